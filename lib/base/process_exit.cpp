@@ -1,0 +1,29 @@
+#include "base/process_exit.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace process_exit {
+namespace {
+std::function<void(int)>& handler() {
+    static std::function<void(int)> h;
+    return h;
+}
+}  // namespace
+
+void exit_process(int status) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (handler()) {
+        handler()(status);
+    }
+    std::exit(status);
+}
+
+void set_handler(std::function<void(int)> h) { handler() = std::move(h); }
+
+void throw_on_exit() {
+    set_handler([](int status) { throw exit_called(status); });
+}
+
+}  // namespace process_exit

@@ -1,0 +1,52 @@
+// The fatal-error exit, the end of a run and the warning counts.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace termination {
+
+// Error types of error_stop.
+constexpr int32_t internal_error = 15300;        // banner, exit status 4
+constexpr int32_t ordinary_error = 15500;
+constexpr int32_t unexpected_input = 17000;      // returns in recovery mode
+constexpr int32_t internal_write_error = 23200;
+constexpr int32_t end_of_file_error = 23500;
+constexpr int32_t write_error = 23600;
+constexpr int32_t read_error = 23700;
+constexpr int32_t allocation_error = 24200;
+constexpr int32_t deallocation_error = 24300;
+
+// The one way a run ends in error. Returns to its caller only under the error hooks
+// "mggsen1clos" and "mggseqb1_sing" (text containing "LHS") and for unexpected input in
+// recovery mode; otherwise it ends the process through kvstop.
+void error_stop(std::string_view caller, std::string_view errmes, int32_t error_type,
+                std::optional<int32_t> iostatus = std::nullopt,
+                std::optional<int32_t> unit_nr = std::nullopt);
+
+// The standard error form: a blank line, "(ERROR RETURN FROM ROUTINE:<caller>)", "(<errmes>)".
+void print_original_err_format(std::string_view caller, std::string_view errmes);
+
+// Ends every run: closing notices, standard files, status line, warning summary,
+// elapsed time, report file, servant finished file, exit status 0, 1 or 4.
+[[noreturn]] void kvstop(std::string errmes);
+
+// Warning counts per type: action "in" adds counter, "st" sets it.
+void kvwrn(std::string_view action, int32_t counter, std::string_view wtype = "general");
+
+// An inconsistency that the original design ends with "STOP <text>" and exit status 0:
+// writes "STOP " and the text to standard error, then ends through error_stop as an
+// internal error, so the exit status is never 0.
+void stop_with_text(std::string_view caller, std::string_view text);
+
+}  // namespace termination
+
+// Small routines of the fatal-error family.
+void kvpger(int32_t unit, std::string& errmes);
+void kvrpwe(std::string& errmes);
+void kvncal(std::string_view subr, std::string& errmes);
+void kvflsf(std::string_view thisfilename, std::string& thisfilesuffix, int32_t& lenthisfilesuffix,
+            std::string& errmes);
+void kvapn(std::string& abbrev);

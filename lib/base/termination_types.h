@@ -1,0 +1,38 @@
+// The open-file registry and the list of active error hooks.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/kv_list_str.h"
+
+namespace termination_types {
+
+struct file_termination {
+    int32_t unit_nr = 0;
+    std::string fname = std::string(80, ' ');
+    std::string file_description = std::string(50, ' ');
+    std::string faction = std::string(10, ' ');
+    std::unique_ptr<file_termination> next;
+};
+
+struct registry {
+    std::unique_ptr<file_termination> ft_start;
+    file_termination* ft_last = nullptr;
+    kv_list_str::list_str extra_output;  // active hooks in activation order
+    void reset();
+};
+registry& registers();
+
+void add_file_handle(int32_t unit_nr, std::string_view description, std::string_view faction,
+                     std::string_view fname);
+void set_file_handle(int32_t unit_nr, std::string_view description, std::string_view faction);
+void delete_file_handle(int32_t unit_nr);
+void activate_error_handling(std::string_view rname);
+void deactivate_error_handling(std::string_view rname);
+void print_file_handles();
+void destroy_file_termination_type();
+
+}  // namespace termination_types

@@ -1,0 +1,95 @@
+#include "support/child.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace test_support {
+namespace {
+
+std::string slurp_fd(int fd) {
+    std::string s;
+    char buf[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) s.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
+    return s;
+}
+
+}  // namespace
+
+child_result run_child(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& cwd, const std::string& stdin_text,
+                       const std::vector<std::string>& env) {
+    // Standard input, output and error go through temporary files, so that large outputs
+    // cannot block the child.
+    char in_name[] = "/tmp/child_in_XXXXXX";
+    char out_name[] = "/tmp/child_out_XXXXXX";
+    char err_name[] = "/tmp/child_err_XXXXXX";
+    int in_fd = ::mkstemp(in_name);
+    int out_fd = ::mkstemp(out_name);
+    int err_fd = ::mkstemp(err_name);
+    if (in_fd < 0 || out_fd < 0 || err_fd < 0) throw std::runtime_error("mkstemp failed");
+    if (!stdin_text.empty() &&
+        ::write(in_fd, stdin_text.data(), stdin_text.size()) != static_cast<ssize_t>(stdin_text.size()))
+        throw std::runtime_error("cannot write child input");
+    ::lseek(in_fd, 0, SEEK_SET);
+
+    std::vector<std::string> argv_s{program};
+    argv_s.insert(argv_s.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argv_s) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> env_s;
+    for (char** e = environ; *e; ++e) env_s.emplace_back(*e);
+    env_s.insert(env_s.end(), env.begin(), env.end());
+    std::vector<char*> envp;
+    for (auto& e : env_s) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    // posix_spawn cannot change directory portably before glibc 2.29's addchdir; use fork.
+    pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        ::dup2(in_fd, 0);
+        ::dup2(out_fd, 1);
+        ::dup2(err_fd, 2);
+        if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+        ::execve(program.c_str(), argv.data(), envp.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    child_result r;
+    r.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    ::lseek(out_fd, 0, SEEK_SET);
+    ::lseek(err_fd, 0, SEEK_SET);
+    r.out = slurp_fd(out_fd);
+    r.err = slurp_fd(err_fd);
+    ::close(in_fd);
+    ::unlink(in_name);
+    ::unlink(out_name);
+    ::unlink(err_name);
+    return r;
+}
+
+std::string test_program(const std::string& name) { return std::string(TEST_PROGRAM_DIR) + "/" + name; }
+
+std::string read_file(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+}  // namespace test_support
