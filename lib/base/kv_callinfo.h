@@ -44,7 +44,11 @@ struct callinfo {
 
 callinfo& cinfo();
 
+// Creates the tables and reads "--trace=<level>" from the program's arguments (a malformed
+// switch stops the run). The trace argument is not used.
 void init_callinfo(float time_limit, bool trace, int32_t mx_dep);
+// A push beyond max_depth, and a pop through another name object than the last push, print
+// the stack and end the process with exit status 1.
 void callinfo_push(const routine_name& rname);
 void callinfo_pop(const routine_name& rname);
 void print_callstack(std::optional<std::string_view> caller = std::nullopt);

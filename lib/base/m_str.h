@@ -24,6 +24,7 @@ public:
     str& operator=(const str& other);  // str_to_str
     str& operator=(std::string_view line);  // char_to_str
     str& operator=(const char* line);
+    str& operator=(const std::string& line);
     str(str&& other) noexcept;
     str& operator=(str&& other) noexcept;
 
@@ -34,6 +35,7 @@ public:
 
 private:
     friend void str_destroy(str& self);
+    friend struct str_access;  // the module's own operations adopt built characters without a copy
     std::string chars_;
     bool set_ = false;
 };

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/kv_dict_str_int.h"
+
 namespace termination {
 
 // Error types of error_stop.
@@ -18,6 +20,16 @@ constexpr int32_t write_error = 23600;
 constexpr int32_t read_error = 23700;
 constexpr int32_t allocation_error = 24200;
 constexpr int32_t deallocation_error = 24300;
+
+// Module state of the end of a run.
+struct state {
+    kv_dict_str_int::dict_str_int warning_count;  // "WARNINGS": warning type -> count
+    int32_t exit_depth = 0;                       // error_stop calls in progress
+    bool stop_with_text_active = false;
+    bool finished_file_attempted = false;         // the servant finished file was tried
+    void reset();
+};
+state& module_state();
 
 // The one way a run ends in error. Returns to its caller only under the error hooks
 // "mggsen1clos" and "mggseqb1_sing" (text containing "LHS") and for unexpected input in
@@ -38,8 +50,8 @@ void kvwrn(std::string_view action, int32_t counter, std::string_view wtype = "g
 
 // An inconsistency that the original design ends with "STOP <text>" and exit status 0:
 // writes "STOP " and the text to standard error, then ends through error_stop as an
-// internal error, so the exit status is never 0.
-void stop_with_text(std::string_view caller, std::string_view text);
+// internal error, so the exit status is never 0. The error hooks cannot make it return.
+[[noreturn]] void stop_with_text(std::string_view caller, std::string_view text);
 
 }  // namespace termination
 

@@ -1,0 +1,28 @@
+// Master and servant runs of a multi-step solution: the servant side that the end of a
+// run and the fatal-error exit need.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace mslave {
+
+struct module {
+    bool isslave = false;                                      // this run is a servant
+    bool ismaster = false;
+    int32_t numberslaves = 0;
+    int32_t maxnumberslaves = 0;
+    std::string thisslavefinishedfile = std::string(512, ' ');     // written last by a servant
+    std::string thisslave_masterstopfile = std::string(512, ' ');  // tells the master to stop
+    std::string thisslavelogfile = std::string(512, ' ');
+    void reset() { *this = module(); }
+};
+module& vars();
+
+}  // namespace mslave
+
+// Writes this servant's Master Stop file: the error text for the reason "fatal", the word
+// "outrange" for "outrange". A file that cannot be opened is passed over silently, so that
+// a fatal-error exit in progress is not disturbed.
+void mgcmsf(std::string_view reason, std::string& errmes);

@@ -1,0 +1,10 @@
+#include "startup/mgdebg.h"
+
+namespace mgdebg {
+
+switches& vars() {
+    static switches s;
+    return s;
+}
+
+}  // namespace mgdebg

@@ -1,0 +1,168 @@
+#include "statements/aritherror.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "base/fixed_text.h"
+#include "base/kv_callinfo.h"
+#include "base/kv_output.h"
+#include "base/element_names.h"
+#include "base/termination.h"
+#include "manual/kvmanref.h"
+#include "model/mrmgcom1.h"
+
+namespace aritherror {
+
+variables::variables() { errorindname.fill(std::string(12, ' ')); }
+
+void variables::reset() { *this = variables{}; }
+
+variables& vars() {
+    static variables v;
+    return v;
+}
+
+}  // namespace aritherror
+
+namespace {
+
+// Which operand a report line shows.
+enum class operand { none, first, second };
+
+struct failing_operation {
+    std::vector<int32_t> codes;
+    std::string_view sentence;
+    std::string_view label;        // before the operand
+    operand shown;
+    std::string_view label_power;  // before the second operand, when both are shown
+    std::string_view error_text;
+};
+
+const std::vector<failing_operation>& operations() {
+    static const std::vector<failing_operation> table{
+        {{2}, "Division by zero when this is not allowed.", "    numerator=", operand::first, "",
+         "E-Division by zero"},
+        {{3}, "Division of zero by zero when this is not allowed.", "", operand::none, "",
+         "E-Unexpected division of zero by zero"},
+        {{4}, "Division of a nonzero by zero when this is not allowed.", "    nonzero numerator=", operand::first,
+         "", "E-Unexpected division of nonzero by zero"},
+        {{11, 21}, "Zero raised to the power zero.", "", operand::none, "", "E-Zero raised to power zero"},
+        {{12, 22}, "Zero raised to a negative power.", "    power = ", operand::second, "",
+         "E-Zero raised to negative power"},
+        {{13, 23}, "Negative number raised to the power zero.", "    negative number = ", operand::first, "",
+         "E-Negative number raised to power zero"},
+        {{14}, "Negative number raised to non-integer power.", "    negative = ", operand::first,
+         ", non-integer power= ", "E-Negative raised to non-integer power"},
+        {{24}, "Integer raised to negative power in an integer expression.", "    integer = ", operand::first,
+         ", negative power = ", "E-integer raised to negative power in int expression"},
+        {{31}, "Attempt to take square root of a negative number.", "    value of square root argument is ",
+         operand::first, "", "E-square root of a negative number"},
+        {{32}, "Attempt to take LOGE of zero or of a negative number.", "    value of LOGE argument is ",
+         operand::first, "", "E-loge of zero or of a negative number"},
+        {{33}, "Attempt to take LOG10 of zero or of a negative number.", "    value of LOG10 argument is ",
+         operand::first, "", "E-log10 of zero or of a negative number"},
+        {{34}, "Attempt to take LOGNORMAL of zero or of a negative number.",
+         "    value of LOGNORMAL argument is ", operand::first, "", "E-LOGNORMAL of zero or of a negative number"},
+        {{35}, "Attempt to take CUMLOGNORMAL of zero or of a negative number.",
+         "    value of CUMLOGNORMAL argument is ", operand::first, "",
+         "E-CUMLOGNORMAL of zero or of a negative number"},
+    };
+    return table;
+}
+
+const failing_operation* find_operation(int32_t ier) {
+    for (const failing_operation& op : operations()) {
+        if (std::find(op.codes.begin(), op.codes.end(), ier) != op.codes.end()) return &op;
+    }
+    return nullptr;
+}
+
+void say(const m_str::str& text) { kv_output::kv_to_out_1('t', 0, text); }
+
+std::string trimmed(std::string_view s) { return std::string(fixed::trim(s)); }
+
+// Names come from the model tables when they hold the set; otherwise numbers are shown.
+bool set_known(int32_t set) {
+    const auto& t = mrmgcom1::vars();
+    return set >= 1 && set <= t.numst && set <= t.stnam.size() && set <= t.stelst.size() &&
+           set <= t.stadd.size();
+}
+
+std::string set_name(int32_t set) {
+    return set_known(set) ? trimmed(mrmgcom1::vars().stnam(set)) : std::to_string(set);
+}
+
+std::string element_text(int32_t set, int32_t element, std::string& errmes) {
+    if (!set_known(set)) return std::to_string(element);
+    std::string text = fixed::blanks(lengths::lenlongsetelt);
+    int32_t length = 0;
+    kvatc2(1, {element}, {set}, mrmgcom1::vars(), pvinc3::vars(), ",", false, text, length, errmes);
+    return text.substr(0, static_cast<std::size_t>(std::max(length, 0)));
+}
+
+void print_operation(const failing_operation& op, const aritherror::variables& a) {
+    say(m_str::str("\\\\n    ") + op.sentence + "\\\\n    This occurred first when:\\\\n");
+    if (op.shown == operand::none) return;
+    const float value = op.shown == operand::first ? a.errorrval1 : a.errorrval2;
+    m_str::str line = m_str::str(op.label) + m_str::str_from_re(value);
+    if (!op.label_power.empty()) line = line + op.label_power + m_str::str_from_re(a.errorrval2);
+    say(line);
+}
+
+void print_active_indices(const aritherror::variables& a, std::string& errmes) {
+    const int32_t n = std::min(a.numactiveind, aritherror::max_active_indices);
+    if (n == 1) say("    (There is 1 active index)");
+    if (n > 1) say("    (There are " + std::to_string(n) + " active indices)");
+    for (int32_t i = 1; i <= n; ++i) {
+        say("    index \"" + trimmed(a.errorindname[i]) + "\" from set \"" + set_name(a.errorindsetno[i]) +
+            "\", value \"" + element_text(a.errorindsetno[i], a.errorindval[i], errmes) + "\" (element " +
+            std::to_string(a.errorindval[i]) + ")");
+    }
+}
+
+void fatal(std::string_view text, int32_t error_type, std::string& errmes) {
+    fixed::assign(errmes, text);
+    termination::error_stop("MGIER ", errmes, error_type);
+}
+
+}  // namespace
+
+void mgier(int32_t ier, int32_t /*axtun*/, std::string& errmes) {
+    if (fixed::begins_with(errmes, 'E')) return;
+    static const kv_callinfo::routine_name name{"MGIER "};
+    kv_callinfo::call_frame frame(name);
+    if (ier == 1) {
+        fatal("E-Do not expect IER=1 here", termination::internal_error, errmes);
+        return;
+    }
+    const auto& a = aritherror::vars();
+    const std::string action = trimmed(a.currentaction);
+    const std::string where = trimmed(a.currentaction2);
+    const bool completing_update = ier == -120;
+    const bool from_flag_check = ier < -99;
+    if (completing_update) {
+        say("\\\\n   This occurred while completing " + action + ".");
+    } else if (from_flag_check) {
+        say("\\\\n   This occurred doing " + action + ",\\\\n    " + where + ".");
+    } else {
+        say("\\\\n    Arithmetic error report\\\\n    -----------------------");
+        say("\\\\n %% Error doing " + action + ",\\\\n    " + where + ".");
+    }
+
+    const failing_operation* op = find_operation(ier);
+    if (op == nullptr && ier != -100 && !completing_update) {
+        fatal("E-Unexpected IER=" + std::to_string(ier), termination::internal_error, errmes);
+        return;
+    }
+    if (op != nullptr) print_operation(*op, a);
+    if (!from_flag_check) print_active_indices(a, errmes);
+
+    if (!completing_update) say("\\\\n    This occurred doing " + action + ",\\\\n    " + where + ".");
+    kvmanref::manreftt("kvd9.7.4", "[See section 7.4 of KVD-9.]", errmes);
+    say("\\\\n    If you have a log file search for \"Arithmetic error report\" to locate the\\\\n    start of the "
+        "report.");
+    say("\\\\n    End of arithmetic error report\\\\n    ------------------------------");
+    // The flag check stops the run itself, with its own description of the problem.
+    if (op != nullptr) fatal(op->error_text, termination::ordinary_error, errmes);
+}
