@@ -97,14 +97,14 @@ void kveqar(const dims7& d, std::span<const float> arr1, std::span<float> arr2, 
             const dims7& n, std::string& errmes) {
     static const routine_name name{"KVEQAR"};
     call_frame frame(name);
-    copy_block("KVEQAR", d, arr1, arr2, s, n, errmes);
+    copy_block(name.text, d, arr1, arr2, s, n, errmes);
 }
 
 void kveqardbl(const dims7& d, std::span<const double> arr1, std::span<double> arr2, const dims7& s,
                const dims7& n, std::string& errmes) {
     static const routine_name name{"KVEQARDBL"};
     call_frame frame(name);
-    copy_block("KVEQARDBL", d, arr1, arr2, s, n, errmes);
+    copy_block(name.text, d, arr1, arr2, s, n, errmes);
 }
 
 void kveqr7(const dims7& d, std::span<const float> arr1, std::span<float> arr2, std::string& errmes) {

@@ -63,6 +63,16 @@ bool append(std::string& chr, int32_t& lchar, std::string_view text) {
     return true;
 }
 
+// A number as kvpitc (32 bits) or kvpi8tc writes it into text; length its length.
+template <class Int>
+void number_text(Int value, std::string& text, int32_t& length, std::string& errmes) {
+    if constexpr (std::is_same_v<Int, int32_t>) {
+        kvpitc(value, text, length, errmes);
+    } else {
+        kvpi8tc(value, false, text, length, errmes);
+    }
+}
+
 // Digits of a value >= 0 (as kvpitc/kvpi8tc write them) in a work text of 30 characters.
 std::string digits_of(int64_t value, std::string& errmes) {
     std::string work(30, ' ');
@@ -127,11 +137,7 @@ void argument_list(std::string_view routine, int32_t narg, const std::vector<Pos
         } else {
             std::string rest(chr.size() - static_cast<std::size_t>(lchar), ' ');
             int32_t length = 0;
-            if constexpr (std::is_same_v<Position, int32_t>) {
-                kvpitc(position, rest, length, errmes);
-            } else {
-                kvpi8tc(position, false, rest, length, errmes);
-            }
+            number_text(position, rest, length, errmes);
             if (fixed::begins_with(errmes, 'E')) return;
             append(chr, lchar, rest.substr(0, static_cast<std::size_t>(length)));
         }
@@ -223,11 +229,7 @@ void size_text(std::string_view routine, int32_t& acdim, const std::vector<Size>
         }
         std::string rest(chr.size() - static_cast<std::size_t>(lchar), ' ');
         int32_t length = 0;
-        if constexpr (std::is_same_v<Size, int32_t>) {
-            kvpitc(sizes[static_cast<std::size_t>(k - 1)], rest, length, errmes);
-        } else {
-            kvpi8tc(sizes[static_cast<std::size_t>(k - 1)], false, rest, length, errmes);
-        }
+        number_text(sizes[static_cast<std::size_t>(k - 1)], rest, length, errmes);
         if (fixed::begins_with(errmes, 'E')) {
             peret(routine);
             return;

@@ -1,18 +1,21 @@
 // Fixed-length texts: a std::string whose size() is the declared length of the text.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace fixed {
 
-// Copies value into target, cut or blank-filled to target's current size.
+// Copies value into target, cut or blank-filled to target's current size. Moved rather
+// than copied, as value may view target itself.
 inline void assign(std::string& target, std::string_view value) {
     const std::size_t n = target.size();
     const std::size_t k = value.size() < n ? value.size() : n;
-    target.replace(0, k, value.substr(0, k));
-    if (k < n) target.replace(k, n - k, n - k, ' ');
+    std::char_traits<char>::move(target.data(), value.data(), k);
+    std::fill(target.begin() + static_cast<std::ptrdiff_t>(k), target.end(), ' ');
 }
 
 // A text of n characters holding value, cut or blank-filled.

@@ -1,14 +1,18 @@
 // Bucket chains shared by the hash dictionaries. A dictionary record has hash_entries
 // (a shared vector of buckets, each with item_entry, the first item of its chain) and
-// dict_size; an item has hash and next.
+// dict_size; an item has hash and next (see hash_chain_records.h).
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "base/direct_line.h"
+#include "base/hash_chain_records.h"
 #include "base/kv_output.h"
 #include "base/m_str.h"
 #include "base/termination.h"
@@ -18,6 +22,15 @@ namespace hash_chains {
 // Load above which a new key doubles the buckets: 0.666 as single precision.
 constexpr double growth_load = static_cast<double>(0.666f);
 constexpr int64_t max_buckets = 1000000;
+
+// Gives the dictionary its buckets and its name. The bucket rule divides by the count,
+// so there is always at least one bucket.
+template <class Dict>
+void init(Dict& dict, int32_t volume, std::string_view dname) {
+    using buckets = typename decltype(Dict::hash_entries)::element_type;
+    dict.hash_entries = std::make_shared<buckets>(volume > 1 ? volume : 1);
+    dict.dict_name = m_str::str(dname);
+}
 
 // Stops unless the dictionary has its buckets.
 template <class Dict>
@@ -83,6 +96,29 @@ void add_front(Dict& dict, std::unique_ptr<Item> item) {
     ++dict.dict_size;
 }
 
+// The item of the key, for its value to be set. A new key first grows the buckets when
+// they are loaded, then gets a new item (fill gives it its key) at the front of its chain;
+// a key already there never grows them.
+template <class Dict, class SameKey, class Fill>
+auto& item_for(Dict& dict, int64_t hash, SameKey same_key, Fill fill_key, std::string_view caller) {
+    if (auto* found = find(dict, hash, same_key)) return *found;
+    grow_if_loaded(dict, caller);
+    using item_type = std::remove_pointer_t<decltype(find(dict, hash, same_key))>;
+    auto fresh = std::make_unique<item_type>();
+    fill_key(*fresh);
+    fresh->hash = hash;
+    auto& made = *fresh;
+    add_front(dict, std::move(fresh));
+    return made;
+}
+
+// The line "KEY ERROR: " and the key, then the end of the run.
+inline void key_error(std::string_view caller, std::span<const direct_line::item> line) {
+    direct_line::write(line);
+    termination::stop_with_text(
+        caller, "ERROR: key not in dict, check before use with the haskey function or provide default");
+}
+
 // Unlinks and releases the first matching item; a missing key changes nothing.
 template <class Dict, class SameKey>
 void remove(Dict& dict, int64_t hash, SameKey same_key) {
@@ -102,6 +138,14 @@ void for_each_item(const Dict& dict, Visit visit) {
     }
 }
 
+// Every (key, value) pair, bucket by bucket.
+template <class Dict, class Pair>
+void collect_items(const Dict& dict, std::vector<Pair>& pairs) {
+    pairs.clear();
+    pairs.reserve(static_cast<std::size_t>(dict.dict_size));
+    for_each_item(dict, [&pairs](const auto& item) { pairs.push_back({item.key, item.val}); });
+}
+
 // Gives up the buckets and the name; a dictionary that is not initialised is reported
 // and the run goes on.
 template <class Dict>
@@ -114,12 +158,6 @@ void destroy(Dict& dict) {
     dict.hash_entries.reset();
     dict.dict_size = 0;
     m_str::str_destroy(dict.dict_name);
-}
-
-// Releases a chain from its head without recursing down it.
-template <class Item>
-void release_chain(std::unique_ptr<Item>& head) {
-    while (head) head = std::move(head->next);
 }
 
 }  // namespace hash_chains

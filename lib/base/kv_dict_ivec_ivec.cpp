@@ -1,11 +1,8 @@
 #include "base/kv_dict_ivec_ivec.h"
 
 #include <algorithm>
-#include <string>
 
-#include "base/direct_line.h"
 #include "base/hash_chains.h"
-#include "base/termination.h"
 
 namespace kv_dict_ivec_ivec {
 namespace {
@@ -15,8 +12,6 @@ auto same_key(std::span<const int32_t> key) {
 }
 
 }  // namespace
-
-dict_item::~dict_item() { hash_chains::release_chain(next); }
 
 int64_t ivec_hash(std::span<const int32_t> key) {
     if (key.empty()) return 0;
@@ -34,9 +29,7 @@ int64_t ivec_hash(std::span<const int32_t> key) {
 
 dict_ivec_ivec create_dict(int32_t keydim, int32_t valdim, int32_t volume, std::string_view dname) {
     dict_ivec_ivec dict;
-    // The bucket rule divides by the count, so there is always at least one bucket.
-    dict.hash_entries = std::make_shared<std::vector<dict_item_pointer>>(volume > 1 ? volume : 1);
-    dict.dict_name = m_str::str(dname);
+    hash_chains::init(dict, volume, dname);
     dict.key_dim = keydim;
     dict.val_dim = valdim;
     return dict;
@@ -45,17 +38,9 @@ dict_ivec_ivec create_dict(int32_t keydim, int32_t valdim, int32_t volume, std::
 void dict_ivec_ivec_set(dict_ivec_ivec& dict, std::span<const int32_t> key,
                         std::span<const int32_t> val) {
     if (hash_chains::refused(dict, "dict_ivec_ivec_set")) return;
-    const int64_t hash = ivec_hash(key);
-    if (dict_item* item = hash_chains::find(dict, hash, same_key(key))) {
-        item->val.assign(val.begin(), val.end());
-        return;
-    }
-    hash_chains::grow_if_loaded(dict, "dict_ivec_ivec_set");
-    auto item = std::make_unique<dict_item>();
-    item->key.assign(key.begin(), key.end());
-    item->val.assign(val.begin(), val.end());
-    item->hash = hash;
-    hash_chains::add_front(dict, std::move(item));
+    const auto fill_key = [key](dict_item& item) { item.key.assign(key.begin(), key.end()); };
+    hash_chains::item_for(dict, ivec_hash(key), same_key(key), fill_key, "dict_ivec_ivec_set")
+        .val.assign(val.begin(), val.end());
 }
 
 std::vector<int32_t> dict_ivec_ivec_get(dict_ivec_ivec& dict, std::span<const int32_t> key,
@@ -68,10 +53,7 @@ std::vector<int32_t> dict_ivec_ivec_get(dict_ivec_ivec& dict, std::span<const in
     if (default_val) return std::vector<int32_t>(val_dim, *default_val);
     std::vector<direct_line::item> line{"KEY ERROR: "};
     line.insert(line.end(), key.begin(), key.end());
-    direct_line::write(line);
-    termination::stop_with_text(
-        "dict_ivec_ivec_get",
-        "ERROR: key not in dict, check before use with the haskey function or provide default");
+    hash_chains::key_error("dict_ivec_ivec_get", line);
     return std::vector<int32_t>(val_dim, 0);
 }
 
@@ -90,11 +72,7 @@ int64_t dict_ivec_ivec_size(const dict_ivec_ivec& dict) { return dict.dict_size;
 void dict_ivec_ivec_items(dict_ivec_ivec& dict, std::vector<ivec_ivec_key_val>& ki_pairs) {
     if (hash_chains::refused(dict, "dict_ivec_ivec_items")) return;
     direct_line::write({dict.dict_size});
-    ki_pairs.clear();
-    ki_pairs.reserve(static_cast<std::size_t>(dict.dict_size));
-    hash_chains::for_each_item(dict, [&ki_pairs](const dict_item& item) {
-        ki_pairs.push_back({item.key, item.val});
-    });
+    hash_chains::collect_items(dict, ki_pairs);
 }
 
 void dict_ivec_ivec_destroy(dict_ivec_ivec& dict) {

@@ -4,35 +4,19 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
-#include "base/m_str.h"
+#include "base/hash_chain_records.h"
 
 namespace kv_dict_ivec_ivec {
 
-struct dict_item {
-    std::vector<int32_t> key;
-    std::vector<int32_t> val;
-    int64_t hash = 0;
-    std::unique_ptr<dict_item> next;
-    dict_item() = default;
-    dict_item(const dict_item&) = delete;
-    dict_item& operator=(const dict_item&) = delete;
-    ~dict_item();  // releases the rest of the chain without recursion
-};
+using dict_item = hash_chains::item<std::vector<int32_t>, std::vector<int32_t>>;
+using dict_item_pointer = hash_chains::bucket<dict_item>;
 
-struct dict_item_pointer {
-    std::unique_ptr<dict_item> item_entry;
-};
-
-struct dict_ivec_ivec {
-    std::shared_ptr<std::vector<dict_item_pointer>> hash_entries;  // null: not initialised
-    int64_t dict_size = 0;
-    m_str::str dict_name;
+struct dict_ivec_ivec : hash_chains::table<dict_item> {
     int32_t key_dim = 0;
     int32_t val_dim = 0;
 };

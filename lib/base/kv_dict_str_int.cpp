@@ -1,10 +1,6 @@
 #include "base/kv_dict_str_int.h"
 
-#include <string>
-
-#include "base/direct_line.h"
 #include "base/hash_chains.h"
-#include "base/termination.h"
 
 namespace kv_dict_str_int {
 namespace {
@@ -16,29 +12,16 @@ auto same_key(const m_str::str& key) {
 
 }  // namespace
 
-dict_item::~dict_item() { hash_chains::release_chain(next); }
-
 dict_str_int create_dict(int32_t volume, std::string_view dname) {
     dict_str_int dict;
-    // The bucket rule divides by the count, so there is always at least one bucket.
-    dict.hash_entries = std::make_shared<std::vector<dict_item_pointer>>(volume > 1 ? volume : 1);
-    dict.dict_name = m_str::str(dname);
+    hash_chains::init(dict, volume, dname);
     return dict;
 }
 
 void dict_str_int_set(dict_str_int& dict, const m_str::str& key, int32_t val) {
     if (hash_chains::refused(dict, "dict_str_int_set")) return;
-    const int64_t hash = m_str::joaat_hash_str(key);
-    if (dict_item* item = hash_chains::find(dict, hash, same_key(key))) {
-        item->val = val;
-        return;
-    }
-    hash_chains::grow_if_loaded(dict, "dict_str_int_set");
-    auto item = std::make_unique<dict_item>();
-    item->key = key;
-    item->val = val;
-    item->hash = hash;
-    hash_chains::add_front(dict, std::move(item));
+    const auto fill_key = [&key](dict_item& item) { item.key = key; };
+    hash_chains::item_for(dict, m_str::joaat_hash_str(key), same_key(key), fill_key, "dict_str_int_set").val = val;
 }
 
 int32_t dict_str_int_get(dict_str_int& dict, const m_str::str& key,
@@ -47,10 +30,8 @@ int32_t dict_str_int_get(dict_str_int& dict, const m_str::str& key,
     const int64_t hash = m_str::joaat_hash_str(key);
     if (const dict_item* item = hash_chains::find(dict, hash, same_key(key))) return item->val;
     if (default_val) return *default_val;
-    direct_line::write({"KEY ERROR: ", key});
-    termination::stop_with_text(
-        "dict_str_int_get",
-        "ERROR: key not in dict, check before use with the haskey function or provide default");
+    const direct_line::item line[] = {"KEY ERROR: ", key};
+    hash_chains::key_error("dict_str_int_get", line);
     return 0;
 }
 
@@ -68,11 +49,7 @@ int64_t dict_str_int_size(const dict_str_int& dict) { return dict.dict_size; }
 
 void dict_str_int_items(dict_str_int& dict, std::vector<str_int_key_val>& ki_pairs) {
     if (hash_chains::refused(dict, "dict_str_int_items")) return;
-    ki_pairs.clear();
-    ki_pairs.reserve(static_cast<std::size_t>(dict.dict_size));
-    hash_chains::for_each_item(dict, [&ki_pairs](const dict_item& item) {
-        ki_pairs.push_back({item.key, item.val});
-    });
+    hash_chains::collect_items(dict, ki_pairs);
 }
 
 void dict_str_int_destroy(dict_str_int& dict) {

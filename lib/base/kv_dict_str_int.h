@@ -4,35 +4,19 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "base/hash_chain_records.h"
 #include "base/m_str.h"
 
 namespace kv_dict_str_int {
 
-struct dict_item {
-    m_str::str key;
-    int32_t val = 0;
-    int64_t hash = 0;
-    std::unique_ptr<dict_item> next;
-    dict_item() = default;
-    dict_item(const dict_item&) = delete;
-    dict_item& operator=(const dict_item&) = delete;
-    ~dict_item();  // releases the rest of the chain without recursion
-};
+using dict_item = hash_chains::item<m_str::str, int32_t>;
+using dict_item_pointer = hash_chains::bucket<dict_item>;
 
-struct dict_item_pointer {
-    std::unique_ptr<dict_item> item_entry;
-};
-
-struct dict_str_int {
-    std::shared_ptr<std::vector<dict_item_pointer>> hash_entries;  // null: not initialised
-    int64_t dict_size = 0;
-    m_str::str dict_name;
-};
+struct dict_str_int : hash_chains::table<dict_item> {};
 
 struct str_int_key_val {
     m_str::str key;

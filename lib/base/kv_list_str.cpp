@@ -9,11 +9,8 @@
 namespace kv_list_str {
 namespace {
 
-bool refused(const list_str& list, std::string_view caller) {
-    if (list.list_p && list.list_size >= 0) return false;
-    termination::stop_with_text(caller, "list is not initialized");
-    return true;
-}
+using list_slots::refused;
+using list_slots::slot;
 
 // Writes the direct line that names the list and the position; returns it.
 std::string position_line(const list_str& list, std::string_view what, int32_t pos) {
@@ -33,23 +30,15 @@ void position_stop(const list_str& list, std::string_view what, int32_t pos,
 
 bool within(const list_str& list, int32_t pos) { return pos >= 1 && pos <= list.list_size; }
 
-m_str::str& slot(list_str& list, int32_t pos) { return (*list.list_p)[pos - 1]; }
-
 }  // namespace
 
 list_str create_list_str(int32_t volume, std::string_view lname) {
-    list_str list;
-    list.list_p = std::make_shared<std::vector<m_str::str>>(volume > 0 ? volume : 0);
-    list.list_size = 0;
-    list.list_name = m_str::str(lname);
-    return list;
+    return list_slots::created<list_str>(volume, lname);
 }
 
 void list_str_append(list_str& list, const m_str::str& val) {
     if (refused(list, "list_str_append")) return;
-    list_slots::grow_if_full(*list.list_p, list.list_size);
-    ++list.list_size;
-    slot(list, list.list_size) = val;
+    list_slots::insert_at(list, val, list.list_size + 1);
 }
 
 void list_str_insert(list_str& list, const m_str::str& val, int32_t pos) {
@@ -58,10 +47,7 @@ void list_str_insert(list_str& list, const m_str::str& val, int32_t pos) {
         position_stop(list, "Insert", pos, "list_str_insert");
         return;
     }
-    list_slots::grow_if_full(*list.list_p, list.list_size);
-    list_slots::open_gap(*list.list_p, list.list_size, pos);
-    slot(list, pos) = val;
-    ++list.list_size;
+    list_slots::insert_at(list, val, pos);
 }
 
 void list_str_delete(list_str& list, int32_t pos) {
@@ -70,8 +56,7 @@ void list_str_delete(list_str& list, int32_t pos) {
         position_stop(list, "Delete", pos, "list_str_delete");
         return;
     }
-    list_slots::close_gap(*list.list_p, list.list_size, pos);
-    --list.list_size;
+    list_slots::erase_at(list, pos);
 }
 
 m_str::str list_str_get(list_str& list, int32_t pos) {
@@ -110,18 +95,9 @@ m_str::str list_str_pop(list_str& list) {
 
 int32_t list_str_size(const list_str& list) { return list.list_size; }
 
-void list_str_clear(list_str& list) {
-    if (!list.list_p || list.list_size < 0) return;
-    for (int32_t pos = 1; pos <= list.list_size; ++pos) slot(list, pos) = m_str::str();
-    list.list_size = 0;
-}
+void list_str_clear(list_str& list) { list_slots::clear(list); }
 
-void list_str_destroy(list_str& list) {
-    if (!list.list_p) return;
-    list.list_p.reset();
-    list.list_size = -1;
-    m_str::str_destroy(list.list_name);
-}
+void list_str_destroy(list_str& list) { list_slots::release(list); }  // a second destroy is silent
 
 m_str::str join_list_str(list_str& list, char separator) {
     if (list.list_size == 0) return m_str::str("");

@@ -1,25 +1,23 @@
 #include "files/open_file.h"
 
-#include "base/char_helpers.h"
 #include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/termination.h"
+#include "files/creation_info.h"
+#include "files/file_words.h"
+#include "files/positioning.h"
+#include "files/record_conventions.h"
 #include "files/sequential_files.h"
+#include "files/unit_pool.h"
 #include "files/units.h"
 #include "har/har_files.h"
+#include "har/read_header_methods.h"
 #include "startup/kvbas1_variables.h"
 #include "startup/run_control.h"
 
 namespace {
-
-bool word_is(std::string_view word, std::string_view expected) {
-    bool answer = false;
-    std::string e(20, ' ');
-    iccheq(word, expected, answer, e);
-    return answer;
-}
 
 void say(const m_str::str& text) { kv_output::kv_to_out_1('t', 0, text); }
 
@@ -56,6 +54,8 @@ void explain_failure(std::string_view name, bool new_file, std::string& errmes) 
             say(R"( Alternatively, perhaps the file is owned by another \\n  user, or is read only.)");
         } else if (o.omess == 4) {
             say("  It seems that the file does not exist.");
+        } else if (o.omess == 22) {
+            say(R"(This file is a Lahey binary file. You need to convert it\\n to a Fujitsu binary file before this program read it.)");
         } else if (o.omess == 0) {
             general_reasons();
         } else {
@@ -79,82 +79,74 @@ void opsfpn(int32_t unit, std::string_view fname, std::string_view status, std::
     openok = false;
     oseq::vars().omess = 0;
 
-    const bool is_old = word_is(status, "old");
-    const bool is_wro = word_is(status, "wro");
-    const bool is_new = word_is(status, "new") || word_is(status, "nwk");
-    const bool is_header = word_is(ftype, "header");
-    const bool is_unformatted = word_is(ftype, "unformatted");
-    const bool is_print = word_is(ftype, "print");
-    const bool is_formatted = word_is(ftype, "formatted");
+    const bool is_old = is_word(status, "old");
+    const bool is_wro = is_word(status, "wro");
+    const bool is_new = is_word(status, "new") || is_word(status, "nwk");
+    const bool is_header = is_word(ftype, "header");
+    const bool is_unformatted = is_word(ftype, "unformatted");
+    const bool is_print = is_word(ftype, "print");
+    const bool is_formatted = is_word(ftype, "formatted");
     if (!(is_old || is_wro || is_new) || !(is_header || is_unformatted || is_print || is_formatted)) {
         return stop("E-UNEXPECTED STATUS: " + std::string(status) + " OR TYPE: " + std::string(ftype), errmes);
     }
     if (is_print && !is_new) return stop("E-PRINT FILES CANNOT BE OLD FILES", errmes);
     if (fixed::trimmed_length(fname) > 512) return stop("E-CONVNM not long enough", errmes);
 
-    const char* form = "formatted";
-    if (is_header || (is_unformatted && is_old)) {
-        form = "stream";
-    } else if (is_unformatted) {
-        form = "unformatted";
+    std::string convnm(512, ' ');
+    bool isconv = false;
+    if (is_old && (is_header || is_unformatted)) {
+        kvcvbf(fixed::trim(fname), isconv, convnm, errmes);
+    } else {
+        fixed::assign(convnm, fixed::trim(fname));
     }
-    opseq(unit, fname, status, form, dsrecl, acrecl, openok, errmes);
+    auto& cv = kvcvnm::vars();
+    fixed::assign(cv.convch, isconv ? "y" : "n");
+    fixed::assign(cv.convnm, convnm);
+    fixed::assign(cv.convor, fixed::trim(fname));
+
+    // An old binary file would be opened for byte-stream access and probed for header-array
+    // content by its writing style; that style's reader belongs to the result-file layer,
+    // which this build does not have yet, so the file is opened as binary records at once.
+    const char* form = is_header ? "stream" : is_unformatted ? "unformatted" : "formatted";
+    opseq(unit, fixed::trim(convnm), status, form, dsrecl, acrecl, openok, errmes);
     if (!openok) return explain_failure(fixed::trim(fname), is_new, errmes);
 
     kvbas1_procedures::setkvishafile(unit, is_header, errmes);
-
-    bool echo = false;
-    kvefo(echo, errmes);
-    if (!echo) return;
-    const char* word = is_header ? "header" : is_unformatted ? "binary" : is_print ? "print" : "text";
-    std::string line;
-    if (is_new) {
-        line = std::string("Opened new ") + word + " file";
-    } else if (is_old) {
-        line = std::string("Opened, as ") + word + ", existing file";
-    } else {
-        line = std::string("Opened, for writing, ") + word + " file";
+    if (is_header) read_header_methods::create_har_file_index(unit);
+    if (isconv) {
+        std::string answer(1, ' ');
+        int32_t pool_unit = unit;
+        kvuni2("tempcopy", pool_unit, answer, errmes);
+        kvuni2("tempc?", pool_unit, answer, errmes);
+        if (answer[0] != 'y') return stop("E-Expect UNDESC=y but found UNDESC=" + answer, errmes);
     }
-    kviefn(0, unit, line, errmes);
+
+    bool echo_opening = false;
+    bool echo_creation = false;
+    kvefo(echo_opening, errmes);
+    kveci(echo_creation, errmes);
+    const char* word = is_header ? "header" : is_unformatted ? "binary" : is_print ? "print" : "text";
+    if (echo_opening) {
+        std::string line;
+        if (is_new) {
+            line = std::string("Opened new ") + word + " file";
+        } else if (is_old) {
+            line = std::string("Opened, as ") + word + ", existing file";
+        } else {
+            line = std::string("Opened, for writing, ") + word + " file";
+        }
+        kviefn(0, unit, line, errmes);
+    }
+    if (is_new) return;
+    if (is_old) {
+        const char* type = is_header ? "header" : is_unformatted ? "unformatted" : "formatted";
+        rcrepw(unit, type, echo_opening && echo_creation, 0, errmes);
+    }
+    if (is_header) kvrew(unit, errmes);
 }
 
 void opflpn(int32_t unit, std::string_view fname, std::string_view status, std::string_view ftype,
             bool& openok, std::string& errmes) {
     int32_t acrecl = 0;
     opsfpn(unit, fname, status, ftype, 0, acrecl, openok, errmes);
-}
-
-void kvrew(int32_t un, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"KVREW"};
-    kv_callinfo::call_frame frame(name);
-    const int32_t ios = units::rewind(un);
-    if (ios == 0 || fixed::begins_with(errmes, 'E')) return;
-    kv_output::kv_to_out_1('t', 0, " ");
-    kv_output::kv_to_out('t', 0, "   ** ERROR rewinding file attached to unit number ", m_str::str_from_int(un, "I6"), ".");
-    kvtun(un);
-    kv_output::kv_to_out('t', 0, "      (IOSTAT value is ", m_str::str_from_int(ios, "I6"), ".)");
-    fixed::assign(kvbas1_variables::vars().iomsgstring, units::message());
-    kvtios(ios);
-    fixed::assign(errmes, "E-ERROR REWINDING FILE");
-    peretm("KVREW", errmes);
-}
-
-void kvtios(int32_t iostat) {
-    static const kv_callinfo::routine_name name{"KVTIOS"};
-    kv_callinfo::call_frame frame(name);
-    std::string_view text = fixed::trim(kvbas1_variables::vars().iomsgstring);
-    if (text.empty()) {
-        switch (iostat) {
-            case 5001: text = "Tried formatted or unf read from opposite file type"; break;
-            case 5008: text = "Tried to read past end-of-file record"; break;
-            case 5016: text = "Attempted to read more data than exists in a record"; break;
-            case -2: text = "end-of-record condition occurred (?nonadvancing read?)"; break;
-            case -1: text = "end-of-file condition occurred"; break;
-            default: return;
-        }
-    }
-    say(" ");
-    say(" %% The input-output library's own message about this error follows:");
-    say(std::string(text));
-    say(" ");
 }

@@ -1,10 +1,13 @@
-// Opening a file by name on a pool unit, rewinding it, and the explanation of an
-// input-output status number.
+// Opening a file by name on a pool unit: the status and type words, the conversion of a
+// binary file of the other record convention, the creation information of an existing
+// file, and the explanation of a failure.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "files/positioning.h"
 
 // Opens `fname` on `unit` by `status` ("old", "new", "wro", "nwk") and `ftype` ("header",
 // "formatted", "unformatted", "print"); `openok` false after the failure has been explained.
@@ -13,9 +16,3 @@ void opsfpn(int32_t unit, std::string_view fname, std::string_view status, std::
 // opsfpn without a record length.
 void opflpn(int32_t unit, std::string_view fname, std::string_view status, std::string_view ftype,
             bool& openok, std::string& errmes);
-
-// Rewinds the unit; a failure is reported and returned in errmes.
-void kvrew(int32_t un, std::string& errmes);
-
-// Prints the input-output layer's explanation of a status number.
-void kvtios(int32_t iostat);

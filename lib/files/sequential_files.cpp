@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "base/char_helpers.h"
 #include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/installation_constants.h"
@@ -12,7 +11,10 @@
 #include "base/os_services.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
+#include "files/file_words.h"
+#include "files/io_failures.h"
 #include "files/open_file.h"
+#include "files/record_conventions.h"
 #include "files/unit_pool.h"
 #include "files/units.h"
 #include "har/har_files.h"
@@ -45,16 +47,6 @@ bool stopping() {
 
 m_str::str i6(int32_t value) { return m_str::str_from_int(value, "I6"); }
 
-// Keeps the layer's message of the last connection attempt for the status explanations.
-void keep_io_message() { fixed::assign(kvbas1_variables::vars().iomsgstring, units::message()); }
-
-bool word_is(std::string_view word, std::string_view expected) {
-    bool answer = false;
-    std::string e(20, ' ');
-    iccheq(word, expected, answer, e);
-    return answer;
-}
-
 enum class open_kind { old_file, write_over, new_file };
 
 struct open_request {
@@ -84,11 +76,15 @@ pass_result connect(const open_request& r) {
     return pass_result::ok;
 }
 
-pass_result existing_file_pass(const open_request& r, bool first_pass, bool last_pass) {
+pass_result existing_file_pass(const open_request& r, bool first_pass, bool last_pass, std::string& errmes) {
     auto& o = oseq::vars();
     if (!units::file_exists(r.name)) {
         o.omess = 4;
         return pass_result::check_failure;
+    }
+    if (r.kind == open_kind::old_file && r.options.form == units::file_form::unformatted) {
+        kvlahtbf(r.name, o.omess, errmes);
+        if (o.omess != 0) return pass_result::check_failure;
     }
     if (const pass_result p = connect(r); p != pass_result::ok) return p;
     if (!units::unit_of_file(r.name)) {
@@ -112,30 +108,33 @@ pass_result existing_file_pass(const open_request& r, bool first_pass, bool last
     return pass_result::ok;
 }
 
+// The test record "OPSEQ " in the form of the file, written through to the file.
+int32_t write_test_record(const open_request& r) {
+    constexpr std::string_view test = "OPSEQ ";
+    const auto bytes = std::as_bytes(std::span(test.data(), test.size()));
+    int32_t ios = 0;
+    if (r.options.form == units::file_form::formatted) {
+        ios = units::write_line(r.unit, test);
+    } else if (r.options.access == units::file_access::stream) {
+        ios = units::write_stream(r.unit, bytes);
+    } else {
+        ios = units::write_record(r.unit, bytes);
+    }
+    return ios != 0 ? ios : units::flush(r.unit);
+}
+
 pass_result new_file_pass(const open_request& r, bool first_pass) {
     auto& o = oseq::vars();
     if (const pass_result p = connect(r); p != pass_result::ok) return p;
     if (!units::file_exists(r.name) || !units::unit_of_file(r.name)) return pass_result::check_failure;
     if (!first_pass) return pass_result::ok;
     // The first pass proves that the file can be written and removed.
-    if (units::write_line(r.unit, "OPSEQ ") != 0 || units::flush(r.unit) != 0) o.omess = 3;
-    if (units::close(r.unit, units::close_mode::remove) != 0) {
-        if (o.omess == 0) o.omess = 3;
-        units::close(r.unit, units::close_mode::keep);
+    if (write_test_record(r) != 0) {
+        o.omess = 3;
+    } else if (o.omess == 0 && units::close(r.unit, units::close_mode::remove) != 0) {
+        o.omess = 3;
     }
     return units::file_exists(r.name) && o.omess != 0 ? pass_result::check_failure : pass_result::ok;
-}
-
-// A new file must not replace one that this run has open: an input would be destroyed
-// under its reader, and the holder's registration and pool entry would go stale.
-bool refuse_open_file(const open_request& r, std::string& errmes) {
-    const auto holder = units::unit_of_file(r.name);
-    if (!holder) return false;
-    kv_output::kv_to_out('t', 0, "\\\\n %% Cannot create new file '", r.name, "':\\\\n   this run has it open on unit ",
-                     m_str::str_from_int(*holder), ".");
-    fixed::assign(errmes, "E-New file is open in this run");
-    termination::error_stop("OPSEQ", errmes, termination::ordinary_error);
-    return true;
 }
 
 }  // namespace
@@ -151,14 +150,14 @@ void opseq(int32_t unit, std::string_view fname, std::string_view status, std::s
 
     open_request r{unit, std::string(fixed::trim(fname)), open_kind::old_file, {}};
     int32_t passes = 1;
-    if (word_is(status, "old")) {
+    if (is_word(status, "old")) {
         r.options.status = units::file_status::old_file;
         r.options.action = units::file_action::read;
-    } else if (word_is(status, "wro")) {
+    } else if (is_word(status, "wro")) {
         r.kind = open_kind::write_over;
         r.options.status = units::file_status::old_file;
         passes = 2;
-    } else if (word_is(status, "new") || word_is(status, "nwk")) {
+    } else if (is_word(status, "new") || is_word(status, "nwk")) {
         r.kind = open_kind::new_file;
         r.options.status = units::file_status::replace;
         passes = 2;
@@ -166,11 +165,11 @@ void opseq(int32_t unit, std::string_view fname, std::string_view status, std::s
         passes = 0;
     }
     bool form_known = true;
-    if (word_is(form, "formatted")) {
+    if (is_word(form, "formatted")) {
         r.options.form = units::file_form::formatted;
-    } else if (word_is(form, "unformatted")) {
+    } else if (is_word(form, "unformatted")) {
         r.options.form = units::file_form::unformatted;
-    } else if (word_is(form, "stream")) {
+    } else if (is_word(form, "stream")) {
         r.options.form = units::file_form::unformatted;
         r.options.access = units::file_access::stream;
     } else {
@@ -195,14 +194,14 @@ void opseq(int32_t unit, std::string_view fname, std::string_view status, std::s
         int32_t pool_unit = unit;
         kvunit(action, pool_unit, errmes);
     }
-    if (r.kind == open_kind::new_file && refuse_open_file(r, errmes)) return;
+    if (r.kind == open_kind::new_file && refuse_new_over_open_file("OPSEQ", r.name, errmes)) return;
 
     for (int32_t attempt = 1; attempt <= open_tries; ++attempt) {
         o.omess = 0;
         pass_result result = pass_result::ok;
         for (int32_t pass = 1; pass <= passes && result == pass_result::ok; ++pass) {
             result = r.kind == open_kind::new_file ? new_file_pass(r, pass == 1)
-                                                   : existing_file_pass(r, pass == 1, pass == passes);
+                                                   : existing_file_pass(r, pass == 1, pass == passes, errmes);
             if (result != pass_result::ok) units::close(r.unit, units::close_mode::keep);
         }
         if (result == pass_result::ok) {
@@ -216,6 +215,16 @@ void opseq(int32_t unit, std::string_view fname, std::string_view status, std::s
         }
         kvjobs::kvsleep(open_wait_ms);
     }
+}
+
+bool refuse_new_over_open_file(std::string_view caller, std::string_view fname, std::string& errmes) {
+    const auto holder = units::unit_of_file(fname);
+    if (!holder) return false;
+    kv_output::kv_to_out('t', 0, "\\\\n %% Cannot create new file '", fname, "':\\\\n   this run has it open on unit ",
+                         m_str::str_from_int(*holder), ".");
+    fixed::assign(errmes, "E-New file is open in this run");
+    termination::error_stop(caller, errmes, termination::ordinary_error);
+    return true;
 }
 
 void kvflatun(int32_t thisunit, bool erroriffail, std::string_view typeerroriffail, bool& isfileattached,
@@ -324,7 +333,7 @@ void clfile(int32_t unit, std::string_view status, std::string& errmes) {
         }
         if (ios != 0) {
             if (error_situation) return;
-            fixed::assign(kvbas1_variables::vars().iomsgstring, units::message());
+            keep_io_message();
             unit_status_report("ERROR closing file attached to", unit, ios);
             fixed::assign(errmes, "E-Error closing unit");
             return peret("CLFILE");
@@ -367,6 +376,22 @@ void clseq(int32_t unit, std::string_view status, std::string& errmes) {
     if (must_return()) return;
     kvbas1_procedures::setkvishafile(unit, false, errmes);
     if (must_return()) return;
+}
+
+void kvfnrp(std::string_view fldesc, int32_t flunit, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"KVFNRP"};
+    kv_callinfo::call_frame frame(name);
+    const bool had_error = is_error(errmes);
+    bool isrpt = false;
+    int32_t rptun = 0;
+    kvrpt(isrpt, rptun, errmes);
+    if (!had_error && is_error(errmes)) {
+        if (!stopping()) peret("KVFNRP");
+        return;
+    }
+    if (!isrpt) return;
+    // The name of an unconnected unit is blank, as an inquiry by unit gives it.
+    kv_output::kv_to_out('f', rptun, fldesc, " = ", units::file_name(flunit));
 }
 
 void kviefn(int32_t outun, int32_t filun, std::string_view mes, std::string& errmes) {

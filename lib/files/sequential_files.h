@@ -26,6 +26,11 @@ block& vars();
 void opseq(int32_t unit, std::string_view fname, std::string_view status, std::string_view form,
            int32_t dsrecl, int32_t& acrecl, bool& openok, std::string& errmes);
 
+// A new file must not replace one that this run has open: an input would be destroyed
+// under its reader, and the holder's registration and pool entry would go stale. True
+// (after ending the run through the fatal-error exit) when fname is connected to a unit.
+bool refuse_new_over_open_file(std::string_view caller, std::string_view fname, std::string& errmes);
+
 // The close callers use: rewind, drop the header index, close, clear the header flag.
 void clseq(int32_t unit, std::string_view status, std::string& errmes);
 
@@ -42,6 +47,10 @@ void kvtun(int32_t lunit);
 
 // The unit pool for everyday use: "begin", "new", "end", "width" and "w<digits>".
 void kvunit(std::string_view action, int32_t& lunit, std::string& errmes);
+
+// When a report file is written: a line with the description (its full length), " = " and
+// the name of the file on flunit.
+void kvfnrp(std::string_view fldesc, int32_t flunit, std::string& errmes);
 
 // `mes` followed by the quoted name of the file on `filun`, to `outun` (0: terminal and log).
 void kviefn(int32_t outun, int32_t filun, std::string_view mes, std::string& errmes);

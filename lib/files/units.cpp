@@ -1,52 +1,19 @@
 #include "files/units.h"
 
+#include "files/unit_connection.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 
 namespace units {
+namespace detail {
 namespace {
-
-constexpr std::size_t buffer_size = 1 << 16;
-
-enum class direction { none, reading, writing };
-
-struct connection {
-    int fd = -1;
-    std::string name;  // as opened (the created path for a scratch file)
-    open_options options;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t pos = 0;           // file offset of the next record
-    direction last = direction::none;
-    std::string out;         // pending output, belongs at pos - out.size()
-    std::string in;          // read-ahead, in[in_pos] lies at pos
-    std::size_t in_pos = 0;
-    bool in_eof = false;     // the read-ahead reached the end of the file
-};
-
-struct state {
-    std::map<int32_t, connection> units;
-    std::string message;
-    std::array<int32_t, 4> faults{};
-};
-
-void finish_at_exit();
-
-state& st() {
-    static state s;
-    static const bool finish_registered = std::atexit(finish_at_exit) == 0;
-    (void)finish_registered;
-    return s;
-}
-
-int32_t flush_connection(connection& c);
 
 // Output still buffered when the process ends reaches its file; scratch files go.
 void finish_at_exit() {
@@ -59,6 +26,47 @@ void finish_at_exit() {
     }
 }
 
+int32_t write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return 0;
+}
+
+int32_t write_error(const connection& c, int32_t e) {
+    errno = e;
+    return fail_errno("Write error on file", c.name);
+}
+
+// Reads up to `n` bytes at the file offset; fewer only at the end of the file.
+int32_t read_some(connection& c, char* dest, std::size_t n, std::size_t& got) {
+    got = 0;
+    while (got < n) {
+        const ssize_t k = ::read(c.fd, dest + got, n - got);
+        if (k < 0) {
+            if (errno == EINTR) continue;
+            return fail_errno("Read error on file", c.name);
+        }
+        if (k == 0) break;
+        got += static_cast<std::size_t>(k);
+    }
+    return 0;
+}
+
+}  // namespace
+
+state& st() {
+    static state s;
+    static const bool finish_registered = std::atexit(finish_at_exit) == 0;
+    (void)finish_registered;
+    return s;
+}
+
 int32_t fail(int32_t iostat, std::string text) {
     st().message = std::move(text);
     return iostat;
@@ -67,6 +75,11 @@ int32_t fail(int32_t iostat, std::string text) {
 int32_t fail_errno(std::string_view what, std::string_view name) {
     const int e = errno;
     return fail(e, std::string(what) + " '" + std::string(name) + "': " + std::strerror(e));
+}
+
+int32_t fail_damaged(const connection& c, off_t offset, std::string_view what) {
+    return fail(iostat_bad_record, "File '" + c.name + "' is damaged at byte " + std::to_string(offset) + ": " +
+                                       std::string(what));
 }
 
 int32_t ok() {
@@ -92,30 +105,41 @@ int32_t not_connected(int32_t unit) {
     return fail(iostat_not_connected, "No file connected to unit " + std::to_string(unit));
 }
 
-int32_t write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
+connection* for_reading(int32_t unit, int32_t& status) {
+    connection* c = find(unit);
+    if (c == nullptr) {
+        status = not_connected(unit);
+    } else if (c->options.action == file_action::write) {
+        status = fail(iostat_wrong_action, "Unit " + std::to_string(unit) + " is write-only");
+        c = nullptr;
     }
-    return 0;
+    return c;
+}
+
+connection* for_writing(int32_t unit, int32_t& status) {
+    connection* c = find(unit);
+    if (c == nullptr) {
+        status = not_connected(unit);
+    } else if (c->options.action == file_action::read) {
+        status = fail(iostat_wrong_action, "Unit " + std::to_string(unit) + " is read-only");
+        c = nullptr;
+    }
+    return c;
+}
+
+int32_t wrong_kind(std::string_view what) { return fail(iostat_wrong_kind, "Unit is not " + std::string(what)); }
+
+bool is_sequential(const connection& c, file_form form) {
+    return c.options.form == form && c.options.access == file_access::sequential;
 }
 
 int32_t flush_connection(connection& c) {
     if (c.out.empty()) return 0;
-    if (const int32_t e = write_all(c.fd, c.out); e != 0) {
-        errno = e;
-        return fail_errno("Write error on file", c.name);
-    }
+    if (const int32_t e = write_all(c.fd, c.out); e != 0) return write_error(c, e);
     c.out.clear();
     return 0;
 }
 
-// Moves the file offset to c.pos for the given direction. A sequential write makes its
-// record the last one of the file, as record files behave.
 int32_t switch_to(connection& c, direction d) {
     if (c.last == d) return 0;
     if (c.last == direction::writing) {
@@ -133,12 +157,104 @@ int32_t switch_to(connection& c, direction d) {
     return 0;
 }
 
-bool can_read(const connection& c) { return c.options.action != file_action::write; }
-bool can_write(const connection& c) { return c.options.action != file_action::read; }
-
-bool is_formatted_sequential(const connection& c) {
-    return c.options.form == file_form::formatted && c.options.access == file_access::sequential;
+int32_t reposition(connection& c, off_t offset) {
+    if (c.last == direction::writing) {
+        if (const int32_t e = flush_connection(c); e != 0) return e;
+    }
+    c.line_open = false;
+    c.pos = offset;
+    c.last = direction::none;
+    c.in.clear();
+    c.in_pos = 0;
+    c.in_eof = false;
+    return 0;
 }
+
+int32_t put(connection& c, std::string_view bytes) {
+    c.pos += static_cast<off_t>(bytes.size());
+    if (bytes.size() >= buffer_size) {
+        if (const int32_t e = flush_connection(c); e != 0) return e;
+        if (const int32_t e = write_all(c.fd, bytes); e != 0) return write_error(c, e);
+        return 0;
+    }
+    c.out.append(bytes);
+    return c.out.size() >= buffer_size ? flush_connection(c) : 0;
+}
+
+int32_t fill(connection& c, std::size_t need) {
+    while (available(c) < need && !c.in_eof) {
+        c.in.erase(0, c.in_pos);
+        c.in_pos = 0;
+        const std::size_t have = c.in.size();
+        const std::size_t want = std::max(buffer_size, need - have);
+        c.in.resize(have + want);
+        std::size_t got = 0;
+        const int32_t e = read_some(c, c.in.data() + have, want, got);
+        c.in.resize(have + got);
+        if (e != 0) return e;
+        c.in_eof = got < want;
+    }
+    return 0;
+}
+
+int32_t take(connection& c, std::byte* dest, std::size_t n, std::size_t& got) {
+    got = std::min(available(c), n);
+    if (dest != nullptr) std::memcpy(dest, c.in.data() + c.in_pos, got);
+    c.in_pos += got;
+    c.pos += static_cast<off_t>(got);
+    if (got == n || c.in_eof) return 0;
+    const std::size_t rest = n - got;
+    if (rest < buffer_size) {
+        if (const int32_t e = fill(c, rest); e != 0) return e;
+        std::size_t more = 0;
+        const int32_t e = take(c, dest == nullptr ? nullptr : dest + got, rest, more);
+        got += more;
+        return e;
+    }
+    // A large rest goes straight between the file and the caller; the read-ahead is empty.
+    std::size_t more = 0;
+    if (dest != nullptr) {
+        if (const int32_t e = read_some(c, reinterpret_cast<char*>(dest + got), rest, more); e != 0) return e;
+    } else {
+        off_t size = 0;
+        if (const int32_t e = file_size(c, size); e != 0) return e;
+        more = static_cast<std::size_t>(std::clamp<off_t>(size - c.pos, 0, static_cast<off_t>(rest)));
+        if (::lseek(c.fd, c.pos + static_cast<off_t>(more), SEEK_SET) < 0) {
+            return fail_errno("Cannot position file", c.name);
+        }
+    }
+    got += more;
+    c.pos += static_cast<off_t>(more);
+    c.in_eof = more < rest;
+    return 0;
+}
+
+int32_t file_size(connection& c, off_t& size) {
+    struct stat info {};
+    if (::fstat(c.fd, &info) != 0) return fail_errno("Cannot inquire file", c.name);
+    size = std::max(info.st_size, c.last == direction::writing ? c.pos : off_t{0});
+    return 0;
+}
+
+int32_t read_at(const connection& c, off_t offset, void* dest, std::size_t n) {
+    std::size_t got = 0;
+    while (got < n) {
+        const ssize_t k = ::pread(c.fd, static_cast<char*>(dest) + got, n - got, offset + static_cast<off_t>(got));
+        if (k < 0) {
+            if (errno == EINTR) continue;
+            return fail_errno("Read error on file", c.name);
+        }
+        if (k == 0) return fail_damaged(c, offset, "the file ends inside a record");
+        got += static_cast<std::size_t>(k);
+    }
+    return 0;
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+namespace {
 
 int open_flags(const open_options& o) {
     int flags = O_CLOEXEC;
@@ -188,8 +304,8 @@ int32_t open(int32_t unit, std::string_view name, const open_options& options) {
     if (find(unit) != nullptr) {
         return fail(iostat_unit_in_use, "Unit " + std::to_string(unit) + " is already connected");
     }
-    if (options.form != file_form::formatted || options.access != file_access::sequential) {
-        return fail(iostat_not_supported, "Only formatted sequential files are provided");
+    if (options.access == file_access::direct && options.recl <= 0) {
+        return fail(iostat_wrong_kind, "A direct-access file needs a record length");
     }
     if (injected(fault_point::open)) return injected_failure();
 
@@ -207,7 +323,7 @@ int32_t open(int32_t unit, std::string_view name, const open_options& options) {
                                                     std::to_string(*other));
             }
         }
-        c.fd = ::open(c.name.c_str(), open_flags(options), 0666);
+        c.fd = ::open(c.name.c_str(), open_flags(options), options.owner_only ? 0600 : 0666);
         if (c.fd < 0) return fail_errno("Cannot open file", c.name);
     }
     struct stat info {};
@@ -231,72 +347,55 @@ std::optional<open_options> options(int32_t unit) {
     return c->options;
 }
 
-int32_t write_line(int32_t unit, std::string_view text) {
-    connection* c = find(unit);
-    if (c == nullptr) return not_connected(unit);
-    if (!can_write(*c)) return fail(iostat_wrong_action, "Unit " + std::to_string(unit) + " is read-only");
-    if (!is_formatted_sequential(*c)) return fail(iostat_wrong_kind, "Unit is not a formatted sequential file");
-    if (injected(fault_point::write)) return injected_failure();
-    if (const int32_t e = switch_to(*c, direction::writing); e != 0) return e;
-    c->out.append(text);
-    c->out.push_back('\n');
-    c->pos += static_cast<off_t>(text.size() + 1);
-    if (c->out.size() >= buffer_size) {
-        if (const int32_t e = flush_connection(*c); e != 0) return e;
-    }
-    return ok();
-}
-
-int32_t read_line(int32_t unit, std::string& line) {
-    connection* c = find(unit);
-    if (c == nullptr) return not_connected(unit);
-    if (!can_read(*c)) return fail(iostat_wrong_action, "Unit " + std::to_string(unit) + " is write-only");
-    if (!is_formatted_sequential(*c)) return fail(iostat_wrong_kind, "Unit is not a formatted sequential file");
-    if (const int32_t e = switch_to(*c, direction::reading); e != 0) return e;
-    std::size_t end;
-    while ((end = c->in.find('\n', c->in_pos)) == std::string::npos && !c->in_eof) {
-        c->in.erase(0, c->in_pos);
-        c->in_pos = 0;
-        const std::size_t have = c->in.size();
-        c->in.resize(have + buffer_size);
-        ssize_t n;
-        do {
-            n = ::read(c->fd, c->in.data() + have, buffer_size);
-        } while (n < 0 && errno == EINTR);
-        if (n < 0) {
-            c->in.resize(have);
-            return fail_errno("Read error on file", c->name);
-        }
-        c->in.resize(have + static_cast<std::size_t>(n));
-        c->in_eof = n == 0;
-    }
-    if (c->in_pos == c->in.size()) {
-        line.clear();
-        return fail(iostat_end_of_file, "End of file");
-    }
-    // A last line without a line end is still a record.
-    const std::size_t stop = end == std::string::npos ? c->in.size() : end;
-    const std::size_t next = end == std::string::npos ? stop : end + 1;
-    std::size_t len = stop - c->in_pos;
-    if (len > 0 && c->in[c->in_pos + len - 1] == '\r') --len;
-    line.assign(c->in, c->in_pos, len);
-    c->pos += static_cast<off_t>(next - c->in_pos);
-    c->in_pos = next;
-    return ok();
-}
-
 int32_t rewind(int32_t unit) {
     connection* c = find(unit);
     if (c == nullptr) return ok();
     if (injected(fault_point::rewind)) return injected_failure();
-    if (c->last == direction::writing) {
-        if (const int32_t e = flush_connection(*c); e != 0) return e;
+    if (const int32_t e = reposition(*c, 0); e != 0) return e;
+    return ok();
+}
+
+int32_t backspace(int32_t unit) {
+    connection* c = find(unit);
+    if (c == nullptr) return not_connected(unit);
+    if (c->options.access != file_access::sequential) return wrong_kind("a sequential file");
+    if (const int32_t e = flush_connection(*c); e != 0) return e;
+    if (c->pos == 0) return ok();
+    off_t start = 0;
+    const int32_t e = c->options.form == file_form::formatted ? previous_line_start(*c, start)
+                                                               : previous_record_start(*c, start);
+    if (e != 0) return e;
+    if (const int32_t r = reposition(*c, start); r != 0) return r;
+    return ok();
+}
+
+int32_t end_file(int32_t unit) {
+    int32_t status = 0;
+    connection* c = for_writing(unit, status);
+    if (c == nullptr) return status;
+    if (c->options.access != file_access::sequential) return wrong_kind("a sequential file");
+    const off_t at = c->pos;
+    if (const int32_t e = reposition(*c, at); e != 0) return e;
+    if (::ftruncate(c->fd, at) != 0) return fail_errno("Cannot truncate file", c->name);
+    return ok();
+}
+
+int32_t position(int32_t unit, int64_t& offset) {
+    const connection* c = find(unit);
+    if (c == nullptr) return not_connected(unit);
+    offset = c->pos;
+    return ok();
+}
+
+int32_t seek(int32_t unit, int64_t offset) {
+    connection* c = find(unit);
+    if (c == nullptr) return not_connected(unit);
+    off_t size = 0;
+    if (const int32_t e = file_size(*c, size); e != 0) return e;
+    if (offset < 0 || offset > size) {
+        return fail(iostat_bad_record, "Position " + std::to_string(offset) + " lies outside file '" + c->name + "'");
     }
-    c->pos = 0;
-    c->last = direction::none;
-    c->in.clear();
-    c->in_pos = 0;
-    c->in_eof = false;
+    if (const int32_t e = reposition(*c, static_cast<off_t>(offset)); e != 0) return e;
     return ok();
 }
 

@@ -1,14 +1,20 @@
 // The unit I/O layer: every file of the system is reached through a unit number. A unit
-// is connected to one file by open() and stays connected until close(); output is
-// buffered and reaches the file at the latest when the process ends. Status numbers follow the usual rule:
-// 0 success, -1 end of file, a positive number an error (an errno value, or one of the
-// layer's own codes below); message() holds the text of the last failure.
+// is connected to one file by open() and stays connected until close(), as formatted
+// lines, unformatted records, direct-access records or a byte stream. Input and output
+// are buffered in large blocks; output reaches the file at the latest when the process
+// ends. Status numbers follow the usual rule: 0 success, -1 end of file, a positive number
+// an error (an errno value, or one of the layer's own codes below); message() holds the
+// text of the last failure, naming the file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace units {
 
@@ -21,8 +27,9 @@ constexpr int32_t iostat_not_connected = 6001;     // no file connected to the u
 constexpr int32_t iostat_unit_in_use = 6002;       // open() on a unit already connected
 constexpr int32_t iostat_file_in_use = 6003;       // the file is connected to another unit
 constexpr int32_t iostat_wrong_action = 6004;      // write on a read-only unit, read on write-only
-constexpr int32_t iostat_not_supported = 6005;     // a form or access this build does not provide
 constexpr int32_t iostat_bad_unit = 6006;          // unit number below 0
+constexpr int32_t iostat_bad_record = 6007;        // a length word or record that does not fit the file
+constexpr int32_t iostat_record_too_long = 6008;   // record longer than the layer can frame
 constexpr int32_t iostat_injected = 6099;          // a failure injected by a test
 
 // The status word of an opening.
@@ -45,6 +52,7 @@ struct open_options {
     file_form form = file_form::formatted;
     file_access access = file_access::sequential;
     int32_t recl = 0;  // record length (direct access); 0 for none
+    bool owner_only = false;  // a created file is readable by its owner only (temporary copies)
 };
 
 enum class close_mode { keep, remove };
@@ -62,6 +70,65 @@ std::optional<open_options> options(int32_t unit);
 // a CR before the LF is dropped on reading.
 int32_t write_line(int32_t unit, std::string_view text);
 int32_t read_line(int32_t unit, std::string& line);
+
+// Unformatted sequential records. Each record is framed by its length in bytes as a
+// 4-byte little-endian word before and after it; a record is at most max_record_length
+// bytes long (longer ones would need sub-records, which the layer neither writes nor
+// reads: iostat_record_too_long / iostat_bad_record). I/O is buffered in large blocks.
+//
+// A write after a read, rewind, backspace or seek makes the written record the last one
+// of the file: the rest of the file is cut off, as in Fortran.
+constexpr std::size_t max_record_length = 2147483639;
+int32_t write_record(int32_t unit, std::span<const std::byte> bytes);
+// One record made of several pieces, written without joining them first.
+int32_t write_record(int32_t unit, std::initializer_list<std::span<const std::byte>> pieces);
+
+// Reads the next record. `length` receives the record's full length; the first
+// min(length, buffer.size()) bytes are stored and the rest of the record is skipped (as a
+// Fortran read of fewer items than the record holds). iostat_end_of_file at the end of the
+// file; iostat_bad_record, with message() naming the file, when the framing is damaged
+// (length words that disagree or that point past the end of the file).
+int32_t read_record(int32_t unit, std::span<std::byte> buffer, std::size_t& length);
+// Reads the next record whole; `bytes` is resized to its length.
+int32_t read_record(int32_t unit, std::vector<std::byte>& bytes);
+// Passes over the next record without storing it.
+int32_t skip_record(int32_t unit);
+
+// Moves back over the previous record (formatted: line; unformatted: framed record).
+// At the start of the file it does nothing.
+int32_t backspace(int32_t unit);
+
+// Truncates the file at the current position (Fortran ENDFILE): later reads meet the end
+// of the file there.
+int32_t end_file(int32_t unit);
+
+// Byte offset of the next record of a sequential unit, and a move back to an offset
+// obtained that way (a header-array index keeps these to reach a header again).
+int32_t position(int32_t unit, int64_t& offset);
+int32_t seek(int32_t unit, int64_t offset);
+
+// Stream files (form unformatted, access stream): bytes at 1-based positions, as Fortran's
+// POS= counts them; the forms without a position go on from where the last transfer
+// ended. Reads and writes are buffered, so many small transfers in order are cheap. A
+// read that meets the end of the file stores the bytes before it, sets `got` and returns
+// iostat_end_of_file. Writes never cut the file.
+int32_t read_stream(int32_t unit, int64_t pos, std::span<std::byte> bytes, std::size_t& got);
+int32_t read_stream(int32_t unit, std::span<std::byte> bytes, std::size_t& got);
+int32_t write_stream(int32_t unit, int64_t pos, std::span<const std::byte> bytes);
+int32_t write_stream(int32_t unit, std::span<const std::byte> bytes);
+// The 1-based position of the next byte (stream), or of the next record's first byte.
+int32_t stream_position(int32_t unit, int64_t& pos);
+
+// Direct-access files: records of the unit's record length (open_options::recl bytes),
+// numbered from 1, with nothing between them. A shorter record is padded on writing with
+// zero bytes (unformatted) or blanks (formatted); a longer one is refused
+// (iostat_record_too_long), as is a read of more than recl bytes. Reading a record that
+// lies past the end of the file gives iostat_end_of_file.
+int32_t write_direct(int32_t unit, int64_t record, std::span<const std::byte> bytes);
+int32_t read_direct(int32_t unit, int64_t record, std::span<std::byte> bytes);
+
+// Size in bytes of the file on the unit, pending output included.
+int32_t size(int32_t unit, int64_t& bytes);
 
 // Positions a sequential unit before its first record; pending writes go out first.
 // Like flush(), no effect on a unit that is not connected.

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "base/fatal_capture.h"
 #include "base/fixed_text.h"
 #include "files/unit_pool.h"
 #include "files/units.h"
@@ -16,11 +15,12 @@
 #include "startup/kvbas1_variables.h"
 #include "statements/aritherror.h"
 #include "support/child.h"
+#include "support/run_state.h"
 
 namespace {
 
-using fatal_capture::contains;
-using fatal_capture::run;
+using run_state::contains;
+using run_state::run;
 
 // Operands the compiler cannot see through, so the operations happen at run time, and a
 // result that must be stored before the next call.
@@ -33,20 +33,9 @@ void raise_overflow() { sink = big * 10.0f; }
 void raise_division_by_zero() { sink = one / zero; }
 void raise_invalid() { sink = zero / zero; }
 
-class ArithmeticChecks : public fatal_capture::fatal_test {
+// The fixture clears the processor's arithmetic flags before and after each test.
+class ArithmeticChecks : public run_state::dir_test {
 protected:
-    void SetUp() override {
-        fatal_test::SetUp();
-        m_ieee::reset_ieee();
-        m_ieee::vars().reset();
-        aritherror::vars().reset();
-        mrmgcom1::vars().reset();
-        pvinc3::vars().reset();
-    }
-    void TearDown() override {
-        m_ieee::reset_ieee();
-        fatal_test::TearDown();
-    }
     kvbas1_variables::variables& v() { return kvbas1_variables::vars(); }
     std::string errmes = fixed::blanks(100);
 };

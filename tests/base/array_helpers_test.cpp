@@ -9,17 +9,16 @@
 #include <vector>
 
 #include "base/element_names.h"
-#include "base/fatal_capture.h"
 #include "base/fixed_text.h"
-#include "base/fresh_run.h"
+#include "support/run_state.h"
 
 namespace {
 
 using array_helpers::dims7;
-using fatal_capture::contains;
-using fresh_run::run;
+using run_state::contains;
+using run_state::fresh_run;
 
-class ArrayHelpers : public fatal_capture::fatal_test {
+class ArrayHelpers : public run_state::dir_test {
 protected:
     std::string errmes = fixed::blanks(60);
 };
@@ -118,7 +117,7 @@ TEST_F(ArrayHelpers, BlockChecksEndTheRun) {
     for (const row& r : rows) {
         std::vector<float> to(16, 0.0f);
         std::string err = fixed::blanks(60);
-        const auto o = run([&] { kveqar(d, from, to, r.s, r.n, err); });
+        const auto o = fresh_run([&] { kveqar(d, from, to, r.s, r.n, err); });
         EXPECT_EQ(o.status, 4);
         EXPECT_TRUE(contains(o.out, "(" + r.position + ")")) << o.out;
         EXPECT_EQ(to, std::vector<float>(16, 0.0f));
@@ -168,7 +167,7 @@ TEST_F(ArrayHelpers, NarrowingWithinTheIntegerLimits) {
     for (const row& r : rows) {
         std::string err = fixed::blanks(60);
         int32_t narrow = 77;
-        const auto o = run([&] { kvi8toi4(r.value, narrow, err); });
+        const auto o = fresh_run([&] { kvi8toi4(r.value, narrow, err); });
         if (r.message.empty()) {
             EXPECT_EQ(o.status, -1);
             EXPECT_EQ(narrow, r.value);
@@ -193,7 +192,7 @@ TEST_F(ArrayHelpers, ProductsAndSums) {
     inttot(0, values, result, errmes);
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(fixed::is_blank(errmes));
-    const auto o = run([&] { inttot(-1, values, result, errmes); });
+    const auto o = fresh_run([&] { inttot(-1, values, result, errmes); });
     EXPECT_EQ(o.status, 4);
     EXPECT_TRUE(contains(o.out, "(E--TYPE: 1  POSITION: 110)")) << o.out;
 }

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "base/fatal_capture.h"
 #include "base/fixed_text.h"
+#include "support/run_state.h"
 
 namespace {
 
-using fatal_capture::run;
+using run_state::run;
 
-class CharHelpers : public fatal_capture::fatal_test {
+class CharHelpers : public run_state::dir_test {
 protected:
     std::string errmes = fixed::blanks(60);
 };

@@ -9,35 +9,18 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "base/kv_callinfo.h"
-#include "base/process_exit.h"
-#include "base/termination.h"
 #include "files/units.h"
 #include "startup/kvbas1_variables.h"
-#include "startup/run_control.h"
 #include "support/child.h"
+#include "support/run_state.h"
 #include "support/scratch_dir.h"
 
 namespace {
 
 using kv_clock::local_time;
 
-class Clock : public ::testing::Test {
+class Clock : public run_state::test {
 protected:
-    void SetUp() override {
-        kv_clock::settings().reset();
-        kv_callinfo::cinfo().reset();
-        run_control::flags().reset();
-        kvbas1_variables::vars().reset();
-        termination::module_state().reset();
-        process_exit::throw_on_exit();
-    }
-    void TearDown() override {
-        process_exit::set_handler({});
-        kv_clock::settings().reset();
-        run_control::flags().reset();
-        units::reset();
-    }
     static void set_now(int32_t y, int32_t mo, int32_t d, int32_t h = 0, int32_t mi = 0, int32_t s = 0,
                         int32_t ms = 0) {
         kv_clock::settings().fixed_now = local_time{y, mo, d, h, mi, s, ms};
@@ -64,9 +47,7 @@ TEST_F(Clock, DayNumberCountsEveryFourthYearAsLeap) {
     for (const Case& c : cases) {
         EXPECT_EQ(kvdno(c.mm, c.dd, c.yy), c.expected) << c.mm << "/" << c.dd << "/" << c.yy;
     }
-    ::testing::internal::CaptureStdout();
-    EXPECT_THROW(kvdno(13, 1, 2024), process_exit::exit_called);
-    ::testing::internal::GetCapturedStdout();
+    run_state::must_stop([] { kvdno(13, 1, 2024); });
 }
 
 // Oracle: the calendar arithmetic of <chrono> (Gregorian).
@@ -122,20 +103,12 @@ TEST_F(Clock, DateTimeAndStampTexts) {
 TEST_F(Clock, StampTextTooShortIsAnInternalError) {
     const std::pair<std::size_t, std::string> cases[] = {{25, "E-TMDATE too short"}, {39, "E-LEN(TMDATE) problem"}};
     for (const auto& [length, text] : cases) {
+        SCOPED_TRACE(length);
         std::string tmdate(length, ' ');
         errmes = std::string(80, ' ');
-        ::testing::internal::CaptureStdout();
-        try {
-            kvtdc(tmdate, errmes);
-            ADD_FAILURE() << "no stop for length " << length;
-        } catch (const process_exit::exit_called& e) {
-            EXPECT_EQ(e.status, 4);
-        }
-        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(run_state::must_stop([&] { kvtdc(tmdate, errmes); }).status, 4);
         EXPECT_EQ(errmes, text + std::string(80 - text.size(), ' '));
-        run_control::flags().reset();
-        kv_callinfo::cinfo().reset();
-        termination::module_state().reset();
+        run_state::reset_all();
     }
 }
 
@@ -153,9 +126,7 @@ TEST_F(Clock, MonthNamesAndNumbers) {
     EXPECT_EQ(errmes.substr(0, 9), "E-earlier");
 
     errmes = std::string(80, ' ');
-    ::testing::internal::CaptureStdout();
-    EXPECT_THROW(kvmnth(" 1", name, errmes), process_exit::exit_called);
-    ::testing::internal::GetCapturedStdout();
+    run_state::must_stop([&] { kvmnth(" 1", name, errmes); });
     EXPECT_EQ(errmes.substr(0, 15), "E-Unexpected MM");
 
     int32_t month = 7;

@@ -6,16 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "base/fatal_capture.h"
 #include "base/fixed_text.h"
-#include "base/fresh_run.h"
+#include "support/run_state.h"
 
 namespace {
 
-using fatal_capture::contains;
-using fresh_run::run;
+using run_state::contains;
+using run_state::fresh_run;
 
-class CompilerStubs : public fatal_capture::fatal_test {};
+class CompilerStubs : public run_state::dir_test {};
 
 TEST_F(CompilerStubs, CommentsAreCutAndDoubledMarksKept) {
     struct row {
@@ -68,7 +67,7 @@ TEST_F(CompilerStubs, StubsRefuseAndReturnTheError) {
     };
     for (const row& r : rows) {
         std::string errmes = fixed::blanks(40);
-        const auto o = run([&] { r.call(errmes); });
+        const auto o = fresh_run([&] { r.call(errmes); });
         EXPECT_EQ(o.status, -1);
         EXPECT_EQ(fixed::trim(errmes), "E-Routine should not be called");
         EXPECT_TRUE(contains(o.out, "Subroutine '" + std::string(fixed::trim(r.label)) +
@@ -81,7 +80,7 @@ TEST_F(CompilerStubs, StubsRefuseAndReturnTheError) {
 
 TEST_F(CompilerStubs, TransferCheckDoesNothing) {
     std::string errmes = fixed::make("W-kept", 20);
-    const auto o = run([&] { mrincp(1, 2, "NAME", errmes); });
+    const auto o = fresh_run([&] { mrincp(1, 2, "NAME", errmes); });
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(errmes, fixed::make("W-kept", 20));
 }

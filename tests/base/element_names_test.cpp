@@ -8,21 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "base/fatal_capture.h"
 #include "base/fixed_text.h"
-#include "base/fresh_run.h"
+#include "support/run_state.h"
 
 namespace {
 
-using fatal_capture::contains;
-using fresh_run::run;
+using run_state::contains;
+using run_state::fresh_run;
 
 // Three sets: REG (names known: USA, EU), COMM (names known: food, "", mfg), TIME (names
 // unknown, 4 elements). Variables x(COMM,REG), y(REG), z scalar and w(TIME,COMM,REG).
-class ElementNames : public fatal_capture::fatal_test {
+class ElementNames : public run_state::dir_test {
 protected:
     void SetUp() override {
-        fatal_capture::fatal_test::SetUp();
+        dir_test::SetUp();
         model.numst = 3;
         model.stnam = {"REG         ", "COMM        ", "TIME        "};
         model.stelst = {"k", "k", " "};
@@ -104,7 +103,7 @@ TEST_F(ElementNames, ArgumentListsFromTheCallersStore) {
     for (const row& r : std::vector<row>{{41, true, "KVATC3I4", "E-ELTNAM is too short"},
                                          {40, false, "KVATC3I4", "E-STELST=\"e\" not allowed here"}}) {
         std::string err = fixed::blanks(60);
-        const auto o = run([&] {
+        const auto o = fresh_run([&] {
             kvatc3i4(2, {1, 1}, true, {1, 2}, stelst, {1, 0, 0}, r.lenstringsinstel, stel, ",", false,
                      r.useargeltnam, given, text, lchar, err);
         });
@@ -159,17 +158,17 @@ TEST_F(ElementNames, ComponentNumberBounds) {
     };
     for (const row& r : rows) {
         std::string err = fixed::blanks(60);
-        const auto o = run([&] { kvcnta(r.cmpno, r.narg, sizes, arg, err); });
+        const auto o = fresh_run([&] { kvcnta(r.cmpno, r.narg, sizes, arg, err); });
         EXPECT_EQ(o.status, 4);
         EXPECT_TRUE(contains(o.out, "(ERROR RETURN FROM ROUTINE:KVCNTA)\n (" + r.message + ")")) << o.out;
     }
-    const auto o = run([&] { kvcnta(61, 3, sizes, arg, errmes); });
+    const auto o = fresh_run([&] { kvcnta(61, 3, sizes, arg, errmes); });
     EXPECT_TRUE(o.out.starts_with(" CMPNO=61, NARG=3, N1=5.000000, SETSZ(NARG)=5.000000\n")) << o.out;
 
     std::string err = fixed::blanks(60);
     std::string text(40, ' ');
     int32_t lchar = 0;
-    const auto bad_variable = run([&] { kvcta2(5, 1, model, store, ",", false, text, lchar, err); });
+    const auto bad_variable = fresh_run([&] { kvcta2(5, 1, model, store, ",", false, text, lchar, err); });
     EXPECT_EQ(bad_variable.status, 4);
     EXPECT_TRUE(contains(bad_variable.out, "(E-VCNO out of range)"));
 }
@@ -192,7 +191,7 @@ TEST_F(ElementNames, ResultTooShortIsRefused) {
         std::string err = fixed::blanks(60);
         std::string text(r.width, ' ');
         int32_t lchar = 0;
-        const auto o = run([&] {
+        const auto o = fresh_run([&] {
             kvatc2(static_cast<int32_t>(r.arg.size()), r.arg, r.sets, model, store, ",", true, text, lchar,
                    err);
         });
@@ -253,7 +252,7 @@ TEST_F(ElementNames, SetElementStrings) {
     EXPECT_EQ(full, "(REG)");
     EXPECT_EQ(lsech, 5);
     std::string tight(4, '?');
-    const auto cut = run([&] { kvses3(1, ",", {1}, {0}, model, store, tight, lsech, errmes); });
+    const auto cut = fresh_run([&] { kvses3(1, ",", {1}, {0}, model, store, tight, lsech, errmes); });
     EXPECT_EQ(cut.status, 4);
     EXPECT_TRUE(contains(cut.out, "(ERROR RETURN FROM ROUTINE:KVSES3)\n (E-SECH too small)")) << cut.out;
     EXPECT_EQ(tight, "(REG");
@@ -350,7 +349,7 @@ TEST_F(ElementNames, SizeTextFailures) {
     };
     for (const row& r : rows) {
         std::string err = fixed::blanks(60);
-        const auto o = run([&] { r.call(err); });
+        const auto o = fresh_run([&] { r.call(err); });
         EXPECT_EQ(o.status, 4);
         EXPECT_TRUE(contains(o.out, "(ERROR RETURN FROM ROUTINE:" + r.caller + ")\n (" + r.message + ")"))
             << o.out;

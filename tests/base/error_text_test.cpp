@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "base/fatal_capture.h"
 #include "base/fixed_text.h"
 #include "base/termination.h"
+#include "support/run_state.h"
 
 namespace {
 
-using fatal_capture::contains;
-using fatal_capture::run;
+using run_state::contains;
+using run_state::run;
 
-class ErrorText : public fatal_capture::fatal_test {};
+class ErrorText : public run_state::dir_test {};
 
 TEST_F(ErrorText, TrailLineFitsNamesUpTo48Characters) {
     const std::string name48(48, 'N');

@@ -11,38 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "base/process_exit.h"
-#include "os_working_dir.h"
-#include "startup/kvbas1_variables.h"
-#include "startup/run_control.h"
 #include "support/child.h"
-#include "support/scratch_dir.h"
+#include "support/run_state.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class FileNames : public ::testing::Test {
+class FileNames : public run_state::dir_test {
 protected:
-    void SetUp() override {
-        run_control::flags().reset();
-        kvbas1_variables::vars().reset();
-        process_exit::throw_on_exit();
-    }
-    void TearDown() override { process_exit::set_handler({}); }
-
-    // Runs f, which must end the run; returns the exit status.
-    template <class F>
-    int stop_status(F f) {
-        try {
-            f();
-        } catch (const process_exit::exit_called& e) {
-            return e.status;
-        }
-        ADD_FAILURE() << "the run did not stop";
-        return -1;
-    }
-
     std::string errmes = std::string(80, ' ');
 };
 
@@ -86,10 +63,7 @@ TEST_F(FileNames, FullPathIllegalCombinationsStop) {
     for (const auto& [dir, rel, text] : cases) {
         std::string full(40, ' ');
         errmes.assign(80, ' ');
-        ::testing::internal::CaptureStdout();
-        const int status = stop_status([&] { kvflpn(dir, rel, full, errmes); });
-        std::fflush(stdout);
-        const std::string out = ::testing::internal::GetCapturedStdout();
+        const auto [status, out] = run_state::must_stop([&] { kvflpn(dir, rel, full, errmes); });
         EXPECT_EQ(status, 4);
         EXPECT_EQ(trimmed(errmes), text);
         EXPECT_NE(out.find("Making full path name. Illegal combination:"), std::string::npos) << out;
@@ -105,10 +79,8 @@ TEST_F(FileNames, FullPathLengthLimit) {
     for (const auto& [dir, rel] : std::vector<std::array<std::string, 2>>{{"/ab", "cdefghi"}, {"/abcdefgh", "ij/x"}}) {
         full.assign(10, '?');
         errmes.assign(80, ' ');
-        ::testing::internal::CaptureStdout();
-        EXPECT_EQ(stop_status([&] { kvflpn(dir, rel, full, errmes); }), 1);
-        std::fflush(stdout);
-        const std::string out = ::testing::internal::GetCapturedStdout();
+        const auto [status, out] = run_state::must_stop([&] { kvflpn(dir, rel, full, errmes); });
+        EXPECT_EQ(status, 1);
         EXPECT_EQ(full, std::string(10, ' '));
         EXPECT_EQ(trimmed(errmes), "E-Output name too long");
         EXPECT_NE(out.find("of output name is larger than the allowed maximum of 10."), std::string::npos) << out;
@@ -119,7 +91,7 @@ TEST_F(FileNames, Suffixes) {
     std::string name(12, '?');
     kvchsf("base.har  ", "har ", "sl4", name, errmes);
     EXPECT_EQ(name, "base.sl4    ");
-    EXPECT_EQ(stop_status([&] { kvchsf("base.har", "HAR", "sl4", name, errmes); }), 1);
+    EXPECT_EQ(run_state::must_stop([&] { kvchsf("base.har", "HAR", "sl4", name, errmes); }).status, 1);
     EXPECT_EQ(trimmed(errmes), "E-OrigFileName does not end with OrigFileSuffix");
 
     const std::vector<std::array<std::string, 3>> extensions = {
@@ -138,7 +110,7 @@ TEST_F(FileNames, Suffixes) {
     EXPECT_EQ(tight, "run.log");
     std::string short_name(6, ' ');
     errmes.assign(80, ' ');
-    EXPECT_EQ(stop_status([&] { kvcfe("run.cmf", ".log", short_name, errmes); }), 4);
+    EXPECT_EQ(run_state::must_stop([&] { kvcfe("run.cmf", ".log", short_name, errmes); }).status, 4);
     EXPECT_EQ(trimmed(errmes), "E-NEWFN not long enough");
 }
 
@@ -163,11 +135,8 @@ TEST_F(FileNames, ShortNameAndSuffixRemoval) {
     }
 }
 
-class TemporaryNames : public FileNames {
-protected:
-    test_support::scratch_dir scratch;
-    os_test::working_dir here{scratch.path()};
-};
+// Tests that make files.
+class TemporaryNames : public FileNames {};
 
 TEST_F(TemporaryNames, NewNamesAreCreatedExclusively) {
     touch("kvxx1.tmp", "keep me");
@@ -211,10 +180,7 @@ TEST_F(TemporaryNames, NoFreeNameStops) {
         touch(std::string("kvxxx").replace(5 - n.size(), n.size(), n) + ".t");
     }
     std::string fname(8, ' ');
-    ::testing::internal::CaptureStdout();
-    EXPECT_EQ(stop_status([&] { kvtmpn(".t", fname, errmes); }), 1);
-    std::fflush(stdout);
-    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(run_state::must_stop([&] { kvtmpn(".t", fname, errmes); }).status, 1);
     EXPECT_EQ(fname, "kvxxx.t ");
     EXPECT_EQ(trimmed(errmes), "E-Unable to create temporary file");
     EXPECT_FALSE(fs::exists("kvxxx.t"));
@@ -227,10 +193,7 @@ TEST_F(TemporaryNames, UnwritableDirectoryStops) {
         GTEST_SKIP() << "directory stays writable (running as root)";
     }
     std::string fname(9, ' ');
-    ::testing::internal::CaptureStdout();
-    const int status = stop_status([&] { kvtmpn(".tmp", fname, errmes); });
-    std::fflush(stdout);
-    ::testing::internal::GetCapturedStdout();
+    const int status = run_state::must_stop([&] { kvtmpn(".tmp", fname, errmes); }).status;
     fs::permissions(".", fs::perms::owner_all);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(trimmed(errmes), "E-Unable to create temporary file");

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "support/child.h"
-#include "support/scratch_dir.h"
 
 namespace {
 
@@ -266,8 +265,7 @@ TEST(Indexer, BadArgumentsAreInternalErrors) {
     };
     for (const auto& [which, text] : cases) {
         SCOPED_TRACE(which);
-        test_support::scratch_dir dir;
-        const auto r = test_support::run_child(test_support::test_program("iterator_bad_call"), {which}, dir.str());
+        const auto r = test_support::run_test_program("iterator_bad_call", {which});
         EXPECT_EQ(r.exit_status, 4);
         EXPECT_NE((r.out + r.err).find(text), std::string::npos) << r.out << r.err;
     }

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "base/fatal_capture.h"
 #include "base/fixed_text.h"
+#include "support/run_state.h"
 
 namespace {
 
-using fatal_capture::contains;
-using fatal_capture::run;
+using run_state::contains;
+using run_state::run;
 
-class InstallationConstants : public fatal_capture::fatal_test {
+class InstallationConstants : public run_state::dir_test {
 protected:
     std::string errmes = fixed::blanks(40);
 };

@@ -10,13 +10,13 @@
 #include <optional>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/clock.h"
 #include "base/command_arguments.h"
 #include "support/child.h"
+#include "support/run_state.h"
 #include "support/scratch_dir.h"
 
 // Counts allocations while `counting` is set, to show that untimed push and pop allocate
@@ -38,28 +38,16 @@ long allocations = 0;
 namespace {
 
 using kv_callinfo::routine_name;
+using test_support::lines_of;
 using test_support::run_child;
 using test_support::scratch_dir;
 using test_support::test_program;
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-class CallInfo : public ::testing::Test {
+class CallInfo : public run_state::test {
 protected:
     void SetUp() override {
-        kv_callinfo::cinfo().reset();
-        kv_clock::settings().reset();
+        test::SetUp();
         command_arguments::set_arguments({});
-    }
-    void TearDown() override {
-        kv_callinfo::cinfo().reset();
-        kv_clock::settings().reset();
-        command_arguments::current().reset();
     }
     static std::string stack_entry(int32_t depth) {
         const auto& e = kv_callinfo::cinfo().stack_name[static_cast<std::size_t>(depth - 1)];

@@ -12,8 +12,7 @@
 
 #include "base/kv_dict_ivec_ivec.h"
 #include "base/kv_dict_str_int.h"
-#include "support/child.h"
-#include "support/scratch_dir.h"
+#include "base/container_faults.h"
 
 namespace {
 
@@ -281,26 +280,14 @@ TEST(dict_ivec_ivec, the_bucket_count_is_capped) {
 }
 
 TEST(dict_faults, end_the_run) {
-    struct row {
-        const char* scenario;
-        const char* out;
-        const char* err;
-    };
     const char* key_error =
         "STOP ERROR: key not in dict, check before use with the haskey function or provide default";
-    const row rows[] = {
+    const container_faults::fault rows[] = {
         {"dict_get_missing", " KEY ERROR: Missing\n", key_error},
         {"ivec_get_missing", " KEY ERROR:            1          -2\n", key_error},
         {"dict_items_destroyed", "", "STOP ERROR: dict is not initialized"},
     };
-    for (const row& r : rows) {
-        test_support::scratch_dir dir;
-        const auto res = test_support::run_child(test_support::test_program("containers_fault"),
-                                                 {r.scenario}, dir.str());
-        EXPECT_EQ(res.exit_status, 4) << r.scenario << "\n" << res.out << res.err;
-        EXPECT_TRUE(res.out.starts_with(r.out)) << r.scenario << "\n" << res.out;
-        EXPECT_NE(res.err.find(r.err), std::string::npos) << r.scenario << "\n" << res.err;
-    }
+    container_faults::expect_faults(rows);
 }
 
 }  // namespace

@@ -10,8 +10,7 @@
 #include "base/kv_list_ch32.h"
 #include "base/kv_list_int.h"
 #include "base/kv_list_str.h"
-#include "support/child.h"
-#include "support/scratch_dir.h"
+#include "base/container_faults.h"
 
 namespace {
 
@@ -303,12 +302,7 @@ TEST(list_ch32, delete_then_append_gives_distinct_entries) {
 
 // Misuse ends the run with a non-zero status; the direct line, where there is one, comes first.
 TEST(list_faults, end_the_run) {
-    struct row {
-        const char* scenario;
-        const char* out;  // expected in standard output ("" for nothing in particular)
-        const char* err;  // expected in standard error
-    };
-    const row rows[] = {
+    const container_faults::fault rows[] = {
         {"str_get", " Get List 'names' out of bounds at pos            5  size=           3\n", ""},
         {"str_get_zero", " Get List 'names' out of bounds at pos            0  size=           3\n", ""},
         {"str_set", " Set List 'names' out of bounds at pos            4  size=           3\n",
@@ -324,14 +318,7 @@ TEST(list_faults, end_the_run) {
         {"ch32_top_empty", "", "STOP list out of bounds"},
         {"ch32_never_created", "", "STOP list is not initialized"},
     };
-    for (const row& r : rows) {
-        test_support::scratch_dir dir;
-        const auto res = test_support::run_child(test_support::test_program("containers_fault"),
-                                                 {r.scenario}, dir.str());
-        EXPECT_EQ(res.exit_status, 4) << r.scenario << "\n" << res.out << res.err;
-        EXPECT_TRUE(res.out.starts_with(r.out)) << r.scenario << "\n" << res.out;
-        EXPECT_NE(res.err.find(r.err), std::string::npos) << r.scenario << "\n" << res.err;
-    }
+    container_faults::expect_faults(rows);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "support/child.h"
-#include "support/scratch_dir.h"
 
 namespace {
 
@@ -430,9 +429,8 @@ TEST(MStr, FaultsEndTheRun) {
         {"real_too_long", 2, "Formatted output error"},
         {"int8_wrong_type", 2, "Formatted output error"},
     };
-    const test_support::scratch_dir dir;
     for (const fault_case& c : cases) {
-        const auto r = test_support::run_child(test_support::test_program("strings_fault"), {c.name}, dir.str());
+        const auto r = test_support::run_test_program("strings_fault", {c.name});
         EXPECT_EQ(r.exit_status, c.status) << c.name;
         if (c.status == 1) {
             EXPECT_EQ(r.out.rfind(" \n %%INTERNAL ERROR FROM m_str%%\n " + std::string(c.message) + "\n \n Backtrace for this error\n", 0), 0u)

@@ -10,30 +10,18 @@
 #include <utility>
 #include <vector>
 
-#include "base/fatal_capture.h"
 #include "base/fixed_text.h"
-#include "base/fresh_run.h"
 #include "base/name_hash.h"
 #include "startup/mgdebg.h"
+#include "support/run_state.h"
 
 namespace {
 
-using fatal_capture::contains;
-using fresh_run::run;
+using run_state::contains;
+using run_state::fresh_run;
 
-class MemoryChecks : public fatal_capture::fatal_test {
+class MemoryChecks : public run_state::dir_test {
 protected:
-    void SetUp() override {
-        fatal_capture::fatal_test::SetUp();
-        memory_checks::kvcda_state().reset();
-        memory_checks::sources().reset();
-        kvdup1::vars().reset();
-        mgdebg::vars().reset();
-    }
-    void TearDown() override {
-        memory_checks::sources().reset();
-        fatal_capture::fatal_test::TearDown();
-    }
     std::string errmes = fixed::blanks(60);
 };
 
@@ -47,7 +35,7 @@ TEST_F(MemoryChecks, AllocatableMemoryIsAnsweredQuickly) {
     memory_checks::sources().meminfo = "meminfo";
     memory_checks::sources().cgroup_limit = "no-such-file";
     float rmbyte = 0.0f;
-    const auto o = run([&] { kvhmem("before the solution", rmbyte, errmes); });
+    const auto o = fresh_run([&] { kvhmem("before the solution", rmbyte, errmes); });
     EXPECT_EQ(rmbyte, 2.0f);
     EXPECT_EQ(o.out, " \n  (Are approx 2.0 Mb of allocatable memory available\n  before the solution.)\n");
 
@@ -63,8 +51,8 @@ TEST_F(MemoryChecks, AllocatableMemoryIsAnsweredQuickly) {
 }
 
 TEST_F(MemoryChecks, CapacityCheck) {
-    EXPECT_EQ(run([&] { incpar(10, 10, "MMNST", errmes); }).out, "");
-    const auto o = run([&] { incpar(11, 10, "MMNST   ", errmes); });
+    EXPECT_EQ(fresh_run([&] { incpar(10, 10, "MMNST", errmes); }).out, "");
+    const auto o = fresh_run([&] { incpar(11, 10, "MMNST   ", errmes); });
     EXPECT_EQ(o.status, 4);
     EXPECT_TRUE(contains(
         o.out,
@@ -145,7 +133,7 @@ TEST_F(MemoryChecks, DuplicateSearchReportsAndRefuses) {
     int32_t first = 0;
     int32_t second = 0;
     mgdebg::debg(185) = 1;
-    const auto debug = run([&] { kvcda("first", 3, names, 1, false, isdup, first, second, errmes); });
+    const auto debug = fresh_run([&] { kvcda("first", 3, names, 1, false, isdup, first, second, errmes); });
     EXPECT_TRUE(contains(debug.out, " [KVCDA. SKIPS=")) << debug.out;
     mgdebg::debg(185) = 0;
 
@@ -159,7 +147,7 @@ TEST_F(MemoryChecks, DuplicateSearchReportsAndRefuses) {
     };
     for (const row& r : rows) {
         std::string err = fixed::blanks(60);
-        const auto o = run([&] { kvcda(r.action, 3, names, 1, false, isdup, first, second, err); });
+        const auto o = fresh_run([&] { kvcda(r.action, 3, names, 1, false, isdup, first, second, err); });
         EXPECT_EQ(o.status, 4);
         EXPECT_TRUE(contains(o.out, "(ERROR RETURN FROM ROUTINE:KVCDA)\n (" + r.message + ")")) << o.out;
     }
@@ -227,7 +215,7 @@ TEST_F(MemoryChecks, SearchBoundsEndTheRun) {
     };
     for (const row& r : rows) {
         std::string err = fixed::blanks(60);
-        const auto o = run([&] { r.call(err); });
+        const auto o = fresh_run([&] { r.call(err); });
         EXPECT_EQ(o.status, r.status) << r.message;
         EXPECT_TRUE(contains(o.out, "(ERROR RETURN FROM ROUTINE:" + r.caller + ")\n (" + r.message + ")"))
             << o.out;
@@ -297,7 +285,7 @@ TEST_F(MemoryChecks, TextBuildersRefuseWhatDoesNotFit) {
     };
     for (const row& r : rows) {
         std::string err = fixed::blanks(60);
-        const auto o = run([&] { r.call(err); });
+        const auto o = fresh_run([&] { r.call(err); });
         EXPECT_EQ(o.status, 4);
         EXPECT_TRUE(contains(o.out, r.expected)) << o.out;
     }

@@ -5,16 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "base/fatal_capture.h"
 #include "base/fixed_text.h"
-#include "base/fresh_run.h"
+#include "support/run_state.h"
 
 namespace {
 
-using fatal_capture::contains;
-using fresh_run::run;
+using run_state::contains;
+using run_state::fresh_run;
 
-class NameChecks : public fatal_capture::fatal_test {
+class NameChecks : public run_state::dir_test {
 protected:
     std::string errmes = fixed::blanks(60);
 };
@@ -125,7 +124,7 @@ TEST_F(NameChecks, UnknownKindsEndTheRun) {
             std::string err = fixed::blanks(60);
             bool isok = true;
             std::string message(80, ' ');
-            const auto o = run([&] {
+            const auto o = fresh_run([&] {
                 if (two) {
                     kvchname2(r.kind, "abc", true, 12, isok, message, err);
                 } else {

@@ -11,14 +11,12 @@
 #include "base/fixed_text.h"
 #include "base/name_hash.h"
 #include "support/child.h"
-#include "support/scratch_dir.h"
+#include "support/run_state.h"
 
 namespace {
 
-class name_hash : public ::testing::Test {
+class name_hash : public run_state::test {
 protected:
-    void SetUp() override { kvdup1::vars().reset(); }
-    void TearDown() override { kvdup1::vars().reset(); }
     std::string errmes = std::string(80, ' ');
 };
 
@@ -175,9 +173,7 @@ TEST_F(name_hash, allocators) {
 TEST(name_hash_faults, end_the_run) {
     for (const auto& [scenario, text] : {std::pair{"hash_table_full", "E-Hash table full"},
                                          std::pair{"hash_bad_action", "E-Unexpected ACTION"}}) {
-        test_support::scratch_dir dir;
-        const auto res = test_support::run_child(test_support::test_program("containers_fault"),
-                                                 {scenario}, dir.str());
+        const auto res = test_support::run_test_program("containers_fault", {scenario});
         EXPECT_EQ(res.exit_status, 4) << scenario << "\n" << res.out << res.err;
         EXPECT_NE((res.out + res.err).find(text), std::string::npos) << res.out << res.err;
     }

@@ -13,16 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "base/fatal_capture.h"
 #include "base/fixed_text.h"
-#include "base/fresh_run.h"
+#include "support/run_state.h"
 
 namespace {
 
-using fatal_capture::contains;
-using fresh_run::run;
+using run_state::contains;
+using run_state::fresh_run;
 
-class NumbersText : public fatal_capture::fatal_test {
+class NumbersText : public run_state::dir_test {
 protected:
     std::string errmes = fixed::blanks(80);
 };
@@ -225,7 +224,7 @@ TEST_F(NumbersText, DigitTextToValue) {
     for (const row& r : rows) {
         std::string err = fixed::blanks(40);
         int32_t value = 77;
-        const auto o = run([&] { kvchti(r.text, value, err); });
+        const auto o = fresh_run([&] { kvchti(r.text, value, err); });
         EXPECT_EQ(value, r.value) << r.text;
         if (r.value >= 0) {
             EXPECT_TRUE(fixed::is_blank(err)) << r.text;
@@ -240,7 +239,7 @@ TEST_F(NumbersText, DigitTextToValue) {
     int64_t big = 0;
     kvchti8("9223372036854775807", big, err);
     EXPECT_EQ(big, std::numeric_limits<int64_t>::max());
-    run([&] { kvchti8("9223372036854775808", big, err); });
+    fresh_run([&] { kvchti8("9223372036854775808", big, err); });
     EXPECT_EQ(fixed::trim(err), "E-Character is not a digit");
 }
 
@@ -387,7 +386,7 @@ TEST_F(NumbersText, CallerErrorsEndTheRun) {
     };
     for (const row& r : rows) {
         std::string err = fixed::blanks(80);
-        const auto o = run([&] { r.call(err); });
+        const auto o = fresh_run([&] { r.call(err); });
         EXPECT_EQ(o.status, r.status) << r.message;
         EXPECT_TRUE(contains(o.out, "(ERROR RETURN FROM ROUTINE:" + r.caller + ")")) << o.out;
         EXPECT_TRUE(contains(o.out, "(" + r.message + ")")) << o.out;

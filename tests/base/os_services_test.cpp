@@ -14,12 +14,9 @@
 #include <vector>
 
 #include "base/command_arguments.h"
-#include "base/process_exit.h"
-#include "os_working_dir.h"
 #include "startup/kvbas1_variables.h"
-#include "startup/run_control.h"
 #include "support/child.h"
-#include "support/scratch_dir.h"
+#include "support/run_state.h"
 
 namespace fs = std::filesystem;
 
@@ -28,45 +25,14 @@ namespace {
 std::string trimmed(const std::string& s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
 bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
-class OsServices : public ::testing::Test {
+class OsServices : public run_state::dir_test {
 protected:
-    void SetUp() override {
-        run_control::flags().reset();
-        kvbas1_variables::vars().reset();
-        command_arguments::current().reset();
-        process_exit::throw_on_exit();
-    }
-    void TearDown() override {
-        process_exit::set_handler({});
-        command_arguments::current().reset();
-    }
-
-    // Runs f, which must end the run; returns the exit status. Output is captured into `out`.
-    template <class F>
-    int stop_status(F f) {
-        int status = -1;
-        ::testing::internal::CaptureStdout();
-        try {
-            f();
-            ADD_FAILURE() << "the run did not stop";
-        } catch (const process_exit::exit_called& e) {
-            status = e.status;
-        }
-        std::fflush(stdout);
-        out = ::testing::internal::GetCapturedStdout();
-        return status;
-    }
-
     std::string errmes = std::string(80, ' ');
-    std::string out;
 };
 
-// Tests that work with files run in a fresh current directory.
+// Tests that work with files.
 class OsFiles : public OsServices {
 protected:
-    test_support::scratch_dir scratch;
-    os_test::working_dir here{scratch.path()};
-
     // Makes dir read-only; false when that does not stop deletions (running as root).
     static bool make_read_only(const fs::path& dir) {
         fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
@@ -149,7 +115,7 @@ TEST_F(OsServices, EnvironmentValues) {
     kvgetenv("KV_OS_TEST_VALUE", env, lenv, errmes);
     EXPECT_EQ(lenv, 4998);
     std::string wide(5200, ' ');  // could take more than the 5120 characters read
-    EXPECT_EQ(stop_status([&] { kvgetenv("KV_OS_TEST_VALUE", wide, lenv, errmes); }), 4);
+    EXPECT_EQ(run_state::must_stop([&] { kvgetenv("KV_OS_TEST_VALUE", wide, lenv, errmes); }).status, 4);
     EXPECT_EQ(trimmed(errmes), "E-ENV2 too short");
     ::unsetenv("KV_OS_TEST_VALUE");
 }
@@ -179,7 +145,7 @@ TEST_F(OsServices, PackageDirectoryIsAskedOnce) {
     EXPECT_EQ(lenv, 7);
 
     std::string small(100, ' ');
-    EXPECT_EQ(stop_status([&] { getkvdir(small, lenv, errmes); }), 4);
+    EXPECT_EQ(run_state::must_stop([&] { getkvdir(small, lenv, errmes); }).status, 4);
     EXPECT_EQ(trimmed(errmes), "E-ENV too short");
     if (saved) {
         ::setenv("KVDIR", saved_value.c_str(), 1);
@@ -270,15 +236,17 @@ TEST_F(OsFiles, HostileNamesAreFileNames) {
 }
 
 TEST_F(OsFiles, FailedCopyOrDirectoryStops) {
-    EXPECT_EQ(stop_status([&] { kvcpfl("missing", "target", errmes); }), 1);
+    auto o = run_state::must_stop([&] { kvcpfl("missing", "target", errmes); });
+    EXPECT_EQ(o.status, 1);
     EXPECT_EQ(trimmed(errmes), "E-Unable to copy file");
-    EXPECT_NE(out.find("Unable to copy file \"missing\" to \"target\""), std::string::npos) << out;
+    EXPECT_NE(o.out.find("Unable to copy file \"missing\" to \"target\""), std::string::npos) << o.out;
     EXPECT_FALSE(fs::exists("target"));
 
     errmes.assign(80, ' ');
-    EXPECT_EQ(stop_status([&] { kvmkdir("no/such/parent", errmes); }), 1);
+    o = run_state::must_stop([&] { kvmkdir("no/such/parent", errmes); });
+    EXPECT_EQ(o.status, 1);
     EXPECT_EQ(trimmed(errmes), "E-Unable to make directory");
-    EXPECT_NE(out.find("Unable to make directory \"no/such/parent\""), std::string::npos) << out;
+    EXPECT_NE(o.out.find("Unable to make directory \"no/such/parent\""), std::string::npos) << o.out;
 }
 
 TEST_F(OsFiles, UndeletableFileReturnsAfterItsTries) {

@@ -10,6 +10,7 @@
 
 #include "base/fixed_text.h"
 #include "model/mrmgcom1.h"
+#include "support/run_state.h"
 
 namespace {
 
@@ -31,14 +32,7 @@ struct reference_generator {
 
 void set_state(int64_t a, int64_t b) { nd_random_number::vars().s = {a, b}; }
 
-class RandomNumbers : public ::testing::Test {
-protected:
-    void SetUp() override {
-        nd_random_number::vars().reset();
-        formula_random::vars().reset();
-        mrmgcom1::vars().reset();
-    }
-};
+class RandomNumbers : public run_state::test {};
 
 TEST_F(RandomNumbers, DrawsFollowTheRecurrence) {
     // Values computed independently with arbitrary-precision integers.

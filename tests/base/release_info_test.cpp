@@ -4,37 +4,20 @@
 #include <omp.h>
 
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/kv_callinfo.h"
-#include "base/process_exit.h"
-#include "base/termination.h"
 #include "startup/run_control.h"
+#include "support/child.h"
+#include "support/run_state.h"
 
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using test_support::lines_of;
 
-class ReleaseInfo : public ::testing::Test {
+class ReleaseInfo : public run_state::test {
 protected:
-    void SetUp() override {
-        run_control::flags().reset();
-        kv_callinfo::cinfo().reset();
-        termination::module_state().reset();
-        process_exit::throw_on_exit();
-    }
-    void TearDown() override {
-        process_exit::set_handler({});
-        run_control::flags().reset();
-        termination::module_state().reset();
-    }
     static void set_code(std::string_view code) {
         run_control::flags().position(27) = code[0];
         run_control::flags().position(28) = code[1];
@@ -69,18 +52,9 @@ TEST_F(ReleaseInfo, CompilerNameFailuresAreInternalErrors) {
         set_code(code);
         std::string name(code == "G6" ? 5 : 6, ' ');
         errmes = std::string(80, ' ');
-        ::testing::internal::CaptureStdout();
-        try {
-            kvccmp(name, errmes);
-            ADD_FAILURE() << "no stop for " << text;
-        } catch (const process_exit::exit_called& e) {
-            EXPECT_EQ(e.status, 4);
-        }
-        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(run_state::must_stop([&] { kvccmp(name, errmes); }).status, 4) << text;
         EXPECT_EQ(errmes.substr(0, text.size()), text);
-        run_control::flags().reset();
-        kv_callinfo::cinfo().reset();
-        termination::module_state().reset();
+        run_state::reset_all();
     }
 }
 

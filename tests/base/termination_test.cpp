@@ -5,28 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "base/fatal_capture.h"
 #include "base/fixed_text.h"
 #include "base/kv_dict_str_int.h"
 #include "base/termination_types.h"
 #include "startup/run_control.h"
 #include "support/child.h"
+#include "support/run_state.h"
 #include "support/scratch_dir.h"
 
 namespace {
 
+using test_support::lines_of;
 using test_support::read_file;
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 // True when `expected` appear as whole lines of `text`, in this order (others may lie between).
 ::testing::AssertionResult has_lines(const std::string& text, const std::vector<std::string>& expected) {
@@ -73,7 +66,7 @@ TEST_F(EndOfRun, EachErrorTypeAddsItsReportAndEndsWithItsStatus) {
         {"15500", "bad thing", "5", 1, {" ", " (ERROR RETURN FROM ROUTINE:MYSUB)", " (E-bad thing)", " ", error_status}},
         {"15500", "W-odd", "5", 1, {" (E-W-odd)"}},
         {"15500", "  E-after blanks", "5", 1, {" (E-E-after blanks)"}},
-        {"15300", "E-broken", "5", 4, {" " + std::string(2, ' ') + std::string(56, '%'), banner_line, " (E-broken)", error_status}},
+        {"15300", "E-broken", "5", 4, {std::string(3, ' ') + std::string(56, '%'), banner_line, " (E-broken)", error_status}},
         {"23200", "E-x", "7", 1, {" ", "   ** ERROR during internal write.", "      (IOSTAT value is 7.)", " (E-Internal write error)"}},
         {"23500", "E-x", "5", 1,
          {"   **STOP since end of file reached during", "     a read statement from unit number 51.",
@@ -110,6 +103,13 @@ TEST_F(EndOfRun, SummaryOfARunWithoutWarnings) {
     EXPECT_EQ(c.exit_status, 0);
     EXPECT_TRUE(has_lines(c.out, {" ", ok_status, "  (The program has completed without warnings.)", "  "}));
     EXPECT_EQ(c.out.find("There w"), std::string::npos);
+}
+
+TEST_F(EndOfRun, ARunThatNeverCountedWarningsEndsWithoutComplaint) {
+    const auto c = run({"never_counted"});
+    EXPECT_EQ(c.exit_status, 0);
+    EXPECT_TRUE(has_lines(c.out, {" ", ok_status}));
+    EXPECT_EQ(c.out.find("Tried to destroy"), std::string::npos) << c.out;
 }
 
 TEST_F(EndOfRun, SummaryOfWarnings) {
@@ -275,17 +275,13 @@ TEST_F(EndOfRun, AnExitThatFailsAgainAndAgainStillEnds) {
 }
 
 // In-process checks of the small routines and of what a returning exit leaves behind.
-class FatalFamily : public fatal_capture::fatal_test {
+class FatalFamily : public run_state::dir_test {
 protected:
-    void SetUp() override {
-        fatal_test::SetUp();
-        termination::module_state().reset();
-    }
     std::string errmes = fixed::blanks(40);
 };
 
 TEST_F(FatalFamily, TheErrorFormKeepsTheCallerAsPassed) {
-    const auto o = fatal_capture::run([] { termination::print_original_err_format("SUB  ", "   E-text  "); });
+    const auto o = run_state::run([] { termination::print_original_err_format("SUB  ", "   E-text  "); });
     EXPECT_EQ(o.out, " \n (ERROR RETURN FROM ROUTINE:SUB  )\n (E-text)\n");
 }
 
@@ -293,7 +289,7 @@ TEST_F(FatalFamily, ReturningExitLeavesTheStopFlagAsItFoundIt) {
     termination_types::activate_error_handling("mggsen1clos");
     for (const bool stopping_before : {false, true}) {
         kvsstp(stopping_before);
-        fatal_capture::run([] { termination::error_stop("X", "E-y", termination::ordinary_error); });
+        run_state::run([] { termination::error_stop("X", "E-y", termination::ordinary_error); });
         bool stopping = !stopping_before;
         kvistp(stopping);
         EXPECT_EQ(stopping, stopping_before);
@@ -326,10 +322,10 @@ TEST_F(FatalFamily, ProgramAbbreviationAndMisuseReport) {
     kvapn(abbrev);
     EXPECT_EQ(abbrev, "q  ");
 
-    const auto o = fatal_capture::run([&] { kvncal("MGSTUB  ", errmes); });
+    const auto o = run_state::run([&] { kvncal("MGSTUB  ", errmes); });
     EXPECT_EQ(o.status, -1);
-    EXPECT_TRUE(fatal_capture::contains(o.out, "  Subroutine 'MGSTUB' should not be called in this setting.\n"));
-    EXPECT_TRUE(fatal_capture::contains(o.out, "(ERROR RETURN FROM ROUTINE: KVNCAL)")) << o.out;
+    EXPECT_TRUE(run_state::contains(o.out, "  Subroutine 'MGSTUB' should not be called in this setting.\n"));
+    EXPECT_TRUE(run_state::contains(o.out, "(ERROR RETURN FROM ROUTINE: KVNCAL)")) << o.out;
     EXPECT_EQ(fixed::trim(errmes), "E-Routine should not be called");
 }
 

@@ -5,24 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "base/fatal_capture.h"
 #include "base/fixed_text.h"
 #include "base/kv_list_str.h"
-#include "base/termination.h"
+#include "support/run_state.h"
 
 namespace {
 
 using namespace termination_types;
-using fatal_capture::contains;
-using fatal_capture::run;
+using run_state::contains;
+using run_state::run;
 
-class Registry : public fatal_capture::fatal_test {
+class Registry : public run_state::dir_test {
 protected:
-    void SetUp() override {
-        fatal_test::SetUp();
-        termination::module_state().reset();
-    }
-
     // The registry as (unit, description, action) rows, checking the last link on the way.
     static std::vector<std::string> rows() {
         std::vector<std::string> out;

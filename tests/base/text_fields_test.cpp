@@ -6,16 +6,15 @@
 #include <tuple>
 #include <vector>
 
-#include "base/fatal_capture.h"
 #include "base/fixed_text.h"
-#include "base/fresh_run.h"
+#include "support/run_state.h"
 
 namespace {
 
-using fatal_capture::contains;
-using fresh_run::run;
+using run_state::contains;
+using run_state::fresh_run;
 
-class TextFields : public fatal_capture::fatal_test {
+class TextFields : public run_state::dir_test {
 protected:
     std::string errmes = fixed::blanks(60);
 };
@@ -59,7 +58,7 @@ TEST_F(TextFields, TextsPlacedInFields) {
              {"l", 2, "E-WIDTH too small"}, {"L", 5, "E-Unexpected POSCH"}}) {
         std::string err = fixed::blanks(60);
         std::string out(width, ' ');
-        const auto o = run([&] { kvptcs2(posch, "ab", out, "r", err); });
+        const auto o = fresh_run([&] { kvptcs2(posch, "ab", out, "r", err); });
         EXPECT_EQ(o.status, 4);
         EXPECT_TRUE(contains(o.out, "(ERROR RETURN FROM ROUTINE:KVPTCS2)\n (" + message + ")")) << o.out;
     }
@@ -125,7 +124,7 @@ TEST_F(TextFields, RisingListsCompressRuns) {
         int32_t last = 0;
         int32_t rngst = 0;
         int32_t curend = 0;
-        const auto o = run([&] {
+        const auto o = fresh_run([&] {
             for (const int32_t n : r.numbers)
                 kvlstc(0, r.llwid, line, true, n, islast, last, rngst, curend, errmes);
             kvlstc(0, r.llwid, line, false, 0, islast, last, rngst, curend, errmes);

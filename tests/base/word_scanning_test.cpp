@@ -8,19 +8,12 @@
 #include <vector>
 
 #include "base/process_exit.h"
-#include "startup/kvbas1_variables.h"
-#include "startup/run_control.h"
+#include "support/run_state.h"
 
 namespace {
 
-class WordScanning : public ::testing::Test {
+class WordScanning : public run_state::test {
 protected:
-    void SetUp() override {
-        run_control::flags().reset();
-        kvbas1_variables::vars().reset();
-        process_exit::throw_on_exit();
-    }
-    void TearDown() override { process_exit::set_handler({}); }
     std::string errmes = std::string(80, ' ');
 };
 
@@ -128,12 +121,7 @@ TEST_F(WordScanning, AddingQuotes) {
 
 TEST_F(WordScanning, AddingQuotesToShortOutputStops) {
     std::string out(11, ' ');
-    try {
-        kvadqn("abcdefghij", out, errmes);
-        FAIL() << "no stop";
-    } catch (const process_exit::exit_called& e) {
-        EXPECT_EQ(e.status, 4);
-    }
+    EXPECT_EQ(run_state::must_stop([&] { kvadqn("abcdefghij", out, errmes); }).status, 4);
     EXPECT_EQ(errmes.substr(0, 24), "E-OutputString too short");
     EXPECT_EQ(out, "\"abcdefghij");
 }

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "base/fatal_capture.h"
+#include "files/files_fixture.h"
+#include "har/har_files.h"
+#include "support/child.h"
 #include "base/fixed_text.h"
 #include "base/termination.h"
 #include "files/sequential_files.h"
@@ -89,6 +92,112 @@ TEST_F(OpenFile, RewindFailuresAreReturned) {
     o = run([&] { kvrew(unit, errmes); });
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(fixed::trim(errmes), "E-earlier");
+}
+
+}  // namespace
+
+namespace {
+
+using files_fixture::four_byte_framed;
+
+class OpenByName : public files_fixture::files_test {
+protected:
+    bool open(int32_t unit, const std::string& name, std::string_view status, std::string_view type) {
+        bool ok = false;
+        opflpn(unit, name, status, type, ok, errmes);
+        return ok;
+    }
+};
+
+TEST_F(OpenByName, AnExistingFileIsEchoedWithItsCreationInformation) {
+    write_file("in.txt", "CREI\nTHE WRITER\nTHE RELEASE\ndata\n");
+    const int32_t unit = take();
+    bool ok = false;
+    const auto o = fatal_capture::run([&] { ok = open(unit, "in.txt", "old", "formatted"); });
+    ASSERT_TRUE(ok) << o.out;
+    EXPECT_TRUE(fatal_capture::contains(o.out, " (Opened, as text, existing file 'in.txt'.)\n")) << o.out;
+    EXPECT_TRUE(fatal_capture::contains(o.out, "  !    THE WRITER\n")) << o.out;
+    std::string line;
+    ASSERT_EQ(units::read_line(unit, line), 0);
+    EXPECT_EQ(line, "data") << "the caller reads after the creation information";
+    EXPECT_EQ(fixed::trim(kvcvnm::vars().convch), "n");
+    EXPECT_EQ(fixed::trim(kvcvnm::vars().convnm), "in.txt");
+}
+
+TEST_F(OpenByName, AFileOfTheOtherConventionIsOpenedFromATemporaryCopy) {
+    // One record "ABCD" in the marked convention: marker, length word 16, body, word 20.
+    const std::string theirs = std::string("\xFD\x10") + "ABCD" + "\x14";
+    write_file("theirs.bin", theirs);
+    const int32_t unit = take();
+    const auto o = fatal_capture::run([&] { EXPECT_TRUE(open(unit, "theirs.bin", "old", "unformatted")); });
+    const auto& cv = kvcvnm::vars();
+    EXPECT_EQ(fixed::trim(cv.convch), "y");
+    EXPECT_EQ(fixed::trim(cv.convor), "theirs.bin");
+    const std::string copy(fixed::trim(cv.convnm));
+    EXPECT_EQ(units::file_name(unit), copy);
+    EXPECT_EQ(test_support::read_file(copy), four_byte_framed("ABCD"));
+    EXPECT_EQ(kvbas1_variables::vars().istempcopyopen[unit - 51], 'y');
+
+    clseq(unit, "keep", errmes);
+    EXPECT_FALSE(std::filesystem::exists(copy)) << "a temporary copy is deleted when it is closed";
+    EXPECT_EQ(test_support::read_file("theirs.bin"), theirs) << "the file asked for is never changed";
+
+    // Without conversion, the test of old binary files refuses it.
+    fresh();
+    run_control::flags().position(12) = 'n';
+    bool ok = true;
+    const auto refused = fatal_capture::run([&] { ok = open(take(), "theirs.bin", "old", "unformatted"); });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(oseq::vars().omess, 22);
+    EXPECT_TRUE(fatal_capture::contains(refused.out, "This file is a Lahey binary file. You need to convert it\n"))
+        << refused.out;
+}
+
+TEST_F(OpenByName, ANewFileNeverReplacesAnInputOfTheRun) {
+    write_file("input.txt", "precious\n");
+    const int32_t in = take();
+    ASSERT_TRUE(open(in, "input.txt", "old", "formatted"));
+    const auto o = fatal_capture::run([&] { open(take(), "./input.txt", "new", "formatted"); });
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(fatal_capture::contains(o.out, "Cannot create new file")) << o.out;
+    EXPECT_EQ(test_support::read_file("input.txt"), "precious\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OpenByName, HeaderArrayFilesAreOpenedForStreamAccessAndIndexed) {
+    const int32_t fresh_unit = take();
+    ASSERT_TRUE(open(fresh_unit, "new.har", "new", "header"));
+    EXPECT_EQ(units::options(fresh_unit)->access, units::file_access::stream);
+    EXPECT_TRUE(kvbas1_variables::vars().kvishafile[fresh_unit - 51]);
+    EXPECT_FALSE(har_files::file_has_header(fresh_unit, "XXCR")) << "a new file has an empty index";
+
+    write_file("old.har", "");
+    const int32_t old_unit = take();
+    bool ok = false;
+    const auto o = fatal_capture::run([&] { ok = open(old_unit, "old.har", "old", "Header"); });
+    ASSERT_TRUE(ok) << o.out;
+    EXPECT_TRUE(fatal_capture::contains(o.out, "(Opened, as header, existing file 'old.har'.)")) << o.out;
+    EXPECT_TRUE(fatal_capture::contains(o.out, "(There is no CREATION information on this file.)")) << o.out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OpenByName, ANewFileThatCannotBeWrittenIsExplained) {
+    for (const char* type : {"formatted", "unformatted", "header"}) {
+        SCOPED_TRACE(type);
+        fresh();
+        units::inject_failures(units::fault_point::write, 4);  // the test record of every try
+        bool ok = true;
+        const auto o = fatal_capture::run([&] { ok = open(take(), "w.dat", "new", type); });
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(oseq::vars().omess, 3);
+        EXPECT_TRUE(fatal_capture::contains(o.out, "  Unable to write to new file \n w.dat\n")) << o.out;
+    }
 }
 
 }  // namespace

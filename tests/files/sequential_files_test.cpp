@@ -287,3 +287,22 @@ TEST_F(SequentialFiles, MessageWithAFileName) {
 }
 
 }  // namespace
+
+namespace {
+
+class ReportLines : public SequentialFiles {};
+
+TEST_F(ReportLines, TheReportFileNamesTheUnitsFile) {
+    const int32_t data = take();
+    ASSERT_TRUE(open(data, "data.har", "new", "stream"));
+    kvfnrp("Data file  ", data, errmes);  // no report file: nothing
+    const int32_t report = take();
+    ASSERT_TRUE(open(report, "run.rpt", "new"));
+    kvsrpt(true, report, errmes);
+    kvfnrp("Data file  ", data, errmes);
+    clseq(report, "keep", errmes);
+    EXPECT_EQ(test_support::read_file("run.rpt"), "Data file   = data.har\n");
+    EXPECT_TRUE(fixed::is_blank(errmes));
+}
+
+}  // namespace

@@ -151,7 +151,9 @@ TEST_F(Units, MisuseIsReportedByStatusNumbers) {
     EXPECT_EQ(units::open(-1, path("x.txt"), with(file_status::replace)), units::iostat_bad_unit);
     open_options binary = with(file_status::replace);
     binary.form = units::file_form::unformatted;
-    EXPECT_EQ(units::open(64, path("b.bin"), binary), units::iostat_not_supported);
+    ASSERT_EQ(units::open(64, path("b.bin"), binary), 0);
+    EXPECT_EQ(units::write_line(64, "no"), units::iostat_wrong_kind) << "a line on a record file";
+    EXPECT_EQ(units::read_line(64, line), units::iostat_wrong_kind);
     EXPECT_EQ(units::close(65, units::close_mode::keep), 0) << "closing an unconnected unit is no error";
 }
 

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/scratch_dir.h"
+
 extern char** environ;
 
 namespace test_support {
@@ -85,11 +87,23 @@ child_result run_child(const std::string& program, const std::vector<std::string
 
 std::string test_program(const std::string& name) { return std::string(TEST_PROGRAM_DIR) + "/" + name; }
 
+child_result run_test_program(const std::string& name, const std::vector<std::string>& args) {
+    const scratch_dir dir;
+    return run_child(test_program(name), args, dir.str());
+}
+
 std::string read_file(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     std::ostringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
 }
 
 }  // namespace test_support

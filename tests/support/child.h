@@ -21,7 +21,13 @@ child_result run_child(const std::string& program, const std::vector<std::string
 // Path of a test program built from tests/<folder>/programs/<name>.cpp.
 std::string test_program(const std::string& name);
 
+// Runs the test program `name` with `args` in a fresh directory, removed afterwards.
+child_result run_test_program(const std::string& name, const std::vector<std::string>& args);
+
 // Whole content of a file ("" when it cannot be read).
 std::string read_file(const std::string& path);
+
+// The lines of a text, without their line ends.
+std::vector<std::string> lines_of(const std::string& text);
 
 }  // namespace test_support

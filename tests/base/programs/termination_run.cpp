@@ -78,6 +78,12 @@ int main(int argc, char** argv) {
              termination::error_stop("MYSUB", p2, std::stoi(p1), std::stoi(p3), unit);
          }},
         {"no_warnings", [] { termination::kvstop(fixed::blanks(70)); }},
+        // The warning counts were never made.
+        {"never_counted",
+         [] {
+             termination::module_state().reset();
+             termination::kvstop(fixed::blanks(70));
+         }},
         {"warnings",
          [&] {
              termination::kvwrn("in", 2);

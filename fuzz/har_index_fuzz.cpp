@@ -1,0 +1,106 @@
+// Fuzz target of the header-array index: any bytes are opened as a header-array file,
+// indexed, and every header found is read into memory of its file type. A damaged file
+// must end the run with an error (here an exception), never with a crash or a read or
+// write outside its arrays.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/kv_callinfo.h"
+#include "base/process_exit.h"
+#include "base/termination.h"
+#include "base/termination_types.h"
+#include "files/units.h"
+#include "har/create_header_methods.h"
+#include "har/har_files.h"
+#include "har/read_header_methods.h"
+#include "har/read_write_error_handler.h"
+#include "startup/kvbas1_variables.h"
+#include "startup/run_control.h"
+
+namespace {
+
+constexpr int32_t unit = 51;
+// Arrays larger than this are not read (a caller's array is sized by its model, not by the file).
+constexpr int64_t largest_array = 1 << 20;
+
+// The input is written beside the run (the fuzzing script runs it in a directory of its own).
+constexpr const char* input_path = "har_fuzz_input.har";
+
+void reset_run() {
+    units::reset();
+    har_files::vars().reset();
+    read_write_error_handler::vars().reset();
+    run_control::flags().reset();
+    kvbas1_variables::vars().reset();
+    termination_types::registers().reset();
+    termination::module_state().reset();
+    kv_callinfo::cinfo().reset();
+}
+
+template <class T>
+data_container_types::data_arrays owned(std::vector<T>& v, std::optional<std::span<T>> data_container_types::data_arrays::*member) {
+    data_container_types::data_arrays a;
+    a.*member = std::span<T>(v);
+    return a;
+}
+
+void read_every_header() {
+    std::vector<m_str::str> names;
+    har_files::get_headers_on_file(unit, names);
+    for (const m_str::str& name : names) {
+        header_info_types::header_info_ref data;
+        har_files::get_subheader_info(unit, name.chars(), std::nullopt, data);
+        const std::vector<int32_t> dims = data->onfile_dim.value_or(std::vector<int32_t>());
+        const int64_t n = data_container_types::product(dims);
+        if (n < 0 || n > largest_array) continue;
+        const auto count = static_cast<std::size_t>(n);
+        std::vector<float> r(count);
+        std::vector<double> d(count);
+        std::vector<int32_t> i(count);
+        std::vector<int64_t> q(count);
+        std::vector<m_str::str> s(count);
+        data_container_types::data_arrays a;
+        switch (data->data_type) {
+            case 'r': a = owned(r, &data_container_types::data_arrays::rdat); break;
+            case 'd': a = owned(d, &data_container_types::data_arrays::ddat); break;
+            case 'i': a = owned(i, &data_container_types::data_arrays::idat); break;
+            case 'l': a = owned(i, &data_container_types::data_arrays::ldat); break;
+            case 'q': a = owned(q, &data_container_types::data_arrays::qdat); break;
+            case 'c': a = owned(s, &data_container_types::data_arrays::strdat); break;
+            default: continue;
+        }
+        create_header_methods::register_header_data_obj(unit, name.chars(), std::nullopt, a, nullptr,
+                                                        std::span<const int32_t>(dims));
+        read_header_methods::read_header_data(unit, name.chars());
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    process_exit::throw_on_exit();
+    // The run's reports of damaged files are expected; keep them off the fuzzer's output.
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    reset_run();
+    std::ofstream(input_path, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    units::open_options o;
+    o.status = units::file_status::old_file;
+    o.action = units::file_action::read;
+    o.form = units::file_form::unformatted;
+    o.access = units::file_access::stream;
+    if (units::open(unit, input_path, o) != 0) return 0;
+    try {
+        read_header_methods::create_har_file_index(unit);
+        read_every_header();
+    } catch (const process_exit::exit_called&) {
+    }
+    return 0;
+}

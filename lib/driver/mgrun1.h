@@ -1,0 +1,23 @@
+// Run settings of the driver that the Command-file options write: CPU reports and the
+// threads of each kind of loop.
+#pragma once
+
+#include <cstdint>
+
+namespace mgrun1 {
+
+struct module {
+    bool rcpueachact = false;  // report CPU times for each action
+    int32_t numthreadsforfm = 1;  // formulas
+    int32_t numthreadsforbs = 1;  // backsolves
+    int32_t numthreadsforsm = 1;  // submatrices
+    int32_t numthreadsforud = 1;  // updates
+    void reset() { *this = module(); }
+};
+
+inline module& vars() {
+    static module m;
+    return m;
+}
+
+}  // namespace mgrun1

@@ -1,0 +1,26 @@
+// Creation information: the program text, release text and time of writing that every new
+// file carries, written right after the file is opened and read back (and echoed) when an
+// existing file is opened; and time-date stamps under a header name of the caller's.
+// File-type words ("header", "formatted", "unformatted", "print") are compared without
+// regard to case but with their lengths, so callers pass them without trailing blanks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Writes the creation information into the empty file on `unit` in the form of ftype.
+void wrcref(int32_t unit, std::string_view prognv, std::string_view ftype, std::string& errmes);
+
+// Reads the creation information of the file just opened on inun and, with `write`, echoes
+// it to outun (0: terminal and log). A text or unformatted file is left after it, one
+// without it is rewound. Unreadable creation information ends the run.
+void rcrepw(int32_t inun, std::string_view ftype, bool write, int32_t outun, std::string& errmes);
+
+// A 40-character stamp under `header` ("formatted": two lines, the header name and the
+// stamp). filtyp is "formatted" or "unformatted" (header-array file), trailing blanks aside.
+void wrtmdt(int32_t outun, std::string_view filtyp, std::string_view tmdate, std::string_view header,
+            std::string_view lname, std::string& errmes);
+// Finds the stamp under `header`; tmdate ("??" when not found) must be 40 characters.
+void rdtmdt(int32_t rdunit, std::string_view filtyp, std::string_view header, bool& found, std::string& tmdate,
+            std::string& lname, std::string& errmes);

@@ -1,0 +1,26 @@
+#include "files/io_failures.h"
+
+#include "base/fixed_text.h"
+#include "base/termination.h"
+#include "files/units.h"
+#include "startup/kvbas1_variables.h"
+
+void keep_io_message() { fixed::assign(kvbas1_variables::vars().iomsgstring, units::message()); }
+
+void stop_on_read_failure(std::string_view caller, std::string_view text, int32_t iostat, int32_t unit,
+                          std::string& errmes) {
+    keep_io_message();
+    fixed::assign(errmes, text);
+    if (iostat == units::iostat_end_of_file) {
+        termination::error_stop(caller, errmes, termination::end_of_file_error, std::nullopt, unit);
+    } else {
+        termination::error_stop(caller, errmes, termination::read_error, iostat, unit);
+    }
+}
+
+void stop_on_write_failure(std::string_view caller, std::string_view text, int32_t iostat, int32_t unit,
+                           std::string& errmes) {
+    keep_io_message();
+    fixed::assign(errmes, text);
+    termination::error_stop(caller, errmes, termination::write_error, iostat, unit);
+}

@@ -1,0 +1,20 @@
+// The end of a run after a failed transfer, shared by the file routines: the unit layer's
+// text of the failure is kept for the status explanation, and the fatal-error exit
+// reports the unit and its file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Copies the unit layer's text of its last failure to the message the status
+// explanations print.
+void keep_io_message();
+
+// A failed read: an end-of-file error when the status says end of file, otherwise a read
+// error with the status. errmes receives `text` first.
+void stop_on_read_failure(std::string_view caller, std::string_view text, int32_t iostat, int32_t unit,
+                          std::string& errmes);
+// A failed write: a write error with the status.
+void stop_on_write_failure(std::string_view caller, std::string_view text, int32_t iostat, int32_t unit,
+                           std::string& errmes);

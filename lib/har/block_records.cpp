@@ -1,0 +1,27 @@
+#include "har/block_records.h"
+
+#include "base/installation_constants.h"
+#include "har/read_write_error_handler.h"
+
+namespace block_records {
+
+int32_t installation_limit(std::string_view key) {
+    int32_t value = 0;
+    std::string errmes(70, ' ');
+    kvbnf1(key, value, errmes);
+    return value;
+}
+
+void damaged(std::string_view caller, int32_t site, const std::string& what) {
+    read_write_error_handler::refuse_damaged(caller, site, what);
+}
+
+void check_countdown(int64_t previous, int64_t current, std::string_view caller, int32_t site) {
+    const bool first = previous == 0;
+    if (current < 1 || (!first && current != previous - 1)) {
+        damaged(caller, site,
+                "records-to-come count " + std::to_string(current) + " after " + std::to_string(previous));
+    }
+}
+
+}  // namespace block_records

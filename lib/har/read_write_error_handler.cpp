@@ -1,0 +1,68 @@
+#include "har/read_write_error_handler.h"
+
+#include <string>
+
+#include "base/fixed_text.h"
+#include "base/kv_output.h"
+#include "base/termination.h"
+#include "files/units.h"
+
+namespace read_write_error_handler {
+
+module& vars() {
+    static module m;
+    return m;
+}
+
+namespace {
+
+constexpr std::size_t name_field = 300;
+
+m_str::str quoted(std::string_view text) {
+    std::string q(1, '"');
+    q.append(fixed::trim(text)).push_back('"');
+    return m_str::str(q);
+}
+
+void report(std::string_view caller, int32_t line, bool reading) {
+    const module& m = vars();
+    const char* lead = reading ? " %%Error-Encountered error while reading file \\\\b"
+                               : " %%Error-Encountered error while writing file \\\\b";
+    kv_output::kv_to_out('t', 0, lead, m.filename, "\\\\b at header ", m.headname);
+    kv_output::kv_to_out('t', 0, "         This happened in routine ", std::string(fixed::trim(caller)), " at line ",
+                         m_str::str_from_int(line));
+}
+
+void stop(std::string_view caller, int32_t line, bool reading, std::string_view text, int32_t type) {
+    report(caller, line, reading);
+    termination::error_stop(caller, text, type);
+}
+
+}  // namespace
+
+void set_error_info(int32_t unitnr, std::string_view header) {
+    std::string name = units::file_name(unitnr);
+    if (name.size() > name_field) name.resize(name_field);
+    vars().filename = quoted(name);
+    vars().headname = quoted(header);
+}
+
+void check_read(std::string_view caller, int32_t line, int32_t ios, int32_t rec_len, int32_t rec_len1,
+                std::string_view blanks) {
+    if (ios > 0) stop(caller, line, true, "E-Error in read", termination::internal_error);
+    if (ios < 0) stop(caller, line, true, "E-End of file during read", termination::internal_error);
+    if (rec_len1 != rec_len) stop(caller, line, true, "E-Record length mismatch ", termination::internal_error);
+    if (!fixed::is_blank(blanks)) {
+        stop(caller, line, true, "E-Nonblank at start of record ", termination::internal_error);
+    }
+}
+
+void check_write(std::string_view caller, int32_t line, int32_t ios) {
+    if (ios > 0) stop(caller, line, false, "E-Error in write", termination::internal_error);
+}
+
+void refuse_damaged(std::string_view caller, int32_t line, std::string_view what) {
+    stop(caller, line, true, "E-Damaged header-array file: " + std::string(what), termination::ordinary_error);
+}
+
+}  // namespace read_write_error_handler

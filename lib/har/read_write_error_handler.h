@@ -1,0 +1,35 @@
+// The checks every header-array record read or write passes, and the context (file and
+// header) that their reports name.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "base/m_str.h"
+
+namespace read_write_error_handler {
+
+struct module {
+    m_str::str filename;  // quoted, trailing blanks removed
+    m_str::str headname;  // quoted, trailing blanks removed
+    void reset() { *this = module(); }
+};
+module& vars();
+
+// Names the file of `unitnr` and the header in later reports.
+void set_error_info(int32_t unitnr, std::string_view header);
+
+// After a read: `ios` > 0 error, < 0 end of file; the two length words must agree and
+// `blanks` must be blank. The first failed test ends the run as an internal error.
+void check_read(std::string_view caller, int32_t line, int32_t ios, int32_t rec_len, int32_t rec_len1,
+                std::string_view blanks);
+
+// After a write: a positive status ends the run as an internal error.
+void check_write(std::string_view caller, int32_t line, int32_t ios);
+
+// A record whose contents cannot belong to a header-array file (a count beyond what the
+// record holds, a position out of order, an impossible size): the same report, then an
+// ordinary error "E-Damaged header-array file: " + what.
+void refuse_damaged(std::string_view caller, int32_t line, std::string_view what);
+
+}  // namespace read_write_error_handler

@@ -1,0 +1,17 @@
+// The value that coefficients take when their storage is allocated.
+#pragma once
+
+namespace mgincf {
+
+struct block {
+    bool incflg = true;    // initialise coefficients
+    float incfrl = 0.0f;   // to this value
+    void reset() { *this = block(); }
+};
+
+inline block& vars() {
+    static block b;
+    return b;
+}
+
+}  // namespace mgincf

@@ -1,0 +1,16 @@
+// Choice of the road that solves each step's linear system.
+#pragma once
+
+namespace mgsim_kv {
+
+struct module {
+    bool usekvlu = true;  // the package's own LU factorisation (else LU48 or LU28)
+    void reset() { *this = module(); }
+};
+
+inline module& vars() {
+    static module m;
+    return m;
+}
+
+}  // namespace mgsim_kv

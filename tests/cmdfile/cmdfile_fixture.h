@@ -1,0 +1,77 @@
+// A fresh run for Command-file tests: run-wide settings and the statement store at their
+// start values, fatal exits turned into exceptions, a scratch working directory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/fatal_capture.h"
+#include "base/fixed_text.h"
+#include "cmdfile/cmf_parameters.h"
+#include "cmdfile/kvcm.h"
+#include "cmdfile/statement_table.h"
+#include "startup/mgdebg.h"
+
+namespace cmdfile_test {
+
+using fatal_capture::contains;
+
+class fixture : public fatal_capture::fatal_test {
+protected:
+    void SetUp() override {
+        fatal_capture::fatal_test::SetUp();
+        fresh();
+    }
+
+    // The start values again, for the next case of a table (same working directory).
+    void fresh() {
+        units::reset();
+        run_control::flags().reset();
+        kvbas1_variables::vars().reset();
+        termination_types::registers().reset();
+        kvcm::vars().reset();
+        mgdebg::vars().reset();
+        mgbas1::cmf().reset();
+    }
+
+    // The lines of `text` (split at "\n") become the raw lines of the Command file.
+    void load(const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        kvcm::kvalcmfl(static_cast<int32_t>(lines.size()), errmes);
+        auto& m = kvcm::vars();
+        for (const auto& l : lines) m.cmflines[static_cast<std::size_t>(m.numcmflines++)] = fixed::make(l, 512);
+    }
+
+    // Both reading passes over the loaded lines, as the driver runs them.
+    fatal_capture::outcome read_passes() {
+        return fatal_capture::run([&] {
+            kvcm::kvalcm("p", 1, 1, errmes);
+            mgrcmf(true, errmes);
+            auto& s = kvcm::vars().store;
+            kvcm::kvalcm("d", s.ncm, s.st(1), errmes);
+            mgrcmf(false, errmes);
+        });
+    }
+
+    fatal_capture::outcome read(const std::string& text) {
+        load(text);
+        return read_passes();
+    }
+
+    // The stored statements as texts.
+    static std::vector<std::string> statements() {
+        std::vector<std::string> out;
+        const auto& s = kvcm::vars().store;
+        for (int32_t i = 1; i <= s.ncm; ++i) out.emplace_back(s.text(i));
+        return out;
+    }
+
+    std::string errmes = fixed::blanks(70);
+};
+
+}  // namespace cmdfile_test

@@ -1,0 +1,151 @@
+// Damaged files are refused with an error that names the file and the header, never read
+// past their records or into memory they do not describe.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "har_test_files.h"
+
+namespace {
+
+using namespace har_test;
+
+std::string word(int32_t n) { return std::string(reinterpret_cast<const char*>(&n), 4); }
+std::string record(const std::string& body) {
+    return word(static_cast<int32_t>(body.size())) + body + word(static_cast<int32_t>(body.size()));
+}
+
+class DamagedFiles : public har_test::har_test {
+protected:
+    // A good file: VEC (2R, one data record), SPARSE (new style, sparse), RLSP (RL, sparse).
+    std::string good() {
+        std::vector<float> vec(10, 1.5f);
+        std::vector<float> sparse(100, 0.0f);
+        for (std::size_t k = 0; k < 100; k += 5) sparse[k] = static_cast<float>(k + 1);
+        open_har(51, "good.har", true);
+        put(51, "VEC", 'r', arrays_of(vec), {10});
+        put(51, "SPARSE", 'r', arrays_of(sparse), {100});
+        put(51, "RLSP", 'r', arrays_of(sparse), {10, 10, 1});
+        close_har(51);
+        return bytes_of("good.har");
+    }
+    // The record of `bytes` that follows the first record with body `body`, `after` records on.
+    static std::size_t record_after(const std::string& bytes, const std::string& body, std::size_t after) {
+        const std::vector<std::size_t> at = record_offsets(bytes);
+        for (std::size_t k = 0; k < at.size(); ++k) {
+            if (bytes.compare(at[k] + 4, body.size(), body) == 0 && field<int32_t>(bytes, at[k]) ==
+                                                                        static_cast<int32_t>(body.size())) {
+                return at[k + after];
+            }
+        }
+        ADD_FAILURE() << "no record " << body;
+        return 0;
+    }
+};
+
+TEST_F(DamagedFiles, AreRefusedNamingFileAndHeader) {
+    const std::string base = good();
+    const std::size_t vec_data = record_after(base, "VEC ", 2);
+    const std::size_t sparse_block = record_after(base, "    DATA", 3);
+    const std::size_t rl_entries = record_after(base, "RLSP", 3);
+    struct damage {
+        std::string what;
+        std::function<void(std::string&)> apply;
+        std::string header;  // read after indexing ("" only indexes)
+        std::string text;
+    };
+    const std::vector<damage> cases = {
+        {"cut inside the last record", [&](std::string& b) { b.resize(b.size() - 10); }, "",
+         "E-End of file during read"},
+        {"negative length word", [&](std::string& b) { set_field<int32_t>(b, vec_data, -5); }, "",
+         "negative length word -5"},
+        {"huge length word", [&](std::string& b) { set_field<int32_t>(b, vec_data, 0x7ffffff0); }, "",
+         "E-End of file during read"},
+        {"length words differ",
+         [&](std::string& b) { set_field<int32_t>(b, vec_data + 4 + 72, 71); }, "", "E-Record length mismatch"},
+        {"blank field not blank", [&](std::string& b) { b[vec_data + 4] = 'x'; }, "VEC",
+         "E-Nonblank at start of record"},
+        {"count beyond the buffer", [&](std::string& b) { set_field<int64_t>(b, sparse_block + 4 + 16, 20000); },
+         "SPARSE", "more than a record can hold"},
+        {"count not matching the length", [&](std::string& b) { set_field<int64_t>(b, sparse_block + 4 + 16, 5); },
+         "SPARSE", "E-Record length mismatch"},
+        {"positions out of order",
+         [&](std::string& b) { set_field<int64_t>(b, sparse_block + 4 + 32 + 8, 1); }, "SPARSE", "out of order"},
+        {"old-style positions out of order",
+         [&](std::string& b) { set_field<int32_t>(b, rl_entries + 4 + 16 + 4, 1); }, "RLSP", "out of order"},
+        {"counters out of step", [&](std::string& b) { set_field<int64_t>(b, sparse_block + 4 + 8, 3); }, "",
+         "This happened in routine skip_data_block_v3"},
+    };
+    for (const damage& d : cases) {
+        SCOPED_TRACE(d.what);
+        std::string bytes = base;
+        d.apply(bytes);
+        std::ofstream("dmg.har", std::ios::binary) << bytes;
+        const auto o = run_state::fresh_run([&] {
+            open_har(52, "dmg.har", false);
+            if (d.header.empty()) return;
+            std::vector<float> target(100, 0.0f);
+            get(52, d.header, arrays_of(target), d.header == "VEC" ? std::vector<int32_t>{10}
+                                                 : d.header == "RLSP" ? std::vector<int32_t>{10, 10}
+                                                                      : std::vector<int32_t>{100});
+        });
+        EXPECT_NE(o.status, -1);
+        EXPECT_NE(o.status, 0);
+        EXPECT_TRUE(run_state::contains(o.out, "file \"dmg.har\"")) << o.out;
+        EXPECT_TRUE(run_state::contains(o.out, d.text)) << o.out;
+        if (!d.header.empty()) {
+            EXPECT_TRUE(run_state::contains(o.out, "at header \"" + d.header + "\"")) << o.out;
+        }
+        units::reset();
+        har_files::vars().reset();
+    }
+}
+
+TEST_F(DamagedFiles, CountsInHeaderRecordsAreChecked) {
+    const std::string name = record("HEAD");
+    std::string re_type = "    REFULL" + std::string(70, ' ') + word(7);
+    for (int k = 0; k < 7; ++k) re_type += word(2);
+    std::string set_record = "    " + word(0) + word(1) + word(8) + std::string(12, ' ') + word(1);
+    set_record += std::string(8 * 17, ' ') + word(0);
+    std::string v3 = record("    V4Ver4" + std::string(70, ' ') + word(0));
+    const std::string key = record("    0001");
+    const std::string friends = record(std::string(8, ' ') + word(0));
+    struct crafted {
+        std::string what;
+        std::string bytes;
+        std::string text;
+    };
+    const std::vector<crafted> cases = {
+        {"eight arguments", name + record(re_type) + record(set_record), "set/element record of 8 arguments"},
+        {"negative dimension words",
+         name + v3 + key + record(std::string(8, ' ') + "ctFULLLongName  " + word(-1)) + friends,
+         "subheader with -1 dimension words"},
+        {"values more than the file could hold",
+         name + v3 + key + record(std::string(8, ' ') + "ctFULLLongName  " + word(2) + word(10) + word(1 << 30)) +
+             friends + record(std::string(8, ' ') + std::string(24, '\0')),
+         "subheader of 1073741824 values"},
+        {"a text record of too many strings",
+         name + record("    1C" + std::string("FULL") + std::string(70, ' ') + word(2) + word(3) + word(12)) +
+             record("    " + word(1) + word(3) + word(40000) + std::string(36, 'x')),
+         "1C record of 40000 strings"},
+    };
+    for (const crafted& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream("crafted.har", std::ios::binary) << c.bytes;
+        const auto o = run_state::fresh_run([&] {
+            open_har(52, "crafted.har", false);
+            std::vector<m_str::str> strings(3);
+            get(52, "HEAD", arrays_of(strings), {3});
+        });
+        EXPECT_EQ(o.status, 1);
+        EXPECT_TRUE(run_state::contains(o.out, "crafted.har")) << o.out;
+        EXPECT_TRUE(run_state::contains(o.out, c.text)) << o.out;
+        units::reset();
+        har_files::vars().reset();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// Tests of code that keeps run state or ends the run: every module state back to its
+// start values, the end of the process turned into an exception with standard output
+// captured, and a working directory that holds for a scope.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "base/arithmetic_checks.h"
+#include "base/clock.h"
+#include "base/command_arguments.h"
+#include "base/kv_callinfo.h"
+#include "base/memory_checks.h"
+#include "base/name_hash.h"
+#include "base/process_exit.h"
+#include "base/random_numbers.h"
+#include "base/termination.h"
+#include "base/termination_types.h"
+#include "extra/mrunits.h"
+#include "files/sequential_files.h"
+#include "files/units.h"
+#include "har/duplicate_headers.h"
+#include "model/mrmgcom1.h"
+#include "multistep/mslave.h"
+#include "startup/kvbas1_variables.h"
+#include "startup/mgdebg.h"
+#include "startup/run_control.h"
+#include "statements/aritherror.h"
+#include "support/scratch_dir.h"
+
+namespace run_state {
+
+// The settings a fatal path reads and changes: the run-control flags, the run's variables,
+// the open-file registry and the error hooks.
+inline void reset_exit_settings() {
+    run_control::flags().reset();
+    kvbas1_variables::vars().reset();
+    termination_types::registers().reset();
+}
+
+// Every module state of the library at its start values, the open units closed and the
+// processor's arithmetic flags cleared.
+inline void reset_all() {
+    reset_exit_settings();
+    termination::module_state().reset();
+    kv_callinfo::cinfo().reset();
+    kv_clock::settings().reset();
+    command_arguments::current().reset();
+    m_ieee::vars().reset();
+    m_ieee::reset_ieee();
+    memory_checks::kvcda_state().reset();
+    memory_checks::sources().reset();
+    nd_random_number::vars().reset();
+    formula_random::vars().reset();
+    kvdup1::vars().reset();
+    mgdebg::vars().reset();
+    units::reset();
+    oseq::vars().reset();
+    duplicate_headers::vars().reset();
+    mslave::vars().reset();
+    mrunits::vars().reset();
+    aritherror::vars().reset();
+    mrmgcom1::vars().reset();
+    pvinc3::vars().reset();
+    pvinc6::vars().reset();
+    mgbas1::vars().reset();
+    mgmemwf::vars().reset();
+}
+
+struct outcome {
+    int status = -1;  // the exit status, -1 when the call returned
+    std::string out;  // what reached standard output
+};
+
+// Runs f with standard output captured; an end of the process (thrown under the fixtures
+// below) gives the status.
+template <class F>
+outcome run(F&& f) {
+    outcome o;
+    testing::internal::CaptureStdout();
+    try {
+        f();
+    } catch (const process_exit::exit_called& e) {
+        o.status = e.status;
+    }
+    std::fflush(stdout);
+    o.out = testing::internal::GetCapturedStdout();
+    return o;
+}
+
+// As run, from the exit settings of a fresh run, so that an earlier fatal path (an
+// internal error, say) does not change this one's exit.
+template <class F>
+outcome fresh_run(F&& f) {
+    reset_exit_settings();
+    return run(f);
+}
+
+// As run, for a call that must end the run: a call that returns fails the test.
+template <class F>
+outcome must_stop(F&& f) {
+    outcome o = run(f);
+    if (o.status == -1) ADD_FAILURE() << "the run did not stop";
+    return o;
+}
+
+inline bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// Makes dir the working directory until the end of the scope.
+class working_dir {
+public:
+    explicit working_dir(const std::filesystem::path& dir) : saved_(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir);
+    }
+    ~working_dir() { std::filesystem::current_path(saved_); }
+    working_dir(const working_dir&) = delete;
+    working_dir& operator=(const working_dir&) = delete;
+
+private:
+    std::filesystem::path saved_;
+};
+
+// Every module state at its start values before and after each test, and the end of the
+// process thrown as process_exit::exit_called.
+class test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_all();
+        process_exit::throw_on_exit();
+    }
+    void TearDown() override {
+        process_exit::set_handler({});
+        reset_all();
+    }
+};
+
+// As test, in a fresh working directory that is removed afterwards (the units are closed
+// before it goes).
+class dir_test : public test {
+protected:
+    test_support::scratch_dir scratch;
+
+private:
+    working_dir here_{scratch.path()};
+};
+
+}  // namespace run_state
