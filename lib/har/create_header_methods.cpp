@@ -369,7 +369,8 @@ void store_data_from_file(int32_t unitnr, header_index& hindex, const m_str::str
     const int64_t width = h.data_type == 'c' ? std::max(h.onfile_clen, 1) : 8;
     // Values held in memory while the file is open come from the file: more than the file
     // could describe is a damaged count, not an allocation to attempt.
-    if (n * width > 64 * rec::file_size(unitnr) + (1 << 16)) {
+    constexpr int64_t small = 1 << 20;
+    if (n > small / width && n / 64 > rec::file_size(unitnr) / width) {
         block_records::damaged("store_data_from_file", 91, "subheader of " + std::to_string(n) + " values");
     }
     const auto count = static_cast<std::size_t>(n);

@@ -1,5 +1,7 @@
 #include "har/data_container_types.h"
 
+#include <limits>
+
 #include "base/termination.h"
 #include "har/typed_blocks.h"
 
@@ -50,7 +52,9 @@ data_container::~data_container() { data_container_destroy(*this); }
 
 int64_t product(std::span<const int32_t> dims) {
     int64_t p = 1;
-    for (const int32_t d : dims) p *= d;
+    for (const int32_t d : dims) {
+        if (__builtin_mul_overflow(p, static_cast<int64_t>(d), &p)) return std::numeric_limits<int64_t>::max();
+    }
     return p;
 }
 

@@ -68,7 +68,7 @@ void compute_data_sparsity(data_container& in_data);
 // Drops the link: an owned array is freed, the iterator given back, the dimensions freed.
 void data_container_destroy(data_container& dat);
 
-// Product of the dimensions (1 for none), in 64 bits.
+// Product of the dimensions (1 for none), in 64 bits; the largest value when it overflows.
 int64_t product(std::span<const int32_t> dims);
 
 }  // namespace data_container_types

@@ -127,7 +127,10 @@ std::optional<int32_t> parse_set_el_v1(int32_t unit, const header_index_ref& h, 
             elementadd[i] = next_name++;
             continue;
         }
-        if (status != 'k' && status != 'u') return plain_stop(caller, "Bad ArgStatus"), ndims;
+        if (status != 'k' && status != 'u') {
+            plain_stop(caller, "Bad ArgStatus");
+            return ndims;
+        }
         std::size_t j = 0;
         while (j < i && (argstatus[j] == 'e' || setnames[j] != setnames[i])) ++j;
         if (j < i) {

@@ -1,0 +1,130 @@
+#include "model/argument_sets.h"
+
+#include <vector>
+
+#include "base/fixed_text.h"
+#include "base/kv_callinfo.h"
+#include "base/kv_output.h"
+#include "base/m_str.h"
+#include "base/memory_checks.h"
+#include "base/termination.h"
+#include "model/mrmgcom1.h"
+
+namespace pvinc5 {
+
+namespace {
+
+void stop(std::string_view caller, const std::string& text) {
+    termination::error_stop(caller, text, termination::internal_error);
+}
+
+// The object's argument sets; false when the run was stopped.
+bool object_sets(std::string_view caller, std::string_view csvctp, int32_t csvcno, std::vector<int32_t>& sets) {
+    const auto& m = mrmgcom1::vars();
+    sets.clear();
+    if (csvctp == "cs") {
+        if (csvcno < 1 || csvcno > m.numcs) return stop(caller, "E-CSVCNO out of range (cs)"), false;
+        for (int32_t k = 1; k <= m.csnind(csvcno); ++k) sets.push_back(m.csstn(m.csstnp(csvcno) + k - 1));
+    } else if (csvctp == "vc") {
+        if (csvcno < 1 || csvcno > m.numvc) return stop(caller, "E-CSVCNO out of range (vc)"), false;
+        for (int32_t k = 1; k <= m.vcnind(csvcno); ++k) sets.push_back(m.vcstn(m.vcstnp(csvcno) + k - 1));
+    } else {
+        return stop(caller, "E-Unexpected CSVCTP: " + std::string(csvctp)), false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void getfullargsetno(std::string_view csvctp, int32_t csvcno, int32_t& nind, fifteen& fullargsetno,
+                     std::string& /*errmes*/) {
+    static const kv_callinfo::routine_name name{"GetFullArgSetNo"};
+    kv_callinfo::call_frame frame(name);
+    std::vector<int32_t> sets;
+    if (!object_sets("GetFullArgSetNo", csvctp, csvcno, sets)) return;
+    nind = static_cast<int32_t>(sets.size());
+    fullargsetno.fill(0);
+    std::copy(sets.begin(), sets.end(), fullargsetno.begin());
+}
+
+void getsizesarray(std::string_view csvctp, int32_t csvcno, fifteen& sizesarray, std::string& /*errmes*/) {
+    static const kv_callinfo::routine_name name{"GetSizesArray"};
+    kv_callinfo::call_frame frame(name);
+    std::vector<int32_t> sets;
+    if (!object_sets("GetSizesArray", csvctp, csvcno, sets)) return;
+    sizesarray.fill(1);
+    for (std::size_t k = 0; k < sets.size(); ++k) sizesarray[k] = mrmgcom1::vars().ssz(sets[k]);
+}
+
+void getrwdseteltargno(std::string_view actp, std::string_view csvctp, int32_t thistableno, seven& argsetno,
+                       seven& argeltno, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"GetRWDSetEltArgNo"};
+    kv_callinfo::call_frame frame(name);
+    constexpr std::string_view caller = "GetRWDSetEltArgNo";
+    const auto& m = mrmgcom1::vars();
+    const mrmgcom1::column<mrmgcom1::per_argument>* args = nullptr;
+    const mrmgcom1::column<mrmgcom1::per_argument>* companions = nullptr;
+    int32_t object = 0;
+    if (actp == "rd") {
+        object = m.rdcsn(thistableno), args = &m.rdarg, companions = &m.rdseteltisin;
+    } else if (actp == "wr") {
+        object = m.wrcsn(thistableno), args = &m.wrarg, companions = &m.wrseteltisin;
+    } else if (actp == "ds") {
+        object = m.dscsn(thistableno), args = &m.dsarg, companions = &m.dsseteltisin;
+    } else {
+        return stop(caller, "E-Unexpected ACTP: " + std::string(actp));
+    }
+    if (csvctp == "vc" && actp == "ds") object = -object;
+    if (csvctp != "cs" && csvctp != "vc") return stop(caller, "E-Unexpected CSVCTP: " + std::string(csvctp));
+    std::vector<int32_t> sets;
+    if (!object_sets(caller, csvctp, object, sets)) return;
+
+    argsetno.fill(0);
+    argeltno.fill(0);
+    const bool write = actp == "wr";
+    for (int32_t k = 1; k <= static_cast<int32_t>(sets.size()); ++k) {
+        const std::size_t i = static_cast<std::size_t>(k - 1);
+        const int32_t a = (*args)(thistableno)[i];
+        const int32_t s = (*companions)(thistableno)[i];
+        if (a <= -1) {
+            argsetno[i] = s;
+            argeltno[i] = -a;
+        } else if (a == 0) {
+            if (write) {
+                argsetno[i] = s;
+                kv_output::kv_to_out('t', 0, "ArgEltNo(", m_str::str_from_int(k), ")=", m_str::str_from_int(argeltno[i]));
+            }
+            return stop(caller, "E-Expect ArgEltNo positive here " + std::string(actp));
+        } else if (!write || s == 0) {
+            argsetno[i] = a;
+        } else if (s > 0) {
+            argsetno[i] = s;
+            argeltno[i] = m.loopigarray.at(static_cast<std::size_t>(a - 1)).loopvalue;
+        } else {
+            return stop(caller, "E-Expect wrSetEltIsIn to be non-negative");
+        }
+    }
+
+    // Single elements are numbered within the object's own argument sets.
+    const auto& store = pvinc3::vars().stel.store();
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        if (argeltno[i] <= 0) continue;
+        const int32_t f = sets[i];
+        const std::string& element = pvinc3::vars().stel(int64_t{m.stadd(argsetno[i])} + argeltno[i] - 1);
+        bool found = false;
+        int32_t position = 0;
+        gicfd(element, store, m.stadd(f), m.ssz(f), found, position, errmes);
+        if (!found) {
+            const std::string text = "E-Element " + fixed::make(element, lengths::llstel) + " not found in " +
+                                     fixed::make(m.stnam(f), lengths::llst);
+            fixed::assign(errmes, text);
+            return stop(caller, text);
+        }
+        if (f != argsetno[i]) {
+            argsetno[i] = f;
+            argeltno[i] = position - m.stadd(f) + 1;
+        }
+    }
+}
+
+}  // namespace pvinc5
