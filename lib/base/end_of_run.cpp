@@ -20,6 +20,7 @@
 #include "rungekutta/rk_output.h"
 #include "startup/kvbas1_variables.h"
 #include "startup/run_control.h"
+#include "startup/temporary_log.h"
 
 namespace termination {
 
@@ -134,6 +135,12 @@ void close_temporary_copies(std::string& errmes) {
 void close_log(char logch, int32_t logun, bool silent, std::string& errmes) {
     if (logch != 'l' && logch != 'b') return;
     kvslog(false, logun, "n", errmes);
+    // A run that fails while its log is still the temporary one leaves no temporary file.
+    if (fixed::begins_with(errmes, 'E') && logun == temporary_log::vars().unit) {
+        clseq(logun, "delete", errmes);
+        temporary_log::vars().unit = 0;
+        return;
+    }
     if (!silent) kviefn(0, logun, "Output has also been written to log file", errmes);
     std::string stamp(40, ' ');
     kvtdc(stamp, errmes);

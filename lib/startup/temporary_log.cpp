@@ -56,6 +56,13 @@ void write_log_banner(int32_t logun, std::string_view prognv, std::string& errme
                          std::string(fixed::trim(release)), "\\\\n");
 }
 
+namespace temporary_log {
+state& vars() {
+    static state s;
+    return s;
+}
+}  // namespace temporary_log
+
 void kvtlog(std::string_view prognv, std::string& errmes) {
     static const kv_callinfo::routine_name name{"KVTLOG"};
     kv_callinfo::call_frame frame(name);
@@ -79,6 +86,7 @@ void kvtlog(std::string_view prognv, std::string& errmes) {
                                      errmes);
         return;
     }
+    temporary_log::vars().unit = unit;
     kvslog(true, unit, "b", errmes);
     write_log_banner(unit, prognv, errmes);
 }
@@ -112,6 +120,7 @@ void kvplog(int32_t logun, std::string& errmes) {
     }
     clseq(temporary, "delete", errmes);
     kvunit("end", temporary, errmes);
+    temporary_log::vars().unit = 0;
 }
 
 void kvtlg(bool& tlogop, bool kptlog, std::string& errmes) {
@@ -126,6 +135,7 @@ void kvtlg(bool& tlogop, bool kptlog, std::string& errmes) {
             kvunit("end", temporary, errmes);
         }
         tlogop = false;
+        temporary_log::vars().unit = 0;  // deleted, or kept as the run's own log
     }
     kvlfrp(errmes);
 }

@@ -7,6 +7,18 @@
 #include <string>
 #include <string_view>
 
+namespace temporary_log {
+
+// The unit of the temporary log while it is still temporary (0 when there is none): the end
+// of a run that fails before its log file is known removes it.
+struct state {
+    int32_t unit = 0;
+    void reset() { *this = state{}; }
+};
+state& vars();
+
+}  // namespace temporary_log
+
 // Opens the temporary log (kvxx1.log ... kvx99.log, created exclusively, so that runs in
 // one directory never share one) and makes it the log, with output to the terminal too.
 void kvtlog(std::string_view prognv, std::string& errmes);

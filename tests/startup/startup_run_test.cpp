@@ -184,6 +184,20 @@ TEST_F(StartupRun, AStoredInputFileThatEndsEarlyEndsTheRun) {
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_TRUE(contains(r.out, "(E--END OF FILE DURING READ)")) << r.out;
     EXPECT_TRUE(contains(r.out, "(The program terminated with an error.)")) << r.out;
+    // The run failed while its log was still the temporary one: nothing is left behind.
+    EXPECT_TRUE(temporary_logs(dir).empty());
+}
+
+TEST_F(StartupRun, AFailedRunKeepsTheTemporaryLogOnlyWhenItIsTheRunsLog) {
+    auto r = run({}, "fail");
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_FALSE(contains(r.out, "Output has also been written to log file")) << r.out;
+    EXPECT_TRUE(temporary_logs(dir).empty());
+
+    write(dir, "k.sti", "klg\n\n");
+    r = run({"-sti", "k.sti"}, "menu,fail");
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_EQ(temporary_logs(dir).size(), 1u);
 }
 
 TEST_F(StartupRun, TerminalAnswersAreAskedAgainUntilTheyFit) {

@@ -20,6 +20,27 @@
 #include "base/termination.h"
 #include "base/termination_types.h"
 #include "extra/mrunits.h"
+#include "cmdfile/cmf_parameters.h"
+#include "cmdfile/kvcm.h"
+#include "closure/closure_analysis.h"
+#include "driver/mgrun1.h"
+#include "files/record_conventions.h"
+#include "har/har_files.h"
+#include "har/read_write_error_handler.h"
+#include "model/condensation_tables.h"
+#include "model/expression_stacks.h"
+#include "model/expression_values.h"
+#include "model/mgincf.h"
+#include "model/pointer_records.h"
+#include "model/work_arrays.h"
+#include "multistep/newton_reports.h"
+#include "sparselu/lu48_switches.h"
+#include "sparselu/m_lu50flo.h"
+#include "startup/basic_options.h"
+#include "startup/prompted_input.h"
+#include "startup/temporary_log.h"
+#include "statements/mgchel.h"
+#include "stepsolve/mgsim_kv.h"
 #include "files/sequential_files.h"
 #include "files/units.h"
 #include "har/duplicate_headers.h"
@@ -68,6 +89,34 @@ inline void reset_all() {
     pvinc6::vars().reset();
     mgbas1::vars().reset();
     mgmemwf::vars().reset();
+    mgbas1::pointer_placeholders().reset();
+    mgbas1::cmf().reset();
+    pvinc1::vars().reset();
+    pvinc1b::vars().reset();
+    pvinc8::vars().reset();
+    kvcwk::vars().reset();
+    kviwk::vars().reset();
+    kvrwk::vars().reset();
+    mrstack::vars().reset();
+    mrpvim::vars().reset();
+    mgincf::vars().reset();
+    kvcm::vars().reset();
+    kvcvnm::vars().reset();
+    har_files::vars().reset();
+    read_write_error_handler::vars().reset();
+    input_lines::vars().reset();
+    basic_options::units().reset();
+    temporary_log::vars().reset();
+    mgrun1::vars().reset();
+    mgmkow::vars().reset();
+    mg48or::vars().reset();
+    m_lu50flo::vars().reset();
+    mgsim_kv::vars().reset();
+    mgclospluszeros::vars().reset();
+    mganalpolclosure::vars().reset();
+    newtr::vars().reset();
+    newtrptlog::vars().reset();
+    mgchel::vars().reset();
 }
 
 struct outcome {
