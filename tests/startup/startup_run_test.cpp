@@ -66,7 +66,7 @@ TEST_F(StartupRun, BannerCommandLineAndATidyEnd) {
           "copyright 2001-2025", "  Current directory is: " + dir.str() + "\n",
           "  Library compiler = GF64   version", "  Korvine source corresponds to revision 1444.",
           "  Operating System is ", " cmf=Sim.CMF sti=- log=- lon=-\n word 1 [one] 3\n word 2 [two words] 9\n",
-          "  Total elapsed time is: less than one second."}) {
+          "  Total elapsed time is: "}) {  // whole seconds of the clock: may read 1 second
         EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
     }
     EXPECT_FALSE(contains(r.out, "word 3")) << r.out;  // the call-tracing switch is not a word
