@@ -1,6 +1,7 @@
 #include "har/block_records.h"
 
 #include "base/installation_constants.h"
+#include "base/termination.h"
 #include "har/read_write_error_handler.h"
 
 namespace block_records {
@@ -22,6 +23,11 @@ void check_countdown(int64_t previous, int64_t current, std::string_view caller,
         damaged(caller, site,
                 "records-to-come count " + std::to_string(current) + " after " + std::to_string(previous));
     }
+}
+
+void end_checks(int64_t total, int64_t size, int64_t nrec, std::string_view caller) {
+    if (total != size) termination::error_stop(caller, "Total output /= WriteSize", termination::internal_error);
+    if (nrec != 0) termination::error_stop(caller, "Nrec /= 0 at end of write", termination::internal_error);
 }
 
 }  // namespace block_records

@@ -77,4 +77,7 @@ void damaged(std::string_view caller, int32_t site, const std::string& what);
 // one exactly one less than the record before it.
 void check_countdown(int64_t previous, int64_t current, std::string_view caller, int32_t site);
 
+// The end of a block write: every value written and the records-to-come count run down to 0.
+void end_checks(int64_t total, int64_t size, int64_t nrec, std::string_view caller);
+
 }  // namespace block_records

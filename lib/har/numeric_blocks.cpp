@@ -13,6 +13,7 @@ namespace {
 
 using block_records::block_prefix;
 using block_records::damaged;
+using block_records::end_checks;
 using indexing_types::indexer;
 using value_conversions::convert;
 namespace rec = har_records;
@@ -51,11 +52,6 @@ typename F::value file_value(M v, bool sparse) {
     } else {
         return convert<typename F::value>(v);
     }
-}
-
-void end_checks(int64_t total, int64_t size, int64_t nrec, std::string_view caller) {
-    if (total != size) termination::error_stop(caller, "Total output /= WriteSize", termination::internal_error);
-    if (nrec != 0) termination::error_stop(caller, "Nrec /= 0 at end of write", termination::internal_error);
 }
 
 template <class F, class M>

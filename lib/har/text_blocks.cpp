@@ -14,15 +14,11 @@ namespace {
 
 using block_records::block_prefix;
 using block_records::damaged;
+using block_records::end_checks;
 using indexing_types::indexer;
 namespace rec = har_records;
 
 constexpr int64_t character_budget = 29996;
-
-void end_checks(int64_t total, int64_t size, int64_t nrec, std::string_view caller) {
-    if (total != size) termination::error_stop(caller, "Total output /= WriteSize", termination::internal_error);
-    if (nrec != 0) termination::error_stop(caller, "Nrec /= 0 at end of write", termination::internal_error);
-}
 
 // Collects the strings of one block and writes its records.
 class text_writer {

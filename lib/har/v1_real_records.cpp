@@ -15,16 +15,12 @@
 namespace {
 
 using block_records::damaged;
+using block_records::end_checks;
 using indexing_types::indexer;
 using value_conversions::convert;
 namespace rec = har_records;
 
 constexpr int32_t max_dims = 7;
-
-void end_checks(int64_t total, int64_t size, int64_t nrec, std::string_view caller) {
-    if (total != size) termination::error_stop(caller, "Total output /= WriteSize", termination::internal_error);
-    if (nrec != 0) termination::error_stop(caller, "Nrec /= 0 at end of write", termination::internal_error);
-}
 
 // The seven extents of the walk (1 beyond its own dimensions).
 std::array<int64_t, max_dims> extents_of(indexer* ix, std::string_view caller) {

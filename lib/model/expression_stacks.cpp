@@ -3,6 +3,18 @@
 #include "base/kv_callinfo.h"
 #include "model/storage.h"
 
+namespace {
+
+// Every stack allocator: traced under its own name, sized by the common stack rule.
+template <class Part>
+void grow_stack(const kv_callinfo::routine_name& name, Part& part, int32_t& capacity, std::string_view action,
+                int32_t desval, int32_t minval, std::string& errmes) {
+    kv_callinfo::call_frame frame(name);
+    mrmgcom1::storage::stack(part, name.text, action, desval, minval, capacity, errmes);
+}
+
+}  // namespace
+
 namespace mrstack {
 
 void variables::reset() { *this = variables{}; }
@@ -14,72 +26,62 @@ variables& vars() {
 
 void mravtk(std::string_view action, int32_t desval, int32_t minval, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MRAVTK"};
-    kv_callinfo::call_frame frame(name);
     auto& v = vars();
-    mrmgcom1::storage::stack(static_cast<value_type_stack&>(v), "MRAVTK", action, desval, minval, v.mmvtsk, errmes);
+    grow_stack<value_type_stack>(name, v, v.mmvtsk, action, desval, minval, errmes);
 }
 
 void mraopk(std::string_view action, int32_t desval, int32_t minval, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MRAOPK"};
-    kv_callinfo::call_frame frame(name);
     auto& v = vars();
-    mrmgcom1::storage::stack(static_cast<operator_stack&>(v), "MRAOPK", action, desval, minval, v.mmopsk, errmes);
+    grow_stack<operator_stack>(name, v, v.mmopsk, action, desval, minval, errmes);
 }
 
 void mramok(std::string_view action, int32_t desval, int32_t minval, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MRAMOK"};
-    kv_callinfo::call_frame frame(name);
     auto& v = vars();
-    mrmgcom1::storage::stack(static_cast<mode_stack&>(v), "MRAMOK", action, desval, minval, v.mmmosk, errmes);
+    grow_stack<mode_stack>(name, v, v.mmmosk, action, desval, minval, errmes);
 }
 
 void mraink(std::string_view action, int32_t desval, int32_t minval, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MRAINK"};
-    kv_callinfo::call_frame frame(name);
     auto& v = vars();
-    mrmgcom1::storage::stack(static_cast<index_stack&>(v), "MRAINK", action, desval, minval, v.mminsk, errmes);
+    grow_stack<index_stack>(name, v, v.mminsk, action, desval, minval, errmes);
 }
 
 void mraoek(std::string_view action, int32_t desval, int32_t minval, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MRAOEK"};
-    kv_callinfo::call_frame frame(name);
     auto& v = vars();
-    mrmgcom1::storage::stack(static_cast<operation_element_stack&>(v), "MRAOEK", action, desval, minval, v.mmoesk, errmes);
+    grow_stack<operation_element_stack>(name, v, v.mmoesk, action, desval, minval, errmes);
 }
 
 void mravek(std::string_view action, int32_t desval, int32_t minval, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MRAVEK"};
-    kv_callinfo::call_frame frame(name);
     auto& v = vars();
-    mrmgcom1::storage::stack(static_cast<value_element_stack&>(v), "MRAVEK", action, desval, minval, v.mmvesk, errmes);
+    grow_stack<value_element_stack>(name, v, v.mmvesk, action, desval, minval, errmes);
 }
 
 void mranck(std::string_view action, int32_t desval, int32_t minval, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MRANCK"};
-    kv_callinfo::call_frame frame(name);
     auto& v = vars();
-    mrmgcom1::storage::stack(static_cast<count_stack&>(v), "MRANCK", action, desval, minval, v.mmncsk, errmes);
+    grow_stack<count_stack>(name, v, v.mmncsk, action, desval, minval, errmes);
 }
 
 void mravnk(std::string_view action, int32_t desval, int32_t minval, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MRAVNK"};
-    kv_callinfo::call_frame frame(name);
     auto& v = vars();
-    mrmgcom1::storage::stack(static_cast<value_number_stack&>(v), "MRAVNK", action, desval, minval, v.mmvnsk, errmes);
+    grow_stack<value_number_stack>(name, v, v.mmvnsk, action, desval, minval, errmes);
 }
 
 void mralbk(std::string_view action, int32_t desval, int32_t minval, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MRALBK"};
-    kv_callinfo::call_frame frame(name);
     auto& v = vars();
-    mrmgcom1::storage::stack(static_cast<label_stack&>(v), "MRALBK", action, desval, minval, v.mmlbsk, errmes);
+    grow_stack<label_stack>(name, v, v.mmlbsk, action, desval, minval, errmes);
 }
 
 void mraxvk(std::string_view action, int32_t desval, int32_t minval, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MRAXVK"};
-    kv_callinfo::call_frame frame(name);
     auto& v = vars();
-    mrmgcom1::storage::stack(static_cast<extra_value_stack&>(v), "MRAXVK", action, desval, minval, v.mxvesk, errmes);
+    grow_stack<extra_value_stack>(name, v, v.mxvesk, action, desval, minval, errmes);
 }
 
 }  // namespace mrstack
@@ -95,58 +97,50 @@ variables& vars() {
 
 void mrafsk(std::string_view action, int32_t desval, int32_t minval, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MRAFSK"};
-    kv_callinfo::call_frame frame(name);
     auto& v = vars();
-    mrmgcom1::storage::stack(static_cast<function_stack&>(v), "MRAFSK", action, desval, minval, v.mmfsk, errmes);
+    grow_stack<function_stack>(name, v, v.mmfsk, action, desval, minval, errmes);
 }
 
 void mrafskmrrwof(std::string_view action, int32_t desval, int32_t minval, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MRAFSKMRRWOF"};
-    kv_callinfo::call_frame frame(name);
     auto& v = vars();
-    mrmgcom1::storage::stack(static_cast<walker_function_stack&>(v), "MRAFSKMRRWOF", action, desval, minval, v.mmfskmrrwof, errmes);
+    grow_stack<walker_function_stack>(name, v, v.mmfskmrrwof, action, desval, minval, errmes);
 }
 
 void mrafxk(std::string_view action, int32_t desval, int32_t minval, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MRAFXK"};
-    kv_callinfo::call_frame frame(name);
     auto& v = vars();
-    mrmgcom1::storage::stack(static_cast<function_result_stack&>(v), "MRAFXK", action, desval, minval, v.mmfxsk, errmes);
+    grow_stack<function_result_stack>(name, v, v.mmfxsk, action, desval, minval, errmes);
 }
 
 void mragsk(std::string_view action, int32_t desval, int32_t minval, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MRAGSK"};
-    kv_callinfo::call_frame frame(name);
     auto& v = vars();
-    mrmgcom1::storage::stack(static_cast<value_stack&>(v), "MRAGSK", action, desval, minval, v.mmpvsk, errmes);
+    grow_stack<value_stack>(name, v, v.mmpvsk, action, desval, minval, errmes);
 }
 
 void mragic(std::string_view action, int32_t desval, int32_t minval, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MRAGIC"};
-    kv_callinfo::call_frame frame(name);
     auto& v = vars();
-    mrmgcom1::storage::stack(static_cast<integer_constants&>(v), "MRAGIC", action, desval, minval, v.mmpvic, errmes);
+    grow_stack<integer_constants>(name, v, v.mmpvic, action, desval, minval, errmes);
 }
 
 void mragrc(std::string_view action, int32_t desval, int32_t minval, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MRAGRC"};
-    kv_callinfo::call_frame frame(name);
     auto& v = vars();
-    mrmgcom1::storage::stack(static_cast<real_constants&>(v), "MRAGRC", action, desval, minval, v.mmpvrc, errmes);
+    grow_stack<real_constants>(name, v, v.mmpvrc, action, desval, minval, errmes);
 }
 
 void mragin(std::string_view action, int32_t desval, int32_t minval, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MRAGIN"};
-    kv_callinfo::call_frame frame(name);
     auto& v = vars();
-    mrmgcom1::storage::stack(static_cast<integers&>(v), "MRAGIN", action, desval, minval, v.mmpvin, errmes);
+    grow_stack<integers>(name, v, v.mmpvin, action, desval, minval, errmes);
 }
 
 void mragop(std::string_view action, int32_t desval, int32_t minval, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MRAGOP"};
-    kv_callinfo::call_frame frame(name);
     auto& v = vars();
-    mrmgcom1::storage::stack(static_cast<operations&>(v), "MRAGOP", action, desval, minval, v.mmpvop, errmes);
+    grow_stack<operations>(name, v, v.mmpvop, action, desval, minval, errmes);
 }
 
 }  // namespace mrpvim

@@ -6,11 +6,22 @@
 
 namespace mrmgcom1 {
 
+namespace {
+
+// A table allocator that replaces its group: traced under its own name.
+template <class Part>
+void replace_group(const kv_callinfo::routine_name& name, Part& part, int32_t& capacity, std::string_view action,
+                   int32_t desval, std::string& errmes) {
+    kv_callinfo::call_frame frame(name);
+    storage::replacing(part, name.text, action, desval, capacity, errmes);
+}
+
+}  // namespace
+
 void mralfl(std::string_view action, int32_t desval, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MRALFL"};
-    kv_callinfo::call_frame frame(name);
     auto& m = vars();
-    storage::replacing(static_cast<file_columns&>(m), "MRALFL", action, desval, m.mmnfl, errmes);
+    replace_group<file_columns>(name, m, m.mmnfl, action, desval, errmes);
 }
 
 void allfl(int32_t n1, std::string& errmes) {
@@ -24,9 +35,8 @@ void allfl(int32_t n1, std::string& errmes) {
 
 void mrmgalrd(std::string_view action, int32_t desval, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MRMGALRD"};
-    kv_callinfo::call_frame frame(name);
     auto& m = vars();
-    storage::replacing(static_cast<read_columns&>(m), "MRMGALRD", action, desval, m.mmnrd, errmes);
+    replace_group<read_columns>(name, m, m.mmnrd, action, desval, errmes);
 }
 
 void mgalrd(int32_t n1, std::string& errmes) {
@@ -40,9 +50,8 @@ void mgalrd(int32_t n1, std::string& errmes) {
 
 void mrmgalwr(std::string_view action, int32_t desval, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MRMGALWR"};
-    kv_callinfo::call_frame frame(name);
     auto& m = vars();
-    storage::replacing(static_cast<write_columns&>(m), "MRMGALWR", action, desval, m.mmnwr, errmes);
+    replace_group<write_columns>(name, m, m.mmnwr, action, desval, errmes);
 }
 
 void mgalwr(int32_t n1, std::string& errmes) { mrmgalwr("p", n1, errmes); }
@@ -100,17 +109,15 @@ void mralwr(std::string_view action, int32_t desval, std::string& errmes) {
 
 void mralds(std::string_view action, int32_t desval, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MRALDS"};
-    kv_callinfo::call_frame frame(name);
     auto& m = vars();
     display_compiler_group group{m};
-    storage::replacing(group, "MRALDS", action, desval, m.mmnds, errmes);
+    replace_group(name, group, m.mmnds, action, desval, errmes);
 }
 
 void mraltr(std::string_view action, int32_t desval, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MRALTR"};
-    kv_callinfo::call_frame frame(name);
     auto& m = vars();
-    storage::replacing(static_cast<transfer_columns&>(m), "MRALTR", action, desval, m.mmntr, errmes);
+    replace_group<transfer_columns>(name, m, m.mmntr, action, desval, errmes);
 }
 
 void alltr(int32_t n1, std::string& errmes) { mraltr("p", n1, errmes); }

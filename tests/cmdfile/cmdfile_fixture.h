@@ -8,34 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "base/fatal_capture.h"
 #include "base/fixed_text.h"
 #include "cmdfile/cmf_parameters.h"
 #include "cmdfile/kvcm.h"
 #include "cmdfile/statement_table.h"
 #include "startup/mgdebg.h"
+#include "support/run_state.h"
 
 namespace cmdfile_test {
 
-using fatal_capture::contains;
+using run_state::contains;
 
-class fixture : public fatal_capture::fatal_test {
+class fixture : public run_state::dir_test {
 protected:
-    void SetUp() override {
-        fatal_capture::fatal_test::SetUp();
-        fresh();
-    }
-
     // The start values again, for the next case of a table (same working directory).
-    void fresh() {
-        units::reset();
-        run_control::flags().reset();
-        kvbas1_variables::vars().reset();
-        termination_types::registers().reset();
-        kvcm::vars().reset();
-        mgdebg::vars().reset();
-        mgbas1::cmf().reset();
-    }
+    static void fresh() { run_state::reset_all(); }
 
     // The lines of `text` (split at "\n") become the raw lines of the Command file.
     void load(const std::string& text) {
@@ -48,8 +35,8 @@ protected:
     }
 
     // Both reading passes over the loaded lines, as the driver runs them.
-    fatal_capture::outcome read_passes() {
-        return fatal_capture::run([&] {
+    run_state::outcome read_passes() {
+        return run_state::run([&] {
             kvcm::kvalcm("p", 1, 1, errmes);
             mgrcmf(true, errmes);
             auto& s = kvcm::vars().store;
@@ -58,7 +45,7 @@ protected:
         });
     }
 
-    fatal_capture::outcome read(const std::string& text) {
+    run_state::outcome read(const std::string& text) {
         load(text);
         return read_passes();
     }

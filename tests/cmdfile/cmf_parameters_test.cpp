@@ -22,8 +22,8 @@ protected:
         p.lencmfparam[static_cast<std::size_t>(digit)] = static_cast<int32_t>(value.size());
     }
     static void write(const std::string& name, const std::string& text) { std::ofstream(name, std::ios::binary) << text; }
-    fatal_capture::outcome load_file(const std::string& name) {
-        return fatal_capture::run([&] { mgrwcmf(name, newname, errmes); });
+    run_state::outcome load_file(const std::string& name) {
+        return run_state::run([&] { mgrwcmf(name, newname, errmes); });
     }
     static std::vector<std::string> lines() {
         std::vector<std::string> out;
@@ -164,7 +164,7 @@ TEST_F(Parameters, CmfKeyInFileNames) {
         SCOPED_TRACE(r.before);
         fresh();
         std::string name = fixed::make(r.before, 40);
-        const auto o = fatal_capture::run([&] { kvreps("cmf", r.repok, "sim1", name, errmes); });
+        const auto o = run_state::run([&] { kvreps("cmf", r.repok, "sim1", name, errmes); });
         if (r.after.empty()) {
             EXPECT_EQ(o.status, 1);
             EXPECT_TRUE(contains(o.out, "as a replacement string in your"));

@@ -38,7 +38,7 @@ TEST_F(DebugOptions, ListedSwitchesAreTurnedOn) {
         fresh();
         ASSERT_EQ(read(c.file).status, -1);
         auto& debg = mgdebg::vars().debg;
-        const auto o = fatal_capture::run([&] { cmdbop(kvcm::vars().store, mgdebg::mmdeb, debg, errmes); });
+        const auto o = run_state::run([&] { cmdbop(kvcm::vars().store, mgdebg::mmdeb, debg, errmes); });
         EXPECT_EQ(o.status, c.status) << o.out;
         if (c.printed.empty()) {
             EXPECT_EQ(o.out, "");

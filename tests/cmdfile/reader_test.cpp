@@ -84,7 +84,7 @@ TEST_F(Reader, FaultyStatementsAreAllReportedThenTheRunEnds) {
         SCOPED_TRACE(c.input);
         fresh();
         load(c.input);
-        const auto counting = fatal_capture::run([&] {
+        const auto counting = run_state::run([&] {
             kvcm::kvalcm("p", 1, 1, errmes);
             mgrcmf(true, errmes);
         });
@@ -131,7 +131,7 @@ TEST_F(Reader, LinesOfMoreThan500SignificantCharactersEndTheStoringPass) {
     fresh();
     const std::string line501 = "solution file = " + std::string(501 - 18, 'a') + " ;";
     load(line501);
-    const auto counting = fatal_capture::run([&] {
+    const auto counting = run_state::run([&] {
         kvcm::kvalcm("p", 1, 1, errmes);
         mgrcmf(true, errmes);
     });
@@ -213,7 +213,7 @@ TEST_F(Reader, VerbalDescriptionTakesLaterLinesWhole) {
 
 TEST_F(Reader, AnEmptyFileHoldsNoStatement) {
     load("! only a comment\n\n");
-    const auto o = fatal_capture::run([&] {
+    const auto o = run_state::run([&] {
         kvcm::kvalcm("p", 1, 1, errmes);
         mgrcmf(true, errmes);
     });

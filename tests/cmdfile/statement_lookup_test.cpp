@@ -55,7 +55,7 @@ TEST_F(Lookup, WordsAreReadOneAtATime) {
     cmrfpc(1, 6, rest, store(), errmes);
     EXPECT_EQ(rest, "input = \"m");
 
-    const auto o = fatal_capture::run([&] { cmgnwc(word, 1, nextp, nextp, 1, store(), errmes); });
+    const auto o = run_state::run([&] { cmgnwc(word, 1, nextp, nextp, 1, store(), errmes); });
     EXPECT_EQ(o.status, 4);
     EXPECT_TRUE(contains(o.out, "E-Word not found"));
 }
@@ -102,7 +102,7 @@ TEST_F(Lookup, OneValueStatementsGiveTheirValueOrEndTheRun) {
         std::string cval(20, '?');
         int32_t ival = 0;
         float rval = 0.0f;
-        const auto o = fatal_capture::run([&] { cmpsc(c.keyword, c.kind, c.word, found, cval, ival, rval, store(), errmes); });
+        const auto o = run_state::run([&] { cmpsc(c.keyword, c.kind, c.word, found, cval, ival, rval, store(), errmes); });
         EXPECT_EQ(o.status, c.status) << o.out;
         if (c.status == -1) {
             EXPECT_EQ(found, !c.value.empty());
@@ -146,7 +146,7 @@ TEST_F(Lookup, OptionLettersAndYesNo) {
     EXPECT_EQ(value, '?');
 
     bool log = true;
-    const auto o = fatal_capture::run([&] {
+    const auto o = run_state::run([&] {
         cmpyn("NIR", log, "Doing something", "", store(), errmes);
         cmpyn("NWT", log, "Using it", "Not using it", store(), errmes);
         cmpyn("NUD", log, "Absent", "Absent", store(), errmes);
@@ -154,7 +154,7 @@ TEST_F(Lookup, OptionLettersAndYesNo) {
     EXPECT_FALSE(log);
     EXPECT_EQ(o.out, " \n  (Not doing something.)\n \n  (Not using it.)\n");
 
-    const auto bad = fatal_capture::run([&] { cmpsoc("assertions =", 3, "yn", found, value, store(), errmes); });
+    const auto bad = run_state::run([&] { cmpsoc("assertions =", 3, "yn", found, value, store(), errmes); });
     EXPECT_EQ(bad.status, 1);
     EXPECT_TRUE(contains(bad.out, "%% Unexpected word number 3 \"warn\" in Command file"));
     EXPECT_TRUE(contains(bad.out, "statement beginning \"assertions =\"."));
@@ -176,7 +176,7 @@ TEST_F(Lookup, StatementDisplayWindowsLongStatements) {
     };
     for (const row r : {row{100, 38, 63}, row{20, 20, 1}, row{170, 170 - 106, 107}, row{182, 76, 107}}) {
         SCOPED_TRACE(r.place);
-        const auto o = fatal_capture::run([&] { cmsep("sm", 1, store().st(1) + r.place - 1, store(), errmes); });
+        const auto o = run_state::run([&] { cmsep("sm", 1, store().st(1) + r.place - 1, store(), errmes); });
         EXPECT_EQ(o.status, -1);
         const std::string excerpt = text.substr(static_cast<std::size_t>(r.first - 1), 76);
         const std::string expected = " \n  " + std::string(fixed::trim(excerpt)) + "\n  " +
@@ -185,7 +185,7 @@ TEST_F(Lookup, StatementDisplayWindowsLongStatements) {
                                      std::to_string(r.place) + ".\n";
         EXPECT_EQ(o.out, expected);
     }
-    const auto o = fatal_capture::run([&] { cmsep("sm", 1, store().st(1) + 200, store(), errmes); });
+    const auto o = run_state::run([&] { cmsep("sm", 1, store().st(1) + 200, store(), errmes); });
     EXPECT_EQ(o.status, 4);
     EXPECT_TRUE(contains(o.out, "E-CMCHPS is out of range"));
 }
@@ -200,7 +200,7 @@ TEST_F(Lookup, WordZeroOfATextIsAnInternalError) {
     EXPECT_EQ(last, 13);
     cmsubw("alpha", 2, found, first, last, errmes);
     EXPECT_FALSE(found);
-    const auto o = fatal_capture::run([&] { cmsubw("alpha", 0, found, first, last, errmes); });
+    const auto o = run_state::run([&] { cmsubw("alpha", 0, found, first, last, errmes); });
     EXPECT_EQ(o.status, 4);
 }
 

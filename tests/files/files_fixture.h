@@ -31,7 +31,6 @@ protected:
 
     void fresh() {
         run_state::reset_all();
-        kvcvnm::vars().reset();
         kvscmp(errmes);  // the compiler code, as the start-up sequence stores it
         errmes = fixed::blanks(70);
         int32_t u = 0;

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "base/fatal_capture.h"
 #include "base/fixed_text.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
@@ -17,27 +16,23 @@
 #include "startup/kvbas1_variables.h"
 #include "startup/run_control.h"
 #include "support/child.h"
+#include "support/run_state.h"
 
 namespace {
 
-using fatal_capture::contains;
-using fatal_capture::run;
+using run_state::contains;
+using run_state::run;
 
-class SequentialFiles : public fatal_capture::fatal_test {
+class SequentialFiles : public run_state::dir_test {
 protected:
     void SetUp() override {
-        fatal_test::SetUp();
+        dir_test::SetUp();
         fresh();
     }
 
     // Run-wide state as at the start of a run: no file open, every unit free.
     void fresh() {
-        units::reset();
-        run_control::flags().reset();
-        kvbas1_variables::vars().reset();
-        termination_types::registers().reset();
-        termination::module_state().reset();
-        oseq::vars().reset();
+        run_state::reset_all();
         errmes = fixed::blanks(70);
         int32_t u = 0;
         kvunit("begin", u, errmes);

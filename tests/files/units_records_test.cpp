@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/child.h"
+#include "support/run_state.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -51,11 +52,8 @@ open_options opts(file_status status, file_access access = file_access::sequenti
     return o;
 }
 
-class UnitRecords : public ::testing::Test {
+class UnitRecords : public run_state::test {
 protected:
-    void SetUp() override { units::reset(); }
-    void TearDown() override { units::reset(); }
-
     std::string path(const std::string& name) const { return dir.file(name); }
     void write_file(const std::string& name, const std::string& bytes) const {
         std::ofstream(path(name), std::ios::binary) << bytes;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/child.h"
+#include "support/run_state.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -16,11 +17,8 @@ namespace {
 using units::file_status;
 using units::open_options;
 
-class Units : public ::testing::Test {
+class Units : public run_state::test {
 protected:
-    void SetUp() override { units::reset(); }
-    void TearDown() override { units::reset(); }
-
     std::string path(const std::string& name) const { return dir.file(name); }
 
     void write_file(const std::string& name, const std::string& bytes) const {

@@ -7,6 +7,7 @@
 #include "base/fixed_text.h"
 #include "model/mgincf.h"
 #include "model/mrmgcom1.h"
+#include "model/stop_cases.h"
 #include "support/run_state.h"
 
 namespace {
@@ -82,13 +83,7 @@ TEST_F(CoefficientTables, CompilerGrowers) {
 }
 
 TEST_F(CoefficientTables, AllocationFaultsStopTheRun) {
-    struct row {
-        const char* what;
-        std::function<void(std::string&)> call;
-        std::string message;
-        std::string caller;
-    };
-    const std::vector<row> rows = {
+    model_tests::expect_stops({
         {"coefficients twice", [](std::string& e) { mrmgcom1::allcs(1, e), mrmgcom1::allcs(1, e); },
          "(IOSTAT value is 5014.)", "MRMGALCS"},
         {"unknown action", [](std::string& e) { mrmgcom1::mrmgalcs("q", 1, e); }, "E-Unexpected ACTION",
@@ -99,14 +94,7 @@ TEST_F(CoefficientTables, AllocationFaultsStopTheRun) {
          "(IOSTAT value is 1.)", "MRMGALVC"},
         {"negative size", [](std::string& e) { mrmgcom1::mrmgalvc("p", -1, e); }, "(IOSTAT value is 5014.)",
          "MRMGALVC"},
-    };
-    for (const row& r : rows) {
-        run_state::reset_all();
-        std::string e(60, ' ');
-        const auto o = must_stop([&] { r.call(e); });
-        EXPECT_TRUE(contains(o.out, r.message)) << r.what << "\n" << o.out;
-        EXPECT_TRUE(contains(o.out, "(ERROR RETURN FROM ROUTINE:" + r.caller)) << r.what << "\n" << o.out;
-    }
+    });
 }
 
 TEST_F(CoefficientTables, FlatPositions) {

@@ -6,6 +6,7 @@
 
 #include "base/fixed_text.h"
 #include "model/mrmgcom1.h"
+#include "model/stop_cases.h"
 #include "support/run_state.h"
 
 namespace {
@@ -104,13 +105,7 @@ TEST_F(SetTables, GrowthFallsBackToTheLeastCapacity) {
 }
 
 TEST_F(SetTables, ProtocolFaultsStopTheRun) {
-    struct row {
-        const char* what;
-        std::function<void(std::string&)> call;
-        std::string message;
-        std::string caller;
-    };
-    const std::vector<row> rows = {
+    model_tests::expect_stops({
         {"second p", [](std::string& e) { mrmgcom1::allst("p", 2, e), mrmgcom1::mralst("p", 5, 5, e); },
          "(IOSTAT value is 5014.)", "MRALST"},
         {"unknown action", [](std::string& e) { mrmgcom1::allst("p", 2, e), mrmgcom1::mralst("x", 5, 5, e); },
@@ -127,15 +122,7 @@ TEST_F(SetTables, ProtocolFaultsStopTheRun) {
              mrmgcom1::allss("p", 1, e), mrmgcom1::mralss("d", 2'000'000'000, 2'000'000'000, e);
          },
          "(IOSTAT value is 5014.)", "MRALSS"},
-    };
-    for (const row& r : rows) {
-        run_state::reset_all();
-        std::string e(60, ' ');
-        const auto o = must_stop([&] { r.call(e); });
-        EXPECT_NE(o.status, 0) << r.what;
-        EXPECT_TRUE(contains(o.out, r.message)) << r.what << "\n" << o.out;
-        EXPECT_TRUE(contains(o.out, "(ERROR RETURN FROM ROUTINE:" + r.caller)) << r.what << "\n" << o.out;
-    }
+    });
 }
 
 TEST_F(SetTables, SubsetPlacesStartUnsetAndFollowTheGroup) {

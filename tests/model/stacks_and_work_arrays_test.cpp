@@ -9,6 +9,7 @@
 #include "model/expression_stacks.h"
 #include "model/expression_values.h"
 #include "model/work_arrays.h"
+#include "model/stop_cases.h"
 #include "support/run_state.h"
 
 namespace {
@@ -61,13 +62,7 @@ TEST_F(StacksAndWorkArrays, StackGrowthKeepsEntriesOrFallsBack) {
 }
 
 TEST_F(StacksAndWorkArrays, FaultsStopTheRun) {
-    struct row {
-        const char* what;
-        std::function<void(std::string&)> call;
-        std::string message;
-        std::string caller;
-    };
-    const std::vector<row> rows = {
+    model_tests::expect_stops({
         {"stack allocated twice", [](std::string& e) { mrstack::mramok("p", 5, 5, e), mrstack::mramok("p", 5, 5, e); },
          "(IOSTAT value is 5014.)", "MRAMOK"},
         {"stack grown before allocation", [](std::string& e) { mrpvim::mragop("d", 5, 5, e); },
@@ -89,15 +84,7 @@ TEST_F(StacksAndWorkArrays, FaultsStopTheRun) {
          "(IOSTAT value is 5014.)", "KVARWI8"},
         {"work array of the driver: unknown action", [](std::string& e) { pvinc8::allcow("x", 2, e); },
          "E-Unexpected ACTION", "ALLCOW"},
-    };
-    for (const row& r : rows) {
-        run_state::reset_all();
-        reset_stores();
-        std::string e(60, ' ');
-        const auto o = must_stop([&] { r.call(e); });
-        EXPECT_TRUE(contains(o.out, r.message)) << r.what << "\n" << o.out;
-        EXPECT_TRUE(contains(o.out, "(ERROR RETURN FROM ROUTINE:" + r.caller)) << r.what << "\n" << o.out;
-    }
+    }, reset_stores);
 }
 
 TEST_F(StacksAndWorkArrays, ElementStoreStartsBlankEveryTime) {
