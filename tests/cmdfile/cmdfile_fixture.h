@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/fatal_capture.h"  // the names that tests of other folders using this fixture call
 #include "base/fixed_text.h"
 #include "cmdfile/cmf_parameters.h"
 #include "cmdfile/kvcm.h"
