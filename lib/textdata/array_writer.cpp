@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "base/fixed_text.h"
+#include "base/error_text.h"
 #include "base/fortran_format.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
@@ -36,11 +36,6 @@ array_kind kind_of(const array_part_source& source) {
     return {static_cast<int64_t>(source.intarray.size()), "DimIntArray=", "E-Bounds problem, IntArray case"};
 }
 
-void stop(std::string_view text, int32_t type, std::string& errmes) {
-    fixed::assign(errmes, text);
-    termination::error_stop("KVOARDIE", errmes, type);
-}
-
 }  // namespace
 
 void kvoardie(char act, int32_t unit, const array_part_source& source, int64_t start, int64_t number, int64_t jump,
@@ -48,11 +43,12 @@ void kvoardie(char act, int32_t unit, const array_part_source& source, int64_t s
     static const kv_callinfo::routine_name name{"KVOARDIE"};
     kv_callinfo::call_frame frame(name);
     if (int(source.usesinglearray) + int(source.usedoublearray) + int(source.useintarray) != 1) {
-        stop("E-Problem with logicals", termination::internal_error, errmes);
+        error_text::stop_with_errmes("KVOARDIE", "E-Problem with logicals", termination::internal_error, errmes);
         return;
     }
     if (labels.addlab || labels.usesei || labels.begmat) {
-        stop("E-Labelled array output not available", termination::internal_error, errmes);
+        error_text::stop_with_errmes("KVOARDIE", "E-Labelled array output not available", termination::internal_error,
+                                     errmes);
         return;
     }
     if (number <= 0) return;
@@ -61,7 +57,7 @@ void kvoardie(char act, int32_t unit, const array_part_source& source, int64_t s
     if (start < 1 || last < 1 || start > kind.dim || last > kind.dim) {
         kv_output::kv_to_out('t', 0, "START=", m_str::str_from_int8(start), ", FINISH=", m_str::str_from_int8(last));
         kv_output::kv_to_out('t', 0, kind.dim_name, m_str::str_from_int8(kind.dim));
-        stop(kind.bounds_error, termination::ordinary_error, errmes);
+        error_text::stop_with_errmes("KVOARDIE", kind.bounds_error, termination::ordinary_error, errmes);
         return;
     }
     std::string row;
