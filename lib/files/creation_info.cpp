@@ -1,6 +1,8 @@
 #include "files/creation_info.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -15,13 +17,17 @@
 #include "files/io_failures.h"
 #include "files/positioning.h"
 #include "files/units.h"
+#include "har/get_routines.h"
 #include "har/har_files.h"
+#include "har/put_routines.h"
+#include "simfiles/write_style.h"
 #include "startup/kvbas1_variables.h"
 
 namespace {
 
 constexpr std::size_t text_length = 70;
 constexpr std::size_t stamp_length = 40;
+constexpr std::size_t compiler_code_length = 6;
 constexpr std::size_t older_record = 4 + 2 * text_length;  // no date
 constexpr std::size_t full_record = 4 + 3 * text_length;
 
@@ -40,17 +46,39 @@ void stop(std::string_view caller, std::string_view text, int32_t type, std::str
     termination::error_stop(caller, errmes, type);
 }
 
-// The header-array forms need the header put and get routines, which this build does not
-// provide yet; reaching them is an internal error rather than a silent omission.
-void header_form_missing(std::string_view caller, std::string& errmes) {
-    stop(caller, "E-Header-array form not available", termination::internal_error, errmes);
-}
-
 struct creation_texts {
     std::string program = std::string(text_length, ' ');
     std::string release = std::string(text_length, ' ');
     std::string date = std::string(text_length, ' ');
 };
+
+const std::string creation_long_name = fixed::make("CREATION INFORMATION", text_length);
+const std::string compiler_long_name =
+    fixed::make("Compiler used to make the program which created this file", text_length);
+
+// Header-array form: XXCR (program and release texts), XXCD (date text), XXCP (compiler
+// code), written without the echo line of each header.
+void write_header_form(int32_t unit, const creation_texts& t, std::string& errmes) {
+    bool& report = kvbas1_variables::vars().putcv_write_log_report;
+    report = false;
+    const std::array<std::string, 3> texts = {t.program, t.release, t.date};
+    constexpr auto length = static_cast<int32_t>(text_length);
+    putcv(unit, "XXCR", texts, 3, 1, 2, length, creation_long_name, errmes);
+    putcv(unit, "XXCD", texts, 3, 3, 1, length, creation_long_name, errmes);
+    std::array<std::string, 1> code = {std::string(compiler_code_length, ' ')};
+    kvccmp(code[0], errmes);
+    putcv(unit, "XXCP", code, 1, 1, 1, static_cast<int32_t>(compiler_code_length), compiler_long_name, errmes);
+    report = true;
+}
+
+// One string of `width` characters from the header (blank-padded into `text`).
+void read_one_string(int32_t unit, std::string_view header, std::string& text, std::size_t width,
+                     std::string& errmes) {
+    std::array<std::string, 1> value = {std::string(width, ' ')};
+    std::string lname(text_length, ' ');
+    getcvc(unit, header, value, 1, 1, 1, static_cast<int32_t>(width), lname, errmes);
+    fixed::assign(text, value[0]);
+}
 
 std::span<const std::byte> bytes_of(std::string_view s) { return std::as_bytes(std::span(s.data(), s.size())); }
 
@@ -67,17 +95,43 @@ void write_record_or_stop(int32_t unit, std::initializer_list<std::span<const st
     }
 }
 
-void echo(const creation_texts& t, int32_t outun) {
+// The echo; `compiler` is the code of a header-array file that records one.
+void echo(const creation_texts& t, int32_t outun, const std::optional<std::string>& compiler = std::nullopt) {
     kv_output::kv_to_out('u', outun, R"(\\n !  This file was created )", fixed::trim(t.date),
                          R"( by the program\\n !    )", fixed::trim(t.program), R"(\\n )",
                          R"(!  which accesses some of the routines in the KORVINE software release\\n !    )",
                          fixed::trim(t.release));
-    kv_output::kv_to_out_1('u', outun, " ");
+    if (compiler) {
+        kv_output::kv_to_out('u', outun, " !  [The program which created this file was compiled with ",
+                             fixed::trim(*compiler), R"(.]\\n)");
+    } else {
+        kv_output::kv_to_out_1('u', outun, " ");
+    }
 }
+
 
 void no_creation_info(int32_t inun, bool write, int32_t outun, std::string& errmes) {
     kvrew(inun, errmes);
     if (write) kv_output::kv_to_out_1('u', outun, R"(\\n !  (There is no CREATION information on this file.)\\n)");
+}
+
+// The creation information of a header-array file, read through its index.
+void read_header_form(int32_t inun, bool write, int32_t outun, std::string& errmes) {
+    if (!write) return kvrew(inun, errmes);
+    if (!har_files::file_has_header(inun, "XXCR")) return no_creation_info(inun, write, outun, errmes);
+    creation_texts t;
+    std::array<std::string, 2> texts = {t.program, t.release};
+    std::string lname(text_length, ' ');
+    getcvc(inun, "XXCR", texts, 2, 1, 2, static_cast<int32_t>(text_length), lname, errmes);
+    t.program = texts[0];
+    t.release = texts[1];
+    if (har_files::file_has_header(inun, "XXCD")) read_one_string(inun, "XXCD", t.date, text_length, errmes);
+    std::optional<std::string> compiler;
+    if (har_files::file_has_header(inun, "XXCP")) {
+        compiler = std::string(compiler_code_length, ' ');
+        read_one_string(inun, "XXCP", *compiler, compiler_code_length, errmes);
+    }
+    echo(t, outun, compiler);
 }
 
 void read_failure(std::string_view ftype, int32_t iostat, int32_t unit, std::string& errmes) {
@@ -133,7 +187,7 @@ void wrcref(int32_t unit, std::string_view prognv, std::string_view ftype, std::
     relinf(t.release, errmes);
     kvtdc(t.date, errmes);
     switch (k) {
-        case kind::header: return header_form_missing("WRCREF", errmes);
+        case kind::header: return write_header_form(unit, t, errmes);
         case kind::formatted:
             write_line_or_stop(unit, "CREI", "WRCREF", errmes);
             write_line_or_stop(unit, t.program, "WRCREF", errmes);
@@ -164,11 +218,7 @@ void rcrepw(int32_t inun, std::string_view ftype, bool write, int32_t outun, std
     }
     kvrew(inun, errmes);
     creation_texts t;
-    if (k == kind::header) {
-        if (!write) return kvrew(inun, errmes);
-        if (!har_files::file_has_header(inun, "XXCR")) return no_creation_info(inun, write, outun, errmes);
-        return header_form_missing("RCREPW", errmes);
-    }
+    if (k == kind::header) return read_header_form(inun, write, outun, errmes);
     if (k == kind::formatted) {
         std::string line;
         if (units::read_line(inun, line) != 0 || line.substr(0, 4) != "CREI") {
@@ -186,7 +236,7 @@ void rcrepw(int32_t inun, std::string_view ftype, bool write, int32_t outun, std
         const std::string_view word(first.data(), first.size());
         if (word == "XXCR") {
             kvrew(inun, errmes);
-            return header_form_missing("RCREPW", errmes);
+            return read_header_form(inun, write, outun, errmes);
         }
         if (word != "CREI") return no_creation_info(inun, write, outun, errmes);
         read_unformatted_texts(inun, ftype, t, errmes);
@@ -198,15 +248,30 @@ void wrtmdt(int32_t outun, std::string_view filtyp, std::string_view tmdate, std
             std::string_view lname, std::string& errmes) {
     static const kv_callinfo::routine_name name{"WRTMDT"};
     kv_callinfo::call_frame frame(name);
-    (void)lname;
     if (tmdate.size() != stamp_length) {
         return stop("WRTMDT", "E-Unexpected TMDATE length", termination::internal_error, errmes);
     }
     const std::string_view type = fixed::trim(filtyp);
-    if (type == "unformatted") return header_form_missing("WRTMDT", errmes);
+    if (type == "unformatted") {
+        bool& report = kvbas1_variables::vars().putcv_write_log_report;
+        if (is_word(header.substr(0, std::min<std::size_t>(header.size(), 2)), "XX")) report = false;
+        const std::array<std::string, 1> stamp = {std::string(tmdate)};
+        putcv(outun, header, stamp, 1, 1, 1, static_cast<int32_t>(stamp_length), lname, errmes);
+        report = true;
+        return;
+    }
     if (type != "formatted") return stop("WRTMDT", "E-Unexpected FILTYP", termination::internal_error, errmes);
     write_line_or_stop(outun, header, "WRTMDT", errmes);
     write_line_or_stop(outun, tmdate, "WRTMDT", errmes);
+}
+
+void setishaifmaybe(int32_t thisunit, std::string_view thisfilename, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"SETISHAIFMAYBE"};
+    kv_callinfo::call_frame frame(name);
+    (void)thisfilename;  // the style on the file decides, not its name
+    std::string style(2, ' ');
+    kvflwt("rd", thisunit, style, errmes);
+    if (style == "ha") kvbas1_procedures::setkvishafile(thisunit, true, errmes);
 }
 
 void rdtmdt(int32_t rdunit, std::string_view filtyp, std::string_view header, bool& found, std::string& tmdate,
@@ -220,7 +285,12 @@ void rdtmdt(int32_t rdunit, std::string_view filtyp, std::string_view header, bo
     fixed::assign(tmdate, "??");
     fixed::assign(lname, "?");
     const std::string_view type = fixed::trim(filtyp);
-    if (type == "unformatted") return header_form_missing("RDTMDT", errmes);
+    if (type == "unformatted") {
+        found = har_files::file_has_header(rdunit, header);
+        if (found) getcvc(rdunit, header, std::span<std::string>(&tmdate, 1), 1, 1, 1,
+                          static_cast<int32_t>(stamp_length), lname, errmes);
+        return;
+    }
     if (type != "formatted") return stop("RDTMDT", "E-Unexpected FILTYP", termination::internal_error, errmes);
     kvrew(rdunit, errmes);
     constexpr std::size_t line_field = 80;

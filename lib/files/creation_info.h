@@ -21,6 +21,10 @@ void rcrepw(int32_t inun, std::string_view ftype, bool write, int32_t outun, std
 // stamp). filtyp is "formatted" or "unformatted" (header-array file), trailing blanks aside.
 void wrtmdt(int32_t outun, std::string_view filtyp, std::string_view tmdate, std::string_view header,
             std::string_view lname, std::string& errmes);
+// Marks the unit (an unformatted file just opened) as a header-array file when the write
+// style recorded on the file says "ha".
+void setishaifmaybe(int32_t thisunit, std::string_view thisfilename, std::string& errmes);
+
 // Finds the stamp under `header`; tmdate ("??" when not found) must be 40 characters.
 void rdtmdt(int32_t rdunit, std::string_view filtyp, std::string_view header, bool& found, std::string& tmdate,
             std::string& lname, std::string& errmes);

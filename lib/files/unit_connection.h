@@ -86,6 +86,9 @@ int32_t file_size(connection& c, off_t& size);
 // Reads exactly `n` bytes at `offset` without touching the position; a short read is
 // reported as damage at `offset`.
 int32_t read_at(const connection& c, off_t offset, void* dest, std::size_t n);
+// Reads up to `n` bytes at `offset` without touching the position; fewer only at the end
+// of the file.
+int32_t read_some_at(const connection& c, off_t offset, void* dest, std::size_t n, std::size_t& got);
 
 // Where the record before c.pos starts (backspace), for each form.
 int32_t previous_line_start(const connection& c, off_t& start);

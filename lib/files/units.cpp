@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -197,6 +198,42 @@ int32_t fill(connection& c, std::size_t need) {
     return 0;
 }
 
+namespace {
+
+// A large transfer goes straight from the file to the caller, with only a little read-ahead
+// behind it (one readv): records of a few tens of kilobytes are then copied once.
+constexpr std::size_t direct_minimum = 8192;
+constexpr std::size_t read_ahead_after_direct = 4096;
+
+// Reads `n` bytes into `dest` and what follows, up to read_ahead_after_direct bytes,
+// into the empty read-ahead.
+int32_t take_direct(connection& c, std::byte* dest, std::size_t n, std::size_t& got) {
+    c.in.resize(read_ahead_after_direct);
+    std::size_t done = 0;
+    std::size_t ahead = 0;
+    while (done < n) {
+        iovec parts[2] = {{dest + done, n - done}, {c.in.data(), c.in.size()}};
+        const ssize_t k = ::readv(c.fd, parts, 2);
+        if (k < 0) {
+            if (errno == EINTR) continue;
+            c.in.clear();
+            return fail_errno("Read error on file", c.name);
+        }
+        if (k == 0) break;
+        const auto step = static_cast<std::size_t>(k);
+        ahead = step > n - done ? step - (n - done) : 0;
+        done += step - ahead;
+    }
+    c.in.resize(ahead);
+    c.in_pos = 0;
+    c.in_eof = done < n;
+    got += done;
+    c.pos += static_cast<off_t>(done);
+    return 0;
+}
+
+}  // namespace
+
 int32_t take(connection& c, std::byte* dest, std::size_t n, std::size_t& got) {
     got = std::min(available(c), n);
     if (dest != nullptr) std::memcpy(dest, c.in.data() + c.in_pos, got);
@@ -204,6 +241,7 @@ int32_t take(connection& c, std::byte* dest, std::size_t n, std::size_t& got) {
     c.pos += static_cast<off_t>(got);
     if (got == n || c.in_eof) return 0;
     const std::size_t rest = n - got;
+    if (dest != nullptr && rest >= direct_minimum) return take_direct(c, dest + got, rest, got);
     if (rest < buffer_size) {
         if (const int32_t e = fill(c, rest); e != 0) return e;
         std::size_t more = 0;
@@ -211,18 +249,11 @@ int32_t take(connection& c, std::byte* dest, std::size_t n, std::size_t& got) {
         got += more;
         return e;
     }
-    // A large rest goes straight between the file and the caller; the read-ahead is empty.
-    std::size_t more = 0;
-    if (dest != nullptr) {
-        if (const int32_t e = read_some(c, reinterpret_cast<char*>(dest + got), rest, more); e != 0) return e;
-    } else {
-        off_t size = 0;
-        if (const int32_t e = file_size(c, size); e != 0) return e;
-        more = static_cast<std::size_t>(std::clamp<off_t>(size - c.pos, 0, static_cast<off_t>(rest)));
-        if (::lseek(c.fd, c.pos + static_cast<off_t>(more), SEEK_SET) < 0) {
-            return fail_errno("Cannot position file", c.name);
-        }
-    }
+    // A large skip moves the file offset; the read-ahead is empty.
+    off_t size = 0;
+    if (const int32_t e = file_size(c, size); e != 0) return e;
+    const auto more = static_cast<std::size_t>(std::clamp<off_t>(size - c.pos, 0, static_cast<off_t>(rest)));
+    if (::lseek(c.fd, c.pos + static_cast<off_t>(more), SEEK_SET) < 0) return fail_errno("Cannot position file", c.name);
     got += more;
     c.pos += static_cast<off_t>(more);
     c.in_eof = more < rest;
@@ -236,17 +267,24 @@ int32_t file_size(connection& c, off_t& size) {
     return 0;
 }
 
-int32_t read_at(const connection& c, off_t offset, void* dest, std::size_t n) {
-    std::size_t got = 0;
+int32_t read_some_at(const connection& c, off_t offset, void* dest, std::size_t n, std::size_t& got) {
+    got = 0;
     while (got < n) {
         const ssize_t k = ::pread(c.fd, static_cast<char*>(dest) + got, n - got, offset + static_cast<off_t>(got));
         if (k < 0) {
             if (errno == EINTR) continue;
             return fail_errno("Read error on file", c.name);
         }
-        if (k == 0) return fail_damaged(c, offset, "the file ends inside a record");
+        if (k == 0) break;
         got += static_cast<std::size_t>(k);
     }
+    return 0;
+}
+
+int32_t read_at(const connection& c, off_t offset, void* dest, std::size_t n) {
+    std::size_t got = 0;
+    if (const int32_t e = read_some_at(c, offset, dest, n, got); e != 0) return e;
+    if (got < n) return fail_damaged(c, offset, "the file ends inside a record");
     return 0;
 }
 

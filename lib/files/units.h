@@ -114,6 +114,10 @@ int32_t seek(int32_t unit, int64_t offset);
 // iostat_end_of_file. Writes never cut the file.
 int32_t read_stream(int32_t unit, int64_t pos, std::span<std::byte> bytes, std::size_t& got);
 int32_t read_stream(int32_t unit, std::span<std::byte> bytes, std::size_t& got);
+// As read_stream at a position, but the bytes come straight from the file with one
+// positioned read (or from the read-ahead when it holds them all) and no read-ahead is
+// filled: a walk over large records by their length words reads only the words.
+int32_t read_stream_direct(int32_t unit, int64_t pos, std::span<std::byte> bytes, std::size_t& got);
 int32_t write_stream(int32_t unit, int64_t pos, std::span<const std::byte> bytes);
 int32_t write_stream(int32_t unit, std::span<const std::byte> bytes);
 // The 1-based position of the next byte (stream), or of the next record's first byte.

@@ -91,6 +91,25 @@ int32_t read_stream(int32_t unit, std::span<std::byte> bytes, std::size_t& got) 
     return stream_read_here(*c, bytes, got);
 }
 
+int32_t read_stream_direct(int32_t unit, int64_t pos, std::span<std::byte> bytes, std::size_t& got) {
+    got = 0;
+    int32_t status = 0;
+    connection* c = stream_unit(for_reading(unit, status), status);
+    if (c == nullptr) return status;
+    if (pos < 1) return bad_position(pos);
+    const auto at = static_cast<off_t>(pos - 1);
+    if (c->last == direction::reading && at >= c->pos - static_cast<off_t>(c->in_pos) &&
+        at + static_cast<off_t>(bytes.size()) <= c->pos + static_cast<off_t>(available(*c))) {
+        if (const int32_t e = move_to(*c, at); e != 0) return e;
+        return stream_read_here(*c, bytes, got);
+    }
+    if (const int32_t e = reposition(*c, at); e != 0) return e;
+    if (const int32_t e = read_some_at(*c, at, bytes.data(), bytes.size(), got); e != 0) return e;
+    c->pos = at + static_cast<off_t>(got);
+    if (got < bytes.size()) return fail(iostat_end_of_file, "End of file");
+    return ok();
+}
+
 int32_t write_stream(int32_t unit, int64_t pos, std::span<const std::byte> bytes) {
     int32_t status = 0;
     connection* c = stream_unit(for_writing(unit, status), status);

@@ -17,6 +17,10 @@ void damaged(std::string_view caller, int32_t site, const std::string& what) {
     read_write_error_handler::refuse_damaged(caller, site, what);
 }
 
+void left_unread(std::string_view caller, int32_t site) {
+    damaged(caller, site, "Records of the header left unread");
+}
+
 void check_countdown(int64_t previous, int64_t current, std::string_view caller, int32_t site) {
     const bool first = previous == 0;
     if (current < 1 || (!first && current != previous - 1)) {

@@ -60,18 +60,75 @@ void convert_run(M* dest, const std::byte* src, int64_t n) {
 // Fills a run of the walk from sparse entries: `first` is the ordinal of the run's first
 // element. `source` gives the entries in order: next_position() is the next entry's
 // position (0 when none is left; records are read as needed), scatter() stores the
-// entries of the record at hand that fall before `end`. Elements without an entry are zero.
+// entries of the record at hand that fall before `end` (scatter_entries). Elements without
+// an entry are zero; each element is written once.
 template <class M, class Source>
 void place_sparse_run(M* run, int64_t first, int64_t count, Source& source) {
-    std::fill(run, run + count, M(0));
     const int64_t end = first + count;
+    int64_t filled = first;
     for (int64_t pos = source.next_position(); pos != 0 && pos < end; pos = source.next_position()) {
-        source.scatter(run, first, end);
+        source.scatter(run, first, end, filled);
     }
+    std::fill(run + (filled - first), run + count, M(0));
+}
+
+// Where the entries of one sparse record lie in its body: `count` positions of type P
+// from byte `positions`, then as many values of type V from byte `values`.
+template <class P, class V>
+struct sparse_record {
+    const std::byte* positions;
+    const std::byte* values;
+    int64_t count;
+};
+
+// Stores entries j, j+1 ... of the record that fall before `end` into the run (the element
+// of ordinal `first` at run[0]); the elements from ordinal `filled` up to the record's last
+// entry are zeroed first, in one sweep, so that each part of a large array is written while
+// it is in the cache. Positions must increase past `last`: refuse(position) reports one
+// that does not and ends the run. Returns the first entry not stored.
+template <class M, class P, class V, class Refuse>
+int64_t scatter_entries(const sparse_record<P, V>& r, int64_t j, M* run, int64_t first, int64_t end,
+                        int64_t& filled, int64_t& last, Refuse refuse) {
+    auto position = [&r](int64_t k) {
+        P p;
+        std::memcpy(&p, r.positions + static_cast<std::size_t>(k) * sizeof(P), sizeof(P));
+        return static_cast<int64_t>(p);
+    };
+    if (j >= r.count) return j;
+    const int64_t reach = std::min(position(r.count - 1) + 1, end);
+    // Zeroed in short pieces: a long fill would go past the cache, and the entries stored
+    // next would have to fetch their lines back.
+    constexpr int64_t piece = 256;
+    for (int64_t from = filled; from < reach; from += piece) {
+        std::fill(run + (from - first), run + (std::min(from + piece, reach) - first), M(0));
+    }
+    filled = std::max(filled, reach);
+    // Locals, not the references, in the loop: the stores into the run could alias them.
+    const int64_t count = r.count;
+    const int64_t limit = filled;
+    int64_t previous = last;
+    for (; j < count; ++j) {
+        const int64_t pos = position(j);
+        if (pos >= end) break;
+        if (pos <= previous || pos >= limit) {
+            last = previous;
+            refuse(pos);
+            return count;
+        }
+        previous = pos;
+        V v;
+        std::memcpy(&v, r.values + static_cast<std::size_t>(j) * sizeof(V), sizeof(V));
+        run[pos - first] = value_conversions::convert<M>(v);
+    }
+    last = previous;
+    return j;
 }
 
 // A damaged record: the record-check report naming file and header, then the stop.
 void damaged(std::string_view caller, int32_t site, const std::string& what);
+
+// Records of a block beyond those its values need: a damaged record.
+void left_unread(std::string_view caller, int32_t site);
 
 // Records-to-come counters: the first record may carry any count from 1 on, each later
 // one exactly one less than the record before it.

@@ -86,6 +86,21 @@ void set_structure_key(header_info& structure, std::size_t argument, const m_str
     structure.in_data.str_dat[2 * argument + 1] = key;
 }
 
+// A header whose name (letter case aside) is already on the file is written again after
+// it: a new record takes the earlier one's place in the index, and the closing of the new
+// file finds the two on the file and judges them by the duplicate-header policy.
+header_index_ref duplicate_of(int32_t unitnr, std::string_view header) {
+    const m_str::str key(fixed::trim(header));
+    std::vector<m_str::str> names;
+    har_files::get_headers_on_file(unitnr, names);
+    header_index_ref h;
+    header_index_types::header_index_init(h);
+    h->header_name = key;  // stored under its full name
+    har_files::add_header_to_har_file(unitnr, h);
+    if (key.length() > 4) h->header_name = m_str::str(har_files::generated_name(static_cast<int32_t>(names.size())));
+    return h;
+}
+
 }  // namespace
 
 std::vector<std::string> strings_of(const header_info& h) {
@@ -119,6 +134,7 @@ void set_header_data_obj(int32_t unitnr, std::string_view header, char data_type
     header_index_ref h;
     har_files::get_header_index(unitnr, header, h, true);
     if (!h) return;
+    if (h->pos > 0 && h->hinfo_dict->haskey(m_str::str("DATA"))) h = duplicate_of(unitnr, header);
     if (option_all() || data_type == 'l' || data_type == 'q') h->headerversion = 3;
     const m_str::str name_key("HNAM");
     const std::string_view name = fixed::trim(header);

@@ -73,7 +73,8 @@ void kvdphs(std::string_view action, char& dupfat, char& dupocc, int32_t dupun, 
             stop_unless_error("E-Unexpected value in KVRCON(18:18)", errmes);
         }
     } else if (act == "m") {
-        if (occurrence != 'y' || policy == 'd' || policy == 'k') return;
+        // Policy "i" promises not even a warning.
+        if (occurrence != 'y' || policy == 'd' || policy == 'k' || policy == 'i') return;
         kv_output::kv_to_out_1('t', 0, " ");
         kv_output::kv_to_out_1('t', 0, "%%WARNING. There have been duplicate headers on at least one file.");
         if (!fixed::is_blank(first_file)) {

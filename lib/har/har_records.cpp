@@ -1,5 +1,6 @@
 #include "har/har_records.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "base/fixed_text.h"
@@ -116,11 +117,55 @@ bool read(int32_t unit, std::vector<std::byte>& body, std::string_view caller, i
     return true;
 }
 
-bool skip(int32_t unit, int64_t& length, std::string_view caller, int32_t site) {
-    if (!leading_word(unit, length, caller, site)) return false;
-    seek(unit, position(unit) + length);
-    trailing_word(unit, length, caller, site);
+record_walk::record_walk(int32_t unit, std::string_view caller, int32_t site, std::size_t head_width)
+    : unit_(unit), caller_(caller), site_(site), width_(head_width), size_(file_size(unit)), start_(position(unit)),
+      buffer_(8 + head_width) {}
+
+std::size_t record_walk::read_at(int64_t pos, std::size_t n) {
+    std::size_t got = 0;
+    const int32_t e = units::read_stream_direct(unit_, pos, std::span<std::byte>(buffer_.data(), n), got);
+    if (e != 0 && e != units::iostat_end_of_file) check_read(caller_, site_, e, 0, 0, "");
+    return got;
+}
+
+bool record_walk::next(int64_t& length, std::span<const std::byte>& head) {
+    std::size_t got = 0;
+    std::size_t from = 0;
+    if (length_ < 0) {
+        got = read_at(start_, 4 + width_);
+    } else {
+        const int64_t trailing_at = start_ + 4 + length_;
+        got = read_at(trailing_at, 8 + width_);
+        int32_t trailing = 0;
+        if (got >= 4) std::memcpy(&trailing, buffer_.data(), 4);
+        check_read(caller_, site_, got < 4 ? -1 : 0, static_cast<int32_t>(length_), trailing, "");
+        start_ = trailing_at + 4;
+        from = 4;
+        got -= 4;
+    }
+    if (got == 0) return false;
+    if (got < 4) check_read(caller_, site_, -1, 0, 0, "");
+    int32_t word = 0;
+    std::memcpy(&word, buffer_.data() + from, 4);
+    if (word < 0) {
+        read_write_error_handler::refuse_damaged(caller_, site_, "negative length word " + std::to_string(word));
+    }
+    if (start_ - 1 + 8 + static_cast<int64_t>(word) > size_) check_read(caller_, site_, -1, 0, 0, "");
+    length_ = word;
+    length = word;
+    head = std::span<const std::byte>(buffer_.data() + from + 4, std::min(width_, static_cast<std::size_t>(word)));
     return true;
+}
+
+void record_walk::stop_before() const { seek(unit_, start_); }
+
+void record_walk::stop_after() {
+    const int64_t trailing_at = start_ + 4 + length_;
+    const std::size_t got = read_at(trailing_at, 4);
+    int32_t trailing = 0;
+    if (got == 4) std::memcpy(&trailing, buffer_.data(), 4);
+    check_read(caller_, site_, got < 4 ? -1 : 0, static_cast<int32_t>(length_), trailing, "");
+    seek(unit_, trailing_at + 4);
 }
 
 void expect_length(const std::vector<std::byte>& body, std::size_t expected, std::string_view caller,

@@ -51,9 +51,33 @@ bool next_length(int32_t unit, int64_t& length, std::string_view caller, int32_t
 void read_body(int32_t unit, int64_t length, std::vector<std::byte>& body, std::string_view caller, int32_t site,
                std::size_t blank_width, std::size_t keep = SIZE_MAX);
 
-// Passes over the next record (only its length words are read); `length` receives its
-// length. False at a clean end of the file; a damaged frame ends the run.
-bool skip(int32_t unit, int64_t& length, std::string_view caller, int32_t site);
+// Passes over records from the unit's position by their length words: each boundary
+// between two records (trailing word, next leading word and the first bytes of the next
+// body) is one read straight from the file, so that the values of large headers are not
+// read when a file is indexed. A negative length, a record that runs past the end of the
+// file and length words that differ end the run as read() does.
+class record_walk {
+public:
+    record_walk(int32_t unit, std::string_view caller, int32_t site, std::size_t head_width);
+    // The next record: false at a clean end of the file. `head` receives the first
+    // head_width bytes of its body (fewer when the record is shorter).
+    bool next(int64_t& length, std::span<const std::byte>& head);
+    // Leaves the unit at the start of the record last given by next() (at the end of the
+    // file after a false), or after it once its trailing word is checked.
+    void stop_before() const;
+    void stop_after();
+
+private:
+    std::size_t read_at(int64_t pos, std::size_t n);
+    int32_t unit_;
+    std::string caller_;
+    int32_t site_;
+    std::size_t width_;
+    int64_t size_;
+    int64_t start_;       // 1-based position of the current record
+    int64_t length_ = -1; // its length (-1 before the first)
+    std::vector<std::byte> buffer_;
+};
 
 // A body whose length is not `expected` is read as the file's layout would be: the
 // trailing length word does not match.

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "base/termination.h"
 #include "har/block_records.h"
 #include "har/block_walk.h"
 #include "har/typed_blocks.h"
@@ -202,10 +201,7 @@ void read_full(int32_t unit, std::span<M> array, indexer* ix, std::string_view l
         }
         return true;
     });
-    if (started && src.more()) {
-        termination::error_stop("read_Header" + std::string(letters), "Records of the header left unread",
-                                termination::internal_error);
-    }
+    if (started && src.more()) block_records::left_unread("read_Header" + std::string(letters), 10);
 }
 
 // The entries of a sparse block in order, reading records as they are needed; positions
@@ -223,18 +219,12 @@ public:
     }
     // Stores the entries of the record at hand before `end`.
     template <class M>
-    void scatter(M* run, int64_t first, int64_t end) {
-        const std::span<const std::byte> body = src_.body();
-        const std::size_t values_start = 32 + 8 * static_cast<std::size_t>(src_.count());
-        int64_t j = next_;
-        for (; j < src_.count(); ++j) {
-            const int64_t pos = block_records::load<int64_t>(body, 32, j);
-            if (pos >= end) break;
-            if (pos <= last_) out_of_order(pos);
-            last_ = pos;
-            run[pos - first] = convert<M>(block_records::load<V>(body, values_start, j));
-        }
-        next_ = j;
+    void scatter(M* run, int64_t first, int64_t end, int64_t& filled) {
+        const std::byte* body = src_.body().data();
+        const auto k = static_cast<std::size_t>(src_.count());
+        const block_records::sparse_record<int64_t, V> r{body + 32, body + 32 + 8 * k, src_.count()};
+        next_ = block_records::scatter_entries(r, next_, run, first, end, filled, last_,
+                                               [this](int64_t pos) { out_of_order(pos); });
     }
     // Entries left once the walk is complete lie beyond the array.
     void finish() {

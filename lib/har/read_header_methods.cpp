@@ -134,7 +134,9 @@ std::optional<int32_t> parse_set_el_v1(int32_t unit, const header_index_ref& h, 
         std::size_t j = 0;
         while (j < i && (argstatus[j] == 'e' || setnames[j] != setnames[i])) ++j;
         if (j < i) {
-            if (t.dims[j] != t.dims[i]) internal_stop(caller, "Two sets with different different number of elements");
+            if (t.dims[j] != t.dims[i]) {
+                block_records::damaged(caller, 396, "Two sets with different different number of elements");
+            }
             if (argstatus[j] != status) {
                 kv_output::kv_to_out('t', 0, " Set '", std::string(fixed::trim(setnames[i])),
                                      "' on File was defined multiple times but elements status is inconsistent");
@@ -171,7 +173,7 @@ std::optional<int32_t> parse_set_el_v1(int32_t unit, const header_index_ref& h, 
     info.elementnums = elementnums;
     create_header_methods::set_header_setel_info_via_hindex(h, info, key);
     kv_list_str::list_str_append(data.friends_list, key);
-    if (blocks != nunique) internal_stop(caller, "nunique /= nread");
+    if (blocks != nunique) block_records::damaged(caller, 398, "nunique /= nread");
     return ndims;
 }
 
@@ -200,20 +202,24 @@ void parse_v1(int32_t unit, const header_index_ref& h, const type_record& t) {
     data->data_pos = rec::position(unit);
 }
 
+// Passes over the records of a data block by their length words and records-to-come counts.
 void skip_data_block_v3(int32_t unit, header_index& h) {
     constexpr std::string_view caller = "skip_data_block_v3";
-    std::vector<std::byte> head;
+    constexpr std::size_t blank_width = 8;
+    rec::record_walk walk(unit, caller, 285, 16);
     int64_t previous = 0;
     while (true) {
         int64_t n = 0;
-        if (!rec::next_length(unit, n, caller, 279)) read_write_error_handler::check_read(caller, 279, -1, 0, 0, "");
+        std::span<const std::byte> head;
+        if (!walk.next(n, head)) read_write_error_handler::check_read(caller, 279, -1, 0, 0, "");
         h.max_rec_len = std::max(h.max_rec_len, n);
-        rec::read_body(unit, n, head, caller, 285, 8, 16);
-        if (n < 16) rec::expect_length(head, 16, caller, 285);
+        if (n < 16) read_write_error_handler::check_read(caller, 285, 0, 16, static_cast<int32_t>(n), "");
+        const std::string_view blanks(reinterpret_cast<const char*>(head.data()), blank_width);
+        read_write_error_handler::check_read(caller, 285, 0, 0, 0, blanks);
         const int64_t t = rec::body_reader(head, 8).i8();
-        if (previous != 0 && t != previous - 1) return internal_stop(caller, "nrec problem");
+        if (previous != 0 && t != previous - 1) return block_records::damaged(caller, 286, "nrec problem");
         if (t < 1) block_records::damaged(caller, 286, "records-to-come count " + std::to_string(t));
-        if (t == 1) return;
+        if (t == 1) return walk.stop_after();
         previous = t;
     }
 }
@@ -229,7 +235,7 @@ void parse_header_v3(int32_t unitnr, header_index& hindex) {
         rec::read(unitnr, body, caller, 240, 4);
         rec::expect_length(body, 8, caller, 240);
         const m_str::str key(rec::body_reader(body, 4).chars(4));
-        if (fixed::is_blank(key.chars())) return internal_stop(caller, "Problem blanks when subhead expected");
+        if (fixed::is_blank(key.chars())) return block_records::damaged(caller, 240, "Problem blanks when subhead expected");
         if (key.chars() == "END ") return;
         create_header_methods::replicate_header_from_file(unitnr, hindex, key, k);
         const header_info_ref info = header_index_types::subheader(hindex, key);
@@ -280,7 +286,7 @@ void parse_next_header(int32_t unitnr, const header_index_ref& hindex, bool& at_
         hindex->headerversion = 3;
         parse_header_v3(unitnr, *hindex);
     } else if (t.code == "03" || t.code == "DE" || t.code == "DL") {
-        return internal_stop("parse_main_header", "Found previous attempted version " + t.code);
+        return plain_stop("parse_main_header", "Found previous attempted version " + t.code);
     } else if (t.code[0] == 'V' && t.code[1] >= '0' && t.code[1] <= '9') {
         kv_output::kv_to_out('t', 0, "A more recent version of this program is required to read files containing version ",
                              std::string(1, t.code[1]), " Headers.");
@@ -290,20 +296,18 @@ void parse_next_header(int32_t unitnr, const header_index_ref& hindex, bool& at_
     }
 
     // The header's data records up to the next name record (length 4) or the end of the file.
-    while (true) {
-        const int64_t q = rec::position(unitnr);
-        int64_t length = 0;
-        if (!rec::skip(unitnr, length, caller, 175)) {
-            at_end = true;
-            return;
+    rec::record_walk walk(unitnr, caller, 175, 0);
+    int64_t length = 0;
+    std::span<const std::byte> head;
+    at_end = true;
+    while (walk.next(length, head)) {
+        if (length == 4) {
+            at_end = false;
+            break;
         }
         hindex->max_rec_len = std::max(hindex->max_rec_len, length);
-        if (length == 4) {
-            rec::seek(unitnr, q);
-            at_end = false;
-            return;
-        }
     }
+    walk.stop_before();
 }
 
 void create_har_file_index(int32_t unitnr) {

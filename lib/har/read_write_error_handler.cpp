@@ -49,11 +49,13 @@ void set_error_info(int32_t unitnr, std::string_view header) {
 
 void check_read(std::string_view caller, int32_t line, int32_t ios, int32_t rec_len, int32_t rec_len1,
                 std::string_view blanks) {
-    if (ios > 0) stop(caller, line, true, "E-Error in read", termination::internal_error);
-    if (ios < 0) stop(caller, line, true, "E-End of file during read", termination::internal_error);
-    if (rec_len1 != rec_len) stop(caller, line, true, "E-Record length mismatch ", termination::internal_error);
+    // A file that cannot be read as its records say is the user's damaged file, not a
+    // fault of the program: an ordinary error that names the file and the header.
+    if (ios > 0) stop(caller, line, true, "E-Error in read", termination::ordinary_error);
+    if (ios < 0) stop(caller, line, true, "E-End of file during read", termination::ordinary_error);
+    if (rec_len1 != rec_len) stop(caller, line, true, "E-Record length mismatch ", termination::ordinary_error);
     if (!fixed::is_blank(blanks)) {
-        stop(caller, line, true, "E-Nonblank at start of record ", termination::internal_error);
+        stop(caller, line, true, "E-Nonblank at start of record ", termination::ordinary_error);
     }
 }
 

@@ -20,7 +20,8 @@ module& vars();
 void set_error_info(int32_t unitnr, std::string_view header);
 
 // After a read: `ios` > 0 error, < 0 end of file; the two length words must agree and
-// `blanks` must be blank. The first failed test ends the run as an internal error.
+// `blanks` must be blank. The first failed test ends the run (an ordinary error: the file
+// is damaged) after the report naming file, header, routine and site.
 void check_read(std::string_view caller, int32_t line, int32_t ios, int32_t rec_len, int32_t rec_len1,
                 std::string_view blanks);
 

@@ -150,8 +150,8 @@ void read_sparse_strings(text_source& src, int64_t& ordinal, Place place) {
 }
 
 void sparse_end_checks(text_source& src, std::string_view caller) {
-    if (!src.used_up()) termination::error_stop(caller, "Not all data_used", termination::internal_error);
-    if (src.more()) termination::error_stop(caller, "Records of the header left unread", termination::internal_error);
+    if (!src.used_up()) damaged(caller, 55, "Not all data_used");
+    if (src.more()) block_records::left_unread(caller, 56);
 }
 
 void place_characters(std::span<char> array, int64_t at, int64_t width, std::string_view s) {
@@ -206,9 +206,7 @@ void read_header_c_c(int32_t unitnr, std::span<char> array, indexer* index, bool
             place_characters(array, at, width, src.take());
             return true;
         });
-        if (src.more()) {
-            termination::error_stop("read_Header_c_c", "Records of the header left unread", termination::internal_error);
-        }
+        if (src.more()) block_records::left_unread("read_Header_c_c", 57);
     }
     indexing_types::indexer_restart(index);
 }
@@ -280,9 +278,7 @@ void read_header_c_s(int32_t unitnr, std::span<m_str::str> array, indexer* index
                 }
                 return true;
             });
-            if (src.more()) {
-                termination::error_stop(src.caller(), "Records of the header left unread", termination::internal_error);
-            }
+            if (src.more()) block_records::left_unread(src.caller(), 58);
         }
     }
     indexing_types::indexer_restart(index);

@@ -92,9 +92,12 @@ void write_full(int32_t unit, std::span<const M> array, indexer* ix, std::string
     int64_t n = 0;
     int64_t total = 0;
     block_walk::runs(ix, static_cast<int64_t>(array.size()), caller, [&](int64_t i0, int64_t count) {
-        for (int64_t k = 0; k < count; ++k) {
+        for (int64_t k = 0; k < count;) {
             if (slice >= nwrites.size()) return false;  // more values than the slices take: the end check reports it
-            values[n++] = convert<float>(array[i0 + k]);
+            const int64_t take = std::min<int64_t>(count - k, nwrites[slice] - n);
+            for (int64_t j = 0; j < take; ++j) values[n + j] = convert<float>(array[i0 + k + j]);
+            n += take;
+            k += take;
             if (n == nwrites[slice]) {
                 write_slice_record(unit, static_cast<int32_t>(counter), bounds[slice], caller);
                 write_value_record(unit, static_cast<int32_t>(counter - 1),
@@ -224,10 +227,7 @@ void read_full(int32_t unit, std::span<M> array, indexer* ix, std::string_view l
         }
         return true;
     });
-    if (src.records_to_come != 1) {
-        termination::error_stop("read_Header_" + std::string(letters) + "_v1", "Records of the header left unread",
-                                termination::internal_error);
-    }
+    if (src.records_to_come != 1) block_records::left_unread("read_Header_" + std::string(letters) + "_v1", 32);
 }
 
 // The entries of old-style sparse records in order, read as they are needed; positions
@@ -239,19 +239,14 @@ public:
         while (next_ == count_ && src_.records_to_come > 1) take_record();
         return next_ < count_ ? block_records::load<int32_t>(src_.body, 16, next_) : 0;
     }
-    // Stores the entries of the record at hand before `end`; positions must increase.
+    // Stores the entries of the record at hand before `end`.
     template <class M>
-    void scatter(M* run, int64_t first, int64_t end) {
-        const std::size_t values_start = 16 + 4 * static_cast<std::size_t>(count_);
-        int64_t j = next_;
-        for (; j < count_; ++j) {
-            const int64_t pos = block_records::load<int32_t>(src_.body, 16, j);
-            if (pos >= end) break;
-            if (pos <= last_) out_of_order(pos);
-            last_ = pos;
-            run[pos - first] = convert<M>(block_records::load<float>(src_.body, values_start, j));
-        }
-        next_ = j;
+    void scatter(M* run, int64_t first, int64_t end, int64_t& filled) {
+        const std::byte* body = src_.body.data();
+        const auto k = static_cast<std::size_t>(count_);
+        const block_records::sparse_record<int32_t, float> r{body + 16, body + 16 + 4 * k, count_};
+        next_ = block_records::scatter_entries(r, next_, run, first, end, filled, last_,
+                                               [this](int64_t pos) { out_of_order(pos); });
     }
     // Entries left once the walk is complete lie beyond the array.
     void finish() {

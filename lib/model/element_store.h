@@ -53,6 +53,10 @@ struct variables {
     int64_t nssmp = 0;  // entries in use
     int64_t dssmp = 0;  // capacity
     mrmgcom1::column<int64_t> ssmp;
+    // 32-bit snapshot of ssmp for the routines that take default integers (subset_maps.h).
+    int32_t nssmpi4 = 0;
+    int32_t dssmpi4 = 0;
+    mrmgcom1::column<int32_t> ssmpi4;
     void reset();
 };
 

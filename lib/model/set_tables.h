@@ -76,6 +76,8 @@ struct subset_columns {
 struct subset_run_columns {
     column<int64_t> ssmpst = column<int64_t>::filled_with(start_not_set);  // start in pvinc6::ssmp
     column<int64_t> ssios = column<int64_t>::filled_with(start_not_set);   // offset in the big set
+    column<int32_t> ssmpsti4;  // 32-bit snapshots of ssmpst and ssios (subset_maps.h)
+    column<int32_t> ssiosi4;
 };
 
 // Allocates ("p"), grows keeping ("d") or reallocates ("dnc") the SET group; a grow to no

@@ -24,6 +24,11 @@ struct table_file_headers {
     std::array<std::string, 2> tsfn = {std::string(256, ' '), std::string(256, ' ')};  // MIR file, STI file
 };
 
+// Reads those headers from the open table file on axtun. XXPR, XXCP, DTXT and 90CD must be
+// on it (a missing one ends the run); TSFN may be absent (has_tsfn false). 90CD and TSFN are
+// read with the echo of header-array reads off.
+void read_table_file_headers(int32_t axtun, table_file_headers& axt, std::string& errmes);
+
 // Counts of the extra statements of the Command file (upper bounds for sizing).
 struct extra_statement_counts {
     int32_t nexfl = 0, nexst = 0, nexss = 0, nexwr = 0, nexds = 0, nexig = 0, nextr = 0;

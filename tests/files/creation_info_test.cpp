@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <regex>
 #include <string>
@@ -9,6 +10,11 @@
 
 #include "base/release_info.h"
 #include "files/files_fixture.h"
+#include "har/har_files.h"
+#include "har/put_routines.h"
+#include "har/read_header_methods.h"
+#include "simfiles/write_style.h"
+#include "startup/kvbas1_variables.h"
 #include "support/child.h"
 
 namespace {
@@ -43,6 +49,21 @@ protected:
     }
     int32_t old_file(const std::string& name, units::file_form form) {
         return open_unit(name, form, units::file_status::old_file);
+    }
+    // A header-array file on a unit of the pool, indexed as the file layer opens one.
+    int32_t header_file(const std::string& name, units::file_status status) {
+        const int32_t unit = take();
+        units::open_options o;
+        o.form = units::file_form::unformatted;
+        o.access = units::file_access::stream;
+        o.status = status;
+        EXPECT_EQ(units::open(unit, name, o), 0) << units::message();
+        read_header_methods::create_har_file_index(unit);
+        return unit;
+    }
+    static void close_header_file(int32_t unit) {
+        har_files::remove_har_file_index(unit);
+        units::close(unit, units::close_mode::keep);
     }
 };
 
@@ -218,6 +239,100 @@ TEST_F(CreationInfo, StampsInTextFiles) {
     o = run([&] { rdtmdt(cut, "formatted", "XXTD", found, read_stamp, lname, errmes); });
     EXPECT_EQ(o.status, 1) << "the stamp line is missing";
     EXPECT_TRUE(contains(o.out, "end of file")) << o.out;
+}
+
+}  // namespace
+
+namespace {
+
+std::string compiler_code() {
+    std::string code(6, ' ');
+    std::string e(70, ' ');
+    kvccmp(code, e);
+    return code;
+}
+
+TEST_F(CreationInfo, HeaderArrayFormsRoundTrip) {
+    const std::string stamp = padded("at 10:11:12 on 01-JAN-2025", 40);
+    bool& report = kvbas1_variables::vars().putcv_write_log_report;
+    report = false;
+    int32_t out = header_file("c.har", units::file_status::new_file);
+    const auto written = run([&] {
+        wrcref(out, program, "Header", errmes);
+        wrtmdt(out, "unformatted", stamp, "XXTD", "Time and date stamp", errmes);
+    });
+    EXPECT_EQ(written.status, -1) << written.out;
+    EXPECT_TRUE(report) << "the echo report is on after the writers, whatever it was before";
+    close_header_file(out);
+
+    const int32_t in = header_file("c.har", units::file_status::old_file);
+    for (const char* name : {"XXCR", "XXCD", "XXCP", "XXTD"}) EXPECT_TRUE(har_files::file_has_header(in, name)) << name;
+    auto o = run([&] { rcrepw(in, "header", true, 0, errmes); });
+    const std::regex echo(" \n  !  This file was created at \\d\\d:\\d\\d:\\d\\d on \\d\\d-[A-Z]{3}-\\d{4} by the program\n"
+                          "  !    " + program + "\n"
+                          "  !  which accesses some of the routines in the KORVINE software release\n"
+                          "  !    " + std::string(fixed::trim(release_text())) + "\n"
+                          "  !  \\[The program which created this file was compiled with " +
+                          std::string(fixed::trim(compiler_code())) + "\\.\\]\n  \n");
+    EXPECT_TRUE(std::regex_match(o.out, echo)) << ::testing::PrintToString(o.out);
+    o = run([&] { rcrepw(in, "header", false, 0, errmes); });
+    EXPECT_EQ(o.out, "") << "nothing is read without the echo";
+
+    bool found = false;
+    std::string read_stamp(40, ' ');
+    std::string lname(70, ' ');
+    rdtmdt(in, "unformatted", "XXTD", found, read_stamp, lname, errmes);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(read_stamp, stamp);
+    EXPECT_EQ(fixed::trim(lname), "Time and date stamp");
+    rdtmdt(in, "unformatted", "XXSL", found, read_stamp, lname, errmes);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(read_stamp, padded("??", 40));
+    EXPECT_EQ(lname, padded("?"));
+    close_header_file(in);
+}
+
+TEST_F(CreationInfo, HeaderArrayFilesWithPartialInformation) {
+    // XXCR without XXCD and XXCP: an empty date and a blank second message.
+    const int32_t out = header_file("p.har", units::file_status::new_file);
+    const std::array<std::string, 2> texts = {padded("OLDPROG"), padded("OLD RELEASE")};
+    putcv(out, "XXCR", texts, 2, 1, 2, 70, padded("CREATION INFORMATION"), errmes);
+    close_header_file(out);
+    const int32_t in = header_file("p.har", units::file_status::old_file);
+    const auto o = run([&] { rcrepw(in, "header", true, 0, errmes); });
+    EXPECT_EQ(o.out, " \n  !  This file was created  by the program\n  !    OLDPROG\n"
+                     "  !  which accesses some of the routines in the KORVINE software release\n  !    OLD RELEASE\n"
+                     "  \n")
+        << o.out;
+    close_header_file(in);
+
+    // A file without XXCR has no creation information.
+    const int32_t bare_out = header_file("b.har", units::file_status::new_file);
+    putcv(bare_out, "ABCD", texts, 2, 1, 2, 70, padded("other"), errmes);
+    close_header_file(bare_out);
+    const int32_t bare = header_file("b.har", units::file_status::old_file);
+    EXPECT_EQ(run([&] { rcrepw(bare, "header", true, 0, errmes); }).out,
+              " \n  !  (There is no CREATION information on this file.)\n  \n");
+    close_header_file(bare);
+}
+
+// The style recorded on the file decides, not its name or how it was opened.
+TEST_F(CreationInfo, UnformattedFilesWrittenInTheHeaderArrayStyleAreMarked) {
+    for (const char* style : {"ha", "4b"}) {
+        SCOPED_TRACE(style);
+        fresh();
+        const int32_t out = header_file("s.bin", units::file_status::replace);
+        wrcref(out, program, "header", errmes);
+        std::string written(style);
+        kvflwt("wr", out, written, errmes);
+        close_header_file(out);
+        const int32_t in = old_file("s.bin", units::file_form::unformatted);
+        setishaifmaybe(in, "s.bin", errmes);
+        bool isha = false;
+        kvbas1_procedures::getkvishafile(in, isha, errmes);
+        EXPECT_EQ(isha, std::string(style) == "ha");
+        units::close(in, units::close_mode::keep);
+    }
 }
 
 }  // namespace

@@ -204,6 +204,52 @@ TEST_F(UnitRecords, StreamAccessReadsAndWritesAtPositions) {
     EXPECT_EQ(test_support::read_file(path("s.bin")), std::string("0123ab6789\0Z", 12)) << "writes never cut";
 }
 
+// Large transfers bypass the read-ahead and direct reads never fill it; whatever mix of
+// sizes and kinds of read, each byte comes back from where it stands in the file.
+TEST_F(UnitRecords, DirectAndLargeStreamReadsAgreeWithTheFile) {
+    std::string content(300000, ' ');
+    for (std::size_t k = 0; k < content.size(); ++k) content[k] = static_cast<char>('a' + (k * 7 + k / 251) % 26);
+    ASSERT_EQ(units::open(61, path("big.bin"), opts(file_status::replace, file_access::stream)), 0);
+    ASSERT_EQ(units::write_stream(61, bytes_of(content.substr(0, 1000))), 0);
+    // Pending output is part of the file for a direct read.
+    std::vector<std::byte> buf(40000);
+    std::size_t got = 0;
+    ASSERT_EQ(units::read_stream_direct(61, 995, std::span(buf).first(5), got), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buf.data()), 5), content.substr(994, 5));
+    ASSERT_EQ(units::write_stream(61, 1001, bytes_of(content.substr(1000))), 0);
+
+    struct step {
+        bool direct;
+        int64_t pos;  // 0: on from the last transfer
+        std::size_t n;
+    };
+    const std::vector<step> steps = {{false, 1, 4},     {false, 0, 30000}, {false, 0, 4},     {true, 70000, 12},
+                                     {false, 0, 9000},  {false, 0, 3},     {true, 100, 8}, {false, 0, 20000},
+                                     {false, 5, 65536}, {true, 299990, 10}};
+    int64_t at = 1;
+    for (const step& s : steps) {
+        if (s.pos != 0) at = s.pos;
+        const std::span<std::byte> part = std::span(buf).first(s.n);
+        const int32_t ios = s.direct ? units::read_stream_direct(61, at, part, got)
+                                     : (s.pos != 0 ? units::read_stream(61, at, part, got)
+                                                   : units::read_stream(61, part, got));
+        ASSERT_EQ(ios, 0) << units::message();
+        ASSERT_EQ(got, s.n);
+        ASSERT_EQ(std::string(reinterpret_cast<const char*>(buf.data()), s.n),
+                  content.substr(static_cast<std::size_t>(at - 1), s.n))
+            << "at " << at;
+        at += static_cast<int64_t>(s.n);
+        int64_t pos = 0;
+        ASSERT_EQ(units::stream_position(61, pos), 0);
+        ASSERT_EQ(pos, at);
+    }
+    EXPECT_EQ(units::read_stream_direct(61, 299995, std::span(buf).first(10), got), units::iostat_end_of_file);
+    EXPECT_EQ(got, 6u);
+    EXPECT_EQ(units::read_stream(61, 299000, std::span(buf).first(20000), got), units::iostat_end_of_file);
+    EXPECT_EQ(got, 1001u);
+    ASSERT_EQ(units::close(61, units::close_mode::keep), 0);
+}
+
 TEST_F(UnitRecords, DirectAccessPadsAndChecksRecords) {
     for (const auto form : {file_form::unformatted, file_form::formatted}) {
         const char pad = form == file_form::formatted ? ' ' : '\0';

@@ -92,8 +92,8 @@ TEST_F(DamagedFiles, AreRefusedNamingFileAndHeader) {
                                                  : d.header == "RLSP" ? std::vector<int32_t>{10, 10}
                                                                       : std::vector<int32_t>{100});
         });
-        EXPECT_NE(o.status, -1);
-        EXPECT_NE(o.status, 0);
+        // A damaged file is the user's: an ordinary error, not the internal-error banner.
+        EXPECT_EQ(o.status, 1) << o.out;
         EXPECT_TRUE(run_state::contains(o.out, "file \"dmg.har\"")) << o.out;
         EXPECT_TRUE(run_state::contains(o.out, d.text)) << o.out;
         if (!d.header.empty()) {

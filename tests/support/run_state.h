@@ -45,6 +45,12 @@
 #include "files/units.h"
 #include "har/duplicate_headers.h"
 #include "model/mrmgcom1.h"
+#include "model/axs_splitting.h"
+#include "model/axt_reader_stores.h"
+#include "model/mirreference.h"
+#include "model/run_time_additions.h"
+#include "model/set_expressions.h"
+#include "model/ss_info.h"
 #include "multistep/mslave.h"
 #include "startup/kvbas1_variables.h"
 #include "startup/mgdebg.h"
@@ -85,8 +91,10 @@ inline void reset_all() {
     mrunits::vars().reset();
     aritherror::vars().reset();
     mrmgcom1::vars().reset();
+    axs_splitting::vars().reset(); pvinc5::vars().reset(); pvcomp::vars().reset();
     pvinc3::vars().reset();
     pvinc6::vars().reset();
+    mgbas1::setexp().reset(); ss_info::vars().reset(); table::vars().reset(); mirreference::vars().reset();
     mgbas1::vars().reset();
     mgmemwf::vars().reset();
     mgbas1::pointer_placeholders().reset();

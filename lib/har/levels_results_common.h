@@ -1,0 +1,23 @@
+// Pieces shared by the writers of the levels results.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "har/levels_results.h"
+
+namespace levels_results {
+
+constexpr std::string_view fill = "    ";
+
+// The stop of a failed check (internal error, caller WRLSL4).
+void internal_stop(std::string_view text, std::string& errmes);
+
+// One plain record of the Solution file; false after the write-error stop.
+bool write_plain(int32_t unit, const std::string& body, std::string& errmes);
+
+// The caller's arrays are at least as long as the counts say.
+bool tables_fit(const wrlsl4_args& a);
+
+}  // namespace levels_results

@@ -1,0 +1,51 @@
+// Pieces shared by the block-record writers and readers: the leading fields of a record,
+// clamped arguments of the integer checks, and the stop that follows a failed check.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sequential_blocks {
+
+// The three int4 counters after the fill.
+struct counters {
+    int32_t records_to_come = 0;
+    int32_t total = 0;
+    int32_t count = 0;
+};
+constexpr std::size_t counters_size = 12;
+
+inline int32_t load_int4(const std::byte* p) {
+    int32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline counters load_counters(const std::byte* p) {
+    return {load_int4(p), load_int4(p + 4), load_int4(p + 8)};
+}
+
+// A 64-bit size or position as an argument of the int4 checks; values beyond the int4
+// range are cut to its ends, which keeps every comparison's outcome.
+inline int32_t clamp4(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+// Reads the next record whole. On a stream unit (a header-array file opened for byte
+// access) the record is found by its length words, which must agree, and the unit is left
+// at the start of the following record.
+int32_t read_next_record(int32_t unit, std::vector<std::byte>& record);
+
+// After the checks of a routine: an error left in errmes (when the check's own stop came
+// back under an error hook) ends the run as a plain error. True when the caller must return.
+bool stop_on_error_text(std::string_view caller, std::string& errmes);
+
+}  // namespace sequential_blocks

@@ -1,0 +1,162 @@
+#include "model/axs_reader.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/fixed_text.h"
+#include "base/kv_callinfo.h"
+#include "base/kv_output.h"
+#include "base/termination.h"
+#include "files/units.h"
+#include "har/sequential_search.h"
+
+namespace {
+
+constexpr std::string_view caller = "MGRAXS";
+
+std::string file_of(int32_t unit) { return "'" + units::file_name(unit) + "'"; }
+
+// The values of one data record, taken in order after its four leading characters.
+class data_record {
+public:
+    data_record(int32_t unit, std::string_view marker, std::size_t values_bytes, std::string& errmes) {
+        const int32_t ios = units::read_record(unit, bytes_);
+        if (ios == units::iostat_end_of_file) {
+            kv_output::kv_to_out('t', 0, " %% Unexpected end of file after marker '", marker, "' in file ",
+                                 file_of(unit), ".");
+            termination::error_stop(caller, errmes, termination::end_of_file_error, ios, unit);
+        } else if (ios != 0) {
+            termination::error_stop(caller, errmes, termination::read_error, ios, unit);
+        } else if (bytes_.size() < 4 + values_bytes) {
+            kv_output::kv_to_out('t', 0, " %% A record after marker '", marker, "' in file ", file_of(unit), " holds ",
+                                 std::to_string(bytes_.size()), " bytes; ", std::to_string(4 + values_bytes),
+                                 " expected.");
+            termination::error_stop(caller, errmes, termination::read_error, units::iostat_bad_record, unit);
+        }
+        // An error hook may take the stop over; what is missing then reads as zeros.
+        bytes_.resize(std::max(bytes_.size(), 4 + values_bytes));
+    }
+
+    int32_t next_int() {
+        int32_t v = 0;
+        std::memcpy(&v, bytes_.data() + at_, sizeof v);
+        at_ += sizeof v;
+        return v;
+    }
+    bool next_flag() { return next_int() != 0; }
+    void next_text(std::string& field, std::size_t length) {
+        fixed::assign(field, std::string_view(reinterpret_cast<const char*>(bytes_.data() + at_), length));
+        at_ += length;
+    }
+
+private:
+    std::vector<std::byte> bytes_;
+    std::size_t at_ = 4;
+};
+
+void read_ints(int32_t unit, std::string_view marker, std::initializer_list<int32_t*> fields, std::string& errmes) {
+    data_record r(unit, marker, 4 * fields.size(), errmes);
+    for (int32_t* f : fields) *f = r.next_int();
+}
+
+// Counts size the model tables: a negative one is a damaged file.
+void refuse_negative(int32_t unit, std::initializer_list<std::pair<std::string_view, int32_t>> counts,
+                     std::string& errmes) {
+    for (const auto& [name, value] : counts) {
+        if (value >= 0) continue;
+        kv_output::kv_to_out('t', 0, " %% Count ", name, " = ", std::to_string(value), " on AXS/PVS file ",
+                             file_of(unit), " is negative.");
+        fixed::assign(errmes, "E-Bad count on AXS/PVS file");
+        termination::error_stop(caller, errmes, termination::ordinary_error);
+        return;
+    }
+}
+
+void refuse_version(int32_t rqvno, int32_t vnofl, std::string& errmes) {
+    kv_output::kv_to_out('t', 0, " [RQVNO=", std::to_string(rqvno), " but version number on AXS/PVS file is ",
+                         std::to_string(vnofl), ".]");
+    kv_output::kv_to_out_1('t', 0,
+                           R"(\\n %% This AXS/PVS file must have been written by a different version of MIRTA.\\n   It is not compatible with the program you are running.)");
+    kv_output::kv_to_out_1('t', 0, R"(\\n You need to rerun the current version of MIRTA first.)");
+    fixed::assign(errmes, "E-Incompatible Auxiliary files");
+    termination::error_stop(caller, errmes, termination::ordinary_error);
+}
+
+}  // namespace
+
+void mgraxs(int32_t axsun, int32_t rqvno, axs_head& h, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"MGRAXS"};
+    kv_callinfo::call_frame frame(name);
+    std::string tempch(4, ' ');
+
+    bool found = false;
+    psfils(axsun, "XSVN", tempch, found, errmes);
+    // Shown as the file's version when the file has none.
+    int32_t vnofl = -1;
+    if (found) read_ints(axsun, "XSVN", {&vnofl}, errmes);
+    if (!found || vnofl != rqvno) return refuse_version(rqvno, vnofl, errmes);
+    h.vnofl = vnofl;
+
+    posfil(axsun, "BENF", tempch, errmes);
+    read_ints(axsun, "BENF", {&h.numcvc, &h.xcvcsn, &h.numbvc, &h.xbvcsn}, errmes);
+    read_ints(axsun, "BENF", {&h.numig, &h.tcsrig, &h.tcsmvc}, errmes);
+    read_ints(axsun, "BENF", {&h.numin}, errmes);
+    read_ints(axsun, "BENF", {&h.numfm}, errmes);
+    read_ints(axsun, "BENF", {&h.topeqoccinfo, &h.topvcoccinfo}, errmes);
+
+    posfil(axsun, "PVEN", tempch, errmes);
+    read_ints(axsun, "PVEN",
+              {&h.mxpvrs, &h.mxpvis, &h.mxpvlg, &h.mxpvop, &h.mxpvin, &h.mxpvrc, &h.mxpvic, &h.mxpvns, &h.mxpvstr},
+              errmes);
+
+    posfil(axsun, "BPNF", tempch, errmes);
+    {
+        const std::initializer_list<bool*> flags = {&h.pgdods, &h.pgdoeq, &h.pgdoud, &h.skpsmd, &h.pgdsim, &h.pgdost,
+                                                    &h.lowmem, &h.pgdowr, &h.ndewk,  &h.extuf,  &h.extif,  &h.anyinu,
+                                                    &h.ucshm,  &h.pcshm,  &h.oldtx,  &h.pgdoas, &h.allexs};
+        data_record r(axsun, "BPNF", 4 * flags.size(), errmes);
+        for (bool* f : flags) *f = r.next_flag();
+    }
+    read_ints(axsun, "BPNF",
+              {&h.numcs, &h.numvc, &h.numeq, &h.numfl, &h.numst, &h.numss, &h.numrd, &h.numwr, &h.numds, &h.nvcstn,
+               &h.neqstn, &h.ncsstn, &h.numas, &h.numtr, &h.numcp},
+              errmes);
+    if (h.numcp == 0) h.pgdocp = false;
+    read_ints(axsun, "BPNF", {&h.neqpg, &h.ndspg, &h.nwrpg, &h.tnumce, &h.neqstp}, errmes);
+    {
+        data_record r(axsun, "BPNF", 512, errmes);
+        r.next_text(h.inffil, 512);
+    }
+    {
+        data_record r(axsun, "BPNF", 40, errmes);
+        r.next_text(h.datexs, 40);
+    }
+
+    refuse_negative(axsun,
+                    {{"NUMCVC", h.numcvc}, {"XCVCSN", h.xcvcsn}, {"NUMBVC", h.numbvc}, {"XBVCSN", h.xbvcsn},
+                     {"NUMIG", h.numig}, {"TCSRIG", h.tcsrig}, {"TCSMVC", h.tcsmvc}, {"NUMIN", h.numin},
+                     {"NUMFM", h.numfm}, {"TOPEQOCCINFO", h.topeqoccinfo}, {"TOPVCOCCINFO", h.topvcoccinfo},
+                     {"MXPVRS", h.mxpvrs}, {"MXPVIS", h.mxpvis}, {"MXPVLG", h.mxpvlg}, {"MXPVOP", h.mxpvop},
+                     {"MXPVIN", h.mxpvin}, {"MXPVRC", h.mxpvrc}, {"MXPVIC", h.mxpvic}, {"MXPVNS", h.mxpvns},
+                     {"MXPVSTR", h.mxpvstr}, {"NUMCS", h.numcs}, {"NUMVC", h.numvc}, {"NUMEQ", h.numeq},
+                     {"NUMFL", h.numfl}, {"NUMST", h.numst}, {"NUMSS", h.numss}, {"NUMRD", h.numrd},
+                     {"NUMWR", h.numwr}, {"NUMDS", h.numds}, {"NVCSTN", h.nvcstn}, {"NEQSTN", h.neqstn},
+                     {"NCSSTN", h.ncsstn}, {"NUMAS", h.numas}, {"NUMTR", h.numtr}, {"NUMCP", h.numcp}},
+                    errmes);
+
+    h.numigo = h.numig;
+    h.numdso = h.numds;
+    h.numwro = h.numwr;
+    h.numtro = h.numtr;
+    h.numaso = h.numas;
+    h.numflo = h.numfl;
+    h.dodso = h.pgdods;
+    h.dowro = h.pgdowr;
+    h.doaso = h.pgdoas;
+    h.naspg = h.numas;
+}

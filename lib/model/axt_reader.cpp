@@ -1,0 +1,209 @@
+#include "model/axt_reader.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+#include "base/fixed_text.h"
+#include "base/kv_callinfo.h"
+#include "model/axs_splitting.h"
+#include "model/axt_reader_io.h"
+#include "model/axt_reader_parts.h"
+#include "model/axt_reader_stores.h"
+#include "model/mirreference.h"
+#include "model/mrmgcom1.h"
+#include "model/set_expressions.h"
+#include "startup/mgdebg.h"
+
+namespace {
+
+constexpr std::string_view caller = "MGRXT1";
+
+void read_statements(int32_t unit) {
+    auto& v = mrmgcom1::vars();
+    axt_read::texts(caller, unit, "IGTP", v.igtp, v.numig);
+    axt_read::ints(caller, unit, "IGLN", v.iglno, v.numig);
+    axt_read::ints(caller, unit, "IGCN", v.igcno, v.numig);
+    axt_read::ints(caller, unit, "NCSR", v.ncsrig, v.numig);
+    axt_read::ints(caller, unit, "CSRI", v.csrig, v.tcsrig);
+    axt_read::texts(caller, unit, "IGPS", v.igpostsim, v.numig);
+    axt_read::ints(caller, unit, "IGTN", v.igtbn, v.numig);
+}
+
+void read_formulas(int32_t unit) {
+    auto& v = mrmgcom1::vars();
+    axt_read::texts(caller, unit, "FMHR", v.fmhasras, v.numfm);
+    axt_read::ints(caller, unit, "FSLM", v.fmsizelhsmapinfo, v.numfm);
+    v.topfmlhsmapinfo = axt_read::checked_sum(caller, unit, "FSLM", v.fmsizelhsmapinfo, v.numfm, INT32_MAX);
+    v.dimfmlhsmapinfo = std::max(1, v.topfmlhsmapinfo);
+    axt_read::allocate_once(caller, v.fmlhsmapinfo, v.dimfmlhsmapinfo);
+    axt_read::ints(caller, unit, "FMLM", v.fmlhsmapinfo, v.topfmlhsmapinfo);
+    axt_read::texts(caller, unit, "FMIN", v.fminit, v.numfm);
+    axt_read::ints(caller, unit, "FMLC", v.fmlscn, v.numfm);
+    axt_read::texts(caller, unit, "FMTP", v.fmtp, v.numfm);
+    axt_read::texts(caller, unit, "FMRA", v.fmhasrandom, v.numfm);
+}
+
+// Each LOOP column goes through a scratch copy of all 600 entries, so entries beyond the
+// loops on the file keep their values.
+template <class T, class Field>
+void read_loop_field(int32_t unit, std::string_view header, Field field) {
+    auto& loops = mrmgcom1::vars().loopigarray;
+    const int32_t n = mrmgcom1::vars().numloopig;
+    if constexpr (std::is_same_v<T, std::string>) {
+        std::vector<std::string> scratch;
+        for (auto& l : loops) scratch.push_back(l.*field);
+        axt_read::texts(caller, unit, header, scratch, n);
+        for (std::size_t i = 0; i < loops.size(); ++i) loops[i].*field = scratch[i];
+    } else {
+        std::vector<int32_t> scratch;
+        for (auto& l : loops) scratch.push_back(l.*field);
+        axt_read::ints(caller, unit, header, scratch, n);
+        for (std::size_t i = 0; i < loops.size(); ++i) loops[i].*field = scratch[i];
+    }
+}
+
+void read_loops(int32_t unit) {
+    using mrmgcom1::tploopig;
+    auto& v = mrmgcom1::vars();
+    const int32_t n = axt_read::scalar(caller, unit, "NMLP");
+    if (n < 0 || n > mrmgcom1::max_loop_records) {
+        return axt_read::refuse(caller, unit, "NMLP",
+                                std::to_string(n) + " LOOP records; 0 to " +
+                                    std::to_string(mrmgcom1::max_loop_records) + " allowed");
+    }
+    v.numloopig = n;
+    read_loop_field<int32_t>(unit, "LPIG", &tploopig::igno);
+    read_loop_field<int32_t>(unit, "LPIN", &tploopig::indexnumber);
+    read_loop_field<int32_t>(unit, "LPSN", &tploopig::setnumber);
+    read_loop_field<int32_t>(unit, "LPMI", &tploopig::matchingigno);
+    read_loop_field<std::string>(unit, "LPBE", &tploopig::beginendtype);
+    read_loop_field<std::string>(unit, "LPNM", &tploopig::loopname);
+    read_loop_field<int32_t>(unit, "LPLV", &tploopig::looplevel);
+    for (int32_t i = 0; i < n; ++i) v.loopigarray[static_cast<std::size_t>(i)].loopvalue = -1;
+    axs_splitting::assign_loop_axs_files(n);
+}
+
+void read_formula_writes(int32_t unit) {
+    auto& v = mrmgcom1::vars();
+    axt_read::allocate_once(caller, v.fminitwrudv, v.mmnfm);
+    axt_read::allocate_once(caller, v.fminitwrudvfileno, v.mmnfm);
+    axt_read::allocate_once(caller, v.fminitwrudvheader, v.mmnfm);
+    axt_read::allocate_once(caller, v.fminitwrudvlongname, v.mmnfm);
+    axt_read::texts(caller, unit, "FMIU", v.fminitwrudv, v.numfm);
+    axt_read::ints(caller, unit, "FMIF", v.fminitwrudvfileno, v.numfm);
+    axt_read::texts(caller, unit, "FMIH", v.fminitwrudvheader, v.numfm);
+    axt_read::texts(caller, unit, "FMIL", v.fminitwrudvlongname, v.numfm);
+}
+
+void read_coefficients(int32_t unit, int32_t& numucs) {
+    auto& v = mrmgcom1::vars();
+    const int32_t n = v.numcs;
+    if (n <= 0) return;
+    axt_read::texts(caller, unit, "CSNM", v.csnam, n);
+    axt_read::ints(caller, unit, "CNIN", v.csnind, n);
+    axt_read::ints(caller, unit, "CSTN", v.csstn, v.ncsstn);
+    axt_read::run_starts(caller, unit, "CNIN", v.csnind, n, lengths::mmind, v.csstn.size(), v.csstnp);
+    // CSOW goes through the CSTP column, which CSTP then fills.
+    axt_read::texts(caller, unit, "CSOW", v.cstp, n);
+    axt_read::flags_of(caller, v.cstp, n, v.csow, "E-Unexpected CSOW", false);
+    axt_read::texts(caller, unit, "CSSM", v.cssmch, n);
+    axt_read::texts(caller, unit, "CSTP", v.cstp, n);
+    axt_read::texts(caller, unit, "CSAS", v.csas, n);
+    axt_read::texts(caller, unit, "CSVT", v.csvpqtype, n);
+    axt_read::ints(caller, unit, "CSCL", v.cschlen, n);
+    axt_read::texts(caller, unit, "CSNU", v.csnud, n);
+    axt_read::ints(caller, unit, "CSMD", v.csmpdm, n);
+    axt_read::ints(caller, unit, "CSMC", v.csmpcd, n);
+    axt_read::texts(caller, unit, "CSIU", v.csiufm, n);
+    axt_read::ints(caller, unit, "CSDI", v.csdif, n);
+    axt_read::texts(caller, unit, "CSLB", v.cslb, n);
+    axt_read::ints(caller, unit, "CSRP", v.csvrp, n);
+    const int32_t tpcsvr = axt_read::scalar(caller, unit, "TPCR");
+    if (tpcsvr < 0 || tpcsvr > v.csvrst.size()) {
+        return axt_read::refuse(caller, unit, "TPCR",
+                                std::to_string(tpcsvr) + " range-restriction entries; room for " +
+                                    std::to_string(v.csvrst.size()));
+    }
+    v.tpcsvr = tpcsvr;
+    {
+        std::vector<std::string> letters;
+        for (const char c : v.csvrst.store()) letters.emplace_back(1, c);
+        axt_read::texts(caller, unit, "CSRT", letters, tpcsvr);
+        for (std::size_t i = 0; i < letters.size(); ++i) v.csvrst.store()[i] = letters[i][0];
+    }
+    numucs = axt_read::scalar(caller, unit, "NUCS");
+    axt_read::texts(caller, unit, "CSPI", v.cspostsim, n);
+    axt_read::texts(caller, unit, "CSMT", v.csmptp, n);
+}
+
+void read_sets(int32_t unit) {
+    auto& v = mrmgcom1::vars();
+    const int32_t n = v.numst;
+    if (n > 0) {
+        axt_read::texts(caller, unit, "STNM", v.stnam, n);
+        axt_read::ints(caller, unit, "SZUB", v.stszub, n);
+        axt_read::ints(caller, unit, "ELAD", v.stadd, n);
+        axt_read::texts(caller, unit, "STLB", v.stlb, n);
+        axt_read::texts(caller, unit, "STEH", v.stelhd, n);
+        axt_read::ints(caller, unit, "STEF", v.stelfn, n);
+        axt_read::texts(caller, unit, "ELST", v.stelst, n);
+        axt_read::texts(caller, unit, "STTP", v.sttp, n);
+        axt_read::ints(caller, unit, "STIS", v.stiscn, n);
+        axt_read::ints(caller, unit, "STIE", v.stiecn, n);
+        axt_read::ints(caller, unit, "STSI", v.stisin, n);
+        axt_read::ints(caller, unit, "STEI", v.stiein, n);
+        axt_read::texts(caller, unit, "STTM", v.stistm, n);
+        axt_read::ints(caller, unit, "STZC", v.stszcn, n);
+        axt_read::texts(caller, unit, "STZS", v.stszst, n);
+        axt_read::texts(caller, unit, "STPS", v.stpostsim, n);
+    }
+    for (int32_t i = std::max(n, 0) + 1; i <= v.stpostsim.size(); ++i) v.stpostsim(i) = "?";
+}
+
+void read_subsets(int32_t unit) {
+    auto& v = mrmgcom1::vars();
+    const int32_t n = v.numss;
+    axt_read::ints(caller, unit, "SSLS", v.ssltsn, n);
+    axt_read::ints(caller, unit, "SSBS", v.ssbgsn, n);
+    axt_read::ints(caller, unit, "SSEF", v.ssenfn, n);
+    axt_read::texts(caller, unit, "SSEH", v.ssenhd, n);
+    axt_read::texts(caller, unit, "SSPS", v.sspostsim, n);
+    axt_read::texts(caller, unit, "SSTP", v.sstp, n);
+    for (int32_t i = std::max(n, 0) + 1; i <= v.sspostsim.size(); ++i) {
+        v.sspostsim(i) = "?";
+        v.ssenhd(i) = "    ";
+        v.ssenfn(i) = 0;
+    }
+}
+
+}  // namespace
+
+void mgrxt1(int32_t axtun, std::string_view /*caller*/, std::string& datext, bool /*pgdoeq*/, int32_t& numucs,
+            std::string& errmes) {
+    static const kv_callinfo::routine_name name{"MGRXT1"};
+    kv_callinfo::call_frame frame(name);
+    axt_read::echo_off quiet;
+
+    std::vector<std::string> dtxt{std::string(40, ' ')};
+    axt_read::texts(caller, axtun, "DTXT", dtxt, 1);
+    fixed::assign(datext, dtxt[0]);
+    mirreference::vars().mirref.fromhar(axtun);
+
+    read_statements(axtun);
+    read_formulas(axtun);
+    read_loops(axtun);
+    axt_read::texts(caller, axtun, "INNM", pvinc5::vars().innam, pvinc5::vars().numin);
+    read_formula_writes(axtun);
+    read_coefficients(axtun, numucs);
+    read_sets(axtun);
+    mgbas1::mgrdsetexpinfo(mrmgcom1::vars().numst, axtun, errmes);
+    mgbas1::mgasetexpstack(mgdebg::is_on(211), errmes);
+    read_subsets(axtun);
+    axt_reader_parts::read_files(axtun);
+    axt_reader_parts::read_reads(axtun);
+    axt_reader_parts::read_transfers(axtun);
+    axt_reader_parts::read_writes(axtun);
+    axt_reader_parts::read_displays(axtun);
+}

@@ -1,0 +1,130 @@
+#include "model/axt_reader_io.h"
+
+#include "base/fixed_text.h"
+#include "base/kv_output.h"
+#include "base/termination.h"
+#include "files/units.h"
+#include "har/har_files.h"
+#include "har/metadata_queries.h"
+#include "startup/run_control.h"
+
+namespace axt_read {
+
+namespace {
+
+int32_t width_of(const mrmgcom1::column<std::string>& c) { return static_cast<int32_t>(c.fill().size()); }
+
+}  // namespace
+
+void refuse_overflow(std::string_view caller, int32_t unit, std::string_view header, int64_t room) {
+    if (!har_files::file_has_header(unit, header)) return;
+    std::string errmes(70, ' ');
+    int32_t ndata = 0;
+    hahmd0(unit, header, ndata, errmes);
+    if (ndata <= room) return;
+    refuse(caller, unit, header, std::to_string(ndata) + " values; the table holds " + std::to_string(room));
+}
+
+void texts(std::string_view caller, int32_t unit, std::string_view header, std::span<std::string> target,
+           int32_t expected) {
+    refuse_overflow(caller, unit, header, static_cast<int64_t>(target.size()));
+    std::string lname(70, ' ');
+    std::string errmes(70, ' ');
+    const int32_t width = target.empty() ? 1 : static_cast<int32_t>(target[0].size());
+    getcvc(unit, header, target, static_cast<int32_t>(target.size()), 1, expected, width, lname, errmes);
+}
+
+void texts(std::string_view caller, int32_t unit, std::string_view header, mrmgcom1::column<std::string>& c,
+           int32_t expected) {
+    refuse_overflow(caller, unit, header, c.size());
+    std::string lname(70, ' ');
+    std::string errmes(70, ' ');
+    getcvc(unit, header, c.store(), static_cast<int32_t>(c.size()), 1, expected, width_of(c), lname, errmes);
+}
+
+void ints(std::string_view caller, int32_t unit, std::string_view header, std::span<int32_t> target,
+          int32_t expected) {
+    refuse_overflow(caller, unit, header, static_cast<int64_t>(target.size()));
+    std::string lname(70, ' ');
+    std::string errmes(70, ' ');
+    getimc(unit, header, target, static_cast<int32_t>(target.size()), 1, expected, 1, lname, errmes);
+}
+
+void ints(std::string_view caller, int32_t unit, std::string_view header, mrmgcom1::column<int32_t>& c,
+          int32_t expected) {
+    ints(caller, unit, header, std::span<int32_t>(c.store()), expected);
+}
+
+int32_t scalar(std::string_view caller, int32_t unit, std::string_view header) {
+    refuse_overflow(caller, unit, header, 1);
+    std::string lname(70, ' ');
+    std::string errmes(70, ' ');
+    int32_t value = 0;
+    getimc0d(unit, header, value, 1, 1, 1, 1, lname, errmes);
+    return value;
+}
+
+void refuse(std::string_view caller, int32_t unit, std::string_view header, std::string_view what) {
+    kv_output::kv_to_out('t', 0, " %% Header '", header, "' of auxiliary table file '", units::file_name(unit),
+                         "': ", what, ".");
+    termination::error_stop(caller, "E-Bad auxiliary table file", termination::ordinary_error);
+}
+
+int32_t checked_sum(std::string_view caller, int32_t unit, std::string_view header,
+                    const mrmgcom1::column<int32_t>& c, int32_t n, int64_t limit) {
+    int64_t sum = 0;
+    for (int32_t i = 1; i <= n && i <= c.size(); ++i) {
+        if (c(i) < 0) {
+            refuse(caller, unit, header, "entry " + std::to_string(i) + " is negative");
+            return 0;
+        }
+        sum += c(i);
+        if (sum > limit) {
+            refuse(caller, unit, header, "the entries add up to more than " + std::to_string(limit));
+            return 0;
+        }
+    }
+    return static_cast<int32_t>(sum);
+}
+
+void run_starts(std::string_view caller, int32_t unit, std::string_view header,
+                const mrmgcom1::column<int32_t>& counts, int32_t n, int32_t max_count, int64_t room,
+                mrmgcom1::column<int32_t>& starts) {
+    if (n < 1) return;
+    for (int32_t i = 1; i <= n; ++i) {
+        if (counts(i) < 0 || counts(i) > max_count) {
+            refuse(caller, unit, header, "entry " + std::to_string(i) + " is outside 0.." + std::to_string(max_count));
+            return;
+        }
+    }
+    checked_sum(caller, unit, header, counts, n, room);
+    starts(1) = 1;
+    for (int32_t i = 1; i < n; ++i) starts(i + 1) = starts(i) + counts(i);
+}
+
+void flags_of(std::string_view caller, const mrmgcom1::column<std::string>& letters, int32_t n,
+              mrmgcom1::column<mrmgcom1::logical>& flags, std::string_view message, bool with_letter) {
+    for (int32_t i = 1; i <= n; ++i) {
+        const std::string& letter = letters(i);
+        if (letter == "y" || letter == "n") {
+            flags(i) = letter == "y";
+            continue;
+        }
+        termination::error_stop(caller, with_letter ? std::string(message) + letter : std::string(message),
+                                termination::internal_error);
+        return;
+    }
+}
+
+echo_off::echo_off() {
+    std::string errmes(70, ' ');
+    kveha(saved_, errmes);
+    kvseha("off", errmes);
+}
+
+echo_off::~echo_off() {
+    std::string errmes(70, ' ');
+    kvseha(fixed::trim(saved_), errmes);
+}
+
+}  // namespace axt_read

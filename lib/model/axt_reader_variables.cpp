@@ -1,0 +1,90 @@
+#include <string>
+#include <string_view>
+
+#include "base/kv_callinfo.h"
+#include "base/termination.h"
+#include "model/axt_reader.h"
+#include "model/axt_reader_io.h"
+#include "model/axt_reader_stores.h"
+#include "model/condensation_tables.h"
+#include "model/mrmgcom1.h"
+
+namespace {
+
+constexpr std::string_view caller = "MGRXT2";
+
+void read_variables(int32_t unit) {
+    auto& v = mrmgcom1::vars();
+    auto& p = pvinc1::vars();
+    const int32_t n = v.numvc;
+    axt_read::texts(caller, unit, "VCNM", v.vcnam, n);
+    axt_read::texts(caller, unit, "VCST", v.vcstat, n);
+    axt_read::ints(caller, unit, "VNIN", v.vcnind, n);
+    axt_read::ints(caller, unit, "VSTN", v.vcstn, v.nvcstn);
+    axt_read::run_starts(caller, unit, "VNIN", v.vcnind, n, lengths::mmind, v.vcstn.size(), v.vcstnp);
+    axt_read::texts(caller, unit, "VCPG", v.vcpgch, n);
+    axt_read::texts(caller, unit, "VCLB", v.vclb, n);
+    axt_read::ints(caller, unit, "NCSV", v.ncsmvc, n);
+    axt_read::ints(caller, unit, "CSMV", v.csmvc, v.tcsmvc);
+    axt_read::ints(caller, unit, "VCLV", v.vclev, n);
+    axt_read::texts(caller, unit, "VCLC", v.vclevc, n);
+    axt_read::texts(caller, unit, "VCVT", v.vcvpqtype, n);
+    axt_read::ints(caller, unit, "VCBE", v.vcbseq, n);
+
+    int32_t kcvc = 0;
+    for (int32_t i = 1; i <= n; ++i) {
+        if (v.vcstat(i) != "c") continue;
+        if (++kcvc > p.numcvc || kcvc > p.cvcvpqtype.size()) break;
+        p.cvcvpqtype(kcvc) = v.vcvpqtype(i);
+    }
+    if (kcvc != p.numcvc) {
+        termination::error_stop(caller, "E-KCVC/NUMCVC problem", termination::internal_error);
+        return;
+    }
+
+    axt_read::texts(caller, unit, "VCTP", v.vctp, n);
+    axt_read::texts(caller, unit, "VCHO", v.vchasios, n);
+    axt_read::texts(caller, unit, "CVTP", p.cvctp, p.numcvc);
+    axt_read::texts(caller, unit, "BVTP", p.bvctp, p.numbvc);
+}
+
+void read_equations(int32_t unit) {
+    auto& v = mrmgcom1::vars();
+    const int32_t n = v.numeq;
+    axt_read::texts(caller, unit, "EQNM", v.eqnam, n);
+    axt_read::texts(caller, unit, "EQLB", v.eqlb, n);
+    axt_read::texts(caller, unit, "EQST", v.eqstat, n);
+    axt_read::ints(caller, unit, "ENIN", v.eqnind, n);
+    axt_read::ints(caller, unit, "ESTN", v.eqstn, v.neqstn);
+    axt_read::run_starts(caller, unit, "ENIN", v.eqnind, n, lengths::mmind, v.eqstn.size(), v.eqstnp);
+    axt_read::texts(caller, unit, "EQPG", v.eqpgch, n);
+    axt_read::ints(caller, unit, "ENSB", v.eqnsubmat, n);
+    axt_read::ints(caller, unit, "EOIN", v.eqoccinfo, v.topeqoccinfo);
+    axt_read::ints(caller, unit, "VOIN", v.vcoccinfo, v.topvcoccinfo);
+    axt_read::ints(caller, unit, "VOSI", v.vcoccsinfo, v.topvcoccinfo);
+
+    int32_t numceq = 0;
+    for (int32_t i = 1; i <= n; ++i) numceq += v.eqstat(i) == "c" ? 1 : 0;
+    v.numceq = numceq;
+    axt_read::allocate_once(caller, v.ceqnam, numceq);
+    int32_t k = 0;
+    for (int32_t i = 1; i <= n; ++i) {
+        if (v.eqstat(i) == "c") v.ceqnam(++k) = v.eqnam(i);
+    }
+    axt_read::allocate_once(caller, v.ceqrinfo, int64_t{numceq} * pvinc1::vars().numcvc);
+    v.ceqrinfo.assign(v.ceqrinfo.size(), -1.0f);
+}
+
+}  // namespace
+
+void mgrxt2(int32_t axtun, std::string_view /*caller*/, bool pgdoeq, bool /*pgdsim*/, std::string& /*errmes*/) {
+    static const kv_callinfo::routine_name name{"MGRXT2"};
+    kv_callinfo::call_frame frame(name);
+    axt_read::echo_off quiet;
+    auto& v = mrmgcom1::vars();
+    if (pgdoeq && v.numvc >= 1) read_variables(axtun);
+    if (pgdoeq && v.numeq > 0) read_equations(axtun);
+    auto& c = pvcomp::vars();
+    axt_read::matrix(caller, axtun, "CPIN", c.cpint, c.numcp);
+    axt_read::texts(caller, axtun, "CPCH", c.cpchar, c.numcp);
+}

@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/axread_fixture.h"
+#include "base/kv_list_int.h"
+#include "base/random_numbers.h"
+#include "files/unit_pool.h"
+#include "model/axs_splitting.h"
+#include "model/axt_reader.h"
+#include "model/axt_reader_stores.h"
+#include "model/axt_small_model.h"
+#include "model/condensation_tables.h"
+#include "model/mirreference.h"
+#include "model/mrmgcom1.h"
+#include "model/set_expressions.h"
+#include "startup/run_control.h"
+#include "support/run_state.h"
+
+namespace {
+
+using namespace axread_test;
+using run_state::contains;
+
+constexpr int32_t axtun = 62;
+
+std::vector<std::string> trimmed(const mrmgcom1::column<std::string>& c, int32_t n) {
+    std::vector<std::string> out;
+    for (int32_t i = 1; i <= n; ++i) out.emplace_back(fixed::trim(c(i)));
+    return out;
+}
+
+std::vector<int32_t> first(const mrmgcom1::column<int32_t>& c, int32_t n) {
+    return std::vector<int32_t>(c.store().begin(), c.store().begin() + n);
+}
+
+class AxtReader : public run_state::dir_test {
+protected:
+    // Writes the model's table file, allocates the tables from its counts and reads it.
+    void read(const small_model& m, bool second_part = false) {
+        write_table_file(axtun, "m.axt", m.headers);
+        allocate_tables(m.head, m.tpcsvr);
+        open_table_file(axtun, "m.axt");
+        mgrxt1(axtun, "mg", datext, m.head.pgdoeq, numucs, errmes);
+        if (second_part) mgrxt2(axtun, "mg", true, true, errmes);
+    }
+    static void fresh_tables() {
+        units::reset();
+        har_files::vars().reset();
+        mrmgcom1::vars().reset();
+        pvinc1::vars().reset();
+        pvinc5::vars().reset();
+        pvcomp::vars().reset();
+        mgbas1::setexp().reset();
+        mirreference::vars().reset();
+    }
+    small_model model = make_small_model();
+    std::string datext = std::string(40, ' ');
+    int32_t numucs = -7;
+    std::string errmes = std::string(70, ' ');
+    mrmgcom1::variables& v = mrmgcom1::vars();
+};
+
+TEST_F(AxtReader, FillsTheTablesAndTheColumnsDerivedFromThem) {
+    std::string echo(5, ' ');
+    kvseha("on", errmes);
+    read(model);
+    kveha(echo, errmes);
+    EXPECT_EQ(fixed::trim(echo), "on") << "the echo setting is put back";
+
+    EXPECT_EQ(fixed::trim(datext), "at 09:05:48 on 18-AUG-2025");
+    EXPECT_EQ(mirreference::vars().mirref.numberofreferences, 1);
+    EXPECT_EQ(mirreference::vars().mirref.references[0].title.chars(), "A small model");
+    EXPECT_EQ(mgbas1::setexp().setexparray.store(), std::vector<int32_t>({1, -4, 1}));
+    EXPECT_EQ(mgbas1::setexp().dimsetexpstack, 100);
+    EXPECT_EQ(trimmed(v.igtp, 5), std::vector<std::string>({"st", "rd", "fm", "wr", "rd"}));
+    EXPECT_EQ(first(v.csrig, 5), std::vector<int32_t>({1, 2, 1, 2, 3}));
+    EXPECT_EQ(first(v.igtbn, 5), std::vector<int32_t>({1, 1, 1, 1, 2}));
+    EXPECT_EQ(v.topfmlhsmapinfo, 2);
+    EXPECT_EQ(v.dimfmlhsmapinfo, 2);
+    EXPECT_EQ(v.fmlhsmapinfo.store(), std::vector<int32_t>({5, 6}));
+    EXPECT_EQ(trimmed(v.fminitwrudvlongname, 2), std::vector<std::string>({"updated initial", ""}));
+    EXPECT_EQ(v.fminitwrudv.size(), v.mmnfm);
+    EXPECT_EQ(trimmed(pvinc5::vars().innam, 2), std::vector<std::string>({"i", "jj"}));
+
+    // Coefficients: argument-set starts, CSOW as flags with CSTP read over it.
+    EXPECT_EQ(first(v.csstnp, 3), std::vector<int32_t>({1, 2, 2}));
+    EXPECT_EQ(std::vector<bool>({v.csow(1), v.csow(2), v.csow(3)}), std::vector<bool>({false, true, false}));
+    EXPECT_EQ(trimmed(v.cstp, 3), std::vector<std::string>({"r", "i", "s"}));
+    EXPECT_EQ(v.tpcsvr, 2);
+    EXPECT_EQ(std::string(v.csvrst.store().begin(), v.csvrst.store().end()), "GL");
+    EXPECT_EQ(numucs, 1);
+    EXPECT_EQ(trimmed(v.csmptp, 3), std::vector<std::string>({"", "", "mp"}));
+
+    // Sets and subsets with their spare entries.
+    EXPECT_EQ(trimmed(v.stnam, 1), std::vector<std::string>({"REG"}));
+    for (int32_t i = 2; i <= v.mmnst; ++i) EXPECT_EQ(v.stpostsim(i), "?");
+    for (int32_t i = 1; i <= v.mmnss; ++i) {
+        EXPECT_EQ(v.sspostsim(i), "?");
+        EXPECT_EQ(v.ssenhd(i), "    ");
+        EXPECT_EQ(v.ssenfn(i), 0);
+    }
+
+    // Files: FLSM as a flag with FLST read over it; FLUS with one entry more.
+    EXPECT_TRUE(v.flsm(1));
+    EXPECT_EQ(v.flstat(1), "r");
+    EXPECT_EQ(trimmed(v.fludst, 2), std::vector<std::string>({"n", "y"}));
+
+    // READs: the first coefficient of each READ statement.
+    EXPECT_EQ(first(v.rdcsn, 2), std::vector<int32_t>({1, 3}));
+    EXPECT_EQ(v.rdarg(2), (mrmgcom1::per_argument{-2, 1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(v.rdseteltisin(2)[0], 1);
+    EXPECT_EQ(trimmed(v.rdlnm, 2), std::vector<std::string>({"read one", "read two"}));
+
+    // WRITEs: a WRITE whose table letter is "n" adds nothing to the table.
+    EXPECT_EQ(v.totcvwritetable, 2);
+    EXPECT_EQ(std::vector<int32_t>(v.cvwritetable.begin(), v.cvwritetable.begin() + 3),
+              std::vector<int32_t>({3, 1, 0}));
+    EXPECT_EQ(std::vector<bool>({v.wrvar(1), v.wrvar(2)}), std::vector<bool>({false, true}));
+    EXPECT_EQ(trimmed(v.wrtp, 2), std::vector<std::string>({"S", "s"}));
+    EXPECT_EQ(v.dscsn(1), -2);
+    EXPECT_TRUE(fixed::is_blank(errmes));
+}
+
+TEST_F(AxtReader, EmptyGroupsNeedNoHeadersButSubsetsAndFileFlagsAreAlwaysRead) {
+    model.head.numcs = model.head.numst = model.head.numfl = model.head.numrd = model.head.numwr = 0;
+    model.head.numds = 0;
+    for (const auto& prefix : {"CS", "CN", "TP", "NU", "ST", "SZ", "EL", "FL", "RD", "WR", "DS"}) {
+        std::erase_if(model.headers, [&](const auto& h) { return h.first.rfind(prefix, 0) == 0 && h.first != "CSRI"; });
+    }
+    model.headers["FLUS"] = texts(1, {"n"});
+    read(model);
+    EXPECT_EQ(numucs, -7) << "kept when there are no coefficients";
+    EXPECT_EQ(v.stpostsim(1), "?");
+    EXPECT_EQ(v.sspostsim(1), "?");
+    EXPECT_EQ(v.fludst(1), "n");
+
+    const auto o = run_state::fresh_run([&] {
+        fresh_tables();
+        auto m = make_small_model();
+        m.headers.erase("SSEH");
+        read(m);
+    });
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(contains(o.out, "There is no header 'SSEH' on the file.")) << o.out;
+    EXPECT_TRUE(contains(o.out, "E-HEADER NOT FOUND")) << o.out;
+}
+
+struct bad_file {
+    const char* what;
+    std::function<void(small_model&)> change;
+    int status;
+    std::string message;
+};
+
+TEST_F(AxtReader, LettersAndCountsThatTheTablesCannotTakeEndTheRun) {
+    const std::vector<bad_file> cases = {
+        {"upper-case CSOW", [](small_model& m) { m.headers["CSOW"] = texts(1, {"n", "Y", "n"}); }, 4,
+         "E-Unexpected CSOW"},
+        {"WRVR letter", [](small_model& m) { m.headers["WRVR"] = texts(1, {"n", "x"}); }, 4,
+         "E-Unexpected WRTP value: x"},
+        {"too many LOOP records", [](small_model& m) { m.headers["NMLP"] = scalar(601); }, 1,
+         "Header 'NMLP' of auxiliary table file"},
+        {"argument count", [](small_model& m) { m.headers["CNIN"] = ints({1, 8, 0}); }, 1,
+         "Header 'CNIN' of auxiliary table file 'm.axt': entry 2 is outside 0..7."},
+        {"argument sets past their list", [](small_model& m) { m.headers["CNIN"] = ints({2, 2, 0}); }, 1,
+         "the entries add up to more than 3"},
+        {"negative map size", [](small_model& m) { m.headers["FSLM"] = ints({2, -1}); }, 1,
+         "Header 'FSLM' of auxiliary table file 'm.axt': entry 2 is negative."},
+        {"range restrictions", [](small_model& m) { m.headers["TPCR"] = scalar(3); }, 1, "room for 2"},
+        {"WRITE tables", [](small_model& m) { m.headers["WRTN"] = ints({10001, 5}); }, 1,
+         "hold more than 10000 coefficients"},
+        {"more names than coefficients", [](small_model& m) { m.headers["CSNM"] = texts(12, {"A", "B", "C", "D"}); },
+         1, "Header 'CSNM' of auxiliary table file 'm.axt': 4 values; the table holds 3."},
+        {"more READ columns than READs", [](small_model& m) { m.headers["RDAG"] = matrix(7, std::vector<int32_t>(21)); },
+         1, "Header 'RDAG' of auxiliary table file 'm.axt': 21 values; the table holds 14."},
+        {"READ without coefficient",
+         [](small_model& m) {
+             m.headers["NCSR"] = ints({0, 1, 2, 2, 0});
+             m.headers["CSRI"] = ints({1, 2, 1, 2, 3});
+         },
+         1, "no coefficient for the READ of statement 5"},
+    };
+    for (const auto& c : cases) {
+        auto m = make_small_model();
+        c.change(m);
+        const auto o = run_state::fresh_run([&] {
+            fresh_tables();
+            read(m);
+        });
+        EXPECT_EQ(o.status, c.status) << c.what << "\n" << o.out;
+        EXPECT_TRUE(contains(o.out, c.message)) << c.what << "\n" << o.out;
+    }
+}
+
+TEST_F(AxtReader, VariablesEquationsAndComplementarities) {
+    model.head.pgdoeq = true;
+    read(model, true);
+    auto& p = pvinc1::vars();
+    EXPECT_EQ(trimmed(v.vcnam, 2), std::vector<std::string>({"x", "y"}));
+    EXPECT_EQ(first(v.vcstnp, 2), std::vector<int32_t>({1, 2}));
+    EXPECT_EQ(first(v.csmvc, 2), std::vector<int32_t>({1, 2}));
+    EXPECT_EQ(trimmed(v.vclevc, 2), std::vector<std::string>({"", "levels y"}));
+    EXPECT_EQ(p.cvcvpqtype(1), "q");
+    EXPECT_EQ(p.cvctp(1), "p");
+    EXPECT_EQ(p.bvctp(1), "c");
+    EXPECT_EQ(first(v.eqstnp, 2), std::vector<int32_t>({1, 2}));
+    EXPECT_EQ(first(v.vcoccsinfo, 2), std::vector<int32_t>({6, 7}));
+    EXPECT_EQ(v.numceq, 2);
+    EXPECT_EQ(trimmed(v.ceqnam, 2), std::vector<std::string>({"E_one", "E_two"}));
+    EXPECT_EQ(v.ceqrinfo.store(), std::vector<float>({-1.0f, -1.0f}));
+    EXPECT_EQ(pvcomp::vars().cpint(1)[10], 11);
+    EXPECT_EQ(fixed::trim(pvcomp::vars().cpchar(1)), "complementarity one");
+}
+
+TEST_F(AxtReader, WithoutEquationsOnlyTheComplementaritiesAreRead) {
+    for (const char* h : {"VCNM", "VCST", "EQNM", "EQST", "CVTP"}) model.headers.erase(h);
+    model.head.numcp = 0;
+    model.headers["CPIN"] = matrix(11, {});
+    model.headers["CPCH"] = texts(63, {});
+    write_table_file(axtun, "m.axt", model.headers);
+    allocate_tables(model.head, model.tpcsvr);
+    open_table_file(axtun, "m.axt");
+    mgrxt2(axtun, "mg", false, true, errmes);
+    EXPECT_EQ(v.numceq, 0);
+    EXPECT_FALSE(v.ceqnam.allocated());
+}
+
+TEST_F(AxtReader, LoopRecordsGetTheUnitsOfTheirSplitFiles) {
+    nd_random_number::seed_random();
+    int32_t axsun = 0;
+    kvunit("new", axsun, errmes);
+    {
+        record_file f(axsun, "m.axs");
+        f.marker("st", 1, ' ');
+        f.marker("lp", 2, 'b');
+        f.marker("fm", 3, ' ');
+        f.marker("lp", 4, 'e');
+    }
+    axs_splitting::split_axs_loops(axsun, "m.axs");
+    model.headers["NMLP"] = scalar(2);
+    model.headers["LPIG"] = ints({2, 4});
+    model.headers["LPMI"] = ints({4, 2});
+    model.headers["LPBE"] = texts(1, {"b", "e"});
+    model.headers["LPNM"] = texts(32, {"outer", "outer"});
+    model.headers["LPIN"] = ints({1, 1});
+    model.headers["LPSN"] = ints({1, 1});
+    model.headers["LPLV"] = ints({1, 1});
+    mrmgcom1::vars().loopigarray[2].loopname = fixed::make("kept", 32);
+    read(model);
+    const auto& loops = v.loopigarray;
+    EXPECT_EQ(v.numloopig, 2);
+    EXPECT_EQ(loops[0].igno, 2);
+    EXPECT_EQ(loops[1].matchingigno, 2);
+    EXPECT_EQ(fixed::trim(loops[1].loopname), "outer");
+    EXPECT_EQ(fixed::trim(loops[2].loopname), "kept") << "entries after the loops keep their values";
+    EXPECT_EQ(loops[0].loopvalue, -1);
+    EXPECT_EQ(loops[0].switch_axsun, kv_list_int::list_int_get(axs_splitting::vars().unit_list, 2));
+    EXPECT_EQ(loops[1].switch_axsun, axsun);
+    axs_splitting::remove_split_files();
+}
+
+TEST_F(AxtReader, CondensedVariablesMustMatchTheStatementFile) {
+    model.head.numcvc = 2;
+    const auto o = run_state::fresh_run([&] { read(model, true); });
+    EXPECT_EQ(o.status, 4);
+    EXPECT_TRUE(contains(o.out, "E-KCVC/NUMCVC problem")) << o.out;
+}
+
+}  // namespace
