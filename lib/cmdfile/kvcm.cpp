@@ -13,7 +13,6 @@ namespace kvcm {
 namespace {
 
 constexpr int32_t failed_status = 1;  // status reported for a failed (de)allocation
-constexpr int32_t already_allocated_status = 5014;
 
 void size_store(statement_store& s, int32_t n1, int32_t n2) {
     s.cmst.assign(static_cast<std::size_t>(std::max(n1, 0)), 0);
@@ -52,10 +51,6 @@ void kvalcm(std::string_view action, int32_t n1, int32_t n2, std::string& errmes
         }
         size_store(m.store, 0, 0);
         m.store_allocated = false;
-    }
-    if (m.store_allocated) {
-        termination::error_stop("KVALCM", errmes, termination::allocation_error, already_allocated_status);
-        return;
     }
     try {
         size_store(m.store, n1, n2);

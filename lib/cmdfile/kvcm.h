@@ -43,8 +43,7 @@ struct module {
 
 module& vars();
 
-// "p": sizes the store to n1 statements and n2 characters (a store that exists is an
-// allocation error); "d": frees it first (an
+// "p": sizes the store to n1 statements and n2 characters; "d": frees it first (an
 // unallocated store is a deallocation error). Contents are not kept; ncm is not changed.
 void kvalcm(std::string_view action, int32_t n1, int32_t n2, std::string& errmes);
 

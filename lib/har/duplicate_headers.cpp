@@ -86,6 +86,6 @@ void kvdphs(std::string_view action, char& dupfat, char& dupocc, int32_t dupun, 
         termination::kvwrn("in", 1);
         if (fixed::is_blank(errmes)) fixed::assign(errmes, "W-Have been duplicate headers");
     } else {
-        stop_unless_error("E-Unexpected ACTION=" + std::string(action), errmes);
+        stop_unless_error(std::string("E-Unexpected ACTION=").append(action), errmes);
     }
 }

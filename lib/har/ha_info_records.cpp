@@ -14,7 +14,12 @@ void place(std::string& out, std::size_t at, std::string_view text) {
     for (std::size_t j = at; j < out.size(); ++j) out[j] = j - at < text.size() ? text[j - at] : ' ';
 }
 
-std::string quoted(std::string_view s) { return "\"" + std::string(fixed::trim(s)) + "\""; }
+// Built by appending: GCC 12 warns falsely on chains of string operator+.
+std::string quoted(std::string_view s) {
+    std::string q(1, '"');
+    q.append(s).push_back('"');
+    return q;
+}
 
 // The "max int" constant of the installation.
 int64_t max_int(std::string_view caller) {
@@ -31,12 +36,9 @@ int64_t max_int(std::string_view caller) {
 
 }  // namespace
 
-void inithasetandeltinfo(tphasetandeltinfo& thishasetandeltinfo, std::string& /*errmes*/) {
-    std::optional<std::vector<char>> store = std::move(thishasetandeltinfo.stel);
-    thishasetandeltinfo = tphasetandeltinfo();
-    thishasetandeltinfo.stel = std::move(store);
-    thishasetandeltinfo.totalsizestel =
-        thishasetandeltinfo.stel ? static_cast<int64_t>(thishasetandeltinfo.stel->size()) : 0;
+void inithasetandeltinfo(tphasetandeltinfo& thishasetandeltinfo, std::string& errmes) {
+    // Every field but the element store takes its start value.
+    copyhasetandeltinfo(tphasetandeltinfo(), false, thishasetandeltinfo, errmes);
 }
 
 void copyhasetandeltinfo(const tphasetandeltinfo& oldhasetandeltinfo, bool copystel,
@@ -91,7 +93,8 @@ void workoutcoeffplusargsasstring(const tphasetandeltinfo& info, std::string& ou
             arg = info.setnames[a];
         } else if (status == 'e') {
             const std::string_view name = info.argeltnames[std::min<std::size_t>(k++, max_args - 1)];
-            arg = "\"" + std::string(name.substr(0, fixed::significant_length(name))) + "\":" + info.setnames[a];
+            arg = quoted(name.substr(0, fixed::significant_length(name)));
+            arg.append(":").append(info.setnames[a]);
         } else {
             termination::error_stop("WorkOutCoeffPlusArgsAsString",
                                     "E-Unexpected ArgStatus: " + std::string(1, status), termination::internal_error);
@@ -126,12 +129,13 @@ void dumphaseteltinfo(std::string_view startmessage, const tphasetandeltinfo& in
     const int32_t n = info.coeffdimknown ? std::min(info.coeffdim, max_args) : max_args;
     for (int32_t i = 0; i < n; ++i) {
         const auto a = static_cast<std::size_t>(i);
-        const std::string at = "(" + std::to_string(i + 1) + ")=";
-        kv_output::kv_to_out('t', 0, "SetNames", at, quoted(info.setnames[a]));
-        kv_output::kv_to_out('t', 0, "ArgStatus", at, quoted(std::string(1, info.argstatus[a])));
+        std::string at(1, '(');
+        at.append(std::to_string(i + 1)).append(")=");
+        kv_output::kv_to_out('t', 0, "SetNames", at, quoted(fixed::trim(info.setnames[a])));
+        kv_output::kv_to_out('t', 0, "ArgStatus", at, quoted(fixed::trim(std::string(1, info.argstatus[a]))));
         kv_output::kv_to_out('t', 0, "ArgElNo", at, std::to_string(static_cast<int32_t>(info.argelno[a])));
         kv_output::kv_to_out('t', 0, "ArgELAD", at, std::to_string(static_cast<int32_t>(info.argelad[a])), " [I4]");
-        kv_output::kv_to_out('t', 0, "ArgEltNames", at, quoted(info.argeltnames[a]));
+        kv_output::kv_to_out('t', 0, "ArgEltNames", at, quoted(fixed::trim(info.argeltnames[a])));
     }
     if (info.stel) dumphaseteltinfostel(info.numstringsinstel, info.lenstringsinstel, *info.stel, errmes);
     kv_output::kv_to_out('t', 0, "End of: ", start, "\\\\n");
@@ -144,7 +148,7 @@ void dumphaseteltinfostel(int64_t numstrings, int32_t lenstrings, const std::vec
         const std::size_t from = static_cast<std::size_t>(s) * len;
         if (from + len > stel.size()) break;  // a store shorter than its counts says
         const std::string_view name(stel.data() + from, len);
-        kv_output::kv_to_out('t', 0, "STEL(", std::to_string(s + 1), ")=", quoted(name));
+        kv_output::kv_to_out('t', 0, "STEL(", std::to_string(s + 1), ")=", quoted(fixed::trim(name)));
     }
 }
 

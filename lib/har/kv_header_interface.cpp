@@ -169,6 +169,13 @@ void fill_setel_info(har_meta_type& meta, kvbas1_procedures::tphasetandeltinfo& 
             std::copy_n(chars.begin(), std::min(chars.size(), len),
                         s.stel->begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(k - 1) * len));
         }
+        // The display text names an element argument by its element, so give it the name.
+        int32_t element_args = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (s.argstatus[i] != 'e' || s.argelad[i] < 1 || s.argelad[i] > count) continue;
+            fixed::assign(s.argeltnames[static_cast<std::size_t>(element_args++)],
+                          kv_list_str::list_str_get(meta.stel, static_cast<int32_t>(s.argelad[i])).chars());
+        }
     }
     std::string text(s.coeffplusargsasstring.size(), ' ');
     kvbas1_procedures::workoutcoeffplusargsasstring(s, text, errmes);

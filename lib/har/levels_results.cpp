@@ -30,8 +30,12 @@ bool write_plain(int32_t unit, const std::string& body, std::string& errmes) {
 
 bool tables_fit(const wrlsl4_args& a) {
     const auto fits = [](std::size_t size, int32_t count) { return count >= 0 && static_cast<int64_t>(size) >= count; };
-    return fits(a.vclvc1.size(), a.numbvc) && fits(a.bvcncp.size(), a.numbvc) && fits(a.endsol.size(), a.tbcol) &&
-           fits(a.prelev.size(), a.tlval) && fits(a.pstlev.size(), a.tlval);
+    if (!fits(a.vclvc1.size(), a.numbvc) || !fits(a.bvcncp.size(), a.numbvc) || !fits(a.endsol.size(), a.tbcol) ||
+        !fits(a.prelev.size(), a.tlval) || !fits(a.pstlev.size(), a.tlval)) {
+        return false;
+    }
+    const auto sizes = a.bvcncp.first(static_cast<std::size_t>(a.numbvc));
+    return std::none_of(sizes.begin(), sizes.end(), [](int32_t n) { return n < 0; });
 }
 
 }  // namespace levels_results
@@ -66,11 +70,7 @@ void write_4b(const levels_results::wrlsl4_args& a, std::string& errmes) {
         if (!write_plain(u, "LEVA", errmes)) return;
         wr1r1b(u, a.pstlev, 1, a.tlval, mmrlr, fill, errmes);
     }
-    if (a.whichtowrite == "A") {
-        // The list comes from the CND Work file through the component pointer-list reader of
-        // the closure layer, which is not there yet.
-        internal_stop("E-Cumulatively-retained list cannot be read (no pointer-list reader)", errmes);
-    }
+    if (a.whichtowrite == "A") levels_results::write_stlv(a, errmes);
 }
 
 void write_ha(const levels_results::wrlsl4_args& a, std::string& errmes) {

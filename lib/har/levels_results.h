@@ -26,12 +26,14 @@ struct wrlsl4_args {
     std::span<const float> prelev;   // pre-simulation levels values, tlval values
     std::span<const float> pstlev;   // post-simulation levels values, tlval values
     std::span<const int32_t> bvcncp;  // components of each VARS variable
-    int32_t tcnlst = 0;              // components in the cumulatively-retained list
+    int32_t tcnlst = 0;              // length of the cumulatively-retained list (its entries)
+    int32_t mmcomp = 0;              // work space for marking the components of one variable
 };
 
-// The cumulatively-retained levels results (header STLV, "4b" style) for the list given by
-// `numcom` (listed components per variable) and `list` (their component numbers, variable
-// after variable).
+// The cumulatively-retained levels results (header STLV, "4b" style) for the component
+// pointer list given by `numcom` (retained components per variable) and `list` (as read:
+// the component numbers of the partly retained variables, tcnlst of them). wrlsl4 reads
+// that list from the CND Work file (mgmemwf::cndwkfil).
 void write_retained_levels(const wrlsl4_args& args, std::span<const int32_t> numcom,
                            std::span<const int32_t> list, std::string& errmes);
 

@@ -17,7 +17,11 @@ void internal_stop(std::string_view text, std::string& errmes);
 // One plain record of the Solution file; false after the write-error stop.
 bool write_plain(int32_t unit, const std::string& body, std::string& errmes);
 
-// The caller's arrays are at least as long as the counts say.
+// The caller's arrays are at least as long as the counts say, and no variable has a
+// negative number of components.
 bool tables_fit(const wrlsl4_args& a);
+
+// STLV for the cumulatively-retained list on the CND Work file.
+void write_stlv(const wrlsl4_args& a, std::string& errmes);
 
 }  // namespace levels_results

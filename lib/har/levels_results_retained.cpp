@@ -4,11 +4,19 @@
 #include <cstring>
 #include <vector>
 
+#include "base/array_helpers.h"
+#include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/installation_constants.h"
 #include "base/kv_callinfo.h"
+#include "base/termination.h"
+#include "closure/component_lists.h"
+#include "files/open_file.h"
+#include "files/sequential_files.h"
+#include "files/unit_pool.h"
 #include "har/levels_results_common.h"
 #include "har/sequential_blocks.h"
+#include "model/run_options.h"
 
 namespace {
 
@@ -26,35 +34,6 @@ const std::array<std::string_view, 3> set_descriptions{
     "Final (that is, post-simulation) levels values",
     "Changes in levels values",
 };
-
-// One mark per component of the VARS variables: 1 for a listed component. Returns false
-// when the list does not fit the variables (a component outside its variable, counts that
-// outrun the list) or the components do not add up to tbcol.
-bool mark_listed(const levels_results::wrlsl4_args& a, std::span<const int32_t> numcom,
-                 std::span<const int32_t> list, std::vector<int32_t>& marks, int32_t& ones) {
-    int64_t all = 0;
-    for (int32_t k = 0; k < a.numbvc; ++k) all += a.bvcncp[static_cast<std::size_t>(k)];
-    if (all != a.tbcol || static_cast<int64_t>(numcom.size()) < a.numbvc) return false;
-    marks.assign(static_cast<std::size_t>(a.tbcol), 0);
-    ones = 0;
-    std::size_t cursor = 0;
-    int64_t offset = 0;
-    for (int32_t k = 0; k < a.numbvc; ++k) {
-        const int32_t size = a.bvcncp[static_cast<std::size_t>(k)];
-        const int32_t listed = numcom[static_cast<std::size_t>(k)];
-        if (listed < 0 || listed > size || cursor + static_cast<std::size_t>(listed) > list.size()) return false;
-        for (int32_t j = 0; j < listed; ++j) {
-            const int32_t component = listed == size ? j + 1 : list[cursor + static_cast<std::size_t>(j)];
-            if (component < 1 || component > size) return false;
-            int32_t& mark = marks[static_cast<std::size_t>(offset + component - 1)];
-            ones += mark == 0;
-            mark = 1;
-        }
-        cursor += static_cast<std::size_t>(listed);
-        offset += size;
-    }
-    return true;
-}
 
 // The values of level set k (1 pre, 2 post, 3 change) of every marked component.
 void fill_set(const levels_results::wrlsl4_args& a, const std::vector<int32_t>& marks, int32_t k,
@@ -88,15 +67,22 @@ void write_retained_levels(const wrlsl4_args& a, std::span<const int32_t> numcom
                            std::string& errmes) {
     static const kv_callinfo::routine_name name{"WRLSL4", 2};
     kv_callinfo::call_frame frame(name);
-    if (!tables_fit(a)) return internal_stop("E-Tables smaller than their counts", errmes);
-    int64_t c = 0;
-    for (int32_t k = 0; k < a.numbvc && k < static_cast<int32_t>(numcom.size()); ++k) c += numcom[static_cast<std::size_t>(k)];
-    if (c != a.tcnlst) return internal_stop("TCNLST problem", errmes);
-    std::vector<int32_t> marks;
-    int32_t ones = 0;
-    if (!mark_listed(a, numcom, list, marks, ones) || ones != c) {
-        return internal_stop("E-Check after SBSET failed", errmes);
+    if (!tables_fit(a) || static_cast<int64_t>(numcom.size()) < a.numbvc) {
+        return internal_stop("E-Tables smaller than their counts", errmes);
     }
+    if (static_cast<int64_t>(list.size()) != a.tcnlst) return internal_stop("TCNLST problem", errmes);
+    const auto counts = numcom.first(static_cast<std::size_t>(a.numbvc));
+    int32_t c = 0;
+    inttot(a.numbvc, counts, c, errmes);
+    // One mark per component of the VARS variables (all of them form the big list), 1 for a
+    // retained one.
+    const auto sizes = a.bvcncp.first(static_cast<std::size_t>(a.numbvc));
+    std::vector<int32_t> marks(a.endsol.size());
+    std::vector<int32_t> work(static_cast<std::size_t>(std::max(a.mmcomp, 0)));
+    int32_t marked = 0;
+    int32_t ones = 0;
+    sbset(a.numbvc, sizes, sizes, 0, {}, counts, a.tcnlst, list, marks, marked, ones, work, errmes);
+    if (marked != a.tbcol || ones != c) return internal_stop("E-Check after SBSET failed", errmes);
     // The levels values of the "y" variables must be exactly tlval long before they are read.
     int64_t levels = 0;
     for (int32_t v = 0; v < a.numbvc; ++v) {
@@ -107,9 +93,8 @@ void write_retained_levels(const wrlsl4_args& a, std::span<const int32_t> numcom
     int32_t mmrlr = 0;
     kvbnf1("mmrlr", mmrlr, errmes);
     const int32_t u = a.slnun;
-    const int32_t count = static_cast<int32_t>(c);
     if (!write_plain(u, "STLV", errmes) || !write_plain(u, std::string(fill) + int4(3), errmes) ||
-        !write_plain(u, std::string(fill) + int4(count), errmes)) {
+        !write_plain(u, std::string(fill) + int4(c), errmes)) {
         return;
     }
     std::vector<float> values(static_cast<std::size_t>(std::max(a.tbcol, 1)));
@@ -119,12 +104,31 @@ void write_retained_levels(const wrlsl4_args& a, std::span<const int32_t> numcom
             !write_plain(u, std::string(fill) + description, errmes)) {
             return;
         }
-        wr1i1b(u, numcom.first(static_cast<std::size_t>(a.numbvc)), 1, a.numbvc, mmrlr, fill, errmes);
+        wr1i1b(u, counts, 1, a.numbvc, mmrlr, fill, errmes);
         wr1i1b(u, list, 1, a.tcnlst, mmrlr, fill, errmes);
         fill_set(a, marks, k, values);
-        wr1r1b(u, std::span<const float>(values).first(static_cast<std::size_t>(a.tbcol)), 1, count, mmrlr, fill,
+        wr1r1b(u, std::span<const float>(values).first(static_cast<std::size_t>(a.tbcol)), 1, c, mmrlr, fill,
                errmes);
     }
+}
+
+void write_stlv(const wrlsl4_args& a, std::string& errmes) {
+    std::vector<int32_t> numcom(static_cast<std::size_t>(std::max(a.numbvc, 1)));
+    std::vector<int32_t> list(static_cast<std::size_t>(std::max(a.tcnlst, 1)));
+    int32_t unit = 0;
+    std::string description = "CNDWKU";
+    kvuni2("new", unit, description, errmes);
+    bool openok = false;
+    opflpn(unit, fixed::trim(mgmemwf::vars().cndwkfil), "old", "unformatted", openok, errmes);
+    if (!openok) {
+        return error_text::stop_with_errmes("WRLSL4", "E-Unable to open CND Work file", termination::ordinary_error,
+                                            errmes);
+    }
+    int32_t n1 = 0;
+    rptrd(unit, "CMND", true, "ha", a.numbvc, a.bvcncp, numcom, n1, "DCNDLST", list, errmes);
+    clseq(unit, "keep", errmes);
+    kvunit("end", unit, errmes);
+    write_retained_levels(a, numcom, std::span<const int32_t>(list).first(std::min(static_cast<std::size_t>(std::max(n1, 0)), list.size())), errmes);
 }
 
 }  // namespace levels_results

@@ -219,7 +219,9 @@ void read_matrix(int32_t unit, std::span<T> array, indexing_types::indexer* ix, 
 
 void write_header_1c(int32_t unitnr, header_info_types::header_info& hinfo) {
     indexing_types::indexer* ix = hinfo.in_data.index;
-    const int64_t len = ix->dims.empty() ? 0 : ix->dims[0];
+    // The strings on file are as long as the count written of the first dimension, which can be
+    // less than their length in memory.
+    const int64_t len = ix->ndim >= 1 ? ix->level(1).dim_size : 0;
     const int64_t total = ix->ndim >= 2 ? ix->level(2).dim_size : 1;
     strings_out out(unitnr, "write_header_1C", total, len);
     const std::span<const char> chars = hinfo.in_data.c_dat;

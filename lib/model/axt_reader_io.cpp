@@ -5,6 +5,7 @@
 #include "base/termination.h"
 #include "files/units.h"
 #include "har/har_files.h"
+#include "har/kv_header_interface.h"
 #include "har/metadata_queries.h"
 #include "startup/run_control.h"
 
@@ -12,7 +13,25 @@ namespace axt_read {
 
 namespace {
 
-int32_t width_of(const mrmgcom1::column<std::string>& c) { return static_cast<int32_t>(c.fill().size()); }
+// Strings on the file longer than the table's end the run, naming the file (width 0: not
+// texts).
+void refuse_long_strings(std::string_view caller, int32_t unit, std::string_view header, int32_t width) {
+    if (width == 0 || !har_files::file_has_header(unit, header)) return;
+    int32_t length = 0;
+    kv_header_interface::get_header_info(unit, header, std::nullopt, {.c_len = &length});
+    if (length <= width) return;
+    refuse(caller, unit, header,
+           "strings of " + std::to_string(length) + " characters; the table holds " + std::to_string(width));
+}
+
+void read_texts(std::string_view caller, int32_t unit, std::string_view header, std::span<std::string> target,
+                int32_t width, int32_t expected) {
+    refuse_overflow(caller, unit, header, static_cast<int64_t>(target.size()));
+    refuse_long_strings(caller, unit, header, width);
+    std::string lname(70, ' ');
+    std::string errmes(70, ' ');
+    getcvc(unit, header, target, static_cast<int32_t>(target.size()), 1, expected, width, lname, errmes);
+}
 
 }  // namespace
 
@@ -27,19 +46,12 @@ void refuse_overflow(std::string_view caller, int32_t unit, std::string_view hea
 
 void texts(std::string_view caller, int32_t unit, std::string_view header, std::span<std::string> target,
            int32_t expected) {
-    refuse_overflow(caller, unit, header, static_cast<int64_t>(target.size()));
-    std::string lname(70, ' ');
-    std::string errmes(70, ' ');
-    const int32_t width = target.empty() ? 1 : static_cast<int32_t>(target[0].size());
-    getcvc(unit, header, target, static_cast<int32_t>(target.size()), 1, expected, width, lname, errmes);
+    read_texts(caller, unit, header, target, target.empty() ? 1 : static_cast<int32_t>(target[0].size()), expected);
 }
 
 void texts(std::string_view caller, int32_t unit, std::string_view header, mrmgcom1::column<std::string>& c,
            int32_t expected) {
-    refuse_overflow(caller, unit, header, c.size());
-    std::string lname(70, ' ');
-    std::string errmes(70, ' ');
-    getcvc(unit, header, c.store(), static_cast<int32_t>(c.size()), 1, expected, width_of(c), lname, errmes);
+    read_texts(caller, unit, header, c.store(), static_cast<int32_t>(c.fill().size()), expected);
 }
 
 void ints(std::string_view caller, int32_t unit, std::string_view header, std::span<int32_t> target,

@@ -26,6 +26,7 @@ namespace mgmemwf {
 struct variables {
     bool csshm = false;  // coefficient storage shares memory
     bool nzshm = false;  // the left-hand-side nonzero store shares memory
+    std::string cndwkfil = std::string(512, ' ');  // CND Work file: per-step solutions, retained list CMND
     void reset();
 };
 

@@ -177,50 +177,6 @@ void mraddmf(std::string_view neededfor, int32_t domsetno, int32_t codomsetno, s
     m.mfneededformgorpv(f) = std::string(purpose.substr(0, 1));
 }
 
-void mrnewig(int32_t igno) {
-    static const kv_callinfo::routine_name name{"MRNEWIG"};
-    kv_callinfo::call_frame frame(name);
-    auto& m = mrmgcom1::vars();
-    m.igtp(igno) = "  ";
-    m.igpostsim(igno) = "n";
-    m.iglno(igno) = -1;
-    m.igtbn(igno) = -1;
-    m.ncsrig(igno) = -1;
-    m.igcno(igno) = -1;
-    if (!m.igsc.allocated()) return;
-    m.igsc(igno) = -1;
-    m.igec(igno) = -1;
-    m.igsyer(igno) = "n";
-    m.igsmer(igno) = "n";
-    m.igiskw(igno) = "n";
-    m.igendlno(igno) = -1;
-    m.igendcno(igno) = -1;
-    m.igslineqn(igno) = -1;
-    m.igelineqn(igno) = -1;
-}
-
-void mrnewst(int32_t stno) {
-    static const kv_callinfo::routine_name name{"MRNEWST"};
-    kv_callinfo::call_frame frame(name);
-    auto& m = mrmgcom1::vars();
-    m.stnam(stno) = fixed::blanks(12);
-    m.stszub(stno) = 0;
-    m.stnamedby(stno) = "u";
-    m.stszst(stno) = "u";
-    m.stadd(stno) = 0;
-    m.stelst(stno) = "u";
-    m.stszcn(stno) = 0;
-    m.stelfn(stno) = 0;
-    m.stelhd(stno) = "    ";
-    m.sttp(stno) = " ";
-    m.stpostsim(stno) = "n";
-    m.stiscn(stno) = 0;
-    m.stiecn(stno) = 0;
-    m.stisin(stno) = 0;
-    m.stiein(stno) = 0;
-    m.stistm(stno) = fixed::blanks(6);
-}
-
 void mrcdcuvn(std::string_view csvctp, int32_t csvcno, std::string& outputstring, int32_t& lenoutputstring,
               std::string& /*errmes*/) {
     static const kv_callinfo::routine_name name{"MRCDCUVN"};

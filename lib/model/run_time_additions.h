@@ -58,9 +58,16 @@ void mraddsetint(int32_t setno1, int32_t setno2, std::string& errmes);
 // Adds a mapping-function entry (purpose "t" or "g") unless an equal one exists.
 void mraddmf(std::string_view neededfor, int32_t domsetno, int32_t codomsetno, std::string& errmes);
 
-// Defaults of a new statement entry and of a new set entry.
+// Defaults of a new statement, set, update, variable, coefficient, equation, formula and
+// read entry.
 void mrnewig(int32_t igno);
 void mrnewst(int32_t stno);
+void mrnewud(int32_t udno);
+void mrnewvc(int32_t vcno);
+void mrnewcs(int32_t csno);
+void mrneweq(int32_t eqno);
+void mrnewfm(int32_t fmno);
+void mrnewrd(int32_t rdno);
 
 // "C00012" (coefficient), "U00012" (update), "V00007" (variable), "DBL" added when
 // doubleprechere; lenoutputstring is 6 or 9.

@@ -59,21 +59,20 @@ int32_t leading_total(const mrmgcom1::column<int32_t>& counts, int32_t n, std::s
     return total;
 }
 
+void damaged(std::string_view header, int32_t unit) {
+    termination::error_stop("MGRDSetExpInfo",
+                            "E-Bad value in header " + std::string(header) + " of file " + units::file_name(unit),
+                            termination::ordinary_error);
+}
+
 // The total of counts 1..numst read from header `header`; a negative count or a total
 // beyond 32 bits is a damaged file.
 int32_t checked_total(const mrmgcom1::column<int32_t>& counts, int32_t numst, std::string_view header,
                       int32_t unit) {
     int64_t total = 0;
-    for (int32_t s = 1; s <= numst; ++s) {
-        if (counts(s) < 0) total = -1;
-        if (total < 0) break;
-        total += counts(s);
-    }
+    for (int32_t s = 1; s <= numst && total >= 0; ++s) total = counts(s) < 0 ? -1 : total + counts(s);
     if (total < 0 || total > std::numeric_limits<int32_t>::max()) {
-        termination::error_stop("MGRDSetExpInfo",
-                                "E-Bad count in header " + std::string(header) + " of file " +
-                                    units::file_name(unit),
-                                termination::ordinary_error);
+        damaged(header, unit);
         return 0;
     }
     return static_cast<int32_t>(total);
@@ -216,7 +215,11 @@ void mgrdsetexpinfo(int32_t numst, int32_t readunit, std::string& errmes) {
     getimc(readunit, "NTSE", x.ntermssetexp.store(), x.dimntermssetexp, 1, numst, 1, lname, errmes);
     const int32_t terms = checked_total(x.ntermssetexp, numst, "NTSE", readunit);
     mgasetexparray(std::max(terms, 1), errmes);
+    // With no terms (or no singletons) there is nothing to read from SXPA (or SSGA).
     if (terms > 0) getimc(readunit, "SXPA", x.setexparray.store(), x.dimsetexparray, 1, terms, 1, lname, errmes);
+    for (int32_t k = 1; k <= terms; ++k) {
+        if (x.setexparray(k) > numst) return damaged("SXPA", readunit);
+    }
     getimc(readunit, "NSSG", x.numsetsingleton.store(), x.dimnumsetsingleton, 1, numst, 1, lname, errmes);
     const int32_t singletons = checked_total(x.numsetsingleton, numst, "NSSG", readunit);
     mgasetsingletonarray(std::max(singletons, 1), errmes);

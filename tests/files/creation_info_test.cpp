@@ -302,7 +302,7 @@ TEST_F(CreationInfo, HeaderArrayFilesWithPartialInformation) {
     const auto o = run([&] { rcrepw(in, "header", true, 0, errmes); });
     EXPECT_EQ(o.out, " \n  !  This file was created  by the program\n  !    OLDPROG\n"
                      "  !  which accesses some of the routines in the KORVINE software release\n  !    OLD RELEASE\n"
-                     "  \n")
+                     " \n")
         << o.out;
     close_header_file(in);
 

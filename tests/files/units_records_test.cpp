@@ -212,7 +212,7 @@ TEST_F(UnitRecords, DirectAndLargeStreamReadsAgreeWithTheFile) {
     ASSERT_EQ(units::open(61, path("big.bin"), opts(file_status::replace, file_access::stream)), 0);
     ASSERT_EQ(units::write_stream(61, bytes_of(content.substr(0, 1000))), 0);
     // Pending output is part of the file for a direct read.
-    std::vector<std::byte> buf(40000);
+    std::vector<std::byte> buf(70000);
     std::size_t got = 0;
     ASSERT_EQ(units::read_stream_direct(61, 995, std::span(buf).first(5), got), 0);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(buf.data()), 5), content.substr(994, 5));

@@ -67,14 +67,14 @@ protected:
 };
 
 TEST_F(ElementLists, HeaderArrayFiles) {
-    open_oracle_file("[" + elst_json({"k", "u", "k"}) + "," + stel_json() + "]");
+    open_oracle_file(json_list({elst_json({"k", "u", "k"}), stel_json()}));
     answer a = ask("ha", {3, 5, 2});
     EXPECT_TRUE(a.stelav);
     EXPECT_EQ(a.sizestel, 5);
     EXPECT_EQ(a.stelst, "####");  // ELST is not read when STEL is there
     close_har(unit);
 
-    open_oracle_file("[" + elst_json({"k", "u", "k"}) + "]");
+    open_oracle_file(json_list({elst_json({"k", "u", "k"})}));
     a = ask("ha", {3, 5, 2});
     EXPECT_TRUE(a.stelav);
     EXPECT_EQ(a.sizestel, 5);
@@ -89,7 +89,7 @@ TEST_F(ElementLists, HeaderArrayFiles) {
 }
 
 TEST_F(ElementLists, StatusesOfAnotherNumberOfSetsStop) {
-    open_oracle_file("[" + elst_json({"k", "u"}) + "]");
+    open_oracle_file(json_list({elst_json({"k", "u"})}));
     const auto o = run_state::must_stop([&] { ask("ha", {3, 5, 2}); });
     EXPECT_EQ(o.status, 4);
     EXPECT_TRUE(contains(o.out, "E-NUMST problem")) << o.out;

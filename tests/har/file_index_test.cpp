@@ -135,7 +135,7 @@ TEST_F(FileIndex, HeadersTheReaderRefuses) {
         {name + type_record("RE", "XXXX", {1, 1, 1, 1, 1, 1, 1}), 1, "Storage Type Unknown"},
         {name + type_record("V5", "FULL", {}), 1, "This program is too old to deal with files header Type V5"},
         {name + type_record("VX", "FULL", {}), 1, "Unknown Header Type VX"},
-        {name + type_record("DE", "FULL", {}), 4, "Found previous attempted version DE"},
+        {name + type_record("DE", "FULL", {}), 1, "Found previous attempted version DE"},
     };
     for (const refusal& r : cases) {
         write_bytes("bad.har", r.bytes);

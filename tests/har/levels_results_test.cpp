@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
 #include <sstream>
 
+#include "base/release_info.h"
+#include "files/sequential_files.h"
 #include "har/har_test_files.h"
 #include "har/sequential_blocks.h"
 #include "har/sequential_fixture.h"
 #include "har/sequential_search.h"
+#include "model/run_options.h"
 
 namespace {
 
@@ -41,6 +46,7 @@ struct solution {
         a.pstlev = pstlev;
         a.bvcncp = sizes;
         a.tcnlst = 0;
+        a.mmcomp = 3;
         return a;
     }
 };
@@ -147,7 +153,58 @@ TEST_F(HeaderArrayStyle, LevelsCountsThatDisagreeStop) {
 class FourBStyle : public sequential_fixture::test {
 protected:
     solution s;
+
+    // The CND Work file with the cumulatively-retained list CMND after another list, and
+    // what opening it by name needs: the compiler code of the start-up and the unit pool.
+    void cnd_work_file(const std::vector<int32_t>& counts, const std::vector<int32_t>& list) {
+        constexpr int32_t cnd_unit = 61;
+        ASSERT_EQ(units::open(cnd_unit, "cnd.wk",
+                              options(units::file_status::replace, units::file_access::sequential)),
+                  0);
+        for (const std::string& body : {std::string("SLXR"), run(counts), run({}), std::string("CMND"), run(counts),
+                                        run(list)}) {
+            ASSERT_EQ(units::write_record(cnd_unit, std::as_bytes(std::span(body.data(), body.size()))), 0);
+        }
+        units::close(cnd_unit, units::close_mode::keep);
+        fixed::assign(mgmemwf::vars().cndwkfil, "cnd.wk");
+        ready_to_open();
+    }
+    void ready_to_open() {
+        kvscmp(errmes);
+        int32_t pool = 0;
+        kvunit("begin", pool, errmes);
+    }
+    static std::string run(const std::vector<int32_t>& values) {
+        std::string bytes;
+        for (const int32_t v : values) bytes += int4(v);
+        const auto n = static_cast<int32_t>(values.size());
+        return block(1, n, n, bytes);
+    }
+    // The STLV records for these counts and list entries and the values of the three sets.
+    static std::vector<std::string> stlv(const std::vector<int32_t>& counts, const std::vector<int32_t>& list,
+                                         int32_t c, const std::array<std::string, 3>& values) {
+        std::vector<std::string> out{"STLV", std::string(blanks4) + int4(3), std::string(blanks4) + int4(c)};
+        const std::array<std::string, 3> descriptions{"Original (that is, pre-simulation) levels values",
+                                                      "Final (that is, post-simulation) levels values",
+                                                      "Changes in levels values"};
+        for (int32_t k = 1; k <= 3; ++k) {
+            const auto i = static_cast<std::size_t>(k - 1);
+            out.push_back(std::string(blanks4) + int4(0) + int4(k));
+            out.push_back(std::string(blanks4) + fixed::make(descriptions[i], 77));
+            out.push_back(run(counts));
+            out.push_back(run(list));
+            out.push_back(block(1, c, c, values[i]));
+        }
+        return out;
+    }
 };
+
+// X's second component, all of Y (no list entries: wholly retained), and Z (likewise).
+const std::vector<int32_t> retained_counts{1, 3, 1};
+const std::vector<int32_t> retained_list{2};
+const std::array<std::string, 3> retained_values{reals({20.0f, 1.0E10f, 1.0E10f, 1.0E10f, 30.0f}),
+                                                 reals({22.5f, 1.0E10f, 1.0E10f, 1.0E10f, 29.0f}),
+                                                 reals({2.5f, 1.0E10f, 1.0E10f, 1.0E10f, -1.0f})};
 
 TEST_F(FourBStyle, EachPartIsATagRecordAndItsRun) {
     struct part {
@@ -169,17 +226,48 @@ TEST_F(FourBStyle, EachPartIsATagRecordAndItsRun) {
     }
 }
 
-TEST_F(FourBStyle, AllPartsStartWithTheMarkerTag) {
+TEST_F(FourBStyle, AllPartsEndWithTheRetainedLevelsOfTheCndWorkFile) {
+    cnd_work_file(retained_counts, retained_list);
+    auto a = s.args("4b", "A", sequential_fixture::unit);
+    a.tcnlst = 1;
     create();
-    const auto o = run_state::fresh_run([&] { wrlsl4(s.args("4b", "A", sequential_fixture::unit), errmes); });
-    // The retained-levels part needs the pointer-list reader of the closure layer.
-    EXPECT_EQ(o.status, 4);
+    wrlsl4(a, errmes);
+    EXPECT_TRUE(fixed::is_blank(errmes)) << errmes;
     reopen();
     const auto records = remaining_records();
-    ASSERT_EQ(records.size(), 9u);
+    ASSERT_EQ(records.size(), 27u);
     EXPECT_EQ(records[0], "LV61");
     EXPECT_EQ(records[1], "LVOK") << "the marker has no data records";
     EXPECT_EQ(records[7], "LEVA");
+    EXPECT_EQ(std::vector<std::string>(records.begin() + 9, records.end()),
+              stlv(retained_counts, retained_list, 5, retained_values));
+    EXPECT_FALSE(units::is_open(61)) << "the work file is closed";
+}
+
+TEST_F(FourBStyle, CndWorkFileThatDoesNotServeStops) {
+    struct bad {
+        const char* what;
+        bool file;
+        std::vector<int32_t> list;
+        int status;
+        const char* text;
+    };
+    for (const bad& b : {bad{"no file", false, {2}, 1, "E-Unable to open CND Work file"},
+                         bad{"list shorter than expected", true, {}, 4, "TCNLST problem"},
+                         bad{"list longer than expected", true, {1, 2}, 4, "E-Parameter value problem"}}) {
+        SCOPED_TRACE(b.what);
+        cnd_work_file({b.list.empty() ? 0 : 2, 0, 0}, b.list);
+        if (!b.file) std::filesystem::remove("cnd.wk");
+        auto a = s.args("4b", "A", sequential_fixture::unit);
+        a.tcnlst = 1;
+        create();
+        const auto o = run_state::fresh_run([&] {
+            ready_to_open();
+            wrlsl4(a, errmes);
+        });
+        EXPECT_EQ(o.status, b.status);
+        EXPECT_TRUE(contains(errmes, b.text)) << errmes;
+    }
 }
 
 TEST_F(FourBStyle, NoLevelsVariablesGiveEmptyRuns) {
@@ -210,34 +298,13 @@ TEST_F(FourBStyle, WrongArgumentsAreInternalErrors) {
     }
 }
 
-// The retained levels: X's second component, all of Y, and Z listed.
 TEST_F(FourBStyle, RetainedLevelsListEverySetOfValues) {
     auto a = s.args("4b", "A", sequential_fixture::unit);
-    a.tcnlst = 5;
-    const std::vector<int32_t> numcom{1, 3, 1};
-    const std::vector<int32_t> list{2, 1, 2, 3, 1};
+    a.tcnlst = 1;
     create();
-    levels_results::write_retained_levels(a, numcom, list, errmes);
+    levels_results::write_retained_levels(a, retained_counts, retained_list, errmes);
     reopen();
-    const auto records = remaining_records();
-    const std::string counts = int4(1) + int4(3) + int4(1);
-    const std::string listed = int4(2) + int4(1) + int4(2) + int4(3) + int4(1);
-    std::vector<std::string> expected{"STLV", std::string(blanks4) + int4(3), std::string(blanks4) + int4(5)};
-    const std::array<std::string, 3> descriptions{"Original (that is, pre-simulation) levels values",
-                                                  "Final (that is, post-simulation) levels values",
-                                                  "Changes in levels values"};
-    const std::array<std::string, 3> values{reals({20.0f, 1.0E10f, 1.0E10f, 1.0E10f, 30.0f}),
-                                            reals({22.5f, 1.0E10f, 1.0E10f, 1.0E10f, 29.0f}),
-                                            reals({2.5f, 1.0E10f, 1.0E10f, 1.0E10f, -1.0f})};
-    for (int32_t k = 1; k <= 3; ++k) {
-        const auto i = static_cast<std::size_t>(k - 1);
-        expected.push_back(std::string(blanks4) + int4(0) + int4(k));
-        expected.push_back(std::string(blanks4) + fixed::make(descriptions[i], 77));
-        expected.push_back(block(1, 3, 3, counts));
-        expected.push_back(block(1, 5, 5, listed));
-        expected.push_back(block(1, 5, 5, values[i]));
-    }
-    EXPECT_EQ(records, expected);
+    EXPECT_EQ(remaining_records(), stlv(retained_counts, retained_list, 5, retained_values));
     EXPECT_TRUE(fixed::is_blank(errmes));
 }
 
@@ -258,18 +325,21 @@ TEST_F(FourBStyle, RetainedListsThatDoNotFitStop) {
         const char* what;
         int32_t tcnlst;
         std::vector<int32_t> numcom, list;
+        int32_t mmcomp;
         const char* text;
     };
     const std::vector<bad> cases{
-        {"list length", 2, {1, 0, 0}, {1}, "TCNLST problem"},
-        {"component outside its variable", 1, {1, 0, 0}, {3}, "E-Check after SBSET failed"},
-        {"component listed twice", 2, {0, 2, 0}, {1, 1}, "E-Check after SBSET failed"},
-        {"counts beyond the list", 2, {0, 2, 0}, {1}, "E-Check after SBSET failed"},
+        {"list length", 2, {1, 0, 0}, {1}, 3, "TCNLST problem"},
+        {"component outside its variable", 1, {1, 0, 0}, {3}, 3, "POSITION: 160"},
+        {"component listed twice", 2, {0, 2, 0}, {1, 1}, 3, "E-Check after SBSET failed"},
+        {"counts beyond the list", 1, {0, 2, 0}, {1}, 3, "POSITION: 140"},
+        {"work space below a variable's size", 0, {0, 0, 0}, {}, 2, "POSITION: 110"},
     };
     for (const bad& b : cases) {
         SCOPED_TRACE(b.what);
         auto a = s.args("4b", "A", sequential_fixture::unit);
         a.tcnlst = b.tcnlst;
+        a.mmcomp = b.mmcomp;
         create();
         const auto o = run_state::fresh_run([&] { levels_results::write_retained_levels(a, b.numcom, b.list, errmes); });
         EXPECT_EQ(o.status, 4);

@@ -244,8 +244,8 @@ TEST_F(Metadata, ElementsAndRepeatedSetsInBothLayouts) {
         kv_header_interface::destroy_meta(meta);
         kvbas1_procedures::tphasetandeltinfo s;
         kv_header_interface::translate_header_info(52, "LABS", std::nullopt, nullptr, &s);
-        // The element names of "e" arguments (argeltnames) are not filled here.
-        EXPECT_EQ(fixed::trim(s.coeffplusargsasstring), "vcoef(COM,\" \":REG,TIME,COM)");
+        EXPECT_EQ(fixed::trim(s.argeltnames[0]), "eu");
+        EXPECT_EQ(fixed::trim(s.coeffplusargsasstring), "vcoef(COM,\"eu\":REG,TIME,COM)");
         EXPECT_EQ(std::string(s.stel->begin(), s.stel->end()), "food mfg  svceseu   ");
         close_har(52);
     }

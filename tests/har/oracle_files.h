@@ -40,11 +40,13 @@ inline std::string hex_of(float v) {
     return buf;
 }
 
-// A JSON list of texts: ["a","b"]; of reals as bit patterns; of integers.
+// A JSON list of texts: ["a","b"]; of reals as bit patterns; of integers; of JSON items.
 inline std::string json_texts(const std::vector<std::string>& v) {
     std::string s = "[";
-    for (std::size_t k = 0; k < v.size(); ++k) s += (k ? ",\"" : "\"") + v[k] + "\"";
-    return s + "]";
+    for (std::size_t k = 0; k < v.size(); ++k) {
+        s.append(k ? ",\"" : "\"").append(v[k]).append("\"");
+    }
+    return s.append("]");
 }
 inline std::string json_reals(const std::vector<float>& v) {
     std::vector<std::string> t;
@@ -53,8 +55,14 @@ inline std::string json_reals(const std::vector<float>& v) {
 }
 inline std::string json_ints(const std::vector<int32_t>& v) {
     std::string s = "[";
-    for (std::size_t k = 0; k < v.size(); ++k) s += (k ? "," : "") + std::to_string(v[k]);
-    return s + "]";
+    for (std::size_t k = 0; k < v.size(); ++k) s.append(k ? "," : "").append(std::to_string(v[k]));
+    return s.append("]");
+}
+
+inline std::string json_list(const std::vector<std::string>& items) {
+    std::string s = "[";
+    for (std::size_t k = 0; k < items.size(); ++k) s.append(k ? "," : "").append(items[k]);
+    return s.append("]");
 }
 
 }  // namespace har_test

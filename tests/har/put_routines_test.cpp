@@ -33,17 +33,17 @@ std::string hex(float v) {
 // "values" followed by the texts of the given values as the reader dumps them.
 std::string values_line(const std::vector<float>& v) {
     std::string s = "values";
-    for (const float x : v) s += " " + hex(x);
+    for (const float x : v) s.append(" ").append(hex(x));
     return s;
 }
 std::string values_line(const std::vector<int32_t>& v) {
     std::string s = "values";
-    for (const int32_t x : v) s += " " + std::to_string(x);
+    for (const int32_t x : v) s.append(" ").append(std::to_string(x));
     return s;
 }
 std::string values_line(const std::vector<std::string>& v) {
     std::string s = "values";
-    for (const std::string& x : v) s += " \"" + x + "\"";
+    for (const std::string& x : v) s.append(" \"").append(x).append("\"");
     return s;
 }
 

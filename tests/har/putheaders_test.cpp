@@ -426,11 +426,9 @@ TEST_F(PutHeaders, Putv3haessLayoutsAndBlocksReadBackByBothReaders) {
     }
 }
 
-// Old-style 1C headers take the strings' first lenstringstowrite characters. The 1C data
-// writer (putheaders_v1::write_header_1c) writes the whole strings of memory instead, so the
-// file disagrees with its own type record; skipped until that writer is fixed.
+// Old-style 1C headers take the strings' first lenstringstowrite characters, and the data
+// records must agree with the type record on that length.
 TEST_F(PutHeaders, OneCHeaderHoldsTheLeadingCharactersOfLongerStrings) {
-    GTEST_SKIP() << "write_header_1c writes the memory's string length, not the written one";
     const layout_case lc{"CH", 'c', {4}, {run_of(2, 3)}, "layout=1C type=c storage=FULL dims=3"};
     const case_source s(lc);
     open_har(51, "1c.har", true);

@@ -131,6 +131,7 @@ TEST_F(AxtReader, EmptyGroupsNeedNoHeadersButSubsetsAndFileFlagsAreAlwaysRead) {
         std::erase_if(model.headers, [&](const auto& h) { return h.first.rfind(prefix, 0) == 0 && h.first != "CSRI"; });
     }
     model.headers["FLUS"] = texts(1, {"n"});
+    model.headers.erase("NTSE");
     read(model);
     EXPECT_EQ(numucs, -7) << "kept when there are no coefficients";
     EXPECT_EQ(v.stpostsim(1), "?");
@@ -174,6 +175,8 @@ TEST_F(AxtReader, LettersAndCountsThatTheTablesCannotTakeEndTheRun) {
          "hold more than 10000 coefficients"},
         {"more names than coefficients", [](small_model& m) { m.headers["CSNM"] = texts(12, {"A", "B", "C", "D"}); },
          1, "Header 'CSNM' of auxiliary table file 'm.axt': 4 values; the table holds 3."},
+        {"names longer than the table's", [](small_model& m) { m.headers["CSNM"] = texts(13, {"A", "B", "C"}); }, 1,
+         "Header 'CSNM' of auxiliary table file 'm.axt': strings of 13 characters; the table holds 12."},
         {"more READ columns than READs", [](small_model& m) { m.headers["RDAG"] = matrix(7, std::vector<int32_t>(21)); },
          1, "Header 'RDAG' of auxiliary table file 'm.axt': 21 values; the table holds 14."},
         {"READ without coefficient",

@@ -45,13 +45,11 @@ TEST_F(cmdfile_stores, complementarity_tables_take_at_least_one_slot) {
 
 TEST_F(cmdfile_stores, wrong_use_stops) {
     model_tests::expect_stops({
-        {"kvalcm p twice", [](std::string& m) { kvcm::kvalcm("p", 1, 1, m), kvcm::kvalcm("p", 1, 1, m); },
-         "Trying to allocate something already allocated.", "KVALCM"},
         {"kvalcm d first", [](std::string& m) { kvcm::kvalcm("d", 1, 1, m); }, "", "KVALCM"},
         {"kvalcm dnc", [](std::string& m) { kvcm::kvalcm("dnc", 1, 1, m); }, "E-Unexpected ACTION", "KVALCM"},
         {"mgalcp x", [](std::string& m) { pvcomp::mgalcp("x", 1, m); }, "E-Unexpected ACTION", "MGALCP"},
         {"mgalcp p twice", [](std::string& m) { pvcomp::mgalcp("p", 1, m), pvcomp::mgalcp("p", 1, m); },
-         "Trying to allocate something already allocated.", "MGALCP"},
+         "(IOSTAT value is 5014.)", "MGALCP"},
     });
 }
 

@@ -24,15 +24,15 @@ protected:
     void write_lines(const std::string& file, const std::vector<std::string>& lines) {
         std::vector<std::string> fixed_lines;
         for (const auto& l : lines) fixed_lines.push_back(fixed::make(l, 512));
-        har_test::open_har(unit, file, true);
+        ::har_test::open_har(unit, file, true);
         putcv(unit, "TREF", fixed_lines, static_cast<int32_t>(lines.size()), 1, static_cast<int32_t>(lines.size()),
               512, "References specified in Mir file", e);
-        har_test::close_har(unit);
+        ::har_test::close_har(unit);
     }
     mirreference::referencecontainer read(const std::string& file, mirreference::referencecontainer c = {}) {
-        har_test::open_har(unit, file, false);
+        ::har_test::open_har(unit, file, false);
         c.fromhar(unit);
-        har_test::close_har(unit);
+        ::har_test::close_har(unit);
         return c;
     }
     std::string e = std::string(60, ' ');
@@ -55,11 +55,12 @@ TEST_F(references, written_and_read_back) {
     out.references[0] = reference("2011", "A. Author", "A long title  with blanks", "Journal", "http://x", "a note");
     out.references[1] = reference("", "B. Author", "Second", "", "", "");
     out.references[2] = reference("1999", "C", "Third", "J", "", "");
-    har_test::open_har(unit, "refs.har", true);
+    ::har_test::open_har(unit, "refs.har", true);
     out.tohar(unit);
-    har_test::close_har(unit);
+    ::har_test::close_har(unit);
 
-    const std::string oracle = std::string(TEST_DATA_DIR) + "/../../har/har_oracle.py";
+    std::string oracle = TEST_DATA_DIR;
+    oracle = oracle.substr(0, oracle.rfind("/model/")) + "/har/har_oracle.py";
     const auto dump = test_support::run_child("/usr/bin/python3", {oracle, "dump", "refs.har"}, scratch.str());
     ASSERT_EQ(dump.exit_status, 0) << dump.err;
     EXPECT_TRUE(contains(dump.out, "References specified in Mir file")) << dump.out;
@@ -84,10 +85,10 @@ TEST_F(references, lines_read_as_written_by_hand) {
 }
 
 TEST_F(references, a_file_without_references_changes_nothing) {
-    har_test::open_har(unit, "none.har", true);
+    ::har_test::open_har(unit, "none.har", true);
     std::vector<int32_t> one{1};
     putiv(unit, "XXXX", one, 1, 1, 1, 1, "other", e);
-    har_test::close_har(unit);
+    ::har_test::close_har(unit);
     mirreference::referencecontainer before;
     before.numberofreferences = 1;
     const auto o = run_state::run([&] { before = read("none.har", before); });
@@ -101,12 +102,12 @@ TEST_F(references, lines_without_a_place_are_refused) {
          std::vector<std::pair<std::string, std::vector<std::string>>>{{"early.har", {"title=x", "<Ref>"}},
                                                                        {"many.har", many}}) {
         write_lines(file, lines);
-        har_test::open_har(unit, file, false);
+        ::har_test::open_har(unit, file, false);
         mirreference::referencecontainer c;
         const auto o = run_state::must_stop([&] { c.fromhar(unit); });
         EXPECT_EQ(o.status, 1);
         EXPECT_TRUE(contains(o.out, "in header TREF of file " + file)) << o.out;
-        har_test::close_har(unit);
+        ::har_test::close_har(unit);
         run_state::reset_exit_settings();
     }
 }

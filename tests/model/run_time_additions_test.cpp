@@ -152,7 +152,40 @@ TEST_F(additions, statement_defaults) {
     EXPECT_EQ(m.igtbn(2), -1);
     EXPECT_EQ(m.ncsrig(2), -1);
     EXPECT_EQ(m.igcno(2), -1);
-    EXPECT_FALSE(m.igsc.allocated());
+    EXPECT_EQ(m.igsc(2), -1);
+    EXPECT_EQ(m.igsyer(2), "n");
+    EXPECT_EQ(m.igendcno(2), -1);
+    // Without the model compiler's position tables only the six fields above are set.
+    m.igsc.clear();
+    m.igec(3) = 7;
+    table::mrnewig(3);
+    EXPECT_EQ(m.iglno(3), -1);
+    EXPECT_EQ(m.igec(3), 7);
+}
+
+TEST_F(additions, defaults_of_other_new_entries) {
+    mrmgcom1::mralcs("p", 2, 2, e);
+    mrmgcom1::mralvc("p", 2, e);
+    mrmgcom1::mralrd("p", 2, e);
+    m.csmptp(2) = "ab";
+    m.cstp(2) = "r";
+    m.cssm(2) = true;
+    table::mrnewcs(2);
+    EXPECT_EQ(m.csmptp(2), "? ");
+    EXPECT_EQ(m.cstp(2), " ");
+    EXPECT_FALSE(m.cssm(2));
+    EXPECT_EQ(m.csvpqtype(2), "u");
+    m.vcstat(1) = "b";
+    table::mrnewvc(1);
+    EXPECT_EQ(m.vcstat(1), "c");
+    EXPECT_EQ(m.vctp(1), "p");
+    EXPECT_EQ(m.vcnam(1), std::string(15, ' '));
+    m.rdarg(2)[6] = 4;
+    m.rdhd(2) = "ABCD";
+    table::mrnewrd(2);
+    EXPECT_EQ(m.rdarg(2)[6], 0);
+    EXPECT_EQ(m.rdhd(2), "    ");
+    EXPECT_EQ(m.rdifheaderexists(2), "n");
 }
 
 TEST_F(additions, generated_code_names) {
@@ -234,7 +267,7 @@ TEST_F(additions, allocators_keep_or_renew_their_tables) {
          "MRALEqOccInfo"},
         {"bst other", [](std::string& e2) { table::mrabst("x", 2, 2, e2); }, "E-Unexpected ACTION", "MRABST"},
         {"omt twice", [](std::string& e2) { table::mraomt("p", 2, 2, e2), table::mraomt("p", 2, 2, e2); },
-         "Trying to allocate something already allocated.", "MRAOMT"},
+         "(IOSTAT value is 5014.)", "MRAOMT"},
     });
 }
 

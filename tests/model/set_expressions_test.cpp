@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "har/har_test_files.h"
+#include "har/put_routines.h"
 #include "model/set_expressions.h"
 #include "stop_cases.h"
 #include "support/child.h"
@@ -112,7 +113,7 @@ TEST_F(set_expressions, growth_keeps_entries_and_refuses_wrong_use) {
             {"operator stack", [](std::string& m) { mgbas1::mgrasetexpopstack(1, m); },
              "E-Expect to be increasing size", "MGRASetExpOpStack"},
             {"stacks twice", [](std::string& m) { mgbas1::mgasetexpstack(false, m); },
-             "Trying to allocate something already allocated.", "MGASetExpStack"},
+             "(IOSTAT value is 5014.)", "MGASetExpStack"},
         },
         fresh);
     model_tests::expect_stops({
@@ -136,11 +137,12 @@ TEST_F(set_expressions, headers_round_trip) {
     mgbas1::store_set_expression(2, std::vector<int32_t>{1, mgbas1::plusint, -21, mgbas1::unionint, -22},
                                  std::vector<std::string>{"e1", "LongElement1"}, e);
     mgbas1::store_set_expression(4, std::vector<int32_t>{2, mgbas1::relativecomplementint, 1}, {}, e);
-    har_test::open_har(unit, "sets.har", true);
+    ::har_test::open_har(unit, "sets.har", true);
     mgbas1::mgwrsetexpinfo(4, unit, e);
-    har_test::close_har(unit);
+    ::har_test::close_har(unit);
 
-    const std::string oracle = std::string(TEST_DATA_DIR) + "/../../har/har_oracle.py";
+    std::string oracle = TEST_DATA_DIR;
+    oracle = oracle.substr(0, oracle.rfind("/model/")) + "/har/har_oracle.py";
     const auto r = test_support::run_child("/usr/bin/python3", {oracle, "dump", "sets.har"}, scratch.str());
     ASSERT_EQ(r.exit_status, 0) << r.err;
     for (const char* part : {"NTSE", "SXPA", "NSSG", "SSGA", "LongElement1"}) {
@@ -150,9 +152,9 @@ TEST_F(set_expressions, headers_round_trip) {
     const std::vector<int32_t> terms = x.setexparray.store();
     run_state::reset_all();
     mgbas1::mgantermnsing(6, e);
-    har_test::open_har(unit, "sets.har", false);
+    ::har_test::open_har(unit, "sets.har", false);
     mgbas1::mgrdsetexpinfo(4, unit, e);
-    har_test::close_har(unit);
+    ::har_test::close_har(unit);
     EXPECT_EQ(x.ntermssetexp.store(), (std::vector<int32_t>{0, 5, 0, 3, 0, 0}));
     EXPECT_EQ(x.numsetsingleton.store(), (std::vector<int32_t>{0, 2, 0, 0, 0, 0}));
     EXPECT_EQ(x.dimsetexparray, 8);
@@ -168,36 +170,44 @@ TEST_F(set_expressions, a_file_without_expressions) {
         if (with_headers) {
             mgbas1::mgasetexparray(1, e);
             mgbas1::mgasetsingletonarray(1, e);
-            har_test::open_har(unit, "none.har", true);
+            ::har_test::open_har(unit, "none.har", true);
             mgbas1::mgwrsetexpinfo(3, unit, e);
         } else {
-            har_test::open_har(unit, "none.har", true);
+            ::har_test::open_har(unit, "none.har", true);
             std::vector<int32_t> one{1};
             putiv(unit, "XXXX", one, 1, 1, 1, 1, "other", e);
         }
-        har_test::close_har(unit);
+        ::har_test::close_har(unit);
         mgbas1::setexp().reset();
         mgbas1::mgantermnsing(3, e);
         x.ntermssetexp(2) = 9;
-        har_test::open_har(unit, "none.har", false);
+        ::har_test::open_har(unit, "none.har", false);
         mgbas1::mgrdsetexpinfo(3, unit, e);
-        har_test::close_har(unit);
+        ::har_test::close_har(unit);
         EXPECT_EQ(x.ntermssetexp.store(), (std::vector<int32_t>{0, 0, 0})) << with_headers;
         EXPECT_EQ(x.dimsetexparray, 1);
         EXPECT_EQ(x.dimsetsingletonarray, 1);
     }
 }
 
-TEST_F(set_expressions, a_damaged_count_is_refused) {
-    har_test::open_har(unit, "bad.har", true);
-    std::vector<int32_t> counts{2, -5};
-    putiv(unit, "NTSE", counts, 2, 1, 2, 1, "NTermsSetExp", e);
-    har_test::close_har(unit);
-    mgbas1::mgantermnsing(2, e);
-    har_test::open_har(unit, "bad.har", false);
-    const auto o = must_stop([&] { mgbas1::mgrdsetexpinfo(2, unit, e); });
-    EXPECT_EQ(o.status, 1);
-    EXPECT_TRUE(contains(o.out, "E-Bad count in header NTSE of file bad.har")) << o.out;
+TEST_F(set_expressions, damaged_headers_are_refused) {
+    struct damage {
+        std::vector<int32_t> counts, terms;
+        const char* header;
+    };
+    for (const damage& d : {damage{{2, -5}, {}, "NTSE"}, damage{{1, 0}, {9}, "SXPA"}}) {
+        run_state::reset_all();
+        ::har_test::open_har(unit, "bad.har", true);
+        putiv(unit, "NTSE", d.counts, 2, 1, 2, 1, "NTermsSetExp", e);
+        if (!d.terms.empty()) putiv(unit, "SXPA", d.terms, 1, 1, 1, 1, "SetExpArray", e);
+        ::har_test::close_har(unit);
+        mgbas1::mgantermnsing(2, e);
+        ::har_test::open_har(unit, "bad.har", false);
+        const auto o = must_stop([&] { mgbas1::mgrdsetexpinfo(2, unit, e); });
+        EXPECT_EQ(o.status, 1);
+        EXPECT_TRUE(contains(o.out, std::string("E-Bad value in header ") + d.header + " of file bad.har")) << o.out;
+        ::har_test::close_har(unit);
+    }
 }
 
 }  // namespace

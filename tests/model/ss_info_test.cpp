@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "base/fixed_text.h"
 #include "model/element_store.h"
 #include "model/mrmgcom1.h"
 #include "model/ss_info.h"
@@ -26,7 +27,7 @@ protected:
     void SetUp() override {
         test::SetUp();
         mrmgcom1::allst("p", 4, e);
-        mrmgcom1::allss("p", 2, e);
+        mrmgcom1::allss("p", 3, e);
         auto& m = mrmgcom1::vars();
         m.numst = 4;
         const char* names[] = {"small", "mid", "big", "other"};
@@ -175,7 +176,9 @@ TEST_F(ss_info_test, dictionary_matches_an_unordered_map) {
             dict->get(k, r);
             const auto it = reference.find(lowered(key));
             ASSERT_EQ(static_cast<bool>(r), it != reference.end()) << key;
-            if (r) ASSERT_EQ(r->map(1), it->second);
+            if (r) {
+                ASSERT_EQ(r->map(1), it->second);
+            }
         }
         ASSERT_EQ(dict->size(), static_cast<int32_t>(reference.size()));
     }

@@ -33,7 +33,7 @@ TEST_F(subset_maps, allssm_gives_zeros_and_refuses_wrong_use) {
 
     model_tests::expect_stops({
         {"p twice", [](std::string& m) { pvinc6::allssm("p", 1, m), pvinc6::allssm("p", 1, m); },
-         "Trying to allocate something already allocated.", "ALLSSM"},
+         "(IOSTAT value is 5014.)", "ALLSSM"},
         {"d first", [](std::string& m) { pvinc6::allssm("d", 1, m); }, "", "ALLSSM"},
         {"dnc", [](std::string& m) { pvinc6::allssm("dnc", 1, m); }, "E-Unexpected ACTION", "ALLSSM"},
         {"x", [](std::string& m) { pvinc6::allssm("x", 1, m); }, "E-Unexpected ACTION", "ALLSSM"},

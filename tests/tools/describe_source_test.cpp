@@ -279,6 +279,7 @@ TEST(describe_source, refusals) {
          "set 'W2' is defined after this one"},
         {source(R"({"set": {"name": "W", "size_coefficient": "A", "size": 3}})"), "size_coefficient must be an integer"},
         {source(R"({"subset": {"small": "S", "big": "S"}})"), "a set is not a subset of itself"},
+        {source(R"({"subset": {"small": "T", "big": "S", "kind": "x"}})"), "'kind' must be one letter of \"ensfC\""},
         {source(R"({"loop": {"index": "i", "over": "S"}})"), "'body' is missing"},
         {source(R"({"write": "A", "file": "OUT", "header": "W", "select": [{"index": "k"}]})"),
          "'k' is not the index of an open loop"},

@@ -61,12 +61,12 @@ private:
     void add_loop(const source_entry& s, int32_t level);
     void add_equation(const source_entry& s, const source_entry& eq);
     void add_library_submatrix(const source_entry& term, int32_t eqno, const std::vector<std::string>& indices,
-                               const std::vector<int32_t>& level_sets);
+                               const std::vector<int32_t>& row_sets);
     void add_update(const source_entry& s);
     void add_counted(const source_entry& s, const std::string& kind, int32_t& count);
     bool is_subset_of(int32_t small, int32_t big) const;
     // The argument codes of a READ, WRITE or DISPLAY ("select"), into rows 1..7 of two columns.
-    void add_selection(const source_entry& s, int32_t csno, bool is_variable, column_group& group,
+    void add_selection(const source_entry& s, int32_t number, bool is_variable, column_group& group,
                        int32_t entry, const std::string& arg_header, const std::string& set_header);
     int32_t element_position(const std::string& where, int32_t setno, const std::string& element) const;
     std::vector<int32_t> coefficient_numbers(const source_entry& s, const std::string& key) const;
@@ -76,7 +76,6 @@ private:
     statement_file_head make_head() const;
     std::vector<column> table_file_headers(const statement_file_head& head) const;
 
-    const json& source_;
     source_entry top_;
 
     name_table files_{"file"}, sets_{"set"}, coefficients_{"coefficient"}, variables_{"variable"},

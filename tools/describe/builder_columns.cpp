@@ -4,7 +4,7 @@
 
 namespace describe {
 
-builder::builder(const json& source) : source_(source), top_(source, "description source") {
+builder::builder(const json& source) : top_(source, "description source") {
     statement_rows_.add_text("IGTP", 2, "Statement kind");
     statement_rows_.add_ints("IGLN", "Line of the statement");
     statement_rows_.add_ints("IGCN", "Column of the statement");

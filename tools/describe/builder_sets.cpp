@@ -149,8 +149,8 @@ void builder::add_set(const source_entry& s, const source_entry& statement) {
         set_rows_["STZC"].ints[static_cast<std::size_t>(st - 1)]} : std::vector<int32_t>{});
 }
 
-// The terms of the expression in writing order; the size bound assumes no operand overlaps
-// (the sum of the operands' bounds), which holds for every operator.
+// The terms of the expression in writing order. The size bound is the sum of the
+// operands' bounds, an upper bound whatever the operators.
 void builder::add_set_expression(const source_entry& set, int32_t st) {
     int32_t terms = 0, singletons = 0, bound = 0, depth = 0;
     bool want_operand = true;

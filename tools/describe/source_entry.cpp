@@ -7,6 +7,19 @@
 
 namespace describe {
 
+namespace {
+
+// "'key' what" (built by appending: the compiler misreads a chain of + here).
+std::string about(std::string_view key, std::string_view what) {
+    std::string s = "'";
+    s += key;
+    s += "' ";
+    s += what;
+    return s;
+}
+
+}  // namespace
+
 void refuse(std::string_view where, std::string_view what) {
     throw source_error(std::string(where) + ": " + std::string(what));
 }
@@ -29,12 +42,12 @@ const json& source_entry::at(std::string_view key) const { return value_.at(std:
 
 std::string source_entry::text(std::string_view key, std::string_view fallback) const {
     if (!has(key)) return std::string(fallback);
-    if (!at(key).is_string()) refuse(where_, "'" + std::string(key) + "' must be a text");
+    if (!at(key).is_string()) refuse(where_, about(key, "must be a text"));
     return at(key).get<std::string>();
 }
 
 std::string source_entry::required_text(std::string_view key) const {
-    if (!has(key)) refuse(where_, "'" + std::string(key) + "' is missing");
+    if (!has(key)) refuse(where_, about(key, "is missing"));
     return text(key);
 }
 
@@ -42,19 +55,19 @@ int32_t source_entry::integer(std::string_view key, int32_t fallback) const {
     if (!has(key)) return fallback;
     const json& v = at(key);
     if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX) {
-        refuse(where_, "'" + std::string(key) + "' must be a 32-bit integer");
+        refuse(where_, about(key, "must be a 32-bit integer"));
     }
     return v.get<int32_t>();
 }
 
 int32_t source_entry::required_integer(std::string_view key) const {
-    if (!has(key)) refuse(where_, "'" + std::string(key) + "' is missing");
+    if (!has(key)) refuse(where_, about(key, "is missing"));
     return integer(key);
 }
 
 bool source_entry::flag(std::string_view key, bool fallback) const {
     if (!has(key)) return fallback;
-    if (!at(key).is_boolean()) refuse(where_, "'" + std::string(key) + "' must be true or false");
+    if (!at(key).is_boolean()) refuse(where_, about(key, "must be true or false"));
     return at(key).get<bool>();
 }
 
@@ -62,7 +75,8 @@ char source_entry::letter(std::string_view key, char fallback, std::string_view 
     if (!has(key)) return fallback;
     const std::string v = text(key);
     if (v.size() != 1 || (!allowed.empty() && allowed.find(v[0]) == std::string_view::npos)) {
-        refuse(where_, "'" + std::string(key) + "' must be one letter of \"" + std::string(allowed) + "\"");
+        refuse(where_, about(key, allowed.empty() ? std::string("must be one letter")
+                                                  : "must be one letter of \"" + std::string(allowed) + "\""));
     }
     return v[0];
 }
@@ -70,7 +84,7 @@ char source_entry::letter(std::string_view key, char fallback, std::string_view 
 std::vector<std::string> source_entry::texts(std::string_view key) const {
     std::vector<std::string> out;
     for (const json& v : list(key)) {
-        if (!v.is_string()) refuse(where_, "'" + std::string(key) + "' must hold texts");
+        if (!v.is_string()) refuse(where_, about(key, "must hold texts"));
         out.push_back(v.get<std::string>());
     }
     return out;
@@ -80,7 +94,7 @@ std::vector<int32_t> source_entry::integers(std::string_view key) const {
     std::vector<int32_t> out;
     for (const json& v : list(key)) {
         if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX) {
-            refuse(where_, "'" + std::string(key) + "' must hold 32-bit integers");
+            refuse(where_, about(key, "must hold 32-bit integers"));
         }
         out.push_back(v.get<int32_t>());
     }
@@ -90,12 +104,12 @@ std::vector<int32_t> source_entry::integers(std::string_view key) const {
 const json& source_entry::list(std::string_view key) const {
     static const json empty = json::array();
     if (!has(key)) return empty;
-    if (!at(key).is_array()) refuse(where_, "'" + std::string(key) + "' must be a list");
+    if (!at(key).is_array()) refuse(where_, about(key, "must be a list"));
     return at(key);
 }
 
 source_entry source_entry::child(std::string_view key) const {
-    if (!has(key)) refuse(where_, "'" + std::string(key) + "' is missing");
+    if (!has(key)) refuse(where_, about(key, "is missing"));
     return source_entry(at(key), where_ + ", " + std::string(key));
 }
 

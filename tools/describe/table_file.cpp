@@ -49,6 +49,7 @@ void write_table_file(const std::string& path, const description& d) {
     kvwpri(unit, errmes);
     for (const column& c : d.headers) put_column(unit, c, errmes);
     clnwhf(unit, "keep", errmes);
+    kvuni2("end", unit, unit_description, errmes);
 }
 
 }  // namespace describe

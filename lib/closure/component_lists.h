@@ -1,0 +1,40 @@
+// Component pointer lists: a choice of components of a series of variables (exogenous,
+// shocked, retained ...). Per variable a count: 0 none chosen, the variable's size all
+// chosen (no entries), otherwise that many component numbers, strictly increasing, in one
+// list of the partially chosen variables, variable after variable.
+//
+// Arrays are spans whose size() is their declared size; the lists' capacity is their size().
+// Every failure ends the run; errmes may come back with a warning.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+// Reads the list stored under `header`: numcom(1..nvar) the counts, totlis the list's
+// length, list(1..totlis) the entries; all are checked against the variable sizes vectle.
+// Header-array form (a unit opened for stream access, style "ha"): the counts header and
+// the list header (`header` with "L" as its 4th character). "4b" form (style "4b", or any
+// unit not opened for stream access): the record holding `header`, then the counts and the
+// list as two block-record runs. Without `knowreadtype` the style is the one the file
+// records. `name2` names the list's capacity in the report when the list does not fit.
+void rptrd(int32_t unit, std::string_view header, bool knowreadtype, std::string_view readtype, int32_t nvar,
+           std::span<const int32_t> vectle, std::span<int32_t> numcom, int32_t& totlis, std::string_view name2,
+           std::span<int32_t> list, std::string& errmes);
+
+// setval(k) = value for each component k of one variable (size ntot, count nset) that
+// the list names from the cursor nlistu on (all of them when nset = ntot; nothing when
+// nset > ntot). The cursor moves on over the entries used.
+void vlset(int32_t ntot, int32_t nset, int32_t value, int32_t totinl, std::span<const int32_t> list,
+           int32_t& nlistu, std::span<int32_t> setval, std::string& errmes);
+
+// For a big list and a sub list over the same `number` variables (sizes maxnum): one flag
+// per member of the big list, variable after variable and in component order, fun = 1 when
+// the component is in the sub list too and 0 otherwise. tbigse is the number of flags,
+// tsubse the number of ones. A variable whose big-list count is 0 is passed over, its
+// sub-list entries included. workin is work space for the largest variable.
+void sbset(int32_t number, std::span<const int32_t> maxnum, std::span<const int32_t> bignum, int32_t tbigli,
+           std::span<const int32_t> biglis, std::span<const int32_t> subnum, int32_t tsubli,
+           std::span<const int32_t> sublis, std::span<int32_t> fun, int32_t& tbigse, int32_t& tsubse,
+           std::span<int32_t> workin, std::string& errmes);

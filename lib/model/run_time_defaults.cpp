@@ -1,0 +1,183 @@
+#include "model/run_time_additions.h"
+
+#include "base/kv_callinfo.h"
+#include "model/mrmgcom1.h"
+
+// Default values of new entries of the model tables (the set and statement defaults serve
+// the run; the others the model compiler's side).
+namespace table {
+
+namespace {
+
+// A text entry blank at its column's width.
+template <class Column>
+void blank(Column& c, int32_t i) {
+    c(i) = c.fill();
+}
+
+}  // namespace
+
+void mrnewig(int32_t igno) {
+    static const kv_callinfo::routine_name name{"MRNEWIG"};
+    kv_callinfo::call_frame frame(name);
+    auto& m = mrmgcom1::vars();
+    m.igtp(igno) = "  ";
+    m.igpostsim(igno) = "n";
+    m.iglno(igno) = -1;
+    m.igtbn(igno) = -1;
+    m.ncsrig(igno) = -1;
+    m.igcno(igno) = -1;
+    if (!m.igsc.allocated()) return;
+    m.igsc(igno) = -1;
+    m.igec(igno) = -1;
+    m.igsyer(igno) = "n";
+    m.igsmer(igno) = "n";
+    m.igiskw(igno) = "n";
+    m.igendlno(igno) = -1;
+    m.igendcno(igno) = -1;
+    m.igslineqn(igno) = -1;
+    m.igelineqn(igno) = -1;
+}
+
+void mrnewst(int32_t stno) {
+    static const kv_callinfo::routine_name name{"MRNEWST"};
+    kv_callinfo::call_frame frame(name);
+    auto& m = mrmgcom1::vars();
+    blank(m.stnam, stno);
+    m.stszub(stno) = 0;
+    m.stnamedby(stno) = "u";
+    m.stszst(stno) = "u";
+    m.stadd(stno) = 0;
+    m.stelst(stno) = "u";
+    m.stszcn(stno) = 0;
+    m.stelfn(stno) = 0;
+    blank(m.stelhd, stno);
+    m.sttp(stno) = " ";
+    m.stpostsim(stno) = "n";
+    m.stiscn(stno) = 0;
+    m.stiecn(stno) = 0;
+    m.stisin(stno) = 0;
+    m.stiein(stno) = 0;
+    blank(m.stistm, stno);
+}
+
+void mrnewud(int32_t udno) {
+    static const kv_callinfo::routine_name name{"MRNEWUD"};
+    kv_callinfo::call_frame frame(name);
+    auto& m = mrmgcom1::vars();
+    m.udlscn(udno) = 0;
+    m.udncvi(udno) = 0;
+    m.udcvip(udno) = 0;
+    m.udtp(udno) = "p";
+    m.udastp(udno) = "n";
+    blank(m.udlscs, udno);
+}
+
+void mrnewvc(int32_t vcno) {
+    static const kv_callinfo::routine_name name{"MRNEWVC"};
+    kv_callinfo::call_frame frame(name);
+    auto& m = mrmgcom1::vars();
+    blank(m.vcnam, vcno);
+    m.vcnind(vcno) = 0;
+    m.vctp(vcno) = "p";
+    m.vclsbn(vcno) = 0;
+    m.vcstnp(vcno) = 0;
+    m.vcbseq(vcno) = 0;
+    m.vcbsor(vcno) = 0;
+    m.vcstat(vcno) = "c";
+    blank(m.vclb, vcno);
+    m.ncsmvc(vcno) = 0;
+    m.vcsm(vcno) = false;
+    m.vclev(vcno) = 0;
+    blank(m.vclevc, vcno);
+    m.vcvpqtype(vcno) = "u";
+    m.vchasios(vcno) = "n";
+}
+
+void mrnewcs(int32_t csno) {
+    static const kv_callinfo::routine_name name{"MRNEWCS"};
+    kv_callinfo::call_frame frame(name);
+    auto& m = mrmgcom1::vars();
+    blank(m.csnam, csno);
+    m.cslsbn(csno) = 0;
+    m.cslmdn(csno) = 0;
+    m.csdif(csno) = 0;
+    m.csnind(csno) = 0;
+    m.csstnp(csno) = 0;
+    blank(m.cslb, csno);
+    blank(m.cstp, csno);
+    m.csiufm(csno) = "n";
+    m.csmptp(csno) = "? ";
+    m.cspostsim(csno) = "n";
+    m.csmpdm(csno) = 0;
+    m.csmpcd(csno) = 0;
+    m.csas(csno) = "n";
+    m.csvrp(csno) = 0;
+    m.cssm(csno) = false;
+    m.csow(csno) = false;
+    m.csvpqtype(csno) = "u";
+    m.cschlen(csno) = 0;
+}
+
+void mrneweq(int32_t eqno) {
+    static const kv_callinfo::routine_name name{"MRNEWEQ"};
+    kv_callinfo::call_frame frame(name);
+    auto& m = mrmgcom1::vars();
+    blank(m.eqnam, eqno);
+    m.eqnind(eqno) = 0;
+    m.eqstnp(eqno) = 0;
+    m.eqign(eqno) = 0;
+    m.eqstat(eqno) = "c";
+    blank(m.eqlb, eqno);
+    m.eqsm(eqno) = false;
+    blank(m.eqorig, eqno);
+    m.eqendename_lno(eqno) = -1;
+    m.eqendename_cno(eqno) = -1;
+    m.eqendformula_lno(eqno) = -1;
+    m.eqendformula_cno(eqno) = -1;
+    m.eqhomotopycsno(eqno) = 0;
+}
+
+void mrnewfm(int32_t fmno) {
+    static const kv_callinfo::routine_name name{"MRNEWFM"};
+    kv_callinfo::call_frame frame(name);
+    auto& m = mrmgcom1::vars();
+    blank(m.fmlscs, fmno);
+    m.fmlscn(fmno) = 0;
+    m.fmncsi(fmno) = 0;
+    m.fmcsip(fmno) = 0;
+    m.fminit(fmno) = "n";
+    m.fminitwrudv(fmno) = "n";
+    m.fminitwrudvfileno(fmno) = 0;
+    blank(m.fminitwrudvheader, fmno);
+    blank(m.fminitwrudvlongname, fmno);
+    blank(m.fmastp, fmno);
+    m.fmtp(fmno) = "u";
+    blank(m.fmlb, fmno);
+    m.fmsm(fmno) = false;
+    m.fmhasras(fmno) = "n";
+    m.fmsizelhsmapinfo(fmno) = 0;
+    m.fmhasrandom(fmno) = "n";
+    m.fmloopcontrolloopindex(fmno) = 0;
+    m.fmloopcontrolloopigno(fmno) = 0;
+    m.fmloopcontrolchecktype(fmno) = "u";
+}
+
+void mrnewrd(int32_t rdno) {
+    static const kv_callinfo::routine_name name{"MRNEWRD"};
+    kv_callinfo::call_frame frame(name);
+    auto& m = mrmgcom1::vars();
+    m.rdcsn(rdno) = 0;
+    m.rdfln(rdno) = 0;
+    m.rdinit(rdno) = "n";
+    m.rdud(rdno) = "n";
+    blank(m.rdtp, rdno);
+    m.rdifheaderexists(rdno) = "n";
+    m.rdastp(rdno) = "n";
+    blank(m.rdhd, rdno);
+    blank(m.rdlnm, rdno);
+    m.rdsm(rdno) = false;
+    m.rdarg(rdno).fill(0);
+}
+
+}  // namespace table
