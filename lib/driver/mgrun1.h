@@ -12,6 +12,7 @@ struct module {
     int32_t numthreadsforbs = 1;  // backsolves
     int32_t numthreadsforsm = 1;  // submatrices
     int32_t numthreadsforud = 1;  // updates
+    bool wrcvl = false;  // coefficient values are written to the CVL file
     void reset() { *this = module(); }
 };
 

@@ -253,7 +253,9 @@ int32_t take(connection& c, std::byte* dest, std::size_t n, std::size_t& got) {
     off_t size = 0;
     if (const int32_t e = file_size(c, size); e != 0) return e;
     const auto more = static_cast<std::size_t>(std::clamp<off_t>(size - c.pos, 0, static_cast<off_t>(rest)));
-    if (::lseek(c.fd, c.pos + static_cast<off_t>(more), SEEK_SET) < 0) return fail_errno("Cannot position file", c.name);
+    if (::lseek(c.fd, c.pos + static_cast<off_t>(more), SEEK_SET) < 0) {
+        return fail_errno("Cannot position file", c.name);
+    }
     got += more;
     c.pos += static_cast<off_t>(more);
     c.in_eof = more < rest;

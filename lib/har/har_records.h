@@ -115,15 +115,16 @@ public:
     body_builder& i4(int32_t v) { return raw(&v, sizeof v); }
     body_builder& i8(int64_t v) { return raw(&v, sizeof v); }
     body_builder& blanks(std::size_t n) {
-        out_.resize(out_.size() + n, std::byte{' '});
+        out_.insert(out_.end(), n, std::byte{' '});
         return *this;
     }
     // `text` cut or blank-filled to `width` characters.
     body_builder& chars(std::string_view text, std::size_t width);
+    // Appended by insert, not by a resize and a copy into the new end: the compiler cannot
+    // prove that size plus n does not wrap and warns of an overflowing copy.
     body_builder& raw(const void* p, std::size_t n) {
-        const std::size_t at = out_.size();
-        out_.resize(at + n);
-        if (n > 0) std::memcpy(out_.data() + at, p, n);
+        const auto* first = static_cast<const std::byte*>(p);
+        out_.insert(out_.end(), first, first + n);
         return *this;
     }
     bytes view() const { return out_; }

@@ -235,7 +235,9 @@ void parse_header_v3(int32_t unitnr, header_index& hindex) {
         rec::read(unitnr, body, caller, 240, 4);
         rec::expect_length(body, 8, caller, 240);
         const m_str::str key(rec::body_reader(body, 4).chars(4));
-        if (fixed::is_blank(key.chars())) return block_records::damaged(caller, 240, "Problem blanks when subhead expected");
+        if (fixed::is_blank(key.chars())) {
+            return block_records::damaged(caller, 240, "Problem blanks when subhead expected");
+        }
         if (key.chars() == "END ") return;
         create_header_methods::replicate_header_from_file(unitnr, hindex, key, k);
         const header_info_ref info = header_index_types::subheader(hindex, key);

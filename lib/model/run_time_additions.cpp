@@ -2,13 +2,13 @@
 
 #include <array>
 #include <cstdio>
-#include <tuple>
 
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/memory_checks.h"
 #include "base/termination.h"
+#include "model/column_group.h"
 #include "model/mrmgcom1.h"
 #include "model/set_expressions.h"
 #include "model/storage.h"
@@ -17,8 +17,6 @@ namespace table {
 
 namespace {
 
-using mrmgcom1::column;
-
 constexpr int32_t most_system_names = 999999999;
 constexpr int32_t expression_code = mgbas1::setexpressionint;
 
@@ -26,19 +24,7 @@ void internal(std::string_view caller, std::string_view text) {
     termination::error_stop(caller, text, termination::internal_error);
 }
 
-// A group of columns seen as one allocation group.
-template <class... Columns>
-struct group {
-    std::tuple<Columns&...> columns;
-    template <class F>
-    void each_column(F&& f) {
-        std::apply([&](auto&... c) { (f(c), ...); }, columns);
-    }
-};
-template <class... Columns>
-group<Columns...> group_of(Columns&... c) {
-    return group<Columns...>{std::tie(c...)};
-}
+using mrmgcom1::group_of;
 
 template <class Group>
 void keeping(Group g, std::string_view caller, std::string_view action, int32_t desval, int32_t minval,

@@ -1,5 +1,6 @@
 #include "model/run_time_additions.h"
 
+#include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "model/mrmgcom1.h"
 
@@ -10,10 +11,7 @@ namespace table {
 namespace {
 
 // A text entry blank at its column's width.
-template <class Column>
-void blank(Column& c, int32_t i) {
-    c(i) = c.fill();
-}
+void blank(mrmgcom1::column<std::string>& c, int32_t i) { fixed::assign(c(i), ""); }
 
 }  // namespace
 
@@ -21,8 +19,8 @@ void mrnewig(int32_t igno) {
     static const kv_callinfo::routine_name name{"MRNEWIG"};
     kv_callinfo::call_frame frame(name);
     auto& m = mrmgcom1::vars();
-    m.igtp(igno) = "  ";
-    m.igpostsim(igno) = "n";
+    fixed::assign(m.igtp(igno), "  ");
+    fixed::assign(m.igpostsim(igno), "n");
     m.iglno(igno) = -1;
     m.igtbn(igno) = -1;
     m.ncsrig(igno) = -1;
@@ -30,9 +28,9 @@ void mrnewig(int32_t igno) {
     if (!m.igsc.allocated()) return;
     m.igsc(igno) = -1;
     m.igec(igno) = -1;
-    m.igsyer(igno) = "n";
-    m.igsmer(igno) = "n";
-    m.igiskw(igno) = "n";
+    fixed::assign(m.igsyer(igno), "n");
+    fixed::assign(m.igsmer(igno), "n");
+    fixed::assign(m.igiskw(igno), "n");
     m.igendlno(igno) = -1;
     m.igendcno(igno) = -1;
     m.igslineqn(igno) = -1;
@@ -45,15 +43,15 @@ void mrnewst(int32_t stno) {
     auto& m = mrmgcom1::vars();
     blank(m.stnam, stno);
     m.stszub(stno) = 0;
-    m.stnamedby(stno) = "u";
-    m.stszst(stno) = "u";
+    fixed::assign(m.stnamedby(stno), "u");
+    fixed::assign(m.stszst(stno), "u");
     m.stadd(stno) = 0;
-    m.stelst(stno) = "u";
+    fixed::assign(m.stelst(stno), "u");
     m.stszcn(stno) = 0;
     m.stelfn(stno) = 0;
     blank(m.stelhd, stno);
-    m.sttp(stno) = " ";
-    m.stpostsim(stno) = "n";
+    fixed::assign(m.sttp(stno), " ");
+    fixed::assign(m.stpostsim(stno), "n");
     m.stiscn(stno) = 0;
     m.stiecn(stno) = 0;
     m.stisin(stno) = 0;
@@ -68,8 +66,8 @@ void mrnewud(int32_t udno) {
     m.udlscn(udno) = 0;
     m.udncvi(udno) = 0;
     m.udcvip(udno) = 0;
-    m.udtp(udno) = "p";
-    m.udastp(udno) = "n";
+    fixed::assign(m.udtp(udno), "p");
+    fixed::assign(m.udastp(udno), "n");
     blank(m.udlscs, udno);
 }
 
@@ -79,19 +77,19 @@ void mrnewvc(int32_t vcno) {
     auto& m = mrmgcom1::vars();
     blank(m.vcnam, vcno);
     m.vcnind(vcno) = 0;
-    m.vctp(vcno) = "p";
+    fixed::assign(m.vctp(vcno), "p");
     m.vclsbn(vcno) = 0;
     m.vcstnp(vcno) = 0;
     m.vcbseq(vcno) = 0;
     m.vcbsor(vcno) = 0;
-    m.vcstat(vcno) = "c";
+    fixed::assign(m.vcstat(vcno), "c");
     blank(m.vclb, vcno);
     m.ncsmvc(vcno) = 0;
     m.vcsm(vcno) = false;
     m.vclev(vcno) = 0;
     blank(m.vclevc, vcno);
-    m.vcvpqtype(vcno) = "u";
-    m.vchasios(vcno) = "n";
+    fixed::assign(m.vcvpqtype(vcno), "u");
+    fixed::assign(m.vchasios(vcno), "n");
 }
 
 void mrnewcs(int32_t csno) {
@@ -106,16 +104,16 @@ void mrnewcs(int32_t csno) {
     m.csstnp(csno) = 0;
     blank(m.cslb, csno);
     blank(m.cstp, csno);
-    m.csiufm(csno) = "n";
-    m.csmptp(csno) = "? ";
-    m.cspostsim(csno) = "n";
+    fixed::assign(m.csiufm(csno), "n");
+    fixed::assign(m.csmptp(csno), "? ");
+    fixed::assign(m.cspostsim(csno), "n");
     m.csmpdm(csno) = 0;
     m.csmpcd(csno) = 0;
-    m.csas(csno) = "n";
+    fixed::assign(m.csas(csno), "n");
     m.csvrp(csno) = 0;
     m.cssm(csno) = false;
     m.csow(csno) = false;
-    m.csvpqtype(csno) = "u";
+    fixed::assign(m.csvpqtype(csno), "u");
     m.cschlen(csno) = 0;
 }
 
@@ -127,7 +125,7 @@ void mrneweq(int32_t eqno) {
     m.eqnind(eqno) = 0;
     m.eqstnp(eqno) = 0;
     m.eqign(eqno) = 0;
-    m.eqstat(eqno) = "c";
+    fixed::assign(m.eqstat(eqno), "c");
     blank(m.eqlb, eqno);
     m.eqsm(eqno) = false;
     blank(m.eqorig, eqno);
@@ -146,21 +144,21 @@ void mrnewfm(int32_t fmno) {
     m.fmlscn(fmno) = 0;
     m.fmncsi(fmno) = 0;
     m.fmcsip(fmno) = 0;
-    m.fminit(fmno) = "n";
-    m.fminitwrudv(fmno) = "n";
+    fixed::assign(m.fminit(fmno), "n");
+    fixed::assign(m.fminitwrudv(fmno), "n");
     m.fminitwrudvfileno(fmno) = 0;
     blank(m.fminitwrudvheader, fmno);
     blank(m.fminitwrudvlongname, fmno);
     blank(m.fmastp, fmno);
-    m.fmtp(fmno) = "u";
+    fixed::assign(m.fmtp(fmno), "u");
     blank(m.fmlb, fmno);
     m.fmsm(fmno) = false;
-    m.fmhasras(fmno) = "n";
+    fixed::assign(m.fmhasras(fmno), "n");
     m.fmsizelhsmapinfo(fmno) = 0;
-    m.fmhasrandom(fmno) = "n";
+    fixed::assign(m.fmhasrandom(fmno), "n");
     m.fmloopcontrolloopindex(fmno) = 0;
     m.fmloopcontrolloopigno(fmno) = 0;
-    m.fmloopcontrolchecktype(fmno) = "u";
+    fixed::assign(m.fmloopcontrolchecktype(fmno), "u");
 }
 
 void mrnewrd(int32_t rdno) {
@@ -169,11 +167,11 @@ void mrnewrd(int32_t rdno) {
     auto& m = mrmgcom1::vars();
     m.rdcsn(rdno) = 0;
     m.rdfln(rdno) = 0;
-    m.rdinit(rdno) = "n";
-    m.rdud(rdno) = "n";
+    fixed::assign(m.rdinit(rdno), "n");
+    fixed::assign(m.rdud(rdno), "n");
     blank(m.rdtp, rdno);
-    m.rdifheaderexists(rdno) = "n";
-    m.rdastp(rdno) = "n";
+    fixed::assign(m.rdifheaderexists(rdno), "n");
+    fixed::assign(m.rdastp(rdno), "n");
     blank(m.rdhd, rdno);
     blank(m.rdlnm, rdno);
     m.rdsm(rdno) = false;

@@ -10,7 +10,10 @@
 #include "base/element_names.h"
 #include "base/termination.h"
 #include "manual/kvmanref.h"
+#include "driver/program_hooks.h"
 #include "model/mrmgcom1.h"
+#include "statements/assertion_reports.h"
+#include "statements/statement_text.h"
 
 namespace aritherror {
 
@@ -122,13 +125,119 @@ void print_active_indices(const aritherror::variables& a, std::string& errmes) {
 }
 
 void fatal(std::string_view text, int32_t error_type, std::string& errmes) {
-    fixed::assign(errmes, text);
-    termination::error_stop("MGIER ", errmes, error_type);
+    statement_text::fatal("MGIER ", text, error_type, errmes);
+}
+
+// The coefficients (positive) and variables (negative) that the updates of coefficient
+// csno use, each once; false after an internal error.
+bool update_quantities(int32_t csno, std::vector<int32_t>& list, std::string& errmes) {
+    const auto& m = mrmgcom1::vars();
+    int32_t total = 0;
+    for (int32_t u = 1; u <= m.numud; ++u) {
+        if (m.udlscn(u) == csno) total += m.udncvi(u);
+    }
+    int32_t p = 0;
+    for (int32_t u = 1; u <= m.numud && total > 0; ++u) {
+        if (p + m.udncvi(u) > m.dimudcvi) {
+            fatal("E-UDCVISkip problem", termination::internal_error, errmes);
+            return false;
+        }
+        if (m.udlscn(u) == csno) {
+            for (int32_t j = 1; j <= m.udncvi(u); ++j) {
+                const int32_t entry = m.udcvi(p + j);
+                if (std::find(list.begin(), list.end(), entry) == list.end()) list.push_back(entry);
+            }
+        }
+        p += m.udncvi(u);
+    }
+    if (static_cast<int32_t>(list.size()) > total) {
+        fatal("E-NumCoefVar problem", termination::internal_error, errmes);
+        return false;
+    }
+    return true;
+}
+
+bool valid_statement_kind(std::string_view kind) {
+    for (std::string_view k : {"fm", "ud", "sm", "bs", "as", "st", "cy", "br"}) {
+        if (kind == k) return true;
+    }
+    return false;
+}
+
+// Writes the values of the listed quantities to the Assert Fail file, one header each.
+void write_values(const std::vector<int32_t>& list, std::string& errmes) {
+    const auto& m = mrmgcom1::vars();
+    std::string first;
+    std::string last;
+    bool coefficients = false;
+    bool variables = false;
+    bool told_out_of_headers = false;
+    for (int32_t entry : list) {
+        if (entry == 0) {
+            fatal("E-Unexpected ThisCVNO=0", termination::internal_error, errmes);
+            return;
+        }
+        const bool coefficient = entry > 0;
+        const std::string quantity = statement_text::name_of(coefficient ? m.csnam(entry) : m.vcnam(-entry));
+        std::string header;
+        if (!mgbas1::next_assert_fail_header(header)) {
+            if (!told_out_of_headers) {
+                say(" [Sorry unable to write values of " + statement_text::quoted(quantity) +
+                    " - have run out of headers]");
+            }
+            told_out_of_headers = true;
+            continue;
+        }
+        (first.empty() ? first : last) = header;
+        (coefficient ? coefficients : variables) = true;
+        program_hooks::value_write request;
+        request.csvctp = coefficient ? "cs" : "vc";
+        request.csvcno = coefficient ? entry : -entry;
+        request.writeto = "har";
+        request.wrun = mgbas1::assertions().assertfailunit;
+        request.headin = header;
+        request.speclname = fixed::make("Values of " + quantity, 70);
+        request.writereal = true;
+        mgwcuvv(request, errmes);
+    }
+    if (first.empty()) return;
+    const std::string word = coefficients && variables ? "Coeff/Variable" : coefficients ? "Coefficient" : "Variable";
+    if (last.empty()) {
+        say(" [Have written " + word + " values to header " + statement_text::quoted(first));
+    } else {
+        say(" [Have written " + word + " values to headers " + statement_text::quoted(first) + " to " +
+            statement_text::quoted(last));
+    }
+    say("  of file " + statement_text::quoted(fixed::trim(mgbas1::assertions().assertfailfilename)) + ".]");
 }
 
 }  // namespace
 
-void mgier(int32_t ier, int32_t /*axtun*/, std::string& errmes) {
+void mgierheader(std::string_view actp, int32_t actno1, int32_t actno2, std::string& thisheader,
+                 int32_t& lenthisheader, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"MGIERHeader"};
+    kv_callinfo::call_frame frame(name);
+    const std::string s1 = std::to_string(actno1);
+    const std::string s2 = std::to_string(actno2);
+    std::string header;
+    if (actp == "fm") {
+        header = "FM" + s1;
+    } else if (actp == "sm") {
+        header = "SME" + s1 + "V" + s2;
+    } else if (actp == "bs") {
+        header = "BSE" + s1 + "V" + s2;
+    } else if (actp == "ud") {
+        header = "UD" + s1;
+    } else {
+        statement_text::fatal("MGIERHeader", "E-Unexpected ACTP: " + std::string(actp) + " [Expect fm,sm,bs or ud]",
+                              termination::internal_error, errmes);
+        return;
+    }
+    fixed::assign(thisheader, header);
+    lenthisheader = static_cast<int32_t>(header.size());
+}
+
+void mgier(int32_t ier, int32_t axtun, std::string& errmes) {
     if (fixed::begins_with(errmes, 'E')) return;
     static const kv_callinfo::routine_name name{"MGIER "};
     kv_callinfo::call_frame frame(name);
@@ -157,6 +266,19 @@ void mgier(int32_t ier, int32_t /*axtun*/, std::string& errmes) {
     }
     if (op != nullptr) print_operation(*op, a);
     if (!from_flag_check) print_active_indices(a, errmes);
+
+    std::vector<int32_t> list;
+    if (completing_update) {
+        if (!update_quantities(axtun, list, errmes)) return;
+    } else {
+        if (!valid_statement_kind(a.currentigtp)) {
+            fatal("E-Unexpected currentIGTP:" + a.currentigtp, termination::internal_error, errmes);
+            return;
+        }
+        // The failing subexpression, the expression's text and the quantities it uses come
+        // from its stored token form, which needs the expression walker.
+    }
+    write_values(list, errmes);
 
     if (!completing_update) say("\\\\n    This occurred doing " + action + ",\\\\n    " + where + ".");
     kvmanref::manreftt("kvd9.7.4", "[See section 7.4 of KVD-9.]", errmes);

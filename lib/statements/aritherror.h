@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace aritherror {
 
@@ -53,3 +54,8 @@ variables& vars();
 // and -120 the report returns and the caller stops the run. Does nothing when `errmes`
 // already begins with "E".
 void mgier(int32_t ier, int32_t axtun, std::string& errmes);
+
+// Name of the header of the table file that holds the token form of action actp ("fm",
+// "sm", "bs", "ud") number actno1 (and variable actno2 for "sm" and "bs").
+void mgierheader(std::string_view actp, int32_t actno1, int32_t actno2, std::string& thisheader,
+                 int32_t& lenthisheader, std::string& errmes);

@@ -57,7 +57,7 @@ protected:
         if (with_style) json += R"({"name":"XXWT","layout":"1C","dims":[1],"strlen":2,"values":["ha"]},)";
         json += R"({"name":"OREX","layout":"2I","dims":[3,1],"type":"i","values":)" + har_test::json_ints(c) +
                 "},";
-        if (list_dims.empty()) list_dims = "[" + std::to_string(l.size()) + ",1]";
+        if (list_dims.empty()) list_dims = std::string("[").append(std::to_string(l.size())).append(",1]");
         json += R"({"name":"OREL","layout":"2I","dims":)" + list_dims + R"(,"type":"i","values":)" +
                 har_test::json_ints(l) + "}]";
         const std::string dir = TEST_DATA_DIR;

@@ -268,7 +268,8 @@ TEST_F(CreationInfo, HeaderArrayFormsRoundTrip) {
     const int32_t in = header_file("c.har", units::file_status::old_file);
     for (const char* name : {"XXCR", "XXCD", "XXCP", "XXTD"}) EXPECT_TRUE(har_files::file_has_header(in, name)) << name;
     auto o = run([&] { rcrepw(in, "header", true, 0, errmes); });
-    const std::regex echo(" \n  !  This file was created at \\d\\d:\\d\\d:\\d\\d on \\d\\d-[A-Z]{3}-\\d{4} by the program\n"
+    const std::regex echo(" \n  !  This file was created at \\d\\d:\\d\\d:\\d\\d on \\d\\d-[A-Z]{3}-\\d{4} "
+                          "by the program\n"
                           "  !    " + program + "\n"
                           "  !  which accesses some of the routines in the KORVINE software release\n"
                           "  !    " + std::string(fixed::trim(release_text())) + "\n"

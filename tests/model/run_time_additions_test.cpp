@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "model/code_generation_state.h"
 #include "model/mrmgcom1.h"
 #include "model/run_time_additions.h"
 #include "model/set_expressions.h"
@@ -268,7 +269,23 @@ TEST_F(additions, allocators_keep_or_renew_their_tables) {
         {"bst other", [](std::string& e2) { table::mrabst("x", 2, 2, e2); }, "E-Unexpected ACTION", "MRABST"},
         {"omt twice", [](std::string& e2) { table::mraomt("p", 2, 2, e2), table::mraomt("p", 2, 2, e2); },
          "(IOSTAT value is 5014.)", "MRAOMT"},
+        {"code lines dnc", [](std::string& e2) { mrcddec::mracdl("dnc", 2, 2, e2); }, "E-Unexpected ACTION",
+         "MRACDL"},
     });
+}
+
+TEST_F(additions, code_generation_tables_grow_keeping_their_entries) {
+    auto& v = mrcddec::vars();
+    mrcddec::mraclk("p", 2, 2, e);
+    v.clsk(2) = 5;
+    v.cdecsk(2) = "x";
+    mrcddec::mraclk("d", 6, 3, e);
+    EXPECT_EQ(v.mmclsk, 6);
+    EXPECT_EQ(v.clsk(2), 5);
+    EXPECT_EQ(v.cdecsk(2), "x");
+    EXPECT_EQ(v.cdecsk.size(), 6);
+    mrcddec::mranit("p", 3, 3, e);
+    EXPECT_EQ(v.iitvst.size(), 3);
 }
 
 }  // namespace

@@ -25,6 +25,8 @@
 #include "closure/closure_analysis.h"
 #include "driver/mgrun1.h"
 #include "files/record_conventions.h"
+#include "files/data_files.h"
+#include "files/run_files.h"
 #include "har/har_files.h"
 #include "har/read_write_error_handler.h"
 #include "model/condensation_tables.h"
@@ -47,6 +49,7 @@
 #include "model/mrmgcom1.h"
 #include "model/axs_splitting.h"
 #include "model/axt_reader_stores.h"
+#include "model/code_generation_state.h"
 #include "model/mirreference.h"
 #include "model/run_time_additions.h"
 #include "model/set_expressions.h"
@@ -56,6 +59,17 @@
 #include "startup/mgdebg.h"
 #include "startup/run_control.h"
 #include "statements/aritherror.h"
+#include "statements/action_timing.h"
+#include "statements/assertion_reports.h"
+#include "statements/coefficient_views.h"
+#include "statements/component_values.h"
+#include "statements/membership_functions.h"
+#include "driver/program_hooks.h"
+#include "driver/run_passes.h"
+#include "model/coefficient_memory.h"
+#include "model/memory_estimates.h"
+#include "model/solution_storage.h"
+#include "model/string_store.h"
 #include "support/scratch_dir.h"
 
 namespace run_state {
@@ -95,6 +109,7 @@ inline void reset_all() {
     pvinc3::vars().reset();
     pvinc6::vars().reset();
     mgbas1::setexp().reset(); ss_info::vars().reset(); table::vars().reset(); mirreference::vars().reset();
+    mrcddec::vars().reset();
     mgbas1::vars().reset();
     mgmemwf::vars().reset();
     mgbas1::pointer_placeholders().reset();
@@ -125,6 +140,10 @@ inline void reset_all() {
     newtr::vars().reset();
     newtrptlog::vars().reset();
     mgchel::vars().reset();
+    action_timing::vars().reset(); mgbas1::assertions().reset(); mgrcw1::vars().reset(); coefficient_views::vars().reset(); mgrun1::dump().reset(); mapping_methods::vars().reset(); mrmgcom1::membership().reset();
+    run_files::vars().reset();
+    data_files::vars().reset();
+    program_hooks::vars().reset(); psimmod1::vars().reset(); pvinc1::run().reset(); mgbas1::modes().reset(); mgslc1::vars().reset(); mgrcw2::vars().reset(); mrmgcom1::totals().reset(); pvinc4::vars().reset(); pvinc1::totals().reset(); psimmod2::vars().reset(); mgmemwf::memory().reset(); pvinc5::sol().reset(); simres0::vars().reset(); pvinc5b::vars().reset(); kvaccsum::vars().reset(); mgmemwf::work().reset();
 }
 
 struct outcome {

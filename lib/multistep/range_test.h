@@ -1,0 +1,15 @@
+// The test of one coefficient's values against its declared range. Only the case without a
+// range is handled so far; a coefficient with a range stops the run with a clear error.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+// when "s" initial, "u" updated, "e" extrapolated values; rarray holds the values with
+// extents dimarray, of which sizearray are tested.
+void mgcuv(int32_t csno, std::string_view when, const std::array<int64_t, 7>& dimarray, std::span<const float> rarray,
+           const std::array<int64_t, 7>& sizearray, double silen, float minsil, std::string_view minsfl, bool& rtsiok,
+           bool& contsi, std::string& errmes);

@@ -1,0 +1,147 @@
+#include "rwd/coefficient_reads.h"
+
+#include <algorithm>
+#include <span>
+
+#include "base/fixed_text.h"
+#include "base/kv_callinfo.h"
+#include "driver/program_hooks.h"
+#include "driver/update_view_hook.h"
+#include "har/labelled_reads.h"
+#include "model/array_utils.h"
+#include "model/mrmgcom1.h"
+#include "model/run_options.h"
+#include "rwd/set_element_checks.h"
+#include "rwd/subset_relation.h"
+#include "statements/coefficient_views.h"
+#include "statements/statement_text.h"
+
+namespace {
+
+using statement_text::fatal;
+using statement_text::name_of;
+
+constexpr int32_t max_steps = 60;
+
+template <class T>
+std::span<T> first(std::span<T> s, int64_t n) {
+    return s.subspan(0, std::min<std::size_t>(s.size(), static_cast<std::size_t>(std::max<int64_t>(n, 0))));
+}
+
+}  // namespace
+
+void mgutp4(int32_t csno, mgbas1::tpcsvcrpointers& cvrp, mgbas1::tpcsvcdpointers& cvdp,
+            mgbas1::tpcsvcipointers& cvip, mgbas1::tpcscpointers& cscp, std::string& errmes) {
+    mgutp(csno, cvrp, cvdp, errmes);
+    mgbas1::mginitipv3(cvip, errmes);
+    mgbas1::mginitcp(cscp, errmes);
+}
+
+void mgrdpcu(const coefficient_reads::mgrdpcu_args& a, std::string& txoo, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"MGRDPCU"};
+    kv_callinfo::call_frame frame(name);
+    constexpr std::string_view caller = "MGRDPCU";
+    fixed::assign(txoo, "");
+    block_shape shape;
+    shape.dimarray.fill(1), shape.stposarray.fill(1), shape.hmtoreadarray.fill(1);
+    block_subset_maps maps;
+    std::array<int32_t, max_steps> ssdecn{};
+
+    if (a.filetype != "h" && a.filetype != "t") {
+        return fatal(caller, "E-Unexpected FileType: " + std::string(a.filetype), termination::internal_error, errmes);
+    }
+    auto& t = mrmgcom1::vars();
+    const int32_t cs = a.csno;
+    mgbas1::tpcsvcrpointers cvrp;
+    mgbas1::tpcsvcdpointers cvdp;
+    mgbas1::tpcsvcipointers cvip;
+    mgbas1::tpcscpointers cscp;
+    if (a.actp == "cs") {
+        if (!t.csisallocated(cs)) mgal1c(cs, errmes);
+        mgctp(cs, cvrp, cvdp, cvip, cscp, errmes);
+    } else if (a.actp == "uc") {
+        mgutp4(cs, cvrp, cvdp, cvip, cscp, errmes);
+    } else {
+        return fatal(caller, "E-Unexpected ACTP: " + std::string(a.actp), termination::internal_error, errmes);
+    }
+    int32_t pointerdim = 1;
+    mgptrdim("cs", cs, pointerdim, errmes);
+
+    const int32_t nind = t.csnind(cs);
+    if (nind > coefficient_reads::max_args) {
+        return fatal(caller, "E-MMCSARG too small", termination::internal_error, errmes);
+    }
+    int32_t ssdcsk = 0;
+    for (int32_t k = 0; k < nind; ++k) {
+        const auto kk = static_cast<std::size_t>(k);
+        const int32_t own = t.csstn(t.csstnp(cs) + k);
+        shape.dimarray[kk] = t.csdim(cs)[kk];
+        if (a.rdargeltno[kk] != 0) {
+            shape.stposarray[kk] = a.rdargeltno[kk];
+            continue;
+        }
+        const int32_t rdset = a.rdargsetno[kk];
+        shape.hmtoreadarray[kk] = t.ssz(rdset);
+        bool answer = false;
+        int32_t level = 0;
+        mrsmis(rdset, own, !a.doingpostsim, t.numss, answer, level, max_steps, "DSSDECN", ssdcsk, ssdecn,
+               subset_search::single_statements, errmes);
+        if (!answer) {
+            statement_text::say("RDArgSetNo set is \"" + name_of(t.stnam(rdset)) + "\" " + std::to_string(rdset) +
+                                ", CS set is \"" + name_of(t.stnam(own)) + "\" " + std::to_string(own));
+            return fatal(caller, "E-Expect subset", termination::internal_error, errmes);
+        }
+        maps.nssmap[kk] = t.sttp(rdset) == "n" ? level : -level;
+        ssdcsk += level;
+    }
+
+    const char type = t.cstp(cs).empty() ? ' ' : t.cstp(cs)[0];
+    if (type != 'r' && type != 'i' && type != 's') {
+        return fatal(caller, "E-What is happening here?", termination::internal_error, errmes);
+    }
+    int64_t total = 1;
+    for (int32_t k = 0; k < nind; ++k) total *= shape.dimarray[static_cast<std::size_t>(k)];
+
+    if (a.filetype == "t") {
+        // Text data files are not part of this program yet.
+        return fatal(caller, "E-Reading values from a text file is not available in this program",
+                     termination::internal_error, errmes);
+    }
+    if (pointerdim < 1 || pointerdim > 8) {
+        return fatal(caller, "E-Expect NIND at most 7", termination::internal_error, errmes);
+    }
+    std::span<float> reals;
+    std::span<double> doubles;
+    std::span<int32_t> ints;
+    array_utils::flatten_ptr_array(cvrp, cvdp, cvip, reals, doubles, ints, pointerdim);
+    block_target target;
+    const bool usedoublec = mgbas1::vars().usedoublec;
+    target.readintosingle = type == 'r' && !usedoublec;
+    target.readintodouble = type == 'r' && usedoublec;
+    target.readintoint = type == 'i';
+    target.readintochar = type == 's';
+    if (target.readintosingle) target.singlearr = first(reals, total);
+    if (target.readintodouble) target.doublearr = first(doubles, total);
+    if (target.readintoint) target.intarr = first(ints, total);
+    if (target.readintochar) {
+        const int32_t chlen = t.cschlen(cs);
+        const auto& v = cscp.pcvalues1;
+        target.chararr = first(std::span<char>(v.data, static_cast<std::size_t>(v.data ? v.extent(1) : 0)), total * chlen);
+        target.lenstringsinmemory = chlen;
+        target.lenstringstoread = chlen;
+    }
+    maps.ssdecn = ssdecn;
+    maps.ssmp = pvinc6::vars().ssmp.store();
+    maps.ssmpst = t.ssmpst.store();
+    maps.ssios = t.ssios.store();
+
+    std::string lname(1024, ' ');
+    int32_t numdimonfile = 0;
+    kvbas1_procedures::tphasetandeltinfo labelling;
+    kvbas1_procedures::tphabasicinfo basic;
+    getv3hacess(a.readunit, a.header, target, shape, maps, a.report, lname, numdimonfile, true, labelling, basic,
+                errmes);
+    bool ok = true;
+    mgcse(a.chstel, a.header, cs, a.rdargsetno, a.rdargeltno, std::span<const int64_t>(shape.hmtoreadarray.data(), 7),
+          labelling, basic, ok, errmes);
+}

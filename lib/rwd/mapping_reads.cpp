@@ -1,0 +1,166 @@
+#include "rwd/mapping_reads.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "base/fixed_text.h"
+#include "base/fortran_format.h"
+#include "base/kv_callinfo.h"
+#include "base/kv_output.h"
+#include "base/memory_checks.h"
+#include "base/termination.h"
+#include "driver/program_hooks.h"
+#include "files/positioning.h"
+#include "har/get_routines.h"
+#include "har/metadata_queries.h"
+#include "har/put_routines.h"
+#include "model/mrmgcom1.h"
+#include "rwd/item_tables.h"
+#include "rwd/subset_relation.h"
+#include "rwd/text_lines.h"
+#include "rwd/values_by_index.h"
+#include "startup/prompted_input.h"
+#include "statements/coefficient_views.h"
+
+namespace {
+
+using text_lines::nl;
+constexpr int32_t max_steps = 60;
+constexpr std::size_t name_length = 12;
+
+std::string trimmed(std::string_view s) { return std::string(fixed::trim(s)); }
+std::string nls() { return std::string(nl); }
+
+void say(const std::string& text) { kv_output::kv_to_out_1('t', 0, text); }
+
+void stop(std::string_view text, int32_t type) { termination::error_stop("MGRMPE", text, type); }
+
+// The names of the header, after the checks of their type and number.
+void names_from_header(int32_t unit, const std::string& header, const std::string& mapping, int32_t count,
+                       std::vector<std::string>& names, std::string& errmes) {
+    char found = ' ';
+    int32_t numdim = 0;
+    size_array4 dimsz{};
+    int32_t total = 0;
+    hahmd7(unit, header, true, false, false, 'c', found, numdim, dimsz, total, errmes);
+    if (found == 'r' || found == 'i') {
+        const std::string kind = found == 'r' ? "real" : "integer";
+        say(nls() + " Expected character data, found " + kind + " data");
+        say("  at header '" + header + "'.");
+        return stop("E-Expected character data, found " + kind + " data", termination::ordinary_error);
+    }
+    if (found != 'c') {
+        say(nls() + " Unexpected data type at header '" + header + "'.");
+        return stop("E-Unexpected data type: " + std::string(1, found), termination::internal_error);
+    }
+    if (total != count) {
+        say(nls() + " %% Error reading elements for set mapping '" + mapping + "'.");
+        say(nls() + "  Expected " + std::to_string(count) + " strings at header '" + header + "' but found " +
+            std::to_string(total) + ".");
+        return stop("E-Unexpected number of strings", termination::ordinary_error);
+    }
+    int32_t nsread = 0;
+    int32_t chl = 0;
+    std::string lname(70, ' ');
+    getcvn(unit, header, names, count, 1, nsread, chl, lname, errmes);
+}
+
+void names_from_terminal(int32_t cs, int32_t dom, int32_t cod, int32_t set, int32_t elt, int32_t count,
+                         std::vector<std::string>& names, std::string& errmes) {
+    const auto& m = mrmgcom1::vars();
+    say(nls() + " Reading the set mapping '" + trimmed(m.csnam(cs)) + "' which maps");
+    say("  the set '" + trimmed(m.stnam(dom)) + "' into the set '" + trimmed(m.stnam(cod)) + "'.");
+    if (elt > 0)
+        say("Just reading where the mapping maps the element \"" + trimmed(rwd_tables::element_name(set, elt)) +
+            "\".");
+    else if (set != dom)
+        say("Just reading where the mapping maps the elements of " + nls() + " the subset " +
+            trimmed(m.stnam(set)) + ".");
+    say(nls() + " Expecting " + std::to_string(count) + " character strings, all elements of" + nls() +
+        "  the set '" + trimmed(m.stnam(cod)) + "'. Please input them one per line.");
+    for (auto& name : names) kvincs(name, errmes);
+}
+
+}  // namespace
+
+void mgrmpe(int32_t igno, int32_t& actun, std::span<const int32_t> fullargsetno, std::span<const int32_t> argsetno,
+            std::span<const int32_t> argeltno, int32_t numsstouse, bool ignorepostsimss, const stored_strings& stored,
+            std::string& dftopt, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"MGRMPE"};
+    kv_callinfo::call_frame frame(name);
+    fixed::assign(dftopt, "");
+    const auto& m = mrmgcom1::vars();
+    const int32_t rd = m.igtbn(igno);
+    const int32_t cs = m.rdcsn(rd);
+    const int32_t dom = m.csmpdm(cs);
+    const int32_t cod = m.csmpcd(cs);
+    if (dom <= 0 || m.cstp(cs) != "i") return stop("E-Expect set mapping here", termination::internal_error);
+    const int32_t set = argsetno[0];
+    const int32_t elt = argeltno[0];
+    const int32_t count = elt > 0 ? 1 : m.ssz(set);
+    const std::string mapping = trimmed(m.csnam(cs));
+    std::string label = mapping;
+    if (elt > 0)
+        label += "(\"" + trimmed(rwd_tables::element_name(set, elt)) + "\")";
+    else if (set != dom)
+        label += "(" + trimmed(m.stnam(set)) + ")";
+    say(nls() + " Reading the values of set mapping '" + label.substr(0, 80) + "'");
+
+    std::vector<std::string> names(static_cast<std::size_t>(std::max(count, 0)), std::string(name_length, ' '));
+    const std::string number = fortran_format::format_int("I4.4", rd);
+    bool typed = false;
+    if (m.rdfln(rd) == -1 && stored.fstpas) {
+        actun = stored.rdtun;
+        kvrew(actun, errmes);
+        names_from_header(actun, number, mapping, count, names, errmes);
+    } else if (m.rdfln(rd) == -1) {
+        names_from_terminal(cs, dom, cod, set, elt, count, names, errmes);
+        typed = true;
+    } else if (fixed::is_blank(m.rdhd(rd))) {
+        return text_lines::text_files_not_built("MGRMPE");
+    } else {
+        names_from_header(actun, m.rdhd(rd), mapping, count, names, errmes);
+    }
+
+    // The chain from the READ's set up to the domain.
+    std::array<int32_t, max_steps> ssdecn{};
+    int32_t steps = 0;
+    if (elt <= 0 && set != fullargsetno[0]) {
+        bool answer = false;
+        mrsmis(set, fullargsetno[0], ignorepostsimss, std::min(m.numss, numsstouse), answer, steps, max_steps,
+               "DSSDECN local to MGRMPE", 0, ssdecn, subset_search::single_statements, errmes);
+        if (!answer) {
+            say("ArgSetNo(1)=" + std::to_string(set) + ", FullArgSetNo(1)=" + std::to_string(fullargsetno[0]));
+            return stop("E-Not a subset", termination::internal_error);
+        }
+    }
+    const std::string& kind = m.sttp(set);
+    if (steps > 0 && kind != "n" && kind != "i")
+        return stop("E-Unexpected SSTP: " + kind, termination::internal_error);
+    std::array<int64_t, max_steps> chain{};
+    for (int32_t k = 0; k < steps; ++k)
+        chain[static_cast<std::size_t>(k)] = kind == "i" ? ssdecn[k] : m.ssmpst(ssdecn[k]) - 1;
+
+    mgal1c(cs, errmes);
+    coefficient_views::flat_values views;
+    coefficient_views::fetch("cs", cs, views, errmes);
+    for (int32_t i = 1; i <= count; ++i) {
+        const std::string& nm = names[static_cast<std::size_t>(i - 1)];
+        bool found = false;
+        int32_t pos = 0;
+        gicfd(nm, pvinc3::vars().stel.store(), m.stadd(cod), m.ssz(cod), found, pos, errmes);
+        if (!found) {
+            say(nls() + " %% The element '" + trimmed(nm) + "' is not in the codomain of" + nls() +
+                "     the set mapping '" + mapping + "'.");
+            return stop("E-Element not in codomain", termination::ordinary_error);
+        }
+        const int64_t target = elt > 0 ? elt : through_chain(i, kind == "i" ? -steps : steps, chain.data());
+        if (target < 1 || target > static_cast<int64_t>(views.integers.size()))
+            return stop("E-Domain position outside the mapping", termination::internal_error);
+        views.integers[static_cast<std::size_t>(target - 1)] = pos - m.stadd(cod) + 1;
+    }
+    if (typed && stored.prelim)
+        putcv(stored.rdtun, number, names, count, 1, count, static_cast<int32_t>(name_length),
+              "Strings for MGRMPE: Read number " + number + " from terminal", errmes);
+}

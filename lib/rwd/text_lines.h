@@ -1,0 +1,21 @@
+// Small pieces shared by the text writers of the statements.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/kv_output.h"
+
+namespace text_lines {
+
+// The new-line escape of messages.
+inline constexpr std::string_view nl = "\\\\n";
+
+// One message with mode "u" on unit (the terminal when unit is 0).
+inline void put(int32_t unit, std::string_view text) { kv_output::kv_to_out_1('u', unit, m_str::str(text)); }
+
+// Text data files are not built in this program: a READ or WRITE that needs one ends the run.
+void text_files_not_built(std::string_view caller);
+
+}  // namespace text_lines

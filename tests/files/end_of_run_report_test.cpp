@@ -1,0 +1,144 @@
+// The end of a run: result files kept and named, work files and incomplete files removed,
+// the Solution file described in the report file.
+#include "files/end_of_run_report.h"
+
+#include <gtest/gtest.h>
+
+#include "files/run_files.h"
+#include "run_files_fixture.h"
+#include "startup/mgdebg.h"
+#include "support/child.h"
+
+namespace {
+
+using run_state::contains;
+
+class EndOfRun : public run_files_test::fixture {
+protected:
+    // A new file of the run, open on a pool unit.
+    int32_t open_new(const std::string& name, const char* type = "unformatted") {
+        const int32_t u = take();
+        bool openok = false;
+        opflpn(u, name, "new", type, openok, errmes);
+        EXPECT_TRUE(openok);
+        return u;
+    }
+    run_state::outcome finish() { return run_state::run([&] { mgcmf(summary, others, errmes); }); }
+
+    end_of_run::run_summary summary;
+    end_of_run::other_files others;
+    run_files::blocks& b = run_files::vars();
+};
+
+TEST_F(EndOfRun, SolutionFileIsKeptNamedAndDescribedInTheReport) {
+    const int32_t rptun = take("RPT   ");
+    bool openok = false;
+    int32_t acrecl = 0;
+    opseq(rptun, "run.rpt", "new", "formatted", 0, acrecl, openok, errmes);
+    kvsrpt(true, rptun, errmes);
+    b.mgun1.slnun = open_new("sim.sl4", "header");
+    b.mglg1.slnop = b.mglg1.kpsln = true;
+    b.mgun1.swkun = open_new("sim.swk");
+    b.mglg1.swkop = true;
+    summary.pgdsim = summary.dolev = true;
+    summary.nmstsl = 3;
+    summary.mstsl = {2, 4, 6};
+    summary.nsint = 2;
+    fixed::assign(summary.method, "gragg");
+    const auto o = finish();
+    ASSERT_EQ(o.status, -1) << o.out;
+    EXPECT_TRUE(contains(o.out, "(Solution file is 'sim.sl4'.)")) << o.out;
+    EXPECT_FALSE(b.mglg1.slnop);
+    EXPECT_TRUE(exists("sim.sl4"));
+    EXPECT_FALSE(exists("sim.swk"));  // a work file
+    clseq(rptun, "keep", errmes);
+    const auto lines = test_support::lines_of(test_support::read_file("run.rpt"));
+    const std::vector<std::string> expected{
+        "Cumulative solutions = yes", "Individual solutions = no", "Subtotal solutions = no",
+        "Levels solutions = yes",     "Levels STLV = yes",         "Number multistep solutions = 3",
+        "Solution steps 1 = 2",       "Solution steps 2 = 4",      "Solution steps 3 = 6",
+        "Number subintervals = 2",    "Solution method = gragg",   "Automatic accuracy = no",
+        "Number complementarities = 0"};
+    ASSERT_EQ(lines.size(), expected.size() + 1);
+    EXPECT_TRUE(contains(lines[0], "Solution file = ")) << lines[0];
+    EXPECT_TRUE(contains(lines[0], "sim.sl4")) << lines[0];
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), expected);
+}
+
+TEST_F(EndOfRun, AfterAnErrorIncompleteResultsAreDeletedWithANote) {
+    b.mgun1.eqsun = open_new("sim.eq4");
+    b.mglg1.eqsop = true;  // not marked for keeping: incomplete
+    b.mgun1.saveun = open_new("sim.lu4");
+    b.mglg1.savelu = true;
+    b.mgun1.slnun = open_new("sim.sl4", "header");
+    b.mglg1.slnop = true;
+    summary.pgdsim = true;
+    errmes = fixed::make("E-Singular matrix", 70);
+    const auto o = finish();
+    ASSERT_EQ(o.status, -1) << o.out;
+    EXPECT_FALSE(exists("sim.eq4"));
+    EXPECT_FALSE(exists("sim.lu4"));
+    EXPECT_FALSE(exists("sim.sl4"));
+    EXPECT_TRUE(contains(o.out, "(Incomplete new Equations file has been deleted.)"));
+    EXPECT_TRUE(contains(o.out, "(Incomplete new LU file has been deleted.)"));
+    EXPECT_FALSE(b.mglg1.eqsop || b.mglg1.savelu || b.mglg1.slnop);
+}
+
+TEST_F(EndOfRun, AResultFileNotMarkedForKeepingInANormalRunIsAnInternalError) {
+    const std::pair<bool run_files::open_flags::*, const char*> rows[] = {
+        {&run_files::open_flags::eqsop, "E-EQS should be kept"},
+        {&run_files::open_flags::slnop, "E-SLN should be kept"},
+        {&run_files::open_flags::slxop, "E-SLX should be kept"},
+        {&run_files::open_flags::savelu, "E-SAVELU should be false"},
+        {&run_files::open_flags::bcvop, "E-BCVOP should not be true if USOEBC is false"},
+    };
+    for (const auto& [flag, error] : rows) {
+        fresh();
+        b.mglg1 = run_files::open_flags();
+        b.mglg1.*flag = true;
+        summary.pgdsim = true;
+        const auto o = finish();
+        EXPECT_EQ(o.status, 4) << error;
+        EXPECT_TRUE(contains(o.out, error)) << o.out;
+    }
+}
+
+TEST_F(EndOfRun, WorkStatusAndAssertionFile) {
+    struct row {
+        int32_t debug124;
+        int32_t assertions;
+        bool work_kept;
+        bool assert_kept;
+    };
+    for (const row& r : {row{0, 0, false, false}, row{1, 2, true, true}}) {
+        fresh();
+        mgdebg::debg(124) = r.debug124;
+        b.mgun1.iwkun = open_new("sim.iwk");
+        b.mglg1.iwkop = true;
+        b.mgun1.ewkun = open_new("sim.ewk");
+        b.mglg1.ewkop = true;
+        others.assertfailunit = open_new("sim-assert.har");
+        others.assertfailopen = true;
+        others.numheadassertfailwritten = r.assertions;
+        const auto o = finish();
+        ASSERT_EQ(o.status, -1) << o.out;
+        EXPECT_EQ(exists("sim.iwk"), r.work_kept);
+        EXPECT_FALSE(exists("sim.ewk"));  // always deleted
+        EXPECT_EQ(exists("sim-assert.har"), r.assert_kept);
+        EXPECT_FALSE(others.assertfailopen);
+    }
+}
+
+TEST_F(EndOfRun, UserIsToldWhichCommandFileGaveTheInputs) {
+    fixed::assign(kvbas1_variables::vars().cmdfil, "sim.cmf");
+    kvbas1_variables::vars().currentdirectoryknown = true;
+    fixed::assign(kvbas1_variables::vars().currentdirectory, "/work/runs");
+    summary.iscmdf = true;
+    auto o = finish();
+    EXPECT_TRUE(contains(o.out, R"((Inputs have been taken from the Command file "/work/runs/sim.cmf"))")) << o.out;
+    errmes = fixed::make("E-Failed", 70);
+    o = finish();
+    EXPECT_TRUE(contains(o.out, "Inputs have been taken from the Command file\n sim.cmf")) << o.out;
+}
+
+}  // namespace

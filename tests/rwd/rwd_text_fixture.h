@@ -1,0 +1,114 @@
+// A small model for the text, mapping and table write tests: sets and coefficients of the
+// statement tests, SUBSET statements with their maps, and coefficient storage that the view
+// hook hands out.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "driver/subset_hooks.h"
+#include "model/element_store.h"
+#include "model/mrmgcom1.h"
+#include "statements/coefficient_views.h"
+#include "statements/statement_model.h"
+
+namespace rwd_text_fixture {
+
+using run_state::contains;
+using run_state::must_stop;
+using run_state::run;
+using statement_model::add_coefficients;
+using statement_model::add_sets;
+
+struct subset_spec {
+    subset_spec(int32_t s, int32_t b, std::vector<int64_t> positions = {}, std::string ps = "n")
+        : small(s), big(b), map(std::move(positions)), postsim(std::move(ps)) {}
+    int32_t small;
+    int32_t big;
+    std::vector<int64_t> map;  // positions in the big set; empty for none
+    std::string postsim;
+};
+
+// Subsets 1..n; their maps one after another in the map store.
+inline void add_subsets(const std::vector<subset_spec>& list) {
+    auto& m = mrmgcom1::vars();
+    auto& maps = pvinc6::vars();
+    const auto n = static_cast<int32_t>(list.size());
+    m.numss = m.mmnss = n;
+    m.ssltsn.assign(n, 0);
+    m.ssbgsn.assign(n, 0);
+    m.sspostsim.assign(n, "n");
+    m.sstp.assign(n, "n");
+    m.ssmpst.assign(n + 1, 0);
+    m.ssios.assign(n, 0);
+    std::vector<int64_t> all;
+    for (int32_t s = 1; s <= n; ++s) {
+        const auto& spec = list[static_cast<std::size_t>(s - 1)];
+        m.ssltsn(s) = spec.small;
+        m.ssbgsn(s) = spec.big;
+        m.sspostsim(s) = spec.postsim;
+        m.ssmpst(s) = static_cast<int64_t>(all.size()) + 1;
+        all.insert(all.end(), spec.map.begin(), spec.map.end());
+    }
+    maps.nssmp = maps.dssmp = std::max<int64_t>(1, static_cast<int64_t>(all.size()));
+    maps.ssmp.assign(maps.dssmp, 0);
+    for (std::size_t i = 0; i < all.size(); ++i) maps.ssmp.store()[i] = all[i];
+}
+
+// Set columns that the set tables of statement_model leave out.
+inline void complete_sets() {
+    auto& m = mrmgcom1::vars();
+    m.sttp.assign(m.numst, "n");
+    m.stpostsim.assign(m.numst, "n");
+    m.stelhd.assign(m.numst, "    ");
+    m.stlb.assign(m.numst, std::string(80, ' '));
+}
+
+// Storage of the coefficients, column-major over their argument sets; the view hook gives
+// the view of the coefficient's own rank (1 for none).
+struct storage {
+    std::map<int32_t, std::vector<float>> reals;
+    std::map<int32_t, std::vector<int32_t>> integers;
+
+    void install() {
+        coefficient_views::vars().mgctp = [this](int32_t csno, mgbas1::tpcsvcrpointers& r,
+                                                 mgbas1::tpcsvcdpointers& d, mgbas1::tpcsvcipointers& i,
+                                                 mgbas1::tpcscpointers& c, std::string& e) {
+            mgbas1::mginitspv3(r, e);
+            mgbas1::mginitdpv3(d, e);
+            mgbas1::mginitipv3(i, e);
+            mgbas1::mginitcp(c, e);
+            const auto& m = mrmgcom1::vars();
+            const int32_t nind = m.csnind(csno);
+            const int32_t rank = std::max(nind, 1);
+            auto fill = [&](auto& view, auto* data) {
+                view.data = data;
+                view.rank = rank;
+                for (int32_t k = 1; k <= rank; ++k)
+                    view.upper[k - 1] = nind == 0 ? 1 : m.ssz(m.csstn(m.csstnp(csno) + k - 1));
+            };
+            if (reals.count(csno)) fill(r.slot(rank), reals[csno].data());
+            if (integers.count(csno)) fill(i.slot(rank), integers[csno].data());
+        };
+    }
+};
+
+class test : public statement_model::test {
+protected:
+    void SetUp() override {
+        statement_model::test::SetUp();
+        subset_hooks::vars().reset();
+        subset_hooks::vars().mrsssp = [](int32_t ssno, std::string& ch, std::string&) {
+            ch = mrmgcom1::vars().sspostsim(ssno);
+        };
+    }
+    void TearDown() override {
+        subset_hooks::vars().reset();
+        statement_model::test::TearDown();
+    }
+    storage values;
+};
+
+}  // namespace rwd_text_fixture
