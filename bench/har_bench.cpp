@@ -1,11 +1,13 @@
 // Writing and reading a header of 10^7 reals, full and sparse, in the old-style and the
-// new-style layout, against a plain write and read of as many bytes in the same run. The
-// counter "ratio" is the header's time over the plain one.
+// new-style layout, against a plain write and read of as many bytes in the same run: the
+// bytes of the array's values, or of the file when that is larger (a sparse file is smaller
+// than the array that a read fills). The counter "ratio" is the header's time over the plain one.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -95,6 +97,11 @@ void read_header(const std::string& path, const layout& l, std::vector<float>& v
 
 // The references: the same number of bytes written from and read into one buffer, each in
 // one call.
+std::vector<char> reference_bytes(const std::string& header_file) {
+    const auto array_bytes = static_cast<std::uintmax_t>(values) * sizeof(float);
+    return std::vector<char>(std::max(std::filesystem::file_size(header_file), array_bytes), 'x');
+}
+
 void plain_write(const std::string& path, const std::vector<char>& bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
@@ -120,7 +127,7 @@ void BM_write(benchmark::State& state) {
     const std::string path = work_dir() + "/w_" + l.header + ".har";
     const std::string plain = work_dir() + "/w_plain";
     write_header(path, l, v);
-    std::vector<char> bytes(std::filesystem::file_size(path), 'x');
+    const std::vector<char> bytes = reference_bytes(path);
     double header_time = 0.0;
     double plain_time = 0.0;
     for (auto _ : state) {
@@ -141,7 +148,9 @@ void BM_read(benchmark::State& state) {
     std::vector<float> v = make_values(l.zeros_in_ten);
     const std::string path = work_dir() + "/r_" + l.header + ".har";
     write_header(path, l, v);
-    std::vector<char> bytes(std::filesystem::file_size(path), 'x');
+    std::vector<char> bytes = reference_bytes(path);
+    const std::string plain = work_dir() + "/r_plain";
+    plain_write(plain, bytes);
     std::vector<float> back(values);
     double header_time = 0.0;
     double plain_time = 0.0;
@@ -151,7 +160,7 @@ void BM_read(benchmark::State& state) {
         header_time += seconds_since(t);
         state.PauseTiming();
         t = clock_type::now();
-        plain_read(path, bytes);
+        plain_read(plain, bytes);
         plain_time += seconds_since(t);
         state.ResumeTiming();
     }

@@ -250,7 +250,9 @@ void open_data_file(mrmgcom1::variables& t, int32_t f, data_files::unit_state& u
                                                   : R"(\\n NEW DATA FILE WITH LOGICAL NAME ')";
         kv_output::kv_to_out('t', 0, heading, lname, "'");
         const std::size_t rule = (kind == "old" ? 40 : 35) + fixed::significant_length(lname);
-        kv_output::kv_to_out_1('t', 0, " " + std::string(std::min<std::size_t>(rule, 75) - 1, '-'));
+        std::string line(std::min<std::size_t>(rule, 75), '-');
+        line[0] = ' ';
+        kv_output::kv_to_out_1('t', 0, line);
         if (form == 'h') {
             opfile(unit, status, "header", afn(t, f, 1), openok, errmes);
             if (!openok) {
@@ -338,7 +340,7 @@ void mgoadf(mrmgcom1::variables& t, data_files::unit_state& u, data_files::run_s
         lsuf = l;
     }
     u.lfnord = u.lfnowr = 0;
-    u.lffowr = " ";
+    fixed::assign(u.lffowr, "");
     if (s.extif) tstlei(t.numfl + 1, t.mmnfl, "E 1 110", errmes);
     for (int32_t r = 1; r <= t.mmnfl; ++r) {
         for (int32_t k = 1; k <= mrmgcom1::max_actual_files; ++k) fixed::assign(afn(t, r, k), "");

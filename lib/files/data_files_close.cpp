@@ -42,7 +42,11 @@ void internal(std::string_view caller, std::string_view text, std::string& errme
     termination::error_stop(caller, errmes, termination::internal_error);
 }
 
-std::string quoted(std::string_view name) { return "'" + std::string(fixed::trim(name)) + "'.)"; }
+std::string quoted(std::string_view name) {
+    std::string q = "'";
+    q.append(fixed::trim(name)).append("'.)");
+    return q;
+}
 
 bool taken_row(mrmgcom1::variables& t, int32_t r) {
     if (r > t.numfl) return true;
@@ -108,7 +112,7 @@ void mgcdf(char phase, mrmgcom1::variables& t, data_files::unit_state& u, const 
         const bool intermediate = u.wrfsno >= 3 && u.wrfsno <= 7 && !mslave::vars().isslave;
         fixed::assign(afs(t, u.lfnowr, u.wrfsno), intermediate ? "d" : "k");
         u.lfnowr = 0;
-        u.lffowr = " ";
+        fixed::assign(u.lffowr, "");
     }
     if (phase != 'c' && phase != 'u' && phase != 'e') return internal("MGCDF", "E-Unexpected PHASE", errmes);
     if (phase == 'e' && !c.autacc) return;

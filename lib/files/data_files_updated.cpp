@@ -125,7 +125,9 @@ bool name_updated_row(mrmgcom1::variables& t, data_files::run_settings& s, const
         if (!t.flsm(i).value || !is_updated(t, i)) return false;
         const std::string lname = row_name(t, i);
         kv_output::kv_to_out('t', 0, R"(\\n UPDATED VERSION OF DATA FILE WITH LOGICAL NAME ')", lname, "'");
-        say(" " + std::string(std::min<std::size_t>(49 + fixed::significant_length(lname), 74), '-'));
+        std::string line(std::min<std::size_t>(50 + fixed::significant_length(lname), 75), '-');
+        line[0] = ' ';
+        say(line);
         if (iscmdf && fixed::is_blank(afn(t, i, 2))) {
             kv_output::kv_to_out('t', 0, R"(\\n %% No name has been given to updated data file with logical name ')",
                                  lname, "'.");

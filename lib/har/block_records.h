@@ -83,9 +83,10 @@ struct sparse_record {
 
 // Stores entries j, j+1 ... of the record that fall before `end` into the run (the element
 // of ordinal `first` at run[0]); the elements from ordinal `filled` up to the record's last
-// entry are zeroed first, in one sweep, so that each part of a large array is written while
-// it is in the cache. Positions must increase past `last`: refuse(position) reports one
-// that does not and ends the run. Returns the first entry not stored.
+// entry are zeroed first (one record's span of a large array stays in the cache until its
+// entries are stored), so that every element is set once per record. Positions must
+// increase past `last`: refuse(position) reports one that does not and ends the run.
+// Returns the first entry not stored.
 template <class M, class P, class V, class Refuse>
 int64_t scatter_entries(const sparse_record<P, V>& r, int64_t j, M* run, int64_t first, int64_t end,
                         int64_t& filled, int64_t& last, Refuse refuse) {

@@ -123,8 +123,8 @@ void mgtarsz(int32_t ndim, const std::vector<int32_t>& dimsizes, std::string_vie
     totalsize = static_cast<int32_t>(product);
     if (!too_large) return;
     totalsize = 0;
-    kv_output::kv_to_out('t', 0, "\\n %% It seems that the array for ", fixed::trim(arraydescstring),
-                         " has size\\n   larger than ", m_str::str_from_int(maxint),
+    kv_output::kv_to_out('t', 0, "\\\\n %% It seems that the array for ", fixed::trim(arraydescstring),
+                         " has size\\\\n   larger than ", m_str::str_from_int(maxint),
                          ". At present KORVINE does not allow such arrays.");
     kvmanref::manreftt("kvd9.4.1.1", "[See section 4.1.1 of KVD-9.]", errmes);
     termination::error_stop("MGTARSZ", "E-One array too large", termination::ordinary_error);
@@ -163,9 +163,9 @@ void mgtarsz2(std::string_view csvctp, int32_t csvcno, std::string& errmes) {
     int64_t limit = 0;
     kvtoobigtoa(bytes, csvctp == "cs" ? mrmgcom1::vars().cstp(csvcno) : "r", too_big, limit, errmes);
     if (!too_big) return;
-    kv_output::kv_to_out('t', 0, "\\n %% The array for ", array_description(csvctp, csvcno), " has size ",
+    kv_output::kv_to_out('t', 0, "\\\\n %% The array for ", array_description(csvctp, csvcno), " has size ",
                          m_str::str_from_int8(bytes), " bytes. The current",
-                         "\\n   compiler does not allow arrays larger than ", m_str::str_from_int8(limit), " bytes.");
+                         "\\\\n   compiler does not allow arrays larger than ", m_str::str_from_int8(limit), " bytes.");
     termination::error_stop("MGTARSZ2", "E-One array too large", termination::ordinary_error);
 }
 

@@ -276,8 +276,13 @@ void mgacsall(std::string_view sumtype, int32_t numstrings, std::string& errmes)
     auto& strings = t == "v" ? v.varaccsumstrings : v.dataaccsumstrings;
     strings.clear();
     if (!group_allocation("MGACSALL").add(strings, numstrings).done(errmes)) return;
-    (t == "v" ? v.varaccsumtype : v.dataaccsumtype) = " ";
-    (t == "v" ? v.numvarsumstrings : v.numdatasumstrings) = 0;
+    if (t == "v") {
+        v.varaccsumtype.assign(1, ' ');
+        v.numvarsumstrings = 0;
+    } else {
+        v.dataaccsumtype.assign(1, ' ');
+        v.numdatasumstrings = 0;
+    }
 }
 
 }  // namespace kvaccsum

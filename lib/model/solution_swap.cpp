@@ -5,8 +5,6 @@
 #include "base/fixed_text.h"
 #include "base/installation_constants.h"
 #include "base/kv_callinfo.h"
-#include "base/kv_output.h"
-#include "base/m_str.h"
 #include "base/termination.h"
 #include "files/io_failures.h"
 #include "files/units.h"
@@ -14,6 +12,7 @@
 #include "model/solution_storage.h"
 #include "model/storage.h"
 #include "model/work_file_records.h"
+#include "startup/array_output.h"
 
 namespace pvinc5 {
 
@@ -55,10 +54,10 @@ bool extrapolating(std::string_view method) {
     return m == "gragg" || m == "midpt";
 }
 
-void print_mstsol() {
+void print_mstsol(std::string& errmes) {
     auto& s = sol();
     const int64_t n = std::min<int64_t>(int64_t{s.tbcol} * s.dmstsl * (s.mmsbt + 1), s.mstsol.size());
-    for (int64_t j = 1; j <= n; ++j) kv_output::kv_to_out('t', 0, " ", m_str::str_from_re(s.mstsol(j)));
+    kvtoar('t', 0, s.mstsol.store(), 1, static_cast<int32_t>(n), 1, errmes);
 }
 
 // Stops unless the count read is the one expected.
@@ -74,7 +73,7 @@ void mgwdmstsol(int32_t ntowrite, int32_t debg123, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MGWDMSTSOL"};
     kv_callinfo::call_frame frame(name);
     auto& s = sol();
-    if (debg123 != 0) print_mstsol();
+    if (debg123 != 0) print_mstsol(errmes);
     const auto& w = mgmemwf::work();
     if (!w.usemstsolwk) return;
     const record_limits limits(errmes);
@@ -107,7 +106,7 @@ void mgarmstsol(bool doread, int32_t& ntoread, int32_t debg123, std::string& err
             }
         }
     }
-    if (debg123 != 0) print_mstsol();
+    if (debg123 != 0) print_mstsol(errmes);
 }
 
 void readpartmstsol(int32_t thissubto, int32_t thismstsl, std::span<float> workarray, std::string& errmes) {

@@ -11,7 +11,6 @@
 #include "base/termination.h"
 #include "model/mrmgcom1.h"
 #include "model/run_options.h"
-#include "model/string_store.h"
 #include "rwd/item_tables.h"
 #include "rwd/text_lines.h"
 #include "rwd/values_by_index.h"
@@ -94,13 +93,7 @@ void mgwctxa(int32_t csno, int32_t dimargarrays, std::span<const int32_t> thiswr
         const std::string_view elt = std::string_view(elements_text).substr(0, static_cast<std::size_t>(lelements));
         std::string line(line_length, ' ');
         if (tp == "s") {
-            psimmod2::element_positions at{};
-            std::copy_n(full_pos.begin(), at.size(), at.begin());
-            std::vector<char> text(static_cast<std::size_t>(std::max(m.cschlen(csno), 1)), ' ');
-            int32_t endpos = 0;
-            psimmod2::get1vchcs(csno, at, text, 1, endpos, errmes);
-            place(line, 1, " \"" + std::string(text.data(), static_cast<std::size_t>(std::max(endpos, 0))) + "\" !  " +
-                               std::string(elt));
+            place(line, 1, " \"" + string_value(csno, full_pos, errmes) + "\" !  " + std::string(elt));
         } else {
             bool isreal = false;
             bool isdouble = false;

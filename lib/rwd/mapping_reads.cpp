@@ -26,10 +26,10 @@
 namespace {
 
 using text_lines::nl;
+using text_lines::trimmed;
 constexpr int32_t max_steps = 60;
 constexpr std::size_t name_length = 12;
 
-std::string trimmed(std::string_view s) { return std::string(fixed::trim(s)); }
 std::string nls() { return std::string(nl); }
 
 void say(const std::string& text) { kv_output::kv_to_out_1('t', 0, text); }

@@ -19,9 +19,9 @@
 
 namespace {
 
-constexpr int32_t max_steps = 60;
+using text_lines::trimmed;
 
-std::string trimmed(std::string_view s) { return std::string(fixed::trim(s)); }
+constexpr int32_t max_steps = 60;
 
 void stop(std::string_view text) { termination::error_stop("MGWMAP", text, termination::internal_error); }
 

@@ -74,7 +74,7 @@ public:
         pass_ = which;
         if (!file_.coeffdimknown) return std::nullopt;
         if (s_.exact && file_.setinfoknown &&
-            counts(s_.argcount, "\\n%% Number of arguments on file is " + std::to_string(file_.coeffdim) +
+            counts(s_.argcount, "\\\\n%% Number of arguments on file is " + std::to_string(file_.coeffdim) +
                                     ", expected " + std::to_string(nind) + ".",
                    file_.coeffdim != nind)) {
             return "Number of arguments";
@@ -87,7 +87,7 @@ public:
             if (auto outcome = element_lists()) return outcome;
         }
         const std::string model_cs = mrmgcom1::vars().csnam(csno_);
-        if (counts(s_.coefficient, "\\n%% Coefficient name on file is '" + trimmed(file_.csname) +
+        if (counts(s_.coefficient, "\\\\n%% Coefficient name on file is '" + trimmed(file_.csname) +
                                        "' but expected '" + trimmed(model_cs) + "'.",
                    !same_name(file_.csname, model_cs))) {
             return "Coefficient";
@@ -120,7 +120,7 @@ private:
             const bool names_known = t.stelst(e.setno) == "k";
             const bool set_agrees = same_name(f.setname.substr(0, std::min<std::size_t>(f.setname.size(), 12)), model_set);
             if (s_.sets != 'n' && counts(s_.sets,
-                                         "\\n%% Set at argument " + i + " on file is '" + trimmed(f.setname) +
+                                         "\\\\n%% Set at argument " + i + " on file is '" + trimmed(f.setname) +
                                              "' but expected '" + trimmed(model_set) + "'.",
                                          !set_agrees)) {
                 return "Set";
@@ -129,7 +129,7 @@ private:
             const std::string file_element = f.is_element() ? stored_name(file_, f.elad) : "";
             if (e.eltno > 0 && f.is_element() && set_agrees && names_known && s_.elements != 'n' &&
                 counts(s_.elements,
-                       "\\n%% Element at argument " + i + " on file is '" + trimmed(file_element) +
+                       "\\\\n%% Element at argument " + i + " on file is '" + trimmed(file_element) +
                            "' but expected '" + trimmed(model_element) + "'.",
                        !same_name(file_element, model_element))) {
                 return "Element";
@@ -137,14 +137,14 @@ private:
             if (!s_.exact) continue;
             const bool applies = either_fatal || pass_ == 2;
             if (ends(applies,
-                     "\\n%% Found set '" + trimmed(f.setname) + "' at argument " + i + " on file but\\n  expected element '" +
+                     "\\\\n%% Found set '" + trimmed(f.setname) + "' at argument " + i + " on file but\\\\n  expected element '" +
                          trimmed(model_element) + "'.",
                      e.eltno > 0 && !f.is_element() && names_known)) {
                 return "Set/Element";
             }
             // A single element where a set is expected counts when the model knows that set's names.
             if (ends(applies,
-                     "\\n%% Found element '" + trimmed(file_element) + "' at argument " + i + " on file but\\n  expected set '" +
+                     "\\\\n%% Found element '" + trimmed(file_element) + "' at argument " + i + " on file but\\\\n  expected set '" +
                          trimmed(model_set) + "'.",
                      e.eltno == 0 && f.is_element() && names_known)) {
                 return "Set/Element";
@@ -164,9 +164,9 @@ private:
                 const std::string model_name = rwd_tables::element_name(e.setno, j);
                 const std::string file_name = stored_name(file_, f.elad + j - 1);
                 if (counts(s_.elements,
-                           "\\n%% Element number " + std::to_string(j) + " in set at argument " + std::to_string(k + 1) +
-                               " on file\\n  is '" + trimmed(file_name) + "' but\\n  expected '" + trimmed(model_name) +
-                               "'.\\n(Set is '" + trimmed(t.stnam(e.setno)) + "'.)",
+                           "\\\\n%% Element number " + std::to_string(j) + " in set at argument " + std::to_string(k + 1) +
+                               " on file\\\\n  is '" + trimmed(file_name) + "' but\\\\n  expected '" + trimmed(model_name) +
+                               "'.\\\\n(Set is '" + trimmed(t.stnam(e.setno)) + "'.)",
                            !same_name(file_name, model_name))) {
                     return "Element";
                 }
@@ -225,8 +225,8 @@ void mgcse(std::string_view chstel, std::string_view header, int32_t csno, std::
             bool known = false;
             for (int32_t st = 1; st <= t.numst && !known; ++st) known = same_name(t.stnam(st), f.setname);
             if (!known && s.sets == 'f') {
-                say("\\n %% Unexpected set \"" + trimmed(f.setname) +
-                    "\" on the file.\\n   Unexpected since this set is not in the MIR file.");
+                say("\\\\n %% Unexpected set \"" + trimmed(f.setname) +
+                    "\" on the file.\\\\n   Unexpected since this set is not in the MIR file.");
                 ok = false;
                 return end_fatal("Set", header, errmes);
             }
@@ -261,7 +261,7 @@ void mghasecv(std::string_view csvctp, int32_t csvcno, bool usearginfo, std::spa
 
     int32_t nind = 0;
     std::string itemname;
-    bool is_cs = csvctp == "cs";
+    const bool is_cs = csvctp == "cs";
     if (is_cs) {
         if (csvcno < 1 || csvcno > t.numcs) {
             return termination::error_stop("MGHASECV", "E - csno out of range", termination::internal_error);
@@ -275,7 +275,7 @@ void mghasecv(std::string_view csvctp, int32_t csvcno, bool usearginfo, std::spa
         const std::string& stat = t.vcstat(csvcno);
         if (stat != "c" && stat != "b" && stat != "B") {
             say(" Variable " + trimmed(t.vcnam(csvcno)) + " number " + std::to_string(csvcno) +
-                " has been subbed out or omitted\\n    so cannot write its values.");
+                " has been subbed out or omitted\\\\n    so cannot write its values.");
             return termination::error_stop("MGHASECV", "E-Variable not in condensed model", termination::internal_error);
         }
         nind = t.vcnind(csvcno);

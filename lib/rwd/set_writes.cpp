@@ -14,8 +14,7 @@
 namespace {
 
 using text_lines::nl;
-
-std::string trimmed(std::string_view s) { return std::string(fixed::trim(s)); }
+using text_lines::trimmed;
 
 // Stops unless the names of set setno are known.
 bool names_known(std::string_view caller, int32_t setno) {

@@ -13,7 +13,6 @@
 #include "files/units.h"
 #include "model/mrmgcom1.h"
 #include "model/run_options.h"
-#include "model/string_store.h"
 #include "rwd/item_tables.h"
 #include "rwd/subset_relation.h"
 #include "rwd/values_by_index.h"
@@ -47,14 +46,7 @@ void write(int32_t wrun, std::string_view text) {
 // The value of one column at its own positions, as written in a row.
 std::string value_text(const table_column& c, const argument_positions& pos, std::string& errmes) {
     const auto& m = mrmgcom1::vars();
-    if (!c.variable && m.cstp(c.number) == "s") {
-        psimmod2::element_positions at{};
-        std::copy_n(pos.begin(), at.size(), at.begin());
-        std::vector<char> text(static_cast<std::size_t>(std::max(m.cschlen(c.number), 1)), ' ');
-        int32_t endpos = 0;
-        psimmod2::get1vchcs(c.number, at, text, 1, endpos, errmes);
-        return std::string(text.data(), std::min<std::size_t>(64, static_cast<std::size_t>(std::max(endpos, 0))));
-    }
+    if (!c.variable && m.cstp(c.number) == "s") return string_value(c.number, pos, errmes).substr(0, 64);
     bool isreal = false;
     bool isdouble = false;
     float r = 0.0f;

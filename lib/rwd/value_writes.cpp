@@ -12,6 +12,7 @@
 #include "driver/run_passes.h"
 #include "model/run_options.h"
 #include "rwd/coefficient_reads.h"
+#include "rwd/display_blocks.h"
 #include "rwd/set_element_checks.h"
 #include "rwd/subset_relation.h"
 #include "startup/mgdebg.h"
@@ -92,7 +93,7 @@ void describe_variable(const value_writes::mgwcvva_args& a, item& it, std::strin
     const std::string& stat = t.vcstat(vc);
     if (stat != "B" && stat != "b" && stat != "c") {
         statement_text::say(" Variable " + name_of(t.vcnam(vc)) + " number " + std::to_string(vc) +
-                            " has been subbed out or omitted\\n    so cannot write its values.");
+                            " has been subbed out or omitted\\\\n    so cannot write its values.");
         return fatal("MGWCVVA", "E-Cannot write subbed out variable", termination::ordinary_error, errmes);
     }
     it.nind = t.vcnind(vc);
@@ -158,6 +159,8 @@ void mgwcvva(const value_writes::mgwcvva_args& a, std::string& errmes) {
     } else {
         return fatal("MGWCVVA", "E - bad csvctp (cs/vc)", termination::internal_error, errmes);
     }
+    // A stop that returned (under an error hook) leaves nothing sound to write.
+    if (fixed::begins_with(errmes, 'E')) return;
     if (destination == "dsp" && it.type == 's') destination = "txt", layout = "row";
 
     int32_t pointerdim = 1;
@@ -183,6 +186,7 @@ void mgwcvva(const value_writes::mgwcvva_args& a, std::string& errmes) {
     }
     value_writes::subset_chain chain;
     parse_subsets(it.nind, chain, a.ignorepostsimss, numss, localelts, localsets, it.fullsets, errmes);
+    if (fixed::begins_with(errmes, 'E')) return;
 
     std::array<int64_t, max_args> outdims, stpos, count;
     outdims.fill(1), stpos.fill(1), count.fill(1);
@@ -207,7 +211,6 @@ void mgwcvva(const value_writes::mgwcvva_args& a, std::string& errmes) {
     for (int32_t i = 0; i < it.nind; ++i) total *= it.dimarray[static_cast<std::size_t>(i)];
 
     pvinc3::vars().mmeli8 = pvinc3::vars().mmel;
-    mrmgcom1::setupeladi8(errmes);
     std::span<float> reals;
     std::span<double> doubles;
     std::span<int32_t> ints;
@@ -262,12 +265,33 @@ void mgwcvva(const value_writes::mgwcvva_args& a, std::string& errmes) {
         w.lname = lname;
         w.report = true;
         putheaders::putv3haess(w, errmes);
+    } else if (destination == "dsp") {
+        if (pointerdim > max_pointer_dims) {
+            return fatal("MGWCVVA", "E-Not implemented for PointerDim>9", termination::internal_error, errmes);
+        }
+        display_item d;
+        d.dspun = unit;
+        d.cname = it.name;
+        d.cdim = it.nind;
+        d.dimarray = it.dimarray;
+        d.stposarray = stpos;
+        d.hmtowritearray = count;
+        d.bigsetnoarray = it.fullsets;
+        d.smallsetnoarray = localsets;
+        std::copy(localelts.begin(), localelts.end(), d.eltnoarray.begin());
+        d.usesinglearray = it.single;
+        d.singlearray = reals;
+        d.usedoublearray = it.dbl;
+        d.doublearray = doubles;
+        d.useintarray = it.type == 'i';
+        d.intarray = ints;
+        d.label = {fixed::blanks(80)};
+        mgdspss(d, chain.nssmap, chain.ssmpsk, display_blocks::vars().settings, errmes);
     } else {
-        // Text data files and the Display file's printed tables are not part of this program yet.
+        // Text data files are not part of this program yet.
         return fatal("MGWCVVA", "E-Writing values as text is not available in this program",
                      termination::internal_error, errmes);
     }
-    mrmgcom1::dealleladi8(errmes);
 }
 
 void parse_subsets(int32_t nind, value_writes::subset_chain& chain, bool ignorepostsimss, int32_t localnumsstouse,

@@ -9,6 +9,7 @@
 #include "base/termination.h"
 #include "model/mrmgcom1.h"
 #include "model/run_options.h"
+#include "model/string_store.h"
 #include "rwd/subset_relation.h"
 #include "statements/coefficient_views.h"
 
@@ -79,6 +80,15 @@ void mgget1vri(int32_t csvcno, std::string_view csvctp, const argument_positions
     if (isreal) realvalue = value_at(views.cvrp, ptrdim, args);
     if (isdouble) doublevalue = value_at(views.cvdp, ptrdim, args);
     if (isint) intvalue = value_at(views.cvip, ptrdim, args);
+}
+
+std::string string_value(int32_t csno, const argument_positions& argarray, std::string& errmes) {
+    psimmod2::element_positions at{};
+    std::copy_n(argarray.begin(), at.size(), at.begin());
+    std::vector<char> text(static_cast<std::size_t>(std::max(mrmgcom1::vars().cschlen(csno), 1)), ' ');
+    int32_t endpos = 0;
+    psimmod2::get1vchcs(csno, at, text, 1, endpos, errmes);
+    return std::string(text.data(), static_cast<std::size_t>(std::clamp<int32_t>(endpos, 0, text.size())));
 }
 
 void mgss2bs(int32_t smallsetposno, int32_t smallsetno, int32_t bigsetno, int32_t numsstouse,

@@ -15,6 +15,9 @@ using argument_positions = std::array<int32_t, 15>;
 void mgget1vri(int32_t csvcno, std::string_view csvctp, const argument_positions& argarray, bool& isreal,
                bool& isdouble, float& realvalue, double& doublevalue, int32_t& intvalue, std::string& errmes);
 
+// The string value of string coefficient csno at argarray (its stored length).
+std::string string_value(int32_t csno, const argument_positions& argarray, std::string& errmes);
+
 // The position in set bigsetno of the element at smallsetposno of set smallsetno, using
 // subsets 1..numsstouse (the same set or one SUBSET statement).
 void mgss2bs(int32_t smallsetposno, int32_t smallsetno, int32_t bigsetno, int32_t numsstouse,

@@ -234,7 +234,7 @@ void output_statements(statement_reader& r) {
     char fatal = ' ';
     if (r.letter("arithmetic problems", 4, "fw", fatal)) {
         v.arithmeticproblemfatal = fatal == 'f';
-        r.say(fatal == 'f' ? "\\n (Arithmetic problems will be fatal.)" : "\\n (Arithmetic problems will not be fatal.)");
+        r.say(fatal == 'f' ? "\\\\n (Arithmetic problems will be fatal.)" : "\\\\n (Arithmetic problems will not be fatal.)");
     }
     r.yes_no_inverse("postsim", r.s.nopostsimprocessing, "Will do postsim processing", "Will NOT do postsim processing");
     r.yes_no("WHS", v.writesparseha, "Writing Header arrays Sparsely", "Not Writing Header arrays Sparsely");
@@ -257,13 +257,13 @@ void servant_statements(statement_reader& r) {
     if (!r.letter("servants", 3, "n12", count)) return;
     if (count == 'n') {
         servants.ismaster = false;
-        r.say("\\n (Will not be a master program.)");
+        r.say("\\\\n (Will not be a master program.)");
         return;
     }
     servants.ismaster = true;
     servants.numberslaves = count - '0';
     servants.maxnumberslaves = servants.numberslaves;
-    r.say(m_str::str("\\n (Will be a master program with ") + m_str::str_from_int(servants.numberslaves) +
+    r.say(m_str::str("\\\\n (Will be a master program with ") + m_str::str_from_int(servants.numberslaves) +
           m_str::str(" servants.)"));
 }
 
@@ -271,17 +271,17 @@ void pivot_statements(statement_reader& r) {
     char modify = ' ';
     if (r.letter("pivots modify LU48", 5, "nay", modify)) {
         fixed::assign(r.s.modifypivotinfocmffile, modify == 'n' ? "no" : modify == 'a' ? "above" : "yes");
-        r.say(modify == 'n'   ? "\\n (Will not modify pivots for LU48.)"
-              : modify == 'a' ? "\\n (Will modify pivots for LU48\\n   only if all new entries are above diagonal in "
+        r.say(modify == 'n'   ? "\\\\n (Will not modify pivots for LU48.)"
+              : modify == 'a' ? "\\\\n (Will modify pivots for LU48\\\\n   only if all new entries are above diagonal in "
                                 "permuted LHS.)"
-                              : "\\n (Will modify pivots for LU48\\n   if all new entries are above or in diagonal in "
+                              : "\\\\n (Will modify pivots for LU48\\\\n   if all new entries are above or in diagonal in "
                                 "permuted LHS.)");
     }
     char keep = ' ';
     if (r.letter("pivots keep adding LU48", 6, "ny", keep)) {
         fixed::assign(r.s.keepaddingrupivcmffile, keep == 'n' ? "no" : "yes");
-        r.say(keep == 'n' ? "\\n (Will NOT keep adding to pivot set for LU48.)"
-                          : "\\n (Will keep adding to pivot set for LU48.)");
+        r.say(keep == 'n' ? "\\\\n (Will NOT keep adding to pivot set for LU48.)"
+                          : "\\\\n (Will keep adding to pivot set for LU48.)");
     }
 }
 
@@ -290,9 +290,9 @@ void header_array_version(statement_reader& r, std::string_view keyword, std::st
     if (!r.letter(keyword, 3, "nai", when)) return;
     setting = when == 'i' ? "y" : std::string(1, when);
     const std::string v(version);
-    r.say(when == 'n'   ? "\\n (Will never write version " + v + " header arrays.)"
-          : when == 'a' ? "\\n (Will always write version " + v + " header arrays.)"
-                        : "\\n (Will write version " + v + " header arrays only if needed.)");
+    r.say(when == 'n'   ? "\\\\n (Will never write version " + v + " header arrays.)"
+          : when == 'a' ? "\\\\n (Will always write version " + v + " header arrays.)"
+                        : "\\\\n (Will write version " + v + " header arrays only if needed.)");
 }
 
 bool homogeneity_statement(statement_reader& r, std::string_view keyword, std::string& setting,

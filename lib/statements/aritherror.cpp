@@ -10,7 +10,6 @@
 #include "base/element_names.h"
 #include "base/termination.h"
 #include "manual/kvmanref.h"
-#include "driver/program_hooks.h"
 #include "model/mrmgcom1.h"
 #include "statements/assertion_reports.h"
 #include "statements/statement_text.h"
@@ -81,7 +80,7 @@ const failing_operation* find_operation(int32_t ier) {
     return nullptr;
 }
 
-void say(const m_str::str& text) { kv_output::kv_to_out_1('t', 0, text); }
+using statement_text::say;
 
 std::string trimmed(std::string_view s) { return std::string(fixed::trim(s)); }
 
@@ -190,15 +189,9 @@ void write_values(const std::vector<int32_t>& list, std::string& errmes) {
         }
         (first.empty() ? first : last) = header;
         (coefficient ? coefficients : variables) = true;
-        program_hooks::value_write request;
-        request.csvctp = coefficient ? "cs" : "vc";
-        request.csvcno = coefficient ? entry : -entry;
-        request.writeto = "har";
-        request.wrun = mgbas1::assertions().assertfailunit;
-        request.headin = header;
-        request.speclname = fixed::make("Values of " + quantity, 70);
-        request.writereal = true;
-        mgwcuvv(request, errmes);
+        statement_text::write_whole(coefficient ? "cs" : "vc", coefficient ? entry : -entry,
+                                    mgbas1::assertions().assertfailunit, header,
+                                    fixed::make("Values of " + quantity, 70), true, errmes);
     }
     if (first.empty()) return;
     const std::string word = coefficients && variables ? "Coeff/Variable" : coefficients ? "Coefficient" : "Variable";

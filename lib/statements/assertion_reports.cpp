@@ -156,14 +156,8 @@ void mgasfcv(std::string_view /*caller*/, int32_t thisigno, std::string_view ass
         last = header;
         std::string lname = "Values of " + quantity + " in assertion " + name_of(assertlabel);
         if (lname.size() > 70) lname.resize(70);
-        program_hooks::value_write request;
-        request.csvctp = coefficient ? "cs" : "vc";
-        request.csvcno = coefficient ? entry : -entry;
-        request.writeto = "har";
-        request.wrun = s.assertfailunit;
-        request.headin = header;
-        request.speclname = lname;
-        mgwcuvv(request, errmes);
+        statement_text::write_whole(coefficient ? "cs" : "vc", coefficient ? entry : -entry, s.assertfailunit,
+                                    header, lname, false, errmes);
     }
     if (written == 0) return;
     const std::string file = nl_s() + "  of file " + quoted(fixed::trim(s.assertfailfilename)) + ".";

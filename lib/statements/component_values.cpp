@@ -194,22 +194,16 @@ namespace {
 
 std::string dump_prefix() {
     const auto& d = mgrun1::dump();
-    std::string prefix =
-        d.postsimjob ? "PSJ" : "I" + std::to_string(d.ksinta) + "M" + std::to_string(d.kmstsl);
-    prefix += (d.cpdoap ? "AP" : "S") + std::to_string(d.kstepa);
+    std::string prefix(d.postsimjob ? "PSJ" : "I");
+    if (!d.postsimjob) prefix.append(std::to_string(d.ksinta)).append("M").append(std::to_string(d.kmstsl));
+    prefix.append(d.cpdoap ? "AP" : "S").append(std::to_string(d.kstepa));
     return prefix;
 }
 
 void dump_one(std::string_view kind, int32_t number, const std::string& header, const std::string& name,
               std::string& errmes) {
-    program_hooks::value_write request;
-    request.csvctp = std::string(kind);
-    request.csvcno = number;
-    request.writeto = "har";
-    request.wrun = mgrun1::dump().dumpcuvallstepsunit;
-    request.headin = header.substr(0, std::min<std::size_t>(header.size(), 40));
-    request.speclname = name;
-    mgwcuvv(request, errmes);
+    statement_text::write_whole(kind, number, mgrun1::dump().dumpcuvallstepsunit, header.substr(0, 40), name, false,
+                                errmes);
 }
 
 }  // namespace

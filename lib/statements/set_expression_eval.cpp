@@ -11,6 +11,7 @@
 #include "model/element_store.h"
 #include "model/mrmgcom1.h"
 #include "model/set_expressions.h"
+#include "statements/statement_text.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ public:
         x_.topsetexpstack = 0;
         x_.topsetexpeltstack = 0;
         x_.topsetexpopstack = 1;
-        x_.setexpopstack(1) = "B";
+        x_.setexpopstack(1).assign(1, 'B');
         x_.setexpopposstack(1) = term_skip_;
         bool expect_operand = true;
         const int32_t last = term_skip_ + x_.ntermssetexp(args_.setno);
@@ -329,7 +330,7 @@ void mgstexp1(int32_t wholeexpressionstartpos, int32_t setsingletonarrayskipthis
         } else if (is_operator(term)) {
             text += mgbas1::mgsetopaschar(term, errmes);
         } else {
-            text += "\"" + std::string(fixed::trim(x.setsingletonarray(++place))) + "\"";
+            text += statement_text::quoted(fixed::trim(x.setsingletonarray(++place)));
         }
     }
     isset = startpos == endpos && x.setexparray(startpos) > 0;

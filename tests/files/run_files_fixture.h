@@ -31,7 +31,7 @@ struct logical_file {
     std::string kind = "old";
     std::string form = "h";
     bool updated = false;
-    std::string fixed_name;  // an actual name fixed by the model description
+    std::string fixed_name{};  // an actual name fixed by the model description
 };
 
 class fixture : public files_fixture::files_test {

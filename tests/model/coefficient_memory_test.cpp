@@ -206,6 +206,7 @@ TEST_F(CoefficientMemory, WhatAStatementExamines) {
         {"a statement skipped in this pass does not keep it", {{"fm", {5}}, {"fm", {6, 5}}}, 1, {5}},
     };
     for (const scenario& sc : scenarios) {
+        program = toy_program();
         SetUp();
         model(sc.statements);
         loop_record(1, "b");
@@ -235,6 +236,7 @@ TEST_F(CoefficientMemory, RangeCheckAndCvlCopyBeforeTheFree) {
     EXPECT_EQ(program.cvl[1].speclname, "share budget share" + std::string(52, ' '));
     EXPECT_EQ(program.cvl[1].wrun, 12);
 
+    program = toy_program();
     SetUp();
     model({{"rd", {6}}, {"fm", {5, 6}}});
     program.range_ok = false;

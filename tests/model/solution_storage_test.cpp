@@ -65,7 +65,10 @@ TEST_F(SolutionStorage, MultiStepSolutionsSwapPerSlotAndCalculation) {
 
     w.usemstsolwk = true;
     w.mstsolwkun = work_file("run.msk");
-    pvinc5::mgwdmstsol(s.tbcol, 0, errmes);
+    const auto printed = run_state::run([&] { pvinc5::mgwdmstsol(s.tbcol, 1, errmes); });
+    // The first tbcol x dmstsl x (mmsbt+1) = 36 values in storage order: up to (1, 2, 3).
+    EXPECT_TRUE(contains(printed.out, "231.00101")) << printed.out;
+    EXPECT_FALSE(contains(printed.out, "232.00")) << printed.out;
     EXPECT_EQ(records_in(w.mstsolwkun), 9);
     EXPECT_EQ(s.mstsol.size(), 9);
     EXPECT_EQ(s.dim1_mstsol, 1);
@@ -113,7 +116,9 @@ TEST_F(SolutionStorage, FirstStepSolutionsByMethod) {
         pvinc5::mgarsol1(true, ntoread, method, errmes);
         EXPECT_EQ(s.fulsol.store(), (std::vector<float>{1.5f, 2.5f, 3.5f}));
         EXPECT_EQ(s.cpmsol.store(), (std::vector<float>{-1.0f, 0.0f, 1.0e-38f}));
-        if (extrapolating) EXPECT_EQ(s.lstsol.store(), (std::vector<float>{1, 2, 3, 4, 5, 6}));
+        if (extrapolating) {
+            EXPECT_EQ(s.lstsol.store(), (std::vector<float>{1, 2, 3, 4, 5, 6}));
+        }
         pvinc5::dall_sol1(errmes);
     }
 }

@@ -91,7 +91,7 @@ TEST_F(WorkFileRecords, RealsSplitIntoRecordsAndComeBackExactly) {
 
 TEST_F(WorkFileRecords, CharactersIntegersAndEmptyGroupsInOrder) {
     std::vector<std::string> texts;
-    for (int k = 0; k < 12; ++k) texts.push_back("t" + std::to_string(k));  // blank-filled to 6
+    for (char k = 'a'; k < 'a' + 12; ++k) texts.push_back(std::string{'t', k});  // blank-filled to 6
     const std::vector<int32_t> numbers = {7, -3, 2147483647};
     const std::vector<float> none;
     wr1c1(unit, texts, 6, 1, 12, 30000, errmes);
@@ -104,7 +104,7 @@ TEST_F(WorkFileRecords, CharactersIntegersAndEmptyGroupsInOrder) {
     int32_t total = -1;
     rd1c1(unit, texts_back, 6, 1, total, errmes);
     EXPECT_EQ(total, 12);
-    EXPECT_EQ(texts_back[11], "t11   ");
+    EXPECT_EQ(texts_back[11], "tl    ");
     rd1i1(unit, numbers_back, 1, total, errmes);
     EXPECT_EQ(total, 2);
     EXPECT_EQ(numbers_back, (std::vector<int32_t>{-3, 2147483647}));

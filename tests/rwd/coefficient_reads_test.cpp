@@ -84,6 +84,15 @@ TEST_F(CoefficientReads, PartsOverASubsetAndAnElement) {
     mgrdpcu(read("VMFG", 1, {1, 2}, {0, 2}), txoo, errmes);
     EXPECT_EQ(data().v, (std::vector<float>{-1.0f, -1.0f, -1.0f, 4.0f, 5.0f, 6.0f}));
     EXPECT_TRUE(fixed::is_blank(errmes)) << errmes;
+    // The exact check compares the element on the file with the one read into.
+    auto exact = read("VMFG", 1, {1, 2}, {0, 2});
+    exact.chstel = "ffny";
+    mgrdpcu(exact, txoo, errmes);
+    EXPECT_TRUE(fixed::is_blank(errmes)) << errmes;
+    exact.rdargeltno = {0, 1};
+    const auto o = run_state::fresh_run([&] { mgrdpcu(exact, txoo, errmes); });
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(contains(o.out, "%% Element at argument 2 on file is 'mfg' but expected 'food'.")) << o.out;
 }
 
 TEST_F(CoefficientReads, DoublePrecisionAndUpdateArrays) {

@@ -52,10 +52,15 @@ TEST_F(LabelledLines, ScalarsFixedElementsSubsetsAndIntegers) {
               "   -12       !    (\"mfg\")\n");
 }
 
-TEST_F(LabelledLines, TooManyArgumentEntriesStop) {
+TEST_F(LabelledLines, RefusedWrites) {
     const args none{};
-    const auto o = rwd_text_fixture::must_stop([&] { mgwctxa(1, 16, none, none, 0, 1, errmes); });
+    auto o = rwd_text_fixture::must_stop([&] { mgwctxa(1, 16, none, none, 0, 1, errmes); });
     EXPECT_TRUE(rwd_text_fixture::contains(o.out, "E-DimArgArrays too large"));
+    // FOOD is a subset of COM, not of REG.
+    const args over{3, 2};
+    o = rwd_text_fixture::must_stop([&] { mgwctxa(1, 15, over, none, 0, 1, errmes); });
+    EXPECT_TRUE(rwd_text_fixture::contains(o.out, "Set \"FOOD\" is not a subset of set \"REG\"."));
+    EXPECT_TRUE(rwd_text_fixture::contains(o.out, "E-Not a subset"));
 }
 
 }  // namespace

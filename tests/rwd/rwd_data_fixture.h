@@ -13,6 +13,7 @@
 #include "files/open_file.h"
 #include "files/sequential_files.h"
 #include "har/new_file_close.h"
+#include "rwd/display_blocks.h"
 #include "rwd_data_model.h"
 #include "support/child.h"
 #include "support/run_state.h"
@@ -28,6 +29,7 @@ protected:
     void SetUp() override {
         dir_test::SetUp();
         kvscmp(errmes);
+        display_blocks::vars().reset();
         rwd_data_model::build();
     }
     void TearDown() override {

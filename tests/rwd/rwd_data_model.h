@@ -61,7 +61,7 @@ inline void set_columns(const std::vector<std::string>& names, const std::vector
         const auto i = static_cast<std::size_t>(s - 1);
         m.stnam(s) = fixed::make(names[i], 12);
         m.stadd(s) = static_cast<int32_t>(all.size()) + 1;
-        m.stelst(s) = elements[i].empty() ? "u" : "k";
+        m.stelst(s).assign(1, elements[i].empty() ? 'u' : 'k');
         m.ssz(s) = sizes[i];
         for (const auto& e : elements[i]) all.push_back(fixed::make(e, 12));
     }
@@ -123,7 +123,7 @@ inline void build() {
     coefficient(4, "SC", "r", {});
     coefficient(5, "W", "r", {1, 5});
     m.cschlen(3) = 4;
-    m.csiufm(1) = "y";
+    m.csiufm(1).assign(1, 'y');
     m.dcsstn = m.ncsstn;
 
     m.numvc = m.mmnvc = 2;
@@ -161,7 +161,7 @@ inline void build() {
         mgbas1::mginitspv3(r, e), mgbas1::mginitdpv3(d, e);
         point(r.slot(2), data().vupdate.data(), {3, 2});
     };
-    subset_hooks::vars().mrsssp = [](int32_t, std::string& ch, std::string&) { ch = "n"; };
+    subset_hooks::vars().mrsssp = [](int32_t, std::string& ch, std::string&) { ch.assign(1, 'n'); };
 }
 
 inline void clear_hooks() {

@@ -4,11 +4,17 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/release_info.h"
 #include "driver/subset_hooks.h"
+#include "files/open_file.h"
+#include "files/sequential_files.h"
+#include "support/child.h"
+#include "support/scratch_dir.h"
 #include "model/element_store.h"
 #include "model/mrmgcom1.h"
 #include "statements/coefficient_views.h"
@@ -109,6 +115,41 @@ protected:
         statement_model::test::TearDown();
     }
     storage values;
+};
+
+// As test, in a scratch working directory, with header-array files opened on pool units
+// and dumped by the independent reader.
+class file_test : public test {
+protected:
+    void SetUp() override {
+        test::SetUp();
+        working = std::make_unique<run_state::working_dir>(scratch.path());
+        kvscmp(errmes);
+    }
+    void TearDown() override {
+        working.reset();
+        test::TearDown();
+    }
+    int32_t open(const std::string& name, const std::string& status) {
+        int32_t unit = 0;
+        kvunit("new", unit, errmes);
+        bool ok = false;
+        opflpn(unit, name, status, "header", ok, errmes);
+        EXPECT_TRUE(ok) << name;
+        return unit;
+    }
+    // The reader's dump, one line a string: "header ...", "longname ...", "values ...".
+    std::string dump(const std::string& file) {
+        const std::string dir = TEST_DATA_DIR;
+        const std::string folder = dir.substr(0, dir.rfind('/'));
+        const std::string tests = folder.substr(0, folder.rfind('/'));
+        const auto r = test_support::run_child("/usr/bin/python3", {tests + "/har/har_oracle.py", "dump", file},
+                                               scratch.str());
+        EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+        return r.out;
+    }
+    test_support::scratch_dir scratch;
+    std::unique_ptr<run_state::working_dir> working;
 };
 
 }  // namespace rwd_text_fixture

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "har/new_file_close.h"
 #include "rwd/set_writes.h"
 #include "rwd_text_fixture.h"
 
 namespace {
 
+using rwd_text_fixture::contains;
 using rwd_text_fixture::run;
 
 class SetWrites : public rwd_text_fixture::test {
@@ -80,6 +82,34 @@ TEST_F(SetWrites, RefusedRequests) {
     EXPECT_TRUE(rwd_text_fixture::contains(
         rwd_text_fixture::must_stop([&] { mgwase('h', 0, false, false, errmes); }).out,
         "E-Expect FSTPAS or PostsimPass3 to be true here"));
+}
+
+class AllSets : public rwd_text_fixture::file_test {};
+
+TEST_F(AllSets, NumberedHeadersMoveOnPastElementHeadersAndPartsAreKeptApart) {
+    rwd_text_fixture::add_sets({{"A", {"a1", "a2"}}, {"B", {"b1"}}, {"C", {"c1"}}, {"D", {"d1"}}, {"N", {}, 1}});
+    rwd_text_fixture::complete_sets();
+    auto& m = mrmgcom1::vars();
+    m.stelhd(3) = "0001";  // A's own number is taken: A goes to 1 + 5
+    m.stelhd(2) = "ELB ";
+    m.stpostsim(4) = "y";
+    m.stlb(1) = fixed::make("first set", 80);
+    const std::string file = scratch.file("sets.har");
+    int32_t unit = open(file, "new");
+    const auto o = run([&] { mgwase('h', unit, true, false, errmes); });
+    clnwhf(unit, "keep", errmes);
+    EXPECT_TRUE(contains(o.out, "  (Writing all sets with known elements.)\n  (Set 'A')\n  (Set 'B')\n  (Set 'C')\n")) << o.out;
+    EXPECT_EQ(dump(file),
+              "header 0006 layout=1C type=c storage=FULL dims=2\nlongname Set A            first set\n"
+              "values \"a1\" \"a2\"\n"
+              "header ELB layout=1C type=c storage=FULL dims=1\nlongname Set B\nvalues \"b1\"\n"
+              "header 0001 layout=1C type=c storage=FULL dims=1\nlongname Set C\nvalues \"c1\"\n");
+    // The third post-simulation pass writes only the post-simulation sets.
+    const std::string post = scratch.file("post.har");
+    unit = open(post, "new");
+    run([&] { mgwase('h', unit, false, true, errmes); });
+    clnwhf(unit, "keep", errmes);
+    EXPECT_TRUE(contains(dump(post), "header 0004 layout=1C type=c storage=FULL dims=1\nlongname Set D"));
 }
 
 }  // namespace

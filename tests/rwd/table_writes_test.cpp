@@ -61,6 +61,8 @@ protected:
     }
     // The lines written by WRITE w.
     std::vector<std::string> table(int32_t w) {
+        // A write that stopped left its unit open.
+        if (units::is_open(table_unit)) units::close(table_unit, units::close_mode::keep);
         const std::string file = scratch.file("table" + std::to_string(++tables) + ".txt");
         units::open_options o;
         o.status = units::file_status::new_file;

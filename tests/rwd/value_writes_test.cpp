@@ -26,7 +26,7 @@ std::string hex(float v) {
 
 std::string values_line(const std::vector<float>& v) {
     std::string s = "values";
-    for (const float x : v) s += " " + hex(x);
+    for (const float x : v) s.append(1, ' ').append(hex(x));
     return s;
 }
 
@@ -108,6 +108,16 @@ TEST_F(ValueWrites, UpdatedValuesComeFromTheUpdateArray) {
     const auto lines = written([&](int32_t unit) { mgwcuvv("uc", 1, "har", unit, "UPDV", "", false, false, errmes); });
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), values_line(data().vupdate));
+}
+
+TEST_F(ValueWrites, DisplayGoesToThePrintedTables) {
+    auto a = restricted("dsp", 0);
+    // The part reaches the display printer, whatever that makes of it.
+    const auto o = rwd_data_fixture::run([&] { mgwcvva(a, errmes); });
+    EXPECT_FALSE(contains(o.out, "ROUTINE:MGWCVVA")) << o.out;
+    if (o.status != -1) {
+        EXPECT_TRUE(contains(o.out, "ROUTINE:MGDSP")) << o.out;
+    }
 }
 
 TEST_F(ValueWrites, DebugSwitch233LeavesTheLabellingOut) {

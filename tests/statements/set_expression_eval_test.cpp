@@ -85,7 +85,7 @@ protected:
             std::vector<std::string> members = universe;
             std::shuffle(members.begin(), members.end(), random);
             members.resize(std::uniform_int_distribution<std::size_t>(0, 6)(random));
-            m.stnam(s) = fixed::make("S" + std::to_string(s), 12);
+            m.stnam(s) = fixed::make(std::string(1, 'S').append(std::to_string(s)), 12);
             m.stadd(s) = at;
             m.ssz(s) = static_cast<int32_t>(members.size());
             for (auto name : members) {

@@ -36,7 +36,7 @@ inline void add_sets(const std::vector<set_spec>& sets) {
         const set_spec& spec = sets[static_cast<std::size_t>(s - 1)];
         m.stnam(s) = fixed::make(spec.name, 12);
         m.stadd(s) = static_cast<int32_t>(names.size()) + 1;
-        m.stelst(s) = spec.elements.empty() ? "u" : "k";
+        m.stelst(s).assign(1, spec.elements.empty() ? 'u' : 'k');
         m.ssz(s) = spec.size >= 0 ? spec.size : static_cast<int32_t>(spec.elements.size());
         for (const auto& e : spec.elements) names.push_back(fixed::make(e, 12));
     }

@@ -1,0 +1,10 @@
+#include "rwd/display_blocks.h"
+
+namespace display_blocks {
+
+block& vars() {
+    static block b;
+    return b;
+}
+
+}  // namespace display_blocks
