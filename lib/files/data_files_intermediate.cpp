@@ -4,7 +4,6 @@
 
 #include "base/error_text.h"
 #include "base/fixed_text.h"
-#include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/termination.h"
 #include "cmdfile/kvcm.h"

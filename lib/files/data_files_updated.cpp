@@ -1,24 +1,18 @@
 // The updated (slot 2) and intermediate (slots 3 to 9) versions of the data files.
 #include <string>
 
-#include "base/error_text.h"
 #include "base/fixed_text.h"
-#include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/termination.h"
-#include "cmdfile/cmf_parameters.h"
 #include "cmdfile/kvcm.h"
 #include "cmdfile/statement_lookup.h"
 #include "files/data_files.h"
-#include "files/file_suffixes.h"
 #include "files/open_file.h"
 #include "files/prompted_file_names.h"
 #include "files/run_files.h"
 #include "files/sequential_files.h"
 #include "har/new_file_close.h"
 #include "multistep/mslave.h"
-#include "startup/mgdebg.h"
-#include "startup/prompted_input.h"
 #include "startup/run_control.h"
 
 namespace {

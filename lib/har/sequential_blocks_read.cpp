@@ -10,101 +10,19 @@
 #include "files/units.h"
 #include "har/sequential_blocks.h"
 #include "har/sequential_blocks_common.h"
+#include "har/sequential_runs.h"
 
-namespace {
-
-using sequential_blocks::clamp4;
-
-// How the first record's total is checked against the caller's array.
-enum class capacity_check { parameter, assertion };
-
-// Reads a run into the 0-based elements from arrst - 1 on; store(first, src, n) stores n
-// elements from the record bytes at src. Values past the end of the array are passed over.
-template <class Store>
-void read_run(std::string_view caller, capacity_check check, std::string_view dimnam, int32_t unit,
-              std::size_t dimarr, std::size_t element_size, int32_t arrst, int32_t& total, std::string_view filpb,
-              std::string& tfilpb, Store store, std::string& errmes) {
-    const int64_t dim = static_cast<int64_t>(dimarr);
-    tstlei(1, arrst, "E 1 110", errmes);
-    tstlei(arrst, clamp4(dim), "E 1 120", errmes);
-    tsteqi(static_cast<int32_t>(filpb.size()), static_cast<int32_t>(tfilpb.size()), "E 1 130", errmes);
-    if (sequential_blocks::stop_on_error_text(caller, errmes)) return;
-
-    const std::size_t head = filpb.size() + sequential_blocks::counters_size;
-    std::vector<std::byte> record;
-    bool first = true;
-    int64_t read_so_far = 0;
-    int64_t next = arrst;
-    int32_t previous = 0;
-    sequential_blocks::counters c;
-    do {
-        int32_t ios = sequential_blocks::read_next_record(unit, record);
-        // A record shorter than its leading fields, or than the values to be stored, is a
-        // read error.
-        int64_t n_store = 0;
-        if (ios == 0 && record.size() < head) ios = units::iostat_bad_record;
-        if (ios == 0) {
-            const int32_t count = sequential_blocks::load_int4(record.data() + filpb.size() + 8);
-            n_store = std::clamp<int64_t>(dim - next + 1, 0, std::max(count, 0));
-            if (record.size() < head + static_cast<std::size_t>(n_store) * element_size) {
-                ios = units::iostat_bad_record;
-            }
-        }
-        if (ios != 0) {
-            stop_on_read_failure(caller, std::string(errmes), ios, unit, errmes);
-            return;
-        }
-        std::memcpy(tfilpb.data(), record.data(), filpb.size());
-        c = sequential_blocks::load_counters(record.data() + filpb.size());
-        store(next - 1, record.data() + head, n_store);
-
-        tstlei(0, c.count, "E 1 210", errmes);
-        tstlei(c.count, c.total, "E 1 220", errmes);
-        tsteqc(tfilpb, filpb, "E 2 225", errmes);
-        if (first) {
-            total = c.total;
-            const int64_t needed = int64_t{arrst} + total - 1;
-            if (check == capacity_check::parameter) {
-                incpar(needed, dim, dimnam, errmes);
-            } else {
-                tstlei(clamp4(needed), clamp4(dim), "E 3 240", errmes);
-            }
-        } else {
-            tsteqi(c.records_to_come, previous - 1, "E 2 230", errmes);
-        }
-        tsteqi(c.total, total, "E 4 250", errmes);
-        if (sequential_blocks::stop_on_error_text(caller, errmes)) return;
-        first = false;
-        read_so_far += c.count;
-        next += c.count;
-        previous = c.records_to_come;
-    } while (c.records_to_come > 1);
-    tsteqi(clamp4(read_so_far), total, "E 4 260", errmes);
-    sequential_blocks::stop_on_error_text(caller, errmes);
-}
-
-template <class T>
-auto number_store(std::span<T> arr) {
-    return [arr](int64_t first, const std::byte* src, int64_t n) {
-        if (n > 0) std::memcpy(arr.data() + first, src, static_cast<std::size_t>(n) * sizeof(T));
-    };
-}
-
-}  // namespace
+using sequential_blocks::capacity_check;
+using sequential_blocks::number_store;
+using sequential_blocks::read_run;
 
 void r1c1bd(int32_t unit, std::string_view dimnam, std::span<std::string> arr, int32_t lenarr, int32_t arrst,
             int32_t& total, std::string_view filpb, std::string& tfilpb, std::string& errmes) {
     static const kv_callinfo::routine_name name{"R1C1BD", 2};
     kv_callinfo::call_frame frame(name);
     const std::size_t length = static_cast<std::size_t>(std::max(lenarr, 0));
-    const auto store = [&](int64_t first, const std::byte* src, int64_t n) {
-        const char* chars = reinterpret_cast<const char*>(src);
-        for (int64_t k = 0; k < n; ++k) {
-            arr[static_cast<std::size_t>(first + k)].assign(chars + static_cast<std::size_t>(k) * length, length);
-        }
-    };
     read_run("R1C1BD", capacity_check::parameter, dimnam, unit, arr.size(), length, arrst, total, filpb, tfilpb,
-             store, errmes);
+             sequential_blocks::string_store(arr, length), errmes);
 }
 
 void r1i1bd(int32_t unit, std::string_view dimnam, std::span<int32_t> arr, int32_t arrst, int32_t& total,

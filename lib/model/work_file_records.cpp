@@ -11,68 +11,19 @@
 #include "files/io_failures.h"
 #include "files/units.h"
 #include "har/sequential_blocks_common.h"
+#include "har/sequential_runs.h"
 
 namespace {
 
 using sequential_blocks::clamp4;
 
-// Reads one group into the 0-based elements from arrst - 1 on; store(first, src, n) puts n
-// values from the record bytes at src. Values beyond the declared size are passed over.
+// Work-file groups are block-record runs without a fill.
 template <class Store>
 void read_group(std::string_view caller, int32_t unit, std::size_t dimarr, std::size_t element_size,
                 int32_t arrst, int32_t& total, Store store, std::string& errmes) {
-    const int64_t dim = static_cast<int64_t>(dimarr);
-    tstlei(1, arrst, "E 1 110", errmes);
-    tstlei(arrst, clamp4(dim), "E 1 120", errmes);
-    if (sequential_blocks::stop_on_error_text(caller, errmes)) return;
-
-    std::vector<std::byte> record;
-    bool first = true;
-    int64_t read_so_far = 0;
-    int64_t next = arrst;
-    int32_t previous = 0;
-    sequential_blocks::counters c;
-    do {
-        int32_t ios = sequential_blocks::read_next_record(unit, record);
-        int64_t n_store = 0;
-        if (ios == 0 && record.size() < sequential_blocks::counters_size) ios = units::iostat_bad_record;
-        if (ios == 0) {
-            c = sequential_blocks::load_counters(record.data());
-            n_store = std::clamp<int64_t>(dim - next + 1, 0, std::max(c.count, 0));
-            // A record shorter than the values it announces is a read error.
-            if (record.size() < sequential_blocks::counters_size + static_cast<std::size_t>(n_store) * element_size) {
-                ios = units::iostat_bad_record;
-            }
-        }
-        if (ios != 0) {
-            stop_on_read_failure(caller, std::string(errmes), ios, unit, errmes);
-            return;
-        }
-        store(next - 1, record.data() + sequential_blocks::counters_size, n_store);
-        tstlei(0, c.count, "E 1 210", errmes);
-        tstlei(c.count, c.total, "E 1 220", errmes);
-        if (first) {
-            total = c.total;
-            tstlei(clamp4(int64_t{arrst} + total - 1), clamp4(dim), "E 3 240", errmes);
-        } else {
-            tsteqi(c.records_to_come, previous - 1, "E 2 230", errmes);
-        }
-        tsteqi(c.total, total, "E 4 250", errmes);
-        if (sequential_blocks::stop_on_error_text(caller, errmes)) return;
-        first = false;
-        read_so_far += c.count;
-        next += c.count;
-        previous = c.records_to_come;
-    } while (c.records_to_come > 1);
-    tsteqi(clamp4(read_so_far), total, "E 4 260", errmes);
-    sequential_blocks::stop_on_error_text(caller, errmes);
-}
-
-template <class T>
-auto number_store(std::span<T> arr) {
-    return [arr](int64_t first, const std::byte* src, int64_t n) {
-        if (n > 0) std::memcpy(arr.data() + first, src, static_cast<std::size_t>(n) * sizeof(T));
-    };
+    std::string no_fill;
+    sequential_blocks::read_run(caller, sequential_blocks::capacity_check::assertion, "", unit, dimarr, element_size,
+                                arrst, total, "", no_fill, store, errmes);
 }
 
 }  // namespace
@@ -121,23 +72,17 @@ void rd1c1(int32_t unit, std::span<std::string> arr, int32_t lenarr, int32_t arr
     static const kv_callinfo::routine_name name{"RD1C1", 2};
     kv_callinfo::call_frame frame(name);
     const std::size_t length = static_cast<std::size_t>(std::max(lenarr, 0));
-    const auto store = [&](int64_t first, const std::byte* src, int64_t n) {
-        const char* chars = reinterpret_cast<const char*>(src);
-        for (int64_t k = 0; k < n; ++k) {
-            arr[static_cast<std::size_t>(first + k)].assign(chars + static_cast<std::size_t>(k) * length, length);
-        }
-    };
-    read_group("RD1C1", unit, arr.size(), length, arrst, total, store, errmes);
+    read_group("RD1C1", unit, arr.size(), length, arrst, total, sequential_blocks::string_store(arr, length), errmes);
 }
 
 void rd1i1(int32_t unit, std::span<int32_t> arr, int32_t arrst, int32_t& total, std::string& errmes) {
     static const kv_callinfo::routine_name name{"RD1I1", 2};
     kv_callinfo::call_frame frame(name);
-    read_group("RD1I1", unit, arr.size(), sizeof(int32_t), arrst, total, number_store(arr), errmes);
+    read_group("RD1I1", unit, arr.size(), sizeof(int32_t), arrst, total, sequential_blocks::number_store(arr), errmes);
 }
 
 void rd1r1(int32_t unit, std::span<float> arr, int32_t arrst, int32_t& total, std::string& errmes) {
     static const kv_callinfo::routine_name name{"RD1R1", 2};
     kv_callinfo::call_frame frame(name);
-    read_group("RD1R1", unit, arr.size(), sizeof(float), arrst, total, number_store(arr), errmes);
+    read_group("RD1R1", unit, arr.size(), sizeof(float), arrst, total, sequential_blocks::number_store(arr), errmes);
 }

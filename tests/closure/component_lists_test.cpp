@@ -60,10 +60,7 @@ protected:
         if (list_dims.empty()) list_dims = std::string("[").append(std::to_string(l.size())).append(",1]");
         json += R"({"name":"OREL","layout":"2I","dims":)" + list_dims + R"(,"type":"i","values":)" +
                 har_test::json_ints(l) + "}]";
-        const std::string dir = TEST_DATA_DIR;
-        const std::string oracle = dir.substr(0, dir.rfind('/')) + "/../har/har_oracle.py";
-        const auto r = test_support::run_child("/usr/bin/python3", {oracle, "write", "f.har"}, scratch.str(), json);
-        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        har_test::oracle_write(scratch.str(), "f.har", json);
         units::close(sequential_fixture::unit, units::close_mode::keep);
         har_test::open_har(sequential_fixture::unit, "f.har", false);
     }

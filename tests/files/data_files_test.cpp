@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "run_files_fixture.h"
+#include "multistep/mslave.h"
+#include "startup/mgdebg.h"
 #include "support/child.h"
 
 namespace {
@@ -109,6 +111,45 @@ TEST_F(DataFiles, UpdatedAndIntermediateVersionsAreNamedAndTestCreated) {
     }
     EXPECT_EQ(afs(1, 7), "n");  // slot 7 was created (three calculations) and removed
     EXPECT_EQ(afs(1, 8), " ");  // one subinterval: slots 8 and 9 are never created
+}
+
+TEST_F(DataFiles, OnlyTheIntermediateSlotsTheSolutionUsesAreTestCreated) {
+    struct row {
+        int32_t nmstsl;
+        int32_t nsint;
+        bool autacc;
+        int32_t servant_calculation;  // 0: not a servant
+        std::vector<int32_t> created;
+    };
+    const row rows[] = {
+        {1, 1, false, 0, {3, 4}},
+        {3, 1, false, 0, {3, 4, 5, 6, 7}},
+        {2, 2, false, 0, {3, 4, 5, 6, 8}},
+        {1, 3, false, 0, {3, 4, 8, 9}},
+        {1, 1, true, 0, {3, 4, 8, 9}},
+        {3, 1, false, 2, {6}},
+    };
+    for (const row& r : rows) {
+        fresh();
+        header_array_file("a.har");
+        declare({{"a", "old", "h", true}});
+        command_file("file a = a.har ;\nupdated file a = u.har ;");
+        mgdebg::debg(174) = 1;
+        mslave::vars().isslave = r.servant_calculation > 0;
+        settings.thisslavekmstsl = r.servant_calculation;
+        settings.pgdoud = settings.doud = settings.pgdsim = true;
+        settings.nmstsl = r.nmstsl;
+        settings.mstsl = {2, 4, 6};
+        settings.nsint = r.nsint;
+        settings.autacc = r.autacc;
+        const auto o = open_all();
+        ASSERT_EQ(o.status, -1) << o.out;
+        std::vector<int32_t> created;
+        for (int32_t k = 3; k <= 9; ++k)
+            if (contains(o.out, "will be using temp update file\n   u.ud" + std::to_string(k))) created.push_back(k);
+        EXPECT_EQ(created, r.created) << r.nmstsl << " " << r.nsint << " " << r.autacc;
+        EXPECT_EQ(exists("u.har"), r.servant_calculation == 0) << "a servant creates no updated file";
+    }
 }
 
 TEST_F(DataFiles, DefaultIntermediateNamesComeFromTheCommandFileRoot) {

@@ -17,6 +17,7 @@
 
 #include "support/child.h"
 #include "support/run_state.h"
+#include "support/fortran_peer.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -289,34 +290,15 @@ TEST_F(UnitRecords, FormattedBackspaceStepsOverLines) {
 // The Fortran peer: built once per run of this file from its committed source.
 class FortranPeer : public UnitRecords {
 protected:
-    static void SetUpTestSuite() {
-        const char* path_env = std::getenv("PATH");
-        std::string compiler;
-        std::stringstream dirs(path_env != nullptr ? path_env : "");
-        for (std::string d; std::getline(dirs, d, ':');) {
-            if (!d.empty() && std::filesystem::exists(d + "/gfortran")) {
-                compiler = d + "/gfortran";
-                break;
-            }
-        }
-        if (compiler.empty()) return;
-        build_dir = new test_support::scratch_dir();
-        const auto r = test_support::run_child(
-            compiler, {"-o", build_dir->file("record_peer"), std::string(TEST_DATA_DIR) + "/record_peer.f90"},
-            build_dir->str());
-        build_error = r.exit_status == 0 ? "" : "gfortran failed: " + r.err;
-    }
-    static void TearDownTestSuite() {
-        delete build_dir;
-        build_dir = nullptr;
-    }
+    static void SetUpTestSuite() { peer_program.build(std::string(TEST_DATA_DIR) + "/record_peer.f90", "record_peer"); }
+    static void TearDownTestSuite() { peer_program.release(); }
     void SetUp() override {
         UnitRecords::SetUp();
-        if (build_dir == nullptr) GTEST_SKIP() << "gfortran is not installed (scripts/setup installs it)";
-        ASSERT_EQ(build_error, "");
+        if (!peer_program.available()) GTEST_SKIP() << "gfortran is not installed (scripts/setup installs it)";
+        ASSERT_EQ(peer_program.error(), "");
     }
     test_support::child_result peer(const std::string& mode) {
-        return test_support::run_child(build_dir->file("record_peer"), {mode, path("seq.bin"), path("dir.bin")},
+        return test_support::run_child(peer_program.program(), {mode, path("seq.bin"), path("dir.bin")},
                                        dir.str());
     }
 
@@ -339,12 +321,10 @@ protected:
         ASSERT_EQ(units::close(61, units::close_mode::keep), 0);
     }
 
-    static test_support::scratch_dir* build_dir;
-    static std::string build_error;
+    static test_support::fortran_peer peer_program;
 };
 
-test_support::scratch_dir* FortranPeer::build_dir = nullptr;
-std::string FortranPeer::build_error;
+test_support::fortran_peer FortranPeer::peer_program;
 
 TEST_F(FortranPeer, ItReadsWhatTheLayerWrites) {
     write_the_set();

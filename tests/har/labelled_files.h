@@ -10,6 +10,7 @@
 
 #include "base/fixed_text.h"
 #include "har_test_files.h"
+#include "oracle_files.h"
 #include "support/child.h"
 
 namespace labelled_files {
@@ -64,16 +65,6 @@ void put_labelled(int32_t unit, const std::string& name, char type, std::vector<
 }
 
 // The independent writer, beside the test sources.
-inline std::string oracle_path() {
-    const std::string dir = TEST_DATA_DIR;
-    return dir.substr(0, dir.rfind('/')) + "/har_oracle.py";
-}
-
-inline std::string hex(float v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%08x", std::bit_cast<uint32_t>(v));
-    return buf;
-}
 
 // A JSON header of the oracle: an old-style labelled real array ("RE").
 inline std::string oracle_re(const std::string& name, const std::string& coefficient, const std::vector<arg>& args,
@@ -98,13 +89,13 @@ inline std::string oracle_re(const std::string& name, const std::string& coeffic
         j += "}";
     }
     j += "],\"values\":[";
-    for (std::size_t k = 0; k < values.size(); ++k) j += (k ? ",\"" : "\"") + hex(values[k]) + "\"";
+    for (std::size_t k = 0; k < values.size(); ++k) j += (k ? ",\"" : "\"") + har_test::hex_of(values[k]) + "\"";
     return j + "]}";
 }
 
 // Writes the JSON list of headers to `file` in `dir` with the oracle.
 inline void oracle_write(const std::string& dir, const std::string& file, const std::string& json_list) {
-    const auto r = test_support::run_child("/usr/bin/python3", {oracle_path(), "write", file}, dir, json_list);
+    const auto r = test_support::run_child("/usr/bin/python3", {har_test::oracle_script(), "write", file}, dir, json_list);
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
 }
 

@@ -1,6 +1,7 @@
 // Levels results in the Solution file, in both styles: the header-array form read back by the
 // independent reader of the format, and the "4b" records with their block-record runs.
 #include "har/levels_results.h"
+#include "har/oracle_files.h"
 
 #include <gtest/gtest.h>
 
@@ -66,12 +67,7 @@ protected:
         ::har_test::open_har(51, "sl.har", true);
         wrlsl4(s.args("ha", which, 51), errmes);
         ::har_test::close_har(51);
-        std::string dir = TEST_DATA_DIR;
-        const auto r = test_support::run_child("/usr/bin/python3",
-                                               {dir.substr(0, dir.rfind('/')) + "/har_oracle.py", "dump", "sl.har"},
-                                               scratch.str());
-        EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
-        return test_support::lines_of(r.out);
+        return har_test::oracle_dump_lines(scratch.str(), "sl.har");
     }
 };
 

@@ -14,11 +14,7 @@
 
 namespace har_test {
 
-// The script stands beside the test sources (their data folder's parent).
-inline std::string oracle_script() {
-    const std::string dir = TEST_DATA_DIR;
-    return dir.substr(0, dir.rfind('/')) + "/har_oracle.py";
-}
+inline std::string oracle_script() { return HAR_ORACLE; }
 
 // Writes the headers of the JSON list into dir/file.
 inline void oracle_write(const std::string& dir, const std::string& file, const std::string& json) {
@@ -33,10 +29,19 @@ inline std::string oracle_dump(const std::string& dir, const std::string& file) 
     return r.out;
 }
 
+inline std::vector<std::string> oracle_dump_lines(const std::string& dir, const std::string& file) {
+    return test_support::lines_of(oracle_dump(dir, file));
+}
+
 // A real value as the oracle writes and dumps it: the hexadecimal bit pattern.
 inline std::string hex_of(float v) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%08x", std::bit_cast<uint32_t>(v));
+    return buf;
+}
+inline std::string hex_of(double v) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(std::bit_cast<uint64_t>(v)));
     return buf;
 }
 

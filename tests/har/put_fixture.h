@@ -13,6 +13,7 @@
 #include "files/open_file.h"
 #include "files/unit_pool.h"
 #include "files/sequential_files.h"
+#include "har/oracle_files.h"
 #include "har/new_file_close.h"
 #include "support/child.h"
 #include "support/run_state.h"
@@ -51,11 +52,7 @@ protected:
     // The independent reader's dump of a file: one "header ..." line, "longname ...",
     // labels and "values ..." per header.
     std::vector<std::string> dump(const std::string& file) {
-        std::string dir = TEST_DATA_DIR;
-        const std::string oracle = dir.substr(0, dir.rfind('/')) + "/har_oracle.py";
-        const auto r = test_support::run_child("/usr/bin/python3", {oracle, "dump", file}, scratch.str());
-        EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
-        return test_support::lines_of(r.out);
+        return har_test::oracle_dump_lines(scratch.str(), file);
     }
 
     int32_t unit = 0;

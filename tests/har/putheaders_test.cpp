@@ -20,28 +20,13 @@
 #include "har/header_index_types.h"
 #include "har/putheaders.h"
 #include "har_test_files.h"
+#include "oracle_files.h"
 #include "startup/kvbas1_variables.h"
 
 namespace {
 
 using namespace har_test;
 using run_state::contains;
-
-std::string oracle_path() {
-    std::string dir = TEST_DATA_DIR;
-    return dir.substr(0, dir.rfind('/')) + "/har_oracle.py";
-}
-
-std::string hex(float v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%08x", std::bit_cast<uint32_t>(v));
-    return buf;
-}
-std::string hex(double v) {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(std::bit_cast<uint64_t>(v)));
-    return buf;
-}
 
 // Linear offsets (from 0) of a block in column-major order, from the positions (from 1)
 // taken in each dimension.
@@ -78,11 +63,9 @@ int32_t int_value(int64_t k) { return static_cast<int32_t>(k % 2 == 0 ? 3 * k + 
 std::string string_value(int64_t k) { return fixed::make("s" + std::to_string(k), 12) + "tail6789"; }
 
 // The lines the independent reader prints for each header of a file, by header name.
-std::map<std::string, std::vector<std::string>> oracle_dump(const std::string& dir, const std::string& file) {
-    const auto r = test_support::run_child("/usr/bin/python3", {oracle_path(), "dump", file}, dir, "");
-    EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+std::map<std::string, std::vector<std::string>> oracle_headers(const std::string& dir, const std::string& file) {
     std::map<std::string, std::vector<std::string>> out;
-    std::istringstream in(r.out);
+    std::istringstream in(har_test::oracle_dump(dir, file));
     std::string line;
     std::string name;
     while (std::getline(in, line)) {
@@ -201,14 +184,14 @@ TEST_F(PutHeaders, Put7reWritesALabelledBlockThatBothReadersSee) {
 
     const std::vector<std::string> sets{"set COM k food,mfg,svces", "set REG k usa,eu,cn", "set TIME e y2020#2",
                                         "set PLAIN u"};
-    const auto dump = oracle_dump(scratch.str(), "p7.har");
+    const auto dump = oracle_headers(scratch.str(), "p7.har");
     open_har(51, "p7.har", false);
     for (std::size_t n = 0; n < cases.size(); ++n) {
         const put7re_case& c = cases[n];
         SCOPED_TRACE(c.name);
         const std::vector<int64_t> at = block_offsets(dimarr, {run_of(2, 3), run_of(1, 3), {2}});
         std::vector<std::string> values{"values"};
-        for (const int64_t o : at) values.push_back(hex(sources[n][static_cast<std::size_t>(o)]));
+        for (const int64_t o : at) values.push_back(har_test::hex_of(sources[n][static_cast<std::size_t>(o)]));
         std::string all_values;
         for (const std::string& v : values) all_values += (all_values.empty() ? "" : " ") + v;
         std::vector<std::string> expected{"header " + c.name + " layout=RE type=r storage=" + c.storage +
@@ -368,7 +351,7 @@ TEST_F(PutHeaders, Putv3haessLayoutsAndBlocksReadBackByBothReaders) {
     kvbas1_variables::vars().writehav3char = "y";
     close_har(51);
 
-    const auto dump = oracle_dump(scratch.str(), "v3.har");
+    const auto dump = oracle_headers(scratch.str(), "v3.har");
     open_har(51, "v3.har", false);
     for (std::size_t n = 0; n < cases.size(); ++n) {
         const layout_case& lc = cases[n];
@@ -381,13 +364,13 @@ TEST_F(PutHeaders, Putv3haessLayoutsAndBlocksReadBackByBothReaders) {
         for (const int64_t o : at) {
             const auto k = static_cast<std::size_t>(o);
             switch (lc.source) {
-                case 'r': values += " " + hex(s.r[k]); expected.push_back(s.r[k]); break;
+                case 'r': values += " " + har_test::hex_of(s.r[k]); expected.push_back(s.r[k]); break;
                 case 'd':
-                    values += " " + (as_real ? hex(static_cast<float>(s.d[k])) : hex(s.d[k]));
+                    values += " " + (as_real ? har_test::hex_of(static_cast<float>(s.d[k])) : har_test::hex_of(s.d[k]));
                     expected.push_back(as_real ? static_cast<double>(static_cast<float>(s.d[k])) : s.d[k]);
                     break;
                 case 'i':
-                    values += " " + (as_real ? hex(static_cast<float>(s.i[k])) : std::to_string(s.i[k]));
+                    values += " " + (as_real ? har_test::hex_of(static_cast<float>(s.i[k])) : std::to_string(s.i[k]));
                     expected.push_back(s.i[k]);
                     break;
                 default: values += " \"" + std::string(fixed::trim(string_value(o).substr(0, 12))) + "\"";
@@ -434,7 +417,7 @@ TEST_F(PutHeaders, OneCHeaderHoldsTheLeadingCharactersOfLongerStrings) {
     open_har(51, "1c.har", true);
     putheaders::putv3haess(s.args(lc), errmes);
     close_har(51);
-    const auto dump = oracle_dump(scratch.str(), "1c.har");
+    const auto dump = oracle_headers(scratch.str(), "1c.har");
     ASSERT_EQ(dump.count("CH"), 1u);
     EXPECT_EQ(dump.at("CH").front(), "header CH " + lc.head);
     EXPECT_EQ(dump.at("CH").back(), "values \"s1\" \"s2\" \"s3\"");

@@ -15,28 +15,12 @@
 #include "base/fixed_text.h"
 #include "har/header_index_types.h"
 #include "har_test_files.h"
+#include "oracle_files.h"
 #include "startup/kvbas1_variables.h"
 
 namespace {
 
 using namespace har_test;
-
-// The script stands beside the test sources (their data folder's parent).
-std::string oracle_path() {
-    std::string dir = TEST_DATA_DIR;
-    return dir.substr(0, dir.rfind('/')) + "/har_oracle.py";
-}
-
-std::string hex(float v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%08x", std::bit_cast<uint32_t>(v));
-    return buf;
-}
-std::string hex(double v) {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(std::bit_cast<uint64_t>(v)));
-    return buf;
-}
 
 // One header of the table: its array (the memory type is `memory`), labels, and what the
 // file must hold.
@@ -97,17 +81,17 @@ case_values make_values(const header_case& c) {
         switch (c.memory) {
             case 'r':
                 v.r.push_back(static_cast<float>(x));
-                v.file.push_back(hex(static_cast<float>(x)));
+                v.file.push_back(har_test::hex_of(static_cast<float>(x)));
                 break;
             case 'd':
                 v.d.push_back(x + 1e-9 * (zero ? 0 : 1));
-                v.file.push_back(c.file_type == 'd' ? hex(v.d.back()) : hex(static_cast<float>(v.d.back())));
+                v.file.push_back(c.file_type == 'd' ? har_test::hex_of(v.d.back()) : har_test::hex_of(static_cast<float>(v.d.back())));
                 break;
             case 'i':
             case 'l': {
                 const int32_t value = c.memory == 'l' ? (zero ? 0 : 1) : whole;
                 v.i.push_back(value);
-                v.file.push_back(c.file_type == 'r' ? hex(static_cast<float>(value)) : std::to_string(value));
+                v.file.push_back(c.file_type == 'r' ? har_test::hex_of(static_cast<float>(value)) : std::to_string(value));
                 break;
             }
             case 'q':
@@ -229,7 +213,7 @@ std::vector<header_case> engine_cases() {
 class PythonOracle : public har_test::har_test {
 protected:
     std::string run_oracle(const std::vector<std::string>& args, const std::string& input = "") {
-        std::vector<std::string> all{oracle_path()};
+        std::vector<std::string> all{har_test::oracle_script()};
         all.insert(all.end(), args.begin(), args.end());
         const auto r = test_support::run_child("/usr/bin/python3", all, scratch.str(), input);
         EXPECT_EQ(r.exit_status, 0) << r.out << r.err;

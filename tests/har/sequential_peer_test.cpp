@@ -11,6 +11,7 @@
 #include "har/sequential_fixture.h"
 #include "har/sequential_search.h"
 #include "support/child.h"
+#include "support/fortran_peer.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -33,40 +34,20 @@ std::vector<float> peer_reals() {
 
 class FortranBlocks : public test {
 protected:
-    static void SetUpTestSuite() {
-        std::stringstream dirs(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "");
-        std::string compiler;
-        for (std::string d; std::getline(dirs, d, ':');) {
-            if (!d.empty() && std::filesystem::exists(d + "/gfortran")) {
-                compiler = d + "/gfortran";
-                break;
-            }
-        }
-        if (compiler.empty()) return;
-        build_dir = new test_support::scratch_dir();
-        const auto r = test_support::run_child(
-            compiler, {"-o", build_dir->file("peer"), std::string(TEST_DATA_DIR) + "/seq_blocks_peer.f90"},
-            build_dir->str());
-        build_error = r.exit_status == 0 ? "" : "gfortran failed: " + r.err;
-    }
-    static void TearDownTestSuite() {
-        delete build_dir;
-        build_dir = nullptr;
-    }
+    static void SetUpTestSuite() { peer_program.build(std::string(TEST_DATA_DIR) + "/seq_blocks_peer.f90", "peer"); }
+    static void TearDownTestSuite() { peer_program.release(); }
     void SetUp() override {
         test::SetUp();
-        if (build_dir == nullptr) GTEST_SKIP() << "gfortran is not installed (scripts/setup installs it)";
-        ASSERT_EQ(build_error, "");
-        const auto r = test_support::run_child(build_dir->file("peer"), {"peer.bin"}, scratch.str());
+        if (!peer_program.available()) GTEST_SKIP() << "gfortran is not installed (scripts/setup installs it)";
+        ASSERT_EQ(peer_program.error(), "");
+        const auto r = test_support::run_child(peer_program.program(), {"peer.bin"}, scratch.str());
         ASSERT_EQ(r.exit_status, 0) << r.err;
     }
 
-    static test_support::scratch_dir* build_dir;
-    static std::string build_error;
+    static test_support::fortran_peer peer_program;
 };
 
-test_support::scratch_dir* FortranBlocks::build_dir = nullptr;
-std::string FortranBlocks::build_error;
+test_support::fortran_peer FortranBlocks::peer_program;
 
 TEST_F(FortranBlocks, WritersMakeTheSameBytes) {
     const std::string fill8 = std::string(blanks4);

@@ -59,9 +59,7 @@ TEST_F(references, written_and_read_back) {
     out.tohar(unit);
     ::har_test::close_har(unit);
 
-    std::string oracle = TEST_DATA_DIR;
-    oracle = oracle.substr(0, oracle.rfind("/model/")) + "/har/har_oracle.py";
-    const auto dump = test_support::run_child("/usr/bin/python3", {oracle, "dump", "refs.har"}, scratch.str());
+    const auto dump = test_support::run_child("/usr/bin/python3", {HAR_ORACLE, "dump", "refs.har"}, scratch.str());
     ASSERT_EQ(dump.exit_status, 0) << dump.err;
     EXPECT_TRUE(contains(dump.out, "References specified in Mir file")) << dump.out;
     EXPECT_TRUE(contains(dump.out, "title=Second")) << dump.out;

@@ -141,9 +141,7 @@ TEST_F(set_expressions, headers_round_trip) {
     mgbas1::mgwrsetexpinfo(4, unit, e);
     ::har_test::close_har(unit);
 
-    std::string oracle = TEST_DATA_DIR;
-    oracle = oracle.substr(0, oracle.rfind("/model/")) + "/har/har_oracle.py";
-    const auto r = test_support::run_child("/usr/bin/python3", {oracle, "dump", "sets.har"}, scratch.str());
+    const auto r = test_support::run_child("/usr/bin/python3", {HAR_ORACLE, "dump", "sets.har"}, scratch.str());
     ASSERT_EQ(r.exit_status, 0) << r.err;
     for (const char* part : {"NTSE", "SXPA", "NSSG", "SSGA", "LongElement1"}) {
         EXPECT_TRUE(contains(r.out, part)) << part << "\n" << r.out;

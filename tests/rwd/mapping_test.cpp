@@ -113,6 +113,32 @@ TEST_F(Mappings, HeaderArrayNamesRoundTripWithBuiltLongName) {
     EXPECT_TRUE(contains(o.out, "Expected 2 strings at header 'SHRT' but found 1.")) << o.out;
 }
 
+TEST_F(Mappings, FirstPassTakesTheAnswersStoredInThePreliminaryPass) {
+    // READ number 7 from the terminal: its stored answers are header 0007.
+    const std::string file = scratch.file("stored.har");
+    int32_t rdtun = open(file, "new");
+    std::vector<std::string> answers{fixed::make("ind", 12), fixed::make("AGR", 12), fixed::make("ind", 12)};
+    putcv(rdtun, "0007", answers, 3, 1, 3, 12, "stored", errmes);
+    clnwhf(rdtun, "keep", errmes);
+    rdtun = open(file, "old");
+    auto& m = mrmgcom1::vars();
+    m.igtbn.assign(1, 7);
+    m.rdcsn.assign(7, 1);
+    m.rdfln.assign(7, -1);
+    m.rdhd.assign(7, "    ");
+    const args full{COM}, arg{COM}, none{};
+    std::string dftopt = "   ";
+    int32_t actun = 0;
+    stored_strings stored;
+    stored.fstpas = true;
+    stored.rdtun = rdtun;
+    values.integers[1] = {0, 0, 0};
+    const auto o = run([&] { mgrmpe(1, actun, full, arg, none, 1, false, stored, dftopt, errmes); });
+    EXPECT_EQ(actun, rdtun);
+    EXPECT_EQ(values.integers[1], (std::vector<int32_t>{2, 1, 2}));
+    EXPECT_FALSE(contains(o.out, "Please input them")) << o.out;
+}
+
 TEST_F(Mappings, RefusedWrites) {
     const args full{COM}, arg{COM}, none{};
     auto o = must_stop([&] { mgwmap(1, "MAPXX", 'c', 1, COM, full, arg, none, true, "", 0, 1, false, errmes); });

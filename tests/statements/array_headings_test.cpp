@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "files/units.h"
+#include "support/child.h"
+
 #include "statements/array_headings.h"
 #include "statement_model.h"
 
@@ -78,6 +81,23 @@ TEST_F(ArrayHeadings, RefusedArguments) {
     o = run_state::fresh_run([&] { mghwct2(0, "X", "d", 0, {}, ",", "", {}, {}, errmes); });
     EXPECT_EQ(o.status, 4);
     EXPECT_TRUE(contains(o.out, "E-Unexpected type: d")) << o.out;
+}
+
+// Written to a text file the lines have no leading blank.
+class ArrayHeadingsToFile : public run_state::dir_test {};
+
+TEST_F(ArrayHeadingsToFile, LinesGoToTheUnit) {
+    statement_model::add_sets({{"A", {"a1", "a2", "a3"}}, {"B", {"b1", "b2", "b3", "b4"}}});
+    std::string errmes(256, ' ');
+    units::open_options out;
+    out.status = units::file_status::replace;
+    out.action = units::file_action::write;
+    ASSERT_EQ(units::open(31, "x.txt", out), 0);
+    const auto o = run([&] { mghwct(31, "X", 2, {3, 4}, ",", "Shares", {1, 2}, {0, 0}, errmes); });
+    units::close(31, units::close_mode::keep);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(test_support::read_file("x.txt"),
+              "\n !\n ! Values of X(A,B) - an array of size 3x4\n !-----------------\n !\n ! [Shares]\n !\n");
 }
 
 }  // namespace

@@ -1,0 +1,143 @@
+#include "model/statement_plan.h"
+
+#include "base/fixed_text.h"
+#include "base/kv_callinfo.h"
+#include "base/kv_output.h"
+#include "base/termination.h"
+#include "model/axt_reader_io.h"
+#include "model/mrmgcom1.h"
+#include "model/run_options.h"
+#include "model/statement_plan_walk.h"
+#include "startup/array_output.h"
+#include "startup/mgdebg.h"
+
+namespace statement_plan {
+
+namespace {
+
+constexpr int32_t debug_print_plan = 176;
+
+// What the pass needs whatever the statements say: range-tested, set-mapping, file,
+// levels, work-file and submatrix coefficients.
+void seed_needs(const pass_view& pass, walk& w, mrmgcom1::variables& m) {
+    const request& r = pass.r;
+    if (pass.fstpas && r.inrtst) axt_read::texts("MGRFTD", r.axtun, "CSRC", m.cscalc, m.numcs);
+
+    for (int32_t cs = 1; cs <= m.numcs; ++cs) {
+        if (!w.is_set_mapping(cs) || m.csmptp(cs)[1] != 'p') continue;
+        const bool postsim = m.cspostsim(cs) == "y";
+        if (postsim ? (r.postsimpass2 || r.postsimpass3) : (pass.fstpas || r.prelim)) w.need(cs);
+    }
+
+    if (r.alluc1 || r.alluc2) {
+        const int32_t upto = r.slcasc ? m.numcs : r.numucs;
+        for (int32_t cs = 1; cs <= upto; ++cs) {
+            if (m.csow(cs)) continue;
+            if (r.alluc2 || m.cspostsim(cs) == "n") w.need(cs);
+        }
+    }
+
+    if (pass.fstpas && (r.dolev || mgbas1::vars().homotypetocheck != " ")) {
+        for (int32_t vc = 1; vc <= m.numvc; ++vc) w.need(m.vclev(vc));
+    }
+
+    if (r.prelim || pass.any_postsim) return;
+    if (r.pgdsim) {
+        for (int32_t cs = 1; cs <= m.numcs; ++cs)
+            if (m.csnud(cs) == "y") w.need(cs);
+    }
+    if (r.doeq) {
+        int32_t pos = 0;  // the variables' submatrix coefficients come one variable after another
+        for (int32_t vc = 1; vc <= m.numvc; ++vc) {
+            if (m.smnd(vc) == "y")
+                for (int32_t k = 1; k <= m.ncsmvc(vc); ++k) w.need(m.csmvc(pos + k));
+            pos += m.ncsmvc(vc);
+        }
+    }
+}
+
+// READs with two list entries and the same second entry are read together: from the last
+// statement to the first, a carried-out one carries out the others (only earlier ones in
+// the first pass).
+void pair_reads(const pass_view& pass, walk& w, mrmgcom1::variables& m) {
+    const auto paired = [&](int32_t ig) { return m.igtp(ig) == "rd" && m.ncsrig(ig) == 2; };
+    for (int32_t ig = m.numig; ig >= 1; --ig) {
+        if (!paired(ig) || m.doig(ig) != "y") continue;
+        const int32_t upto = pass.r.prelim ? m.numig : ig - 1;
+        for (int32_t k = 1; k <= upto; ++k)
+            if (paired(k) && w.entry(k, 2) == w.entry(ig, 2)) m.doig(k) = "y";
+    }
+}
+
+// Preliminary pass and post-simulation pass 2: an ASSERTION or WRITE runs once every
+// coefficient it needs is computed in the pass. True when a statement turned to "y".
+bool forward_check(const pass_view& pass, walk& w, mrmgcom1::variables& m) {
+    const request& r = pass.r;
+    bool found = false;
+    for (int32_t ig = 1; ig <= m.numig; ++ig) {
+        const bool wrong_part = (m.igpostsim(ig) == "y") == r.prelim;
+        const int32_t first = m.ncsrig(ig) >= 1 ? w.entry(ig, 1) : 0;
+        std::string letter;
+        if (m.igtp(ig) == "fm" && first == -100) {
+            letter = "y";
+            if (wrong_part || mgbas1::vars().doasch == "n") letter = "n";
+            for (int32_t k = 2; k <= m.ncsrig(ig) && letter == "y"; ++k) {
+                const int32_t cs = w.entry(ig, k);
+                const bool counts = cs > 0 && (r.prelim || m.cspostsim(cs) == "y");
+                if (counts && !w.needed(cs)) letter = "n";
+            }
+        } else if (m.igtp(ig) == "wr") {
+            if (wrong_part || !r.dowr) {
+                letter = "n";
+            } else if (first > 0) {
+                letter = w.needed(first) ? "y" : "n";
+            }
+        }
+        if (letter.empty()) continue;
+        if (letter == "y" && m.doig(ig) != "y") found = true;
+        m.doig(ig) = letter;
+    }
+    return found;
+}
+
+}  // namespace
+
+}  // namespace statement_plan
+
+void mgrftd(const statement_plan::request& r, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"MGRFTD"};
+    kv_callinfo::call_frame frame(name);
+    using namespace statement_plan;
+    const axt_read::echo_off echo;
+
+    if (r.prelim && r.doalli) {
+        fixed::assign(errmes, "E-PRELIM/DOALLI problem");
+        termination::error_stop("MGRFTD", errmes, termination::internal_error);
+        return;
+    }
+    auto& m = mrmgcom1::vars();
+    for (int32_t ig = 1; ig <= m.numig; ++ig) m.doig(ig) = "n";
+    for (int32_t cs = 1; cs <= m.numcs; ++cs) m.cscalc(cs) = "n";
+
+    const pass_view pass(r);
+    try {
+        walk w(pass, m);
+        seed_needs(pass, w, m);
+        const bool repeat = r.prelim || r.postsimpass2;
+        bool found = false;
+        do {
+            w.run();
+            if (pass.fstpas || r.prelim) pair_reads(pass, w, m);
+            found = repeat && forward_check(pass, w, m);
+        } while (found);
+    } catch (const plan_fault& fault) {
+        fixed::assign(errmes, fault.message);
+        termination::error_stop("MGRFTD", errmes, termination::internal_error);
+        return;
+    }
+
+    if (mgdebg::is_on(debug_print_plan)) {
+        kv_output::kv_to_out_1('t', 0, "DOIG values at end of MGRFTD:");
+        kvtoac('t', 0, m.doig.store(), 1, m.numig, errmes);
+    }
+}

@@ -1,0 +1,100 @@
+#include "sets/intertemporal_subsets.h"
+
+#include "base/fixed_text.h"
+#include "base/kv_callinfo.h"
+#include "base/kv_output.h"
+#include "base/termination.h"
+#include "manual/kvmanref.h"
+#include "model/element_store.h"
+#include "model/mrmgcom1.h"
+#include "sets/subset_statements.h"
+
+namespace {
+
+// Store position of the first element of set `big` named like `name` (case ignored), or 0.
+int64_t position_in(int32_t big, const std::string& name) {
+    const auto& m = mrmgcom1::vars();
+    const std::string key = subset_statements::element_key(name);
+    for (int64_t p = m.stadd(big); p < m.stadd(big) + m.ssz(big); ++p)
+        if (subset_statements::element_key(pvinc3::vars().stel(p)) == key) return p;
+    return 0;
+}
+
+void check_by_names(int32_t ssno, int32_t small, int32_t big) {
+    auto& m = mrmgcom1::vars();
+    if (m.ssz(small) < 1) {
+        m.ssios(ssno) = 0;
+        return;
+    }
+    const int64_t first = position_in(big, pvinc3::vars().stel(m.stadd(small)));
+    if (first == 0) {
+        termination::error_stop("MGISS", "E-Element not found", termination::internal_error);
+        return;
+    }
+    m.ssios(ssno) = first - m.stadd(big);
+    int64_t previous = 0;
+    for (int32_t i = 1; i <= m.ssz(small); ++i) {
+        const int64_t p = position_in(big, pvinc3::vars().stel(m.stadd(small) + i - 1));
+        if (p == 0) {
+            termination::error_stop("MGISS", "E-Expected element not found", termination::internal_error);
+            return;
+        }
+        if (i > 1 && p != previous + 1) {
+            const std::string s(fixed::trim(m.stnam(small)));
+            const std::string b(fixed::trim(m.stnam(big)));
+            kv_output::kv_to_out('t', 0, "\\n Intertemporal set " + s + " is not a subset of intertemporal set " + b +
+                                             ".");
+            kv_output::kv_to_out('t', 0, " The elements of " + s + " have gaps or do not respect the order of " + b +
+                                             ".");
+            std::string err;
+            kvmanref::manreftt("kvd2.7.2.1", "[See section 7.2.1 of DUV-2.]", err);
+            termination::error_stop("MGISS", "E-Not an intertemporal subset", termination::ordinary_error);
+            return;
+        }
+        previous = p;
+    }
+}
+
+void check_by_time_indices(int32_t ssno, int32_t small, int32_t big) {
+    auto& m = mrmgcom1::vars();
+    const int64_t offset = m.stist(small) - m.stist(big);
+    m.ssios(ssno) = offset;
+    const std::string s(fixed::trim(m.stnam(small)));
+    const std::string b(fixed::trim(m.stnam(big)));
+    std::string line;
+    if (offset < 0)
+        line = "\\n The first element of '" + s + "' is not in '" + b + "'.";
+    else if (offset + m.ssz(small) > m.ssz(big))
+        line = "\\n The last element of '" + s + "' is not in '" + b + "'.";
+    if (line.empty()) return;
+    kv_output::kv_to_out('t', 0, line);
+    termination::error_stop("MGISS", "E-Not a subset", termination::ordinary_error);
+}
+
+}  // namespace
+
+void mgiss(int32_t igno, std::string& errmes) {
+    (void)errmes;
+    if (subset_statements::done_before(igno)) return;
+    static const kv_callinfo::routine_name name{"MGISS"};
+    kv_callinfo::call_frame frame(name);
+    auto& m = mrmgcom1::vars();
+    if (m.igtp(igno) != "ss") {
+        termination::error_stop("MGISS", "E-Expect subset", termination::internal_error);
+        return;
+    }
+    if (!subset_statements::due_now(igno)) return;
+    subset_statements::mark_done(igno);
+    const int32_t ssno = m.igtbn(igno);
+    const int32_t small = m.ssltsn(ssno);
+    const int32_t big = m.ssbgsn(ssno);
+    kv_output::kv_to_out('t', 0, "'" + std::string(fixed::trim(m.stnam(small))), "' as a subset of '" +
+                                     std::string(fixed::trim(m.stnam(big))) + "'");
+    const std::string& code = m.stelstorig(small);
+    if (code == "=" || code == "f")
+        check_by_names(ssno, small, big);
+    else if (code == "i")
+        check_by_time_indices(ssno, small, big);
+    else
+        termination::error_stop("MGISS", "E-Unexpected ELST:" + code, termination::internal_error);
+}

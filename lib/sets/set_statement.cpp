@@ -1,0 +1,290 @@
+#include "sets/set_statement.h"
+
+#include <algorithm>
+#include <string>
+
+#include "base/fixed_text.h"
+#include "base/kv_callinfo.h"
+#include "base/kv_output.h"
+#include "base/termination.h"
+#include "driver/run_passes.h"
+#include "files/run_files.h"
+#include "har/metadata_queries.h"
+#include "model/element_store.h"
+#include "model/mrmgcom1.h"
+#include "model/set_expressions.h"
+#include "model/subset_maps.h"
+#include "rwd/file_switching.h"
+#include "sets/run_time_set_names.h"
+#include "sets/set_expression_run.h"
+#include "sets/set_statement_state.h"
+#include "statements/coefficient_views.h"
+
+namespace {
+
+constexpr std::string_view nl = "\\\\n";
+
+void internal(std::string_view text) { termination::error_stop("MGST", text, termination::internal_error); }
+void user_error(std::string_view text) { termination::error_stop("MGST", text, termination::ordinary_error); }
+void say(const std::string& text) { kv_output::kv_to_out_1('t', 0, m_str::str(text)); }
+std::string trimmed(std::string_view s) { return std::string(fixed::trim(s)); }
+std::string n2s(int64_t v) { return std::to_string(v); }
+
+// The first value of integer coefficient csno.
+int32_t integer_value(int32_t csno, std::string& errmes) {
+    coefficient_views::flat_values v;
+    coefficient_views::fetch("cs", csno, v, errmes);
+    if (v.integers.empty()) {
+        internal("E-Expect integer coefficient");
+        return 0;
+    }
+    return v.integers[0];
+}
+
+// The statement runs once per run: in the preliminary pass, or in the first pass when
+// there was none; post-simulation statements in the second post-simulation pass.
+bool runs_now(std::string_view postsim) {
+    const auto& st = set_statement::vars();
+    const bool prelim = pvinc1::run().prelim;
+    const bool didpre = pvinc1::run().didpre;
+    if (postsim == "n") return st.fstpas ? !didpre : prelim;
+    if (postsim == "y") return psimmod1::vars().postsimpass2 && !(st.fstpas && didpre);
+    return !(st.fstpas && didpre);
+}
+
+struct statement {
+    set_naming names;
+    std::string setcnd = " ";
+    int32_t szcn = 0, iscn = 0, iecn = 0, elfn = 0;
+};
+
+void type_report(const statement& s) {
+    say("TYPE=\"" + trimmed(s.names.type) + "\", SZST=\"" + trimmed(s.names.szst) + "\"");
+    say("ELST=\"" + trimmed(s.names.elst) + "\"");
+    internal("E-Unexpected TYPE, SZST and/or ELST");
+}
+
+// The kind from the definition codes; false after a stop.
+bool find_kind(statement& s) {
+    const auto& t = mrmgcom1::vars();
+    auto both = [&](int32_t code) { return s.iscn == code && s.iecn == code; };
+    if (both(mgbas1::setequalityint)) s.setcnd = "=";
+    else if (both(mgbas1::setproductint)) s.setcnd = "p";
+    else if (both(mgbas1::setconditionint)) s.names.condition = true;
+    else if (both(mgbas1::setrankedint)) s.setcnd = "r";
+    else if (both(mgbas1::setexpressionint)) s.setcnd = "e";
+    else if (both(mgbas1::setcomplementint)) {
+        if (t.stelst(s.names.setno) != "u" || s.names.type != "n") {
+            internal("E-Expected simple KU set complement");
+            return false;
+        }
+        s.setcnd = "e";
+    }
+    if (((s.setcnd != " " && s.setcnd != "=") || s.names.condition) && s.names.type != "n") {
+        internal("E-Unexpected ISCOMP/SETCND,TYPE");
+        return false;
+    }
+    return true;
+}
+
+// Counts the elements of the bigger set for which the condition holds and turns the
+// condition's 0/1 entries into the subset map in place.
+void condition_size(statement& s) {
+    auto& t = mrmgcom1::vars();
+    auto& maps = pvinc6::vars();
+    const int32_t n = t.ssz(s.names.isin);
+    const int64_t start = t.ssmpst(s.names.iein);
+    s.names.mapstart = start;
+    int32_t count = 0;
+    for (int32_t l = 1; l <= n; ++l)
+        if (maps.ssmp(start + l - 1) == 1) ++count;
+    t.ssz(s.names.setno) = count;
+    int32_t j = 0;
+    for (int32_t l = 1; l <= n; ++l)
+        if (maps.ssmp(start + l - 1) == 1) maps.ssmp(start + j++) = l;
+    if (j != count) return internal("E-ELPOS problem");
+    if (n <= maps.dssmp)
+        for (int64_t p = start + count; p <= std::min<int64_t>(start + n - 1, maps.dssmp); ++p) maps.ssmp(p) = 0;
+    const bool runtime = (pvinc1::run().prelim || psimmod1::vars().postsimpass2) && set_statement::vars().runtss;
+    maps.nssmp += runtime ? count : s.names.szub0;
+}
+
+// Intertemporal size from the range start..end; false after a stop.
+bool intertemporal_size(statement& s, std::string& errmes) {
+    auto& t = mrmgcom1::vars();
+    set_naming& n = s.names;
+    if (n.elst == "f") {
+        t.ssz(n.setno) = n.szub0;
+        return true;
+    }
+    if (n.elst != "i") {
+        type_report(s);
+        return false;
+    }
+    n.start = n.isin + (s.iscn > 0 ? integer_value(s.iscn, errmes) : 0);
+    const int32_t end = n.iein + (s.iecn > 0 ? integer_value(s.iecn, errmes) : 0);
+    t.ssz(n.setno) = std::max(end - n.start + 1, 0);
+    if (n.szst == "f" && t.ssz(n.setno) != n.szub0) {
+        internal("E-Size and Max size expected equal");
+        return false;
+    }
+    return true;
+}
+
+// Size by the first rule that applies; false after a stop.
+bool settle_size(statement& s, std::string& errmes) {
+    auto& t = mrmgcom1::vars();
+    set_naming& n = s.names;
+    if (s.setcnd == "=") return true;
+    if (s.setcnd == "r") t.ssz(n.setno) = t.ssz(n.isin);
+    else if (s.setcnd == "p") t.ssz(n.setno) = t.ssz(n.isin) * t.ssz(n.iein);
+    else if (n.condition) condition_size(s);
+    else if (n.type == "n") {
+        if (n.szst == "f") t.ssz(n.setno) = n.szub0;
+        else if (n.szst == "c") {
+            if (s.szcn < 1) {
+                internal("E-Unexpected SZCN");
+                return false;
+            }
+            t.ssz(n.setno) = integer_value(s.szcn, errmes);
+        } else if (n.szst != "e") {
+            type_report(s);
+            return false;
+        }
+    } else if (n.type == "i") {
+        return intertemporal_size(s, errmes);
+    } else {
+        type_report(s);
+        return false;
+    }
+    return true;
+}
+
+// Opens the names file on the read unit and counts its names; false after a stop.
+bool names_file_size(statement& s, std::string& errmes) {
+    auto& t = mrmgcom1::vars();
+    auto& st = set_statement::vars();
+    set_naming& n = s.names;
+    if (s.elfn != st.lfnord) {
+        mgcfn(t.mmnfl, t.afn, s.elfn, st.rdfsno, errmes);
+        mgcofl(t.afn(s.elfn)[static_cast<std::size_t>(st.rdfsno - 1)], st.rdun, st.lfnord, " ", "h", "r", s.elfn,
+               st.rdfsno, &t.afs, 0, errmes);
+        // A names file that cannot be opened must not be read.
+        if (!fixed::is_blank(errmes)) {
+            user_error(trimmed(errmes));
+            return false;
+        }
+    }
+    hahmd1(st.rdun, n.elhd, n.n1, errmes);
+    if (n.szst != "e") return true;
+    if (n.n1 > n.szub0 && !st.runtsz) {
+        say(std::string(nl) + "  At header '" + trimmed(n.elhd) + "' expected at most " + n2s(n.szub0) +
+            " names but found " + n2s(n.n1) + ".");
+        user_error("E-Too many names");
+        return false;
+    }
+    t.ssz(n.setno) = n.n1;
+    return true;
+}
+
+// Size of an expression set; a set without names keeps none (false after a stop).
+bool expression_size(statement& s, std::string& errmes) {
+    set_expression_outcome outcome;
+    mgst_set_expression(s.names.setno, outcome, errmes);
+    mrmgcom1::vars().ssz(s.names.setno) = outcome.size;
+    s.names.neweltstart = outcome.neweltstart;
+    if (!outcome.names_on_stack && s.names.elst == "E") s.names.elst = "u";
+    return true;
+}
+
+bool equality_size(statement& s) {
+    auto& t = mrmgcom1::vars();
+    const set_naming& n = s.names;
+    t.ssz(n.setno) = t.ssz(n.isin);
+    const std::string& mine = t.sttp(n.setno);
+    const std::string& other = t.sttp(n.isin);
+    if (mine == other) return true;
+    if (mine == "i" && other == "n") say("  [Converting non-intertemporal set to intertemporal]");
+    else if (mine == "n" && other == "i") say("  [Converting intertemporal set to non-intertemporal]");
+    else {
+        internal("E-Unexpected STTP combination in Set Equality case");
+        return false;
+    }
+    return true;
+}
+
+statement read_statement(int32_t setno, std::string_view caller, bool sertab) {
+    const auto& t = mrmgcom1::vars();
+    statement s;
+    set_naming& n = s.names;
+    n.caller = caller;
+    n.sertab = sertab;
+    n.setno = setno;
+    n.type = trimmed(t.sttp(setno));
+    n.szst = trimmed(t.stszst(setno));
+    n.elst = trimmed(t.stelstorig(setno));
+    n.szub0 = t.stszub(setno);
+    n.isin = t.stisin(setno);
+    n.iein = t.stiein(setno);
+    n.istem = t.stistm(setno);
+    n.elhd = t.stelhd(setno);
+    n.origsetsize = t.ssz(setno);
+    s.szcn = t.stszcn(setno);
+    s.iscn = t.stiscn(setno);
+    s.iecn = t.stiecn(setno);
+    s.elfn = t.stelfn(setno);
+    return s;
+}
+
+}  // namespace
+
+void mgst(std::string_view caller, int32_t igno, bool sertab, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"MGST", 1};
+    kv_callinfo::call_frame frame(name);
+    auto& t = mrmgcom1::vars();
+    if (trimmed(t.igtp(igno)) != "st") return internal("E-Expect set here");
+    const int32_t setno = t.igtbn(igno);
+    statement s = read_statement(setno, caller, sertab);
+    set_naming& n = s.names;
+    if (!find_kind(s)) return;
+    if (!runs_now(trimmed(t.igpostsim(igno)))) return;
+    say("Set '" + trimmed(t.stnam(setno)) + "'");
+    if (!settle_size(s, errmes)) return;
+    if (n.type == "n" && n.elst == "r" && !names_file_size(s, errmes)) return;
+    if (s.setcnd == "e" && !expression_size(s, errmes)) return;
+    if (s.setcnd == "=" && !equality_size(s)) return;
+    mgst_assign_names(n, errmes);
+    if (!set_statement::vars().runtsz && t.ssz(setno) > n.szub0) {
+        say(std::string(nl) + " Error in specifying size of set '" + trimmed(t.stnam(setno)) + "'.");
+        say(" Specified size " + n2s(t.ssz(setno)) + " exceeds maximum size " + n2s(n.szub0) + ".");
+        return user_error("E-Unexpected set size");
+    }
+    if (t.stadd(setno) > 0) mgincp(t.stadd(setno), pvinc3::vars().mmel, "MMEL", errmes);
+    say("  [Set has size " + n2s(t.ssz(setno)) + ".]");
+    mgst_default_long_names(setno, errmes);
+    mgst_check_store(errmes);
+    t.stszub(setno) = t.ssz(setno);
+}
+
+void mgst_check_store(std::string& /*errmes*/) {
+    const auto& t = mrmgcom1::vars();
+    int64_t skip = 0;
+    for (int32_t s = 1; s <= t.numst; ++s) {
+        if (t.stelst(s) != "k") continue;
+        int64_t length = 0;
+        if (t.ssz(s) >= 0) length = t.ssz(s);
+        else if (t.stadd(s) > 0) length = t.stszub(s);
+        else continue;
+        if (t.stadd(s) != skip + 1) {
+            say(std::string(nl) + " %% For set number " + n2s(s) + ", ELAD is " + n2s(t.stadd(s)) +
+                " but it should be " + n2s(skip + 1) + ".");
+            return internal("E-ELAD,SSZ,STELST not consistent");
+        }
+        skip += length;
+    }
+    const int32_t tpstel = set_statement::vars().tpstel;
+    if (tpstel != skip) {
+        say("MGST, end. TPSTEL=" + n2s(tpstel) + ", SKIP=" + n2s(skip));
+        internal("E-Expect TPSTEL=SKIP");
+    }
+}
