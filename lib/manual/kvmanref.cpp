@@ -1,46 +1,19 @@
 #include "manual/kvmanref.h"
 
-#include <algorithm>
+#include <array>
 
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/numbers_text.h"
 #include "base/termination.h"
+#include "manual/manual_table.h"
 
 namespace kvmanref {
 namespace {
 
-struct layout {
-    std::string line1;
-    std::string line2;  // empty for a one-line reference
-    bool fits = true;   // line 2 stays within the maximum length
-};
-
-std::string_view strip_leading_blanks(std::string_view s) {
-    const std::size_t first = s.find_first_not_of(' ');
-    return first == std::string_view::npos ? std::string_view() : s.substr(first);
-}
-
-// Line 1 is margin1 blanks and as much of the text as fits in maxll columns, broken after
-// the last word that fits (inside a word when none does); line 2 is margin2 blanks and
-// the rest.
-layout lay_out(std::string_view oldmess, int32_t maxll, int32_t margin1, int32_t margin2) {
-    const std::string_view text = strip_leading_blanks(fixed::trim(oldmess));
-    const std::size_t m1 = static_cast<std::size_t>(std::max(margin1, 0));
-    const std::size_t m2 = static_cast<std::size_t>(std::max(margin2, 0));
-    const std::size_t max_length = static_cast<std::size_t>(maxll);
-    const std::size_t room = max_length > m1 ? max_length - m1 : 0;
-    layout l;
-    if (text.size() <= room) {
-        l.line1 = fixed::blanks(m1) + std::string(text);
-        return l;
-    }
-    std::size_t cut = text.substr(0, room + 1).rfind(' ');
-    if (cut == std::string_view::npos || cut == 0) cut = room;
-    l.line1 = fixed::blanks(m1) + std::string(fixed::trim(text.substr(0, cut)));
-    l.line2 = fixed::blanks(m2) + std::string(strip_leading_blanks(text.substr(cut)));
-    l.fits = l.line2.size() <= max_length;
-    return l;
+std::vector<std::string> column(std::size_t length, char fill) {
+    return std::vector<std::string>(static_cast<std::size_t>(max_rows), std::string(length, fill));
 }
 
 void internal_error(std::string_view caller, std::string_view text, std::string& errmes) {
@@ -48,51 +21,118 @@ void internal_error(std::string_view caller, std::string_view text, std::string&
     termination::error_stop(caller, errmes, termination::internal_error);
 }
 
-constexpr std::string_view too_long = "E-Old-style manual reference too long";
+std::string number_text(int32_t value, std::string& errmes) {
+    std::string digits(10, ' ');
+    int32_t length = 0;
+    kvpitc(value, digits, length, errmes);
+    return digits.substr(0, static_cast<std::size_t>(std::max(length, 0)));
+}
+
+constexpr std::array<std::string_view, 12> month_names{"January", "February", "March",     "April",
+                                                       "May",     "June",     "July",      "August",
+                                                       "September", "October", "November", "December"};
 
 }  // namespace
 
-void manreftt(std::string_view /*manrefid*/, std::string_view oldmess, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"MANREFTT"};
-    kv_callinfo::call_frame frame(name);
-    const layout l = lay_out(oldmess, 79, 2, 3);
-    if (!l.fits) {
-        internal_error(name.text, too_long, errmes);
-        return;
-    }
-    kv_output::kv_to_out_1('t', 0, m_str::str(l.line1));
-    if (!l.line2.empty()) kv_output::kv_to_out_1('t', 0, m_str::str(l.line2));
+edition builtin_edition() {
+    return {getnhelpid, gethelpdate, setmanref_id, setmanref_sectionno, setmanref_text};
 }
 
-void manrefr2l(std::string_view /*manrefid*/, std::string_view oldmess, int32_t reqmaxll, int32_t lhmargin1,
-               std::string& manrefmess1, int32_t& lenmanrefmess1, int32_t lhmargin2,
-               std::string& manrefmess2, int32_t& lenmanrefmess2, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"MANREFR2L"};
+state::state()
+    : manref_id(column(id_length, '\0')),
+      manref_sectionno(column(sectionno_length, '\0')),
+      manref_text(column(text_length, '\0')),
+      htm_manref_id(column(id_length, '\0')),
+      htm_manref_sectionno(column(sectionno_length, '\0')),
+      htm_manref_text(column(text_length, '\0')),
+      source(builtin_edition()) {
+    fixed::assign(fullnamekvhtmmanfile, "???");
+}
+
+state& vars() {
+    static state s;
+    return s;
+}
+
+void kvimanrefs(std::string& errmes) {
+    static const kv_callinfo::routine_name name{"KVIKVMANREFS"};
     kv_callinfo::call_frame frame(name);
-    fixed::assign(manrefmess1, "");
-    fixed::assign(manrefmess2, "");
-    lenmanrefmess1 = 0;
-    lenmanrefmess2 = 0;
-    const int32_t maxll = reqmaxll == 0 ? 79 : reqmaxll;
-    if (maxll < 48 || maxll > 79) {
-        kv_output::kv_to_out('t', 0, "MANREFR2L: ReqMaxLL=", m_str::str_from_int(reqmaxll));
-        internal_error(name.text, "E-ReqMaxLL out of allowed range", errmes);
+    state& v = vars();
+    v.source.row_count(v.nmanref);
+    if (v.nmanref < 1 || v.nmanref > max_rows) {
+        const std::string n = number_text(v.nmanref, errmes);
+        internal_error(name.text, "E-Bad NManRef value: " + n, errmes);
         return;
     }
-    const auto needed = static_cast<std::size_t>(maxll);
-    if (manrefmess1.size() < needed || manrefmess2.size() < needed) {
-        internal_error(name.text, "E-length of ManRefMess1/2 too small", errmes);
+    v.source.creation_date(v.manref_creation_date);
+    if (v.manref_creation_date < 20110101 || v.manref_creation_date > 21110101) {
+        const std::string d = number_text(v.manref_creation_date, errmes);
+        internal_error(name.text, "E-Bad ManRef_Creation_Date value: " + d, errmes);
         return;
     }
-    const layout l = lay_out(oldmess, maxll, lhmargin1, lhmargin2);
-    if (!l.fits) {
-        internal_error(name.text, too_long, errmes);
+    const auto last = static_cast<std::size_t>(v.nmanref - 1);
+    struct filled_column {
+        const std::function<void(std::span<std::string>, int32_t)>& fill;
+        std::vector<std::string>& rows;
+        std::string_view label;
+    };
+    for (const filled_column& c : {filled_column{v.source.fill_id, v.manref_id, "E-ManRef_ID("},
+                                   filled_column{v.source.fill_sectionno, v.manref_sectionno, "E-ManRef_SectionNo("},
+                                   filled_column{v.source.fill_text, v.manref_text, "E-ManRef_Text("}}) {
+        c.fill(c.rows, v.nmanref);
+        if (c.rows[last][0] == '\0') {
+            const std::string n = number_text(v.nmanref, errmes);
+            internal_error(name.text, std::string(c.label) + n + ") is NULL", errmes);
+            return;
+        }
+    }
+    kvmrcdps(v.manref_creation_date, v.mr_cd_pstring, v.len_mr_cd_pstring, errmes);
+    v.havehtmmanrefs = false;
+    bool readok = false;
+    kvreadhtmmanrefs(readok, errmes);
+    if (readok) {
+        v.havehtmmanrefs = true;
+        kvmrcdps(v.htm_manref_creation_date, v.htm_mr_cd_pstring, v.len_htm_mr_cd_pstring, errmes);
+    }
+}
+
+void kvfindmanrefid(std::string_view id, int32_t& row, std::string& /*errmes*/) {
+    const state& v = vars();
+    row = 0;
+    for (int32_t i = 0; i < v.nmanref; ++i) {
+        if (fixed::equal_padded(v.manref_id[static_cast<std::size_t>(i)], id)) {
+            row = i + 1;
+            return;
+        }
+    }
+}
+
+std::string printable_date(int32_t date) {
+    if (date < 10000000 || date > 99999999) return {};
+    const std::string digits = std::to_string(date);
+    const int month = std::stoi(digits.substr(4, 2));
+    if (month < 1 || month > 12) return {};
+    return digits.substr(6, 2) + " " + std::string(month_names[static_cast<std::size_t>(month - 1)]) + " " +
+           digits.substr(0, 4);
+}
+
+void kvmrcdps(int32_t date, std::string& text, int32_t& length, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"KVMRCDPS"};
+    kv_callinfo::call_frame frame(name);
+    fixed::assign(text, "");
+    length = 0;
+    const std::string digits = number_text(date, errmes);
+    if (digits.size() != 8) {
+        internal_error(name.text, "E-DateInt must be exactly 8 digits", errmes);
         return;
     }
-    fixed::assign(manrefmess1, l.line1);
-    fixed::assign(manrefmess2, l.line2);
-    lenmanrefmess1 = static_cast<int32_t>(fixed::significant_length(manrefmess1));
-    lenmanrefmess2 = static_cast<int32_t>(fixed::significant_length(manrefmess2));
+    const std::string printable = printable_date(date);
+    if (printable.empty()) {
+        internal_error(name.text, "E-Month identifier must be one of 01,...,12", errmes);
+        return;
+    }
+    fixed::assign(text, printable);
+    length = static_cast<int32_t>(fixed::trimmed_length(text));
 }
 
 }  // namespace kvmanref

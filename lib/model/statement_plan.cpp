@@ -65,7 +65,7 @@ void pair_reads(const pass_view& pass, walk& w, mrmgcom1::variables& m) {
         if (!paired(ig) || m.doig(ig) != "y") continue;
         const int32_t upto = pass.r.prelim ? m.numig : ig - 1;
         for (int32_t k = 1; k <= upto; ++k)
-            if (paired(k) && w.entry(k, 2) == w.entry(ig, 2)) m.doig(k) = "y";
+            if (paired(k) && w.entry(k, 2) == w.entry(ig, 2)) set_letter(m.doig(k), 'y');
     }
 }
 
@@ -77,25 +77,25 @@ bool forward_check(const pass_view& pass, walk& w, mrmgcom1::variables& m) {
     for (int32_t ig = 1; ig <= m.numig; ++ig) {
         const bool wrong_part = (m.igpostsim(ig) == "y") == r.prelim;
         const int32_t first = m.ncsrig(ig) >= 1 ? w.entry(ig, 1) : 0;
-        std::string letter;
+        char letter = ' ';  // left as it is
         if (m.igtp(ig) == "fm" && first == -100) {
-            letter = "y";
-            if (wrong_part || mgbas1::vars().doasch == "n") letter = "n";
-            for (int32_t k = 2; k <= m.ncsrig(ig) && letter == "y"; ++k) {
+            letter = 'y';
+            if (wrong_part || mgbas1::vars().doasch == "n") letter = 'n';
+            for (int32_t k = 2; k <= m.ncsrig(ig) && letter == 'y'; ++k) {
                 const int32_t cs = w.entry(ig, k);
                 const bool counts = cs > 0 && (r.prelim || m.cspostsim(cs) == "y");
-                if (counts && !w.needed(cs)) letter = "n";
+                if (counts && !w.needed(cs)) letter = 'n';
             }
         } else if (m.igtp(ig) == "wr") {
             if (wrong_part || !r.dowr) {
-                letter = "n";
+                letter = 'n';
             } else if (first > 0) {
-                letter = w.needed(first) ? "y" : "n";
+                letter = w.needed(first) ? 'y' : 'n';
             }
         }
-        if (letter.empty()) continue;
-        if (letter == "y" && m.doig(ig) != "y") found = true;
-        m.doig(ig) = letter;
+        if (letter == ' ') continue;
+        if (letter == 'y' && m.doig(ig) != "y") found = true;
+        set_letter(m.doig(ig), letter);
     }
     return found;
 }
@@ -116,8 +116,8 @@ void mgrftd(const statement_plan::request& r, std::string& errmes) {
         return;
     }
     auto& m = mrmgcom1::vars();
-    for (int32_t ig = 1; ig <= m.numig; ++ig) m.doig(ig) = "n";
-    for (int32_t cs = 1; cs <= m.numcs; ++cs) m.cscalc(cs) = "n";
+    for (int32_t ig = 1; ig <= m.numig; ++ig) set_letter(m.doig(ig), 'n');
+    for (int32_t cs = 1; cs <= m.numcs; ++cs) set_letter(m.cscalc(cs), 'n');
 
     const pass_view pass(r);
     try {

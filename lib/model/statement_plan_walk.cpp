@@ -38,7 +38,7 @@ int32_t walk::entry(int32_t ig, int32_t k) const {
 }
 
 void walk::need(int32_t csno) {
-    if (csno > 0) m_.cscalc(csno) = "y";
+    if (csno > 0) set_letter(m_.cscalc(csno), 'y');
 }
 
 bool walk::needed(int32_t csno) const { return csno > 0 && m_.cscalc(csno) == "y"; }
@@ -47,16 +47,27 @@ bool walk::is_set_mapping(int32_t csno) const { return csno > 0 && m_.csmpdm(csn
 
 bool walk::is_loop_statement(int32_t ig) const { return m_.igtp(ig) == "lp"; }
 
-void walk::carry_out(int32_t ig) { m_.doig(ig) = "y"; }
+void walk::carry_out(int32_t ig) { set_letter(m_.doig(ig), 'y'); }
+
+// The LOOP entry of LOOP statement ig, checked against the statements it pairs.
+const mrmgcom1::tploopig& walk::loop_record(int32_t ig) const {
+    const int32_t n = m_.igtbn(ig);
+    if (n < 1 || n > m_.numloopig) throw plan_fault{"E-LOOP statement without its LOOP entry"};
+    const mrmgcom1::tploopig& rec = m_.loopigarray.at(static_cast<std::size_t>(n - 1));
+    const bool begin = rec.beginendtype == "b";
+    const int32_t other = rec.matchingigno;
+    if ((begin && (other <= ig || other > m_.numig)) || (!begin && (other < 1 || other >= ig)))
+        throw plan_fault{"E-LOOP statement without its LOOP entry"};
+    return rec;
+}
 
 void walk::run() {
     int32_t ig = m_.numig;
     while (ig >= 1) {
         int32_t first = ig;
         if (is_loop_statement(ig)) {
-            const mrmgcom1::tploopig& rec = m_.loopigarray.at(static_cast<std::size_t>(m_.igtbn(ig) - 1));
+            const mrmgcom1::tploopig& rec = loop_record(ig);
             if (rec.beginendtype == "e") first = rec.matchingigno;
-            if (first < 1 || first > ig) throw plan_fault{"E-LOOP end without its begin"};
         }
         region(first, ig);
         ig = first - 1;
@@ -78,7 +89,7 @@ void walk::region(int32_t first, int32_t last) {
 void walk::mark_loops(int32_t first, int32_t last) {
     for (int32_t ig = first; ig <= last; ++ig) {
         if (!is_loop_statement(ig)) continue;
-        const mrmgcom1::tploopig& rec = m_.loopigarray.at(static_cast<std::size_t>(m_.igtbn(ig) - 1));
+        const mrmgcom1::tploopig& rec = loop_record(ig);
         if (rec.beginendtype != "b") continue;
         for (int32_t k = ig + 1; k < rec.matchingigno; ++k) {
             if (m_.doig(k) == "y") {

@@ -11,6 +11,9 @@
 
 namespace statement_plan {
 
+// Puts a one-letter plan code.
+inline void set_letter(std::string& target, char letter) { target.assign(1, letter); }
+
 // What the pass is, worked out once from the request.
 struct pass_view {
     const request& r;
@@ -55,6 +58,7 @@ private:
     void carry_out_formula(int32_t ig, int32_t from);
     void mark_loops(int32_t first, int32_t last);
     bool is_loop_statement(int32_t ig) const;
+    const mrmgcom1::tploopig& loop_record(int32_t ig) const;
     void carry_out(int32_t ig);
 
     const pass_view& pass_;

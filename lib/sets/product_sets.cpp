@@ -1,6 +1,8 @@
 #include "sets/product_sets.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <unordered_map>
 #include <vector>
 

@@ -44,11 +44,15 @@ void grow_store(int64_t minsiz, std::string& errmes) {
     mgincp(static_cast<int32_t>(minsiz), pvinc3::vars().mmel, "MMEL", errmes);
 }
 
+// Name codes whose names the SET statement itself writes.
+bool names_made_here(const std::string& elst) {
+    return elst.size() == 1 && std::string_view("=EFRipr").find(elst[0]) != std::string_view::npos;
+}
+
 bool placed_now(const set_naming& s) {
     const auto& st = set_statement::vars();
     const bool pass = pvinc1::run().prelim || psimmod1::vars().postsimpass2;
-    return pass && st.runtel && s.origsetsize == -1 && s.elst.size() == 1 &&
-           std::string_view("=EFRipr").find(s.elst[0]) != std::string_view::npos;
+    return pass && st.runtel && s.origsetsize == -1 && names_made_here(s.elst);
 }
 
 // A new block at the place of the first later set's block; every later block moves up.
@@ -143,7 +147,7 @@ void check_file_names(const set_naming& s, std::string& errmes) {
                 say(std::string(nl) + " If you wish to use this element name, add the statement" +
                     std::string(nl) + "   \"set elements read style = flexible ;\" " + std::string(nl) +
                     " to your Command file.");
-                manreftt("kvd2.4.6.9", "[See section 4.6.9 of DUV-2.]", errmes);
+                kvmanref::manreftt("kvd2.4.6.9", "[See section 4.6.9 of DUV-2.]", errmes);
                 return user_error("E-Illegal element name (MIRTA style)");
             }
         }
@@ -231,7 +235,6 @@ void equal_names(const set_naming& s, std::string& errmes) {
 
 void product_names(const set_naming& s, std::string& errmes) {
     auto& t = mrmgcom1::vars();
-    auto& el = pvinc3::vars();
     grow_store(static_cast<int64_t>(t.stadd(s.setno)) + t.ssz(s.setno) - 1, errmes);
     mgelpr_result r;
     mgelpr(0, t.stnam(s.isin), t.stnam(s.iein), t.stnam(s.setno), t.stadd(s.isin), t.stadd(s.iein),
@@ -247,7 +250,7 @@ void product_names(const set_naming& s, std::string& errmes) {
         "\" (number " + std::to_string(r.prben2) + ") of the " + which + " set.");
     say("  When trying to assign elements, these elements are both" + std::string(nl) + "   truncated to \"" +
         trimmed(r.prbel1) + "\".]");
-    manreftt("kvd2.4.6.10", "[See Section 4.6.10 of DUV-2.]", errmes);
+    kvmanref::manreftt("kvd2.4.6.10", "[See Section 4.6.10 of DUV-2.]", errmes);
     user_error("E-Product not set up");
 }
 
@@ -288,6 +291,9 @@ void mgst_assign_names(const set_naming& s, std::string& errmes) {
     auto& t = mrmgcom1::vars();
     if (placed_now(s)) place_block(s, errmes);
     t.stist(s.setno) = s.type == "i" && s.elst == "i" ? s.start : 0;
+    // Names written without a block would land outside the store.
+    if (names_made_here(s.elst) && t.ssz(s.setno) > 0 && t.stadd(s.setno) < 1)
+        return internal("E-Set has no block in element store");
     if (s.type == "i" && s.elst == "i") return intertemporal_names(s, errmes);
     if (s.type == "n" && s.elst == "r") return file_names(s, errmes);
     if (s.elst == "E") return expression_names(s);
@@ -300,7 +306,7 @@ void mgst_assign_names(const set_naming& s, std::string& errmes) {
 void mgst_default_long_names(int32_t setno, std::string& /*errmes*/) {
     auto& t = mrmgcom1::vars();
     auto& el = pvinc3::vars();
-    if (t.stelst(setno) == "u") return;
+    if (t.stelst(setno) == "u" || t.stadd(setno) < 1) return;
     for (int32_t k = 1; k <= t.ssz(setno); ++k) {
         const int32_t p = t.stadd(setno) + k - 1;
         if (fixed::is_blank(el.longstel(p))) el.longstel(p) = padded(el.stel(p), 40);

@@ -167,7 +167,7 @@ bool names_file_size(statement& s, std::string& errmes) {
     set_naming& n = s.names;
     if (s.elfn != st.lfnord) {
         mgcfn(t.mmnfl, t.afn, s.elfn, st.rdfsno, errmes);
-        mgcofl(t.afn(s.elfn)[static_cast<std::size_t>(st.rdfsno - 1)], st.rdun, st.lfnord, " ", "h", "r", s.elfn,
+        mgcofl(t.afn(s.elfn)[static_cast<std::size_t>(st.rdfsno - 1)], st.rdun, st.lfnord, " ", "r", "h", s.elfn,
                st.rdfsno, &t.afs, 0, errmes);
         // A names file that cannot be opened must not be read.
         if (!fixed::is_blank(errmes)) {

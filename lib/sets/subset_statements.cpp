@@ -12,26 +12,39 @@
 #include "driver/run_passes.h"
 #include "files/run_files.h"
 #include "har/get_routines.h"
+#include "har/metadata_queries.h"
 #include "manual/kvmanref.h"
 #include "model/element_store.h"
 #include "model/mrmgcom1.h"
 #include "model/subset_maps.h"
 #include "rwd/file_switching.h"
+#include "sets/set_statement_state.h"
 #include "sets/subset_relation.h"
 #include "startup/mgdebg.h"
 #include "statements/membership_functions.h"
 
 namespace subset_statements {
 
-variables& vars() {
-    static variables v;
-    return v;
-}
-
 std::string element_key(std::string_view name) {
     std::string k(fixed::trim(name.substr(0, std::min<std::size_t>(name.size(), 12))));
     std::transform(k.begin(), k.end(), k.begin(), [](unsigned char c) { return std::tolower(c); });
     return k;
+}
+
+bool done_before(int32_t igno) {
+    return kv_dict_str_int::dict_str_int_haskey(mapping_methods::mapping_checked(), m_str::str(std::to_string(igno)));
+}
+
+void mark_done(int32_t igno) {
+    kv_dict_str_int::dict_str_int_set(mapping_methods::mapping_checked(), m_str::str(std::to_string(igno)), 1);
+}
+
+bool due_now(int32_t igno) {
+    const auto& s = set_statement::vars();
+    const std::string& ps = mrmgcom1::vars().igpostsim(igno);
+    if (ps == "n") return (pvinc1::run().prelim && s.dopre) || (s.fstpas && !s.dopre);
+    if (ps == "y") return psimmod1::vars().postsimpass2;
+    return true;
 }
 
 }  // namespace subset_statements
@@ -48,18 +61,6 @@ const std::string& element(int32_t setno, int64_t k) {
 }
 
 int64_t& map_entry(int64_t skip, int64_t k) { return pvinc6::vars().ssmp(skip + k); }
-
-}  // namespace
-
-bool subset_statements::done_before(int32_t igno) {
-    return kv_dict_str_int::dict_str_int_haskey(mapping_methods::mapping_checked(), m_str::str(std::to_string(igno)));
-}
-
-void subset_statements::mark_done(int32_t igno) {
-    kv_dict_str_int::dict_str_int_set(mapping_methods::mapping_checked(), m_str::str(std::to_string(igno)), 1);
-}
-
-namespace {
 
 void echo(int32_t small, int32_t big) {
     const auto& m = mrmgcom1::vars();
@@ -107,18 +108,6 @@ void compose_chain(int32_t ssno, std::string& errmes) {
         map_entry(start - 1, k) = p;
     }
 }
-
-}  // namespace
-
-bool subset_statements::due_now(int32_t igno) {
-    const auto& s = subset_statements::vars();
-    const std::string& ps = mrmgcom1::vars().igpostsim(igno);
-    if (ps == "n") return (pvinc1::run().prelim && s.dopre) || (s.fstpas && !s.dopre);
-    if (ps == "y") return psimmod1::vars().postsimpass2;
-    return true;
-}
-
-namespace {
 
 void report_missing(int32_t small, int32_t big, int32_t elno) {
     const auto& m = mrmgcom1::vars();
@@ -190,12 +179,8 @@ void mgniss(int32_t igno, std::string& errmes) {
         int64_t start = 0;
         if (!map_start(ssno, "MGNISS", start)) return;
         if (kind == "e") return mgssel(small, big, start - 1, errmes);
-        data_files::unit_state* u = subset_statements::vars().units;
-        if (u == nullptr) {
-            termination::error_stop("MGNISS", "E-No read unit for a subset by numbers", termination::internal_error);
-            return;
-        }
-        return mgssen(m.ssenfn(ssno), u->lfnord, u->rdfsno, u->rdun, m.ssenhd(ssno), m.ssz(small), m.ssz(big),
+        auto& u = set_statement::vars();
+        return mgssen(m.ssenfn(ssno), u.lfnord, u.rdfsno, u.rdun, m.ssenhd(ssno), m.ssz(small), m.ssz(big),
                       start - 1, errmes);
     }
     if (kind == "f") return;
@@ -262,7 +247,7 @@ void mgssel(int32_t setno1, int32_t setno2, int64_t ssmpskippos, std::string& er
     if (dosimple && elno1 > 0) {
         kv_output::kv_to_out('t', 0, "\\n %% Simple thinks that " + q + trimmed(element(setno1, elno1)) + q +
                                          " (element number ",
-                             elno1, " of set " + q + trimmed(m.stnam(setno1)) + q + ")");
+                             std::to_string(elno1), " of set " + q + trimmed(m.stnam(setno1)) + q + ")");
         kv_output::kv_to_out('t', 0, "   is not in the big set " + q + trimmed(m.stnam(setno2)) + q + ".");
         termination::error_stop("MGSSEL", "E-Hash thinks is subset, simple does not", termination::internal_error);
     }
@@ -283,29 +268,40 @@ void mgssen(int32_t rdfno, int32_t& lfnord, int32_t rdfsno, int32_t unit, std::s
             return;
         }
     }
-    std::vector<int32_t> list(static_cast<std::size_t>(std::max(litsz, 1)), 0);
-    int32_t nrread = 0;
-    int32_t ncread = 0;
-    std::string lname(1024, ' ');
-    getivn(unit, header, list, litsz, 1, nrread, ncread, lname, errmes);
+    // The shape comes first: the reader places a row of n values n entries apart.
+    char found_type = ' ';
+    int32_t numdim = 0;
+    size_array4 dims{};
+    int32_t total = 0;
+    hahmd7(unit, header, true, false, false, 'i', found_type, numdim, dims, total, errmes);
+    const int32_t nrows = dims[0];
+    const int32_t ncols = dims[1];
     const std::string h = trimmed(header);
-    if (!((nrread == 1 && ncread == litsz) || (ncread == 1 && nrread == litsz))) {
-        if (nrread != 1 && ncread != 1) {
-            kv_output::kv_to_out('t', 0, "\\n  At header '" + h + "' expected vector of ", litsz, " integers but");
-            kv_output::kv_to_out('t', 0, "   found a matrix of size ", nrread, " by ", ncread, ".");
+    if (!((nrows == 1 && ncols == litsz) || (ncols == 1 && nrows == litsz))) {
+        if (nrows != 1 && ncols != 1) {
+            kv_output::kv_to_out('t', 0, "\\n  At header '" + h + "' expected vector of ", std::to_string(litsz),
+                                 " integers but");
+            kv_output::kv_to_out('t', 0, "   found a matrix of size ", std::to_string(nrows), " by ",
+                                 std::to_string(ncols), ".");
             termination::error_stop("MGSSEN", "E-Matrix found when vector expected", termination::ordinary_error);
         } else {
-            kv_output::kv_to_out('t', 0, "\\n  At header '" + h + "' expected ", litsz, " integers but found ",
-                                 std::max(nrread, ncread), ".");
+            kv_output::kv_to_out('t', 0, "\\n  At header '" + h + "' expected ", std::to_string(litsz),
+                                 " integers but found ", std::to_string(std::max(nrows, ncols)), ".");
             termination::error_stop("MGSSEN", "E-Size mismatch", termination::ordinary_error);
         }
         return;
     }
-    list.resize(static_cast<std::size_t>(litsz));
+    std::vector<int32_t> list(static_cast<std::size_t>(litsz), 0);
+    if (litsz > 0) {
+        int32_t nrread = 0;
+        int32_t ncread = 0;
+        std::string lname(1024, ' ');
+        getivn(unit, header, list, nrows, 1, nrread, ncread, lname, errmes);
+    }
     for (const int32_t v : list) {
         if (v < 1 || v > bigsz) {
-            kv_output::kv_to_out('t', 0, "\\n  At header '" + h + "' expected numbers between one and ", bigsz,
-                                 "\\n    but one is equal to ", v, ".");
+            kv_output::kv_to_out('t', 0, "\\n  At header '" + h + "' expected numbers between one and ", std::to_string(bigsz),
+                                 "\\n    but one is equal to ", std::to_string(v), ".");
             termination::error_stop("MGSSEN", "E-Value out of range", termination::ordinary_error);
             return;
         }
@@ -318,7 +314,7 @@ void mgssen(int32_t rdfno, int32_t& lfnord, int32_t rdfsno, int32_t unit, std::s
             if (count[v] > 1) {
                 kv_output::kv_to_out('t', 0, "\\n  At header '" + h + "' expected numbers to be distinct,but\\n" +
                                                  "   found two equal to ",
-                                     v, ".");
+                                     std::to_string(v), ".");
                 termination::error_stop("MGSSEN", "E-Values not distinct", termination::ordinary_error);
                 return;
             }

@@ -7,26 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "files/data_files.h"
-
 namespace subset_statements {
-
-// The driver's pass facts that decide when a statement is due, and the read units that a
-// subset by element numbers reads through.
-struct variables {
-    bool dopre = true;   // the run has a preliminary pass
-    bool fstpas = false; // the first pass of the run is running
-    data_files::unit_state* units = nullptr;  // needed only by subsets read by numbers
-    void reset() { *this = variables(); }
-};
-
-variables& vars();
 
 // The statements carried out in this run, kept in the run's "Map Checks" dictionary.
 bool done_before(int32_t igno);
 void mark_done(int32_t igno);
 
-// Whether SUBSET statement igno is due in this pass: in the preliminary pass (or the first
+// Whether SUBSET statement igno is due in this pass (the pass facts of set_statement::vars()): in the preliminary pass (or the first
 // pass of a run without one); post-simulation statements in the second post-simulation pass.
 bool due_now(int32_t igno);
 
@@ -35,7 +22,8 @@ std::string element_key(std::string_view name);
 
 }  // namespace subset_statements
 
-// Carries out SUBSET statement igno (any kind but "C") when it is due in this pass.
+// Carries out SUBSET statement igno (any kind but "C") when it is due in this pass; a subset
+// by element numbers reads on the data read unit of set_statement::vars().
 void mgniss(int32_t igno, std::string& errmes);
 // Reserves the place of subset ssno's map in the store (preliminary or second
 // post-simulation pass, once).

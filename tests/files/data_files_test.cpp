@@ -131,6 +131,7 @@ TEST_F(DataFiles, OnlyTheIntermediateSlotsTheSolutionUsesAreTestCreated) {
     };
     for (const row& r : rows) {
         fresh();
+        std::filesystem::remove("u.har");
         header_array_file("a.har");
         declare({{"a", "old", "h", true}});
         command_file("file a = a.har ;\nupdated file a = u.har ;");
@@ -146,8 +147,8 @@ TEST_F(DataFiles, OnlyTheIntermediateSlotsTheSolutionUsesAreTestCreated) {
         ASSERT_EQ(o.status, -1) << o.out;
         std::vector<int32_t> created;
         for (int32_t k = 3; k <= 9; ++k)
-            if (contains(o.out, "will be using temp update file\n   u.ud" + std::to_string(k))) created.push_back(k);
-        EXPECT_EQ(created, r.created) << r.nmstsl << " " << r.nsint << " " << r.autacc;
+            if (contains(o.out, "will be using temp update file\n    u.ud" + std::to_string(k))) created.push_back(k);
+        EXPECT_EQ(created, r.created) << r.nmstsl << " " << r.nsint << " " << r.autacc << o.out;
         EXPECT_EQ(exists("u.har"), r.servant_calculation == 0) << "a servant creates no updated file";
     }
 }

@@ -1,0 +1,161 @@
+#include "sets/element_store_startup.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+#include "base/file_names.h"
+#include "base/fixed_text.h"
+#include "base/kv_callinfo.h"
+#include "base/memory_checks.h"
+#include "base/termination.h"
+#include "files/direct_files.h"
+#include "files/sequential_files.h"
+#include "files/unit_pool.h"
+#include "files/units.h"
+#include "har/get_routines.h"
+#include "har/metadata_queries.h"
+#include "model/element_store.h"
+#include "sets/set_statement_state.h"
+#include "startup/run_control.h"
+
+namespace {
+
+constexpr std::size_t short_length = 12;
+constexpr std::size_t record_length = 52;
+
+// The Command file's root + ".el2" when the run has such a root and no file of that name
+// exists; otherwise a fresh temporary name, so that no file of the user is replaced.
+std::string scratch_name(std::string& errmes) {
+    bool cmrtok = false;
+    std::string cmroot(512, ' ');
+    int32_t lcmroot = 0;
+    mgcmrt(cmrtok, cmroot, lcmroot, errmes);
+    if (cmrtok) {
+        const std::string name = cmroot.substr(0, static_cast<std::size_t>(lcmroot)) + ".el2";
+        std::error_code ec;
+        if (!std::filesystem::exists(name, ec) && !ec) return name;
+    }
+    std::string fname(512, ' ');
+    kvtmpn(".el2", fname, errmes);
+    // kvtmpn reserved the name by creating the file; the open below creates it afresh.
+    const std::string name(fixed::trim(fname));
+    std::error_code ec;
+    std::filesystem::remove(name, ec);
+    return name;
+}
+
+// The store positions some set's block covers must lie within the names read.
+bool blocks_fit(int32_t numst, const mrmgcom1::column<int32_t>& elad, const mrmgcom1::column<int32_t>& szub,
+                int32_t tpstel) {
+    for (int32_t i = 1; i <= numst; ++i)
+        if (elad(i) > 0 && szub(i) > 0 && static_cast<int64_t>(elad(i)) + szub(i) - 1 > tpstel) return false;
+    return true;
+}
+
+void read_names(int32_t axtun, std::string_view header, std::vector<std::string>& names, int32_t tpstel,
+                std::string& errmes) {
+    int32_t ndata = 0;
+    hahmd1(axtun, header, ndata, errmes);
+    if (ndata != tpstel)
+        return termination::error_stop("MGRFE", "E-Element names on table file do not match their sets",
+                                       termination::ordinary_error);
+    std::string lname(70, ' ');
+    getcvc(axtun, header, names, static_cast<int32_t>(names.size()), 1, tpstel, static_cast<int32_t>(names[0].size()),
+           lname, errmes);
+}
+
+}  // namespace
+
+void mgrfe(int32_t axtun, int32_t /*mmnst*/, int32_t numst, const mrmgcom1::column<std::string>& stelst,
+           mrmgcom1::column<int32_t>& elad, const mrmgcom1::column<int32_t>& szub, int32_t& el2un,
+           std::string& errmes) {
+    static const kv_callinfo::routine_name name{"MGRFE", 1};
+    kv_callinfo::call_frame frame(name);
+    std::string desc = "EL2UN ";
+    kvuni2("new", el2un, desc, errmes);
+    const std::string fname = scratch_name(errmes);
+    bool openok = false;
+    kvsefo(false, errmes);
+    opdpfn(el2un, fname, "new", "unformatted", static_cast<int32_t>(record_length), 0, 0, openok, errmes);
+    kvsefo(true, errmes);
+    if (!openok) {
+        fixed::assign(errmes, "E-EL2UN not open");
+        return;
+    }
+
+    std::vector<int32_t> positions(static_cast<std::size_t>(std::max(numst, 1)), 0);
+    int32_t nrread = 0, ncread = 0;
+    std::string lname(70, ' ');
+    getivn(axtun, "ELAD", positions, std::max(numst, 1), 1, nrread, ncread, lname, errmes);
+    for (int32_t i = 1; i <= numst; ++i) elad(i) = positions[static_cast<std::size_t>(i - 1)];
+
+    int32_t tpstel = 0;
+    for (int32_t i = 1; i <= numst; ++i)
+        if (stelst(i) == "f") tpstel += szub(i);
+    set_statement::vars().tpstel = tpstel;
+    if (!blocks_fit(numst, elad, szub, tpstel))
+        return termination::error_stop("MGRFE", "E-Element names on table file do not match their sets",
+                                       termination::ordinary_error);
+    const std::size_t n = static_cast<std::size_t>(std::max(tpstel, 1));
+    std::vector<std::string> stel(n, std::string(short_length, ' '));
+    std::vector<std::string> lstl(n, std::string(record_length - short_length, ' '));
+    if (tpstel > 0) {
+        read_names(axtun, "STEL", stel, tpstel, errmes);
+        read_names(axtun, "LSTL", lstl, tpstel, errmes);
+    }
+
+    for (int32_t i = 1; i <= numst; ++i) {
+        if (elad(i) <= 0 || szub(i) <= 0) continue;
+        for (int32_t j = 1; j <= szub(i); ++j) {
+            const int32_t r = elad(i) + j - 1;
+            const std::string record = stel[static_cast<std::size_t>(r - 1)] + lstl[static_cast<std::size_t>(r - 1)];
+            const int32_t ios = units::write_direct(el2un, r, std::as_bytes(std::span(record.data(), record.size())));
+            if (ios != 0)
+                return termination::error_stop("MGRFE", "E-Write error on element file", termination::write_error,
+                                               ios, el2un);
+        }
+    }
+}
+
+void mgtem(int32_t /*mmnst*/, int32_t numst, const mrmgcom1::column<std::string>& stelst,
+           const mrmgcom1::column<int32_t>& elad, const mrmgcom1::column<int32_t>& szub, int32_t el2un,
+           std::string& errmes) {
+    static const kv_callinfo::routine_name name{"MGTEM", 1};
+    kv_callinfo::call_frame frame(name);
+    const auto& st = set_statement::vars();
+    pvinc3::allel("p", st.tpstel, errmes);
+    auto& el = pvinc3::vars();
+    auto load = [&](int32_t r) {
+        std::string record(record_length, ' ');
+        const int32_t ios = units::read_direct(el2un, r, std::as_writable_bytes(std::span(record.data(), record.size())));
+        if (ios != 0) {
+            termination::error_stop("MGTEM", "E-Read error on element file", termination::read_error, ios, el2un);
+            return false;
+        }
+        el.stel(r) = record.substr(0, short_length);
+        el.longstel(r) = record.substr(short_length);
+        return true;
+    };
+    if (st.dopre && st.runtel) {
+        for (int32_t r = 1; r <= st.tpstel; ++r)
+            if (!load(r)) return;
+    } else {
+        for (int32_t b = 1; b <= numst; ++b) {
+            if (stelst(b) != "f" || szub(b) < 1) continue;
+            incpar(static_cast<int64_t>(elad(b)) + szub(b) - 1, el.mmel, "MMEL", errmes);
+            for (int32_t r = elad(b); r <= elad(b) + szub(b) - 1; ++r)
+                if (!load(r)) return;
+        }
+    }
+    clfile(el2un, "delete", errmes);
+}
+
+void mgmels(int32_t /*mmnst*/, int32_t numst, mrmgcom1::column<std::string>& stelst, std::string& /*errmes*/) {
+    static const kv_callinfo::routine_name name{"MGMELS", 1};
+    kv_callinfo::call_frame frame(name);
+    for (int32_t i = 1; i <= numst; ++i)
+        if (stelst(i) != "u") stelst(i) = "k";
+}
