@@ -73,8 +73,8 @@ inline block& vars() {
 namespace mgrcw2 {
 
 struct block {
-    bool udrtst = false;  // range-test updated values
-    bool inrtst = false;  // range-test initial values
+    std::string udrtst = "b";  // updated values: "u" updated, "e" extrapolated, "b" both, "n" no, "w" warn
+    std::string inrtst = "y";  // initial values: "y" yes, "n" no, "w" warn
     void reset() { *this = block(); }
 };
 

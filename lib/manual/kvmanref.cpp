@@ -1,5 +1,6 @@
 #include "manual/kvmanref.h"
 
+#include <algorithm>
 #include <array>
 
 #include "base/fixed_text.h"

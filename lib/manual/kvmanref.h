@@ -93,7 +93,7 @@ void kvreadhtmmanrefs(bool& readok, std::string& errmes);
 void kvfindhtmmanrefid(std::string_view id, bool& foundid, int32_t& idaddress, std::string& errmes);
 
 // Section number (12 characters) and title (70) to print for manrefid, and the extra
-// lines about the local manual (extramess: at least six slots). found is false when the
+// lines about the local manual (extramess: six slots are used). found is false when the
 // built-in table has no row for manrefid; nothing else is then set.
 void kvwhichmanref(std::string_view manrefid, std::string& secno, std::string& longtext, bool& haveextramess,
                    std::vector<std::string>& extramess, bool& found, std::string& errmes);

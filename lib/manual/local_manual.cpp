@@ -2,6 +2,7 @@
 // built-in table for each reference.
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
 #include <optional>
 
 #include "base/char_helpers.h"
@@ -169,7 +170,8 @@ void kvwhichmanref(std::string_view manrefid, std::string& secno, std::string& l
     const std::string dated = "  The reference given above is for the version of " + file + " dated";
     auto put = [&](std::initializer_list<std::string> lines) {
         std::size_t slot = 0;
-        for (const std::string& l : lines) fixed::assign(extramess[slot++], l);
+        for (const std::string& l : lines)
+            if (slot < extramess.size()) fixed::assign(extramess[slot++], l);
         haveextramess = true;
     };
     if (!v.havehtmmanrefs) {

@@ -43,7 +43,8 @@ lines lay_out(std::string_view manrefid, std::string_view secno, std::string_vie
               int32_t lhmargin1, int32_t lhmargin2, std::size_t line_buffer) {
     const std::string_view section = fixed::trim(secno);
     const std::string chapsec = section.find('.') != std::string_view::npos ? "Section" : "Chapter";
-    std::string head = spaces(lhmargin1) + "[See " + chapsec + " " + std::string(section) + " of the KORVINE Manual, \"";
+    std::string head =
+        spaces(lhmargin1) + "[See " + chapsec + " " + std::string(section) + " of the KORVINE Manual, \"";
     head = std::string(fixed::trim(head.substr(0, std::min(head.size(), line_buffer))));
     const std::string_view title = longtext.substr(0, fixed::significant_length(longtext));
     const std::string topic(fixed::trim(topic_id_text(manrefid)));

@@ -214,6 +214,13 @@ void mrabst(std::string_view action, int32_t desval, int32_t minval, std::string
     keeping(group_of(v.bstvrn, v.bsteqn, v.bsttp), "MRABST", action, desval, minval, v.mmnbst, errmes);
 }
 
+void mracsf(std::string_view action, int32_t desval, int32_t minval, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"MRACSF"};
+    kv_callinfo::call_frame frame(name);
+    auto& m = mrmgcom1::vars();
+    keeping(group_of(m.fmcsi), "MRACSF", action, desval, minval, m.mmncsf, errmes);
+}
+
 void mrasmv(std::string_view action, int32_t desval, int32_t minval, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MRASMV"};
     kv_callinfo::call_frame frame(name);

@@ -80,6 +80,7 @@ void mrcdcuvn(std::string_view csvctp, int32_t csvcno, std::string& outputstring
 void mranin(std::string_view action, int32_t desval, int32_t minval, std::string& errmes);
 void mraomt(std::string_view action, int32_t desval, int32_t minval, std::string& errmes);
 void mrabst(std::string_view action, int32_t desval, int32_t minval, std::string& errmes);
+void mracsf(std::string_view action, int32_t desval, int32_t minval, std::string& errmes);
 void mrasmv(std::string_view action, int32_t desval, int32_t minval, std::string& errmes);
 void mravrs(std::string_view action, int32_t desval, int32_t minval, std::string& errmes);
 void mracst(std::string_view action, int32_t desval, int32_t minval, std::string& errmes);

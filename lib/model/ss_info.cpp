@@ -1,10 +1,14 @@
 #include "model/ss_info.h"
 
+#include <algorithm>
+
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/m_str.h"
 #include "base/termination.h"
+#include "driver/program_hooks.h"
+#include "model/array_utils.h"
 #include "model/element_store.h"
 #include "model/mrmgcom1.h"
 
@@ -154,6 +158,78 @@ void compute_subset_map(int32_t domain, int32_t codomain, std::string_view posts
     if (level > 0 && !ordinary_kind) return;  // intertemporal maps are not filled
     for (int32_t i = 1; i <= n; ++i) info->map(i) = i;
     if (level == 1) follow_map(statement, info->map);
+}
+
+namespace {
+
+// The record of (from, to) with its map, computed and cached when missing or without a map.
+ss_info_types::ss_info_ref map_record(int32_t from, int32_t to, std::string_view postsimch, int32_t nssbefig) {
+    auto& dict = cache();
+    const m_str::str key(pair_key(from, to));
+    ss_info_types::ss_info_ref record;
+    dict.get(key, record);
+    if (!record || !record->map.allocated()) {
+        compute_subset_map(from, to, postsimch, nssbefig, record, true);
+        dict.set(key, record);
+    }
+    return record;
+}
+
+void out_of_range() {
+    termination::error_stop("get_map_from_to", "E-Argument out of range", termination::ordinary_error);
+}
+
+// The integer values of mapping coefficient csno, through the program's view.
+std::span<int32_t> mapping_values(int32_t csno, std::string& errmes) {
+    mgbas1::tpcsvcrpointers cvrp;
+    mgbas1::tpcsvcdpointers cvdp;
+    mgbas1::tpcsvcipointers cvip;
+    mgbas1::tpcscpointers cscp;
+    mgctp(csno, cvrp, cvdp, cvip, cscp, errmes);
+    std::span<float> reals;
+    std::span<double> doubles;
+    std::span<int32_t> integers;
+    array_utils::flatten_ptr_array(cvrp, cvdp, cvip, reals, doubles, integers, 1);
+    return integers;
+}
+
+}  // namespace
+
+void get_map_from_to(int32_t domain, int32_t codomain, int32_t domain_offset, std::span<const int32_t> stmap,
+                     std::span<const int32_t> offset_map, std::string_view postsimch, int32_t nssbefig,
+                     mrmgcom1::column<int32_t>& index_struct) {
+    static const kv_callinfo::routine_name name{"get_map_from_to"};
+    kv_callinfo::call_frame frame(name);
+    const auto& m = mrmgcom1::vars();
+    if (index_struct.allocated()) {
+        termination::error_stop("get_map_from_to", "E-INDEX_STRUCT already allocated", termination::internal_error);
+        return;
+    }
+    index_struct.allocate(std::max(m.ssz(domain), 0));
+    std::string errmes(80, ' ');
+    const auto n = static_cast<int32_t>(stmap.size());
+    for (int32_t i = 0; i <= n; ++i) {
+        const int32_t from = i == 0 ? domain : m.csmpcd(stmap[static_cast<std::size_t>(i - 1)]);
+        const int32_t to = i == n ? codomain : m.csmpdm(stmap[static_cast<std::size_t>(i)]);
+        const ss_info_types::ss_info_ref record = map_record(from, to, postsimch, nssbefig);
+        const auto& map = record->map;
+        // Position p of from, as a position in to; a position the map does not cover is out of range.
+        const auto up = [&map](int64_t p) { return p >= 1 && p <= map.size() ? map(p) : 0; };
+        if (i == 0) {
+            for (int64_t k = 1; k <= index_struct.size(); ++k) index_struct(k) = domain_offset + up(k);
+        } else {
+            const std::span<int32_t> v = mapping_values(stmap[static_cast<std::size_t>(i - 1)], errmes);
+            const int32_t offset = offset_map[static_cast<std::size_t>(i - 1)];
+            for (int64_t k = 1; k <= index_struct.size(); ++k) {
+                const int64_t at = index_struct(k);
+                if (at < 1 || at > static_cast<int64_t>(v.size())) return out_of_range();
+                index_struct(k) = offset + up(v[static_cast<std::size_t>(at - 1)]);
+            }
+        }
+        for (int64_t k = 1; k <= index_struct.size(); ++k) {
+            if (index_struct(k) <= 0 || index_struct(k) > m.ssz(to)) return out_of_range();
+        }
+    }
 }
 
 }  // namespace ss_info

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -69,5 +70,13 @@ void a_subset_b(int32_t asetnum, int32_t bsetnum, std::string_view postsimch, in
 // postsimch is "n". Anything else stops when notfoundfatal, else comes back not a subset.
 void compute_subset_map(int32_t domain, int32_t codomain, std::string_view postsimch, int32_t nssbefig,
                         ss_info_types::ss_info_ref& info, bool notfoundfatal = true);
+
+// For each element of domain, its position in codomain reached by going up into the domain of
+// the first mapping coefficient of stmap, through each mapping in turn (offset_map(i) added
+// after mapping i) and up into the next one's domain or, after the last, into codomain;
+// domain_offset is added on the first step. index_struct must not be allocated on entry.
+void get_map_from_to(int32_t domain, int32_t codomain, int32_t domain_offset, std::span<const int32_t> stmap,
+                     std::span<const int32_t> offset_map, std::string_view postsimch, int32_t nssbefig,
+                     mrmgcom1::column<int32_t>& index_struct);
 
 }  // namespace ss_info

@@ -114,11 +114,13 @@ struct formula_columns {
 struct formula_compiler_columns {
     column<std::string> fmlscs = text_column(lengths::llcs);  // left-hand-side coefficient's name
     column<logical> fmsm;
-    column<int32_t> fmncsi;
+    column<int32_t> fmncsi;  // count and start of the formula's quantities in fmcsi
     column<int32_t> fmcsip;
     column<std::string> fmastp = text_column(1);
     column<std::string> fmlb = text_column(lengths::llabel);
     column<int32_t> fmloopcontrolloopigno;
+    int32_t mmncsf = 0;     // capacity of fmcsi
+    column<int32_t> fmcsi;  // the quantities of each formula one after another
 };
 
 // Updates 1..numud (capacity mmnud).

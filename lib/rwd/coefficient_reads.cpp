@@ -6,7 +6,6 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "driver/program_hooks.h"
-#include "driver/update_view_hook.h"
 #include "har/labelled_reads.h"
 #include "model/array_utils.h"
 #include "model/mrmgcom1.h"

@@ -5,13 +5,12 @@
 #include <span>
 #include <vector>
 
-#include "driver/update_view_hook.h"
+#include "driver/program_hooks.h"
 #include "model/array_utils.h"
 #include "model/mrmgcom1.h"
 #include "model/object_sizes.h"
 #include "model/run_options.h"
 #include "multistep/range_test.h"
-#include "statements/coefficient_views.h"
 #include "statements/component_values.h"
 #include "statements/statement_text.h"
 
@@ -19,7 +18,7 @@ namespace {
 
 using statement_text::fatal;
 
-bool test_due(const range_checks::mgpcuv_args& a, std::string& errmes) {
+bool test_due(const program_hooks::range_check& a, std::string& errmes) {
     const auto& t = mrmgcom1::vars();
     if (a.when == "u") return a.udrtst != "n";
     if (a.when != "s") {
@@ -41,7 +40,7 @@ bool test_due(const range_checks::mgpcuv_args& a, std::string& errmes) {
 
 }  // namespace
 
-void mgpcuv(const range_checks::mgpcuv_args& a, bool& rtsiok, bool& contsi, std::string& errmes) {
+void range_checks::mgpcuv(const program_hooks::range_check& a, bool& rtsiok, bool& contsi, std::string& errmes) {
     auto& t = mrmgcom1::vars();
     const int32_t cs = a.csno;
     const int32_t nind = t.csnind(cs);

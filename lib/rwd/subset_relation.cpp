@@ -3,7 +3,7 @@
 #include "base/kv_callinfo.h"
 #include "base/memory_checks.h"
 #include "base/termination.h"
-#include "driver/subset_hooks.h"
+#include "driver/program_hooks.h"
 #include "model/mrmgcom1.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
+#include "driver/program_hooks.h"
 #include "har/putheaders.h"
 #include "model/argument_sets.h"
 #include "model/array_utils.h"

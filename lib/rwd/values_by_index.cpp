@@ -7,6 +7,7 @@
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
 #include "base/termination.h"
+#include "driver/program_hooks.h"
 #include "model/mrmgcom1.h"
 #include "model/run_options.h"
 #include "model/string_store.h"

@@ -157,5 +157,5 @@ void mgmels(int32_t /*mmnst*/, int32_t numst, mrmgcom1::column<std::string>& ste
     static const kv_callinfo::routine_name name{"MGMELS", 1};
     kv_callinfo::call_frame frame(name);
     for (int32_t i = 1; i <= numst; ++i)
-        if (stelst(i) != "u") stelst(i) = "k";
+        if (stelst(i) != "u") stelst(i).assign(1, 'k');
 }

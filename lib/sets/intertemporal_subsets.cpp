@@ -88,8 +88,7 @@ void mgiss(int32_t igno, std::string& errmes) {
     const int32_t ssno = m.igtbn(igno);
     const int32_t small = m.ssltsn(ssno);
     const int32_t big = m.ssbgsn(ssno);
-    kv_output::kv_to_out('t', 0, "'" + std::string(fixed::trim(m.stnam(small))), "' as a subset of '" +
-                                     std::string(fixed::trim(m.stnam(big))) + "'");
+    subset_statements::echo(small, big);
     const std::string& code = m.stelstorig(small);
     if (code == "=" || code == "f")
         check_by_names(ssno, small, big);

@@ -30,7 +30,7 @@ factor read_factor(int64_t stelt, int64_t size) {
     factor f;
     for (int64_t k = 0; k < size; ++k) {
         std::string n(fixed::trim(pvinc3::vars().stel(stelt + k)));
-        if (n.empty()) n = " ";
+        if (n.empty()) n.push_back(' ');
         f.mxlen = std::max(f.mxlen, n.size());
         f.names.push_back(std::move(n));
     }

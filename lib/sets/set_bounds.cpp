@@ -13,7 +13,8 @@ void mgszub(std::string_view action, int32_t /*mmnst*/, int32_t& numst, int32_t 
     if (numstf < numst) return stop("E-NUMST,NUMSTF problem");
     for (int32_t i = 1; i <= numstf; ++i) {
         if (szubf(i) >= ssz(i)) continue;
-        const std::string at = "(" + std::to_string(i) + ")=";
+        std::string at(1, '(');
+        at += std::to_string(i) + ")=";
         kv_output::kv_to_out_1('t', 0, m_str::str("SZUBF" + at + std::to_string(szubf(i))));
         kv_output::kv_to_out_1('t', 0, m_str::str("SSZ" + at + std::to_string(ssz(i))));
         return stop("E-SZUBF/SSZ problem");

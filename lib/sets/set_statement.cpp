@@ -54,7 +54,7 @@ bool runs_now(std::string_view postsim) {
 
 struct statement {
     set_naming names;
-    std::string setcnd = " ";
+    char setcnd = ' ';  // "=", "p", "r", "e" or blank
     int32_t szcn = 0, iscn = 0, iecn = 0, elfn = 0;
 };
 
@@ -68,19 +68,19 @@ void type_report(const statement& s) {
 bool find_kind(statement& s) {
     const auto& t = mrmgcom1::vars();
     auto both = [&](int32_t code) { return s.iscn == code && s.iecn == code; };
-    if (both(mgbas1::setequalityint)) s.setcnd = "=";
-    else if (both(mgbas1::setproductint)) s.setcnd = "p";
+    if (both(mgbas1::setequalityint)) s.setcnd = '=';
+    else if (both(mgbas1::setproductint)) s.setcnd = 'p';
     else if (both(mgbas1::setconditionint)) s.names.condition = true;
-    else if (both(mgbas1::setrankedint)) s.setcnd = "r";
-    else if (both(mgbas1::setexpressionint)) s.setcnd = "e";
+    else if (both(mgbas1::setrankedint)) s.setcnd = 'r';
+    else if (both(mgbas1::setexpressionint)) s.setcnd = 'e';
     else if (both(mgbas1::setcomplementint)) {
         if (t.stelst(s.names.setno) != "u" || s.names.type != "n") {
             internal("E-Expected simple KU set complement");
             return false;
         }
-        s.setcnd = "e";
+        s.setcnd = 'e';
     }
-    if (((s.setcnd != " " && s.setcnd != "=") || s.names.condition) && s.names.type != "n") {
+    if (((s.setcnd != ' ' && s.setcnd != '=') || s.names.condition) && s.names.type != "n") {
         internal("E-Unexpected ISCOMP/SETCND,TYPE");
         return false;
     }
@@ -135,9 +135,9 @@ bool intertemporal_size(statement& s, std::string& errmes) {
 bool settle_size(statement& s, std::string& errmes) {
     auto& t = mrmgcom1::vars();
     set_naming& n = s.names;
-    if (s.setcnd == "=") return true;
-    if (s.setcnd == "r") t.ssz(n.setno) = t.ssz(n.isin);
-    else if (s.setcnd == "p") t.ssz(n.setno) = t.ssz(n.isin) * t.ssz(n.iein);
+    if (s.setcnd == '=') return true;
+    if (s.setcnd == 'r') t.ssz(n.setno) = t.ssz(n.isin);
+    else if (s.setcnd == 'p') t.ssz(n.setno) = t.ssz(n.isin) * t.ssz(n.iein);
     else if (n.condition) condition_size(s);
     else if (n.type == "n") {
         if (n.szst == "f") t.ssz(n.setno) = n.szub0;
@@ -251,8 +251,8 @@ void mgst(std::string_view caller, int32_t igno, bool sertab, std::string& errme
     say("Set '" + trimmed(t.stnam(setno)) + "'");
     if (!settle_size(s, errmes)) return;
     if (n.type == "n" && n.elst == "r" && !names_file_size(s, errmes)) return;
-    if (s.setcnd == "e" && !expression_size(s, errmes)) return;
-    if (s.setcnd == "=" && !equality_size(s)) return;
+    if (s.setcnd == 'e' && !expression_size(s, errmes)) return;
+    if (s.setcnd == '=' && !equality_size(s)) return;
     mgst_assign_names(n, errmes);
     if (!set_statement::vars().runtsz && t.ssz(setno) > n.szub0) {
         say(std::string(nl) + " Error in specifying size of set '" + trimmed(t.stnam(setno)) + "'.");

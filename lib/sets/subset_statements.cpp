@@ -47,6 +47,13 @@ bool due_now(int32_t igno) {
     return true;
 }
 
+void echo(int32_t small, int32_t big) {
+    const auto& m = mrmgcom1::vars();
+    const std::string s(fixed::trim(m.stnam(small)));
+    const std::string b(fixed::trim(m.stnam(big)));
+    kv_output::kv_to_out('t', 0, "'", s, "' as a subset of '", b, "'");
+}
+
 }  // namespace subset_statements
 
 namespace {
@@ -61,11 +68,6 @@ const std::string& element(int32_t setno, int64_t k) {
 }
 
 int64_t& map_entry(int64_t skip, int64_t k) { return pvinc6::vars().ssmp(skip + k); }
-
-void echo(int32_t small, int32_t big) {
-    const auto& m = mrmgcom1::vars();
-    kv_output::kv_to_out('t', 0, "'" + trimmed(m.stnam(small)), "' as a subset of '" + trimmed(m.stnam(big)) + "'");
-}
 
 // Start of subset ssno's map; a map without a place is a broken table.
 bool map_start(int32_t ssno, std::string_view caller, int64_t& start) {
@@ -166,19 +168,16 @@ void mgniss(int32_t igno, std::string& errmes) {
     const int32_t ssno = m.igtbn(igno);
     const int32_t small = m.ssltsn(ssno);
     const int32_t big = m.ssbgsn(ssno);
-    std::string kind = m.sstp(ssno);
-    echo(small, big);
+    const std::string& kind = m.sstp(ssno);
+    subset_statements::echo(small, big);
     mgniss2(ssno, errmes);
-    if (kind == "s") {
-        if (m.stelst(small) == "k" && m.stelst(big) == "k" && !mgdebg::is_on(243))
-            kind = "e";
-        else
-            return compose_chain(ssno, errmes);
-    }
-    if (kind == "e" || kind == "n") {
+    // A chain between sets with known names is checked by the names themselves.
+    const bool names_known = m.stelst(small) == "k" && m.stelst(big) == "k" && !mgdebg::is_on(243);
+    if (kind == "s" && !names_known) return compose_chain(ssno, errmes);
+    if (kind == "e" || kind == "s" || kind == "n") {
         int64_t start = 0;
         if (!map_start(ssno, "MGNISS", start)) return;
-        if (kind == "e") return mgssel(small, big, start - 1, errmes);
+        if (kind != "n") return mgssel(small, big, start - 1, errmes);
         auto& u = set_statement::vars();
         return mgssen(m.ssenfn(ssno), u.lfnord, u.rdfsno, u.rdun, m.ssenhd(ssno), m.ssz(small), m.ssz(big),
                       start - 1, errmes);
@@ -341,7 +340,7 @@ void mgssc(int32_t igno, std::string& errmes) {
         termination::error_stop("MGSSC", "E-STISIN/CN/EN problem", termination::internal_error);
         return;
     }
-    echo(small, big);
+    subset_statements::echo(small, big);
     int32_t numssbefore = 0;
     mgnssbf(igno, numssbefore, errmes);
     std::vector<int32_t> chain(60);

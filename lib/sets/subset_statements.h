@@ -17,6 +17,9 @@ void mark_done(int32_t igno);
 // pass of a run without one); post-simulation statements in the second post-simulation pass.
 bool due_now(int32_t igno);
 
+// The line that names the small and the big set of a statement being carried out.
+void echo(int32_t small, int32_t big);
+
 // Names compare over their 12 characters, trailing blanks and letter case ignored.
 std::string element_key(std::string_view name);
 

@@ -1,5 +1,7 @@
 #include "sets/values_by_index_subsets.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "base/array_helpers.h"
@@ -10,7 +12,7 @@
 #include "model/argument_sets.h"
 #include "model/mrmgcom1.h"
 #include "rwd/values_by_index.h"
-#include "statements/coefficient_views.h"
+#include "driver/program_hooks.h"
 
 namespace {
 
@@ -198,11 +200,14 @@ void mg1datcv(std::string_view caller, std::string_view csvctp, int32_t csvcno, 
     if (caller != "mg") return internal("MG1DATCV", "E-Unexpected CALLER: " + std::string(caller));
     if (csvctp == "cs") return internal("MG1DATCV", "E-Do not expect Coeff here");
     if (csvctp != "vc") return internal("MG1DATCV", "E-Unexpected CSVCTP:" + std::string(csvctp));
-    coefficient_views::flat_values views;
-    mgvtp(csvcno, views.cvrp, views.cvdp, views.cvip, views.cscp, errmes);
+    mgbas1::tpcsvcrpointers cvrp;
+    mgbas1::tpcsvcdpointers cvdp;
+    mgbas1::tpcsvcipointers cvip;
+    mgbas1::tpcscpointers cscp;
+    mgvtp(csvcno, cvrp, cvdp, cvip, cscp, errmes);
     const int32_t nind = mrmgcom1::vars().vcnind(csvcno);
     if (nind > 7) return internal("MG1DATCV", "E-Not implemented NIND>7 here");
-    const mgbas1::view<float>& v = views.cvrp.slot(std::max(nind, 1));
+    const mgbas1::view<float>& v = cvrp.slot(std::max(nind, 1));
     int64_t total = 1;
     for (int32_t d = 1; d <= std::max(nind, 1); ++d) total *= v.extent(d);
     if (static_cast<int64_t>(inrealarray.size()) < total + inrealarraystartpos - 1)

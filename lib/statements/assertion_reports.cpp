@@ -169,8 +169,8 @@ void mgasfcv(std::string_view /*caller*/, int32_t thisigno, std::string_view ass
 }
 
 void mgcaiv(int32_t kstepa, int32_t kmstsl, int32_t ksinta, bool autacc, bool postsimpass3, double silen,
-            float minsil, std::string_view minsfl, bool udrtst, bool inrtst, bool& ovok, bool& contsi,
-            std::string& errmes) {
+            float minsil, std::string_view minsfl, std::string_view udrtst, std::string_view inrtst, bool& ovok,
+            bool& contsi, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MGCAIV"};
     kv_callinfo::call_frame frame(name);
     const auto& m = mrmgcom1::vars();
@@ -184,11 +184,11 @@ void mgcaiv(int32_t kstepa, int32_t kmstsl, int32_t ksinta, bool autacc, bool po
         request.ksinta = ksinta;
         request.autacc = autacc;
         request.postsimpass3 = postsimpass3;
-        request.silen = static_cast<float>(silen);
+        request.silen = silen;
         request.minsil = minsil;
         request.minsfl = std::string(minsfl);
-        request.udrtst = udrtst;
-        request.inrtst = inrtst;
+        request.udrtst = std::string(udrtst);
+        request.inrtst = std::string(inrtst);
         mgpcuv(request, ovok, contsi, errmes);
     }
 }

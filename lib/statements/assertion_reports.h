@@ -68,8 +68,8 @@ void mgasfcv(std::string_view caller, int32_t thisigno, std::string_view assertl
 
 // Range check of the initial values of every coefficient with a range restriction.
 void mgcaiv(int32_t kstepa, int32_t kmstsl, int32_t ksinta, bool autacc, bool postsimpass3, double silen,
-            float minsil, std::string_view minsfl, bool udrtst, bool inrtst, bool& ovok, bool& contsi,
-            std::string& errmes);
+            float minsil, std::string_view minsfl, std::string_view udrtst, std::string_view inrtst, bool& ovok,
+            bool& contsi, std::string& errmes);
 
 // End-of-run summary of range-check warnings and failed assertions.
 void mgerwa(std::string& errmes);

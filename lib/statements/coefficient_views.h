@@ -1,29 +1,17 @@
-// Views of the generated program's coefficient and variable arrays, which the program
-// supplies (a test may too). They belong beside the other program hooks of the driver; a
-// view left unsupplied stops the run when it is asked for.
+// A coefficient's or variable's values seen flat through the program's view hooks, and the
+// pointer slot a view fills. Views are asked for afresh each time: coefficients are freed
+// and allocated again between statements.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "driver/program_hooks.h"
 #include "model/pointer_records.h"
 
 namespace coefficient_views {
-
-using view_hook = std::function<void(int32_t number, mgbas1::tpcsvcrpointers& cvrp, mgbas1::tpcsvcdpointers& cvdp,
-                                     mgbas1::tpcsvcipointers& cvip, mgbas1::tpcscpointers& cscp,
-                                     std::string& errmes)>;
-
-struct table {
-    view_hook mgctp;  // coefficient csno
-    view_hook mgvtp;  // solution array of variable vcno
-    void reset() { *this = table(); }
-};
-
-table& vars();
 
 // The values of one quantity, flat in component order (first argument fastest): reals,
 // integers or double-precision values, whichever the quantity holds.
@@ -41,11 +29,6 @@ struct flat_values {
 void fetch(std::string_view csvctp, int32_t csvcno, flat_values& values, std::string& errmes);
 
 }  // namespace coefficient_views
-
-void mgctp(int32_t csno, mgbas1::tpcsvcrpointers& cvrp, mgbas1::tpcsvcdpointers& cvdp,
-           mgbas1::tpcsvcipointers& cvip, mgbas1::tpcscpointers& cscp, std::string& errmes);
-void mgvtp(int32_t vcno, mgbas1::tpcsvcrpointers& cvrp, mgbas1::tpcsvcdpointers& cvdp,
-           mgbas1::tpcsvcipointers& cvip, mgbas1::tpcscpointers& cscp, std::string& errmes);
 
 // The pointer slot that holds a coefficient's ("cs", "uc") or variable's ("vc") array: 1 for
 // a string coefficient and for fewer than two arguments, else the number of arguments.

@@ -200,7 +200,7 @@ TEST_F(ArithmeticChecks, WarningsPrintedForTheFirstTwentyProblems) {
             EXPECT_TRUE(contains(o.out, "This problem occurred   before calculating formula for coefficient \"X\"\n"
                                         "  at line 3 in the MIR file\n"))
                 << o.out;
-            EXPECT_TRUE(contains(o.out, "[See section 7.4 of KVD-9 about arithmetic problems.]")) << o.out;
+            EXPECT_TRUE(contains(o.out, "[TopicID:kvd9.7.4]")) << o.out;
         } else {
             EXPECT_EQ(o.out, "");
         }
@@ -264,7 +264,7 @@ TEST_F(ArithmeticChecks, FatalProblemAfterAStatementReportsItsContext) {
          {"    Arithmetic error report\n     -----------------------\n",
           " %% Have encountered the following arithmetic problem(s)\n    invalid operation\n",
           "   This occurred doing formula for coefficient \"VMIPNC\",\n     at line 302 in the MIR file.\n",
-          "[See section 7.4 of KVD-9.]", "    End of arithmetic error report\n",
+          "[TopicID:kvd9.7.4]", "    End of arithmetic error report\n",
           "E-Arithmetic problem - invalid operation"}) {
         EXPECT_TRUE(contains(o.out, part)) << part << "\n" << o.out;
     }

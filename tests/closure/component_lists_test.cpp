@@ -60,7 +60,7 @@ protected:
         if (list_dims.empty()) list_dims = std::string("[").append(std::to_string(l.size())).append(",1]");
         json += R"({"name":"OREL","layout":"2I","dims":)" + list_dims + R"(,"type":"i","values":)" +
                 har_test::json_ints(l) + "}]";
-        har_test::oracle_write(scratch.str(), "f.har", json);
+        ::har_test::oracle_write(scratch.str(), "f.har", json);
         units::close(sequential_fixture::unit, units::close_mode::keep);
         har_test::open_har(sequential_fixture::unit, "f.har", false);
     }

@@ -158,7 +158,7 @@ TEST_F(Lookup, OptionLettersAndYesNo) {
     EXPECT_EQ(bad.status, 1);
     EXPECT_TRUE(contains(bad.out, "%% Unexpected word number 3 \"warn\" in Command file"));
     EXPECT_TRUE(contains(bad.out, "statement beginning \"assertions =\"."));
-    EXPECT_TRUE(contains(bad.out, "[See chapter 14 of REZ-3]"));
+    EXPECT_TRUE(contains(bad.out, "[TopicID:kvd3.14]"));
     EXPECT_TRUE(contains(bad.out, "E-Unexpected option warn in Command file statement"));
 }
 

@@ -89,13 +89,13 @@ inline std::string oracle_re(const std::string& name, const std::string& coeffic
         j += "}";
     }
     j += "],\"values\":[";
-    for (std::size_t k = 0; k < values.size(); ++k) j += (k ? ",\"" : "\"") + har_test::hex_of(values[k]) + "\"";
+    for (std::size_t k = 0; k < values.size(); ++k) j += (k ? ",\"" : "\"") + ::har_test::hex_of(values[k]) + "\"";
     return j + "]}";
 }
 
 // Writes the JSON list of headers to `file` in `dir` with the oracle.
 inline void oracle_write(const std::string& dir, const std::string& file, const std::string& json_list) {
-    const auto r = test_support::run_child("/usr/bin/python3", {har_test::oracle_script(), "write", file}, dir, json_list);
+    const auto r = test_support::run_child("/usr/bin/python3", {::har_test::oracle_script(), "write", file}, dir, json_list);
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
 }
 

@@ -67,7 +67,7 @@ protected:
         ::har_test::open_har(51, "sl.har", true);
         wrlsl4(s.args("ha", which, 51), errmes);
         ::har_test::close_har(51);
-        return har_test::oracle_dump_lines(scratch.str(), "sl.har");
+        return ::har_test::oracle_dump_lines(scratch.str(), "sl.har");
     }
 };
 

@@ -52,7 +52,7 @@ protected:
     // The independent reader's dump of a file: one "header ..." line, "longname ...",
     // labels and "values ..." per header.
     std::vector<std::string> dump(const std::string& file) {
-        return har_test::oracle_dump_lines(scratch.str(), file);
+        return ::har_test::oracle_dump_lines(scratch.str(), file);
     }
 
     int32_t unit = 0;

@@ -65,7 +65,7 @@ std::string string_value(int64_t k) { return fixed::make("s" + std::to_string(k)
 // The lines the independent reader prints for each header of a file, by header name.
 std::map<std::string, std::vector<std::string>> oracle_headers(const std::string& dir, const std::string& file) {
     std::map<std::string, std::vector<std::string>> out;
-    std::istringstream in(har_test::oracle_dump(dir, file));
+    std::istringstream in(::har_test::oracle_dump(dir, file));
     std::string line;
     std::string name;
     while (std::getline(in, line)) {
@@ -191,7 +191,7 @@ TEST_F(PutHeaders, Put7reWritesALabelledBlockThatBothReadersSee) {
         SCOPED_TRACE(c.name);
         const std::vector<int64_t> at = block_offsets(dimarr, {run_of(2, 3), run_of(1, 3), {2}});
         std::vector<std::string> values{"values"};
-        for (const int64_t o : at) values.push_back(har_test::hex_of(sources[n][static_cast<std::size_t>(o)]));
+        for (const int64_t o : at) values.push_back(::har_test::hex_of(sources[n][static_cast<std::size_t>(o)]));
         std::string all_values;
         for (const std::string& v : values) all_values += (all_values.empty() ? "" : " ") + v;
         std::vector<std::string> expected{"header " + c.name + " layout=RE type=r storage=" + c.storage +
@@ -364,13 +364,13 @@ TEST_F(PutHeaders, Putv3haessLayoutsAndBlocksReadBackByBothReaders) {
         for (const int64_t o : at) {
             const auto k = static_cast<std::size_t>(o);
             switch (lc.source) {
-                case 'r': values += " " + har_test::hex_of(s.r[k]); expected.push_back(s.r[k]); break;
+                case 'r': values += " " + ::har_test::hex_of(s.r[k]); expected.push_back(s.r[k]); break;
                 case 'd':
-                    values += " " + (as_real ? har_test::hex_of(static_cast<float>(s.d[k])) : har_test::hex_of(s.d[k]));
+                    values += " " + (as_real ? ::har_test::hex_of(static_cast<float>(s.d[k])) : ::har_test::hex_of(s.d[k]));
                     expected.push_back(as_real ? static_cast<double>(static_cast<float>(s.d[k])) : s.d[k]);
                     break;
                 case 'i':
-                    values += " " + (as_real ? har_test::hex_of(static_cast<float>(s.i[k])) : std::to_string(s.i[k]));
+                    values += " " + (as_real ? ::har_test::hex_of(static_cast<float>(s.i[k])) : std::to_string(s.i[k]));
                     expected.push_back(s.i[k]);
                     break;
                 default: values += " \"" + std::string(fixed::trim(string_value(o).substr(0, 12))) + "\"";

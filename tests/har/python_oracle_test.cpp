@@ -81,17 +81,17 @@ case_values make_values(const header_case& c) {
         switch (c.memory) {
             case 'r':
                 v.r.push_back(static_cast<float>(x));
-                v.file.push_back(har_test::hex_of(static_cast<float>(x)));
+                v.file.push_back(::har_test::hex_of(static_cast<float>(x)));
                 break;
             case 'd':
                 v.d.push_back(x + 1e-9 * (zero ? 0 : 1));
-                v.file.push_back(c.file_type == 'd' ? har_test::hex_of(v.d.back()) : har_test::hex_of(static_cast<float>(v.d.back())));
+                v.file.push_back(c.file_type == 'd' ? ::har_test::hex_of(v.d.back()) : ::har_test::hex_of(static_cast<float>(v.d.back())));
                 break;
             case 'i':
             case 'l': {
                 const int32_t value = c.memory == 'l' ? (zero ? 0 : 1) : whole;
                 v.i.push_back(value);
-                v.file.push_back(c.file_type == 'r' ? har_test::hex_of(static_cast<float>(value)) : std::to_string(value));
+                v.file.push_back(c.file_type == 'r' ? ::har_test::hex_of(static_cast<float>(value)) : std::to_string(value));
                 break;
             }
             case 'q':
@@ -213,7 +213,7 @@ std::vector<header_case> engine_cases() {
 class PythonOracle : public har_test::har_test {
 protected:
     std::string run_oracle(const std::vector<std::string>& args, const std::string& input = "") {
-        std::vector<std::string> all{har_test::oracle_script()};
+        std::vector<std::string> all{::har_test::oracle_script()};
         all.insert(all.end(), args.begin(), args.end());
         const auto r = test_support::run_child("/usr/bin/python3", all, scratch.str(), input);
         EXPECT_EQ(r.exit_status, 0) << r.out << r.err;

@@ -127,8 +127,10 @@ TEST(ManualTable, EveryCitedIdHasARow) {
                                 "newcmf",      "cmfparm"};
     const std::regex quoted_id(R"re("(kvd[0-9][0-9a-z._]*)")re");
     const std::regex call(R"re(manref(tt|r2l)\(\s*"([^"]*)")re");
-    const std::filesystem::path lib = std::filesystem::path(TEST_DATA_DIR).parent_path().parent_path().parent_path() / "lib";
+    const std::filesystem::path root = std::filesystem::path(TEST_DATA_DIR).parent_path().parent_path().parent_path();
+    const std::filesystem::path lib = root / "lib";
     std::size_t files = 0;
+    std::set<std::string> in_lib;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(lib)) {
         if (entry.path().extension() != ".cpp" || entry.path().parent_path().filename() == "manual") continue;
         ++files;
@@ -136,10 +138,12 @@ TEST(ManualTable, EveryCitedIdHasARow) {
         const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         for (const std::regex& r : {quoted_id, call}) {
             for (auto it = std::sregex_iterator(source.begin(), source.end(), r); it != std::sregex_iterator(); ++it)
-                cited.insert((*it)[it->size() - 1].str());
+                in_lib.insert((*it)[it->size() - 1].str());
         }
     }
     EXPECT_GT(files, 100u);
+    EXPECT_GT(in_lib.size(), 25u);  // the scan sees the library's references
+    cited.insert(in_lib.begin(), in_lib.end());
     const built_in t = load_built_in();
     std::set<std::string> ids;
     for (const std::string& id : t.id) ids.insert(std::string(fixed::trim(id)));

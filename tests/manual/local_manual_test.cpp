@@ -33,7 +33,8 @@ std::string count_line(int32_t rows, int32_t date) {
 
 // A manual file: some HTML, the table between its markers, more HTML.
 std::vector<std::string> manual(int32_t date, const std::vector<std::string>& rows) {
-    std::vector<std::string> lines{"<html><body>", "<!-- BeginHelpIDs", count_line(static_cast<int32_t>(rows.size()), date)};
+    std::vector<std::string> lines{"<html><body>", "<!-- BeginHelpIDs",
+                                   count_line(static_cast<int32_t>(rows.size()), date)};
     lines.insert(lines.end(), rows.begin(), rows.end());
     lines.insert(lines.end(), {"EndHelpIDs -->", "</body></html>"});
     return lines;
@@ -104,10 +105,11 @@ TEST_F(LocalManual, OtherEditionWithAnotherTitleOrWithoutTheIdAddsNotes) {
                                    "   is dated 30 September 2024 and may be significantly different at the\n"
                                    "   given reference. Download the appropriate version at:\n"
                                    "     https://korvine.example/manual/editions.\n");
-    EXPECT_EQ(reference("a2"), "   [See Section 1.1 of the KORVINE Manual, \"Options of a run\".][TopicID:a2]\n" + notes +
-                                   "   is dated 30 September 2024 and does not contain the reference given above.\n"
-                                   "   Download the appropriate version at:\n"
-                                   "     https://korvine.example/manual/editions.\n");
+    EXPECT_EQ(reference("a2"),
+              "   [See Section 1.1 of the KORVINE Manual, \"Options of a run\".][TopicID:a2]\n" + notes +
+                  "   is dated 30 September 2024 and does not contain the reference given above.\n"
+                  "   Download the appropriate version at:\n"
+                  "     https://korvine.example/manual/editions.\n");
 }
 
 TEST_F(LocalManual, NoLocalCopy) {
@@ -115,7 +117,8 @@ TEST_F(LocalManual, NoLocalCopy) {
     std::string description = "TEST";
     kvuni2("new", before, description, errmes);
     kvunit("end", before, errmes);
-    EXPECT_EQ(reference("a1"), "   [See Chapter 1 of the KORVINE Manual, \"Getting started\".][TopicID:a1]\n" + case_a_tail);
+    EXPECT_EQ(reference("a1"),
+              "   [See Chapter 1 of the KORVINE Manual, \"Getting started\".][TopicID:a1]\n" + case_a_tail);
     // The unit taken for the search is back in the pool.
     int32_t after = 0;
     kvuni2("new", after, description, errmes);

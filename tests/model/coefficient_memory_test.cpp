@@ -37,6 +37,7 @@ struct toy_program {
 
     void install() {
         auto& h = program_hooks::vars();
+        auto& s = program_hooks::services();
         h.mgal1cv2 = [this](bool alloc, bool /*init*/, int32_t cn, std::string& e) {
             auto& m = mrmgcom1::vars();
             if (!alloc) {
@@ -60,17 +61,17 @@ struct toy_program {
             m.csisallocated(cn) = false;
             calls.push_back("f" + std::to_string(cn));
         };
-        h.mgrwcsscr = [this](std::string_view action, int32_t cn, std::string&) {
+        s.mgrwcsscr = [this](std::string_view action, int32_t cn, std::string&) {
             if (action == "w") scratch[cn] = arrays.at(cn);
             if (action == "r") arrays[cn] = scratch.at(cn);
             calls.push_back(std::string(action) + std::to_string(cn));
         };
-        h.mgpcuv = [this](const program_hooks::range_check& r, bool& ok, bool& cont, std::string&) {
+        s.mgpcuv = [this](const program_hooks::range_check& r, bool& ok, bool& cont, std::string&) {
             calls.push_back("c" + std::to_string(r.csno));
             ok = range_ok;
             cont = true;
         };
-        h.mgwcuvv = [this](const program_hooks::value_write& w, std::string&) { cvl.push_back(w); };
+        s.mgwcuvv = [this](const program_hooks::value_write& w, std::string&) { cvl.push_back(w); };
     }
 };
 

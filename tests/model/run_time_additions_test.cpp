@@ -274,6 +274,24 @@ TEST_F(additions, allocators_keep_or_renew_their_tables) {
     });
 }
 
+TEST_F(additions, formula_quantity_list_grows_keeping_its_entries) {
+    table::mracsf("p", 2, 2, e);
+    EXPECT_EQ(m.mmncsf, 2);
+    m.fmcsi(1) = 7;
+    m.fmcsi(2) = -3;
+    table::mracsf("d", 5, 3, e);
+    EXPECT_EQ(m.mmncsf, 5);
+    EXPECT_EQ(m.fmcsi.size(), 5);
+    EXPECT_EQ(m.fmcsi(1), 7);
+    EXPECT_EQ(m.fmcsi(2), -3);
+    table::mracsf("dnc", 4, 4, e);
+    EXPECT_EQ(m.mmncsf, 4);
+    EXPECT_EQ(m.fmcsi(1), 0);
+    model_tests::expect_stops({
+        {"other action", [](std::string& e2) { table::mracsf("x", 2, 2, e2); }, "E-Unexpected ACTION", "MRACSF"},
+    });
+}
+
 TEST_F(additions, code_generation_tables_grow_keeping_their_entries) {
     auto& v = mrcddec::vars();
     mrcddec::mraclk("p", 2, 2, e);

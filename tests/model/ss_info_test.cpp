@@ -7,8 +7,10 @@
 #include <random>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "base/fixed_text.h"
+#include "driver/program_hooks.h"
 #include "model/element_store.h"
 #include "model/mrmgcom1.h"
 #include "model/ss_info.h"
@@ -204,6 +206,43 @@ TEST_F(ss_info_test, dictionary_doubles_at_the_135th_key_of_200_buckets) {
     EXPECT_EQ(dict->size(), 135);
     dict->del(m_str::str("999TO999"));
     EXPECT_EQ(dict->size(), 135);
+}
+
+// Coefficient 1 maps mid (3 elements) into other with values (2, 1, 2), seen through the
+// program's view hook.
+TEST_F(ss_info_test, map_from_to_goes_up_and_through_the_mappings) {
+    auto& m = mrmgcom1::vars();
+    mrmgcom1::allcs(1, e);
+    m.numcs = 1;
+    m.csmpdm(1) = 2;
+    m.csmpcd(1) = 4;
+    std::vector<int32_t> values{2, 1, 2};
+    program_hooks::vars().mgctp = [&values](int32_t, auto&, auto&, auto& cvip, auto&, std::string&) {
+        auto& view = cvip.slot(1);
+        view.data = values.data();
+        view.rank = 1;
+        view.upper[0] = static_cast<int64_t>(values.size());
+    };
+    const auto walk = [&](int32_t domain, int32_t codomain, int32_t domain_offset, std::vector<int32_t> stmap,
+                          std::vector<int32_t> offsets) {
+        mrmgcom1::column<int32_t> index;
+        ss_info::get_map_from_to(domain, codomain, domain_offset, stmap, offsets, "n", 2, index);
+        return index.store();
+    };
+    EXPECT_EQ(walk(2, 3, 0, {}, {}), (std::vector<int32_t>{1, 4, 5}));  // a declared subset
+    EXPECT_EQ(walk(1, 4, 0, {1}, {0}), (std::vector<int32_t>{1, 2}));    // small -> mid -> other
+    EXPECT_EQ(walk(1, 4, -1, {1}, {0}), (std::vector<int32_t>{2, 1}));   // the domain offset added
+    // No chains of subsets (small in big), and the codomain other is not in mid.
+    EXPECT_TRUE(contains(must_stop([&] { walk(1, 3, 0, {}, {}); }).out, "E-Not a subset [2]"));
+    EXPECT_TRUE(contains(must_stop([&] { walk(2, 2, 0, {1, 1}, {0, 0}); }).out, "E-Not a subset [2]"));
+    for (const auto& [offset, domain_offset] : std::vector<std::pair<int32_t, int32_t>>{{1, 0}, {0, -2}}) {
+        const auto o = must_stop([&] { walk(1, 4, domain_offset, {1}, {offset}); });
+        EXPECT_TRUE(contains(o.out, "E-Argument out of range")) << o.out;
+        EXPECT_TRUE(contains(o.out, "get_map_from_to")) << o.out;
+    }
+    mrmgcom1::column<int32_t> allocated;
+    allocated.allocate(1);
+    EXPECT_NE(must_stop([&] { ss_info::get_map_from_to(2, 3, 0, {}, {}, "n", 2, allocated); }).status, -1);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "driver/program_hooks.h"
 #include "model/run_options.h"
 #include "rwd/range_checks.h"
-#include "rwd/statement_hooks.h"
 #include "rwd_data_fixture.h"
 
 namespace {
@@ -24,7 +23,7 @@ protected:
         bool rtsiok, contsi;
         std::string out;
     };
-    result check(const range_checks::mgpcuv_args& a, bool rtsiok = false) {
+    result check(const program_hooks::range_check& a, bool rtsiok = false) {
         auto& mark = mrmgcom1::vars().csrangecheckedthisstep(a.csno);
         mark.assign(1, 'n');
         result r{false, rtsiok, false, ""};
@@ -32,8 +31,8 @@ protected:
         r.tested = mark == "y";
         return r;
     }
-    static range_checks::mgpcuv_args initial() {
-        range_checks::mgpcuv_args a;
+    static program_hooks::range_check initial() {
+        program_hooks::range_check a;
         a.csno = 1;
         a.when = "s";
         return a;
@@ -43,7 +42,7 @@ protected:
 TEST_F(RangeChecks, WhenTheInitialTestIsDue) {
     struct due_case {
         const char* what;
-        range_checks::mgpcuv_args a;
+        program_hooks::range_check a;
         bool tested;
     };
     auto second_step = initial(), not_wanted = initial(), postsim = initial(), postsim_pass3 = initial();
@@ -94,7 +93,7 @@ TEST_F(RangeChecks, AcceptingFailuresAfterTheTest) {
                                                   {"u", "w", "y", true, false},
                                                   {"s", "u", "w", false, true},
                                                   {"s", "u", "y", false, false}}) {
-        range_checks::mgpcuv_args a = initial();
+        program_hooks::range_check a = initial();
         a.when = c.when, a.udrtst = c.udrtst, a.inrtst = c.inrtst, a.autacc = c.autacc;
         EXPECT_EQ(check(a).rtsiok, c.rtsiok) << c.when << c.udrtst << c.inrtst << c.autacc;
     }
@@ -123,10 +122,9 @@ TEST_F(RangeChecks, ValuesReachTheRangeTest) {
 }
 
 TEST_F(RangeChecks, HooksReachTheServices) {
-    rwd_hooks::install();
+    // Lower layers reach the services through the slots, which start filled with them.
     program_hooks::range_check r;
     r.csno = 1;
-    r.inrtst = true;
     bool rtsiok = false, contsi = false;
     const auto o = run_state::run([&] { mgpcuv(r, rtsiok, contsi, errmes); });
     EXPECT_TRUE(contains(o.out, checking)) << o.out;

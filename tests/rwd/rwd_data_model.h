@@ -13,12 +13,10 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "driver/update_view_hook.h"
-#include "driver/subset_hooks.h"
+#include "driver/program_hooks.h"
 #include "model/element_store.h"
 #include "model/mrmgcom1.h"
 #include "model/pointer_records.h"
-#include "statements/coefficient_views.h"
 
 namespace rwd_data_model {
 
@@ -138,7 +136,7 @@ inline void build() {
     m.vcdim = {d1, d2};
 
     data() = storage();
-    coefficient_views::vars().mgctp = [](int32_t cs, mgbas1::tpcsvcrpointers& r, mgbas1::tpcsvcdpointers& d,
+    program_hooks::vars().mgctp = [](int32_t cs, mgbas1::tpcsvcrpointers& r, mgbas1::tpcsvcdpointers& d,
                                          mgbas1::tpcsvcipointers& i, mgbas1::tpcscpointers& c, std::string& e) {
         mgbas1::mginitspv3(r, e), mgbas1::mginitdpv3(d, e), mgbas1::mginitipv3(i, e), mgbas1::mginitcp(c, e);
         storage& s = data();
@@ -150,24 +148,24 @@ inline void build() {
             default: point(r.slot(2), s.w.data(), {3, 2}); break;
         }
     };
-    coefficient_views::vars().mgvtp = [](int32_t vc, mgbas1::tpcsvcrpointers& r, mgbas1::tpcsvcdpointers& d,
+    program_hooks::vars().mgvtp = [](int32_t vc, mgbas1::tpcsvcrpointers& r, mgbas1::tpcsvcdpointers& d,
                                          mgbas1::tpcsvcipointers& i, mgbas1::tpcscpointers& c, std::string& e) {
         mgbas1::mginitspv3(r, e), mgbas1::mginitdpv3(d, e), mgbas1::mginitipv3(i, e), mgbas1::mginitcp(c, e);
         if (vc == 1) point(r.slot(1), data().x.data(), {3});
         if (vc == 2) point(r.slot(1), data().y.data(), {2});
     };
-    update_view_hook::vars().mgutp = [](int32_t, mgbas1::tpcsvcrpointers& r, mgbas1::tpcsvcdpointers& d,
+    program_hooks::vars().mgutp = [](int32_t, mgbas1::tpcsvcrpointers& r, mgbas1::tpcsvcdpointers& d,
                                         std::string& e) {
         mgbas1::mginitspv3(r, e), mgbas1::mginitdpv3(d, e);
         point(r.slot(2), data().vupdate.data(), {3, 2});
     };
-    subset_hooks::vars().mrsssp = [](int32_t, std::string& ch, std::string&) { ch.assign(1, 'n'); };
+    program_hooks::vars().mrsssp = [](int32_t, std::string& ch, std::string&) { ch.assign(1, 'n'); };
 }
 
 inline void clear_hooks() {
-    update_view_hook::vars().reset();
-    subset_hooks::vars().reset();
-    coefficient_views::vars().reset();
+    program_hooks::vars().reset();
+    program_hooks::vars().reset();
+    program_hooks::vars().reset();
 }
 
 }  // namespace rwd_data_model

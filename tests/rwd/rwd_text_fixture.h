@@ -10,14 +10,13 @@
 #include <vector>
 
 #include "base/release_info.h"
-#include "driver/subset_hooks.h"
+#include "driver/program_hooks.h"
 #include "files/open_file.h"
 #include "files/sequential_files.h"
 #include "support/child.h"
 #include "support/scratch_dir.h"
 #include "model/element_store.h"
 #include "model/mrmgcom1.h"
-#include "statements/coefficient_views.h"
 #include "statements/statement_model.h"
 
 namespace rwd_text_fixture {
@@ -79,7 +78,7 @@ struct storage {
     std::map<int32_t, std::vector<int32_t>> integers;
 
     void install() {
-        coefficient_views::vars().mgctp = [this](int32_t csno, mgbas1::tpcsvcrpointers& r,
+        program_hooks::vars().mgctp = [this](int32_t csno, mgbas1::tpcsvcrpointers& r,
                                                  mgbas1::tpcsvcdpointers& d, mgbas1::tpcsvcipointers& i,
                                                  mgbas1::tpcscpointers& c, std::string& e) {
             mgbas1::mginitspv3(r, e);
@@ -105,13 +104,13 @@ class test : public statement_model::test {
 protected:
     void SetUp() override {
         statement_model::test::SetUp();
-        subset_hooks::vars().reset();
-        subset_hooks::vars().mrsssp = [](int32_t ssno, std::string& ch, std::string&) {
+        program_hooks::vars().reset();
+        program_hooks::vars().mrsssp = [](int32_t ssno, std::string& ch, std::string&) {
             ch = mrmgcom1::vars().sspostsim(ssno);
         };
     }
     void TearDown() override {
-        subset_hooks::vars().reset();
+        program_hooks::vars().reset();
         statement_model::test::TearDown();
     }
     storage values;

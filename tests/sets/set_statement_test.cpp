@@ -6,7 +6,7 @@
 #include "set_statement_fixture.h"
 #include "model/pointer_records.h"
 #include "model/set_expressions.h"
-#include "statements/coefficient_views.h"
+#include "driver/program_hooks.h"
 #include "sets/run_time_set_names.h"
 
 namespace {
@@ -257,7 +257,7 @@ TEST_F(set_statement_test, SizeAndTimeRangeFromAnIntegerCoefficient) {
     m.cstp = {"i"};
     m.csnind = {0};
     std::vector<int32_t> value{7};
-    coefficient_views::vars().mgctp = [&value](int32_t, auto& cvrp, auto& cvdp, auto& cvip, auto& cscp,
+    program_hooks::vars().mgctp = [&value](int32_t, auto& cvrp, auto& cvdp, auto& cvip, auto& cscp,
                                                std::string& e) {
         mgbas1::mginitspv3(cvrp, e);
         mgbas1::mginitdpv3(cvdp, e);
@@ -311,7 +311,7 @@ TEST_F(set_statement_test, RankedSetOrdersByTheCoefficientsValues) {
     m.cstp = {"r"};
     m.csnind = {1};
     std::vector<float> values{3.0f, 1.0f, 4.0f, 2.0f};
-    coefficient_views::vars().mgctp = [&values](int32_t, auto& cvrp, auto& cvdp, auto& cvip, auto& cscp,
+    program_hooks::vars().mgctp = [&values](int32_t, auto& cvrp, auto& cvdp, auto& cvip, auto& cscp,
                                                 std::string& e) {
         mgbas1::mginitspv3(cvrp, e);
         mgbas1::mginitdpv3(cvdp, e);

@@ -11,7 +11,7 @@
 
 #include "base/fixed_text.h"
 #include "driver/run_passes.h"
-#include "driver/subset_hooks.h"
+#include "driver/program_hooks.h"
 #include "model/element_store.h"
 #include "model/mrmgcom1.h"
 #include "model/set_tables.h"
@@ -47,13 +47,13 @@ protected:
         pvinc1::run().prelim = true;
         pvinc6::allssm("p", 2, errmes);
         // The generated program's post-simulation code of each subset.
-        subset_hooks::vars().mrsssp = [](int32_t ssno, std::string& ch, std::string&) {
+        program_hooks::vars().mrsssp = [](int32_t ssno, std::string& ch, std::string&) {
             ch = mrmgcom1::vars().sspostsim(ssno);
         };
     }
     void TearDown() override {
         set_statement::vars().reset();
-        subset_hooks::vars().reset();
+        program_hooks::vars().reset();
         dir_test::TearDown();
     }
 

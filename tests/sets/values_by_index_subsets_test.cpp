@@ -5,7 +5,7 @@
 #include <numeric>
 
 #include "sets/values_by_index_subsets.h"
-#include "statements/coefficient_views.h"
+#include "driver/program_hooks.h"
 #include "statements/statement_model.h"
 #include "subsets_fixture.h"
 
@@ -29,7 +29,7 @@ protected:
         small.fill(1);
     }
     void TearDown() override {
-        coefficient_views::vars().reset();
+        program_hooks::vars().reset();
         fixture::TearDown();
     }
     std::array<float, 20> big{};  // 4 x 5, big(i, j) = i + 4 (j - 1)
@@ -117,7 +117,7 @@ TEST_F(values_by_index_test, CallerValuesIntoAVariable) {
     sets({{"A", {"a", "b"}}, {"B", {"x", "y", "z"}}, {"E", {}}});
     statement_model::add_variables({{"v", {1, 2}}, {"w", {1, 3}}});
     std::array<float, 6> solution{};
-    coefficient_views::vars().mgvtp = [&](int32_t vcno, mgbas1::tpcsvcrpointers& r, mgbas1::tpcsvcdpointers&,
+    program_hooks::vars().mgvtp = [&](int32_t vcno, mgbas1::tpcsvcrpointers& r, mgbas1::tpcsvcdpointers&,
                                           mgbas1::tpcsvcipointers&, mgbas1::tpcscpointers&, std::string&) {
         auto& v = r.slot(2);
         v.data = solution.data();

@@ -69,10 +69,11 @@ TEST_F(Help, EachPageHasItsLengthAndWidth) {
             EXPECT_TRUE(lines[r.reference - 1].starts_with(std::string(12, ' ') + "[See ")) << lines[r.reference - 1];
             EXPECT_EQ(lines[r.reference - 2], " ");
         }
-        EXPECT_EQ(lines[r.nmes - 1] == " ", r.blank_last || r.reference == r.nmes - 1);
+        // A reference fills both of its lines (the second holds its topic id).
+        EXPECT_EQ(lines[r.nmes - 1] == " ", r.blank_last);
         EXPECT_EQ(lines[r.nmes + 1], "  End of help - Returned to main menu");
     }
-    EXPECT_TRUE(contains(run([&] { kvbhop("log", false, errmes); }).out, "[See section 5.3.3 of KVD-1.]"));
+    EXPECT_TRUE(contains(run([&] { kvbhop("log", false, errmes); }).out, "[TopicID:kvd1.5.3.3]"));
     // Options without help show only the closing message.
     EXPECT_EQ(run([&] { kvbhop("rpt", false, errmes); }).out, " \n  End of help - Returned to main menu\n  \n");
 }

@@ -37,7 +37,7 @@ protected:
         auto& s = mgbas1::assertions();
         s.assertfailunit = 21;
         fixed::assign(s.assertfailfilename, "sim-assert-arith-fail.har");
-        program_hooks::vars().mgwcuvv = [this](const program_hooks::value_write& w, std::string&) {
+        program_hooks::services().mgwcuvv = [this](const program_hooks::value_write& w, std::string&) {
             writes.push_back(w);
         };
     }

@@ -44,7 +44,7 @@ protected:
         auto& s = mgbas1::assertions();
         s.assertfailunit = 33;
         fixed::assign(s.assertfailfilename, "run-assert-arith-fail.har");
-        program_hooks::vars().mgwcuvv = [this](const program_hooks::value_write& w, std::string&) {
+        program_hooks::services().mgwcuvv = [this](const program_hooks::value_write& w, std::string&) {
             writes.push_back(w);
         };
     }
@@ -156,16 +156,18 @@ TEST_F(Assertions, InitialValuesRangeChecksAndTheResetBeforeThePreliminaryPass) 
     statement_model::add_coefficients({{"A", {1}}, {"B", {}}, {"C", {1, 2}}});
     m.csvrp = {4, 0, 1};
     std::vector<int32_t> checked;
-    program_hooks::vars().mgpcuv = [&](const program_hooks::range_check& r, bool& ok, bool& cont, std::string&) {
+    program_hooks::services().mgpcuv = [&](const program_hooks::range_check& r, bool& ok, bool& cont, std::string&) {
         checked.push_back(r.csno);
         EXPECT_EQ(r.when, "s");
         EXPECT_EQ(r.kstepa, 3);
+        EXPECT_EQ(r.udrtst, "w");  // the letters get through, "warn" too
+        EXPECT_EQ(r.inrtst, "w");
         ok = false;  // every coefficient is still tested
         cont = false;
     };
     bool ovok = true;
     bool contsi = true;
-    mgcaiv(3, 1, 2, false, false, 0.5, 0.1f, "s", true, true, ovok, contsi, errmes);
+    mgcaiv(3, 1, 2, false, false, 0.5, 0.1f, "s", "w", "w", ovok, contsi, errmes);
     EXPECT_EQ(checked, (std::vector<int32_t>{1, 3}));
 
     pvinc1::totals().tprcm = 99;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/condensation_tables.h"
-#include "statements/coefficient_views.h"
+#include "driver/program_hooks.h"
 #include "statements/component_values.h"
 #include "statement_model.h"
 
@@ -27,7 +27,7 @@ protected:
         statement_model::add_coefficients({{"SCAL", {}}, {"V", {1, 2}}, {"N", {3}, "i"}, {"P", {1}}});
         mrmgcom1::vars().cspostsim(4) = "y";
         statement_model::add_variables({{"x", {1}}, {"y", {2}}, {"z", {}}}, {"c", "o", "B"});
-        auto& views = coefficient_views::vars();
+        auto& views = program_hooks::vars();
         views.mgctp = [this](int32_t csno, auto& cvrp, auto&, auto& cvip, auto&, std::string&) {
             if (csno == 3) {
                 cvip.slot(1) = {ints.data(), 1, {2}};
@@ -142,7 +142,7 @@ TEST_F(ComponentValues, RefusedCopies) {
 
 TEST_F(ComponentValues, StepDumpHeaders) {
     std::vector<program_hooks::value_write> writes;
-    program_hooks::vars().mgwcuvv = [&](const program_hooks::value_write& w, std::string&) { writes.push_back(w); };
+    program_hooks::services().mgwcuvv = [&](const program_hooks::value_write& w, std::string&) { writes.push_back(w); };
     auto& m = mrmgcom1::vars();
     auto& d = mgrun1::dump();
     d.dumpcuvallstepsunit = 44;

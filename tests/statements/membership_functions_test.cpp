@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "statements/coefficient_views.h"
+#include "driver/program_hooks.h"
 #include "statements/membership_functions.h"
 #include "statement_model.h"
 
@@ -55,7 +55,7 @@ protected:
         m.csmptp(1) = kind;
         mapping_values = std::move(values);
         mapping_methods::vars().reset();  // a new mapping under the same number
-        coefficient_views::vars().mgctp = [this](int32_t, auto& cvrp, auto& cvdp, auto& cvip, auto& cscp,
+        program_hooks::vars().mgctp = [this](int32_t, auto& cvrp, auto& cvdp, auto& cvip, auto& cscp,
                                                  std::string& e) {
             mgbas1::mginitspv3(cvrp, e);
             mgbas1::mginitdpv3(cvdp, e);

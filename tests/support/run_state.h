@@ -32,6 +32,8 @@
 #include "model/condensation_tables.h"
 #include "model/expression_stacks.h"
 #include "model/expression_values.h"
+#include "manual/kvmanref.h"
+#include "sets/set_statement_state.h"
 #include "model/mgincf.h"
 #include "model/pointer_records.h"
 #include "model/work_arrays.h"
@@ -61,7 +63,6 @@
 #include "statements/aritherror.h"
 #include "statements/action_timing.h"
 #include "statements/assertion_reports.h"
-#include "statements/coefficient_views.h"
 #include "statements/component_values.h"
 #include "statements/membership_functions.h"
 #include "driver/program_hooks.h"
@@ -88,6 +89,8 @@ inline void reset_all() {
     reset_exit_settings();
     termination::module_state().reset();
     kv_callinfo::cinfo().reset();
+    set_statement::vars().reset();
+    kvmanref::vars().reset();
     kv_clock::settings().reset();
     command_arguments::current().reset();
     m_ieee::vars().reset();
@@ -140,7 +143,7 @@ inline void reset_all() {
     newtr::vars().reset();
     newtrptlog::vars().reset();
     mgchel::vars().reset();
-    action_timing::vars().reset(); mgbas1::assertions().reset(); mgrcw1::vars().reset(); coefficient_views::vars().reset(); mgrun1::dump().reset(); mapping_methods::vars().reset(); mrmgcom1::membership().reset();
+    action_timing::vars().reset(); mgbas1::assertions().reset(); mgrcw1::vars().reset(); program_hooks::services().reset(); mgrun1::dump().reset(); mapping_methods::vars().reset(); mrmgcom1::membership().reset();
     run_files::vars().reset();
     data_files::vars().reset();
     program_hooks::vars().reset(); psimmod1::vars().reset(); pvinc1::run().reset(); mgbas1::modes().reset(); mgslc1::vars().reset(); mgrcw2::vars().reset(); mrmgcom1::totals().reset(); pvinc4::vars().reset(); pvinc1::totals().reset(); psimmod2::vars().reset(); mgmemwf::memory().reset(); pvinc5::sol().reset(); simres0::vars().reset(); pvinc5b::vars().reset(); kvaccsum::vars().reset(); mgmemwf::work().reset();

@@ -10,7 +10,7 @@
 #include "model/mrmgcom1.h"
 #include "statements/aritherror.h"
 #include "statements/assertion_reports.h"
-#include "statements/coefficient_views.h"
+#include "driver/program_hooks.h"
 #include "statements/membership_functions.h"
 
 namespace {
@@ -65,7 +65,7 @@ int run(const std::string& which) {
         mgasf2("mg", "nonneg", assok, errmes);
         std::printf("continued %d\n", assok ? 1 : 0);
     } else if (which == "map") {
-        coefficient_views::vars().mgctp = [](int32_t, auto&, auto&, auto& cvip, auto&, std::string&) {
+        program_hooks::vars().mgctp = [](int32_t, auto&, auto&, auto& cvip, auto&, std::string&) {
             cvip.slot(1) = {mapping.data(), 1, {2}};
         };
         mgchmr(true, 1, errmes);

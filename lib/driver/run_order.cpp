@@ -1,0 +1,204 @@
+#include "driver/run_order.h"
+
+#include <algorithm>
+
+namespace mgrun1 {
+
+run_counters& counters() {
+    static run_counters c;
+    return c;
+}
+
+}  // namespace mgrun1
+
+namespace run_order {
+
+namespace {
+
+constexpr std::array<std::string_view, phase_count> names = {
+    "identity",          "start_values",        "library_startup",   "command_words",
+    "options",           "model_tables",        "run_setup",         "subinterval_top",
+    "attempt_top",       "calculation_top",     "postsim_pass_choice", "coordination",
+    "preliminary_pass",  "pass_banner",         "restart_from_files", "newton_setup",
+    "reads_and_formulas", "equations_entry",    "equations",         "solve",
+    "backsolve",         "update",              "end_of_step",       "newton_corrections",
+    "calculation_end",   "attempt_end",         "redo",              "after_last_subinterval",
+    "postsim_job_start", "postsim_job_end",     "end_of_run"};
+
+void enter(phase ph, state& s, phases& p) {
+    if (p.observe) p.observe(ph, s);
+    auto& body = p[ph];
+    if (body) body(s);
+}
+
+// The phases of one pass. The preliminary pass ends after the storage set-up; a run that
+// does not simulate leaves for the end of the run after its first ordinary pass; the
+// combination pass goes from its set-up straight to the backsolve.
+void one_pass(state& s, phases& p) {
+    const mgrun1::run_counters& k = mgrun1::counters();
+    if (s.postsimjob) enter(phase::postsim_pass_choice, s, p);
+    enter(phase::coordination, s, p);
+    if (k.kstep == 0) {
+        enter(phase::preliminary_pass, s, p);
+        enter(phase::reads_and_formulas, s, p);
+        enter(phase::equations_entry, s, p);
+        return;
+    }
+    if (!s.combination) {
+        enter(phase::pass_banner, s, p);
+        enter(phase::restart_from_files, s, p);
+        if (s.config.newton) enter(phase::newton_setup, s, p);
+        enter(phase::reads_and_formulas, s, p);
+        enter(phase::equations_entry, s, p);
+        if (!s.config.pgdsim || !s.config.pgdoeq) {
+            s.leave_to_end = true;
+            return;
+        }
+        enter(phase::equations, s, p);
+        enter(phase::solve, s, p);
+    }
+    enter(phase::backsolve, s, p);
+    if (!s.combination) enter(phase::update, s, p);
+    enter(phase::end_of_step, s, p);
+    if (s.config.newton && !s.combination) enter(phase::newton_corrections, s, p);
+}
+
+void next_pass(mgrun1::run_counters& k) {
+    ++k.kstep;
+    ++k.kstepa;
+    k.fstpas = k.ksint == 1 && k.kstepa == 1 && k.kmstsl == 1;
+}
+
+// The passes of one multi-step calculation (counters kmstsl and ksinta already set).
+void calculation(state& s, phases& p) {
+    mgrun1::run_counters& k = mgrun1::counters();
+    const configuration& c = s.config;
+    s.isextp = false;
+    s.combination = false;
+    if (s.postsimjob) {
+        k.npass = c.dopostsimpass3 ? 3 : 1;
+    } else if (!c.pgdsim || !c.pgdoeq) {
+        k.npass = 1;
+    } else if (c.extrap && k.kmstsl == s.nmstps) {
+        k.npass = 1;
+        s.isextp = true;
+        s.combination = true;
+    } else if (c.nmstsl == 1 && k.kmstsl == 2) {
+        k.npass = 1;
+        s.combination = true;
+    } else {
+        k.nstep = c.mstsl.at(static_cast<std::size_t>(k.kmstsl - 1));
+        k.npass = c.method == "gragg" ? k.nstep + 1 : k.nstep;
+    }
+    k.npassa = k.npass;
+    enter(phase::calculation_top, s, p);
+
+    const bool preliminary = k.ksinta == 1 && k.kmstsl == 1 && c.dopre;
+    k.kstep = preliminary ? -1 : 0;
+    k.kstepa = k.kstep;
+    do {
+        k.udcpas = 0;
+        next_pass(k);
+        one_pass(s, p);
+        if (s.leave_to_end) return;
+    } while (k.kstep < k.npass);
+
+    if (c.extra_updated_pass && !s.combination) {
+        k.udcpas = 1;
+        next_pass(k);
+        one_pass(s, p);
+        if (s.leave_to_end) return;
+    }
+    enter(phase::calculation_end, s, p);
+}
+
+// One subinterval with its attempts; after an accepted attempt the fractions move on.
+void subinterval(state& s, phases& p) {
+    mgrun1::run_counters& k = mgrun1::counters();
+    ++k.ksint;
+    if (!s.config.autacc && !s.postsimjob) {
+        s.sidone = static_cast<double>(k.ksint - 1) / k.nsint;
+        s.silen = 1.0 / k.nsint;
+        s.sitot = k.ksint == k.nsint ? 1.0 : static_cast<double>(k.ksint) / k.nsint;
+    }
+    enter(phase::subinterval_top, s, p);
+    while (true) {
+        ++k.ksinta;
+        if (s.config.autacc) {
+            if (s.sitot >= static_cast<double>(0.9999995f)) {
+                s.sitot = 1.0;
+                k.nsint = k.ksint;
+            } else {
+                k.nsint = k.ksint + 1;
+            }
+        }
+        enter(phase::attempt_top, s, p);
+        const int32_t nmstps = s.nmstps;  // a singular left-hand side lowers s.nmstps
+        for (k.kmstsl = 1; k.kmstsl <= nmstps; ++k.kmstsl) {
+            if (k.kmstsl > s.nmstps) continue;
+            calculation(s, p);
+            if (s.leave_to_end) return;
+        }
+        s.accepted = true;
+        enter(phase::attempt_end, s, p);
+        if (!s.config.autacc || s.accepted) break;
+        enter(phase::redo, s, p);
+    }
+    if (s.postsimjob) return;
+    // The acceptance test of automatic accuracy may choose the next length; by default
+    // the next subinterval keeps this one's.
+    s.sidone = s.sitot;
+    if (s.config.autacc && s.sidone < 1.0) s.sitot = std::min(1.0, s.sidone + s.silen);
+}
+
+void postsim_job(state& s, phases& p) {
+    mgrun1::run_counters& k = mgrun1::counters();
+    s.postsimjob = true;
+    enter(phase::postsim_job_start, s, p);
+    const int32_t saved_ksint = k.ksint;
+    const int32_t saved_nmstps = s.nmstps;
+    const bool saved_autacc = s.config.autacc;
+    s.config.autacc = false;
+    s.nmstps = 1;
+    subinterval(s, p);
+    if (s.leave_to_end) return;
+    enter(phase::postsim_job_end, s, p);
+    s.postsimjob = false;
+    s.postsim_done = true;
+    k.ksint = saved_ksint;
+    s.nmstps = saved_nmstps;
+    s.config.autacc = saved_autacc;
+}
+
+}  // namespace
+
+std::string_view phase_name(phase p) { return names.at(static_cast<std::size_t>(p)); }
+
+void run_loops(state& s, phases& p) {
+    mgrun1::run_counters& k = mgrun1::counters();
+    configuration& c = s.config;
+    k.nsint = std::max(1, c.nsint);
+    k.ksint = 0;
+    k.ksinta = 0;
+    s.nmstps = c.pgdoeq && c.pgdsim ? c.nmstsl + 1 : 1;
+    if (s.nmstps == 1) c.extrap = false;
+    s.sidone = 0.0;
+    s.silen = s.sitot = 1.0 / k.nsint;
+    do {
+        subinterval(s, p);
+        if (s.leave_to_end) return;
+    } while (s.sidone < 1.0);
+    enter(phase::after_last_subinterval, s, p);
+    if (c.dopostsimpass1 && !s.postsim_done) postsim_job(s, p);
+}
+
+void run_all(state& s, phases& p) {
+    for (phase ph : {phase::identity, phase::start_values, phase::library_startup, phase::command_words,
+                     phase::options, phase::model_tables, phase::run_setup}) {
+        enter(ph, s, p);
+    }
+    if (!s.leave_to_end) run_loops(s, p);
+    enter(phase::end_of_run, s, p);
+}
+
+}  // namespace run_order

@@ -1,0 +1,150 @@
+// Options, Command file and description files at start-up, up to the option statements and
+// the command-line settings that override them.
+#include <algorithm>
+
+#include "base/clock.h"
+#include "base/fixed_text.h"
+#include "base/installation_constants.h"
+#include "base/kv_output.h"
+#include "base/memory_checks.h"
+#include "base/random_numbers.h"
+#include "base/termination.h"
+#include "cmdfile/cmf_parameters.h"
+#include "cmdfile/debug_options.h"
+#include "cmdfile/kvcm.h"
+#include "cmdfile/statement_table.h"
+#include "driver/run_passes.h"
+#include "driver/run_startup_options.h"
+#include "files/auxiliary_files.h"
+#include "files/run_files.h"
+#include "files/sequential_files.h"
+#include "model/run_options.h"
+#include "multistep/mslave.h"
+#include "startup/kvbas1_variables.h"
+#include "startup/mgdebg.h"
+#include "startup/run_control.h"
+
+namespace run_startup {
+
+namespace {
+
+void say(const m_str::str& text) { kv_output::kv_to_out_1('t', 0, text); }
+
+std::span<int32_t> debug_switches() { return mgdebg::vars().debg; }
+
+// Writes the new Command file of "-newcmf=" (with the parameter values put in) and makes
+// it the run's Command file; without a Command file the word is only warned about.
+void new_command_file(program_options::settings& o, std::string& errmes) {
+    auto& kv = kvbas1_variables::vars();
+    auto& p = mgbas1::cmf();
+    if (!o.iscmdf) {
+        if (p.newcmfsetcommandline) {
+            say("\\\\n %%WARNING. Command line option -newcmf= ignored\\\\n   since no Command file being used here.");
+            termination::kvwrn("in", 1, "W-NEWCMF= on command line ignored");
+        }
+        return;
+    }
+    fixed::assign(p.origcmfname, kv.cmdfil);
+    clseq(o.cmdfun, "keep", errmes);
+    std::string newname = fixed::blanks(512);
+    mgrwcmf(kv.cmdfil, newname, errmes);
+    if (p.newcmffilewritten) fixed::assign(kv.cmdfil, newname);
+}
+
+// The two passes over the Command file into the statement store, then the debug options.
+void store_command_file(bool iscmdf, std::string& errmes) {
+    kvcm::kvalcm("p", 1, 1, errmes);
+    if (!iscmdf) return;
+    mgrcmf(true, errmes);
+    kvcm::statement_store& store = kvcm::vars().store;
+    kvcm::kvalcm("d", store.ncm, store.st(1), errmes);
+    mgrcmf(false, errmes);
+    cmdbop(store, mgdebg::mmdeb, debug_switches(), errmes);
+}
+
+// The settings of the command line that win over the Command file, echoed in this order.
+void command_line_overrides(const command_line_settings& w, program_options::settings& o) {
+    if (w.ludecomposetranspose) {
+        o.ludecomposetranspose = true;
+        say("[Will LU decompose transpose (command line)]");
+    }
+    if (w.norupiv) {
+        o.rupiv = false;
+        say("[Will not reuse pivots (command line)]");
+    }
+    if (w.uselu28) {
+        o.use48 = false;
+        say("[Will use LU28 (command line)]");
+    }
+    if (w.nosim) {
+        o.tnsm = true;
+        say("[Not doing a simulation (command line)]");
+    }
+    if (o.ludecomposetranspose && !o.use48) {
+        say("\\\\n %% Sorry. You cannot LU decompose the tranpose of the LHS Matrix\\\\n   when using the LU28 "
+            "routines.");
+        termination::error_stop("REVERI", "E-Cannot LU decomp tranpose if using LU28", 15500);
+    }
+}
+
+void servant_notes(model_start& m) {
+    fixed::assign(m.role, mslave::vars().ismaster ? " master" : "");
+}
+
+}  // namespace
+
+void read_options(const identity& id, const command_line_settings& words, model_start& m, std::string& errmes) {
+    program_options::settings& o = m.options;
+    o.tlogop = words.tlogop;
+    o.ismastersetcommandline = words.ismastersetcommandline;
+    o.numberslavessetcommandline = words.numberslavessetcommandline;
+    mgcop("mg", o, id.prognv, debug_switches(), errmes);
+    new_command_file(o, errmes);
+    if (o.usenwt) o.nwtask = true;
+    kvrpt(m.isrpt, m.rptun, errmes);
+    store_command_file(o.iscmdf, errmes);
+    if (mgdebg::is_on(95)) {
+        float rmbyte = 0.0f;
+        kvhmem("at the start", rmbyte, errmes);
+    }
+    mgcexs(o.iscmdf, kvcm::vars().store, m.extra, debug_switches(), errmes);
+    pvinc1::run().prelim = false;
+    pvinc1::run().didpre = false;
+
+    auto& b = mgbas1::vars();
+    mgoaxf("mg", b.axsfil, b.axtfil, o.iscmdf, errmes);
+    startup_checks::read_table_file_headers(run_files::vars().mgun1.axtun, m.axt, errmes);
+    mgipnv("mg", id.prognv, m.axt, m.informativeprognv, errmes);
+    if (o.iscmdf) {
+        mgopcf("mg", o, kvcm::vars().store, id.prognv, errmes);
+    } else {
+        kvsrnd(true, 0, errmes);
+    }
+
+    b.usedoubleu = b.usedoublec;
+    command_line_overrides(words, o);
+    kvbnf1("machf", m.machf, errmes);
+    o.reqf = std::clamp(o.reqf, 0, m.machf);
+    const std::string style = mgdebg::is_on(184) ? "4b" : "ha";
+    auto& kv = kvbas1_variables::vars();
+    kv.programslfilewritetype = kv.programenvfilewritetype = kv.programeqfilewritetype = style;
+    servant_notes(m);
+    kvcpu(m.startup_cpu, errmes);
+}
+
+table_capacities capacities(const axs_head& h, const startup_checks::extra_statement_counts& x, bool no_margins) {
+    const int32_t a = x.nexwr + x.nexds;
+    const int32_t m50 = no_margins ? 0 : 50, m3000 = no_margins ? 0 : 3000, m3050 = no_margins ? 0 : 3050;
+    table_capacities c;
+    c.statements = h.numig + x.nexig + 14 * a + m3050;
+    c.coefficients_per_statement = h.tcsrig + 2 * (x.nexst + 7 * a + m50) + x.nexwr + x.nexds;
+    c.sets = h.numst + x.nexst + 7 * a + m50;
+    c.subsets = h.numss + x.nexss + 7 * a + m3000;
+    c.writes = h.numwr + x.nexwr;
+    c.displays = h.numds + x.nexds;
+    c.transfers = h.numtr + x.nextr;
+    c.files = h.numfl + x.nexfl + 3;
+    return c;
+}
+
+}  // namespace run_startup

@@ -1,0 +1,225 @@
+// The model tables at start-up: the statement file's head, the tables allocated with room
+// for the Command file's extra statements, the checks that the program, its description
+// files and the library belong together, and the table file read.
+#include <algorithm>
+#include <array>
+
+#include "base/fixed_text.h"
+#include "base/kv_output.h"
+#include "base/os_services.h"
+#include "base/termination.h"
+#include "cmdfile/kvcm.h"
+#include "cmdfile/statement_lookup.h"
+#include "driver/run_passes.h"
+#include "driver/run_startup_options.h"
+#include "files/run_files.h"
+#include "model/axt_reader.h"
+#include "model/axt_reader_io.h"
+#include "model/axt_reader_stores.h"
+#include "model/condensation_tables.h"
+#include "model/expression_values.h"
+#include "model/mrmgcom1.h"
+#include "model/run_options.h"
+#include "model/set_expressions.h"
+#include "startup/mgdebg.h"
+#include "startup/run_control.h"
+#include "statements/membership_functions.h"
+
+namespace run_startup {
+
+namespace {
+
+constexpr std::string_view caller = "REVERI";
+
+void internal_error(std::string_view message) { termination::error_stop(caller, message, 15300); }
+
+int32_t at_least_1(int32_t n) { return std::max(1, n); }
+
+// Fixed work stores of the formula evaluator's strings.
+void string_work_stores(const axs_head& h) {
+    auto& v = mrmgcom1::vars();
+    constexpr int32_t dimpvstrwork = 20000;
+    v.mmpvstr = at_least_1(h.mxpvstr);
+    axt_read::allocate_once(caller, v.pvstrlen, v.mmpvstr);
+    axt_read::allocate_once(caller, v.pvstrstartpos, v.mmpvstr);
+    axt_read::allocate_once(caller, v.pvstrwork, dimpvstrwork);
+    v.dimpvstrwork = dimpvstrwork;
+}
+
+// A model without equations or without variables only handles data: no information files,
+// and data jobs start in low memory unless the Command file says otherwise.
+void data_only_settings(const axs_head& h, program_options::settings& o, std::string& errmes) {
+    auto& modes = mgbas1::modes();
+    modes.datamaniplowmem = false;
+    modes.datamanipminmem = false;
+    if (h.numeq != 0 && h.numvc != 0) return;
+    o.wrcli = o.wrsvi = o.wrcdi = o.wrsmz = false;
+    if (h.numeq != 0 || h.numvc != 0) return;
+    modes.datamaniplowmem = true;
+    cmpyn("data job low memory", modes.datamaniplowmem, "Using low memory for data jobs",
+          "Not using low memory for data jobs", kvcm::vars().store, errmes);
+    if (mgdebg::is_on(236)) {
+        modes.datamanipminmem = true;
+        const std::string& dir = run_files::vars().progscratchdir;
+        if (!fixed::is_blank(dir)) kvmkdir(fixed::trim(dir), errmes);
+    }
+}
+
+void allocate_tables(const model_start& m, std::string& errmes) {
+    const axs_head& h = m.head;
+    const table_capacities c = capacities(h, m.extra, mgdebg::is_on(165));
+    auto& v = mrmgcom1::vars();
+    pvinc1::allcmv(at_least_1(h.tcsmvc), errmes);
+    mrmgcom1::allig(at_least_1(c.statements), errmes);
+    mrmgcom1::allfm(at_least_1(h.numfm), errmes);
+    pvinc5::allin(at_least_1(h.numin), errmes);
+    mrmgcom1::allrig(at_least_1(c.coefficients_per_statement), errmes);
+    mrmgcom1::allst("p", at_least_1(c.sets), errmes);
+    mgbas1::mgantermssetexp(v.mmnst, errmes);
+    mgbas1::mganumsetsingleton(v.mmnst, errmes);
+    mrmgcom1::allss("p", at_least_1(c.subsets), errmes);
+    mrmgcom1::allcs(at_least_1(h.numcs), errmes);
+    axt_read::allocate_once(caller, v.cspos, v.mmncs);
+    pvinc1::allcss(at_least_1(h.ncsstn), errmes);
+    mrmgcom1::mgalwr(at_least_1(c.writes), errmes);
+    mrmgcom1::alltr(at_least_1(c.transfers), errmes);
+    mrmgcom1::mgalrd(at_least_1(h.numrd), errmes);
+    mrmgcom1::mgalds(at_least_1(c.displays), errmes);
+    mrmgcom1::allfl(at_least_1(c.files), errmes);
+    mrmgcom1::allvc(h.pgdoeq ? at_least_1(h.numvc) : 1, errmes);
+    pvinc1::allvcs(h.pgdoeq ? at_least_1(h.nvcstn) : 1, errmes);
+    mrmgcom1::alleq(h.pgdoeq ? at_least_1(h.numeq) : 1, errmes);
+    mrmgcom1::alleqs(h.pgdoeq ? at_least_1(h.neqstn) : 1, errmes);
+    pvinc1::alloccinfo(at_least_1(h.topeqoccinfo), at_least_1(h.topvcoccinfo), errmes);
+    pvinc1::allcvc(at_least_1(h.numcvc), errmes);
+    pvinc1::allbvc(at_least_1(h.numbvc), errmes);
+    pvinc1::allcvs(h.pgdsim ? at_least_1(h.xcvcsn) : 1, errmes);
+    pvinc1::allbvs(h.pgdsim ? at_least_1(h.xbvcsn) : 1, errmes);
+    pvcomp::mgalcp("p", at_least_1(h.numcp), errmes);
+
+    // The counts the table readers fill up to.
+    v.numig = h.numig;
+    v.tcsrig = h.tcsrig;
+    v.numfm = h.numfm;
+    v.numcs = h.numcs;
+    v.ncsstn = h.ncsstn;
+    v.numst = h.numst;
+    v.numss = h.numss;
+    v.numfl = h.numfl;
+    v.numrd = h.numrd;
+    v.numwr = h.numwr;
+    v.numds = h.numds;
+    v.numtr = h.numtr;
+    v.numvc = h.numvc;
+    v.nvcstn = h.nvcstn;
+    v.tcsmvc = h.tcsmvc;
+    v.numeq = h.numeq;
+    v.neqstn = h.neqstn;
+    v.topeqoccinfo = h.topeqoccinfo;
+    v.topvcoccinfo = h.topvcoccinfo;
+    pvinc1::vars().numcvc = h.numcvc;
+    pvinc1::vars().numbvc = h.numbvc;
+    pvinc5::vars().numin = h.numin;
+    pvcomp::vars().numcp = h.numcp;
+}
+
+// "When MIRTA was run, KVDIR=" with the package directory recorded at generation.
+void creation_checks(const identity& id, model_start& m, int32_t axtun, std::string& errmes) {
+    if (!mgdebg::is_on(26)) mgcaxd("mg", m.head.datexs, m.datext, m.axt, id.datepg, errmes);
+    kv_output::kv_to_out('t', 0, "When MIRTA was run, KVDIR=\\\\b", "\"C:\\KV\"");
+    const int32_t copr = axt_read::scalar(caller, axtun, "COPR");
+    mgbas1::vars().usedoublec = mgbas1::vars().usedoubleu = copr == 8;
+    mgcgrn(axtun, m.axt, errmes);
+}
+
+void program_flag_checks(const axs_head& h) {
+    if (h.lowmem) termination::error_stop(caller, "E-LOWMEM and RUNTSS incompatible", 15500);
+    if (h.pgdoeq && (h.ndewk || h.ucshm || h.pgdost || !h.pcshm || !h.skpsmd)) {
+        internal_error("E-Program flag inconsistency");
+    }
+}
+
+// The update statements: their kinds, coefficients and the runs of their quantities.
+void update_tables(model_start& m, int32_t axtun, std::string& errmes) {
+    std::array<int32_t, 20> pgcn{};
+    axt_read::ints(caller, axtun, "PGCN", pgcn, 13);
+    m.numud = pgcn[10];
+    if (m.numud < 0) axt_read::refuse(caller, axtun, "PGCN", "a negative number of updates");
+    auto& v = mrmgcom1::vars();
+    mrmgcom1::allud(at_least_1(m.numud), errmes);
+    v.numud = m.numud;
+    int32_t total = 0;
+    if (m.numud >= 1) {
+        axt_read::texts(caller, axtun, "UDTP", v.udtp, m.numud);
+        axt_read::ints(caller, axtun, "UDLC", v.udlscn, m.numud);
+        axt_read::ints(caller, axtun, "UDNC", v.udncvi, m.numud);
+        axt_read::ints(caller, axtun, "UDCP", v.udcvip, m.numud);
+        total = axt_read::checked_sum(caller, axtun, "UDNC", v.udncvi, m.numud, 100000000);
+    }
+    mrmgcom1::alludcvi(at_least_1(total), errmes);
+    if (m.numud > 0) axt_read::ints(caller, axtun, "UDCV", v.udcvi, total);
+}
+
+// The mapping functions; a mapping statement hands its post-simulation letter to its
+// function.
+void mapping_functions(int32_t axtun, std::string& errmes) {
+    auto& v = mrmgcom1::vars();
+    const int32_t nummf = axt_read::scalar(caller, axtun, "NOMF");
+    if (nummf < 0) axt_read::refuse(caller, axtun, "NOMF", "a negative number of mapping functions");
+    mrmgcom1::mgallmf("p", at_least_1(nummf), errmes);
+    v.nummf = nummf;
+    if (nummf >= 1) {
+        axt_read::ints(caller, axtun, "MFDM", v.mfdomain, nummf);
+        axt_read::ints(caller, axtun, "MFCD", v.mfcodomain, nummf);
+        axt_read::texts(caller, axtun, "MFGT", v.mfneededformgorpv, nummf);
+        for (int32_t ig = 1; ig <= v.numig; ++ig) {
+            if (fixed::trim(v.igtp(ig)) != "mf") continue;
+            const int32_t mf = v.igtbn(ig);
+            if (mf < 1 || mf > nummf) axt_read::refuse(caller, axtun, "IGTN", "a mapping function out of range");
+            v.mfpostsim(mf) = v.igpostsim(ig);
+        }
+    }
+    mrmgcom1::mgallmfval("p", 1, errmes);
+}
+
+void evaluator_settings(model_start& m, int32_t axtun, std::string& errmes) {
+    std::array<std::string, 1> letter = {std::string(1, ' ')};
+    axt_read::texts(caller, axtun, "CITS", letter, 1);
+    mrmgcom1::membership().haveconvertediinstosums = letter[0] == "y";
+    axt_read::texts(caller, axtun, "SVFM", letter, 1);
+    m.interpreter_stacks = letter[0] == "y";
+    if (m.interpreter_stacks) {
+        const axs_head& h = m.head;
+        pvinc1b::allril(at_least_1(h.mxpvrs), at_least_1(h.mxpvis), at_least_1(h.mxpvlg), errmes);
+        pvinc1b::alloir(at_least_1(h.mxpvop), at_least_1(h.mxpvin), at_least_1(h.mxpvrc), at_least_1(h.mxpvic),
+                        errmes);
+    }
+    m.maxdimptrmgprog = axt_read::scalar(caller, axtun, "MXDP");
+}
+
+}  // namespace
+
+void read_model_tables(const identity& id, model_start& m, std::string& errmes) {
+    const auto& units = run_files::vars().mgun1;
+    mgraxs(units.axsun, id.axs_version, m.head, errmes);
+    string_work_stores(m.head);
+    if (m.head.ucshm) internal_error("E-Expect UCSHM false");
+    data_only_settings(m.head, m.options, errmes);
+    allocate_tables(m, errmes);
+    kvseha("off", errmes);
+    if (mgdebg::is_on(260)) termination::error_stop(caller, "E-Error because DEBG(260) is set", 15500);
+    creation_checks(id, m, units.axtun, errmes);
+    program_flag_checks(m.head);
+
+    const int32_t tpcr = axt_read::scalar(caller, units.axtun, "TPCR");
+    if (tpcr < 0) axt_read::refuse(caller, units.axtun, "TPCR", "a negative length");
+    pvinc1::alcsvr(at_least_1(tpcr), errmes);
+    update_tables(m, units.axtun, errmes);
+    mgrxt1(units.axtun, "mg", m.datext, m.head.pgdoeq, m.numucs, errmes);
+    mapping_functions(units.axtun, errmes);
+    evaluator_settings(m, units.axtun, errmes);
+    if (m.head.pgdoeq || m.head.pgdost) mgrxt2(units.axtun, "mg", m.head.pgdoeq, m.head.pgdsim, errmes);
+    pvinc3::mgaiinsvsk("p", 1, 1, errmes);
+}
+
+}  // namespace run_startup

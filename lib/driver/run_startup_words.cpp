@@ -1,0 +1,249 @@
+// The program's own command-line words: "-key=value" or "-key", matched whole against the
+// table of keys that a generated program knows.
+#include <array>
+#include <span>
+#include <vector>
+
+#include "base/fixed_text.h"
+#include "base/char_helpers.h"
+#include "base/kv_output.h"
+#include "base/numbers_text.h"
+#include "base/termination.h"
+#include "cmdfile/cmf_parameters.h"
+#include "driver/run_startup.h"
+#include "model/run_options.h"
+#include "startup/kvbas1_variables.h"
+#include "startup/mgdebg.h"
+#include "startup/prompted_input.h"
+
+namespace run_startup {
+
+namespace {
+
+struct word {
+    std::string text;   // the whole word
+    std::string key;    // without "-"; lower case when the word holds "="
+    std::string value;  // after the first "="
+    bool isint = false;
+    int32_t ival = 0;
+};
+
+void stop(std::string_view message) { termination::error_stop("REVERI", message, 15500); }
+
+void say(const std::string& text) { kv_output::kv_to_out_1('t', 0, m_str::str(text)); }
+
+word split(std::string_view text, std::string& errmes) {
+    word w;
+    w.text = std::string(text);
+    const std::size_t eq = text.find('=');
+    if (eq == std::string_view::npos) {
+        w.key = std::string(text.substr(1));
+        return w;
+    }
+    w.key = std::string(text.substr(1, eq - 1));
+    mrtrcs(w.key, "LOWER", errmes);
+    w.value = std::string(text.substr(eq + 1));
+    if (!w.value.empty()) kvctip(w.value, w.isint, w.ival, errmes);
+    if (!w.isint) w.ival = 0;
+    return w;
+}
+
+int32_t integer_or_stop(const word& w, std::string_view message) {
+    if (!w.isint) stop(message);
+    return w.ival;
+}
+
+void set_parameter(const word& w) {
+    const int32_t n = w.key[1] - '0';
+    if (n < 0 || n > 9) termination::error_stop("REVERI", "E-Expect TMPI3 between 0 and 9", 15300);
+    if (w.value.empty()) {
+        say("%% Expecting \"=\" when using command-line parameters, for example -p1=10.5.");
+        stop("E-Expecting \"=\" when using command-line parameters");
+        return;
+    }
+    auto& p = mgbas1::cmf();
+    const auto i = static_cast<std::size_t>(n);
+    fixed::assign(p.cmfparam[i], w.value);
+    p.cmfparamset[i] = true;
+    p.lencmfparam[i] = static_cast<int32_t>(w.text.size()) - 4;
+}
+
+// The four accuracy face settings: flag, value and the name in the confirmation.
+bool face_setting(const word& w, command_line_settings& s) {
+    auto& b = mgbas1::vars();
+    struct face {
+        std::string_view key, label;
+        bool* set;
+        int32_t* value;
+        bool* local_set;
+        int32_t* local_value;
+    };
+    const std::array<face, 4> faces = {{
+        {"minvf", "MinVFaceInt", &b.minvfacesetcommandline, &b.minvfaceintcommandline, &s.minvfacesetcommandline,
+         &s.minvfaceintcommandline},
+        {"mindf", "MinDFaceInt", &b.mindfacesetcommandline, &b.mindfaceintcommandline, &s.mindfacesetcommandline,
+         &s.mindfaceintcommandline},
+        {"minoallvf", "MinOALLVFaceInt", &b.minoallvfacesetcommandline, &b.minoallvfaceintcommandline,
+         &s.minoallvfacesetcommandline, &s.minoallvfaceintcommandline},
+        {"minoalldf", "MinOALLDFaceInt", &b.minoalldfacesetcommandline, &b.minoalldfaceintcommandline,
+         &s.minoalldfacesetcommandline, &s.minoalldfaceintcommandline},
+    }};
+    for (const face& f : faces) {
+        if (w.key != f.key) continue;
+        *f.set = *f.local_set = true;
+        *f.value = *f.local_value = w.ival;
+        say(" [Set " + std::string(f.label) + "=" + w.value + " on command line]");
+        return true;
+    }
+    return false;
+}
+
+void automatic_accuracy_failure(const word& w, command_line_settings& s) {
+    const int32_t n = integer_or_stop(w, "E-aaflsi string not a positive integer");
+    if (w.key == "aaflsi") {
+        s.autaccfailsisetcommandline = true;
+        s.autaccfailsiintegercommandline = n;
+    } else if (w.key == "aaflsia") {
+        s.autaccfailsiasetcommandline = true;
+        s.autaccfailsiaintegercommandline = n;
+    } else {
+        stop("E-Unexpected AAFLSI word:" + w.key);
+    }
+}
+
+void csiflud(const word& w, command_line_settings& s, std::string& errmes) {
+    std::array<int32_t, 3> values{};
+    int32_t n = 0;
+    bool doneok = false;
+    kvpli(w.value, 3, n, values, doneok, errmes);
+    if (!doneok || n != 2) stop("E-Expect two integers after \"-csiflud=\"");
+    s.csiflud_ksint = values[0];
+    s.csiflud_kmstsl = values[1];
+    say(" [CSIFLUD set to KSINT=" + std::to_string(values[0]) + ", KMSTSL=" + std::to_string(values[1]) +
+        " (command line)]");
+}
+
+void debug_switch(const word& w) {
+    const int32_t n = integer_or_stop(w, "E-deb string not a positive integer");
+    if (n < 1 || n > mgdebg::mmdeb) stop("E-\"-deb=\" value out of range");
+    mgdebg::debg(n) = 1;
+    say("[DEBG(" + std::to_string(n) + ") set (from command line)]");
+}
+
+void servant_word(const word& w, command_line_settings& s) {
+    if (w.text.find('=') == std::string::npos) stop("E-Expect \"=\" after -servantx on command line");
+    const std::string digit = w.key.substr(7);
+    if (digit != "1" && digit != "2" && digit != "3") stop("E-Unexpected -servantx on command line");
+    s.servant = digit[0] - '0';
+    fixed::assign(s.servantdir, w.value);
+}
+
+void match(const word& w, command_line_settings& s, std::string& errmes) {
+    const std::string& k = w.key;
+    if (k.size() == 2 && k[0] == 'p' && k[1] >= '0' && k[1] <= '9') return set_parameter(w);
+    if (face_setting(w, s)) return;
+    if (k == "newcmf") {
+        mgbas1::cmf().newcmfsetcommandline = true;
+        fixed::assign(mgbas1::cmf().newcmfnamecommandline, w.value);
+    } else if (k == "si") {
+        s.numsubintsetcommandline = true;
+        s.numsubintcommandline = integer_or_stop(w, "E-si string not a positive integer");
+    } else if (k == "meth") {
+        s.solutionmethodsetcommandline = true;
+        fixed::assign(s.solutionmethodcommandline, w.value);
+    } else if (k == "shm") {
+    } else if (k == "nrp") {
+        s.norupiv = true;
+    } else if (k == "aa") {
+        s.automaticaccuracysetcommandline = true;
+    } else if (k == "ap") {
+        bool isok = false;
+        kvchtr(w.value, isok, s.autaccpercentcommandline, errmes);
+        if (!isok) stop("E-ap string not a positive integer");
+        s.autaccpercentsetcommandline = true;
+    } else if (k == "af") {
+        s.autaccfigurescommandline = integer_or_stop(w, "E-af string not a positive integer");
+        s.autaccfiguressetcommandline = true;
+    } else if (k == "ac") {
+        s.autacccriterionsetcommandline = true;
+        fixed::assign(s.autacccriterioncommandline, w.value);
+    } else if (k.starts_with("aaflsi")) {
+        automatic_accuracy_failure(w, s);
+    } else if (k == "aafllast") {
+        s.autaccfaillastsisetcommandline = true;
+    } else if (k == "csifludexsi") {
+        s.csifludexsi = integer_or_stop(w, "E-csifludexsi string not a positive integer");
+        say(" [CSIFLUDEXSI set to " + std::to_string(s.csifludexsi) + " (command line)]");
+    } else if (k == "csiflud") {
+        csiflud(w, s, errmes);
+    } else if (k == "tr") {
+        s.ludecomposetranspose = true;
+    } else if (k == "m28") {
+        s.uselu28 = true;
+    } else if (k == "nosim") {
+        s.nosim = true;
+    } else if (k == "nps") {
+        s.nopostsimprocessing = true;
+    } else if (k == "udc") {
+        s.udcsetcommandline = true;
+    } else if (k == "steps") {
+        s.stepssetcommandline = true;
+        fixed::assign(s.stepscommandline, w.value);
+    } else if (k == "msc") {
+        s.multistepcalcssetcommandline = true;
+        fixed::assign(s.multistepcalcscommandline, w.value);
+    } else if (k == "deb") {
+        debug_switch(w);
+    } else if (k == "serv1" || k == "serv2") {
+        s.ismastersetcommandline = true;
+        s.numberslavessetcommandline = k == "serv1" ? 1 : 2;
+    } else if (k == "likeserv1") {
+        s.likeserv1 = true;
+    } else if (k == "likeserv2") {
+        s.likeserv2 = true;
+    } else if (k.starts_with("servant")) {
+        servant_word(w, s);
+    } else {
+        stop(fixed::make("E-Unexpected option on command line: " + k, 70));
+    }
+}
+
+void pivot_strategy_notes() {
+    if (!mgdebg::is_on(47)) return;
+    const bool old = mgdebg::is_on(148), older = mgdebg::is_on(100);
+    if (!old && !older) say(" ** [Now using Release 10 reuse of pivots strategy.] **");
+    if (old && older) say(" ** DEBG(100,148) set so get Rel 9 reuse of pivots strategy. **");
+}
+
+}  // namespace
+
+void read_command_words(command_line_settings& s, std::string& errmes) {
+    auto& kv = kvbas1_variables::vars();
+    s.tlogop = !(kv.logcml || kv.loncml);
+    const int32_t n = kv.pgnumotherwordscommandline;
+    std::vector<std::string> words;
+    for (int32_t k = 0; k < n; ++k) {
+        words.emplace_back(fixed::trim(kv.pgotherwordscommandline.at(static_cast<std::size_t>(k))));
+    }
+    if (!kv.cmfcml && n >= 1) {
+        std::string first = words[0];
+        mrtrcs(first, "LOWER", errmes);
+        if (!first.starts_with("-servant")) stop("E-Options on command line allowed only if also have \"-cmf\"");
+    }
+    std::vector<std::string> plain;
+    for (const std::string& text : words) {
+        if (!fixed::begins_with(text, '-')) {
+            plain.push_back(text);
+            continue;
+        }
+        match(split(text, errmes), s, errmes);
+    }
+    for (std::size_t i = 0; i < plain.size(); ++i) fixed::assign(kv.pgotherwordscommandline.at(i), plain[i]);
+    const bool redirection = s.servant != 0 && plain.size() == 2 && plain[0] == "2>";
+    if (!plain.empty() && !redirection) stop("E-Found unknown options on command line");
+    // Servant runs need the master and servant exchange of the multi-step control.
+    if (s.servant != 0) stop("E-Servant runs are not available in this program");
+    pivot_strategy_notes();
+}
+
+}  // namespace run_startup

@@ -1,0 +1,254 @@
+// Start-up of a generated program: its own command-line words, the table capacities with
+// room for extra statements, and whole start-ups of a program with a Command file and
+// description files written by the description writer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/fixed_text.h"
+#include "driver/run_startup.h"
+#include "driver/run_startup_options.h"
+#include "support/child.h"
+#include "support/run_state.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using run_state::contains;
+
+// The words as the library's start-up leaves them.
+void set_words(const std::vector<std::string>& words, bool cmfcml) {
+    auto& kv = kvbas1_variables::vars();
+    kv.cmfcml = cmfcml;
+    kv.pgmaxotherwordscommandline = 15;
+    kv.pgnumotherwordscommandline = static_cast<int32_t>(words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) kv.pgotherwordscommandline.at(i) = fixed::make(words[i], 512);
+}
+
+class command_words : public run_state::test {};
+
+TEST_F(command_words, accepted_words_and_their_settings) {
+    set_words({"-SI=3", "-p3=10.5", "-deb=400", "-tr", "-m28", "-nosim", "-shm", "-csiflud=2,1", "-aaflsia=4",
+               "-minvf=7", "-newcmf=", "-serv2", "-meth=gragg"},
+              true);
+    run_startup::command_line_settings s;
+    std::string errmes(70, ' ');
+    const auto o = run_state::run([&] { run_startup::read_command_words(s, errmes); });
+    ASSERT_EQ(o.status, -1) << o.out;
+    EXPECT_TRUE(s.numsubintsetcommandline);
+    EXPECT_EQ(s.numsubintcommandline, 3);
+    const auto& p = mgbas1::cmf();
+    EXPECT_EQ(fixed::trim(p.cmfparam[3]), "10.5");
+    EXPECT_TRUE(p.cmfparamset[3]);
+    EXPECT_EQ(p.lencmfparam[3], 4);
+    EXPECT_TRUE(mgdebg::is_on(400));
+    EXPECT_TRUE(s.ludecomposetranspose && s.uselu28 && s.nosim);
+    EXPECT_EQ(s.csiflud_ksint, 2);
+    EXPECT_EQ(s.csiflud_kmstsl, 1);
+    EXPECT_TRUE(s.autaccfailsiasetcommandline);
+    EXPECT_EQ(s.autaccfailsiaintegercommandline, 4);
+    EXPECT_TRUE(mgbas1::vars().minvfacesetcommandline);
+    EXPECT_EQ(mgbas1::vars().minvfaceintcommandline, 7);
+    EXPECT_TRUE(p.newcmfsetcommandline);
+    EXPECT_TRUE(fixed::is_blank(p.newcmfnamecommandline));
+    EXPECT_TRUE(s.ismastersetcommandline);
+    EXPECT_EQ(s.numberslavessetcommandline, 2);
+    EXPECT_EQ(fixed::trim(s.solutionmethodcommandline), "gragg");
+    EXPECT_TRUE(contains(o.out, "[DEBG(400) set (from command line)]"));
+    EXPECT_TRUE(contains(o.out, " [CSIFLUD set to KSINT=2, KMSTSL=1 (command line)]"));
+    EXPECT_TRUE(contains(o.out, " [Set MinVFaceInt=7 on command line]"));
+}
+
+TEST_F(command_words, refused_words) {
+    struct row {
+        std::vector<std::string> words;
+        bool cmfcml;
+        std::string message;
+    };
+    const std::vector<row> rows = {
+        {{"-tr"}, false, "E-Options on command line allowed only if also have \"-cmf\""},
+        {{"-TR"}, true, "E-Unexpected option on command line: TR"},
+        {{"-mmtog=3"}, true, "E-Unexpected option on command line: mmtog"},
+        {{"-si=x"}, true, "E-si string not a positive integer"},
+        {{"-p3="}, true, "E-Expecting \"=\" when using command-line parameters"},
+        {{"-deb=401"}, true, "E-\"-deb=\" value out of range"},
+        {{"-deb=0"}, true, "E-\"-deb=\" value out of range"},
+        {{"-csiflud=2,1,3"}, true, "E-Expect two integers after \"-csiflud=\""},
+        {{"-aaflsix=3"}, true, "E-Unexpected AAFLSI word:aaflsix"},
+        {{"-aaflsi=x"}, true, "E-aaflsi string not a positive integer"},
+        {{"-ap=abc"}, true, "E-ap string not a positive integer"},
+        {{"-servant4=dir"}, true, "E-Unexpected -servantx on command line"},
+        {{"-servant1"}, true, "E-Expect \"=\" after -servantx on command line"},
+        {{"2>", "err.txt"}, true, "E-Found unknown options on command line"},
+        {{"-servant1=work/", "2>", "err.txt"}, false, "E-Servant runs are not available in this program"},
+        {{"-servant1=work/", "stray"}, false, "E-Found unknown options on command line"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.words.front());
+        run_state::reset_all();
+        process_exit::throw_on_exit();
+        set_words(r.words, r.cmfcml);
+        run_startup::command_line_settings s;
+        std::string errmes(70, ' ');
+        const auto o = run_state::must_stop([&] { run_startup::read_command_words(s, errmes); });
+        EXPECT_EQ(o.status, 1);
+        EXPECT_TRUE(contains(o.out, r.message)) << o.out;
+    }
+}
+
+TEST_F(command_words, missing_equals_sign_of_a_parameter_is_shown) {
+    set_words({"-p3"}, true);
+    run_startup::command_line_settings s;
+    std::string errmes(70, ' ');
+    const auto o = run_state::must_stop([&] { run_startup::read_command_words(s, errmes); });
+    EXPECT_TRUE(contains(o.out, "%% Expecting \"=\" when using command-line parameters, for example -p1=10.5."));
+}
+
+TEST(table_capacities, margins_for_extra_statements) {
+    axs_head h;
+    h.numig = 10;
+    h.numst = 4;
+    h.numss = 2;
+    h.numfl = 3;
+    h.tcsrig = 20;
+    h.numwr = 5;
+    startup_checks::extra_statement_counts none;
+    auto c = run_startup::capacities(h, none, false);
+    EXPECT_EQ(c.statements, 10 + 3050);
+    EXPECT_EQ(c.sets, 4 + 50);
+    EXPECT_EQ(c.subsets, 2 + 3000);
+    EXPECT_EQ(c.coefficients_per_statement, 20 + 100);
+    EXPECT_EQ(c.files, 6);
+    startup_checks::extra_statement_counts x;
+    x.nexwr = 2;
+    x.nexds = 1;
+    x.nexst = 1;
+    x.nexig = 4;
+    x.nexfl = 1;
+    c = run_startup::capacities(h, x, true);
+    EXPECT_EQ(c.statements, 10 + 4 + 14 * 3);
+    EXPECT_EQ(c.sets, 4 + 1 + 7 * 3);
+    EXPECT_EQ(c.coefficients_per_statement, 20 + 2 * (1 + 21) + 3);
+    EXPECT_EQ(c.writes, 7);
+    EXPECT_EQ(c.displays, 1);
+    EXPECT_EQ(c.files, 3 + 1 + 3);
+}
+
+// Whole start-ups: the test program copied into a fresh directory as "ormasim", with its
+// description files beside it and a Command file.
+class program_start : public ::testing::Test {
+protected:
+    test_support::scratch_dir dir;
+
+    static fs::path build_dir() { return fs::path(test_support::test_program("driver_program_run")).parent_path().parent_path(); }
+
+    void describe(const std::string& source_path) {
+        const auto r = test_support::run_child((build_dir() / "tools" / "describe").string(), {source_path, "ormasim"},
+                                               dir.str());
+        ASSERT_EQ(r.exit_status, 0) << r.err;
+    }
+    void describe_text(const std::string& json) {
+        std::ofstream(dir.file("model.json")) << json;
+        describe(dir.file("model.json"));
+    }
+    test_support::child_result run(const std::vector<std::string>& args, const std::string& cmf = "") {
+        // Copied once: a program that has just ended may still hold its file busy.
+        if (!fs::exists(dir.file("ormasim"))) fs::copy_file(test_support::test_program("driver_program_run"), dir.file("ormasim"));
+        std::ofstream(dir.file("run.cmf")) << cmf;
+        fs::create_directory(dir.file("tmp"));
+        return test_support::run_child(dir.file("ormasim"), args, dir.str(), "", {"TEMP=" + dir.file("tmp")});
+    }
+    static std::vector<std::string> phases(const std::string& err) {
+        std::vector<std::string> out;
+        for (const auto& line : test_support::lines_of(err)) {
+            if (line.rfind("phase ", 0) == 0) out.push_back(line.substr(6));
+        }
+        return out;
+    }
+};
+
+const std::string equations_model = R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025",
+  "files": [{"name": "IN"}],
+  "coefficients": [{"name": "A", "args": ["S"]}],
+  "variables": [{"name": "x", "args": ["S"]}],
+  "statements": [
+    {"set": {"name": "S", "elements": ["s1", "s2"]}},
+    {"read": "A", "file": "IN", "header": "HA"},
+    {"equation": {"name": "E_x", "args": ["S"]}}]})";
+
+TEST_F(program_start, data_only_model_runs_to_the_end) {
+    const fs::path source_dir = fs::path(TEST_DATA_DIR).parent_path().parent_path().parent_path();
+    describe((source_dir / "models" / "test_small" / "test_small.json").string());
+    const auto r = run({"-cmf", "run.cmf"}, "log file = run.log ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.err, "coefficients VOM SHARE TOTAL")) << r.err;
+    const std::vector<std::string> expected = {
+        "identity", "start_values", "library_startup", "command_words", "options", "model_tables", "run_setup",
+        "subinterval_top", "attempt_top", "calculation_top", "coordination", "preliminary_pass",
+        "reads_and_formulas", "equations_entry", "coordination", "pass_banner", "restart_from_files",
+        "reads_and_formulas", "equations_entry", "end_of_run"};
+    EXPECT_EQ(phases(r.err), expected);
+    EXPECT_TRUE(contains(r.out, "When MIRTA was run, KVDIR=\"C:\\KV\"")) << r.out;
+    EXPECT_TRUE(fs::exists(dir.file("run.log")));
+}
+
+TEST_F(program_start, stops_and_settings_of_the_start_up) {
+    describe_text(equations_model);
+    struct row {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string text;
+        std::string last_phase;
+    };
+    const std::vector<row> rows = {
+        {"simulation", {"-cmf", "run.cmf"}, 1, "E-Simulation runs are not available in this program yet",
+         "run_setup"},
+        {"no simulation", {"-cmf", "run.cmf", "-nosim"}, 0, "[Not doing a simulation (command line)]", "end_of_run"},
+        {"LU28 transposed", {"-cmf", "run.cmf", "-tr", "-m28"}, 1, "E-Cannot LU decomp tranpose if using LU28",
+         "options"},
+        {"debug 260", {"-cmf", "run.cmf", "-deb=260"}, 1, "E-Error because DEBG(260) is set", "model_tables"},
+        {"word without Command file", {"-nosim"}, 1, "E-Options on command line allowed only if also have",
+         "command_words"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const auto c = run(r.args);
+        EXPECT_EQ(c.exit_status, r.status) << c.out << c.err;
+        EXPECT_TRUE(contains(c.out + c.err, r.text)) << c.out << c.err;
+        const auto seen = phases(c.err);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back(), r.last_phase);
+    }
+    const auto c = run({"-cmf", "run.cmf", "-tr", "-m28"});
+    EXPECT_TRUE(contains(c.out, "Sorry. You cannot LU decompose the tranpose of the LHS Matrix"));
+}
+
+// The description files must come from the same model-compiler run as the program, unless
+// debug switch 26 skips the check.
+TEST_F(program_start, creation_stamp_of_the_description_files) {
+    std::string other = equations_model;
+    other.replace(other.find("09:05:48"), 8, "10:00:00");
+    describe_text(other);
+    const auto refused = run({"-cmf", "run.cmf", "-nosim"});
+    EXPECT_NE(refused.exit_status, 0);
+    EXPECT_EQ(phases(refused.err).back(), "model_tables");
+    const auto skipped = run({"-cmf", "run.cmf", "-nosim", "-deb=26"});
+    EXPECT_EQ(skipped.exit_status, 0) << skipped.out;
+}
+
+// Command-file parameters go into a new Command file, which the run then reads.
+TEST_F(program_start, new_command_file_with_parameters) {
+    describe_text(equations_model);
+    const auto c = run({"-cmf", "run.cmf", "-nosim", "-p1=mine", "-newcmf=new.cmf"}, "log file = <p1>.log ;\n");
+    ASSERT_EQ(c.exit_status, 0) << c.out;
+    EXPECT_TRUE(contains(test_support::read_file(dir.file("new.cmf")), "log file = mine.log ;"));
+    EXPECT_TRUE(fs::exists(dir.file("mine.log")));
+    EXPECT_EQ(test_support::read_file(dir.file("run.cmf")), "log file = <p1>.log ;\n");
+}
+
+}  // namespace
