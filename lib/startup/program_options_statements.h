@@ -1,5 +1,5 @@
 // The lookups that the option statements share: each reads one statement of the Command
-// file into a setting and prints what the Part of the run now does.
+// file into a setting and prints what that part of the run now does.
 #pragma once
 
 #include <cstdint>

@@ -322,7 +322,7 @@ TEST_F(ManualReference, TableIsLoadedOnceAndChecked) {
     EXPECT_EQ(loads, 1);
 
     struct load_case {
-        manual_edition::spec edition;
+        manual_edition::table edition;
         std::string message;  // blank: loads
     };
     const std::vector<manual_edition::row> two{{"a1", "1", "First"}, {"a2", "2", "Second"}};

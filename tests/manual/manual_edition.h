@@ -14,14 +14,14 @@ struct row {
     std::string id, sectionno, title;
 };
 
-struct spec {
+struct table {
     std::vector<row> rows;
     int32_t count = -1;  // -1: the number of rows
     int32_t date = 20261201;
     std::size_t short_text_fill = 0;  // rows that the title fill leaves unwritten at the end
 };
 
-inline void install(const spec& s) {
+inline void install(const table& s) {
     kvmanref::edition e;
     const int32_t count = s.count < 0 ? static_cast<int32_t>(s.rows.size()) : s.count;
     e.row_count = [count](int32_t& n) { n = count; };

@@ -27,8 +27,8 @@ using run_state::run;
 using statement_model::add_coefficients;
 using statement_model::add_sets;
 
-struct subset_spec {
-    subset_spec(int32_t s, int32_t b, std::vector<int64_t> positions = {}, std::string ps = "n")
+struct subset_entry {
+    subset_entry(int32_t s, int32_t b, std::vector<int64_t> positions = {}, std::string ps = "n")
         : small(s), big(b), map(std::move(positions)), postsim(std::move(ps)) {}
     int32_t small;
     int32_t big;
@@ -37,7 +37,7 @@ struct subset_spec {
 };
 
 // Subsets 1..n; their maps one after another in the map store.
-inline void add_subsets(const std::vector<subset_spec>& list) {
+inline void add_subsets(const std::vector<subset_entry>& list) {
     auto& m = mrmgcom1::vars();
     auto& maps = pvinc6::vars();
     const auto n = static_cast<int32_t>(list.size());
@@ -50,12 +50,12 @@ inline void add_subsets(const std::vector<subset_spec>& list) {
     m.ssios.assign(n, 0);
     std::vector<int64_t> all;
     for (int32_t s = 1; s <= n; ++s) {
-        const auto& spec = list[static_cast<std::size_t>(s - 1)];
-        m.ssltsn(s) = spec.small;
-        m.ssbgsn(s) = spec.big;
-        m.sspostsim(s) = spec.postsim;
+        const auto& entry = list[static_cast<std::size_t>(s - 1)];
+        m.ssltsn(s) = entry.small;
+        m.ssbgsn(s) = entry.big;
+        m.sspostsim(s) = entry.postsim;
         m.ssmpst(s) = static_cast<int64_t>(all.size()) + 1;
-        all.insert(all.end(), spec.map.begin(), spec.map.end());
+        all.insert(all.end(), entry.map.begin(), entry.map.end());
     }
     maps.nssmp = maps.dssmp = std::max<int64_t>(1, static_cast<int64_t>(all.size()));
     maps.ssmp.assign(maps.dssmp, 0);

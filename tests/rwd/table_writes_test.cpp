@@ -35,13 +35,13 @@ protected:
         m.igpostsim.assign(1, "n");
     }
     // WRITEs 1..n: the table type, columns (coefficient numbers) and arguments of each.
-    struct write_spec {
+    struct write_entry {
         std::string type;
         std::vector<int32_t> columns;
         mrmgcom1::per_argument arg{};
         mrmgcom1::per_argument eltin{};
     };
-    void add_writes(const std::vector<write_spec>& list) {
+    void add_writes(const std::vector<write_entry>& list) {
         auto& m = mrmgcom1::vars();
         const auto n = static_cast<int32_t>(list.size());
         m.numwr = m.mmnwr = n;
@@ -51,12 +51,12 @@ protected:
         m.wrseteltisin.assign(n, {});
         std::size_t at = 0;
         for (int32_t w = 1; w <= n; ++w) {
-            const auto& spec = list[static_cast<std::size_t>(w - 1)];
-            m.wrtabletype(w) = spec.type;
-            m.numcvwritetable(w) = static_cast<int32_t>(spec.columns.size());
-            m.wrarg(w) = spec.arg;
-            m.wrseteltisin(w) = spec.eltin;
-            for (int32_t c : spec.columns) m.cvwritetable.at(at++) = c;
+            const auto& entry = list[static_cast<std::size_t>(w - 1)];
+            m.wrtabletype(w) = entry.type;
+            m.numcvwritetable(w) = static_cast<int32_t>(entry.columns.size());
+            m.wrarg(w) = entry.arg;
+            m.wrseteltisin(w) = entry.eltin;
+            for (int32_t c : entry.columns) m.cvwritetable.at(at++) = c;
         }
     }
     // The lines written by WRITE w.

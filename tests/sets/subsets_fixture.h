@@ -23,7 +23,7 @@ namespace subsets_test {
 
 using run_state::contains;
 
-struct set_spec {
+struct set_entry {
     std::string name;
     std::vector<std::string> elements;
     std::string type = "n";  // sttp
@@ -32,7 +32,7 @@ struct set_spec {
     int32_t size = -1;  // -1: the number of elements
 };
 
-struct subset_spec {
+struct subset_entry {
     int32_t small = 0, big = 0;
     std::string kind = "e";
     std::string postsim = "n";
@@ -57,7 +57,7 @@ protected:
         dir_test::TearDown();
     }
 
-    void sets(const std::vector<set_spec>& list) {
+    void sets(const std::vector<set_entry>& list) {
         auto& m = mrmgcom1::vars();
         const auto n = static_cast<int32_t>(list.size());
         m.numst = m.mmnst = n;
@@ -66,16 +66,16 @@ protected:
         for (auto* c : {&m.stist, &m.stadd, &m.ssz, &m.stisin, &m.stiein, &m.stiscn, &m.stiecn}) c->assign(n, 0);
         std::vector<std::string> names;
         for (int32_t s = 1; s <= n; ++s) {
-            const set_spec& spec = list[static_cast<std::size_t>(s - 1)];
-            m.stnam(s) = fixed::make(spec.name, 12);
-            m.sttp(s) = spec.type;
-            m.stelstorig(s) = spec.orig;
-            m.stelst(s) = spec.orig == "u" ? "u" : "k";
+            const set_entry& entry = list[static_cast<std::size_t>(s - 1)];
+            m.stnam(s) = fixed::make(entry.name, 12);
+            m.sttp(s) = entry.type;
+            m.stelstorig(s) = entry.orig;
+            m.stelst(s) = entry.orig == "u" ? "u" : "k";
             m.stpostsim(s) = "n";
-            m.stist(s) = spec.stist;
+            m.stist(s) = entry.stist;
             m.stadd(s) = static_cast<int32_t>(names.size()) + 1;
-            m.ssz(s) = spec.size >= 0 ? spec.size : static_cast<int32_t>(spec.elements.size());
-            for (const auto& e : spec.elements) names.push_back(e);
+            m.ssz(s) = entry.size >= 0 ? entry.size : static_cast<int32_t>(entry.elements.size());
+            for (const auto& e : entry.elements) names.push_back(e);
         }
         auto& store = pvinc3::vars();
         store.mmel = std::max<int32_t>(1, static_cast<int32_t>(names.size()));
@@ -85,7 +85,7 @@ protected:
     }
 
     // Subset k is declared by statement k.
-    void subsets(const std::vector<subset_spec>& list) {
+    void subsets(const std::vector<subset_entry>& list) {
         auto& m = mrmgcom1::vars();
         const auto n = static_cast<int32_t>(list.size());
         m.numss = m.mmnss = n;
@@ -102,7 +102,7 @@ protected:
         m.ssmpst.assign(n + 1, 0);
         m.ssios.assign(n, 0);
         for (int32_t k = 1; k <= n; ++k) {
-            const subset_spec& s = list[static_cast<std::size_t>(k - 1)];
+            const subset_entry& s = list[static_cast<std::size_t>(k - 1)];
             m.ssltsn(k) = s.small;
             m.ssbgsn(k) = s.big;
             m.sstp(k) = s.kind;

@@ -103,7 +103,7 @@ TEST_F(values_by_index_test, RefusedParts) {
 }
 
 TEST_F(values_by_index_test, SeventhIndexOfLongArgumentLists) {
-    std::vector<subsets_test::set_spec> s;
+    std::vector<subsets_test::set_entry> s;
     for (const int32_t size : {2, 2, 2, 2, 2, 2, 3, 4, 5}) s.push_back({"S" + std::to_string(s.size() + 1), {}, "n", "u", 0, size});
     sets(s);
     statement_model::add_coefficients({{"C9", {1, 2, 3, 4, 5, 6, 7, 8, 9}}, {"C8", {1, 2, 3, 4, 5, 6, 7, 8}}});

@@ -15,14 +15,14 @@
 
 namespace statement_model {
 
-struct set_spec {
+struct set_entry {
     std::string name;
     std::vector<std::string> elements;  // names; an empty list with size > 0 means not known
     int32_t size = -1;                  // -1: the number of elements
 };
 
 // Sets 1..n in order, their element names one after another in the element store.
-inline void add_sets(const std::vector<set_spec>& sets) {
+inline void add_sets(const std::vector<set_entry>& sets) {
     auto& m = mrmgcom1::vars();
     auto& store = pvinc3::vars();
     const auto n = static_cast<int32_t>(sets.size());
@@ -33,12 +33,12 @@ inline void add_sets(const std::vector<set_spec>& sets) {
     m.ssz.assign(n, 0);
     std::vector<std::string> names;
     for (int32_t s = 1; s <= n; ++s) {
-        const set_spec& spec = sets[static_cast<std::size_t>(s - 1)];
-        m.stnam(s) = fixed::make(spec.name, 12);
+        const set_entry& entry = sets[static_cast<std::size_t>(s - 1)];
+        m.stnam(s) = fixed::make(entry.name, 12);
         m.stadd(s) = static_cast<int32_t>(names.size()) + 1;
-        m.stelst(s).assign(1, spec.elements.empty() ? 'u' : 'k');
-        m.ssz(s) = spec.size >= 0 ? spec.size : static_cast<int32_t>(spec.elements.size());
-        for (const auto& e : spec.elements) names.push_back(fixed::make(e, 12));
+        m.stelst(s).assign(1, entry.elements.empty() ? 'u' : 'k');
+        m.ssz(s) = entry.size >= 0 ? entry.size : static_cast<int32_t>(entry.elements.size());
+        for (const auto& e : entry.elements) names.push_back(fixed::make(e, 12));
     }
     if (names.empty()) names.push_back(fixed::blanks(12));
     store.mmel = static_cast<int32_t>(names.size());
@@ -46,14 +46,14 @@ inline void add_sets(const std::vector<set_spec>& sets) {
     for (std::size_t i = 0; i < names.size(); ++i) store.stel.store()[i] = names[i];
 }
 
-struct quantity_spec {
+struct quantity_entry {
     std::string name;
     std::vector<int32_t> sets;
     std::string type = "r";  // coefficients: "r", "i", "s"
 };
 
 // Coefficients 1..n with their argument sets one after another in csstn.
-inline void add_coefficients(const std::vector<quantity_spec>& list) {
+inline void add_coefficients(const std::vector<quantity_entry>& list) {
     auto& m = mrmgcom1::vars();
     const auto n = static_cast<int32_t>(list.size());
     m.numcs = m.mmncs = n;
@@ -84,7 +84,7 @@ inline void add_coefficients(const std::vector<quantity_spec>& list) {
 }
 
 // Variables 1..n, all in the condensed system unless their status is given.
-inline void add_variables(const std::vector<quantity_spec>& list, const std::vector<std::string>& status = {}) {
+inline void add_variables(const std::vector<quantity_entry>& list, const std::vector<std::string>& status = {}) {
     auto& m = mrmgcom1::vars();
     const auto n = static_cast<int32_t>(list.size());
     m.numvc = m.mmnvc = n;
