@@ -11,6 +11,7 @@
 #include "base/process_exit.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
+#include "files/data_files.h"
 #include "files/open_file.h"
 #include "files/sequential_files.h"
 #include "files/unit_pool.h"
@@ -236,6 +237,7 @@ void kvstop(std::string errmes) {
     close_input_files(errmes);
     delete_by_outcome("?o", errmes);
     delete_by_outcome("?e", errmes);
+    if (is_error(errmes)) data_files::remove_created_files();
 
     char logch = 'n';
     int32_t logun = 0;

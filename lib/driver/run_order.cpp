@@ -2,28 +2,19 @@
 
 #include <algorithm>
 
-namespace mgrun1 {
-
-run_counters& counters() {
-    static run_counters c;
-    return c;
-}
-
-}  // namespace mgrun1
-
 namespace run_order {
 
 namespace {
 
 constexpr std::array<std::string_view, phase_count> names = {
-    "identity",          "start_values",        "library_startup",   "command_words",
-    "options",           "model_tables",        "run_setup",         "subinterval_top",
-    "attempt_top",       "calculation_top",     "postsim_pass_choice", "coordination",
-    "preliminary_pass",  "pass_banner",         "restart_from_files", "newton_setup",
-    "reads_and_formulas", "equations_entry",    "equations",         "solve",
-    "backsolve",         "update",              "end_of_step",       "newton_corrections",
-    "calculation_end",   "attempt_end",         "redo",              "after_last_subinterval",
-    "postsim_job_start", "postsim_job_end",     "end_of_run"};
+    "identity",          "start_values",       "library_startup",     "command_words",
+    "options",           "model_tables",       "run_setup",           "subinterval_top",
+    "attempt_top",       "calculation_top",    "postsim_pass_choice", "pass_top",
+    "coordination",      "preliminary_pass",   "pass_banner",         "restart_from_files",
+    "newton_setup",      "reads_and_formulas", "equations_entry",     "equations",
+    "solve",             "backsolve",          "update",              "end_of_step",
+    "newton_corrections", "calculation_end",   "attempt_end",         "redo",
+    "after_last_subinterval", "postsim_job_start", "postsim_job_end", "end_of_run"};
 
 void enter(phase ph, state& s, phases& p) {
     if (p.observe) p.observe(ph, s);
@@ -37,6 +28,7 @@ void enter(phase ph, state& s, phases& p) {
 void one_pass(state& s, phases& p) {
     const mgrun1::run_counters& k = mgrun1::counters();
     if (s.postsimjob) enter(phase::postsim_pass_choice, s, p);
+    enter(phase::pass_top, s, p);
     enter(phase::coordination, s, p);
     if (k.kstep == 0) {
         enter(phase::preliminary_pass, s, p);

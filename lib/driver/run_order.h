@@ -10,27 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace mgrun1 {
-
-// The run counters that the driver writes and the library reads in every phase.
-struct run_counters {
-    int32_t ksint = 0;   // current subinterval, from 1
-    int32_t ksinta = 0;  // current attempt over the whole run; never reset
-    int32_t kmstsl = 0;  // current multi-step calculation of the subinterval, from 1
-    int32_t kstep = 0;   // current pass of the calculation; 0 in the preliminary pass
-    int32_t kstepa = 0;  // the same with the Newton correction passes counted
-    int32_t nstep = 0;   // steps of the current calculation
-    int32_t npass = 0;   // passes of the current calculation
-    int32_t npassa = 0;  // the same, as step control changes it
-    int32_t nsint = 1;   // subintervals
-    int32_t udcpas = 0;  // 1 in the extra pass for updated coefficient values
-    bool fstpas = false; // the first pass after the preliminary pass of calculation 1 of subinterval 1
-    void reset() { *this = run_counters(); }
-};
-
-run_counters& counters();
-
-}  // namespace mgrun1
+#include "driver/run_passes.h"
 
 namespace run_order {
 
@@ -49,6 +29,7 @@ enum class phase : int32_t {
     attempt_top,
     calculation_top,
     postsim_pass_choice,
+    pass_top,          // flags of the pass and the objects the sequencers receive
     coordination,      // master and servant coordination at the start of a pass
     preliminary_pass,  // banner and sequencers of the preliminary pass
     pass_banner,

@@ -1,20 +1,12 @@
 #include "driver/run_startup_program.h"
 
+#include "base/fixed_text.h"
 #include "base/termination.h"
+#include "driver/run_end.h"
+#include "driver/run_pass_phases.h"
+#include "driver/run_setup.h"
 
 namespace run_startup {
-
-namespace {
-
-// The loop configuration of a run without simulation; a simulating run needs the run
-// set-up (steps, subintervals, method) that later phases provide.
-void configure(const model_start& m, run_order::configuration& c) {
-    const bool pgdoeq = m.head.pgdoeq && !m.options.tneq;
-    c.pgdoeq = pgdoeq;
-    c.pgdsim = m.head.pgdsim && pgdoeq && !m.options.tnsm;
-}
-
-}  // namespace
 
 void install_startup_phases(program_run& r, run_order::phases& p) {
     using run_order::phase;
@@ -23,24 +15,28 @@ void install_startup_phases(program_run& r, run_order::phases& p) {
     p[phase::library_startup] = [&r](run_order::state&) { library_startup(r.id, r.errmes); };
     p[phase::command_words] = [&r](run_order::state&) { read_command_words(r.words, r.errmes); };
     p[phase::options] = [&r](run_order::state&) { read_options(r.id, r.words, r.model, r.errmes); };
-    p[phase::model_tables] = [&r](run_order::state& s) {
-        read_model_tables(r.id, r.model, r.errmes);
-        configure(r.model, s.config);
-    };
-    p[phase::run_setup] = [](run_order::state& s) {
-        if (s.config.pgdsim) {
-            termination::error_stop("REVERI", "E-Simulation runs are not available in this program yet", 15500);
-        }
-    };
+    p[phase::model_tables] = [&r](run_order::state&) { read_model_tables(r.id, r.model, r.errmes); };
 }
 
-void run_program(const identity& id, run_order::phases& p) {
+void run_program(const generated_program::description& d,
+                 std::function<void(run_order::phase, const run_order::state&)> observe) {
+    program_hooks::vars() = d.hooks;
     program_run r;
-    r.id = id;
+    r.id = d.id;
+    run_passes::pass_state ps;
+    run_order::phases p;
+    p.observe = std::move(observe);
     install_startup_phases(r, p);
+    run_passes::install_pass_phases(d, ps, p);
+    using run_order::phase;
+    p[phase::run_setup] = [&r, &ps](run_order::state& s) { run_setup::run_setup(r, ps, s); };
+    p[phase::postsim_job_start] = [&r](run_order::state& s) { run_end::postsim_job_start(r, s); };
+    p[phase::postsim_job_end] = [&r](run_order::state& s) { run_end::postsim_job_end(r, s); };
+    p[phase::end_of_run] = [&r](run_order::state& s) { run_end::end_of_run(r, s); };
     run_order::state s;
     run_order::run_all(s, p);
-    termination::kvstop(std::string(70, ' '));
+    // Routines hand warnings back in errmes; only an error text reaches kvstop.
+    termination::kvstop(fixed::begins_with(r.errmes, 'E') ? r.errmes : std::string(70, ' '));
 }
 
 }  // namespace run_startup

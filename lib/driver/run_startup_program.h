@@ -1,10 +1,12 @@
-// A generated program's run: the program hands the driver its identity and the phase
-// bodies it supplies; the driver fills the start-up phases and runs the order of a run to
-// its end.
+// A generated program's run: the program hands the driver its description (identity,
+// sequencers, hooks); the driver installs the hooks and every phase it has and runs the
+// order of a run to its end.
 #pragma once
 
+#include <functional>
 #include <string>
 
+#include "driver/program_description.h"
 #include "driver/run_order.h"
 #include "driver/run_startup.h"
 #include "driver/run_startup_options.h"
@@ -19,11 +21,12 @@ struct program_run {
     std::string errmes = std::string(70, ' ');
 };
 
-// Fills the start-up phases of p, from the identity to the model tables, and the run
-// set-up's refusal of a simulation (the simulation phases are not available yet).
+// Fills the start-up phases of p, from the identity to the model tables.
 void install_startup_phases(program_run& r, run_order::phases& p);
 
-// Runs the program to its end (the process ends through kvstop).
-[[noreturn]] void run_program(const identity& id, run_order::phases& p);
+// Runs the program to its end (the process ends through kvstop). observe, when given,
+// sees every phase as it starts (traces of tests).
+[[noreturn]] void run_program(const generated_program::description& d,
+                              std::function<void(run_order::phase, const run_order::state&)> observe = {});
 
 }  // namespace run_startup

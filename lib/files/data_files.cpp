@@ -1,6 +1,7 @@
 #include "files/data_files.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "base/char_helpers.h"
@@ -30,9 +31,29 @@
 
 namespace data_files {
 
+unit_state& run_units() {
+    static unit_state u;
+    return u;
+}
+
 report_count& vars() {
     static report_count r;
     return r;
+}
+
+created_files& created() {
+    static created_files c;
+    return c;
+}
+
+void remove_created_files() {
+    for (const std::string& name : created().names) {
+        std::error_code ec;
+        if (std::filesystem::remove(name, ec)) {
+            kv_output::kv_to_out('t', 0, "(Ran with error so deleting new file ", name, ")");
+        }
+    }
+    created().reset();
 }
 
 bool same_file_name(std::string_view a, std::string_view b) {
@@ -311,6 +332,7 @@ void open_data_file(mrmgcom1::variables& t, int32_t f, data_files::unit_state& u
     } else {
         clseq(unit, "keep", errmes);
     }
+    data_files::created().names.push_back(trimmed(afn(t, f, 1)));
     fixed::assign(afs(t, f, 1), "d");
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/mrmgcom1.h"
 
@@ -21,7 +22,13 @@ struct unit_state {
     int32_t lfnowr = 0;  // logical file open on wrun (0 none), its slot and format
     int32_t wrfsno = 0;
     std::string lffowr = " ";
+    void reset() { *this = unit_state(); }
 };
+
+// The read and write units of the run and the files open on them, shared by every statement
+// that reads or writes a data file (SET, SUBSET, READ, WRITE), so that none of them finds a
+// unit connected to a file it does not know of.
+unit_state& run_units();
 
 // What the run does, as far as naming its data files goes.
 struct run_settings {
@@ -53,6 +60,17 @@ struct report_count {
     void reset() { *this = report_count(); }
 };
 report_count& vars();
+
+// The new data files this run created (their actual names). Closed after their creation and
+// reopened by the WRITE statements, they would outlive a failing run half written: the end
+// of a run in error removes them.
+struct created_files {
+    std::vector<std::string> names;
+    void reset() { *this = created_files(); }
+};
+created_files& created();
+// Removes every new data file of the run; called by the end of a run in error.
+void remove_created_files();
 
 // Rows 1..numfl are logical files; row numfl+1 the extra data.
 inline std::string& afn(mrmgcom1::variables& t, int32_t row, int32_t slot) {

@@ -139,7 +139,7 @@ struct variables : value_type_stack,
                    value_number_stack,
                    label_stack,
                    extra_value_stack {
-    std::string divisionecskchar = " ";
+    std::string divisionecskchar = "s";  // shape of a quotient: "s" or "w"
     void reset();
 };
 

@@ -1,14 +1,144 @@
 #include "multistep/range_test.h"
 
-#include "base/fixed_text.h"
-#include "base/termination.h"
-#include "model/mrmgcom1.h"
+#include <array>
+#include <string>
+#include <vector>
 
-void mgcuv(int32_t csno, std::string_view /*when*/, const std::array<int64_t, 7>& /*dimarray*/,
-           std::span<const float> /*rarray*/, const std::array<int64_t, 7>& /*sizearray*/, double /*silen*/,
-           float /*minsil*/, std::string_view /*minsfl*/, bool& /*rtsiok*/, bool& /*contsi*/, std::string& errmes) {
-    if (mrmgcom1::vars().csvrp(csno) == 0) return;
-    fixed::assign(errmes, "E-Range tests of values are not available in this program");
-    termination::error_stop("MGCUV", "E-Range tests of values are not available in this program",
-                            termination::internal_error);
+#include "base/fixed_text.h"
+#include "base/kv_output.h"
+#include "base/m_str.h"
+#include "base/numbers_text.h"
+#include "base/termination.h"
+#include "driver/run_passes.h"
+#include "model/mrmgcom1.h"
+#include "startup/mgdebg.h"
+#include "statements/assertion_reports.h"
+#include "statements/component_values.h"
+
+namespace {
+
+// One restriction of the range text: operator and the text of its bound.
+struct restriction {
+    std::string op;
+    std::string bound;
+};
+
+// The restrictions of coefficient csno: one from position p > 0, two from -p for p < 0;
+// a bound ends where the next operator ("L" or "G") begins or where the text ends.
+std::vector<restriction> restrictions_of(int32_t p) {
+    const auto& store = mrmgcom1::vars();
+    const int32_t count = p > 0 ? 1 : 2;
+    int64_t pos = p > 0 ? p : -static_cast<int64_t>(p);
+    const int64_t end = store.tpcsvr;
+    std::vector<restriction> out;
+    for (int32_t k = 0; k < count && pos + 1 <= end; ++k) {
+        restriction r;
+        r.op = {store.csvrst(pos), store.csvrst(pos + 1)};
+        pos += 2;
+        while (pos <= end && r.bound.size() < 20 && store.csvrst(pos) != 'L' && store.csvrst(pos) != 'G') {
+            r.bound.push_back(store.csvrst(pos++));
+        }
+        out.push_back(r);
+    }
+    return out;
+}
+
+bool fails(const std::string& op, float v, float c) {
+    if (op == "GE") return v < c;
+    if (op == "GT") return v <= c;
+    if (op == "LE") return v > c;
+    return v >= c;  // "LT"
+}
+
+void internal(std::string_view text, std::string& errmes) {
+    fixed::assign(errmes, text);
+    termination::error_stop("MGCUV", text, termination::internal_error);
+}
+
+}  // namespace
+
+void mgcuv(int32_t csno, std::string_view when, const std::array<int64_t, 7>& dimarray, std::span<const float> rarray,
+           const std::array<int64_t, 7>& sizearray, double silen, float minsil, std::string_view minsfl, bool& rtsiok,
+           bool& contsi, std::string& errmes) {
+    const int32_t p = mrmgcom1::vars().csvrp(csno);
+    if (p == 0) return;
+    auto& w = mrmgcom1::vars();
+    auto& counts = mgrcw1::vars();
+    const bool autacc = counts.autacc;
+    const bool all = mgdebg::is_on(76);
+    const char kind = when.empty() ? 's' : when[0];
+    const std::string name(fixed::trim(w.csnam(csno)));
+    const char* heading = kind == 's'   ? "\\\\n %% Test that initial values of "
+                          : kind == 'u' ? "\\\\n %% Test that updated values of "
+                                        : "\\\\n %% Test that extrapolated values of ";
+    bool any = false;
+    for (const restriction& r : restrictions_of(p)) {
+        if (r.op != "LE" && r.op != "LT" && r.op != "GE" && r.op != "GT") return internal("E-Unexpected RSTOP", errmes);
+        bool isok = false;
+        float c = 0.0f;
+        kvchtr(r.bound, isok, c, errmes);
+        if (!isok) return internal("E-Not a real", errmes);
+        bool first = true;
+        // Every value within sizearray, the first index fastest.
+        std::array<int64_t, 7> at{};
+        int64_t total = 1;
+        for (int64_t s : sizearray) total *= s > 0 ? s : 0;
+        for (int64_t n = 0; n < total; ++n) {
+            int64_t flat = 0;
+            int64_t mult = 1;
+            for (std::size_t d = 0; d < 7; ++d) {
+                flat += at[d] * mult;
+                mult *= dimarray[d] > 0 ? dimarray[d] : 1;
+            }
+            const float v = flat < static_cast<int64_t>(rarray.size()) ? rarray[static_cast<std::size_t>(flat)] : 0.0f;
+            if (fails(r.op, v, c)) {
+                bool report = false;
+                if (kind == 's') {
+                    ++counts.ninrw;
+                    if (!autacc) fixed::assign(errmes, "W-Initial value out of range");
+                    report = autacc || counts.ninrw <= counts.mxinrw || all;
+                    any = true;
+                } else if (first || all) {
+                    int32_t& count = kind == 'u' ? counts.nudrw : counts.nexrw;
+                    const int32_t limit = kind == 'u' ? counts.mxudrw : counts.mxexrw;
+                    ++count;
+                    if (!autacc) {
+                        fixed::assign(errmes, kind == 'u' ? "W-Updated value out of range" : "W-Extrapolated value out of range");
+                    }
+                    report = autacc || count <= limit || all;
+                    any = true;
+                }
+                if (report) {
+                    std::array<int32_t, 7> argno{};
+                    for (std::size_t d = 0; d < 7; ++d) argno[d] = static_cast<int32_t>(at[d] + 1);
+                    std::string component(256, ' ');
+                    int32_t length = 0;
+                    mgcvac("cs", csno, false, 0, argno, ",", true, component, length, errmes);
+                    kv_output::kv_to_out('t', 0, m_str::str(heading), m_str::str(name + " " + r.op + " " + r.bound + " fails since"));
+                    kv_output::kv_to_out('t', 0, m_str::str("   " + std::string(fixed::trim(component)) + "="),
+                                         m_str::str_from_re(v));
+                }
+                first = false;
+            }
+            for (std::size_t d = 0; d < 7 && ++at[d] >= (sizearray[d] > 0 ? sizearray[d] : 1); ++d) at[d] = 0;
+        }
+    }
+    if (!any) {
+        contsi = true;
+        return;
+    }
+    const bool warn_only = (kind == 's' && mgrcw2::vars().inrtst == "w") ||
+                           (kind == 'u' && (mgrcw2::vars().udrtst == "w" || mgrcw2::vars().udrtst == "e")) ||
+                           (kind == 'e' && (mgrcw2::vars().udrtst == "w" || mgrcw2::vars().udrtst == "u"));
+    if (!warn_only) {
+        rtsiok = false;
+        if (autacc) contsi = false;
+    }
+    if (autacc && kind != 's' && minsil >= static_cast<float>(silen) && !minsfl.empty() && minsfl[0] == 'c') {
+        contsi = true;
+        kv_output::kv_to_out_1('t', 0, m_str::str("(But continuing since subinterval length is minimum.)"));
+    }
+    if (contsi || !autacc) return;
+    if (kind == 'u') kv_output::kv_to_out_1('t', 0, m_str::str(" Redoing this subinterval.\\\\n"));
+    if (kind == 'e') kv_output::kv_to_out_1('t', 0, m_str::str(" (Will redo this subinterval.)"));
 }

@@ -1,5 +1,6 @@
-// The test of one coefficient's values against its declared range. Only the case without a
-// range is handled so far; a coefficient with a range stops the run with a clear error.
+// The test of one coefficient's values against its declared range: failures are reported
+// (the first few of each kind), counted as warnings, and decide rtsiok and contsi. The
+// Runge-Kutta integrator's early abort is not raised: that integrator is not built yet.
 #pragma once
 
 #include <array>

@@ -147,16 +147,30 @@ void mgdsp(const display_item& it, display_settings& s, std::string& errmes) {
     a.dimarray = it.dimarray;
     a.stposarray = it.stposarray;
     a.hmtowritearray = it.hmtowritearray;
+    for (int32_t d = std::max(it.cdim, 0); d < 15; ++d) a.dimarray[d] = a.stposarray[d] = a.hmtowritearray[d] = 1;
     a.usesinglearray = it.usesinglearray;
     a.singlearray = it.singlearray;
     a.usedoublearray = it.usedoublearray;
     a.doublearray = it.doublearray;
     a.useintarray = it.useintarray;
     a.intarray = it.intarray;
-    a.phead = phead;
-    a.pfoot = pfoot;
-    a.mhead = mhead;
+    // Lists of 5 page heading, 4 footer and 8 main heading lines.
+    auto list = [](const std::vector<std::string>& lines, std::size_t capacity) {
+        std::vector<std::string> l = lines;
+        l.resize(std::max(capacity, lines.size()), line200(""));
+        return l;
+    };
+    a.phead = list(phead, 5);
+    a.pfoot = list(pfoot, 4);
+    a.mhead = list(mhead, 8);
+    a.nphead = static_cast<int32_t>(phead.size());
+    a.npfoot = static_cast<int32_t>(pfoot.size());
+    a.nmhead = static_cast<int32_t>(mhead.size());
     a.lout = it.dspun;
+    a.intflg = false;
+    a.fpfm = true;
+    a.usesei = true;
+    a.nemhst = s.dspanp ? 0 : a.nmhead;
     a.cname = it.cname;
     a.setnoarray = it.smallsetnoarray;
     a.eltnoarray = it.eltnoarray;

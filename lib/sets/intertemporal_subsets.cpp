@@ -42,7 +42,7 @@ void check_by_names(int32_t ssno, int32_t small, int32_t big) {
         if (i > 1 && p != previous + 1) {
             const std::string s(fixed::trim(m.stnam(small)));
             const std::string b(fixed::trim(m.stnam(big)));
-            kv_output::kv_to_out('t', 0, "\\n Intertemporal set " + s + " is not a subset of intertemporal set " + b +
+            kv_output::kv_to_out('t', 0, "\\\\n Intertemporal set " + s + " is not a subset of intertemporal set " + b +
                                              ".");
             kv_output::kv_to_out('t', 0, " The elements of " + s + " have gaps or do not respect the order of " + b +
                                              ".");
@@ -63,9 +63,9 @@ void check_by_time_indices(int32_t ssno, int32_t small, int32_t big) {
     const std::string b(fixed::trim(m.stnam(big)));
     std::string line;
     if (offset < 0)
-        line = "\\n The first element of '" + s + "' is not in '" + b + "'.";
+        line = "\\\\n The first element of '" + s + "' is not in '" + b + "'.";
     else if (offset + m.ssz(small) > m.ssz(big))
-        line = "\\n The last element of '" + s + "' is not in '" + b + "'.";
+        line = "\\\\n The last element of '" + s + "' is not in '" + b + "'.";
     if (line.empty()) return;
     kv_output::kv_to_out('t', 0, line);
     termination::error_stop("MGISS", "E-Not a subset", termination::ordinary_error);

@@ -125,7 +125,7 @@ void mgelpr(int32_t eltun, std::string_view stnam1, std::string_view stnam2, std
             const auto [it, fresh] = seen.emplace(subset_statements::element_key(joined.back()), joined.size() - 1);
             if (fresh) continue;
             const int64_t v = it->second;
-            kv_output::kv_to_out('t', 0, "\\n Cannot give distinct names to the elements of product set '" +
+            kv_output::kv_to_out('t', 0, "\\\\n Cannot give distinct names to the elements of product set '" +
                                              std::string(fixed::trim(stnam3)) + "'.");
             kv_output::kv_to_out('t', 0, "  Pairs (" + a.names[v % size1] + ", " + b.names[v / size1] + ") and (" +
                                              a.names[k] + ", " + b.names[j] + ") would both be named '" +

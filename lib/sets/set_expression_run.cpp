@@ -34,7 +34,7 @@ void mgst_set_expression(int32_t setno, set_expression_outcome& outcome, std::st
     int32_t lit = 0;
     if (unknown_names_complement(setno, big, lit, errmes)) {
         if (m.stelst(setno) != "u") {
-            kv_output::kv_to_out('t', 0, "BIGSETNO=", std::to_string(big), ", LITSETNO=", std::to_string(lit), ",\\n STELST(BIGSETNO)=",
+            kv_output::kv_to_out('t', 0, "BIGSETNO=", std::to_string(big), ", LITSETNO=", std::to_string(lit), ",\\\\n STELST(BIGSETNO)=",
                                  m.stelst(big), ", STELST(LITSETNO)=", m.stelst(lit));
             kv_output::kv_to_out('t', 0, "STELST(SETNO)=", m.stelst(setno), ", SETNO=", std::to_string(setno));
             termination::error_stop(caller, "E-Expect stelstUnknown", termination::internal_error);

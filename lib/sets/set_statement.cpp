@@ -8,6 +8,7 @@
 #include "base/kv_output.h"
 #include "base/termination.h"
 #include "driver/run_passes.h"
+#include "files/data_files.h"
 #include "files/run_files.h"
 #include "har/metadata_queries.h"
 #include "model/element_store.h"
@@ -164,18 +165,19 @@ bool settle_size(statement& s, std::string& errmes) {
 bool names_file_size(statement& s, std::string& errmes) {
     auto& t = mrmgcom1::vars();
     auto& st = set_statement::vars();
+    auto& u = data_files::run_units();
     set_naming& n = s.names;
-    if (s.elfn != st.lfnord) {
-        mgcfn(t.mmnfl, t.afn, s.elfn, st.rdfsno, errmes);
-        mgcofl(t.afn(s.elfn)[static_cast<std::size_t>(st.rdfsno - 1)], st.rdun, st.lfnord, " ", "r", "h", s.elfn,
-               st.rdfsno, &t.afs, 0, errmes);
+    if (s.elfn != u.lfnord) {
+        mgcfn(t.mmnfl, t.afn, s.elfn, u.rdfsno, errmes);
+        mgcofl(t.afn(s.elfn)[static_cast<std::size_t>(u.rdfsno - 1)], u.rdun, u.lfnord, " ", "r", "h", s.elfn,
+               u.rdfsno, &t.afs, 0, errmes);
         // A names file that cannot be opened must not be read.
         if (!fixed::is_blank(errmes)) {
             user_error(trimmed(errmes));
             return false;
         }
     }
-    hahmd1(st.rdun, n.elhd, n.n1, errmes);
+    hahmd1(u.rdun, n.elhd, n.n1, errmes);
     if (n.szst != "e") return true;
     if (n.n1 > n.szub0 && !st.runtsz) {
         say(std::string(nl) + "  At header '" + trimmed(n.elhd) + "' expected at most " + n2s(n.szub0) +

@@ -14,9 +14,6 @@ struct state {
     bool runtel = false;  // element names are settled at run time
     bool dopre = false;   // the run has a preliminary pass
     bool fstpas = false;  // the first pass of the run is running
-    int32_t rdun = 0;     // unit on which data files are read
-    int32_t lfnord = 0;   // logical file open on rdun (0 none)
-    int32_t rdfsno = 1;   // actual file (1..9) of the logical files in use
     void reset() { *this = state(); }
 };
 

@@ -10,6 +10,7 @@
 #include "base/kv_output.h"
 #include "base/termination.h"
 #include "driver/run_passes.h"
+#include "files/data_files.h"
 #include "files/run_files.h"
 #include "har/get_routines.h"
 #include "har/metadata_queries.h"
@@ -116,13 +117,13 @@ void report_missing(int32_t small, int32_t big, int32_t elno) {
     const std::string s = trimmed(m.stnam(small));
     const std::string b = trimmed(m.stnam(big));
     const std::string x = trimmed(element(small, elno));
-    kv_output::kv_to_out('t', 0, "\\n Must stop because set '" + s + "' is not");
+    kv_output::kv_to_out('t', 0, "\\\\n Must stop because set '" + s + "' is not");
     kv_output::kv_to_out('t', 0, "  a subset of the set '" + b + "'. This is because");
     kv_output::kv_to_out('t', 0, "   element '" + x + "' of set '" + s + "' is not");
     kv_output::kv_to_out('t', 0, "    an element of set '" + b + "'.");
     if (m.ssz(small) == 1 && s.size() > 2 && subset_statements::element_key(s.substr(0, 2)) == "s@") {
-        kv_output::kv_to_out('t', 0, " Please note that the set '" + s + "' is probably a set\\n  introduced by MIRTA" +
-                                         " to handle the quoted element\\n  " + q + x + q +
+        kv_output::kv_to_out('t', 0, " Please note that the set '" + s + "' is probably a set\\\\n  introduced by MIRTA" +
+                                         " to handle the quoted element\\\\n  " + q + x + q +
                                          " in a statement in your MIRTA Input file.");
         std::string err;
         kvmanref::manreftt("kvd2.4.2.4", "[See section 4.2.4 of DUV-2.]", err);
@@ -178,7 +179,7 @@ void mgniss(int32_t igno, std::string& errmes) {
         int64_t start = 0;
         if (!map_start(ssno, "MGNISS", start)) return;
         if (kind != "n") return mgssel(small, big, start - 1, errmes);
-        auto& u = set_statement::vars();
+        auto& u = data_files::run_units();
         return mgssen(m.ssenfn(ssno), u.lfnord, u.rdfsno, u.rdun, m.ssenhd(ssno), m.ssz(small), m.ssz(big),
                       start - 1, errmes);
     }
@@ -244,7 +245,7 @@ void mgssel(int32_t setno1, int32_t setno2, int64_t ssmpskippos, std::string& er
         }
     }
     if (dosimple && elno1 > 0) {
-        kv_output::kv_to_out('t', 0, "\\n %% Simple thinks that " + q + trimmed(element(setno1, elno1)) + q +
+        kv_output::kv_to_out('t', 0, "\\\\n %% Simple thinks that " + q + trimmed(element(setno1, elno1)) + q +
                                          " (element number ",
                              std::to_string(elno1), " of set " + q + trimmed(m.stnam(setno1)) + q + ")");
         kv_output::kv_to_out('t', 0, "   is not in the big set " + q + trimmed(m.stnam(setno2)) + q + ".");
@@ -278,13 +279,13 @@ void mgssen(int32_t rdfno, int32_t& lfnord, int32_t rdfsno, int32_t unit, std::s
     const std::string h = trimmed(header);
     if (!((nrows == 1 && ncols == litsz) || (ncols == 1 && nrows == litsz))) {
         if (nrows != 1 && ncols != 1) {
-            kv_output::kv_to_out('t', 0, "\\n  At header '" + h + "' expected vector of ", std::to_string(litsz),
+            kv_output::kv_to_out('t', 0, "\\\\n  At header '" + h + "' expected vector of ", std::to_string(litsz),
                                  " integers but");
             kv_output::kv_to_out('t', 0, "   found a matrix of size ", std::to_string(nrows), " by ",
                                  std::to_string(ncols), ".");
             termination::error_stop("MGSSEN", "E-Matrix found when vector expected", termination::ordinary_error);
         } else {
-            kv_output::kv_to_out('t', 0, "\\n  At header '" + h + "' expected ", std::to_string(litsz),
+            kv_output::kv_to_out('t', 0, "\\\\n  At header '" + h + "' expected ", std::to_string(litsz),
                                  " integers but found ", std::to_string(std::max(nrows, ncols)), ".");
             termination::error_stop("MGSSEN", "E-Size mismatch", termination::ordinary_error);
         }
@@ -299,8 +300,8 @@ void mgssen(int32_t rdfno, int32_t& lfnord, int32_t rdfsno, int32_t unit, std::s
     }
     for (const int32_t v : list) {
         if (v < 1 || v > bigsz) {
-            kv_output::kv_to_out('t', 0, "\\n  At header '" + h + "' expected numbers between one and ", std::to_string(bigsz),
-                                 "\\n    but one is equal to ", std::to_string(v), ".");
+            kv_output::kv_to_out('t', 0, "\\\\n  At header '" + h + "' expected numbers between one and ", std::to_string(bigsz),
+                                 "\\\\n    but one is equal to ", std::to_string(v), ".");
             termination::error_stop("MGSSEN", "E-Value out of range", termination::ordinary_error);
             return;
         }
@@ -311,7 +312,7 @@ void mgssen(int32_t rdfno, int32_t& lfnord, int32_t rdfsno, int32_t unit, std::s
         for (const int32_t v : list) ++count[v];
         for (const int32_t v : list) {
             if (count[v] > 1) {
-                kv_output::kv_to_out('t', 0, "\\n  At header '" + h + "' expected numbers to be distinct,but\\n" +
+                kv_output::kv_to_out('t', 0, "\\\\n  At header '" + h + "' expected numbers to be distinct,but\\\\n" +
                                                  "   found two equal to ",
                                      std::to_string(v), ".");
                 termination::error_stop("MGSSEN", "E-Values not distinct", termination::ordinary_error);

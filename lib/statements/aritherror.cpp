@@ -11,6 +11,7 @@
 #include "base/termination.h"
 #include "manual/kvmanref.h"
 #include "model/mrmgcom1.h"
+#include "statements/aritherror_expression.h"
 #include "statements/assertion_reports.h"
 #include "statements/statement_text.h"
 
@@ -268,8 +269,7 @@ void mgier(int32_t ier, int32_t axtun, std::string& errmes) {
             fatal("E-Unexpected currentIGTP:" + a.currentigtp, termination::internal_error, errmes);
             return;
         }
-        // The failing subexpression, the expression's text and the quantities it uses come
-        // from its stored token form, which needs the expression walker.
+        if (!aritherror::report_expression(ier, axtun, !from_flag_check, list, errmes)) return;
     }
     write_values(list, errmes);
 

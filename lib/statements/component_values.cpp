@@ -7,6 +7,7 @@
 #include "base/kv_callinfo.h"
 #include "base/memory_checks.h"
 #include "driver/program_hooks.h"
+#include "driver/run_passes.h"
 #include "statements/coefficient_views.h"
 #include "statements/statement_text.h"
 
@@ -194,9 +195,10 @@ namespace {
 
 std::string dump_prefix() {
     const auto& d = mgrun1::dump();
+    const auto& k = mgrun1::counters();
     std::string prefix(d.postsimjob ? "PSJ" : "I");
-    if (!d.postsimjob) prefix.append(std::to_string(d.ksinta)).append("M").append(std::to_string(d.kmstsl));
-    prefix.append(d.cpdoap ? "AP" : "S").append(std::to_string(d.kstepa));
+    if (!d.postsimjob) prefix.append(std::to_string(k.ksinta)).append("M").append(std::to_string(k.kmstsl));
+    prefix.append(d.cpdoap ? "AP" : "S").append(std::to_string(k.kstepa));
     return prefix;
 }
 

@@ -10,14 +10,12 @@
 
 namespace mgrun1 {
 
-// The step dump and the counters its header names use, as the driver sets them.
+// The step dump and the pass facts its header names use besides the run counters
+// (mgrun1::counters(): ksinta, kmstsl, kstepa), as the driver sets them.
 struct step_dump {
     bool dumpcuvallsteps = false;
     std::string dumpcuvallstepsfile = std::string(512, ' ');
     int32_t dumpcuvallstepsunit = 0;
-    int32_t ksinta = 1;  // subinterval
-    int32_t kmstsl = 1;  // multi-step calculation, 1 to 3
-    int32_t kstepa = 1;  // step
     bool postsimjob = false;
     bool postsimpass3 = false;
     bool cpdoap = false;  // the approximate complementarity run is on

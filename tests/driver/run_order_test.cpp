@@ -114,12 +114,12 @@ TEST_F(run_order_test, phases_of_each_kind_of_pass) {
     const std::vector<std::string> expected = {
         "subinterval_top", "attempt_top", "calculation_top",
         // the preliminary pass ends after the storage set-up
-        "coordination", "preliminary_pass", "reads_and_formulas", "equations_entry",
+        "pass_top", "coordination", "preliminary_pass", "reads_and_formulas", "equations_entry",
         // an ordinary pass
-        "coordination", "pass_banner", "restart_from_files", "reads_and_formulas", "equations_entry", "equations",
+        "pass_top", "coordination", "pass_banner", "restart_from_files", "reads_and_formulas", "equations_entry", "equations",
         "solve", "backsolve", "update", "end_of_step", "calculation_end",
         // the combination pass goes straight to the backsolve
-        "calculation_top", "coordination", "backsolve", "end_of_step", "calculation_end",
+        "calculation_top", "pass_top", "coordination", "backsolve", "end_of_step", "calculation_end",
         "attempt_end", "after_last_subinterval"};
     EXPECT_EQ(t.phases, expected);
 }
@@ -130,8 +130,8 @@ TEST_F(run_order_test, data_only_run_leaves_for_the_end_after_its_first_pass) {
     run_order::run_all(s, p);
     const std::vector<std::string> expected = {
         "identity", "start_values", "library_startup", "command_words", "options", "model_tables", "run_setup",
-        "subinterval_top", "attempt_top", "calculation_top", "coordination", "preliminary_pass",
-        "reads_and_formulas", "equations_entry", "coordination", "pass_banner", "restart_from_files",
+        "subinterval_top", "attempt_top", "calculation_top", "pass_top", "coordination", "preliminary_pass",
+        "reads_and_formulas", "equations_entry", "pass_top", "coordination", "pass_banner", "restart_from_files",
         "reads_and_formulas", "equations_entry", "end_of_run"};
     EXPECT_EQ(t.phases, expected);
     EXPECT_TRUE(s.leave_to_end);

@@ -11,6 +11,7 @@
 #include "base/fixed_text.h"
 #include "driver/run_startup.h"
 #include "driver/run_startup_options.h"
+#include "har/oracle_files.h"
 #include "support/child.h"
 #include "support/run_state.h"
 #include "support/scratch_dir.h"
@@ -151,14 +152,19 @@ protected:
                                                dir.str());
         ASSERT_EQ(r.exit_status, 0) << r.err;
     }
+    // The model and the data file its READ takes its values from.
     void describe_text(const std::string& json) {
         std::ofstream(dir.file("model.json")) << json;
         describe(dir.file("model.json"));
+        har_test::oracle_write(dir.str(), "in.har", R"([{"name":"HA","layout":"RE","type":"r","dims":[2],"values":)" +
+                                                        har_test::json_reals({1.0f, 2.0f}) + "}]");
+        files = "file IN = in.har ;\n";
     }
+    std::string files;  // the Command file's statements naming the model's data files
     test_support::child_result run(const std::vector<std::string>& args, const std::string& cmf = "") {
         // Copied once: a program that has just ended may still hold its file busy.
         if (!fs::exists(dir.file("ormasim"))) fs::copy_file(test_support::test_program("driver_program_run"), dir.file("ormasim"));
-        std::ofstream(dir.file("run.cmf")) << cmf;
+        std::ofstream(dir.file("run.cmf")) << files << cmf;
         fs::create_directory(dir.file("tmp"));
         return test_support::run_child(dir.file("ormasim"), args, dir.str(), "", {"TEMP=" + dir.file("tmp")});
     }
@@ -183,16 +189,22 @@ const std::string equations_model = R"({"model": "m", "created": "at 09:05:48 on
 TEST_F(program_start, data_only_model_runs_to_the_end) {
     const fs::path source_dir = fs::path(TEST_DATA_DIR).parent_path().parent_path().parent_path();
     describe((source_dir / "models" / "test_small" / "test_small.json").string());
-    const auto r = run({"-cmf", "run.cmf"}, "log file = run.log ;\n");
+    // The regions are read from the data file in the preliminary pass.
+    har_test::oracle_write(dir.str(), "in.har",
+                           R"([{"name":"H1","layout":"1C","dims":[2],"strlen":12,"values":["usa","eu"]},)"
+                           R"( {"name":"VOM","layout":"RE","type":"r","dims":[3,2],"values":)" +
+                               har_test::json_reals({1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f}) + "}]");
+    const auto r = run({"-cmf", "run.cmf"}, "log file = run.log ;\nfile INPUT = in.har ;\nfile OUTPUT = out.har ;\n");
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     EXPECT_TRUE(contains(r.err, "coefficients VOM SHARE TOTAL")) << r.err;
     const std::vector<std::string> expected = {
         "identity", "start_values", "library_startup", "command_words", "options", "model_tables", "run_setup",
-        "subinterval_top", "attempt_top", "calculation_top", "coordination", "preliminary_pass",
-        "reads_and_formulas", "equations_entry", "coordination", "pass_banner", "restart_from_files",
+        "subinterval_top", "attempt_top", "calculation_top", "pass_top", "coordination", "preliminary_pass",
+        "reads_and_formulas", "equations_entry", "pass_top", "coordination", "pass_banner", "restart_from_files",
         "reads_and_formulas", "equations_entry", "end_of_run"};
     EXPECT_EQ(phases(r.err), expected);
     EXPECT_TRUE(contains(r.out, "When MIRTA was run, KVDIR=\"C:\\KV\"")) << r.out;
+    EXPECT_TRUE(contains(r.out, "[Set has size 2.]")) << r.out;
     EXPECT_TRUE(fs::exists(dir.file("run.log")));
 }
 
@@ -248,7 +260,7 @@ TEST_F(program_start, new_command_file_with_parameters) {
     ASSERT_EQ(c.exit_status, 0) << c.out;
     EXPECT_TRUE(contains(test_support::read_file(dir.file("new.cmf")), "log file = mine.log ;"));
     EXPECT_TRUE(fs::exists(dir.file("mine.log")));
-    EXPECT_EQ(test_support::read_file(dir.file("run.cmf")), "log file = <p1>.log ;\n");
+    EXPECT_EQ(test_support::read_file(dir.file("run.cmf")), "file IN = in.har ;\nlog file = <p1>.log ;\n");
 }
 
 }  // namespace

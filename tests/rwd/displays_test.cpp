@@ -1,7 +1,8 @@
-// DISPLAY headings and page layout on the Display file. The printer of tables is not built,
-// so a display with values ends with its failure text; an empty one shows the headings.
+// DISPLAY headings and page layout on the Display file: an empty display shows the headings
+// and its message, one with values hands them to the printer of tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -92,7 +93,7 @@ TEST_F(Displays, EmptyWholeDisplayInContinuousMode) {
     EXPECT_EQ(settings.dspcln, 7 + 4 + 3 + 5);
 }
 
-TEST_F(Displays, RefusedSettingsAndTheMissingPrinter) {
+TEST_F(Displays, RefusedSettingsAndValuesPrinted) {
     settings.dspwid = 69;
     auto o = must_stop([&] { mgdsp(item(REG, COM), settings, errmes); });
     EXPECT_TRUE(contains(o.out, "E-DSPWID or DSPLPG not as expected"));
@@ -101,14 +102,16 @@ TEST_F(Displays, RefusedSettingsAndTheMissingPrinter) {
     o = must_stop([&] { mgdsp(item(REG, COM), settings, errmes); });
     EXPECT_TRUE(contains(o.out, "E-DSPWID or DSPLPG not as expected"));
     settings.dsplpg = 20;
-    run_state::reset_exit_settings();  // an ordinary error after the internal ones above
-    o = must_stop([&] { mgdsp(item(REG, COM), settings, errmes); });
-    EXPECT_EQ(o.status, 1);
-    EXPECT_TRUE(contains(o.out, "E-Printed tables are not available in this program"));
+    run_state::reset_exit_settings();
+    EXPECT_EQ(run([&] { mgdsp(item(REG, COM), settings, errmes); }).status, -1);
     auto none = item(REG, COM);
     none.usesinglearray = false;
     o = must_stop([&] { mgdsp(none, settings, errmes); });
     EXPECT_TRUE(contains(o.out, "E-Should not get here"));
+    const auto lines = shown();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "   1 usa" + std::string(13, ' ') + "1.000000     1.000000     2.000000"),
+              lines.end());
+    EXPECT_EQ(lines[15], std::string(22, ' ') + "NEXT 2 ROWS ARE IDENTICAL WITH ROW 1.");
 }
 
 }  // namespace

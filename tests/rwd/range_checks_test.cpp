@@ -100,8 +100,13 @@ TEST_F(RangeChecks, AcceptingFailuresAfterTheTest) {
 }
 
 TEST_F(RangeChecks, ValuesReachTheRangeTest) {
-    // A coefficient with a range goes on to the range test, from single or double storage.
-    mrmgcom1::vars().csvrp(1) = 1;
+    // A coefficient with a range goes on to the range test, from single or double storage:
+    // with the bound GE 1E30 every value fails and is reported.
+    auto& m = mrmgcom1::vars();
+    m.csvrp(1) = 1;
+    m.tpcsvr = 6;
+    m.csvrst.assign(6, ' ');
+    for (int32_t k = 1; k <= 6; ++k) m.csvrst(k) = std::string("GE1E30")[static_cast<std::size_t>(k - 1)];
     for (const bool dbl : {false, true}) {
         mgbas1::vars().usedoublec = dbl;
         auto a = initial();
@@ -109,8 +114,10 @@ TEST_F(RangeChecks, ValuesReachTheRangeTest) {
         mrmgcom1::vars().csrangecheckedthisstep(1) = "n";
         bool rtsiok = false, contsi = false;
         const auto o = run_state::fresh_run([&] { mgpcuv(a, rtsiok, contsi, errmes); });
-        EXPECT_EQ(o.status, 4) << o.out;
-        EXPECT_TRUE(contains(o.out, "E-Range tests of values are not available in this program")) << o.out;
+        EXPECT_EQ(o.status, -1) << o.out;
+        EXPECT_TRUE(contains(o.out, dbl ? "Test that initial values of V GE 1E30 fails since"
+                                        : "Test that updated values of V GE 1E30 fails since"))
+            << o.out;
     }
     mgbas1::vars().usedoublec = true;
     mrmgcom1::vars().csrangecheckedthisstep(2) = "n";

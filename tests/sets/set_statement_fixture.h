@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "files/data_files.h"
 #include "base/fixed_text.h"
 #include "base/release_info.h"
 #include "driver/run_passes.h"
@@ -46,11 +47,12 @@ protected:
         set_statement::vars().reset();
         kvscmp(errmes);
         kvunit("begin", unit, errmes);
-        auto& st = set_statement::vars();
-        kvunit("new", st.rdun, errmes);
-        st.rdfsno = 1;
+        auto& u = data_files::run_units();
+        u.reset();
+        kvunit("new", u.rdun, errmes);
+        u.rdfsno = 1;
         pvinc1::run().prelim = true;
-        st.runtel = true;
+        set_statement::vars().runtel = true;
     }
     void TearDown() override {
         set_statement::vars().reset();
@@ -122,7 +124,7 @@ protected:
         if (!t.afn.allocated()) t.afn.allocate(1);
         if (!t.afs.allocated()) t.afs.allocate(1);
         fixed::assign(t.afn(1)[0], (scratch.path() / file).string());
-        set_statement::vars().lfnord = 0;
+        data_files::run_units().lfnord = 0;
     }
 
     // Names k = 1..ssz of set s (trimmed), or its long names.

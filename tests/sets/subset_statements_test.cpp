@@ -2,6 +2,7 @@
 // earlier maps and as a complement; once per run, in the right pass; the refusals.
 #include <gtest/gtest.h>
 
+#include "files/data_files.h"
 #include "base/release_info.h"
 #include "files/open_file.h"
 #include "files/sequential_files.h"
@@ -185,10 +186,10 @@ protected:
         if (!t.afn.allocated()) t.afn.allocate(1);
         if (!t.afs.allocated()) t.afs.allocate(1);
         fixed::assign(t.afn(1)[0], (scratch.path() / file).string());
-        auto& st = set_statement::vars();
-        if (st.rdun == 0) kvunit("new", st.rdun, errmes);
-        st.rdfsno = 1;
-        st.lfnord = 0;
+        auto& u = data_files::run_units();
+        if (u.rdun == 0) kvunit("new", u.rdun, errmes);
+        u.rdfsno = 1;
+        u.lfnord = 0;
     }
     int files_ = 0;
 };

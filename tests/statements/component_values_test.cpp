@@ -7,6 +7,7 @@
 
 #include "model/condensation_tables.h"
 #include "driver/program_hooks.h"
+#include "driver/run_passes.h"
 #include "statements/component_values.h"
 #include "statement_model.h"
 
@@ -145,10 +146,11 @@ TEST_F(ComponentValues, StepDumpHeaders) {
     program_hooks::services().mgwcuvv = [&](const program_hooks::value_write& w, std::string&) { writes.push_back(w); };
     auto& m = mrmgcom1::vars();
     auto& d = mgrun1::dump();
+    auto& k = mgrun1::counters();
     d.dumpcuvallstepsunit = 44;
-    d.ksinta = 1;
-    d.kmstsl = 2;
-    d.kstepa = 3;
+    k.ksinta = 1;
+    k.kmstsl = 2;
+    k.kstepa = 3;
     m.cssmch(1) = "n";           // left out of the dump
     m.csisallocated(3) = false;  // not allocated
     m.csiufm(2) = "y";           // updated
@@ -165,7 +167,7 @@ TEST_F(ComponentValues, StepDumpHeaders) {
     EXPECT_EQ(headers("vc"), (std::vector<std::string>{"I1M2S3V1:vcx"}));
     d.postsimjob = true;
     d.postsimpass3 = true;
-    d.kstepa = 1;
+    k.kstepa = 1;
     EXPECT_EQ(headers("cs"), (std::vector<std::string>{"PSJS1C4:csP"}));
     d.postsimjob = false;
     d.cpdoap = true;

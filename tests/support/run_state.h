@@ -66,7 +66,11 @@
 #include "statements/component_values.h"
 #include "statements/membership_functions.h"
 #include "driver/program_hooks.h"
+#include "driver/statement_dispatch.h"
 #include "driver/run_passes.h"
+#include "driver/run_end.h"
+#include "driver/run_setup.h"
+#include "stepsolve/lhs_start_sizes.h"
 #include "model/coefficient_memory.h"
 #include "model/memory_estimates.h"
 #include "model/solution_storage.h"
@@ -134,6 +138,7 @@ inline void reset_all() {
     basic_options::units().reset();
     temporary_log::vars().reset();
     mgrun1::vars().reset();
+    mgrun1::counters().reset();
     mgmkow::vars().reset();
     mg48or::vars().reset();
     m_lu50flo::vars().reset();
@@ -145,7 +150,13 @@ inline void reset_all() {
     mgchel::vars().reset();
     action_timing::vars().reset(); mgbas1::assertions().reset(); mgrcw1::vars().reset(); program_hooks::services().reset(); mgrun1::dump().reset(); mapping_methods::vars().reset(); mrmgcom1::membership().reset();
     run_files::vars().reset();
+    run_setup::vars().reset();
+    run_end::vars().reset();
+    mgstmnz::vars().reset();
+    mgrun1::dispatch().reset();
+    data_files::run_units().reset();
     data_files::vars().reset();
+    data_files::created().reset();
     program_hooks::vars().reset(); psimmod1::vars().reset(); pvinc1::run().reset(); mgbas1::modes().reset(); mgslc1::vars().reset(); mgrcw2::vars().reset(); mrmgcom1::totals().reset(); pvinc4::vars().reset(); pvinc1::totals().reset(); psimmod2::vars().reset(); mgmemwf::memory().reset(); pvinc5::sol().reset(); simres0::vars().reset(); pvinc5b::vars().reset(); kvaccsum::vars().reset(); mgmemwf::work().reset();
 }
 

@@ -55,6 +55,8 @@ private:
     void add_subset(const source_entry& s, const source_entry& subset);
     void add_read(const source_entry& s);
     void add_formula(const source_entry& s);
+    // The formula's "tokens" as the header "FM<fm>" of its token records.
+    void add_formula_tokens(const source_entry& s, int32_t fm);
     void add_write(const source_entry& s);
     void add_display(const source_entry& s);
     void add_transfer(const source_entry& s);
@@ -100,6 +102,7 @@ private:
     std::vector<std::string> range_texts_;                  // CSRT, one letter each
     std::vector<std::string> updated_data_files_;           // FLUS, one letter per file
     std::vector<statement_marker> markers_;
+    std::vector<column> expression_headers_;                // FM<n>: token records of formulas
     std::vector<std::string> submatrix_records_;
     // The loops open at the current statement, innermost last.
     struct open_loop {

@@ -198,6 +198,7 @@ std::vector<column> builder::table_file_headers(const statement_file_head& head)
         out.push_back(int_list("VOSI", "Second occurrence list of variables", occurrences.integers("variable_starts")));
     }
     append(out, complementarity_rows_);
+    out.insert(out.end(), expression_headers_.begin(), expression_headers_.end());
     return out;
 }
 

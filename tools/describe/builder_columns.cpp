@@ -48,6 +48,7 @@ builder::builder(const json& source) : top_(source, "description source") {
     coefficient_rows_.add_ints("CSRP", "Start of the range restrictions");
     coefficient_rows_.add_text("CSPI", 1, "Post-simulation coefficient", "n");
     coefficient_rows_.add_text("CSMT", 2, "Kind of set mapping");
+    coefficient_rows_.add_text("CSRC", 1, "Initial values range-tested", "n");
 
     set_rows_.add_text("STNM", 12, "Set names");
     set_rows_.add_ints("SZUB", "Upper bound of set sizes");
@@ -75,7 +76,7 @@ builder::builder(const json& source) : top_(source, "description source") {
     subset_rows_.add_text("SSPS", 1, "Post-simulation subset", "n");
     subset_rows_.add_text("SSTP", 1, "Kind of subset", "e");
 
-    file_rows_.add_text("FLSM", 1, "File flag", "n");
+    file_rows_.add_text("FLSM", 1, "File flag", "y");
     file_rows_.add_text("FLTP", 3, "File kind", "old");
     file_rows_.add_text("FLST", 1, "File status", "u");
     file_rows_.add_text("FLFM", 1, "File format", "h");

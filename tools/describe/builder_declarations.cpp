@@ -119,10 +119,11 @@ void builder::read_coefficients() {
             }
             coefficient_rows_.set(cs, "CSMD", from);
             coefficient_rows_.set(cs, "CSMC", to);
-            coefficient_rows_.set(cs, "CSMT", checked_width(m.where(), "kind", m.text("kind", "mp"), 2));
+            coefficient_rows_.set(cs, "CSMT", checked_width(m.where(), "kind", m.text("kind", "?p"), 2));
         }
         const std::vector<std::string> range = c.texts("range");
         if (range.size() > 2) refuse(c.where(), "at most two range restrictions");
+        if (!range.empty()) coefficient_rows_.set(cs, "CSRC", "y");
         for (std::size_t k = 0; k < range.size(); ++k) {
             static const std::vector<std::pair<std::string, std::string>> ops = {
                 {">=", "GE"}, {"<=", "LE"}, {">", "GT"}, {"<", "LT"}};

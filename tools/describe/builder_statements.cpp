@@ -165,7 +165,7 @@ void builder::add_read(const source_entry& s) {
     read_rows_.set(rd, "RDFN", files_.number(s.where(), s.required_text("file")));
     read_rows_.set(rd, "RDHD", checked_width(s.where(), "header", s.required_text("header"), 4));
     read_rows_.set(rd, "RDLN", checked_width(s.where(), "long name", s.text("long_name"), 70));
-    read_rows_.set(rd, "RDIN", s.flag("initial") ? "y" : "n");
+    read_rows_.set(rd, "RDIN", s.flag("initial", true) ? "y" : "n");
     read_rows_.set(rd, "RDIH", s.flag("if_exists") ? "y" : "n");
     if (s.flag("mapping_names")) {
         if (coefficient_rows_["CSMD"].ints[static_cast<std::size_t>(cs - 1)] <= 0) {
@@ -182,7 +182,7 @@ void builder::add_read(const source_entry& s) {
 
 void builder::add_formula(const source_entry& s) {
     s.allow_only({"formula", "uses", "initial", "ras", "random", "kind", "lhs_map", "updated_data", "post_sim", "line",
-                  "column", "columns"});
+                  "column", "columns", "tokens"});
     const int32_t cs = coefficients_.number(s.where(), s.text("formula"));
     const int32_t fm = formula_rows_.add_entry();
     formula_rows_.set(fm, "FMLC", cs);
@@ -203,6 +203,7 @@ void builder::add_formula(const source_entry& s) {
         formula_rows_.set(fm, "FMIL", checked_width(u.where(), "long name", u.text("long_name"), 70));
     }
     apply_overrides(s, formula_rows_, fm);
+    add_formula_tokens(s, fm);
     std::vector<int32_t> coefficients{cs};
     for (const int32_t c : coefficient_numbers(s, "uses")) coefficients.push_back(c);
     add_statement_row(s, "fm", fm, coefficients);

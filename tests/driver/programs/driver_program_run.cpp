@@ -1,27 +1,65 @@
-// A generated program with nothing of its own yet: it hands the driver its identity and
-// runs. Every phase that starts is written to standard error ("phase <name>"), and after
-// the model tables a line names the model's coefficients.
+// A generated program made from whatever model its description files hold: coefficient
+// storage built from the model tables once they are read, and one sequencer that carries
+// out the model's SET and SUBSET statements in order. Every phase that starts is written
+// to standard error ("phase <name>"), and after the model tables a line names the model's
+// coefficients.
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/fixed_text.h"
+#include "driver/coefficient_storage.h"
+#include "driver/program_description.h"
 #include "driver/run_order.h"
 #include "driver/run_startup_program.h"
 #include "model/mrmgcom1.h"
+#include "sets/set_statement.h"
+#include "sets/subset_statements.h"
+
+namespace {
+
+void sets_and_subsets(generated_program::sequencer_args& a) {
+    const auto& t = mrmgcom1::vars();
+    for (int32_t ig = 1; ig <= t.numig; ++ig) {
+        const std::string_view kind = fixed::trim(t.igtp(ig));
+        if (kind == "st") mgst("mg", ig, a.sertab, a.errmes);
+        if (kind == "ss") mgniss(ig, a.errmes);
+    }
+}
+
+std::unique_ptr<coefficient_storage::store> storage;
+
+// Every coefficient over its argument sets, as the model tables describe it.
+void build_storage() {
+    const auto& m = mrmgcom1::vars();
+    std::vector<coefficient_storage::coefficient> table;
+    for (int32_t cs = 1; cs <= m.numcs; ++cs) {
+        coefficient_storage::coefficient c;
+        c.name = fixed::trim(m.csnam(cs));
+        c.type = m.cstp(cs) == "i" ? coefficient_storage::element::integer : coefficient_storage::element::real;
+        for (int32_t k = 0; k < m.csnind(cs); ++k) c.indices.push_back({m.csstn(m.csstnp(cs) + k), 0});
+        table.push_back(c);
+    }
+    storage = std::make_unique<coefficient_storage::store>(table);
+    program_hooks::vars() = storage->hooks();
+}
+
+}  // namespace
 
 int main() {
-    run_startup::identity id;
-    id.program = "ormasim";
-    id.prognv = fixed::make("<ormasim 18-AUG-2025 (a MIRTA-generated program)>", 70);
-    id.datepg = fixed::make("at 09:05:48 on 18-AUG-2025", 40);
-    run_order::phases p;
-    p.observe = [](run_order::phase ph, const run_order::state&) {
+    generated_program::description d;
+    d.id.program = "ormasim";
+    d.id.prognv = fixed::make("<ormasim 18-AUG-2025 (a MIRTA-generated program)>", 70);
+    d.id.datepg = fixed::make("at 09:05:48 on 18-AUG-2025", 40);
+    d.sequencers = {sets_and_subsets};
+    run_startup::run_program(d, [](run_order::phase ph, const run_order::state&) {
         std::fprintf(stderr, "phase %s\n", std::string(run_order::phase_name(ph)).c_str());
         if (ph != run_order::phase::run_setup) return;
+        build_storage();
         const auto& v = mrmgcom1::vars();
         std::string names;
         for (int32_t i = 1; i <= v.numcs; ++i) names += " " + std::string(fixed::trim(v.csnam(i)));
         std::fprintf(stderr, "coefficients%s\n", names.c_str());
-    };
-    run_startup::run_program(id, p);
+    });
 }

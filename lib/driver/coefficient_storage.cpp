@@ -1,0 +1,248 @@
+#include "driver/coefficient_storage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "base/fixed_text.h"
+#include "base/kv_output.h"
+#include "base/m_str.h"
+#include "base/termination.h"
+#include "model/mgincf.h"
+#include "model/mrmgcom1.h"
+#include "model/object_sizes.h"
+
+namespace coefficient_storage {
+
+namespace {
+
+void stop(std::string_view caller, std::string_view text, int32_t type, std::string& errmes) {
+    fixed::assign(errmes, text);
+    termination::error_stop(caller, errmes, type);
+}
+
+// incfrl for an integer coefficient: truncated toward zero, held within the integer range.
+int32_t integer_value(float v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0f) return 2147483647;
+    if (v <= -2147483648.0f) return -2147483647 - 1;
+    return static_cast<int32_t>(v);
+}
+
+int64_t set_extent(int32_t setno) {
+    const int32_t size = mrmgcom1::vars().ssz(setno);
+    return size > 0 ? size : 0;
+}
+
+// The post-simulation mark of a set, subset or coefficient; a value other than "y" or "n"
+// is reported with the object's numbers and ends the run.
+void post_sim_mark(const std::string& value, std::string_view what, int32_t number, std::string_view extra,
+                   std::string_view column, std::string_view caller, std::string& ch, std::string& errmes) {
+    if (value == "y" || value == "n") {
+        fixed::assign(ch, value);
+        return;
+    }
+    kv_output::kv_to_out_1('t', 0,
+                           m_str::str("PSIMCH=\"" + std::string(fixed::trim(value)) + "\", " + std::string(what) +
+                                      "=" + std::to_string(number) + std::string(extra)));
+    stop(caller, "E-Invalid value for " + std::string(column), termination::internal_error, errmes);
+}
+
+}  // namespace
+
+store::store(std::vector<coefficient> table) : table_(std::move(table)), arrays_(table_.size()) {}
+
+store::array* store::find(int32_t csno) {
+    return csno >= 1 && csno <= count() ? &arrays_[static_cast<std::size_t>(csno - 1)] : nullptr;
+}
+
+const store::array* store::find(int32_t csno) const {
+    return csno >= 1 && csno <= count() ? &arrays_[static_cast<std::size_t>(csno - 1)] : nullptr;
+}
+
+bool store::allocated(int32_t csno) const {
+    const array* a = find(csno);
+    return a && a->allocated;
+}
+
+std::span<const int64_t> store::extents(int32_t csno) const {
+    const array* a = find(csno);
+    return a ? std::span<const int64_t>(a->extents) : std::span<const int64_t>();
+}
+
+std::span<float> store::reals(int32_t csno) {
+    array* a = find(csno);
+    return a ? std::span<float>(a->reals) : std::span<float>();
+}
+
+std::span<int32_t> store::integers(int32_t csno) {
+    array* a = find(csno);
+    return a ? std::span<int32_t>(a->integers) : std::span<int32_t>();
+}
+
+void store::ssctp(int32_t csno, mgbas1::tpcsvcrpointers& cvrp, mgbas1::tpcsvcipointers& cvip, std::string& errmes) {
+    array* a = find(csno);
+    if (!a) return stop("SSCTP", "E-Unexpected CSNO", termination::ordinary_error, errmes);
+    const coefficient& c = table_[static_cast<std::size_t>(csno - 1)];
+    // A coefficient without indices is held as one element with bounds 1..1.
+    const int32_t rank = std::max<int32_t>(static_cast<int32_t>(c.indices.size()), 1);
+    auto point = [&](auto& record, auto* data) {
+        auto& v = record.slot(rank);
+        v.data = data;
+        v.rank = rank;
+        for (int32_t k = 0; k < rank; ++k) {
+            v.upper[static_cast<std::size_t>(k)] = k < static_cast<int32_t>(a->extents.size()) ? a->extents[k] : 1;
+        }
+    };
+    if (c.type == element::real) {
+        point(cvrp, a->reals.data());
+    } else {
+        point(cvip, a->integers.data());
+    }
+}
+
+void store::ssal1c(bool alloc, bool init, int32_t csno, std::string& errmes) {
+    mgtarsz2("cs", csno, errmes);
+    array* a = find(csno);
+    if (!a) return;
+    const coefficient& c = table_[static_cast<std::size_t>(csno - 1)];
+    if (alloc) {
+        if (a->allocated) {
+            termination::error_stop("SSAL1C", errmes, termination::allocation_error, 5014);
+            return;
+        }
+        std::vector<int64_t> extents;
+        int64_t n = 1;
+        for (const index& i : c.indices) {
+            extents.push_back(i.fixed > 0 ? i.fixed : set_extent(i.setno));
+            n *= extents.back();
+        }
+        try {
+            if (c.type == element::real) {
+                a->reals.assign(static_cast<std::size_t>(n), 0.0f);
+            } else {
+                a->integers.assign(static_cast<std::size_t>(n), 0);
+            }
+        } catch (const std::bad_alloc&) {
+            termination::error_stop("SSAL1C", errmes, termination::allocation_error, 5014);
+            return;
+        }
+        a->extents = std::move(extents);
+        a->allocated = true;
+    }
+    if (!init || !a->allocated || !mgincf::vars().incflg) return;
+    const float v = mgincf::vars().incfrl;
+    if (c.type == element::real) {
+        std::fill(a->reals.begin(), a->reals.end(), v);
+    } else {
+        std::fill(a->integers.begin(), a->integers.end(), integer_value(v));
+    }
+}
+
+void store::ssda1c(int32_t csno, std::string&) {
+    auto& allocated = mrmgcom1::vars().csisallocated(csno);
+    if (!allocated) return;
+    if (array* a = find(csno)) *a = array();
+    allocated = false;
+}
+
+void store::check_fixed_sets(int32_t setno, std::string& errmes) const {
+    for (const coefficient& c : table_) {
+        for (const index& i : c.indices) {
+            if (i.setno != setno || i.fixed <= 0 || mrmgcom1::vars().ssz(setno) == i.fixed) continue;
+            const std::string set = std::string(fixed::trim(mrmgcom1::vars().stnam(setno)));
+            kv_output::kv_to_out_1('t', 0,
+                                   m_str::str("%% Set \"" + set + "\" has " + std::to_string(mrmgcom1::vars().ssz(setno)) +
+                                              " elements, but this program holds coefficient \"" + std::string(c.name) +
+                                              "\" with exactly " + std::to_string(i.fixed) + " along it."));
+            stop("CKFXSZ", "E-Set size does not fit the program's storage", termination::ordinary_error, errmes);
+            return;
+        }
+    }
+}
+
+void store::reset() {
+    for (array& a : arrays_) a = array();
+}
+
+program_hooks::table store::hooks() {
+    program_hooks::table t;
+    t.mgctp = [this](int32_t csno, mgbas1::tpcsvcrpointers& cvrp, mgbas1::tpcsvcdpointers& cvdp,
+                     mgbas1::tpcsvcipointers& cvip, mgbas1::tpcscpointers& cscp, std::string& errmes) {
+        mgbas1::mginitspv3(cvrp, errmes);
+        mgbas1::mginitdpv3(cvdp, errmes);
+        mgbas1::mginitipv3(cvip, errmes);
+        mgbas1::mginitcp(cscp, errmes);
+        const auto& m = mrmgcom1::vars();
+        if (!m.csisallocated(csno)) {
+            kv_output::kv_to_out('t', 0, m_str::str("\\\\n%% Coeff number "), m_str::str(std::to_string(csno)),
+                                 m_str::str(" \"" + std::string(fixed::trim(m.csnam(csno))) +
+                                            "\" is not allocated yet are about to use it.\\\\n"));
+            fixed::assign(errmes, "E-Coeff not allocated");
+            termination::error_stop("MGCTP", errmes, termination::internal_error);
+        }
+        ssctp(csno, cvrp, cvip, errmes);
+    };
+    t.mgal1cv2 = [this](bool alloc, bool init, int32_t csno, std::string& errmes) {
+        auto& m = mrmgcom1::vars();
+        if (!alloc) {
+            if (!m.csisallocated(csno)) {
+                fixed::assign(errmes, "E-Expect CSNO to be allocated");
+                termination::error_stop("MGAL1CV2", errmes, termination::internal_error);
+            }
+            ssal1c(false, init, csno, errmes);
+            return;
+        }
+        if (m.csisallocated(csno)) return;
+        ssal1c(true, init, csno, errmes);
+        m.csisallocated(csno) = true;
+        int64_t size = 0;
+        mgcvsizi8("cs", csno, size, errmes);
+        m.cssize(csno) = size;
+        auto& dim = m.csdim(csno);
+        auto& mult = m.csmult(csno);
+        const int32_t nind = m.csnind(csno);
+        for (int32_t k = 1; k <= lengths::mmind; ++k) {
+            const std::size_t i = static_cast<std::size_t>(k - 1);
+            if (k <= nind) {
+                dim[i] = m.ssz(m.csstn(m.csstnp(csno) + k - 1));
+                mult[i] = k == 1 ? 1 : int64_t{dim[i - 1]} * mult[i - 1];
+            } else {
+                dim[i] = 1;
+                mult[i] = nind > 0 ? mult[static_cast<std::size_t>(nind - 1)] : 1;
+            }
+        }
+    };
+    t.mgal1c = [](int32_t csno, std::string& errmes) { ::mgal1cv2(true, true, csno, errmes); };
+    t.mgda1c = [this](int32_t csno, std::string& errmes) { ssda1c(csno, errmes); };
+    // No updated coefficients, no variables, no equation system: the views stay at their
+    // placeholders and the equation row keeps the text it came with.
+    t.mgutp = [](int32_t, mgbas1::tpcsvcrpointers& cvrp, mgbas1::tpcsvcdpointers& cvdp, std::string& errmes) {
+        mgbas1::mginitspv3(cvrp, errmes);
+        mgbas1::mginitdpv3(cvdp, errmes);
+    };
+    t.mgvtp = [](int32_t, mgbas1::tpcsvcrpointers& cvrp, mgbas1::tpcsvcdpointers& cvdp, mgbas1::tpcsvcipointers& cvip,
+                 mgbas1::tpcscpointers& cscp, std::string& errmes) {
+        mgbas1::mginitspv3(cvrp, errmes);
+        mgbas1::mginitdpv3(cvdp, errmes);
+        mgbas1::mginitipv3(cvip, errmes);
+        mgbas1::mginitcp(cscp, errmes);
+    };
+    t.mrsstp = [](int32_t setno, std::string& ch, std::string& errmes) {
+        if (setno <= 0) return fixed::assign(ch, "n");
+        post_sim_mark(mrmgcom1::vars().stpostsim(setno), "SETNO", setno, "", "STPOSTSIM", "MRSSTP", ch, errmes);
+    };
+    t.mrsssp = [](int32_t ssno, std::string& ch, std::string& errmes) {
+        const auto& m = mrmgcom1::vars();
+        const std::string sets = "\\\\nLitSetNo=" + std::to_string(m.ssltsn(ssno)) +
+                                 ", BigSetNo=" + std::to_string(m.ssbgsn(ssno));
+        post_sim_mark(m.sspostsim(ssno), "SSNO", ssno, sets, "SSPOSTSIM", "MRSSSP", ch, errmes);
+    };
+    t.mrscsp = [](int32_t csno, std::string& ch, std::string& errmes) {
+        post_sim_mark(mrmgcom1::vars().cspostsim(csno), "CSNO", csno, "", "CSPOSTSIM", "MRSCSP", ch, errmes);
+    };
+    t.kveqn1 = [](int32_t, std::string&, int32_t&, std::string&) {};
+    return t;
+}
+
+}  // namespace coefficient_storage

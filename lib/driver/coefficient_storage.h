@@ -1,0 +1,78 @@
+// The coefficient storage of a generated data program as one table walked by one piece of
+// code: each coefficient's element type and indices (over a set, sized when allocated, or
+// with a fixed extent), the storage procedures the hooks forward to (`ssctp`, `ssal1c`,
+// `ssda1c`), and the ten hooks themselves, bound to the storage.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/program_hooks.h"
+#include "model/pointer_records.h"
+
+namespace coefficient_storage {
+
+enum class element { real, integer };
+
+// One index of a coefficient's array: over set `setno`, with the set's size when the array
+// is allocated; or with the fixed extent `fixed`. An index with both is stored with the
+// fixed extent while the formulas step through it with the set's size, so the set must
+// have exactly that many elements (`check_fixed_sets`).
+struct index {
+    int32_t setno = 0;
+    int32_t fixed = 0;
+};
+
+// A coefficient of the program; no indices means one element.
+struct coefficient {
+    std::string_view name;
+    element type = element::real;
+    std::vector<index> indices;
+};
+
+// The arrays of coefficients 1..table.size(), unallocated at first.
+class store {
+public:
+    explicit store(std::vector<coefficient> table);
+
+    int32_t count() const { return static_cast<int32_t>(table_.size()); }
+    const coefficient& entry(int32_t csno) const { return table_.at(static_cast<std::size_t>(csno - 1)); }
+    bool allocated(int32_t csno) const;
+    // The extent of each index of an allocated array (empty when unallocated).
+    std::span<const int64_t> extents(int32_t csno) const;
+    // The elements of an allocated array, column-major (an unallocated one is empty).
+    std::span<float> reals(int32_t csno);
+    std::span<int32_t> integers(int32_t csno);
+
+    // The storage procedures of the hooks.
+    void ssctp(int32_t csno, mgbas1::tpcsvcrpointers& cvrp, mgbas1::tpcsvcipointers& cvip, std::string& errmes);
+    void ssal1c(bool alloc, bool init, int32_t csno, std::string& errmes);
+    void ssda1c(int32_t csno, std::string& errmes);
+
+    // Refuses the run, before the statement that steps through it, when set setno does not
+    // have the fixed extent that the storage gives an index over it.
+    void check_fixed_sets(int32_t setno, std::string& errmes) const;
+
+    // The ten hooks bound to this store; it must outlive the run.
+    program_hooks::table hooks();
+
+    void reset();  // frees every array
+
+private:
+    struct array {
+        bool allocated = false;
+        std::vector<int64_t> extents;
+        std::vector<float> reals;
+        std::vector<int32_t> integers;
+    };
+    std::vector<coefficient> table_;
+    std::vector<array> arrays_;
+
+    array* find(int32_t csno);
+    const array* find(int32_t csno) const;
+};
+
+}  // namespace coefficient_storage

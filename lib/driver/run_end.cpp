@@ -1,0 +1,140 @@
+#include "driver/run_end.h"
+
+#include "base/clock.h"
+#include "base/fixed_text.h"
+#include "base/fortran_format.h"
+#include "base/kv_output.h"
+#include "base/memory_checks.h"
+#include "driver/run_setup.h"
+#include "driver/statement_dispatch.h"
+#include "files/data_files_close.h"
+#include "files/end_of_run_report.h"
+#include "files/open_file.h"
+#include "files/run_files.h"
+#include "files/sequential_files.h"
+#include "manual/kvmanref.h"
+#include "model/mrmgcom1.h"
+#include "multistep/newton_reports.h"
+#include "startup/kvbas1_variables.h"
+#include "startup/mgdebg.h"
+#include "statements/assertion_reports.h"
+#include "statements/component_values.h"
+
+namespace run_end {
+
+values& vars() {
+    static values v;
+    return v;
+}
+
+namespace {
+
+void say(const m_str::str& text) { kv_output::kv_to_out_1('t', 0, text); }
+
+// The left-hand-side store belongs to the equations layer, which is not built yet.
+void free_lhs_store() {}
+
+// The results of a simulation (accuracy summaries, levels, the shock/solution check of
+// the whole run, the final complementarity report) belong to the multi-step control and
+// the simulation output layer, which are not built yet; the run set-up refuses a
+// simulation, so no run reaches them.
+void simulation_results() {}
+
+// The reports only a simulation makes (sizes of the left-hand-side store, convergence of
+// the backsolved variables, the accuracy verdict, a structurally singular matrix, the
+// largest residual ratio, equations not solved accurately): not built yet, as above.
+void simulation_reports() {}
+
+// The temporary file of updated values for the post-simulation job goes, unless the user
+// asked for it or debug switch 167 keeps it.
+void delete_suifil(std::string& errmes) {
+    const values& v = vars();
+    if (!v.suvfi || v.suvfiaskedbyuser || mgdebg::is_on(167)) return;
+    int32_t unit = 0;
+    kvunit("new", unit, errmes);
+    bool openok = false;
+    opflpn(unit, fixed::trim(v.suvfil), "old", "header", openok, errmes);
+    if (openok) {
+        clseq(unit, "delete", errmes);
+        say(m_str::str(" [Deleted temporary SUIFIL \"") + std::string(fixed::trim(v.suvfil)) + "\".]");
+    }
+    kvunit("end", unit, errmes);
+}
+
+void total_cpu(const run_startup::program_run& r, std::string& errmes) {
+    float cpu = 0.0f;
+    kvcpu(cpu, errmes);
+    if (r.model.options.rcpu) say(m_str::str(" [Total CPU is ") + fortran_format::format_real("F12.2", cpu) + " seconds.]");
+}
+
+void compression_advice(std::string& errmes) {
+    const auto& kv = kvbas1_variables::vars();
+    if (!kv.pgknowscputimes || kv.totalcpuforcompressionslu48a <= 150.0f) return;
+    say(m_str::str("\\\\n Total CPU time for compressions in LU48A was about ") +
+        fortran_format::format_real("F12.2", kv.totalcpuforcompressionslu48a) +
+        " seconds.\\\\n  You might like to consider not allowing compressions\\\\n   (though larger values of MMNZ "
+        "may then be needed).");
+    kvmanref::manreftt("kvd5.5.2.1", "[See section 5.2.1 of KVD-5.]", errmes);
+}
+
+// The file report: the run's files kept or deleted.
+void file_report(const run_startup::program_run& r, std::string& errmes) {
+    const run_setup::values& setup = run_setup::vars();
+    end_of_run::run_summary s;
+    s.usoebc = setup.files.usoebc;
+    s.pgdsim = setup.pgdsim;
+    s.pgdoud = setup.doud;
+    s.iscmdf = r.model.options.iscmdf;
+    s.rdtun = setup.files.rdtun;
+    s.rdtop = setup.files.rdtop;
+    s.dolev = setup.dolev;
+    s.nsubto = setup.nsubto;
+    s.numcp = r.model.head.numcp;
+    end_of_run::other_files o;
+    const auto& a = mgbas1::assertions();
+    o.assertfailopen = setup.files.assertfailopen;
+    o.assertfailunit = a.assertfailunit;
+    o.numheadassertfailwritten = a.numheadassertfailwritten;
+    const auto& dump = mgrun1::dump();
+    o.dumpcuvallsteps = dump.dumpcuvallsteps;
+    o.dumpcuvallstepsunit = dump.dumpcuvallstepsunit;
+    o.dspun = setup.files.dspop ? setup.files.dspun : 0;
+    mgcmf(s, o, errmes);
+}
+
+}  // namespace
+
+void postsim_job_start(run_startup::program_run&, run_order::state&) {
+    say("\\\\n ---> Starting the Post-sim Job");
+    free_lhs_store();
+    say("[Deallocated MMNZ memory.]");
+    auto& n = newtrptlog::vars();
+    if (n.rnwterrend) n.rnwtpasend = true;
+}
+
+void postsim_job_end(run_startup::program_run& r, run_order::state&) {
+    say("\\\\n [Finished the Post-sim Job.]\\\\n");
+    delete_suifil(r.errmes);
+}
+
+void end_of_run(run_startup::program_run& r, run_order::state&) {
+    std::string& errmes = r.errmes;
+    if (run_setup::vars().pgdsim) simulation_results();
+    total_cpu(r, errmes);
+    data_files::closing_settings c;
+    c.extif = r.model.head.extif;
+    c.ucshm = r.model.head.ucshm;
+    std::string run_error(70, ' ');
+    mgcdfe(mrmgcom1::vars(), data_files::run_units(), c, run_error);
+    compression_advice(errmes);
+    if (run_setup::vars().pgdsim) simulation_reports();
+    mgerwa(errmes);
+    if (mgdebg::is_on(95)) {
+        float rmbyte = 0.0f;
+        kvhmem("at the end", rmbyte, errmes);
+    }
+    std::string file_error(70, ' ');
+    file_report(r, file_error);
+}
+
+}  // namespace run_end

@@ -1,0 +1,174 @@
+// The reads and formulas of one pass: the settings of the pass, whether its reads and
+// formulas run, the statement plan, the sequencers with the replay of the extra statements
+// at the program's place, and the end of the data phase.
+#include <algorithm>
+#include <span>
+#include <string>
+
+#include "base/clock.h"
+#include "base/fixed_text.h"
+#include "base/fortran_format.h"
+#include "base/kv_callinfo.h"
+#include "base/kv_output.h"
+#include "base/random_numbers.h"
+#include "base/termination.h"
+#include "driver/mgrun1.h"
+#include "driver/run_pass_phases.h"
+#include "driver/statement_dispatch.h"
+#include "files/data_files_close.h"
+#include "files/run_files.h"
+#include "har/sequential_search.h"
+#include "model/mrmgcom1.h"
+#include "model/statement_plan.h"
+#include "sets/set_statement_state.h"
+#include "startup/run_control.h"
+#include "statements/action_timing.h"
+
+namespace run_passes {
+
+namespace {
+
+// Zero entries, echo, random numbers and the file versions of the pass.
+void pass_settings_of_the_pass(const pass_state& ps, const run_order::state& s) {
+    const auto& k = mgrun1::counters();
+    auto& r = pvinc1::run();
+    auto& d = mgrun1::dispatch();
+    std::string errmes(70, ' ');
+    r.kzc = k.kstepa == 1 ? ps.settings.kzc1 : ps.settings.kzc2;
+    d.echo1 = r.prelim || s.postsimjob || ps.settings.echall ||
+              (s.config.pgdsim && k.kstepa == 1 && k.ksinta == 1 && k.kmstsl == 1);
+    // Formulas with random values give the values of the preliminary pass again.
+    const auto& seed = mrmgcom1::vars().origseedvalues;
+    if ((r.prelim || k.fstpas) && seed.size() == formula_random::seed_size) {
+        formula_random::put_seed(std::span<const int32_t, formula_random::seed_size>(seed.data(), seed.size()));
+    }
+    kvsefo(d.echo1, errmes);
+    d.calc1 = k.kstepa == 1 && k.kmstsl == 1;
+    if (!s.postsimjob) {
+        data_files::run_units().rdfsno = k.kstepa <= 1 ? (k.ksint == 1 ? 1 : 8 + k.ksint % 2) : 3 + k.kstepa % 2;
+        data_files::run_units().wrfsno = d.calc1 ? 1 : 0;
+    }
+    kvseha(d.echo1 ? "on" : "off", errmes);
+}
+
+// Every calculation after the first starts from the coefficient values of the first.
+bool reads_run() {
+    const auto& k = mgrun1::counters();
+    return !(k.kstepa == 1 && k.kmstsl > 1);
+}
+
+void statement_plan_of_the_pass(pass_state& ps, const run_order::state& s) {
+    const auto& k = mgrun1::counters();
+    const bool prelim = pvinc1::run().prelim;
+    const bool wanted = prelim || k.fstpas || !ps.planfixed || s.postsimjob;
+    if (s.isextp || !wanted) return;
+    const pass_settings& p = ps.settings;
+    statement_plan::request q;
+    q.doalli = p.doalli;
+    q.axtun = run_files::vars().mgun1.axtun;
+    q.inrtst = fixed::trim(mgrcw2::vars().inrtst) != "n";
+    q.kstep = k.kstep;
+    q.kmstsl = k.kmstsl;
+    q.ksint = k.ksint;
+    q.dowr = p.pgdowr;
+    q.dods = p.pgdods;
+    q.doas = p.pgdoas;
+    q.wtalls = p.wtalls;
+    q.dsalls = p.dsalls;
+    q.pgdsim = s.config.pgdsim;
+    q.doeq = p.pgdoeq;
+    q.numigo = p.numigo;
+    q.dodso = p.dodso;
+    q.dowro = p.dowro;
+    q.doaso = p.doaso;
+    q.alluc1 = k.fstpas && (run_files::vars().slcop || mgrun1::vars().wrcvl);
+    q.numucs = p.numucs;
+    q.slcasc = p.slcasc;
+    q.dolev = p.dolev;
+    q.prelim = prelim;
+    q.dopre = s.config.dopre;
+    q.postsimpass1 = psimmod1::vars().postsimpass1;
+    q.postsimpass2 = psimmod1::vars().postsimpass2;
+    q.postsimpass3 = mgrun1::dispatch().postsimpass3;
+    std::string errmes(70, ' ');
+    mgrftd(q, errmes);
+    // Without Newton's method the plan of the second ordinary pass holds for the rest.
+    if (!prelim && !k.fstpas && !s.config.newton) ps.planfixed = true;
+}
+
+// The statement file stands after its "BCBC" header; timing starts; the ZERODIVIDE values
+// and the per-formula CPU times start afresh.
+void prepare_the_reads(pass_state& ps) {
+    std::string errmes(70, ' ');
+    std::string tempch(4, ' ');
+    posfil(run_files::vars().mgun1.axsun, "BCBC", tempch, errmes);
+    kvcpu(ps.reads_cpu, errmes);
+    kvielaps(ps.reads_year, ps.reads_day, ps.reads_second, errmes);
+    if (mgrun1::vars().rcpueachact) {
+        for (float& t : mrmgcom1::vars().fmcputime.store()) t = 0.0f;
+    }
+    pvinc1::run().zdzval = 0.0f;
+    pvinc1::run().ndzval = 0.0f;
+    ps.lsactp = "1 ";
+    ps.lsacno = 0;
+}
+
+void sequencers_and_replay(const generated_program::description& d, pass_state& ps) {
+    static const kv_callinfo::routine_name block{"read_formula_write"};
+    kv_callinfo::call_frame frame(block);
+    const std::size_t at = std::min(d.replay_after, d.sequencers.size());
+    auto replay = [&ps] {
+        if (!ps.settings.exsuse) return;
+        std::string errmes(70, ' ');
+        replay_extra_statements(run_files::vars().mgun1.exsun, ps, errmes);
+    };
+    for (std::size_t i = 0; i < d.sequencers.size(); ++i) {
+        if (i == at) replay();
+        d.sequencers[i](ps.args);
+    }
+    if (at == d.sequencers.size()) replay();
+}
+
+// Data files closed, timing lines, and the verdict of the range checks.
+void end_of_the_data_phase(const pass_state& ps, const run_order::state& s) {
+    const auto& k = mgrun1::counters();
+    std::string errmes(70, ' ');
+    data_files::closing_settings c;
+    c.extif = ps.settings.extif;
+    c.ucshm = ps.settings.ucshm;
+    c.autacc = s.config.autacc;
+    c.ksint = k.ksint;
+    c.nsint = k.nsint;
+    c.postsimpass1 = psimmod1::vars().postsimpass1;
+    c.isextp = s.isextp;
+    mgcdf('c', mrmgcom1::vars(), data_files::run_units(), c, errmes);
+    if (mgrun1::vars().rcpueachact) mgcpu1act("fm", 0.0, -1, 0, errmes);
+    float now = 0.0f;
+    kvcpu(now, errmes);
+    if (ps.settings.rcpu) {
+        kv_output::kv_to_out('t', 0, "[CPU for reads, formulas etc is ",
+                             fortran_format::format_real("F12.2", now - ps.reads_cpu), " seconds.]");
+        kvrelaps("Elapsed time for reads, formulas etc is:", "", "", "", ps.reads_year, ps.reads_day,
+                 ps.reads_second, errmes);
+    }
+    if (!ps.args.ovok) {
+        kv_output::kv_to_out_1('t', 0,
+                               "\\\\n Values of at least one coefficient are not in the required range.\\\\n (See the "
+                               "earlier message.)");
+        termination::error_stop("REVERI", "E-Coeff out of range", termination::ordinary_error);
+    }
+}
+
+}  // namespace
+
+void reads_and_formulas(const generated_program::description& d, pass_state& ps, const run_order::state& s) {
+    pass_settings_of_the_pass(ps, s);
+    pvinc1::run().docbc = reads_run();
+    if (!pvinc1::run().docbc) return;
+    statement_plan_of_the_pass(ps, s);
+    prepare_the_reads(ps);
+    sequencers_and_replay(d, ps);
+    end_of_the_data_phase(ps, s);
+}
+
+}  // namespace run_passes

@@ -1,0 +1,304 @@
+#include "driver/run_setup.h"
+
+#include <string>
+
+#include "base/fixed_text.h"
+#include "base/kv_output.h"
+#include "base/os_services.h"
+#include "base/termination.h"
+#include "base/termination_types.h"
+#include "closure/subtotal_count.h"
+#include "driver/mgrun1.h"
+#include "driver/statement_dispatch.h"
+#include "driver/run_setup_parts.h"
+#include "extra/extra_statements.h"
+#include "files/data_files.h"
+#include "files/file_checks.h"
+#include "files/run_files.h"
+#include "files/run_new_files.h"
+#include "model/mrmgcom1.h"
+#include "model/run_options.h"
+#include "multistep/mslave.h"
+#include "rwd/display_blocks.h"
+#include "sets/element_store_startup.h"
+#include "startup/mgdebg.h"
+#include "startup/run_control.h"
+#include "startup/start_up.h"
+#include "startup/startup_checks.h"
+#include "startup/temporary_log.h"
+#include "statements/action_timing.h"
+#include "statements/assertion_reports.h"
+#include "stepsolve/lhs_start_sizes.h"
+
+namespace run_setup {
+
+values& vars() {
+    static values v;
+    return v;
+}
+
+namespace {
+
+constexpr std::string_view caller = "REVERI";
+
+void say(const m_str::str& text) { kv_output::kv_to_out_1('t', 0, text); }
+
+std::string n(int64_t value) { return std::to_string(value); }
+
+// A routine that hands back its failure instead of ending the run.
+void stop_on_error(const std::string& errmes) {
+    if (fixed::begins_with(errmes, 'E')) termination::error_stop(caller, fixed::trim(errmes), 15500);
+}
+
+void element_scratch_file(int32_t& el2un, std::string& errmes) {
+    auto& t = mrmgcom1::vars();
+    mgrfe(run_files::vars().mgun1.axtun, t.mmnst, t.numst, t.stelst, t.stadd, t.stszub, el2un, errmes);
+    stop_on_error(errmes);
+    // A scratch file: a run that fails before mgtem has read it back leaves none behind.
+    termination_types::set_file_handle(el2un, "element scratch file", "delete");
+    kvseha("on", errmes);
+}
+
+void extra_statements(const run_startup::program_run& r, values& v, std::string& errmes) {
+    auto& files = run_files::vars();
+    files.mglg1.exsop = false;
+    v.exsuse = false;
+    mgfindscrdir(errmes);
+    if (mgbas1::modes().datamanipminmem && !fixed::is_blank(files.progscratchdir)) {
+        kvmkdir(fixed::trim(files.progscratchdir), errmes);
+    }
+    mgpeac(files.mgun1.exsun, files.mglg1.exsop, v.exsuse, r.model.extra, errmes);
+    auto& t = mrmgcom1::vars();
+    // The map store's used length, when the extra statements placed a subset after the
+    // model's own; an entry never set leaves the length the readers gave it.
+    const int64_t next = t.ssmpst(t.numss + 1);
+    if (next >= 1) pvinc6::vars().nssmp = next - 1;
+    for (int32_t f = r.model.head.numfl + 1; f <= t.numfl; ++f) fixed::assign(t.fludst(f), "n");
+}
+
+void size_report() {
+    const auto& t = mrmgcom1::vars();
+    say(m_str::str("\\\\n [NUMST=") + n(t.numst) + ", MMNST=" + n(t.mmnst) + "]");
+    say(m_str::str(" [NUMSS=") + n(t.numss) + ", MMNSS=" + n(t.mmnss) + "]");
+    say(m_str::str(" [NUMIG=") + n(t.numig) + ", MMNIG=" + n(t.mmnig) + "]");
+    say(m_str::str(" [NUMFL=") + n(t.numfl) + ", MMNFL=" + n(t.mmnfl) + "]");
+    say(m_str::str(" [NUMWR=") + n(t.numwr) + ", MMNWR=" + n(t.mmnwr) + "]");
+    say(m_str::str(" [NUMTR=") + n(t.numtr) + ", MMNTR=" + n(t.mmntr) + "]\\\\n");
+}
+
+// What the run does, from what the program can do and the options chosen.
+void settle_what_the_run_does(run_startup::program_run& r, values& v, std::string& errmes) {
+    const axs_head& h = r.model.head;
+    const program_options::settings& o = r.model.options;
+    const auto& t = mrmgcom1::vars();
+    mgpop_arguments a;
+    a.pgdoeq = h.pgdoeq;
+    a.pgdsim = h.pgdsim;
+    a.pgdoud = h.pgdoud;
+    a.pgdocp = h.pgdocp;
+    a.tneq = o.tneq;
+    a.tnds = o.tnds;
+    a.tnwr = o.tnwr;
+    a.tnsm = o.tnsm;
+    a.tnud = o.tnud;
+    a.tnas = o.tnas;
+    a.ceaa = o.ceaa;
+    a.numds = t.numds;
+    a.numdso = h.numdso;
+    a.ndspg = h.ndspg;
+    a.numwr = t.numwr;
+    a.numwro = h.numwro;
+    a.nwrpg = h.nwrpg;
+    a.numas = h.numas;
+    a.numaso = h.numaso;
+    a.naspg = h.naspg;
+    a.numtr = t.numtr;
+    mgpop(a, errmes);
+    v.pgdoeq = a.pgdoeq;
+    v.pgdsim = a.pgdsim;
+    v.pgdods = a.pgdods;
+    v.pgdowr = a.pgdowr;
+    v.pgdoas = a.pgdoas;
+    v.doud = a.doud;
+    v.echall = a.echall;
+    v.svef = a.svef;
+    v.ndspg = a.ndspg;
+    v.nwrpg = a.nwrpg;
+    v.naspg = a.naspg;
+    pvinc1::run().pgdsim = v.pgdsim;
+    if (v.pgdsim) termination::error_stop(caller, "E-Simulation runs are not available in this program yet", 15500);
+}
+
+void cpu_tables(std::string& errmes) {
+    if (!mgrun1::vars().rcpueachact) return;
+    auto& t = mrmgcom1::vars();
+    auto& a = action_timing::vars();
+    try {
+        t.fmcputime.assign(std::max(1, t.mmnfm), 0.0f);
+        a.vcbscputime.assign(std::max(1, t.mmnvc), 0.0f);
+        a.csudcputime.assign(std::max(1, t.mmncs), 0.0f);
+    } catch (const std::bad_alloc&) {
+        fixed::assign(errmes, "E-Allocation of the CPU tables failed");
+        termination::error_stop(caller, errmes, 24200, 5014);
+    }
+}
+
+void banner(const run_startup::program_run& r) {
+    const std::string plus(50, '+');
+    say(m_str::str("\\\\n") + plus + "\\\\n This program was written by the KORVINE program MIRTA \\\\n as described in "
+        "the Information file\\\\n '" + std::string(fixed::trim(r.model.head.inffil)) + "'");
+    say("\\\\n This run of the MIRTA-generated program");
+}
+
+void what_the_program_can_do(const run_startup::program_run& r, const values& v, std::string& errmes) {
+    const axs_head& h = r.model.head;
+    const bool nacfat = !v.doclos && !r.model.options.wrsvi;
+    mrcdpd(0, h.neqpg, h.tnumce, h.numeq, v.ndspg, v.nwrpg, v.naspg, mrmgcom1::vars().numtr, h.skpsmd, v.pgdsim,
+           nacfat, errmes);
+    say(m_str::str("\\\\n") + std::string(50, '+'));
+}
+
+void display_defaults(const program_options::settings& o) {
+    display_settings& d = display_blocks::vars().settings;
+    d.dspcpn = 1;
+    d.dspcln = 15;
+    d.dspwid = o.dsppw;
+    d.dsplpg = o.dsppl;
+    d.ndec = o.dspdec;
+    d.dspanp = o.dspanp;
+    d.dspoim = o.dspoim;
+    d.d1drow = o.d1drow;
+}
+
+void run_files_of_the_run(run_startup::program_run& r, values& v, std::string& errmes) {
+    run_new_files::settings& f = v.files;
+    f.pgdoeq = v.pgdoeq;
+    f.pgdods = v.pgdods;
+    f.pgdsim = v.pgdsim;
+    f.iscmdf = r.model.options.iscmdf;
+    f.autacc = false;
+    f.isslave = mslave::vars().isslave;
+    f.usenwt = r.model.options.usenwt;
+    f.prognv = r.id.prognv;
+    f.dsppw = r.model.options.dsppw;
+    mgondf(f, errmes);
+    v.pgdoeq = f.pgdoeq;
+    v.svef = v.svef || f.svef;
+    mgrcw2::vars().inrtst = f.inrtst;
+    mgrcw2::vars().udrtst = f.udrtst;
+}
+
+void data_files_of_the_run(run_startup::program_run& r, values& v, std::string& errmes) {
+    auto& t = mrmgcom1::vars();
+    data_files::run_settings s;
+    s.pgdoud = r.model.head.pgdoud;
+    s.doud = v.doud;
+    s.pgdowr = v.pgdowr;
+    s.pgdsim = v.pgdsim;
+    s.usoebc = v.files.usoebc;
+    s.prognv = r.id.prognv;
+    s.extuf = r.model.head.extuf;
+    s.extif = r.model.head.extif;
+    s.ucshm = r.model.head.ucshm;
+    s.anyinu = r.model.head.anyinu;
+    s.suvfi = r.model.options.suvfi;
+    mgoadf(t, data_files::run_units(), s, errmes);
+    mgntds(t, v.files.dspop, mgbas1::vars().dspfil, v.files.ldspf, errmes);
+    auto& sizes = mgstmnz::vars();
+    mgsnz(r.model.options.use48, sizes.stmnz, sizes.stmnz1, sizes.stmnz2, errmes);
+    mgirwa(errmes);
+    if (r.model.head.pgdoeq) {
+        for (int32_t i = 1; i <= t.numvc; ++i) fixed::assign(t.smnd(i), "y");
+    }
+    for (int32_t i = 1; i <= t.numrd; ++i) fixed::assign(t.rdtxor(i), " ");
+}
+
+void end_of_temporary_log(run_startup::program_run& r, std::string& errmes) {
+    kvseha("off", errmes);
+    kvtlg(r.model.options.tlogop, r.model.options.kptlog, errmes);
+    kvseha("on", errmes);
+}
+
+// The settings the loop nest and the passes read.
+void hand_on(const run_startup::program_run& r, values& v, run_order::state& s, run_passes::pass_state& ps) {
+    v.nmstps = 1;
+    v.extrap = false;
+    run_order::configuration& c = s.config;
+    c.pgdsim = v.pgdsim;
+    c.pgdoeq = v.pgdoeq;
+    c.nsint = 1;
+    c.nmstsl = 1;
+    c.extrap = false;
+    c.dopostsimpass1 = v.dopostsimpass1;
+    c.dopostsimpass3 = v.dopostsimpass3;
+    c.extra_updated_pass = false;
+
+    const program_options::settings& o = r.model.options;
+    const axs_head& h = r.model.head;
+    run_passes::pass_settings& p = ps.settings;
+    p.pgdoeq = v.pgdoeq;
+    p.pgdods = v.pgdods;
+    p.pgdowr = v.pgdowr;
+    p.pgdoas = v.pgdoas;
+    p.dodso = h.dodso;
+    p.dowro = h.dowro;
+    p.doaso = h.doaso;
+    p.dsalls = o.dsalls;
+    p.wtalls = o.wtalls;
+    p.echall = v.echall;
+    p.kzc1 = o.kzc1;
+    p.kzc2 = o.kzc2;
+    p.rcpu = o.rcpu;
+    p.dolev = v.dolev;
+    p.doalli = mgdebg::is_on(14);
+    p.numigo = h.numig;
+    p.numucs = r.model.numucs;
+    p.exsuse = v.exsuse;
+    p.slcasc = true;  // coefficient files take every coefficient
+    p.debug240 = mgdebg::debg(240);
+    ps.args.axtun = run_files::vars().mgun1.axtun;
+    ps.args.sertab = o.sertab;
+    ps.args.inrtst = mgrcw2::vars().inrtst;
+    ps.args.udrtst = mgrcw2::vars().udrtst;
+
+    auto& d = mgrun1::dispatch();
+    d.dspun = v.files.dspun;
+    d.rdtun = v.files.rdtun;
+    d.wtmo = o.wtmo;
+    d.neltx = o.neltx;
+    d.pgdowr = v.pgdowr;
+}
+
+}  // namespace
+
+void run_setup(run_startup::program_run& r, run_passes::pass_state& ps, run_order::state& s) {
+    values& v = vars();
+    std::string& errmes = r.errmes;
+    const program_options::settings& o = r.model.options;
+    int32_t el2un = 0;
+    element_scratch_file(el2un, errmes);
+    if (o.iscmdf) extra_statements(r, v, errmes);
+    if (mgdebg::is_on(81)) size_report();
+    auto& t = mrmgcom1::vars();
+    mgtem(t.mmnst, t.numst, t.stelst, t.stadd, t.stszub, el2un, errmes);
+    settle_what_the_run_does(r, v, errmes);
+    for (int32_t i = 1; i <= t.numst; ++i) t.stelstorig(i) = t.stelst(i);
+    mgmels(t.mmnst, t.numst, t.stelst, errmes);
+    // Closure, shock and final-level statements are looked for only in a simulation.
+    v.doclos = v.doshck = v.isfnlv = false;
+    mgcsbt(o.iscmdf, v.pgdsim, v.nsubto, errmes);
+    v.nsubtoac = v.nsubto;
+    cpu_tables(errmes);
+    banner(r);
+    what_the_program_can_do(r, v, errmes);
+    display_defaults(o);
+    run_files_of_the_run(r, v, errmes);
+    postsim_part(r, v);
+    master_setup();
+    levels_and_newton(r, v);
+    data_files_of_the_run(r, v, errmes);
+    end_of_temporary_log(r, errmes);
+    hand_on(r, v, s, ps);
+}
+
+}  // namespace run_setup

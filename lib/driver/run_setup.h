@@ -1,0 +1,57 @@
+// The run set-up before the first subinterval: the element scratch file, the Command
+// file's extra statements, what the run does, the run's files, the post-simulation part,
+// the master set-up, the checks that the options fit together, the data files and the end
+// of the temporary log.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "driver/run_order.h"
+#include "driver/run_pass_phases.h"
+#include "driver/run_startup_program.h"
+#include "files/run_new_files.h"
+
+namespace run_setup {
+
+// What the set-up settles for the loop nest and the end of the run.
+struct values {
+    bool exsuse = false;  // the Command file has extra statements; the EXS file is written
+    bool doclos = false;  // closure statements on the Command file
+    bool doshck = false;  // shock statements
+    bool isfnlv = false;  // final-level statements
+    int32_t nsubto = 0;   // subtotal statements
+    int32_t nsubtoac = 0; // subtotals actually computed
+    bool pgdoeq = false;  // the run builds equations
+    bool pgdsim = false;  // the run simulates
+    bool pgdods = false;  // displays are done
+    bool pgdowr = false;  // writes are done
+    bool pgdoas = false;  // assertions are checked
+    bool doud = false;    // final updates are done
+    bool echall = false;  // all activity is echoed
+    bool svef = false;    // a new Equations file is saved
+    int32_t ndspg = 0;    // DISPLAYs, WRITEs and ASSERTIONs the program does
+    int32_t nwrpg = 0;
+    int32_t naspg = 0;
+    run_new_files::settings files;  // the run's own files and the settings read with them
+    bool pgdopostsim = false;  // the model has post-simulation statements that this run can do
+    bool dopostsim = false;    // the post-simulation part runs
+    bool dopostsimpass1 = false;
+    bool dopostsimpass2 = false;
+    bool dopostsimpass3 = false;
+    bool dolev = true;    // levels results
+    bool delnewtavailable = false;  // the model has the Newton error variable ...
+    int32_t delnewtpos = -1;        // ... at this variable number
+    int32_t nmstps = 1;   // multi-step calculations of a subinterval, with the combination one
+    bool extrap = false;
+    void reset() { *this = values(); }
+};
+
+values& vars();
+
+// The set-up itself; fills the loop configuration of s and the settings of the passes. A
+// run that would simulate is refused: the simulation phases are not available in this
+// program yet.
+void run_setup(run_startup::program_run& r, run_passes::pass_state& ps, run_order::state& s);
+
+}  // namespace run_setup

@@ -1,0 +1,102 @@
+// The branches that only a simulation takes are not here: the set-up has refused a
+// simulation before these steps run.
+#include "base/char_helpers.h"
+#include "base/fixed_text.h"
+#include "base/kv_output.h"
+#include "base/termination.h"
+#include "closure/closure_analysis.h"
+#include "driver/run_setup_parts.h"
+#include "manual/kvmanref.h"
+#include "model/mrmgcom1.h"
+#include "multistep/mslave.h"
+#include "multistep/newton_reports.h"
+
+namespace run_setup {
+
+namespace {
+
+void say(const m_str::str& text) { kv_output::kv_to_out_1('t', 0, text); }
+
+bool has_postsim_statements() {
+    const auto& t = mrmgcom1::vars();
+    for (int32_t ig = 1; ig <= t.numig; ++ig)
+        if (t.igpostsim(ig) == "y") return true;
+    return false;
+}
+
+std::string lower(std::string_view text) {
+    std::string s(fixed::trim(text));
+    std::string errmes(70, ' ');
+    mrtrcs(s, "lower", errmes);
+    return s;
+}
+
+// Position of the Newton error variable among the model's variables, 0 when absent.
+int32_t newton_variable() {
+    const auto& t = mrmgcom1::vars();
+    for (int32_t i = 1; i <= t.numvc; ++i)
+        if (lower(t.vcnam(i)) == "$del_newton") return i;
+    return 0;
+}
+
+}  // namespace
+
+void postsim_part(const run_startup::program_run& r, values& v) {
+    v.pgdopostsim = has_postsim_statements();
+    if (v.pgdopostsim) {
+        if (!r.model.head.pgdsim) {
+            say("\\\\n %%WARNING. \\\\n    There are no EQUATIONs or UPDATEs so the postsim\\\\n     statements will be "
+                "ignored.");
+            termination::kvwrn("in", 1, "W-Postsim actions will be ignored (no Eq etc)");
+        } else {
+            say("\\\\n %%WARNING. \\\\n    Are not doing a simulation so the postsim\\\\n     statements will be "
+                "ignored.");
+            termination::kvwrn("in", 1, "W-Postsim actions will be ignored (not doing sim)");
+        }
+        v.pgdopostsim = false;
+    }
+    v.dopostsim = v.pgdopostsim && !mgclospluszeros::vars().solnisclosurepluszeros &&
+                  !mganalpolclosure::vars().analysepolclosure;
+    bool nopostsimprocessing = r.model.options.nopostsimprocessing;
+    if (r.words.nopostsimprocessing) {
+        say("[Postsim processing suppressed (from command line)]");
+        nopostsimprocessing = true;
+    }
+    if (nopostsimprocessing) {
+        v.dopostsim = false;
+    } else if (v.dopostsim) {
+        v.dopostsimpass1 = v.dopostsimpass2 = v.dopostsimpass3 = true;
+    }
+}
+
+void master_setup() {
+    auto& s = mslave::vars();
+    if (!s.ismaster) return;
+    say("\\\\n %% INFORMATION. Ignoring servants statement in Command file since are not doing a simulation.  [Will "
+        "not be a master.]");
+    s.ismaster = false;
+}
+
+void levels_and_newton(run_startup::program_run& r, values& v) {
+    v.dolev = false;
+    r.model.head.pgdocp = false;
+    v.delnewtavailable = false;
+    v.delnewtpos = -1;
+    const int32_t position = r.model.head.pgdoeq ? newton_variable() : 0;
+    if (position == 0) {
+        if (r.model.options.usenwt) {
+            say("\\\\n %% The Newton variable \"$del_Newton\" is not in the model.\\\\n   Did you use option NWT "
+                "when you ran MIRTA?");
+            kvmanref::manreftt("kvd3.7.5", "[See section 7.5 of REZ-3.]", r.errmes);
+            termination::error_stop("REVERI", "E-Newton variable not found", 15500);
+        }
+        auto& n = newtrptlog::vars();
+        n.rnwterrinit = n.rnwterrsubint = n.rnwterrend = n.rnwterrall = false;
+        return;
+    }
+    v.delnewtavailable = true;
+    v.delnewtpos = position;
+    if (newtrptlog::vars().rnwterrend) v.dopostsimpass1 = true;
+}
+
+}  // namespace run_setup

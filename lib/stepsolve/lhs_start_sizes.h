@@ -1,0 +1,23 @@
+// Starting sizes of the arrays of the LU factorisation given on the Command file
+// ("start with MMNZ = n ;", "MMNZ1", "MMNZ2"), read once at run set-up (mgsnz). Least form:
+// the statements are read and kept; the factorisation that uses them is not built.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace mgstmnz {
+
+// 0: not given.
+struct block {
+    int32_t stmnz = 0;
+    int32_t stmnz1 = 0;
+    int32_t stmnz2 = 0;
+    void reset() { *this = block(); }
+};
+
+block& vars();
+
+}  // namespace mgstmnz
+
+void mgsnz(bool use48, int32_t& stmnz, int32_t& stmnz1, int32_t& stmnz2, std::string& errmes);
