@@ -273,6 +273,9 @@ void assert_fail_file(run_new_files::settings& s, std::string_view rdtname, std:
     opflpn(a.assertfailunit, fixed::trim(a.assertfailfilename), "new", "header", openok, errmes);
     if (!openok) stop("E-Unable to open Assert Fail file", errmes);
     s.assertfailopen = true;
+    // Like the end of a good run, a failed run leaves the file behind only when it holds
+    // values (the first header written to it keeps it).
+    termination_types::set_file_handle(a.assertfailunit, "Assert Fail file", "delete");
 }
 
 // Debug switch 248: the values of every coefficient at every step.

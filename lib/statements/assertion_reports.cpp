@@ -5,7 +5,9 @@
 #include "base/element_names.h"
 #include "base/fortran_format.h"
 #include "base/kv_callinfo.h"
+#include "base/termination_types.h"
 #include "driver/program_hooks.h"
+#include "files/units.h"
 #include "model/string_store.h"
 #include "statements/aritherror.h"
 #include "statements/statement_text.h"
@@ -21,6 +23,9 @@ bool next_assert_fail_header(std::string& header) {
     auto& s = assertions();
     if (s.numheadassertfailwritten >= 9999) return false;
     ++s.numheadassertfailwritten;
+    if (s.numheadassertfailwritten == 1 && units::is_open(s.assertfailunit)) {
+        termination_types::set_file_handle(s.assertfailunit, "Assert Fail file", "keep");
+    }
     header = fortran_format::format_int("I4.4", s.numheadassertfailwritten);
     return true;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver/run_order.h"
+#include "driver/simulation_configuration.h"
 
 namespace {
 
@@ -41,17 +42,6 @@ struct tracer {
     }
 };
 
-run_order::configuration simulation(int32_t nsint, int32_t nmstsl, std::array<int32_t, 3> steps,
-                                    const std::string& method, bool extrap) {
-    run_order::configuration c;
-    c.pgdsim = c.pgdoeq = true;
-    c.nsint = nsint;
-    c.nmstsl = nmstsl;
-    c.mstsl = steps;
-    c.method = method;
-    c.extrap = extrap;
-    return c;
-}
 
 class run_order_test : public ::testing::Test {
 protected:

@@ -16,6 +16,7 @@
 #include "base/random_numbers.h"
 #include "driver/program_hooks.h"
 #include "driver/run_pass_phases.h"
+#include "driver/simulation_configuration.h"
 #include "driver/statement_dispatch.h"
 #include "files/run_files.h"
 #include "files/units.h"
@@ -79,17 +80,6 @@ void planned(generated_program::sequencer_args&) {
     letter = "x";
 }
 
-run_order::configuration simulation(int32_t nsint, int32_t nmstsl, std::array<int32_t, 3> steps, const char* method,
-                                    bool extrap) {
-    run_order::configuration c;
-    c.pgdsim = c.pgdoeq = true;
-    c.nsint = nsint;
-    c.nmstsl = nmstsl;
-    c.mstsl = steps;
-    c.method = method;
-    c.extrap = extrap;
-    return c;
-}
 
 class run_passes_test : public run_state::dir_test {
 protected:

@@ -88,49 +88,8 @@ struct database {
     }
 };
 
-// One header as the independent reader dumps it.
-struct dumped {
-    std::string head;    // "header NAME layout=.. type=.. storage=.. dims=.."
-    strings details;     // longname, coefficient and set lines
-    strings values;
-    std::vector<float> reals() const {
-        std::vector<float> out;
-        for (const auto& v : values) {
-            out.push_back(std::bit_cast<float>(static_cast<uint32_t>(std::stoul(v, nullptr, 16))));
-        }
-        return out;
-    }
-    strings texts() const {
-        strings out;
-        for (std::string v : values) {
-            v = v.substr(1, v.size() - 2);
-            out.push_back(v.erase(v.find_last_not_of(' ') + 1));
-        }
-        return out;
-    }
-    bool has(const std::string& detail) const {
-        return std::find(details.begin(), details.end(), detail) != details.end();
-    }
-};
-
-std::map<std::string, dumped> headers_of(const std::string& dir, const std::string& file) {
-    std::map<std::string, dumped> out;
-    dumped* h = nullptr;
-    for (const auto& line : har_test::oracle_dump_lines(dir, file)) {
-        if (line.rfind("header ", 0) == 0) {
-            const std::string name = line.substr(7, line.find(' ', 7) - 7);
-            h = &out[name];
-            h->head = line;
-        } else if (h && line.rfind("values", 0) == 0) {
-            std::istringstream in(line.substr(6));
-            std::string v;
-            while (in >> v) h->values.push_back(v);
-        } else if (h) {
-            h->details.push_back(line);
-        }
-    }
-    return out;
-}
+using har_test::dumped;
+using har_test::headers_of;
 
 // Names of the product of sets named n1 and n2 (first factor fastest): the two names joined
 // by "_" when they fit 12 characters, else a factor set's names coded as its initial and
@@ -429,6 +388,7 @@ TEST(test_model_refusals, end_with_status_1_and_no_output) {
         EXPECT_TRUE(contains(r.out, "(The program terminated with an error.)")) << r.out << r.err;
         for (const auto& m : c.messages) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
         EXPECT_FALSE(fs::exists(fresh.file("output.har"))) << r.out;
+        EXPECT_FALSE(fs::exists(fresh.file("run-assert-arith-fail.har"))) << r.out;
     }
 }
 

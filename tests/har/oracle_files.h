@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,51 @@ inline std::string oracle_dump(const std::string& dir, const std::string& file) 
 
 inline std::vector<std::string> oracle_dump_lines(const std::string& dir, const std::string& file) {
     return test_support::lines_of(oracle_dump(dir, file));
+}
+
+// One header as the independent reader dumps it.
+struct dumped {
+    std::string head;                  // "header NAME layout=.. type=.. storage=.. dims=.."
+    std::vector<std::string> details;  // longname, coefficient and set lines
+    std::vector<std::string> values;
+    std::vector<float> reals() const {
+        std::vector<float> out;
+        for (const auto& v : values) {
+            out.push_back(std::bit_cast<float>(static_cast<uint32_t>(std::stoul(v, nullptr, 16))));
+        }
+        return out;
+    }
+    std::vector<std::string> texts() const {
+        std::vector<std::string> out;
+        for (std::string v : values) {
+            v = v.substr(1, v.size() - 2);
+            out.push_back(v.erase(v.find_last_not_of(' ') + 1));
+        }
+        return out;
+    }
+    bool has(const std::string& detail) const {
+        return std::find(details.begin(), details.end(), detail) != details.end();
+    }
+};
+
+// Every header of dir/file by name, as the independent reader sees it.
+inline std::map<std::string, dumped> headers_of(const std::string& dir, const std::string& file) {
+    std::map<std::string, dumped> out;
+    dumped* h = nullptr;
+    for (const auto& line : oracle_dump_lines(dir, file)) {
+        if (line.rfind("header ", 0) == 0) {
+            const std::string name = line.substr(7, line.find(' ', 7) - 7);
+            h = &out[name];
+            h->head = line;
+        } else if (h && line.rfind("values", 0) == 0) {
+            std::istringstream in(line.substr(6));
+            std::string v;
+            while (in >> v) h->values.push_back(v);
+        } else if (h) {
+            h->details.push_back(line);
+        }
+    }
+    return out;
 }
 
 // A real value as the oracle writes and dumps it: the hexadecimal bit pattern.

@@ -78,45 +78,8 @@ struct database {
     }
 };
 
-// One header as the independent reader dumps it.
-struct dumped {
-    std::string head;
-    strings details;
-    strings values;
-    std::vector<float> reals() const {
-        std::vector<float> out;
-        for (const auto& v : values) out.push_back(std::bit_cast<float>(static_cast<uint32_t>(std::stoul(v, nullptr, 16))));
-        return out;
-    }
-    strings texts() const {
-        strings out;
-        for (std::string v : values) {
-            v = v.substr(1, v.size() - 2);
-            out.push_back(v.erase(v.find_last_not_of(' ') + 1));
-        }
-        return out;
-    }
-    bool has(const std::string& detail) const { return std::find(details.begin(), details.end(), detail) != details.end(); }
-};
-
-std::map<std::string, dumped> headers_of(const std::string& dir, const std::string& file) {
-    std::map<std::string, dumped> out;
-    dumped* h = nullptr;
-    for (const auto& line : har_test::oracle_dump_lines(dir, file)) {
-        if (line.rfind("header ", 0) == 0) {
-            const std::string name = line.substr(7, line.find(' ', 7) - 7);
-            h = &out[name];
-            h->head = line;
-        } else if (h && line.rfind("values", 0) == 0) {
-            std::istringstream in(line.substr(6));
-            std::string v;
-            while (in >> v) h->values.push_back(v);
-        } else if (h) {
-            h->details.push_back(line);
-        }
-    }
-    return out;
-}
+using har_test::dumped;
+using har_test::headers_of;
 
 // What each written header must hold: its coefficient, its sets (name and elements, first
 // index first) and its values, worked out from the sets and the formulas. Integer headers
@@ -254,7 +217,8 @@ TEST_F(ormapar_run, maps_each_region_to_the_aggregate_at_its_position) {
     EXPECT_EQ(h["RFLX"].reals(), std::vector<float>(6, 10.0f));
 }
 
-// Bad inputs: the run ends with status 1, the message, and no parameter file.
+// Bad inputs: the run ends with status 1, the message, no parameter file and no empty
+// Assert Fail file.
 TEST_F(ormapar_run, refuses_bad_inputs_and_leaves_no_parameter_file) {
     struct bad_case {
         const char* what;
@@ -284,6 +248,7 @@ TEST_F(ormapar_run, refuses_bad_inputs_and_leaves_no_parameter_file) {
         EXPECT_TRUE(contains(r.out, c.message)) << r.out;
         EXPECT_TRUE(contains(r.out, "(The program terminated with an error.)")) << r.out;
         EXPECT_FALSE(output_exists());
+        EXPECT_FALSE(fs::exists(dir.file("run-assert-arith-fail.har")));
     }
 }
 
