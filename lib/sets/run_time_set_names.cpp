@@ -174,7 +174,8 @@ void file_names(const set_naming& s, std::string& errmes) {
     std::vector<std::string> work(static_cast<std::size_t>(std::max(s.n1, 1)), std::string(260, ' '));
     int32_t nread = 0, chl = 0;
     std::string lname(70, ' ');
-    getcvn(data_files::run_units().rdun, s.elhd, work, s.n1, 1, nread, chl, lname, errmes);
+    // A header of no names gives an empty set; there is nothing to read from it.
+    if (s.n1 > 0) getcvn(data_files::run_units().rdun, s.elhd, work, s.n1, 1, nread, chl, lname, errmes);
     if (nread != s.n1) return user_error("nread /= n1");
     std::string shortname(12, ' '), longname(40, ' ');
     for (int32_t k = 1; k <= s.n1; ++k) {

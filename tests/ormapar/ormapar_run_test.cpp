@@ -235,6 +235,9 @@ TEST_F(ormapar_run, refuses_bad_inputs_and_leaves_no_parameter_file) {
          "There is at least one error in your Command file."},
         {"endowment types the storage cannot hold", good_cmf,
          [](database& d) { d.sets["H10"] = {"mobile", "sluggish"}; }, "E-Set size does not fit the program's storage"},
+        // ENDOWFLAG's second formula sets the first endowment type of every endowment.
+        {"no endowment types", good_cmf, [](database& d) { d.sets["H10"] = {}; },
+         "E-Set size does not fit the program's storage"},
         {"fewer aggregated regions than regions", good_cmf,
          [](database& d) { d.sets["H11"] = {"usa", "eu"}; }, "The value 3 in position 3 of set mapping 'MAPB'"},
     };
