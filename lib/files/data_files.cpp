@@ -116,6 +116,21 @@ void replace_cmf(std::string& name, std::string& errmes) {
     kvreps("cmf", !root.empty(), root, name, errmes);
 }
 
+bool name_file_version(mrmgcom1::variables& t, int32_t f, int32_t slot, int32_t number, int32_t skip, int32_t& at,
+                       std::string_view version, std::string_view error, std::string& errmes) {
+    if (!fixed::is_blank(afn(t, f, slot))) {
+        cmsep("sm", number, at, kvcm::vars().store, errmes);
+        kv_output::kv_to_out('t', 0, R"(\\n %% Name of )", version, " version of file '", fixed::trim(t.fllnam(f)),
+                             R"('\\n  has been specified twice on the Command file.)");
+        stop(error, termination::ordinary_error, errmes);
+        return false;
+    }
+    std::string value = statement_word(number, skip, 512, at, errmes);
+    replace_cmf(value, errmes);
+    fixed::assign(afn(t, f, slot), value);
+    return true;
+}
+
 bool is_updated(const mrmgcom1::variables& t, int32_t f) {
     return t.fludst(f)[0] == 'y' || fixed::trim(t.fltyp(f)) == "wuv";
 }
@@ -158,16 +173,10 @@ void read_file_statements(mrmgcom1::variables& t, std::string& errmes) {
         int32_t at = 0;
         const int32_t f = data_files::statement_file(t, number, 1, at, errmes);
         if (f == 0) return;
-        if (!fixed::is_blank(afn(t, f, 1))) {
-            cmsep("sm", number, at, store, errmes);
-            kv_output::kv_to_out('t', 0, R"(\\n %% Name of original version of file ')", trimmed(t.fllnam(f)),
-                                 R"('\\n  has been specified twice on the Command file.)");
-            stop("E-Original file name specified twice", termination::ordinary_error, errmes);
+        if (!data_files::name_file_version(t, f, 1, number, 3, at, "original", "E-Original file name specified twice",
+                                           errmes)) {
             return;
         }
-        std::string value = data_files::statement_word(number, 3, 512, at, errmes);
-        data_files::replace_cmf(value, errmes);
-        fixed::assign(afn(t, f, 1), value);
         if (fixed::trim(t.fltyp(f)) == "wuv") {
             const std::string ln = trimmed(t.fllnam(f));
             kv_output::kv_to_out('t', 0, R"(\\n %% For information only. Logical file ')", ln,

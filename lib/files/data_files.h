@@ -95,6 +95,11 @@ int32_t statement_file(const mrmgcom1::variables& t, int32_t number, int32_t ski
 std::string statement_word(int32_t number, int32_t skip, std::size_t width, int32_t& at, std::string& errmes);
 // "<cmf>" in name replaced by the Command-file root.
 void replace_cmf(std::string& name, std::string& errmes);
+// The actual name of logical file f in `slot`, from word skip + 1 of statement `number`
+// ("<cmf>" replaced). A slot named before stops the run with the lines naming the `version`
+// ("original", "intermediate") and `error`; false then.
+bool name_file_version(mrmgcom1::variables& t, int32_t f, int32_t slot, int32_t number, int32_t skip, int32_t& at,
+                       std::string_view version, std::string_view error, std::string& errmes);
 // Data read from logical file f are updated.
 bool is_updated(const mrmgcom1::variables& t, int32_t f);
 // Ends the run from mgoadf with `text`.

@@ -50,16 +50,10 @@ void read_intermediate_statements(mrmgcom1::variables& t, std::string& errmes) {
         int32_t at = 0;
         const int32_t f = data_files::statement_file(t, number, 2, at, errmes);
         if (f == 0) return;
-        if (!fixed::is_blank(afn(t, f, 3))) {
-            cmsep("sm", number, at, store, errmes);
-            kv_output::kv_to_out('t', 0, R"(\\n %% Name of intermediate version of file ')", trimmed(t.fllnam(f)),
-                                 R"('\\n  has been specified twice on the Command file.)");
-            stop("E-Intermediate file name specified twice", termination::ordinary_error, errmes);
+        if (!data_files::name_file_version(t, f, 3, number, 4, at, "intermediate",
+                                           "E-Intermediate file name specified twice", errmes)) {
             return;
         }
-        std::string value = data_files::statement_word(number, 4, 512, at, errmes);
-        data_files::replace_cmf(value, errmes);
-        fixed::assign(afn(t, f, 3), value);
     }
 }
 

@@ -79,16 +79,10 @@ void mgiss(int32_t igno, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MGISS"};
     kv_callinfo::call_frame frame(name);
     auto& m = mrmgcom1::vars();
-    if (m.igtp(igno) != "ss") {
-        termination::error_stop("MGISS", "E-Expect subset", termination::internal_error);
-        return;
-    }
-    if (!subset_statements::due_now(igno)) return;
-    subset_statements::mark_done(igno);
-    const int32_t ssno = m.igtbn(igno);
+    const int32_t ssno = subset_statements::begin(igno, "MGISS");
+    if (ssno == 0) return;
     const int32_t small = m.ssltsn(ssno);
     const int32_t big = m.ssbgsn(ssno);
-    subset_statements::echo(small, big);
     const std::string& code = m.stelstorig(small);
     if (code == "=" || code == "f")
         check_by_names(ssno, small, big);

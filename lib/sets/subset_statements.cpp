@@ -40,6 +40,18 @@ void mark_done(int32_t igno) {
     kv_dict_str_int::dict_str_int_set(mapping_methods::mapping_checked(), m_str::str(std::to_string(igno)), 1);
 }
 
+void echo(int32_t small, int32_t big) {
+    const auto& m = mrmgcom1::vars();
+    const std::string s(fixed::trim(m.stnam(small)));
+    const std::string b(fixed::trim(m.stnam(big)));
+    kv_output::kv_to_out('t', 0, "'", s, "' as a subset of '", b, "'");
+}
+
+namespace {
+
+// Due in this pass (the pass facts of set_statement::vars()): in the preliminary pass (or the
+// first pass of a run without one); post-simulation statements in the second post-simulation
+// pass.
 bool due_now(int32_t igno) {
     const auto& s = set_statement::vars();
     const std::string& ps = mrmgcom1::vars().igpostsim(igno);
@@ -48,11 +60,19 @@ bool due_now(int32_t igno) {
     return true;
 }
 
-void echo(int32_t small, int32_t big) {
+}  // namespace
+
+int32_t begin(int32_t igno, std::string_view caller) {
     const auto& m = mrmgcom1::vars();
-    const std::string s(fixed::trim(m.stnam(small)));
-    const std::string b(fixed::trim(m.stnam(big)));
-    kv_output::kv_to_out('t', 0, "'", s, "' as a subset of '", b, "'");
+    if (m.igtp(igno) != "ss") {
+        termination::error_stop(caller, "E-Expect subset", termination::internal_error);
+        return 0;
+    }
+    if (!due_now(igno)) return 0;
+    mark_done(igno);
+    const int32_t ssno = m.igtbn(igno);
+    echo(m.ssltsn(ssno), m.ssbgsn(ssno));
+    return ssno;
 }
 
 }  // namespace subset_statements
@@ -160,17 +180,11 @@ void mgniss(int32_t igno, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MGNISS"};
     kv_callinfo::call_frame frame(name);
     auto& m = mrmgcom1::vars();
-    if (m.igtp(igno) != "ss") {
-        termination::error_stop("MGNISS", "E-Expect subset", termination::internal_error);
-        return;
-    }
-    if (!subset_statements::due_now(igno)) return;
-    subset_statements::mark_done(igno);
-    const int32_t ssno = m.igtbn(igno);
+    const int32_t ssno = subset_statements::begin(igno, "MGNISS");
+    if (ssno == 0) return;
     const int32_t small = m.ssltsn(ssno);
     const int32_t big = m.ssbgsn(ssno);
     const std::string& kind = m.sstp(ssno);
-    subset_statements::echo(small, big);
     mgniss2(ssno, errmes);
     // A chain between sets with known names is checked by the names themselves.
     const bool names_known = m.stelst(small) == "k" && m.stelst(big) == "k" && !mgdebg::is_on(243);

@@ -13,12 +13,14 @@ namespace subset_statements {
 bool done_before(int32_t igno);
 void mark_done(int32_t igno);
 
-// Whether SUBSET statement igno is due in this pass (the pass facts of set_statement::vars()): in the preliminary pass (or the first
-// pass of a run without one); post-simulation statements in the second post-simulation pass.
-bool due_now(int32_t igno);
-
 // The line that names the small and the big set of a statement being carried out.
 void echo(int32_t small, int32_t big);
+
+// The opening both kinds of SUBSET statement share, inside the caller's call frame: the
+// statement must be a SUBSET ("E-Expect subset" otherwise); when it is due in this pass it is
+// marked done and its two sets named on the terminal. Its subset number, or 0 when it does
+// nothing now.
+int32_t begin(int32_t igno, std::string_view caller);
 
 // Names compare over their 12 characters, trailing blanks and letter case ignored.
 std::string element_key(std::string_view name);
