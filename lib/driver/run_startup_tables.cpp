@@ -97,30 +97,7 @@ void allocate_tables(const model_start& m, std::string& errmes) {
     pvinc1::allbvs(h.pgdsim ? at_least_1(h.xbvcsn) : 1, errmes);
     pvcomp::mgalcp("p", at_least_1(h.numcp), errmes);
 
-    // The counts the table readers fill up to.
-    v.numig = h.numig;
-    v.tcsrig = h.tcsrig;
-    v.numfm = h.numfm;
-    v.numcs = h.numcs;
-    v.ncsstn = h.ncsstn;
-    v.numst = h.numst;
-    v.numss = h.numss;
-    v.numfl = h.numfl;
-    v.numrd = h.numrd;
-    v.numwr = h.numwr;
-    v.numds = h.numds;
-    v.numtr = h.numtr;
-    v.numvc = h.numvc;
-    v.nvcstn = h.nvcstn;
-    v.tcsmvc = h.tcsmvc;
-    v.numeq = h.numeq;
-    v.neqstn = h.neqstn;
-    v.topeqoccinfo = h.topeqoccinfo;
-    v.topvcoccinfo = h.topvcoccinfo;
-    pvinc1::vars().numcvc = h.numcvc;
-    pvinc1::vars().numbvc = h.numbvc;
-    pvinc5::vars().numin = h.numin;
-    pvcomp::vars().numcp = h.numcp;
+    set_table_counts(h);
 }
 
 // "When MIRTA was run, KVDIR=" with the package directory recorded at generation.

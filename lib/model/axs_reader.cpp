@@ -14,6 +14,9 @@
 #include "base/termination.h"
 #include "files/units.h"
 #include "har/sequential_search.h"
+#include "model/axt_reader_stores.h"
+#include "model/condensation_tables.h"
+#include "model/mrmgcom1.h"
 
 namespace {
 
@@ -159,4 +162,31 @@ void mgraxs(int32_t axsun, int32_t rqvno, axs_head& h, std::string& errmes) {
     h.dowro = h.pgdowr;
     h.doaso = h.pgdoas;
     h.naspg = h.numas;
+}
+
+void set_table_counts(const axs_head& h) {
+    auto& v = mrmgcom1::vars();
+    v.numig = h.numig;
+    v.tcsrig = h.tcsrig;
+    v.numfm = h.numfm;
+    v.numcs = h.numcs;
+    v.ncsstn = h.ncsstn;
+    v.numst = h.numst;
+    v.numss = h.numss;
+    v.numfl = h.numfl;
+    v.numrd = h.numrd;
+    v.numwr = h.numwr;
+    v.numds = h.numds;
+    v.numtr = h.numtr;
+    v.numvc = h.numvc;
+    v.nvcstn = h.nvcstn;
+    v.tcsmvc = h.tcsmvc;
+    v.numeq = h.numeq;
+    v.neqstn = h.neqstn;
+    v.topeqoccinfo = h.topeqoccinfo;
+    v.topvcoccinfo = h.topvcoccinfo;
+    pvinc1::vars().numcvc = h.numcvc;
+    pvinc1::vars().numbvc = h.numbvc;
+    pvinc5::vars().numin = h.numin;
+    pvcomp::vars().numcp = h.numcp;
 }

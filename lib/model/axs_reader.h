@@ -113,3 +113,6 @@ struct axs_head {
 // marker, a short, damaged or missing record or a negative count ends the run; on return
 // the file stands after the last record of the "BPNF" block.
 void mgraxs(int32_t axsun, int32_t rqvno, axs_head& head, std::string& errmes);
+
+// The counts of the model tables that the table readers fill up to, from the head.
+void set_table_counts(const axs_head& h);

@@ -34,11 +34,6 @@ void user_error(std::string_view text) { termination::error_stop("MGST", text, t
 void say(const std::string& text) { kv_output::kv_to_out_1('t', 0, m_str::str(text)); }
 
 std::string trimmed(std::string_view s) { return std::string(fixed::trim(s)); }
-std::string padded(std::string_view s, std::size_t n) {
-    std::string out(n, ' ');
-    fixed::assign(out, s);
-    return out;
-}
 
 // The element-name store holds at least minsiz positions.
 void grow_store(int64_t minsiz, std::string& errmes) {
@@ -100,14 +95,14 @@ void intertemporal_names(const set_naming& s, std::string& errmes) {
     const int32_t elpos = t.stadd(s.setno);
     grow_store(elpos + n - 1, errmes);
     if (!set_statement::vars().runtsz) n = std::min<int64_t>(n, s.szub0);
-    const std::string stem = padded(s.istem, static_cast<std::size_t>(len));
+    const std::string stem = fixed::make(s.istem, static_cast<std::size_t>(len));
     for (int64_t k = 1; k <= n; ++k) {
         const std::string index = std::to_string(s.start + k - 1);
         const std::string name = brackets ? stem + "[" + index + "]" : stem + index;
         const int64_t p = elpos + k - 1;
         if (p > el.mmel) return internal("mmel < elpos+i");
-        el.stel(p) = padded(name, 12);
-        el.longstel(p) = padded(el.stel(p), 40);
+        el.stel(p) = fixed::make(name, 12);
+        el.longstel(p) = fixed::make(el.stel(p), 40);
     }
 }
 
@@ -216,7 +211,7 @@ void expression_names(const set_naming& s) {
 std::string without_first(const std::string& name, char c) {
     const std::size_t at = name.find(c);
     if (at == std::string::npos) return name;
-    return padded(name.substr(0, at) + name.substr(at + 1), 12);
+    return fixed::make(name.substr(0, at) + name.substr(at + 1), 12);
 }
 
 void equal_names(const set_naming& s, std::string& errmes) {
@@ -247,8 +242,8 @@ void product_names(const set_naming& s, std::string& errmes) {
     else if (r.probsetno == 2) which = "second";
     else return internal("E-Unexpected ProbSetNo");
     say(" Unable to assign names for elements of Set product." + std::string(nl) +
-        " [Problem occurs with elements \"" + padded(r.origprobelt1, 12) + "\" (number " +
-        std::to_string(r.prben1) + ") and" + std::string(nl) + "   \"" + padded(r.origprobelt2, 12) +
+        " [Problem occurs with elements \"" + fixed::make(r.origprobelt1, 12) + "\" (number " +
+        std::to_string(r.prben1) + ") and" + std::string(nl) + "   \"" + fixed::make(r.origprobelt2, 12) +
         "\" (number " + std::to_string(r.prben2) + ") of the " + which + " set.");
     say("  When trying to assign elements, these elements are both" + std::string(nl) + "   truncated to \"" +
         trimmed(r.prbel1) + "\".]");
@@ -283,7 +278,7 @@ void ranked_names(const set_naming& s, std::string& errmes) {
     mgcuvtv(s.caller, kind, s.iein > 0 ? s.iein : -s.iein, false, values, 1, dummy, 1, errmes);
     const std::string direction = trimmed(s.istem);
     if (direction != "d" && direction != "u")
-        return internal("E-Unexpected ISTEM value for Set Ranked:" + padded(s.istem, 6));
+        return internal("E-Unexpected ISTEM value for Set Ranked:" + fixed::make(s.istem, 6));
     mgstrnk(n, direction == "d", t.stadd(s.isin), t.stadd(s.setno), values, errmes);
 }
 
@@ -311,7 +306,7 @@ void mgst_default_long_names(int32_t setno, std::string& /*errmes*/) {
     if (t.stelst(setno) == "u" || t.stadd(setno) < 1) return;
     for (int32_t k = 1; k <= t.ssz(setno); ++k) {
         const int32_t p = t.stadd(setno) + k - 1;
-        if (fixed::is_blank(el.longstel(p))) el.longstel(p) = padded(el.stel(p), 40);
+        if (fixed::is_blank(el.longstel(p))) el.longstel(p) = fixed::make(el.stel(p), 40);
     }
 }
 

@@ -160,7 +160,6 @@ inline void open_table_file(int32_t unit, const std::string& name) { har_test::o
 inline void allocate_tables(const axs_head& h, int32_t tpcsvr) {
     using std::max;
     std::string e(70, ' ');
-    auto& v = mrmgcom1::vars();
     mrmgcom1::allig(max(1, h.numig), e);
     mrmgcom1::allrig(max(1, h.tcsrig), e);
     mrmgcom1::allfm(max(1, h.numfm), e);
@@ -186,30 +185,7 @@ inline void allocate_tables(const axs_head& h, int32_t tpcsvr) {
     pvinc1::allbvc(max(1, h.numbvc), e);
     pvinc5::allin(h.numin, e);
     pvcomp::mgalcp("p", max(1, h.numcp), e);
-
-    v.numig = h.numig;
-    v.tcsrig = h.tcsrig;
-    v.numfm = h.numfm;
-    v.numcs = h.numcs;
-    v.ncsstn = h.ncsstn;
-    v.numst = h.numst;
-    v.numss = h.numss;
-    v.numfl = h.numfl;
-    v.numrd = h.numrd;
-    v.numwr = h.numwr;
-    v.numds = h.numds;
-    v.numtr = h.numtr;
-    v.numvc = h.numvc;
-    v.nvcstn = h.nvcstn;
-    v.tcsmvc = h.tcsmvc;
-    v.numeq = h.numeq;
-    v.neqstn = h.neqstn;
-    v.topeqoccinfo = h.topeqoccinfo;
-    v.topvcoccinfo = h.topvcoccinfo;
-    pvinc1::vars().numcvc = h.numcvc;
-    pvinc1::vars().numbvc = h.numbvc;
-    pvinc5::vars().numin = h.numin;
-    pvcomp::vars().numcp = h.numcp;
+    set_table_counts(h);
 }
 
 }  // namespace axread_test
