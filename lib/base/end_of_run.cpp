@@ -6,6 +6,7 @@
 
 #include "base/arithmetic_checks.h"
 #include "base/clock.h"
+#include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
 #include "base/process_exit.h"
@@ -37,8 +38,6 @@ namespace {
 // Room for the texts the end of the run puts into the run's error text.
 constexpr std::size_t min_errmes_length = 80;
 
-bool is_error(std::string_view errmes) { return fixed::begins_with(errmes, 'E'); }
-
 void say(const m_str::str& text) { kv_output::kv_to_out_1('t', 0, text); }
 
 void arithmetic_notices(std::string& errmes) {
@@ -51,7 +50,7 @@ void arithmetic_notices(std::string& errmes) {
         say(v.arithmeticproblemfatal ? "%% Have encountered the arithmetic problem:"
                                      : "%%WARNING. Have encountered the arithmetic problem:");
         say(std::string(fixed::trim(description)));
-        if (!is_error(errmes)) {
+        if (!error_text::is_error(errmes)) {
             fixed::assign(errmes, v.arithmeticproblemfatal ? "E-Arithmetic problem" : "W-Arithmetic problem");
         }
     }
@@ -65,7 +64,7 @@ void arithmetic_notices(std::string& errmes) {
         say(R"( Search for "arithmetic problem" in your LOG file )");
         say("  to see the first 20 of these.");
     }
-    if (!is_error(errmes)) {
+    if (!error_text::is_error(errmes)) {
         kvwrn("in", 1);
         fixed::assign(errmes, "W-Have been arithmetic problems");
     }
@@ -92,7 +91,7 @@ void delete_by_outcome(std::string_view query, std::string& errmes) {
     std::string name(512, ' ');
     kvdfro(query, active, unit, name, errmes);
     if (!active) return;
-    const bool delete_it = (query == "?o") != is_error(errmes);
+    const bool delete_it = (query == "?o") != error_text::is_error(errmes);
     if (!delete_it) return clseq(unit, "keep", errmes);
     say(" ");
     say(query == "?o" ? "(Ran ok so deleting specified file)" : "(Ran with error so deleting specified file)");
@@ -174,7 +173,7 @@ void report_file(std::string& errmes) {
         line("Current directory known = no");
     }
     line(v.kvinternalerroroccurred ? "Internal error = yes" : "Internal error = no");
-    if (is_error(errmes)) {
+    if (error_text::is_error(errmes)) {
         line("Status = error");
         line("Error = " + errmes);
     } else {
@@ -209,7 +208,7 @@ void servant_finished_file(std::string& errmes) {
     bool openok = false;
     opflpn(unit, mslave::vars().thisslavefinishedfile, "new", "formatted", openok, errmes);
     if (!openok) {
-        if (!is_error(errmes)) {
+        if (!error_text::is_error(errmes)) {
             error_stop("WriteSlaveFinishFile", "E-Could not open Servant Finished file", ordinary_error);
         }
         return;
@@ -223,7 +222,7 @@ void servant_finished_file(std::string& errmes) {
 
 int exit_status(std::string_view errmes) {
     if (kvbas1_variables::vars().kvinternalerroroccurred) return 4;
-    return is_error(errmes) ? 1 : 0;
+    return error_text::is_error(errmes) ? 1 : 0;
 }
 
 }  // namespace
@@ -237,7 +236,7 @@ void kvstop(std::string errmes) {
     close_input_files(errmes);
     delete_by_outcome("?o", errmes);
     delete_by_outcome("?e", errmes);
-    if (is_error(errmes)) data_files::remove_created_files();
+    if (error_text::is_error(errmes)) data_files::remove_created_files();
 
     char logch = 'n';
     int32_t logun = 0;
@@ -247,7 +246,7 @@ void kvstop(std::string errmes) {
     if (!silent && logch == 'l') kvslog(true, logun, "b", errmes);
 
     say(" ");
-    say(is_error(errmes) ? " (The program terminated with an error.)" : " (The program has completed without error.)");
+    say(error_text::is_error(errmes) ? " (The program terminated with an error.)" : " (The program has completed without error.)");
     warning_summary(errmes);
     // A nested end of run finds the counts already destroyed.
     auto& counts = module_state().warning_count;

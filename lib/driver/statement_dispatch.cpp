@@ -4,6 +4,7 @@
 
 #include "base/clock.h"
 #include "base/element_names.h"
+#include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
 #include "base/kv_callinfo.h"
@@ -44,8 +45,6 @@ using statement_text::say;
 
 constexpr std::string_view caller = "MGDORWD";
 constexpr std::string_view blank_long_name_request = " % Blank long name %";
-
-bool failed(const std::string& errmes) { return fixed::begins_with(errmes, 'E'); }
 
 // Which statement, what it moves and the names of that.
 void decode(int32_t ignopassedin, call& c, std::string& errmes) {
@@ -183,18 +182,18 @@ void open_file(call& c, std::string& errmes) {
     if (c.is("rd")) {
         if (c.flno == u.lfnord) return;
         mgcfn(m.mmnfl, m.afn, c.flno, u.rdfsno, errmes);
-        if (failed(errmes)) return;
+        if (error_text::is_error(errmes)) return;
         const std::string file(fixed::trim(m.afn(c.flno)[static_cast<std::size_t>(u.rdfsno - 1)]));
         mgcofl(file, u.rdun, u.lfnord, " ", "r", form, c.flno, u.rdfsno, &m.afs, 0, errmes);
         return;
     }
     if (c.flno == u.lfnowr) return;
     mgcfn(m.mmnfl, m.afn, c.flno, u.wrfsno, errmes);
-    if (failed(errmes)) return;
+    if (error_text::is_error(errmes)) return;
     const std::string file(fixed::trim(m.afn(c.flno)[static_cast<std::size_t>(u.wrfsno - 1)]));
     const int32_t recl = !c.ha && m.flrls(c.flno) > 0 ? m.flrls(c.flno) : 0;
     mgcofl(file, u.wrun, u.lfnowr, u.lffowr, "w", form, c.flno, u.wrfsno, &m.afs, recl, errmes);
-    if (!failed(errmes)) u.lffowr = form;
+    if (!error_text::is_error(errmes)) u.lffowr = form;
 }
 
 // name(arg,...) of the statement, at most 132 characters.
@@ -225,7 +224,7 @@ void echo(const call& c, std::string& errmes) {
     if (c.is("wr") && c.all_sets) return say("Writing elements of all sets");
     if (c.csno <= 0) return;
     const std::string text = statement_text_of(c, errmes);
-    if (failed(errmes)) return;
+    if (error_text::is_error(errmes)) return;
     if (c.is("rd")) return say("Reading " + text);
     if (c.is("ds")) return say("Displaying " + text);
     if (m.wrtabletype(c.t) == "n") return say("Writing " + text);
@@ -239,13 +238,13 @@ namespace {
 void run_statement(int32_t ignopassedin, std::string& errmes) {
     call c;
     decode(ignopassedin, c, errmes);
-    if (failed(errmes)) return;
+    if (error_text::is_error(errmes)) return;
     choose_file(c);
     const bool runs = due_now(c, errmes);
-    if (!runs || failed(errmes)) return;
+    if (!runs || error_text::is_error(errmes)) return;
     if (mgdebg::debg(242) != 0) time_stamp("Starting");
     argument_sets(c, errmes);
-    if (failed(errmes)) return;
+    if (error_text::is_error(errmes)) return;
 
     const auto& pass = pvinc1::run();
     const auto& post = psimmod1::vars();
@@ -263,16 +262,16 @@ void run_statement(int32_t ignopassedin, std::string& errmes) {
         c.unit = d.rdtun;
         c.header = fortran_format::format_int("I4.4", c.t);
         kvrew(c.unit, errmes);
-        if (failed(errmes)) return;
+        if (error_text::is_error(errmes)) return;
         c.ha = true, c.format = 'h';
     }
     open_file(c, errmes);
-    if (failed(errmes)) return;
+    if (error_text::is_error(errmes)) return;
     if (d.echo1) echo(c, errmes);
-    if (failed(errmes)) return;
+    if (error_text::is_error(errmes)) return;
 
     const bool release = statement_dispatch::transfer(c, errmes);
-    if (failed(errmes)) return;
+    if (error_text::is_error(errmes)) return;
     if (release && !c.brought_forward) mgchmemaftig(c.ig, errmes);
     if (mgdebg::debg(242) != 0) time_stamp("Ended");
 }
@@ -286,5 +285,5 @@ void mgdorwd(int32_t ignopassedin, std::string& errmes) {
     // The statement sequencers never look at errmes: a failure a callee hands back (a file
     // that cannot be opened, a header that cannot be written) must end the run here, or the
     // run would finish as a success without the statement's effect.
-    if (failed(errmes)) termination::error_stop(caller, fixed::trim(errmes), termination::ordinary_error);
+    if (error_text::is_error(errmes)) termination::error_stop(caller, fixed::trim(errmes), termination::ordinary_error);
 }

@@ -2,6 +2,7 @@
 // statement decides which READ/WRITE service moves the values.
 #include <algorithm>
 
+#include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
 #include "base/kv_output.h"
@@ -38,8 +39,6 @@ using statement_text::say;
 constexpr std::string_view caller = "MGDORWD";
 constexpr std::size_t long_name_length = 70;
 
-bool failed(const std::string& errmes) { return fixed::begins_with(errmes, 'E'); }
-
 // The element names of one set.
 void write_one_set(const call& c, std::string& errmes) {
     const auto& m = mrmgcom1::vars();
@@ -68,11 +67,11 @@ void write_gams(const call& c, std::string& errmes) {
     }
     if (c.datatype == 'i') say(" [Writing integer coefficient " + quoted(c.name) + " as reals.]");
     kvrwk::kvarwi8(m.cssize(c.csno), errmes);
-    if (failed(errmes)) return;
+    if (error_text::is_error(errmes)) return;
     value_writes::caller_arrays arrays;
     arrays.outarray = std::span<float>(kvrwk::vars().rwork.store());
     mgccuvv("cs", c.csno, false, "arr-nogaps", true, arrays, errmes);
-    if (failed(errmes)) return;
+    if (error_text::is_error(errmes)) return;
     gams_array a;
     a.dattp = 'r';
     a.csdim = c.nind;
@@ -85,7 +84,7 @@ void write_gams(const call& c, std::string& errmes) {
     }
     std::string setdn = fixed::blanks(static_cast<std::size_t>(std::max(1, m.numst)));
     mgwrig(data_files::run_units().wrun, a, mgrun1::dispatch().echo1, false, setdn, true, m.cslb(c.csno), errmes);
-    if (failed(errmes)) return;
+    if (error_text::is_error(errmes)) return;
     kvrwk::kvdrw(errmes);
 }
 
@@ -133,12 +132,12 @@ void write_table(const call& c, std::string& errmes) {
         }
         const std::string type(1, c.datatype);
         mghwct2(c.unit, c.name, type, c.nind, sizes, ",", m.cslb(c.csno), sets, elements, errmes);
-        if (failed(errmes)) return;
+        if (error_text::is_error(errmes)) return;
         mgwctxa(c.csno, 15, wrarg, wrsets, c.unit, c.numsstouse, errmes);
         return;
     }
     mgwrtbl(c.ig, c.t, data_files::run_units().wrun, errmes);
-    if (failed(errmes)) return;
+    if (error_text::is_error(errmes)) return;
     mgchmemaftig(c.ig, errmes);
 }
 
@@ -206,7 +205,7 @@ void read_values(call& c, std::string& errmes) {
     a.report = mgrun1::dispatch().echo1;
     std::string layout = fixed::blanks(3);
     mgrdpcu(a, layout, errmes);
-    if (failed(errmes)) return;
+    if (error_text::is_error(errmes)) return;
     fixed::assign(m.rdtxor(c.t), layout);
     if (!(pvinc1::run().prelim && from_terminal)) return;
     // Kept for the first pass, which reads it back instead of asking again.
@@ -264,7 +263,7 @@ bool transfer(call& c, std::string& errmes) {
         const stored_strings stored{.fstpas = mgrun1::counters().fstpas, .prelim = pvinc1::run().prelim, .rdtun = d.rdtun};
         mgrmpe(c.ig, c.unit, c.fullargsetno, c.argsetno, c.argeltno, c.numsstouse, c.ignorepostsimss, stored, dftopt,
                errmes);
-        if (!failed(errmes)) fixed::assign(mrmgcom1::vars().rdtxor(c.t), dftopt);
+        if (!error_text::is_error(errmes)) fixed::assign(mrmgcom1::vars().rdtxor(c.t), dftopt);
         return false;
     }
     if (c.is("wr") && m.wrtabletype(c.t) != "n") {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
@@ -41,8 +42,6 @@ struct file_type {
     convention kind = convention::four_byte;
     bool quick = false;
 };
-
-bool is_error(std::string_view errmes) { return fixed::begins_with(errmes, 'E'); }
 
 void internal_stop(std::string_view caller, std::string_view text, std::string& errmes) {
     fixed::assign(errmes, text);
@@ -378,7 +377,7 @@ void kvclf(bool& convlf, bool& echcon, std::string& errmes) {
     echcon = letter == 'Y';
     if (convlf || letter == 'n') return;
     letter = 'n';
-    if (!is_error(errmes)) internal_stop("KVCLF", "E-Unexpected Report info in KVRCON(12:12)", errmes);
+    if (!error_text::is_error(errmes)) internal_stop("KVCLF", "E-Unexpected Report info in KVRCON(12:12)", errmes);
 }
 
 void kvlahcvb(std::string_view filnam, bool echcon, bool& isconv, std::string& convnm, std::string& errmes) {

@@ -37,8 +37,6 @@ constexpr int32_t open_wait_ms = 20;
 constexpr int32_t close_tries = 4;
 constexpr int32_t close_wait_ms = 15;
 
-bool is_error(std::string_view errmes) { return fixed::begins_with(errmes, 'E'); }
-
 bool stopping() {
     bool isstop = false;
     kvistp(isstop);
@@ -233,7 +231,7 @@ void kvflatun(int32_t thisunit, bool erroriffail, std::string_view typeerroriffa
     kv_callinfo::call_frame frame(name);
     isfileattached = units::is_open(thisunit);
     if (isfileattached || !erroriffail) return;
-    if (is_error(errmes) || stopping()) {
+    if (error_text::is_error(errmes) || stopping()) {
         kv_output::kv_to_out('t', 0, "[KVFLATUN. %% There is no file connected to unit ", m_str::str_from_int(thisunit),
                          "]");
         kvtun(thisunit);
@@ -278,11 +276,11 @@ void clfile(int32_t unit, std::string_view status, std::string& errmes) {
     static const kv_callinfo::routine_name name{"CLFILE"};
     kv_callinfo::call_frame frame(name);
     const bool is_stopping = stopping();
-    bool error_situation = is_error(errmes);
+    bool error_situation = error_text::is_error(errmes);
 
     bool attached = false;
     kvflatun(unit, true, "internal", attached, errmes);
-    if (!error_situation && is_error(errmes)) {
+    if (!error_situation && error_text::is_error(errmes)) {
         if (!is_stopping) return peret("CLFILE");
         error_situation = true;
     }
@@ -313,7 +311,7 @@ void clfile(int32_t unit, std::string_view status, std::string& errmes) {
         std::string pool_error(70, ' ');
         int32_t pool_unit = unit;
         kvuni2("tempc?", pool_unit, answer, pool_error);
-        if (is_error(pool_error)) {
+        if (error_text::is_error(pool_error)) {
             if (!error_situation) {
                 fixed::assign(errmes, pool_error);
                 return peret("CLFILE");
@@ -342,7 +340,7 @@ void clfile(int32_t unit, std::string_view status, std::string& errmes) {
         std::string undesc(6, ' ');
         int32_t pool_unit = unit;
         kvuni2("nottempc", pool_unit, undesc, pool_error);
-        if (is_error(pool_error) && !error_situation) {
+        if (error_text::is_error(pool_error) && !error_situation) {
             fixed::assign(errmes, pool_error);
             return peret("CLFILE");
         }
@@ -358,10 +356,10 @@ void clseq(int32_t unit, std::string_view status, std::string& errmes) {
     static const kv_callinfo::routine_name name{"CLSEQ"};
     kv_callinfo::call_frame frame(name);
     const bool is_stopping = stopping();
-    const bool had_error = is_error(errmes);
+    const bool had_error = error_text::is_error(errmes);
     // Outside an error, a step that fails ends the close unless the run is stopping.
     auto must_return = [&] {
-        if (had_error || is_stopping || !is_error(errmes)) return false;
+        if (had_error || is_stopping || !error_text::is_error(errmes)) return false;
         peret("CLSEQ");
         return true;
     };
@@ -381,11 +379,11 @@ void clseq(int32_t unit, std::string_view status, std::string& errmes) {
 void kvfnrp(std::string_view fldesc, int32_t flunit, std::string& errmes) {
     static const kv_callinfo::routine_name name{"KVFNRP"};
     kv_callinfo::call_frame frame(name);
-    const bool had_error = is_error(errmes);
+    const bool had_error = error_text::is_error(errmes);
     bool isrpt = false;
     int32_t rptun = 0;
     kvrpt(isrpt, rptun, errmes);
-    if (!had_error && is_error(errmes)) {
+    if (!had_error && error_text::is_error(errmes)) {
         if (!stopping()) peret("KVFNRP");
         return;
     }
@@ -397,7 +395,7 @@ void kvfnrp(std::string_view fldesc, int32_t flunit, std::string& errmes) {
 void kviefn(int32_t outun, int32_t filun, std::string_view mes, std::string& errmes) {
     static const kv_callinfo::routine_name name{"KVIEFN"};
     kv_callinfo::call_frame frame(name);
-    const bool had_error = is_error(errmes);
+    const bool had_error = error_text::is_error(errmes);
     // An unconnected unit answers the inquiry with a blank name.
     const std::string file = units::file_name(filun);
     if (file.empty()) {
