@@ -124,6 +124,22 @@ std::size_t checked_width(int32_t reqmaxll, const std::string& manrefmess1, cons
     return width;
 }
 
+// The table's row of an id, the table loaded first when this is the run's first reference.
+struct reference {
+    std::string secno = std::string(sectionno_length, ' ');
+    std::string longtext = std::string(text_length, ' ');
+    std::vector<std::string> extramess = std::vector<std::string>(extra_slots, std::string(extra_slot_length, ' '));
+    bool haveextramess = false;
+    bool found = false;
+};
+
+reference look_up(std::string_view manrefid, std::string& errmes) {
+    ensure_loaded(errmes);
+    reference r;
+    kvwhichmanref(manrefid, r.secno, r.longtext, r.haveextramess, r.extramess, r.found, errmes);
+    return r;
+}
+
 }  // namespace
 
 void kvfmtmrtts(std::string_view manrefid, std::string_view secno, std::string_view longtext, int32_t reqmaxll,
@@ -157,20 +173,14 @@ void kvfmtmrtts(std::string_view manrefid, std::string_view secno, std::string_v
 void manreftt(std::string_view manrefid, std::string_view oldmess, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MANREFTT"};
     kv_callinfo::call_frame frame(name);
-    ensure_loaded(errmes);
-    std::string secno(sectionno_length, ' ');
-    std::string longtext(text_length, ' ');
-    std::vector<std::string> extramess(extra_slots, std::string(extra_slot_length, ' '));
-    bool haveextramess = false;
-    bool found = false;
-    kvwhichmanref(manrefid, secno, longtext, haveextramess, extramess, found, errmes);
+    const reference r = look_up(manrefid, errmes);
     lines l;
-    if (found) {
+    if (r.found) {
         std::string line1(99, ' ');
         std::string line2(99, ' ');
         int32_t len1 = 0;
         int32_t len2 = 0;
-        kvfmtmrtts(manrefid, secno, longtext, 79, 2, line1, len1, 3, line2, len2, l.two_lines, errmes);
+        kvfmtmrtts(manrefid, r.secno, r.longtext, 79, 2, line1, len1, 3, line2, len2, l.two_lines, errmes);
         l.one = line1;
         l.two = line2;
     } else {
@@ -178,8 +188,8 @@ void manreftt(std::string_view manrefid, std::string_view oldmess, std::string& 
     }
     kv_output::kv_to_out_1('t', 0, std::string(fixed::trim(l.one)));
     if (l.two_lines) kv_output::kv_to_out_1('t', 0, std::string(fixed::trim(l.two)));
-    if (!haveextramess) return;
-    for (const std::string& slot : extramess)
+    if (!r.haveextramess) return;
+    for (const std::string& slot : r.extramess)
         if (!fixed::is_blank(slot)) kv_output::kv_to_out_1('t', 0, std::string(fixed::trim(slot)));
 }
 
@@ -192,16 +202,10 @@ void manrefr2l(std::string_view manrefid, std::string_view oldmess, int32_t reqm
     fixed::assign(manrefmess2, "");
     lenmanrefmess1 = 0;
     lenmanrefmess2 = 0;
-    ensure_loaded(errmes);
-    std::string secno(sectionno_length, ' ');
-    std::string longtext(text_length, ' ');
-    std::vector<std::string> extramess(extra_slots, std::string(extra_slot_length, ' '));
-    bool haveextramess = false;
-    bool found = false;
-    kvwhichmanref(manrefid, secno, longtext, haveextramess, extramess, found, errmes);
+    const reference r = look_up(manrefid, errmes);
     bool writetwolines = false;
-    if (found) {
-        kvfmtmrtts(manrefid, secno, longtext, reqmaxll, lhmargin1, manrefmess1, lenmanrefmess1, lhmargin2,
+    if (r.found) {
+        kvfmtmrtts(manrefid, r.secno, r.longtext, reqmaxll, lhmargin1, manrefmess1, lenmanrefmess1, lhmargin2,
                    manrefmess2, lenmanrefmess2, writetwolines, errmes);
         return;
     }
