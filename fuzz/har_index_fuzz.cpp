@@ -41,11 +41,17 @@ void reset_run() {
     kv_callinfo::cinfo().reset();
 }
 
+// Registers a fresh array of `count` values of type T as the header's memory, then reads the
+// header into it. Only the array of the header's own type is allocated.
 template <class T>
-data_container_types::data_arrays owned(std::vector<T>& v, std::optional<std::span<T>> data_container_types::data_arrays::*member) {
+void read_into(const m_str::str& name, std::optional<std::span<T>> data_container_types::data_arrays::*member,
+               std::size_t count, const std::vector<int32_t>& dims) {
+    std::vector<T> values(count);
     data_container_types::data_arrays a;
-    a.*member = std::span<T>(v);
-    return a;
+    a.*member = std::span<T>(values);
+    create_header_methods::register_header_data_obj(unit, name.chars(), std::nullopt, a, nullptr,
+                                                    std::span<const int32_t>(dims));
+    read_header_methods::read_header_data(unit, name.chars());
 }
 
 void read_every_header() {
@@ -58,24 +64,16 @@ void read_every_header() {
         const int64_t n = data_container_types::product(dims);
         if (n < 0 || n > largest_array) continue;
         const auto count = static_cast<std::size_t>(n);
-        std::vector<float> r(count);
-        std::vector<double> d(count);
-        std::vector<int32_t> i(count);
-        std::vector<int64_t> q(count);
-        std::vector<m_str::str> s(count);
-        data_container_types::data_arrays a;
+        using arrays = data_container_types::data_arrays;
         switch (data->data_type) {
-            case 'r': a = owned(r, &data_container_types::data_arrays::rdat); break;
-            case 'd': a = owned(d, &data_container_types::data_arrays::ddat); break;
-            case 'i': a = owned(i, &data_container_types::data_arrays::idat); break;
-            case 'l': a = owned(i, &data_container_types::data_arrays::ldat); break;
-            case 'q': a = owned(q, &data_container_types::data_arrays::qdat); break;
-            case 'c': a = owned(s, &data_container_types::data_arrays::strdat); break;
-            default: continue;
+            case 'r': read_into<float>(name, &arrays::rdat, count, dims); break;
+            case 'd': read_into<double>(name, &arrays::ddat, count, dims); break;
+            case 'i': read_into<int32_t>(name, &arrays::idat, count, dims); break;
+            case 'l': read_into<int32_t>(name, &arrays::ldat, count, dims); break;
+            case 'q': read_into<int64_t>(name, &arrays::qdat, count, dims); break;
+            case 'c': read_into<m_str::str>(name, &arrays::strdat, count, dims); break;
+            default: break;
         }
-        create_header_methods::register_header_data_obj(unit, name.chars(), std::nullopt, a, nullptr,
-                                                        std::span<const int32_t>(dims));
-        read_header_methods::read_header_data(unit, name.chars());
     }
 }
 

@@ -383,11 +383,14 @@ void store_data_from_file(int32_t unitnr, header_index& hindex, const m_str::str
     const std::vector<int32_t> dims = h.onfile_dim.value_or(std::vector<int32_t>());
     const int64_t n = data_container_types::product(dims);
     const int64_t width = h.data_type == 'c' ? std::max(h.onfile_clen, 1) : 8;
-    // Values held in memory while the file is open come from the file: more than the file
-    // could describe is a damaged count, not an allocation to attempt.
+    // Values held in memory while the file is open come from the file: more bytes than the
+    // file could describe (a sparse header describes at most 64 times its own size) is a
+    // damaged count or string length, not an allocation to attempt.
     constexpr int64_t small = 1 << 20;
-    if (n > small / width && n / 64 > rec::file_size(unitnr) / width) {
-        block_records::damaged("store_data_from_file", 91, "subheader of " + std::to_string(n) + " values");
+    const int64_t largest = std::max(small, 64 * rec::file_size(unitnr));
+    if (n < 0 || n > largest / width) {
+        block_records::damaged("store_data_from_file", 91, "subheader of " + std::to_string(n) + " values of " +
+                                                               std::to_string(width) + " bytes");
     }
     const auto count = static_cast<std::size_t>(n);
     data_arrays a;

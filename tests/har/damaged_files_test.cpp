@@ -127,6 +127,10 @@ TEST_F(DamagedFiles, CountsInHeaderRecordsAreChecked) {
          name + v3 + key + record(std::string(8, ' ') + "ctFULLLongName  " + word(2) + word(10) + word(1 << 30)) +
              friends + record(std::string(8, ' ') + std::string(24, '\0')),
          "subheader of 1073741824 values"},
+        {"strings longer than the file could hold",
+         name + v3 + key + record(std::string(8, ' ') + "ctFULLLongName  " + word(2) + word(1 << 24) + word(17)) +
+             friends + record(std::string(8, ' ') + std::string(24, '\0')),
+         "subheader of 17 values of 16777216 bytes"},
         {"a text record of too many strings",
          name + record("    1C" + std::string("FULL") + std::string(70, ' ') + word(2) + word(3) + word(12)) +
              record("    " + word(1) + word(3) + word(40000) + std::string(36, 'x')),
