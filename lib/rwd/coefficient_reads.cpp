@@ -1,6 +1,8 @@
 #include "rwd/coefficient_reads.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <span>
 
 #include "base/fixed_text.h"
@@ -14,6 +16,7 @@
 #include "rwd/subset_relation.h"
 #include "statements/coefficient_views.h"
 #include "statements/statement_text.h"
+#include "textdata/coefficient_text.h"
 
 namespace {
 
@@ -25,6 +28,64 @@ constexpr int32_t max_steps = 60;
 template <class T>
 std::span<T> first(std::span<T> s, int64_t n) {
     return s.subspan(0, std::min<std::size_t>(s.size(), static_cast<std::size_t>(std::max<int64_t>(n, 0))));
+}
+
+// The READ from a text data file: the chains of subset maps become positions in the model's
+// map store (or intertemporal subset numbers), and the text layer places the values.
+void read_text(const coefficient_reads::mgrdpcu_args& a, int32_t nind, const block_shape& shape,
+               const std::array<int32_t, 15>& nssmap, std::span<const int32_t> ssdecn, const block_target& target,
+               std::string& txoo, std::string& errmes) {
+    const auto& t = mrmgcom1::vars();
+    int32_t steps = 0;
+    for (int32_t k = 0; k < nind; ++k) steps += std::abs(nssmap[static_cast<std::size_t>(k)]);
+    if (steps > max_steps) {
+        statement_text::say("DimSSMPSK=" + std::to_string(max_steps) + ", Number of subset maps is " +
+                            std::to_string(steps));
+        return fatal("MGRDPCU", "E-DimSSMPSK in MGRDPCU is too small", termination::internal_error, errmes);
+    }
+    std::array<int64_t, max_steps> ssmpsk{};
+    int32_t at = 0;
+    for (int32_t k = 0; k < nind; ++k) {
+        const int32_t n = nssmap[static_cast<std::size_t>(k)];
+        for (int32_t j = 0; j < std::abs(n); ++j, ++at) {
+            const int32_t subset = ssdecn[static_cast<std::size_t>(at)];
+            ssmpsk[static_cast<std::size_t>(at)] = n > 0 ? t.ssmpst(subset) - 1 : subset;
+        }
+    }
+    coefficient_text::coefficient_args r;
+    auto& x = r.text;
+    x.acttp = "r";
+    x.actun = a.readunit;
+    x.knosz = true;
+    x.fixdim = false;
+    x.csdim = nind;
+    x.dimarray = shape.dimarray;
+    x.stposarray = shape.stposarray;
+    x.hmtoreadorwritearray = shape.hmtoreadarray;
+    auto& v = x.values;
+    v.usesinglearray = target.readintosingle;
+    v.singlearray = target.singlearr;
+    v.usedoublearray = target.readintodouble;
+    v.doublearray = target.doublearr;
+    v.useintarray = target.readintoint;
+    v.intarray = target.intarr;
+    v.usechararray = target.readintochar;
+    v.chararray = target.chararr;
+    v.lenstringsinmemory = target.lenstringsinmemory;
+    v.charstpos = 1;
+    v.lenstringstoreadorwrite = target.lenstringstoread;
+    x.datsep = ",";
+    x.solnfl = false;
+    x.neltx = true;
+    x.usesei = false;
+    x.csname = " ";
+    x.report = a.report;
+    r.nssmap = nssmap;
+    r.ssmpsk = std::span<const int64_t>(ssmpsk.data(), static_cast<std::size_t>(steps));
+    bool doneok = true;
+    rwrictxss(r, doneok, errmes);
+    if (!doneok) return fatal("MGRDPCU", "E-Error from RWRI[C]TXSS", termination::ordinary_error, errmes);
+    fixed::assign(txoo, x.dftopt);
 }
 
 }  // namespace
@@ -102,11 +163,14 @@ void mgrdpcu(const coefficient_reads::mgrdpcu_args& a, std::string& txoo, std::s
     for (int32_t k = 0; k < nind; ++k) total *= shape.dimarray[static_cast<std::size_t>(k)];
 
     if (a.filetype == "t") {
-        // Text data files are not part of this program yet.
-        return fatal(caller, "E-Reading values from a text file is not available in this program",
-                     termination::internal_error, errmes);
-    }
-    if (pointerdim < 1 || pointerdim > 8) {
+        if (type == 's' && pointerdim != 1) {
+            return fatal(caller, "E-Expect PointerDim=1 when are reading into char", termination::internal_error,
+                         errmes);
+        }
+        if (pointerdim > 10) {
+            return fatal(caller, "E-Not implemented for NIND>10 [text case]", termination::internal_error, errmes);
+        }
+    } else if (pointerdim < 1 || pointerdim > 8) {
         return fatal(caller, "E-Expect NIND at most 7", termination::internal_error, errmes);
     }
     std::span<float> reals;
@@ -129,6 +193,7 @@ void mgrdpcu(const coefficient_reads::mgrdpcu_args& a, std::string& txoo, std::s
         target.lenstringsinmemory = chlen;
         target.lenstringstoread = chlen;
     }
+    if (a.filetype == "t") return read_text(a, nind, shape, maps.nssmap, ssdecn, target, txoo, errmes);
     maps.ssdecn = ssdecn;
     maps.ssmp = pvinc6::vars().ssmp.store();
     maps.ssmpst = t.ssmpst.store();

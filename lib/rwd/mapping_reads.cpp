@@ -12,6 +12,7 @@
 #include "base/termination.h"
 #include "driver/program_hooks.h"
 #include "files/positioning.h"
+#include "files/units.h"
 #include "har/get_routines.h"
 #include "har/metadata_queries.h"
 #include "har/put_routines.h"
@@ -22,6 +23,7 @@
 #include "rwd/values_by_index.h"
 #include "startup/prompted_input.h"
 #include "statements/coefficient_views.h"
+#include "textdata/hmd_parser.h"
 
 namespace {
 
@@ -35,6 +37,10 @@ std::string nls() { return std::string(nl); }
 void say(const std::string& text) { kv_output::kv_to_out_1('t', 0, text); }
 
 void stop(std::string_view text, int32_t type) { termination::error_stop("MGRMPE", text, type); }
+
+void count_error(const std::string& mapping) {
+    say(nls() + " %% Error reading elements for set mapping '" + mapping + "'.");
+}
 
 // The names of the header, after the checks of their type and number.
 void names_from_header(int32_t unit, const std::string& header, const std::string& mapping, int32_t count,
@@ -55,7 +61,7 @@ void names_from_header(int32_t unit, const std::string& header, const std::strin
         return stop("E-Unexpected data type: " + std::string(1, found), termination::internal_error);
     }
     if (total != count) {
-        say(nls() + " %% Error reading elements for set mapping '" + mapping + "'.");
+        count_error(mapping);
         say(nls() + "  Expected " + std::to_string(count) + " strings at header '" + header + "' but found " +
             std::to_string(total) + ".");
         return stop("E-Unexpected number of strings", termination::ordinary_error);
@@ -64,6 +70,38 @@ void names_from_header(int32_t unit, const std::string& header, const std::strin
     int32_t chl = 0;
     std::string lname(70, ' ');
     getcvn(unit, header, names, count, 1, nsread, chl, lname, errmes);
+}
+
+// The names of a text data array of strings: its "how much data" line, then one name a line.
+void names_from_text(int32_t unit, const std::string& mapping, int32_t count, std::vector<std::string>& names,
+                     std::string& errmes) {
+    char dattp = 'c';
+    std::string dftopt(3, ' ');
+    hmd_found found(4, 70, 12);
+    txhmdf(unit, true, dattp, dftopt, found, false, errmes);
+    if (found.imeof) return stop("E-End of file reading the how much data line", termination::end_of_file_error);
+    if (!found.isok) return stop("E-Error reading the how much data line", termination::read_error);
+    const int32_t total = found.numdim >= 1 ? found.dimsz[0] : 1;
+    if (total != count) {
+        count_error(mapping);
+        say(nls() + "  Expected " + std::to_string(count) + " strings at header '' but found " +
+            std::to_string(total) + ".");
+        return stop("E-Unexpected number of strings", termination::ordinary_error);
+    }
+    if (found.lengthstrings > static_cast<int32_t>(name_length)) {
+        count_error(mapping);
+        say(nls() + " Found strings of length " + std::to_string(found.lengthstrings) +
+            " but expect strings of length 12 or less.");
+        return stop("E-Unexpected length of strings", termination::ordinary_error);
+    }
+    for (auto& name : names) {
+        std::string line;
+        const int32_t iostat = units::read_line(unit, line);
+        if (iostat == units::iostat_end_of_file) return stop("E-End of file reading set mapping names", termination::end_of_file_error);
+        if (iostat != 0) return stop("E-Error reading set mapping names", termination::read_error);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        name = fixed::make(line, name_length);
+    }
 }
 
 void names_from_terminal(int32_t cs, int32_t dom, int32_t cod, int32_t set, int32_t elt, int32_t count,
@@ -118,7 +156,7 @@ void mgrmpe(int32_t igno, int32_t& actun, std::span<const int32_t> fullargsetno,
         names_from_terminal(cs, dom, cod, set, elt, count, names, errmes);
         typed = true;
     } else if (fixed::is_blank(m.rdhd(rd))) {
-        return text_lines::text_files_not_built("MGRMPE");
+        names_from_text(actun, mapping, count, names, errmes);
     } else {
         names_from_header(actun, m.rdhd(rd), mapping, count, names, errmes);
     }

@@ -14,6 +14,7 @@
 #include "rwd/subset_relation.h"
 #include "rwd/text_lines.h"
 #include "rwd/values_by_index.h"
+#include "textdata/strings_text.h"
 #include "statements/array_headings.h"
 #include "statements/coefficient_views.h"
 
@@ -85,8 +86,8 @@ void mgwmap(int32_t flno, std::string_view thisheader, char wrmapc, int32_t csno
         eln[0] = argeltno[0];
         mghwct(actun, m.csnam(csno), 1, num, ",", " ", stn, eln, errmes);
         if (!subsets && writearg == dom) {
-            text_lines::text_files_not_built("MGWMAP");
-            return;
+            return wrmptx(wrmapc == 'c' ? "c" : "i", actun, m.csnam(csno), stored, 0, dom, cod,
+                          strings_text::model_set_tables(), errmes);
         }
     }
 

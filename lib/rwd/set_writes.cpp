@@ -10,6 +10,7 @@
 #include "model/mrmgcom1.h"
 #include "rwd/item_tables.h"
 #include "rwd/text_lines.h"
+#include "textdata/strings_text.h"
 
 namespace {
 
@@ -67,7 +68,12 @@ void mgwse(char flform, int32_t actun, int32_t setno, std::string_view header, s
     if (!names_known("MGWSE", setno)) return;
     switch (flform) {
         case 'h': put_names(actun, setno, header, lname, errmes); return;
-        case 't': text_lines::text_files_not_built("MGWSE"); return;
+        case 't': {
+            const auto& m = mrmgcom1::vars();
+            txwcar(actun, pvinc3::vars().stel.store(), lengths::llstel, m.stadd(setno), m.ssz(setno),
+                   lengths::llstel, false, "", "", errmes);
+            return;
+        }
         case 'g': mgwseg(actun, setno, errmes); return;
         default:
             termination::error_stop("MGWSE", "E-Unexpected FLFORM: " + std::string(1, flform),

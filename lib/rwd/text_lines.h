@@ -19,7 +19,4 @@ inline void put(int32_t unit, std::string_view text) { kv_output::kv_to_out_1('u
 // The text without its trailing blanks.
 inline std::string trimmed(std::string_view s) { return std::string(fixed::trim(s)); }
 
-// Text data files are not built in this program: a READ or WRITE that needs one ends the run.
-void text_files_not_built(std::string_view caller);
-
 }  // namespace text_lines

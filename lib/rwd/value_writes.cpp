@@ -4,6 +4,7 @@
 #include <span>
 
 #include "base/fixed_text.h"
+#include "base/installation_constants.h"
 #include "base/kv_callinfo.h"
 #include "driver/program_hooks.h"
 #include "har/putheaders.h"
@@ -17,8 +18,10 @@
 #include "rwd/set_element_checks.h"
 #include "rwd/subset_relation.h"
 #include "startup/mgdebg.h"
+#include "statements/array_headings.h"
 #include "statements/coefficient_views.h"
 #include "statements/statement_text.h"
+#include "textdata/coefficient_text.h"
 
 namespace {
 
@@ -289,9 +292,57 @@ void mgwcvva(const value_writes::mgwcvva_args& a, std::string& errmes) {
         d.label = {fixed::blanks(80)};
         mgdspss(d, chain.nssmap, chain.ssmpsk, display_blocks::vars().settings, errmes);
     } else {
-        // Text data files are not part of this program yet.
-        return fatal("MGWCVVA", "E-Writing values as text is not available in this program",
-                     termination::internal_error, errmes);
+        if (a.writetextarrayheading) {
+            const std::string setsep = (layout == "sso" || layout == "sse") && a.datsep == "," ? ":" : ",";
+            std::array<int32_t, max_args> num{};
+            for (std::size_t i = 0; i < num.size(); ++i) num[i] = static_cast<int32_t>(count[i]);
+            mghwct2(unit, it.name, std::string(1, it.type), it.nind, num, setsep, " ", localsets, localelts, errmes);
+        }
+        if (pointerdim > max_pointer_dims) {
+            return fatal("MGWCVVA", "E-Not implemented for NIND>10 [text write]", termination::internal_error, errmes);
+        }
+        coefficient_text::coefficient_args w;
+        auto& x = w.text;
+        x.acttp = "w";
+        x.actun = unit;
+        x.knosz = true;
+        x.fixdim = false;
+        x.csdim = it.nind;
+        x.dimarray = it.dimarray;
+        x.stposarray = stpos;
+        x.hmtoreadorwritearray = count;
+        auto& v = x.values;
+        v.usesinglearray = it.single;
+        v.usedoublearray = it.dbl;
+        v.useintarray = it.type == 'i';
+        v.usechararray = it.type == 's';
+        if (it.single) v.singlearray = reals.first(std::min<std::size_t>(reals.size(), static_cast<std::size_t>(total)));
+        if (it.dbl) v.doublearray = doubles.first(std::min<std::size_t>(doubles.size(), static_cast<std::size_t>(total)));
+        if (it.type == 'i') v.intarray = ints.first(std::min<std::size_t>(ints.size(), static_cast<std::size_t>(total)));
+        if (it.type == 's') {
+            const auto& c = it.cscp.pcvalues1;
+            const int64_t n = c.data ? std::min<int64_t>(c.extent(1), total * it.chlen) : 0;
+            v.chararray = std::span<char>(c.data, static_cast<std::size_t>(std::max<int64_t>(n, 0)));
+        }
+        v.lenstringsinmemory = it.chlen;
+        v.charstpos = 1;
+        v.lenstringstoreadorwrite = it.chlen;
+        x.dftopt = layout;
+        x.datsep = a.datsep;
+        x.solnfl = false;
+        kvbnf1("mxrecl", x.mcprow, errmes);
+        x.neltx = !labelled;
+        x.usesei = true;
+        x.csname = it.name;
+        x.setnoarray = localsets;
+        std::copy(localelts.begin(), localelts.end(), x.eltnoarray.begin());
+        x.report = true;
+        x.wrhdln = false;
+        w.nssmap = chain.nssmap;
+        w.ssmpsk = chain.ssmpsk;
+        bool doneok = true;
+        rwrictxss(w, doneok, errmes);
+        if (!doneok) return fatal("MGWCVVA", "E-Stop because of RWRICTXSS error", termination::internal_error, errmes);
     }
 }
 

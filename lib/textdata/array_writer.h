@@ -1,23 +1,26 @@
-// Writers of a stretch of an array on an output route ("t", "f", "b", "u" as in kv_output),
-// five values a row. Labelled output (row and column labels, set-element labels, the start
-// of a matrix) belongs to the printed tables, which are not built yet: asking for it ends the
-// run as an internal error.
+// Writers of a stretch of an array on an output route ("t", "f", "b", "u" as in kv_output).
+// Plain: five values a line. Labelled (the rows and columns of a text data file): four values
+// a line with comments naming the elements, a column heading above the values and the row's
+// label after the first line of them.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
 
+#include "textdata/printed_tables.h"
+
 // The labelling switches of the writers; all off for plain listings.
 struct array_part_labels {
-    bool addlab = false;
-    bool usesei = false;
-    bool begmat = false;
-    char chrow = ' ';
-    char chcol = ' ';
-    int32_t setnor = 0;
-    int32_t elnor = 0;
-    int32_t setnoc = 0;
+    bool addlab = false;  // labelled mode
+    bool usesei = false;  // element names where the sets' names are known
+    bool begmat = false;  // the first row of a matrix: a one-line row gets its heading too
+    char chrow = ' ';     // digit of the row dimension in the "! %1=" label
+    char chcol = ' ';     // digit of the column dimension in the heading, blank for none
+    int32_t setnor = 0;   // set of the row dimension; 0 no row label
+    int32_t elnor = 0;    // this row's element within that set
+    int32_t setnoc = 0;   // set of the column dimension; 0 no headings
+    printed_sets sets;    // set tables the names come from (stelst, stadd, stel)
 };
 
 // Exactly one of the three arrays is in use; its dimension is the span's size.

@@ -380,13 +380,14 @@ TEST_F(StatementDispatch, BroughtForwardKeepsTheStatementsMemory) {
     EXPECT_TRUE(m.igdone(write_v_file));
 }
 
-// A set to a text file comes after a comment block (the element lines themselves wait for
-// the text-file writer).
+// A set to a text file: a comment block, then the names as a text data array of strings.
 TEST_F(StatementDispatch, SetToText) {
-    auto o = must_stop([&] { mgdorwd(write_reg_text, errmes); });
-    EXPECT_TRUE(contains(o.out, "E-Text data files are not available in this program")) << o.out;
+    const auto o = dispatch(write_reg_text);
+    ASSERT_EQ(o.status, -1) << o.out;
+    close_output();
     const std::string text = text_of("out.txt");
     EXPECT_TRUE(contains(text, "! Elements of the set 'REG'\n! -------------------------\n")) << text;
+    EXPECT_TRUE(contains(text, " 3 strings length 12 ;\nusa\neu\nrow\n")) << text;
 }
 
 // A coefficient to a GAMS file as a PARAMETER, integers as reals.

@@ -125,15 +125,12 @@ TEST_F(CoefficientReads, Refusals) {
         coefficient_reads::mgrdpcu_args a;
         const char* message;
     };
-    auto text = read("VVAL");
-    text.filetype = "t";
     auto kind = read("VVAL");
     kind.filetype = "x";
     auto actp = read("VVAL");
     actp.actp = "zz";
     const std::vector<refusal> cases{
         {"set two SUBSET statements below", read("VSUB", 1, {4, 2}), "E-Expect subset"},
-        {"text file", text, "E-Reading values from a text file is not available in this program"},
         {"file type", kind, "E-Unexpected FileType: x"},
         {"target", actp, "E-Unexpected ACTP: zz"},
     };

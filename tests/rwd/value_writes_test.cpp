@@ -191,8 +191,6 @@ TEST_F(ValueWrites, RefusedWrites) {
          4, "E-Not a subset"},
         {"element without its set", [&](std::string& e) { auto a = restricted("har", 0); a.argsetno = {0, 2}; a.argeltno = {1, 0}; mgwcvva(a, e); },
          4, "E-Invalid input ArgSet/EltNo information"},
-        {"text file", [&](std::string& e) { mgwcuvv("cs", 1, "txt", 0, "", "", false, false, e); }, 4,
-         "E-Writing values as text is not available in this program"},
     };
     for (const auto& c : cases) {
         std::string e = fixed::blanks(256);

@@ -1,0 +1,176 @@
+#include "textdata/text_array_read.h"
+
+#include <algorithm>
+
+#include "base/error_text.h"
+#include "base/fixed_text.h"
+#include "base/kv_callinfo.h"
+#include "base/kv_output.h"
+#include "base/m_str.h"
+#include "base/termination.h"
+#include "startup/numeric_input.h"
+#include "textdata/string_lines_read.h"
+#include "textdata/text_array_read_free.h"
+#include "textdata/text_type_checks.h"
+
+namespace {
+
+constexpr int32_t max_string_length = 4096;
+constexpr std::size_t prompt_area = 110;  // room for the sizes text and " entries."
+constexpr int32_t max_read_dimensions = 10;
+
+using dimension_values = std::array<int32_t, 15>;
+
+// One run of values: positions st, st + jump, ... (number of them), and the part of the
+// array it is, for the prompt at the terminal.
+struct value_run {
+    int64_t st = 1;
+    int64_t number = 0;
+    int64_t jump = 1;
+    dimension_values starts{};
+    dimension_values sizes{};
+};
+
+struct read_context {
+    int32_t actun = 0;
+    bool free_form = false;  // the spreadsheet layout
+    int32_t rddim = 0;
+    const text_array_target& target;
+    int64_t maxnumstrings = 0;
+    std::string& errmes;
+};
+
+void stop(std::string_view text, std::string& errmes) {
+    error_text::stop_with_errmes("RDRICVTX", text, termination::internal_error, errmes);
+}
+
+// The run by the reader of the array's kind, from unit (the terminal when 0).
+bool read_with_prompted_reader(const read_context& c, int32_t unit, const value_run& run) {
+    const text_array_target& t = c.target;
+    bool ok = false;
+    if (t.readintochararray) {
+        kvinca(unit, "kv", c.maxnumstrings, run.st, run.number, run.jump, t.lenstringsinmemory, t.charstpos,
+               t.lenstringstoread, ok, c.errmes, t.chararray);
+    } else if (t.readintointarray) {
+        kvini3(unit, "kv", t.intarray, run.st, run.number, run.jump, ok, c.errmes);
+    } else {
+        kvinrda(unit, "kv", t.readintosinglearray, t.singlearray, t.readintodoublearray, t.doublearray, run.st,
+                run.number, run.jump, ok, c.errmes);
+    }
+    return ok;
+}
+
+bool read_free_form_run(const read_context& c, const value_run& run) {
+    const text_array_target& t = c.target;
+    bool ok = false;
+    if (t.readintosinglearray) {
+        read_free_form(c.actun, t.singlearray, run.st, run.number, run.jump, ok, c.errmes);
+    } else if (t.readintodoublearray) {
+        read_free_form(c.actun, t.doublearray, run.st, run.number, run.jump, ok, c.errmes);
+    } else {
+        read_free_form(c.actun, t.intarray, run.st, run.number, run.jump, ok, c.errmes);
+    }
+    return ok;
+}
+
+void prompt_for(const read_context& c, const value_run& run) {
+    std::string sizes_text(prompt_area, ' ');
+    int32_t lchar = 0;
+    kvcpsz2(c.rddim, static_cast<int32_t>(run.starts.size()), run.starts, run.sizes, sizes_text, lchar, c.errmes);
+    const std::string area =
+        fixed::make(sizes_text.substr(0, static_cast<std::size_t>(lchar)) + " entries.", prompt_area);
+    kv_output::kv_to_out_1('t', 0, m_str::str("\\\\n") + std::string(fixed::trim(" Please input the " + area)));
+}
+
+// One run; false when it failed and the read must stop. At the terminal the reader asks
+// again until the input is valid, so its outcome is not tested.
+bool read_run(const read_context& c, const value_run& run) {
+    if (c.actun == 0) {
+        prompt_for(c, run);
+        read_with_prompted_reader(c, 0, run);
+        return true;
+    }
+    return c.free_form ? read_free_form_run(c, run) : read_with_prompted_reader(c, c.actun, run);
+}
+
+// The two-dimensional matrices of the array, the third dimension fastest: each row (each
+// column for "col") is one run.
+bool read_matrices(const read_context& c, const dimension_values& rdsz, bool by_column) {
+    dimension_values at{};
+    at.fill(1);
+    bool more = std::all_of(rdsz.begin() + 2, rdsz.begin() + max_read_dimensions, [](int32_t n) { return n >= 1; });
+    int64_t base = 0;
+    while (more) {
+        value_run run;
+        run.starts = at;
+        run.sizes.fill(1);
+        if (by_column) {
+            run.number = rdsz[0];
+            run.sizes[0] = rdsz[0];
+            run.starts[0] = 1;
+            for (int32_t col = 1; col <= rdsz[1]; ++col) {
+                run.st = base + int64_t{col - 1} * rdsz[0] + 1;
+                run.starts[1] = col;
+                if (!read_run(c, run)) return false;
+            }
+        } else {
+            run.number = rdsz[1];
+            run.jump = rdsz[0];
+            run.sizes[1] = rdsz[1];
+            run.starts[1] = 1;
+            for (int32_t row = 1; row <= rdsz[0]; ++row) {
+                run.st = base + row;
+                run.starts[0] = row;
+                if (!read_run(c, run)) return false;
+            }
+        }
+        base += int64_t{rdsz[0]} * rdsz[1];
+        more = false;
+        for (int32_t k = 2; k < max_read_dimensions && !more; ++k) {
+            more = ++at[k] <= rdsz[k];
+            if (!more) at[k] = 1;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void rdricvtx(int32_t actun, std::string_view dftopt, const std::array<int32_t, 15>& rdsz, int32_t rddim,
+              const text_array_target& target, bool& doneok, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"RDRICVTX"};
+    kv_callinfo::call_frame frame(name);
+    doneok = false;
+    const auto used_end = rdsz.begin() + std::clamp(rddim, 0, static_cast<int32_t>(rdsz.size()));
+    if (rddim > 0 && std::find(rdsz.begin(), used_end, 0) != used_end) {
+        doneok = true;
+        return;
+    }
+    const std::string_view layout = fixed::trim(dftopt);
+    read_context c{actun, layout == "sso", rddim, target, 0, errmes};
+    if (target.readintochararray) {
+        if (target.lenstringstoread > max_string_length) return stop("E-MaxStringLength is too small", errmes);
+        if (c.free_form) return stop("E-When reading strings, DFTOPT cannot be \"sso\"", errmes);
+        if (target.lenstringsinmemory > 0) {
+            c.maxnumstrings = static_cast<int64_t>(target.chararray.size()) / target.lenstringsinmemory;
+        }
+    }
+
+    if (actun != 0 && rddim == 1) {
+        if (!std::all_of(rdsz.begin() + 1, rdsz.end(), [](int32_t n) { return n == 1; })) {
+            kv_output::kv_to_out('t', 0, "RDSZ(2)=", m_str::str_from_int(rdsz[1]));
+            return stop("E-Unexpected RDSZ(2..)", errmes);
+        }
+        doneok = read_run(c, value_run{1, rdsz[0], 1, {}, {}});
+        return;
+    }
+
+    const bool by_column = layout == "col";
+    if (!by_column && layout != "row" && !c.free_form) {
+        return stop("E-Bad value of data format option DFTOPT on file: " + std::string(layout), errmes);
+    }
+    if (rddim > max_read_dimensions) {
+        return stop(by_column ? "E-Not implemented for RDDIM>10 [1]" : "E-Not implemented for RDDIM>10 [2]", errmes);
+    }
+    doneok = read_matrices(c, rdsz, by_column);
+}
