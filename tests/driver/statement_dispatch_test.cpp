@@ -15,6 +15,7 @@
 #include "rwd/rwd_data_fixture.h"
 #include "rwd/value_writes.h"
 #include "startup/mgdebg.h"
+#include "statement_tables.h"
 
 namespace {
 
@@ -57,21 +58,13 @@ struct write_row {
 
 void build_statements() {
     auto& m = mrmgcom1::vars();
-    m.numig = m.mmnig = numig;
-    m.igtp.assign(numig, "  ");
-    m.igtbn.assign(numig, 0);
-    m.doig.assign(numig, "y");
-    m.igpostsim.assign(numig, "n");
-    m.igdone.assign(numig, false);
+    statement_tables::size_statements(numig);
 
     const std::vector<read_row> reads = {{read_v, 1, 1, "VVVV", "y", "n", {1, 2}},
                                          {read_sc_maybe, 4, 1, "ABSN", "y", "y", {}},
                                          {read_sc_init_n, 4, 1, "SCAL", "n", "n", {}}};
     const auto nrd = static_cast<int32_t>(reads.size());
-    m.numrd = m.mmnrd = nrd;
-    m.rdcsn.assign(nrd, 0), m.rdfln.assign(nrd, 0), m.rdhd.assign(nrd, "    ");
-    m.rdinit.assign(nrd, "y"), m.rdtp.assign(nrd, " "), m.rdifheaderexists.assign(nrd, "n");
-    m.rdarg.assign(nrd, {}), m.rdseteltisin.assign(nrd, {}), m.rdlnm.assign(nrd, fixed::blanks(70));
+    statement_tables::size_reads(nrd);
     m.rdtxor.assign(nrd, " ");
     for (int32_t r = 1; r <= nrd; ++r) {
         const auto& row = reads[static_cast<std::size_t>(r - 1)];
@@ -92,10 +85,7 @@ void build_statements() {
         {write_n_gams, 2, 4, "    ", " ", "", {2}, {}},
         {write_all_text, 0, 3, "    ", "S", "", {}, {}}};
     const auto nwr = static_cast<int32_t>(writes.size());
-    m.numwr = m.mmnwr = nwr;
-    m.wrcsn.assign(nwr, 0), m.wrfln.assign(nwr, 0), m.wrhd.assign(nwr, "    "), m.wrln.assign(nwr, fixed::blanks(70));
-    m.wrarg.assign(nwr, {}), m.wrseteltisin.assign(nwr, {}), m.wrvar.assign(nwr, false), m.wrtp.assign(nwr, " ");
-    m.wrmaptp.assign(nwr, " "), m.wrtabletype.assign(nwr, "n"), m.wrlb.assign(nwr, fixed::blanks(80));
+    statement_tables::size_writes(nwr);
     for (int32_t w = 1; w <= nwr; ++w) {
         const auto& row = writes[static_cast<std::size_t>(w - 1)];
         m.igtp(row.ig) = "wr", m.igtbn(row.ig) = w;
@@ -112,23 +102,14 @@ void build_statements() {
 
     const std::vector<std::pair<std::string, std::string>> files = {
         {"in.har", "h"}, {"out.har", "h"}, {"out.txt", "t"}, {"out.gms", "g"}};
-    const auto nfl = static_cast<int32_t>(files.size());
-    m.numfl = m.mmnfl = nfl;
-    m.flfm.assign(nfl, "h"), m.fltoo.assign(nfl, "row"), m.flspsp.assign(nfl, ","), m.flrls.assign(nfl, 0);
-    m.fltyp.assign(nfl, "new");
-    m.afn.assign(nfl, mrmgcom1::blank_array<mrmgcom1::max_actual_files>(512));
-    m.afs.assign(nfl, mrmgcom1::blank_array<mrmgcom1::max_actual_files>(1));
-    for (int32_t f = 1; f <= nfl; ++f) {
-        m.flfm(f) = files[static_cast<std::size_t>(f - 1)].second;
-        m.afn(f)[0] = fixed::make(files[static_cast<std::size_t>(f - 1)].first, 512);
-    }
+    std::vector<std::string> names;
+    for (const auto& f : files) names.push_back(f.first);
+    statement_tables::size_files(names, "h");
+    for (int32_t f = 1; f <= m.numfl; ++f) m.flfm(f) = files[static_cast<std::size_t>(f - 1)].second;
     m.fltyp(1) = "old";
-    m.stelhd.assign(m.numst, "    ");
-    m.stlb.assign(m.numst, fixed::blanks(80));
+    statement_tables::blank_labels();
     m.stlb(1) = fixed::make("regions", 80);
-    m.cslb.assign(m.numcs, fixed::blanks(80));
     m.cslb(1) = fixed::make("flows by region and commodity", 80);
-    m.cssize.assign(m.numcs, 1);
     m.cssize(1) = 6, m.cssize(2) = 2, m.cssize(3) = 3, m.cssize(5) = 6;
 }
 

@@ -16,6 +16,7 @@
 #include "rwd/mapping_writes.h"
 #include "rwd/rwd_data_fixture.h"
 #include "rwd/rwd_text_fixture.h"
+#include "statement_tables.h"
 
 namespace {
 
@@ -42,12 +43,7 @@ constexpr int32_t numig = count_plus_one - 1;
 
 void build_statements() {
     auto& m = mrmgcom1::vars();
-    m.numig = m.mmnig = numig;
-    m.igtp.assign(numig, "  ");
-    m.igtbn.assign(numig, 0);
-    m.doig.assign(numig, "y");
-    m.igpostsim.assign(numig, "n");
-    m.igdone.assign(numig, false);
+    statement_tables::size_statements(numig);
 
     struct row {
         int32_t ig, csno, flno;
@@ -60,10 +56,7 @@ void build_statements() {
                                      {write_v_sso, 1, 3, {1, 2}, {}},
                                      {write_v_eu, 1, -1, {-2, 2}, {1, 0}}};
     const auto nwr = static_cast<int32_t>(writes.size());
-    m.numwr = m.mmnwr = nwr;
-    m.wrcsn.assign(nwr, 0), m.wrfln.assign(nwr, 0), m.wrhd.assign(nwr, "    "), m.wrln.assign(nwr, fixed::blanks(70));
-    m.wrarg.assign(nwr, {}), m.wrseteltisin.assign(nwr, {}), m.wrvar.assign(nwr, false), m.wrtp.assign(nwr, " ");
-    m.wrmaptp.assign(nwr, " "), m.wrtabletype.assign(nwr, "n"), m.wrlb.assign(nwr, fixed::blanks(80));
+    statement_tables::size_writes(nwr);
     for (int32_t w = 1; w <= nwr; ++w) {
         const auto& r = writes[static_cast<std::size_t>(w - 1)];
         m.igtp(r.ig) = "wr", m.igtbn(r.ig) = w;
@@ -72,10 +65,7 @@ void build_statements() {
     const std::vector<row> reads = {
         {read_v, 1, 1, {1, 2}, {}}, {read_v_sreg, 1, 1, {3, 2}, {}}, {read_n, 2, 1, {2}, {}}, {read_s, 3, 1, {1}, {}}};
     const auto nrd = static_cast<int32_t>(reads.size());
-    m.numrd = m.mmnrd = nrd;
-    m.rdcsn.assign(nrd, 0), m.rdfln.assign(nrd, 0), m.rdhd.assign(nrd, "    ");
-    m.rdinit.assign(nrd, "y"), m.rdtp.assign(nrd, " "), m.rdifheaderexists.assign(nrd, "n");
-    m.rdarg.assign(nrd, {}), m.rdseteltisin.assign(nrd, {}), m.rdlnm.assign(nrd, fixed::blanks(70));
+    statement_tables::size_reads(nrd);
     m.rdtxor.assign(nrd, "   ");
     for (int32_t r = 1; r <= nrd; ++r) {
         const auto& row = reads[static_cast<std::size_t>(r - 1)];
@@ -84,20 +74,10 @@ void build_statements() {
     }
     m.numds = m.mmnds = 0;
 
-    const std::vector<std::string> files = {"in.txt", "out.txt", "out.csv"};
-    const auto nfl = static_cast<int32_t>(files.size());
-    m.numfl = m.mmnfl = nfl;
-    m.flfm.assign(nfl, "t"), m.fltoo.assign(nfl, "row"), m.flspsp.assign(nfl, ","), m.flrls.assign(nfl, 0);
-    m.fltyp.assign(nfl, "new");
-    m.afn.assign(nfl, mrmgcom1::blank_array<mrmgcom1::max_actual_files>(512));
-    m.afs.assign(nfl, mrmgcom1::blank_array<mrmgcom1::max_actual_files>(1));
-    for (int32_t f = 1; f <= nfl; ++f) m.afn(f)[0] = fixed::make(files[static_cast<std::size_t>(f - 1)], 512);
+    statement_tables::size_files({"in.txt", "out.txt", "out.csv"}, "t");
     m.fltyp(1) = "old";
     m.fltoo(3) = "sso";
-    m.stelhd.assign(m.numst, "    ");
-    m.stlb.assign(m.numst, fixed::blanks(80));
-    m.cslb.assign(m.numcs, fixed::blanks(80));
-    m.cssize.assign(m.numcs, 1);
+    statement_tables::blank_labels();
     m.cssize(1) = 6, m.cssize(2) = 2, m.cssize(3) = 3, m.cssize(5) = 6;
 }
 
@@ -248,19 +228,11 @@ protected:
         values.install();
         program_hooks::vars().mgal1cv2 = [](bool, bool, int32_t, std::string&) {};
     }
-    int32_t open_text(const std::string& name, const std::string& status) {
-        int32_t unit = 0;
-        kvunit("new", unit, errmes);
-        bool ok = false;
-        opflpn(unit, name, status, "formatted", ok, errmes);
-        EXPECT_TRUE(ok) << name;
-        return unit;
-    }
 };
 
 TEST_F(MappingText, NamesWrittenWholeAreReadBack) {
     const args full{COM}, none{};
-    int32_t unit = open_text("map.txt", "new");
+    int32_t unit = open("map.txt", "new", "formatted");
     mgwmap(1, "    ", 'c', 1, COM, full, full, none, true, "", unit, 1, false, errmes);
     mgwmap(1, "    ", 'p', 1, COM, full, full, none, true, "", unit, 1, false, errmes);
     clseq(unit, "keep", errmes);
@@ -276,7 +248,7 @@ TEST_F(MappingText, NamesWrittenWholeAreReadBack) {
                                      "1         ! grain maps to agr\n"))
         << text.str();
 
-    unit = open_text("map.txt", "old");
+    unit = open("map.txt", "old", "formatted");
     auto& m = mrmgcom1::vars();
     m.igtbn.assign(1, 1);
     m.rdcsn.assign(1, 1);

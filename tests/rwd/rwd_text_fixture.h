@@ -129,11 +129,11 @@ protected:
         working.reset();
         test::TearDown();
     }
-    int32_t open(const std::string& name, const std::string& status) {
+    int32_t open(const std::string& name, const std::string& status, const std::string& form = "header") {
         int32_t unit = 0;
         kvunit("new", unit, errmes);
         bool ok = false;
-        opflpn(unit, name, status, "header", ok, errmes);
+        opflpn(unit, name, status, form, ok, errmes);
         EXPECT_TRUE(ok) << name;
         return unit;
     }
