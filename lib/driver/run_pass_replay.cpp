@@ -2,13 +2,13 @@
 // runs the reads and formulas.
 #include <array>
 #include <cstddef>
-#include <cstring>
 
 #include "base/fixed_text.h"
 #include "base/io_error_reports.h"
 #include "base/termination.h"
 #include "driver/extra_actions.h"
 #include "driver/run_pass_phases.h"
+#include "extra/exs_file.h"
 #include "files/positioning.h"
 #include "files/units.h"
 
@@ -16,21 +16,12 @@ namespace run_passes {
 
 namespace {
 
-// One EXS record: 4 unused characters, the action (2 characters) and the statement number
-// (4-byte little-endian integer).
-constexpr std::size_t record_length = 10;
-
-struct exs_record {
-    std::string actp;
-    int32_t igno = 0;
-};
-
 // Reads the next record; the end of the file and a short or damaged record end the run.
-exs_record read_record(int32_t exsun, std::string& errmes) {
-    std::array<std::byte, record_length> bytes{};
+exs_file::record read_record(int32_t exsun, std::string& errmes) {
+    std::array<std::byte, exs_file::record_length> bytes{};
     std::size_t length = 0;
     int32_t ios = units::read_record(exsun, bytes, length);
-    if (ios == 0 && length < record_length) ios = units::iostat_bad_record;
+    if (ios == 0 && length < exs_file::record_length) ios = units::iostat_bad_record;
     if (ios == units::iostat_end_of_file) {
         kveofe(exsun, errmes);
     } else if (ios != 0) {
@@ -40,10 +31,7 @@ exs_record read_record(int32_t exsun, std::string& errmes) {
         termination::error_stop("REVERI", fixed::trim(errmes), termination::ordinary_error);
         return {"dn", 0};
     }
-    exs_record r;
-    r.actp.assign(reinterpret_cast<const char*>(bytes.data()) + 4, 2);
-    std::memcpy(&r.igno, bytes.data() + 6, sizeof r.igno);
-    return r;
+    return exs_file::decode(bytes);
 }
 
 bool is_statement_action(std::string_view actp) {
@@ -60,7 +48,7 @@ void replay_extra_statements(int32_t exsun, pass_state& ps, std::string& errmes)
     while (true) {
         ps.lsactp = "??";
         ps.lsacno = -4;
-        const exs_record r = read_record(exsun, errmes);
+        const exs_file::record r = read_record(exsun, errmes);
         if (r.actp == "dn") return;
         if (!is_statement_action(r.actp)) {
             termination::error_stop("REVERI", "E-Unexpected ThisACTP on extra (EXS) file: " + r.actp,

@@ -8,6 +8,7 @@
 #include "base/termination.h"
 #include "base/termination_types.h"
 #include "closure/subtotal_count.h"
+#include "cmdfile/kvcm.h"
 #include "driver/mgrun1.h"
 #include "driver/statement_dispatch.h"
 #include "driver/run_setup_parts.h"
@@ -59,7 +60,7 @@ void element_scratch_file(int32_t& el2un, std::string& errmes) {
     kvseha("on", errmes);
 }
 
-void extra_statements(const run_startup::program_run& r, values& v, std::string& errmes) {
+void extra_statements(const run_startup::program_run& r, values& v, int32_t el2un, std::string& errmes) {
     auto& files = run_files::vars();
     files.mglg1.exsop = false;
     v.exsuse = false;
@@ -67,7 +68,7 @@ void extra_statements(const run_startup::program_run& r, values& v, std::string&
     if (mgbas1::modes().datamanipminmem && !fixed::is_blank(files.progscratchdir)) {
         kvmkdir(fixed::trim(files.progscratchdir), errmes);
     }
-    mgpeac(files.mgun1.exsun, files.mglg1.exsop, v.exsuse, r.model.extra, errmes);
+    mgpeac(files.mgun1.exsun, files.mglg1.exsop, v.exsuse, r.model.head.allexs, kvcm::vars().store, el2un, errmes);
     auto& t = mrmgcom1::vars();
     // The map store's used length, when the extra statements placed a subset after the
     // model's own; an entry never set leaves the length the readers gave it.
@@ -277,7 +278,7 @@ void run_setup(run_startup::program_run& r, run_passes::pass_state& ps, run_orde
     const program_options::settings& o = r.model.options;
     int32_t el2un = 0;
     element_scratch_file(el2un, errmes);
-    if (o.iscmdf) extra_statements(r, v, errmes);
+    if (o.iscmdf) extra_statements(r, v, el2un, errmes);
     if (mgdebg::is_on(81)) size_report();
     auto& t = mrmgcom1::vars();
     mgtem(t.mmnst, t.numst, t.stelst, t.stadd, t.stszub, el2un, errmes);

@@ -26,6 +26,14 @@ const std::string display_model = header + R"(
     {"set": {"name": "S", "elements": ["s1", "s2"]}},
     {"display": "A"}]})";
 
+// The same, generated without extra statements allowed.
+const std::string no_extras_model = header + R"(
+  "flags": {"ALLEXS": false},
+  "coefficients": [{"name": "A", "args": ["S"]}],
+  "statements": [
+    {"set": {"name": "S", "elements": ["s1", "s2"]}},
+    {"display": "A"}]})";
+
 // A data file of the model.
 const std::string file_model = header + R"(
   "files": [{"name": "INPUT", "kind": "old", "format": "h"}],
@@ -142,8 +150,15 @@ TEST_F(run_setup_runs, table_of_runs) {
          {"This program cannot carry out the statement \"CVL file = ...\" yet.",
           "E-CVL file not available in this program yet"},
          {}, {}, {"run.cvl"}},
-        {"extra statements", &display_model, "run.cmf", "xset NEW # new set # (n1, n2) ;", {}, 1,
-         {"E-Extra statements on the Command file are not available yet"}, {}, {}, {}},
+        {"extra statements", &display_model, "run.cmf", "xset NEW # new set # (n1, n2) ;", {}, 0,
+         {"[Starting to check \"extra\" statements on the Command file.]",
+          "[Finished checking \"extra\" statements on the Command file.]"},
+         {}, {}, {"run.exs", "run.inx"}},
+        {"extra statements in a program generated without them", &no_extras_model, "run.cmf",
+         "xset NEW # new set # (n1, n2) ;", {}, 1,
+         {"Cannot have \"extra\" statements here.", "E-Extra statements not allowed"}, {}, {}, {}},
+        {"no extra statements in a program generated without them", &no_extras_model, "run.cmf", "", {}, 0,
+         {"(The program has completed without error.)"}, {}, {}, {}},
         {"servants asked for without simulation", &display_model, "run.cmf", "servants = 1 ;", {}, 0,
          {"Ignoring servants statement in Command file since are not doing a simulation.  [Will not be a master.]"},
          {}, {}, {}},

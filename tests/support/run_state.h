@@ -20,6 +20,9 @@
 #include "base/termination.h"
 #include "base/termination_types.h"
 #include "extra/mrunits.h"
+#include "extra/argument_lists.h"
+#include "extra/rwd_statement_parser.h"
+#include "extra/parser_state.h"
 #include "cmdfile/cmf_parameters.h"
 #include "cmdfile/kvcm.h"
 #include "closure/closure_analysis.h"
@@ -110,6 +113,7 @@ inline void reset_all() {
     duplicate_headers::vars().reset();
     mslave::vars().reset();
     mrunits::vars().reset();
+    parser_state::vars().reset();
     aritherror::vars().reset();
     mrmgcom1::vars().reset();
     axs_splitting::vars().reset(); pvinc5::vars().reset(); pvcomp::vars().reset();
@@ -157,6 +161,7 @@ inline void reset_all() {
     data_files::run_units().reset();
     data_files::vars().reset();
     data_files::created().reset();
+    mrsrwd1::vars().reset(); mrieos::vars().reset();
     program_hooks::vars().reset(); psimmod1::vars().reset(); pvinc1::run().reset(); mgbas1::modes().reset(); mgslc1::vars().reset(); mgrcw2::vars().reset(); mrmgcom1::totals().reset(); pvinc4::vars().reset(); pvinc1::totals().reset(); psimmod2::vars().reset(); mgmemwf::memory().reset(); pvinc5::sol().reset(); simres0::vars().reset(); pvinc5b::vars().reset(); kvaccsum::vars().reset(); mgmemwf::work().reset();
 }
 

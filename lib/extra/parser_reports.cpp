@@ -1,0 +1,76 @@
+#include "extra/parser_reports.h"
+
+#include "base/compiler_stubs.h"
+#include "base/error_text.h"
+#include "base/kv_callinfo.h"
+#include "base/memory_checks.h"
+#include "base/termination.h"
+#include "cmdfile/statement_lookup.h"
+#include "driver/program_hooks.h"
+
+namespace {
+
+// The position report of the Command file; both kinds of error are shown as semantic.
+void show_position(int32_t secpos, const parser_state::statement_text& text, std::string& errmes) {
+    cmsep("sm", text.cmdnum, secpos, text.store, errmes);
+}
+
+}  // namespace
+
+void mrsse2(int32_t selno, int32_t secpos, const parser_state::statement_text& text, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"MRSSE2"};
+    kv_callinfo::call_frame frame(name);
+    if (!text.extras) {
+        mrsse(selno, secpos, errmes);
+        return;
+    }
+    show_position(secpos, text, errmes);
+    auto& s = parser_state::vars();
+    ++s.nsyer;
+    s.semok = false;
+    s.kvok = false;
+    s.kvsyok = false;
+}
+
+void mrsme2(int32_t selno, int32_t secpos, const parser_state::statement_text& text, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"MRSME2"};
+    kv_callinfo::call_frame frame(name);
+    auto& s = parser_state::vars();
+    if (!s.semchk) {
+        error_text::stop_with_errmes("MRSME2", "E-Cannot be semantic error if SEMCHK is FALSE",
+                                     termination::internal_error, errmes);
+        return;
+    }
+    if (!text.extras) {
+        mrsme(selno, secpos, errmes);
+        return;
+    }
+    show_position(secpos, text, errmes);
+    ++s.nsmer;
+    s.semok = false;
+    s.kvok = false;
+}
+
+void mrsmcv(std::string_view name, bool& found, char& which, int32_t& pos, int32_t numcs,
+            const std::vector<std::string>& csnam, int32_t numvc, const std::vector<std::string>& vcnam,
+            char& postsimch, std::string& errmes) {
+    static const kv_callinfo::routine_name routine{"MRSMCV"};
+    kv_callinfo::call_frame frame(routine);
+    postsimch = ' ';
+    which = ' ';
+    pos = 0;
+    gicfd(name, csnam, 1, numcs, found, pos, errmes);
+    if (found) {
+        which = 'c';
+        std::string ch(1, ' ');
+        mrscsp(pos, ch, errmes);
+        postsimch = ch[0];
+        return;
+    }
+    gicfd(name, vcnam, 1, numvc, found, pos, errmes);
+    if (found) {
+        which = 'v';
+    } else {
+        pos = 0;
+    }
+}

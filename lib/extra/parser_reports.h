@@ -1,0 +1,27 @@
+// The error reports of the statement parsers, and the coefficient-or-variable lookup.
+// A report shows the statement with a "?" under position secpos of the store and counts
+// the error; it never ends the run. The caller then writes its own explanation line with
+// mode 'b' to mrunits::infun.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "extra/parser_state.h"
+
+// Syntax error: nsyer rises; semok, kvok and kvsyok are cleared. selno is used only in line
+// mode (the compiler's report, a stub here).
+void mrsse2(int32_t selno, int32_t secpos, const parser_state::statement_text& text, std::string& errmes);
+
+// Semantic error: nsmer rises; semok and kvok are cleared. Stops the run when semantic
+// checks are off.
+void mrsme2(int32_t selno, int32_t secpos, const parser_state::statement_text& text, std::string& errmes);
+
+// name among the coefficients csnam(1..numcs), then the variables vcnam(1..numvc), any case,
+// trailing blanks ignored. which 'c' (pos the coefficient number, postsimch its PostSim
+// character 'y' or 'n'), 'v' (pos the variable number) or ' ' (pos 0, found false).
+void mrsmcv(std::string_view name, bool& found, char& which, int32_t& pos, int32_t numcs,
+            const std::vector<std::string>& csnam, int32_t numvc, const std::vector<std::string>& vcnam,
+            char& postsimch, std::string& errmes);

@@ -1,0 +1,282 @@
+#include "extra/set_expressions_parser.h"
+
+#include <array>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/char_helpers.h"
+#include "base/fixed_text.h"
+#include "base/kv_output.h"
+#include "base/termination.h"
+#include "extra/parser_state.h"
+#include "extra/set_name_tokens.h"
+#include "model/mrmgcom1.h"
+#include "model/set_expressions.h"
+#include "rwd/subset_relation.h"
+
+namespace set_expressions_parser {
+
+using set_statement_parser::set_parse;
+using set_statement_parser::step;
+
+namespace {
+
+constexpr std::size_t singleton_length = 16;
+constexpr int32_t subset_chain_capacity = 200;
+
+std::string trimmed(std::string_view s) { return std::string(fixed::trim(s)); }
+
+void semantic(set_parse& p, const std::string& message) { set_statement_parser::semantic_report(p, message); }
+
+// The stop of a full expression; false (the parse ends) should the stop return.
+bool too_many(std::string_view what, int32_t count, int32_t most, int32_t place) {
+    kv_output::kv_to_out_1('t', 0,
+                           m_str::str("N" + std::string(what) + "Expression=" + std::to_string(count) + ", Max" +
+                                      std::string(what) + "Expression=" + std::to_string(most)));
+    termination::error_stop("MRSST",
+                            "E-Max" + std::string(what) + "Expression is too small [" + std::to_string(place) + "]",
+                            termination::internal_error);
+    return false;
+}
+
+bool append_term(set_parse& p, int32_t term, int32_t place) {
+    constexpr int32_t most = set_statement_parser::maxtermsexpression;
+    if (p.ntermsexpression >= most) return too_many("Terms", p.ntermsexpression + 1, most, place);
+    p.termsexpression.at(static_cast<std::size_t>(p.ntermsexpression++)) = term;
+    return true;
+}
+
+// The quoted token as the next singleton of the expression and its term -(20 + k).
+bool append_singleton(set_parse& p, int32_t place) {
+    constexpr int32_t most = set_statement_parser::maxsingletonexpression;
+    if (p.nsingletonexpression >= most) return too_many("Singleton", p.nsingletonexpression + 1, most, place);
+    p.singletonexpression.resize(static_cast<std::size_t>(p.nsingletonexpression));
+    p.singletonexpression.push_back(fixed::make(p.text(), singleton_length));
+    ++p.nsingletonexpression;
+    return append_term(p, -(mgbas1::addforsingleton + p.nsingletonexpression), place);
+}
+
+int32_t operator_code(char op, set_parse& p) { return mgbas1::mgsetopasint(op, p.errmes); }
+
+void unknown_elements(set_parse& p, int32_t setno) {
+    semantic(p, " Sets in set expression statements must have element names.\\\\n   But this set '" +
+                    trimmed(mrmgcom1::vars().stnam(setno)) + "' has unknown elements.");
+}
+
+void intertemporal_operand(set_parse& p) {
+    semantic(p, " Intertemporal sets are not allowed in SET statements\\\\n  of the form \"set1 = set2 <etc> ;\".");
+}
+
+// Step 6 of an operand: ";" next ends the expression, anything else is an operator.
+step after_operand(set_parse& p) {
+    p.state = set_statement_parser::look_ahead(p).is('o', ";") ? 20 : 52;
+    return step::next_token;
+}
+
+// The simple complement S1 - S2 of a set S2 whose elements are unknown, S2 the name just read.
+bool simple_complement(const set_parse& p, int32_t setno3) {
+    const auto& m = mrmgcom1::vars();
+    if (p.ntermsexpression != 2) return false;
+    const int32_t s1 = p.termsexpression[0];
+    return s1 > 0 && p.termsexpression[1] == mgbas1::complementint && fixed::equal_padded(m.sttp(s1), "n") &&
+           fixed::equal_padded(m.sttp(setno3), "n") && !fixed::equal_padded(m.stelst(s1), "u") && fixed::equal_padded(m.stelst(setno3), "u");
+}
+
+// State 51, a set name as an operand.
+step operand_set(set_parse& p) {
+    if (!parser_state::vars().semchk) return after_operand(p);
+    const auto& m = mrmgcom1::vars();
+    mrsmst(p.text(), p.tk.sttok, p.setno3, p.stmt, p.errmes);
+    if (p.setno3 > 0) {
+        if (fixed::equal_padded(m.sttp(p.setno3), "i")) intertemporal_operand(p);
+        if (set_statement_parser::look_ahead(p).is('o', ";") && simple_complement(p, p.setno3)) {
+            p.iskusimplecomplementexpression = true;
+            p.out.isin = p.termsexpression[0];
+            p.out.iein = p.setno3;
+        } else if (fixed::equal_padded(m.stelst(p.setno3), "u")) {
+            unknown_elements(p, p.setno3);
+        }
+    }
+    if (!append_term(p, p.setno3, 4)) return step::end;
+    return after_operand(p);
+}
+
+step operand(set_parse& p) {
+    fixed::assign(p.out.stcui, std::string(1, mgbas1::setexpressionstcui));
+    if (p.is_operator("(")) {
+        if (!append_term(p, operator_code(mgbas1::lbchar, p), 2)) return step::end;
+        ++p.bracketdepth;
+        return step::next_token;
+    }
+    if (p.tk.type == 'q') {
+        if (!append_singleton(p, 3)) return step::end;
+        return after_operand(p);
+    }
+    if (p.tk.type == 'n') return operand_set(p);
+    return step::syntax_exit;
+}
+
+step operation(set_parse& p) {
+    constexpr int32_t most = set_statement_parser::maxtermsexpression;
+    if (p.ntermsexpression >= most) {
+        too_many("Terms", p.ntermsexpression + 1, most, 5);
+        return step::end;
+    }
+    if (p.is_operator(")")) {
+        append_term(p, operator_code(mgbas1::rbchar, p), 5);
+        if (p.bracketdepth == 0) {
+            set_statement_parser::syntax_report(p, " Is no earlier matching \"(\"");
+        } else {
+            --p.bracketdepth;
+        }
+        if (set_statement_parser::look_ahead(p).is('o', ";")) p.state = 20;
+        return step::next_token;
+    }
+    char op = ' ';
+    if (p.is_operator("+")) op = mgbas1::pluschar;
+    else if (p.is_operator("-")) op = mgbas1::complementchar;
+    else if (p.is_operator("\\")) op = mgbas1::relativecomplementchar;
+    else if (p.is_name("UNION")) op = mgbas1::unionchar;
+    else if (p.is_name("INTERSECT")) op = mgbas1::intersectchar;
+    else return step::syntax_exit;
+    append_term(p, operator_code(op, p), 5);
+    p.state = 51;
+    return step::next_token;
+}
+
+bool is_bracket(int32_t term) { return term == mgbas1::lbint || term == mgbas1::rbint; }
+bool is_operator_term(int32_t term) { return term < 0 && term > -mgbas1::addforsingleton; }
+bool is_complement(int32_t term) {
+    return term == mgbas1::complementint || term == mgbas1::relativecomplementint;
+}
+
+// What the form of the expression says about its subsets.
+struct expression_form {
+    int32_t firstset = 0;  // first set term, 0 when none
+    int32_t lastset = 0;   // the last term when it is a set
+    int32_t lastop = 0;    // the term before it
+    bool allunions = true;
+    bool allintersects = true;
+    bool allsimplecomplements = true;  // every operator a bracket or a complement
+    bool toplevelcomplements = true;   // every operator outside brackets a complement
+};
+
+expression_form form_of(std::span<const int32_t> terms) {
+    expression_form f;
+    int32_t depth = 0;
+    for (const int32_t t : terms) {
+        if (t > 0 && f.firstset == 0) f.firstset = t;
+        if (!is_operator_term(t)) continue;
+        if (t == mgbas1::lbint) ++depth;
+        if (t == mgbas1::rbint) --depth;
+        if (is_bracket(t)) continue;
+        f.allunions = f.allunions && (t == mgbas1::unionint || t == mgbas1::plusint);
+        f.allintersects = f.allintersects && t == mgbas1::intersectint;
+        f.allsimplecomplements = f.allsimplecomplements && is_complement(t);
+        if (depth == 0) f.toplevelcomplements = f.toplevelcomplements && is_complement(t);
+    }
+    if (!terms.empty() && terms.back() > 0) {
+        f.lastset = terms.back();
+        if (terms.size() > 1) f.lastop = terms[terms.size() - 2];
+    }
+    return f;
+}
+
+// S3 must be a declared subset of S1 in "S1 - S3".
+void check_complement_subset(set_parse& p, int32_t s1, int32_t s3) {
+    const auto& m = mrmgcom1::vars();
+    bool answer = false;
+    int32_t level = 0;
+    std::array<int32_t, subset_chain_capacity> chain{};
+    mrsmis(s3, s1, parser_state::vars().currentpostsim == "n", m.numss, answer, level, subset_chain_capacity,
+           "MSSDEC declared locally in MRSST", 0, chain, subset_search::chains, p.errmes);
+    if (!answer) {
+        semantic(p, " Set '" + trimmed(m.stnam(s3)) + "' is not a subset of set '" + trimmed(m.stnam(s1)) + "'.");
+    }
+}
+
+void add_subset(set_parse& p, int32_t small, int32_t big) {
+    if (parser_state::vars().kvok) set_statement_parser::add_implied_subset(p, small, big);
+}
+
+void implied_subsets(set_parse& p) {
+    const int32_t n = p.new_set();
+    const std::span<const int32_t> terms(p.termsexpression.data(), static_cast<std::size_t>(p.ntermsexpression));
+    const expression_form f = form_of(terms);
+    if (f.allunions || f.allintersects) {
+        for (const int32_t t : terms) {
+            if (t <= 0) continue;
+            if (f.allunions) add_subset(p, t, n);
+            else add_subset(p, n, t);
+        }
+    } else if (f.lastset > 0) {
+        if (f.lastop == mgbas1::intersectint) add_subset(p, n, f.lastset);
+        else if (f.lastop == mgbas1::unionint || f.lastop == mgbas1::plusint) add_subset(p, f.lastset, n);
+    }
+    if (terms.size() == 3 && terms[0] > 0 && is_complement(terms[1])) {
+        if (terms[1] == mgbas1::complementint && terms[2] > 0) check_complement_subset(p, terms[0], terms[2]);
+        add_subset(p, n, terms[0]);
+    } else if (terms.size() > 3 && f.firstset > 0 &&
+               (f.allsimplecomplements || (terms[0] > 0 && f.toplevelcomplements))) {
+        add_subset(p, n, f.firstset);
+    }
+    p.out.tbn2 = mrmgcom1::vars().numss;
+    fixed::assign(p.out.stp, "e");
+}
+
+}  // namespace
+
+bool is_expression_operator(const statement_token& tk) {
+    if (tk.type == 'o') return tk.text() == "-" || tk.text() == "\\" || tk.text() == "+";
+    if (tk.type != 'n') return false;
+    bool same = false;
+    std::string unused(1, ' ');
+    icceq2(tk.text(), "UNION", same, unused);
+    if (same) return true;
+    icceq2(tk.text(), "INTERSECT", same, unused);
+    return same;
+}
+
+step first_set(set_parse& p) {
+    const auto& m = mrmgcom1::vars();
+    if (parser_state::vars().semchk && p.setno1 > 0) {
+        if (fixed::equal_padded(m.stelst(p.setno1), "u")) unknown_elements(p, p.setno1);
+        if (fixed::equal_padded(m.sttp(p.setno1), "i")) intertemporal_operand(p);
+    }
+    fixed::assign(p.out.stcui, std::string(1, mgbas1::setexpressionstcui));
+    if (!append_term(p, p.setno1, 1)) return step::end;
+    p.state = 52;
+    return step::next_token;
+}
+
+step first_quoted_element(set_parse& p) {
+    if (!append_singleton(p, 1)) return step::end;
+    fixed::assign(p.out.stcui, std::string(1, mgbas1::setexpressionstcui));
+    p.state = 52;
+    return step::next_token;
+}
+
+step at_state(set_parse& p) {
+    if (p.state == 51) return operand(p);
+    if (p.state == 52) return operation(p);
+    return step::syntax_exit;
+}
+
+void complete_expression(set_parse& p) {
+    auto& m = mrmgcom1::vars();
+    const int32_t n = p.new_set();
+    const std::span<const int32_t> terms(p.termsexpression.data(), static_cast<std::size_t>(p.ntermsexpression));
+    const std::span<const std::string> singletons(p.singletonexpression.data(),
+                                                  static_cast<std::size_t>(p.nsingletonexpression));
+    mgbas1::store_set_expression(n, terms, singletons, p.errmes);
+    fixed::assign(p.out.szst, "e");
+    fixed::assign(m.stelst(n), "E");
+    p.out.iscn = p.out.iecn = mgbas1::setexpressionint;
+    // On the Command file the element names of the operand sets are in the element file,
+    // which the evaluator does not read: the set is evaluated by its run-time SET statement.
+    if (!parser_state::vars().kvok) return;
+    implied_subsets(p);
+}
+
+}  // namespace set_expressions_parser

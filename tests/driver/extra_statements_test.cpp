@@ -1,0 +1,186 @@
+// Extra statements on the Command file, run end to end through the driver's test model
+// (programs/driver_test_model.cpp, models/test_sets): the statements are checked once,
+// entered as new statements of the model and carried out in the run; what they write is
+// read back by the independent reader.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "har/oracle_files.h"
+#include "support/child.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using strings = std::vector<std::string>;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// The model's input file: three commodities (food, mfg, svces) in three regions.
+std::string database_json() {
+    using har_test::json_reals;
+    using har_test::json_texts;
+    const auto names = [](const std::string& header, const strings& values) {
+        return R"({"name":")" + header + R"(","layout":"1C","dims":[)" + std::to_string(values.size()) +
+               R"(],"strlen":12,"values":)" + json_texts(values) + "}";
+    };
+    const strings com = {"food", "mfg", "svces"};
+    const strings reg = {"usa", "eu", "row"};
+    return har_test::json_list(
+        {names("H1", reg), names("H2", {"food", "mfg"}), names("H3", {"mfg", "svces"}),
+         R"({"name":"VOM","layout":"RE","type":"r","coefficient":"VOM","longname":"Value of output",)"
+         R"("dims":[3,3],"sets":[{"name":"COM","status":"k","elements":)" + json_texts(com) +
+             R"(},{"name":"REG","status":"k","elements":)" + json_texts(reg) + R"(}],"values":)" +
+             json_reals({10, 20, 30, 5, 0, 15, 1, 2, 3}) + "}",
+         R"({"name":"EXPO","layout":"2R","type":"r","dims":[2,3],"values":)" + json_reals({4, 8, 1, 0, 0.5f, 1}) +
+             "}",
+         names("MAP", {"prim", "other", "other"})});
+}
+
+// Regional totals of VOM (food, mfg, svces per region).
+const std::vector<float> totals = {60.0f, 20.0f, 6.0f};
+
+const std::string base_cmf = "file INPUT = input.har ;\nfile OUTPUT = output.har ;\nlog file = run.log ;\n";
+
+class extra_statements : public ::testing::Test {
+protected:
+    test_support::scratch_dir dir;
+
+    test_support::child_result run(const std::string& extra, const std::string& program = "driver_test_model") {
+        har_test::oracle_write(dir.str(), "input.har", database_json());
+        std::ofstream(dir.file("run.cmf")) << base_cmf << extra;
+        fs::create_directories(dir.file("tmp"));
+        return test_support::run_child(test_support::test_program(program), {"-cmf", "run.cmf"}, dir.str(), "",
+                                       {"TEMP=" + dir.file("tmp")});
+    }
+    std::map<std::string, har_test::dumped> output(const std::string& file = "output.har") {
+        return har_test::headers_of(dir.str(), file);
+    }
+    // The check's work files are gone, and none was made beside the Command file.
+    void expect_no_work_files() {
+        EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
+        for (const auto& e : fs::directory_iterator(dir.str())) {
+            const std::string ext = e.path().extension().string();
+            EXPECT_TRUE(ext != ".exs" && ext != ".inx") << e.path();
+        }
+    }
+};
+
+void expect_reals(const std::vector<float>& got, const std::vector<float>& want, const std::string& what) {
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (std::size_t k = 0; k < got.size(); ++k) EXPECT_FLOAT_EQ(got[k], want[k]) << what << " value " << k + 1;
+}
+
+const std::string starting = "[Starting to check \"extra\" statements on the Command file.]";
+const std::string finished = "[Finished checking \"extra\" statements on the Command file.]";
+const std::string errors_found = "E-Errors found in \"extra\" statements on Command file";
+
+TEST_F(extra_statements, without_any_the_check_still_runs_and_leaves_nothing) {
+    const auto r = run("");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, starting)) << r.out;
+    EXPECT_TRUE(contains(r.out, finished));
+    EXPECT_FALSE(output().contains("XTOT"));
+    expect_no_work_files();
+}
+
+TEST_F(extra_statements, a_write_of_a_coefficient_is_carried_out) {
+    const auto r = run("xwrite TOTAL to file OUTPUT header \"XTOT\" longname \"Totals again\" ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, finished)) << r.out;
+    auto h = output();
+    ASSERT_TRUE(h.contains("XTOT")) << r.out;
+    expect_reals(h["XTOT"].reals(), totals, "XTOT");
+    EXPECT_TRUE(h["XTOT"].has("longname Totals again")) << h["XTOT"].head;
+    EXPECT_TRUE(h.contains("SHR"));  // the model's own writes still happen
+    expect_no_work_files();
+}
+
+TEST_F(extra_statements, new_set_subset_and_file_are_used_by_a_later_write) {
+    const auto r = run("file XOUT = xout.har ;\n"
+                       "xfile (new) XOUT ;\n"
+                       "xset SOME # some commodities # (food, svces) ;\n"
+                       "xsubset SOME is subset of COM ;\n"
+                       "xwrite (all,r,REG) VOM(\"food\",r) to file XOUT header \"VF\" ;\n"
+                       "xwrite VOM(SOME,REG) to file XOUT header \"VS\" ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    auto h = output("xout.har");
+    ASSERT_TRUE(h.contains("VS")) << r.out;
+    EXPECT_TRUE(h["VS"].has("set SOME k food,svces")) << h["VS"].head;
+    expect_reals(h["VS"].reals(), {10, 30, 5, 15, 1, 3}, "VS");
+    ASSERT_TRUE(h.contains("VF"));
+    expect_reals(h["VF"].reals(), {10, 5, 1}, "VF");
+    expect_no_work_files();
+}
+
+TEST_F(extra_statements, a_display_reaches_the_display_file) {
+    const auto r = run("xdisplay VOM ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string display = test_support::read_file(dir.file("run.dis"));
+    EXPECT_TRUE(contains(display, "VOM(COM,REG)")) << display;
+}
+
+TEST_F(extra_statements, every_wrong_statement_is_reported_and_the_run_stops_once) {
+    const auto r = run("xset BAD (a, b ;\n"
+                       "xwrite NOSUCH to file OUTPUT header \"NOPE\" ;\n"
+                       "xwrite TOTAL to file OUTPUT header \"XTOT\" ;\n");
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "xset BAD")) << r.out;
+    EXPECT_TRUE(contains(r.out, "NOSUCH")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Stopping because errors have been found in")) << r.out;
+    EXPECT_EQ(count_of(r.out, errors_found), 1u) << r.out;
+    EXPECT_FALSE(contains(r.out, finished));
+    EXPECT_FALSE(fs::exists(dir.file("output.har")));
+    expect_no_work_files();
+}
+
+TEST_F(extra_statements, transfer_to_an_updated_file_that_nothing_updates_is_refused) {
+    const auto r = run("xtransfer \"ABCD\" from file INPUT to updated file ;\n");
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Nothing on file 'INPUT' is being")) << r.out;
+    EXPECT_TRUE(contains(r.out, errors_found));
+}
+
+// A set expression implies its SUBSET statements; a write over the new set relies on them.
+TEST_F(extra_statements, a_set_expression_brings_its_subsets) {
+    const auto r = run("xset NT2 = COM - TRAD ;\nxwrite VOM(NT2,REG) to file OUTPUT header \"VNT\" ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    auto h = output();
+    ASSERT_TRUE(h.contains("VNT")) << r.out;
+    EXPECT_TRUE(h["VNT"].has("set NT2 k svces")) << h["VNT"].head;
+    expect_reals(h["VNT"].reals(), {30, 15, 3}, "VNT");
+}
+
+// A run without simulation says it ignores post-simulation statements only when there are some.
+TEST_F(extra_statements, statements_in_a_postsim_block_are_post_simulation_statements) {
+    const std::string ignored = "There are no EQUATIONs or UPDATEs so the postsim";
+    const auto inside = run("xpostsim (begin) ;\nxset LATE (late1, late2) ;\nxpostsim (end) ;\n");
+    ASSERT_EQ(inside.exit_status, 0) << inside.out << inside.err;
+    EXPECT_TRUE(contains(inside.out, ignored)) << inside.out;
+    const auto outside = run("xset LATE (late1, late2) ;\n");
+    ASSERT_EQ(outside.exit_status, 0) << outside.out << outside.err;
+    EXPECT_FALSE(contains(outside.out, ignored)) << outside.out;
+}
+
+// An element of a set whose names are read at run time: the parse adds a one-element set
+// and its SUBSET statement, which run before the write.
+TEST_F(extra_statements, a_write_that_adds_a_set_runs_after_it) {
+    const auto r = run("xwrite (all,c,COM) VOM(c,\"eu\") to file OUTPUT header \"VEU\" ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    auto h = output();
+    ASSERT_TRUE(h.contains("VEU")) << r.out;
+    expect_reals(h["VEU"].reals(), {5, 0, 15}, "VEU");
+}
+
+}  // namespace
