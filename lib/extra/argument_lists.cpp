@@ -43,7 +43,6 @@ namespace {
 
 using argument_lists::max_arguments;
 
-void say(const std::string& line) { kv_output::kv_to_out_1('b', mrunits::vars().infun, line); }
 
 std::string quoted(std::string_view name) { return "\"" + std::string(fixed::trim(name)) + "\""; }
 
@@ -68,14 +67,14 @@ private:
     int32_t position() const { return replay_.have ? req_.osttok : tk_.sttok; }
     void semantic(const std::string& line, int32_t pos) {
         mrsme2(parser_state::vars().rdlno, pos, text_, errmes_);
-        say(line);
+        explain(line);
     }
     void semantic(const std::string& line) { semantic(line, position()); }
     // The syntax error of the current state; the parse ends.
     void syntax_error(bool report);
     void syntax(const std::string& line, int32_t pos) {
         mrsse2(parser_state::vars().rdlno, pos, text_, errmes_);
-        say(line);
+        explain(line);
         res_.syer = true;
     }
     bool next_token();
@@ -110,8 +109,8 @@ private:
 void argument_parser::syntax_error(bool report) {
     if (report) mrsse2(ps().rdlno, tk_.sttok, text_, errmes_);
     switch (state_) {
-    case 2: say(" Expecting a set mapping, index or element name."); break;
-    case 3: say(" Expecting ',' or ')' to end an argument."); break;
+    case 2: explain(" Expecting a set mapping, index or element name."); break;
+    case 3: explain(" Expecting ',' or ')' to end an argument."); break;
     default: internal("E-Unexpected state", errmes_);
     }
     res_.syer = true;

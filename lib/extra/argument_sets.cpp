@@ -11,13 +11,12 @@
 
 namespace {
 
-void say(std::string_view line) { kv_output::kv_to_out_1('b', mrunits::vars().infun, line); }
 
 void expecting(int32_t state) {
     switch (state) {
-        case 61: say(" Expecting \"(\" as start of list of sets and elements."); break;
-        case 62: say(" Expecting set or element name."); break;
-        default: say(" Expecting \",\" or \")\"."); break;
+        case 61: explain(" Expecting \"(\" as start of list of sets and elements."); break;
+        case 62: explain(" Expecting set or element name."); break;
+        default: explain(" Expecting \",\" or \")\"."); break;
     }
 }
 
@@ -41,7 +40,7 @@ void mrsgsea(bool allowelements, int32_t& sttok, int32_t& numargfound, int32_t d
         ++numargfound;
         if (numargfound <= dimarrays) return true;
         mrsme2(ps.rdlno, sttok, text, errmes);
-        say("At most " + std::to_string(dimarrays) + " arguments are allowed here.");
+        explain("At most " + std::to_string(dimarrays) + " arguments are allowed here.");
         return false;
     };
 
@@ -70,7 +69,7 @@ void mrsgsea(bool allowelements, int32_t& sttok, int32_t& numargfound, int32_t d
                         argsetnumbers.at(static_cast<std::size_t>(numargfound - 1)) = s;
                     } else {
                         mrsme2(ps.rdlno, sttok, text, errmes);
-                        say("Unknown set name.");
+                        explain("Unknown set name.");
                     }
                 }
             } else if (tk.type == 'q' && allowelements) {

@@ -49,24 +49,18 @@ struct file_parse {
     bool information = false;
     int32_t qualifiers = 0;
 
-    bool is_word(std::string_view word) const {
-        if (tk.type != 'n') return false;
-        bool same = false;
-        iccheq(tk.text(), word, same, errmes);
-        return same;
-    }
+    bool is_word(std::string_view word) const { return tk.is_word(word); }
 };
 
-void say(const std::string& line) { kv_output::kv_to_out_1('b', mrunits::vars().infun, m_str::str(line)); }
 
 void syntax(file_parse& f, const std::string& message) {
     mrsse2(parser_state::vars().rdlno, f.tk.sttok, f.text, f.errmes);
-    say(message);
+    explain(message);
 }
 
 void semantic(file_parse& f, const std::string& message) {
     mrsme2(parser_state::vars().rdlno, f.tk.sttok, f.text, f.errmes);
-    say(message);
+    explain(message);
 }
 
 std::string expectation(const file_parse& f) {
@@ -296,7 +290,7 @@ void mrsfl(bool& eof, int32_t& newfileno, std::string& fllab, const parser_state
             return;
         }
         if (f.tk.type == 'e') {
-            say(expectation(f));
+            explain(expectation(f));
             return;
         }
         if (handle(f, newfileno, fllab) == outcome::done) return;

@@ -15,7 +15,6 @@
 
 namespace {
 
-void say(const std::string& line) { kv_output::kv_to_out_1('b', mrunits::vars().infun, line); }
 
 std::string quoted(std::string_view name) { return "\"" + std::string(fixed::trim(name)) + "\""; }
 
@@ -62,22 +61,22 @@ void mrsitch(int32_t setno, int32_t exsetn, std::string_view indexexptype, std::
     auto report = [&] { mrsme2(parser_state::vars().rdlno, sttok, text, errmes); };
     auto fixed_elements_lines = [&] {
         report();
-        say(" Expected " + desc);
-        say("  to range over " + ex + " or a subset of " + ex);
-        say("   since set " + ex + " has fixed elements.");
+        explain(" Expected " + desc);
+        explain("  to range over " + ex + " or a subset of " + ex);
+        explain("   since set " + ex + " has fixed elements.");
     };
 
     if (set_it && !expected_it) {
         report();
-        say(" Expected " + desc + " to range over non-intertemporal set");
-        say("    (either " + ex + " or a subset of " + ex + ")\\\\n    but it is ranging over intertemporal set " +
+        explain(" Expected " + desc + " to range over non-intertemporal set");
+        explain("    (either " + ex + " or a subset of " + ex + ")\\\\n    but it is ranging over intertemporal set " +
             got + ".");
         return;
     }
     if (!set_it && expected_it) {
         report();
-        say(" Expected " + desc + " to range over intertemporal set");
-        say("    (either " + ex + " or a subset of " + ex +
+        explain(" Expected " + desc + " to range over intertemporal set");
+        explain("    (either " + ex + " or a subset of " + ex +
             ")\\\\n    but it is ranging over non-intertemporal set " + got + ".");
         return;
     }
@@ -88,9 +87,9 @@ void mrsitch(int32_t setno, int32_t exsetn, std::string_view indexexptype, std::
     if (got_status == "i" && ex_status == "i") {
         if (m.stistm(setno) == m.stistm(exsetn)) return;
         report();
-        say(" Expected " + desc + " to range over a set with intertemporal element");
-        say("  stem " + quoted(m.stistm(exsetn)) + " (the intertemporal element stem for set " + ex + ")");
-        say("   but it is ranging over the set " + got + " with intertemporal element stem " +
+        explain(" Expected " + desc + " to range over a set with intertemporal element");
+        explain("  stem " + quoted(m.stistm(exsetn)) + " (the intertemporal element stem for set " + ex + ")");
+        explain("   but it is ranging over the set " + got + " with intertemporal element stem " +
             quoted(m.stistm(setno)) + ".");
     } else if (got_status == "i" && ex_status == "f") {
         fixed_elements_lines();

@@ -16,25 +16,17 @@ namespace {
 
 constexpr std::string_view caller = "MRSLOC";
 
-void say(std::string_view line) { kv_output::kv_to_out_1('b', mrunits::vars().infun, line); }
 
 void syntax_error(const statement_token& tk, const parser_state::statement_text& text, std::string& errmes,
                   std::string_view line) {
     mrsse2(parser_state::vars().rdlno, tk.sttok, text, errmes);
-    say(line);
+    explain(line);
 }
 
 void semantic_error(const statement_token& tk, const parser_state::statement_text& text, std::string& errmes,
                     std::string_view line) {
     mrsme2(parser_state::vars().rdlno, tk.sttok, text, errmes);
-    say(line);
-}
-
-bool is_name(const statement_token& tk, std::string_view word) {
-    bool same = false;
-    std::string ignored;
-    if (tk.type == 'n') iccheq(tk.text(), word, same, ignored);
-    return same;
+    explain(line);
 }
 
 bool is_header_array(int32_t fileno) { return mrmgcom1::vars().flfm(fileno) == "h"; }
@@ -105,10 +97,10 @@ void mrsloc(char& loctp, location_clause& clause, const statement_token& tk, boo
             }
             break;
         case 2:
-            if (is_name(tk, "FILE")) {
+            if (tk.is_word("FILE")) {
                 clause.subst = 3;
                 clause.syer = false;
-            } else if (is_name(tk, "TERMINAL")) {
+            } else if (tk.is_word("TERMINAL")) {
                 clause.syer = false;
                 clause.fileno = -1;
                 clause.done = true;
@@ -131,7 +123,7 @@ void mrsloc(char& loctp, location_clause& clause, const statement_token& tk, boo
                 clause.done = true;
                 return;
             }
-            const bool header_given = is_name(tk, "HEADER");
+            const bool header_given = tk.is_word("HEADER");
             if (header_given) {
                 clause.subst = 5;
                 clause.tkproc = true;
@@ -159,7 +151,7 @@ void mrsloc(char& loctp, location_clause& clause, const statement_token& tk, boo
         case 6:
             clause.syer = false;
             clause.tkproc = false;
-            if (is_name(tk, "LONGNAME")) {
+            if (tk.is_word("LONGNAME")) {
                 clause.subst = 7;
                 clause.tkproc = true;
                 if (semchk && clause.fileno > 0 && !is_header_array(clause.fileno))

@@ -3,10 +3,12 @@
 #include "base/compiler_stubs.h"
 #include "base/error_text.h"
 #include "base/kv_callinfo.h"
+#include "base/kv_output.h"
 #include "base/memory_checks.h"
 #include "base/termination.h"
 #include "cmdfile/statement_lookup.h"
 #include "driver/program_hooks.h"
+#include "extra/mrunits.h"
 
 namespace {
 
@@ -74,3 +76,5 @@ void mrsmcv(std::string_view name, bool& found, char& which, int32_t& pos, int32
         pos = 0;
     }
 }
+
+void explain(std::string_view line) { kv_output::kv_to_out_1('b', mrunits::vars().infun, m_str::str(line)); }

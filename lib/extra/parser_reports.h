@@ -11,6 +11,9 @@
 
 #include "extra/parser_state.h"
 
+// One explanation line of a report: to the terminal and the Information file.
+void explain(std::string_view line);
+
 // Syntax error: nsyer rises; semok, kvok and kvsyok are cleared. selno is used only in line
 // mode (the compiler's report, a stub here).
 void mrsse2(int32_t selno, int32_t secpos, const parser_state::statement_text& text, std::string& errmes);

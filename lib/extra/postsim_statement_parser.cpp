@@ -19,13 +19,6 @@
 
 namespace {
 
-bool is_word(const statement_token& tk, std::string_view word) {
-    if (tk.type != 'n') return false;
-    bool answer = false;
-    std::string errmes(80, ' ');
-    iccheq(tk.text(), word, answer, errmes);
-    return answer;
-}
 
 // Both tables must hold `extra` more entries; the run stops naming the capacity otherwise.
 void check_room(int32_t extra, std::string& errmes) {
@@ -58,10 +51,10 @@ void mrsps(bool& eof, const parser_state::statement_text& text, std::string& err
         switch (state) {
             case 1: ok = tk.is('o', "("); break;
             case 2:
-                if (is_word(tk, "BEGIN")) {
+                if (tk.is_word("BEGIN")) {
                     ok = true;
                     if (ps.dfpostsim == "n") ps.dfpostsim = "y";
-                } else if (is_word(tk, "END")) {
+                } else if (tk.is_word("END")) {
                     ok = true;
                     if (ps.dfpostsim == "y") ps.dfpostsim = "n";
                 }

@@ -17,18 +17,11 @@
 
 namespace {
 
-void say(std::string_view line) { kv_output::kv_to_out_1('b', mrunits::vars().infun, line); }
 
 bool one_of(std::string_view igtype, std::initializer_list<std::string_view> kinds) {
     return std::find(kinds.begin(), kinds.end(), igtype) != kinds.end();
 }
 
-bool is_word(const statement_token& tk, std::string_view word) {
-    bool same = false;
-    std::string ignored;
-    if (tk.type == 'n') iccheq(tk.text(), word, same, ignored);
-    return same;
-}
 
 // Appends one token to the statement's records, growing the in-memory store first.
 void write_token(token_records::records& rec, int32_t& tprec, std::string_view tktp, int32_t tkint,
@@ -47,13 +40,13 @@ void write_token(token_records::records& rec, int32_t& tprec, std::string_view t
 
 void expecting(int32_t state) {
     switch (state) {
-        case 1: say(" Expecting '(' as part of a quantifier."); break;
-        case 2: say(" Expecting 'ALL' as part of a quantifier."); break;
+        case 1: explain(" Expecting '(' as part of a quantifier."); break;
+        case 2: explain(" Expecting 'ALL' as part of a quantifier."); break;
         case 3:
-        case 5: say(" Expecting ',' as part of a quantifier."); break;
-        case 4: say(" Expecting 'index name' as part of a quantifier."); break;
-        case 6: say(" Expecting 'set name' as part of a quantifier."); break;
-        default: say(" Expecting ')' as part of a quantifier."); break;
+        case 5: explain(" Expecting ',' as part of a quantifier."); break;
+        case 4: explain(" Expecting 'index name' as part of a quantifier."); break;
+        case 6: explain(" Expecting 'set name' as part of a quantifier."); break;
+        default: explain(" Expecting ')' as part of a quantifier."); break;
     }
 }
 
@@ -87,7 +80,7 @@ void mrsgq(std::string_view igtype, bool counto, bool echinf, quantifier& q, tok
         }
         switch (state) {
             case 1: accepted = tk.is('o', "("); break;
-            case 2: accepted = is_word(tk, "ALL"); break;
+            case 2: accepted = tk.is_word("ALL"); break;
             case 3:
             case 5: accepted = tk.is('o', ","); break;
             case 4:
@@ -120,7 +113,7 @@ void mrsgq(std::string_view igtype, bool counto, bool echinf, quantifier& q, tok
     const bool colon = tk.is('o', ":");
     if (colon && !counto && one_of(igtype, {"cs", "vr", "rd", "wr", "ds"})) {
         mrsme2(ps.rdlno, tk.sttok, text, errmes);
-        say(" Conditionals not allowed here.");
+        explain(" Conditionals not allowed here.");
     }
     if (ps.semchk && ps.semok && one_of(igtype, {"fm", "eq", "rd", "wr", "ud", "ds"})) {
         write_token(rec, tprec, "op", 0, "ALL", errmes);
@@ -139,12 +132,12 @@ void mrsmix(std::string_view token, int32_t sttok, int32_t& indno, index_stack& 
     kvislt(token.empty() ? ' ' : token[0], letter, errmes);
     if (!letter) {
         mrsse2(ps.rdlno, sttok, text, errmes);
-        say(" Index names must begin with a letter.");
+        explain(" Index names must begin with a letter.");
     }
     const std::string_view key = token.substr(0, std::min<std::size_t>(token.size(), lengths::llin));
     if (token.size() > static_cast<std::size_t>(lengths::llin)) {
         mrsse2(ps.rdlno, sttok, text, errmes);
-        say(" Indices are limited to " + std::to_string(lengths::llin) + " characters.");
+        explain(" Indices are limited to " + std::to_string(lengths::llin) + " characters.");
     }
     if (!ps.semchk) {
         if (stack.tpinsk > 0) stack.number(stack.tpinsk) = indno;
@@ -156,7 +149,7 @@ void mrsmix(std::string_view token, int32_t sttok, int32_t& indno, index_stack& 
     gicfd(key, stack.inisk, 1, stack.tpinsk, found, pos, errmes);
     if (found) {
         mrsme2(ps.rdlno, sttok, text, errmes);
-        say(" Index is already active.");
+        explain(" Index is already active.");
     }
     auto& in = pvinc5::vars();
     bool isloopindex = false;
@@ -164,7 +157,7 @@ void mrsmix(std::string_view token, int32_t sttok, int32_t& indno, index_stack& 
     mrmgcom1::indexisloopindex(token, in.mmnin, in.innam.store(), isloopindex, loopindex, loopset, errmes);
     if (isloopindex) {
         mrsme2(ps.rdlno, sttok, text, errmes);
-        say(" Index is already used as loop index");
+        explain(" Index is already used as loop index");
     }
 
     incpar(int64_t{stack.tpinsk} + 1, stack.mminsk, "MMINSK", errmes);

@@ -20,7 +20,6 @@ namespace {
 
 std::string quoted(std::string_view s) { return "\"" + std::string(fixed::trim(s)) + "\""; }
 
-void say(const std::string& line) { kv_output::kv_to_out_1('b', mrunits::vars().infun, line); }
 
 // The token after the current one, the position restored unless keep.
 statement_token peek(call& c, bool keep = false) {
@@ -102,7 +101,7 @@ void extra_checks(call& c) {
     const std::string& assigned = m.csas(c.n);
     if (assigned == "n") c.semantic(refused + " statement since no values have been assigned to it.");
     if (assigned == "s") {
-        say("\\\\n %%WARNING.Only some values have been assigned to coefficient\\\\n '" + name +
+        explain("\\\\n %%WARNING.Only some values have been assigned to coefficient\\\\n '" + name +
             "' which is being written or displayed in an \"extra\" statement.\\\\n");
         termination::kvwrn("in", 1);
         fixed::assign(c.errmes, "W-Only some values assigned to coefficient in \"extra\" write/display");

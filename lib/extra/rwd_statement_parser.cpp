@@ -76,13 +76,6 @@ namespace {
 
 using rwd::call;
 
-bool is_word(const statement_token& tk, std::string_view word) {
-    if (tk.type != 'n') return false;
-    bool same = false;
-    std::string errmes;
-    iccheq(tk.text(), word, same, errmes);
-    return same;
-}
 
 // The values on entry.
 void start(call& c) {
@@ -124,9 +117,9 @@ bool quantifiers_then_token(call& c) {
 // The READ qualifiers (states 21, 22).
 bool read_qualifier(call& c) {
     if (c.state == 21) {
-        if (is_word(c.tk, "BY_ELEMENTS")) {
+        if (c.tk.is_word("BY_ELEMENTS")) {
             c.out.xrdtp = "e";
-        } else if (is_word(c.tk, "IfHeaderExists")) {
+        } else if (c.tk.is_word("IfHeaderExists")) {
             c.out.xrdifheaderexists = "y";
         } else {
             return false;
@@ -164,13 +157,13 @@ bool write_qualifier_word(call& c) {
         if (!type.empty()) fixed::assign(c.out.wrtype, type);
         c.mapping = mapping;
     };
-    if (is_word(c.tk, "SET")) {
+    if (c.tk.is_word("SET")) {
         write_type("s", c.mapping);
-    } else if (is_word(c.tk, "ALLSETS")) {
+    } else if (c.tk.is_word("ALLSETS")) {
         write_type("S", c.mapping);
-    } else if (is_word(c.tk, "BY_ELEMENTS")) {
+    } else if (c.tk.is_word("BY_ELEMENTS")) {
         write_type("", 'c');
-    } else if (is_word(c.tk, "PostSim")) {
+    } else if (c.tk.is_word("PostSim")) {
         if (c.postsim_given) {
             c.semantic("Qualifier \"PostSim\" has already been specified.");
         } else {
@@ -178,18 +171,18 @@ bool write_qualifier_word(call& c) {
             c.local_postsim = "y";
             c.ps().currentpostsim = "y";
         }
-    } else if (is_word(c.tk, "TABLE")) {
+    } else if (c.tk.is_word("TABLE")) {
         if (c.table) {
             c.semantic("Qualifier \"TABLE\" has already been specified.");
         } else {
             c.table = true;
             c.table_count = 0;
         }
-    } else if (is_word(c.tk, "ShortSetElt")) {
+    } else if (c.tk.is_word("ShortSetElt")) {
         layout_qualifier(c, 'S');
-    } else if (is_word(c.tk, "LongSetElt")) {
+    } else if (c.tk.is_word("LongSetElt")) {
         layout_qualifier(c, 'L');
-    } else if (is_word(c.tk, "NoFirstCol")) {
+    } else if (c.tk.is_word("NoFirstCol")) {
         layout_qualifier(c, 'N');
     } else {
         return false;
@@ -218,7 +211,7 @@ bool write_qualifier_end(call& c) {
 // The DISPLAY qualifier (states 41, 42); false on a wrong token.
 bool display_qualifier(call& c) {
     if (c.state == 41) {
-        if (!is_word(c.tk, "POSTSIM")) return false;
+        if (!c.tk.is_word("POSTSIM")) return false;
         c.local_postsim = "y";
         c.ps().currentpostsim = "y";
         c.state = 42;

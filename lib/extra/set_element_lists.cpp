@@ -29,7 +29,6 @@ constexpr std::size_t record_length = lengths::llstel + lengths::lenlongsetelt;
 
 bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
-void say(const std::string& line) { kv_output::kv_to_out_1('b', mrunits::vars().infun, m_str::str(line)); }
 
 // Element `k` of the list as record tpstel + k of the element file.
 void put_element(set_parse& p, int32_t k, std::string_view shortname, std::string_view longname) {
@@ -53,7 +52,7 @@ void check_name(set_parse& p, std::string_view name) {
 // Range errors are semantic errors at the "-".
 void range_error(set_parse& p, const std::string& message) {
     mrsme2(p.dshlno, p.dshcp, p.stmt, p.errmes);
-    say(message);
+    explain(message);
 }
 
 // The decimal value of digits; false when it does not fit 64 bits.
@@ -117,7 +116,7 @@ void expand_range(set_parse& p) {
     const std::string stem = first.substr(0, lstem);
     if (mismatch) {
         range_error(p, " Digits before and after the common stem do not match.");
-        say(width_hint(stem, int1, int2));
+        explain(width_hint(stem, int1, int2));
         return;
     }
     if (!parser_state::vars().kvok) return;

@@ -22,12 +22,11 @@
 
 namespace {
 
-void say(std::string_view line) { kv_output::kv_to_out_1('b', mrunits::vars().infun, line); }
 
 void semantic_error(int32_t sttok, const parser_state::statement_text& text, std::string& errmes,
                     std::string_view line) {
     mrsme2(parser_state::vars().rdlno, sttok, text, errmes);
-    say(line);
+    explain(line);
 }
 
 bool is_postsim_set(int32_t setno, std::string& errmes) {
@@ -209,7 +208,7 @@ void mrscen(std::string_view eltnam, int32_t exsetn, int32_t& eltno, int32_t& el
     kvchname("Set element", element, true, isok, message, errmes);
     if (!isok) {
         mrsse2(parser_state::vars().rdlno, sttok, text, errmes);
-        say(" " + trimmed(message));
+        explain(" " + trimmed(message));
         return;
     }
 

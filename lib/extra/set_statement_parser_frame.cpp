@@ -29,12 +29,7 @@ std::string_view set_parse::text() const { return tk.text(); }
 
 bool set_parse::is_operator(std::string_view op) const { return tk.is('o', op); }
 
-bool set_parse::is_name(std::string_view word) const {
-    if (tk.type != 'n') return false;
-    bool same = false;
-    iccheq(tk.text(), word, same, errmes);
-    return same;
-}
+bool set_parse::is_name(std::string_view word) const { return tk.is_word(word); }
 
 int32_t set_parse::new_set() const { return mrmgcom1::vars().numst + 1; }
 

@@ -61,7 +61,7 @@ void mrsiq(int32_t nmchrq, bool& syer, bool& answer, const parser_state::stateme
         if (state == 1) {
             match = tk.is('o', "(");
         } else if (state == 2) {
-            if (tk.type == 'n') iccheq(tk.text(), "ALL", match, errmes);
+            match = tk.is_word("ALL");
         } else {
             match = tk.is('o', ",");
         }

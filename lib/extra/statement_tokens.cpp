@@ -13,6 +13,13 @@
 #include "extra/parser_reports.h"
 #include "extra/statement_reading.h"
 
+bool same_word(std::string_view a, std::string_view b) {
+    bool answer = false;
+    std::string ignored;
+    iccheq(a, b, answer, ignored);
+    return answer;
+}
+
 namespace {
 
 constexpr std::string_view spch = ",()+-*/=[]{}^:<>&\\";

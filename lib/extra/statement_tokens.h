@@ -11,6 +11,9 @@
 // The parsers' token text holds 255 characters.
 constexpr int32_t statement_token_length = 255;
 
+// Equal without regard to case; texts of different lengths are unequal.
+bool same_word(std::string_view a, std::string_view b);
+
 // One token. type: "o" operator (operator words in upper case: LE GE NE LT GT ++ -+ OR AND
 // SUM ...), "n" name, "d" integer, "r" real, "q" quoted string, "i" text between "#" marks,
 // "$" the word $POS, "f" end of the statement, "e" a bad token already reported. token is
@@ -24,6 +27,8 @@ struct statement_token {
 
     std::string_view text() const { return std::string_view(token).substr(0, static_cast<std::size_t>(ltoken)); }
     bool is(char kind, std::string_view t) const { return type == kind && text() == t; }
+    // A name equal to `word` without regard to case (a keyword written in full).
+    bool is_word(std::string_view word) const { return type == 'n' && same_word(text(), word); }
 };
 
 // Reads the next token into tk (tk.token keeps its size). Errors in the text are reported

@@ -30,12 +30,6 @@ void say(char mode, std::string_view line) { kv_output::kv_to_out_1(mode, mrunit
 
 std::string trimmed(std::string_view s) { return std::string(fixed::trim(s)); }
 
-bool same_word(std::string_view a, std::string_view b) {
-    bool answer = false;
-    std::string errmes(80, ' ');
-    iccheq(a, b, answer, errmes);
-    return answer;
-}
 
 // Name of element k of set `set`: from the element file when it is open, else from setelt.
 std::string element_name(int32_t set, int32_t k, int32_t mmstel, const std::vector<std::string>& setelt,

@@ -33,16 +33,8 @@ enum class state {
     stop  // the statement failed with a syntax error
 };
 
-bool same_word(std::string_view a, std::string_view b) {
-    bool answer = false;
-    std::string errmes(80, ' ');
-    iccheq(a, b, answer, errmes);
-    return answer;
-}
-
 bool same_header(std::string_view a, std::string_view b) { return same_word(fixed::trim(a), fixed::trim(b)); }
 
-void say(std::string_view message) { kv_output::kv_to_out_1('b', mrunits::vars().infun, m_str::str(message)); }
 
 // message + name + message2 ..., each name trimmed.
 std::string quoted(std::initializer_list<std::string_view> pieces) {
@@ -65,14 +57,14 @@ struct transfer_parse {
 
     void semantic(std::string_view message) {
         mrsme2(parser_state::vars().rdlno, tk.sttok, text, errmes);
-        say(message);
+        explain(message);
     }
 
     // The syntax error of state s: eof for kind "f", no second report for kind "e".
     void syntax(state s, bool& eof) {
         if (tk.type == 'f') eof = true;
         if (tk.type != 'e') mrsse2(parser_state::vars().rdlno, tk.sttok, text, errmes);
-        say(syntax_message(s));
+        explain(syntax_message(s));
     }
 
     std::string_view syntax_message(state s) const {
@@ -270,7 +262,7 @@ void mrswtr(int32_t wrflno, std::string_view wrhead, std::string_view wrfltp, in
     }
     auto conflict = [&](std::string_view message) {
         mrsme2(parser_state::vars().rdlno, sttok, text, errmes);
-        say(message);
+        explain(message);
         notok = true;
     };
     const bool all_unread = wrhead == transfer_unread;
