@@ -16,6 +16,7 @@
 #include "files/units.h"
 #include "model/mrmgcom1.h"
 #include "support/run_state.h"
+#include "statement_store.h"
 
 namespace {
 
@@ -38,16 +39,7 @@ protected:
     }
     // The statements in the store, each ending " ;"; a statement marked used has a negative start.
     void commands(const std::vector<std::string>& statements, int32_t used = 0) {
-        store.cmch.clear();
-        store.cmst.clear();
-        store.cmen.clear();
-        for (const std::string& s : statements) {
-            store.cmst.push_back(static_cast<int32_t>(store.cmch.size()) + 1);
-            store.cmch += s;
-            store.cmen.push_back(static_cast<int32_t>(store.cmch.size()));
-        }
-        store.ncm = store.mmcm = static_cast<int32_t>(statements.size());
-        store.mmcmch = static_cast<int32_t>(store.cmch.size());
+        store = statement_store_test::store_of(statements);
         if (used > 0) store.st(used) = -store.st(used);
     }
     run_state::outcome check(bool allexs = true) {

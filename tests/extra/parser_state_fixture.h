@@ -15,6 +15,7 @@
 #include "files/units.h"
 #include "support/child.h"
 #include "support/run_state.h"
+#include "statement_store.h"
 
 namespace parser_state_test {
 
@@ -38,12 +39,7 @@ protected:
     parser_state::statement_text statement(const std::string& body) {
         const std::string first = "xfile a ;";
         const std::string second = "xset " + body;
-        store.cmch = first + second;
-        store.mmcmch = static_cast<int32_t>(store.cmch.size());
-        store.cmst = {1, static_cast<int32_t>(first.size()) + 1};
-        store.cmen = {static_cast<int32_t>(first.size()), store.mmcmch};
-        store.mmcm = 2;
-        store.ncm = 2;
+        store = statement_store_test::store_of({first, second});
         auto& s = parser_state::vars();
         s.rdcpos = static_cast<int32_t>(first.size()) + 4;
         s.kvok = true;

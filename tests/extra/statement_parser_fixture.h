@@ -22,6 +22,7 @@
 #include "model/statement_tables.h"
 #include "support/child.h"
 #include "support/run_state.h"
+#include "statement_store.h"
 
 namespace parser_test {
 
@@ -63,13 +64,7 @@ protected:
     // Statement text (after its first word) as statement 1 of the store, the reading
     // position just after the word.
     parser_state::statement_text statement(const std::string& keyword, const std::string& body) {
-        const std::string text = keyword + " " + body;
-        store.cmch = text;
-        store.mmcmch = static_cast<int32_t>(text.size());
-        store.cmst = {1};
-        store.cmen = {static_cast<int32_t>(text.size())};
-        store.mmcm = 1;
-        store.ncm = 1;
+        store = statement_store_test::store_of({keyword + " " + body});
         auto& s = parser_state::vars();
         s.rdcpos = static_cast<int32_t>(keyword.size());
         s.kvok = true;

@@ -21,6 +21,7 @@
 #include "model/mrmgcom1.h"
 #include "model/ss_info.h"
 #include "support/run_state.h"
+#include "statement_store.h"
 
 namespace subsets_fixture {
 
@@ -68,13 +69,7 @@ protected:
     // statement (ending " ;") as statement 1 of the store, read from its first character,
     // as the driver starts each extra statement.
     parser_state::statement_text statement(const std::string& text) {
-        store = kvcm::statement_store{};
-        store.cmch = text;
-        store.mmcmch = static_cast<int32_t>(text.size());
-        store.cmst = {1};
-        store.cmen = {static_cast<int32_t>(text.size())};
-        store.mmcm = 1;
-        store.ncm = 1;
+        store = statement_store_test::store_of({text});
         auto& ps = parser_state::vars();
         ps.rdcpos = 0;
         ps.kvok = true;
