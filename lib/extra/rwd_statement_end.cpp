@@ -29,10 +29,14 @@ void header_array_conflicts(call& c, int32_t fileno) {
     const auto& m = mrmgcom1::vars();
     for (int32_t w = 1; w <= m.numwr; ++w) {
         if (m.wrfln(w) != fileno) continue;
+        // One report is enough, however many earlier WRITEs the file has.
         if (c.is_allsets()) {
             c.semantic(" Cannot WRITE(ALLSETS) to this file since is\\\\n  an earlier write to this same file.");
-        } else if (m.wrhd(w) == allsets_header) {
+            return;
+        }
+        if (m.wrhd(w) == allsets_header) {
             c.semantic(" Cannot write again to this file since is an.\\\\n  an earlier WRITE(ALLSETS) to this file.");
+            return;
         }
     }
 }
@@ -114,7 +118,9 @@ void count_write(call& c) {
     auto& out = c.out;
     const int32_t fileno = out.xwrfln;
     if (c.ps().semok && is_header_array(fileno)) c.token("lg", 0, token_text(out.xwrln));
-    out.xwrvltp = c.table ? "T" : (out.xwrvar ? "v" : out.wrtype);
+    // A set is written as the model's own set WRITEs are: kind "c" (its write type is in
+    // wrtp); the pass planner knows no other kind than "T", "c" and "v".
+    out.xwrvltp = c.table ? "T" : (out.xwrvar ? "v" : "c");
     out.xwrmaptp = " ";
     const int32_t k = out.xwrcsn;
     if (c.ps().semok && !out.xwrvar && !c.table && k > 0 && m.csmpdm(k) > 0 && m.csmpcd(k) > 0) {

@@ -27,6 +27,9 @@ std::size_t count_of(const std::string& text, const std::string& part) {
     return n;
 }
 
+const strings com = {"food", "mfg", "svces"};
+const strings reg = {"usa", "eu", "row"};
+
 // The model's input file: three commodities (food, mfg, svces) in three regions.
 std::string database_json() {
     using har_test::json_reals;
@@ -35,8 +38,6 @@ std::string database_json() {
         return R"({"name":")" + header + R"(","layout":"1C","dims":[)" + std::to_string(values.size()) +
                R"(],"strlen":12,"values":)" + json_texts(values) + "}";
     };
-    const strings com = {"food", "mfg", "svces"};
-    const strings reg = {"usa", "eu", "row"};
     return har_test::json_list(
         {names("H1", reg), names("H2", {"food", "mfg"}), names("H3", {"mfg", "svces"}),
          R"({"name":"VOM","layout":"RE","type":"r","coefficient":"VOM","longname":"Value of output",)"
@@ -105,6 +106,34 @@ TEST_F(extra_statements, a_write_of_a_coefficient_is_carried_out) {
     EXPECT_TRUE(h["XTOT"].has("longname Totals again")) << h["XTOT"].head;
     EXPECT_TRUE(h.contains("SHR"));  // the model's own writes still happen
     expect_no_work_files();
+}
+
+TEST_F(extra_statements, sets_are_written_to_the_terminal_and_to_files) {
+    const auto r = run("file XSETS = xsets.har ;\n"
+                       "xfile (new) XSETS ;\n"
+                       "xwrite (set) COM to terminal ;\n"
+                       "xwrite (set) REG to file OUTPUT header \"XREG\" ;\n"
+                       "xwrite (allsets) to file XSETS ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Writing elements of set \"COM\"")) << r.out;
+    EXPECT_TRUE(output().contains("XREG")) << r.out;
+    const auto sets = output("xsets.har");
+    // Every set of the model is on the file, COM and REG among them with their elements.
+    std::vector<std::vector<std::string>> element_lists;
+    for (const auto& [name, h] : sets) element_lists.push_back(h.texts());
+    EXPECT_NE(std::find(element_lists.begin(), element_lists.end(), com), element_lists.end()) << r.out;
+    EXPECT_NE(std::find(element_lists.begin(), element_lists.end(), reg), element_lists.end()) << r.out;
+    expect_no_work_files();
+}
+
+TEST_F(extra_statements, all_sets_to_a_file_written_before_is_refused_once) {
+    const auto r = run("xwrite (allsets) to file OUTPUT ;\n");
+    EXPECT_NE(r.exit_status, 0);
+    EXPECT_TRUE(contains(r.out, errors_found)) << r.out;
+    const std::string refusal = "Cannot WRITE(ALLSETS) to this file";
+    const auto first = r.out.find(refusal);
+    ASSERT_NE(first, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(refusal, first + 1), std::string::npos) << r.out;
 }
 
 TEST_F(extra_statements, new_set_subset_and_file_are_used_by_a_later_write) {

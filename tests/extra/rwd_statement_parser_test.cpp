@@ -163,7 +163,7 @@ TEST_F(rwd_parser_test, QualifiersSetPostSimAndVariable) {
     EXPECT_TRUE(parser_state::vars().semok) << inf_text();
     EXPECT_EQ(out.wrtype, "s");
     EXPECT_EQ(out.xwrcsn, -com);
-    EXPECT_EQ(out.xwrvltp, "s");
+    EXPECT_EQ(out.xwrvltp, "c");
     EXPECT_EQ(out.xigpsim, "y");
 
     out = parse("wr", "(postsim) x to terminal;");
@@ -292,7 +292,7 @@ TEST_F(rwd_parser_test, AllSetsWriteTakesTheMarkerHeader) {
     EXPECT_TRUE(parser_state::vars().semok) << inf_text();
     EXPECT_EQ(out.wrtype, "S");
     EXPECT_EQ(out.xwrhd, "xXaS");
-    EXPECT_EQ(out.xwrvltp, "S");
+    EXPECT_EQ(out.xwrvltp, "c");
     EXPECT_EQ(fixed::trim(out.xwrlb), "all of them");
 }
 
