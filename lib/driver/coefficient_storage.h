@@ -1,4 +1,4 @@
-// The coefficient storage of a generated data program as one table walked by one piece of
+// The coefficient storage of a generated data program as one table walked by the same
 // code: each coefficient's element type and indices (over a set, sized when allocated, or
 // with a fixed extent), the storage procedures the hooks forward to (`ssctp`, `ssal1c`,
 // `ssda1c`), and the ten hooks themselves, bound to the storage.

@@ -53,7 +53,7 @@ public:
     }
 
 private:
-    void place(const std::string& piece, bool chunk = false);
+    void place(const std::string& fragment, bool chunk = false);
     void flush(bool last);
     std::string argument(const token_readers::reference& ref, int32_t k, int32_t first_mapping);
     void reference_text(const std::string& name, const token_readers::reference& ref);
@@ -89,8 +89,8 @@ void rebuilder::flush(bool last) {
     col_ = first_column;
 }
 
-void rebuilder::place(const std::string& piece, bool chunk) {
-    const auto n = static_cast<int32_t>(piece.size());
+void rebuilder::place(const std::string& fragment, bool chunk) {
+    const auto n = static_cast<int32_t>(fragment.size());
     if (n == 0) return;
     if (n >= line_width + 1) stop("E-NUMADD too long", errmes_);
     // A long chunk of a reference starts a new line, unless the line is still empty.
@@ -98,7 +98,7 @@ void rebuilder::place(const std::string& piece, bool chunk) {
         flush(false);
         if (col_ + n > line_width + 1) stop("E-NUMADD too long", errmes_);
     }
-    line_.replace(static_cast<std::size_t>(col_ - 1), piece.size(), piece);
+    line_.replace(static_cast<std::size_t>(col_ - 1), fragment.size(), fragment);
     col_ += n;
 }
 
@@ -172,16 +172,16 @@ void rebuilder::push_modifier(char letter) {
 // SUM(i,S, ... with ":" instead of the last "," when a condition follows.
 void rebuilder::reduction(std::string_view head, char close, const token_readers::reference& ref) {
     // An index pointer is printed as a sum's, whatever the operator.
-    std::string piece = ref.tkindn < 0 ? "SUM(" + pointer_text(-ref.tkindn)
+    std::string fragment = ref.tkindn < 0 ? "SUM(" + pointer_text(-ref.tkindn)
                                        : std::string(head) + trimmed(tables_.innam, ref.tkindn, errmes_);
-    piece += "," + trimmed(tables_.stnam, ref.tksetn, errmes_);
+    fragment += "," + trimmed(tables_.stnam, ref.tksetn, errmes_);
     if (ref.tkcond) {
-        piece += close == ',' ? ":" : ": ";
+        fragment += close == ',' ? ":" : ": ";
         push_modifier(close == ',' ? 's' : 'a');
     } else {
-        piece += close == ',' ? "," : ") ";
+        fragment += close == ',' ? "," : ") ";
     }
-    place(piece);
+    place(fragment);
 }
 
 void rebuilder::skipped(int32_t position, const std::string& tktp, const std::string& tkop) {

@@ -138,8 +138,8 @@ step state_1(set_parse& p) {
 
 namespace {
 
-// After "(" in an intertemporal set: a stem and "[" make an intertemporal element
-// specification. The position is restored in every case but a refused one.
+// After "(" in an intertemporal set: a stem and "[" start an intertemporal element.
+// The position is restored in every case but a refused one.
 step intertemporal_or_list(set_parse& p) {
     mrssrp(p.errmes);
     statement_token stem;

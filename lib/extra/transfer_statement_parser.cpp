@@ -37,11 +37,11 @@ bool same_header(std::string_view a, std::string_view b) { return same_word(fixe
 
 
 // message + name + message2 ..., each name trimmed.
-std::string quoted(std::initializer_list<std::string_view> pieces) {
+std::string quoted(std::initializer_list<std::string_view> texts) {
     std::string s;
     bool is_name = false;
-    for (const std::string_view piece : pieces) {
-        s += is_name ? fixed::trim(piece) : piece;
+    for (const std::string_view text : texts) {
+        s += is_name ? fixed::trim(text) : text;
         is_name = !is_name;
     }
     return s;

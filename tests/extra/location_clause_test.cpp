@@ -11,7 +11,7 @@ namespace {
 
 // A FILE table: 1 old Header Array, 2 new Header Array, 3 new text, 4 wuv Header Array,
 // 5 old text.
-const std::vector<names_fixture::file_spec> file_table = {
+const std::vector<names_fixture::file_row> file_table = {
     {"fin", "old", "h"}, {"FOUT", "new", "h"}, {"ftext", "new", "t"}, {"fupd", "wuv", "h"}, {"oldtext", "old", "t"}};
 
 struct clause_case {

@@ -15,7 +15,7 @@
 
 namespace names_fixture {
 
-struct file_spec {
+struct file_row {
     std::string name;
     std::string type;  // "old", "new", "wuv"
     std::string form;  // "h" Header Array, "t" text
@@ -36,22 +36,22 @@ protected:
 
     // Sets as make_sets, with room for `room` sets more, and the element store in use up to
     // its last name.
-    void sets(const std::vector<subsets_fixture::set_spec>& specs, int32_t room = 20) {
-        make_sets(specs, room);
-        const auto n = static_cast<int32_t>(specs.size());
+    void sets(const std::vector<subsets_fixture::set_row>& rows, int32_t room = 20) {
+        make_sets(rows, room);
+        const auto n = static_cast<int32_t>(rows.size());
         mrmgcom1::mralst("d", n + room, n + room, errmes);
         tpstel = static_cast<int32_t>(setelt.size());
     }
 
-    void files(const std::vector<file_spec>& specs) {
+    void files(const std::vector<file_row>& rows) {
         auto& m = mrmgcom1::vars();
-        const auto n = static_cast<int32_t>(specs.size());
+        const auto n = static_cast<int32_t>(rows.size());
         m.numfl = m.mmnfl = n;
         m.fllnam.assign(n, fixed::blanks(20)), m.fltyp.assign(n, "   "), m.flfm.assign(n, " ");
         for (int32_t f = 1; f <= n; ++f) {
-            const file_spec& spec = specs[static_cast<std::size_t>(f - 1)];
-            fixed::assign(m.fllnam(f), spec.name), fixed::assign(m.fltyp(f), spec.type);
-            fixed::assign(m.flfm(f), spec.form);
+            const file_row& row = rows[static_cast<std::size_t>(f - 1)];
+            fixed::assign(m.fllnam(f), row.name), fixed::assign(m.fltyp(f), row.type);
+            fixed::assign(m.flfm(f), row.form);
         }
     }
 

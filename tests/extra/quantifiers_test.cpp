@@ -10,7 +10,7 @@
 
 namespace {
 
-using subsets_fixture::set_spec;
+using subsets_fixture::set_row;
 
 class quantifiers_test : public names_fixture::names_test {
 protected:

@@ -11,11 +11,11 @@
 
 namespace {
 
-using subsets_fixture::set_spec;
+using subsets_fixture::set_row;
 
 // 1 REG fixed (usa, eu, row), 2 COM fixed, 3 TIME intertemporal, 4 NONE without elements,
 // 5 FIRM and 6 HH with names known only at run time, 7 PS a post-simulation set.
-const std::vector<set_spec> model_sets = {
+const std::vector<set_row> model_sets = {
     {"REG", "n", "f", {"usa", "eu", "row"}},
     {"COM", "n", "f", {"food", "mnfcs"}},
     {"TIME", "i", "i", {}},

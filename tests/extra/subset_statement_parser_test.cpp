@@ -14,7 +14,7 @@
 
 namespace {
 
-using subsets_fixture::set_spec;
+using subsets_fixture::set_row;
 
 enum : int32_t { REG = 1, WORLD, PART, UNK, T1, T2, TF, TB, DUPS, ALLW };
 

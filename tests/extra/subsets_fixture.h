@@ -27,8 +27,8 @@ namespace subsets_fixture {
 
 constexpr int32_t inf_unit = 71;
 
-struct set_spec {
-    set_spec(std::string name_, std::string sttp_ = "n", std::string stelst_ = "f",
+struct set_row {
+    set_row(std::string name_, std::string sttp_ = "n", std::string stelst_ = "f",
              std::vector<std::string> elements_ = {}, std::string postsim_ = "n")
         : name(std::move(name_)), sttp(std::move(sttp_)), stelst(std::move(stelst_)),
           elements(std::move(elements_)), postsim(std::move(postsim_)) {}
@@ -88,7 +88,7 @@ protected:
     }
 
     // Sets 1..n with their elements in setelt, and room for `room` subsets and statements.
-    void make_sets(const std::vector<set_spec>& sets, int32_t room = 20) {
+    void make_sets(const std::vector<set_row>& sets, int32_t room = 20) {
         auto& m = mrmgcom1::vars();
         const auto n = static_cast<int32_t>(sets.size());
         mrmgcom1::allst("p", n, errmes);
@@ -96,14 +96,14 @@ protected:
         mrmgcom1::allig(room, errmes);
         m.numst = n;
         for (int32_t s = 1; s <= n; ++s) {
-            const set_spec& spec = sets[static_cast<std::size_t>(s - 1)];
-            fixed::assign(m.stnam(s), spec.name);
-            fixed::assign(m.sttp(s), spec.sttp);
-            fixed::assign(m.stelst(s), spec.stelst);
-            fixed::assign(m.stpostsim(s), spec.postsim);
+            const set_row& row = sets[static_cast<std::size_t>(s - 1)];
+            fixed::assign(m.stnam(s), row.name);
+            fixed::assign(m.sttp(s), row.sttp);
+            fixed::assign(m.stelst(s), row.stelst);
+            fixed::assign(m.stpostsim(s), row.postsim);
             m.stadd(s) = static_cast<int32_t>(setelt.size()) + 1;
-            m.stszub(s) = static_cast<int32_t>(spec.elements.size());
-            for (const std::string& e : spec.elements) setelt.push_back(fixed::make(e, 12));
+            m.stszub(s) = static_cast<int32_t>(row.elements.size());
+            for (const std::string& e : row.elements) setelt.push_back(fixed::make(e, 12));
         }
     }
 
