@@ -191,14 +191,7 @@ void mgpebg(int32_t& exsun, bool& exsop, int32_t infun, bool& infop, std::string
     kvuni2("new", exsun, description, errmes);
     exs_file::open_exs(exsun, exsop, errmes);
     // The parsers' messages: a private scratch file, removed when closed.
-    units::open_options o;
-    o.status = units::file_status::scratch;
-    o.form = units::file_form::formatted;
-    infop = units::open(infun, "", o) == 0;
-    if (!infop) {
-        fixed::assign(errmes, "E-Unable to open INF file");
-        termination::error_stop("MGPEBG", "E-Unable to open INF file", termination::ordinary_error);
-    }
+    exs_file::open_work_file(infun, units::file_form::formatted, "INF", infop, errmes);
     auto& ps = parser_state::vars();
     ps.semchk = true;
     ps.semok = true;
