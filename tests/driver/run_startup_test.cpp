@@ -189,14 +189,14 @@ const std::string equations_model = R"({"model": "m", "created": "at 09:05:48 on
 TEST_F(program_start, data_only_model_runs_to_the_end) {
     const fs::path source_dir = fs::path(TEST_DATA_DIR).parent_path().parent_path().parent_path();
     describe((source_dir / "models" / "test_small" / "test_small.json").string());
-    // The regions are read from the data file in the preliminary pass.
+    // The zones are read from the data file in the preliminary pass.
     har_test::oracle_write(dir.str(), "in.har",
-                           R"([{"name":"H1","layout":"1C","dims":[2],"strlen":12,"values":["usa","eu"]},)"
-                           R"( {"name":"VOM","layout":"RE","type":"r","dims":[3,2],"values":)" +
+                           R"([{"name":"ZONS","layout":"1C","dims":[2],"strlen":12,"values":["hill","vale"]},)"
+                           R"( {"name":"MADE","layout":"RE","type":"r","dims":[3,2],"values":)" +
                                har_test::json_reals({1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f}) + "}]");
     const auto r = run({"-cmf", "run.cmf"}, "log file = run.log ;\nfile INPUT = in.har ;\nfile OUTPUT = out.har ;\n");
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
-    EXPECT_TRUE(contains(r.err, "coefficients VOM SHARE TOTAL")) << r.err;
+    EXPECT_TRUE(contains(r.err, "coefficients MADE PART ZONEMADE")) << r.err;
     const std::vector<std::string> expected = {
         "identity", "start_values", "library_startup", "command_words", "options", "model_tables", "run_setup",
         "subinterval_top", "attempt_top", "calculation_top", "pass_top", "coordination", "preliminary_pass",

@@ -76,7 +76,7 @@ TEST(describe_source, test_small_model) {
     EXPECT_EQ(header(d, "CSRI").ints, (std::vector<int32_t>{1, 3, 1, 2, 1, 3, 2}));
     EXPECT_EQ(header(d, "IGTN").ints, (std::vector<int32_t>{1, 2, 1, 1, 2, 1}));
     EXPECT_EQ(header(d, "ELAD").ints, (std::vector<int32_t>{1, 0}));
-    EXPECT_EQ(trimmed(header(d, "STEL")), (std::vector<std::string>{"food", "mfg", "svces"}));
+    EXPECT_EQ(trimmed(header(d, "STEL")), (std::vector<std::string>{"bread", "nails", "songs"}));
     EXPECT_EQ(trimmed(header(d, "ELST")), (std::vector<std::string>{"f", "r"}));
     EXPECT_EQ(header(d, "SZUB").ints, (std::vector<int32_t>{3, 10}));
     EXPECT_EQ(header(d, "CSRP").ints, (std::vector<int32_t>{0, -1, 0}));
