@@ -253,6 +253,17 @@ TEST(describe_source, library_submatrices) {
     }
 }
 
+// A new text file without a layout is written in row order, as a FILE statement without an
+// order gives it; an old text file and a header-array file have none; a layout given stays.
+TEST(describe_source, text_file_layouts) {
+    const description d = of(R"({"model": "m", "created": "at 10:00:00 on 01-JAN-2026",
+      "files": [{"name": "TIN", "format": "t"}, {"name": "TOUT", "kind": "new", "format": "t"},
+                {"name": "TCOL", "kind": "new", "format": "t", "text_layout": "col"},
+                {"name": "HOUT", "kind": "new"}],
+      "statements": [{"set": {"name": "S", "elements": ["s1"]}}]})");
+    EXPECT_EQ(trimmed(header(d, "FLTO")), (std::vector<std::string>{"", "row", "col", ""}));
+}
+
 // Inconsistent sources are refused with a message that names the entry.
 TEST(describe_source, refusals) {
     struct refusal {
