@@ -30,7 +30,8 @@ std::size_t count_of(const std::string& text, const std::string& part) {
 const strings wares = {"bread", "nails", "songs"};
 const strings zones = {"hill", "vale", "coast"};
 
-// The model's input file: three wares (bread, nails, songs) in three zones.
+// The model's input file: three wares (bread, nails, songs) in three zones, and the
+// positions of two zones (coast, hill) for a subset given by numbers.
 std::string database_json() {
     using har_test::json_reals;
     using har_test::json_texts;
@@ -46,13 +47,19 @@ std::string database_json() {
              json_reals({10, 20, 30, 5, 0, 15, 1, 2, 3}) + "}",
          R"({"name":"SENT","layout":"2R","type":"r","dims":[2,3],"values":)" + json_reals({4, 8, 1, 0, 0.5f, 1}) +
              "}",
-         names("KNDS", {"basic", "fancy", "fancy"})});
+         names("KNDS", {"basic", "fancy", "fancy"}),
+         R"({"name":"PICK","layout":"2I","type":"i","dims":[2,1],"values":[3,1]})"});
 }
+
+// The text data file the model reads BACK and BACKSUM from.
+const std::string text_input = "3 3 real row_order ;\n1 2 3\n4 5 6\n7 8 9\n3 real ;\n1 2 3\n";
 
 // Zone totals of MADE (bread, nails, songs per zone).
 const std::vector<float> totals = {60.0f, 20.0f, 6.0f};
 
-const std::string base_cmf = "file INPUT = input.har ;\nfile OUTPUT = output.har ;\nlog file = run.log ;\n";
+const std::string base_cmf =
+    "file INPUT = input.har ;\nfile OUTPUT = output.har ;\nfile TXTIN = in.txt ;\nfile TXTOUT = out.txt ;\n"
+    "log file = run.log ;\n";
 
 class extra_statements : public ::testing::Test {
 protected:
@@ -60,6 +67,7 @@ protected:
 
     test_support::child_result run(const std::string& extra, const std::string& program = "driver_test_model") {
         har_test::oracle_write(dir.str(), "input.har", database_json());
+        std::ofstream(dir.file("in.txt")) << text_input;
         std::ofstream(dir.file("run.cmf")) << base_cmf << extra;
         fs::create_directories(dir.file("tmp"));
         return test_support::run_child(test_support::test_program(program), {"-cmf", "run.cmf"}, dir.str(), "",
@@ -210,6 +218,34 @@ TEST_F(extra_statements, a_write_that_adds_a_set_runs_after_it) {
     auto h = output();
     ASSERT_TRUE(h.contains("MVL")) << r.out;
     expect_reals(h["MVL"].reals(), {5, 0, 15}, "MVL");
+}
+
+// Sets that extra statements build as a user writes them: a product, a set ranked by the
+// values of a coefficient that the model computes (so the preliminary pass computes it
+// first), and a subset given by the positions of its elements in a header of the data file.
+// A write over each shows its elements or its subset map.
+TEST_F(extra_statements, product_ranked_and_numbered_sets_are_built_and_used) {
+    const auto r = run("xset WZ # wares by zones # = WARE x ZONE ;\n"
+                       "xwrite (set) WZ to file OUTPUT header \"XWZ\" ;\n"
+                       "xset LOW # zones from the least made # = ZONE ranked up by ZONEMADE ;\n"
+                       "xwrite (set) LOW to file OUTPUT header \"XLOW\" ;\n"
+                       "xwrite ZONEMADE(LOW) to file OUTPUT header \"XZL\" ;\n"
+                       "xset TWO # two zones # size 2 ;\n"
+                       "xsubset (by_numbers) TWO is subset of ZONE read element numbers from file INPUT"
+                       " header \"PICK\" ;\n"
+                       "xwrite MADE(WARE,TWO) to file OUTPUT header \"XTWO\" ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    auto h = output();
+    strings pairs;
+    for (const auto& z : zones) {
+        for (const auto& w : wares) pairs.push_back(w + "_" + z);
+    }
+    EXPECT_EQ(h["XWZ"].texts(), pairs);
+    EXPECT_EQ(h["XLOW"].texts(), (strings{"coast", "vale", "hill"}));  // totals 6, 20, 60
+    expect_reals(h["XZL"].reals(), {6, 20, 60}, "XZL");
+    EXPECT_TRUE(h["XTWO"].has("set TWO u")) << h["XTWO"].head;
+    expect_reals(h["XTWO"].reals(), {1, 2, 3, 10, 20, 30}, "XTWO");  // MADE of coast, then of hill
+    expect_no_work_files();
 }
 
 }  // namespace

@@ -56,8 +56,29 @@ struct database {
     strings kind_of = {"basic", "fancy", "fancy"};
     strings made_zone_labels;       // element labels of ZONE on MADE (default: zones)
     std::set<std::string> omit;  // headers left out
+    // The text data file that BACK (WARE x ZONE) and BACKSUM (ZONE) are read from; empty:
+    // the one text_file() writes from back and backsum.
+    std::string text_in;
+    std::vector<float> back = {1.5f, -2, 3, 0.25f, 5, 6, 7, 8, 9};  // WARE x ZONE
+    std::vector<float> backsum = {10, 20, 30};                    // ZONE
 
     float made_at(std::size_t c, std::size_t r) const { return made[c + r * wares.size()]; }
+
+    // The text data file as a user writes one: a "how much data" line per array, BACK one
+    // ware per line (row order), then BACKSUM; comments after "!".
+    std::string text_file() const {
+        if (!text_in.empty()) return text_in;
+        std::ostringstream t;
+        t << "! Parts read back by the model\n3 " << zones.size() << " real row_order ;\n";
+        for (std::size_t c = 0; c < wares.size(); ++c) {
+            for (std::size_t z = 0; z < zones.size(); ++z) t << ' ' << back[c + z * wares.size()];
+            t << "  ! " << wares[c] << "\n";
+        }
+        t << zones.size() << " real ;\n";
+        for (const float v : backsum) t << v << ' ';
+        t << "\n";
+        return t.str();
+    }
 
     std::string json() const {
         using har_test::json_reals;
@@ -176,12 +197,15 @@ struct expected {
     }
 };
 
-const std::string good_cmf = "file INPUT = input.har ;\nfile OUTPUT = output.har ;\nlog file = run.log ;\n";
+const std::string good_cmf =
+    "file INPUT = input.har ;\nfile OUTPUT = output.har ;\nfile TXTIN = in.txt ;\nfile TXTOUT = out.txt ;\n"
+    "log file = run.log ;\n";
 
 // Writes the database and the Command file into dir and runs the model there.
 test_support::child_result run_model(const test_support::scratch_dir& dir, const database& d,
                                      const std::string& cmf = good_cmf) {
     har_test::oracle_write(dir.str(), "input.har", d.json());
+    std::ofstream(dir.file("in.txt")) << d.text_file();
     std::ofstream(dir.file("run.cmf")) << cmf;
     fs::create_directories(dir.file("tmp"));
     return test_support::run_child(test_support::test_program("driver_test_model"), {"-cmf", "run.cmf"}, dir.str(),
@@ -220,8 +244,8 @@ TEST_F(test_model, runs_to_the_end_and_writes_what_the_formulas_give) {
     for (const auto& [name, header] : h) {
         if (!name.starts_with("XX")) written.push_back(name);  // creation information aside
     }
-    EXPECT_EQ(written, (strings{"BOTH", "ETHR", "FSPN", "KEPT", "KMDE", "KNDW", "MIXD", "PMDE", "PRST", "PRT", "PRTB",
-                                "SPAN", "SPRT", "STCK"}));
+    EXPECT_EQ(written, (strings{"BACK", "BKSM", "BOTH", "ETHR", "FSPN", "KEPT", "KMDE", "KNDW", "MIXD", "PMDE",
+                                "PRST", "PRT", "PRTB", "SPAN", "SPRT", "STCK"}));
 
     ASSERT_TRUE(h.contains("PRT")) << r.out;
     EXPECT_TRUE(h["PRT"].has("set WARE k bread,nails,songs")) << h["PRT"].head;
@@ -421,6 +445,136 @@ TEST_F(test_model, division_by_zero_is_reported_and_ends_the_run) {
     std::vector<float> sent;
     for (std::size_t k = 0; k < d.zones.size(); ++k) sent.insert(sent.end(), {d.sent[2 * k], d.sent[2 * k + 1], 0.0f});
     expect_reals(values["0002"].reals(), sent, "SENT");
+}
+
+// The text data files: the model writes PART and ZONEMADE to out.txt and reads BACK and
+// BACKSUM from in.txt. A file written here by hand is read as written; the file the model
+// wrote, given back to it as its input, brings back the values it wrote.
+TEST(test_model_text_files, are_written_and_read_back) {
+    const database d;
+    test_support::scratch_dir first;
+    const auto r = run_model(first, d);
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    for (const std::string m : {"(Opened new text file 'out.txt'.)", "Reading BACK(WARE,ZONE)",
+                                "Reading BACKSUM(ZONE)", "Writing ZONEMADE(ZONE)"}) {
+        EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+    }
+    auto h = headers_of(first.str(), "output.har");
+    expect_reals(h["BACK"].reals(), d.back, "BACK");
+    expect_reals(h["BKSM"].reals(), d.backsum, "BKSM");
+
+    // One ware per line, the zones across, each row labelled; then the zone totals.
+    const std::string written = test_support::read_file(first.file("out.txt"));
+    for (const std::string line :
+         {"\n 3 3  real row_order;\n", "\n! The matrix PART(%1,%2)  with %1 in WARE and %2 in ZONE.",
+          "\n! %2=hill            vale            coast\n"
+          " 0.16666667      0.25000000      0.16666667    ! %1=bread\n"
+          " 0.33333334       0.0000000      0.33333334    ! %1=nails\n"
+          " 0.50000000      0.75000000      0.50000000    ! %1=songs\n",
+          "\n 3  real ;\n", "\n!   hill            vale            coast\n  60.000000       20.000000       6.0000000\n"}) {
+        EXPECT_TRUE(contains(written, line)) << line << "\n" << written;
+    }
+
+    test_support::scratch_dir second;
+    database again = d;
+    again.text_in = written;
+    const auto r2 = run_model(second, again);
+    ASSERT_EQ(r2.exit_status, 0) << r2.out << r2.err;
+    const expected e(d);
+    h = headers_of(second.str(), "output.har");
+    expect_reals(h["BACK"].reals(), e.zone_part, "BACK");
+    expect_reals(h["BKSM"].reals(), e.zone_made, "BKSM");
+}
+
+// A text data file that holds fewer values than the READ needs ends the run with status 1
+// and removes the files the run created.
+TEST(test_model_text_files, a_short_file_ends_the_run) {
+    database d;
+    d.text_in = "3 3 real row_order ;\n1 2 3\n4 5 6\n";
+    test_support::scratch_dir dir;
+    const auto r = run_model(dir, d);
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "(The program terminated with an error.)")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("output.har")));
+    EXPECT_FALSE(fs::exists(dir.file("out.txt")));
+}
+
+// The Display file of a run with pages of 30 lines, 70 characters wide and one-dimensional
+// arrays shown as columns: ZONEMADE over 16 zones.
+//
+// Worked out from the page rules: a page body holds 30 - 2 (page heading) - 2 = 26 lines
+// and at least 9 rows are kept together at a break. The run starts at line 15 of page 1, so
+// the display starts a new page: a form feed, "Page 2 of this Display file" and 66 dashes.
+// The first page brings the main heading (a line of "+", the title, the size line, a blank)
+// and the two submatrix lines, the continuation page only the latter. Values are 12 wide
+// with 6 decimals after a 17-character row label; an exact zero is shown in the general
+// form with its last digit starred; row 5 repeats row 4 and is replaced by a note. After
+// row 6 the page stands at line 18: the 10 rows left would leave fewer than 9 for the next
+// page if the page were filled, so row 7 begins page 3. The column totals close the table.
+TEST(test_model_display, pages_follow_the_display_settings) {
+    database d;
+    d.zones.clear();
+    d.made.clear();
+    for (int z = 1; z <= 16; ++z) {
+        d.zones.push_back((z < 10 ? "z0" : "z") + std::to_string(z));
+        for (int c = 1; c <= 3; ++c) d.made.push_back(z == 12 ? 0.0f : static_cast<float>(10 * (z == 5 ? 4 : z) + c));
+    }
+    d.sent.clear();
+    for (std::size_t z = 0; z < 16; ++z) d.sent.insert(d.sent.end(), {d.made_at(0, z) / 2, d.made_at(1, z) / 2});
+    d.back.assign(48, 1.0f);
+    d.backsum.assign(16, 1.0f);
+    test_support::scratch_dir dir;
+    const auto r = run_model(dir, d, good_cmf + "display length = 30 ;\ndisplay width = 70 ;\nD1C = yes ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+
+    const std::string dashes(66, '-');
+    const strings want = {
+        "\f",
+        "Page 2 of this Display file",
+        dashes,
+        "",
+        std::string(69, '+'),
+        "Display of (all of) 'ZONEMADE(ZONE)'.",
+        " This coefficient is of size 16. real (single) data.",
+        "",
+        " Next submatrix contains numbers from ZONEMADE(ZONE) part, which are",
+        "  positions (1-16) of ZONEMADE(ZONE).",
+        "",
+        "  COLUMN                1",
+        "  ROW",
+        "   1 z01            36.000000",
+        "   2 z02            66.000000",
+        "   3 z03            96.000000",
+        "   4 z04           126.000000",
+        "                      NEXT 1 ROWS ARE IDENTICAL WITH ROW 4.",
+        "   6 z06           186.000000",
+        "\f",
+        "Page 3 of this Display file",
+        dashes,
+        "",
+        " Next submatrix contains numbers from ZONEMADE(ZONE) part, which are",
+        "  positions (1-16) of ZONEMADE(ZONE).",
+        "",
+        "  COLUMN                1",
+        "  ROW",
+        "   7 z07           216.000000",
+        "   8 z08           246.000000",
+        "   9 z09           276.000000",
+        "  10 z10           306.000000",
+        "  11 z11           336.000000",
+        "  12 z12          0.0000*",
+        "  13 z13           396.000000",
+        "  14 z14           426.000000",
+        "  15 z15           456.000000",
+        "  16 z16           486.000000",
+        "   COLUMN",
+        "   TOTALS         3780.000000",
+    };
+    // Everything from the first form feed on; the lines before it are the file's preamble.
+    strings got = test_support::lines_of(test_support::read_file(dir.file("run.dis")));
+    got.erase(got.begin(), std::find(got.begin(), got.end(), "\f"));
+    for (auto& line : got) line.erase(line.find_last_not_of(' ') + 1);
+    EXPECT_EQ(got, want);
 }
 
 }  // namespace

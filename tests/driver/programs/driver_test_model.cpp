@@ -4,10 +4,12 @@
 // (models/test_sets) are written beside the binary by the build.
 //
 // Sets WARE (listed), ZONE, SHIP, HAUL (read), SHIP and HAUL subsets of WARE,
-// KEPT = WARE \ SHIP, BOTH = SHIP intersect HAUL, EITHER = SHIP union HAUL, MIXED = WARE + ZONE,
-// PAIR = WARE x ZONE, SPAN (t[0]..t[3]), KIND (listed), FLATSPAN = SPAN. MADE, SENT (over SHIP) and
-// the mapping KINDOF (by names) are read; ZONEMADE, PART, SENTPART, KINDMADE, PAIRMADE and STOCK are
-// computed, written and displayed.
+// KEPT = WARE \ SHIP, BOTH = SHIP intersect HAUL, EITHER = SHIP union HAUL,
+// MIXED = WARE + ZONE, PAIR = WARE x ZONE, SPAN (t[0]..t[3]), KIND (listed),
+// FLATSPAN = SPAN. MADE, SENT (over SHIP) and the mapping KINDOF (by names) are read;
+// ZONEMADE, PART, SENTPART, KINDMADE, PAIRMADE and STOCK are computed, written and
+// displayed. PART and ZONEMADE also go to a text data file; BACK and BACKSUM are read from
+// one and written again.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -28,7 +30,9 @@ using coefficient_storage::element;
 // Set numbers in the order of the SET statements, subset numbers in that of the SUBSETs.
 enum set_number : int32_t { WARE = 1, ZONE, SHIP, HAUL, KEPT, BOTH, EITHER, MIXED, PAIR, SPAN, KIND, FLATSPAN };
 enum subset_number : int32_t { SHIP_IN_WARE = 1, HAUL_IN_WARE };
-enum coefficient_number : int32_t { MADE = 1, SENT, KINDOF, ZONEMADE, PART, SENTPART, KINDMADE, PAIRMADE, STOCK };
+enum coefficient_number : int32_t {
+    MADE = 1, SENT, KINDOF, ZONEMADE, PART, SENTPART, KINDMADE, PAIRMADE, STOCK, BACK, BACKSUM
+};
 
 coefficient_storage::store& storage() {
     static coefficient_storage::store s({
@@ -41,6 +45,8 @@ coefficient_storage::store& storage() {
         {"KINDMADE", element::real, {{KIND}, {ZONE}}},
         {"PAIRMADE", element::real, {{PAIR}}},
         {"STOCK", element::real, {{SPAN}, {ZONE}}},
+        {"BACK", element::real, {{WARE}, {ZONE}}},
+        {"BACKSUM", element::real, {{ZONE}}},
     });
     return s;
 }
@@ -165,12 +171,13 @@ void m00003(sequencer_args& a) {
     statement_frame::formula_step(25, "STOCK", a.errmes, [&] { s00006(a.axtun, a.errmes); });
 }
 
-// Statements 26 to 39: the other writes, the display, a set equal to SPAN written; then the
-// range check of every coefficient, at the end of the model.
+// Statements 26 to 45: the other writes, the display, a set equal to SPAN written, the
+// writes to and reads from the text data files; then the range check of every coefficient,
+// at the end of the model.
 void m00004(sequencer_args& a) {
     for (int32_t ig = 26; ig <= 37; ++ig) statement_frame::read_write_step(ig, a);
     statement_frame::set_step(38, a);
-    statement_frame::read_write_step(39, a);
+    for (int32_t ig = 39; ig <= 45; ++ig) statement_frame::read_write_step(ig, a);
     statement_frame::range_check_step(a);
 }
 
