@@ -36,7 +36,7 @@ class Printed : public statement_model::test {
 protected:
     void SetUp() override {
         statement_model::test::SetUp();
-        statement_model::add_sets({{"REG", {"usa", "eu", "row"}}, {"COM", {"food", "mfg", "svces_and_trade"}}});
+        statement_model::add_sets({{"REG", {"usa", "eu", "row"}}, {"COM", {"food", "mfg", "songs_and_trade"}}});
         units::open_options o;
         o.status = units::file_status::new_file;
         EXPECT_EQ(units::open(display_unit, scratch.file("display.txt"), o), 0);
@@ -769,7 +769,7 @@ TEST_F(Printed, DisplayOfAWholeCoefficientOnANewPage) {
         "",
         "  COLUMN" + sp(9) + sp(6) + "1" + sp(3) + sp(6) + "2" + sp(3) + sp(6) + "3" + sp(3) + "   ROW",
         "  ROW" + sp(12) + sp(30) + "   TOTALS",
-        " No. Name" + sp(8) + "   food      mfg    svces_an..",
+        " No. Name" + sp(8) + "   food      mfg    songs_an..",
         "   1 usa" + sp(9) + "     1.00   0.*" + sp(10) + "7.00      8.00",
         "   2 eu" + sp(10) + "     2.00      0.50      8.00     10.50",
         "   3 row" + sp(9) + "     3.00     -4.00      9.00      8.00",
