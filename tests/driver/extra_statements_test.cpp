@@ -64,10 +64,11 @@ const std::string base_cmf =
 class extra_statements : public ::testing::Test {
 protected:
     test_support::scratch_dir dir;
+    std::string text_in = text_input;  // what the model's text READs find
 
     test_support::child_result run(const std::string& extra, const std::string& program = "driver_test_model") {
         har_test::oracle_write(dir.str(), "input.har", database_json());
-        std::ofstream(dir.file("in.txt")) << text_input;
+        std::ofstream(dir.file("in.txt")) << text_in;
         std::ofstream(dir.file("run.cmf")) << base_cmf << extra;
         fs::create_directories(dir.file("tmp"));
         return test_support::run_child(test_support::test_program(program), {"-cmf", "run.cmf"}, dir.str(), "",
@@ -246,6 +247,25 @@ TEST_F(extra_statements, product_ranked_and_numbered_sets_are_built_and_used) {
     EXPECT_TRUE(h["XTWO"].has("set TWO u")) << h["XTWO"].head;
     expect_reals(h["XTWO"].reals(), {1, 2, 3, 10, 20, 30}, "XTWO");  // MADE of coast, then of hill
     expect_no_work_files();
+}
+
+// An extra FILE statement makes a new text file; what extra WRITEs put on it, the model's
+// text READs take back in a later run.
+TEST_F(extra_statements, a_text_file_of_extra_writes_is_read_back) {
+    const auto r = run("file XTXT = xout.txt ;\nxfile (new, text) XTXT ;\n"
+                       "xwrite MADE to file XTXT ;\nxwrite ZONEMADE to file XTXT ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string written = test_support::read_file(dir.file("xout.txt"));
+    EXPECT_TRUE(contains(written, "\n 3 3  real row_order;\n")) << written;
+    EXPECT_TRUE(contains(written, "\n 3  real ;\n")) << written;
+
+    for (const char* file : {"output.har", "out.txt", "xout.txt"}) fs::remove(dir.file(file));
+    text_in = written;
+    const auto again = run("");
+    ASSERT_EQ(again.exit_status, 0) << again.out << again.err;
+    auto h = output();
+    expect_reals(h["BACK"].reals(), {10, 20, 30, 5, 0, 15, 1, 2, 3}, "BACK");
+    expect_reals(h["BKSM"].reals(), totals, "BKSM");
 }
 
 }  // namespace
