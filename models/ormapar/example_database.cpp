@@ -25,7 +25,8 @@ struct set_header {
 // factors (two of them slow to move), the three kinds of factor mobility and four blocs.
 const std::vector<set_header> sets = {
     {"LNDS", "Set LANDS lands", {"amber", "basalt", "cedar", "dune"}},
-    {"GOOD", "Set GOODS goods traded between lands", {"grain", "peat", "tallow", "naphtha", "spark", "cloth", "advice"}},
+    {"GOOD", "Set GOODS goods traded between lands",
+     {"grain", "peat", "tallow", "naphtha", "spark", "cloth", "advice"}},
     {"CAPG", "Set CAPGOODS goods that make capital", {"plant"}},
     {"FACT", "Set FACTORS primary factors", {"soil", "hands", "tools", "ore"}},
     {"SLOW", "Set SLOWFACT factors slow to move", {"soil", "ore"}},

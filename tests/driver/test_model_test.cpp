@@ -52,15 +52,15 @@ struct database {
     strings ship = {"bread", "nails"};
     strings haul = {"nails", "songs"};
     std::vector<float> made = {10, 20, 30, 5, 0, 15, 1, 2, 3};  // WARE x ZONE
-    std::vector<float> sent = {4, 8, 1, 0, 0.5f, 1};          // SHIP x ZONE
+    std::vector<float> sent = {4, 8, 1, 0, 0.5f, 1};            // SHIP x ZONE
     strings kind_of = {"basic", "fancy", "fancy"};
-    strings made_zone_labels;       // element labels of ZONE on MADE (default: zones)
+    strings made_zone_labels;    // element labels of ZONE on MADE (default: zones)
     std::set<std::string> omit;  // headers left out
     // The text data file that BACK (WARE x ZONE) and BACKSUM (ZONE) are read from; empty:
     // the one text_file() writes from back and backsum.
     std::string text_in;
     std::vector<float> back = {1.5f, -2, 3, 0.25f, 5, 6, 7, 8, 9};  // WARE x ZONE
-    std::vector<float> backsum = {10, 20, 30};                    // ZONE
+    std::vector<float> backsum = {10, 20, 30};                       // ZONE
 
     float made_at(std::size_t c, std::size_t r) const { return made[c + r * wares.size()]; }
 
@@ -92,11 +92,12 @@ struct database {
             {"ZONS", names("ZONS", zones)},
             {"SHPS", names("SHPS", ship)},
             {"HAUL", names("HAUL", haul)},
-            {"MADE", R"({"name":"MADE","layout":"RE","type":"r","coefficient":"MADE","longname":"Value of the wares made",)"
-                    R"("dims":[3,)" + std::to_string(zones.size()) + R"(],"sets":[)"
-                    R"({"name":"WARE","status":"k","elements":)" + json_texts(wares) + "}," +
-                    R"({"name":"ZONE","status":"k","elements":)" + json_texts(labels) + "}]," +
-                    R"("values":)" + json_reals(made) + "}"},
+            {"MADE", R"({"name":"MADE","layout":"RE","type":"r","coefficient":"MADE",)"
+                     R"("longname":"Value of the wares made",)"
+                     R"("dims":[3,)" + std::to_string(zones.size()) + R"(],"sets":[)"
+                     R"({"name":"WARE","status":"k","elements":)" + json_texts(wares) + "}," +
+                     R"({"name":"ZONE","status":"k","elements":)" + json_texts(labels) + "}]," +
+                     R"("values":)" + json_reals(made) + "}"},
             {"SENT", R"({"name":"SENT","layout":"2R","type":"r","dims":[)" + std::to_string(ship.size()) + "," +
                          std::to_string(zones.size()) + R"(],"values":)" + json_reals(sent) + "}"},
             {"KNDS", names("KNDS", kind_of)},
@@ -430,7 +431,8 @@ TEST_F(test_model, division_by_zero_is_reported_and_ends_the_run) {
           "Division of a nonzero by zero when this is not allowed.", "nonzero numerator=2.000000",
           "index \"t\" from set \"SHIP\", value \"nails\" (element 2)",
           "index \"r\" from set \"ZONE\", value \"vale\" (element 2)",
-          "(ALL,t,SHIP) (ALL,r,ZONE) SENTPART(t,r) = SENT(t,r) / MADE(t,r)", "(E-Unexpected division of nonzero by zero)",
+          "(ALL,t,SHIP) (ALL,r,ZONE) SENTPART(t,r) = SENT(t,r) / MADE(t,r)",
+          "(E-Unexpected division of nonzero by zero)",
           "(Ran with error so deleting new file output.har)", "(The program terminated with an error.)"}) {
         EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
     }
@@ -471,7 +473,8 @@ TEST(test_model_text_files, are_written_and_read_back) {
           " 0.16666667      0.25000000      0.16666667    ! %1=bread\n"
           " 0.33333334       0.0000000      0.33333334    ! %1=nails\n"
           " 0.50000000      0.75000000      0.50000000    ! %1=songs\n",
-          "\n 3  real ;\n", "\n!   hill            vale            coast\n  60.000000       20.000000       6.0000000\n"}) {
+          "\n 3  real ;\n",
+          "\n!   hill            vale            coast\n  60.000000       20.000000       6.0000000\n"}) {
         EXPECT_TRUE(contains(written, line)) << line << "\n" << written;
     }
 

@@ -91,7 +91,8 @@ struct expected_header {
 };
 
 std::map<std::string, expected_header> expected(const database& d) {
-    const strings lands = d.lands(), goods = d.goods(), made_goods = d.made_goods(), factors = d.factors(), nonfuels = d.nonfuels();
+    const strings lands = d.lands(), goods = d.goods(), made_goods = d.made_goods(), factors = d.factors();
+    const strings nonfuels = d.nonfuels();
     const strings capital_goods = d.sets.at("CAPG");
     auto filled = [](std::size_t n, float v) { return std::vector<float>(n, v); };
     auto two = [&](const std::string& c, const std::string& s1, const strings& e1, float v) {
@@ -227,7 +228,8 @@ TEST_F(ormapar_run, refuses_bad_inputs_and_leaves_no_parameter_file) {
         std::string message;
     };
     const std::vector<bad_case> cases = {
-        {"missing sets file", "file SETDATA = nothing.har ;\nfile PAROUT = par.har ;\n", {}, "UNABLE TO OPEN FILE 'nothing.har'"},
+        {"missing sets file", "file SETDATA = nothing.har ;\nfile PAROUT = par.har ;\n", {},
+         "UNABLE TO OPEN FILE 'nothing.har'"},
         {"missing header", good_cmf, [](database& d) { d.omit.insert("FACT"); }, "E-Header FACT not on file"},
         {"fuel not traded", good_cmf,
          [](database& d) { d.sets["FUEL"] = {"peat", "petrol"}; }, "element 'petrol' of set 'FUELS' is not"},
