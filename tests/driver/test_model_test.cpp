@@ -497,7 +497,11 @@ TEST(test_model_text_files, a_short_file_ends_the_run) {
     test_support::scratch_dir dir;
     const auto r = run_model(dir, d);
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-    EXPECT_TRUE(contains(r.out, "(The program terminated with an error.)")) << r.out;
+    for (const std::string m : {"Reading BACK(WARE,ZONE)", "Error reading from file.",
+                                "(Ran with error so deleting new file out.txt)",
+                                "(The program terminated with an error.)"}) {
+        EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+    }
     EXPECT_FALSE(fs::exists(dir.file("output.har")));
     EXPECT_FALSE(fs::exists(dir.file("out.txt")));
 }
