@@ -54,11 +54,11 @@ void post_sim_mark(const std::string& value, std::string_view what, int32_t numb
 void refuse_misfit(const coefficient& c, const index& i, std::string& errmes) {
     const auto& m = mrmgcom1::vars();
     if (i.fixed <= 0 || i.setno <= 0 || m.ssz(i.setno) == i.fixed) return;
+    const std::string set(fixed::trim(m.stnam(i.setno)));
     kv_output::kv_to_out_1('t', 0,
-                           m_str::str("%% Set \"" + std::string(fixed::trim(m.stnam(i.setno))) + "\" has " +
-                                      std::to_string(m.ssz(i.setno)) + " elements, but this program holds coefficient \"" +
-                                      std::string(c.name) + "\" with exactly " + std::to_string(i.fixed) +
-                                      " along it."));
+                           m_str::str("%% Set \"" + set + "\" has " + std::to_string(m.ssz(i.setno)) +
+                                      " elements, but this program holds coefficient \"" + std::string(c.name) +
+                                      "\" with exactly " + std::to_string(i.fixed) + " along it."));
     stop("CKFXSZ", "E-Set size does not fit the program's storage", termination::ordinary_error, errmes);
 }
 

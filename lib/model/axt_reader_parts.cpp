@@ -68,7 +68,8 @@ void check_arguments(int32_t unit, std::string_view args_header, std::string_vie
             const int32_t s = sets(i)[k];
             axt_read::check_number(caller, unit, sets_header, entry, s,
                                    a < 0 ? axt_read::sets() : axt_read::sets_or_none());
-            if (a > 0) axt_read::check_number(caller, unit, args_header, entry, a, write && s > 0 ? loops : axt_read::sets());
+            if (a <= 0) continue;
+            axt_read::check_number(caller, unit, args_header, entry, a, write && s > 0 ? loops : axt_read::sets());
         }
     }
 }
@@ -118,7 +119,8 @@ void read_transfers(int32_t unit) {
     axt_read::check_numbers(caller, unit, "TRF1", v.trfln1, n, {"a file", 1, v.numfl});
     axt_read::ints(caller, unit, "TRF2", v.trfln2, n);
     // Negated: the updated version of the file.
-    axt_read::check_numbers(caller, unit, "TRF2", v.trfln2, n, {"a file", 1, v.numfl, {}, number_range::stored::either});
+    axt_read::check_numbers(caller, unit, "TRF2", v.trfln2, n,
+                            {"a file", 1, v.numfl, {}, number_range::stored::either});
     axt_read::texts(caller, unit, "TRHD", v.trhd, n);
     axt_read::texts(caller, unit, "TRIH", v.trifheaderexists, n);
 }
