@@ -1,8 +1,8 @@
 // A generated program with a fault of its own, made from whatever model its description
 // files hold: its one sequencer carries out the model's SET and WRITE statements in order,
-// and the second WRITE that runs meets the fault: it reads the WRITE table past its end, which throws.
-// When that WRITE's header is "TERM" the read happens where no exception may leave
-// (std::terminate).
+// and the second WRITE that runs meets the fault: it reads the WRITE table past its end,
+// which throws. When that WRITE's header is "TERM" the read happens where no exception may
+// leave (std::terminate).
 #include <cstdint>
 #include <string_view>
 
@@ -31,8 +31,8 @@ void sets_and_writes(generated_program::sequencer_args& a) {
         // The second WRITE of the pass that carries out the writes.
         if (t.doig(ig) == "y" && ++writes == 2) {
             const bool terminate = fixed::trim(t.wrhd(t.igtbn(ig))) == "TERM";
-            a.errmes[0] = static_cast<char>(terminate ? past_the_end_without_exceptions()
-                                                      : past_the_end_of_the_write_table());
+            [[maybe_unused]] const int32_t file =
+                terminate ? past_the_end_without_exceptions() : past_the_end_of_the_write_table();
         }
         statement_frame::read_write_step(ig, a);
     }
