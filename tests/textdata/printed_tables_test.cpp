@@ -7,6 +7,7 @@
 #include <numeric>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/units.h"
@@ -277,6 +278,28 @@ TEST_F(Printed, ClosingAPageFillsItAndWritesTheFooter) {
                                      "rows to 1", "\f", "Page 4  of this Display file", ""});
     ASSERT_GE(out.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(out.begin(), out.begin() + static_cast<long>(expected.size())), expected);
+}
+
+// The blank lines before the footer on a page of 10 body lines: its unused lines and one
+// more, and just the one when the column totals have run past the body.
+TEST_F(Printed, TheFooterFollowsABlankLineAlsoWhenTheTotalsRanPastTheBody) {
+    layout.pfoot = {fixed::make("-- end of page %1 --", 200)};
+    layout.npfoot = 1;
+    const std::vector<std::pair<int32_t, std::size_t>> cases = {{6, 6}, {10, 2}, {11, 1}, {12, 1}, {14, 1}};
+    for (const auto& [curlin, blanks] : cases) {
+        SCOPED_TRACE(curlin);
+        reopen();
+        page_control pc;
+        pc.pgelen = 10;
+        pc.curlin = curlin;
+        pc.chkpft = 1;
+        pc.pgenum = 2;
+        pc.newpge = 2;
+        chknpg(pc, layout, errmes);
+        std::vector<std::string> expected(blanks, "");
+        expected.push_back("-- end of page 2 --");
+        EXPECT_EQ(shown(), expected);
+    }
 }
 
 TEST_F(Printed, LaterBlocksRepeatOnlyTheirOwnMatrixHeadings) {
