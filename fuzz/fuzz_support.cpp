@@ -26,6 +26,8 @@ namespace fuzz_support {
 
 void initialize() {
     process_exit::throw_on_exit();
+    // The parsers use no threads; idle OpenMP workers would only spin.
+    setenv("OMP_NUM_THREADS", "1", 1);
     if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
     // A question at the terminal (a debug option may ask one) meets the end of its input.
     if (std::freopen("/dev/null", "r", stdin) == nullptr) std::abort();
