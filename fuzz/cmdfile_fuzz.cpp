@@ -35,14 +35,8 @@ void read_remaining_statements(kvcm::statement_store& store, std::string& errmes
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz_support::initialize();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz_support::reset_run();
-    fuzz_support::write_input(input_path, {reinterpret_cast<const char*>(data), size});
+    fuzz_support::begin_input(input_path, data, size);
     fixed::assign(kvbas1_variables::vars().cmdfil, input_path);
     fuzz_support::run([] {
         fuzz_support::read_command_file(input_path);

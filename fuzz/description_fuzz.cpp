@@ -21,11 +21,6 @@ constexpr const char* input_root = "fuzz_input";
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz_support::initialize();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_support::reset_run();
     const std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -1,12 +1,10 @@
 // Fuzz target of the extra statements: any bytes are read as the Command file of a run of
 // the driver's test model, whose description files the build writes (FUZZ_MODEL): the
-// extra statements are counted, the model tables read with room for them, and each extra
-// statement tokenised, parsed and entered as the driver does. A faulty statement must end
+// extra statements are counted, the model tables read with room for them, each extra
+// statement tokenised, parsed and entered, and the set elements loaded, as the driver does. A faulty statement must end
 // the run with an error (here an exception), never with a crash, a hang or an unbounded
 // allocation.
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "base/fixed_text.h"
@@ -15,6 +13,8 @@
 #include "driver/program_hooks.h"
 #include "extra/extra_statements.h"
 #include "fuzz_support.h"
+#include "model/mrmgcom1.h"
+#include "sets/element_store_startup.h"
 #include "startup/mgdebg.h"
 #include "startup/startup_checks.h"
 
@@ -31,16 +31,8 @@ program_hooks::table hooks() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz_support::initialize();
-    // The work files of the extra statements go beside the run.
-    setenv("TEMP", std::filesystem::current_path().c_str(), 1);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz_support::reset_run();
-    fuzz_support::write_input(input_path, {reinterpret_cast<const char*>(data), size});
+    fuzz_support::begin_input(input_path, data, size);
     program_hooks::vars() = hooks();
     fuzz_support::run([] {
         fuzz_support::read_command_file(input_path);
@@ -53,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool exsop = false;
         bool exsuse = false;
         mgpeac(exsun, exsop, exsuse, true, store, el2un, errmes);
+        auto& t = mrmgcom1::vars();
+        mgtem(t.mmnst, t.numst, t.stelst, t.stadd, t.stszub, el2un, errmes);
     });
     return 0;
 }

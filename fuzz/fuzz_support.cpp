@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "base/fixed_text.h"
+#include "base/termination_types.h"
 #include "cmdfile/cmf_parameters.h"
 #include "cmdfile/debug_options.h"
 #include "cmdfile/kvcm.h"
@@ -23,15 +25,6 @@
 #include "support/run_state.h"
 
 namespace fuzz_support {
-
-void initialize() {
-    process_exit::throw_on_exit();
-    // The parsers use no threads; idle OpenMP workers would only spin.
-    setenv("OMP_NUM_THREADS", "1", 1);
-    if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
-    // A question at the terminal (a debug option may ask one) meets the end of its input.
-    if (std::freopen("/dev/null", "r", stdin) == nullptr) std::abort();
-}
 
 void reset_run() {
     // A run that returned leaves its temporary log; the next one would take the next name.
@@ -54,6 +47,11 @@ int32_t open_input(const std::string& name, units::file_form form) {
     o.form = form;
     if (units::open(unit, name, o) != 0) std::abort();
     return unit;
+}
+
+void begin_input(const std::string& name, const uint8_t* data, std::size_t size) {
+    reset_run();
+    write_input(name, std::string_view(reinterpret_cast<const char*>(data), size));
 }
 
 void write_input(const std::string& name, std::string_view bytes) {
@@ -89,7 +87,23 @@ int32_t read_description(const std::string& root, run_startup::model_start& m) {
     auto& t = mrmgcom1::vars();
     int32_t el2un = 0;
     mgrfe(axtun, t.mmnst, t.numst, t.stelst, t.stadd, t.stszub, el2un, errmes);
+    // As in the driver: a run that fails before the elements are loaded leaves no scratch file.
+    termination_types::set_file_handle(el2un, "element scratch file", "delete");
     return el2un;
 }
 
 }  // namespace fuzz_support
+
+// Once per process: a fatal exit throws process_exit::exit_called, the run's reports of
+// damaged input (expected here) stay off the fuzzer's output, and the terminal has no input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    process_exit::throw_on_exit();
+    // The parsers use no threads; idle OpenMP workers would only spin.
+    setenv("OMP_NUM_THREADS", "1", 1);
+    // Work files of the run (those of the extra statements) go beside it.
+    setenv("TEMP", std::filesystem::current_path().c_str(), 1);
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
+    // A question at the terminal (a debug option may ask one) meets the end of its input.
+    if (std::freopen("/dev/null", "r", stdin) == nullptr) std::abort();
+    return 0;
+}

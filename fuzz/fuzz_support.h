@@ -1,6 +1,7 @@
-// What every fuzz target shares: the run's state back at its start values before each
-// input, the end of the process turned into an exception, the input written as a file of
-// the run, and the Command-file reading that several targets start from.
+// What every fuzz target shares: the process set up once (LLVMFuzzerInitialize is defined
+// here), the run's state back at its start values before each input, the end of the
+// process turned into an exception, the input written as a file of the run, and the
+// Command-file and description-file reads that several targets start from.
 #pragma once
 
 #include <cstddef>
@@ -17,14 +18,12 @@ namespace fuzz_support {
 // Arrays larger than this are not read (a caller's array is sized by its model, not by the file).
 constexpr int64_t largest_array = 1 << 20;
 
-// Once per process: a fatal exit throws process_exit::exit_called, and the run's reports
-// of damaged input (expected here) stay off the fuzzer's output, and the terminal has no
-// input.
-void initialize();
-
 // Every module state of the library at its start values, the open units closed, and the
 // library started as a program's run starts it.
 void reset_run();
+
+// Before each input: the run reset, and the input written under `name`.
+void begin_input(const std::string& name, const uint8_t* data, std::size_t size);
 
 // Writes the input under `name` in the working directory (the fuzzing script runs each
 // target in a directory of its own).
@@ -40,7 +39,7 @@ void read_command_file(const std::string& name);
 // Reads the description files root.axs and root.axt as the driver does: both opened (the
 // statement file's loops split off), the table file's own headers, the statement file's
 // head, the model tables allocated with room for m.extra and filled, and the set elements
-// written to their scratch file, whose unit is returned.
+// written to their scratch file, whose unit is returned (mgtem loads and deletes it).
 int32_t read_description(const std::string& root, run_startup::model_start& m);
 
 // Runs f; a fatal exit (the sound outcome for a damaged input) ends it quietly.

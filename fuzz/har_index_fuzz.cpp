@@ -57,14 +57,8 @@ void read_every_header() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz_support::initialize();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz_support::reset_run();
-    fuzz_support::write_input(input_path, {reinterpret_cast<const char*>(data), size});
+    fuzz_support::begin_input(input_path, data, size);
     units::open_options o;
     o.status = units::file_status::old_file;
     o.action = units::file_action::read;

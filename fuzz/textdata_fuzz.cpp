@@ -61,14 +61,8 @@ void read_arrays(int32_t unit) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz_support::initialize();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz_support::reset_run();
-    fuzz_support::write_input(input_path, {reinterpret_cast<const char*>(data), size});
+    fuzz_support::begin_input(input_path, data, size);
     const int32_t unit = fuzz_support::open_input(input_path, units::file_form::formatted);
     fuzz_support::run([unit] { read_arrays(unit); });
     return 0;
