@@ -3,6 +3,7 @@
 // description files written by the description writer.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -319,6 +320,26 @@ TEST_F(program_start, numbers_outside_the_model_in_the_table_file_are_refused) {
         EXPECT_TRUE(contains(c.out, "(The program terminated with an error.)")) << c.out;
         EXPECT_EQ(phases(c.err).back(), "model_tables");
     }
+}
+
+// A count of the statement file's head larger than the description files could describe
+// (here the condensed variables, which size tables of long names) ends the run before any
+// table is allocated with it.
+TEST_F(program_start, a_count_beyond_the_description_files_is_refused) {
+    describe_text(numbered_model("", ""));
+    std::string axs = test_support::read_file(dir.file("ormasim.axs"));
+    // The marker record "BENF" is followed by a record of four characters and NUMCVC.
+    const std::size_t marker = axs.find("BENF");
+    ASSERT_NE(marker, std::string::npos);
+    const int32_t numcvc = 50000000;
+    std::memcpy(axs.data() + marker + 16, &numcvc, sizeof numcvc);
+    std::ofstream(dir.file("ormasim.axs"), std::ios::binary | std::ios::trunc) << axs;
+    const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n");
+    EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+    EXPECT_TRUE(contains(c.out, " %% Count NUMCVC = 50000000 on AXS/PVS file '")) << c.out;
+    EXPECT_TRUE(contains(c.out, "is larger than its description files can describe.")) << c.out;
+    EXPECT_TRUE(contains(c.out, "(E-Bad count on AXS/PVS file)")) << c.out;
+    EXPECT_EQ(phases(c.err).back(), "model_tables");
 }
 
 // An exception that nothing catches (here a model-table column read past its end, as a
