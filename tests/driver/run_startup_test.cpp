@@ -140,13 +140,13 @@ TEST(table_capacities, margins_for_extra_statements) {
     EXPECT_EQ(c.files, 3 + 1 + 3);
 }
 
-// Whole start-ups: the test program copied into a fresh directory as "ormasim", with its
-// description files beside it and a Command file.
+// Whole start-ups: the test child copied into a fresh directory as "ormasim" and running its
+// driver_program_run, with its description files beside it and a Command file.
 class program_start : public ::testing::Test {
 protected:
     test_support::scratch_dir dir;
 
-    static fs::path build_dir() { return fs::path(test_support::test_program("driver_program_run")).parent_path().parent_path(); }
+    static fs::path build_dir() { return fs::path(test_support::test_child()).parent_path().parent_path(); }
 
     void describe(const std::string& source_path) {
         const auto r = test_support::run_child((build_dir() / "tools" / "describe").string(), {source_path, "ormasim"},
@@ -165,10 +165,11 @@ protected:
     std::string program = "driver_program_run";  // the test program run as "ormasim"
     test_support::child_result run(const std::vector<std::string>& args, const std::string& cmf = "") {
         // Copied once: a program that has just ended may still hold its file busy.
-        if (!fs::exists(dir.file("ormasim"))) fs::copy_file(test_support::test_program(program), dir.file("ormasim"));
+        if (!fs::exists(dir.file("ormasim"))) fs::copy_file(test_support::test_child(), dir.file("ormasim"));
         std::ofstream(dir.file("run.cmf")) << files << cmf;
         fs::create_directory(dir.file("tmp"));
-        return test_support::run_child(dir.file("ormasim"), args, dir.str(), "", {"TEMP=" + dir.file("tmp")});
+        return test_support::run_child(dir.file("ormasim"), test_support::child_program_args(program, args),
+                                       dir.str(), "", {"TEMP=" + dir.file("tmp")});
     }
     static std::vector<std::string> phases(const std::string& err) {
         std::vector<std::string> out;
