@@ -120,6 +120,11 @@ std::optional<int32_t> parse_set_el_v1(int32_t unit, const header_index_ref& h, 
     for (std::size_t i = 0; i < nargs; ++i) {
         const char status = argstatus[i];
         if (status == 'e') {
+            for (std::size_t j = 0; j < i; ++j) {
+                if (argstatus[j] == 'u' && setnames[j] == setnames[i]) {
+                    block_records::damaged(caller, 396, "an element of a set that has no element names");
+                }
+            }
             if (next_element >= elementnames.size()) {
                 block_records::damaged(caller, 396, "more element arguments than element names");
             }
