@@ -205,6 +205,11 @@ TEST_F(DamagedFiles, CountsInHeaderRecordsAreChecked) {
     for (int k = 0; k < 7; ++k) re_type += word(2);
     std::string set_record = "    " + word(0) + word(1) + word(8) + std::string(12, ' ') + word(1);
     set_record += std::string(8 * 17, ' ') + word(0);
+    // Two arguments over one set: the first without element names, the second one element of it.
+    std::string re_pair = "    REFULL" + std::string(70, ' ') + word(7) + word(3);
+    for (int k = 0; k < 6; ++k) re_pair += word(1);
+    std::string element_of_unnamed = "    " + word(0) + word(1) + word(2) + std::string(12, ' ') + word(1);
+    element_of_unnamed += "SETA        SETA        ue" + word(0) + word(1) + word(1) + "ELEMENT     ";
     std::string v3 = record("    V4Ver4" + std::string(70, ' ') + word(0));
     const std::string key = record("    0001");
     const std::string friends = record(std::string(8, ' ') + word(0));
@@ -215,6 +220,8 @@ TEST_F(DamagedFiles, CountsInHeaderRecordsAreChecked) {
     };
     const std::vector<crafted> cases = {
         {"eight arguments", name + record(re_type) + record(set_record), "set/element record of 8 arguments"},
+        {"an element of a set without names", name + record(re_pair) + record(element_of_unnamed),
+         "an element of a set that has no element names"},
         {"negative dimension words",
          name + v3 + key + record(std::string(8, ' ') + "ctFULLLongName  " + word(-1)) + friends,
          "subheader with -1 dimension words"},
