@@ -75,6 +75,19 @@ connection* direct_unit(connection* c, int64_t record, std::size_t length, int32
     return c;
 }
 
+// The stream unit for a read at 1-based `pos` (`at`: its file offset), or nullptr with the
+// failure in `status`.
+connection* reading_at(int32_t unit, int64_t pos, off_t& at, int32_t& status) {
+    connection* c = stream_unit(for_reading(unit, status), status);
+    if (c == nullptr) return nullptr;
+    if (pos < 1) {
+        status = bad_position(pos);
+        return nullptr;
+    }
+    at = static_cast<off_t>(pos - 1);
+    return c;
+}
+
 off_t record_offset(const connection& c, int64_t record) { return static_cast<off_t>((record - 1) * c.options.recl); }
 
 }  // namespace
@@ -100,10 +113,9 @@ int32_t read_stream(int32_t unit, std::span<std::byte> bytes, std::size_t& got) 
 int32_t read_stream_direct(int32_t unit, int64_t pos, std::span<std::byte> bytes, std::size_t& got) {
     got = 0;
     int32_t status = 0;
-    connection* c = stream_unit(for_reading(unit, status), status);
+    off_t at = 0;
+    connection* c = reading_at(unit, pos, at, status);
     if (c == nullptr) return status;
-    if (pos < 1) return bad_position(pos);
-    const auto at = static_cast<off_t>(pos - 1);
     if (c->last == direction::reading && at >= c->pos - static_cast<off_t>(c->in_pos) &&
         at + static_cast<off_t>(bytes.size()) <= c->pos + static_cast<off_t>(available(*c))) {
         if (const int32_t e = move_to(*c, at); e != 0) return e;
@@ -119,10 +131,9 @@ int32_t read_stream_direct(int32_t unit, int64_t pos, std::span<std::byte> bytes
 int32_t read_stream_scatter(int32_t unit, int64_t pos, std::span<const std::span<std::byte>> parts, std::size_t& got) {
     got = 0;
     int32_t status = 0;
-    connection* c = stream_unit(for_reading(unit, status), status);
+    off_t at = 0;
+    connection* c = reading_at(unit, pos, at, status);
     if (c == nullptr) return status;
-    if (pos < 1) return bad_position(pos);
-    const auto at = static_cast<off_t>(pos - 1);
     if (const int32_t e = reposition(*c, at); e != 0) return e;
     std::vector<iovec> io;
     io.reserve(parts.size());
