@@ -72,9 +72,15 @@ public:
     // bytes, next() gives that record; otherwise nothing moves. Returns whether it moved.
     template <class Confirm>
     bool jump(int64_t records, std::span<const int64_t> cycle, Confirm confirm) {
-        int64_t landing = start_;
-        for (int64_t k = 0; k < records; ++k) landing += cycle[static_cast<std::size_t>(k) % cycle.size()] + 8;
-        const int64_t before = cycle[static_cast<std::size_t>(records - 1) % cycle.size()];
+        // The counts come from the file: a landing beyond its end is no landing.
+        const auto period = static_cast<int64_t>(cycle.size());
+        int64_t per_cycle = 0;
+        for (const int64_t length : cycle) per_cycle += length + 8;
+        const int64_t cycles = records / period;
+        if (records < 1 || cycles > size_ / per_cycle) return false;
+        int64_t landing = start_ + cycles * per_cycle;
+        for (int64_t k = 0; k < records % period; ++k) landing += cycle[static_cast<std::size_t>(k)] + 8;
+        const int64_t before = cycle[static_cast<std::size_t>((records - 1) % period)];
         std::span<const std::byte> head;
         if (!look_at(landing, before, head) || !confirm(head)) return false;
         start_ = landing - before - 8;

@@ -168,14 +168,15 @@ TEST_F(LargeArrays, DamageInsideIsRefusedWhenRead) {
             if (header == which + 1 && length > 1000) large.push_back(r);
         }
         EXPECT_GE(large.size(), 3u);
-        return large[large.size() / 2];
+        return large;
     };
     for (std::size_t which = 0; which < layouts.size(); ++which) {
         const layout& l = layouts[which];
         for (const bool count_changed : {false, true}) {
             SCOPED_TRACE(l.header + (count_changed ? ": count changed" : ": records-to-come changed"));
             std::string bytes = base;
-            const std::size_t r = middle(which);
+            const std::vector<std::size_t> data = middle(which);
+            const std::size_t r = data[data.size() / 2];
             const bool v3 = l.header.size() > 4;
             // New style: 8 blanks, records to come, count (8 bytes each). Old style: 4 blanks,
             // records to come and, in sparse records, the total and the count (4 bytes each).
@@ -197,6 +198,15 @@ TEST_F(LargeArrays, DamageInsideIsRefusedWhenRead) {
             har_files::vars().reset();
         }
     }
+    // Counts that promise more records than the file could hold are no reason to jump.
+    std::string bytes = base;
+    const std::vector<std::size_t> data = middle(2);
+    set_field<int64_t>(bytes, data[0] + 4 + 8, int64_t{1} << 62);
+    set_field<int64_t>(bytes, data[1] + 4 + 8, (int64_t{1} << 62) - 1);
+    std::ofstream("dmg.har", std::ios::binary) << bytes;
+    const auto o = run_state::fresh_run([&] { open_har(53, "dmg.har", false); });
+    EXPECT_EQ(o.status, 1) << o.out;
+    EXPECT_TRUE(run_state::contains(o.out, "nrec problem")) << o.out;
 }
 
 TEST_F(DamagedFiles, CountsInHeaderRecordsAreChecked) {
