@@ -76,11 +76,10 @@ void refuse_negative(int32_t unit, std::initializer_list<std::pair<std::string_v
                              file_of(unit), " is negative.");
         fixed::assign(errmes, "E-Bad count on AXS/PVS file");
         termination::error_stop(caller, errmes, termination::ordinary_error);
-        return;
     }
 }
 
-void refuse_version(int32_t rqvno, int32_t vnofl, std::string& errmes) {
+[[noreturn]] void refuse_version(int32_t rqvno, int32_t vnofl, std::string& errmes) {
     kv_output::kv_to_out('t', 0, " [RQVNO=", std::to_string(rqvno), " but version number on AXS/PVS file is ",
                          std::to_string(vnofl), ".]");
     kv_output::kv_to_out_1('t', 0,

@@ -41,7 +41,7 @@ void matrix(std::string_view caller, int32_t unit, std::string_view header,
 void refuse_overflow(std::string_view caller, int32_t unit, std::string_view header, int64_t room);
 
 // Ends the run: header `header` of the file on `unit` holds a value the tables cannot take.
-void refuse(std::string_view caller, int32_t unit, std::string_view header, std::string_view what);
+[[noreturn]] void refuse(std::string_view caller, int32_t unit, std::string_view header, std::string_view what);
 
 // Sum of entries 1..n of c, each of which must be 0 or more; the run ends (naming the
 // header) when one is negative or the sum passes `limit`.
