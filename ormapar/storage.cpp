@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "base/run_state.h"
+
 namespace ormapar {
 
 namespace {
@@ -33,7 +35,7 @@ std::vector<coefficient> table() {
 }  // namespace
 
 coefficient_storage::store& coefficients() {
-    static coefficient_storage::store s(table());
+    static run_state::registered<coefficient_storage::store> s(table());
     return s;
 }
 

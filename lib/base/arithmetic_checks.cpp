@@ -11,6 +11,7 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/numbers_text.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "files/open_file.h"
 #include "files/sequential_files.h"
@@ -24,12 +25,20 @@ namespace m_ieee {
 
 constexpr int checked_flags = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
 
-void variables::reset() { *this = variables{}; }
+// A run starts with the processor's flags clear as well.
+void variables::reset() {
+    *this = variables{};
+    std::feclearexcept(checked_flags);
+}
 
 variables& vars() {
-    static variables v;
+    static run_state::registered<variables> v;
     return v;
 }
+
+// The processor's flags are raised by any arithmetic, before anything reads the copies:
+// registered at load time so that every reset_all clears them.
+const bool registered_at_load = (vars(), true);
 
 void testflag() {
     const int raised = std::fetestexcept(checked_flags);
@@ -161,7 +170,6 @@ int32_t kvrintop(char optype, float real1, int32_t int2, std::string& errmes) {
         default:
             fixed::assign(errmes, std::string("E-Unexpected OpType: ") + optype);
             termination::error_stop("KVRINTOP", errmes, termination::internal_error);
-            return 1;
     }
     const int64_t result = truncate_to_int64(r);
 
@@ -177,7 +185,6 @@ int32_t kvrintop(char optype, float real1, int32_t int2, std::string& errmes) {
     if (!isint) {
         fixed::assign(errmes, "E-Min Int / integer problem");
         termination::error_stop("KVRINTOP", errmes, termination::internal_error);
-        return 1;
     }
     if (result >= min_int && result <= max_int) return static_cast<int32_t>(result);
     v.intarithproblem = true;
@@ -235,7 +242,6 @@ void kvapw3(bool callmgier, int32_t axtun, bool whilecompletingupdate, int32_t u
         }
         fixed::assign(errmes, "E-Arithmetic problem - " + description);
         termination::error_stop("KVAPW3", errmes, termination::ordinary_error);
-        return;
     }
     if (v.numberarithmeticproblemsfound <= 20) {
         say(m_str::str("\\\\n %%WARNING. Have encountered the following arithmetic problem(s)\\\\n   ") + shown);
@@ -294,7 +300,6 @@ void kvaptf(int32_t appendtounit, std::string_view appendfilename, std::string& 
     if (!openok) {
         fixed::assign(errmes, "E-Unable to open old text file");
         termination::error_stop(name.text, errmes, termination::ordinary_error);
-        return;
     }
     kvrew(unit, errmes);
     std::string line;
@@ -303,13 +308,11 @@ void kvaptf(int32_t appendtounit, std::string_view appendfilename, std::string& 
         if (status == units::iostat_end_of_file) break;
         if (status != 0) {
             termination::error_stop(name.text, errmes, termination::read_error, status, unit);
-            return;
         }
         line.resize(fixed::trimmed_length(line.substr(0, longest_line)));
         status = units::write_line(appendtounit, line.empty() ? " " : line);
         if (status != 0) {
             termination::error_stop(name.text, errmes, termination::write_error, status, appendtounit);
-            return;
         }
     }
     clseq(unit, "keep", errmes);

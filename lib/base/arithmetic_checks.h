@@ -20,7 +20,7 @@ namespace m_ieee {
 // Copies of the processor's flags as last read: overflow, division by zero, invalid.
 struct variables {
     std::array<bool, 3> flags{};
-    void reset();
+    void reset();  // the copies and the processor's flags cleared
 };
 
 variables& vars();

@@ -167,7 +167,6 @@ void kvi8toi4(int64_t inti8, int32_t& inti4, std::string& errmes) {
         const std::string_view message = inti8 < 0 ? "E-IntI8 is too small" : "E-IntI8 is too large";
         fixed::assign(errmes, message);
         termination::error_stop("KVI8ToI4", message, termination::internal_error);
-        return;
     }
     inti4 = static_cast<int32_t>(inti8);
 }

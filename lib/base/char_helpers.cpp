@@ -18,7 +18,6 @@ void mrtrcs(std::string& string, std::string_view type, std::string& errmes) {
     if (string.empty()) return;
     if (type.empty()) {
         error_text::stop_with_errmes("MRTRCS", "E - Empty TYPE", termination::ordinary_error, errmes);
-        return;
     }
     const std::string_view t = fixed::trim(type);
     if (t == "UPPER" || t == "upper") {
@@ -63,7 +62,6 @@ void kvrcst(std::string& chstring, std::string_view inchar, std::string_view out
     if (inchar.size() != 1 || outchar.size() != 1) {
         error_text::stop_with_errmes("KVRCST", "E-Expect InChar and OutChar to be single characters",
                                      termination::ordinary_error, errmes);
-        return;
     }
     const std::size_t n = fixed::trimmed_length(chstring);
     for (std::size_t i = 0; i < n; ++i) {
@@ -74,7 +72,6 @@ void kvrcst(std::string& chstring, std::string_view inchar, std::string_view out
 void initch(std::string& chr, std::string_view ch, std::string& errmes) {
     if (ch.size() != 1) {
         error_text::stop_with_errmes("INITCH", "E-LEN(CH) not 1", termination::ordinary_error, errmes);
-        return;
     }
     chr.assign(chr.size(), ch[0]);
 }
@@ -92,7 +89,6 @@ void kvrmcc2(std::string_view instr, std::string_view spstr, std::string_view ig
         if (outstr.size() < instr.size()) {
             error_text::stop_with_errmes("KVRMCC2", "E-OUTSTR not long enough", termination::internal_error,
                                          errmes);
-            return;
         }
     }
     for (std::size_t i = 0; i < instr.size(); ++i) {

@@ -11,6 +11,7 @@
 #include "base/fortran_format.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "startup/kvbas1_variables.h"
 #include "startup/run_control.h"
@@ -23,7 +24,7 @@ void state::reset() {
 }
 
 state& settings() {
-    static state s;
+    static run_state::registered<state> s;
     return s;
 }
 
@@ -150,7 +151,6 @@ int32_t kvdno(int32_t mm, int32_t dd, int32_t yy) {
     if (mm < 1 || mm > 12) {
         // Only the start-up routine calls this, with the month of the clock.
         termination::error_stop("KVDNO", "E-Unexpected month number", termination::internal_error);
-        return dd;
     }
     return dd + days_before_month[static_cast<std::size_t>(mm - 1)] + (mm > 2 && yy % 4 == 0 ? 1 : 0);
 }
@@ -182,7 +182,6 @@ void kvtdc(std::string& tmdate, std::string& errmes) {
         kvistp(stopping);
         fixed::assign(errmes, tmdate.size() <= 25 && !stopping ? "E-TMDATE too short" : "E-LEN(TMDATE) problem");
         termination::error_stop("KVTDC", errmes, termination::internal_error);
-        return;
     }
     const bool pending = fixed::begins_with(errmes, 'E');
     std::string date(11, ' ');

@@ -1,4 +1,5 @@
 #include "base/command_arguments.h"
+#include "base/run_state.h"
 
 #include <fstream>
 #include <iterator>
@@ -30,7 +31,7 @@ void state::reset() {
 }
 
 state& current() {
-    static state s;
+    static run_state::registered<state> s;
     return s;
 }
 

@@ -21,11 +21,10 @@ using kv_callinfo::routine_name;
 constexpr int32_t max_arguments = 7;
 constexpr std::size_t longest_element_name = 40;
 
-// Sets errmes and ends the run; true when the exit returned (the caller then returns).
-bool stop(std::string_view routine, std::string_view message, int32_t error_type, std::string& errmes) {
+// Sets errmes and ends the run.
+[[noreturn]] void stop(std::string_view routine, std::string_view message, int32_t error_type, std::string& errmes) {
     fixed::assign(errmes, message);
     termination::error_stop(routine, message, error_type);
-    return true;
 }
 
 std::string_view significant(std::string_view text) {
@@ -246,11 +245,9 @@ void kvatc2(int32_t narg, const std::vector<int32_t>& arg, const std::vector<int
     const auto darg = static_cast<int32_t>(std::min(arg.size(), argset.size()));
     if (darg < narg) {
         stop("KVATC2", "DARG < NARG", termination::ordinary_error, errmes);
-        return;
     }
     if (!store.stel.empty() && store.stel(1).size() > longest_element_name) {
         stop("KVATC2", "LEN(ELTNAM) < LEN(STEL(1))", termination::ordinary_error, errmes);
-        return;
     }
     const element_source<int32_t> source{
         model.stelst.store(), model.stadd.store(), store.stel.store(), true, false, nullptr};
@@ -265,7 +262,6 @@ void kvatc3i4(int32_t narg, const std::vector<int32_t>& argposi4, bool usesetand
               std::string& errmes) {
     if (lenstringsinstel > static_cast<int32_t>(longest_element_name)) {
         stop("KVATC3I4", "E-ELTNAM is too short", termination::internal_error, errmes);
-        return;
     }
     const element_source<int32_t> source{stelst,           eladi4, stel,
                                          usesetandeltinfo, true,   useargeltnam ? &argeltnamarray : nullptr};
@@ -280,7 +276,6 @@ void kvatc3i8(int32_t narg, const std::vector<int64_t>& argposi8, bool usesetand
               std::string& errmes) {
     if (lenstringsinstel > static_cast<int32_t>(longest_element_name)) {
         stop("KVATC3I8", "E-ELTNAM is too short", termination::internal_error, errmes);
-        return;
     }
     const element_source<int64_t> source{stelst,           eladi8, stel,
                                          usesetandeltinfo, true,   useargeltnam ? &argeltnamarray : nullptr};
@@ -291,7 +286,6 @@ void kvcnta(int32_t cmpno, int32_t narg, const std::vector<int32_t>& setsz, std:
             std::string& errmes) {
     if (narg > max_arguments) {
         stop("KVCNTA", "E-NARG too big", termination::internal_error, errmes);
-        return;
     }
     if (narg <= 0) return;
     std::array<int64_t, max_arguments + 1> div{};
@@ -302,7 +296,6 @@ void kvcnta(int32_t cmpno, int32_t narg, const std::vector<int32_t>& setsz, std:
         const int64_t divisor = div[j - 1];
         if (divisor <= 0) {
             stop("KVCNTA", "E-Cannot divide by DIV here", termination::internal_error, errmes);
-            return;
         }
         const int64_t q = a / divisor;
         const int32_t size = setsz[static_cast<std::size_t>(j - 1)];
@@ -312,11 +305,9 @@ void kvcnta(int32_t cmpno, int32_t narg, const std::vector<int32_t>& setsz, std:
                                  ", N1=", m_str::str_from_re(static_cast<float>(q)),
                                  ", SETSZ(NARG)=", m_str::str_from_re(static_cast<float>(size)));
             stop("KVCNTA", "E-CMPNO too big", termination::internal_error, errmes);
-            return;
         }
         if (q + 1 < 1 || q + 1 > size) {
             stop("KVCNTA", "E-Argument out of range", termination::internal_error, errmes);
-            return;
         }
         arg.at(static_cast<std::size_t>(j - 1)) = static_cast<int32_t>(q + 1);
         a %= divisor;
@@ -329,14 +320,12 @@ void kvcta2(int32_t vcno, int32_t cmpno, const mrmgcom1::variables& model, const
     call_frame frame(name);
     if (vcno < 1 || vcno > model.numvc) {
         stop("KVCTA2", "E-VCNO out of range", termination::internal_error, errmes);
-        return;
     }
     const int32_t narg = model.vcnind(vcno);
     int32_t skip = 0;
     inttot(vcno - 1, model.vcnind.store(), skip, errmes);
     if (narg > max_arguments) {
         stop("KVCTA2", "E-NARG too big", termination::internal_error, errmes);
-        return;
     }
     std::vector<int32_t> sets;
     std::vector<int32_t> sizes;
@@ -390,7 +379,6 @@ void kvses2(int32_t actdim, std::string_view sep, const std::array<int32_t, 7>& 
     call_frame frame(name);
     if (actdim > max_arguments) {
         stop("KVSES2", "E-Cannot handle ACTDIM>7. Use KVSES3 instead?", termination::internal_error, errmes);
-        return;
     }
     if (actdim <= 0) {
         fixed::assign(sech, "(");
@@ -408,7 +396,6 @@ void kvcxsz2(int32_t& acdim, const std::array<int32_t, 7>& d, std::string& chr, 
     call_frame frame(name);
     if (acdim > max_arguments) {
         stop("KVCXSZ2", "E-Cannot handle ACDIM>7. Use KVCXSZ3 instead?", termination::internal_error, errmes);
-        return;
     }
     size_text("KVCXSZ2", acdim, std::vector<int32_t>(d.begin(), d.end()), chr, lchar, errmes);
 }
@@ -419,11 +406,9 @@ void kvcxsz(int32_t acdim, const std::array<int32_t, 7>& d, std::string& chr, in
     call_frame frame(name);
     if (acdim > max_arguments) {
         stop("KVCXSZ", "E-Cannot handle ACDIM>7. Use KVCXSZ3 instead?", termination::internal_error, errmes);
-        return;
     }
     if (acdim < 0) {
         stop("KVCXSZ", "E-ACDIM is out of range", termination::internal_error, errmes);
-        return;
     }
     std::array<int32_t, 7> sizes = d;
     std::fill(sizes.begin() + acdim, sizes.end(), 1);

@@ -10,6 +10,7 @@
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
 #include "base/process_exit.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
 #include "files/data_files.h"
@@ -29,7 +30,7 @@ namespace termination {
 void state::reset() { *this = state(); }
 
 state& module_state() {
-    static state s;
+    static run_state::registered<state> s;
     return s;
 }
 

@@ -28,9 +28,9 @@ namespace error_text {
 // An error text is one that begins with "E" (a warning begins with "W", no error is blank).
 inline bool is_error(std::string_view errmes) { return !errmes.empty() && errmes.front() == 'E'; }
 
-// Puts text into errmes (cut or blank-filled to its size) and passes errmes to the
-// fatal-error exit, which may return in the cases it names.
-void stop_with_errmes(std::string_view caller, std::string_view text, int32_t error_type,
-                      std::string& errmes);
+// Puts text into errmes (cut or blank-filled to its size) and ends the run through the
+// fatal-error exit.
+[[noreturn]] void stop_with_errmes(std::string_view caller, std::string_view text, int32_t error_type,
+                                   std::string& errmes);
 
 }  // namespace error_text

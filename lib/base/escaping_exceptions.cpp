@@ -6,7 +6,6 @@
 
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
-#include "base/process_exit.h"
 #include "base/termination.h"
 
 namespace escaping_exceptions {
@@ -38,7 +37,6 @@ std::string running_routine(std::string_view fallback) {
     const std::string caller = running_routine("TERMINATE");
     if (std::current_exception()) stop_for_current_exception(caller);
     termination::error_stop(caller, "E-The program was terminated", termination::internal_error);
-    process_exit::exit_process(4);
 }
 
 }  // namespace
@@ -47,8 +45,6 @@ void stop_for_current_exception(std::string_view caller) {
     const std::exception_ptr current = std::current_exception();
     const std::string text = current ? "E-Uncaught exception: " + description(current) : "E-Uncaught exception";
     termination::error_stop(caller, text, termination::internal_error);
-    // The error hooks may hand a run back to its caller; a run left by an exception cannot go on.
-    process_exit::exit_process(4);
 }
 
 void install_terminate_handler() { std::set_terminate(on_terminate); }

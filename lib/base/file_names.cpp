@@ -39,8 +39,8 @@ std::string join(const std::string& dir, std::string_view name, char s) {
 }
 
 // Ends the run for a result longer than the limit; fullname is left blank.
-void output_name_too_long(std::size_t length, std::size_t limit, std::string& fullname,
-                          std::string& errmes) {
+[[noreturn]] void output_name_too_long(std::size_t length, std::size_t limit, std::string& fullname,
+                                       std::string& errmes) {
     fixed::assign(fullname, "");
     kv_output::kv_to_out_1('t', 0,
                            m_str::str("Length ") + m_str::str_from_int(static_cast<int32_t>(length)) +
@@ -50,8 +50,8 @@ void output_name_too_long(std::size_t length, std::size_t limit, std::string& fu
     termination::error_stop("KVFLPN", errmes, termination::ordinary_error);
 }
 
-void illegal_combination(const std::string& dir, const std::string& rel, std::string_view text,
-                         std::string& fullname, std::string& errmes) {
+[[noreturn]] void illegal_combination(const std::string& dir, const std::string& rel, std::string_view text,
+                                      std::string& fullname, std::string& errmes) {
     fixed::assign(fullname, "");
     const m_str::str dq("\"");
     kv_output::kv_to_out_1('t', 0,
@@ -60,7 +60,6 @@ void illegal_combination(const std::string& dir, const std::string& rel, std::st
                                dq + m_str::str("\\\\n"));
     fixed::assign(errmes, text);
     termination::error_stop("KVFLPN", errmes, termination::internal_error);
-    peret("KVFLPN");
 }
 
 }  // namespace
@@ -92,14 +91,12 @@ void kvflpn(std::string_view directoryname, std::string_view relativename, std::
                 if (last == std::string::npos) {
                     illegal_combination(dir, rel, std::string("E-Expect ") + s + " in DirectoryName here",
                                         fullname, errmes);
-                    return;
                 }
                 dir.erase(last == 0 ? 1 : last);  // the parent of the root is the root
                 rel.erase(0, 3);
                 continue;
             }
             illegal_combination(dir, rel, "E-Unexpected RelativeName starting with .", fullname, errmes);
-            return;
         }
         const std::size_t p = rel.find(s);
         if (p == std::string::npos) {
@@ -109,14 +106,12 @@ void kvflpn(std::string_view directoryname, std::string_view relativename, std::
         std::string longer = join(dir, std::string_view(rel).substr(0, p), s);
         if (longer.size() > limit) {
             output_name_too_long(longer.size(), limit, fullname, errmes);
-            return;
         }
         dir = std::move(longer);
         rel.erase(0, p + 1);
     }
     if (rel.size() > limit) {
         output_name_too_long(rel.size(), limit, fullname, errmes);
-        return;
     }
     fixed::assign(fullname, rel);
 }
@@ -135,7 +130,6 @@ void kvchsf(std::string_view origfilename, std::string_view origfilesuffix, std:
     if (suffix.size() > orig.size() || orig.compare(orig.size() - suffix.size(), suffix.size(), suffix) != 0) {
         fixed::assign(errmes, "E-OrigFileName does not end with OrigFileSuffix");
         termination::error_stop("KVCHSF", errmes, termination::ordinary_error);
-        return;
     }
     fixed::assign(newfilename, orig.substr(0, orig.size() - suffix.size()) + std::string(newfilesuffix));
 }
@@ -150,7 +144,6 @@ void kvcfe(std::string_view origfn, std::string_view newsuf, std::string& newfn,
     if (newfn.size() < stem.size() + suffix.size()) {
         fixed::assign(errmes, "E-NEWFN not long enough");
         termination::error_stop("KVCFE", errmes, termination::internal_error);
-        return;
     }
     fixed::assign(newfn, std::string(stem) + std::string(suffix));
 }
@@ -173,7 +166,6 @@ void kvomsf(std::string& str1, std::string_view suffix, std::string& errmes) {
     if (n > 1024) {
         fixed::assign(errmes, "E-STR2 too short");
         termination::error_stop("KVOMSF", errmes, termination::internal_error);
-        return;
     }
     if (k >= n) return;
     bool same = false;

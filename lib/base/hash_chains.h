@@ -113,7 +113,7 @@ auto& item_for(Dict& dict, int64_t hash, SameKey same_key, Fill fill_key, std::s
 }
 
 // The line "KEY ERROR: " and the key, then the end of the run.
-inline void key_error(std::string_view caller, std::span<const direct_line::item> line) {
+[[noreturn]] inline void key_error(std::string_view caller, std::span<const direct_line::item> line) {
     direct_line::write(line);
     termination::stop_with_text(
         caller, "ERROR: key not in dict, check before use with the haskey function or provide default");

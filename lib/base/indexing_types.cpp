@@ -11,7 +11,7 @@ constexpr std::string_view init_name = "INDEXER_INIT";
 
 // A call that does not describe a part of the array is an internal error. Should the
 // error exit return, the callers give back results that visit nothing.
-void report_bad_call(std::string_view caller, const std::string& text) {
+[[noreturn]] void report_bad_call(std::string_view caller, const std::string& text) {
     termination::error_stop(caller, "E-" + text, termination::internal_error);
 }
 
@@ -83,16 +83,12 @@ void indexer_init(indexer*& d, std::span<const int32_t> dims, std::span<const in
                   std::span<const int32_t> loop_order_in, std::optional<int32_t> vec_offset) {
     if (d != nullptr) {
         report_bad_call(init_name, "Indexer reference is not empty");
-        indexer_release(d);
     }
     int64_t nitertot = 0;
     std::string fault = argument_fault(dims, offset, ntodo, maps_in, loop_order_in, vec_offset);
     if (fault.empty() && !count_product(ntodo, nitertot)) fault = "Indexer count too large";
     if (!fault.empty()) {
         report_bad_call(init_name, fault);
-        d = make_levels({}, 0);
-        d->at_end = true;
-        return;
     }
 
     d = make_levels(dims, nitertot);
@@ -164,7 +160,6 @@ int64_t table_entry(std::span<const int64_t> table, int64_t n, std::string_view 
     if (n < 1 || n > static_cast<int64_t>(table.size())) {
         report_bad_call(mapping_name,
                         "Entry " + std::to_string(n) + " outside " + std::string(table_name));
-        return 0;
     }
     return table[static_cast<std::size_t>(n - 1)];
 }
@@ -182,7 +177,6 @@ void process_mapping(int32_t acdim, std::span<const int32_t> nssmap, std::span<c
     const std::size_t n = acdim < 0 ? 0 : static_cast<std::size_t>(acdim);
     if (nssmap.size() < n || stposarray.size() < n || numtousearray.size() < n) {
         report_bad_call(mapping_name, "Mapping arguments shorter than ACDIM");
-        return;
     }
     std::span<const int32_t> subsets = ssdecn;
     offset.assign(stposarray.begin(), stposarray.begin() + static_cast<std::ptrdiff_t>(n));
@@ -192,7 +186,6 @@ void process_mapping(int32_t acdim, std::span<const int32_t> nssmap, std::span<c
         const std::size_t used = static_cast<std::size_t>(count < 0 ? -count : count);
         if (used > subsets.size()) {
             report_bad_call(mapping_name, "Too few subset numbers");
-            return;
         }
         const std::span<const int32_t> mine = subsets.first(used);
         subsets = subsets.subspan(used);

@@ -81,7 +81,6 @@ void kvderr(int32_t astat, std::string& errmes) {
     if (not_allocated) {
         fixed::assign(errmes, "E-Trying to deallocate something not allocated");
         termination::error_stop("KVDERR", errmes, termination::internal_error);
-        return;
     }
     fixed::assign(errmes, "E-Deallocation error");
 }

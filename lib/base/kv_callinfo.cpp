@@ -16,6 +16,7 @@
 #include "base/fortran_format.h"
 #include "base/kv_output.h"
 #include "base/process_exit.h"
+#include "base/run_state.h"
 #include "base/sorting.h"
 #include "base/termination.h"
 
@@ -226,7 +227,7 @@ void callinfo::reset() {
 }
 
 callinfo& cinfo() {
-    static callinfo c;
+    static run_state::registered<callinfo> c;
     return c;
 }
 

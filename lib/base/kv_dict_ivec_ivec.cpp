@@ -54,7 +54,6 @@ std::vector<int32_t> dict_ivec_ivec_get(dict_ivec_ivec& dict, std::span<const in
     std::vector<direct_line::item> line{"KEY ERROR: "};
     line.insert(line.end(), key.begin(), key.end());
     hash_chains::key_error("dict_ivec_ivec_get", line);
-    return std::vector<int32_t>(val_dim, 0);
 }
 
 bool dict_ivec_ivec_haskey(dict_ivec_ivec& dict, std::span<const int32_t> key) {

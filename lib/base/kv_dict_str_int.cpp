@@ -32,7 +32,6 @@ int32_t dict_str_int_get(dict_str_int& dict, const m_str::str& key,
     if (default_val) return *default_val;
     const direct_line::item line[] = {"KEY ERROR: ", key};
     hash_chains::key_error("dict_str_int_get", line);
-    return 0;
 }
 
 bool dict_str_int_haskey(dict_str_int& dict, const m_str::str& key) {

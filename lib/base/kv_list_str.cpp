@@ -22,8 +22,8 @@ std::string position_line(const list_str& list, std::string_view what, int32_t p
 
 // The direct line, then the end of the run. The fatal-error exit carries the line's words
 // so that the run does not end silently with status 0.
-void position_stop(const list_str& list, std::string_view what, int32_t pos,
-                   std::string_view caller) {
+[[noreturn]] void position_stop(const list_str& list, std::string_view what, int32_t pos,
+                                std::string_view caller) {
     const std::string line = position_line(list, what, pos);
     termination::error_stop(caller, "E-" + line.substr(1), termination::internal_error);
 }
@@ -45,7 +45,6 @@ void list_str_insert(list_str& list, const m_str::str& val, int32_t pos) {
     if (refused(list, "list_str_insert")) return;
     if (pos < 1 || pos > list.list_size + 1) {
         position_stop(list, "Insert", pos, "list_str_insert");
-        return;
     }
     list_slots::insert_at(list, val, pos);
 }
@@ -54,7 +53,6 @@ void list_str_delete(list_str& list, int32_t pos) {
     if (refused(list, "list_str_delete")) return;
     if (!within(list, pos)) {
         position_stop(list, "Delete", pos, "list_str_delete");
-        return;
     }
     list_slots::erase_at(list, pos);
 }
@@ -63,7 +61,6 @@ m_str::str list_str_get(list_str& list, int32_t pos) {
     if (refused(list, "list_str_get")) return m_str::str("");
     if (!within(list, pos)) {
         position_stop(list, "Get", pos, "list_str_get");
-        return m_str::str("");
     }
     return slot(list, pos);
 }
@@ -73,7 +70,6 @@ void list_str_set(list_str& list, const m_str::str& val, int32_t pos) {
     if (!within(list, pos)) {
         position_line(list, "Set", pos);
         termination::stop_with_text("list_str_set", "entry out of bounds");
-        return;
     }
     slot(list, pos) = val;
 }

@@ -127,15 +127,12 @@ void kv_to_out_1(char mode, int32_t unit_nr, const m_str::str& s1) {
     if (mode == 'u') mode = unit_nr != 0 ? 'f' : 't';
     if (mode == 'b' && unit_nr == 0) {
         termination::stop_with_text("KV_TO_OUT_1", "unit 0 and output type b causes fatal error");
-        return;
     }
     if (mode == 'f' && unit_nr == 0) {
         termination::stop_with_text("KV_TO_OUT_1", "unit 0 and output type f causes fatal error");
-        return;
     }
     if (mode != 't' && mode != 'f' && mode != 'b') {
         termination::stop_with_text("KV_TO_OUT_1", "ERROR: unknown output mode in kv_output");
-        return;
     }
     destination d{mode, 'n', 0, unit_nr, {}};
     fetch_log_state(d);

@@ -17,6 +17,7 @@
 #include "base/m_str.h"
 #include "base/name_hash.h"
 #include "base/numbers_text.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "startup/mgdebg.h"
 
@@ -78,7 +79,7 @@ void memory_checks::kvcda_saved::reset() {
 }
 
 memory_checks::kvcda_saved& memory_checks::kvcda_state() {
-    static kvcda_saved saved;
+    static run_state::registered<kvcda_saved> saved;
     return saved;
 }
 
@@ -87,7 +88,7 @@ void memory_checks::memory_sources::reset() {
 }
 
 memory_checks::memory_sources& memory_checks::sources() {
-    static memory_sources where;
+    static run_state::registered<memory_sources> where;
     return where;
 }
 
@@ -144,12 +145,10 @@ void kvcda(std::string_view action, int32_t numstrings, const std::vector<std::s
         const std::string message = "E-Unexpected Action: " + std::string(action);
         fixed::assign(errmes, message);
         termination::error_stop("KVCDA", message, termination::internal_error);
-        return;
     }
     if (act == "continue" && !previous_listed) {
         fixed::assign(errmes, "E-PreviousAction problem");
         termination::error_stop("KVCDA", "E-PreviousAction problem", termination::internal_error);
-        return;
     }
     isdup = false;
     duppos1 = 0;
@@ -202,7 +201,6 @@ void gicfd(std::string_view name, const std::vector<std::string>& array, int32_t
     if (stpos < 1 || static_cast<int64_t>(array.size()) < int64_t{stpos} + number - 1) {
         fixed::assign(errmes, bound_error);
         termination::error_stop("GICFD", bound_error, termination::ordinary_error);
-        return;
     }
     found = false;
     if (number <= 0) return;
@@ -234,7 +232,6 @@ void gicfdi8(std::string_view name, const std::vector<std::string>& array, int64
     if (stpos < 1 || static_cast<int64_t>(array.size()) < stpos + number - 1) {
         fixed::assign(errmes, bound_error);
         termination::error_stop("GICFDI8", bound_error, termination::internal_error);
-        return;
     }
     found = false;
     pos = 0;
@@ -259,8 +256,6 @@ void iarfd(int32_t value, const std::vector<int32_t>& iarray, int32_t stpos, int
     if (static_cast<int64_t>(iarray.size()) < int64_t{stpos} + number - 1) {
         fixed::assign(errmes, "E-END too large");
         termination::error_stop("IARFD", "E-END too large", termination::internal_error);
-        peret("IARFD");
-        return;
     }
     // A start below 1 has no elements there to look at.
     for (int32_t k = std::max(stpos, 1); k < stpos + number; ++k) {
@@ -291,7 +286,6 @@ void kvagst(int32_t narg, const std::vector<int32_t>& agsetn, int32_t start,
         tstlei(needed, static_cast<int32_t>(chr.size()), "E 3 110", errmes);
         if (needed > static_cast<int32_t>(chr.size())) {
             termination::error_stop("KVAGST", errmes, termination::ordinary_error);
-            return;
         }
         chr.replace(static_cast<std::size_t>(lchar), name.size(), name);
         lchar += static_cast<int32_t>(name.size());

@@ -35,7 +35,6 @@ std::optional<int32_t> kind_limit_of(std::string_view routine, std::string_view 
     if (kind.size() > longest_kind) {
         fixed::assign(errmes, "E-MaxLenTypeString is too small");
         termination::error_stop(routine, "E-MaxLenTypeString is too small", termination::internal_error);
-        return std::nullopt;
     }
     std::string lower(kind);
     mrtrcs(lower, "lower", errmes);
@@ -47,7 +46,6 @@ std::optional<int32_t> kind_limit_of(std::string_view routine, std::string_view 
     const std::string message = "E-Unexpected TypeString: " + std::string(typestring);
     fixed::assign(errmes, message);
     termination::error_stop(routine, message, termination::internal_error);
-    return std::nullopt;
 }
 
 bool is_set_element_kind(std::string_view typestring) {

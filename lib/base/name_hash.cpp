@@ -4,6 +4,7 @@
 
 #include "base/char_helpers.h"
 #include "base/fixed_text.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 
 namespace kvdup1 {
@@ -18,7 +19,7 @@ void fill_key(std::string& buffer, std::string_view text, bool ignorecase, std::
     if (ignorecase) mrtrcs(buffer, "upper", errmes);
 }
 
-void probe_fault(std::string_view text) {
+[[noreturn]] void probe_fault(std::string_view text) {
     termination::error_stop("KVHashPr", text, termination::internal_error);
 }
 
@@ -27,7 +28,7 @@ void probe_fault(std::string_view text) {
 void state::reset() { *this = state{}; }
 
 state& vars() {
-    static state s;
+    static run_state::registered<state> s;
     return s;
 }
 
@@ -94,15 +95,12 @@ void allhst(std::string_view action, int32_t requested_size, std::string& errmes
     const std::string_view act = fixed::trim(action);
     if (act == "p" && st.lenhashtable > 0) {
         termination::error_stop("ALLHST", errmes, termination::allocation_error);
-        return;
     }
     if (act == "d" && st.lenhashtable == 0) {
         termination::error_stop("ALLHST", errmes, termination::deallocation_error);
-        return;
     }
     if (act != "p" && act != "d") {
         termination::error_stop("ALLHST", "E-Unexpected ACTION", termination::internal_error);
-        return;
     }
     st.lenhashtable = std::max(requested_size, 1);
     st.hashtable.assign(static_cast<std::size_t>(st.lenhashtable), -1);
@@ -122,19 +120,16 @@ void alldup1(std::string_view action, int32_t desval, std::string& errmes) {
     if (act == "p") {
         if (st.dupteststrings) {
             termination::error_stop("ALLDUP1", errmes, termination::allocation_error);
-            return;
         }
         st.dupteststrings.emplace(wanted, fixed::blanks(buffer_text_length));
     } else if (act == "d") {
         if (!st.dupteststrings) {
             termination::error_stop("ALLDUP1", errmes, termination::deallocation_error);
-            return;
         }
         // Keeps the leading texts; a smaller buffer keeps as many as fit.
         st.dupteststrings->resize(wanted, fixed::blanks(buffer_text_length));
     } else {
         termination::error_stop("ALLDUP1", "E-Unexpected ACTION", termination::internal_error);
-        return;
     }
     st.dimdupteststrings = static_cast<int32_t>(wanted);
 }

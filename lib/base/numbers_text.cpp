@@ -187,7 +187,6 @@ void write_digits(int64_t posint, bool usecomma, std::string_view routine, std::
         const std::string_view message = "E-At line __LINE__: Negative integer not allowed in kvpitc";
         fixed::assign(errmes, message);
         termination::error_stop(routine, message, termination::internal_error);
-        return;
     }
     const std::string digits = decimal_digits(posint, usecomma);
     length = static_cast<int32_t>(digits.size());
@@ -195,7 +194,6 @@ void write_digits(int64_t posint, bool usecomma, std::string_view routine, std::
         const std::string_view message = "E-At line __LINE__: input character string not long enough";
         fixed::assign(errmes, message);
         termination::error_stop(routine, message, termination::internal_error);
-        return;
     }
     fixed::assign(chr, digits);
 }
@@ -237,7 +235,6 @@ void kvctip2(std::string_view chstr, bool& alldigits, bool& okbuttoolarge, std::
         std::from_chars(max_text.data(), max_text.data() + max_text.size(), largest).ec != std::errc()) {
         fixed::assign(errmes, "E-Error converting MaxInt to real");
         termination::error_stop("KVCTIP2", "E-Error converting MaxInt to real", termination::internal_error);
-        return;
     }
     // Digit by digit with saturation: any length of text is compared correctly.
     uint64_t number = 0;
@@ -398,7 +395,6 @@ void rtoch(float real, int32_t ndec, std::string& chr, std::string& errmes) {
         const std::string_view message = ndec < 0 ? "E-NDEC too small" : "E-NDEC too large";
         fixed::assign(errmes, message);
         termination::error_stop("RTOCH", message, termination::ordinary_error);
-        return;
     }
     const std::size_t field = static_cast<std::size_t>(w - 1);
     if (real == 0.0f) {

@@ -87,7 +87,8 @@ std::optional<pid_t> spawn_command(std::string_view line, std::string& errmes) {
 
 int32_t status_code(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
 
-void report_and_stop(std::string_view caller, const m_str::str& what, std::string_view text, std::string& errmes) {
+[[noreturn]] void report_and_stop(std::string_view caller, const m_str::str& what, std::string_view text,
+                                  std::string& errmes) {
     kv_output::kv_to_out_1('t', 0, what);
     fixed::assign(errmes, text);
     termination::error_stop(caller, errmes, termination::ordinary_error);
@@ -217,7 +218,6 @@ void kvgetenv(std::string_view envtoget, std::string& env, int32_t& lenv, std::s
     if (length > env_buffer_length) {
         fixed::assign(errmes, "E-ENV2 too short");
         termination::error_stop("KVGETENV", errmes, termination::internal_error);
-        return;
     }
     fixed::assign(env, value.substr(0, length));
     lenv = static_cast<int32_t>(length);
@@ -229,7 +229,6 @@ void getkvdir(std::string& env, int32_t& lenv, std::string& errmes) {
     if (env.size() < 512) {
         fixed::assign(errmes, "E-ENV too short");
         termination::error_stop("GETKVDIR", errmes, termination::internal_error);
-        return;
     }
     kvbas1_variables::variables& v = kvbas1_variables::vars();
     if (v.envvaluekvdirknown) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/kv_callinfo.h"
+#include "base/run_state.h"
 #include "model/mrmgcom1.h"
 
 namespace nd_random_number {
@@ -31,7 +32,7 @@ uint64_t step(uint64_t& a, uint64_t& b) {
 void variables::reset() { *this = variables{}; }
 
 variables& vars() {
-    static variables v;
+    static run_state::registered<variables> v;
     return v;
 }
 
@@ -94,7 +95,7 @@ uint64_t scramble(uint64_t z) {
 void variables::reset() { *this = variables{}; }
 
 variables& vars() {
-    static variables v;
+    static run_state::registered<variables> v;
     return v;
 }
 

@@ -93,14 +93,12 @@ void kvccmp(std::string& cmpile, std::string& errmes) {
     if (cmpile.size() < 6 && !fixed::begins_with(errmes, 'E')) {
         fixed::assign(errmes, "E-CMPILE not long enough");
         termination::error_stop("KVCCMP", errmes, termination::internal_error);
-        return;
     }
     const std::string code = run_control::flags().kvrcon.substr(release_info::compiler_code_position - 1, 2);
     const std::optional<std::string_view> compiler = release_info::name_of(code);
     if (!compiler) {
         fixed::assign(errmes, "E-Unknown compiler:" + code);
         termination::error_stop("KVCCMP", errmes, termination::internal_error);
-        return;
     }
     fixed::assign(cmpile, *compiler);
 }

@@ -36,7 +36,7 @@ std::string working_text(std::string_view errmes) {
 }
 
 // Runs the active hooks, latest first; true when one of them gives the run back to the
-// caller. A stop that must not return runs only the servant hook.
+// caller. An exit that must not return runs only the servant hook.
 bool run_hooks(std::string& working, bool may_return) {
     auto& hooks = termination_types::registers().extra_output;
     bool give_back = false;
@@ -70,6 +70,7 @@ void report_by_type(int32_t error_type, std::optional<int32_t> iostatus, std::op
             if (infun != 0 && units::is_open(infun)) kvpger(infun, working);
             break;
         }
+        case unexpected_input: fixed::assign(working, "E-Unexpected input in non-recovery mode"); break;
         case internal_write_error: kviwer(ios, working); break;
         case end_of_file_error: kveofe(unit, working); break;
         case write_error: kvwerr(unit, ios, working); break;
@@ -120,13 +121,18 @@ void close_registered_files(std::optional<int32_t> unit_nr, std::string& working
 }
 
 // Leaves the exit with the stop flag as it was on entry, so that a run that goes on is
-// not treated as stopping by every later close and report.
+// not treated as stopping by every later close and report. An exit nested deeper than
+// max_exit_depth ends the run at once.
 class exit_frame {
 public:
-    exit_frame() {
+    exit_frame(std::string_view caller, std::string_view working) {
         kvistp(was_stopping_);
         kvsstp(true);
-        ++module_state().exit_depth;
+        if (++module_state().exit_depth > max_exit_depth) {
+            print_original_err_format(caller, working);
+            kvbas1_variables::vars().kvinternalerroroccurred = true;
+            process_exit::exit_process(4);
+        }
     }
     ~exit_frame() {
         --module_state().exit_depth;
@@ -139,22 +145,16 @@ private:
     bool was_stopping_ = false;
 };
 
-void fatal_exit(std::string_view caller, std::string_view errmes, int32_t error_type,
-                std::optional<int32_t> iostatus, std::optional<int32_t> unit_nr, bool may_return) {
-    exit_frame frame;
-    std::string working = working_text(errmes);
-    if (module_state().exit_depth > max_exit_depth) {
-        print_original_err_format(caller, working);
-        kvbas1_variables::vars().kvinternalerroroccurred = true;
-        process_exit::exit_process(4);
-    }
-    if (run_hooks(working, may_return)) return;
-    if (error_type == unexpected_input) {
-        bool recovery = false;
-        kvrec(recovery, working);
-        if (recovery) return;
-        fixed::assign(working, "E-Unexpected input in non-recovery mode");
-    }
+// Unexpected input gives the run back in recovery mode.
+bool recovers(int32_t error_type, std::string& working) {
+    if (error_type != unexpected_input) return false;
+    bool recovery = false;
+    kvrec(recovery, working);
+    return recovery;
+}
+
+[[noreturn]] void end_run(std::string_view caller, std::string& working, int32_t error_type,
+                          std::optional<int32_t> iostatus, std::optional<int32_t> unit_nr) {
     report_by_type(error_type, iostatus, unit_nr, working);
     unregister_standard_files(working);
     close_registered_files(unit_nr, working);
@@ -166,7 +166,18 @@ void fatal_exit(std::string_view caller, std::string_view errmes, int32_t error_
 
 void error_stop(std::string_view caller, std::string_view errmes, int32_t error_type,
                 std::optional<int32_t> iostatus, std::optional<int32_t> unit_nr) {
-    fatal_exit(caller, errmes, error_type, iostatus, unit_nr, true);
+    std::string working = working_text(errmes);
+    exit_frame frame(caller, working);
+    run_hooks(working, false);
+    end_run(caller, working, error_type, iostatus, unit_nr);
+}
+
+void error_stop_may_return(std::string_view caller, std::string_view errmes, int32_t error_type,
+                           std::optional<int32_t> iostatus, std::optional<int32_t> unit_nr) {
+    std::string working = working_text(errmes);
+    exit_frame frame(caller, working);
+    if (run_hooks(working, true) || recovers(error_type, working)) return;
+    end_run(caller, working, error_type, iostatus, unit_nr);
 }
 
 void stop_with_text(std::string_view caller, std::string_view text) {
@@ -176,8 +187,7 @@ void stop_with_text(std::string_view caller, std::string_view text) {
     // A stop met while such a stop is being handled must still end the process.
     if (s.stop_with_text_active) process_exit::exit_process(4);
     s.stop_with_text_active = true;
-    fatal_exit(caller, "E-" + std::string(text), internal_error, std::nullopt, std::nullopt, false);
-    process_exit::exit_process(4);
+    error_stop(caller, "E-" + std::string(text), internal_error);
 }
 
 void print_original_err_format(std::string_view caller, std::string_view errmes) {

@@ -31,12 +31,21 @@ struct state {
 };
 state& module_state();
 
-// The one way a run ends in error. Returns to its caller only under the error hooks
-// "mggsen1clos" and "mggseqb1_sing" (text containing "LHS") and for unexpected input in
-// recovery mode; otherwise it ends the process through kvstop.
-void error_stop(std::string_view caller, std::string_view errmes, int32_t error_type,
-                std::optional<int32_t> iostatus = std::nullopt,
-                std::optional<int32_t> unit_nr = std::nullopt);
+// The one way a run ends in error: reports by error type, closes the registered files and
+// ends the process through kvstop. Only the servant hook "IsSlave" runs; the hooks that
+// give the run back act only through error_stop_may_return. Unexpected input ends here
+// only where the caller knows that recovery mode is off.
+[[noreturn]] void error_stop(std::string_view caller, std::string_view errmes, int32_t error_type,
+                             std::optional<int32_t> iostatus = std::nullopt,
+                             std::optional<int32_t> unit_nr = std::nullopt);
+
+// The fatal exit at the few places that may go on after an error, and the only form whose
+// callers check afterwards. Returns under the error hooks "mggsen1clos" and
+// "mggseqb1_sing" (text containing "LHS") and for unexpected input in recovery mode;
+// otherwise it is error_stop.
+void error_stop_may_return(std::string_view caller, std::string_view errmes, int32_t error_type,
+                           std::optional<int32_t> iostatus = std::nullopt,
+                           std::optional<int32_t> unit_nr = std::nullopt);
 
 // The standard error form: a blank line, "(ERROR RETURN FROM ROUTINE:<caller>)", "(<errmes>)".
 void print_original_err_format(std::string_view caller, std::string_view errmes);

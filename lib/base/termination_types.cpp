@@ -2,6 +2,7 @@
 
 #include "base/direct_line.h"
 #include "base/fixed_text.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 
 namespace termination_types {
@@ -14,7 +15,7 @@ void registry::reset() {
 }
 
 registry& registers() {
-    static registry r;
+    static run_state::registered<registry> r;
     return r;
 }
 

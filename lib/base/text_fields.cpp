@@ -51,14 +51,12 @@ void kvptcs2(std::string_view posch, std::string_view incs, std::string& outcs, 
     if (w <= 2) {
         fixed::assign(errmes, "E-WIDTH too small");
         termination::error_stop("KVPTCS2", "E-WIDTH too small", termination::internal_error);
-        return;
     }
     if (n <= w) {
         const std::string_view where = fixed::trim(posch);
         if (where != "l" && where != "c" && where != "r") {
             fixed::assign(errmes, "E-Unexpected POSCH");
             termination::error_stop("KVPTCS2", "E-Unexpected POSCH", termination::internal_error);
-            return;
         }
         fixed::assign(outcs, "");
         put(outcs, where == "l" ? 0 : where == "c" ? (w - n) / 2 : w - n, text);
@@ -139,7 +137,6 @@ void prdshc(int32_t num1, int32_t num2, int32_t width, int32_t& chleft, std::str
     if (!room) {
         fixed::assign(errmes, "E-Expected room");
         termination::error_stop("PRDSHC", "E-Expected room", termination::internal_error);
-        return;
     }
     isroom = true;
 }

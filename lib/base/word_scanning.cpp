@@ -87,7 +87,6 @@ void kvomq(std::string& string, std::string& errmes) {
     if (fixed::trimmed_length(string) > quote_work_length) {
         fixed::assign(errmes, "E-NEWSTR not long enough");
         termination::error_stop("KVOMQ", errmes, termination::internal_error);
-        return;
     }
     if (string.size() <= 2 || string[0] != '"') return;
     const std::size_t close = string.find('"', 1);
@@ -123,19 +122,16 @@ int32_t kvparg(char fastin, int32_t mmarg, int32_t narg, std::span<const int32_t
     if (mmarg < narg) {
         fixed::assign(errmes, "E-MMARG is not large enough");
         termination::error_stop("KVPARG", errmes, termination::internal_error);
-        return 0;
     }
     if (narg == 0) return 1;
     const bool first_fastest = fastin == 'f';
     if (!first_fastest && fastin != 'l') {
         fixed::assign(errmes, "E-Unexpected FASTIN");
         termination::error_stop("KVPARG", errmes, termination::internal_error);
-        return 0;
     }
     if (narg < 0 || narg > (first_fastest ? 10 : 7)) {
         fixed::assign(errmes, "E-Not implemented");
         termination::error_stop("KVPARG", errmes, termination::internal_error);
-        return 0;
     }
     const auto n = static_cast<std::size_t>(narg);
     int64_t position = 0;

@@ -2,13 +2,15 @@
 // statements go on with one zero shock.
 #pragma once
 
+#include "base/run_state.h"
+
 namespace mgclospluszeros {
 struct block {
     bool solnisclosurepluszeros = false;  // "simulation = analyse-closure ;"
     void reset() { *this = block(); }
 };
 inline block& vars() {
-    static block b;
+    static run_state::registered<block> b;
     return b;
 }
 }  // namespace mgclospluszeros
@@ -19,7 +21,7 @@ struct block {
     void reset() { *this = block(); }
 };
 inline block& vars() {
-    static block b;
+    static run_state::registered<block> b;
     return b;
 }
 }  // namespace mganalpolclosure

@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::string_view fill = "    ";
 
-void stop(std::string_view text, std::string& errmes) {
+[[noreturn]] void stop(std::string_view text, std::string& errmes) {
     error_text::stop_with_errmes("RPTRD", text, termination::internal_error, errmes);
 }
 

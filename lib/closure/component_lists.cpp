@@ -52,7 +52,6 @@ void sbset(int32_t number, std::span<const int32_t> maxnum, std::span<const int3
     const auto asserted = [&errmes](int32_t n1, int32_t n2, std::string_view site) {
         if (within(n1, n2, site, errmes)) return true;
         termination::error_stop("SBSET", errmes, termination::ordinary_error);
-        return false;
     };
     int32_t big_cursor = 0;
     int32_t sub_cursor = 0;

@@ -10,6 +10,7 @@
 #include "base/kv_output.h"
 #include "base/m_str.h"
 #include "base/memory_checks.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "base/word_scanning.h"
 #include "cmdfile/kvcm.h"
@@ -29,7 +30,7 @@ command_file_parameters::command_file_parameters() {
 }
 
 command_file_parameters& cmf() {
-    static command_file_parameters p;
+    static run_state::registered<command_file_parameters> p;
     return p;
 }
 
@@ -108,7 +109,6 @@ bool substitute(std::string& line, marks_found& found, std::string& errmes) {
                                  ", which is not allowed in a parameter value.");
             error_text::stop_with_errmes("MGRWCMF", "E-Command-line parameter value holds a parameter mark",
                                          termination::ordinary_error, errmes);
-            return false;
         }
         line.replace(at, 4, value);
         if (line.size() > line_length) line.resize(line_length);
@@ -132,7 +132,6 @@ bool next_line(int32_t unit, std::string& line, std::string& errmes) {
     if (status != 0) {
         fixed::assign(errmes, "E-Error reading Command file");
         termination::error_stop("MGRWCMF", errmes, termination::read_error, status, unit);
-        return false;
     }
     if (line.size() > line_length) line.resize(line_length);
     return true;
@@ -148,7 +147,6 @@ bool new_file_name(std::string& newcmfname, std::string& errmes) {
             kvmanref::manreftt("newcmf", "", errmes);
             error_text::stop_with_errmes("MGRWCMF", "E-newcmf=filename too long", termination::ordinary_error,
                                          errmes);
-            return false;
         }
         if (name.empty()) name.assign(1, ' ');
         name += cmf_suffix;
@@ -168,7 +166,6 @@ void write_new_file(std::string_view thiscmfname, int32_t cmfun, const marks_fou
     if (!openok) {
         error_text::stop_with_errmes("MGRWCMF", "E-Could not open new Command file", termination::ordinary_error,
                                      errmes);
-        return;
     }
     const kvcm::module& m = kvcm::vars();
     for (int32_t i = 0; i < m.numcmflines; ++i) {
@@ -177,7 +174,6 @@ void write_new_file(std::string_view thiscmfname, int32_t cmfun, const marks_fou
         if (status != 0) {
             fixed::assign(errmes, "E-Error writing new Command file");
             termination::error_stop("MGRWCMF", errmes, termination::write_error, status, unit);
-            return;
         }
     }
     clseq(unit, "keep", errmes);
@@ -211,7 +207,6 @@ void mgrwcmf(std::string_view thiscmfname, std::string& newcmfname, std::string&
     if (!openok) {
         error_text::stop_with_errmes("MGRWCMF", "E-Could not open original Command file", termination::ordinary_error,
                                      errmes);
-        return;
     }
     std::string line;
     int32_t count = 0;
@@ -227,7 +222,6 @@ void mgrwcmf(std::string_view thiscmfname, std::string& newcmfname, std::string&
             report_long_line(line);
             kvmanref::manreftt("kvd3.2.7", "[See Section 2.7 of REZ-3.]", errmes);
             error_text::stop_with_errmes("MGRWCMF", "E-Line too long", termination::ordinary_error, errmes);
-            return;
         }
         if (!substitute(line, found, errmes)) return;
         if (non_comment_length(line, errmes) > max_significant_length) {
@@ -243,11 +237,9 @@ void mgrwcmf(std::string_view thiscmfname, std::string& newcmfname, std::string&
             kvmanref::manreftt("cmfparm", "", errmes);
             error_text::stop_with_errmes("MGRWCMF", "E-New Line too long after command-line parameter substitution",
                                          termination::ordinary_error, errmes);
-            return;
         }
         if (m.numcmflines >= m.dimcmflines) {
             error_text::stop_with_errmes("MGRWCMF", "E-DimCMFLines too small", termination::internal_error, errmes);
-            return;
         }
         m.cmflines[static_cast<std::size_t>(m.numcmflines++)] = fixed::make(line, line_length);
     }
@@ -269,7 +261,6 @@ void kvreps(std::string_view repkey, bool repok, std::string_view repstr, std::s
     const std::size_t n = fixed::significant_length(string);
     if (n > kvreps_work_length) {
         error_text::stop_with_errmes("KVREPS", "E-NEWSTR not long enough", termination::internal_error, errmes);
-        return;
     }
     const std::string_view key = fixed::trim(repkey);
     std::string replacement(fixed::trim(repstr));
@@ -289,7 +280,6 @@ void kvreps(std::string_view repkey, bool repok, std::string_view repstr, std::s
                 } else {
                     error_text::stop_with_errmes("KVREPS", "E-REPOK is false", termination::ordinary_error, errmes);
                 }
-                return;
             }
             result += replacement;
             i += key.size() + 1;

@@ -6,6 +6,7 @@
 #include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 
 namespace kvcm {
@@ -31,7 +32,7 @@ std::string_view statement_store::text(int32_t i) const {
 }
 
 module& vars() {
-    static module m;
+    static run_state::registered<module> m;
     return m;
 }
 
@@ -42,12 +43,10 @@ void kvalcm(std::string_view action, int32_t n1, int32_t n2, std::string& errmes
     const std::string_view act = fixed::trim(action);
     if (act != "p" && act != "d") {
         error_text::stop_with_errmes("KVALCM", "E-Unexpected ACTION", termination::internal_error, errmes);
-        return;
     }
     if (act == "d") {
         if (!m.store_allocated) {
             termination::error_stop("KVALCM", errmes, termination::deallocation_error, failed_status);
-            return;
         }
         size_store(m.store, 0, 0);
         m.store_allocated = false;
@@ -56,7 +55,6 @@ void kvalcm(std::string_view action, int32_t n1, int32_t n2, std::string& errmes
         size_store(m.store, n1, n2);
     } catch (const std::bad_alloc&) {
         termination::error_stop("KVALCM", errmes, termination::allocation_error, failed_status);
-        return;
     }
     m.store_allocated = true;
 }
@@ -70,7 +68,6 @@ void kvalcmfl(int32_t nlines, std::string& errmes) {
         m.cmflines.assign(static_cast<std::size_t>(std::max(nlines, 0)), fixed::blanks(raw_line_length));
     } catch (const std::bad_alloc&) {
         termination::error_stop("KVALCMFL", errmes, termination::allocation_error, failed_status);
-        return;
     }
     m.dimcmflines = nlines;
     m.lines_allocated = true;
@@ -82,7 +79,6 @@ void kvdacmfl(std::string& errmes) {
     module& m = vars();
     if (!m.lines_allocated) {
         termination::error_stop("KVDACMFL", errmes, termination::deallocation_error, failed_status);
-        return;
     }
     m.cmflines.clear();
     m.cmflines.shrink_to_fit();

@@ -78,7 +78,6 @@ private:
 
 bool pass::stop(std::string_view text) {
     error_text::stop_with_errmes("CMRDF", text, termination::ordinary_error, errmes_);
-    return false;
 }
 
 bool pass::run() {
@@ -217,7 +216,6 @@ bool pass::word(std::string_view w) {
     if (!found) {
         error_text::stop_with_errmes("CMRDF", "E-Word not found in prototype command", termination::internal_error,
                                      errmes_);
-        return false;
     }
     const std::string_view item =
         prototype.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
@@ -257,7 +255,6 @@ bool pass::start_statement(std::string_view w) {
         if (!found) {
             error_text::stop_with_errmes("CMRDF", "E-first word of a prototype command not found",
                                          termination::internal_error, errmes_);
-            return false;
         }
         bool ismat = false;
         int32_t candidate_end = 1;
@@ -371,7 +368,6 @@ void cmmat(std::string_view word, std::string_view target, bool& ismat, std::str
     }
     if (found.size() > match.size()) {
         error_text::stop_with_errmes("CMMAT", "E-MATCH too short", termination::internal_error, errmes);
-        return;
     }
     ismat = true;
     fixed::assign(match, found);

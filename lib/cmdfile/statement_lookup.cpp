@@ -146,7 +146,6 @@ void cmgnwc(std::string& word, int32_t cmdnum, int32_t positn, int32_t& nextp, i
         kvgnw3(rest, pos, false, "", true, found, first, last, errmes);
         if (!found) {
             error_text::stop_with_errmes("CMGNWC", "E-Word not found", termination::internal_error, errmes);
-            return;
         }
         if (k == skip) {
             fixed::assign(word, rest.substr(static_cast<std::size_t>(first - 1),
@@ -168,12 +167,10 @@ void cmsep(std::string_view type, int32_t cmdnum, int32_t cmchps, const statemen
         kv_output::kv_to_out('t', 0, "\\\\n %% START=", m_str::str_from_int(start), ", END=",
                              m_str::str_from_int(end), " but CMCHPS=", m_str::str_from_int(cmchps));
         error_text::stop_with_errmes("CMSEP", "E-CMCHPS is out of range", termination::internal_error, errmes);
-        return;
     }
     const std::string_view kind = fixed::trim(type);
     if (kind != "sy" && kind != "sm") {
         error_text::stop_with_errmes("CMSEP", "E-Unexpected TYPE", termination::internal_error, errmes);
-        return;
     }
     const int32_t length = end - start + 1;
     const int32_t place = std::min(cmchps, end) - start + 1;  // in the statement
@@ -188,7 +185,6 @@ void cmsep(std::string_view type, int32_t cmdnum, int32_t cmchps, const statemen
     const int32_t lnpos = place - window + 1;
     if (lnpos > excerpt_width) {
         error_text::stop_with_errmes("CMSEP", "E-Unexpected LNPOS", termination::internal_error, errmes);
-        return;
     }
     const std::string_view excerpt =
         store.text(cmdnum).substr(static_cast<std::size_t>(window - 1), static_cast<std::size_t>(excerpt_width));
@@ -268,7 +264,6 @@ void cmpsc(std::string_view keywd, char exval, int32_t wrdno, bool& found, std::
                 kv_output::kv_to_out('t', 0, "  After ", quoted(keywd), ", ", fixed::trim(reason), ".");
                 kvmanref::manreftt("kvd9.4.1.1", "[See section 4.1.1 of KVD-9.]", errmes);
                 error_text::stop_with_errmes("CMPSC", "E-Integer is too large", termination::ordinary_error, errmes);
-                return;
             }
             break;
         }
@@ -283,7 +278,6 @@ void cmpsc(std::string_view keywd, char exval, int32_t wrdno, bool& found, std::
         }
         default:
             error_text::stop_with_errmes("CMPSC", "E-Unexpected EXVAL", termination::internal_error, errmes);
-            return;
     }
     cmexwd(";", 1, nextp, wrdno, number, store, errmes);
     int32_t again = 0;

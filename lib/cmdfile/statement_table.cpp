@@ -187,7 +187,6 @@ void mgrcmf(bool prelim, std::string& errmes) {
         }
         error_text::stop_with_errmes("MGRCMF", "E-Error in command file input", termination::ordinary_error,
                                      errmes);
-        return;
     }
     kvcm::kvdacmfl(errmes);
 }

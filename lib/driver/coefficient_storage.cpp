@@ -16,7 +16,7 @@ namespace coefficient_storage {
 
 namespace {
 
-void stop(std::string_view caller, std::string_view text, int32_t type, std::string& errmes) {
+[[noreturn]] void stop(std::string_view caller, std::string_view text, int32_t type, std::string& errmes) {
     fixed::assign(errmes, text);
     termination::error_stop(caller, errmes, type);
 }
@@ -123,7 +123,6 @@ void store::ssal1c(bool alloc, bool init, int32_t csno, std::string& errmes) {
     if (alloc) {
         if (a->allocated) {
             termination::error_stop("SSAL1C", errmes, termination::allocation_error, 5014);
-            return;
         }
         std::vector<int64_t> extents;
         int64_t n = 1;
@@ -140,7 +139,6 @@ void store::ssal1c(bool alloc, bool init, int32_t csno, std::string& errmes) {
             }
         } catch (const std::bad_alloc&) {
             termination::error_stop("SSAL1C", errmes, termination::allocation_error, 5014);
-            return;
         }
         a->extents = std::move(extents);
         a->allocated = true;

@@ -2,6 +2,8 @@
 // threads of each kind of loop.
 #pragma once
 
+#include "base/run_state.h"
+
 #include <cstdint>
 
 namespace mgrun1 {
@@ -17,7 +19,7 @@ struct module {
 };
 
 inline module& vars() {
-    static module m;
+    static run_state::registered<module> m;
     return m;
 }
 

@@ -1,6 +1,7 @@
 #include "driver/program_hooks.h"
 
 #include "base/fixed_text.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "rwd/range_checks.h"
 #include "rwd/value_writes.h"
@@ -9,28 +10,24 @@
 namespace program_hooks {
 
 table& vars() {
-    static table t;
+    static run_state::registered<table> t;
     return t;
 }
 
-void service_slots::reset() {
-    *this = service_slots();
-    mgpcuv = range_checks::mgpcuv;
-    mgwcuvv = [](const value_write& r, std::string& errmes) {
-        ::mgwcuvv(r.csvctp, r.csvcno, r.writeto, r.wrun, r.headin, r.speclname, r.writetextarrayheading, r.writereal,
-                  errmes);
-    };
-    mg1datcv = [](int32_t vcno, std::span<const float> values, int32_t startpos, std::string& errmes) {
-        ::mg1datcv("mg", "vc", vcno, values, startpos, errmes);
-    };
-}
+service_slots::service_slots()
+    : mgpcuv(range_checks::mgpcuv),
+      mgwcuvv([](const value_write& r, std::string& errmes) {
+          ::mgwcuvv(r.csvctp, r.csvcno, r.writeto, r.wrun, r.headin, r.speclname, r.writetextarrayheading,
+                    r.writereal, errmes);
+      }),
+      mg1datcv([](int32_t vcno, std::span<const float> values, int32_t startpos, std::string& errmes) {
+          ::mg1datcv("mg", "vc", vcno, values, startpos, errmes);
+      }) {}
+
+void service_slots::reset() { *this = service_slots(); }
 
 service_slots& services() {
-    static service_slots s = [] {
-        service_slots fresh;
-        fresh.reset();
-        return fresh;
-    }();
+    static run_state::registered<service_slots> s;
     return s;
 }
 

@@ -84,7 +84,8 @@ struct service_slots {
     // The scratch copy of one coefficient of the multi-step control: "w" writes it, "r"
     // reads it back. Not built yet: empty until that control fills it.
     std::function<void(std::string_view action, int32_t thiscsno, std::string& errmes)> mgrwcsscr;
-    void reset();  // back to the library's own services
+    service_slots();  // the library's own services
+    void reset();     // back to the library's own services
 };
 
 service_slots& services();

@@ -5,6 +5,7 @@
 #include "base/fortran_format.h"
 #include "base/kv_output.h"
 #include "base/memory_checks.h"
+#include "base/run_state.h"
 #include "driver/run_setup.h"
 #include "driver/statement_dispatch.h"
 #include "files/data_files_close.h"
@@ -23,7 +24,7 @@
 namespace run_end {
 
 values& vars() {
-    static values v;
+    static run_state::registered<values> v;
     return v;
 }
 

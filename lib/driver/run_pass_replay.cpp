@@ -29,7 +29,6 @@ exs_file::record read_record(int32_t exsun, std::string& errmes) {
     }
     if (ios != 0) {
         termination::error_stop("REVERI", fixed::trim(errmes), termination::ordinary_error);
-        return {"dn", 0};
     }
     return exs_file::decode(bytes);
 }
@@ -53,7 +52,6 @@ void replay_extra_statements(int32_t exsun, pass_state& ps, std::string& errmes)
         if (!is_statement_action(r.actp)) {
             termination::error_stop("REVERI", "E-Unexpected ThisACTP on extra (EXS) file: " + r.actp,
                                     termination::internal_error);
-            return;
         }
         mgdeac("mg", r.actp, r.igno, ps.settings.lowmem, ps.args.sertab, ps.settings.doud, ps.lsactp, ps.lsacno, errmes);
     }

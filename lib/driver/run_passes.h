@@ -3,6 +3,8 @@
 // units and file versions of a pass are mgrun1::dispatch() (statement_dispatch.h).
 #pragma once
 
+#include "base/run_state.h"
+
 #include <cstdint>
 #include <string>
 
@@ -25,7 +27,7 @@ struct run_counters {
 };
 
 inline run_counters& counters() {
-    static run_counters c;
+    static run_state::registered<run_counters> c;
     return c;
 }
 
@@ -40,7 +42,7 @@ struct variables {
 };
 
 inline variables& vars() {
-    static variables v;
+    static run_state::registered<variables> v;
     return v;
 }
 
@@ -63,7 +65,7 @@ struct run_settings {
 };
 
 inline run_settings& run() {
-    static run_settings r;
+    static run_state::registered<run_settings> r;
     return r;
 }
 
@@ -80,7 +82,7 @@ struct memory_modes {
 };
 
 inline memory_modes& modes() {
-    static memory_modes m;
+    static run_state::registered<memory_modes> m;
     return m;
 }
 
@@ -94,7 +96,7 @@ struct block {
 };
 
 inline block& vars() {
-    static block b;
+    static run_state::registered<block> b;
     return b;
 }
 
@@ -109,7 +111,7 @@ struct block {
 };
 
 inline block& vars() {
-    static block b;
+    static run_state::registered<block> b;
     return b;
 }
 

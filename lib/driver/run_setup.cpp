@@ -5,6 +5,7 @@
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
 #include "base/os_services.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
 #include "closure/subtotal_count.h"
@@ -34,7 +35,7 @@
 namespace run_setup {
 
 values& vars() {
-    static values v;
+    static run_state::registered<values> v;
     return v;
 }
 

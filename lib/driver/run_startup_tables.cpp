@@ -32,7 +32,7 @@ namespace {
 
 constexpr std::string_view caller = "REVERI";
 
-void internal_error(std::string_view message) { termination::error_stop(caller, message, 15300); }
+[[noreturn]] void internal_error(std::string_view message) { termination::error_stop(caller, message, 15300); }
 
 int32_t at_least_1(int32_t n) { return std::max(1, n); }
 

@@ -28,7 +28,7 @@ struct word {
     int32_t ival = 0;
 };
 
-void stop(std::string_view message) { termination::error_stop("REVERI", message, 15500); }
+[[noreturn]] void stop(std::string_view message) { termination::error_stop("REVERI", message, 15500); }
 
 void say(const std::string& text) { kv_output::kv_to_out_1('t', 0, m_str::str(text)); }
 
@@ -59,7 +59,6 @@ void set_parameter(const word& w) {
     if (w.value.empty()) {
         say("%% Expecting \"=\" when using command-line parameters, for example -p1=10.5.");
         stop("E-Expecting \"=\" when using command-line parameters");
-        return;
     }
     auto& p = mgbas1::cmf();
     const auto i = static_cast<std::size_t>(n);

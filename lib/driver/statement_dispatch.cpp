@@ -9,6 +9,7 @@
 #include "base/fortran_format.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "driver/run_order.h"
 #include "driver/run_passes.h"
@@ -29,7 +30,7 @@
 namespace mgrun1 {
 
 dispatch_state& dispatch() {
-    static dispatch_state s;
+    static run_state::registered<dispatch_state> s;
     return s;
 }
 
@@ -133,7 +134,6 @@ bool due_now(const call& c, std::string& errmes) {
     if (c.is("ds")) return !pass.prelim && !post.postsimpass1 && !post.postsimpass2 && doig == "y";
     if (pvinc1b::vars().updmod) {
         fatal(caller, "E-UPDMOD should be false here", termination::internal_error, errmes);
-        return false;
     }
     const bool first_calculation = d.calc1 && mgrun1::counters().ksinta == 1;
     if (c.all_sets) return d.pgdowr && (first_calculation || d.postsimpass3);
@@ -205,7 +205,6 @@ std::string statement_text_of(const call& c, std::string& errmes) {
         for (int32_t e : elements) {
             if (e < 0) {
                 fatal(caller, "E-Do not expect ArgEltNo negative", termination::internal_error, errmes);
-                return text;
             }
         }
         std::string list = fixed::blanks(512);

@@ -149,12 +149,10 @@ bool write_values(const call& c, std::string_view layout, std::string_view separ
         if (mgdebg::debg(234) != 0) return false;
         if (!mgbas1::modes().datamaniplowmem) {
             fatal(caller, "E-Coefficient to be written/displayed is not allocated", termination::internal_error, errmes);
-            return false;
         }
         if (m.igdone(c.ig)) return false;
         say("MGDORWD. DataManipLowMem. Write/display of " + quoted(c.name) + " should have been brought forward.");
         fatal(caller, "E-Expect this to have been done (brought forward)", termination::internal_error, errmes);
-        return false;
     }
     std::string_view destination = "txt";
     if (c.is("ds")) {
@@ -239,7 +237,6 @@ bool transfer(call& c, std::string& errmes) {
     if (c.is("wr") && c.all_sets) {
         if (!c.ha) {
             fatal(caller, "E-Expect write of all sets to go to HA file", termination::internal_error, errmes);
-            return false;
         }
         mgwase('h', data_files::run_units().wrun, u.calc1 && mgrun1::counters().ksinta == 1, d.postsimpass3, errmes);
         return false;

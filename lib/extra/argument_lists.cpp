@@ -1,12 +1,12 @@
 #include "extra/argument_lists.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/memory_checks.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "extra/index_sets.h"
 #include "extra/mrunits.h"
@@ -20,7 +20,7 @@
 #include "model/mrmgcom1.h"
 
 mrieos::block& mrieos::vars() {
-    static block b;
+    static run_state::registered<block> b;
     return b;
 }
 
@@ -49,7 +49,6 @@ std::string quoted(std::string_view name) { return "\"" + std::string(fixed::tri
 [[noreturn]] void internal(std::string_view text, std::string& errmes) {
     fixed::assign(errmes, text);
     termination::error_stop("MRSGA", errmes, termination::internal_error);
-    throw std::logic_error("error_stop returned");
 }
 
 // One parse of an argument list of the read, write and display class.

@@ -39,7 +39,7 @@ constexpr std::array<pair_rule, 14> pairs{{
     {"MINS", "EMINS", "r"},
 }};
 
-void stop(std::string_view text, std::string& errmes, int32_t type = termination::internal_error) {
+[[noreturn]] void stop(std::string_view text, std::string& errmes, int32_t type = termination::internal_error) {
     statement_text::fatal("MRRWOE", text, type, errmes);
 }
 
@@ -60,7 +60,6 @@ void end_condition(std::span<const std::string> stream, int32_t stpos, int32_t l
     if (s.tpopsk <= 1 ||
         !one_of(fixed::trim(s.opsk(s.tpopsk - 1)), {"ALL", "VSUM", "RSUM", "RPROD", "MAXS", "MINS", "BCE"})) {
         stop("E-Unexp OPSK at ECOND", errmes);
-        return;
     }
     expression_stacks::ensure_operator_records(s.tpoesk + lv1 + lo2, errmes);
     for (int32_t i = 1; i <= lv1; ++i) s.oesk(s.tpoesk + i) = s.vesk(s.tpvesk - lv1 + i);
@@ -83,19 +82,16 @@ void mrrwoe(std::string_view topop_in, std::string_view tkop_in, std::span<const
                                    [&](const pair_rule& p) { return p.topop == topop && p.tkop == tkop; });
     if (rule == pairs.end()) {
         stop("E-UNEXPECTED OPERATIONS", errmes);
-        return;
     }
     if (!expression_stacks::refuse_compiler_modes("MRRWOE", useisk, useintvt, errmes)) return;
     if (s.tpvtsk < 1 || s.tpopsk < 1) {
         stop("E-TOO FEW VALUES", errmes);
-        return;
     }
     const std::string vt = s.vtsk(s.tpvtsk).substr(0, 1);
     if (rule->body_types.find(vt) == std::string_view::npos) {
         kv_output::kv_to_out_1('t', 0, "MRRWOE. VT=" + quoted(vt));
         kv_output::kv_to_out_1('t', 0, "MRRWOE. TOPOP=" + quoted(topop) + ", TKOP=" + quoted(tkop));
         stop("E-UNEXPECTED VALUE TYPE: " + vt, errmes);
-        return;
     }
     const bool made_ece = topop == "BCE" && tkop == "ESUM";
     const int32_t lo1 = s.oelsk(s.tpopsk);
@@ -104,15 +100,12 @@ void mrrwoe(std::string_view topop_in, std::string_view tkop_in, std::span<const
     const std::string ec = s.ecsk(s.tpvtsk).substr(0, 1);
     if (ec != "s" && ec != "t" && ec != "w") {
         stop("E-Unexpected expression complexity", errmes);
-        return;
     }
     if ((vt == "z" || vt == "0") && lv1 != 0) {
         stop("E-length mismatch", errmes);
-        return;
     }
     if (lo2 < 0 || (!made_ece && stpos - 1 + lo2 > static_cast<int32_t>(stream.size()))) {
         stop("E-Closing records outside the statement", errmes);
-        return;
     }
     if (tkop == "ECOND") {
         end_condition(stream, stpos, lo1, lv1, lo2, errmes);
@@ -138,7 +131,6 @@ void mrrwoe(std::string_view topop_in, std::string_view tkop_in, std::span<const
         if (made_ece) {
             if (expression_stacks::write_token(close_at, "op", "ECE", errmes) != lo2) {
                 stop("LO2 /= N1", errmes, termination::ordinary_error);
-                return;
             }
         } else {
             for (int32_t k = 0; k < lo2; ++k) fixed::assign(s.vesk(close_at + k), closing_record(stream, stpos, k));

@@ -14,7 +14,7 @@ namespace {
 
 using statement_text::quoted;
 
-void stop(std::string_view text, std::string& errmes) {
+[[noreturn]] void stop(std::string_view text, std::string& errmes) {
     statement_text::fatal("MRRWOF", text, termination::internal_error, errmes);
 }
 
@@ -47,7 +47,6 @@ void close_argument(int32_t& state, std::string_view tkop, std::string& errmes) 
     auto& s = mrstack::vars();
     if (s.tpvtsk < 2) {
         stop("E-Expected TPVTSK at least 2", errmes);
-        return;
     }
     const int32_t nrec = expression_stacks::write_token(s.tpvesk + 1, "op", tkop.substr(0, 1), errmes);
     s.tpvesk += nrec;
@@ -65,7 +64,6 @@ void close_argument(int32_t& state, std::string_view tkop, std::string& errmes) 
     if (f.tpfskmrrwof < 1) {
         kv_output::kv_to_out_1('t', 0, "\\\\n  tpfskMRRWOF=" + std::to_string(f.tpfskmrrwof));
         stop("E-Expect tpfskMRRWOF>0 at end of a function", errmes);
-        return;
     }
     --f.tpfskmrrwof;
 }
@@ -82,24 +80,20 @@ void mrrwof(int32_t& state, std::string_view tktp, std::string_view tkop_in, std
     if (state == 1) {
         if (tktp != "fn") {
             stop("E-Expected function", errmes);
-            return;
         }
         open_call(state, text.substr(0, static_cast<std::size_t>(std::max(lchar, 0))), errmes);
         return;
     }
     if (state != 6 && state != 7 && state != 8) {
         stop("E-Unexpected state", errmes);
-        return;
     }
     if (tktp != "op") {
         kv_output::kv_to_out_1('t', 0, "STATE=" + std::to_string(state) + ", TKTP=" + quoted(fixed::trim(tktp)));
         stop("E-Expected operator", errmes);
-        return;
     }
     if (state == 6 && tkop == "(") {
         if (s.tpvtsk < 1) {
             stop("E-Expected TPVTSK at least 1", errmes);
-            return;
         }
         const int32_t nrec = expression_stacks::write_token(s.tpvesk + 1, "op", "(", errmes);
         s.tpvesk += nrec;

@@ -27,7 +27,7 @@ constexpr std::array<precedence, 48> table{{
     {"EFARG", 111}, {"BFARG", 112}, {"RPROD", 88},  {"EPROD", 82},  {"EMAXS", 80},  {"EMINS", 80},
 }};
 
-void stop(std::string_view text, std::string& errmes) {
+[[noreturn]] void stop(std::string_view text, std::string& errmes) {
     statement_text::fatal("MRPREC", text, termination::internal_error, errmes);
 }
 
@@ -40,13 +40,11 @@ int32_t mrprec(std::string_view op, std::string& errmes) {
     if (code == "-+" || code == "++") return 70;
     if (blank == std::string::npos || blank == 0) {
         stop("E-Length error for '" + field + "'", errmes);
-        return 0;
     }
     for (const precedence& p : table) {
         if (p.code == code) return p.value;
     }
     stop("E-Unknown operator: " + field, errmes);
-    return 0;
 }
 
 void mrpsop(std::span<const std::string> stream, int32_t stpos, int32_t nxtpos, std::string& errmes) {
@@ -55,7 +53,6 @@ void mrpsop(std::span<const std::string> stream, int32_t stpos, int32_t nxtpos, 
     if (n < 0 || stpos < 1 || nxtpos - 1 > static_cast<int32_t>(stream.size())) {
         statement_text::fatal("MRPSOP", "E-Operator records outside the statement", termination::internal_error,
                               errmes);
-        return;
     }
     expression_stacks::ensure_operator_records(s.tpoesk + n, errmes);
     for (int32_t i = 0; i < n; ++i) {

@@ -132,12 +132,10 @@ bool refuse_compiler_modes(std::string_view caller, bool useisk, bool useintvt, 
     if (useisk) {
         statement_text::fatal(caller, "E-Index-in-set mode is not available in this program",
                               termination::internal_error, errmes);
-        return false;
     }
     if (useintvt) {
         statement_text::fatal(caller, "E-Integer value types are not available in this program",
                               termination::internal_error, errmes);
-        return false;
     }
     return true;
 }

@@ -23,7 +23,9 @@ constexpr int32_t longest_chunk = 37;  // a longer part of a reference starts a 
 constexpr int32_t mapping_capacity = 50;
 constexpr int32_t modifier_places = 50;  // first allocation of the modifier stack
 
-void stop(std::string_view text, std::string& errmes) { token_reading::stop(caller_name, text, errmes); }
+[[noreturn]] void stop(std::string_view text, std::string& errmes) {
+    token_reading::stop(caller_name, text, errmes);
+}
 
 std::string trimmed(const mrmgcom1::column<std::string>& names, int32_t n, std::string& errmes) {
     if (n < 1 || n > names.size()) stop("E-Name number out of range", errmes);

@@ -19,7 +19,7 @@ bool one_of(std::string_view x, std::initializer_list<std::string_view> set) {
     return std::find(set.begin(), set.end(), x) != set.end();
 }
 
-void stop(std::string_view text, std::string& errmes, int32_t type = termination::internal_error) {
+[[noreturn]] void stop(std::string_view text, std::string& errmes, int32_t type = termination::internal_error) {
     statement_text::fatal("MRRWOB", text, type, errmes);
 }
 
@@ -118,7 +118,6 @@ std::string result_shape(const operands& o, bool negation, std::string& errmes) 
         const std::string c = mrstack::vars().divisionecskchar.substr(0, 1);
         if (c != "s" && c != "w") {
             stop("E-Unexpected value for DivisionECSKChar:" + c, errmes);
-            return " ";
         }
         return c;
     }
@@ -187,12 +186,10 @@ void mrrwob(std::string_view op_in, bool dzfat, bool& isdvbz, bool useisk, bool 
     if (!one_of(o.op, {"*", "/", ":=", "AND", "EQ", "GE", "GT", "LE", "LT", "NE", "OR", "R+", "R-", "SM", "V+", "V-",
                        "^"})) {
         stop("E-UNEXPECTED OPERATION [2]:" + std::string(op_in), errmes);
-        return;
     }
     if (!expression_stacks::refuse_compiler_modes("MRRWOB", useisk, useintvt, errmes)) return;
     if (s.tpvtsk < 2 || s.tpopsk < 1) {
         stop("E-TOO FEW VALUES ON STACK", errmes);
-        return;
     }
     o.vt1 = s.vtsk(s.tpvtsk - 1).substr(0, 1);
     o.vt2 = s.vtsk(s.tpvtsk).substr(0, 1);
@@ -204,24 +201,19 @@ void mrrwob(std::string_view op_in, bool dzfat, bool& isdvbz, bool useisk, bool 
     if (!types_allowed(o.op, o.vt1, o.vt2)) {
         report_types(o.op, o.vt1, o.vt2, o.lv1, o.lv2);
         stop("E-Unexpected value types", errmes);
-        return;
     }
     const auto shape_ok = [](std::string_view ec) { return ec == "s" || ec == "t" || ec == "w"; };
     if (!shape_ok(o.ec1) || !shape_ok(o.ec2)) {
         stop("E-unexpected expression complexity", errmes);
-        return;
     }
     if (o.op == "AND" && (o.ec1 == "w" || o.ec2 == "w")) {
         stop("E-Unexpected EC for AND", errmes);
-        return;
     }
     if (((o.vt1 == "z" || o.vt1 == "0") && o.lv1 != 0) || ((o.vt2 == "z" || o.vt2 == "0") && o.lv2 != 0)) {
         stop("E-length error", errmes);
-        return;
     }
     if (o.lv1 < 0 || o.lv2 < 0) {
         stop("E-LV error", errmes);
-        return;
     }
     o.s1 = s.tpvesk - o.lv1 - o.lv2 + 1;
 

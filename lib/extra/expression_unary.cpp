@@ -11,7 +11,7 @@ namespace {
 
 using statement_text::quoted;
 
-void stop(std::string_view text, std::string& errmes) {
+[[noreturn]] void stop(std::string_view text, std::string& errmes) {
     statement_text::fatal("MRRWOU", text, termination::internal_error, errmes);
 }
 
@@ -30,12 +30,10 @@ void mrrwou(std::string_view op_in, bool useisk, bool useintvt, std::string& err
     const std::string op(fixed::trim(op_in));
     if (op != "RP" && op != "RN" && op != "VP" && op != "VN" && op != "NOT") {
         stop("E-UNEXPECTED OPERATION [2]:" + std::string(op_in), errmes);
-        return;
     }
     if (!expression_stacks::refuse_compiler_modes("MRRWOU", useisk, useintvt, errmes)) return;
     if (s.tpvtsk < 1 || s.tpopsk < 1) {
         stop("E-TOO FEW VALUES ON STACK", errmes);
-        return;
     }
     const std::string vt = s.vtsk(s.tpvtsk).substr(0, 1);
     if (!type_accepted(op, vt)) {
@@ -48,24 +46,20 @@ void mrrwou(std::string_view op_in, bool useisk, bool useintvt, std::string& err
         } else {
             stop("E-UNEXPECTED VALUE TYPE FOR VECTOR OPERATION:" + vt, errmes);
         }
-        return;
     }
     const int32_t lo1 = s.oelsk(s.tpopsk);
     const int32_t lv1 = s.velsk(s.tpvtsk);
     const std::string ec = s.ecsk(s.tpvtsk).substr(0, 1);
     if (ec != "s" && ec != "t" && ec != "w") {
         stop("E-Unexpected expression complexity", errmes);
-        return;
     }
     if ((vt == "z" || vt == "0") && lv1 != 0) {
         stop("E-length error", errmes);
-        return;
     }
     const bool unchanged = vt == "z" || op == "RP" || op == "VP" || (op == "RN" && vt == "0");
     if (!unchanged) {
         if (op == "NOT" && ec != "t") {
             stop("E-NOT only applies to t", errmes);
-            return;
         }
         const bool single_rn = op == "VN" && ec == "s";
         const bool bracketed = ec == "w" && op != "NOT";

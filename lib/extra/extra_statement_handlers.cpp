@@ -30,7 +30,7 @@ void stop_on_eof(bool eof, std::string_view caller) {
     if (eof) termination::error_stop(caller, "E-EOF error", termination::internal_error);
 }
 
-void internal(std::string_view caller, std::string_view text) {
+[[noreturn]] void internal(std::string_view caller, std::string_view text) {
     termination::error_stop(caller, text, termination::internal_error);
 }
 

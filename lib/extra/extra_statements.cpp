@@ -42,7 +42,7 @@ kind kind_of(std::string_view first) {
     return kind::none;
 }
 
-void refuse_extra_statements(std::string& errmes) {
+[[noreturn]] void refuse_extra_statements(std::string& errmes) {
     say("\\\\n Cannot have \"extra\" statements here.\\\\n (These can only be allowed if you rerun MIRTA"
         "\\\\n  without selecting option NXS at the Code stage.)");
     fixed::assign(errmes, "E-Extra statements not allowed");
@@ -210,7 +210,6 @@ void mgpend(int32_t exsun, bool exsuse, int32_t infun, bool& infop, std::string&
         fixed::assign(errmes, "E-Errors found in \"extra\" statements on Command file");
         termination::error_stop("MGPEND", "E-Errors found in \"extra\" statements on Command file",
                                 termination::ordinary_error);
-        return;
     }
     if (!exsuse) return;
     exs_file::write_action(exsun, "dn", 0, "MGPEND", errmes);

@@ -19,7 +19,9 @@ namespace {
 
 constexpr std::string_view caller_name = "MGPE3T";
 
-void internal(std::string_view text) { termination::error_stop(caller_name, text, termination::internal_error); }
+[[noreturn]] void internal(std::string_view text) {
+    termination::error_stop(caller_name, text, termination::internal_error);
+}
 
 // The variables that WRITE or DISPLAY number n writes: minus their numbers.
 std::vector<int32_t> variables_written(bool is_write, int32_t n) {

@@ -49,7 +49,6 @@ void mrsitch(int32_t setno, int32_t exsetn, std::string_view indexexptype, std::
     } else {
         fixed::assign(errmes, "E-Unexpected IndexExpType: " + std::string(indexexptype));
         termination::error_stop("MRSITCH", errmes, termination::internal_error);
-        return;
     }
     if (setno < 1 || exsetn < 1) return;
 

@@ -1,9 +1,11 @@
 #include "extra/mrunits.h"
 
+#include "base/run_state.h"
+
 namespace mrunits {
 
 module& vars() {
-    static module m;
+    static run_state::registered<module> m;
     return m;
 }
 

@@ -41,7 +41,6 @@ void mrsme2(int32_t selno, int32_t secpos, const parser_state::statement_text& t
     if (!s.semchk) {
         error_text::stop_with_errmes("MRSME2", "E-Cannot be semantic error if SEMCHK is FALSE",
                                      termination::internal_error, errmes);
-        return;
     }
     if (!text.extras) {
         mrsme(selno, secpos, errmes);

@@ -1,9 +1,11 @@
 #include "extra/parser_state.h"
 
+#include "base/run_state.h"
+
 namespace parser_state {
 
 context& vars() {
-    static context c;
+    static run_state::registered<context> c;
     return c;
 }
 

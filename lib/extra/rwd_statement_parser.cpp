@@ -6,6 +6,7 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "extra/argument_lists.h"
 #include "extra/mrunits.h"
@@ -16,7 +17,7 @@
 #include "extra/statement_reading.h"
 
 mrsrwd1::block& mrsrwd1::vars() {
-    static block b;
+    static run_state::registered<block> b;
     return b;
 }
 
@@ -39,7 +40,6 @@ void call::token(std::string_view tktp, int32_t tkint, std::string_view tkchar) 
 void call::internal(std::string_view text_of_error) {
     fixed::assign(errmes, text_of_error);
     termination::error_stop("MRSRWD", errmes, termination::internal_error);
-    throw std::logic_error("error_stop returned");
 }
 
 std::string state_message(call& c, bool end_of_text) {

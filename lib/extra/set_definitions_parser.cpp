@@ -154,7 +154,6 @@ step after_first_set(set_parse& p) {
 step second_factor(set_parse& p) {
     if (!fixed::equal_padded(p.out.stcui, "p")) {
         termination::error_stop("MRSST", "E-Expect set product in STATE 43", termination::internal_error);
-        return step::end;
     }
     if (p.tk.type != 'n') return step::syntax_exit;
     if (parser_state::vars().semchk) mrsmst(p.text(), p.tk.sttok, p.setno2, p.stmt, p.errmes);

@@ -36,7 +36,6 @@ void put_element(set_parse& p, int32_t k, std::string_view shortname, std::strin
     if (eltun == 0) {
         fixed::assign(p.errmes, "E-Expect ELTUN nonzero");
         termination::error_stop("MRSST", "E-Expect ELTUN nonzero", termination::internal_error);
-        return;
     }
     const std::string record = fixed::make(shortname, lengths::llstel) + fixed::make(longname, lengths::lenlongsetelt);
     mrptrc(eltun, p.tpstel + k, record, p.errmes);
@@ -137,7 +136,6 @@ void duplicate_check(set_parse& p) {
     } catch (const std::bad_alloc&) {
         fixed::assign(p.errmes, "E-Allocation error");
         termination::error_stop("MRSST", "E-Allocation error", termination::allocation_error, 1);
-        return;
     }
     std::string record(record_length, ' ');
     for (int32_t k = 1; k <= p.size; ++k) {

@@ -37,7 +37,6 @@ bool too_many(std::string_view what, int32_t count, int32_t most, int32_t place)
     termination::error_stop("MRSST",
                             "E-Max" + std::string(what) + "Expression is too small [" + std::to_string(place) + "]",
                             termination::internal_error);
-    return false;
 }
 
 bool append_term(set_parse& p, int32_t term, int32_t place) {

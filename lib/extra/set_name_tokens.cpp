@@ -105,7 +105,6 @@ std::string one_element_set_name(std::string_view eltnam, int32_t ns, std::strin
     kv_output::kv_to_out_1('t', 0, " Too many elements of run-time sets used in MIRTA Input file");
     fixed::assign(errmes, "E - Element set names exhausted");
     termination::error_stop("MRSCEN", errmes, termination::ordinary_error);
-    return setname;
 }
 
 // Makes the set of one element eltnam, a subset of exsetn that the run checks when it

@@ -13,7 +13,7 @@
 namespace set_statement_parser {
 namespace {
 
-void internal_error(set_parse& p, std::string_view text) {
+[[noreturn]] void internal_error(set_parse& p, std::string_view text) {
     fixed::assign(p.errmes, text);
     termination::error_stop("MRSST", text, termination::internal_error);
 }
@@ -42,11 +42,9 @@ void start(set_parse& p) {
         const std::string previous = m.numig >= 2 ? m.igtp(m.numig - 1) : std::string("  ");
         say(m_str::str("NUMIG=") + std::to_string(m.numig) + ", IGTP(NUMIG-1)=\"" + previous + "\"");
         internal_error(p, "E-DimNTermsSetExp is too small");
-        return;
     }
     if (m.numst >= x.dimnumsetsingleton) {
         internal_error(p, "E-DimNumSetSingleton is too small");
-        return;
     }
     x.ntermssetexp(n) = 0;
     x.numsetsingleton(n) = 0;
@@ -65,7 +63,6 @@ step dispatch(set_parse& p) {
     if (s == 51 || s == 52) return set_expressions_parser::at_state(p);
     if (s == 53) return head::state_53(p);
     internal_error(p, "E-Unexpected state");
-    return step::end;
 }
 
 void commit(set_parse& p) {

@@ -239,7 +239,6 @@ step state_53(set_parse& p) {
         fixed::assign(p.errmes, "E-Should only get to STATE 53 if COUNTO is true");
         termination::error_stop("MRSST", "E-Should only get to STATE 53 if COUNTO is true",
                                  termination::internal_error);
-        return step::end;
     }
     if (p.is_operator(";")) return step::end;
     if (p.tk.type == 'n' && !p.is_name("UNION") && !p.is_name("INTERSECT")) ++p.out.enfn;

@@ -47,7 +47,6 @@ void mrsiq(int32_t nmchrq, bool& syer, bool& answer, const parser_state::stateme
     answer = false;
     if (nmchrq < 1 || nmchrq > 3) {
         error_text::stop_with_errmes("MRSIQ ", "E-Unexpected value of NMCHRQ", termination::internal_error, errmes);
-        return;
     }
     statement_token tk;
     for (int32_t state = 1; state <= nmchrq; ++state) {
@@ -87,7 +86,6 @@ void mrsrrp(std::string& errmes) {
     auto& s = parser_state::vars();
     if (!s.stok) {
         error_text::stop_with_errmes("MRSRRP", "E-values not stored", termination::internal_error, errmes);
-        return;
     }
     s.rdlno = s.stlno;
     s.rdcpos = s.stcpos;

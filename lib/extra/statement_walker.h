@@ -65,6 +65,6 @@ struct walk_result {
 }  // namespace statement_walker
 
 // Walks one statement. Every failure stops the run through the fatal-error exit; a return
-// means success (when an error hook takes a stop over, `errmes` holds its text).
+// means success.
 void mrrwov2(const statement_walker::walk_request& request, statement_walker::walk_result& result,
              std::string& errmes);

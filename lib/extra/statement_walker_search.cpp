@@ -17,7 +17,6 @@ bool arithmetic_search::start(const search_target& target, std::string& errmes) 
     if (std::find(kinds.begin(), kinds.end(), kind_) == kinds.end()) {
         statement_text::fatal("MRRWOV2", "E-Unexpected ArithErrorType: " + target.aritherrortype,
                               termination::internal_error, errmes);
-        return false;
     }
     expression_stacks::allocate_for_search(errmes);
     mrpvim::vars().tpfsk = 0;
@@ -55,7 +54,6 @@ bool arithmetic_search::before_call_closed(walk_result& result, std::string& err
     auto& f = mrpvim::vars();
     if (f.tpfsk < 1) {
         statement_text::fatal("MRRWOV2", "E-Expect TPFSK>=1", termination::internal_error, errmes);
-        return true;
     }
     const std::string function = f.fnsk(f.tpfsk);
     --f.tpfsk;

@@ -42,7 +42,6 @@ std::string element_name(int32_t set, int32_t k, int32_t mmstel, const std::vect
     }
     if (position < 1 || position > mmstel || position > static_cast<int32_t>(setelt.size())) {
         termination::error_stop("MRSSS", "E-Element position outside the element store", termination::internal_error);
-        return name;
     }
     fixed::assign(name, setelt[static_cast<std::size_t>(position - 1)]);
     return name;
@@ -162,7 +161,6 @@ struct subset_parse {
             if (find(names[static_cast<std::size_t>(k - 1)], pos)) {
                 kvdup1::dallhst();
                 termination::error_stop("MRSSS", "E-Big set has duplicate elements", termination::internal_error);
-                return;
             }
             table.hashtable[static_cast<std::size_t>(pos - 1)] = k;
         }

@@ -7,7 +7,7 @@
 
 namespace token_reading {
 
-void stop(std::string_view caller, std::string_view text, std::string& errmes) {
+[[noreturn]] void stop(std::string_view caller, std::string_view text, std::string& errmes) {
     fixed::assign(errmes, text);
     termination::error_stop(caller, text, termination::internal_error);
 }

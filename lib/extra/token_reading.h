@@ -10,7 +10,7 @@
 namespace token_reading {
 
 // Stops the run as an internal error of `caller` with `text`.
-void stop(std::string_view caller, std::string_view text, std::string& errmes);
+[[noreturn]] void stop(std::string_view caller, std::string_view text, std::string& errmes);
 
 // Record `position` of the store: from the file on unit, or from the array of dim records.
 // A position outside the array stops the run.

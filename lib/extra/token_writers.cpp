@@ -29,7 +29,7 @@ char letter_of(std::string_view tktp, std::string_view codes, std::string_view l
     return 0;
 }
 
-void stop(std::string_view caller, std::string_view text, std::string& errmes) {
+[[noreturn]] void stop(std::string_view caller, std::string_view text, std::string& errmes) {
     fixed::assign(errmes, text);
     termination::error_stop(caller, text, termination::internal_error);
 }

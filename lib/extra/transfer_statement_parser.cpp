@@ -254,11 +254,9 @@ void mrswtr(int32_t wrflno, std::string_view wrhead, std::string_view wrfltp, in
     notok = false;
     if (wrflno < 1 || fixed::is_blank(wrhead)) {
         termination::error_stop("MRSWTR", "E-Unexpected WRFLNO/WRHEAD", termination::internal_error);
-        return;
     }
     if (wrfltp != "w" && wrfltp != "u") {
         termination::error_stop("MRSWTR", "E-Unexpected WRFLTP", termination::internal_error);
-        return;
     }
     auto conflict = [&](std::string_view message) {
         mrsme2(parser_state::vars().rdlno, sttok, text, errmes);

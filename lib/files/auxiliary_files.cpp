@@ -23,7 +23,7 @@
 
 namespace {
 
-void stop(std::string_view text, int32_t type, std::string& errmes) {
+[[noreturn]] void stop(std::string_view text, int32_t type, std::string& errmes) {
     fixed::assign(errmes, text);
     termination::error_stop("MGOAXF", errmes, type);
 }
@@ -54,7 +54,6 @@ void test_open(int32_t unit, const std::string& fname, std::string_view what, st
         kv_output::kv_to_out('t', 0, R"(\\n Inputs have been taken from the Command file: )",
                              trimmed(kvbas1_variables::vars().cmdfil));
         stop("E-Unable to open Auxiliary " + std::string(what) + " file", termination::ordinary_error, errmes);
-        return;
     }
     std::string err = fixed::blanks(70);
     clseq(unit, "keep", err);

@@ -41,7 +41,7 @@ kind classify(std::string_view ftype) {
     return kind::other;
 }
 
-void stop(std::string_view caller, std::string_view text, int32_t type, std::string& errmes) {
+[[noreturn]] void stop(std::string_view caller, std::string_view text, int32_t type, std::string& errmes) {
     fixed::assign(errmes, text);
     termination::error_stop(caller, errmes, type);
 }
@@ -134,7 +134,7 @@ void read_header_form(int32_t inun, bool write, int32_t outun, std::string& errm
     echo(t, outun, compiler);
 }
 
-void read_failure(std::string_view ftype, int32_t iostat, int32_t unit, std::string& errmes) {
+[[noreturn]] void read_failure(std::string_view ftype, int32_t iostat, int32_t unit, std::string& errmes) {
     keep_io_message();
     kv_output::kv_to_out_1('t', 0, R"(\\n **ERROR reading Creation Information from this file.)");
     kv_output::kv_to_out('t', 0, "    (FILE TYPE IS '", fixed::trim(ftype), "'.)");

@@ -10,6 +10,7 @@
 #include "base/installation_constants.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
 #include "cmdfile/cmf_parameters.h"
@@ -32,17 +33,17 @@
 namespace data_files {
 
 unit_state& run_units() {
-    static unit_state u;
+    static run_state::registered<unit_state> u;
     return u;
 }
 
 report_count& vars() {
-    static report_count r;
+    static run_state::registered<report_count> r;
     return r;
 }
 
 created_files& created() {
-    static created_files c;
+    static run_state::registered<created_files> c;
     return c;
 }
 
@@ -75,7 +76,7 @@ std::string command_file_root() {
     return cmrtok ? std::string(fixed::trim(cmroot)) : std::string();
 }
 
-void stop(std::string_view text, int32_t type, std::string& errmes) {
+[[noreturn]] void stop(std::string_view text, int32_t type, std::string& errmes) {
     fixed::assign(errmes, text);
     termination::error_stop("MGOADF", errmes, type);
 }
@@ -123,7 +124,6 @@ bool name_file_version(mrmgcom1::variables& t, int32_t f, int32_t slot, int32_t 
         kv_output::kv_to_out('t', 0, R"(\\n %% Name of )", version, " version of file '", fixed::trim(t.fllnam(f)),
                              R"('\\n  has been specified twice on the Command file.)");
         stop(error, termination::ordinary_error, errmes);
-        return false;
     }
     std::string value = statement_word(number, skip, 512, at, errmes);
     replace_cmf(value, errmes);
@@ -205,7 +205,6 @@ bool open_prompted_text(mrmgcom1::variables& t, int32_t f, int32_t unit, std::st
         kvdfnm(tryag, errmes);
         if (!tryag) {
             stop("E-File not opened", termination::ordinary_error, errmes);
-            return false;
         }
         fixed::assign(errmes, "");
     }
@@ -236,7 +235,6 @@ void open_data_file(mrmgcom1::variables& t, int32_t f, data_files::unit_state& u
         kv_output::kv_to_out('t', 0, R"( (Put a statement of the form\\n  "file )", lname,
                              R"( = <file_name> ;"\\n in your Command file.))");
         stop("E-One data file not named", termination::ordinary_error, errmes);
-        return;
     }
     int32_t unit = 0;
     if (kind == "old") {
@@ -250,7 +248,6 @@ void open_data_file(mrmgcom1::variables& t, int32_t f, data_files::unit_state& u
         unit = u.wrun;
     } else {
         stop("E-Unexpected FLTYP", termination::internal_error, errmes);
-        return;
     }
     if (form == 't' && t.flrls(f) > 0) t.flrls(f) = 16 * t.flrls(f) + 1;
     const std::string status = kind == "old" ? "old" : "new";
@@ -273,7 +270,6 @@ void open_data_file(mrmgcom1::variables& t, int32_t f, data_files::unit_state& u
         }
         if (!openok) {
             stop("E-File not opened", termination::ordinary_error, errmes);
-            return;
         }
     } else {
         const std::string heading = kind == "old" ? R"(\\n ORIGINAL DATA FILE WITH LOGICAL NAME ')"
@@ -287,7 +283,6 @@ void open_data_file(mrmgcom1::variables& t, int32_t f, data_files::unit_state& u
             opfile(unit, status, "header", afn(t, f, 1), openok, errmes);
             if (!openok) {
                 stop("E-Unable to open original data file", termination::ordinary_error, errmes);
-                return;
             }
         } else if (form == 't' && t.flrls(f) > 0) {
             int32_t lusnam = 0;
@@ -314,7 +309,6 @@ void open_data_file(mrmgcom1::variables& t, int32_t f, data_files::unit_state& u
                              trimmed(t.fllnam(g)), "' and '", lname, "'.");
         kv_output::kv_to_out_1('t', 0, R"( You must change one of these since one is for\\n  an existing file and the other for a new file.)");
         stop("E-File name conflict", termination::ordinary_error, errmes);
-        return;
     }
     fixed::assign(afs(t, f, 1), kind == "old" ? "r" : "w");
     if (form == 't' && t.flrls(f) > 0 && acrecl > 0) t.flrls(f) = acrecl;
@@ -324,7 +318,6 @@ void open_data_file(mrmgcom1::variables& t, int32_t f, data_files::unit_state& u
             saved = c.afnorig1[static_cast<std::size_t>(f - 1)];
             if (fixed::is_blank(saved)) {
                 stop("E-AFNOrig1 is blank", termination::internal_error, errmes);
-                return;
             }
         }
         data_files::report_data_file(c.rptun, form == 'h', kind == "old" ? "input " : "output", lname, unit, saved,
@@ -366,7 +359,6 @@ void mgoadf(mrmgcom1::variables& t, data_files::unit_state& u, data_files::run_s
         kvsuf("ud" + std::to_string(k), suffix, l, errmes);
         if (k > 3 && l != lsuf) {
             stop("E-Suffix lengths not equal", termination::ordinary_error, errmes);
-            return;
         }
         lsuf = l;
     }

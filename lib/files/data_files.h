@@ -103,7 +103,7 @@ bool name_file_version(mrmgcom1::variables& t, int32_t f, int32_t slot, int32_t 
 // Data read from logical file f are updated.
 bool is_updated(const mrmgcom1::variables& t, int32_t f);
 // Ends the run from mgoadf with `text`.
-void stop(std::string_view text, int32_t type, std::string& errmes);
+[[noreturn]] void stop(std::string_view text, int32_t type, std::string& errmes);
 
 // The new file on `unit` is removed by the fatal-error exit until it is closed, so a run
 // that fails leaves no half-made data file behind.

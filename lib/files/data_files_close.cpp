@@ -37,7 +37,7 @@ namespace {
 using data_files::afn;
 using data_files::afs;
 
-void internal(std::string_view caller, std::string_view text, std::string& errmes) {
+[[noreturn]] void internal(std::string_view caller, std::string_view text, std::string& errmes) {
     fixed::assign(errmes, text);
     termination::error_stop(caller, errmes, termination::internal_error);
 }

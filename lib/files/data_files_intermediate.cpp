@@ -97,7 +97,6 @@ void ask_base(mrmgcom1::variables& t, int32_t r, const std::string& def, bool is
         say(R"(\\n The first character of your answer cannot be part of a file name.)");
         if (!isrec) {
             stop("E-Unexpected input", termination::unexpected_input, errmes);
-            return;
         }
         say(" Please enter your answer again.");
     }
@@ -129,7 +128,6 @@ void command_file_base(mrmgcom1::variables& t, int32_t r, const std::string& def
     }
     if (r > 9999) {
         stop("E-LCHINT too large", termination::internal_error, errmes);
-        return;
     }
     fixed::assign(base, (root.empty() ? std::string() : root + "-") + "KVXXX" + std::to_string(r));
 }
@@ -167,7 +165,6 @@ bool test_create(mrmgcom1::variables& t, data_files::unit_state& u, const data_f
                 return false;
             }
             stop("E-File not opened", termination::ordinary_error, errmes);
-            return true;
         }
         data_files::delete_if_run_fails(u.wrun);
         if (mgdebg::is_on(174)) {
@@ -217,7 +214,6 @@ void mgoadf_intermediate(mrmgcom1::variables& t, data_files::unit_state& u, data
                                          R"(' is updated.\\n Consequently, at present you cannot carry out this)");
                     say(R"(  simulation starting from existing Equations and BCV files.\\n Please re-run this starting from the original data\\n  files (rather than from the Equations/BCV files).)");
                     stop("E-Must start from original data", termination::ordinary_error, errmes);
-                    return;
                 }
                 fixed::assign(afn(t, r, 8), afn(t, r, 1));
                 fixed::assign(afn(t, r, 9), afn(t, r, 1));
@@ -248,7 +244,6 @@ void mgoadf_intermediate(mrmgcom1::variables& t, data_files::unit_state& u, data
                 if (!isrec || iscmdf) {
                     say(" Please re-run the program and choose different names for one of these.");
                     stop("E-Intermediate file name problem", termination::ordinary_error, errmes);
-                    return;
                 }
                 say(" Please enter your answer again.");
                 fixed::assign(afn(t, r, 3), "");

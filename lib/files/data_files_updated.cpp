@@ -43,14 +43,12 @@ void read_updated_statements(mrmgcom1::variables& t, std::string& errmes) {
             kv_output::kv_to_out('t', 0, R"(\\n %% Logical file ')", lname,
                                  R"(' is a NEW file so must not\\n  produce updated version of it.)");
             stop("E-Do not update NEW file", termination::ordinary_error, errmes);
-            return;
         }
         if (!fixed::is_blank(afn(t, f, 2))) {
             cmsep("sm", number, at, store, errmes);
             kv_output::kv_to_out('t', 0, R"(\\n %% Name of updated version of file ')", lname,
                                  R"('\\n  has been specified twice on the Command file.)");
             stop("E-Updated file name specified twice", termination::ordinary_error, errmes);
-            return;
         }
         int32_t nextp = 0;
         cmexwd("=", 1, nextp, 3, number, store, errmes);
@@ -90,7 +88,6 @@ bool ask_again_or_stop(bool iscmdf, bool isrec, std::string_view rerun, std::str
     }
     say(rerun);
     stop(text, termination::ordinary_error, errmes);
-    return false;
 }
 
 struct updated_rows {
@@ -128,7 +125,6 @@ bool name_updated_row(mrmgcom1::variables& t, data_files::run_settings& s, const
             kv_output::kv_to_out('t', 0, R"( (Put a statement of the form\\n  "updated file )", lname,
                                  R"( = <file_name> ;"\\n in your Command file.))");
             stop("E-One updated data file not named", termination::ordinary_error, errmes);
-            return false;
         }
         return true;
     }
@@ -160,7 +156,6 @@ bool name_updated_row(mrmgcom1::variables& t, data_files::run_settings& s, const
     say(R"(\\n %% No name has been given to the file to hold updated versions of\\n   data set initially via FORMULA(INITIAL)s..)");
     say(R"( (Put a statement of the form\\n  "updated formula initial data = <file_name> ;"\\n in your Command file.))");
     stop("E-Updated formula initial data file not named", termination::ordinary_error, errmes);
-    return false;
 }
 
 // Checks, creates and closes row i of the updated files; false when the row is to be named again.
@@ -188,7 +183,6 @@ bool create_updated_row(mrmgcom1::variables& t, data_files::unit_state& u, data_
     }
     if (!openok) {
         stop("E-Unable to open updated data file", termination::ordinary_error, errmes);
-        return true;
     }
     data_files::delete_if_run_fails(u.wrun);
     bool isrpt = false;

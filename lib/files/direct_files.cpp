@@ -13,7 +13,7 @@
 
 namespace {
 
-void stop(std::string_view caller, std::string_view text, std::string& errmes) {
+[[noreturn]] void stop(std::string_view caller, std::string_view text, std::string& errmes) {
     fixed::assign(errmes, text);
     termination::error_stop(caller, errmes, termination::ordinary_error);
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-void stop(std::string_view caller, std::string_view text, int32_t type, std::string& errmes) {
+[[noreturn]] void stop(std::string_view caller, std::string_view text, int32_t type, std::string& errmes) {
     fixed::assign(errmes, text);
     termination::error_stop(caller, errmes, type);
 }
@@ -24,11 +24,9 @@ std::string clash_text(mrmgcom1::variables& t, int32_t r, int32_t s, std::string
     }
     if (r > t.numfl + 2) {
         stop("MGNTDS", "E-Unexpected LFNO", termination::internal_error, errmes);
-        return "";
     }
     if (s == 1) {
         stop("MGNTDS", "E-Unexpected FSNO", termination::internal_error, errmes);
-        return "";
     }
     return R"(\\n %% The name of the )" +
            std::string(s == 2 ? "updated terminal or formula initial" : "intermediate extra") + " file";

@@ -22,7 +22,6 @@ void mgocuf(mrmgcom1::variables& t, const data_files::unit_state& u, int32_t wrf
     if (extra && t.numfl >= t.mmnfl) {
         fixed::assign(errmes, "MMNFL is less than NUMFL+1");
         termination::error_stop("MGOCUF", errmes, termination::internal_error);
-        return;
     }
     if ((wrfsno == 3 || wrfsno == 4) && !s.ucshm) return;
     for (int32_t r = 1; r <= t.numfl + (extra ? 1 : 0); ++r) {
@@ -40,7 +39,6 @@ void mgocuf(mrmgcom1::variables& t, const data_files::unit_state& u, int32_t wrf
         if (!openok) {
             fixed::assign(errmes, "E-Unable to open a header update file");
             termination::error_stop("MGOCUF", errmes, termination::ordinary_error);
-            return;
         }
         data_files::delete_if_run_fails(u.wrun);
         clseq(u.wrun, "keep", errmes);

@@ -13,8 +13,8 @@ void keep_io_message();
 
 // A failed read: an end-of-file error when the status says end of file, otherwise a read
 // error with the status. errmes receives `text` first.
-void stop_on_read_failure(std::string_view caller, std::string_view text, int32_t iostat, int32_t unit,
-                          std::string& errmes);
+[[noreturn]] void stop_on_read_failure(std::string_view caller, std::string_view text, int32_t iostat, int32_t unit,
+                                       std::string& errmes);
 // A failed write: a write error with the status.
-void stop_on_write_failure(std::string_view caller, std::string_view text, int32_t iostat, int32_t unit,
-                           std::string& errmes);
+[[noreturn]] void stop_on_write_failure(std::string_view caller, std::string_view text, int32_t iostat, int32_t unit,
+                                        std::string& errmes);

@@ -28,7 +28,7 @@ void general_reasons() {
     say(R"( Alternatively, perhaps the file is owned by another \\n  user, or is read only.)");
 }
 
-void stop(std::string_view text, std::string& errmes) {
+[[noreturn]] void stop(std::string_view text, std::string& errmes) {
     fixed::assign(errmes, text);
     termination::error_stop("OPSFPN", errmes, termination::internal_error);
 }

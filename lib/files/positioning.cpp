@@ -18,7 +18,7 @@ namespace {
 void say(const m_str::str& text) { kv_output::kv_to_out_1('t', 0, text); }
 
 // The caller's error text goes to the exit unchanged, with the status and the unit.
-void read_failure(int32_t unit, int32_t ios, std::string& errmes) {
+[[noreturn]] void read_failure(int32_t unit, int32_t ios, std::string& errmes) {
     keep_io_message();
     if (ios == units::iostat_end_of_file) {
         say(R"(\\n Premature end-of-file on second pass)");
@@ -58,7 +58,6 @@ void kvbsp(int32_t un, int32_t ntimes, std::string& errmes) {
         kvtios(ios);
         fixed::assign(errmes, "E-ERROR backspacing file");
         termination::error_stop("KVBSP", errmes, termination::ordinary_error);
-        return;
     }
 }
 
@@ -71,7 +70,6 @@ void endseq(int32_t unit, std::string_view ftype, bool& endok, std::string& errm
     if (!header && !formatted && !is_word(ftype, "unformatted")) {
         fixed::assign(errmes, "E-UNEXPECTED FILE TYPE");
         termination::error_stop("ENDSEQ", errmes, termination::ordinary_error);
-        return;
     }
     kvrew(unit, errmes);
     if (header) {

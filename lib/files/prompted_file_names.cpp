@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::size_t buffer_length = 512;
 
-void stop(std::string_view text, int32_t type, std::string& errmes) {
+[[noreturn]] void stop(std::string_view text, int32_t type, std::string& errmes) {
     fixed::assign(errmes, text);
     termination::error_stop("OPSFL", errmes, type);
 }
@@ -40,7 +40,6 @@ bool take_name(bool knownm, std::string_view name, bool appsuf, std::string_view
     if (knownm) {
         if (fixed::trimmed_length(name) > buffer_length) {
             stop("E-NAMEXS too short", termination::internal_error, errmes);
-            return false;
         }
         fixed::assign(buffer, name);
         return true;
@@ -55,7 +54,6 @@ bool take_name(bool knownm, std::string_view name, bool appsuf, std::string_view
         const std::string_view def = fixed::trim(defnm);
         if (appsuf && def.size() + suffix.size() > usnam_length) {
             stop("DEFNM plus SUFFIX too long", termination::internal_error, errmes);
-            return false;
         }
         kv_output::kv_to_out('t', 0, R"(   Enter a CARRIAGE-RETURN to use the name \\b')", def, "'.");
         kvincs(buffer, errmes);
@@ -84,7 +82,6 @@ bool build_name(bool knownm, bool appsuf, std::string_view suffix, const std::st
     } else if (appsuf && knownm) {
         if (answer.size() + suffix.size() > room_total) {
             stop("E-NAME plus SUFFIX too long", termination::internal_error, errmes);
-            return false;
         }
         full = std::string(answer) + std::string(suffix);
     } else if (appsuf) {
@@ -97,7 +94,6 @@ bool build_name(bool knownm, bool appsuf, std::string_view suffix, const std::st
     } else {
         if (knownm && answer.size() > room_total) {
             stop("E-NAME too long", termination::internal_error, errmes);
-            return false;
         }
         full = answer.substr(0, room_total);
     }
@@ -105,7 +101,6 @@ bool build_name(bool knownm, bool appsuf, std::string_view suffix, const std::st
     fixed::assign(usnam, full);
     if (fixed::trimmed_length(usnam) != static_cast<std::size_t>(lusnam)) {
         stop("E-Unexpected NLFNAM value", termination::internal_error, errmes);
-        return false;
     }
     return true;
 }
@@ -135,7 +130,6 @@ void opsfl(int32_t unit, bool knownm, std::string_view name, std::string_view st
         kvrec(recovery, errmes);
         if (!recovery) {
             termination::error_stop("OPSFL", errmes, termination::unexpected_input);
-            return;
         }
         if (knownm) return;
         bool tryag = false;
@@ -175,7 +169,6 @@ void kvdfnm(bool& tryag, std::string& errmes) {
     kvrec(recovery, errmes);
     if (!recovery) {
         termination::error_stop("KVDFNM", errmes, termination::unexpected_input);
-        return;
     }
     kv_output::kv_to_out_1('t', 0, R"(\\n Do you wish to enter a different file name?    [Y/n])");
     std::string answer(1, ' ');

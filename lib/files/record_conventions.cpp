@@ -13,6 +13,7 @@
 #include "base/os_services.h"
 #include "base/random_numbers.h"
 #include "base/release_info.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
 #include "files/io_failures.h"
@@ -24,7 +25,7 @@
 namespace kvcvnm {
 
 block& vars() {
-    static block b;
+    static run_state::registered<block> b;
     return b;
 }
 
@@ -43,7 +44,7 @@ struct file_type {
     bool quick = false;
 };
 
-void internal_stop(std::string_view caller, std::string_view text, std::string& errmes) {
+[[noreturn]] void internal_stop(std::string_view caller, std::string_view text, std::string& errmes) {
     fixed::assign(errmes, text);
     termination::error_stop(caller, errmes, termination::internal_error);
 }
@@ -80,7 +81,6 @@ public:
         if (ios == 0) return true;
         if (ios == units::iostat_end_of_file && got == 0) return false;
         stop_on_read_failure("KVTCLF", "E-File ends inside a record", ios, in_, errmes_);
-        return false;
     }
     void read_all(std::byte* dest, std::size_t n) {
         if (n > 0 && !read(dest, n)) {

@@ -3,6 +3,7 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "startup/kvbas1_variables.h"
 #include "startup/run_control.h"
@@ -10,7 +11,7 @@
 namespace run_files {
 
 blocks& vars() {
-    static blocks b;
+    static run_state::registered<blocks> b;
     return b;
 }
 

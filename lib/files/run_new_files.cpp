@@ -34,7 +34,7 @@ constexpr std::string_view caller = "MGONDF";
 
 void say(const m_str::str& text) { kv_output::kv_to_out_1('t', 0, text); }
 
-void stop(std::string_view text, std::string& errmes, int32_t type = 15500) {
+[[noreturn]] void stop(std::string_view text, std::string& errmes, int32_t type = 15500) {
     fixed::assign(errmes, text);
     termination::error_stop(caller, errmes, type);
 }
@@ -257,7 +257,6 @@ std::string rdt_file(run_new_files::settings& s, const command_file_root& root, 
         }
     }
     stop("E-Unable to open RDT file", errmes);
-    return {};
 }
 
 // Values of failed assertions and arithmetic errors: beside the RDT file.

@@ -9,6 +9,7 @@
 #include "base/kv_output.h"
 #include "base/numbers_text.h"
 #include "base/os_services.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
 #include "files/file_words.h"
@@ -24,7 +25,7 @@
 namespace oseq {
 
 block& vars() {
-    static block b;
+    static run_state::registered<block> b;
     return b;
 }
 
@@ -176,7 +177,6 @@ void opseq(int32_t unit, std::string_view fname, std::string_view status, std::s
     if (passes == 0 || !form_known) {
         fixed::assign(errmes, "E-Unexpected STATUS or FORM");
         termination::error_stop("OPSEQ", errmes, termination::internal_error);
-        return;
     }
     if (r.name.empty()) return;
 
@@ -222,7 +222,6 @@ bool refuse_new_over_open_file(std::string_view caller, std::string_view fname, 
                          m_str::str_from_int(*holder), ".");
     fixed::assign(errmes, "E-New file is open in this run");
     termination::error_stop(caller, errmes, termination::ordinary_error);
-    return true;
 }
 
 void kvflatun(int32_t thisunit, bool erroriffail, std::string_view typeerroriffail, bool& isfileattached,
@@ -266,7 +265,6 @@ void kvunit(std::string_view action, int32_t& lunit, std::string& errmes) {
     if (act == "desc" || act == "tempcopy" || act == "nottempc" || act == "tempc?") {
         fixed::assign(errmes, "E-Unexpected ACTION:" + std::string(action));
         termination::error_stop("KVUNIT", errmes, termination::internal_error);
-        return;
     }
     std::string undesc(6, ' ');
     kvuni2(action, lunit, undesc, errmes);
@@ -300,8 +298,6 @@ void clfile(int32_t unit, std::string_view status, std::string& errmes) {
             peretm("CLFILE", errmes);
             if (!is_stopping) {
                 termination::error_stop("CLFILE", errmes, termination::internal_error);
-                termination_types::delete_file_handle(unit);
-                return;
             }
             close_it = false;
         }

@@ -41,6 +41,7 @@ struct state {
     std::map<int32_t, connection> units;
     std::string message;
     std::array<int32_t, 4> faults{};
+    void reset();  // closes every unit (keeping files; scratch files are removed)
 };
 
 state& st();

@@ -12,7 +12,7 @@ namespace {
 using kvbas1_variables::first_pool_unit;
 using kvbas1_variables::pool_size;
 
-void pool_stop(std::string_view text, int32_t error_type, std::string& errmes) {
+[[noreturn]] void pool_stop(std::string_view text, int32_t error_type, std::string& errmes) {
     fixed::assign(errmes, text);
     termination::error_stop("KVUNI2", text, error_type);
 }
@@ -34,7 +34,6 @@ void kvuni2(std::string_view action_text, int32_t& lunit, std::string& undesc, s
     if (action == "w?") {
         kv_output::kv_to_out_1('t', 0, " KVUNI2 called with invalid action = (w?)");
         pool_stop("E - bad KVUNIT action (w?)", termination::internal_error, errmes);
-        return;
     }
     if (action == "begin") {
         v.unitalloc.fill(false);
@@ -53,16 +52,13 @@ void kvuni2(std::string_view action_text, int32_t& lunit, std::string& undesc, s
             return;
         }
         pool_stop("E - No unit numbers left", termination::ordinary_error, errmes);
-        return;
     }
     if (!known_action(action)) {
         const std::string text = "E - Unexpected Action - " + std::string(action_text);
         pool_stop(text, termination::ordinary_error, errmes);
-        return;
     }
     if (lunit < first_pool_unit || lunit >= first_pool_unit + pool_size) {
         pool_stop("E - LUNIT does not exist", termination::ordinary_error, errmes);
-        return;
     }
     const int32_t slot = lunit - first_pool_unit;
 
@@ -91,7 +87,6 @@ void kvuni2(std::string_view action_text, int32_t& lunit, std::string& undesc, s
                                  ". UNDESC=", v.undsc[slot]);
             const std::string text = std::string("E-Unexpected value \"") + state + "\" in IsTempCopyOpen array";
             pool_stop(text, termination::internal_error, errmes);
-            return;
         }
         if (!undesc.empty()) fixed::assign(undesc, std::string(1, state));
     }

@@ -1,5 +1,6 @@
 #include "files/units.h"
 
+#include "base/run_state.h"
 #include "files/unit_connection.h"
 
 #include <fcntl.h>
@@ -61,8 +62,17 @@ int32_t read_some(connection& c, char* dest, std::size_t n, std::size_t& got) {
 
 }  // namespace
 
+void state::reset() {
+    for (auto& [unit, c] : units) {
+        flush_connection(c);
+        ::close(c.fd);
+        if (c.options.status == file_status::scratch) ::unlink(c.name.c_str());
+    }
+    *this = state{};
+}
+
 state& st() {
-    static state s;
+    static run_state::registered<state> s;
     static const bool finish_registered = std::atexit(finish_at_exit) == 0;
     (void)finish_registered;
     return s;
@@ -500,13 +510,6 @@ void inject_failures(fault_point where, int32_t count) {
     st().faults[static_cast<std::size_t>(where)] = count;
 }
 
-void reset() {
-    for (auto& [unit, c] : st().units) {
-        flush_connection(c);
-        ::close(c.fd);
-        if (c.options.status == file_status::scratch) ::unlink(c.name.c_str());
-    }
-    st() = state{};
-}
+void reset() { st().reset(); }
 
 }  // namespace units

@@ -23,7 +23,7 @@ constexpr std::size_t v1_name = 12;
 
 bool option_all() { return fixed::begins_with(kvbas1_variables::vars().writehav3char, 'a'); }
 
-void internal_stop(std::string_view caller, std::string_view text) {
+[[noreturn]] void internal_stop(std::string_view caller, std::string_view text) {
     termination::error_stop(caller, text, termination::internal_error);
 }
 
@@ -57,7 +57,6 @@ std::vector<std::string> buffer_names(const setel_info& s, std::size_t i, int64_
     const auto len = static_cast<int64_t>(s.lenelements);
     if (first < 1 || (first - 1 + count) * len > static_cast<int64_t>(s.elements.size())) {
         internal_stop("set_header_setel_info", "Bad Dim for elements");
-        return {};
     }
     std::vector<std::string> names;
     for (int64_t t = 0; t < count; ++t) {

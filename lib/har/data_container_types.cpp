@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::string_view caller = "set_header_data";
 
-void stop(std::string_view text) { termination::error_stop(caller, text, termination::internal_error); }
+[[noreturn]] void stop(std::string_view text) { termination::error_stop(caller, text, termination::internal_error); }
 
 std::vector<int32_t> level_counts(indexing_types::indexer* ix, int32_t from) {
     std::vector<int32_t> counts;

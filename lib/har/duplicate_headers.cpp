@@ -3,6 +3,7 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "files/units.h"
 #include "startup/run_control.h"
@@ -10,7 +11,7 @@
 namespace duplicate_headers {
 
 module& vars() {
-    static module m;
+    static run_state::registered<module> m;
     return m;
 }
 

@@ -54,7 +54,6 @@ void kvhmel(int32_t rduni, std::string_view thisreadtype, int32_t mmnst, int32_t
         static_cast<std::size_t>(numst) > ssz.size()) {
         fixed::assign(errmes, "E-Array arguments do not describe the arrays");
         termination::error_stop("KVHMEL", "E-Array arguments do not describe the arrays", termination::internal_error);
-        return;
     }
     const bool sequential = sequential_style(thisreadtype);
     if (find_header(rduni, sequential, "STEL", errmes)) {
@@ -74,7 +73,6 @@ void kvhmel(int32_t rduni, std::string_view thisreadtype, int32_t mmnst, int32_t
     if (read_statuses(rduni, sequential, mmnst, stelst, errmes) != numst) {
         fixed::assign(errmes, "E-NUMST problem");
         termination::error_stop("KVHMEL", "E-NUMST problem", termination::internal_error);
-        return;
     }
     for (int32_t i = 0; i < numst; ++i) {
         const auto k = static_cast<std::size_t>(i);

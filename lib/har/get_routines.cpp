@@ -25,7 +25,7 @@ using kv_callinfo::routine_name;
 std::string name_of(std::string_view header) { return std::string(fixed::trim(header)); }
 std::string text(int64_t n) { return std::to_string(n); }
 
-void stop(std::string_view caller, std::string_view errtext, int32_t kind) {
+[[noreturn]] void stop(std::string_view caller, std::string_view errtext, int32_t kind) {
     termination::error_stop(caller, errtext, kind);
 }
 
@@ -34,7 +34,6 @@ bool has_header(std::string_view caller, int32_t unit, std::string_view header) 
     if (har_files::file_has_header(unit, header)) return true;
     kv_output::kv_to_out('t', 0, "\\\\n There is no header '", name_of(header), "' on the file.");
     stop(caller, "E-HEADER NOT FOUND", termination::ordinary_error);
-    return false;
 }
 
 struct header_facts {
@@ -106,7 +105,6 @@ bool fits_int4(std::string_view caller, std::string_view header, int64_t value) 
     kv_output::kv_to_out('t', 0, "\\\\n Header '", name_of(header), "' has ", text(value),
                          " values: too many for this array.");
     stop(caller, "E-Header too large for array", termination::ordinary_error);
-    return false;
 }
 
 // Where the header's values go in the caller's array: value (i, j) at row `row` + i - 1
@@ -129,7 +127,6 @@ bool fits(std::string_view caller, std::string_view header, const placement& p, 
     const int64_t declared = vector_form ? p.rows : p.rows * p.columns;
     if (p.rows < 0 || p.columns < 0 || declared > size || p.row < 1 || p.column < 1) {
         stop(caller, "E-Array arguments do not describe the array", termination::internal_error);
-        return false;
     }
     if (f.d1 * f.d2 == 0) return true;
     const int64_t last_row = p.row + f.d1 - 1;
@@ -143,7 +140,6 @@ bool fits(std::string_view caller, std::string_view header, const placement& p, 
                          ", column ", text(p.column), " need ", text(last_row), " x ", text(last_column),
                          " but the array is ", text(p.rows), " x ", text(columns));
     stop(caller, "E-Header does not fit array", termination::ordinary_error);
-    return false;
 }
 
 template <class T>
@@ -198,7 +194,6 @@ bool strings_fit(std::string_view caller, std::string_view header, int64_t decla
         return true;
     }
     stop(caller, "E-Incompatible character header dimension", termination::ordinary_error);
-    return false;
 }
 
 // Reads the strings of the header into array(arrst ...): the first chl characters of each.
@@ -209,7 +204,6 @@ bool read_strings(std::string_view caller, int32_t unit, std::string_view header
     if (!fits_int4(caller, header, f.values)) return false;
     if (dimarr < 0 || dimarr > std::ssize(array) || arrst < 1) {
         stop(caller, "E-Array arguments do not describe the array", termination::internal_error);
-        return false;
     }
     const auto targets = array.first(static_cast<std::size_t>(dimarr));
     std::size_t declared_length = 0;

@@ -98,7 +98,6 @@ void workoutcoeffplusargsasstring(const tphasetandeltinfo& info, std::string& ou
         } else {
             termination::error_stop("WorkOutCoeffPlusArgsAsString",
                                     "E-Unexpected ArgStatus: " + std::string(1, status), termination::internal_error);
-            return;
         }
         arg = fixed::make(arg, 128);
         place(out, p, arg);

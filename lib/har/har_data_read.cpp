@@ -15,7 +15,7 @@ char v1_file_type(std::string_view code) {
     return 'r';
 }
 
-void unreadable(std::string_view caller, const header_info_types::header_info& h, char file_type) {
+[[noreturn]] void unreadable(std::string_view caller, const header_info_types::header_info& h, char file_type) {
     print_appropriate_error(caller, h.in_data.thisdata, file_type);
 }
 

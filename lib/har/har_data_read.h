@@ -17,8 +17,9 @@ void read_data_v1(int32_t unitnr, header_info_types::header_info& hinfo, int64_t
 void read_data_v3(int32_t unitnr, header_info_types::header_info& hinfo);
 
 // "   Can not read <file type> into array of type <memory type>", then the end of the run.
-void print_appropriate_error(std::string_view caller, char memory_type, std::optional<char> file_type = std::nullopt,
-                             std::optional<std::string_view> v1_code = std::nullopt);
+[[noreturn]] void print_appropriate_error(std::string_view caller, char memory_type,
+                                          std::optional<char> file_type = std::nullopt,
+                                          std::optional<std::string_view> v1_code = std::nullopt);
 
 // The 16-character name of a type letter.
 std::string char_to_data_str(char letter);

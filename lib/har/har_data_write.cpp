@@ -24,7 +24,7 @@ namespace rec = har_records;
 
 constexpr int32_t v1_dims = 7;
 
-void internal_stop(std::string_view caller, std::string_view text) {
+[[noreturn]] void internal_stop(std::string_view caller, std::string_view text) {
     termination::error_stop(caller, text, termination::internal_error);
 }
 

@@ -64,7 +64,7 @@ int32_t determine_mem_cont_dim(int32_t acdim, std::span<const int64_t> numtousea
 
 namespace {
 
-void stop(std::string_view text) {
+[[noreturn]] void stop(std::string_view text) {
     termination::error_stop("copy_Header_r_r", text, termination::internal_error);
 }
 

@@ -1,13 +1,14 @@
 #include "har/har_files.h"
 
 #include "base/fixed_text.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "startup/kvbas1_variables.h"
 
 namespace har_files {
 
 module& vars() {
-    static module m;
+    static run_state::registered<module> m;
     return m;
 }
 
@@ -24,7 +25,7 @@ m_dict_str_header_index::dict_ref unit_headers(int32_t unitnr) {
     return headers;
 }
 
-void internal_stop(std::string_view caller, std::string_view text) {
+[[noreturn]] void internal_stop(std::string_view caller, std::string_view text) {
     termination::error_stop(caller, text, termination::internal_error);
 }
 
@@ -66,7 +67,6 @@ void get_header_index(int32_t unitnr, std::string_view header, header_index_ref&
     if (!should_generate) {
         termination::error_stop("get_header_index", "Header " + key.chars() + " not on file",
                                 termination::ordinary_error);
-        return;
     }
     header_index_types::header_index_init(hindex);
     hindex->header_name = key.length() <= 4 ? key : m_str::str(generated_name(headers->size()));
@@ -90,7 +90,6 @@ bool file_has_header(int32_t unitnr, std::string_view header, std::optional<std:
     auto headers = unit_headers(unitnr);
     if (!headers) {
         internal_stop("file_has_header", "File not in index");
-        return false;
     }
     header_index_ref hindex;
     headers->get(m_str::str(fixed::trim(header)), hindex);
@@ -133,7 +132,7 @@ int32_t allocated_slot(int32_t unitnumber) {
     return -1;
 }
 
-void not_allocated(std::string_view caller, std::string& errmes) {
+[[noreturn]] void not_allocated(std::string_view caller, std::string& errmes) {
     fixed::assign(errmes, "E-Unit not allocated");
     termination::error_stop(caller, "E-Unit not allocated", termination::internal_error);
 }

@@ -17,7 +17,7 @@ using header_index_types::header_index_ref;
 using header_info_types::header_info;
 using header_info_types::header_info_ref;
 
-void internal_stop(std::string_view caller, std::string_view text) {
+[[noreturn]] void internal_stop(std::string_view caller, std::string_view text) {
     termination::error_stop(caller, text, termination::internal_error);
 }
 
@@ -56,7 +56,6 @@ argument decode_argument(header_index& h, const m_str::str& key, int64_t dim) {
         header_index_types::get_header_friend_by_role(h, info->friends_list, "ElAddress", address, address_key);
         if (!address || address->in_data.thisdata != 'i' || address->in_data.i_dat.empty()) {
             internal_stop(caller, "Element without address");
-            return a;
         }
         a.argpos = address->in_data.i_dat[0];
     }
@@ -88,7 +87,6 @@ bool take_over_repeated(har_meta_type& meta, std::size_t j, const argument& a) {
                 const auto at = meta.startinstel[i] + static_cast<int32_t>(t);
                 if (at > kv_list_str::list_str_size(meta.stel) || stel_name(meta, at) != m_str::str(a.names[t])) {
                     internal_stop(caller, "Two Sets with different Elements");
-                    break;
                 }
             }
         }
@@ -139,7 +137,6 @@ bool fits_records(const har_meta_type& meta) {
                             "Header " + meta.headername.chars() + " has " + std::to_string(n) +
                                 " dimensions: more than 15",
                             termination::ordinary_error);
-    return false;
 }
 
 void fill_setel_info(har_meta_type& meta, kvbas1_procedures::tphasetandeltinfo& s) {
@@ -235,7 +232,6 @@ void meta_to_basic(const har_meta_type& meta, kvbas1_procedures::tphabasicinfo& 
         if (__builtin_mul_overflow(b.totalarraysizei8, s, &b.totalarraysizei8)) {
             termination::error_stop("meta_to_basic", "Header " + meta.headername.chars() + " has too many values",
                                     termination::ordinary_error);
-            return;
         }
     }
     fixed::assign(b.longname, meta.longname.chars());

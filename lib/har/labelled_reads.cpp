@@ -23,7 +23,7 @@ namespace {
 constexpr std::string_view block_caller = "GetV3HACESSD";
 constexpr int64_t max_i4 = std::numeric_limits<int32_t>::max();
 
-void internal(std::string_view caller, std::string_view text) {
+[[noreturn]] void internal(std::string_view caller, std::string_view text) {
     termination::error_stop(caller, text, termination::internal_error);
 }
 
@@ -32,7 +32,6 @@ std::string trimmed(std::string_view s) { return std::string(fixed::trim(s)); }
 // A block that leaves the caller's storage is a fault of the caller; say where.
 bool outside_block(std::string_view header, const std::string& detail) {
     internal(block_caller, "E-Block of header '" + trimmed(header) + "' outside the array: " + detail);
-    return false;
 }
 
 // The chosen array of the target as the engine links it, its size and start position.
@@ -157,7 +156,6 @@ void getv3hacessd(int32_t readunit, std::string_view header, const block_target&
     if (!har_files::file_has_header(readunit, header)) {
         kv_output::kv_to_out('t', 0, "\\\\n There is no header \"", trimmed(header), "\" on the file.");
         termination::error_stop(block_caller, "E-HEADER NOT FOUND", termination::ordinary_error);
-        return;
     }
 
     std::vector<int32_t> dims;

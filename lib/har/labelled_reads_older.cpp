@@ -16,7 +16,7 @@
 
 namespace {
 
-void internal(std::string_view caller, std::string_view text) {
+[[noreturn]] void internal(std::string_view caller, std::string_view text) {
     termination::error_stop(caller, text, termination::internal_error);
 }
 
@@ -150,10 +150,8 @@ void allocstelv3(const kvbas1_procedures::tphabasicinfo& thishabasicinfo,
         stel.emplace(static_cast<std::size_t>(need), ' ');
     } catch (const std::bad_alloc&) {
         termination::error_stop("AllocSTELV3", errmes, termination::allocation_error, 5014);
-        return;
     } catch (const std::length_error&) {
         termination::error_stop("AllocSTELV3", errmes, termination::allocation_error, 5014);
-        return;
     }
     thishasetandeltinfo.totalsizestel = need;
 }

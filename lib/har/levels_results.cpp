@@ -17,7 +17,7 @@
 
 namespace levels_results {
 
-void internal_stop(std::string_view text, std::string& errmes) {
+[[noreturn]] void internal_stop(std::string_view text, std::string& errmes) {
     error_text::stop_with_errmes("WRLSL4", text, termination::internal_error, errmes);
 }
 

@@ -12,7 +12,7 @@ namespace levels_results {
 constexpr std::string_view fill = "    ";
 
 // The stop of a failed check (internal error, caller WRLSL4).
-void internal_stop(std::string_view text, std::string& errmes);
+[[noreturn]] void internal_stop(std::string_view text, std::string& errmes);
 
 // One plain record of the Solution file; false after the write-error stop.
 bool write_plain(int32_t unit, const std::string& body, std::string& errmes);

@@ -21,7 +21,7 @@ namespace {
 
 constexpr int32_t most_sizes = 15;
 
-void stop(std::string_view caller, std::string_view text, int32_t kind, std::string& errmes) {
+[[noreturn]] void stop(std::string_view caller, std::string_view text, int32_t kind, std::string& errmes) {
     fixed::assign(errmes, text);
     termination::error_stop(caller, text, kind);
 }
@@ -53,7 +53,6 @@ int32_t to_int4(int64_t value, std::string_view header, std::string& errmes) {
     kv_output::kv_to_out('t', 0, "\\\\n Header '", std::string(fixed::trim(header)), "' has a size of ",
                          std::to_string(value), ", too large for a 4-byte integer.");
     stop("HAHMD7", "E-Header size too large for 4-byte integers", termination::ordinary_error, errmes);
-    return 0;
 }
 
 void count_of_values(int32_t unit, std::string_view header, int32_t& ndata, std::string& errmes) {

@@ -162,7 +162,6 @@ void clnwhf(int32_t unit, std::string_view status, std::string& errmes) {
     kvbas1_procedures::getkvishafile(unit, ishafile, errmes);
     if (!ishafile) {
         termination::error_stop("CLNWHF", "E-Expect IsHAFile to be true", termination::internal_error);
-        return;
     }
     clnw4bh4(unit, status, true, errmes);
     if (!fixed::begins_with(errmes, 'E')) kvbas1_procedures::setkvishafile(unit, false, errmes);

@@ -33,7 +33,7 @@ namespace {
 
 constexpr std::size_t longest_line = 200;
 
-void internal_stop(std::string_view text) {
+[[noreturn]] void internal_stop(std::string_view text) {
     termination::error_stop("RPRWHSV3", text, termination::internal_error);
 }
 
@@ -89,7 +89,6 @@ void rprwhs(std::string_view act, std::string_view type, int32_t nsize, std::spa
     kv_callinfo::call_frame frame(name);
     if (type != "r" && type != "i") {
         termination::error_stop("RPRWHS", "E-Unexpected TYPE: " + std::string(type), termination::internal_error);
-        return;
     }
     std::array<int64_t, 15> sizes;
     sizes.fill(1);

@@ -35,7 +35,6 @@ void putv3dv(int32_t outunit, std::string_view header, int32_t numdims, const si
     kv_callinfo::call_frame frame(name);
     if (sizedoublearray < 0 || static_cast<std::size_t>(sizedoublearray) > doublearr.size()) {
         termination::error_stop("PUTV3DV", "Array smaller than its size", termination::internal_error);
-        return;
     }
     putheaders::putv3haess_args a;
     a.unitnr = outunit;

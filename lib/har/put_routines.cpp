@@ -22,7 +22,7 @@ namespace {
 
 using data_container_types::data_arrays;
 
-void internal_stop(std::string_view caller, std::string_view text) {
+[[noreturn]] void internal_stop(std::string_view caller, std::string_view text) {
     termination::error_stop(caller, text, termination::internal_error);
 }
 
@@ -131,7 +131,6 @@ void putcv(int32_t unitnr, std::string_view header, std::span<const std::string>
     const int32_t declared = arr.empty() ? 0 : static_cast<int32_t>(arr.front().size());
     if (nput > 0 && (chl < 1 || chl > declared)) {
         termination::error_stop("PUTCV ", errmes, termination::ordinary_error);
-        return;
     }
     if (dimarr < 0 || static_cast<std::size_t>(dimarr) > arr.size()) {
         return internal_stop("PUTCV ", "Array smaller than its dimensions");
@@ -195,7 +194,6 @@ void wrhist(int32_t unit, int32_t mmhist, std::span<const std::string> hist, int
             constexpr std::string_view text = "E-UNEXPECTED LENGTH OF HISTORY RECORDS";
             fixed::assign(errmes, text);
             termination::error_stop("WRHIST", text, termination::ordinary_error);
-            return;
         }
     }
     bool& report = kvbas1_variables::vars().putcv_write_log_report;

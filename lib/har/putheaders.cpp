@@ -28,7 +28,6 @@ constexpr int32_t echo_width = 78;
 
 bool stop(std::string_view caller, std::string_view text) {
     termination::error_stop(caller, text, termination::internal_error);
-    return false;
 }
 
 // A caller's vector must reach the dimensions it describes.

@@ -30,10 +30,10 @@ namespace rec = har_records;
 constexpr int32_t v1_dims = 7;
 constexpr int32_t name_width = 12;
 
-void internal_stop(std::string_view caller, std::string_view text) {
+[[noreturn]] void internal_stop(std::string_view caller, std::string_view text) {
     termination::error_stop(caller, text, termination::internal_error);
 }
-void plain_stop(std::string_view caller, std::string_view text) {
+[[noreturn]] void plain_stop(std::string_view caller, std::string_view text) {
     termination::error_stop(caller, text, termination::ordinary_error);
 }
 
@@ -134,7 +134,6 @@ std::optional<int32_t> parse_set_el_v1(int32_t unit, const header_index_ref& h, 
         }
         if (status != 'k' && status != 'u') {
             plain_stop(caller, "Bad ArgStatus");
-            return ndims;
         }
         std::size_t j = 0;
         while (j < i && (argstatus[j] == 'e' || setnames[j] != setnames[i])) ++j;

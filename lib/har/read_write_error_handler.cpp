@@ -4,13 +4,14 @@
 
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "files/units.h"
 
 namespace read_write_error_handler {
 
 module& vars() {
-    static module m;
+    static run_state::registered<module> m;
     return m;
 }
 
@@ -33,7 +34,7 @@ void report(std::string_view caller, int32_t line, bool reading) {
                          m_str::str_from_int(line));
 }
 
-void stop(std::string_view caller, int32_t line, bool reading, std::string_view text, int32_t type) {
+[[noreturn]] void stop(std::string_view caller, int32_t line, bool reading, std::string_view text, int32_t type) {
     report(caller, line, reading);
     termination::error_stop(caller, text, type);
 }
@@ -63,7 +64,7 @@ void check_write(std::string_view caller, int32_t line, int32_t ios) {
     if (ios > 0) stop(caller, line, false, "E-Error in write", termination::internal_error);
 }
 
-void refuse_damaged(std::string_view caller, int32_t line, std::string_view what) {
+[[noreturn]] void refuse_damaged(std::string_view caller, int32_t line, std::string_view what) {
     stop(caller, line, true, "E-Damaged header-array file: " + std::string(what), termination::ordinary_error);
 }
 

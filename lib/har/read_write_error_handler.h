@@ -31,6 +31,6 @@ void check_write(std::string_view caller, int32_t line, int32_t ios);
 // A record whose contents cannot belong to a header-array file (a count beyond what the
 // record holds, a position out of order, an impossible size): the same report, then an
 // ordinary error "E-Damaged header-array file: " + what.
-void refuse_damaged(std::string_view caller, int32_t line, std::string_view what);
+[[noreturn]] void refuse_damaged(std::string_view caller, int32_t line, std::string_view what);
 
 }  // namespace read_write_error_handler

@@ -36,10 +36,8 @@ int32_t read_next_record(int32_t unit, std::vector<std::byte>& record) {
     return load_int4(word) == length ? 0 : units::iostat_bad_record;
 }
 
-bool stop_on_error_text(std::string_view caller, std::string& errmes) {
-    if (!fixed::begins_with(errmes, 'E')) return false;
-    termination::error_stop(caller, errmes, termination::ordinary_error);
-    return true;
+void stop_on_error_text(std::string_view caller, std::string& errmes) {
+    if (fixed::begins_with(errmes, 'E')) termination::error_stop(caller, errmes, termination::ordinary_error);
 }
 
 }  // namespace sequential_blocks
@@ -61,7 +59,7 @@ void write_run(std::string_view caller, int32_t unit, std::size_t dimarr, int32_
     tstlei(0, total, "E 1 130", errmes);
     if (total > 0) tstlei(clamp4(int64_t{arrst} + total - 1), clamp4(dim), "E 1 140", errmes);
     tstlei(1, clamp4(limit), "E 1 150", errmes);
-    if (sequential_blocks::stop_on_error_text(caller, errmes)) return;
+    sequential_blocks::stop_on_error_text(caller, errmes);
 
     int64_t to_do = total;
     int32_t records_to_come = total > 0 ? static_cast<int32_t>((total - 1) / limit + 1) : 1;

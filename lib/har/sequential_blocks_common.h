@@ -44,8 +44,7 @@ inline int32_t clamp4(int64_t v) {
 // at the start of the following record.
 int32_t read_next_record(int32_t unit, std::vector<std::byte>& record);
 
-// After the checks of a routine: an error left in errmes (when the check's own stop came
-// back under an error hook) ends the run as a plain error. True when the caller must return.
-bool stop_on_error_text(std::string_view caller, std::string& errmes);
+// After the checks of a routine: an error left in errmes ends the run as a plain error.
+void stop_on_error_text(std::string_view caller, std::string& errmes);
 
 }  // namespace sequential_blocks

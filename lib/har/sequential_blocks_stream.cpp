@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::string_view caller = "XMRCBD";
 
-void corrupted(std::string_view what, std::string& errmes) {
+[[noreturn]] void corrupted(std::string_view what, std::string& errmes) {
     error_text::stop_with_errmes(caller, what, termination::ordinary_error, errmes);
 }
 
@@ -28,7 +28,6 @@ bool read_at(int32_t unit, int64_t pos, std::span<std::byte> bytes, std::string&
     if (ios == 0) return true;
     stop_on_read_failure(caller, ios == units::iostat_end_of_file ? "E--END OF FILE DURING READ" : "E--READ ERROR",
                          ios, unit, errmes);
-    return false;
 }
 
 }  // namespace
@@ -55,7 +54,6 @@ void xmrcbd(int32_t unit, std::string_view dimnam, std::span<std::string> arr, i
     int64_t pos = 0;
     if (int32_t ios = units::stream_position(unit, pos); ios != 0) {
         stop_on_read_failure(caller, "E--READ ERROR", ios, unit, errmes);
-        return;
     }
     std::vector<std::byte> body;
     bool first = true;
@@ -72,11 +70,9 @@ void xmrcbd(int32_t unit, std::string_view dimnam, std::span<std::string> arr, i
         // A record that runs past the end of the file meets the end of the file.
         if (length < 0) {
             stop_on_read_failure(caller, "E--READ ERROR", units::iostat_bad_record, unit, errmes);
-            return;
         }
         if (pos + 7 + length > file_size) {
             stop_on_read_failure(caller, "E--END OF FILE DURING READ", units::iostat_end_of_file, unit, errmes);
-            return;
         }
         body.resize(static_cast<std::size_t>(length));
         if (!read_at(unit, pos + 4, body, errmes) || !read_at(unit, pos + 4 + length, word, errmes)) return;
@@ -106,7 +102,7 @@ void xmrcbd(int32_t unit, std::string_view dimnam, std::span<std::string> arr, i
         if (first) {
             total = c.total;
             incpar(int64_t{arrst} + total - 1, dim, dimnam, errmes);
-            if (sequential_blocks::stop_on_error_text(caller, errmes)) return;
+            sequential_blocks::stop_on_error_text(caller, errmes);
         } else if (c.records_to_come != previous - 1) {
             return corrupted("Header Corrupted: Records missing", errmes);
         }

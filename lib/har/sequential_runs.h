@@ -30,7 +30,7 @@ void read_run(std::string_view caller, capacity_check check, std::string_view di
     tstlei(1, arrst, "E 1 110", errmes);
     tstlei(arrst, clamp4(dim), "E 1 120", errmes);
     tsteqi(static_cast<int32_t>(filpb.size()), static_cast<int32_t>(tfilpb.size()), "E 1 130", errmes);
-    if (stop_on_error_text(caller, errmes)) return;
+    stop_on_error_text(caller, errmes);
 
     const std::size_t head = filpb.size() + counters_size;
     std::vector<std::byte> record;
@@ -75,7 +75,7 @@ void read_run(std::string_view caller, capacity_check check, std::string_view di
             tsteqi(c.records_to_come, previous - 1, "E 2 230", errmes);
         }
         tsteqi(c.total, total, "E 4 250", errmes);
-        if (stop_on_error_text(caller, errmes)) return;
+        stop_on_error_text(caller, errmes);
         first = false;
         read_so_far += c.count;
         next += c.count;

@@ -59,7 +59,6 @@ void psfils(int32_t unit, std::string_view char_, std::string& tempch, bool& suc
     if (char_.size() != tempch.size()) {
         error_text::stop_with_errmes("PSFILS", "CHAR and TMPCH not the same length", termination::internal_error,
                                      errmes);
-        return;
     }
     int32_t pass = 1;
     while (true) {
@@ -80,7 +79,6 @@ void psfils(int32_t unit, std::string_view char_, std::string& tempch, bool& suc
             kv_output::kv_to_out_1('t', 0, fixed::trim(fixed::make("Header is: " + std::string(char_), 80)));
             keep_io_message();
             termination::error_stop("PSFILS", errmes, termination::read_error, ios, unit);
-            return;
         }
     }
 }
@@ -114,7 +112,6 @@ void rhmd1h(int32_t unit, std::string_view header, int32_t& ndata, std::string& 
     } else {
         error_text::stop_with_errmes("RHMD1H", "E-Unexpected ReadStyle:" + style, termination::internal_error,
                                      errmes);
-        return;
     }
     if (found) return;
     ndata = -1;

@@ -147,7 +147,6 @@ private:
 
     bool stop(const std::string& text, int32_t type) {
         error_text::stop_with_errmes("SKARB", text, type, errmes_);
-        return false;
     }
     // Counters that the file's records contradict: the user's damaged file, named first.
     bool damaged(const std::string& text) {
@@ -156,11 +155,9 @@ private:
     }
     bool stop_with_caller_text() {
         termination::error_stop("SKARB", errmes_, termination::ordinary_error);
-        return false;
     }
     bool fail_read(int32_t ios) {
         stop_on_read_failure("SKARB", std::string(errmes_), ios, unit_, errmes_);
-        return false;
     }
 
     int32_t unit_;
@@ -178,11 +175,9 @@ void skarb(int32_t unit, int32_t nskip, std::string_view filpb, std::string& tfi
     kv_callinfo::call_frame frame(name);
     if (filpb.size() != tfilpb.size()) {
         error_text::stop_with_errmes("SKARB", "File size is wrong", termination::ordinary_error, errmes);
-        return;
     }
     if (nskip < 1) {
         termination::error_stop("SKARB", errmes, termination::ordinary_error);
-        return;
     }
     skipper(unit, filpb, tfilpb, errmes).run(nskip);
 }
@@ -209,13 +204,11 @@ void rhmd1v2(int32_t unit, bool isblnk, bool noskip, int32_t& ndata, std::string
     }
     if (ios != 0) {
         stop_on_read_failure("RHMD1V2", std::string(errmes), ios, unit, errmes);
-        return;
     }
     if (noskip || f.counter <= 1) return;
     if (!isblnk) {
         error_text::stop_with_errmes("RHMD1V2", "Deprecated feature HAR without blank", termination::ordinary_error,
                                      errmes);
-        return;
     }
     skarb(unit, 1, "    ", tfilpb, errmes);
 }

@@ -78,7 +78,6 @@ std::vector<float> whole_header(int32_t unit, std::string_view header, const std
         values.assign(static_cast<std::size_t>(data_container_types::product(dims)), 0.0f);
     } catch (const std::bad_alloc&) {
         termination::error_stop(caller, "E-No memory for the header's values", termination::allocation_error);
-        return values;
     }
     block_walk::scoped_indexer view;
     const std::vector<int32_t> firsts(dims.size(), 1);
@@ -103,12 +102,10 @@ void read_slice(int32_t unit, std::string_view header, const har_meta_type& meta
     for (std::size_t k = nels.size(); k < sizes.size(); ++k) {
         if (sizes[k] != 1) {
             termination::error_stop(caller, "E-Slice has more dimensions than NELS holds", termination::internal_error);
-            return;
         }
     }
     if (arrst < 1) {
         termination::error_stop(caller, "E-Slice start position below 1", termination::internal_error);
-        return;
     }
     const int64_t count = data_container_types::product(sizes);
     if (arrst - 1 > static_cast<int64_t>(array.size()) - count) {

@@ -7,6 +7,7 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/numbers_text.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "manual/manual_table.h"
 
@@ -17,7 +18,7 @@ std::vector<std::string> column(std::size_t length, char fill) {
     return std::vector<std::string>(static_cast<std::size_t>(max_rows), std::string(length, fill));
 }
 
-void internal_error(std::string_view caller, std::string_view text, std::string& errmes) {
+[[noreturn]] void internal_error(std::string_view caller, std::string_view text, std::string& errmes) {
     fixed::assign(errmes, text);
     termination::error_stop(caller, errmes, termination::internal_error);
 }
@@ -51,7 +52,7 @@ state::state()
 }
 
 state& vars() {
-    static state s;
+    static run_state::registered<state> s;
     return s;
 }
 
@@ -63,13 +64,11 @@ void kvimanrefs(std::string& errmes) {
     if (v.nmanref < 1 || v.nmanref > max_rows) {
         const std::string n = number_text(v.nmanref, errmes);
         internal_error(name.text, "E-Bad NManRef value: " + n, errmes);
-        return;
     }
     v.source.creation_date(v.manref_creation_date);
     if (v.manref_creation_date < 20110101 || v.manref_creation_date > 21110101) {
         const std::string d = number_text(v.manref_creation_date, errmes);
         internal_error(name.text, "E-Bad ManRef_Creation_Date value: " + d, errmes);
-        return;
     }
     const auto last = static_cast<std::size_t>(v.nmanref - 1);
     struct filled_column {
@@ -84,7 +83,6 @@ void kvimanrefs(std::string& errmes) {
         if (c.rows[last][0] == '\0') {
             const std::string n = number_text(v.nmanref, errmes);
             internal_error(name.text, std::string(c.label) + n + ") is NULL", errmes);
-            return;
         }
     }
     kvmrcdps(v.manref_creation_date, v.mr_cd_pstring, v.len_mr_cd_pstring, errmes);
@@ -125,12 +123,10 @@ void kvmrcdps(int32_t date, std::string& text, int32_t& length, std::string& err
     const std::string digits = number_text(date, errmes);
     if (digits.size() != 8) {
         internal_error(name.text, "E-DateInt must be exactly 8 digits", errmes);
-        return;
     }
     const std::string printable = printable_date(date);
     if (printable.empty()) {
         internal_error(name.text, "E-Month identifier must be one of 01,...,12", errmes);
-        return;
     }
     fixed::assign(text, printable);
     length = static_cast<int32_t>(fixed::trimmed_length(text));

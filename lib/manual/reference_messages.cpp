@@ -14,7 +14,7 @@ constexpr std::string_view closing = "\".]";
 constexpr std::size_t extra_slots = 10;
 constexpr std::size_t extra_slot_length = 80;
 
-void internal_error(std::string_view caller, std::string_view text, std::string& errmes) {
+[[noreturn]] void internal_error(std::string_view caller, std::string_view text, std::string& errmes) {
     fixed::assign(errmes, text);
     termination::error_stop(caller, errmes, termination::internal_error);
 }
@@ -114,12 +114,10 @@ std::size_t checked_width(int32_t reqmaxll, const std::string& manrefmess1, cons
     if (maxll < 48 || maxll > 79) {
         kv_output::kv_to_out('t', 0, "KVFMTMRTTS: ReqMaxLL=", m_str::str_from_int(reqmaxll));
         internal_error("KVFMTMRTTS", "E-ReqMaxLL out of allowed range", errmes);
-        return 0;
     }
     const auto width = static_cast<std::size_t>(maxll);
     if (manrefmess1.size() < width || manrefmess2.size() < width) {
         internal_error("KVFMTMRTTS", "E-length of ManRefMess1/2 too small", errmes);
-        return 0;
     }
     return width;
 }

@@ -14,24 +14,23 @@ namespace pvinc5 {
 
 namespace {
 
-void stop(std::string_view caller, const std::string& text) {
+[[noreturn]] void stop(std::string_view caller, const std::string& text) {
     termination::error_stop(caller, text, termination::internal_error);
 }
 
-// The object's argument sets; false when the run was stopped.
-bool object_sets(std::string_view caller, std::string_view csvctp, int32_t csvcno, std::vector<int32_t>& sets) {
+// The object's argument sets.
+void object_sets(std::string_view caller, std::string_view csvctp, int32_t csvcno, std::vector<int32_t>& sets) {
     const auto& m = mrmgcom1::vars();
     sets.clear();
     if (csvctp == "cs") {
-        if (csvcno < 1 || csvcno > m.numcs) return stop(caller, "E-CSVCNO out of range (cs)"), false;
+        if (csvcno < 1 || csvcno > m.numcs) stop(caller, "E-CSVCNO out of range (cs)");
         for (int32_t k = 1; k <= m.csnind(csvcno); ++k) sets.push_back(m.csstn(m.csstnp(csvcno) + k - 1));
     } else if (csvctp == "vc") {
-        if (csvcno < 1 || csvcno > m.numvc) return stop(caller, "E-CSVCNO out of range (vc)"), false;
+        if (csvcno < 1 || csvcno > m.numvc) stop(caller, "E-CSVCNO out of range (vc)");
         for (int32_t k = 1; k <= m.vcnind(csvcno); ++k) sets.push_back(m.vcstn(m.vcstnp(csvcno) + k - 1));
     } else {
-        return stop(caller, "E-Unexpected CSVCTP: " + std::string(csvctp)), false;
+        stop(caller, "E-Unexpected CSVCTP: " + std::string(csvctp));
     }
-    return true;
 }
 
 // An element given by its position in a set, from the table file's per-argument columns,
@@ -55,7 +54,7 @@ void getfullargsetno(std::string_view csvctp, int32_t csvcno, int32_t& nind, fif
     static const kv_callinfo::routine_name name{"GetFullArgSetNo"};
     kv_callinfo::call_frame frame(name);
     std::vector<int32_t> sets;
-    if (!object_sets("GetFullArgSetNo", csvctp, csvcno, sets)) return;
+    object_sets("GetFullArgSetNo", csvctp, csvcno, sets);
     nind = static_cast<int32_t>(sets.size());
     fullargsetno.fill(0);
     std::copy(sets.begin(), sets.end(), fullargsetno.begin());
@@ -65,7 +64,7 @@ void getsizesarray(std::string_view csvctp, int32_t csvcno, fifteen& sizesarray,
     static const kv_callinfo::routine_name name{"GetSizesArray"};
     kv_callinfo::call_frame frame(name);
     std::vector<int32_t> sets;
-    if (!object_sets("GetSizesArray", csvctp, csvcno, sets)) return;
+    object_sets("GetSizesArray", csvctp, csvcno, sets);
     sizesarray.fill(1);
     for (std::size_t k = 0; k < sets.size(); ++k) sizesarray[k] = mrmgcom1::vars().ssz(sets[k]);
 }
@@ -91,7 +90,7 @@ void getrwdseteltargno(std::string_view actp, std::string_view csvctp, int32_t t
     if (csvctp == "vc" && actp == "ds") object = -object;
     if (csvctp != "cs" && csvctp != "vc") return stop(caller, "E-Unexpected CSVCTP: " + std::string(csvctp));
     std::vector<int32_t> sets;
-    if (!object_sets(caller, csvctp, object, sets)) return;
+    object_sets(caller, csvctp, object, sets);
 
     argsetno.fill(0);
     argeltno.fill(0);

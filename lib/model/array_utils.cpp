@@ -24,7 +24,6 @@ void flatten_ptr_array(const mgbas1::tpcsvcrpointers& cvrp, const mgbas1::tpcsvc
     i_ptr = {};
     if (pointerdim < 1 || pointerdim > 14) {
         termination::error_stop("flatten_ptr_array", "Pointer Dim to large for Cflatten", termination::internal_error);
-        return;
     }
     r_ptr = flat(cvrp.slot(pointerdim));
     d_ptr = flat(cvdp.slot(pointerdim));

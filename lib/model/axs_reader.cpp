@@ -82,14 +82,14 @@ std::vector<named_count> table_counts(const axs_head& h) {
             {"NCSSTN", h.ncsstn}, {"NUMAS", h.numas}, {"NUMTR", h.numtr}, {"NUMCP", h.numcp}};
 }
 
-void refuse_count(int32_t unit, const named_count& count, std::string_view why, std::string& errmes) {
+[[noreturn]] void refuse_count(int32_t unit, const named_count& count, std::string_view why, std::string& errmes) {
     kv_output::kv_to_out('t', 0, " %% Count ", count.first, " = ", std::to_string(count.second), " on AXS/PVS file ",
                          file_of(unit), why);
     fixed::assign(errmes, "E-Bad count on AXS/PVS file");
     termination::error_stop(caller, errmes, termination::ordinary_error);
 }
 
-void refuse_version(int32_t rqvno, int32_t vnofl, std::string& errmes) {
+[[noreturn]] void refuse_version(int32_t rqvno, int32_t vnofl, std::string& errmes) {
     kv_output::kv_to_out('t', 0, " [RQVNO=", std::to_string(rqvno), " but version number on AXS/PVS file is ",
                          std::to_string(vnofl), ".]");
     kv_output::kv_to_out_1('t', 0,
@@ -150,7 +150,7 @@ void mgraxs(int32_t axsun, int32_t rqvno, axs_head& h, std::string& errmes) {
     }
 
     for (const named_count& count : table_counts(h)) {
-        if (count.second < 0) return refuse_count(axsun, count, " is negative.", errmes);
+        if (count.second < 0) refuse_count(axsun, count, " is negative.", errmes);
     }
 
     h.numigo = h.numig;
@@ -168,7 +168,7 @@ void mgraxs(int32_t axsun, int32_t rqvno, axs_head& h, std::string& errmes) {
 void refuse_counts_beyond(int32_t axsun, const axs_head& h, int64_t bytes, std::string& errmes) {
     for (const named_count& count : table_counts(h)) {
         if (count.second > bytes) {
-            return refuse_count(axsun, count, " is larger than its description files can describe.", errmes);
+            refuse_count(axsun, count, " is larger than its description files can describe.", errmes);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
 #include "files/record_conventions.h"
@@ -20,7 +21,7 @@ namespace axs_splitting {
 void module::reset() { *this = module(); }
 
 module& vars() {
-    static module m;
+    static run_state::registered<module> m;
     return m;
 }
 
@@ -48,7 +49,6 @@ int32_t new_split_file(std::string& errmes) {
         kv_output::kv_to_out_1('t', 0, units::message());
         fixed::assign(errmes, "E-Unable to open temporary file " + fname);
         termination::error_stop(split_caller, errmes, termination::ordinary_error, ios, unit);
-        return 0;
     }
     termination_types::add_file_handle(unit, "AXS split", "delete", fname);
     std::string no_description(6, ' ');
@@ -63,10 +63,9 @@ bool write_to(int32_t unit, const std::vector<std::byte>& record, std::string& e
     kv_output::kv_to_out_1('t', 0, units::message());
     fixed::assign(errmes, "E-Write error on AXS split file");
     termination::error_stop(split_caller, errmes, termination::write_error, ios, unit);
-    return false;
 }
 
-void stack_not_done(std::string_view caller, int32_t error_type, std::string& errmes) {
+[[noreturn]] void stack_not_done(std::string_view caller, int32_t error_type, std::string& errmes) {
     fixed::assign(errmes, "E-Stack not done");
     termination::error_stop(caller, errmes, error_type);
 }
@@ -89,7 +88,6 @@ void split_axs_loops(int32_t axsun, std::string_view axsfile) {
     if (!openok) {
         fixed::assign(errmes, "E-Unable to open essential file " + std::string(fixed::trim(axsfile)));
         termination::error_stop(split_caller, errmes, termination::ordinary_error);
-        return;
     }
 
     std::vector<std::byte> record;
@@ -100,7 +98,6 @@ void split_axs_loops(int32_t axsun, std::string_view axsfile) {
             kv_output::kv_to_out_1('t', 0, units::message());
             fixed::assign(errmes, "Bad Read in axs file");
             termination::error_stop(split_caller, errmes, termination::read_error, ios, axsun);
-            return;
         }
         if (!write_to(stack.back(), record, errmes)) return;
         if (record.size() != marker_length || record[4] != std::byte{'l'} || record[5] != std::byte{'p'}) continue;
@@ -126,7 +123,6 @@ void split_axs_loops(int32_t axsun, std::string_view axsfile) {
             kv_output::kv_to_out_1('t', 0, units::message());
             fixed::assign(errmes, "E-Write error on AXS split file");
             termination::error_stop(split_caller, errmes, termination::write_error, ios, unit);
-            return;
         }
     }
     clfile(axsun, "keep", errmes);
@@ -143,7 +139,6 @@ void assign_loop_axs_files(int32_t numloop) {
     if (numloop < 0 || numloop > static_cast<int32_t>(loops.size()) || m.unit_list.list_size < 1) {
         fixed::assign(errmes, "E-Unexpected number of LOOP records");
         termination::error_stop(caller, errmes, termination::internal_error);
-        return;
     }
     std::vector<int32_t> stack{kv_list_int::list_int_get(m.unit_list, 1)};
     int32_t next = 2;
@@ -155,7 +150,6 @@ void assign_loop_axs_files(int32_t numloop) {
                                        " %% The AXT file has more LOOP begin records than the AXS file has loops.");
                 fixed::assign(errmes, "E-LOOP records of the AXS and AXT files differ");
                 termination::error_stop(caller, errmes, termination::ordinary_error);
-                return;
             }
             stack.push_back(kv_list_int::list_int_get(m.unit_list, next++));
         } else if (loop.beginendtype == "e") {

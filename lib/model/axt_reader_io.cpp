@@ -77,7 +77,7 @@ int32_t scalar(std::string_view caller, int32_t unit, std::string_view header) {
     return value;
 }
 
-void refuse(std::string_view caller, int32_t unit, std::string_view header, std::string_view what) {
+[[noreturn]] void refuse(std::string_view caller, int32_t unit, std::string_view header, std::string_view what) {
     kv_output::kv_to_out('t', 0, " %% Header '", header, "' of auxiliary table file '", units::file_name(unit),
                          "': ", what, ".");
     termination::error_stop(caller, "E-Bad auxiliary table file", termination::ordinary_error);
@@ -114,12 +114,10 @@ int32_t checked_sum(std::string_view caller, int32_t unit, std::string_view head
     for (int32_t i = 1; i <= n && i <= c.size(); ++i) {
         if (c(i) < 0) {
             refuse(caller, unit, header, "entry " + std::to_string(i) + " is negative");
-            return 0;
         }
         sum += c(i);
         if (sum > limit) {
             refuse(caller, unit, header, "the entries add up to more than " + std::to_string(limit));
-            return 0;
         }
     }
     return static_cast<int32_t>(sum);
@@ -132,7 +130,6 @@ void run_starts(std::string_view caller, int32_t unit, std::string_view header,
     for (int32_t i = 1; i <= n; ++i) {
         if (counts(i) < 0 || counts(i) > max_count) {
             refuse(caller, unit, header, "entry " + std::to_string(i) + " is outside 0.." + std::to_string(max_count));
-            return;
         }
     }
     checked_sum(caller, unit, header, counts, n, room);
@@ -150,7 +147,6 @@ void flags_of(std::string_view caller, const mrmgcom1::column<std::string>& lett
         }
         termination::error_stop(caller, with_letter ? std::string(message) + letter : std::string(message),
                                 termination::internal_error);
-        return;
     }
 }
 

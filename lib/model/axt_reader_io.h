@@ -42,7 +42,7 @@ void matrix(std::string_view caller, int32_t unit, std::string_view header,
 void refuse_overflow(std::string_view caller, int32_t unit, std::string_view header, int64_t room);
 
 // Ends the run: header `header` of the file on `unit` holds a value the tables cannot take.
-void refuse(std::string_view caller, int32_t unit, std::string_view header, std::string_view what);
+[[noreturn]] void refuse(std::string_view caller, int32_t unit, std::string_view header, std::string_view what);
 
 // The numbers a column of the table file may hold: `first` to `last` (the model's files,
 // coefficients, sets ...), stored as they are, negated or either way, and `besides` when

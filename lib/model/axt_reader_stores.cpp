@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/kv_callinfo.h"
+#include "base/run_state.h"
 #include "model/storage.h"
 
 namespace pvinc5 {
@@ -10,7 +11,7 @@ namespace pvinc5 {
 void variables::reset() { *this = variables(); }
 
 variables& vars() {
-    static variables v;
+    static run_state::registered<variables> v;
     return v;
 }
 
@@ -28,7 +29,7 @@ namespace pvcomp {
 void variables::reset() { *this = variables(); }
 
 variables& vars() {
-    static variables v;
+    static run_state::registered<variables> v;
     return v;
 }
 

@@ -42,7 +42,6 @@ void read_variables(int32_t unit) {
     }
     if (kcvc != p.numcvc) {
         termination::error_stop(caller, "E-KCVC/NUMCVC problem", termination::internal_error);
-        return;
     }
 
     axt_read::texts(caller, unit, "VCTP", v.vctp, n);

@@ -1,6 +1,7 @@
 #include "model/code_generation_state.h"
 
 #include "base/kv_callinfo.h"
+#include "base/run_state.h"
 #include "model/column_group.h"
 #include "model/storage.h"
 
@@ -20,7 +21,7 @@ void grow(std::string_view caller, std::string_view action, int32_t desval, int3
 void variables::reset() { *this = variables{}; }
 
 variables& vars() {
-    static variables v;
+    static run_state::registered<variables> v;
     return v;
 }
 

@@ -6,6 +6,7 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "driver/mgrun1.h"
 #include "driver/program_hooks.h"
@@ -18,7 +19,7 @@
 namespace mrmgcom1 {
 
 memory_totals& totals() {
-    static memory_totals t;
+    static run_state::registered<memory_totals> t;
     return t;
 }
 
@@ -58,12 +59,10 @@ int32_t loop_depth(int32_t thisigno) {
             --depth;
         } else {
             termination::error_stop("MGChMemAftIG", "E-Expect begin or end", termination::internal_error);
-            return -1;
         }
     }
     if (depth < 0) {
         termination::error_stop("MGChMemAftIG", "E-Expect LoopDepth non-negative", termination::internal_error);
-        return -1;
     }
     return depth;
 }
@@ -134,7 +133,6 @@ bool release(int32_t cn, std::string& errmes) {
         mgpcuv(r, rtsiok, contsi, errmes);
         if (!rtsiok || !contsi) {
             termination::error_stop("MGChMemAftIG", "E-Range test failed", termination::ordinary_error);
-            return false;
         }
     }
     if (mgrun1::vars().wrcvl && !pvinc1::run().prelim) write_to_cvl_file(cn, errmes);

@@ -211,7 +211,6 @@ void all1pvvec(std::string_view action, bool doalloc, bool doinit, int32_t thisc
     if (a != storage::action::allocate && a != storage::action::grow) {
         termination::error_stop("ALL1PVVec", "E-Unexpected ACTION: " + std::string(action),
                                 termination::internal_error);
-        a = storage::action::allocate;
     }
     bool allocate = doalloc;
     if (a == storage::action::grow && m.csisallocated(k)) {
@@ -224,7 +223,6 @@ void all1pvvec(std::string_view action, bool doalloc, bool doinit, int32_t thisc
         return;
     } else if (a == storage::action::allocate && !doalloc && !m.csisallocated(k)) {
         termination::error_stop("ALL1PVVec", "E-Expect ThisCSNO to be allocated", termination::internal_error);
-        return;
     }
     if (a == storage::action::grow && !doalloc) return;  // only asked to free
     if (allocate) {

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "base/kv_callinfo.h"
+#include "base/run_state.h"
 #include "model/mrmgcom1.h"
 #include "model/storage.h"
 
@@ -36,7 +37,7 @@ void allocate_once(Group&& g, std::string_view label, int32_t n, int32_t& capaci
 void variables::reset() { *this = variables{}; }
 
 variables& vars() {
-    static variables v;
+    static run_state::registered<variables> v;
     return v;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/kv_callinfo.h"
+#include "base/run_state.h"
 #include "model/storage.h"
 
 namespace pvinc3 {
@@ -10,7 +11,7 @@ namespace pvinc3 {
 void variables::reset() { *this = variables{}; }
 
 variables& vars() {
-    static variables v;
+    static run_state::registered<variables> v;
     return v;
 }
 
@@ -36,7 +37,7 @@ namespace pvinc6 {
 void variables::reset() { *this = variables{}; }
 
 variables& vars() {
-    static variables v;
+    static run_state::registered<variables> v;
     return v;
 }
 

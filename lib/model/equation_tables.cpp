@@ -92,7 +92,6 @@ void mgallmfval(std::string_view action, int32_t n1, std::string& errmes) {
     storage::action a = storage::action_of(action);
     if (a != storage::action::allocate && a != storage::action::grow) {
         storage::unexpected_action("MGALLMFVAL");
-        a = storage::action::allocate;
     }
     std::vector<int32_t> kept;
     if (a == storage::action::grow) {

@@ -1,6 +1,7 @@
 #include "model/expression_stacks.h"
 
 #include "base/kv_callinfo.h"
+#include "base/run_state.h"
 #include "model/storage.h"
 
 namespace {
@@ -20,7 +21,7 @@ namespace mrstack {
 void variables::reset() { *this = variables{}; }
 
 variables& vars() {
-    static variables v;
+    static run_state::registered<variables> v;
     return v;
 }
 
@@ -91,7 +92,7 @@ namespace mrpvim {
 void variables::reset() { *this = variables{}; }
 
 variables& vars() {
-    static variables v;
+    static run_state::registered<variables> v;
     return v;
 }
 

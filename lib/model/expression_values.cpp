@@ -1,6 +1,7 @@
 #include "model/expression_values.h"
 
 #include "base/kv_callinfo.h"
+#include "base/run_state.h"
 #include "model/storage.h"
 
 namespace pvinc1b {
@@ -33,7 +34,7 @@ int64_t entries(int32_t dmmtog, int32_t n) {
 void variables::reset() { *this = variables{}; }
 
 variables& vars() {
-    static variables v;
+    static run_state::registered<variables> v;
     return v;
 }
 

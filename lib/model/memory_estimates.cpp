@@ -6,6 +6,7 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/m_str.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "driver/run_passes.h"
 #include "model/string_store.h"
@@ -14,7 +15,7 @@
 namespace mgmemwf {
 
 estimates& memory() {
-    static estimates e;
+    static run_state::registered<estimates> e;
     return e;
 }
 
@@ -28,7 +29,6 @@ constexpr float per_kilobyte = 0.0009765625f;
 bool known_caller(std::string_view routine, std::string_view caller) {
     if (caller == "mg" || caller == "pv") return true;
     termination::error_stop(routine, "E-Unexpected CALLER", termination::internal_error);
-    return false;
 }
 
 m_str::str megabytes(float bytes) {

@@ -1,6 +1,8 @@
 // The value that coefficients take when their storage is allocated.
 #pragma once
 
+#include "base/run_state.h"
+
 namespace mgincf {
 
 struct block {
@@ -10,7 +12,7 @@ struct block {
 };
 
 inline block& vars() {
-    static block b;
+    static run_state::registered<block> b;
     return b;
 }
 

@@ -8,6 +8,7 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "files/units.h"
 #include "har/get_routines.h"
@@ -42,7 +43,7 @@ std::string_view strip(std::string_view s) {
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
-void damaged(int32_t harunit, std::string_view what) {
+[[noreturn]] void damaged(int32_t harunit, std::string_view what) {
     termination::error_stop("HARToReferences",
                             "E-" + std::string(what) + " in header TREF of file " + units::file_name(harunit),
                             termination::ordinary_error);
@@ -55,7 +56,7 @@ void say(char mark, int32_t unit, const m_str::str& text) { kv_output::kv_to_out
 void variables::reset() { *this = variables{}; }
 
 variables& vars() {
-    static variables v;
+    static run_state::registered<variables> v;
     return v;
 }
 

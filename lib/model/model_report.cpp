@@ -30,7 +30,6 @@ int32_t largest_integer(std::string& errmes) {
     kvctip(fixed::trim(text), isint, maxint, errmes);
     if (isint) return maxint;
     termination::error_stop("MGAPR2", "E-Expect integer from max int call", termination::internal_error);
-    return 0;
 }
 
 struct limit {
@@ -43,7 +42,6 @@ struct limit {
                              "\\\\n    At present KORVINE does not allow this.");
         kvmanref::manreftt("kvd9.4.1.1", "[See section 4.1.1 of KVD-9.]", errmes);
         termination::error_stop("MGAPR2", errtext, termination::ordinary_error);
-        return false;
     }
 };
 
@@ -185,7 +183,6 @@ void kvrpsize(float inputreal, std::string& outputstring, std::string& /*errmes*
     kv_callinfo::call_frame frame(name);
     if (inputreal < 0) {
         termination::error_stop("KVRPSIZE", "E-Expect InputReal to be positive", termination::internal_error);
-        return;
     }
     std::string words;
     if (inputreal < 10000.0f) {
@@ -197,7 +194,6 @@ void kvrpsize(float inputreal, std::string& outputstring, std::string& /*errmes*
     }
     if (words.size() > outputstring.size()) {
         termination::error_stop("KVRPSIZE", "E-OutputString too short", termination::internal_error);
-        return;
     }
     fixed::assign(outputstring, words);
 }

@@ -1,11 +1,13 @@
 #include "model/mrmgcom1.h"
 
+#include "base/run_state.h"
+
 namespace mrmgcom1 {
 
 void variables::reset() { *this = variables{}; }
 
 variables& vars() {
-    static variables v;
+    static run_state::registered<variables> v;
     return v;
 }
 

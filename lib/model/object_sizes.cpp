@@ -21,18 +21,15 @@ bool argument_sets(std::string_view caller, std::string_view csvctp, int32_t csv
     if (csvctp == "cs") {
         if (csvcno < 1 || csvcno > m.numcs) {
             termination::error_stop(caller, "E - csno out of range", termination::internal_error);
-            return false;
         }
         for (int32_t i = 1; i <= m.csnind(csvcno); ++i) sets.push_back(m.csstn(m.csstnp(csvcno) + i - 1));
     } else if (csvctp == "vc") {
         if (csvcno < 1 || csvcno > m.numvc) {
             termination::error_stop(caller, "E - vcno out of range", termination::internal_error);
-            return false;
         }
         for (int32_t i = 1; i <= m.vcnind(csvcno); ++i) sets.push_back(m.vcstn(m.vcstnp(csvcno) + i - 1));
     } else {
         termination::error_stop(caller, "E-bad csvctp (cs/vc)", termination::internal_error);
-        return false;
     }
     return true;
 }
@@ -44,7 +41,6 @@ bool set_sizes(std::string_view caller, const std::vector<int32_t>& sets, std::v
         sizes.push_back(mrmgcom1::vars().ssz(s));
         if (sizes.back() < 0) {
             termination::error_stop(caller, "E-Set size should not be negative", termination::internal_error);
-            return false;
         }
     }
     return true;
@@ -90,7 +86,6 @@ void mgcvsiz(std::string_view csvctp, int32_t csvcno, int32_t& size, std::string
         mgtarsz(static_cast<int32_t>(sizes.size()), sizes, array_description(csvctp, csvcno), total, errmes);
         if (total != size) {
             termination::error_stop("MGCVSIZ", "E-SIZE1 problem", termination::internal_error);
-            return;
         }
     }
     if (is_string_coefficient(csvctp, csvcno)) size *= m.cschlen(csvcno);
@@ -108,7 +103,6 @@ void mgtarsz(int32_t ndim, const std::vector<int32_t>& dimsizes, std::string_vie
     kvctip(fixed::trim(text), isint, maxint, errmes);
     if (!isint) {
         termination::error_stop("MGTARSZ", "E-Expect integer from max int call", termination::internal_error);
-        return;
     }
     uint32_t product = 1;
     double wide = 1.0;
@@ -154,7 +148,6 @@ void mgtarsz2(std::string_view csvctp, int32_t csvcno, std::string& errmes) {
         const std::string& type = mrmgcom1::vars().cstp(csvcno);
         if (type != "r" && type != "i" && type != "s") {
             termination::error_stop("MGTARSZ2", "E-Unexpected CSTP: " + type, termination::internal_error);
-            return;
         }
     }
     int64_t bytes = 0;
@@ -187,7 +180,6 @@ void mgobsz(int32_t numob, const std::vector<int32_t>& obnind, const std::vector
             obsz.at(static_cast<std::size_t>(i - 1)) = 0;
         } else {
             termination::error_stop("MGOBSZ", "E-Unexpected OBINCH", termination::internal_error);
-            return;
         }
         p += narg;
     }

@@ -3,6 +3,7 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/numbers_text.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "startup/kvbas1_variables.h"
 
@@ -31,7 +32,7 @@ std::string digits(int32_t value, std::string& errmes) {
 }  // namespace
 
 placeholders& pointer_placeholders() {
-    static placeholders p;
+    static run_state::registered<placeholders> p;
     return p;
 }
 
@@ -64,7 +65,6 @@ void getucxfilename(int32_t kmstsl, int32_t ksint, std::string& filename, std::s
     static const std::array<const char*, 4> suffixes = {".uc5", ".uc6", ".uc7", ".uc8"};
     if (kmstsl < 1 || kmstsl > 4) {
         termination::error_stop("GetUCXFileName", "E-Unexpected KMSTSL", termination::internal_error);
-        return;
     }
     std::string made = root + "-" + subinterval;
     if (kmstsl <= 3) made += "-" + calculation;

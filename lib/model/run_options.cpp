@@ -1,11 +1,13 @@
 #include "model/run_options.h"
 
+#include "base/run_state.h"
+
 namespace mgbas1 {
 
 void variables::reset() { *this = variables{}; }
 
 variables& vars() {
-    static variables v;
+    static run_state::registered<variables> v;
     return v;
 }
 
@@ -16,7 +18,7 @@ namespace mgmemwf {
 void variables::reset() { *this = variables{}; }
 
 variables& vars() {
-    static variables v;
+    static run_state::registered<variables> v;
     return v;
 }
 

@@ -7,6 +7,7 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/memory_checks.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "model/column_group.h"
 #include "model/mrmgcom1.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr int32_t most_system_names = 999999999;
 constexpr int32_t expression_code = mgbas1::setexpressionint;
 
-void internal(std::string_view caller, std::string_view text) {
+[[noreturn]] void internal(std::string_view caller, std::string_view text) {
     termination::error_stop(caller, text, termination::internal_error);
 }
 
@@ -65,7 +66,7 @@ void new_subset(int32_t ss, int32_t small_set, int32_t big_set) {
 void variables::reset() { *this = variables{}; }
 
 variables& vars() {
-    static variables v;
+    static run_state::registered<variables> v;
     return v;
 }
 

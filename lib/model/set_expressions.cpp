@@ -7,6 +7,7 @@
 #include "base/array_helpers.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "files/units.h"
 #include "har/get_routines.h"
@@ -20,7 +21,7 @@ namespace {
 
 constexpr int32_t name_length = 12;
 
-void internal(std::string_view caller, std::string_view text) {
+[[noreturn]] void internal(std::string_view caller, std::string_view text) {
     termination::error_stop(caller, text, termination::internal_error);
 }
 
@@ -59,7 +60,7 @@ int32_t leading_total(const mrmgcom1::column<int32_t>& counts, int32_t n, std::s
     return total;
 }
 
-void damaged(std::string_view header, int32_t unit) {
+[[noreturn]] void damaged(std::string_view header, int32_t unit) {
     termination::error_stop("MGRDSetExpInfo",
                             "E-Bad value in header " + std::string(header) + " of file " + units::file_name(unit),
                             termination::ordinary_error);
@@ -73,7 +74,6 @@ int32_t checked_total(const mrmgcom1::column<int32_t>& counts, int32_t numst, st
     for (int32_t s = 1; s <= numst && total >= 0; ++s) total = counts(s) < 0 ? -1 : total + counts(s);
     if (total < 0 || total > std::numeric_limits<int32_t>::max()) {
         damaged(header, unit);
-        return 0;
     }
     return static_cast<int32_t>(total);
 }
@@ -83,7 +83,7 @@ int32_t checked_total(const mrmgcom1::column<int32_t>& counts, int32_t numst, st
 void set_expressions::reset() { *this = set_expressions{}; }
 
 set_expressions& setexp() {
-    static set_expressions s;
+    static run_state::registered<set_expressions> s;
     return s;
 }
 
@@ -253,7 +253,7 @@ char mgsetopaschar(int32_t thisopint, std::string& /*errmes*/) {
     case plusint: return pluschar;
     case complementint: return complementchar;
     case relativecomplementint: return relativecomplementchar;
-    default: internal("MGSetOpAsChar", "E-Unexpected ThisOpInt"); return ' ';
+    default: internal("MGSetOpAsChar", "E-Unexpected ThisOpInt"); 
     }
 }
 
@@ -277,7 +277,7 @@ int32_t mgsetopasint(char thisop, std::string& /*errmes*/) {
     case pluschar: return plusint;
     case complementchar: return complementint;
     case relativecomplementchar: return relativecomplementint;
-    default: internal("MGSetOpAsInt", std::string("E-Unexpected ThisOp:") + thisop); return 0;
+    default: internal("MGSetOpAsInt", std::string("E-Unexpected ThisOp:") + thisop); 
     }
 }
 

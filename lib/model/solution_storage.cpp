@@ -5,6 +5,7 @@
 
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "driver/program_hooks.h"
 #include "model/mrmgcom1.h"
@@ -62,7 +63,7 @@ bool free_group(std::string_view caller, std::string& errmes, First& first, Rest
 namespace pvinc5 {
 
 solution_arrays& sol() {
-    static solution_arrays s;
+    static run_state::registered<solution_arrays> s;
     return s;
 }
 
@@ -230,7 +231,7 @@ void dallbnc(std::string& errmes) {
 namespace simres0 {
 
 variables& vars() {
-    static variables v;
+    static run_state::registered<variables> v;
     return v;
 }
 
@@ -244,7 +245,7 @@ void allsmr(int32_t n, std::string& errmes) {
 namespace pvinc5b {
 
 variables& vars() {
-    static variables v;
+    static run_state::registered<variables> v;
     return v;
 }
 
@@ -260,7 +261,7 @@ void allmco1(int32_t n, std::string& errmes) {
 namespace kvaccsum {
 
 variables& vars() {
-    static variables v;
+    static run_state::registered<variables> v;
     return v;
 }
 
@@ -271,7 +272,6 @@ void mgacsall(std::string_view sumtype, int32_t numstrings, std::string& errmes)
     const std::string_view t = fixed::trim(sumtype);
     if (t != "v" && t != "d") {
         termination::error_stop("MGACSALL", "E-Unexpected SumType", termination::internal_error);
-        return;
     }
     auto& strings = t == "v" ? v.varaccsumstrings : v.dataaccsumstrings;
     strings.clear();
@@ -290,7 +290,7 @@ void mgacsall(std::string_view sumtype, int32_t numstrings, std::string& errmes)
 namespace mgmemwf {
 
 swap_files& work() {
-    static swap_files w;
+    static run_state::registered<swap_files> w;
     return w;
 }
 
@@ -312,14 +312,12 @@ void mgetsp(std::string& errmes) {
         mgcvsiz("vc", v, n, errmes);
         if (m.vcwkst(v) != s) {
             termination::error_stop("MGETSP", "E-VCWKST/SimResStart problem", termination::internal_error);
-            return;
         }
         // Arrays sized short of the variables would be overrun.
         const bool from_endsol = st != "B";
         if ((!generated && int64_t{s} - 1 + n > simres.size()) ||
             (from_endsol && int64_t{p} - 1 + n > static_cast<int64_t>(endsol.size()))) {
             termination::error_stop("MGETSP", "E-ENDSOL or SIMRES too small", termination::internal_error);
-            return;
         }
         if (st == "B") {
             // Substituted and backsolved: the interpreter starts it from zero.

@@ -35,7 +35,6 @@ bool rewind(std::string_view caller, int32_t unit, std::string& errmes) {
     const int32_t ios = units::rewind(unit);
     if (ios == 0) return true;
     stop_on_read_failure(caller, std::string(errmes), ios, unit, errmes);
-    return false;
 }
 
 template <class T>
@@ -64,7 +63,6 @@ void print_mstsol(std::string& errmes) {
 bool count_is(int32_t found, int32_t expected, std::string_view text) {
     if (found == expected) return true;
     termination::error_stop("MGARSIMWK", text, termination::internal_error);
-    return false;
 }
 
 }  // namespace
@@ -115,12 +113,10 @@ void readpartmstsol(int32_t thissubto, int32_t thismstsl, std::span<float> worka
     auto& s = sol();
     if (static_cast<int64_t>(workarray.size()) < s.tbcol) {
         termination::error_stop("ReadPartMSTSOL", "E-DimWorkArray is too small", termination::internal_error);
-        return;
     }
     if (thissubto < 1 || thissubto > s.nsubto + 1 || thismstsl < 1 || thismstsl > s.dmstsl) {
         termination::error_stop("ReadPartMSTSOL", "E-ThisSubto or ThisMSTSL out of expected range",
                                 termination::internal_error);
-        return;
     }
     const auto& w = mgmemwf::work();
     if (!w.usemstsolwk) {

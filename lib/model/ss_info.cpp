@@ -6,6 +6,7 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/m_str.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "driver/program_hooks.h"
 #include "model/array_utils.h"
@@ -69,7 +70,7 @@ int32_t declared_level(int32_t domain, int32_t codomain, bool ignore_postsim, in
     return -1;
 }
 
-void not_a_subset(std::string_view text) {
+[[noreturn]] void not_a_subset(std::string_view text) {
     termination::error_stop("compute_subset_map", text, termination::internal_error);
 }
 
@@ -82,7 +83,6 @@ void follow_map(int32_t s, mrmgcom1::column<int32_t>& map) {
         const int64_t at = start + map(i) - 1;
         if (start < 1 || at > v.nssmp || at > v.ssmp.size()) {
             termination::error_stop("compute_subset_map", "E-Subset map not built", termination::internal_error);
-            return;
         }
         map(i) = static_cast<int32_t>(v.ssmp(at));
     }
@@ -93,7 +93,7 @@ void follow_map(int32_t s, mrmgcom1::column<int32_t>& map) {
 void variables::reset() { *this = variables{}; }
 
 variables& vars() {
-    static variables v;
+    static run_state::registered<variables> v;
     return v;
 }
 
@@ -175,7 +175,7 @@ ss_info_types::ss_info_ref map_record(int32_t from, int32_t to, std::string_view
     return record;
 }
 
-void out_of_range() {
+[[noreturn]] void out_of_range() {
     termination::error_stop("get_map_from_to", "E-Argument out of range", termination::ordinary_error);
 }
 
@@ -203,7 +203,6 @@ void get_map_from_to(int32_t domain, int32_t codomain, int32_t domain_offset, st
     const auto& m = mrmgcom1::vars();
     if (index_struct.allocated()) {
         termination::error_stop("get_map_from_to", "E-INDEX_STRUCT already allocated", termination::internal_error);
-        return;
     }
     index_struct.allocate(std::max(m.ssz(domain), 0));
     std::string errmes(80, ' ');

@@ -113,7 +113,6 @@ void mgrftd(const statement_plan::request& r, std::string& errmes) {
     if (r.prelim && r.doalli) {
         fixed::assign(errmes, "E-PRELIM/DOALLI problem");
         termination::error_stop("MGRFTD", errmes, termination::internal_error);
-        return;
     }
     auto& m = mrmgcom1::vars();
     for (int32_t ig = 1; ig <= m.numig; ++ig) set_letter(m.doig(ig), 'n');
@@ -133,7 +132,6 @@ void mgrftd(const statement_plan::request& r, std::string& errmes) {
     } catch (const plan_fault& fault) {
         fixed::assign(errmes, fault.message);
         termination::error_stop("MGRFTD", errmes, termination::internal_error);
-        return;
     }
 
     if (mgdebg::is_on(debug_print_plan)) {

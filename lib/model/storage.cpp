@@ -13,15 +13,15 @@ action action_of(std::string_view code) {
     return action::unknown;
 }
 
-void allocation_failed(std::string_view caller, std::string_view errmes) {
+[[noreturn]] void allocation_failed(std::string_view caller, std::string_view errmes) {
     termination::error_stop(caller, errmes, termination::allocation_error, 5014);
 }
 
-void free_failed(std::string_view caller, std::string_view errmes) {
+[[noreturn]] void free_failed(std::string_view caller, std::string_view errmes) {
     termination::error_stop(caller, errmes, termination::deallocation_error, 1);
 }
 
-void unexpected_action(std::string_view caller) {
+[[noreturn]] void unexpected_action(std::string_view caller) {
     termination::error_stop(caller, "E-Unexpected ACTION", termination::internal_error);
 }
 

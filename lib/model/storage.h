@@ -19,11 +19,10 @@ enum class action { allocate, grow, reallocate, unknown };
 // blanks do not count.
 action action_of(std::string_view code);
 
-// The error exits; each reports through the fatal-error exit and returns only when an
-// error hook takes the error over.
-void allocation_failed(std::string_view caller, std::string_view errmes);  // status 5014
-void free_failed(std::string_view caller, std::string_view errmes);        // status 1
-void unexpected_action(std::string_view caller);
+// The error exits; each ends the run through the fatal-error exit.
+[[noreturn]] void allocation_failed(std::string_view caller, std::string_view errmes);  // status 5014
+[[noreturn]] void free_failed(std::string_view caller, std::string_view errmes);        // status 1
+[[noreturn]] void unexpected_action(std::string_view caller);
 
 struct keeping_rules {
     bool early_return = false;     // a grow to no more than the capacity changes nothing

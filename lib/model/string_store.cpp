@@ -8,6 +8,7 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/m_str.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "driver/run_passes.h"
 #include "model/element_store.h"
@@ -20,7 +21,7 @@
 namespace pvinc4 {
 
 variables& vars() {
-    static variables v;
+    static run_state::registered<variables> v;
     return v;
 }
 
@@ -29,7 +30,7 @@ variables& vars() {
 namespace pvinc1 {
 
 coefficient_totals& totals() {
-    static coefficient_totals t;
+    static run_state::registered<coefficient_totals> t;
     return t;
 }
 
@@ -38,7 +39,7 @@ coefficient_totals& totals() {
 namespace psimmod2 {
 
 variables& vars() {
-    static variables v;
+    static run_state::registered<variables> v;
     return v;
 }
 
@@ -127,7 +128,6 @@ int64_t first_character(std::string_view caller, int32_t csno, const psimmod2::e
                                  ", DimCHCSMem=", m_str::str_from_int8(dim));
         }
         termination::error_stop(caller, message, termination::internal_error);
-        return -1;
     }
     return first;
 }
@@ -150,11 +150,9 @@ void psimmod2::getoffset1vchcs(int32_t csno, const element_positions& argarray, 
     const int32_t n = m.csnind(csno);
     if (n > 7) {
         termination::error_stop("GetOffset1VCHCS", "E-NIND/MMCSARG problem", termination::internal_error);
-        return;
     }
     if (fixed::trim(m.cstp(csno)) != "s") {
         termination::error_stop("GetOffset1VCHCS", "E-Expect string-valued Coeff here", termination::internal_error);
-        return;
     }
     int64_t off = n == 0 ? 0 : argarray[0] - 1;
     int32_t multiplier = 1;
@@ -174,7 +172,6 @@ void psimmod2::get1vchcs(int32_t csno, const element_positions& argarray, std::s
     getoffset1vchcs(csno, argarray, off, errmes);
     if (static_cast<int64_t>(outputarray.size()) < int64_t{outputstartpos} + length - 1) {
         termination::error_stop("Get1VCHCS", "E-Not room in output array", termination::internal_error);
-        return;
     }
     int64_t dim = 0;
     mrmgcom1::column<char>* store = nullptr;
@@ -229,7 +226,6 @@ void psimmod2::csucmemalloc(std::string& errmes) {
         } else if (type != "s") {
             termination::error_stop("CSUCMemAlloc", "E-Unexpected CSTP: " + std::string(type),
                                     termination::internal_error);
-            return;
         }
         if (allocated) e.coeffmemalloc += static_cast<float>(bytes);
         if (update_allocated) e.updatedcoeffmemalloc += static_cast<float>(bytes);
@@ -289,7 +285,6 @@ void mgapr1(bool prelim, bool& didpre, std::string& errmes) {
             used += size;
         } else {
             termination::error_stop("MGAPR1", "E-Unexpected CSTP: " + std::string(type), termination::internal_error);
-            return;
         }
     }
     m.ssmpst(m.numss + 1) = pvinc6::vars().nssmp + 1;

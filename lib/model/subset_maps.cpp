@@ -67,7 +67,7 @@ void deallssi4(std::string& /*errmes*/) {
 
 namespace {
 
-void unexpected_dname(std::string_view caller, std::string_view dname, std::string& errmes) {
+[[noreturn]] void unexpected_dname(std::string_view caller, std::string_view dname, std::string& errmes) {
     error_text::stop_with_errmes(caller, "E-Unexpected DNAME '" + std::string(dname) + "'",
                                  termination::internal_error, errmes);
 }

@@ -1,6 +1,7 @@
 #include "model/work_arrays.h"
 
 #include "base/kv_callinfo.h"
+#include "base/run_state.h"
 #include "model/storage.h"
 
 using kv_callinfo::call_frame;
@@ -12,7 +13,7 @@ namespace pvinc8 {
 void variables::reset() { *this = variables{}; }
 
 variables& vars() {
-    static variables v;
+    static run_state::registered<variables> v;
     return v;
 }
 
@@ -29,7 +30,7 @@ namespace kvcwk {
 void variables::reset() { *this = variables{}; }
 
 variables& vars() {
-    static variables v;
+    static run_state::registered<variables> v;
     return v;
 }
 
@@ -52,7 +53,7 @@ namespace kviwk {
 void variables::reset() { *this = variables{}; }
 
 variables& vars() {
-    static variables v;
+    static run_state::registered<variables> v;
     return v;
 }
 
@@ -75,7 +76,7 @@ namespace kvrwk {
 void variables::reset() { *this = variables{}; }
 
 variables& vars() {
-    static variables v;
+    static run_state::registered<variables> v;
     return v;
 }
 

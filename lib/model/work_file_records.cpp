@@ -42,7 +42,7 @@ void wr1c1(int32_t unit, std::span<const std::string> arr, int32_t lenarr, int32
     // Items of no length would make the limit unbounded; refused with the limit check.
     const int64_t maxwrt = lenarr > 0 ? (int64_t{mrecl} - 3) / lenarr : 0;
     tstlei(1, clamp4(maxwrt), "E 1 150", errmes);
-    if (sequential_blocks::stop_on_error_text("WR1C1", errmes)) return;
+    sequential_blocks::stop_on_error_text("WR1C1", errmes);
 
     int64_t left = total;
     int32_t krec = total > 0 ? static_cast<int32_t>((total - 1) / maxwrt + 1) : 1;
@@ -57,7 +57,6 @@ void wr1c1(int32_t unit, std::span<const std::string> arr, int32_t lenarr, int32
                                                        std::as_bytes(std::span<const char>(text))});
         if (ios != 0) {
             stop_on_write_failure("WR1C1", std::string(errmes), ios, unit, errmes);
-            return;
         }
         left -= nhere;
         next += nhere;

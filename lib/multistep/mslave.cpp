@@ -2,6 +2,7 @@
 
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "files/sequential_files.h"
 #include "files/units.h"
@@ -9,7 +10,7 @@
 namespace mslave {
 
 module& vars() {
-    static module m;
+    static run_state::registered<module> m;
     return m;
 }
 
@@ -27,7 +28,6 @@ void mgcmsf(std::string_view reason, std::string& errmes) {
     } else {
         fixed::assign(errmes, "E-Unexpected StopReason: " + std::string(reason));
         termination::error_stop("MGCMSF", errmes, termination::internal_error);
-        return;
     }
 
     std::string own_error(70, ' ');

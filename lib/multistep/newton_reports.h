@@ -1,13 +1,15 @@
 // What the Newton corrections report about the equations' errors.
 #pragma once
 
+#include "base/run_state.h"
+
 namespace newtr {
 struct block {
     float nwtres = 0.0f;  // report only equations whose residual exceeds this
     void reset() { *this = block(); }
 };
 inline block& vars() {
-    static block b;
+    static run_state::registered<block> b;
     return b;
 }
 }  // namespace newtr
@@ -22,7 +24,7 @@ struct block {
     void reset() { *this = block(); }
 };
 inline block& vars() {
-    static block b;
+    static run_state::registered<block> b;
     return b;
 }
 }  // namespace newtrptlog

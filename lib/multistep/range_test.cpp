@@ -50,7 +50,7 @@ bool fails(const std::string& op, float v, float c) {
     return v >= c;  // "LT"
 }
 
-void internal(std::string_view text, std::string& errmes) {
+[[noreturn]] void internal(std::string_view text, std::string& errmes) {
     fixed::assign(errmes, text);
     termination::error_stop("MGCUV", text, termination::internal_error);
 }

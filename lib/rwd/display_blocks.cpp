@@ -1,9 +1,11 @@
 #include "rwd/display_blocks.h"
 
+#include "base/run_state.h"
+
 namespace display_blocks {
 
 block& vars() {
-    static block b;
+    static run_state::registered<block> b;
     return b;
 }
 

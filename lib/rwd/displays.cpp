@@ -20,7 +20,9 @@ namespace {
 using text_lines::nl;
 constexpr std::size_t heading_width = 200;
 
-void internal(std::string_view text) { termination::error_stop("MGDSP", text, termination::internal_error); }
+[[noreturn]] void internal(std::string_view text) {
+    termination::error_stop("MGDSP", text, termination::internal_error);
+}
 
 std::string line200(std::string_view text) { return fixed::make(text, heading_width); }
 
@@ -180,7 +182,6 @@ void mgdsp(const display_item& it, display_settings& s, std::string& errmes) {
     if (!fixed::is_blank(result)) {
         result[0] = 'E';
         termination::error_stop("MGDSP", result, termination::ordinary_error);
-        return;
     }
     if (!s.dspanp) {
         s.dspcpn = a.pgefmt[2];

@@ -49,7 +49,6 @@ void mgwctxa(int32_t csno, int32_t dimargarrays, std::span<const int32_t> thiswr
     kv_callinfo::call_frame frame(name);
     if (dimargarrays > max_args) {
         termination::error_stop("MGWCTXA", "E-DimArgArrays too large", termination::internal_error);
-        return;
     }
     const auto& m = mrmgcom1::vars();
     const int32_t nind = m.csnind(csno);
@@ -72,7 +71,6 @@ void mgwctxa(int32_t csno, int32_t dimargarrays, std::span<const int32_t> thiswr
         text_lines::put(outunit, std::string(text_lines::nl) + " " + hmd + std::string(text_lines::nl));
     if (nind > max_loop_args) {
         termination::error_stop("MGWCTXA", "E-Not implemented NIND>1", termination::internal_error);
-        return;
     }
     int64_t total = 1;
     for (int32_t i = 0; i < max_loop_args; ++i) total *= std::max(count[i], 0);

@@ -36,7 +36,7 @@ std::string nls() { return std::string(nl); }
 
 void say(const std::string& text) { kv_output::kv_to_out_1('t', 0, text); }
 
-void stop(std::string_view text, int32_t type) { termination::error_stop("MGRMPE", text, type); }
+[[noreturn]] void stop(std::string_view text, int32_t type) { termination::error_stop("MGRMPE", text, type); }
 
 void count_error(const std::string& mapping) {
     say(nls() + " %% Error reading elements for set mapping '" + mapping + "'.");

@@ -24,7 +24,7 @@ using text_lines::trimmed;
 
 constexpr int32_t max_steps = 60;
 
-void stop(std::string_view text) { termination::error_stop("MGWMAP", text, termination::internal_error); }
+[[noreturn]] void stop(std::string_view text) { termination::error_stop("MGWMAP", text, termination::internal_error); }
 
 std::string built_long_name(int32_t csno, int32_t dom, int32_t cod) {
     const auto& m = mrmgcom1::vars();

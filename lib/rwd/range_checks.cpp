@@ -23,7 +23,6 @@ bool test_due(const program_hooks::range_check& a, std::string& errmes) {
     if (a.when == "u") return a.udrtst != "n";
     if (a.when != "s") {
         fatal("MGPCUV", "E-Unexpected WHEN", termination::internal_error, errmes);
-        return false;
     }
     const std::string& postsim = t.cspostsim(a.csno);
     bool due = false;
@@ -33,7 +32,6 @@ bool test_due(const program_hooks::range_check& a, std::string& errmes) {
         due = a.postsimpass3;
     } else {
         fatal("MGPCUV", "E-Unexpected CSPOSTSIM value:" + postsim, termination::internal_error, errmes);
-        return false;
     }
     return due && a.inrtst != "n" && !t.csow(a.csno);
 }

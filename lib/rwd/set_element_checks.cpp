@@ -182,7 +182,7 @@ private:
 };
 
 // Ends the run; error_stop returns only under an error hook, and then so does mgcse.
-void end_fatal(const std::string& outcome, std::string_view header, std::string& errmes) {
+[[noreturn]] void end_fatal(const std::string& outcome, std::string_view header, std::string& errmes) {
     say("(" + outcome + " information mismatch reading from header '" + trimmed(header) + "')");
     say(" You can turn off check-on-read.");
     kvmanref::manreftt("kvd3.4.4", "[See section 4.4 of REZ-3.]", errmes);

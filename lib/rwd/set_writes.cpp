@@ -22,7 +22,6 @@ bool names_known(std::string_view caller, int32_t setno) {
     const std::string& st = mrmgcom1::vars().stelst(setno);
     if (st == "k") return true;
     termination::error_stop(caller, "E-Unexpected STELST " + st, termination::internal_error);
-    return false;
 }
 
 void put_names(int32_t actun, int32_t setno, std::string_view header, std::string_view lname, std::string& errmes) {
@@ -97,12 +96,10 @@ void mgwase(char flform, int32_t actun, bool fstpas, bool postsimpass3, std::str
     if (!fstpas && !postsimpass3) {
         termination::error_stop("MGWASE", "E-Expect FSTPAS or PostsimPass3 to be true here",
                                 termination::internal_error);
-        return;
     }
     kv_output::kv_to_out_1('t', 0, std::string(nl) + " (Writing all sets with known elements.)");
     if (flform != 'h') {
         termination::error_stop("MGWASE", "E-Unexpected FLFORM", termination::internal_error);
-        return;
     }
     const auto& m = mrmgcom1::vars();
     for (int32_t s = 1; s <= m.numst; ++s) {

@@ -76,7 +76,6 @@ void mrsmns(int32_t setno, int32_t& curlev, bool ignorepostsimss, int32_t numss,
     if (!t.sspostsim.allocated()) t.sspostsim.assign(numss, "n");
     if (curlev < 0) {
         termination::error_stop("MRSMNS", "E-CURLEV must not be negative", termination::ordinary_error);
-        return;
     }
     // Deeper first.
     const int32_t small = curlev == 0 ? setno : t.ssbgsn(at(ssdecn, ssdcsk, curlev));

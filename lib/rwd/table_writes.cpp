@@ -23,7 +23,7 @@ constexpr int32_t max_level = 30;
 constexpr int32_t max_total_steps = 1000;
 constexpr std::size_t max_line = 4095;
 
-void stop(std::string_view text) { termination::error_stop("MGWRTBL", text, termination::internal_error); }
+[[noreturn]] void stop(std::string_view text) { termination::error_stop("MGWRTBL", text, termination::internal_error); }
 
 // One column of the table and, per argument, how a row position reaches its own set.
 struct table_column {

@@ -67,12 +67,10 @@ void mgget1vri(int32_t csvcno, std::string_view csvctp, const argument_positions
     } else {
         termination::error_stop("MGGET1VRI", "E-Unexpected CSVCTP: " + std::string(csvctp),
                                 termination::internal_error);
-        return;
     }
     // Objects of more than 7 arguments are folded into 7 dimensions; not reached here.
     if (nind > 7) {
         termination::error_stop("MGGET1VRI", "E-Not yet implemented for NIND>11", termination::internal_error);
-        return;
     }
     int32_t ptrdim = 1;
     mgptrdim(csvctp, csvcno, ptrdim, errmes);
@@ -108,7 +106,6 @@ void mgss2bs(int32_t smallsetposno, int32_t smallsetno, int32_t bigsetno, int32_
         kv_output::kv_to_out('t', 0, "Set " + q, fixed::trim(m.stnam(smallsetno)),
                              q + " is not a subset of set " + q, fixed::trim(m.stnam(bigsetno)), q + ".");
         termination::error_stop("MGSS2BS", "E-Not a subset", termination::internal_error);
-        return;
     }
     int64_t p = smallsetposno;
     for (int32_t k = 0; k < level; ++k) {

@@ -133,7 +133,6 @@ void mgtem(int32_t /*mmnst*/, int32_t numst, const mrmgcom1::column<std::string>
         const int32_t ios = units::read_direct(el2un, r, std::as_writable_bytes(std::span(record.data(), record.size())));
         if (ios != 0) {
             termination::error_stop("MGTEM", "E-Read error on element file", termination::read_error, ios, el2un);
-            return false;
         }
         el.stel(r) = record.substr(0, short_length);
         el.longstel(r) = record.substr(short_length);

@@ -29,7 +29,6 @@ void check_by_names(int32_t ssno, int32_t small, int32_t big) {
     const int64_t first = position_in(big, pvinc3::vars().stel(m.stadd(small)));
     if (first == 0) {
         termination::error_stop("MGISS", "E-Element not found", termination::internal_error);
-        return;
     }
     m.ssios(ssno) = first - m.stadd(big);
     int64_t previous = 0;
@@ -37,7 +36,6 @@ void check_by_names(int32_t ssno, int32_t small, int32_t big) {
         const int64_t p = position_in(big, pvinc3::vars().stel(m.stadd(small) + i - 1));
         if (p == 0) {
             termination::error_stop("MGISS", "E-Expected element not found", termination::internal_error);
-            return;
         }
         if (i > 1 && p != previous + 1) {
             const std::string s(fixed::trim(m.stnam(small)));
@@ -49,7 +47,6 @@ void check_by_names(int32_t ssno, int32_t small, int32_t big) {
             std::string err;
             kvmanref::manreftt("kvd2.7.2.1", "[See section 7.2.1 of DUV-2.]", err);
             termination::error_stop("MGISS", "E-Not an intertemporal subset", termination::ordinary_error);
-            return;
         }
         previous = p;
     }

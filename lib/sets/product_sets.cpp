@@ -85,7 +85,6 @@ void mgelpr(int32_t eltun, std::string_view stnam1, std::string_view stnam2, std
     if (eltun != 0) {
         termination::error_stop("MGELPR", "E-Element file of extra statements not supported here",
                                 termination::internal_error);
-        return;
     }
     std::array<factor, 2> f{read_factor(stelt1, size1), read_factor(stelt2, size2)};
     auto& a = f[0];
@@ -131,7 +130,6 @@ void mgelpr(int32_t eltun, std::string_view stnam1, std::string_view stnam2, std
                                              a.names[k] + ", " + b.names[j] + ") would both be named '" +
                                              joined.back() + "'.");
             termination::error_stop("MGELPR", "E-Product element names not distinct", termination::ordinary_error);
-            return;
         }
     }
     auto& store = pvinc3::vars();

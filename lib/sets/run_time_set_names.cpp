@@ -29,8 +29,12 @@ namespace {
 
 constexpr std::string_view nl = "\\\\n";
 
-void internal(std::string_view text) { termination::error_stop("MGST", text, termination::internal_error); }
-void user_error(std::string_view text) { termination::error_stop("MGST", text, termination::ordinary_error); }
+[[noreturn]] void internal(std::string_view text) {
+    termination::error_stop("MGST", text, termination::internal_error);
+}
+[[noreturn]] void user_error(std::string_view text) {
+    termination::error_stop("MGST", text, termination::ordinary_error);
+}
 void say(const std::string& text) { kv_output::kv_to_out_1('t', 0, m_str::str(text)); }
 
 std::string trimmed(std::string_view s) { return std::string(fixed::trim(s)); }

@@ -38,11 +38,9 @@ void mgst_set_expression(int32_t setno, set_expression_outcome& outcome, std::st
                                  m.stelst(big), ", STELST(LITSETNO)=", m.stelst(lit));
             kv_output::kv_to_out('t', 0, "STELST(SETNO)=", m.stelst(setno), ", SETNO=", std::to_string(setno));
             termination::error_stop(caller, "E-Expect stelstUnknown", termination::internal_error);
-            return;
         }
         if (m.sttp(big) != "n" || m.sttp(lit) != "n") {
             termination::error_stop(caller, "E-Expect Non-Intertemporal sets", termination::internal_error);
-            return;
         }
         outcome.size = m.ssz(big) - m.ssz(lit);
         return;
@@ -54,7 +52,6 @@ void mgst_set_expression(int32_t setno, set_expression_outcome& outcome, std::st
     mgstexp(args, result, errmes);
     if (!result.doneok) {
         termination::error_stop(caller, "E-Expect DoneOK true [1]", termination::internal_error);
-        return;
     }
     outcome.size = result.setsize;
     outcome.names_on_stack = true;

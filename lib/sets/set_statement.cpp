@@ -25,8 +25,12 @@ namespace {
 
 constexpr std::string_view nl = "\\\\n";
 
-void internal(std::string_view text) { termination::error_stop("MGST", text, termination::internal_error); }
-void user_error(std::string_view text) { termination::error_stop("MGST", text, termination::ordinary_error); }
+[[noreturn]] void internal(std::string_view text) {
+    termination::error_stop("MGST", text, termination::internal_error);
+}
+[[noreturn]] void user_error(std::string_view text) {
+    termination::error_stop("MGST", text, termination::ordinary_error);
+}
 void say(const std::string& text) { kv_output::kv_to_out_1('t', 0, m_str::str(text)); }
 std::string trimmed(std::string_view s) { return std::string(fixed::trim(s)); }
 std::string n2s(int64_t v) { return std::to_string(v); }
@@ -37,7 +41,6 @@ int32_t integer_value(int32_t csno, std::string& errmes) {
     coefficient_views::fetch("cs", csno, v, errmes);
     if (v.integers.empty()) {
         internal("E-Expect integer coefficient");
-        return 0;
     }
     return v.integers[0];
 }
@@ -59,7 +62,7 @@ struct statement {
     int32_t szcn = 0, iscn = 0, iecn = 0, elfn = 0;
 };
 
-void type_report(const statement& s) {
+[[noreturn]] void type_report(const statement& s) {
     say("TYPE=\"" + trimmed(s.names.type) + "\", SZST=\"" + trimmed(s.names.szst) + "\"");
     say("ELST=\"" + trimmed(s.names.elst) + "\"");
     internal("E-Unexpected TYPE, SZST and/or ELST");
@@ -77,13 +80,11 @@ bool find_kind(statement& s) {
     else if (both(mgbas1::setcomplementint)) {
         if (t.stelst(s.names.setno) != "u" || s.names.type != "n") {
             internal("E-Expected simple KU set complement");
-            return false;
         }
         s.setcnd = 'e';
     }
     if (((s.setcnd != ' ' && s.setcnd != '=') || s.names.condition) && s.names.type != "n") {
         internal("E-Unexpected ISCOMP/SETCND,TYPE");
-        return false;
     }
     return true;
 }
@@ -120,14 +121,12 @@ bool intertemporal_size(statement& s, std::string& errmes) {
     }
     if (n.elst != "i") {
         type_report(s);
-        return false;
     }
     n.start = n.isin + (s.iscn > 0 ? integer_value(s.iscn, errmes) : 0);
     const int32_t end = n.iein + (s.iecn > 0 ? integer_value(s.iecn, errmes) : 0);
     t.ssz(n.setno) = std::max(end - n.start + 1, 0);
     if (n.szst == "f" && t.ssz(n.setno) != n.szub0) {
         internal("E-Size and Max size expected equal");
-        return false;
     }
     return true;
 }
@@ -145,18 +144,15 @@ bool settle_size(statement& s, std::string& errmes) {
         else if (n.szst == "c") {
             if (s.szcn < 1) {
                 internal("E-Unexpected SZCN");
-                return false;
             }
             t.ssz(n.setno) = integer_value(s.szcn, errmes);
         } else if (n.szst != "e") {
             type_report(s);
-            return false;
         }
     } else if (n.type == "i") {
         return intertemporal_size(s, errmes);
     } else {
         type_report(s);
-        return false;
     }
     return true;
 }
@@ -174,7 +170,6 @@ bool names_file_size(statement& s, std::string& errmes) {
         // A names file that cannot be opened must not be read.
         if (!fixed::is_blank(errmes)) {
             user_error(trimmed(errmes));
-            return false;
         }
     }
     hahmd1(u.rdun, n.elhd, n.n1, errmes);
@@ -183,7 +178,6 @@ bool names_file_size(statement& s, std::string& errmes) {
         say(std::string(nl) + "  At header '" + trimmed(n.elhd) + "' expected at most " + n2s(n.szub0) +
             " names but found " + n2s(n.n1) + ".");
         user_error("E-Too many names");
-        return false;
     }
     t.ssz(n.setno) = n.n1;
     return true;
@@ -210,7 +204,6 @@ bool equality_size(statement& s) {
     else if (mine == "n" && other == "i") say("  [Converting intertemporal set to non-intertemporal]");
     else {
         internal("E-Unexpected STTP combination in Set Equality case");
-        return false;
     }
     return true;
 }

@@ -3,6 +3,8 @@
 // and the unit on which data files are read. The driver fills these.
 #pragma once
 
+#include "base/run_state.h"
+
 #include <cstdint>
 
 namespace set_statement {
@@ -18,7 +20,7 @@ struct state {
 };
 
 inline state& vars() {
-    static state s;
+    static run_state::registered<state> s;
     return s;
 }
 

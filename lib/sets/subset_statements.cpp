@@ -66,7 +66,6 @@ int32_t begin(int32_t igno, std::string_view caller) {
     const auto& m = mrmgcom1::vars();
     if (m.igtp(igno) != "ss") {
         termination::error_stop(caller, "E-Expect subset", termination::internal_error);
-        return 0;
     }
     if (!due_now(igno)) return 0;
     mark_done(igno);
@@ -95,7 +94,6 @@ bool map_start(int32_t ssno, std::string_view caller, int64_t& start) {
     start = mrmgcom1::vars().ssmpst(ssno);
     if (start > 0) return true;
     termination::error_stop(caller, "E-Unexpected SSMPST", termination::internal_error);
-    return false;
 }
 
 // Kind "s" without names: the earlier maps composed along the chain of SUBSET statements.
@@ -110,11 +108,9 @@ void compose_chain(int32_t ssno, std::string& errmes) {
            chain, subset_search::chains, errmes);
     if (!answer) {
         termination::error_stop("MGNISS", "E-Expect subset in ThisSSTP=\"s\" case", termination::internal_error);
-        return;
     }
     if (level == 1) {
         termination::error_stop("MGNISS", "E-Expect LEVEL>1 ThisSSTP=\"s\" case", termination::internal_error);
-        return;
     }
     int64_t start = 0;
     if (!map_start(ssno, "MGNISS", start)) return;
@@ -124,7 +120,6 @@ void compose_chain(int32_t ssno, std::string& errmes) {
             const int64_t tstart = m.ssmpst(chain[static_cast<std::size_t>(d)]);
             if (tstart <= 0) {
                 termination::error_stop("MGNISS", "E-Unexpected SSMPST when SSTP=\"s\"", termination::internal_error);
-                return;
             }
             p = pvinc6::vars().ssmp(tstart + p - 1);
         }
@@ -211,7 +206,6 @@ void mgssel(int32_t setno1, int32_t setno2, int64_t ssmpskippos, std::string& er
     const int32_t nbig = m.ssz(setno2);
     if (nsmall + ssmpskippos > pvinc6::vars().dssmp) {
         termination::error_stop("MGSSEL", "E-DSSMP problem", termination::internal_error);
-        return;
     }
     using subset_statements::element_key;
     // The linear search, kept as a cross-check of the hashed one.
@@ -233,7 +227,6 @@ void mgssel(int32_t setno1, int32_t setno2, int64_t ssmpskippos, std::string& er
         if (!position.emplace(element_key(element(setno2, p)), p).second) {
             termination::error_stop("MGSSEL", "E-Found duplicate elements in set " + m.stnam(setno2),
                                     termination::internal_error);
-            return;
         }
     }
     for (int32_t i = 1; i <= nsmall; ++i) {
@@ -241,21 +234,17 @@ void mgssel(int32_t setno1, int32_t setno2, int64_t ssmpskippos, std::string& er
         if (it == position.end()) {
             if (dosimple && elno1 < 0) {
                 termination::error_stop("MGSSEL", "E-Simple thinks is subset, hash does not", termination::internal_error);
-                return;
             }
             if (dosimple && i != elno1) {
                 termination::error_stop("MGSSEL", "E-BadElno1/ELNO1 problem", termination::internal_error);
-                return;
             }
             report_missing(setno1, setno2, i);
             termination::error_stop("MGSSEL", "E-Subset declaration not satisfied", termination::ordinary_error);
-            return;
         }
         if (!dosimple) {
             map_entry(ssmpskippos, i) = it->second;
         } else if (map_entry(ssmpskippos, i) != it->second) {
             termination::error_stop("MGSSEL", "E-Simple/Hash SSMP problem", termination::internal_error);
-            return;
         }
     }
     if (dosimple && elno1 > 0) {
@@ -279,7 +268,6 @@ void mgssen(int32_t rdfno, int32_t& lfnord, int32_t rdfsno, int32_t unit, std::s
         // A file that did not open would be read as whatever the unit holds.
         if (!fixed::is_blank(errmes)) {
             termination::error_stop("MGSSEN", fixed::trim(errmes), termination::ordinary_error);
-            return;
         }
     }
     // The shape comes first: the reader places a row of n values n entries apart.
@@ -303,7 +291,6 @@ void mgssen(int32_t rdfno, int32_t& lfnord, int32_t rdfsno, int32_t unit, std::s
                                  " integers but found ", std::to_string(std::max(nrows, ncols)), ".");
             termination::error_stop("MGSSEN", "E-Size mismatch", termination::ordinary_error);
         }
-        return;
     }
     std::vector<int32_t> list(static_cast<std::size_t>(litsz), 0);
     if (litsz > 0) {
@@ -317,7 +304,6 @@ void mgssen(int32_t rdfno, int32_t& lfnord, int32_t rdfsno, int32_t unit, std::s
             kv_output::kv_to_out('t', 0, "\\\\n  At header '" + h + "' expected numbers between one and ", std::to_string(bigsz),
                                  "\\\\n    but one is equal to ", std::to_string(v), ".");
             termination::error_stop("MGSSEN", "E-Value out of range", termination::ordinary_error);
-            return;
         }
     }
     if (!std::is_sorted(list.begin(), list.end(), std::less_equal<>())) {
@@ -330,7 +316,6 @@ void mgssen(int32_t rdfno, int32_t& lfnord, int32_t rdfsno, int32_t unit, std::s
                                                  "   found two equal to ",
                                      std::to_string(v), ".");
                 termination::error_stop("MGSSEN", "E-Values not distinct", termination::ordinary_error);
-                return;
             }
         }
     }
@@ -345,7 +330,6 @@ void mgssc(int32_t igno, std::string& errmes) {
     auto& m = mrmgcom1::vars();
     if (m.igtp(igno) != "ss") {
         termination::error_stop("MGSSC", "E-Unexpected IGTP: " + m.igtp(igno), termination::internal_error);
-        return;
     }
     const int32_t ssno = m.igtbn(igno);
     const int32_t small = m.ssltsn(ssno);
@@ -353,7 +337,6 @@ void mgssc(int32_t igno, std::string& errmes) {
     const int32_t removed = m.stiein(small);
     if (m.stisin(small) != big || m.stiscn(small) != -100 || m.stiecn(small) != -100) {
         termination::error_stop("MGSSC", "E-STISIN/CN/EN problem", termination::internal_error);
-        return;
     }
     subset_statements::echo(small, big);
     int32_t numssbefore = 0;
@@ -365,7 +348,6 @@ void mgssc(int32_t igno, std::string& errmes) {
            0, chain, subset_search::single_statements, errmes);
     if (!answer) {
         termination::error_stop("MGSSC", "E-Not subset", termination::internal_error);
-        return;
     }
     mgniss2(ssno, errmes);
     // Mark the big-set positions that the removed set reaches.
@@ -382,7 +364,6 @@ void mgssc(int32_t igno, std::string& errmes) {
     // Counted before writing so that a wrong size cannot write past the map's place.
     if (nfound != nsmall) {
         termination::error_stop("MGSSC", "ssz(litstn) /= nfound", termination::ordinary_error);
-        return;
     }
     int64_t start = 0;
     if (nsmall > 0 && !map_start(ssno, "MGSSC", start)) return;

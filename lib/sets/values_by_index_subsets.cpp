@@ -18,7 +18,7 @@ namespace {
 
 constexpr int32_t max_big_dims = 9;
 
-void internal(std::string_view caller, std::string_view text) {
+[[noreturn]] void internal(std::string_view caller, std::string_view text) {
     termination::error_stop(caller, text, termination::internal_error);
 }
 

@@ -23,11 +23,11 @@ constexpr std::size_t tag_width = 4;
 constexpr int32_t headers_scanned = 6;
 constexpr std::size_t type_record_length = 92;  // blanks, type, storage, long name, 3 words
 
-void internal_stop(std::string_view text, std::string& errmes) {
+[[noreturn]] void internal_stop(std::string_view text, std::string& errmes) {
     error_text::stop_with_errmes(caller, text, termination::internal_error, errmes);
 }
 
-void read_failure(int32_t ios, int32_t unit, std::string& errmes) {
+[[noreturn]] void read_failure(int32_t ios, int32_t unit, std::string& errmes) {
     stop_on_read_failure(caller, "E-Read error", ios, unit, errmes);
 }
 

@@ -1,13 +1,15 @@
 // Switches of the LU48 routines that the Command file sets.
 #pragma once
 
+#include "base/run_state.h"
+
 namespace mgmkow {
 struct block {
     bool markowitzpivots = false;  // select Markowitz pivots
     void reset() { *this = block(); }
 };
 inline block& vars() {
-    static block b;
+    static run_state::registered<block> b;
     return b;
 }
 }  // namespace mgmkow
@@ -18,7 +20,7 @@ struct block {
     void reset() { *this = block(); }
 };
 inline block& vars() {
-    static block b;
+    static run_state::registered<block> b;
     return b;
 }
 }  // namespace mg48or

@@ -1,6 +1,8 @@
 // Tuning of the package's own sparse LU factorisation, as the Command file sets it.
 #pragma once
 
+#include "base/run_state.h"
+
 #include <cstdint>
 
 namespace m_lu50flo {
@@ -16,7 +18,7 @@ struct module {
 };
 
 inline module& vars() {
-    static module m;
+    static run_state::registered<module> m;
     return m;
 }
 

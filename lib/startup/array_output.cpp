@@ -17,7 +17,6 @@ void kvtoac(char act, int32_t unit, std::span<const std::string> array, int32_t 
     tstlei(start + number - 1, dim, "E 1 130", errmes);
     if (fixed::begins_with(errmes, 'E')) {
         termination::error_stop("KVTOAC", errmes, termination::ordinary_error);
-        return;
     }
     for (int32_t k = start; k < start + number; ++k) {
         kv_output::kv_to_out_1(act, unit, array[static_cast<std::size_t>(k - 1)]);

@@ -8,6 +8,7 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/release_info.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "files/open_file.h"
 #include "files/prompted_file_names.h"
@@ -22,7 +23,7 @@
 namespace basic_options {
 
 remembered_units& units() {
-    static remembered_units u;
+    static run_state::registered<remembered_units> u;
     return u;
 }
 
@@ -44,7 +45,9 @@ void say(const m_str::str& text) { kv_output::kv_to_out_1('t', 0, text); }
 bool unattended(const option_state& s) { return s.tbat || s.tsti != 'n'; }
 
 // An input error: returns in recovery mode (nothing further is changed), else ends the run.
-void input_error(std::string& errmes) { termination::error_stop("KVPBOP", errmes, termination::unexpected_input); }
+void input_error(std::string& errmes) {
+    termination::error_stop_may_return("KVPBOP", errmes, termination::unexpected_input);
+}
 
 // "b" (terminal and log file) or "l" (log file only), asked of the user.
 char ask_log_choice(std::string& errmes) {
@@ -451,7 +454,6 @@ void kvpbop(char onoff, std::string_view curopt, option_state& s, std::string& m
     kv_callinfo::call_frame frame(name);
     if (onoff != '+' && onoff != '-') {
         error_text::stop_with_errmes("KVPBOP", "E-Unexpcted ONOFF", termination::internal_error, errmes);
-        return;
     }
     const std::string_view code = fixed::trim(curopt);
     const bool known = onoff == '+' ? select(code, s, mes, prognv, errmes) : deselect(code, s, mes, errmes);

@@ -23,7 +23,7 @@ constexpr char dq = '"';
 enum class word_kind { log_key, sti_key, cmf_key, in_file, out_file, extra };
 
 // A refusal of what the user typed: the message, then the end of the run.
-void refuse(const std::string& message, std::string_view text, std::string& errmes) {
+[[noreturn]] void refuse(const std::string& message, std::string_view text, std::string& errmes) {
     kv_output::kv_to_out_1('t', 0, message);
     error_text::stop_with_errmes("KVPCML", text, termination::ordinary_error, errmes);
 }
@@ -109,7 +109,6 @@ private:
             const std::string word(fixed::trim(typed));
             refuse("\\\\n %% Processing command line. Did not find matching \" after " + word + ".",
                    "E-Did not find matching \" after " + word, errmes_);
-            return false;
         }
         const bool beyond_word = close > static_cast<std::size_t>(te - 1);
         typed = line_.substr(start, open - start) + line_.substr(open + 1, close - open - 1);
@@ -130,7 +129,6 @@ private:
             refuse("\\\\n %% Expected a file name to follow '" + std::string(fixed::trim(lower)) +
                        "' on the command line.",
                    "E-File name missing on command line", errmes_);
-            return false;
         }
         next_ = te + 1;
         std::string name = fixed::make(
@@ -155,17 +153,14 @@ private:
         if (repeated) {
             refuse("\\\\n %% \"-" + key + "\" appears twice on the command line.", "E-Repeated key on command line",
                    errmes_);
-            return false;
         }
         if (clash && kind != word_kind::log_key) {
             refuse("\\\\n %% Both \"-sti\" and \"-cmf\" appear on the command line.", "E-sti and cmf both on command line",
                    errmes_);
-            return false;
         }
         if (clash) {
             refuse("\\\\n %% Both \"-log\" and \"-lon\" appear on the command line.", "E-log and lon both on command line",
                    errmes_);
-            return false;
         }
         switch (kind) {
             case word_kind::sti_key:
@@ -178,7 +173,6 @@ private:
                     !fixed::equal_padded(prname_, "REVERI")) {
                     refuse("\\\\n %% \"-cmf\" cannot appear on the command line with this program.",
                            "E-\"-cmf\" not allowed here on command line", errmes_);
-                    return false;
                 }
                 v.cmfcml = true;
                 kvsrec(false, errmes_);
@@ -204,7 +198,6 @@ private:
             refuse("\\\\n %% \"-log " + std::string(fixed::trim(v.logfil)) + "\" can only appear after \"" + key +
                        "\" part of the command line.",
                    "E-Need \"" + key + "\" first", errmes_);
-            return false;
         }
         const std::string suffix = marker[0] == '%' ? std::string(".log") : v.logfil.substr(4);
         std::string name = fixed::blanks(v.logfil.size());
@@ -229,7 +222,6 @@ private:
                    allowed == 0 ? "E-No " + key + "=<filename> allowed on the Command line here"
                                 : "E-Too many " + key + "=<filename> on the Command line",
                    errmes_);
-            return false;
         }
         const std::size_t slot = static_cast<std::size_t>(count - 1);
         fixed::assign(in ? v.pginfiles[slot] : v.pgoutfiles[slot], name);
@@ -252,7 +244,6 @@ private:
                 refuse(" %% Found " + shown + " on the Command line", "E-Too many extra words on the Command line",
                        errmes_);
             }
-            return false;
         }
         const std::size_t slot = static_cast<std::size_t>(v.pgnumotherwordscommandline - 1);
         fixed::assign(v.pgotherwordscommandline[slot], word);
@@ -268,7 +259,6 @@ private:
             kvlog(logch, logun, errmes_);
             if (logch != 'b') {
                 error_text::stop_with_errmes("KVPCML", "E-Unexpected TLOGCH", termination::internal_error, errmes_);
-                return false;
             }
             kvslog(true, logun, "l", errmes_);
         }

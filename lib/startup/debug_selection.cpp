@@ -25,7 +25,6 @@ void kvdbsl(std::span<int32_t> debug, std::string& errmes) {
     std::fill(debug.begin(), debug.end(), 0);
     if (mmdeb > most_numbers) {
         error_text::stop_with_errmes("KVDBSL", "E-Must increase DDNO", termination::internal_error, errmes);
-        return;
     }
     kv_output::kv_to_out_1('t', 0, "\\\\n Enter the total number of DEBUG options:");
     int32_t count = 0;
@@ -45,7 +44,6 @@ void kvdbsl(std::span<int32_t> debug, std::string& errmes) {
         kvrec(isrec, errmes);
         if (!isrec) {
             termination::error_stop("KVDBSL", errmes, termination::unexpected_input);
-            return;
         }
     }
 }

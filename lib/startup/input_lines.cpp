@@ -10,6 +10,7 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/os_services.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "files/positioning.h"
 #include "files/sequential_files.h"
@@ -21,7 +22,7 @@
 namespace input_lines {
 
 state& vars() {
-    static state s;
+    static run_state::registered<state> s;
     return s;
 }
 
@@ -83,8 +84,8 @@ const char* source_text(char issti) {
 }
 
 // The control-character reports. Each ends the run.
-void control_z_report(char issti, int32_t position, int32_t line_number, const std::string* cleaned,
-                      std::string& errmes) {
+[[noreturn]] void control_z_report(char issti, int32_t position, int32_t line_number, const std::string* cleaned,
+                                   std::string& errmes) {
     const m_str::str head = m_str::str("\\\\n %% Found a Control-Z character in the ") + source_text(issti) +
                             "\\\\n   at character position " + str_from_int(position) + " in line " +
                             str_from_int(line_number);
@@ -100,8 +101,8 @@ void control_z_report(char issti, int32_t position, int32_t line_number, const s
                                  termination::ordinary_error, errmes);
 }
 
-void control_character_report(char issti, int32_t position, int32_t line_number, const std::string& cleaned,
-                              unsigned char code, std::string& errmes) {
+[[noreturn]] void control_character_report(char issti, int32_t position, int32_t line_number,
+                                           const std::string& cleaned, unsigned char code, std::string& errmes) {
     kv_output::kv_to_out('t', 0, "\\\\n %% Found a Control Character in the ", source_text(issti),
                          "\\\\n   at character position ", str_from_int(position), " in line ",
                          str_from_int(line_number), "\\\\n", std::string(fixed::trim(cleaned)),
@@ -126,7 +127,6 @@ bool check_control_characters(std::string& line, std::size_t length, char issti,
     const std::string_view text = std::string_view(line).substr(0, length);
     if (remembered[0] == ctrlz && !fixed::is_blank(text)) {
         control_z_report(issti, remembered_position, remembered_line, nullptr, errmes);
-        return false;
     }
     std::string cleaned(length, ' ');
     bool any = false;
@@ -141,7 +141,6 @@ bool check_control_characters(std::string& line, std::size_t length, char issti,
                 control_character_report(issti, first, line_number, cleaned, static_cast<unsigned char>(found),
                                          errmes);
             }
-            return false;
         }
         std::string mark(1, ctrlz);
         int32_t unused = 0;
@@ -204,7 +203,6 @@ bool read_from_route(bool isrec, std::string& text, std::string& errmes) {
             kv_output::kv_to_out_1('t', 0, "\\\\n Error reading your input.");
             if (!isrec) {
                 termination::error_stop("KVINC2", errmes, termination::unexpected_input);
-                return false;
             }
             kv_output::kv_to_out_1('t', 0, "\\\\n Please input it again.");
             continue;
@@ -216,16 +214,13 @@ bool read_from_route(bool isrec, std::string& text, std::string& errmes) {
                                        "from default input unit *.");
                 error_text::stop_with_errmes("KVINC2", "E--END OF FILE DURING READ", termination::ordinary_error,
                                              errmes);
-                return false;
             }
             if (issti == 'u') {
                 fixed::assign(errmes, "E--END OF FILE DURING READ");
                 termination::error_stop("KVINC2", errmes, termination::end_of_file_error, std::nullopt, stiun);
-                return false;
             }
             if (issti != 'a') {
                 error_text::stop_with_errmes("KVINC2", "E-Unexpected ISSTI", termination::internal_error, errmes);
-                return false;
             }
             finish_incomplete_file(stiun, errmes);
             continue;
@@ -253,7 +248,6 @@ bool read_from_route(bool isrec, std::string& text, std::string& errmes) {
                                  " but\\\\n   input line has at least ", str_from_int(static_cast<int32_t>(text.size())),
                                  " non-comment characters.\\\\n");
             error_text::stop_with_errmes("KVINC2", "E-Terminal input too long", termination::ordinary_error, errmes);
-            return false;
         }
         return true;
     }

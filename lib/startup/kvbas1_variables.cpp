@@ -1,6 +1,7 @@
 #include "startup/kvbas1_variables.h"
 
 #include "base/fixed_text.h"
+#include "base/run_state.h"
 
 namespace kvbas1_variables {
 
@@ -19,7 +20,7 @@ variables::variables() {
 void variables::reset() { *this = variables(); }
 
 variables& vars() {
-    static variables v;
+    static run_state::registered<variables> v;
     return v;
 }
 

@@ -1,9 +1,11 @@
 #include "startup/mgdebg.h"
 
+#include "base/run_state.h"
+
 namespace mgdebg {
 
 switches& vars() {
-    static switches s;
+    static run_state::registered<switches> s;
     return s;
 }
 

@@ -44,11 +44,9 @@ bool arguments_fit(const target& t, std::string_view style, int64_t st, int64_t 
                    std::string& errmes) {
     if (fixed::trim(style) != "kv") {
         error_text::stop_with_errmes("KVINRDIA", "E-Unexpected STYLE", termination::internal_error, errmes);
-        return false;
     }
     if (st < 1 || number < 0 || jump < 1) {
         error_text::stop_with_errmes("KVINRDIA", "E-ST/NUMBER/JUMP problem", termination::internal_error, errmes);
-        return false;
     }
     int64_t span = 0;
     int64_t last = 0;
@@ -59,7 +57,6 @@ bool arguments_fit(const target& t, std::string_view style, int64_t st, int64_t 
                          str_from_int8(jump));
     error_text::stop_with_errmes("KVINRDIA", std::string("E-") + t.dimension_name() + " problem",
                                  termination::internal_error, errmes);
-    return false;
 }
 
 std::string grouped_digits(int64_t value, std::string& errmes) {
@@ -168,7 +165,6 @@ void kvinrdia(int32_t readun, std::string_view style, bool usesinglearray, std::
     kv_callinfo::call_frame frame(name);
     if (usesinglearray + usedoublearray + useintarray != 1) {
         error_text::stop_with_errmes("KVINRDIA", "E-Problem with logicals", termination::internal_error, errmes);
-        return;
     }
     const target t{usesinglearray   ? target::kind::single
                    : usedoublearray ? target::kind::dbl
@@ -211,8 +207,6 @@ void kvinrdia(int32_t readun, std::string_view style, bool usesinglearray, std::
         // After a report.
         if (!isrec) {
             termination::error_stop("KVINRDIA", errmes, termination::unexpected_input);
-            doneok = false;
-            return;
         }
         if (!terminal_mode) {
             doneok = false;

@@ -142,7 +142,7 @@ void mgcxo1(bool batch, char tsti, program_options::display_options& d, std::str
         } else {
             kv_output::kv_to_out_1('t', 0, "\\\\n Invalid option code");
             if (!batch && tsti == 'n') continue;
-            termination::error_stop("MGCXO1", errmes, termination::unexpected_input);
+            termination::error_stop_may_return("MGCXO1", errmes, termination::unexpected_input);
             return;
         }
         kv_output::kv_to_out_1('t', 0, m_str::str(fixed::trim(fixed::make(confirmation.chars(), selection_length))));

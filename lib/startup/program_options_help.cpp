@@ -235,7 +235,6 @@ void mghop(std::string_view caller, std::string_view lineop, int32_t lop, std::s
         kvmanref::manreftt("kvd3.14.4", " [See section 14.4 of REZ-3.]", errmes);
         error_text::stop_with_errmes("MGHOP", "E-Options NSC/NSE no longer available", termination::ordinary_error,
                                      errmes);
-        return;
     }
     if (const topic* t = find(main_topics(), code)) show(*t, errmes);
     else not_an_option(option);

@@ -79,7 +79,6 @@ outcome open_command_file(screen_state& st, std::string& errmes) {
         st.s.cmdfun = 0;
         if (from_command_line) {
             error_text::stop_with_errmes("MGCOP", "E-Unable to open Command file", termination::ordinary_error, errmes);
-            return outcome::stopped;
         }
         fixed::assign(st.mes, "Unable to open command file");
         return outcome::confirmed;
@@ -160,13 +159,11 @@ outcome apply_code(screen_state& st, bool select, std::string_view code, std::sp
         set(st, st.marks.tssi, select, select ? "More than one subinterval" : "Only one subinterval");
     } else if (code == "nax") {
         error_text::stop_with_errmes("MGCOP", "E-Option NAX no longer supported", termination::ordinary_error, errmes);
-        return outcome::stopped;
     } else if (code == "nsc" || code == "nse") {
         say("\\\\n %% The options NSC and NSE are no longer available.\\\\n See section 14.4 of the Release 8 version of "
             "REZ-3.");
         error_text::stop_with_errmes("MGCOP", "E-Options NSC/NSE no longer available", termination::ordinary_error,
                                      errmes);
-        return outcome::stopped;
     } else if (code == "m28") {
         set(st, st.marks.tm28, select, select ? "Will use LU28 routines to solve equations"
                                               : "Will use LU48 routines to solve equations");
@@ -236,7 +233,6 @@ void mgdop(std::string_view caller, const settings& s, const basic_options::opti
     call_frame frame(name);
     if (!caller_known(caller)) {
         error_text::stop_with_errmes("MGDOP", "E-Unexpected CALLER", termination::internal_error, errmes);
-        return;
     }
     kvdbop(caller.substr(0, 2) == "mg" ? "MIRTA-GENERATED PROGRAM" : "PRAVOL", "top", basic, errmes);
     const std::string none = mark(false) + "       " + "                   ";
@@ -272,7 +268,6 @@ void mgcop(std::string_view caller, settings& s, std::string_view prognv, std::s
     call_frame frame(name);
     if (!caller_known(caller)) {
         error_text::stop_with_errmes("MGCOP", "E-Unexpected CALLER", termination::internal_error, errmes);
-        return;
     }
     const auto& v = kvbas1_variables::vars();
     int32_t page_width = 132;
@@ -344,7 +339,7 @@ void mgcop(std::string_view caller, settings& s, std::string_view prognv, std::s
         if (o != outcome::invalid) continue;
         say("\\\\n Invalid option code");
         if (!st.basic.tbat && st.basic.tsti == 'n') continue;
-        termination::error_stop("MGCOP", errmes, termination::unexpected_input);
+        termination::error_stop_may_return("MGCOP", errmes, termination::unexpected_input);
         break;
     }
     finish(st, errmes);

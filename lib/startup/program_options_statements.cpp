@@ -91,12 +91,11 @@ void statement_reader::say(const m_str::str& message) { kv_output::kv_to_out_1('
 
 bool statement_reader::stop(std::string_view text, int32_t error_type) {
     error_text::stop_with_errmes("MGOPCF", text, error_type, errmes);
-    return false;
 }
 
 bool statement_reader::input_stop() {
     fixed::assign(errmes, incoming_errmes);
-    termination::error_stop("MGOPCF", errmes, termination::unexpected_input);
+    termination::error_stop_may_return("MGOPCF", errmes, termination::unexpected_input);
     return false;
 }
 
@@ -434,7 +433,6 @@ void mgopcf(std::string_view caller, program_options::settings& s, kvcm::stateme
     const std::string_view code = caller.substr(0, std::min<std::size_t>(caller.size(), 2));
     if (code != "mg" && code != "pv") {
         error_text::stop_with_errmes("MGOPCF", "E-Unexpected CALLER", termination::internal_error, errmes);
-        return;
     }
     bool cmrtok = false;
     std::string cmroot(512, ' ');

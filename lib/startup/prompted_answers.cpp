@@ -39,7 +39,6 @@ void kvinim(int32_t& value, int32_t minval, std::string& errmes) {
         kv_output::kv_to_out('t', 0, "\\\\n Your response must be greater than or equal to ", str_from_int(minval), ".");
         if (!recovery_mode(errmes)) {
             termination::error_stop("KVINIM", errmes, termination::unexpected_input);
-            return;
         }
         kv_output::kv_to_out_1('t', 0, " Please enter your response again.");
     }
@@ -63,7 +62,6 @@ void kvbet(int32_t low, int32_t high, int32_t& value, std::string& errmes) {
         if (!recovery_mode(errmes)) {
             error_text::stop_with_errmes("KVBET", "E-INVALID INPUT IN NON-RECOVERY MODE", termination::ordinary_error,
                                          errmes);
-            return;
         }
         kv_output::kv_to_out('t', 0, "\\\\n Please input the integer again.\\\\n  (It must be between ", str_from_int(low),
                              " and ", str_from_int(high), ".)");
@@ -93,7 +91,6 @@ void ansck(std::string& choice, std::string_view chlist, std::string& errmes) {
         }
         if (!recovery_mode(errmes)) {
             error_text::stop_with_errmes("ANSCK", "E-Unexpected choice in batch", termination::ordinary_error, errmes);
-            return;
         }
         kv_output::kv_to_out_1('t', 0, "Please enter your choice again.");
     }
@@ -107,7 +104,6 @@ void kvpli(std::string_view inputstring, int32_t maxnumvalues, int32_t& numvalue
     doneok = false;
     if (fixed::trimmed_length(inputstring) > list_work_length) {
         error_text::stop_with_errmes("KVPLI", "E-TempString is not long enough", termination::internal_error, errmes);
-        return;
     }
     std::string work = fixed::make(inputstring, list_work_length);
     for (;;) {
@@ -119,7 +115,6 @@ void kvpli(std::string_view inputstring, int32_t maxnumvalues, int32_t& numvalue
         if (numvalues > maxnumvalues || static_cast<std::size_t>(numvalues) > values.size()) {
             error_text::stop_with_errmes("KVPLI", "E-MaxNumValues is not large enough", termination::internal_error,
                                          errmes);
-            return;
         }
         bool isint = false;
         kvctip(item, isint, values[static_cast<std::size_t>(numvalues - 1)], errmes);

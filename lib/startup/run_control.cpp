@@ -4,6 +4,7 @@
 #include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "startup/kvbas1_variables.h"
 
@@ -37,7 +38,7 @@ void block::reset() {
 }
 
 block& flags() {
-    static block b;
+    static run_state::registered<block> b;
     return b;
 }
 
@@ -176,7 +177,6 @@ void kveha(std::string& eha, std::string& /*errmes*/) {
     kv_callinfo::call_frame frame(name);
     if (eha.size() != 5) {
         termination::error_stop("KVEHA ", "E-LLEHA problem", termination::internal_error);
-        return;
     }
     switch (flags().position(13)) {
         case 'y': fixed::assign(eha, "on"); break;
@@ -263,7 +263,6 @@ void kvseha(std::string_view eha, std::string& /*errmes*/) {
     kv_callinfo::call_frame frame(name);
     if (eha.size() > 5) {
         termination::error_stop("KVSEHA", "E-LEN(EHA) problem", termination::internal_error);
-        return;
     }
     const std::string_view word = fixed::trim(eha);
     char& letter = flags().position(13);
@@ -384,7 +383,6 @@ void mgcmrt2(std::string_view cmffilenametouse, bool& cmrtok, std::string& cmroo
     if (cmroot.size() < n - 4) {
         error_text::stop_with_errmes("MGCMRT2", "E-CMROOT not long enough", termination::internal_error,
                                      errmes);
-        return;
     }
     fixed::assign(cmroot, cmffilenametouse.substr(0, n - 4));
     lcmroot = static_cast<int32_t>(n - 4);

@@ -48,7 +48,6 @@ void mgcgrn(int32_t axtun, const startup_checks::table_file_headers& axt, std::s
         say(m_str::str(release_advice));
         error_text::stop_with_errmes("MGCGRN", "E-REVERI and libraries from different KORVINE releases",
                                      termination::ordinary_error, errmes);
-        return;
     }
     std::string releas(70, ' ');
     relinf(releas, errmes);
@@ -65,7 +64,6 @@ void mgcgrn(int32_t axtun, const startup_checks::table_file_headers& axt, std::s
         }
         error_text::stop_with_errmes("MGCGRN", "E-MIRTA and libraries from different KORVINE releases",
                                      termination::ordinary_error, errmes);
-        return;
     }
     std::string compiler(6, ' ');
     kvccmp(compiler, errmes);
@@ -95,14 +93,12 @@ void mgcaxd(std::string_view caller, std::string_view datexs, std::string& datex
             m_str::str(fixed::trim(datexs)) + m_str::str(" while\\\\n AXT was created ") +
             m_str::str(fixed::trim(datext)) + m_str::str("."));
         error_text::stop_with_errmes("MGCAXD", "E-AX date problem", termination::ordinary_error, errmes);
-        return;
     }
     if (!fixed::equal_padded(datepg, datexs)) {
         say(m_str::str("\\\\n %% Program and Auxiliary files were created at different times.\\\\n Program was created ") +
             m_str::str(fixed::trim(datepg)) + m_str::str(" while\\\\n AXS,AXT files were created ") +
             m_str::str(fixed::trim(datexs)) + m_str::str("."));
         error_text::stop_with_errmes("MGCAXD", "E-PG date problem", termination::ordinary_error, errmes);
-        return;
     }
     if (axt.ch90cd == 'y') return;
     if (axt.ch90cd == 'n') {
@@ -110,7 +106,6 @@ void mgcaxd(std::string_view caller, std::string_view datexs, std::string& datex
             "been linked to the newer libraries.");
         error_text::stop_with_errmes("MGCAXD", "E-Program generated for older KORVINE libraries",
                                      termination::ordinary_error, errmes);
-        return;
     }
     error_text::stop_with_errmes("MGCAXD", "E-Unexpected CH90CD", termination::internal_error, errmes);
 }
@@ -202,7 +197,6 @@ void mrcdpd(int32_t unit, int32_t neqpg, int32_t tnumce, int32_t numeq, int32_t 
         possible = true;
     } else if (!skpsmd && neqpg > 0) {
         error_text::stop_with_errmes("MRCDPD", "E-SKPSMD problem", termination::internal_error, errmes);
-        return;
     }
     if (ndspg > 0) line(m_str::str("     o can produce ") + count(ndspg) + m_str::str(" DISPLAYs"));
     if (nwrpg > 0) line(m_str::str("     o can carry out ") + count(nwrpg) + m_str::str(" WRITEs"));

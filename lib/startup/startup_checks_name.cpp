@@ -28,7 +28,7 @@ bool caller_known(std::string_view caller) {
     return code == "mg" || code == "pv";
 }
 
-void unexpected_caller(std::string_view routine, std::string_view caller, std::string& errmes) {
+[[noreturn]] void unexpected_caller(std::string_view routine, std::string_view caller, std::string& errmes) {
     error_text::stop_with_errmes(routine, "E-Unexpected CALLER: " + std::string(caller), termination::internal_error,
                                  errmes);
 }
@@ -54,12 +54,10 @@ void abtpnv(std::string_view caller, std::string_view prognv, std::string& abbre
     call_frame frame(name);
     if (!caller_known(caller)) {
         unexpected_caller("ABTPNV", caller, errmes);
-        return;
     }
     fixed::assign(abbreviatedprognv, prognv);
     if (fixed::begins_with(errmes, 'E')) {
         termination::error_stop("ABTPNV", errmes, termination::ordinary_error);
-        return;
     }
     const std::size_t at = prognv.find(generated_phrase);
     if (caller.substr(0, 2) != "mg" || at == std::string_view::npos) return;
@@ -93,13 +91,11 @@ void mgipnv(std::string_view caller, std::string_view prognv, const startup_chec
     call_frame frame(name);
     if (!caller_known(caller)) {
         unexpected_caller("MGIPNV", caller, errmes);
-        return;
     }
     std::string abbreviated(informative_length, ' ');
     abtpnv(caller, prognv, abbreviated, errmes);
     if (!axt.has_tsfn) {
         error_text::stop_with_errmes("MGIPNV", "Did not find TSFN on file", termination::internal_error, errmes);
-        return;
     }
     auto& m = mgbas1::vars();
     fixed::assign(m.mirfilename, axt.tsfn[0]);

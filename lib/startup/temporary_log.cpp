@@ -9,6 +9,7 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/release_info.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
 #include "files/file_suffixes.h"
@@ -40,7 +41,6 @@ bool temporary_log_unit(std::string_view caller, char wanted, int32_t& unit, std
     kvlog(logch, unit, errmes);
     if (logch == wanted) return true;
     error_text::stop_with_errmes(caller, "E-Unexpected TLOGCH", termination::internal_error, errmes);
-    return false;
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ void write_log_banner(int32_t logun, std::string_view prognv, std::string& errme
 
 namespace temporary_log {
 state& vars() {
-    static state s;
+    static run_state::registered<state> s;
     return s;
 }
 }  // namespace temporary_log
@@ -84,7 +84,6 @@ void kvtlog(std::string_view prognv, std::string& errmes) {
     if (!opened) {
         error_text::stop_with_errmes("KVTLOG", "E-Unable to open temporary log file", termination::ordinary_error,
                                      errmes);
-        return;
     }
     temporary_log::vars().unit = unit;
     kvslog(true, unit, "b", errmes);
@@ -108,14 +107,12 @@ void kvplog(int32_t logun, std::string& errmes) {
         if (ios != 0) {
             fixed::assign(errmes, "E--READ ERROR");
             termination::error_stop("KVPLOG", errmes, termination::read_error, ios, temporary);
-            return;
         }
         line.resize(fixed::significant_length(line), ' ');
         ios = units::write_line(logun, line);
         if (ios != 0) {
             fixed::assign(errmes, "E-WRITE ERROR");
             termination::error_stop("KVPLOG", errmes, termination::write_error, ios, logun);
-            return;
         }
     }
     clseq(temporary, "delete", errmes);

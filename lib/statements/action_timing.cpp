@@ -5,13 +5,14 @@
 #include "base/clock.h"
 #include "base/fortran_format.h"
 #include "base/kv_callinfo.h"
+#include "base/run_state.h"
 #include "driver/mgrun1.h"
 #include "statements/statement_text.h"
 
 namespace action_timing {
 
 variables& vars() {
-    static variables v;
+    static run_state::registered<variables> v;
     return v;
 }
 
@@ -40,7 +41,6 @@ bool uses_wall_clock(std::string_view acttp) { return threads_of(acttp) > 1; }
 bool known_kind(std::string_view caller, std::string_view acttp, std::string& errmes) {
     if (threads_of(acttp) != 0) return true;
     statement_text::fatal(caller, "E-Unexpected ACTTP: " + std::string(acttp), termination::internal_error, errmes);
-    return false;
 }
 
 double clock_now(std::string_view acttp, std::string& errmes) {
@@ -74,7 +74,6 @@ void enter_submatrix(int32_t vcno, int32_t eqno, float t, std::string& errmes) {
     if (a.minsmtopcpupos == 0) {
         if (a.minsmtopcputime != 0.0f) {
             statement_text::fatal("MGCPU1Act", "E-Expect MinSMTopCPUTime zero", termination::internal_error, errmes);
-            return;
         }
         a.smtopcpuinfo[0] = {vcno, eqno, t};
         a.minsmtopcpupos = 2;

@@ -8,6 +8,7 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/element_names.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "manual/kvmanref.h"
 #include "model/mrmgcom1.h"
@@ -22,7 +23,7 @@ variables::variables() { errorindname.fill(std::string(12, ' ')); }
 void variables::reset() { *this = variables{}; }
 
 variables& vars() {
-    static variables v;
+    static run_state::registered<variables> v;
     return v;
 }
 
@@ -124,7 +125,7 @@ void print_active_indices(const aritherror::variables& a, std::string& errmes) {
     }
 }
 
-void fatal(std::string_view text, int32_t error_type, std::string& errmes) {
+[[noreturn]] void fatal(std::string_view text, int32_t error_type, std::string& errmes) {
     statement_text::fatal("MGIER ", text, error_type, errmes);
 }
 
@@ -140,7 +141,6 @@ bool update_quantities(int32_t csno, std::vector<int32_t>& list, std::string& er
     for (int32_t u = 1; u <= m.numud && total > 0; ++u) {
         if (p + m.udncvi(u) > m.dimudcvi) {
             fatal("E-UDCVISkip problem", termination::internal_error, errmes);
-            return false;
         }
         if (m.udlscn(u) == csno) {
             for (int32_t j = 1; j <= m.udncvi(u); ++j) {
@@ -152,7 +152,6 @@ bool update_quantities(int32_t csno, std::vector<int32_t>& list, std::string& er
     }
     if (static_cast<int32_t>(list.size()) > total) {
         fatal("E-NumCoefVar problem", termination::internal_error, errmes);
-        return false;
     }
     return true;
 }
@@ -175,7 +174,6 @@ void write_values(const std::vector<int32_t>& list, std::string& errmes) {
     for (int32_t entry : list) {
         if (entry == 0) {
             fatal("E-Unexpected ThisCVNO=0", termination::internal_error, errmes);
-            return;
         }
         const bool coefficient = entry > 0;
         const std::string quantity = statement_text::name_of(coefficient ? m.csnam(entry) : m.vcnam(-entry));
@@ -225,7 +223,6 @@ void mgierheader(std::string_view actp, int32_t actno1, int32_t actno2, std::str
     } else {
         statement_text::fatal("MGIERHeader", "E-Unexpected ACTP: " + std::string(actp) + " [Expect fm,sm,bs or ud]",
                               termination::internal_error, errmes);
-        return;
     }
     fixed::assign(thisheader, header);
     lenthisheader = static_cast<int32_t>(header.size());
@@ -237,7 +234,6 @@ void mgier(int32_t ier, int32_t axtun, std::string& errmes) {
     kv_callinfo::call_frame frame(name);
     if (ier == 1) {
         fatal("E-Do not expect IER=1 here", termination::internal_error, errmes);
-        return;
     }
     const auto& a = aritherror::vars();
     const std::string action = trimmed(a.currentaction);
@@ -256,7 +252,6 @@ void mgier(int32_t ier, int32_t axtun, std::string& errmes) {
     const failing_operation* op = find_operation(ier);
     if (op == nullptr && ier != -100 && !completing_update) {
         fatal("E-Unexpected IER=" + std::to_string(ier), termination::internal_error, errmes);
-        return;
     }
     if (op != nullptr) print_operation(*op, a);
     if (!from_flag_check) print_active_indices(a, errmes);
@@ -267,7 +262,6 @@ void mgier(int32_t ier, int32_t axtun, std::string& errmes) {
     } else {
         if (!valid_statement_kind(a.currentigtp)) {
             fatal("E-Unexpected currentIGTP:" + a.currentigtp, termination::internal_error, errmes);
-            return;
         }
         if (!aritherror::report_expression(ier, axtun, !from_flag_check, list, errmes)) return;
     }

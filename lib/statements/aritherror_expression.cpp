@@ -28,7 +28,6 @@ constexpr int32_t record_length = 4;
 
 bool fatal(std::string_view text, std::string& errmes) {
     statement_text::fatal("MGIER ", text, termination::internal_error, errmes);
-    return false;
 }
 
 // The statement kind under which the token records are stored and walked.

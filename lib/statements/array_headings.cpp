@@ -72,7 +72,6 @@ void mghwct(int32_t txun, std::string_view csname, int32_t nind, const std::arra
     if (nind > 7) {
         statement_text::fatal("MGHWCT", "E-Cannot handle NIND>7. Use MGHWCT2 instead?", termination::internal_error,
                               errmes);
-        return;
     }
     std::string argtext;
     std::string sizetext;
@@ -104,7 +103,6 @@ void mghwct2(int32_t txun, std::string_view csname, std::string_view csvcdatatyp
     } else {
         statement_text::fatal("MGHWCT", "E-Unexpected type: " + std::string(csvcdatatype),
                               termination::internal_error, errmes);
-        return;
     }
     const wording w{"  (a single " + word + ")", " - " + with_article + " array of size ",
                     " ! This " + with_article + " array is of size "};

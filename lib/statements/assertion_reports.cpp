@@ -5,6 +5,7 @@
 #include "base/element_names.h"
 #include "base/fortran_format.h"
 #include "base/kv_callinfo.h"
+#include "base/run_state.h"
 #include "base/termination_types.h"
 #include "driver/program_hooks.h"
 #include "files/units.h"
@@ -15,7 +16,7 @@
 namespace mgbas1 {
 
 assertion_state& assertions() {
-    static assertion_state s;
+    static run_state::registered<assertion_state> s;
     return s;
 }
 
@@ -35,7 +36,7 @@ bool next_assert_fail_header(std::string& header) {
 namespace mgrcw1 {
 
 block& vars() {
-    static block b;
+    static run_state::registered<block> b;
     return b;
 }
 

@@ -6,6 +6,7 @@
 #include "base/element_names.h"
 #include "base/kv_callinfo.h"
 #include "base/memory_checks.h"
+#include "base/run_state.h"
 #include "driver/program_hooks.h"
 #include "driver/run_passes.h"
 #include "statements/coefficient_views.h"
@@ -14,7 +15,7 @@
 namespace mgrun1 {
 
 step_dump& dump() {
-    static step_dump d;
+    static run_state::registered<step_dump> d;
     return d;
 }
 
@@ -39,9 +40,8 @@ bool copy_into(std::span<const From> values, std::span<To> target, int32_t start
 bool checked_quantity(std::string_view caller, std::string_view csvctp, int32_t csvcno, bool copyupdatedvalues,
                       std::string& errmes) {
     const auto& m = mrmgcom1::vars();
-    auto stop = [&](std::string_view text) {
+    auto stop = [&](std::string_view text) -> bool {
         fatal("MGCUVTVSD", text, termination::internal_error, errmes);
-        return false;
     };
     if (csvctp == "cs") {
         if (csvcno < 1 || csvcno > m.numcs) return stop("E - csno out of range");
@@ -144,7 +144,6 @@ void mgcvac(std::string_view csvctp, int32_t csvcno, bool usecmpno, int32_t cmpn
     quantity q;
     if (!describe(csvctp, csvcno, q)) {
         fatal("MGCVAC", "E-Unexpected CSVCTP: " + std::string(csvctp), termination::internal_error, errmes);
-        return;
     }
     const auto& m = mrmgcom1::vars();
     const int32_t nind = static_cast<int32_t>(q.sets.size());
@@ -156,7 +155,6 @@ void mgcvac(std::string_view csvctp, int32_t csvcno, bool usecmpno, int32_t cmpn
     if (usecmpno) {
         if (cmpno < 0) {
             fatal("MGCVAC", "E-Unexpected Cmpno", termination::internal_error, errmes);
-            return;
         }
         std::vector<int32_t> sizes;
         int64_t size = 1;
@@ -172,7 +170,6 @@ void mgcvac(std::string_view csvctp, int32_t csvcno, bool usecmpno, int32_t cmpn
             say("ThisName=" + q.name + ", cmpno=" + std::to_string(cmpno) + ", ThisSize=" + std::to_string(size));
             say("CSVCNO=" + std::to_string(csvcno) + ", CSVCTP=" + std::string(csvctp));
             fatal("MGCVAC", "E-CMPNO out of range", termination::internal_error, errmes);
-            return;
         } else {
             elements.assign(static_cast<std::size_t>(nind), 0);
             kvcnta(cmpno, nind, sizes, elements, errmes);

@@ -5,6 +5,7 @@
 
 #include "base/kv_callinfo.h"
 #include "base/memory_checks.h"
+#include "base/run_state.h"
 #include "driver/run_passes.h"
 #include "statements/coefficient_views.h"
 #include "statements/statement_text.h"
@@ -12,7 +13,7 @@
 namespace mapping_methods {
 
 variables& vars() {
-    static variables v;
+    static run_state::registered<variables> v;
     return v;
 }
 
@@ -30,7 +31,7 @@ kv_dict_str_int::dict_str_int& mapping_checked() {
 namespace mrmgcom1 {
 
 membership_settings& membership() {
-    static membership_settings s;
+    static run_state::registered<membership_settings> s;
     return s;
 }
 
@@ -77,7 +78,6 @@ void compute_one(int32_t mfno, std::string& errmes) {
     say(" Membership function from " + quoted(set_name(dom)) + " to " + quoted(set_name(cod)));
     if (m.stelst(dom) != "k") {
         fatal("MG1MF ", "E-Expect known elements", termination::internal_error, errmes);
-        return;
     }
     m.mfskippos(mfno) = m.topmfvaluesarray;
     const int32_t n = m.ssz(dom);
@@ -101,7 +101,6 @@ void mg1mf(int32_t igno, bool fstpas, std::string& errmes) {
     const int32_t last = igno > 0 ? igno : m.numig;
     if (first < 1 || first > m.numig || m.igtp(first) != "mf") {
         fatal("MG1MF ", "E-Expect MF", termination::internal_error, errmes);
-        return;
     }
     const bool from_condensation = igno < 0 && fstpas;
     if (from_condensation) say(" [Calculating membership functions from condensation.]");
@@ -121,7 +120,6 @@ void mgchmf(int32_t mfno, bool fstpas, std::string& errmes) {
     const std::string postsim = m.mfpostsim(f);
     if (mfno < 0 && postsim != "n") {
         fatal("MGCHMF", "E-Expect MFPostsim=n, got " + postsim, termination::internal_error, errmes);
-        return;
     }
     const bool tests = postsim == "n" ? (mfno > 0 && preliminary()) || fstpas : post_simulation_pass();
     if (!tests) return;
@@ -136,7 +134,6 @@ void mgchmf(int32_t mfno, bool fstpas, std::string& errmes) {
         if (v < 0 || v > m.ssz(cod)) {
             say(line);
             fatal("MGCHMF", "E-MF value out of range", termination::internal_error, errmes);
-            return;
         }
     }
 }
@@ -202,13 +199,11 @@ void mgchmr(bool dothis, int32_t csno, std::string& errmes) {
     const std::size_t n = static_cast<std::size_t>(std::max(m.ssz(dom), 0));
     if (view.integers.size() < n) {
         fatal("MGCHMR", "E-Set mapping has fewer values than its domain", termination::internal_error, errmes);
-        return;
     }
     const std::span<const int32_t> values = view.integers.first(n);
     const std::string mapping = statement_text::name_of(m.csnam(csno));
     if (n >= 1 && out_of_range(mapping, values, m.ssz(cod))) {
         fatal("MGCHMR", "E-Set mapping goes out of range", termination::ordinary_error, errmes);
-        return;
     }
     if (kind == 'o' && m.ssz(cod) >= 1) {
         if (not_onto(csno, values)) {

@@ -2,6 +2,8 @@
 // fatal, "w" warn, "n" no) and 4 the exact check ("y", "n").
 #pragma once
 
+#include "base/run_state.h"
+
 #include <string>
 
 namespace mgchel {
@@ -12,7 +14,7 @@ struct block {
 };
 
 inline block& vars() {
-    static block b;
+    static run_state::registered<block> b;
     return b;
 }
 

@@ -19,13 +19,8 @@ constexpr int32_t name_length = 12;
 constexpr int32_t long_name_length = 40;
 constexpr std::size_t operand_text_length = 2048;
 
-// Thrown after a stop that returned (an error hook took the error over): the evaluation
-// ends there.
-struct stopped {};
-
 [[noreturn]] void stop(std::string_view caller, std::string_view text, int32_t type = termination::internal_error) {
     termination::error_stop(caller, text, type);
-    throw stopped{};
 }
 
 void say(const std::string& text) { kv_output::kv_to_out_1('t', 0, m_str::str(text)); }
@@ -301,14 +296,10 @@ void mgstexp(const mgstexp_args& args, mgstexp_result& result, std::string& errm
     static const kv_callinfo::routine_name name{"MGSTEXP"};
     kv_callinfo::call_frame frame(name);
     result = mgstexp_result{};
-    try {
-        if (args.caller != "mg") stop("MGSTEXP", "E-Unexpected CALLER: " + std::string(args.caller));
-        if (args.eltun != 0) stop("MGSTEXP", "E-Expect ELTUN zero for MGST");
-        if (args.doelements && args.justdosize) stop("MGSTEXP", "E-Do not allow both JustDoSize and DoElements true");
-        evaluation(args, errmes).run(result);
-    } catch (const stopped&) {
-        result.doneok = false;
-    }
+    if (args.caller != "mg") stop("MGSTEXP", "E-Unexpected CALLER: " + std::string(args.caller));
+    if (args.eltun != 0) stop("MGSTEXP", "E-Expect ELTUN zero for MGST");
+    if (args.doelements && args.justdosize) stop("MGSTEXP", "E-Do not allow both JustDoSize and DoElements true");
+    evaluation(args, errmes).run(result);
 }
 
 void mgstexp1(int32_t wholeexpressionstartpos, int32_t setsingletonarrayskipthisexp, int32_t startpos,
@@ -337,7 +328,6 @@ void mgstexp1(int32_t wholeexpressionstartpos, int32_t setsingletonarrayskipthis
     if (text.size() > thisexpression.size()) {
         say("ExpLen=" + std::to_string(text.size()) + ", LenOutputString=" + std::to_string(thisexpression.size()));
         termination::error_stop("MGSTEXP1", "E-ThisExpression not long enough", termination::internal_error);
-        return;
     }
     fixed::assign(thisexpression, text);
 }

@@ -33,8 +33,9 @@ inline std::string quoted(std::string_view s) {
 
 inline std::string set_name(int32_t set) { return name_of(mrmgcom1::vars().stnam(set)); }
 
-// Sets errmes to text and ends the run through the fatal-error exit (which may return).
-inline void fatal(std::string_view caller, std::string_view text, int32_t error_type, std::string& errmes) {
+// Sets errmes to text and ends the run through the fatal-error exit.
+[[noreturn]] inline void fatal(std::string_view caller, std::string_view text, int32_t error_type,
+                               std::string& errmes) {
     fixed::assign(errmes, text);
     termination::error_stop(caller, text, error_type);
 }

@@ -1,13 +1,14 @@
 #include "stepsolve/lhs_start_sizes.h"
 
 #include "base/kv_callinfo.h"
+#include "base/run_state.h"
 #include "cmdfile/kvcm.h"
 #include "cmdfile/statement_lookup.h"
 
 namespace mgstmnz {
 
 block& vars() {
-    static block b;
+    static run_state::registered<block> b;
     return b;
 }
 

@@ -1,6 +1,8 @@
 // Choice of the road that solves each step's linear system.
 #pragma once
 
+#include "base/run_state.h"
+
 namespace mgsim_kv {
 
 struct module {
@@ -9,7 +11,7 @@ struct module {
 };
 
 inline module& vars() {
-    static module m;
+    static run_state::registered<module> m;
     return m;
 }
 

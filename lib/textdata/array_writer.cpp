@@ -151,14 +151,12 @@ void kvoardie(char act, int32_t unit, const array_part_source& source, int64_t s
     kv_callinfo::call_frame frame(name);
     if (int(source.usesinglearray) + int(source.usedoublearray) + int(source.useintarray) != 1) {
         error_text::stop_with_errmes("KVOARDIE", "E-Problem with logicals", termination::internal_error, errmes);
-        return;
     }
     label_plan plan;
     plan.labelled = labels.addlab;
     if (plan.labelled) {
         if (labels.setnor < 0 || labels.setnoc < 0) {
             error_text::stop_with_errmes("KVOARDIE", "E-Bad SETNO", termination::internal_error, errmes);
-            return;
         }
         plan.row_names = names_known(labels, labels.setnor);
         plan.col_names = names_known(labels, labels.setnoc);
@@ -175,7 +173,6 @@ void kvoardie(char act, int32_t unit, const array_part_source& source, int64_t s
         kv_output::kv_to_out('t', 0, "START=", m_str::str_from_int8(start), ", FINISH=", m_str::str_from_int8(last));
         kv_output::kv_to_out('t', 0, dim_names[k], m_str::str_from_int8(dim));
         error_text::stop_with_errmes("KVOARDIE", messages[k], termination::internal_error, errmes);
-        return;
     }
     const int64_t per_line = plan.labelled ? 4 : 5;
     const int64_t lines = number >= 1 ? (number - 1) / per_line + 1 : 1;

@@ -22,7 +22,7 @@ std::string_view type_name(char tp) {
 
 bool is_real(char tp) { return tp == 'r' || tp == 'd'; }
 
-void stop(std::string_view text, std::string& errmes) {
+[[noreturn]] void stop(std::string_view text, std::string& errmes) {
     fixed::assign(errmes, text);
     termination::error_stop("KVCDT2", text, termination::internal_error);
 }

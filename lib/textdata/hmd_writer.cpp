@@ -21,7 +21,7 @@ using kv_callinfo::routine_name;
 constexpr std::string_view nl = "\\\\n";
 constexpr char quote = '"';
 
-void stop(std::string_view caller, std::string_view text, std::string& errmes) {
+[[noreturn]] void stop(std::string_view caller, std::string_view text, std::string& errmes) {
     error_text::stop_with_errmes(caller, text, termination::internal_error, errmes);
 }
 
@@ -199,7 +199,6 @@ void txtbgf(std::string_view action, int32_t outun, std::string& errmes) {
         if (ios != 0) {
             fixed::assign(errmes, "E-Write error");
             termination::error_stop("TXTBGF", errmes, termination::write_error, ios, outun);
-            return;
         }
     }
 }

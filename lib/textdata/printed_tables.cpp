@@ -20,7 +20,7 @@ namespace {
 constexpr int32_t max_dims = 15;
 constexpr int32_t max_printed_dims = 12;
 
-void stop(std::string_view text, int32_t type, std::string& errmes) {
+[[noreturn]] void stop(std::string_view text, int32_t type, std::string& errmes) {
     error_text::stop_with_errmes("WRRIMT", text, type, errmes);
 }
 

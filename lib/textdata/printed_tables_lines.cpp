@@ -45,7 +45,6 @@ void wr2drs(std::string& rowst, int32_t rowint, int32_t stn1, int32_t eln1, bool
     if (rowint <= 0) {
         fixed::assign(errmes, "E-ROWINT problem");
         termination::error_stop("WR2DRS", "E-ROWINT problem", termination::internal_error);
-        return;
     }
     rowst.assign(label_width, ' ');
     if (usesei && stn1 > 0 && eln1 == 0 && printed_names_known(sets, stn1)) {
@@ -104,7 +103,6 @@ void wr2d1r(int32_t lout, int32_t ndec, int32_t valwid, std::string_view rowst, 
         if (valch.size() > w || valch.empty()) {
             fixed::assign(errmes, "E-INTERNAL WRITE ERROR");
             termination::error_stop("WR2D1R", "E-INTERNAL WRITE ERROR", termination::internal_write_error);
-            return;
         }
         valch.resize(w + 1, ' ');
         if (zero) {

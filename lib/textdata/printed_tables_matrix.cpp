@@ -23,7 +23,7 @@ constexpr std::string_view nl = "\\\\n";
 // A 4-byte integer sum as it wraps.
 double wrapped(int64_t sum) { return static_cast<int32_t>(static_cast<uint32_t>(sum)); }
 
-void stop(std::string_view text, int32_t type, std::string& errmes) {
+[[noreturn]] void stop(std::string_view text, int32_t type, std::string& errmes) {
     error_text::stop_with_errmes("WR2DMT", text, type, errmes);
 }
 

@@ -47,7 +47,7 @@ std::string column_heading(heading kind, int32_t first, int32_t last, int32_t va
     return std::string(fixed::trim(line1)) + "\\\\n" + std::string(fixed::trim(line2));
 }
 
-void invalid(std::string_view text, std::string& errmes) {
+[[noreturn]] void invalid(std::string_view text, std::string& errmes) {
     fixed::assign(errmes, text);
     termination::error_stop("CHKNPG", text, termination::internal_error);
 }

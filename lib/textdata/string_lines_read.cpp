@@ -30,18 +30,15 @@ void kvinca(int32_t readun, std::string_view style, int64_t maxnumstrings, int64
     if (fixed::trim(style) != "kv") {
         error_text::stop_with_errmes("KVINCA", "E-Unexpected STYLE: " + std::string(fixed::trim(style)),
                                      termination::internal_error, errmes);
-        return;
     }
     doneok = false;
     if (lenstringsinmemory < int64_t{lenstringstoread} + charstpos - 1 || charstpos < 1 || lenstringstoread < 0) {
         error_text::stop_with_errmes("KVINCA", "E-Bad string length integers", termination::internal_error, errmes);
-        return;
     }
     // The store cannot hold more strings than its characters allow, whatever the caller says.
     const int64_t held = lenstringsinmemory > 0 ? static_cast<int64_t>(stringarray.size()) / lenstringsinmemory : 0;
     if (!strings_fit(std::min(maxnumstrings, held), st, number, jump)) {
         error_text::stop_with_errmes("KVINCA", "E-Not room to read strings", termination::internal_error, errmes);
-        return;
     }
     if (number <= 0) {
         doneok = true;

@@ -13,7 +13,7 @@
 
 namespace {
 
-void stop(std::string_view message, std::string& errmes) {
+[[noreturn]] void stop(std::string_view message, std::string& errmes) {
     error_text::stop_with_errmes("RWRICTX", message, termination::internal_error, errmes);
 }
 
@@ -48,13 +48,11 @@ bool element_tables(body_walk& walk, std::string& errmes) {
         } else if (l.usesei && l.eltnoarray[d] >= 1) {
             if (l.orsz[d] != 1) {
                 stop("E-Expect ORSZ=1", errmes);
-                return false;
             }
             walk.meln[at] = static_cast<int32_t>(l.eltnoarray[d]);
         } else if (l.usesei) {
             if (l.stposarray[d] != 1) {
                 stop("E-Expect ORST=1", errmes);
-                return false;
             }
             walk.meln[at] = 0;
         } else {
@@ -162,12 +160,10 @@ void write_text_array_body(const text_body_layout& layout, const text_body_value
     const bool spreadsheet = dftopt == "sse" || dftopt == "sso";
     if (dftopt != "row" && dftopt != "col" && !spreadsheet) {
         stop("E-Bad value of data format option DFTOPT", errmes);
-        return;
     }
     walk.skpwk = values.skpwk;
     if (layout.rqdim > 10) {
         stop("E-Not implemented for RQDIM>10 [2]", errmes);
-        return;
     }
     if (spreadsheet) body_write_spreadsheet(walk, errmes);
     else if (dftopt == "col" || (layout.rqdim == 1 && !layout.fixdim)) column_writer(walk, errmes);

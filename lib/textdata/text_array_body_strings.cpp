@@ -67,12 +67,10 @@ void wronestring(int32_t actun, int64_t thisstringnumber, std::span<const char> 
     if (skip < 0) {
         error_text::stop_with_errmes("WrOneString", "E-Expect SkipPosCharArray at least 0",
                                      termination::internal_error, errmes);
-        return;
     }
     if (skip + shown > static_cast<int64_t>(stringchararray.size())) {
         error_text::stop_with_errmes("WrOneString", "E-SizeStringCharArray problem", termination::internal_error,
                                      errmes);
-        return;
     }
     const std::string value = doubled_marks(
         std::string_view(stringchararray.data() + skip, static_cast<std::size_t>(std::max<int64_t>(shown, 0))));

@@ -40,7 +40,7 @@ struct read_context {
     std::string& errmes;
 };
 
-void stop(std::string_view text, std::string& errmes) {
+[[noreturn]] void stop(std::string_view text, std::string& errmes) {
     error_text::stop_with_errmes("RDRICVTX", text, termination::internal_error, errmes);
 }
 

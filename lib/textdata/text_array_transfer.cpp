@@ -41,13 +41,11 @@ bool check_write_layout(const transfer_args& a, bool& ssel, bool& ssnel, std::st
         terminal(quoted_layout(layout));
         terminal(" Allowed values of DFTOPT are row, col, sse or sso");
         error_text::stop_with_errmes(caller, "E - bad call to RWRICTX", termination::internal_error, errmes);
-        return false;
     }
     if (a.actun <= 0) {
         terminal(quoted_layout(layout));
         terminal(" Terminal writes (unit " + std::to_string(a.actun) + ") are not allowed for " + quoted_layout(layout));
         error_text::stop_with_errmes(caller, "E - bad call to RWRICTX", termination::internal_error, errmes);
-        return false;
     }
     ssel = layout == "sse" && a.usesei;
     ssnel = !ssel;
@@ -77,7 +75,6 @@ bool part_inside(const transfer_args& a, int64_t first, int64_t count, std::stri
     terminal("Part from " + std::to_string(first + 1) + ", " + std::to_string(count) + " entries, array of " +
              std::to_string(length));
     error_text::stop_with_errmes(caller, "E-Part outside the array", termination::internal_error, errmes);
-    return false;
 }
 
 bool fits(const transfer_args& a) {
@@ -106,7 +103,6 @@ bool allocate(const array_values& v, int64_t ntot, work_vectors& work, std::stri
         constexpr std::string_view text = "E-Allocation of a work vector failed";
         fixed::assign(errmes, text);
         mrmgcom1::storage::allocation_failed(caller, text);
-        return false;
     }
     return true;
 }

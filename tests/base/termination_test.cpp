@@ -158,6 +158,18 @@ TEST_F(EndOfRun, HooksDecideWhetherTheExitReturns) {
     }
 }
 
+TEST_F(EndOfRun, AnExitThatCannotReturnEndsUnderEveryHook) {
+    for (const auto& [hook, errmes] : std::vector<std::pair<std::string, std::string>>{
+             {"mggsen1clos", "E-closure problem"}, {"mggseqb1_sing", "E-Singular LHS matrix"}}) {
+        SCOPED_TRACE(hook);
+        const auto c = run({"hook_cannot_return", hook, errmes});
+        EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+        EXPECT_TRUE(has_lines(c.out, {" (ERROR RETURN FROM ROUTINE:MYSUB)", " (" + errmes + ")", error_status}));
+        EXPECT_EQ(c.out.find("will ignore the above errors"), std::string::npos) << c.out;
+        EXPECT_EQ(c.out.find("ROUTINE:MGSIM"), std::string::npos) << c.out;
+    }
+}
+
 TEST_F(EndOfRun, UnexpectedInputReturnsOnlyInRecoveryMode) {
     auto c = run({"recovery", "on"});
     EXPECT_EQ(c.exit_status, 0) << c.out;
@@ -289,7 +301,7 @@ TEST_F(FatalFamily, ReturningExitLeavesTheStopFlagAsItFoundIt) {
     termination_types::activate_error_handling("mggsen1clos");
     for (const bool stopping_before : {false, true}) {
         kvsstp(stopping_before);
-        run_state::run([] { termination::error_stop("X", "E-y", termination::ordinary_error); });
+        run_state::run([] { termination::error_stop_may_return("X", "E-y", termination::ordinary_error); });
         bool stopping = !stopping_before;
         kvistp(stopping);
         EXPECT_EQ(stopping, stopping_before);

@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "cmdfile/cmf_parameters.h"
 #include "driver/run_startup.h"
 #include "driver/run_startup_options.h"
 #include "har/oracle_files.h"
+#include "model/run_options.h"
+#include "startup/mgdebg.h"
 #include "support/child.h"
 #include "support/run_state.h"
 #include "support/scratch_dir.h"

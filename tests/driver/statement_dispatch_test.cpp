@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver/extra_actions.h"
+#include "driver/run_passes.h"
 #include "driver/statement_dispatch.h"
 #include "model/mrmgcom1.h"
 #include "rwd/rwd_data_fixture.h"

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/kv_dict_str_int.h"
+#include "base/termination.h"
 #include "extra/expression_text.h"
 #include "extra/mrunits.h"
 #include "files/units.h"

@@ -34,7 +34,6 @@ class statement_parser_test : public run_state::dir_test {
 protected:
     void SetUp() override {
         dir_test::SetUp();
-        parser_state::vars().reset();
         auto& s = parser_state::vars();
         s.semchk = true;
         s.semok = true;
@@ -55,10 +54,6 @@ protected:
         mrmgcom1::mralfl("p", capacity, errmes);
         mgbas1::mgantermssetexp(capacity, errmes);
         mgbas1::mganumsetsingleton(capacity, errmes);
-    }
-    void TearDown() override {
-        parser_state::vars().reset();
-        dir_test::TearDown();
     }
 
     // Statement text (after its first word) as statement 1 of the store, the reading

@@ -47,7 +47,6 @@ protected:
 
     void SetUp() override {
         run_state::dir_test::SetUp();
-        parser_state::vars().reset();
         units::open_options o;
         o.status = units::file_status::new_file;
         o.action = units::file_action::write;
@@ -60,10 +59,6 @@ protected:
         program_hooks::vars().mrsssp = [](int32_t ssno, std::string& ch, std::string&) {
             fixed::assign(ch, mrmgcom1::vars().sspostsim(ssno));
         };
-    }
-    void TearDown() override {
-        parser_state::vars().reset();
-        run_state::dir_test::TearDown();
     }
 
     // statement (ending " ;") as statement 1 of the store, read from its first character,

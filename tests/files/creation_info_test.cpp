@@ -10,6 +10,7 @@
 
 #include "base/release_info.h"
 #include "files/files_fixture.h"
+#include "files/units.h"
 #include "har/har_files.h"
 #include "har/put_routines.h"
 #include "har/read_header_methods.h"

@@ -28,7 +28,6 @@ class OpenFile : public fatal_capture::fatal_test {
 protected:
     void SetUp() override {
         fatal_test::SetUp();
-        termination::module_state().reset();
         kvunit("begin", unit, errmes);
         kvunit("new", unit, errmes);
     }

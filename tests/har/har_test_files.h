@@ -27,15 +27,6 @@ namespace har_test {
 // Run state at its start values, a fresh working directory, and the header index empty.
 class har_test : public run_state::dir_test {
 protected:
-    void SetUp() override {
-        dir_test::SetUp();
-        har_files::vars().reset();
-        read_write_error_handler::vars().reset();
-    }
-    void TearDown() override {
-        har_files::vars().reset();
-        dir_test::TearDown();
-    }
 };
 
 // Opens `name` on `unit` as a header-array file ("new" empties it) and indexes it.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/kv_dict_str_int.h"
+#include "base/termination.h"
 #include "har/duplicate_headers.h"
 #include "har/put_routines.h"
 #include "put_fixture.h"

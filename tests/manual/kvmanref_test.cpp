@@ -22,14 +22,6 @@ using fatal_capture::run;
 
 class ManualReference : public fatal_capture::fatal_test {
 protected:
-    void SetUp() override {
-        fatal_test::SetUp();
-        kvmanref::vars().reset();
-    }
-    void TearDown() override {
-        kvmanref::vars().reset();
-        fatal_test::TearDown();
-    }
     std::string errmes = fixed::blanks(80);
 };
 

@@ -44,15 +44,10 @@ class LocalManual : public fatal_capture::fatal_test {
 protected:
     void SetUp() override {
         fatal_test::SetUp();
-        kvmanref::vars().reset();
         manual_edition::install({{{"a1", "1", "Getting started"}, {"a2", "1.1", "Options of a run"}},
                                  -1,
                                  built_in_date});
         use_package_dir(scratch.str());
-    }
-    void TearDown() override {
-        kvmanref::vars().reset();
-        fatal_test::TearDown();
     }
     static void use_package_dir(const std::string& dir) {
         auto& b = kvbas1_variables::vars();

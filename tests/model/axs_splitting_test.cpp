@@ -9,6 +9,7 @@
 
 #include "base/kv_list_int.h"
 #include "base/random_numbers.h"
+#include "files/sequential_files.h"
 #include "files/unit_pool.h"
 #include "model/axread_fixture.h"
 #include "model/axs_splitting.h"

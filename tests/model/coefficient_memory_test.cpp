@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "driver/mgrun1.h"
+#include "base/termination.h"
 #include "driver/program_hooks.h"
 #include "driver/run_passes.h"
 #include "model/coefficient_memory.h"

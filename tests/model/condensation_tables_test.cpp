@@ -13,14 +13,6 @@ using run_state::must_stop;
 
 class CondensationTables : public run_state::test {
 protected:
-    void SetUp() override {
-        run_state::test::SetUp();
-        pvinc1::vars().reset();
-    }
-    void TearDown() override {
-        pvinc1::vars().reset();
-        run_state::test::TearDown();
-    }
     std::string errmes = std::string(60, ' ');
     mrmgcom1::variables& m = mrmgcom1::vars();
 };

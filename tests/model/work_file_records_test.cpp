@@ -137,7 +137,6 @@ TEST_F(WorkFileRecords, BadReadsStop) {
         units::close(unit, units::close_mode::remove);
         run_state::reset_all();
         unit = 0;
-        termination::module_state().reset();
         errmes = std::string(60, ' ');
         open_work_file();
         wr1r1(unit, five, 1, 5, 8000, errmes);

@@ -23,14 +23,9 @@ class element_store_startup_test : public run_state::dir_test {
 protected:
     void SetUp() override {
         dir_test::SetUp();
-        set_statement::vars().reset();
         kvscmp(errmes);
         kvunit("begin", axtun, errmes);
         kvunit("new", axtun, errmes);
-    }
-    void TearDown() override {
-        set_statement::vars().reset();
-        dir_test::TearDown();
     }
     // The table file with ELAD, STEL and LSTL, opened for reading on axtun.
     void table_file(const std::vector<int32_t>& elad, const std::vector<std::string>& stel,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sets/intertemporal_subsets.h"
+#include "statements/membership_functions.h"
 #include "subsets_fixture.h"
 
 namespace {

@@ -44,7 +44,6 @@ class set_statement_test : public run_state::dir_test {
 protected:
     void SetUp() override {
         dir_test::SetUp();
-        set_statement::vars().reset();
         kvscmp(errmes);
         kvunit("begin", unit, errmes);
         auto& u = data_files::run_units();
@@ -53,10 +52,6 @@ protected:
         u.rdfsno = 1;
         pvinc1::run().prelim = true;
         set_statement::vars().runtel = true;
-    }
-    void TearDown() override {
-        set_statement::vars().reset();
-        dir_test::TearDown();
     }
 
     // Sets 1..n as described; statement k is the SET statement of set k. Sets with names

@@ -10,6 +10,7 @@
 #include "har/put_routines.h"
 #include "sets/subset_statements.h"
 #include "startup/mgdebg.h"
+#include "statements/membership_functions.h"
 #include "subsets_fixture.h"
 
 namespace {

@@ -42,7 +42,6 @@ class fixture : public run_state::dir_test {
 protected:
     void SetUp() override {
         dir_test::SetUp();
-        set_statement::vars().reset();
         set_statement::vars().dopre = true;
         pvinc1::run().prelim = true;
         pvinc6::allssm("p", 2, errmes);
@@ -50,11 +49,6 @@ protected:
         program_hooks::vars().mrsssp = [](int32_t ssno, std::string& ch, std::string&) {
             ch = mrmgcom1::vars().sspostsim(ssno);
         };
-    }
-    void TearDown() override {
-        set_statement::vars().reset();
-        program_hooks::vars().reset();
-        dir_test::TearDown();
     }
 
     void sets(const std::vector<set_entry>& list) {

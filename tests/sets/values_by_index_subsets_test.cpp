@@ -28,10 +28,6 @@ protected:
         full.bigstposarray.fill(1);
         small.fill(1);
     }
-    void TearDown() override {
-        program_hooks::vars().reset();
-        fixture::TearDown();
-    }
     std::array<float, 20> big{};  // 4 x 5, big(i, j) = i + 4 (j - 1)
     tricss_full full;
     fifteen_i8 small{};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/files_fixture.h"
+#include "files/units.h"
 #include "har/har_files.h"
 #include "har/put_routines.h"
 #include "har/read_header_methods.h"

@@ -7,6 +7,7 @@
 #include "cmdfile/cmdfile_fixture.h"
 #include "closure/closure_analysis.h"
 #include "driver/mgrun1.h"
+#include "files/units.h"
 #include "model/mgincf.h"
 #include "model/mrmgcom1.h"
 #include "multistep/mslave.h"

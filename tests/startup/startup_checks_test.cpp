@@ -20,7 +20,6 @@ class StartupChecks : public cmdfile_test::fixture {
 protected:
     void SetUp() override {
         cmdfile_test::fixture::SetUp();
-        mgbas1::vars().reset();
         mgbas1::vars().ismgprog = true;
         kvscmp(errmes);
         axt.xxpr = {1, release_info::release_number};

@@ -1,6 +1,7 @@
 // Tests of code that keeps run state or ends the run: every module state back to its
-// start values, the end of the process turned into an exception with standard output
-// captured, and a working directory that holds for a scope.
+// start values (run_state::reset_all of the library), the end of the process turned into
+// an exception with standard output captured, and a working directory that holds for a
+// scope.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,75 +10,11 @@
 #include <filesystem>
 #include <string>
 
-#include "base/arithmetic_checks.h"
-#include "base/clock.h"
-#include "base/command_arguments.h"
-#include "base/kv_callinfo.h"
-#include "base/memory_checks.h"
-#include "base/name_hash.h"
 #include "base/process_exit.h"
-#include "base/random_numbers.h"
-#include "base/termination.h"
+#include "base/run_state.h"
 #include "base/termination_types.h"
-#include "extra/mrunits.h"
-#include "extra/argument_lists.h"
-#include "extra/rwd_statement_parser.h"
-#include "extra/parser_state.h"
-#include "cmdfile/cmf_parameters.h"
-#include "cmdfile/kvcm.h"
-#include "closure/closure_analysis.h"
-#include "driver/mgrun1.h"
-#include "files/record_conventions.h"
-#include "files/data_files.h"
-#include "files/run_files.h"
-#include "har/har_files.h"
-#include "har/read_write_error_handler.h"
-#include "model/condensation_tables.h"
-#include "model/expression_stacks.h"
-#include "model/expression_values.h"
-#include "manual/kvmanref.h"
-#include "sets/set_statement_state.h"
-#include "model/mgincf.h"
-#include "model/pointer_records.h"
-#include "model/work_arrays.h"
-#include "multistep/newton_reports.h"
-#include "sparselu/lu48_switches.h"
-#include "sparselu/m_lu50flo.h"
-#include "startup/basic_options.h"
-#include "startup/prompted_input.h"
-#include "startup/temporary_log.h"
-#include "statements/mgchel.h"
-#include "stepsolve/mgsim_kv.h"
-#include "files/sequential_files.h"
-#include "files/units.h"
-#include "har/duplicate_headers.h"
-#include "model/mrmgcom1.h"
-#include "model/axs_splitting.h"
-#include "model/axt_reader_stores.h"
-#include "model/code_generation_state.h"
-#include "model/mirreference.h"
-#include "model/run_time_additions.h"
-#include "model/set_expressions.h"
-#include "model/ss_info.h"
-#include "multistep/mslave.h"
 #include "startup/kvbas1_variables.h"
-#include "startup/mgdebg.h"
 #include "startup/run_control.h"
-#include "statements/aritherror.h"
-#include "statements/action_timing.h"
-#include "statements/assertion_reports.h"
-#include "statements/component_values.h"
-#include "statements/membership_functions.h"
-#include "driver/program_hooks.h"
-#include "driver/statement_dispatch.h"
-#include "driver/run_passes.h"
-#include "driver/run_end.h"
-#include "driver/run_setup.h"
-#include "stepsolve/lhs_start_sizes.h"
-#include "model/coefficient_memory.h"
-#include "model/memory_estimates.h"
-#include "model/solution_storage.h"
-#include "model/string_store.h"
 #include "support/scratch_dir.h"
 
 namespace run_state {
@@ -88,81 +25,6 @@ inline void reset_exit_settings() {
     run_control::flags().reset();
     kvbas1_variables::vars().reset();
     termination_types::registers().reset();
-}
-
-// Every module state of the library at its start values, the open units closed and the
-// processor's arithmetic flags cleared.
-inline void reset_all() {
-    reset_exit_settings();
-    termination::module_state().reset();
-    kv_callinfo::cinfo().reset();
-    set_statement::vars().reset();
-    kvmanref::vars().reset();
-    kv_clock::settings().reset();
-    command_arguments::current().reset();
-    m_ieee::vars().reset();
-    m_ieee::reset_ieee();
-    memory_checks::kvcda_state().reset();
-    memory_checks::sources().reset();
-    nd_random_number::vars().reset();
-    formula_random::vars().reset();
-    kvdup1::vars().reset();
-    mgdebg::vars().reset();
-    units::reset();
-    oseq::vars().reset();
-    duplicate_headers::vars().reset();
-    mslave::vars().reset();
-    mrunits::vars().reset();
-    parser_state::vars().reset();
-    aritherror::vars().reset();
-    mrmgcom1::vars().reset();
-    axs_splitting::vars().reset(); pvinc5::vars().reset(); pvcomp::vars().reset();
-    pvinc3::vars().reset();
-    pvinc6::vars().reset();
-    mgbas1::setexp().reset(); ss_info::vars().reset(); table::vars().reset(); mirreference::vars().reset();
-    mrcddec::vars().reset();
-    mgbas1::vars().reset();
-    mgmemwf::vars().reset();
-    mgbas1::pointer_placeholders().reset();
-    mgbas1::cmf().reset();
-    pvinc1::vars().reset();
-    pvinc1b::vars().reset();
-    pvinc8::vars().reset();
-    kvcwk::vars().reset();
-    kviwk::vars().reset();
-    kvrwk::vars().reset();
-    mrstack::vars().reset();
-    mrpvim::vars().reset();
-    mgincf::vars().reset();
-    kvcm::vars().reset();
-    kvcvnm::vars().reset();
-    har_files::vars().reset();
-    read_write_error_handler::vars().reset();
-    input_lines::vars().reset();
-    basic_options::units().reset();
-    temporary_log::vars().reset();
-    mgrun1::vars().reset();
-    mgrun1::counters().reset();
-    mgmkow::vars().reset();
-    mg48or::vars().reset();
-    m_lu50flo::vars().reset();
-    mgsim_kv::vars().reset();
-    mgclospluszeros::vars().reset();
-    mganalpolclosure::vars().reset();
-    newtr::vars().reset();
-    newtrptlog::vars().reset();
-    mgchel::vars().reset();
-    action_timing::vars().reset(); mgbas1::assertions().reset(); mgrcw1::vars().reset(); program_hooks::services().reset(); mgrun1::dump().reset(); mapping_methods::vars().reset(); mrmgcom1::membership().reset();
-    run_files::vars().reset();
-    run_setup::vars().reset();
-    run_end::vars().reset();
-    mgstmnz::vars().reset();
-    mgrun1::dispatch().reset();
-    data_files::run_units().reset();
-    data_files::vars().reset();
-    data_files::created().reset();
-    mrsrwd1::vars().reset(); mrieos::vars().reset();
-    program_hooks::vars().reset(); psimmod1::vars().reset(); pvinc1::run().reset(); mgbas1::modes().reset(); mgslc1::vars().reset(); mgrcw2::vars().reset(); mrmgcom1::totals().reset(); pvinc4::vars().reset(); pvinc1::totals().reset(); psimmod2::vars().reset(); mgmemwf::memory().reset(); pvinc5::sol().reset(); simres0::vars().reset(); pvinc5b::vars().reset(); kvaccsum::vars().reset(); mgmemwf::work().reset();
 }
 
 struct outcome {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/units.h"
+#include "model/element_store.h"
 #include "model/subset_maps.h"
 #include "support/run_state.h"
 #include "textdata/coefficient_text.h"

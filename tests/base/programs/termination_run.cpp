@@ -97,9 +97,14 @@ int child_programs::termination_run(int argc, char** argv) {
         {"hook",
          [&] {
              termination_types::activate_error_handling(p1);
-             termination::error_stop("MYSUB", p2, termination::ordinary_error);
+             termination::error_stop_may_return("MYSUB", p2, termination::ordinary_error);
              report_return("error_stop");
              termination::kvstop(fixed::blanks(70));
+         }},
+        {"hook_cannot_return",
+         [&] {
+             termination_types::activate_error_handling(p1);
+             termination::error_stop("MYSUB", p2, termination::ordinary_error);
          }},
         {"servant_fatal",
          [] {
@@ -109,7 +114,7 @@ int child_programs::termination_run(int argc, char** argv) {
              fixed::assign(m.thisslavefinishedfile, "servant-finished.ms0");
              termination_types::activate_error_handling("IsSlave");
              termination_types::activate_error_handling("mggsen1clos");
-             termination::error_stop("MYSUB", "E-servant failed", termination::ordinary_error);
+             termination::error_stop_may_return("MYSUB", "E-servant failed", termination::ordinary_error);
              report_return("error_stop");
              termination_types::deactivate_error_handling("mggsen1clos");
              termination::error_stop("MYSUB", "E-servant failed again", termination::ordinary_error);
@@ -124,7 +129,8 @@ int child_programs::termination_run(int argc, char** argv) {
         {"recovery",
          [&] {
              kvsrec(p1 == "on", errmes);
-             termination::error_stop("ASK", fixed::make("E-bad answer", 70), termination::unexpected_input);
+             termination::error_stop_may_return("ASK", fixed::make("E-bad answer", 70),
+                                                termination::unexpected_input);
              report_return("error_stop");
              termination::kvstop(fixed::blanks(70));
          }},
