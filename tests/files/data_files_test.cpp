@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "run_files_fixture.h"
+#include "files/units.h"
 #include "multistep/mslave.h"
 #include "startup/mgdebg.h"
 #include "support/child.h"
