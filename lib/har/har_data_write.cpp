@@ -1,6 +1,7 @@
 #include "har/har_data_write.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/fixed_text.h"
@@ -125,7 +126,7 @@ void write_v1(int32_t unit, header_index& h, header_info& data) {
     const std::vector<int32_t> dims = dims_of(data);
     const char mem = data.in_data.thisdata;
     const bool labelled = data.data_type == 'r' && (!fixed::is_blank(l.coefficient) || l.structure);
-    std::string code;
+    std::string_view code;
     std::string storage = "FULL";
     std::vector<int32_t> on_file;
     if (data.data_type == 'c') {
@@ -164,7 +165,7 @@ void write_v1(int32_t unit, header_index& h, header_info& data) {
         if (mem == 'd') return har_data_write_d_r::write_header_d_r_v1(unit, c.d_dat, c.index, c.nnon_zero, data.issparse);
         return internal_stop("write_data_v1", "Bad combination 'r' '" + std::string(1, mem) + "'");
     }
-    internal_stop("write_data_v1", "Bad combination '" + code + "' '" + std::string(1, mem) + "'");
+    internal_stop("write_data_v1", "Bad combination '" + std::string(code) + "' '" + std::string(1, mem) + "'");
 }
 
 void write_subheader_data_v3(int32_t unit, header_info& s) {
