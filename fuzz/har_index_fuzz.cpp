@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "base/kv_callinfo.h"
+#include "base/kvbas1_variables.h"
 #include "base/process_exit.h"
+#include "base/run_control.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
-#include "files/units.h"
+#include "base/units.h"
 #include "har/create_header_methods.h"
 #include "har/har_files.h"
 #include "har/read_header_methods.h"
 #include "har/read_write_error_handler.h"
-#include "startup/kvbas1_variables.h"
-#include "startup/run_control.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "base/kv_output.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
+#include "base/units.h"
 #include "files/record_conventions.h"
 #include "files/sequential_files.h"
 #include "files/unit_pool.h"
-#include "files/units.h"
-#include "model/mrmgcom1.h"
+#include "tables/mrmgcom1.h"
 
 namespace axs_splitting {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/kv_callinfo.h"
-#include "model/storage.h"
+#include "tables/storage.h"
 
 namespace pvinc5 {
 

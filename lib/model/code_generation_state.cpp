@@ -2,7 +2,7 @@
 
 #include "base/kv_callinfo.h"
 #include "model/column_group.h"
-#include "model/storage.h"
+#include "tables/storage.h"
 
 namespace mrcddec {
 

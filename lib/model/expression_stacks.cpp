@@ -1,7 +1,7 @@
 #include "model/expression_stacks.h"
 
 #include "base/kv_callinfo.h"
-#include "model/storage.h"
+#include "tables/storage.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "model/expression_values.h"
 
 #include "base/kv_callinfo.h"
-#include "model/storage.h"
+#include "tables/storage.h"
 
 namespace pvinc1b {
 

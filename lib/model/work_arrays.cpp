@@ -1,7 +1,7 @@
 #include "model/work_arrays.h"
 
 #include "base/kv_callinfo.h"
-#include "model/storage.h"
+#include "tables/storage.h"
 
 using kv_callinfo::call_frame;
 using kv_callinfo::routine_name;

@@ -3,8 +3,8 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/termination.h"
+#include "base/units.h"
 #include "files/sequential_files.h"
-#include "files/units.h"
 
 namespace mslave {
 

@@ -7,17 +7,17 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
+#include "base/mgdebg.h"
 #include "base/release_info.h"
+#include "base/run_control.h"
 #include "base/termination.h"
 #include "files/open_file.h"
-#include "files/prompted_file_names.h"
 #include "files/sequential_files.h"
 #include "startup/basic_options_help.h"
-#include "startup/kvbas1_variables.h"
-#include "startup/mgdebg.h"
-#include "startup/prompted_input.h"
-#include "startup/run_control.h"
-#include "startup/temporary_log.h"
+#include "terminal/prompted_file_names.h"
+#include "terminal/prompted_input.h"
+#include "terminal/temporary_log.h"
 
 namespace basic_options {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/mrunits.h"
+#include "base/units.h"
 #include "extra/expression_text.h"
-#include "extra/mrunits.h"
-#include "files/units.h"
 #include "model/expression_stacks.h"
 #include "statements/aritherror.h"
 #include "support/child.h"

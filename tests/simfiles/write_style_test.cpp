@@ -1,4 +1,4 @@
-#include "simfiles/write_style.h"
+#include "har/write_style.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "files/units.h"
+#include "base/units.h"
 #include "model/subset_maps.h"
+#include "rwd/coefficient_text.h"
 #include "support/run_state.h"
-#include "textdata/coefficient_text.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "base/kv_output.h"
 #include "base/process_exit.h"
-#include "files/units.h"
-#include "startup/run_control.h"
+#include "base/run_control.h"
+#include "base/units.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) return 2;

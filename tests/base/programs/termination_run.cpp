@@ -9,17 +9,17 @@
 #include "base/clock.h"
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
+#include "base/mrunits.h"
 #include "base/release_info.h"
+#include "base/run_control.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
-#include "extra/mrunits.h"
+#include "base/units.h"
 #include "files/sequential_files.h"
 #include "files/unit_pool.h"
-#include "files/units.h"
 #include "har/duplicate_headers.h"
 #include "multistep/mslave.h"
-#include "startup/kvbas1_variables.h"
-#include "startup/run_control.h"
 
 namespace {
 

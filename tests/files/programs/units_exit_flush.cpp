@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "files/units.h"
+#include "base/units.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) return 99;

@@ -1,0 +1,10 @@
+#include "base/mrunits.h"
+
+namespace mrunits {
+
+module& vars() {
+    static module m;
+    return m;
+}
+
+}  // namespace mrunits
