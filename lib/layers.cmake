@@ -22,5 +22,7 @@ korvine_layer(sparselu)
 korvine_layer(stepsolve USES base cmdfile)
 korvine_layer(simfiles USES base)
 korvine_layer(rungekutta)
-korvine_layer(startup USES base files terminal manual tables cmdfile har textdata statements multistep runfiles closure sparselu stepsolve rungekutta)
-korvine_layer(driver USES base files terminal manual tables cmdfile har model statements multistep runfiles rwd sets extra closure stepsolve simfiles startup)
+korvine_layer(startup USES base files terminal manual tables cmdfile har textdata statements
+              multistep runfiles closure sparselu stepsolve rungekutta)
+korvine_layer(driver USES base files terminal manual tables cmdfile har model statements multistep
+              runfiles rwd sets extra closure stepsolve simfiles startup)

@@ -48,6 +48,20 @@ void post_sim_mark(const std::string& value, std::string_view what, int32_t numb
     stop(caller, "E-Invalid value for " + std::string(column), termination::internal_error, errmes);
 }
 
+// Refuses the run when coefficient c holds set setno's index with a fixed extent that is
+// not the set's size: the model tables would record the set's size for an array of the
+// fixed one.
+void refuse_misfit(const coefficient& c, const index& i, std::string& errmes) {
+    const auto& m = mrmgcom1::vars();
+    if (i.fixed <= 0 || i.setno <= 0 || m.ssz(i.setno) == i.fixed) return;
+    const std::string set(fixed::trim(m.stnam(i.setno)));
+    kv_output::kv_to_out_1('t', 0,
+                           m_str::str("%% Set \"" + set + "\" has " + std::to_string(m.ssz(i.setno)) +
+                                      " elements, but this program holds coefficient \"" + std::string(c.name) +
+                                      "\" with exactly " + std::to_string(i.fixed) + " along it."));
+    stop("CKFXSZ", "E-Set size does not fit the program's storage", termination::ordinary_error, errmes);
+}
+
 }  // namespace
 
 store::store(std::vector<coefficient> table) : table_(std::move(table)), arrays_(table_.size()) {}
@@ -114,6 +128,7 @@ void store::ssal1c(bool alloc, bool init, int32_t csno, std::string& errmes) {
         std::vector<int64_t> extents;
         int64_t n = 1;
         for (const index& i : c.indices) {
+            refuse_misfit(c, i, errmes);
             extents.push_back(i.fixed > 0 ? i.fixed : set_extent(i.setno));
             n *= extents.back();
         }
@@ -149,14 +164,7 @@ void store::ssda1c(int32_t csno, std::string&) {
 void store::check_fixed_sets(int32_t setno, std::string& errmes) const {
     for (const coefficient& c : table_) {
         for (const index& i : c.indices) {
-            if (i.setno != setno || i.fixed <= 0 || mrmgcom1::vars().ssz(setno) == i.fixed) continue;
-            const std::string set = std::string(fixed::trim(mrmgcom1::vars().stnam(setno)));
-            kv_output::kv_to_out_1('t', 0,
-                                   m_str::str("%% Set \"" + set + "\" has " + std::to_string(mrmgcom1::vars().ssz(setno)) +
-                                              " elements, but this program holds coefficient \"" + std::string(c.name) +
-                                              "\" with exactly " + std::to_string(i.fixed) + " along it."));
-            stop("CKFXSZ", "E-Set size does not fit the program's storage", termination::ordinary_error, errmes);
-            return;
+            if (i.setno == setno) refuse_misfit(c, i, errmes);
         }
     }
 }

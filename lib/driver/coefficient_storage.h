@@ -20,7 +20,8 @@ enum class element { real, integer };
 // One index of a coefficient's array: over set `setno`, with the set's size when the array
 // is allocated; or with the fixed extent `fixed`. An index with both is stored with the
 // fixed extent while the formulas step through it with the set's size, so the set must
-// have exactly that many elements (`check_fixed_sets`).
+// have exactly that many elements (`check_fixed_sets` before the statements that step
+// through it; every allocation refuses it too, whichever path allocates).
 struct index {
     int32_t setno = 0;
     int32_t fixed = 0;

@@ -25,8 +25,10 @@ struct sequencer_args {
     bool rangecheckdone = false;   // the range check of all coefficients ran in this step
     bool autacc = false;           // automatic accuracy
     double silen = 1.0;            // length of the current subinterval
-    float minsil = 0.0f;           // smallest subinterval length allowed
-    std::string minsfl = " ";      // 1 character
+    // The Command file sets these two only under automatic accuracy, which only a
+    // simulation has; other runs keep the defaults.
+    float minsil = 1.0e-6f;        // smallest subinterval length allowed
+    std::string minsfl = "s";      // when it fails: "s" stop, "c" continue
     std::string udrtst = "b";      // range test of updated values, 1 character
     std::string inrtst = "y";      // range test of initial values, 1 character
     bool contsi = true;            // only master and servant runs change it

@@ -45,8 +45,9 @@ struct pass_settings {
 // The driver's values for the passes, kept for the whole run.
 struct pass_state {
     pass_settings settings;
-    // The objects handed to every sequencer. The run set-up fills the run-wide ones
-    // (minsil, minsfl, sertab, contsi); the passes set the counters and flags.
+    // The objects handed to every sequencer. The run set-up fills the run-wide ones (axtun,
+    // sertab, the range-test settings; minsil and minsfl keep their defaults without a
+    // simulation); the passes set the counters and flags.
     generated_program::sequencer_args args;
     bool ctrthr = false;        // false in the preliminary pass and the first pass of subinterval 1
     bool planfixed = false;     // the statement plan is no longer recomputed

@@ -1,6 +1,8 @@
 #include "driver/run_startup_program.h"
 
+#include "base/escaping_exceptions.h"
 #include "base/fixed_text.h"
+#include "base/process_exit.h"
 #include "base/termination.h"
 #include "driver/run_end.h"
 #include "driver/run_pass_phases.h"
@@ -34,9 +36,16 @@ void run_program(const generated_program::description& d,
     p[phase::postsim_job_end] = [&r](run_order::state& s) { run_end::postsim_job_end(r, s); };
     p[phase::end_of_run] = [&r](run_order::state& s) { run_end::end_of_run(r, s); };
     run_order::state s;
-    run_order::run_all(s, p);
-    // Routines hand warnings back in errmes; only an error text reaches kvstop.
-    termination::kvstop(fixed::begins_with(r.errmes, 'E') ? r.errmes : std::string(70, ' '));
+    escaping_exceptions::install_terminate_handler();
+    try {
+        run_order::run_all(s, p);
+        // Routines hand warnings back in errmes; only an error text reaches kvstop.
+        termination::kvstop(fixed::begins_with(r.errmes, 'E') ? r.errmes : std::string(70, ' '));
+    } catch (const process_exit::exit_called&) {
+        throw;  // the ending that tests install
+    } catch (...) {
+        escaping_exceptions::stop_for_current_exception("RUN_PROGRAM");
+    }
 }
 
 }  // namespace run_startup

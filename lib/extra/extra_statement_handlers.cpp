@@ -17,6 +17,7 @@
 #include "extra/set_statement_parser.h"
 #include "extra/subset_statement_parser.h"
 #include "extra/transfer_statement_parser.h"
+#include "model/set_expressions.h"
 #include "sets/set_statement_state.h"
 #include "tables/mrmgcom1.h"
 
@@ -96,7 +97,10 @@ void mgpest(int32_t exsun, bool& exsuse, const parser_state::statement_text& tex
     stop_on_eof(r.eof, "MGPEST");
     if (!ps.kvok) return;
     const int32_t s = t.numst;
-    for (int32_t cn : {r.szcn, r.iscn, r.iecn}) {
+    // A ranked set orders its elements by the values of a coefficient (iein), which the
+    // statement therefore reads like a size coefficient.
+    const int32_t ranking = r.iscn == mgbas1::setrankedint && r.iein > 0 ? r.iein : 0;
+    for (int32_t cn : {r.szcn, r.iscn, r.iecn, ranking}) {
         if (cn > 0) check_set_coefficient(cn, s, errmes);
     }
     if (!ps.kvok) return;
@@ -121,6 +125,9 @@ void mgpest(int32_t exsun, bool& exsuse, const parser_state::statement_text& tex
     } else {
         internal("MGPEST", "E-Unexpected STTP");
     }
+    // Listed among the statement's coefficients, the ranking coefficient is computed in the
+    // preliminary pass before the set is built.
+    if (ranking > 0) append_coefficient(ig0, ranking, errmes);
     for (int32_t ig = ig0; ig <= t.numig; ++ig) fixed::assign(t.igpostsim(ig), ps.dfpostsim);
 
     if (t.igtp(ig0) != "st") internal("MGPEST", "E-Expect Set");

@@ -34,6 +34,20 @@ bool object_sets(std::string_view caller, std::string_view csvctp, int32_t csvcn
     return true;
 }
 
+// An element given by its position in a set, from the table file's per-argument columns,
+// must lie in that set: a damaged file could point past it, into another set's names.
+void refuse_outside_its_set(std::string_view actp, int32_t thistableno, int32_t argument, int32_t setno,
+                            int32_t position) {
+    const auto& m = mrmgcom1::vars();
+    if (setno >= 1 && setno <= m.numst && position <= m.ssz(setno)) return;
+    const std::string header = actp == "rd" ? "RDAG" : actp == "wr" ? "WRAG" : "DSAG";
+    kv_output::kv_to_out('t', 0, " %% Header '", header, "' of the auxiliary table file: argument ",
+                         m_str::str_from_int(argument), " of table entry ", m_str::str_from_int(thistableno),
+                         " is element ", m_str::str_from_int(position), " of set number ", m_str::str_from_int(setno),
+                         ", which the set does not have.");
+    termination::error_stop("GetRWDSetEltArgNo", "E-Bad auxiliary table file", termination::ordinary_error);
+}
+
 }  // namespace
 
 void getfullargsetno(std::string_view csvctp, int32_t csvcno, int32_t& nind, fifteen& fullargsetno,
@@ -109,6 +123,7 @@ void getrwdseteltargno(std::string_view actp, std::string_view csvctp, int32_t t
     const auto& store = pvinc3::vars().stel.store();
     for (std::size_t i = 0; i < sets.size(); ++i) {
         if (argeltno[i] <= 0) continue;
+        refuse_outside_its_set(actp, thistableno, static_cast<int32_t>(i) + 1, argsetno[i], argeltno[i]);
         const int32_t f = sets[i];
         const std::string& element = pvinc3::vars().stel(int64_t{m.stadd(argsetno[i])} + argeltno[i] - 1);
         bool found = false;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <type_traits>
 #include <vector>
 
@@ -20,15 +22,39 @@ namespace {
 
 constexpr std::string_view caller = "MGRXT1";
 
+using axt_read::number_range;
+using axt_read::coefficients;
+using axt_read::files_or_none;
+using axt_read::sets;
+using axt_read::sets_or_none;
+
+// The number of a statement within its kind, for the kinds whose tables are read here.
+void check_numbers_within_kinds(int32_t unit) {
+    const auto& v = mrmgcom1::vars();
+    const std::pair<std::string_view, number_range> kinds[] = {
+        {"st", {"a SET", 1, v.numst}},      {"ss", {"a SUBSET", 1, v.numss}}, {"rd", {"a READ", 1, v.numrd}},
+        {"wr", {"a WRITE", 1, v.numwr}},    {"ds", {"a DISPLAY", 1, v.numds}}, {"fm", {"a FORMULA", 1, v.numfm}},
+        {"tr", {"a TRANSFER", 1, v.numtr}},
+    };
+    for (int32_t ig = 1; ig <= v.numig; ++ig) {
+        for (const auto& [kind, range] : kinds) {
+            if (v.igtp(ig) == kind) axt_read::check_number(caller, unit, "IGTN", ig, v.igtbn(ig), range);
+        }
+    }
+}
+
 void read_statements(int32_t unit) {
     auto& v = mrmgcom1::vars();
     axt_read::texts(caller, unit, "IGTP", v.igtp, v.numig);
     axt_read::ints(caller, unit, "IGLN", v.iglno, v.numig);
     axt_read::ints(caller, unit, "IGCN", v.igcno, v.numig);
     axt_read::ints(caller, unit, "NCSR", v.ncsrig, v.numig);
+    axt_read::checked_sum(caller, unit, "NCSR", v.ncsrig, v.numig, v.tcsrig);
     axt_read::ints(caller, unit, "CSRI", v.csrig, v.tcsrig);
+    axt_read::check_numbers(caller, unit, "CSRI", v.csrig, v.tcsrig, coefficients());
     axt_read::texts(caller, unit, "IGPS", v.igpostsim, v.numig);
     axt_read::ints(caller, unit, "IGTN", v.igtbn, v.numig);
+    check_numbers_within_kinds(unit);
 }
 
 void read_formulas(int32_t unit) {
@@ -41,6 +67,7 @@ void read_formulas(int32_t unit) {
     axt_read::ints(caller, unit, "FMLM", v.fmlhsmapinfo, v.topfmlhsmapinfo);
     axt_read::texts(caller, unit, "FMIN", v.fminit, v.numfm);
     axt_read::ints(caller, unit, "FMLC", v.fmlscn, v.numfm);
+    axt_read::check_numbers(caller, unit, "FMLC", v.fmlscn, v.numfm, coefficients());
     axt_read::texts(caller, unit, "FMTP", v.fmtp, v.numfm);
     axt_read::texts(caller, unit, "FMRA", v.fmhasrandom, v.numfm);
 }
@@ -48,7 +75,7 @@ void read_formulas(int32_t unit) {
 // Each LOOP column goes through a scratch copy of all 600 entries, so entries beyond the
 // loops on the file keep their values.
 template <class T, class Field>
-void read_loop_field(int32_t unit, std::string_view header, Field field) {
+void read_loop_field(int32_t unit, std::string_view header, Field field, std::optional<number_range> range = {}) {
     auto& loops = mrmgcom1::vars().loopigarray;
     const int32_t n = mrmgcom1::vars().numloopig;
     if constexpr (std::is_same_v<T, std::string>) {
@@ -60,6 +87,9 @@ void read_loop_field(int32_t unit, std::string_view header, Field field) {
         std::vector<int32_t> scratch;
         for (auto& l : loops) scratch.push_back(l.*field);
         axt_read::ints(caller, unit, header, scratch, n);
+        for (int32_t i = 1; i <= n && range; ++i) {
+            axt_read::check_number(caller, unit, header, i, scratch[static_cast<std::size_t>(i - 1)], *range);
+        }
         for (std::size_t i = 0; i < loops.size(); ++i) loops[i].*field = scratch[i];
     }
 }
@@ -74,10 +104,11 @@ void read_loops(int32_t unit) {
                                     std::to_string(mrmgcom1::max_loop_records) + " allowed");
     }
     v.numloopig = n;
-    read_loop_field<int32_t>(unit, "LPIG", &tploopig::igno);
+    const number_range statements{"a statement", 1, v.numig};
+    read_loop_field<int32_t>(unit, "LPIG", &tploopig::igno, statements);
     read_loop_field<int32_t>(unit, "LPIN", &tploopig::indexnumber);
-    read_loop_field<int32_t>(unit, "LPSN", &tploopig::setnumber);
-    read_loop_field<int32_t>(unit, "LPMI", &tploopig::matchingigno);
+    read_loop_field<int32_t>(unit, "LPSN", &tploopig::setnumber, sets());
+    read_loop_field<int32_t>(unit, "LPMI", &tploopig::matchingigno, statements);
     read_loop_field<std::string>(unit, "LPBE", &tploopig::beginendtype);
     read_loop_field<std::string>(unit, "LPNM", &tploopig::loopname);
     read_loop_field<int32_t>(unit, "LPLV", &tploopig::looplevel);
@@ -93,6 +124,7 @@ void read_formula_writes(int32_t unit) {
     axt_read::allocate_once(caller, v.fminitwrudvlongname, v.mmnfm);
     axt_read::texts(caller, unit, "FMIU", v.fminitwrudv, v.numfm);
     axt_read::ints(caller, unit, "FMIF", v.fminitwrudvfileno, v.numfm);
+    axt_read::check_numbers(caller, unit, "FMIF", v.fminitwrudvfileno, v.numfm, files_or_none());
     axt_read::texts(caller, unit, "FMIH", v.fminitwrudvheader, v.numfm);
     axt_read::texts(caller, unit, "FMIL", v.fminitwrudvlongname, v.numfm);
 }
@@ -104,6 +136,7 @@ void read_coefficients(int32_t unit, int32_t& numucs) {
     axt_read::texts(caller, unit, "CSNM", v.csnam, n);
     axt_read::ints(caller, unit, "CNIN", v.csnind, n);
     axt_read::ints(caller, unit, "CSTN", v.csstn, v.ncsstn);
+    axt_read::check_numbers(caller, unit, "CSTN", v.csstn, v.ncsstn, sets());
     axt_read::run_starts(caller, unit, "CNIN", v.csnind, n, lengths::mmind, v.csstn.size(), v.csstnp);
     // CSOW goes through the CSTP column, which CSTP then fills.
     axt_read::texts(caller, unit, "CSOW", v.cstp, n);
@@ -115,9 +148,12 @@ void read_coefficients(int32_t unit, int32_t& numucs) {
     axt_read::ints(caller, unit, "CSCL", v.cschlen, n);
     axt_read::texts(caller, unit, "CSNU", v.csnud, n);
     axt_read::ints(caller, unit, "CSMD", v.csmpdm, n);
+    axt_read::check_numbers(caller, unit, "CSMD", v.csmpdm, n, sets_or_none());
     axt_read::ints(caller, unit, "CSMC", v.csmpcd, n);
+    axt_read::check_numbers(caller, unit, "CSMC", v.csmpcd, n, sets_or_none());
     axt_read::texts(caller, unit, "CSIU", v.csiufm, n);
     axt_read::ints(caller, unit, "CSDI", v.csdif, n);
+    axt_read::check_numbers(caller, unit, "CSDI", v.csdif, n, {"a variable", 0, v.numvc});
     axt_read::texts(caller, unit, "CSLB", v.cslb, n);
     axt_read::ints(caller, unit, "CSRP", v.csvrp, n);
     const int32_t tpcsvr = axt_read::scalar(caller, unit, "TPCR");
@@ -127,6 +163,9 @@ void read_coefficients(int32_t unit, int32_t& numucs) {
                                     std::to_string(v.csvrst.size()));
     }
     v.tpcsvr = tpcsvr;
+    // Negated: two restrictions start there.
+    axt_read::check_numbers(caller, unit, "CSRP", v.csvrp, n,
+                            {"a range-restriction entry", 1, tpcsvr, 0, number_range::stored::either});
     {
         std::vector<std::string> letters;
         for (const char c : v.csvrst.store()) letters.emplace_back(1, c);
@@ -136,6 +175,15 @@ void read_coefficients(int32_t unit, int32_t& numucs) {
     numucs = axt_read::scalar(caller, unit, "NUCS");
     axt_read::texts(caller, unit, "CSPI", v.cspostsim, n);
     axt_read::texts(caller, unit, "CSMT", v.csmptp, n);
+}
+
+// A set's size, start or end: positive, the coefficient that gives it; 0 or below, a code
+// of the set's kind of definition.
+void check_coefficients_if_positive(int32_t unit, std::string_view header, const mrmgcom1::column<int32_t>& c,
+                                    int32_t n) {
+    for (int32_t i = 1; i <= n; ++i) {
+        if (c(i) > 0) axt_read::check_number(caller, unit, header, i, c(i), coefficients());
+    }
 }
 
 void read_sets(int32_t unit) {
@@ -148,14 +196,18 @@ void read_sets(int32_t unit) {
         axt_read::texts(caller, unit, "STLB", v.stlb, n);
         axt_read::texts(caller, unit, "STEH", v.stelhd, n);
         axt_read::ints(caller, unit, "STEF", v.stelfn, n);
+        axt_read::check_numbers(caller, unit, "STEF", v.stelfn, n, files_or_none());
         axt_read::texts(caller, unit, "ELST", v.stelst, n);
         axt_read::texts(caller, unit, "STTP", v.sttp, n);
         axt_read::ints(caller, unit, "STIS", v.stiscn, n);
+        check_coefficients_if_positive(unit, "STIS", v.stiscn, n);
         axt_read::ints(caller, unit, "STIE", v.stiecn, n);
+        check_coefficients_if_positive(unit, "STIE", v.stiecn, n);
         axt_read::ints(caller, unit, "STSI", v.stisin, n);
         axt_read::ints(caller, unit, "STEI", v.stiein, n);
         axt_read::texts(caller, unit, "STTM", v.stistm, n);
         axt_read::ints(caller, unit, "STZC", v.stszcn, n);
+        check_coefficients_if_positive(unit, "STZC", v.stszcn, n);
         axt_read::texts(caller, unit, "STZS", v.stszst, n);
         axt_read::texts(caller, unit, "STPS", v.stpostsim, n);
     }
@@ -166,8 +218,11 @@ void read_subsets(int32_t unit) {
     auto& v = mrmgcom1::vars();
     const int32_t n = v.numss;
     axt_read::ints(caller, unit, "SSLS", v.ssltsn, n);
+    axt_read::check_numbers(caller, unit, "SSLS", v.ssltsn, n, sets());
     axt_read::ints(caller, unit, "SSBS", v.ssbgsn, n);
+    axt_read::check_numbers(caller, unit, "SSBS", v.ssbgsn, n, sets());
     axt_read::ints(caller, unit, "SSEF", v.ssenfn, n);
+    axt_read::check_numbers(caller, unit, "SSEF", v.ssenfn, n, files_or_none());
     axt_read::texts(caller, unit, "SSEH", v.ssenhd, n);
     axt_read::texts(caller, unit, "SSPS", v.sspostsim, n);
     axt_read::texts(caller, unit, "SSTP", v.sstp, n);

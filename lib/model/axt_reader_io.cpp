@@ -8,6 +8,7 @@
 #include "har/har_files.h"
 #include "har/kv_header_interface.h"
 #include "har/metadata_queries.h"
+#include "tables/mrmgcom1.h"
 
 namespace axt_read {
 
@@ -80,6 +81,31 @@ void refuse(std::string_view caller, int32_t unit, std::string_view header, std:
     kv_output::kv_to_out('t', 0, " %% Header '", header, "' of auxiliary table file '", units::file_name(unit),
                          "': ", what, ".");
     termination::error_stop(caller, "E-Bad auxiliary table file", termination::ordinary_error);
+}
+
+number_range coefficients() { return {"a coefficient", 1, mrmgcom1::vars().numcs}; }
+number_range sets() { return {"a set", 1, mrmgcom1::vars().numst}; }
+number_range sets_or_none() { return {"a set", 0, mrmgcom1::vars().numst}; }
+number_range files_or_none() { return {"a file", 0, mrmgcom1::vars().numfl}; }
+
+void check_number(std::string_view caller, int32_t unit, std::string_view header, int64_t entry, int32_t value,
+                  const number_range& range) {
+    if (range.holds(value)) return;
+    std::string allowed = range.first > range.last ? "there is none"
+                                                   : std::to_string(range.first) + " to " + std::to_string(range.last);
+    if (range.besides) allowed += ", or " + std::to_string(*range.besides);
+    using stored = number_range::stored;
+    const std::string_view sign = range.sign == stored::minus    ? "minus "
+                                  : range.sign == stored::either ? "plus or minus "
+                                                                 : "";
+    refuse(caller, unit, header,
+           "entry " + std::to_string(entry) + " is " + std::to_string(value) + ", not " + std::string(sign) +
+               std::string(range.what) + " number (" + allowed + ")");
+}
+
+void check_numbers(std::string_view caller, int32_t unit, std::string_view header,
+                   const mrmgcom1::column<int32_t>& c, int64_t n, const number_range& range) {
+    for (int64_t i = 1; i <= n && i <= c.size(); ++i) check_number(caller, unit, header, i, c(i), range);
 }
 
 int32_t checked_sum(std::string_view caller, int32_t unit, std::string_view header,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,6 +43,42 @@ void refuse_overflow(std::string_view caller, int32_t unit, std::string_view hea
 
 // Ends the run: header `header` of the file on `unit` holds a value the tables cannot take.
 void refuse(std::string_view caller, int32_t unit, std::string_view header, std::string_view what);
+
+// The numbers a column of the table file may hold: `first` to `last` (the model's files,
+// coefficients, sets ...), stored as they are, negated or either way, and `besides` when
+// given (the terminal's -1).
+struct number_range {
+    enum class stored { plus, minus, either };
+    number_range(std::string_view what_, int32_t first_, int32_t last_, std::optional<int32_t> besides_ = {},
+                 stored sign_ = stored::plus)
+        : what(what_), first(first_), last(last_), besides(besides_), sign(sign_) {}
+    std::string_view what;  // "a file", "a coefficient", ...
+    int32_t first;
+    int32_t last;
+    std::optional<int32_t> besides;
+    stored sign;
+    bool holds(int32_t value) const {
+        const auto in = [&](int64_t n) { return n >= first && n <= last; };
+        if (besides == value) return true;
+        if (sign == stored::minus) return in(-int64_t{value});
+        if (sign == stored::either) return in(value) || in(-int64_t{value});
+        return in(value);
+    }
+};
+
+// The model's coefficients, sets and files as the counts of the statement file give them; "or
+// none" admits 0 besides.
+number_range coefficients();
+number_range sets();
+number_range sets_or_none();
+number_range files_or_none();
+
+// Ends the run (naming the header) when entry `entry` of it, `value`, is outside `range`.
+void check_number(std::string_view caller, int32_t unit, std::string_view header, int64_t entry, int32_t value,
+                  const number_range& range);
+// The same for entries 1..n of c.
+void check_numbers(std::string_view caller, int32_t unit, std::string_view header,
+                   const mrmgcom1::column<int32_t>& c, int64_t n, const number_range& range);
 
 // Sum of entries 1..n of c, each of which must be 0 or more; the run ends (naming the
 // header) when one is negative or the sum passes `limit`.

@@ -1,5 +1,7 @@
 #include "model/axt_reader_parts.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +13,21 @@ namespace axt_reader_parts {
 namespace {
 
 constexpr std::string_view caller = "MGRXT1";
+
+using axt_read::number_range;
+
+// A file of the model, or -1: the terminal.
+number_range files_or_terminal() { return {"a file", 1, mrmgcom1::vars().numfl, -1}; }
+
+// What WRITE i writes: every set (no number), one set (minus its number), a variable or a
+// coefficient.
+std::optional<number_range> written_by(int32_t i) {
+    const auto& v = mrmgcom1::vars();
+    if (v.wrtp(i) == "S") return std::nullopt;
+    if (v.wrtp(i) == "s") return number_range{"a set", 1, v.numst, {}, number_range::stored::minus};
+    if (v.wrvar(i)) return number_range{"a variable", 1, v.numvc};
+    return axt_read::coefficients();
+}
 
 // RDCSN(r) = the first coefficient of the statement of the r-th READ.
 void read_coefficients_of_reads(int32_t unit) {
@@ -32,6 +49,28 @@ void read_coefficients_of_reads(int32_t unit) {
             v.rdcsn(r) = v.csrig(pos + 1);
         }
         pos += v.ncsrig(s);
+    }
+}
+
+// The per-argument columns of the READs, WRITEs or DISPLAYs (7 rows each, flat entries
+// counted as the header holds them): an argument over a set names it; in a WRITE whose
+// companion entry names a set, it is the LOOP record whose index picks the element; one
+// element is minus its position in the set the companion entry names (its size is known
+// only when the statement runs).
+void check_arguments(int32_t unit, std::string_view args_header, std::string_view sets_header,
+                     const mrmgcom1::column<mrmgcom1::per_argument>& args,
+                     const mrmgcom1::column<mrmgcom1::per_argument>& sets, int32_t n, bool write) {
+    const number_range loops{"a LOOP record", 1, mrmgcom1::vars().numloopig};
+    for (int32_t i = 1; i <= n; ++i) {
+        for (std::size_t k = 0; k < args(i).size(); ++k) {
+            const int64_t entry = int64_t{i - 1} * static_cast<int64_t>(args(i).size()) + static_cast<int64_t>(k) + 1;
+            const int32_t a = args(i)[k];
+            const int32_t s = sets(i)[k];
+            axt_read::check_number(caller, unit, sets_header, entry, s,
+                                   a < 0 ? axt_read::sets() : axt_read::sets_or_none());
+            if (a <= 0) continue;
+            axt_read::check_number(caller, unit, args_header, entry, a, write && s > 0 ? loops : axt_read::sets());
+        }
     }
 }
 
@@ -60,8 +99,10 @@ void read_reads(int32_t unit) {
     const int32_t n = v.numrd;
     if (n <= 0) return;
     axt_read::ints(caller, unit, "RDFN", v.rdfln, n);
+    axt_read::check_numbers(caller, unit, "RDFN", v.rdfln, n, files_or_terminal());
     axt_read::matrix(caller, unit, "RDAG", v.rdarg, n);
     axt_read::matrix(caller, unit, "RDEI", v.rdseteltisin, n);
+    check_arguments(unit, "RDAG", "RDEI", v.rdarg, v.rdseteltisin, n, false);
     axt_read::texts(caller, unit, "RDIN", v.rdinit, n);
     axt_read::texts(caller, unit, "RDHD", v.rdhd, n);
     axt_read::texts(caller, unit, "RDTP", v.rdtp, n);
@@ -75,7 +116,11 @@ void read_transfers(int32_t unit) {
     const int32_t n = v.numtr;
     if (n <= 0) return;
     axt_read::ints(caller, unit, "TRF1", v.trfln1, n);
+    axt_read::check_numbers(caller, unit, "TRF1", v.trfln1, n, {"a file", 1, v.numfl});
     axt_read::ints(caller, unit, "TRF2", v.trfln2, n);
+    // Negated: the updated version of the file.
+    axt_read::check_numbers(caller, unit, "TRF2", v.trfln2, n,
+                            {"a file", 1, v.numfl, {}, number_range::stored::either});
     axt_read::texts(caller, unit, "TRHD", v.trhd, n);
     axt_read::texts(caller, unit, "TRIH", v.trifheaderexists, n);
 }
@@ -85,12 +130,14 @@ void read_writes(int32_t unit) {
     const int32_t n = v.numwr;
     if (n <= 0) return;
     axt_read::ints(caller, unit, "WRFN", v.wrfln, n);
+    axt_read::check_numbers(caller, unit, "WRFN", v.wrfln, n, files_or_terminal());
     axt_read::texts(caller, unit, "WRHD", v.wrhd, n);
     axt_read::texts(caller, unit, "WRVL", v.wrvltp, n);
     axt_read::texts(caller, unit, "WRLN", v.wrln, n);
     axt_read::texts(caller, unit, "WRLB", v.wrlb, n);
     axt_read::matrix(caller, unit, "WRAG", v.wrarg, n);
     axt_read::matrix(caller, unit, "WREI", v.wrseteltisin, n);
+    check_arguments(unit, "WRAG", "WREI", v.wrarg, v.wrseteltisin, n, true);
     axt_read::ints(caller, unit, "WRCN", v.wrcsn, n);
     axt_read::texts(caller, unit, "WRTB", v.wrtabletype, n);
     axt_read::ints(caller, unit, "WRTN", v.numcvwritetable, n);
@@ -110,12 +157,19 @@ void read_writes(int32_t unit) {
     }
     v.totcvwritetable = static_cast<int32_t>(total);
     axt_read::ints(caller, unit, "WRCV", v.cvwritetable, v.totcvwritetable);
+    for (int32_t k = 1; k <= v.totcvwritetable; ++k) {
+        axt_read::check_number(caller, unit, "WRCV", k, v.cvwritetable[static_cast<std::size_t>(k - 1)],
+                               axt_read::coefficients());
+    }
 
     // WRVR goes through the WRTP column, which WRTP then fills.
     axt_read::texts(caller, unit, "WRVR", v.wrtp, n);
     axt_read::flags_of(caller, v.wrtp, n, v.wrvar, "E-Unexpected WRTP value: ", true);
     axt_read::texts(caller, unit, "WRTP", v.wrtp, n);
     axt_read::texts(caller, unit, "WRMT", v.wrmaptp, n);
+    for (int32_t i = 1; i <= n; ++i) {
+        if (const auto range = written_by(i)) axt_read::check_number(caller, unit, "WRCN", i, v.wrcsn(i), *range);
+    }
 }
 
 void read_displays(int32_t unit) {
@@ -125,7 +179,14 @@ void read_displays(int32_t unit) {
     axt_read::texts(caller, unit, "DSLB", v.dslb, n);
     axt_read::matrix(caller, unit, "DSAG", v.dsarg, n);
     axt_read::matrix(caller, unit, "DSEI", v.dsseteltisin, n);
+    check_arguments(unit, "DSAG", "DSEI", v.dsarg, v.dsseteltisin, n, false);
     axt_read::ints(caller, unit, "DSCN", v.dscsn, n);
+    for (int32_t i = 1; i <= n; ++i) {
+        const bool variable = v.dscsn(i) <= 0;  // a variable's number negated
+        axt_read::check_number(caller, unit, "DSCN", i, v.dscsn(i),
+                               variable ? number_range{"a variable", 1, v.numvc, {}, number_range::stored::minus}
+                                        : axt_read::coefficients());
+    }
 }
 
 }  // namespace axt_reader_parts

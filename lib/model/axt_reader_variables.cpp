@@ -21,12 +21,15 @@ void read_variables(int32_t unit) {
     axt_read::texts(caller, unit, "VCST", v.vcstat, n);
     axt_read::ints(caller, unit, "VNIN", v.vcnind, n);
     axt_read::ints(caller, unit, "VSTN", v.vcstn, v.nvcstn);
+    axt_read::check_numbers(caller, unit, "VSTN", v.vcstn, v.nvcstn, axt_read::sets());
     axt_read::run_starts(caller, unit, "VNIN", v.vcnind, n, lengths::mmind, v.vcstn.size(), v.vcstnp);
     axt_read::texts(caller, unit, "VCPG", v.vcpgch, n);
     axt_read::texts(caller, unit, "VCLB", v.vclb, n);
     axt_read::ints(caller, unit, "NCSV", v.ncsmvc, n);
     axt_read::ints(caller, unit, "CSMV", v.csmvc, v.tcsmvc);
+    axt_read::check_numbers(caller, unit, "CSMV", v.csmvc, v.tcsmvc, axt_read::coefficients());
     axt_read::ints(caller, unit, "VCLV", v.vclev, n);
+    axt_read::check_numbers(caller, unit, "VCLV", v.vclev, n, {"a coefficient", 0, v.numcs});
     axt_read::texts(caller, unit, "VCLC", v.vclevc, n);
     axt_read::texts(caller, unit, "VCVT", v.vcvpqtype, n);
     axt_read::ints(caller, unit, "VCBE", v.vcbseq, n);
@@ -56,6 +59,7 @@ void read_equations(int32_t unit) {
     axt_read::texts(caller, unit, "EQST", v.eqstat, n);
     axt_read::ints(caller, unit, "ENIN", v.eqnind, n);
     axt_read::ints(caller, unit, "ESTN", v.eqstn, v.neqstn);
+    axt_read::check_numbers(caller, unit, "ESTN", v.eqstn, v.neqstn, axt_read::sets());
     axt_read::run_starts(caller, unit, "ENIN", v.eqnind, n, lengths::mmind, v.eqstn.size(), v.eqstnp);
     axt_read::texts(caller, unit, "EQPG", v.eqpgch, n);
     axt_read::ints(caller, unit, "ENSB", v.eqnsubmat, n);

@@ -147,9 +147,9 @@ bool slot_skipped(const data_files::run_settings& s, bool extra, int32_t k) {
 }
 
 // Creates and removes again each slot of row r the solution will use; false when the
-// row is to be named again.
+// row is to be named again, at the terminal.
 bool test_create(mrmgcom1::variables& t, data_files::unit_state& u, const data_files::run_settings& s, int32_t r,
-                 bool iscmdf, std::string& errmes) {
+                 std::string& errmes) {
     const bool extra = r > t.numfl;
     for (int32_t k = 3; k <= 9; ++k) {
         if (mslave::vars().isslave ? k != s.thisslavekmstsl + 4 : slot_skipped(s, extra, k)) continue;
@@ -158,10 +158,9 @@ bool test_create(mrmgcom1::variables& t, data_files::unit_state& u, const data_f
         opflpn(u.wrun, afn(t, r, k), "new", "unformatted", openok, errmes);
         if (!openok) {
             say(R"(\\n Unable to open one of the intermediate update files.)");
-            // A name from the Command file would come back unchanged: only the terminal may retry.
             bool tryag = false;
             fixed::assign(errmes, "E-File not opened");
-            if (!iscmdf) kvdfnm(tryag, errmes);
+            kvdfnm(tryag, errmes);
             if (tryag) {
                 fixed::assign(errmes, "");
                 fixed::assign(afn(t, r, 3), "");
@@ -226,8 +225,10 @@ void mgoadf_intermediate(mrmgcom1::variables& t, data_files::unit_state& u, data
             }
         }
         const std::string def = default_base(t, s, p, r);
+        // A name that cannot be created is asked for at the terminal, also under a Command file.
+        bool at_terminal = !iscmdf;
         for (bool named = false; !named;) {
-            if (iscmdf) {
+            if (!at_terminal) {
                 command_file_base(t, r, def, errmes);
             } else {
                 ask_base(t, r, def, isrec, errmes);
@@ -253,7 +254,8 @@ void mgoadf_intermediate(mrmgcom1::variables& t, data_files::unit_state& u, data
                 fixed::assign(afn(t, r, 3), "");
                 named = false;
             }
-            if (named) named = test_create(t, u, s, r, iscmdf, errmes);
+            if (named) named = test_create(t, u, s, r, errmes);
+            at_terminal = at_terminal || !named;
         }
     }
     kvsefo(true, errmes);

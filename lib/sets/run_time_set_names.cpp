@@ -108,7 +108,7 @@ void intertemporal_names(const set_naming& s, std::string& errmes) {
 
 // The report of a name that breaks the strict style, or empty.
 std::string strict_style_fault(int32_t k, const std::string& name) {
-    const std::string advice = " Normally characters must be letters, digits, \"_\" or \"@\".";
+    const std::string advice = "  Normally characters must be letters, digits, \"_\" or \"@\".";
     const std::string head = std::string(nl) + " Element number " + std::to_string(k) + " \"" + name + "\"";
     std::string ignored(70, ' ');
     bool letter = false;

@@ -83,7 +83,9 @@ void chknpg(page_control& pc, printed_layout& layout, std::string& errmes) {
     if (new_page) {
         if (pc.chkpft == 1 && layout.npfoot > 0) {
             if (luout != 0) {
-                for (int32_t k = 0; k < pc.pgelen - pc.curlin + 1 + 1; ++k) kv_output::kv_to_out_1('f', luout, blank_line);
+                // The body's unused lines, none when the totals ran past it, then the gap before the footer.
+                const int32_t blanks = std::max(pc.pgelen - pc.curlin + 1, 0) + 1;
+                for (int32_t k = 0; k < blanks; ++k) kv_output::kv_to_out_1('f', luout, blank_line);
             } else {
                 kv_output::kv_to_out_1('t', 0, blank_line);
             }

@@ -1,5 +1,5 @@
 // Writes the example database of the parameter program: the sets file that its Command
-// file names SETS. Usage: example_database OUTPUT.har
+// file names SETDATA. Usage: example_database OUTPUT.har
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -21,17 +21,18 @@ struct set_header {
     std::vector<std::string> elements;
 };
 
-// Four regions, seven traded commodities (four of them energy), one capital good, four
-// endowments (two of them sluggish), the three endowment types and the aggregated regions.
+// Four lands, seven traded goods (four of them fuels), one capital good, four primary
+// factors (two of them slow to move), the three kinds of factor mobility and four blocs.
 const std::vector<set_header> sets = {
-    {"H1", "Set REG regions", {"usa", "eu", "china", "row"}},
-    {"H2", "Set TRAD_COMM traded commodities", {"agri", "coal", "oil", "gas", "ely", "mnfcs", "svces"}},
-    {"H9", "Set CGDS_COMM capital goods commodities", {"cgds"}},
-    {"H6", "Set ENDW_COMM endowment commodities", {"land", "labor", "capital", "natres"}},
-    {"H7", "Set ENDWS_COMM sluggish endowment commodities", {"land", "natres"}},
-    {"EGYC", "Set EGY_COMM energy commodities", {"coal", "oil", "gas", "ely"}},
-    {"H10", "Set ENDWTYPE endowment types", {"mobile", "sluggish", "fixed"}},
-    {"H11", "Set AREG aggregated regions", {"usa", "eu", "asia", "other"}},
+    {"LNDS", "Set LANDS lands", {"amber", "basalt", "cedar", "dune"}},
+    {"GOOD", "Set GOODS goods traded between lands",
+     {"grain", "peat", "tallow", "naphtha", "spark", "cloth", "advice"}},
+    {"CAPG", "Set CAPGOODS goods that make capital", {"plant"}},
+    {"FACT", "Set FACTORS primary factors", {"soil", "hands", "tools", "ore"}},
+    {"SLOW", "Set SLOWFACT factors slow to move", {"soil", "ore"}},
+    {"FUEL", "Set FUELS fuel goods", {"peat", "tallow", "naphtha", "spark"}},
+    {"FKND", "Set FACTKIND kinds of factor mobility", {"roving", "slow", "stuck"}},
+    {"BLOC", "Set BLOCS blocs of lands", {"amber", "basalt", "far", "rest"}},
 };
 
 }  // namespace

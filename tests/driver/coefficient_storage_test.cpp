@@ -182,6 +182,13 @@ TEST_F(coefficient_storage_test, refusals_end_the_run) {
              t.store.check_fixed_sets(3, t.errmes);
          },
          1, {"Set \"TYPES\" has 2 elements", "\"F\" with exactly 3", "E-Set size does not fit the program's storage"}},
+        // Any path that allocates (a Command file's extra READ or WRITE) is refused the same way.
+        {"an allocation over a set of another size than the storage holds",
+         [](coefficient_storage_test& t) {
+             mrmgcom1::vars().ssz(3) = 4;
+             mgal1c(3, t.errmes);
+         },
+         1, {"Set \"TYPES\" has 4 elements", "\"F\" with exactly 3", "E-Set size does not fit the program's storage"}},
     };
     for (const refusal& c : cases) {
         SCOPED_TRACE(c.what);

@@ -27,10 +27,11 @@ std::size_t count_of(const std::string& text, const std::string& part) {
     return n;
 }
 
-const strings com = {"food", "mfg", "svces"};
-const strings reg = {"usa", "eu", "row"};
+const strings wares = {"bread", "nails", "songs"};
+const strings zones = {"hill", "vale", "coast"};
 
-// The model's input file: three commodities (food, mfg, svces) in three regions.
+// The model's input file: three wares (bread, nails, songs) in three zones, and the
+// positions of two zones (coast, hill) for a subset given by numbers.
 std::string database_json() {
     using har_test::json_reals;
     using har_test::json_texts;
@@ -39,27 +40,35 @@ std::string database_json() {
                R"(],"strlen":12,"values":)" + json_texts(values) + "}";
     };
     return har_test::json_list(
-        {names("H1", reg), names("H2", {"food", "mfg"}), names("H3", {"mfg", "svces"}),
-         R"({"name":"VOM","layout":"RE","type":"r","coefficient":"VOM","longname":"Value of output",)"
-         R"("dims":[3,3],"sets":[{"name":"COM","status":"k","elements":)" + json_texts(com) +
-             R"(},{"name":"REG","status":"k","elements":)" + json_texts(reg) + R"(}],"values":)" +
+        {names("ZONS", zones), names("SHPS", {"bread", "nails"}), names("HAUL", {"nails", "songs"}),
+         R"({"name":"MADE","layout":"RE","type":"r","coefficient":"MADE","longname":"Value of the wares made",)"
+         R"("dims":[3,3],"sets":[{"name":"WARE","status":"k","elements":)" + json_texts(wares) +
+             R"(},{"name":"ZONE","status":"k","elements":)" + json_texts(zones) + R"(}],"values":)" +
              json_reals({10, 20, 30, 5, 0, 15, 1, 2, 3}) + "}",
-         R"({"name":"EXPO","layout":"2R","type":"r","dims":[2,3],"values":)" + json_reals({4, 8, 1, 0, 0.5f, 1}) +
+         R"({"name":"SENT","layout":"2R","type":"r","dims":[2,3],"values":)" + json_reals({4, 8, 1, 0, 0.5f, 1}) +
              "}",
-         names("MAP", {"prim", "other", "other"})});
+         names("KNDS", {"basic", "fancy", "fancy"}),
+         R"({"name":"PICK","layout":"2I","type":"i","dims":[2,1],"values":[3,1]})"});
 }
 
-// Regional totals of VOM (food, mfg, svces per region).
+// The text data file the model reads BACK and BACKSUM from.
+const std::string text_input = "3 3 real row_order ;\n1 2 3\n4 5 6\n7 8 9\n3 real ;\n1 2 3\n";
+
+// Zone totals of MADE (bread, nails, songs per zone).
 const std::vector<float> totals = {60.0f, 20.0f, 6.0f};
 
-const std::string base_cmf = "file INPUT = input.har ;\nfile OUTPUT = output.har ;\nlog file = run.log ;\n";
+const std::string base_cmf =
+    "file INPUT = input.har ;\nfile OUTPUT = output.har ;\nfile TXTIN = in.txt ;\nfile TXTOUT = out.txt ;\n"
+    "log file = run.log ;\n";
 
 class extra_statements : public ::testing::Test {
 protected:
     test_support::scratch_dir dir;
+    std::string text_in = text_input;  // what the model's text READs find
 
     test_support::child_result run(const std::string& extra, const std::string& program = "driver_test_model") {
         har_test::oracle_write(dir.str(), "input.har", database_json());
+        std::ofstream(dir.file("in.txt")) << text_in;
         std::ofstream(dir.file("run.cmf")) << base_cmf << extra;
         fs::create_directories(dir.file("tmp"));
         return test_support::run_child(test_support::test_program(program), {"-cmf", "run.cmf"}, dir.str(), "",
@@ -97,32 +106,32 @@ TEST_F(extra_statements, without_any_the_check_still_runs_and_leaves_nothing) {
 }
 
 TEST_F(extra_statements, a_write_of_a_coefficient_is_carried_out) {
-    const auto r = run("xwrite TOTAL to file OUTPUT header \"XTOT\" longname \"Totals again\" ;\n");
+    const auto r = run("xwrite ZONEMADE to file OUTPUT header \"XTOT\" longname \"Totals again\" ;\n");
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, finished)) << r.out;
     auto h = output();
     ASSERT_TRUE(h.contains("XTOT")) << r.out;
     expect_reals(h["XTOT"].reals(), totals, "XTOT");
     EXPECT_TRUE(h["XTOT"].has("longname Totals again")) << h["XTOT"].head;
-    EXPECT_TRUE(h.contains("SHR"));  // the model's own writes still happen
+    EXPECT_TRUE(h.contains("PRT"));  // the model's own writes still happen
     expect_no_work_files();
 }
 
 TEST_F(extra_statements, sets_are_written_to_the_terminal_and_to_files) {
     const auto r = run("file XSETS = xsets.har ;\n"
                        "xfile (new) XSETS ;\n"
-                       "xwrite (set) COM to terminal ;\n"
-                       "xwrite (set) REG to file OUTPUT header \"XREG\" ;\n"
+                       "xwrite (set) WARE to terminal ;\n"
+                       "xwrite (set) ZONE to file OUTPUT header \"XZON\" ;\n"
                        "xwrite (allsets) to file XSETS ;\n");
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
-    EXPECT_TRUE(contains(r.out, "Writing elements of set \"COM\"")) << r.out;
-    EXPECT_TRUE(output().contains("XREG")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Writing elements of set \"WARE\"")) << r.out;
+    EXPECT_TRUE(output().contains("XZON")) << r.out;
     const auto sets = output("xsets.har");
-    // Every set of the model is on the file, COM and REG among them with their elements.
+    // Every set of the model is on the file, WARE and ZONE among them with their elements.
     std::vector<std::vector<std::string>> element_lists;
     for (const auto& [name, h] : sets) element_lists.push_back(h.texts());
-    EXPECT_NE(std::find(element_lists.begin(), element_lists.end(), com), element_lists.end()) << r.out;
-    EXPECT_NE(std::find(element_lists.begin(), element_lists.end(), reg), element_lists.end()) << r.out;
+    EXPECT_NE(std::find(element_lists.begin(), element_lists.end(), wares), element_lists.end()) << r.out;
+    EXPECT_NE(std::find(element_lists.begin(), element_lists.end(), zones), element_lists.end()) << r.out;
     expect_no_work_files();
 }
 
@@ -139,31 +148,31 @@ TEST_F(extra_statements, all_sets_to_a_file_written_before_is_refused_once) {
 TEST_F(extra_statements, new_set_subset_and_file_are_used_by_a_later_write) {
     const auto r = run("file XOUT = xout.har ;\n"
                        "xfile (new) XOUT ;\n"
-                       "xset SOME # some commodities # (food, svces) ;\n"
-                       "xsubset SOME is subset of COM ;\n"
-                       "xwrite (all,r,REG) VOM(\"food\",r) to file XOUT header \"VF\" ;\n"
-                       "xwrite VOM(SOME,REG) to file XOUT header \"VS\" ;\n");
+                       "xset SOME # some wares # (bread, songs) ;\n"
+                       "xsubset SOME is subset of WARE ;\n"
+                       "xwrite (all,r,ZONE) MADE(\"bread\",r) to file XOUT header \"MB\" ;\n"
+                       "xwrite MADE(SOME,ZONE) to file XOUT header \"MS\" ;\n");
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     auto h = output("xout.har");
-    ASSERT_TRUE(h.contains("VS")) << r.out;
-    EXPECT_TRUE(h["VS"].has("set SOME k food,svces")) << h["VS"].head;
-    expect_reals(h["VS"].reals(), {10, 30, 5, 15, 1, 3}, "VS");
-    ASSERT_TRUE(h.contains("VF"));
-    expect_reals(h["VF"].reals(), {10, 5, 1}, "VF");
+    ASSERT_TRUE(h.contains("MS")) << r.out;
+    EXPECT_TRUE(h["MS"].has("set SOME k bread,songs")) << h["MS"].head;
+    expect_reals(h["MS"].reals(), {10, 30, 5, 15, 1, 3}, "MS");
+    ASSERT_TRUE(h.contains("MB"));
+    expect_reals(h["MB"].reals(), {10, 5, 1}, "MB");
     expect_no_work_files();
 }
 
 TEST_F(extra_statements, a_display_reaches_the_display_file) {
-    const auto r = run("xdisplay VOM ;\n");
+    const auto r = run("xdisplay MADE ;\n");
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     const std::string display = test_support::read_file(dir.file("run.dis"));
-    EXPECT_TRUE(contains(display, "VOM(COM,REG)")) << display;
+    EXPECT_TRUE(contains(display, "MADE(WARE,ZONE)")) << display;
 }
 
 TEST_F(extra_statements, every_wrong_statement_is_reported_and_the_run_stops_once) {
     const auto r = run("xset BAD (a, b ;\n"
                        "xwrite NOSUCH to file OUTPUT header \"NOPE\" ;\n"
-                       "xwrite TOTAL to file OUTPUT header \"XTOT\" ;\n");
+                       "xwrite ZONEMADE to file OUTPUT header \"XTOT\" ;\n");
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, "xset BAD")) << r.out;
     EXPECT_TRUE(contains(r.out, "NOSUCH")) << r.out;
@@ -183,12 +192,12 @@ TEST_F(extra_statements, transfer_to_an_updated_file_that_nothing_updates_is_ref
 
 // A set expression implies its SUBSET statements; a write over the new set relies on them.
 TEST_F(extra_statements, a_set_expression_brings_its_subsets) {
-    const auto r = run("xset NT2 = COM - TRAD ;\nxwrite VOM(NT2,REG) to file OUTPUT header \"VNT\" ;\n");
+    const auto r = run("xset NT2 = WARE - SHIP ;\nxwrite MADE(NT2,ZONE) to file OUTPUT header \"MKP\" ;\n");
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     auto h = output();
-    ASSERT_TRUE(h.contains("VNT")) << r.out;
-    EXPECT_TRUE(h["VNT"].has("set NT2 k svces")) << h["VNT"].head;
-    expect_reals(h["VNT"].reals(), {30, 15, 3}, "VNT");
+    ASSERT_TRUE(h.contains("MKP")) << r.out;
+    EXPECT_TRUE(h["MKP"].has("set NT2 k songs")) << h["MKP"].head;
+    expect_reals(h["MKP"].reals(), {30, 15, 3}, "MKP");
 }
 
 // A run without simulation says it ignores post-simulation statements only when there are some.
@@ -205,11 +214,58 @@ TEST_F(extra_statements, statements_in_a_postsim_block_are_post_simulation_state
 // An element of a set whose names are read at run time: the parse adds a one-element set
 // and its SUBSET statement, which run before the write.
 TEST_F(extra_statements, a_write_that_adds_a_set_runs_after_it) {
-    const auto r = run("xwrite (all,c,COM) VOM(c,\"eu\") to file OUTPUT header \"VEU\" ;\n");
+    const auto r = run("xwrite (all,c,WARE) MADE(c,\"vale\") to file OUTPUT header \"MVL\" ;\n");
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     auto h = output();
-    ASSERT_TRUE(h.contains("VEU")) << r.out;
-    expect_reals(h["VEU"].reals(), {5, 0, 15}, "VEU");
+    ASSERT_TRUE(h.contains("MVL")) << r.out;
+    expect_reals(h["MVL"].reals(), {5, 0, 15}, "MVL");
+}
+
+// Sets that extra statements build as a user writes them: a product, a set ranked by the
+// values of a coefficient that the model computes (so the preliminary pass computes it
+// first), and a subset given by the positions of its elements in a header of the data file.
+// A write over each shows its elements or its subset map.
+TEST_F(extra_statements, product_ranked_and_numbered_sets_are_built_and_used) {
+    const auto r = run("xset WZ # wares by zones # = WARE x ZONE ;\n"
+                       "xwrite (set) WZ to file OUTPUT header \"XWZ\" ;\n"
+                       "xset LOW # zones from the least made # = ZONE ranked up by ZONEMADE ;\n"
+                       "xwrite (set) LOW to file OUTPUT header \"XLOW\" ;\n"
+                       "xwrite ZONEMADE(LOW) to file OUTPUT header \"XZL\" ;\n"
+                       "xset TWO # two zones # size 2 ;\n"
+                       "xsubset (by_numbers) TWO is subset of ZONE read element numbers from file INPUT"
+                       " header \"PICK\" ;\n"
+                       "xwrite MADE(WARE,TWO) to file OUTPUT header \"XTWO\" ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    auto h = output();
+    strings pairs;
+    for (const auto& z : zones) {
+        for (const auto& w : wares) pairs.push_back(w + "_" + z);
+    }
+    EXPECT_EQ(h["XWZ"].texts(), pairs);
+    EXPECT_EQ(h["XLOW"].texts(), (strings{"coast", "vale", "hill"}));  // totals 6, 20, 60
+    expect_reals(h["XZL"].reals(), {6, 20, 60}, "XZL");
+    EXPECT_TRUE(h["XTWO"].has("set TWO u")) << h["XTWO"].head;
+    expect_reals(h["XTWO"].reals(), {1, 2, 3, 10, 20, 30}, "XTWO");  // MADE of coast, then of hill
+    expect_no_work_files();
+}
+
+// An extra FILE statement makes a new text file; what extra WRITEs put on it, the model's
+// text READs take back in a later run.
+TEST_F(extra_statements, a_text_file_of_extra_writes_is_read_back) {
+    const auto r = run("file XTXT = xout.txt ;\nxfile (new, text) XTXT ;\n"
+                       "xwrite MADE to file XTXT ;\nxwrite ZONEMADE to file XTXT ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string written = test_support::read_file(dir.file("xout.txt"));
+    EXPECT_TRUE(contains(written, "\n 3 3  real row_order;\n")) << written;
+    EXPECT_TRUE(contains(written, "\n 3  real ;\n")) << written;
+
+    for (const char* file : {"output.har", "out.txt", "xout.txt"}) fs::remove(dir.file(file));
+    text_in = written;
+    const auto again = run("");
+    ASSERT_EQ(again.exit_status, 0) << again.out << again.err;
+    auto h = output();
+    expect_reals(h["BACK"].reals(), {10, 20, 30, 5, 0, 15, 1, 2, 3}, "BACK");
+    expect_reals(h["BKSM"].reals(), totals, "BKSM");
 }
 
 }  // namespace

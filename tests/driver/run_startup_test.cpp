@@ -161,9 +161,10 @@ protected:
         files = "file IN = in.har ;\n";
     }
     std::string files;  // the Command file's statements naming the model's data files
+    std::string program = "driver_program_run";  // the test program run as "ormasim"
     test_support::child_result run(const std::vector<std::string>& args, const std::string& cmf = "") {
         // Copied once: a program that has just ended may still hold its file busy.
-        if (!fs::exists(dir.file("ormasim"))) fs::copy_file(test_support::test_program("driver_program_run"), dir.file("ormasim"));
+        if (!fs::exists(dir.file("ormasim"))) fs::copy_file(test_support::test_program(program), dir.file("ormasim"));
         std::ofstream(dir.file("run.cmf")) << files << cmf;
         fs::create_directory(dir.file("tmp"));
         return test_support::run_child(dir.file("ormasim"), args, dir.str(), "", {"TEMP=" + dir.file("tmp")});
@@ -189,14 +190,14 @@ const std::string equations_model = R"({"model": "m", "created": "at 09:05:48 on
 TEST_F(program_start, data_only_model_runs_to_the_end) {
     const fs::path source_dir = fs::path(TEST_DATA_DIR).parent_path().parent_path().parent_path();
     describe((source_dir / "models" / "test_small" / "test_small.json").string());
-    // The regions are read from the data file in the preliminary pass.
+    // The zones are read from the data file in the preliminary pass.
     har_test::oracle_write(dir.str(), "in.har",
-                           R"([{"name":"H1","layout":"1C","dims":[2],"strlen":12,"values":["usa","eu"]},)"
-                           R"( {"name":"VOM","layout":"RE","type":"r","dims":[3,2],"values":)" +
+                           R"([{"name":"ZONS","layout":"1C","dims":[2],"strlen":12,"values":["hill","vale"]},)"
+                           R"( {"name":"MADE","layout":"RE","type":"r","dims":[3,2],"values":)" +
                                har_test::json_reals({1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f}) + "}]");
     const auto r = run({"-cmf", "run.cmf"}, "log file = run.log ;\nfile INPUT = in.har ;\nfile OUTPUT = out.har ;\n");
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
-    EXPECT_TRUE(contains(r.err, "coefficients VOM SHARE TOTAL")) << r.err;
+    EXPECT_TRUE(contains(r.err, "coefficients MADE PART ZONEMADE")) << r.err;
     const std::vector<std::string> expected = {
         "identity", "start_values", "library_startup", "command_words", "options", "model_tables", "run_setup",
         "subinterval_top", "attempt_top", "calculation_top", "pass_top", "coordination", "preliminary_pass",
@@ -261,6 +262,90 @@ TEST_F(program_start, new_command_file_with_parameters) {
     EXPECT_TRUE(contains(test_support::read_file(dir.file("new.cmf")), "log file = mine.log ;"));
     EXPECT_TRUE(fs::exists(dir.file("mine.log")));
     EXPECT_EQ(test_support::read_file(dir.file("run.cmf")), "file IN = in.har ;\nlog file = <p1>.log ;\n");
+}
+
+// A model with one statement of every kind whose table columns hold numbers of files,
+// coefficients and sets; `columns` sets columns of one entry directly, as a damaged or
+// foreign table file would hold them.
+std::string numbered_model(const std::string& entry, const std::string& columns) {
+    const auto with = [&](const std::string& name) {
+        return name == entry ? R"(, "columns": )" + columns : std::string();
+    };
+    return R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025",
+  "files": [{"name": "IN"}, {"name": "OUT", "kind": "new"}],
+  "coefficients": [{"name": "A", "args": ["S"])" + with("coefficient") + R"(}, {"name": "B", "args": ["S"]}],
+  "statements": [
+    {"set": {"name": "S", "elements": ["s1", "s2"]}},
+    {"set": {"name": "T", "elements": ["s1"]}},
+    {"subset": {"small": "T", "big": "S")" + with("subset") + R"(}},
+    {"read": "A", "file": "IN", "header": "HA")" + with("read") + R"(},
+    {"formula": "B", "uses": ["A"])" + with("formula") + R"(},
+    {"write": "B", "file": "OUT", "header": "HB")" + with("write") + R"(},
+    {"display": "B")" + with("display") + R"(},
+    {"transfer": "HC", "from": "IN", "to": "OUT", "if_exists": true)" + with("transfer") + R"(}]})";
+}
+
+// Numbers in the table file that name no file, coefficient or set of the model end the run
+// while the tables are read, naming the header, before anything can index with them.
+TEST_F(program_start, numbers_outside_the_model_in_the_table_file_are_refused) {
+    describe_text(numbered_model("", ""));
+    const std::string out = "file OUT = out.har ;\n";
+    const auto sound = run({"-cmf", "run.cmf"}, out);
+    ASSERT_EQ(sound.exit_status, 0) << sound.out << sound.err;
+
+    struct row {
+        std::string entry, columns, header, complaint;
+    };
+    const std::vector<row> rows = {
+        {"write", R"({"WRFN": 3})", "WRFN", "entry 1 is 3, not a file number (1 to 2, or -1)"},
+        {"write", R"({"WRFN": 0})", "WRFN", "entry 1 is 0, not a file number (1 to 2, or -1)"},
+        {"write", R"({"WRCN": 3})", "WRCN", "entry 1 is 3, not a coefficient number (1 to 2)"},
+        {"read", R"({"RDFN": -2})", "RDFN", "entry 1 is -2, not a file number (1 to 2, or -1)"},
+        {"formula", R"({"FMLC": 0})", "FMLC", "entry 1 is 0, not a coefficient number (1 to 2)"},
+        {"display", R"({"DSCN": -1})", "DSCN", "entry 1 is -1, not minus a variable number (there is none)"},
+        {"transfer", R"({"TRF2": 0})", "TRF2", "entry 1 is 0, not plus or minus a file number (1 to 2)"},
+        {"transfer", R"({"TRF1": 7})", "TRF1", "entry 1 is 7, not a file number (1 to 2)"},
+        {"subset", R"({"SSBS": 3})", "SSBS", "entry 1 is 3, not a set number (1 to 2)"},
+        {"coefficient", R"({"CSMD": -1})", "CSMD", "entry 1 is -1, not a set number (0 to 2)"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.header + " " + r.columns);
+        describe_text(numbered_model(r.entry, r.columns));
+        const auto c = run({"-cmf", "run.cmf"}, out);
+        EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+        EXPECT_TRUE(contains(c.out, " %% Header '" + r.header + "' of auxiliary table file '")) << c.out;
+        EXPECT_TRUE(contains(c.out, "ormasim.axt': " + r.complaint + ".")) << c.out;
+        EXPECT_TRUE(contains(c.out, "(E-Bad auxiliary table file)")) << c.out;
+        EXPECT_TRUE(contains(c.out, "(The program terminated with an error.)")) << c.out;
+        EXPECT_EQ(phases(c.err).back(), "model_tables");
+    }
+}
+
+// An exception that nothing catches (here a model-table column read past its end, as a
+// faulty program would) ends the run as an internal error: the report, the banner asking
+// for a report of the fault, exit status 4, and the new file the first WRITE made removed.
+// Thrown where no exception may leave, it ends the run the same way.
+TEST_F(program_start, exception_in_a_run_is_an_internal_error) {
+    program = "driver_faulty_run";
+    for (const std::string second : {"HB", "TERM"}) {
+        SCOPED_TRACE(second);
+        describe_text(R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025",
+          "files": [{"name": "OUT", "kind": "new"}],
+          "coefficients": [{"name": "A", "args": ["S"]}],
+          "statements": [
+            {"set": {"name": "S", "elements": ["s1", "s2"]}},
+            {"write": {"set": "S"}, "file": "OUT", "header": "HA"},
+            {"write": {"set": "S"}, "file": "OUT", "header": ")" + second + R"("}]})");
+        files.clear();
+        const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n");
+        EXPECT_EQ(c.exit_status, 4) << c.out << c.err;
+        for (const std::string m : {"A fatal error has occurred while running this program.",
+                                    "(E-Uncaught exception: ", "(Ran with error so deleting new file out.har)",
+                                    "(The program terminated with an error.)"}) {
+            EXPECT_TRUE(contains(c.out, m)) << m << "\n" << c.out << c.err;
+        }
+        EXPECT_FALSE(fs::exists(dir.file("out.har")));
+    }
 }
 
 }  // namespace

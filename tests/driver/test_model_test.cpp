@@ -26,8 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 using strings = std::vector<std::string>;
 
-const strings com = {"food", "mfg", "svces"};
-const strings agg = {"prim", "other"};
+const strings wares = {"bread", "nails", "songs"};
+const strings kinds = {"basic", "fancy"};
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -45,19 +45,40 @@ std::size_t position(const strings& list, const std::string& name) {
     return static_cast<std::size_t>(std::find(list.begin(), list.end(), name) - list.begin());
 }
 
-// The model's input file. VOM is labelled with its sets and elements; EXPO holds the
-// traded rows only; MAP names the aggregate of each commodity.
+// The model's input file. MADE is labelled with its sets and elements; SENT holds the
+// shipped rows only; KNDS names the kind of each ware.
 struct database {
-    strings reg = {"usa", "eu", "row"};
-    strings trad = {"food", "mfg"};
-    strings marg = {"mfg", "svces"};
-    std::vector<float> vom = {10, 20, 30, 5, 0, 15, 1, 2, 3};  // COM x REG
-    std::vector<float> expo = {4, 8, 1, 0, 0.5f, 1};          // TRAD x REG
-    strings map = {"prim", "other", "other"};
-    strings vom_reg_labels;       // element labels of REG on VOM (default: reg)
+    strings zones = {"hill", "vale", "coast"};
+    strings ship = {"bread", "nails"};
+    strings haul = {"nails", "songs"};
+    std::vector<float> made = {10, 20, 30, 5, 0, 15, 1, 2, 3};  // WARE x ZONE
+    std::vector<float> sent = {4, 8, 1, 0, 0.5f, 1};            // SHIP x ZONE
+    strings kind_of = {"basic", "fancy", "fancy"};
+    strings made_zone_labels;    // element labels of ZONE on MADE (default: zones)
     std::set<std::string> omit;  // headers left out
+    // The text data file that BACK (WARE x ZONE) and BACKSUM (ZONE) are read from; empty:
+    // the one text_file() writes from back and backsum.
+    std::string text_in;
+    std::vector<float> back = {1.5f, -2, 3, 0.25f, 5, 6, 7, 8, 9};  // WARE x ZONE
+    std::vector<float> backsum = {10, 20, 30};                       // ZONE
 
-    float vom_at(std::size_t c, std::size_t r) const { return vom[c + r * com.size()]; }
+    float made_at(std::size_t c, std::size_t r) const { return made[c + r * wares.size()]; }
+
+    // The text data file as a user writes one: a "how much data" line per array, BACK one
+    // ware per line (row order), then BACKSUM; comments after "!".
+    std::string text_file() const {
+        if (!text_in.empty()) return text_in;
+        std::ostringstream t;
+        t << "! Parts read back by the model\n3 " << zones.size() << " real row_order ;\n";
+        for (std::size_t c = 0; c < wares.size(); ++c) {
+            for (std::size_t z = 0; z < zones.size(); ++z) t << ' ' << back[c + z * wares.size()];
+            t << "  ! " << wares[c] << "\n";
+        }
+        t << zones.size() << " real ;\n";
+        for (const float v : backsum) t << v << ' ';
+        t << "\n";
+        return t.str();
+    }
 
     std::string json() const {
         using har_test::json_reals;
@@ -66,19 +87,20 @@ struct database {
             return R"({"name":")" + header + R"(","layout":"1C","dims":[)" + std::to_string(values.size()) +
                    R"(],"strlen":12,"values":)" + json_texts(values) + "}";
         };
-        const strings labels = vom_reg_labels.empty() ? reg : vom_reg_labels;
+        const strings labels = made_zone_labels.empty() ? zones : made_zone_labels;
         const std::map<std::string, std::string> headers = {
-            {"H1", names("H1", reg)},
-            {"H2", names("H2", trad)},
-            {"H3", names("H3", marg)},
-            {"VOM", R"({"name":"VOM","layout":"RE","type":"r","coefficient":"VOM","longname":"Value of output",)"
-                    R"("dims":[3,)" + std::to_string(reg.size()) + R"(],"sets":[)"
-                    R"({"name":"COM","status":"k","elements":)" + json_texts(com) + "}," +
-                    R"({"name":"REG","status":"k","elements":)" + json_texts(labels) + "}]," +
-                    R"("values":)" + json_reals(vom) + "}"},
-            {"EXPO", R"({"name":"EXPO","layout":"2R","type":"r","dims":[)" + std::to_string(trad.size()) + "," +
-                         std::to_string(reg.size()) + R"(],"values":)" + json_reals(expo) + "}"},
-            {"MAP", names("MAP", map)},
+            {"ZONS", names("ZONS", zones)},
+            {"SHPS", names("SHPS", ship)},
+            {"HAUL", names("HAUL", haul)},
+            {"MADE", R"({"name":"MADE","layout":"RE","type":"r","coefficient":"MADE",)"
+                     R"("longname":"Value of the wares made",)"
+                     R"("dims":[3,)" + std::to_string(zones.size()) + R"(],"sets":[)"
+                     R"({"name":"WARE","status":"k","elements":)" + json_texts(wares) + "}," +
+                     R"({"name":"ZONE","status":"k","elements":)" + json_texts(labels) + "}]," +
+                     R"("values":)" + json_reals(made) + "}"},
+            {"SENT", R"({"name":"SENT","layout":"2R","type":"r","dims":[)" + std::to_string(ship.size()) + "," +
+                         std::to_string(zones.size()) + R"(],"values":)" + json_reals(sent) + "}"},
+            {"KNDS", names("KNDS", kind_of)},
         };
         strings items;
         for (const auto& [name, item] : headers) {
@@ -134,54 +156,57 @@ strings product_names(const strings& s1, const std::string& n1, const strings& s
 
 // What the model computes, worked out from the database.
 struct expected {
-    std::vector<float> total, share, xshr, aggvom, kap;
-    strings cr, ntrad, tm, tum, alls, map;
+    std::vector<float> zone_made, zone_part, sent_part, kind_made, stock;
+    strings pairs, kept, both, either, mixed, kind_of;
 
     explicit expected(const database& d) {
-        const std::size_t nr = d.reg.size();
+        const std::size_t nr = d.zones.size();
         for (std::size_t r = 0; r < nr; ++r) {
             double sum = 0.0;
-            for (std::size_t c = 0; c < com.size(); ++c) sum += d.vom_at(c, r);
-            total.push_back(static_cast<float>(sum));
+            for (std::size_t c = 0; c < wares.size(); ++c) sum += d.made_at(c, r);
+            zone_made.push_back(static_cast<float>(sum));
         }
         const auto quotient = [](float x, float y) { return y == 0.0f ? 0.0f : static_cast<float>(double(x) / y); };
         for (std::size_t r = 0; r < nr; ++r) {
-            for (std::size_t c = 0; c < com.size(); ++c) share.push_back(quotient(d.vom_at(c, r), total[r]));
-            for (std::size_t t = 0; t < d.trad.size(); ++t) {
-                xshr.push_back(quotient(d.expo[t + r * d.trad.size()], d.vom_at(position(com, d.trad[t]), r)));
+            for (std::size_t c = 0; c < wares.size(); ++c) zone_part.push_back(quotient(d.made_at(c, r), zone_made[r]));
+            for (std::size_t t = 0; t < d.ship.size(); ++t) {
+                sent_part.push_back(quotient(d.sent[t + r * d.ship.size()], d.made_at(position(wares, d.ship[t]), r)));
             }
-            for (const auto& a : agg) {
+            for (const auto& a : kinds) {
                 double sum = 0.0;
-                for (std::size_t c = 0; c < com.size(); ++c) {
-                    if (d.map[c] == a) sum += d.vom_at(c, r);
+                for (std::size_t c = 0; c < wares.size(); ++c) {
+                    if (d.kind_of[c] == a) sum += d.made_at(c, r);
                 }
-                aggvom.push_back(static_cast<float>(sum));
+                kind_made.push_back(static_cast<float>(sum));
             }
-            for (int t = 1; t <= 4; ++t) kap.push_back(total[r] * static_cast<float>(t));
+            for (int t = 1; t <= 4; ++t) stock.push_back(zone_made[r] * static_cast<float>(t));
         }
-        for (const auto& c : com) {
-            if (position(d.trad, c) == d.trad.size()) ntrad.push_back(c);
+        for (const auto& c : wares) {
+            if (position(d.ship, c) == d.ship.size()) kept.push_back(c);
         }
-        tum = d.trad;
-        for (const auto& t : d.trad) {
-            if (position(d.marg, t) < d.marg.size()) tm.push_back(t);
+        either = d.ship;
+        for (const auto& t : d.ship) {
+            if (position(d.haul, t) < d.haul.size()) both.push_back(t);
         }
-        for (const auto& m : d.marg) {
-            if (position(d.trad, m) == d.trad.size()) tum.push_back(m);
+        for (const auto& m : d.haul) {
+            if (position(d.ship, m) == d.ship.size()) either.push_back(m);
         }
-        cr = product_names(com, "COM", d.reg, "REG");
-        for (const auto& m : d.map) map.push_back(std::to_string(position(agg, m) + 1));
-        alls = com;
-        alls.insert(alls.end(), d.reg.begin(), d.reg.end());
+        pairs = product_names(wares, "WARE", d.zones, "ZONE");
+        for (const auto& m : d.kind_of) kind_of.push_back(std::to_string(position(kinds, m) + 1));
+        mixed = wares;
+        mixed.insert(mixed.end(), d.zones.begin(), d.zones.end());
     }
 };
 
-const std::string good_cmf = "file INPUT = input.har ;\nfile OUTPUT = output.har ;\nlog file = run.log ;\n";
+const std::string good_cmf =
+    "file INPUT = input.har ;\nfile OUTPUT = output.har ;\nfile TXTIN = in.txt ;\nfile TXTOUT = out.txt ;\n"
+    "log file = run.log ;\n";
 
 // Writes the database and the Command file into dir and runs the model there.
 test_support::child_result run_model(const test_support::scratch_dir& dir, const database& d,
                                      const std::string& cmf = good_cmf) {
     har_test::oracle_write(dir.str(), "input.har", d.json());
+    std::ofstream(dir.file("in.txt")) << d.text_file();
     std::ofstream(dir.file("run.cmf")) << cmf;
     fs::create_directories(dir.file("tmp"));
     return test_support::run_child(test_support::test_program("driver_test_model"), {"-cmf", "run.cmf"}, dir.str(),
@@ -205,11 +230,11 @@ TEST_F(test_model, runs_to_the_end_and_writes_what_the_formulas_give) {
     const auto r = run(d);
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     // The statements as they run: sets in the preliminary pass, then reads, formulas, writes.
-    for (const std::string m : {"Beginning the preliminary pass (aimed at sets and subsets).", "Set 'NTRAD'",
-                                "'TRAD' as a subset of 'COM'", "Reading the values of set mapping 'MAP'",
-                                "Beginning the reads, formulas (etc).", "Reading VOM(COM,REG)",
-                                "Reading EXPO(TRAD,REG)", "Formula for 'XSHR'", "Writing SHARE(\"food\",REG)",
-                                "Writing elements of set \"CR\"", "Displaying TOTAL(REG)",
+    for (const std::string m : {"Beginning the preliminary pass (aimed at sets and subsets).", "Set 'KEPT'",
+                                "'SHIP' as a subset of 'WARE'", "Reading the values of set mapping 'KINDOF'",
+                                "Beginning the reads, formulas (etc).", "Reading MADE(WARE,ZONE)",
+                                "Reading SENT(SHIP,ZONE)", "Formula for 'SENTPART'", "Writing PART(\"bread\",ZONE)",
+                                "Writing elements of set \"PAIR\"", "Displaying ZONEMADE(ZONE)",
                                 "(The program has completed without error.)"}) {
         EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
     }
@@ -220,59 +245,59 @@ TEST_F(test_model, runs_to_the_end_and_writes_what_the_formulas_give) {
     for (const auto& [name, header] : h) {
         if (!name.starts_with("XX")) written.push_back(name);  // creation information aside
     }
-    EXPECT_EQ(written, (strings{"AGGV", "ALLS", "CRST", "CRV", "KAP", "MAPW", "NTRD", "SHR", "SHRF", "TIME", "TM",
-                                "TUM", "XSHR", "YRS"}));
+    EXPECT_EQ(written, (strings{"BACK", "BKSM", "BOTH", "ETHR", "FSPN", "KEPT", "KMDE", "KNDW", "MIXD", "PMDE",
+                                "PRST", "PRT", "PRTB", "SPAN", "SPRT", "STCK"}));
 
-    ASSERT_TRUE(h.contains("SHR")) << r.out;
-    EXPECT_TRUE(h["SHR"].has("set COM k food,mfg,svces")) << h["SHR"].head;
-    EXPECT_TRUE(h["SHR"].has("set REG k usa,eu,row"));
-    EXPECT_TRUE(h["SHR"].has("coefficient SHARE"));
-    EXPECT_TRUE(h["SHR"].has("longname Shares of output"));
-    expect_reals(h["SHR"].reals(), e.share, "SHR");
+    ASSERT_TRUE(h.contains("PRT")) << r.out;
+    EXPECT_TRUE(h["PRT"].has("set WARE k bread,nails,songs")) << h["PRT"].head;
+    EXPECT_TRUE(h["PRT"].has("set ZONE k hill,vale,coast"));
+    EXPECT_TRUE(h["PRT"].has("coefficient PART"));
+    EXPECT_TRUE(h["PRT"].has("longname Parts of the zone's value"));
+    expect_reals(h["PRT"].reals(), e.zone_part, "PRT");
 
-    // Over the subset TRAD: the traded rows only, labelled with TRAD.
-    EXPECT_TRUE(h["XSHR"].has("set TRAD k food,mfg")) << h["XSHR"].head;
-    expect_reals(h["XSHR"].reals(), e.xshr, "XSHR");
+    // Over the subset SHIP: the shipped rows only, labelled with SHIP.
+    EXPECT_TRUE(h["SPRT"].has("set SHIP k bread,nails")) << h["SPRT"].head;
+    expect_reals(h["SPRT"].reals(), e.sent_part, "SPRT");
 
-    // One element of COM: the food row.
-    std::vector<float> food;
-    for (std::size_t r2 = 0; r2 < d.reg.size(); ++r2) food.push_back(e.share[r2 * com.size()]);
-    expect_reals(h["SHRF"].reals(), food, "SHRF");
-    EXPECT_TRUE(h["SHRF"].has("set COM e food#1")) << h["SHRF"].head;
+    // One element of WARE: the bread row.
+    std::vector<float> bread;
+    for (std::size_t r2 = 0; r2 < d.zones.size(); ++r2) bread.push_back(e.zone_part[r2 * wares.size()]);
+    expect_reals(h["PRTB"].reals(), bread, "PRTB");
+    EXPECT_TRUE(h["PRTB"].has("set WARE e bread#1")) << h["PRTB"].head;
 
-    expect_reals(h["AGGV"].reals(), e.aggvom, "AGGV");
-    EXPECT_TRUE(h["AGGV"].has("set AGG k prim,other"));
-    expect_reals(h["CRV"].reals(), d.vom, "CRV");
-    EXPECT_TRUE(h["CRV"].has("set CR k " + [&] {
+    expect_reals(h["KMDE"].reals(), e.kind_made, "KMDE");
+    EXPECT_TRUE(h["KMDE"].has("set KIND k basic,fancy"));
+    expect_reals(h["PMDE"].reals(), d.made, "PMDE");
+    EXPECT_TRUE(h["PMDE"].has("set PAIR k " + [&] {
         std::string s;
-        for (const auto& n : e.cr) s += (s.empty() ? "" : ",") + n;
+        for (const auto& n : e.pairs) s += (s.empty() ? "" : ",") + n;
         return s;
     }()));
-    expect_reals(h["KAP"].reals(), e.kap, "KAP");
-    EXPECT_TRUE(h["KAP"].has("set TIME k t[0],t[1],t[2],t[3]"));
+    expect_reals(h["STCK"].reals(), e.stock, "STCK");
+    EXPECT_TRUE(h["STCK"].has("set SPAN k t[0],t[1],t[2],t[3]"));
 
     // The mapping as the positions of the names read, and the sets as element lists.
-    EXPECT_TRUE(h["MAPW"].has("longname Mapping MAP from COM(3) to AGG(2)")) << h["MAPW"].head;
-    EXPECT_EQ(h["MAPW"].values, e.map);
-    EXPECT_EQ(h["CRST"].texts(), e.cr);
-    EXPECT_EQ(h["NTRD"].texts(), e.ntrad);
-    EXPECT_EQ(h["TM"].texts(), e.tm);
-    EXPECT_EQ(h["TUM"].texts(), e.tum);
-    EXPECT_EQ(h["ALLS"].texts(), e.alls);
-    EXPECT_EQ(h["TIME"].texts(), (strings{"t[0]", "t[1]", "t[2]", "t[3]"}));
-    EXPECT_EQ(h["YRS"].texts(), (strings{"t0", "t1", "t2", "t3"}));  // a plain copy loses the brackets
+    EXPECT_TRUE(h["KNDW"].has("longname Mapping KINDOF from WARE(3) to KIND(2)")) << h["KNDW"].head;
+    EXPECT_EQ(h["KNDW"].values, e.kind_of);
+    EXPECT_EQ(h["PRST"].texts(), e.pairs);
+    EXPECT_EQ(h["KEPT"].texts(), e.kept);
+    EXPECT_EQ(h["BOTH"].texts(), e.both);
+    EXPECT_EQ(h["ETHR"].texts(), e.either);
+    EXPECT_EQ(h["MIXD"].texts(), e.mixed);
+    EXPECT_EQ(h["SPAN"].texts(), (strings{"t[0]", "t[1]", "t[2]", "t[3]"}));
+    EXPECT_EQ(h["FSPN"].texts(), (strings{"t0", "t1", "t2", "t3"}));  // a plain copy loses the brackets
 
     // The DISPLAY prints the totals on the Display file.
     const std::string display = test_support::read_file(dir.file("run.dis"));
-    EXPECT_TRUE(contains(display, "Display of (all of) 'TOTAL(REG)'.")) << display;
-    for (std::size_t k = 0; k < d.reg.size(); ++k) {
-        EXPECT_TRUE(contains(display, d.reg[k])) << display;
-        EXPECT_TRUE(contains(display, std::to_string(e.total[k]))) << e.total[k] << "\n" << display;
+    EXPECT_TRUE(contains(display, "Display of (all of) 'ZONEMADE(ZONE)'.")) << display;
+    for (std::size_t k = 0; k < d.zones.size(); ++k) {
+        EXPECT_TRUE(contains(display, d.zones[k])) << display;
+        EXPECT_TRUE(contains(display, std::to_string(e.zone_made[k]))) << e.zone_made[k] << "\n" << display;
     }
 }
 
 // Problems the run only warns about: values out of range without a range-test statement
-// (VOM below 0, and the SHARE computed from it), and element names that differ from the
+// (MADE below 0, and the PART computed from it), and element names that differ from the
 // model's once the Command file makes that check a warning. The run completes and writes.
 TEST(test_model_warnings, let_the_run_complete) {
     struct row {
@@ -282,12 +307,12 @@ TEST(test_model_warnings, let_the_run_complete) {
         strings messages;
     };
     const std::vector<row> rows = {
-        {"values out of range", [](database& d) { d.vom[4] = -5.0f; }, good_cmf,
-         {"%% Test that initial values of VOM GE 0 fails since", "VOM(\"mfg\",\"eu\")=-5.000000",
-          "SHARE(\"mfg\",\"eu\")=-0.3333333", "%%WARNING. There have been 2 range-check warnings."}},
-        {"element names on file", [](database& d) { d.vom_reg_labels = {"usa", "eu", "xxx"}; },
+        {"values out of range", [](database& d) { d.made[4] = -5.0f; }, good_cmf,
+         {"%% Test that initial values of MADE GE 0 fails since", "MADE(\"nails\",\"vale\")=-5.000000",
+          "PART(\"nails\",\"vale\")=-0.3333333", "%%WARNING. There have been 2 range-check warnings."}},
+        {"element names on file", [](database& d) { d.made_zone_labels = {"hill", "vale", "xxx"}; },
          good_cmf + "check-on-read elements = warn ;\n",
-         {"(%%WARNING.  Element info mismatch reading from header 'VOM')", "(There was 1 general warning.)"}},
+         {"(%%WARNING.  Element info mismatch reading from header 'MADE')", "(There was 1 general warning.)"}},
     };
     for (const row& c : rows) {
         SCOPED_TRACE(c.what);
@@ -298,43 +323,43 @@ TEST(test_model_warnings, let_the_run_complete) {
         ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
         for (const auto& m : c.messages) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
         EXPECT_TRUE(contains(r.out, "(The program has completed without error.)"));
-        expect_reals(headers_of(dir.str(), "output.har")["SHR"].reals(), expected(d).share, "SHR");
+        expect_reals(headers_of(dir.str(), "output.har")["PRT"].reals(), expected(d).zone_part, "PRT");
     }
 }
 
-// The sets defined by expressions follow the sets read: difference in the order of COM,
-// intersection in the order of TRAD, union TRAD then the new elements of MARG.
+// The sets defined by expressions follow the sets read: difference in the order of WARE,
+// intersection in the order of SHIP, union SHIP then the new elements of HAUL.
 TEST(test_model_sets, expressions_follow_the_sets_read) {
     struct row {
-        strings trad, marg, reg;
+        strings ship, haul, zones;
     };
-    const strings reg = {"usa", "eu", "row"};
+    const strings zones = {"hill", "vale", "coast"};
     const std::vector<row> rows = {
-        {{"svces", "food"}, {"food"}, reg},
-        {{"food", "mfg", "svces"}, {"svces"}, reg},            // nothing left untraded
-        {{"mfg"}, {"food", "svces"}, reg},                      // no traded margins
-        {{"food"}, {"mfg"}, {"europe", "oceania", "r3asia"}},  // product names with coded regions
+        {{"songs", "bread"}, {"bread"}, zones},
+        {{"bread", "nails", "songs"}, {"songs"}, zones},            // nothing kept at home
+        {{"nails"}, {"bread", "songs"}, zones},                      // nothing both shipped and hauling
+        {{"bread"}, {"nails"}, {"uplands", "lowland", "z3fens"}},  // product names with coded zones
     };
     for (const row& c : rows) {
-        SCOPED_TRACE(c.trad.front() + " " + c.marg.front());
+        SCOPED_TRACE(c.ship.front() + " " + c.haul.front());
         test_support::scratch_dir dir;
         database d;
-        d.trad = c.trad;
-        d.marg = c.marg;
-        d.reg = c.reg;
-        d.expo.clear();
-        for (std::size_t r = 0; r < d.reg.size(); ++r) {
-            for (const auto& t : c.trad) d.expo.push_back(d.vom_at(position(com, t), r) / 2);
+        d.ship = c.ship;
+        d.haul = c.haul;
+        d.zones = c.zones;
+        d.sent.clear();
+        for (std::size_t r = 0; r < d.zones.size(); ++r) {
+            for (const auto& t : c.ship) d.sent.push_back(d.made_at(position(wares, t), r) / 2);
         }
         const auto r = run_model(dir, d);
         ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
         const expected e(d);
         auto h = headers_of(dir.str(), "output.har");
-        EXPECT_EQ(h["NTRD"].texts(), e.ntrad);
-        EXPECT_EQ(h["TM"].texts(), e.tm);
-        EXPECT_EQ(h["TUM"].texts(), e.tum);
-        EXPECT_EQ(h["CRST"].texts(), e.cr);
-        expect_reals(h["XSHR"].reals(), e.xshr, "XSHR");
+        EXPECT_EQ(h["KEPT"].texts(), e.kept);
+        EXPECT_EQ(h["BOTH"].texts(), e.both);
+        EXPECT_EQ(h["ETHR"].texts(), e.either);
+        EXPECT_EQ(h["PRST"].texts(), e.pairs);
+        expect_reals(h["SPRT"].reals(), e.sent_part, "SPRT");
     }
 }
 
@@ -352,30 +377,30 @@ TEST(test_model_refusals, end_with_status_1_and_no_output) {
     const std::vector<row> rows = {
         {"missing data file", none, "file INPUT = absent.har ;\nfile OUTPUT = output.har ;\n",
          {"%% UNABLE TO OPEN FILE 'absent.har'.", "(E-File not opened)"}},
-        {"missing header", [](database& d) { d.omit.insert("EXPO"); }, good_cmf,
-         {"There is no header \"EXPO\" on the file.", "(E-HEADER NOT FOUND)"}},
-        {"wrong element names", [](database& d) { d.vom_reg_labels = {"usa", "eu", "xxx"}; }, good_cmf,
-         {"is 'xxx' but", "expected 'row'.", "(Element information mismatch reading from header 'VOM')",
+        {"missing header", [](database& d) { d.omit.insert("SENT"); }, good_cmf,
+         {"There is no header \"SENT\" on the file.", "(E-HEADER NOT FOUND)"}},
+        {"wrong element names", [](database& d) { d.made_zone_labels = {"hill", "vale", "xxx"}; }, good_cmf,
+         {"is 'xxx' but", "expected 'coast'.", "(Element information mismatch reading from header 'MADE')",
           "(E:Check-on-read fatal error)"}},
         {"bad Command-file statement", none, good_cmf + "file INPUT input.har ;\n",
          {"%% Unexpected input 'input.har'", "(E-Error in command file input)"}},
-        {"subset element not in its big set", [](database& d) { d.trad = {"food", "cars"}; }, good_cmf,
-         {"element 'cars' of set 'TRAD' is not", "(E-Subset declaration not satisfied)"}},
-        {"sets of a disjoint union overlap", [](database& d) { d.reg = {"usa", "food", "row"}; }, good_cmf,
-         {"since element \"food\" is in both sets.", "(E-Sets not disjoint)"}},
-        {"duplicate element", [](database& d) { d.reg = {"usa", "usa", "row"}; }, good_cmf,
-         {"Element numbers 1 and 2 are the same 'usa' (ignoring case).", "(E-Duplicate names)"}},
-        {"mapping to an unknown element", [](database& d) { d.map = {"prim", "junk", "other"}; }, good_cmf,
+        {"subset element not in its big set", [](database& d) { d.ship = {"bread", "cars"}; }, good_cmf,
+         {"element 'cars' of set 'SHIP' is not", "(E-Subset declaration not satisfied)"}},
+        {"sets of a disjoint union overlap", [](database& d) { d.zones = {"hill", "bread", "coast"}; }, good_cmf,
+         {"since element \"bread\" is in both sets.", "(E-Sets not disjoint)"}},
+        {"duplicate element", [](database& d) { d.zones = {"hill", "hill", "coast"}; }, good_cmf,
+         {"Element numbers 1 and 2 are the same 'hill' (ignoring case).", "(E-Duplicate names)"}},
+        {"mapping to an unknown element", [](database& d) { d.kind_of = {"basic", "junk", "fancy"}; }, good_cmf,
          {"%% The element 'junk' is not in the codomain of", "(E-Element not in codomain)"}},
-        {"mapping not onto", [](database& d) { d.map = {"other", "other", "other"}; }, good_cmf,
-         {"maps onto element \"prim\" of set \"AGG\".", "(E-Mapping MAP          is not onto)"}},
+        {"mapping not onto", [](database& d) { d.kind_of = {"fancy", "fancy", "fancy"}; }, good_cmf,
+         {"maps onto element \"basic\" of set \"KIND\".", "(E-Mapping KINDOF       is not onto)"}},
         // A computed value is tested when its coefficient is freed after its last use; the
-        // values read at the end of the model (eu all negative keeps its SHAREs in range).
-        {"range check of a computed value", [](database& d) { d.vom[4] = -5.0f; }, range_yes,
-         {"%% Test that initial values of SHARE GE 0 fails since", "SHARE(\"mfg\",\"eu\")=-0.3333333",
+        // values read at the end of the model (vale all negative keeps its PARTs in range).
+        {"range check of a computed value", [](database& d) { d.made[4] = -5.0f; }, range_yes,
+         {"%% Test that initial values of PART GE 0 fails since", "PART(\"nails\",\"vale\")=-0.3333333",
           "(E-Range test failed)"}},
-        {"range check of a value read", [](database& d) { d.vom[3] = -5.0f, d.vom[4] = -1.0f, d.vom[5] = -4.0f; },
-         range_yes, {"%% Test that initial values of VOM GE 0 fails since", "VOM(\"food\",\"eu\")=-5.000000",
+        {"range check of a value read", [](database& d) { d.made[3] = -5.0f, d.made[4] = -1.0f, d.made[5] = -4.0f; },
+         range_yes, {"%% Test that initial values of MADE GE 0 fails since", "MADE(\"bread\",\"vale\")=-5.000000",
                      "(E-Coeff out of range)"}},
     };
     for (const row& c : rows) {
@@ -398,29 +423,165 @@ TEST(test_model_refusals, end_with_status_1_and_no_output) {
 // and the output file that the first WRITE had opened is removed.
 TEST_F(test_model, division_by_zero_is_reported_and_ends_the_run) {
     database d;
-    d.expo[3] = 2.0f;  // EXPO("mfg","eu") over VOM("mfg","eu") = 0
+    d.sent[3] = 2.0f;  // SENT("nails","vale") over MADE("nails","vale") = 0
     const auto r = run(d);
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
     for (const std::string m :
-         {"%% Error doing formula for coefficient \"XSHR\",", "at line 30 in the MIR file.",
+         {"%% Error doing formula for coefficient \"SENTPART\",", "at line 30 in the MIR file.",
           "Division of a nonzero by zero when this is not allowed.", "nonzero numerator=2.000000",
-          "index \"t\" from set \"TRAD\", value \"mfg\" (element 2)",
-          "index \"r\" from set \"REG\", value \"eu\" (element 2)",
-          "(ALL,t,TRAD) (ALL,r,REG) XSHR(t,r) = EXPO(t,r) / VOM(t,r)", "(E-Unexpected division of nonzero by zero)",
+          "index \"t\" from set \"SHIP\", value \"nails\" (element 2)",
+          "index \"r\" from set \"ZONE\", value \"vale\" (element 2)",
+          "(ALL,t,SHIP) (ALL,r,ZONE) SENTPART(t,r) = SENT(t,r) / MADE(t,r)",
+          "(E-Unexpected division of nonzero by zero)",
           "(Ran with error so deleting new file output.har)", "(The program terminated with an error.)"}) {
         EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
     }
-    EXPECT_EQ(line_after(r.out, "Expression for numerator is:"), "EXPO(t,r)");
-    EXPECT_EQ(line_after(r.out, "Expression for the denominator is:"), "VOM(t,r)");
+    EXPECT_EQ(line_after(r.out, "Expression for numerator is:"), "SENT(t,r)");
+    EXPECT_EQ(line_after(r.out, "Expression for the denominator is:"), "MADE(t,r)");
     EXPECT_FALSE(fs::exists(dir.file("output.har")));
     auto values = headers_of(dir.str(), "run-assert-arith-fail.har");
-    EXPECT_TRUE(values["0001"].has("longname Values of VOM"));
-    expect_reals(values["0001"].reals(), d.vom, "VOM");
-    EXPECT_TRUE(values["0002"].has("longname Values of EXPO"));
-    // EXPO is held over COM: the untraded row stays 0.
-    std::vector<float> expo;
-    for (std::size_t k = 0; k < d.reg.size(); ++k) expo.insert(expo.end(), {d.expo[2 * k], d.expo[2 * k + 1], 0.0f});
-    expect_reals(values["0002"].reals(), expo, "EXPO");
+    EXPECT_TRUE(values["0001"].has("longname Values of MADE"));
+    expect_reals(values["0001"].reals(), d.made, "MADE");
+    EXPECT_TRUE(values["0002"].has("longname Values of SENT"));
+    // SENT is held over WARE: the row kept at home stays 0.
+    std::vector<float> sent;
+    for (std::size_t k = 0; k < d.zones.size(); ++k) sent.insert(sent.end(), {d.sent[2 * k], d.sent[2 * k + 1], 0.0f});
+    expect_reals(values["0002"].reals(), sent, "SENT");
+}
+
+// The text data files: the model writes PART and ZONEMADE to out.txt and reads BACK and
+// BACKSUM from in.txt. A file written here by hand is read as written; the file the model
+// wrote, given back to it as its input, brings back the values it wrote.
+TEST(test_model_text_files, are_written_and_read_back) {
+    const database d;
+    test_support::scratch_dir first;
+    const auto r = run_model(first, d);
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    for (const std::string m : {"(Opened new text file 'out.txt'.)", "Reading BACK(WARE,ZONE)",
+                                "Reading BACKSUM(ZONE)", "Writing ZONEMADE(ZONE)"}) {
+        EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+    }
+    auto h = headers_of(first.str(), "output.har");
+    expect_reals(h["BACK"].reals(), d.back, "BACK");
+    expect_reals(h["BKSM"].reals(), d.backsum, "BKSM");
+
+    // One ware per line, the zones across, each row labelled; then the zone totals.
+    const std::string written = test_support::read_file(first.file("out.txt"));
+    for (const std::string line :
+         {"\n 3 3  real row_order;\n", "\n! The matrix PART(%1,%2)  with %1 in WARE and %2 in ZONE.",
+          "\n! %2=hill            vale            coast\n"
+          " 0.16666667      0.25000000      0.16666667    ! %1=bread\n"
+          " 0.33333334       0.0000000      0.33333334    ! %1=nails\n"
+          " 0.50000000      0.75000000      0.50000000    ! %1=songs\n",
+          "\n 3  real ;\n",
+          "\n!   hill            vale            coast\n  60.000000       20.000000       6.0000000\n"}) {
+        EXPECT_TRUE(contains(written, line)) << line << "\n" << written;
+    }
+
+    test_support::scratch_dir second;
+    database again = d;
+    again.text_in = written;
+    const auto r2 = run_model(second, again);
+    ASSERT_EQ(r2.exit_status, 0) << r2.out << r2.err;
+    const expected e(d);
+    h = headers_of(second.str(), "output.har");
+    expect_reals(h["BACK"].reals(), e.zone_part, "BACK");
+    expect_reals(h["BKSM"].reals(), e.zone_made, "BKSM");
+}
+
+// A text data file that holds fewer values than the READ needs ends the run with status 1
+// and removes the files the run created.
+TEST(test_model_text_files, a_short_file_ends_the_run) {
+    database d;
+    d.text_in = "3 3 real row_order ;\n1 2 3\n4 5 6\n";
+    test_support::scratch_dir dir;
+    const auto r = run_model(dir, d);
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    for (const std::string m : {"Reading BACK(WARE,ZONE)", "Error reading from file.",
+                                "(Ran with error so deleting new file out.txt)",
+                                "(The program terminated with an error.)"}) {
+        EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+    }
+    EXPECT_FALSE(fs::exists(dir.file("output.har")));
+    EXPECT_FALSE(fs::exists(dir.file("out.txt")));
+}
+
+// The Display file of a run with pages of 30 lines, 70 characters wide and one-dimensional
+// arrays shown as columns: ZONEMADE over 16 zones.
+//
+// Worked out from the page rules: a page body holds 30 - 2 (page heading) - 2 = 26 lines
+// and at least 9 rows are kept together at a break. The run starts at line 15 of page 1, so
+// the display starts a new page: a form feed, "Page 2 of this Display file" and 66 dashes.
+// The first page brings the main heading (a line of "+", the title, the size line, a blank)
+// and the two submatrix lines, the continuation page only the latter. Values are 12 wide
+// with 6 decimals after a 17-character row label; an exact zero is shown in the general
+// form with its last digit starred; row 5 repeats row 4 and is replaced by a note. After
+// row 6 the page stands at line 18: the 10 rows left would leave fewer than 9 for the next
+// page if the page were filled, so row 7 begins page 3. The column totals close the table.
+TEST(test_model_display, pages_follow_the_display_settings) {
+    database d;
+    d.zones.clear();
+    d.made.clear();
+    for (int z = 1; z <= 16; ++z) {
+        d.zones.push_back((z < 10 ? "z0" : "z") + std::to_string(z));
+        for (int c = 1; c <= 3; ++c) d.made.push_back(z == 12 ? 0.0f : static_cast<float>(10 * (z == 5 ? 4 : z) + c));
+    }
+    d.sent.clear();
+    for (std::size_t z = 0; z < 16; ++z) d.sent.insert(d.sent.end(), {d.made_at(0, z) / 2, d.made_at(1, z) / 2});
+    d.back.assign(48, 1.0f);
+    d.backsum.assign(16, 1.0f);
+    test_support::scratch_dir dir;
+    const auto r = run_model(dir, d, good_cmf + "display length = 30 ;\ndisplay width = 70 ;\nD1C = yes ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+
+    const std::string dashes(66, '-');
+    const strings want = {
+        "\f",
+        "Page 2 of this Display file",
+        dashes,
+        "",
+        std::string(69, '+'),
+        "Display of (all of) 'ZONEMADE(ZONE)'.",
+        " This coefficient is of size 16. real (single) data.",
+        "",
+        " Next submatrix contains numbers from ZONEMADE(ZONE) part, which are",
+        "  positions (1-16) of ZONEMADE(ZONE).",
+        "",
+        "  COLUMN                1",
+        "  ROW",
+        "   1 z01            36.000000",
+        "   2 z02            66.000000",
+        "   3 z03            96.000000",
+        "   4 z04           126.000000",
+        "                      NEXT 1 ROWS ARE IDENTICAL WITH ROW 4.",
+        "   6 z06           186.000000",
+        "\f",
+        "Page 3 of this Display file",
+        dashes,
+        "",
+        " Next submatrix contains numbers from ZONEMADE(ZONE) part, which are",
+        "  positions (1-16) of ZONEMADE(ZONE).",
+        "",
+        "  COLUMN                1",
+        "  ROW",
+        "   7 z07           216.000000",
+        "   8 z08           246.000000",
+        "   9 z09           276.000000",
+        "  10 z10           306.000000",
+        "  11 z11           336.000000",
+        "  12 z12          0.0000*",
+        "  13 z13           396.000000",
+        "  14 z14           426.000000",
+        "  15 z15           456.000000",
+        "  16 z16           486.000000",
+        "   COLUMN",
+        "   TOTALS         3780.000000",
+    };
+    // Everything from the first form feed on; the lines before it are the file's preamble.
+    strings got = test_support::lines_of(test_support::read_file(dir.file("run.dis")));
+    got.erase(got.begin(), std::find(got.begin(), got.end(), "\f"));
+    for (auto& line : got) line.erase(line.find_last_not_of(' ') + 1);
+    EXPECT_EQ(got, want);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ using subsets_fixture::set_row;
 // 5 FIRM and 6 HH with names known only at run time, 7 PS a post-simulation set.
 const std::vector<set_row> model_sets = {
     {"REG", "n", "f", {"usa", "eu", "row"}},
-    {"COM", "n", "f", {"food", "mnfcs"}},
+    {"COM", "n", "f", {"food", "nails"}},
     {"TIME", "i", "i", {}},
     {"NONE", "n", "u", {}},
     {"FIRM", "n", "r", {}},
@@ -202,7 +202,7 @@ TEST_F(set_name_tokens_test, element_file_is_searched_and_extended) {
     setelt.clear();  // only the file is read
 
     EXPECT_EQ(element("ROW", 1).eltno, 3);
-    EXPECT_EQ(element("mnfcs", 2).eltno, 2);
+    EXPECT_EQ(element("nails", 2).eltno, 2);
     const auto made = element("acme", 5);
     EXPECT_EQ(made.elstno, 8);
     std::string record(52, ' ');

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "base/mgdebg.h"
 #include "multistep/mslave.h"
 #include "run_files_fixture.h"
@@ -150,6 +152,45 @@ TEST_F(DataFiles, OnlyTheIntermediateSlotsTheSolutionUsesAreTestCreated) {
             if (contains(o.out, "will be using temp update file\n    u.ud" + std::to_string(k))) created.push_back(k);
         EXPECT_EQ(created, r.created) << r.nmstsl << " " << r.nsint << " " << r.autacc << o.out;
         EXPECT_EQ(exists("u.har"), r.servant_calculation == 0) << "a servant creates no updated file";
+    }
+}
+
+// An intermediate version that cannot be created, its name from the Command file: outside
+// recovery mode the run stops when it would ask; in recovery mode the user may name it again
+// at the terminal (where a new name can come from) or give up.
+TEST_F(DataFiles, AnIntermediateVersionThatCannotBeCreatedIsNamedAgainAtTheTerminal) {
+    struct row {
+        bool recovery;
+        std::string answers;
+        int status;
+        std::string message;
+    };
+    const row rows[] = {
+        {false, "", 1, "(ERROR RETURN FROM ROUTINE:KVDFNM)"},
+        {true, "y\ngood\n", -1, "Name of file to use for intermediate updated versions"},
+        {true, "n\n", 1, "(E-File not opened)"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.answers);
+        fresh();
+        header_array_file("a.har");
+        declare({{"a", "old", "h", true}});
+        command_file("file a = a.har ;\nupdated file a = u.har ;\nintermediate file a = nodir/mid ;");
+        std::ofstream("answers.sti") << r.answers;
+        int32_t unit = 0;
+        kvunit("new", unit, errmes);
+        ASSERT_EQ(units::open(unit, "answers.sti", units::open_options{}), 0);
+        kvssti("u", unit, errmes);
+        kvsrec(r.recovery, errmes);
+        settings.pgdoud = settings.doud = settings.pgdsim = true;
+        settings.mstsl = {2, 4, 6};
+        const auto o = open_all();
+        EXPECT_EQ(o.status, r.status) << o.out;
+        EXPECT_TRUE(contains(o.out, "Unable to open one of the intermediate update files.")) << o.out;
+        EXPECT_TRUE(contains(o.out, r.message)) << o.out;
+        if (r.status == -1) {
+            EXPECT_EQ(trim(afn(1, 3)), "good.ud3");
+        }
     }
 }
 

@@ -31,7 +31,7 @@ block_sizes sizes(std::initializer_list<int64_t> first) {
     return s;
 }
 
-const std::vector<arg> com_reg = {{"COM", 'k', {"food", "mfg", "svces"}}, {"REG", 'k', {"usa", "eu", "row", "jpn"}}};
+const std::vector<arg> com_reg = {{"COM", 'k', {"food", "mfg", "songs"}}, {"REG", 'k', {"usa", "eu", "row", "jpn"}}};
 
 // What a read hands back besides the values.
 struct read_out {
@@ -402,7 +402,7 @@ class OlderForms : public LabelledReads {
 protected:
     void SetUp() override {
         LabelledReads::SetUp();
-        const std::vector<arg> args = {{"COM", 'k', {"food", "mfg", "svces"}}, {"REG", 'e', {"eu"}, 2},
+        const std::vector<arg> args = {{"COM", 'k', {"food", "mfg", "songs"}}, {"REG", 'e', {"eu"}, 2},
                                        {"TIME", 'u', {}, 0, 2}};
         labelled_files::oracle_write(scratch.str(), "old.har",
                                      "[" + labelled_files::oracle_re("TAXR", "TAX", args, values) + "]");

@@ -213,7 +213,7 @@ TEST_F(Metadata, ElementsAndRepeatedSetsInBothLayouts) {
     create_header_methods::setel_info sets;
     sets.setnames = {"COM", "REG", "TIME", "COM"};
     sets.argstatus = "keuk";
-    sets.elements = "food        mfg         svces       eu          ";
+    sets.elements = "food        mfg         songs       eu          ";
     sets.elemaddr = {1, 4, 0, 1};
     sets.arraydims = {3, 1, 4, 3};
     sets.elementnums = {0, 2, 0, 0};
@@ -246,7 +246,7 @@ TEST_F(Metadata, ElementsAndRepeatedSetsInBothLayouts) {
         kv_header_interface::translate_header_info(52, "LABS", std::nullopt, nullptr, &s);
         EXPECT_EQ(fixed::trim(s.argeltnames[0]), "eu");
         EXPECT_EQ(fixed::trim(s.coeffplusargsasstring), "vcoef(COM,\"eu\":REG,TIME,COM)");
-        EXPECT_EQ(std::string(s.stel->begin(), s.stel->end()), "food mfg  svceseu   ");
+        EXPECT_EQ(std::string(s.stel->begin(), s.stel->end()), "food mfg  songseu   ");
         close_har(52);
     }
 }

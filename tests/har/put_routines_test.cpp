@@ -285,7 +285,7 @@ TEST_F(PutRoutines, LabelledWriterCarriesTheSets) {
     info.argstatus[1] = 'k';
     info.argelad[0] = 1;
     info.argelad[1] = 4;
-    const std::string elements = "food        mfg         svces       usa         eu          ";
+    const std::string elements = "food        mfg         songs       usa         eu          ";
     info.stel.emplace(elements.begin(), elements.end());
     info.lenstringsinstel = 12;
     info.numstringsinstel = 5;
@@ -312,7 +312,7 @@ TEST_F(PutRoutines, LabelledWriterCarriesTheSets) {
                                  "header VA layout=RE type=r storage=FULL dims=3,2",
                                  "longname value added",
                                  "coefficient VA",
-                                 "set COM k food,mfg,svces",
+                                 "set COM k food,mfg,songs",
                                  "set REG k usa,eu",
                                  values_line(v),
                              }));

@@ -145,7 +145,7 @@ struct put7re_case {
 };
 
 TEST_F(PutHeaders, Put7reWritesALabelledBlockThatBothReadersSee) {
-    const std::vector<std::string> stel{"food", "mfg", "svces", "usa", "eu", "cn", "y2019", "y2020"};
+    const std::vector<std::string> stel{"food", "mfg", "songs", "usa", "eu", "cn", "y2019", "y2020"};
     std::vector<std::string> stel12;
     for (const std::string& s : stel) stel12.push_back(fixed::make(s, 12));
     const std::vector<std::string> stname{"COM", "REG", "TIME", "PLAIN"};
@@ -182,7 +182,7 @@ TEST_F(PutHeaders, Put7reWritesALabelledBlockThatBothReadersSee) {
     }
     close_har(51);
 
-    const std::vector<std::string> sets{"set COM k food,mfg,svces", "set REG k usa,eu,cn", "set TIME e y2020#2",
+    const std::vector<std::string> sets{"set COM k food,mfg,songs", "set REG k usa,eu,cn", "set TIME e y2020#2",
                                         "set PLAIN u"};
     const auto dump = oracle_headers(scratch.str(), "p7.har");
     open_har(51, "p7.har", false);
@@ -271,7 +271,7 @@ kvbas1_procedures::tphasetandeltinfo com_and_region() {
     h.argelad[1] = 5;
     h.argelno[1] = 2;
     std::string names;
-    for (const char* n : {"food", "mfg", "svces", "usa", "eu", "cn", "jp"}) names += fixed::make(n, 12);
+    for (const char* n : {"food", "mfg", "songs", "usa", "eu", "cn", "jp"}) names += fixed::make(n, 12);
     h.stel = std::vector<char>(names.begin(), names.end());
     h.lenstringsinstel = 12;
     h.numstringsinstel = 7;
@@ -382,7 +382,7 @@ TEST_F(PutHeaders, Putv3haessLayoutsAndBlocksReadBackByBothReaders) {
         EXPECT_EQ(lines.at(1), "longname case " + lc.name);
         EXPECT_EQ(lines.back(), values);
         if (lc.labelled) {
-            const std::vector<std::string> labels{"coefficient VCOEF", "set COM k food,mfg,svces", "set REG e eu#2"};
+            const std::vector<std::string> labels{"coefficient VCOEF", "set COM k food,mfg,songs", "set REG e eu#2"};
             std::vector<std::string> on_file = starting_with(lines, "coefficient ");
             for (const std::string& l : starting_with(lines, "set ")) on_file.push_back(l);
             EXPECT_EQ(on_file, labels);

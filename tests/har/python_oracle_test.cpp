@@ -158,7 +158,7 @@ create_header_methods::setel_info commodity_region_sets() {
     create_header_methods::setel_info s;
     s.setnames = {"COM", "REG"};
     s.argstatus = "kk";
-    s.elements = "food        mfg         svces       usa         eu          ";
+    s.elements = "food        mfg         songs       usa         eu          ";
     s.elemaddr = {1, 4};
     s.arraydims = {3, 2};
     s.elementnums = {0, 0};
@@ -169,7 +169,7 @@ create_header_methods::setel_info element_and_plain_sets() {
     create_header_methods::setel_info s;
     s.setnames = {"COM", "REG", "TIME", "COM"};
     s.argstatus = "keuk";
-    s.elements = "food        mfg         svces       eu          ";
+    s.elements = "food        mfg         songs       eu          ";
     s.elemaddr = {1, 4, 0, 1};
     s.arraydims = {3, 1, 4, 3};
     s.elementnums = {0, 2, 0, 0};

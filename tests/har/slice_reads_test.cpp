@@ -19,7 +19,7 @@ constexpr float none = -1.0f;
 
 const arg reg{"REG", 'k', {"usa", "eu", "row"}};
 const arg reg2{"REG2", 'k', {"usa", "eu", "row"}};
-const arg com{"COM", 'k', {"food", "mfg", "svces", "oil"}};
+const arg com{"COM", 'k', {"food", "mfg", "songs", "oil"}};
 const arg com2{"COM2", 'k', {"a", "b"}};
 const arg time_u{"TIME", 'u', {}, 0, 2};
 

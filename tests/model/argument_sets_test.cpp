@@ -114,13 +114,28 @@ TEST_F(ArgumentSets, TableFaultsStopTheRun) {
         const auto o = must_stop([&] { pvinc5::getrwdseteltargno(actp, "cs", table, sets, elements, errmes); });
         EXPECT_TRUE(contains(o.out, message)) << o.out;
     }
-    // An element outside the object's set.
+    // An element outside the object's set (COM sized by now).
+    m.ssz(3) = 2;
     m.rdarg(1)[2] = -1;
     m.rdseteltisin(1)[2] = 3;
     pvinc5::seven sets{};
     pvinc5::seven elements{};
     const auto o = must_stop([&] { pvinc5::getrwdseteltargno("rd", "cs", 1, sets, elements, errmes); });
     EXPECT_TRUE(contains(o.out, "E-Element x            not found in REG")) << o.out;
+}
+
+// An element position past the end of its set (SUB has 3) is the table file's fault: the run
+// ends naming the header before another set's names are read.
+TEST_F(ArgumentSets, ElementPositionsPastTheirSetAreRefused) {
+    m.rdarg(1)[2] = -4;
+    pvinc5::seven sets{};
+    pvinc5::seven elements{};
+    const auto o = must_stop([&] { pvinc5::getrwdseteltargno("rd", "cs", 1, sets, elements, errmes); });
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(contains(o.out, " %% Header 'RDAG' of the auxiliary table file: argument 3 of table entry 1 is "
+                                "element 4 of set number 2, which the set does not have."))
+        << o.out;
+    EXPECT_TRUE(contains(o.out, "E-Bad auxiliary table file")) << o.out;
 }
 
 }  // namespace

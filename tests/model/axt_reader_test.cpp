@@ -132,6 +132,15 @@ TEST_F(AxtReader, EmptyGroupsNeedNoHeadersButSubsetsAndFileFlagsAreAlwaysRead) {
     }
     model.headers["FLUS"] = texts(1, {"n"});
     model.headers.erase("NTSE");
+    // No statements or formulas either: they would name coefficients, sets and files.
+    model.head.numig = model.head.tcsrig = model.head.numfm = 0;
+    for (const char* h : {"IGLN", "IGCN", "NCSR", "CSRI", "IGTN", "FSLM", "FMLM", "FMLC", "FMIF"}) {
+        model.headers[h] = ints({});
+    }
+    for (const char* h : {"IGPS", "FMHR", "FMIN", "FMTP", "FMRA", "FMIU"}) model.headers[h] = texts(1, {});
+    model.headers["IGTP"] = texts(2, {});
+    model.headers["FMIH"] = texts(4, {});
+    model.headers["FMIL"] = texts(70, {});
     read(model);
     EXPECT_EQ(numucs, -7) << "kept when there are no coefficients";
     EXPECT_EQ(v.stpostsim(1), "?");
@@ -179,6 +188,33 @@ TEST_F(AxtReader, LettersAndCountsThatTheTablesCannotTakeEndTheRun) {
          "Header 'CSNM' of auxiliary table file 'm.axt': strings of 13 characters; the table holds 12."},
         {"more READ columns than READs", [](small_model& m) { m.headers["RDAG"] = matrix(7, std::vector<int32_t>(21)); },
          1, "Header 'RDAG' of auxiliary table file 'm.axt': 21 values; the table holds 14."},
+        // Numbers that name nothing in the model.
+        {"number within the statement's kind", [](small_model& m) { m.headers["IGTN"] = ints({1, 1, 1, 1, 3}); }, 1,
+         "Header 'IGTN' of auxiliary table file 'm.axt': entry 5 is 3, not a READ number (1 to 2)."},
+        {"coefficient of a statement", [](small_model& m) { m.headers["CSRI"] = ints({1, 2, 1, 2, 4}); }, 1,
+         "Header 'CSRI' of auxiliary table file 'm.axt': entry 5 is 4, not a coefficient number (1 to 3)."},
+        {"statement lists past their end", [](small_model& m) { m.headers["NCSR"] = ints({0, 1, 2, 1, 2}); }, 1,
+         "Header 'NCSR' of auxiliary table file 'm.axt': the entries add up to more than 5."},
+        {"argument set", [](small_model& m) { m.headers["CSTN"] = ints({1, 2, 1}); }, 1,
+         "Header 'CSTN' of auxiliary table file 'm.axt': entry 2 is 2, not a set number (1 to 1)."},
+        {"file of a set's names", [](small_model& m) { m.headers["STEF"] = ints({2}); }, 1,
+         "Header 'STEF' of auxiliary table file 'm.axt': entry 1 is 2, not a file number (0 to 1)."},
+        {"start of range restrictions", [](small_model& m) { m.headers["CSRP"] = ints({1, 0, 3}); }, 1,
+         "entry 3 is 3, not plus or minus a range-restriction entry number (1 to 2, or 0)."},
+        {"WRITE of one set", [](small_model& m) { m.headers["WRCN"] = ints({0, 1}); }, 1,
+         "Header 'WRCN' of auxiliary table file 'm.axt': entry 2 is 1, not minus a set number (1 to 1)."},
+        {"coefficient of a WRITE table", [](small_model& m) { m.headers["WRCV"] = ints({3, 4}); }, 1,
+         "Header 'WRCV' of auxiliary table file 'm.axt': entry 2 is 4, not a coefficient number (1 to 3)."},
+        {"displayed variable", [](small_model& m) { m.headers["DSCN"] = ints({-3}); }, 1,
+         "Header 'DSCN' of auxiliary table file 'm.axt': entry 1 is -3, not minus a variable number (1 to 2)."},
+        {"set of a READ's argument",
+         [](small_model& m) { m.headers["RDAG"] = matrix(7, {1, 0, 0, 0, 0, 0, 0, -2, 2, 0, 0, 0, 0, 0}); }, 1,
+         "Header 'RDAG' of auxiliary table file 'm.axt': entry 9 is 2, not a set number (1 to 1)."},
+        {"set of a READ's element", [](small_model& m) { m.headers["RDEI"] = matrix(7, std::vector<int32_t>(14)); },
+         1, "Header 'RDEI' of auxiliary table file 'm.axt': entry 8 is 0, not a set number (1 to 1)."},
+        {"LOOP record of a WRITE's argument",
+         [](small_model& m) { m.headers["WREI"] = matrix(7, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}); }, 1,
+         "Header 'WRAG' of auxiliary table file 'm.axt': entry 1 is 1, not a LOOP record number (there is none)."},
         {"READ without coefficient",
          [](small_model& m) {
              m.headers["NCSR"] = ints({0, 1, 2, 2, 0});

@@ -98,7 +98,8 @@ inline small_model make_small_model() {
     t["CSMT"] = texts(2, {"", "", "mp"});
 
     t["STNM"] = texts(12, {"REG"});
-    for (const char* st : {"SZUB", "ELAD", "STEF", "STIS", "STIE", "STSI", "STEI", "STZC"}) t[st] = ints({3});
+    for (const char* st : {"SZUB", "ELAD", "STIS", "STIE", "STSI", "STEI", "STZC"}) t[st] = ints({3});
+    t["STEF"] = ints({1});
     t["STLB"] = texts(80, {"regions"});
     t["STEH"] = texts(4, {"H1"});
     t["ELST"] = texts(1, {"k"});
@@ -138,7 +139,7 @@ inline small_model make_small_model() {
     t["WRLB"] = texts(80, {"table label", "plain label"});
     t["WRAG"] = matrix(7, {1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0});
     t["WREI"] = matrix(7, std::vector<int32_t>(14, 0));
-    t["WRCN"] = ints({0, 2});
+    t["WRCN"] = ints({0, -1});  // every set; set 1
     t["WRTB"] = texts(1, {"y", "n"});
     t["WRTN"] = ints({2, 5});
     t["WRCV"] = ints({3, 1});

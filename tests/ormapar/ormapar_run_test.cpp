@@ -34,17 +34,17 @@ std::string joined(const strings& v) {
     return s;
 }
 
-// The sets file SETS: one header of element names per set read by the model.
+// The sets file SETDATA: one header of element names per set read by the model.
 struct database {
     std::map<std::string, strings> sets = {
-        {"H1", {"usa", "eu", "china", "row"}},                                    // REG
-        {"H2", {"agri", "coal", "oil", "gas", "ely", "mnfcs", "svces"}},          // TRAD_COMM
-        {"H9", {"cgds"}},                                                         // CGDS_COMM
-        {"H6", {"land", "labor", "capital", "natres"}},                           // ENDW_COMM
-        {"H7", {"land", "natres"}},                                               // ENDWS_COMM
-        {"EGYC", {"coal", "oil", "gas", "ely"}},                                  // EGY_COMM
-        {"H10", {"mobile", "sluggish", "fixed"}},                                 // ENDWTYPE
-        {"H11", {"usa", "eu", "asia", "other"}},                                  // AREG
+        {"LNDS", {"amber", "basalt", "cedar", "dune"}},                               // LANDS
+        {"GOOD", {"grain", "peat", "tallow", "naphtha", "spark", "cloth", "advice"}}, // GOODS
+        {"CAPG", {"plant"}},                                                          // CAPGOODS
+        {"FACT", {"soil", "hands", "tools", "ore"}},                                  // FACTORS
+        {"SLOW", {"soil", "ore"}},                                                    // SLOWFACT
+        {"FUEL", {"peat", "tallow", "naphtha", "spark"}},                             // FUELS
+        {"FKND", {"roving", "slow", "stuck"}},                                        // FACTKIND
+        {"BLOC", {"amber", "basalt", "far", "rest"}},                                 // BLOCS
     };
     std::set<std::string> omit;
 
@@ -57,22 +57,22 @@ struct database {
         }
         return har_test::json_list(items);
     }
-    const strings& reg() const { return sets.at("H1"); }
-    const strings& trad() const { return sets.at("H2"); }
-    const strings& endw() const { return sets.at("H6"); }
-    // PROD_COMM = TRAD_COMM union CGDS_COMM; DEMD_COMM = TRAD_COMM without EGY_COMM.
-    strings prod() const {
-        strings p = trad();
-        for (const auto& c : sets.at("H9")) {
+    const strings& lands() const { return sets.at("LNDS"); }
+    const strings& goods() const { return sets.at("GOOD"); }
+    const strings& factors() const { return sets.at("FACT"); }
+    // MADEGOODS = GOODS union CAPGOODS; NONFUELS = GOODS without FUELS.
+    strings made_goods() const {
+        strings p = goods();
+        for (const auto& c : sets.at("CAPG")) {
             if (std::find(p.begin(), p.end(), c) == p.end()) p.push_back(c);
         }
         return p;
     }
-    strings demd() const {
+    strings nonfuels() const {
         strings d;
-        const strings& egy = sets.at("EGYC");
-        for (const auto& c : trad()) {
-            if (std::find(egy.begin(), egy.end(), c) == egy.end()) d.push_back(c);
+        const strings& fuels = sets.at("FUEL");
+        for (const auto& c : goods()) {
+            if (std::find(fuels.begin(), fuels.end(), c) == fuels.end()) d.push_back(c);
         }
         return d;
     }
@@ -91,39 +91,40 @@ struct expected_header {
 };
 
 std::map<std::string, expected_header> expected(const database& d) {
-    const strings reg = d.reg(), trad = d.trad(), prod = d.prod(), endw = d.endw(), demd = d.demd();
-    const strings cgds = d.sets.at("H9");
+    const strings lands = d.lands(), goods = d.goods(), made_goods = d.made_goods(), factors = d.factors();
+    const strings nonfuels = d.nonfuels();
+    const strings capital_goods = d.sets.at("CAPG");
     auto filled = [](std::size_t n, float v) { return std::vector<float>(n, v); };
     auto two = [&](const std::string& c, const std::string& s1, const strings& e1, float v) {
-        return expected_header{c, {{s1, e1}, {"REG", reg}}, filled(e1.size() * reg.size(), v)};
+        return expected_header{c, {{s1, e1}, {"LANDS", lands}}, filled(e1.size() * lands.size(), v)};
     };
     auto one = [&](const std::string& c, const std::string& s1, const strings& e1, float v) {
         return expected_header{c, {{s1, e1}}, filled(e1.size(), v)};
     };
-    // ENDOWFLAG: 1 in the first column (the first endowment type), 0 in the others.
-    std::vector<float> flag(endw.size() * 3, 0.0f);
-    for (std::size_t e = 0; e < endw.size(); ++e) flag[e] = 1.0f;
+    // ENDOWFLAG: 1 in the first column (the first kind of mobility), 0 in the others.
+    std::vector<float> flag(factors.size() * 3, 0.0f);
+    for (std::size_t e = 0; e < factors.size(); ++e) flag[e] = 1.0f;
     return {
-        {"ESBD", two("ESUBD", "TRAD_COMM", trad, 1)},   {"ESBM", two("ESUBM", "TRAD_COMM", trad, 1)},
-        {"ESBV", two("ESUBVA", "PROD_COMM", prod, 1)},  {"ETRE", two("ETRAE", "ENDW_COMM", endw, -1)},
-        {"RFLX", one("RORFLEX", "REG", reg, 10)},       {"RDLT", {"", {}, {}}},
-        {"ESBC", two("ESUBC", "PROD_COMM", prod, 1)},   {"ESBT", two("ESUBT", "PROD_COMM", prod, 1)},
-        {"ESBI", one("ESUBI", "REG", reg, 1)},          {"ESBS", one("ESUBS", "CGDS_COMM", cgds, 1)},
-        {"ESBG", one("ESUBG", "REG", reg, 1)},          {"ETRQ", two("ETRAQ", "PROD_COMM", prod, -1)},
-        {"ESBQ", two("ESUBQ", "TRAD_COMM", trad, 1)},   {"SUBP", two("SUBPAR", "DEMD_COMM", demd, 0)},
-        {"INCP", two("INCPAR", "DEMD_COMM", demd, 1)},  {"SBP1", two("SUBPAR1", "TRAD_COMM", trad, 1)},
-        {"INP1", two("INCPAR1", "TRAD_COMM", trad, 1)}, {"EGEN", one("ELGENY", "REG", reg, 1)},
-        {"EGNE", one("ELGNENY", "REG", reg, 1)},        {"EGUG", one("ELGUG", "REG", reg, 1)},
-        {"EPEN", one("ELPENY", "REG", reg, 1)},         {"EFEN", two("ELFENY", "PROD_COMM", prod, 1)},
-        {"EFKE", two("ELFKEN", "PROD_COMM", prod, 1)},  {"EFNC", two("ELFNCOAL", "PROD_COMM", prod, 1)},
-        {"EFNE", two("ELFNELY", "PROD_COMM", prod, 1)}, {"EFVE", two("ELFVAEN", "PROD_COMM", prod, 1)},
-        {"EFLG", {"ENDOWFLAG", {{"ENDW_COMM", endw}, {"ENDWTYPE", d.sets.at("H10")}}, flag}},
-        {"MAPB", {"", {}, {}}},
-        {"DEMD", {"", {}, {}}},
+        {"P01", two("ESUBD", "GOODS", goods, 1)},               {"P02", two("ESUBM", "GOODS", goods, 1)},
+        {"P03", two("ESUBVA", "MADEGOODS", made_goods, 1)},     {"P04", two("ETRAE", "FACTORS", factors, -1)},
+        {"P05", one("RORFLEX", "LANDS", lands, 10)},            {"P06", {"", {}, {}}},
+        {"P07", two("ESUBC", "MADEGOODS", made_goods, 1)},      {"P08", two("ESUBT", "MADEGOODS", made_goods, 1)},
+        {"P09", one("ESUBI", "LANDS", lands, 1)},               {"P10", one("ESUBS", "CAPGOODS", capital_goods, 1)},
+        {"P11", one("ESUBG", "LANDS", lands, 1)},               {"P12", two("ETRAQ", "MADEGOODS", made_goods, -1)},
+        {"P13", two("ESUBQ", "GOODS", goods, 1)},               {"P14", two("SUBPAR", "NONFUELS", nonfuels, 0)},
+        {"P15", two("INCPAR", "NONFUELS", nonfuels, 1)},        {"P16", two("SUBPAR1", "GOODS", goods, 1)},
+        {"P17", two("INCPAR1", "GOODS", goods, 1)},             {"P18", one("ELGENY", "LANDS", lands, 1)},
+        {"P19", one("ELGNENY", "LANDS", lands, 1)},             {"P20", one("ELGUG", "LANDS", lands, 1)},
+        {"P21", one("ELPENY", "LANDS", lands, 1)},              {"P22", two("ELFENY", "MADEGOODS", made_goods, 1)},
+        {"P23", two("ELFKEN", "MADEGOODS", made_goods, 1)},     {"P24", two("ELFNCOAL", "MADEGOODS", made_goods, 1)},
+        {"P25", two("ELFNELY", "MADEGOODS", made_goods, 1)},    {"P26", two("ELFVAEN", "MADEGOODS", made_goods, 1)},
+        {"P27", {"ENDOWFLAG", {{"FACTORS", factors}, {"FACTKIND", d.sets.at("FKND")}}, flag}},
+        {"P28", {"", {}, {}}},
+        {"NFUL", {"", {}, {}}},
     };
 }
 
-const std::string good_cmf = "file SETS = sets.har ;\nfile PARAM = par.har ;\nlog file = run.log ;\n";
+const std::string good_cmf = "file SETDATA = sets.har ;\nfile PAROUT = par.har ;\nlog file = run.log ;\n";
 
 class ormapar_run : public ::testing::Test {
 protected:
@@ -170,10 +171,10 @@ TEST_F(ormapar_run, writes_every_parameter_as_the_formulas_give_it) {
         ASSERT_EQ(values.size(), w.reals.size()) << got.head;
         for (std::size_t k = 0; k < values.size(); ++k) EXPECT_EQ(values[k], w.reals[k]) << "value " << k + 1;
     }
-    EXPECT_TRUE(h["ESBD"].has("longname Elasticity of substitution domestic/imported in firms' demand"));
-    EXPECT_EQ(h["RDLT"].values, strings{"1"}) << h["RDLT"].head;
-    EXPECT_EQ(h["MAPB"].values, (strings{"1", "2", "3", "4"})) << h["MAPB"].head;
-    EXPECT_EQ(h["DEMD"].texts(), d.demd());
+    EXPECT_TRUE(h["P01"].has("longname Elasticity of substitution domestic/imported in firms' demand"));
+    EXPECT_EQ(h["P06"].values, strings{"1"}) << h["P06"].head;
+    EXPECT_EQ(h["P28"].values, (strings{"1", "2", "3", "4"})) << h["P28"].head;
+    EXPECT_EQ(h["NFUL"].texts(), d.nonfuels());
 
     // The formulas of the first pass run in the model's order (ENDOWFLAG has two), each
     // announced once.
@@ -199,22 +200,22 @@ TEST_F(ormapar_run, runs_the_example_of_the_demo) {
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, "(The program has completed without error.)")) << r.out;
     auto h = headers_of(dir.str(), "par.har");
-    EXPECT_EQ(h["MAPB"].values, (strings{"1", "2", "3", "4"}));
-    EXPECT_EQ(h["EFLG"].reals(), (std::vector<float>{1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(h["DEMD"].texts(), (strings{"agri", "mnfcs", "svces"}));
+    EXPECT_EQ(h["P28"].values, (strings{"1", "2", "3", "4"}));
+    EXPECT_EQ(h["P27"].reals(), (std::vector<float>{1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(h["NFUL"].texts(), (strings{"grain", "cloth", "advice"}));
 }
 
-// The identity mapping on the positions of REG, whatever the number of regions.
-TEST_F(ormapar_run, maps_each_region_to_the_aggregate_at_its_position) {
+// The identity mapping on the positions of LANDS, whatever the number of lands.
+TEST_F(ormapar_run, maps_each_land_to_the_bloc_at_its_position) {
     database d;
-    d.sets["H1"] = {"r1", "r2", "r3", "r4", "r5", "r6"};
-    d.sets["H11"] = {"a1", "a2", "a3", "a4", "a5", "a6", "a7"};
+    d.sets["LNDS"] = {"r1", "r2", "r3", "r4", "r5", "r6"};
+    d.sets["BLOC"] = {"a1", "a2", "a3", "a4", "a5", "a6", "a7"};
     const auto r = run(d);
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     auto h = headers_of(dir.str(), "par.har");
-    const dumped& m = h["MAPB"];
+    const dumped& m = h["P28"];
     EXPECT_EQ(m.values, (strings{"1", "2", "3", "4", "5", "6"})) << m.head;
-    EXPECT_EQ(h["RFLX"].reals(), std::vector<float>(6, 10.0f));
+    EXPECT_EQ(h["P05"].reals(), std::vector<float>(6, 10.0f));
 }
 
 // Bad inputs: the run ends with status 1, the message, no parameter file and no empty
@@ -227,19 +228,20 @@ TEST_F(ormapar_run, refuses_bad_inputs_and_leaves_no_parameter_file) {
         std::string message;
     };
     const std::vector<bad_case> cases = {
-        {"missing sets file", "file SETS = nothing.har ;\nfile PARAM = par.har ;\n", {}, "UNABLE TO OPEN FILE 'nothing.har'"},
-        {"missing header", good_cmf, [](database& d) { d.omit.insert("H6"); }, "E-Header H6 not on file"},
-        {"energy commodity not traded", good_cmf,
-         [](database& d) { d.sets["EGYC"] = {"coal", "petrol"}; }, "element 'petrol' of set 'EGY_COMM' is not"},
-        {"malformed Command file", "file SETS = sets.har ;\nfile PARAM = par.har ;\nfrobnicate the data ;\n", {},
+        {"missing sets file", "file SETDATA = nothing.har ;\nfile PAROUT = par.har ;\n", {},
+         "UNABLE TO OPEN FILE 'nothing.har'"},
+        {"missing header", good_cmf, [](database& d) { d.omit.insert("FACT"); }, "E-Header FACT not on file"},
+        {"fuel not traded", good_cmf,
+         [](database& d) { d.sets["FUEL"] = {"peat", "petrol"}; }, "element 'petrol' of set 'FUELS' is not"},
+        {"malformed Command file", "file SETDATA = sets.har ;\nfile PAROUT = par.har ;\nfrobnicate the data ;\n", {},
          "There is at least one error in your Command file."},
-        {"endowment types the storage cannot hold", good_cmf,
-         [](database& d) { d.sets["H10"] = {"mobile", "sluggish"}; }, "E-Set size does not fit the program's storage"},
-        // ENDOWFLAG's second formula sets the first endowment type of every endowment.
-        {"no endowment types", good_cmf, [](database& d) { d.sets["H10"] = {}; },
+        {"kinds of factor mobility the storage cannot hold", good_cmf,
+         [](database& d) { d.sets["FKND"] = {"roving", "slow"}; }, "E-Set size does not fit the program's storage"},
+        // ENDOWFLAG's second formula sets the first kind of every factor.
+        {"no kinds of factor mobility", good_cmf, [](database& d) { d.sets["FKND"] = {}; },
          "E-Set size does not fit the program's storage"},
-        {"fewer aggregated regions than regions", good_cmf,
-         [](database& d) { d.sets["H11"] = {"usa", "eu"}; }, "The value 3 in position 3 of set mapping 'MAPB'"},
+        {"fewer blocs than lands", good_cmf,
+         [](database& d) { d.sets["BLOC"] = {"amber", "basalt"}; }, "The value 3 in position 3 of set mapping 'MAPB'"},
     };
     for (const bad_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -255,14 +257,14 @@ TEST_F(ormapar_run, refuses_bad_inputs_and_leaves_no_parameter_file) {
     }
 }
 
-// A set of endowment types of another size is refused before ENDOWFLAG is allocated or
+// A set of kinds of factor mobility of another size is refused before ENDOWFLAG is allocated or
 // computed: the run names the set and the coefficient.
 TEST_F(ormapar_run, names_the_set_whose_size_the_storage_cannot_hold) {
     database d;
-    d.sets["H10"] = {"mobile", "sluggish", "fixed", "extra"};
+    d.sets["FKND"] = {"roving", "slow", "stuck", "extra"};
     const auto r = run(d);
     EXPECT_EQ(r.exit_status, 1) << r.out;
-    EXPECT_TRUE(contains(r.out, "Set \"ENDWTYPE\" has 4 elements")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Set \"FACTKIND\" has 4 elements")) << r.out;
     EXPECT_TRUE(contains(r.out, "\"ENDOWFLAG\" with exactly 3")) << r.out;
     EXPECT_FALSE(contains(r.out, "Formula for 'ENDOWFLAG'")) << r.out;
 }

@@ -36,10 +36,10 @@ protected:
 };
 
 TEST_F(product_sets_test, ShortNamesAreJoinedWithTheFirstSetFastest) {
-    product("COM", {"food", "mnfcs"}, "REG", {"usa", "eu"});
+    product("COM", {"food", "nails"}, "REG", {"usa", "eu"});
     EXPECT_TRUE(result.doneok);
-    EXPECT_EQ(names(), (std::vector<std::string>{"food_usa", "mnfcs_usa", "food_eu", "mnfcs_eu"}));
-    EXPECT_EQ(names(true), (std::vector<std::string>{"food.usa", "mnfcs.usa", "food.eu", "mnfcs.eu"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"food_usa", "nails_usa", "food_eu", "nails_eu"}));
+    EXPECT_EQ(names(true), (std::vector<std::string>{"food.usa", "nails.usa", "food.eu", "nails.eu"}));
 }
 
 TEST_F(product_sets_test, LongNamesAreCoded) {

@@ -66,6 +66,9 @@ struct file_case {
 };
 
 TEST_F(set_statement_test, NamesFromFileAreChecked) {
+    // The advice after a name with a blank or a character outside the style: two blanks in,
+    // after the one that starts every line written.
+    const std::string advice = "   Normally characters must be letters, digits, \"_\" or \"@\".";
     const std::vector<file_case> cases = {
         {{"ABC", "abc"}, "e", 5, true, "E-Duplicate names",
          "Element numbers 1 and 2 are the same 'ABC' (ignoring case)."},
@@ -74,8 +77,9 @@ TEST_F(set_statement_test, NamesFromFileAreChecked) {
         {{"ok", "1abc"}, "e", 5, true, "E-Illegal element name (MIRTA style)",
          " Element number 2 \"1abc\" does not begin with a letter."},
         {{"a-b"}, "e", 5, true, "E-Illegal element name (MIRTA style)",
-         " Element number 1 \"a-b\" contains character \"-\"."},
-        {{"a b"}, "e", 5, true, "E-Illegal element name (MIRTA style)", " Element number 1 \"a b\" has a space in its name."},
+         " Element number 1 \"a-b\" contains character \"-\".\n" + advice},
+        {{"a b"}, "e", 5, true, "E-Illegal element name (MIRTA style)",
+         " Element number 1 \"a b\" has a space in its name.\n" + advice},
         {{"a", " "}, "e", 5, false, "E-One name blank", "  Element name number 2 is all blanks."},
         {{"1abc", "a-b", "x@_9"}, "e", 5, false, " ", "  [Set has size 3.]"},
     };

@@ -7,6 +7,7 @@
 #include <numeric>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/units.h"
@@ -36,7 +37,7 @@ class Printed : public statement_model::test {
 protected:
     void SetUp() override {
         statement_model::test::SetUp();
-        statement_model::add_sets({{"REG", {"usa", "eu", "row"}}, {"COM", {"food", "mfg", "svces_and_trade"}}});
+        statement_model::add_sets({{"REG", {"usa", "eu", "row"}}, {"COM", {"food", "mfg", "songs_and_trade"}}});
         units::open_options o;
         o.status = units::file_status::new_file;
         EXPECT_EQ(units::open(display_unit, scratch.file("display.txt"), o), 0);
@@ -277,6 +278,28 @@ TEST_F(Printed, ClosingAPageFillsItAndWritesTheFooter) {
                                      "rows to 1", "\f", "Page 4  of this Display file", ""});
     ASSERT_GE(out.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(out.begin(), out.begin() + static_cast<long>(expected.size())), expected);
+}
+
+// The blank lines before the footer on a page of 10 body lines: its unused lines and one
+// more, and just the one when the column totals have run past the body.
+TEST_F(Printed, TheFooterFollowsABlankLineAlsoWhenTheTotalsRanPastTheBody) {
+    layout.pfoot = {fixed::make("-- end of page %1 --", 200)};
+    layout.npfoot = 1;
+    const std::vector<std::pair<int32_t, std::size_t>> cases = {{6, 6}, {10, 2}, {11, 1}, {12, 1}, {14, 1}};
+    for (const auto& [curlin, blanks] : cases) {
+        SCOPED_TRACE(curlin);
+        reopen();
+        page_control pc;
+        pc.pgelen = 10;
+        pc.curlin = curlin;
+        pc.chkpft = 1;
+        pc.pgenum = 2;
+        pc.newpge = 2;
+        chknpg(pc, layout, errmes);
+        std::vector<std::string> expected(blanks, "");
+        expected.push_back("-- end of page 2 --");
+        EXPECT_EQ(shown(), expected);
+    }
 }
 
 TEST_F(Printed, LaterBlocksRepeatOnlyTheirOwnMatrixHeadings) {
@@ -769,7 +792,7 @@ TEST_F(Printed, DisplayOfAWholeCoefficientOnANewPage) {
         "",
         "  COLUMN" + sp(9) + sp(6) + "1" + sp(3) + sp(6) + "2" + sp(3) + sp(6) + "3" + sp(3) + "   ROW",
         "  ROW" + sp(12) + sp(30) + "   TOTALS",
-        " No. Name" + sp(8) + "   food      mfg    svces_an..",
+        " No. Name" + sp(8) + "   food      mfg    songs_an..",
         "   1 usa" + sp(9) + "     1.00   0.*" + sp(10) + "7.00      8.00",
         "   2 eu" + sp(10) + "     2.00      0.50      8.00     10.50",
         "   3 row" + sp(9) + "     3.00     -4.00      9.00      8.00",

@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         statement_model::test::SetUp();
         statement_model::add_sets({{"REG", {"usa", "eu"}},
-                                   {"COM", {"food", "mfg", "svc", "fish", "wood", "oil"}},
+                                   {"COM", {"food", "mfg", "svc", "fish", "wood", "tar"}},
                                    {"NUM", {}, 3}});
         units::open_options o;
         o.status = units::file_status::new_file;

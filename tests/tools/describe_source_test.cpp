@@ -76,7 +76,7 @@ TEST(describe_source, test_small_model) {
     EXPECT_EQ(header(d, "CSRI").ints, (std::vector<int32_t>{1, 3, 1, 2, 1, 3, 2}));
     EXPECT_EQ(header(d, "IGTN").ints, (std::vector<int32_t>{1, 2, 1, 1, 2, 1}));
     EXPECT_EQ(header(d, "ELAD").ints, (std::vector<int32_t>{1, 0}));
-    EXPECT_EQ(trimmed(header(d, "STEL")), (std::vector<std::string>{"food", "mfg", "svces"}));
+    EXPECT_EQ(trimmed(header(d, "STEL")), (std::vector<std::string>{"bread", "nails", "songs"}));
     EXPECT_EQ(trimmed(header(d, "ELST")), (std::vector<std::string>{"f", "r"}));
     EXPECT_EQ(header(d, "SZUB").ints, (std::vector<int32_t>{3, 10}));
     EXPECT_EQ(header(d, "CSRP").ints, (std::vector<int32_t>{0, -1, 0}));
@@ -251,6 +251,17 @@ TEST(describe_source, library_submatrices) {
             EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
         }
     }
+}
+
+// A new text file without a layout is written in row order, as a FILE statement without an
+// order gives it; an old text file and a header-array file have none; a layout given stays.
+TEST(describe_source, text_file_layouts) {
+    const description d = of(R"({"model": "m", "created": "at 10:00:00 on 01-JAN-2026",
+      "files": [{"name": "TIN", "format": "t"}, {"name": "TOUT", "kind": "new", "format": "t"},
+                {"name": "TCOL", "kind": "new", "format": "t", "text_layout": "col"},
+                {"name": "HOUT", "kind": "new"}],
+      "statements": [{"set": {"name": "S", "elements": ["s1"]}}]})");
+    EXPECT_EQ(trimmed(header(d, "FLTO")), (std::vector<std::string>{"", "row", "col", ""}));
 }
 
 // Inconsistent sources are refused with a message that names the entry.

@@ -109,8 +109,8 @@ TEST(describe_program, writes_the_small_model) {
         R"(header DTXT layout=1C type=c storage=FULL dims=1 | values "at 09:05:48 on 18-AUG-2025")",
         R"(header IGTP layout=1C type=c storage=FULL dims=6 | values "st" "st" "rd" "fm" "fm" "wr")",
         R"(header CSRI layout=2I type=i storage=FULL dims=7,1 | values 1 3 1 2 1 3 2)",
-        R"(header STNM layout=1C type=c storage=FULL dims=2 | values "COM" "REG")",
-        R"(header STEL layout=1C type=c storage=FULL dims=3 | values "food" "mfg" "svces")",
+        R"(header STNM layout=1C type=c storage=FULL dims=2 | values "WARE" "ZONE")",
+        R"(header STEL layout=1C type=c storage=FULL dims=3 | values "bread" "nails" "songs")",
         R"(header SSLS layout=2I type=i storage=FULL dims=0,1 | values)",
         R"(header RDAG layout=2I type=i storage=FULL dims=7,1 | values 1 2 0 0 0 0 0)",
         R"(header FLUS layout=1C type=c storage=FULL dims=3 | values "n" "n" "n")",
@@ -188,12 +188,12 @@ TEST_F(read_back, the_small_model) {
     EXPECT_TRUE(head.pgdowr);
     EXPECT_EQ(fixed::trim(datext), fixed::trim(head.datexs));
     EXPECT_EQ(trimmed(v.igtp, 6), (std::vector<std::string>{"st", "st", "rd", "fm", "fm", "wr"}));
-    EXPECT_EQ(trimmed(v.csnam, 3), (std::vector<std::string>{"VOM", "SHARE", "TOTAL"}));
+    EXPECT_EQ(trimmed(v.csnam, 3), (std::vector<std::string>{"MADE", "PART", "ZONEMADE"}));
     EXPECT_EQ(first(v.csstnp, 3), (std::vector<int32_t>{1, 3, 5}));
-    EXPECT_EQ(trimmed(v.stnam, 2), (std::vector<std::string>{"COM", "REG"}));
+    EXPECT_EQ(trimmed(v.stnam, 2), (std::vector<std::string>{"WARE", "ZONE"}));
     EXPECT_EQ(first(v.stadd, 2), (std::vector<int32_t>{1, 0}));
     EXPECT_EQ(first(v.rdcsn, 1), (std::vector<int32_t>{1}));  // the first coefficient of the READ
-    EXPECT_EQ(trimmed(v.wrhd, 1), (std::vector<std::string>{"SHR"}));
+    EXPECT_EQ(trimmed(v.wrhd, 1), (std::vector<std::string>{"PRT"}));
     EXPECT_EQ(trimmed(v.fllnam, 2), (std::vector<std::string>{"INPUT", "OUTPUT"}));
     EXPECT_EQ(v.tpcsvr, 6);
     EXPECT_EQ(numucs, 0);

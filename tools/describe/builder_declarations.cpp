@@ -66,12 +66,17 @@ void builder::read_files() {
         const std::string kind = named.text("kind", "old");
         if (kind != "old" && kind != "new" && kind != "wuv") refuse(named.where(), "kind must be old, new or wuv");
         file_rows_.set(fl, "FLTP", kind);
-        file_rows_.set(fl, "FLFM", std::string(1, named.letter("format", 'h', "htg")));
+        const char format = named.letter("format", 'h', "htg");
+        file_rows_.set(fl, "FLFM", std::string(1, format));
         file_rows_.set(fl, "FLLN", name);
         const std::string actual = checked_width(named.where(), "actual name", named.text("actual"), 40);
         file_rows_.set(fl, "FLAN", actual);
         if (!actual.empty()) file_rows_.set(fl, "FLST", "a");
-        file_rows_.set(fl, "FLTO", checked_width(named.where(), "text layout", named.text("text_layout"), 3));
+        // A new text file without a layout is written in row order, as a FILE statement
+        // without an order gives it.
+        const std::string layout = kind == "new" && format == 't' ? "row" : "";
+        file_rows_.set(fl, "FLTO",
+                       checked_width(named.where(), "text layout", named.text("text_layout", layout), 3));
         file_rows_.set(fl, "FLSP", std::string(1, named.letter("separator", ' ')));
         updated_data_files_.push_back(named.flag("updated_data") ? "y" : "n");
         apply_overrides(named, file_rows_, fl);

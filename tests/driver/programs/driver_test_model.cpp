@@ -3,11 +3,13 @@
 // coefficient storage as a table with the ten hooks bound to it. Its description files
 // (models/test_sets) are written beside the binary by the build.
 //
-// Sets COM (listed), REG, TRAD, MARG (read), TRAD and MARG subsets of COM,
-// NTRAD = COM \ TRAD, TM = TRAD intersect MARG, TUM = TRAD union MARG, ALLS = COM + REG,
-// CR = COM x REG, TIME (t[0]..t[3]), AGG (listed), YEARS = TIME. VOM, EXPO (over TRAD) and
-// the mapping MAP (by names) are read; TOTAL, SHARE, XSHR, AGGVOM, CRV and KAP are
-// computed, written and displayed.
+// Sets WARE (listed), ZONE, SHIP, HAUL (read), SHIP and HAUL subsets of WARE,
+// KEPT = WARE \ SHIP, BOTH = SHIP intersect HAUL, EITHER = SHIP union HAUL,
+// MIXED = WARE + ZONE, PAIR = WARE x ZONE, SPAN (t[0]..t[3]), KIND (listed),
+// FLATSPAN = SPAN. MADE, SENT (over SHIP) and the mapping KINDOF (by names) are read;
+// ZONEMADE, PART, SENTPART, KINDMADE, PAIRMADE and STOCK are computed, written and
+// displayed. PART and ZONEMADE also go to a text data file; BACK and BACKSUM are read from
+// one and written again.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -26,21 +28,25 @@ using statement_frame::mapped;
 using coefficient_storage::element;
 
 // Set numbers in the order of the SET statements, subset numbers in that of the SUBSETs.
-enum set_number : int32_t { COM = 1, REG, TRAD, MARG, NTRAD, TM, TUM, ALLS, CR, TIME, AGG, YEARS };
-enum subset_number : int32_t { TRAD_IN_COM = 1, MARG_IN_COM };
-enum coefficient_number : int32_t { VOM = 1, EXPO, MAP, TOTAL, SHARE, XSHR, AGGVOM, CRV, KAP };
+enum set_number : int32_t { WARE = 1, ZONE, SHIP, HAUL, KEPT, BOTH, EITHER, MIXED, PAIR, SPAN, KIND, FLATSPAN };
+enum subset_number : int32_t { SHIP_IN_WARE = 1, HAUL_IN_WARE };
+enum coefficient_number : int32_t {
+    MADE = 1, SENT, KINDOF, ZONEMADE, PART, SENTPART, KINDMADE, PAIRMADE, STOCK, BACK, BACKSUM
+};
 
 coefficient_storage::store& storage() {
     static coefficient_storage::store s({
-        {"VOM", element::real, {{COM}, {REG}}},
-        {"EXPO", element::real, {{COM}, {REG}}},
-        {"MAP", element::integer, {{COM}}},
-        {"TOTAL", element::real, {{REG}}},
-        {"SHARE", element::real, {{COM}, {REG}}},
-        {"XSHR", element::real, {{COM}, {REG}}},
-        {"AGGVOM", element::real, {{AGG}, {REG}}},
-        {"CRV", element::real, {{CR}}},
-        {"KAP", element::real, {{TIME}, {REG}}},
+        {"MADE", element::real, {{WARE}, {ZONE}}},
+        {"SENT", element::real, {{WARE}, {ZONE}}},
+        {"KINDOF", element::integer, {{WARE}}},
+        {"ZONEMADE", element::real, {{ZONE}}},
+        {"PART", element::real, {{WARE}, {ZONE}}},
+        {"SENTPART", element::real, {{WARE}, {ZONE}}},
+        {"KINDMADE", element::real, {{KIND}, {ZONE}}},
+        {"PAIRMADE", element::real, {{PAIR}}},
+        {"STOCK", element::real, {{SPAN}, {ZONE}}},
+        {"BACK", element::real, {{WARE}, {ZONE}}},
+        {"BACKSUM", element::real, {{ZONE}}},
     });
     return s;
 }
@@ -56,82 +62,82 @@ std::size_t at(int64_t i, int64_t j, int32_t first) {
     return static_cast<std::size_t>(i - 1 + (j - 1) * extent(first));
 }
 
-// TOTAL(r) = SUM(c, COM, VOM(c,r))
+// ZONEMADE(r) = SUM(c, WARE, MADE(c,r))
 void s00001(int32_t axtun, std::string& errmes) {
-    statement_frame::run_formula({"TOTAL", 18, 1, 27}, axtun, errmes, [&](auto&) {
-        auto vom = real(VOM), total = real(TOTAL);
-        for (int32_t r = 1; r <= extent(REG); ++r) {
+    statement_frame::run_formula({"ZONEMADE", 18, 1, 27}, axtun, errmes, [&](auto&) {
+        auto made = real(MADE), zone_made = real(ZONEMADE);
+        for (int32_t r = 1; r <= extent(ZONE); ++r) {
             double sum = 0.0;
-            for (int32_t c = 1; c <= extent(COM); ++c) sum += static_cast<double>(vom[at(c, r, COM)]);
-            total[static_cast<std::size_t>(r - 1)] = static_cast<float>(sum);
+            for (int32_t c = 1; c <= extent(WARE); ++c) sum += static_cast<double>(made[at(c, r, WARE)]);
+            zone_made[static_cast<std::size_t>(r - 1)] = static_cast<float>(sum);
         }
     });
 }
 
-// SHARE(c,r) = VOM(c,r) / TOTAL(r)
+// PART(c,r) = MADE(c,r) / ZONEMADE(r)
 void s00002(int32_t axtun, std::string& errmes) {
-    statement_frame::run_formula({"SHARE", 19, 2, 28}, axtun, errmes, [&](statement_frame::formula& f) {
-        auto vom = real(VOM), total = real(TOTAL), share = real(SHARE);
-        for (int32_t r = 1; r <= extent(REG); ++r) {
-            for (int32_t c = 1; c <= extent(COM); ++c) {
+    statement_frame::run_formula({"PART", 19, 2, 28}, axtun, errmes, [&](statement_frame::formula& f) {
+        auto made = real(MADE), zone_made = real(ZONEMADE), zone_part = real(PART);
+        for (int32_t r = 1; r <= extent(ZONE); ++r) {
+            for (int32_t c = 1; c <= extent(WARE); ++c) {
                 double q = 0.0;
-                f.divide(vom[at(c, r, COM)], total[static_cast<std::size_t>(r - 1)], zero_by_zero_only, q,
-                         {{"c", COM, c}, {"r", REG, r}});
-                share[at(c, r, COM)] = static_cast<float>(q);
+                f.divide(made[at(c, r, WARE)], zone_made[static_cast<std::size_t>(r - 1)], zero_by_zero_only, q,
+                         {{"c", WARE, c}, {"r", ZONE, r}});
+                zone_part[at(c, r, WARE)] = static_cast<float>(q);
             }
         }
     });
 }
 
-// (all, t, TRAD) XSHR(t,r) = EXPO(t,r) / VOM(t,r): the TRAD index reaches COM through its map.
+// (all, t, SHIP) SENTPART(t,r) = SENT(t,r) / MADE(t,r): the SHIP index reaches WARE through its map.
 void s00003(int32_t axtun, std::string& errmes) {
-    statement_frame::run_formula({"XSHR", 21, 3, 30}, axtun, errmes, [&](statement_frame::formula& f) {
-        auto expo = real(EXPO), vom = real(VOM), xshr = real(XSHR);
-        for (int32_t r = 1; r <= extent(REG); ++r) {
-            for (int32_t t = 1; t <= extent(TRAD); ++t) {
-                const std::size_t p = at(mapped(TRAD_IN_COM, t), r, COM);
+    statement_frame::run_formula({"SENTPART", 21, 3, 30}, axtun, errmes, [&](statement_frame::formula& f) {
+        auto sent = real(SENT), made = real(MADE), sent_part = real(SENTPART);
+        for (int32_t r = 1; r <= extent(ZONE); ++r) {
+            for (int32_t t = 1; t <= extent(SHIP); ++t) {
+                const std::size_t p = at(mapped(SHIP_IN_WARE, t), r, WARE);
                 double q = 0.0;
-                f.divide(expo[p], vom[p], zero_by_zero_only, q, {{"t", TRAD, t}, {"r", REG, r}});
-                xshr[p] = static_cast<float>(q);
+                f.divide(sent[p], made[p], zero_by_zero_only, q, {{"t", SHIP, t}, {"r", ZONE, r}});
+                sent_part[p] = static_cast<float>(q);
             }
         }
     });
 }
 
-// AGGVOM(a,r) = SUM(c, COM: MAP(c) = a, VOM(c,r))
+// KINDMADE(a,r) = SUM(c, WARE: KINDOF(c) = a, MADE(c,r))
 void s00004(int32_t axtun, std::string& errmes) {
-    statement_frame::run_formula({"AGGVOM", 23, 4, 32}, axtun, errmes, [&](auto&) {
-        auto vom = real(VOM), aggvom = real(AGGVOM);
-        auto map = storage().integers(MAP);
-        for (int32_t r = 1; r <= extent(REG); ++r) {
-            for (int32_t a = 1; a <= extent(AGG); ++a) {
+    statement_frame::run_formula({"KINDMADE", 23, 4, 32}, axtun, errmes, [&](auto&) {
+        auto made = real(MADE), kind_made = real(KINDMADE);
+        auto kind_of = storage().integers(KINDOF);
+        for (int32_t r = 1; r <= extent(ZONE); ++r) {
+            for (int32_t a = 1; a <= extent(KIND); ++a) {
                 double sum = 0.0;
-                for (int32_t c = 1; c <= extent(COM); ++c) {
-                    if (map[static_cast<std::size_t>(c - 1)] == a) sum += static_cast<double>(vom[at(c, r, COM)]);
+                for (int32_t c = 1; c <= extent(WARE); ++c) {
+                    if (kind_of[static_cast<std::size_t>(c - 1)] == a) sum += static_cast<double>(made[at(c, r, WARE)]);
                 }
-                aggvom[at(a, r, AGG)] = static_cast<float>(sum);
+                kind_made[at(a, r, KIND)] = static_cast<float>(sum);
             }
         }
     });
 }
 
-// CRV(c x r) = VOM(c,r): the product set's first factor varies fastest.
+// PAIRMADE(c x r) = MADE(c,r): the product set's first factor varies fastest.
 void s00005(int32_t axtun, std::string& errmes) {
-    statement_frame::run_formula({"CRV", 24, 5, 33}, axtun, errmes, [&](auto&) {
-        auto vom = real(VOM), crv = real(CRV);
-        for (int32_t r = 1; r <= extent(REG); ++r) {
-            for (int32_t c = 1; c <= extent(COM); ++c) crv[at(c, r, COM)] = vom[at(c, r, COM)];
+    statement_frame::run_formula({"PAIRMADE", 24, 5, 33}, axtun, errmes, [&](auto&) {
+        auto made = real(MADE), crv = real(PAIRMADE);
+        for (int32_t r = 1; r <= extent(ZONE); ++r) {
+            for (int32_t c = 1; c <= extent(WARE); ++c) crv[at(c, r, WARE)] = made[at(c, r, WARE)];
         }
     });
 }
 
-// KAP(t,r) = TOTAL(r) * ORD(t)
+// STOCK(t,r) = ZONEMADE(r) * ORD(t)
 void s00006(int32_t axtun, std::string& errmes) {
-    statement_frame::run_formula({"KAP", 25, 6, 34}, axtun, errmes, [&](auto&) {
-        auto total = real(TOTAL), kap = real(KAP);
-        for (int32_t r = 1; r <= extent(REG); ++r) {
-            for (int32_t t = 1; t <= extent(TIME); ++t) {
-                kap[at(t, r, TIME)] = total[static_cast<std::size_t>(r - 1)] * static_cast<float>(t);
+    statement_frame::run_formula({"STOCK", 25, 6, 34}, axtun, errmes, [&](auto&) {
+        auto zone_made = real(ZONEMADE), stock = real(STOCK);
+        for (int32_t r = 1; r <= extent(ZONE); ++r) {
+            for (int32_t t = 1; t <= extent(SPAN); ++t) {
+                stock[at(t, r, SPAN)] = zone_made[static_cast<std::size_t>(r - 1)] * static_cast<float>(t);
             }
         }
     });
@@ -149,28 +155,29 @@ void m00001(sequencer_args& a) {
 // Statements 14 to 17: the reads, the check of the mapping read by names, ZERODIVIDE.
 void m00002(sequencer_args& a) {
     for (const int32_t ig : {14, 15, 16}) statement_frame::read_write_step(ig, a);
-    statement_frame::mapping_check_step(MAP, a);
+    statement_frame::mapping_check_step(KINDOF, a);
     statement_frame::zero_divide_step(statement_frame::zero_divide_kind::zero_by_zero, 0.0f);
 }
 
 // Statements 18 to 25: the formulas with the first writes between them.
 void m00003(sequencer_args& a) {
-    statement_frame::formula_step(18, "TOTAL", a.errmes, [&] { s00001(a.axtun, a.errmes); });
-    statement_frame::formula_step(19, "SHARE", a.errmes, [&] { s00002(a.axtun, a.errmes); });
+    statement_frame::formula_step(18, "ZONEMADE", a.errmes, [&] { s00001(a.axtun, a.errmes); });
+    statement_frame::formula_step(19, "PART", a.errmes, [&] { s00002(a.axtun, a.errmes); });
     statement_frame::read_write_step(20, a);
-    statement_frame::formula_step(21, "XSHR", a.errmes, [&] { s00003(a.axtun, a.errmes); });
+    statement_frame::formula_step(21, "SENTPART", a.errmes, [&] { s00003(a.axtun, a.errmes); });
     statement_frame::read_write_step(22, a);
-    statement_frame::formula_step(23, "AGGVOM", a.errmes, [&] { s00004(a.axtun, a.errmes); });
-    statement_frame::formula_step(24, "CRV", a.errmes, [&] { s00005(a.axtun, a.errmes); });
-    statement_frame::formula_step(25, "KAP", a.errmes, [&] { s00006(a.axtun, a.errmes); });
+    statement_frame::formula_step(23, "KINDMADE", a.errmes, [&] { s00004(a.axtun, a.errmes); });
+    statement_frame::formula_step(24, "PAIRMADE", a.errmes, [&] { s00005(a.axtun, a.errmes); });
+    statement_frame::formula_step(25, "STOCK", a.errmes, [&] { s00006(a.axtun, a.errmes); });
 }
 
-// Statements 26 to 39: the other writes, the display, a set equal to TIME written; then the
-// range check of every coefficient, at the end of the model.
+// Statements 26 to 45: the other writes, the display, a set equal to SPAN written, the
+// writes to and reads from the text data files; then the range check of every coefficient,
+// at the end of the model.
 void m00004(sequencer_args& a) {
     for (int32_t ig = 26; ig <= 37; ++ig) statement_frame::read_write_step(ig, a);
     statement_frame::set_step(38, a);
-    statement_frame::read_write_step(39, a);
+    for (int32_t ig = 39; ig <= 45; ++ig) statement_frame::read_write_step(ig, a);
     statement_frame::range_check_step(a);
 }
 

@@ -1,0 +1,50 @@
+// A generated program with a fault of its own, made from whatever model its description
+// files hold: its one sequencer carries out the model's SET and WRITE statements in order,
+// and the second WRITE that runs meets the fault: it reads the WRITE table past its end,
+// which throws. When that WRITE's header is "TERM" the read happens where no exception may
+// leave (std::terminate).
+#include <cstdint>
+#include <string_view>
+
+#include "base/fixed_text.h"
+#include "driver/program_description.h"
+#include "driver/run_startup_program.h"
+#include "driver/statement_frame.h"
+#include "tables/mrmgcom1.h"
+
+namespace {
+
+int32_t past_the_end_of_the_write_table() {
+    const auto& t = mrmgcom1::vars();
+    return t.wrfln(t.wrfln.size() + 1);
+}
+
+int32_t past_the_end_without_exceptions() noexcept { return past_the_end_of_the_write_table(); }
+
+void sets_and_writes(generated_program::sequencer_args& a) {
+    const auto& t = mrmgcom1::vars();
+    int32_t writes = 0;
+    for (int32_t ig = 1; ig <= t.numig; ++ig) {
+        const std::string_view kind = fixed::trim(t.igtp(ig));
+        if (kind == "st") statement_frame::set_step(ig, a);
+        if (kind != "wr") continue;
+        // The second WRITE of the pass that carries out the writes.
+        if (t.doig(ig) == "y" && ++writes == 2) {
+            const bool terminate = fixed::trim(t.wrhd(t.igtbn(ig))) == "TERM";
+            [[maybe_unused]] const int32_t file =
+                terminate ? past_the_end_without_exceptions() : past_the_end_of_the_write_table();
+        }
+        statement_frame::read_write_step(ig, a);
+    }
+}
+
+}  // namespace
+
+int main() {
+    generated_program::description d;
+    d.id.program = "ormasim";
+    d.id.prognv = fixed::make("<ormasim 18-AUG-2025 (a MIRTA-generated program)>", 70);
+    d.id.datepg = fixed::make("at 09:05:48 on 18-AUG-2025", 40);
+    d.sequencers = {sets_and_writes};
+    run_startup::run_program(d);
+}
