@@ -114,6 +114,14 @@ void plain_read(const std::string& path, std::vector<char>& bytes) {
     ::close(fd);
 }
 
+// Both files reach the disk before the reads are timed, so that neither read meets the
+// other's write-back.
+void settle(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0 || ::fsync(fd) != 0) std::abort();
+    ::close(fd);
+}
+
 void report(benchmark::State& state, double header_time, double plain_time, std::size_t bytes) {
     const auto n = static_cast<double>(state.iterations());
     state.counters["ratio"] = header_time / plain_time;
@@ -151,6 +159,8 @@ void BM_read(benchmark::State& state) {
     std::vector<char> bytes = reference_bytes(path);
     const std::string plain = work_dir() + "/r_plain";
     plain_write(plain, bytes);
+    settle(path);
+    settle(plain);
     std::vector<float> back(values);
     double header_time = 0.0;
     double plain_time = 0.0;

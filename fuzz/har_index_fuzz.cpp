@@ -3,43 +3,21 @@
 // must end the run with an error (here an exception), never with a crash or a read or
 // write outside its arrays.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "base/kv_callinfo.h"
-#include "base/kvbas1_variables.h"
-#include "base/process_exit.h"
-#include "base/run_control.h"
-#include "base/termination.h"
-#include "base/termination_types.h"
 #include "base/units.h"
+#include "fuzz_support.h"
 #include "har/create_header_methods.h"
 #include "har/har_files.h"
 #include "har/read_header_methods.h"
-#include "har/read_write_error_handler.h"
 
 namespace {
 
 constexpr int32_t unit = 51;
-// Arrays larger than this are not read (a caller's array is sized by its model, not by the file).
-constexpr int64_t largest_array = 1 << 20;
 
 // The input is written beside the run (the fuzzing script runs it in a directory of its own).
 constexpr const char* input_path = "har_fuzz_input.har";
-
-void reset_run() {
-    units::reset();
-    har_files::vars().reset();
-    read_write_error_handler::vars().reset();
-    run_control::flags().reset();
-    kvbas1_variables::vars().reset();
-    termination_types::registers().reset();
-    termination::module_state().reset();
-    kv_callinfo::cinfo().reset();
-}
 
 // Registers a fresh array of `count` values of type T as the header's memory, then reads the
 // header into it. Only the array of the header's own type is allocated.
@@ -62,7 +40,7 @@ void read_every_header() {
         har_files::get_subheader_info(unit, name.chars(), std::nullopt, data);
         const std::vector<int32_t> dims = data->onfile_dim.value_or(std::vector<int32_t>());
         const int64_t n = data_container_types::product(dims);
-        if (n < 0 || n > largest_array) continue;
+        if (n < 0 || n > fuzz_support::largest_array) continue;
         const auto count = static_cast<std::size_t>(n);
         using arrays = data_container_types::data_arrays;
         switch (data->data_type) {
@@ -79,26 +57,17 @@ void read_every_header() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    process_exit::throw_on_exit();
-    // The run's reports of damaged files are expected; keep them off the fuzzer's output.
-    if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    reset_run();
-    std::ofstream(input_path, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    fuzz_support::begin_input(input_path, data, size);
     units::open_options o;
     o.status = units::file_status::old_file;
     o.action = units::file_action::read;
     o.form = units::file_form::unformatted;
     o.access = units::file_access::stream;
     if (units::open(unit, input_path, o) != 0) return 0;
-    try {
+    fuzz_support::run([] {
         read_header_methods::create_har_file_index(unit);
         read_every_header();
-    } catch (const process_exit::exit_called&) {
-    }
+    });
     return 0;
 }

@@ -16,6 +16,9 @@
 namespace units::detail {
 
 constexpr std::size_t buffer_size = 1 << 16;
+// Output of a stream file (a header-array file) goes out in larger pieces: the system then
+// keeps the file in large pages, and reading it back costs less.
+constexpr std::size_t stream_output_size = 1 << 21;
 
 enum class direction { none, reading, writing };
 

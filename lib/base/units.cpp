@@ -173,13 +173,14 @@ int32_t reposition(connection& c, off_t offset) {
 
 int32_t put(connection& c, std::string_view bytes) {
     c.pos += static_cast<off_t>(bytes.size());
-    if (bytes.size() >= buffer_size) {
+    const std::size_t limit = c.options.access == file_access::stream ? stream_output_size : buffer_size;
+    if (bytes.size() >= limit) {
         if (const int32_t e = flush_connection(c); e != 0) return e;
         if (const int32_t e = write_all(c.fd, bytes); e != 0) return write_error(c, e);
         return 0;
     }
     c.out.append(bytes);
-    return c.out.size() >= buffer_size ? flush_connection(c) : 0;
+    return c.out.size() >= limit ? flush_connection(c) : 0;
 }
 
 int32_t fill(connection& c, std::size_t need) {

@@ -118,6 +118,11 @@ int32_t read_stream(int32_t unit, std::span<std::byte> bytes, std::size_t& got);
 // positioned read (or from the read-ahead when it holds them all) and no read-ahead is
 // filled: a walk over large records by their length words reads only the words.
 int32_t read_stream_direct(int32_t unit, int64_t pos, std::span<std::byte> bytes, std::size_t& got);
+// Reads the bytes at `pos` onwards into `parts` in order, as few positioned reads as the
+// system allows for many parts: the records of a large array go to their places at once.
+// `got` receives how many bytes were read (fewer only at the end of the file, which is no
+// failure here). The read-ahead is dropped; the unit is left after the bytes read.
+int32_t read_stream_scatter(int32_t unit, int64_t pos, std::span<const std::span<std::byte>> parts, std::size_t& got);
 int32_t write_stream(int32_t unit, int64_t pos, std::span<const std::byte> bytes);
 int32_t write_stream(int32_t unit, std::span<const std::byte> bytes);
 // The 1-based position of the next byte (stream), or of the next record's first byte.

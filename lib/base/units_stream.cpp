@@ -2,7 +2,13 @@
 // sequential forms so that transfers in order cost no system call each.
 #include "base/unit_connection.h"
 
+#include <sys/uio.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <string>
+#include <vector>
 
 namespace units {
 using namespace detail;
@@ -69,6 +75,19 @@ connection* direct_unit(connection* c, int64_t record, std::size_t length, int32
     return c;
 }
 
+// The stream unit for a read at 1-based `pos` (`at`: its file offset), or nullptr with the
+// failure in `status`.
+connection* reading_at(int32_t unit, int64_t pos, off_t& at, int32_t& status) {
+    connection* c = stream_unit(for_reading(unit, status), status);
+    if (c == nullptr) return nullptr;
+    if (pos < 1) {
+        status = bad_position(pos);
+        return nullptr;
+    }
+    at = static_cast<off_t>(pos - 1);
+    return c;
+}
+
 off_t record_offset(const connection& c, int64_t record) { return static_cast<off_t>((record - 1) * c.options.recl); }
 
 }  // namespace
@@ -94,10 +113,9 @@ int32_t read_stream(int32_t unit, std::span<std::byte> bytes, std::size_t& got) 
 int32_t read_stream_direct(int32_t unit, int64_t pos, std::span<std::byte> bytes, std::size_t& got) {
     got = 0;
     int32_t status = 0;
-    connection* c = stream_unit(for_reading(unit, status), status);
+    off_t at = 0;
+    connection* c = reading_at(unit, pos, at, status);
     if (c == nullptr) return status;
-    if (pos < 1) return bad_position(pos);
-    const auto at = static_cast<off_t>(pos - 1);
     if (c->last == direction::reading && at >= c->pos - static_cast<off_t>(c->in_pos) &&
         at + static_cast<off_t>(bytes.size()) <= c->pos + static_cast<off_t>(available(*c))) {
         if (const int32_t e = move_to(*c, at); e != 0) return e;
@@ -107,6 +125,41 @@ int32_t read_stream_direct(int32_t unit, int64_t pos, std::span<std::byte> bytes
     if (const int32_t e = read_some_at(*c, at, bytes.data(), bytes.size(), got); e != 0) return e;
     c->pos = at + static_cast<off_t>(got);
     if (got < bytes.size()) return fail(iostat_end_of_file, "End of file");
+    return ok();
+}
+
+int32_t read_stream_scatter(int32_t unit, int64_t pos, std::span<const std::span<std::byte>> parts, std::size_t& got) {
+    got = 0;
+    int32_t status = 0;
+    off_t at = 0;
+    connection* c = reading_at(unit, pos, at, status);
+    if (c == nullptr) return status;
+    if (const int32_t e = reposition(*c, at); e != 0) return e;
+    std::vector<iovec> io;
+    io.reserve(parts.size());
+    for (const std::span<std::byte>& p : parts) {
+        if (!p.empty()) io.push_back({p.data(), p.size()});
+    }
+    const std::size_t most = static_cast<std::size_t>(IOV_MAX);
+    std::size_t first = 0;
+    while (first < io.size()) {
+        const std::size_t n = std::min(io.size() - first, most);
+        const ssize_t k = ::preadv(c->fd, io.data() + first, static_cast<int>(n), at + static_cast<off_t>(got));
+        if (k < 0) {
+            if (errno == EINTR) continue;
+            return fail_errno("Read error on file", c->name);
+        }
+        if (k == 0) break;
+        got += static_cast<std::size_t>(k);
+        // Past the parts filled whole; a part filled in part is resumed where it stopped.
+        auto left = static_cast<std::size_t>(k);
+        while (first < io.size() && left >= io[first].iov_len) left -= io[first++].iov_len;
+        if (left > 0) {
+            io[first].iov_base = static_cast<std::byte*>(io[first].iov_base) + left;
+            io[first].iov_len -= left;
+        }
+    }
+    c->pos = at + static_cast<off_t>(got);
     return ok();
 }
 

@@ -11,6 +11,7 @@
 #include "base/run_control.h"
 #include "base/run_passes.h"
 #include "base/termination.h"
+#include "base/units.h"
 #include "cmdfile/kvcm.h"
 #include "cmdfile/statement_lookup.h"
 #include "driver/run_startup_options.h"
@@ -63,6 +64,13 @@ void data_only_settings(const axs_head& h, program_options::settings& o, std::st
         const std::string& dir = run_files::vars().progscratchdir;
         if (!fixed::is_blank(dir)) kvmkdir(fixed::trim(dir), errmes);
     }
+}
+
+int64_t description_bytes(int32_t axsun, int32_t axtun) {
+    int64_t axs = 0;
+    int64_t axt = 0;
+    if (units::size(axsun, axs) != 0 || units::size(axtun, axt) != 0) internal_error("E-Description file sizes");
+    return axs + axt;
 }
 
 void allocate_tables(const model_start& m, std::string& errmes) {
@@ -179,6 +187,7 @@ void evaluator_settings(model_start& m, int32_t axtun, std::string& errmes) {
 void read_model_tables(const identity& id, model_start& m, std::string& errmes) {
     const auto& units = run_files::vars().mgun1;
     mgraxs(units.axsun, id.axs_version, m.head, errmes);
+    refuse_counts_beyond(units.axsun, m.head, description_bytes(units.axsun, units.axtun), errmes);
     string_work_stores(m.head);
     if (m.head.ucshm) internal_error("E-Expect UCSHM false");
     data_only_settings(m.head, m.options, errmes);

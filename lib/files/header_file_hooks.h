@@ -11,6 +11,9 @@
 namespace header_file_hooks {
 
 struct slots {
+    // An old binary file opened as a stream: marks the unit as a header-array file when the
+    // writing style recorded on it is "ha".
+    std::function<void(int32_t unit, std::string_view fname, std::string& errmes)> probe_style;
     std::function<void(int32_t unit)> opened;  // a header file was opened: index it
     std::function<void(int32_t unit)> closing;  // a file is about to be closed: drop its index
     // An old file was opened as ftype ("header", "unformatted" or "formatted"): read its

@@ -81,8 +81,8 @@ void opsfpn(int32_t unit, std::string_view fname, std::string_view status, std::
     const bool is_old = is_word(status, "old");
     const bool is_wro = is_word(status, "wro");
     const bool is_new = is_word(status, "new") || is_word(status, "nwk");
-    const bool is_header = is_word(ftype, "header");
-    const bool is_unformatted = is_word(ftype, "unformatted");
+    bool is_header = is_word(ftype, "header");
+    bool is_unformatted = is_word(ftype, "unformatted");
     const bool is_print = is_word(ftype, "print");
     const bool is_formatted = is_word(ftype, "formatted");
     if (!(is_old || is_wro || is_new) || !(is_header || is_unformatted || is_print || is_formatted)) {
@@ -103,15 +103,29 @@ void opsfpn(int32_t unit, std::string_view fname, std::string_view status, std::
     fixed::assign(cv.convnm, convnm);
     fixed::assign(cv.convor, fixed::trim(fname));
 
-    // An old binary file would be opened for byte-stream access and probed for header-array
-    // content by its writing style; that style's reader belongs to the result-file layer,
-    // which this build does not have yet, so the file is opened as binary records at once.
-    const char* form = is_header ? "stream" : is_unformatted ? "unformatted" : "formatted";
+    // An old binary file is opened for byte-stream access first and probed for header-array
+    // content by the writing style recorded on it.
+    const bool probe = is_unformatted && is_old;
+    const char* form = is_header || probe ? "stream" : is_unformatted ? "unformatted" : "formatted";
     opseq(unit, fixed::trim(convnm), status, form, dsrecl, acrecl, openok, errmes);
     if (!openok) return explain_failure(fixed::trim(fname), is_new, errmes);
 
     kvbas1_procedures::setkvishafile(unit, is_header, errmes);
     const auto& har_layer = header_file_hooks::registered();
+    if (probe) {
+        if (har_layer.probe_style) har_layer.probe_style(unit, fixed::trim(fname), errmes);
+        bool found = false;
+        kvbas1_procedures::getkvishafile(unit, found, errmes);
+        if (found) {
+            is_header = true;
+            is_unformatted = false;
+        } else {
+            clseq(unit, "keep", errmes);
+            opseq(unit, fixed::trim(convnm), status, "unformatted", dsrecl, acrecl, openok, errmes);
+            // A file that opened once and not a second time is reported as any failed opening.
+            if (!openok) return explain_failure(fixed::trim(fname), is_new, errmes);
+        }
+    }
     if (is_header && har_layer.opened) har_layer.opened(unit);
     if (isconv) {
         std::string answer(1, ' ');

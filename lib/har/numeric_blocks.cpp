@@ -1,10 +1,13 @@
 // New-style numeric data blocks, full and sparse: writers, readers and nonzero counters.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "base/fixed_text.h"
 #include "har/block_records.h"
 #include "har/block_walk.h"
+#include "har/record_batch.h"
 #include "har/typed_blocks.h"
 #include "har/value_conversions.h"
 
@@ -144,14 +147,17 @@ void write_block(int32_t unit, std::span<const M> array, indexer* ix, int64_t nn
 }
 
 // The records of one block as a reader takes them: the countdown is checked, and a count
-// beyond the reader's buffer or a length that does not fit the count is refused.
+// beyond the reader's buffer or a length that does not fit the count is refused. The
+// records between the first and the last of a block are alike (full ones of one length)
+// in every file written as usual, so they are read many at a time.
 class block_source {
 public:
     block_source(int32_t unit, std::string caller, int64_t capacity, int64_t entry_width)
-        : unit_(unit), caller_(std::move(caller)), capacity_(capacity), width_(entry_width) {}
+        : reader_(unit, caller, 3, 8), alike_(unit, caller, 3), caller_(std::move(caller)), capacity_(capacity),
+          width_(entry_width) {}
 
     void next() {
-        rec::read(unit_, body_, caller_, 3, 8);
+        body_ = reader_.next(records_to_come_ - 2);
         rec::body_reader r(body_, 8);
         const int64_t rtc = r.i8();
         count_ = r.i8();
@@ -162,6 +168,34 @@ public:
         }
         rec::expect_length(body_, static_cast<std::size_t>(32 + count_ * width_), caller_, 6);
     }
+    // Reads records alike the one at hand (not the block's last) with their values straight
+    // into `dest`, which has room for `room` values of the file's type: the values taken.
+    // Records not laid out as guessed are left to next().
+    int64_t take_alike(std::byte* dest, int64_t room) {
+        const int64_t c = count_;
+        if (!guessing_ || c <= 0 || reader_.holds_ahead()) return 0;
+        const auto bytes = static_cast<std::size_t>(c * width_);
+        constexpr std::size_t head = sizeof(block_records::block_prefix);
+        const int64_t n = std::min({records_to_come_ - 2, room / c,
+                                    static_cast<int64_t>(rec::record_batch::records_per_read(head + bytes))});
+        if (n < 1) return 0;
+        alike_.read(static_cast<std::size_t>(n), head + bytes, head, dest, static_cast<std::size_t>(room * width_));
+        int64_t taken = 0;
+        for (int64_t k = 0; k < n; ++k) {
+            const auto j = static_cast<std::size_t>(k);
+            block_records::block_prefix p;
+            if (alike_.held(j)) std::memcpy(&p, alike_.head(j).data(), sizeof p);
+            if (!alike_.held(j) || !fixed::is_blank(std::string_view(p.blanks, 8)) ||
+                p.records_to_come != records_to_come_ - 1 || p.count != c) {
+                guessing_ = false;
+                alike_.resume_at(j);
+                break;
+            }
+            records_to_come_ = p.records_to_come;
+            taken += c;
+        }
+        return taken;
+    }
     int64_t count() const { return count_; }
     int64_t records_to_come() const { return records_to_come_; }
     bool more() const { return records_to_come_ != 1; }
@@ -169,11 +203,13 @@ public:
     const std::string& caller() const { return caller_; }
 
 private:
-    int32_t unit_;
+    rec::record_reader reader_;
+    rec::record_batch alike_;
     std::string caller_;
     int64_t capacity_;
     int64_t width_;
-    std::vector<std::byte> body_;
+    std::span<const std::byte> body_;
+    bool guessing_ = true;
     int64_t count_ = 0;
     int64_t records_to_come_ = 0;
 };
@@ -188,6 +224,14 @@ void read_full(int32_t unit, std::span<M> array, indexer* ix, std::string_view l
         for (int64_t k = 0; k < count;) {
             if (next == src.count()) {
                 if (started && !src.more()) damaged(src.caller(), 7, "fewer values than the header's dimensions");
+                if constexpr (std::is_same_v<M, V>) {
+                    const int64_t taken =
+                        started ? src.take_alike(reinterpret_cast<std::byte*>(array.data() + i0 + k), count - k) : 0;
+                    if (taken > 0) {
+                        k += taken;
+                        continue;
+                    }
+                }
                 src.next();
                 started = true;
                 if (src.count() == 0) damaged(src.caller(), 8, "a record without values inside the data");

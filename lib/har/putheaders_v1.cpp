@@ -149,9 +149,10 @@ public:
         const auto* p = reinterpret_cast<const char*>(body_.data()) + 16 + next_++ * len_;
         return {p, static_cast<std::size_t>(len_)};
     }
+    // Strings or records left once the array is full: the file holds more than its header says.
     void end_checks() const {
-        if (!used_up()) termination::error_stop("read_1C_v1", "Not fully processed", termination::internal_error);
-        if (rtc_ != 1) termination::error_stop("read_1C_v1", "IREC > 1, not all data read", termination::internal_error);
+        if (!used_up()) damaged("read_1C_v1", 76, "Not fully processed");
+        if (rtc_ != 1) damaged("read_1C_v1", 77, "IREC > 1, not all data read");
     }
 
 private:
@@ -211,7 +212,7 @@ void read_matrix(int32_t unit, std::span<T> array, indexing_types::indexer* ix, 
         }
         return true;
     });
-    if (rtc != 1) termination::error_stop(end_caller, "Nrec /= 0 at end of write", termination::internal_error);
+    if (rtc != 1) block_records::left_unread(end_caller, 79);
     indexing_types::indexer_restart(ix);
 }
 
@@ -266,10 +267,7 @@ void read_header_1c(int32_t unitnr, std::span<char> cvec, indexer* index, int64_
     block_walk::strings(index, static_cast<int64_t>(cvec.size()), width, "read_header_1C", [&](int64_t at) {
         const std::string_view s = next_string(in, max_rec_len, started);
         const std::size_t kept = std::min(s.size(), static_cast<std::size_t>(width));
-        if (!fixed::is_blank(s.substr(kept))) {
-            termination::error_stop("read_header_1C", "String longer than the strings of the array",
-                                    termination::internal_error);
-        }
+        if (!fixed::is_blank(s.substr(kept))) damaged("read_header_1C", 78, "String longer than the strings of the array");
         std::copy(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(kept), cvec.begin() + at);
         std::fill(cvec.begin() + at + static_cast<std::ptrdiff_t>(kept), cvec.begin() + at + width, ' ');
         return true;

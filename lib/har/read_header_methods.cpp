@@ -120,6 +120,11 @@ std::optional<int32_t> parse_set_el_v1(int32_t unit, const header_index_ref& h, 
     for (std::size_t i = 0; i < nargs; ++i) {
         const char status = argstatus[i];
         if (status == 'e') {
+            for (std::size_t j = 0; j < i; ++j) {
+                if (argstatus[j] == 'u' && setnames[j] == setnames[i]) {
+                    block_records::damaged(caller, 396, "an element of a set that has no element names");
+                }
+            }
             if (next_element >= elementnames.size()) {
                 block_records::damaged(caller, 396, "more element arguments than element names");
             }
@@ -202,11 +207,71 @@ void parse_v1(int32_t unit, const header_index_ref& h, const type_record& t) {
     data->data_pos = rec::position(unit);
 }
 
+// Data records open with blanks (4 old-style, 8 new-style) and the count of records still
+// to come in their block, the last counting 1.
+struct countdown_layout {
+    std::size_t blanks;
+    bool wide;  // an 8-byte count
+    std::size_t head_width() const { return blanks + (wide ? 8 : 4); }
+};
+constexpr countdown_layout v1_countdown{4, false};
+constexpr countdown_layout v3_countdown{8, true};
+
+// The count of a record's head, 0 when the head is not laid out as a data record's.
+int64_t countdown(std::span<const std::byte> head, countdown_layout layout) {
+    if (head.size() < layout.head_width()) return 0;
+    if (!fixed::is_blank(std::string_view(reinterpret_cast<const char*>(head.data()), layout.blanks))) return 0;
+    rec::body_reader r(head, layout.blanks);
+    return layout.wide ? r.i8() : r.i4();
+}
+
+// An index walk passes over the middle of a large array's block at once: once the records
+// seen count down in a cycle of one length (new-style blocks, old-style records of strings or
+// values) or two (old-style slices and their values), the records up to the block's last are
+// taken to follow the cycle, and the jump is kept only when the last one is where the cycle
+// puts it (the length word before it as the cycle gives, its count 1). The records jumped
+// over are read and checked when the array is read.
+class block_skipper {
+public:
+    explicit block_skipper(countdown_layout layout) : layout_(layout) {}
+    // Called with each record the walk gives; true when the walk now goes on at the block's
+    // last record.
+    bool skip(rec::record_walk& walk, int64_t length, std::span<const std::byte> head) {
+        const int64_t t = countdown(head, layout_);
+        const seen before = seen_[0];
+        const seen earlier = seen_[1];
+        seen_[1] = seen_[0];
+        seen_[0] = {length, t};
+        if (t < 3) return false;
+        std::array<int64_t, 2> cycle{length, length};
+        std::size_t period = 1;
+        if (before.count != t + 1) return false;
+        if (before.length != length) {
+            if (earlier.count != t + 2 || earlier.length != length) return false;
+            cycle[1] = before.length;
+            period = 2;
+        }
+        const bool jumped = walk.jump(t - 1, std::span<const int64_t>(cycle.data(), period),
+                                      [this](std::span<const std::byte> h) { return countdown(h, layout_) == 1; });
+        if (jumped) seen_ = {};
+        return jumped;
+    }
+
+private:
+    struct seen {
+        int64_t length = -1;
+        int64_t count = 0;
+    };
+    countdown_layout layout_;
+    std::array<seen, 2> seen_{};
+};
+
 // Passes over the records of a data block by their length words and records-to-come counts.
 void skip_data_block_v3(int32_t unit, header_index& h) {
     constexpr std::string_view caller = "skip_data_block_v3";
     constexpr std::size_t blank_width = 8;
-    rec::record_walk walk(unit, caller, 285, 16);
+    rec::record_walk walk(unit, caller, 285, v3_countdown.head_width());
+    block_skipper skipper(v3_countdown);
     int64_t previous = 0;
     while (true) {
         int64_t n = 0;
@@ -220,7 +285,7 @@ void skip_data_block_v3(int32_t unit, header_index& h) {
         if (previous != 0 && t != previous - 1) return block_records::damaged(caller, 286, "nrec problem");
         if (t < 1) block_records::damaged(caller, 286, "records-to-come count " + std::to_string(t));
         if (t == 1) return walk.stop_after();
-        previous = t;
+        previous = skipper.skip(walk, n, head) ? 2 : t;
     }
 }
 
@@ -298,7 +363,8 @@ void parse_next_header(int32_t unitnr, const header_index_ref& hindex, bool& at_
     }
 
     // The header's data records up to the next name record (length 4) or the end of the file.
-    rec::record_walk walk(unitnr, caller, 175, 0);
+    rec::record_walk walk(unitnr, caller, 175, v1_countdown.head_width());
+    block_skipper skipper(v1_countdown);
     int64_t length = 0;
     std::span<const std::byte> head;
     at_end = true;
@@ -308,6 +374,7 @@ void parse_next_header(int32_t unitnr, const header_index_ref& hindex, bool& at_
             break;
         }
         hindex->max_rec_len = std::max(hindex->max_rec_len, length);
+        skipper.skip(walk, length, head);
     }
     walk.stop_before();
 }

@@ -13,6 +13,7 @@ namespace {
 
 [[maybe_unused]] const bool registered = [] {
     auto& files = header_file_hooks::registered();
+    files.probe_style = setishaifmaybe;
     files.opened = read_header_methods::create_har_file_index;
     files.closing = har_files::remove_har_file_index;
     files.old_file_opened = [](int32_t unit, std::string_view ftype, bool echo, std::string& errmes) {

@@ -12,6 +12,7 @@
 #include "base/termination.h"
 #include "base/units.h"
 #include "files/io_failures.h"
+#include "files/sequential_files.h"
 #include "har/sequential_blocks_common.h"
 #include "har/sequential_search.h"
 
@@ -90,7 +91,7 @@ private:
         leading_fields f;
         if (!next(false, f, true)) return false;
         if (f.counter == -1) return wide_counter_records();
-        if (f.counter < -1) return stop("E-Unexpected negative NREC", termination::internal_error);
+        if (f.counter < -1) return damaged("E-Unexpected negative NREC");
         for (int64_t expected = f.counter - 1; f.counter != 1; --expected) {
             if (!next(false, f, false)) return false;
             if (f.counter != expected || expected < 1) return stop_with_caller_text();
@@ -101,12 +102,12 @@ private:
     bool wide_counter_records() {
         leading_fields f;
         if (!next(true, f, false)) return false;
-        if (f.counter < 1) return stop("E-Expect NRECI8 to be at least 1", termination::internal_error);
+        if (f.counter < 1) return damaged("E-Expect NRECI8 to be at least 1");
         while (f.counter != 1) {
             const int64_t previous = f.counter;
             if (!next(true, f, false)) return false;
             if (f.counter != previous - 1) {
-                return stop("E-Expect KRECI8 to decrease by 1 [1]", termination::internal_error);
+                return damaged("E-Expect KRECI8 to decrease by 1 [1]");
             }
         }
         return true;
@@ -139,14 +140,19 @@ private:
     }
 
     bool refuse_negative(int64_t counter) {
-        if (counter == -1) return stop("E-V3-Header not allowed on 4B file", termination::internal_error);
-        if (counter < -1) return stop("E-Unexpected negative NREC", termination::internal_error);
+        if (counter == -1) return damaged("E-V3-Header not allowed on 4B file");
+        if (counter < -1) return damaged("E-Unexpected negative NREC");
         return true;
     }
 
     bool stop(const std::string& text, int32_t type) {
         error_text::stop_with_errmes("SKARB", text, type, errmes_);
         return false;
+    }
+    // Counters that the file's records contradict: the user's damaged file, named first.
+    bool damaged(const std::string& text) {
+        kvtun(unit_);
+        return stop(text, termination::ordinary_error);
     }
     bool stop_with_caller_text() {
         termination::error_stop("SKARB", errmes_, termination::ordinary_error);

@@ -67,17 +67,26 @@ void read_ints(int32_t unit, std::string_view marker, std::initializer_list<int3
     for (int32_t* f : fields) *f = r.next_int();
 }
 
-// Counts size the model tables: a negative one is a damaged file.
-void refuse_negative(int32_t unit, std::initializer_list<std::pair<std::string_view, int32_t>> counts,
-                     std::string& errmes) {
-    for (const auto& [name, value] : counts) {
-        if (value >= 0) continue;
-        kv_output::kv_to_out('t', 0, " %% Count ", name, " = ", std::to_string(value), " on AXS/PVS file ",
-                             file_of(unit), " is negative.");
-        fixed::assign(errmes, "E-Bad count on AXS/PVS file");
-        termination::error_stop(caller, errmes, termination::ordinary_error);
-        return;
-    }
+using named_count = std::pair<std::string_view, int32_t>;
+
+// The counts that size the model tables.
+std::vector<named_count> table_counts(const axs_head& h) {
+    return {{"NUMCVC", h.numcvc}, {"XCVCSN", h.xcvcsn}, {"NUMBVC", h.numbvc}, {"XBVCSN", h.xbvcsn},
+            {"NUMIG", h.numig}, {"TCSRIG", h.tcsrig}, {"TCSMVC", h.tcsmvc}, {"NUMIN", h.numin},
+            {"NUMFM", h.numfm}, {"TOPEQOCCINFO", h.topeqoccinfo}, {"TOPVCOCCINFO", h.topvcoccinfo},
+            {"MXPVRS", h.mxpvrs}, {"MXPVIS", h.mxpvis}, {"MXPVLG", h.mxpvlg}, {"MXPVOP", h.mxpvop},
+            {"MXPVIN", h.mxpvin}, {"MXPVRC", h.mxpvrc}, {"MXPVIC", h.mxpvic}, {"MXPVNS", h.mxpvns},
+            {"MXPVSTR", h.mxpvstr}, {"NUMCS", h.numcs}, {"NUMVC", h.numvc}, {"NUMEQ", h.numeq},
+            {"NUMFL", h.numfl}, {"NUMST", h.numst}, {"NUMSS", h.numss}, {"NUMRD", h.numrd},
+            {"NUMWR", h.numwr}, {"NUMDS", h.numds}, {"NVCSTN", h.nvcstn}, {"NEQSTN", h.neqstn},
+            {"NCSSTN", h.ncsstn}, {"NUMAS", h.numas}, {"NUMTR", h.numtr}, {"NUMCP", h.numcp}};
+}
+
+void refuse_count(int32_t unit, const named_count& count, std::string_view why, std::string& errmes) {
+    kv_output::kv_to_out('t', 0, " %% Count ", count.first, " = ", std::to_string(count.second), " on AXS/PVS file ",
+                         file_of(unit), why);
+    fixed::assign(errmes, "E-Bad count on AXS/PVS file");
+    termination::error_stop(caller, errmes, termination::ordinary_error);
 }
 
 void refuse_version(int32_t rqvno, int32_t vnofl, std::string& errmes) {
@@ -140,17 +149,9 @@ void mgraxs(int32_t axsun, int32_t rqvno, axs_head& h, std::string& errmes) {
         r.next_text(h.datexs, 40);
     }
 
-    refuse_negative(axsun,
-                    {{"NUMCVC", h.numcvc}, {"XCVCSN", h.xcvcsn}, {"NUMBVC", h.numbvc}, {"XBVCSN", h.xbvcsn},
-                     {"NUMIG", h.numig}, {"TCSRIG", h.tcsrig}, {"TCSMVC", h.tcsmvc}, {"NUMIN", h.numin},
-                     {"NUMFM", h.numfm}, {"TOPEQOCCINFO", h.topeqoccinfo}, {"TOPVCOCCINFO", h.topvcoccinfo},
-                     {"MXPVRS", h.mxpvrs}, {"MXPVIS", h.mxpvis}, {"MXPVLG", h.mxpvlg}, {"MXPVOP", h.mxpvop},
-                     {"MXPVIN", h.mxpvin}, {"MXPVRC", h.mxpvrc}, {"MXPVIC", h.mxpvic}, {"MXPVNS", h.mxpvns},
-                     {"MXPVSTR", h.mxpvstr}, {"NUMCS", h.numcs}, {"NUMVC", h.numvc}, {"NUMEQ", h.numeq},
-                     {"NUMFL", h.numfl}, {"NUMST", h.numst}, {"NUMSS", h.numss}, {"NUMRD", h.numrd},
-                     {"NUMWR", h.numwr}, {"NUMDS", h.numds}, {"NVCSTN", h.nvcstn}, {"NEQSTN", h.neqstn},
-                     {"NCSSTN", h.ncsstn}, {"NUMAS", h.numas}, {"NUMTR", h.numtr}, {"NUMCP", h.numcp}},
-                    errmes);
+    for (const named_count& count : table_counts(h)) {
+        if (count.second < 0) return refuse_count(axsun, count, " is negative.", errmes);
+    }
 
     h.numigo = h.numig;
     h.numdso = h.numds;
@@ -162,6 +163,14 @@ void mgraxs(int32_t axsun, int32_t rqvno, axs_head& h, std::string& errmes) {
     h.dowro = h.pgdowr;
     h.doaso = h.pgdoas;
     h.naspg = h.numas;
+}
+
+void refuse_counts_beyond(int32_t axsun, const axs_head& h, int64_t bytes, std::string& errmes) {
+    for (const named_count& count : table_counts(h)) {
+        if (count.second > bytes) {
+            return refuse_count(axsun, count, " is larger than its description files can describe.", errmes);
+        }
+    }
 }
 
 void set_table_counts(const axs_head& h) {

@@ -114,5 +114,10 @@ struct axs_head {
 // the file stands after the last record of the "BPNF" block.
 void mgraxs(int32_t axsun, int32_t rqvno, axs_head& head, std::string& errmes);
 
+// Each thing a count of the head numbers takes at least a byte of the description files, so
+// a count beyond `bytes` (their joint size) is a damaged file: refused, before any table
+// is allocated with it.
+void refuse_counts_beyond(int32_t axsun, const axs_head& h, int64_t bytes, std::string& errmes);
+
 // The counts of the model tables that the table readers fill up to, from the head.
 void set_table_counts(const axs_head& h);

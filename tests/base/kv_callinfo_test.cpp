@@ -39,9 +39,8 @@ namespace {
 
 using kv_callinfo::routine_name;
 using test_support::lines_of;
-using test_support::run_child;
+using test_support::run_child_program;
 using test_support::scratch_dir;
-using test_support::test_program;
 
 class CallInfo : public run_state::test {
 protected:
@@ -170,7 +169,7 @@ TEST_F(CallInfo, PrintCallstackNamesACallerOnlyWhenItIsNotOnTop) {
 
 TEST(CallInfoRun, PopThroughAnotherNameObjectEndsWithStatusOne) {
     scratch_dir dir;
-    const auto r = run_child(test_program("callstack_run"), {"mismatch"}, dir.str());
+    const auto r = run_child_program("callstack_run", {"mismatch"}, dir.str());
     EXPECT_EQ(r.exit_status, 1);
     const std::string stars(60, '*');
     const std::string expected = " " + stars +
@@ -186,7 +185,7 @@ TEST(CallInfoRun, PopThroughAnotherNameObjectEndsWithStatusOne) {
 
 TEST(CallInfoRun, PushBeyondTheCapacityEndsWithStatusOne) {
     scratch_dir dir;
-    const auto r = run_child(test_program("callstack_run"), {"deep"}, dir.str());
+    const auto r = run_child_program("callstack_run", {"deep"}, dir.str());
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_NE(r.out.find("ERROR:Call stack is full (1000 levels):"), std::string::npos);
     EXPECT_NE(r.out.find("Push From : LEVEL"), std::string::npos);
@@ -204,7 +203,7 @@ TEST(CallInfoRun, MalformedTraceSwitchStopsWithNonZeroStatus) {
     };
     for (const auto& [argument, stop_line] : cases) {
         scratch_dir dir;
-        const auto r = run_child(test_program("callstack_run"), {"settings", argument}, dir.str());
+        const auto r = run_child_program("callstack_run", {"settings", argument}, dir.str());
         EXPECT_EQ(r.exit_status, 4) << argument;
         EXPECT_EQ(r.err.substr(0, stop_line.size()), stop_line) << argument;
         EXPECT_EQ(r.out.find("info_limit="), std::string::npos) << argument;
@@ -244,7 +243,7 @@ std::string profile_fault(const std::vector<std::string>& lines) {
 
 TEST(CallInfoRun, TracedRunPrintsTimingTableAndWritesCallGraph) {
     scratch_dir dir;
-    const auto r = run_child(test_program("callstack_run"), {"timed", "--trace=1"}, dir.str());
+    const auto r = run_child_program("callstack_run", {"timed", "--trace=1"}, dir.str());
     ASSERT_EQ(r.exit_status, 0) << r.err;
     const std::vector<std::string> out = lines_of(r.out);
 
@@ -316,13 +315,13 @@ TEST(CallInfoRun, ExistingCallGraphIsReplacedButALinkIsNotFollowed) {
         std::ofstream old(dir.file("test.callgraph"));
         old << std::string(5000, 'x') << "\n";
     }
-    auto r = run_child(test_program("callstack_run"), {"timed", "--trace=1"}, dir.str());
+    auto r = run_child_program("callstack_run", {"timed", "--trace=1"}, dir.str());
     ASSERT_EQ(r.exit_status, 0);
     EXPECT_EQ(test_support::read_file(dir.file("test.callgraph")).find('x'), std::string::npos);
 
     std::filesystem::remove(dir.file("test.callgraph"));
     std::filesystem::create_symlink(dir.file("target"), dir.file("test.callgraph"));
-    r = run_child(test_program("callstack_run"), {"timed", "--trace=1"}, dir.str());
+    r = run_child_program("callstack_run", {"timed", "--trace=1"}, dir.str());
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_FALSE(std::filesystem::exists(dir.file("target")));
     EXPECT_NE(r.out.find("%%WARNING: the call-graph file test.callgraph could not be written"), std::string::npos);
@@ -330,7 +329,7 @@ TEST(CallInfoRun, ExistingCallGraphIsReplacedButALinkIsNotFollowed) {
 
 TEST(CommandArguments, ReadsTheProgramArgumentsAsGiven) {
     scratch_dir dir;
-    const auto r = run_child(test_program("callstack_run"), {"args", "a b", "", "--trace=2"}, dir.str());
+    const auto r = run_child_program("callstack_run", {"args", "a b", "", "--trace=2"}, dir.str());
     ASSERT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.out, "[args]\n[a b]\n[]\n[--trace=2]\n");
 }

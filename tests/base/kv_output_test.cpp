@@ -22,8 +22,8 @@ struct routed {
 routed route(const std::string& mode, int unit, char log_state, const std::string& message) {
     test_support::scratch_dir dir;
     const auto r =
-        test_support::run_child(test_support::test_program("output_routing"),
-                                {mode, std::to_string(unit), std::string(1, log_state)}, dir.str(), message);
+        test_support::run_child_program("output_routing", {mode, std::to_string(unit), std::string(1, log_state)},
+                                        dir.str(), message);
     return {r.exit_status, r.out, r.err, read_file(dir.file("log.txt")), read_file(dir.file("unit.txt"))};
 }
 

@@ -270,8 +270,7 @@ TEST_F(OsFiles, UndeletableFileWithFailureFatalEndsTheRun) {
     fs::create_directory("ro");
     std::ofstream("ro/f.txt") << "x";
     if (!make_read_only("ro")) GTEST_SKIP() << "read-only directory does not stop deletion (root)";
-    const test_support::child_result r =
-        test_support::run_child(test_support::test_program("os_delete_fail"), {"ro/f.txt"}, scratch.str());
+    const test_support::child_result r = test_support::run_child_program("os_delete_fail", {"ro/f.txt"}, scratch.str());
     fs::permissions("ro", fs::perms::owner_all);
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
     EXPECT_NE(r.out.find("Unable to delete file \"ro/f.txt\""), std::string::npos) << r.out;
@@ -281,7 +280,8 @@ TEST_F(OsFiles, UndeletableFileWithFailureFatalEndsTheRun) {
 
 class OsJobs : public OsFiles {
 protected:
-    const std::string program = test_support::test_program("os_job_args");
+    // The command's first words that start the test child's job program.
+    const std::string job = "\"" + test_support::test_child() + "\" os_job_args";
 
     // Waits (at most 20 s) for the job and returns its exit code.
     int32_t finish(int32_t pid) {
@@ -295,8 +295,7 @@ protected:
 TEST_F(OsJobs, LaunchedJobGetsItsWordsWithoutShell) {
     int32_t thread = -1;
     int32_t pid = 0;
-    const std::string command =
-        "\"" + program + "\" \"arg with blanks\"  plain\t$(touch x) `touch y` ;rm \"q;uo$te\" a\"b   ";
+    const std::string command = job + " \"arg with blanks\"  plain\t$(touch x) `touch y` ;rm \"q;uo$te\" a\"b   ";
     ASSERT_EQ(kvjobs::kvlaunchjob(command, "", 7, thread, pid), 0);
     EXPECT_EQ(thread, 0);
     EXPECT_GT(pid, 0);
@@ -309,7 +308,7 @@ TEST_F(OsJobs, LaunchedJobGetsItsWordsWithoutShell) {
 TEST_F(OsJobs, JobIsDoneOnlyWhenItHasEnded) {
     int32_t thread = 0;
     int32_t pid = 0;
-    ASSERT_EQ(kvjobs::kvlaunchjob("\"" + program + "\" -hold one", "", 7, thread, pid), 0);
+    ASSERT_EQ(kvjobs::kvlaunchjob(job + " -hold one", "", 7, thread, pid), 0);
     int32_t code = -1;
     EXPECT_FALSE(kvjobs::kvisjobdone(thread, pid, 50, code, errmes));
     EXPECT_EQ(code, 0);
@@ -326,14 +325,15 @@ TEST_F(OsJobs, LaunchFailures) {
     EXPECT_EQ(kvjobs::kvlaunchjob("./no-such-program -x", "", 7, thread, pid), -1);
     EXPECT_EQ(pid, 0);
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(kvjobs::kvlaunchjob("\"" + program + " -x", "", 7, thread, pid), -1);  // no closing quote
+    const std::string unclosed = "\"" + test_support::test_child() + " os_job_args -x";  // no closing quote
+    EXPECT_EQ(kvjobs::kvlaunchjob(unclosed, "", 7, thread, pid), -1);
     std::fflush(stdout);
     EXPECT_NE(::testing::internal::GetCapturedStdout().find("No matching quote"), std::string::npos);
     EXPECT_EQ(kvjobs::kvlaunchjob("   ", "", 7, thread, pid), -1);
 }
 
 TEST_F(OsJobs, SystemCommandRunsArgumentVectorAndWaits) {
-    kvsyst("\"" + program + "\" one \"two words\" $(touch z)   ", errmes);
+    kvsyst(job + " one \"two words\" $(touch z)   ", errmes);
     EXPECT_EQ(job_args(), "one\ntwo words\n$(touch\nz)\n");
     EXPECT_FALSE(fs::exists("z"));
     EXPECT_TRUE(blank(errmes));

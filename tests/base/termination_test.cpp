@@ -48,7 +48,7 @@ const std::string ok_status = "  (The program has completed without error.)";
 class EndOfRun : public ::testing::Test {
 protected:
     test_support::child_result run(const std::vector<std::string>& args) {
-        return test_support::run_child(test_support::test_program("termination_run"), args, dir.str());
+        return test_support::run_child_program("termination_run", args, dir.str());
     }
     bool exists(const std::string& name) const { return std::filesystem::exists(dir.file(name)); }
     std::string file(const std::string& name) const { return read_file(dir.file(name)); }

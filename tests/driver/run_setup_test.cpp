@@ -72,7 +72,7 @@ protected:
     test_support::scratch_dir dir;
 
     static fs::path build_dir() {
-        return fs::path(test_support::test_program("driver_program_run")).parent_path().parent_path();
+        return fs::path(test_support::test_child()).parent_path().parent_path();
     }
     void describe(const std::string& json) {
         std::ofstream(dir.file("model.json")) << json;
@@ -83,13 +83,14 @@ protected:
     test_support::child_result run(const std::string& cmf_name, const std::string& cmf,
                                    std::vector<std::string> more_args = {}) {
         if (!fs::exists(dir.file("ormasim"))) {
-            fs::copy_file(test_support::test_program("driver_program_run"), dir.file("ormasim"));
+            fs::copy_file(test_support::test_child(), dir.file("ormasim"));
         }
         std::ofstream(dir.file(cmf_name)) << cmf;
         fs::create_directories(dir.file("tmp"));
         std::vector<std::string> args = {"-cmf", cmf_name};
         args.insert(args.end(), more_args.begin(), more_args.end());
-        return test_support::run_child(dir.file("ormasim"), args, dir.str(), "", {"TEMP=" + dir.file("tmp")});
+        return test_support::run_child(dir.file("ormasim"), test_support::child_program_args("driver_program_run", args),
+                                       dir.str(), "", {"TEMP=" + dir.file("tmp")});
     }
     // Files of the run's own kinds left in the directory.
     std::vector<std::string> leftovers() const {

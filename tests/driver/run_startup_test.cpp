@@ -3,6 +3,7 @@
 // description files written by the description writer.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -139,13 +140,13 @@ TEST(table_capacities, margins_for_extra_statements) {
     EXPECT_EQ(c.files, 3 + 1 + 3);
 }
 
-// Whole start-ups: the test program copied into a fresh directory as "ormasim", with its
-// description files beside it and a Command file.
+// Whole start-ups: the test child copied into a fresh directory as "ormasim" and running its
+// driver_program_run, with its description files beside it and a Command file.
 class program_start : public ::testing::Test {
 protected:
     test_support::scratch_dir dir;
 
-    static fs::path build_dir() { return fs::path(test_support::test_program("driver_program_run")).parent_path().parent_path(); }
+    static fs::path build_dir() { return fs::path(test_support::test_child()).parent_path().parent_path(); }
 
     void describe(const std::string& source_path) {
         const auto r = test_support::run_child((build_dir() / "tools" / "describe").string(), {source_path, "ormasim"},
@@ -164,10 +165,11 @@ protected:
     std::string program = "driver_program_run";  // the test program run as "ormasim"
     test_support::child_result run(const std::vector<std::string>& args, const std::string& cmf = "") {
         // Copied once: a program that has just ended may still hold its file busy.
-        if (!fs::exists(dir.file("ormasim"))) fs::copy_file(test_support::test_program(program), dir.file("ormasim"));
+        if (!fs::exists(dir.file("ormasim"))) fs::copy_file(test_support::test_child(), dir.file("ormasim"));
         std::ofstream(dir.file("run.cmf")) << files << cmf;
         fs::create_directory(dir.file("tmp"));
-        return test_support::run_child(dir.file("ormasim"), args, dir.str(), "", {"TEMP=" + dir.file("tmp")});
+        return test_support::run_child(dir.file("ormasim"), test_support::child_program_args(program, args),
+                                       dir.str(), "", {"TEMP=" + dir.file("tmp")});
     }
     static std::vector<std::string> phases(const std::string& err) {
         std::vector<std::string> out;
@@ -319,6 +321,26 @@ TEST_F(program_start, numbers_outside_the_model_in_the_table_file_are_refused) {
         EXPECT_TRUE(contains(c.out, "(The program terminated with an error.)")) << c.out;
         EXPECT_EQ(phases(c.err).back(), "model_tables");
     }
+}
+
+// A count of the statement file's head larger than the description files could describe
+// (here the condensed variables, which size tables of long names) ends the run before any
+// table is allocated with it.
+TEST_F(program_start, a_count_beyond_the_description_files_is_refused) {
+    describe_text(numbered_model("", ""));
+    std::string axs = test_support::read_file(dir.file("ormasim.axs"));
+    // The marker record "BENF" is followed by a record of four characters and NUMCVC.
+    const std::size_t marker = axs.find("BENF");
+    ASSERT_NE(marker, std::string::npos);
+    const int32_t numcvc = 50000000;
+    std::memcpy(axs.data() + marker + 16, &numcvc, sizeof numcvc);
+    std::ofstream(dir.file("ormasim.axs"), std::ios::binary | std::ios::trunc) << axs;
+    const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n");
+    EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+    EXPECT_TRUE(contains(c.out, " %% Count NUMCVC = 50000000 on AXS/PVS file '")) << c.out;
+    EXPECT_TRUE(contains(c.out, "is larger than its description files can describe.")) << c.out;
+    EXPECT_TRUE(contains(c.out, "(E-Bad count on AXS/PVS file)")) << c.out;
+    EXPECT_EQ(phases(c.err).back(), "model_tables");
 }
 
 // An exception that nothing catches (here a model-table column read past its end, as a

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "base/fatal_capture.h"
 #include "base/fixed_text.h"
@@ -14,6 +16,8 @@
 #include "files/sequential_files.h"
 #include "files/unit_pool.h"
 #include "har/har_files.h"
+#include "har/put_routines.h"
+#include "har/write_style.h"
 #include "support/child.h"
 
 namespace {
@@ -182,6 +186,44 @@ TEST_F(OpenByName, HeaderArrayFilesAreOpenedForStreamAccessAndIndexed) {
     ASSERT_TRUE(ok) << o.out;
     EXPECT_TRUE(fatal_capture::contains(o.out, "(Opened, as header, existing file 'old.har'.)")) << o.out;
     EXPECT_TRUE(fatal_capture::contains(o.out, "(There is no CREATION information on this file.)")) << o.out;
+}
+
+// An old binary file is probed for the writing style recorded on it: a file written as a
+// header-array file is taken as one (opened once, indexed, echoed and read as a header
+// file); any other is opened again as binary records.
+TEST_F(OpenByName, OldBinaryFilesWrittenAsHeaderArraysAreTakenAsHeaderFiles) {
+    for (const char* style : {"ha", "4b"}) {
+        SCOPED_TRACE(style);
+        fresh();
+        const bool ha = std::string(style) == "ha";
+        const int32_t out = take();
+        ASSERT_TRUE(open(out, "s.bin", "new", "header"));
+        std::string written(style);
+        kvflwt("wr", out, written, errmes);
+        const std::array<std::string, 1> text = {"ONE VALUE"};
+        putcv(out, "TEXT", text, 1, 1, 1, 9, fixed::make("a text", 70), errmes);
+        clseq(out, "keep", errmes);
+
+        const int32_t in = take();
+        bool ok = false;
+        const auto o = fatal_capture::run([&] { ok = open(in, "s.bin", "old", "unformatted"); });
+        ASSERT_TRUE(ok) << o.out;
+        EXPECT_EQ(kvbas1_variables::vars().kvishafile[in - 51], ha);
+        EXPECT_EQ(registrations(in), 1) << "closed and opened again, never registered twice";
+        if (ha) {
+            EXPECT_EQ(units::options(in)->access, units::file_access::stream);
+            EXPECT_TRUE(har_files::file_has_header(in, "TEXT"));
+            EXPECT_TRUE(fatal_capture::contains(o.out, "(Opened, as header, existing file 's.bin'.)")) << o.out;
+            EXPECT_TRUE(fatal_capture::contains(o.out, "(There is no CREATION information on this file.)")) << o.out;
+        } else {
+            EXPECT_EQ(units::options(in)->access, units::file_access::sequential);
+            EXPECT_TRUE(fatal_capture::contains(o.out, "(Opened, as binary, existing file 's.bin'.)")) << o.out;
+            std::vector<std::byte> first;
+            ASSERT_EQ(units::read_record(in, first), 0) << "read from the start as records";
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(first.data()), first.size()), "TEXT");
+        }
+        clseq(in, "keep", errmes);
+    }
 }
 
 }  // namespace

@@ -244,6 +244,24 @@ TEST_F(UnitRecords, DirectAndLargeStreamReadsAgreeWithTheFile) {
         ASSERT_EQ(units::stream_position(61, pos), 0);
         ASSERT_EQ(pos, at);
     }
+    // A scattered read fills its pieces in order (more of them than one system call takes,
+    // empty ones among them); reads go on from where it ended; at the end of the file it
+    // fills what there is.
+    std::vector<std::span<std::byte>> pieces;
+    std::size_t total = 0;
+    for (std::size_t k = 0; k < 1500; ++k) {
+        pieces.push_back(std::span(buf).subspan(total, k % 3 == 0 ? 0 : 7));
+        total += pieces.back().size();
+    }
+    ASSERT_EQ(units::read_stream_scatter(61, 5000, pieces, got), 0) << units::message();
+    EXPECT_EQ(got, total);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buf.data()), total), content.substr(4999, total));
+    ASSERT_EQ(units::read_stream(61, std::span(buf).first(4), got), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buf.data()), 4), content.substr(4999 + total, 4));
+    const std::span<std::byte> past[2] = {std::span(buf).first(8), std::span(buf).subspan(8, 8)};
+    ASSERT_EQ(units::read_stream_scatter(61, 299995, past, got), 0);
+    EXPECT_EQ(got, 6u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buf.data()), 6), content.substr(299994, 6));
     EXPECT_EQ(units::read_stream_direct(61, 299995, std::span(buf).first(10), got), units::iostat_end_of_file);
     EXPECT_EQ(got, 6u);
     EXPECT_EQ(units::read_stream(61, 299000, std::span(buf).first(20000), got), units::iostat_end_of_file);

@@ -180,7 +180,7 @@ TEST_F(Units, InjectedCloseFailuresLeaveTheUnitConnected) {
 }
 
 TEST_F(Units, AtTheEndOfTheProcessOutputIsWrittenAndScratchFilesGo) {
-    const auto r = test_support::run_child(test_support::test_program("units_exit_flush"), {"out.txt"}, dir.str());
+    const auto r = test_support::run_child_program("units_exit_flush", {"out.txt"}, dir.str());
     EXPECT_EQ(r.exit_status, 3);
     EXPECT_EQ(test_support::read_file(path("out.txt")), "written before exit\n");
     ASSERT_FALSE(r.out.empty());

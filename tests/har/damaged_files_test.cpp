@@ -104,12 +104,122 @@ TEST_F(DamagedFiles, AreRefusedNamingFileAndHeader) {
     }
 }
 
+// Arrays of many records, whose middle records an index passes over at once and a read takes
+// many at a time: they read back exactly, also into memory of another type, and damage
+// inside their middle records is refused when the array is read.
+class LargeArrays : public har_test::har_test {
+protected:
+    static constexpr int32_t n = 50'000;
+    struct layout {
+        std::string header;  // more than 4 characters: the new-style layout
+        std::vector<int32_t> dims;
+        bool sparse;
+    };
+    const std::vector<layout> layouts = {
+        {"FULL", {n, 1, 1}, false}, {"SPRS", {n, 1, 1}, true}, {"NEWFULL", {n}, false}, {"NEWSPARSE", {n}, true}};
+    std::vector<float> values(bool sparse) const {
+        std::vector<float> v(n);
+        for (int32_t k = 0; k < n; ++k) v[k] = sparse && k % 3 != 0 ? 0.0f : 0.25f * static_cast<float>(k % 997) + 1.0f;
+        return v;
+    }
+    std::string write_all() {
+        open_har(51, "large.har", true);
+        for (const layout& l : layouts) {
+            std::vector<float> v = values(l.sparse);
+            put(51, l.header, 'r', arrays_of(v), l.dims);
+        }
+        put(51, "LAST", 'r', arrays_of(last), {3});
+        close_har(51);
+        return bytes_of("large.har");
+    }
+    std::vector<float> last{1.0f, 2.0f, 3.0f};
+};
+
+TEST_F(LargeArrays, ReadBackExactly) {
+    write_all();
+    open_har(52, "large.har", false);
+    for (const layout& l : layouts) {
+        SCOPED_TRACE(l.header);
+        std::vector<float> back(n, -1.0f);
+        get(52, l.header, arrays_of(back), {n});
+        EXPECT_EQ(back, values(l.sparse));
+        std::vector<double> wide(n, -1.0);
+        get(52, l.header, arrays_of(wide), {n});
+        const std::vector<float> v = values(l.sparse);
+        EXPECT_EQ(wide, std::vector<double>(v.begin(), v.end()));
+    }
+    std::vector<float> three(3);
+    get(52, "LAST", arrays_of(three), {3});
+    EXPECT_EQ(three, last) << "the index found the header after the large ones";
+    close_har(52);
+}
+
+TEST_F(LargeArrays, DamageInsideIsRefusedWhenRead) {
+    const std::string base = write_all();
+    const std::vector<std::size_t> at = record_offsets(base);
+    // The middle one of the large records of the data of header `which` (in file order; a
+    // new-style header's name record is blank, its name is in a subheader).
+    auto middle = [&](std::size_t which) {
+        std::vector<std::size_t> large;
+        std::size_t header = 0;
+        for (const std::size_t r : at) {
+            const int32_t length = field<int32_t>(base, r);
+            if (length == 4) ++header;
+            if (header == which + 1 && length > 1000) large.push_back(r);
+        }
+        EXPECT_GE(large.size(), 3u);
+        return large;
+    };
+    for (std::size_t which = 0; which < layouts.size(); ++which) {
+        const layout& l = layouts[which];
+        for (const bool count_changed : {false, true}) {
+            SCOPED_TRACE(l.header + (count_changed ? ": count changed" : ": records-to-come changed"));
+            std::string bytes = base;
+            const std::vector<std::size_t> data = middle(which);
+            const std::size_t r = data[data.size() / 2];
+            const bool v3 = l.header.size() > 4;
+            // New style: 8 blanks, records to come, count (8 bytes each). Old style: 4 blanks,
+            // records to come and, in sparse records, the total and the count (4 bytes each).
+            if (v3) {
+                set_field<int64_t>(bytes, r + 4 + (count_changed ? 16 : 8), count_changed ? 5 : 99);
+            } else {
+                set_field<int32_t>(bytes, r + 4 + (count_changed && l.sparse ? 12 : 4), count_changed ? 5 : 99);  // full: no count
+            }
+            std::ofstream("dmg.har", std::ios::binary) << bytes;
+            const auto o = run_state::fresh_run([&] {
+                open_har(53, "dmg.har", false);
+                std::vector<float> back(n);
+                get(53, l.header, arrays_of(back), {n});
+            });
+            EXPECT_EQ(o.status, 1) << o.out;
+            EXPECT_TRUE(run_state::contains(o.out, "file \"dmg.har\"")) << o.out;
+            EXPECT_TRUE(run_state::contains(o.out, "at header \"" + l.header + "\"")) << o.out;
+            units::reset();
+            har_files::vars().reset();
+        }
+    }
+    // Counts that promise more records than the file could hold are no reason to jump.
+    std::string bytes = base;
+    const std::vector<std::size_t> data = middle(2);
+    set_field<int64_t>(bytes, data[0] + 4 + 8, int64_t{1} << 62);
+    set_field<int64_t>(bytes, data[1] + 4 + 8, (int64_t{1} << 62) - 1);
+    std::ofstream("dmg.har", std::ios::binary) << bytes;
+    const auto o = run_state::fresh_run([&] { open_har(53, "dmg.har", false); });
+    EXPECT_EQ(o.status, 1) << o.out;
+    EXPECT_TRUE(run_state::contains(o.out, "nrec problem")) << o.out;
+}
+
 TEST_F(DamagedFiles, CountsInHeaderRecordsAreChecked) {
     const std::string name = record("HEAD");
     std::string re_type = "    REFULL" + std::string(70, ' ') + word(7);
     for (int k = 0; k < 7; ++k) re_type += word(2);
     std::string set_record = "    " + word(0) + word(1) + word(8) + std::string(12, ' ') + word(1);
     set_record += std::string(8 * 17, ' ') + word(0);
+    // Two arguments over one set: the first without element names, the second one element of it.
+    std::string re_pair = "    REFULL" + std::string(70, ' ') + word(7) + word(3);
+    for (int k = 0; k < 6; ++k) re_pair += word(1);
+    std::string element_of_unnamed = "    " + word(0) + word(1) + word(2) + std::string(12, ' ') + word(1);
+    element_of_unnamed += "SETA        SETA        ue" + word(0) + word(1) + word(1) + "ELEMENT     ";
     std::string v3 = record("    V4Ver4" + std::string(70, ' ') + word(0));
     const std::string key = record("    0001");
     const std::string friends = record(std::string(8, ' ') + word(0));
@@ -120,6 +230,8 @@ TEST_F(DamagedFiles, CountsInHeaderRecordsAreChecked) {
     };
     const std::vector<crafted> cases = {
         {"eight arguments", name + record(re_type) + record(set_record), "set/element record of 8 arguments"},
+        {"an element of a set without names", name + record(re_pair) + record(element_of_unnamed),
+         "an element of a set that has no element names"},
         {"negative dimension words",
          name + v3 + key + record(std::string(8, ' ') + "ctFULLLongName  " + word(-1)) + friends,
          "subheader with -1 dimension words"},

@@ -187,7 +187,7 @@ TEST_P(ArraySkip, DamagedArraysStop) {
         {"fill of a later record", {block(2, 1, 1), block(1, 1, 1, "", "Y   ")}, "Header Corrupted: Non blank at start", 1},
         {"counter that breaks the run", {block(3, 1, 1), block(1, 1, 1)}, "ROUTINE:SKARB", 1},
         {"counter of 0", {block(0, 1, 1), block(1, 1, 1)}, "ROUTINE:SKARB", 1},
-        {"negative counter", {block(-2, 1, 1)}, "E-Unexpected negative NREC", 4},
+        {"negative counter", {block(-2, 1, 1)}, "E-Unexpected negative NREC", 1},
         {"end of file", {block(2, 1, 1)}, "END OF FILE", 1},
     };
     for (const auto& c : cases) {
@@ -196,6 +196,9 @@ TEST_P(ArraySkip, DamagedArraysStop) {
         const auto o = run_state::fresh_run([&] { skarb(unit, 1, blanks4, tfilpb, errmes); });
         EXPECT_EQ(o.status, c.status);
         EXPECT_TRUE(contains(o.out, c.expected)) << o.out;
+        if (std::string(c.expected).starts_with("E-")) {
+            EXPECT_TRUE(contains(o.out, "File is: f.bin")) << o.out;
+        }
     }
 }
 
@@ -218,10 +221,12 @@ TEST_P(ArraySkip, EightByteCountersOnlyOnStreamUnits) {
         EXPECT_EQ(next_tag(), "NEXT");
         file_of({block(-1, 0, 0), fill8 + int8(3), fill8 + int8(1)}, true);
         const auto o = run_state::fresh_run([&] { skarb(unit, 1, blanks4, tfilpb, errmes); });
+        EXPECT_EQ(o.status, 1) << "a damaged file is the user's";
         EXPECT_TRUE(contains(o.out, "E-Expect KRECI8 to decrease by 1 [1]")) << o.out;
     } else {
         const auto o = run_state::fresh_run([&] { skarb(unit, 1, blanks4, tfilpb, errmes); });
-        EXPECT_EQ(o.status, 4);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_TRUE(contains(o.out, "File is: f.bin")) << o.out;
         EXPECT_TRUE(contains(o.out, "E-V3-Header not allowed on 4B file")) << o.out;
     }
 }

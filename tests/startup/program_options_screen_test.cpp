@@ -10,8 +10,7 @@
 
 namespace {
 
-using test_support::run_child;
-using test_support::test_program;
+using test_support::run_child_program;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -54,7 +53,7 @@ TEST(OptionsScreen, SelectionsBecomeSettings) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answers);
         test_support::scratch_dir dir;
-        const auto r = run_child(test_program("options_screen_run"), {}, dir.str(), c.answers);
+        const auto r = run_child_program("options_screen_run", {}, dir.str(), c.answers);
         EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
         const std::string result = result_line(r.out);
         for (const auto& part : c.settings) EXPECT_TRUE(contains(result, part)) << part << "\n" << result;
@@ -64,7 +63,7 @@ TEST(OptionsScreen, SelectionsBecomeSettings) {
 
 TEST(OptionsScreen, HelpOnOneOptionIsOnePage) {
     test_support::scratch_dir dir;
-    const auto r = run_child(test_program("options_screen_run"), {}, dir.str(), "?cpu\n\n");
+    const auto r = run_child_program("options_screen_run", {}, dir.str(), "?cpu\n\n");
     const std::size_t from = r.out.find("Your selection >");
     const std::size_t to = r.out.find("Your selection >", from + 1);
     ASSERT_NE(to, std::string::npos) << r.out;
@@ -76,14 +75,14 @@ TEST(OptionsScreen, HelpOnOneOptionIsOnePage) {
 TEST(OptionsScreen, CommandFileFromTheCommandLine) {
     test_support::scratch_dir dir;
     std::ofstream(dir.file("run.cmf")) << "method = euler ;\n";
-    auto r = run_child(test_program("options_screen_run"), {"-cmf", "run.cmf"}, dir.str(), "");
+    auto r = run_child_program("options_screen_run", {"-cmf", "run.cmf"}, dir.str(), "");
     EXPECT_EQ(r.exit_status, 0) << r.out;
     EXPECT_TRUE(contains(result_line(r.out), "iscmdf=1"));
     EXPECT_TRUE(contains(r.out, "(Taking inputs from a command file.)"));
     EXPECT_FALSE(contains(r.out, "Your selection >"));
     EXPECT_FALSE(contains(r.out, "Do you want output to go both"));
 
-    r = run_child(test_program("options_screen_run"), {"-cmf", "absent.cmf"}, dir.str(), "");
+    r = run_child_program("options_screen_run", {"-cmf", "absent.cmf"}, dir.str(), "");
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_TRUE(contains(r.out, "E-Unable to open Command file"));
 }
@@ -92,7 +91,7 @@ TEST(OptionsScreen, RetiredOptionsEndTheRun) {
     for (const std::string answers : {"nax\n", "-nse\n", "?nsc\n"}) {
         SCOPED_TRACE(answers);
         test_support::scratch_dir dir;
-        const auto r = run_child(test_program("options_screen_run"), {}, dir.str(), answers);
+        const auto r = run_child_program("options_screen_run", {}, dir.str(), answers);
         EXPECT_EQ(r.exit_status, 1) << r.out;
         EXPECT_TRUE(contains(r.out, "no longer")) << r.out;
     }

@@ -50,8 +50,7 @@ class StartupRun : public ::testing::Test {
 protected:
     child_result run(const std::vector<std::string>& args, const std::string& scenario = "words",
                      const std::string& input = "") {
-        return test_support::run_child(test_support::test_program("startup_run"), args, dir.str(), input,
-                                       {"STARTUP_SCENARIO=" + scenario});
+        return test_support::run_child_program("startup_run", args, dir.str(), input, {"STARTUP_SCENARIO=" + scenario});
     }
     test_support::scratch_dir dir;
 };

@@ -87,9 +87,23 @@ child_result run_child(const std::string& program, const std::vector<std::string
 
 std::string test_program(const std::string& name) { return std::string(TEST_PROGRAM_DIR) + "/" + name; }
 
+std::string test_child() { return test_program("test_child"); }
+
+std::vector<std::string> child_program_args(const std::string& name, const std::vector<std::string>& args) {
+    std::vector<std::string> child_args{name};
+    child_args.insert(child_args.end(), args.begin(), args.end());
+    return child_args;
+}
+
+child_result run_child_program(const std::string& name, const std::vector<std::string>& args,
+                               const std::string& cwd, const std::string& stdin_text,
+                               const std::vector<std::string>& env) {
+    return run_child(test_child(), child_program_args(name, args), cwd, stdin_text, env);
+}
+
 child_result run_test_program(const std::string& name, const std::vector<std::string>& args) {
     const scratch_dir dir;
-    return run_child(test_program(name), args, dir.str());
+    return run_child_program(name, args, dir.str());
 }
 
 std::string read_file(const std::string& path) {

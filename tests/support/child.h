@@ -18,10 +18,22 @@ child_result run_child(const std::string& program, const std::vector<std::string
                        const std::string& cwd, const std::string& stdin_text = "",
                        const std::vector<std::string>& env = {});
 
-// Path of a test program built from tests/<folder>/programs/<name>.cpp.
+// Path of the test child, the one program that holds every tests/<folder>/programs/<name>.cpp
+// but the driver's test model: `test_child <name> <arguments>` runs program <name>.
+std::string test_child();
+
+// Path of a test program built on its own (the driver's test model).
 std::string test_program(const std::string& name);
 
-// Runs the test program `name` with `args` in a fresh directory, removed afterwards.
+// The test child's arguments that run its program `name` with `args`.
+std::vector<std::string> child_program_args(const std::string& name, const std::vector<std::string>& args);
+
+// Runs the test child's program `name` with `args`, as run_child does.
+child_result run_child_program(const std::string& name, const std::vector<std::string>& args,
+                               const std::string& cwd, const std::string& stdin_text = "",
+                               const std::vector<std::string>& env = {});
+
+// Runs the test child's program `name` with `args` in a fresh directory, removed afterwards.
 child_result run_test_program(const std::string& name, const std::vector<std::string>& args);
 
 // Whole content of a file ("" when it cannot be read).

@@ -8,6 +8,8 @@
 #include "base/command_arguments.h"
 #include "base/kv_callinfo.h"
 
+#include "support/child_programs.h"
+
 namespace {
 
 using kv_callinfo::routine_name;
@@ -74,7 +76,7 @@ int show_arguments() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int child_programs::callstack_run(int argc, char** argv) {
     const std::string_view scenario = argc > 1 ? argv[1] : "";
     if (scenario == "args") return show_arguments();
     kv_callinfo::init_callinfo(0.05f, false, 55);

@@ -12,6 +12,8 @@
 #include "base/kv_list_str.h"
 #include "base/name_hash.h"
 
+#include "support/child_programs.h"
+
 namespace {
 
 kv_list_str::list_str three_names() {
@@ -95,7 +97,7 @@ const std::map<std::string, std::function<void()>> scenarios{
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int child_programs::containers_fault(int argc, char** argv) {
     if (argc < 2 || !scenarios.contains(argv[1])) return 2;
     scenarios.at(argv[1])();
     return 0;

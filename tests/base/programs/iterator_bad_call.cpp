@@ -7,9 +7,11 @@
 #include "base/indexing_types.h"
 #include "base/kv_callinfo.h"
 
+#include "support/child_programs.h"
+
 using indexing_types::mappings;
 
-int main(int argc, char** argv) {
+int child_programs::iterator_bad_call(int argc, char** argv) {
     if (argc != 2) return 2;
     const std::string which = argv[1];
     kv_callinfo::init_callinfo(0.05f, false, 55);

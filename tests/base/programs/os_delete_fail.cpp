@@ -5,7 +5,9 @@
 #include "base/kv_callinfo.h"
 #include "base/os_services.h"
 
-int main(int argc, char** argv) {
+#include "support/child_programs.h"
+
+int child_programs::os_delete_fail(int argc, char** argv) {
     if (argc != 2) return 2;
     kv_callinfo::init_callinfo(0.05f, false, 55);
     std::string errmes(80, ' ');

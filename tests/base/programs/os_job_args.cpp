@@ -7,7 +7,9 @@
 #include <string>
 #include <thread>
 
-int main(int argc, char** argv) {
+#include "support/child_programs.h"
+
+int child_programs::os_job_args(int argc, char** argv) {
     int first = 1;
     if (argc > 1 && std::string(argv[1]) == "-hold") {
         first = 2;

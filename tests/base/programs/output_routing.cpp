@@ -11,7 +11,9 @@
 #include "base/run_control.h"
 #include "base/units.h"
 
-int main(int argc, char** argv) {
+#include "support/child_programs.h"
+
+int child_programs::output_routing(int argc, char** argv) {
     if (argc != 4) return 2;
     const std::string mode = argv[1];
     const int32_t unit = std::stoi(argv[2]);

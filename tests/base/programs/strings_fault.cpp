@@ -6,7 +6,9 @@
 
 #include "base/m_str.h"
 
-int main(int argc, char** argv) {
+#include "support/child_programs.h"
+
+int child_programs::strings_fault(int argc, char** argv) {
     using namespace m_str;
     const std::map<std::string, std::function<void()>> faults = {
         {"concat_first", [] { str unset; (void)(unset + str("x")); }},

@@ -21,6 +21,8 @@
 #include "har/duplicate_headers.h"
 #include "multistep/mslave.h"
 
+#include "support/child_programs.h"
+
 namespace {
 
 std::string errmes = fixed::blanks(70);
@@ -64,7 +66,7 @@ std::string arg(int argc, char** argv, int i) { return i < argc ? argv[i] : ""; 
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int child_programs::termination_run(int argc, char** argv) {
     start();
     const std::string p1 = arg(argc, argv, 2);
     // Error texts are passed at a declared length, as the library's callers do.

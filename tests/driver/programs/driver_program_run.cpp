@@ -17,6 +17,8 @@
 #include "sets/subset_statements.h"
 #include "tables/mrmgcom1.h"
 
+#include "support/child_programs.h"
+
 namespace {
 
 void sets_and_subsets(generated_program::sequencer_args& a) {
@@ -47,7 +49,7 @@ void build_storage() {
 
 }  // namespace
 
-int main() {
+int child_programs::driver_program_run(int, char**) {
     generated_program::description d;
     d.id.program = "ormasim";
     d.id.prognv = fixed::make("<ormasim 18-AUG-2025 (a MIRTA-generated program)>", 70);

@@ -5,7 +5,9 @@
 
 #include "base/units.h"
 
-int main(int argc, char** argv) {
+#include "support/child_programs.h"
+
+int child_programs::units_exit_flush(int argc, char** argv) {
     if (argc < 2) return 99;
     units::open_options o;
     o.status = units::file_status::replace;

@@ -11,7 +11,9 @@
 #include "har/new_file_close.h"
 #include "har/put_routines.h"
 
-int main(int argc, char** argv) {
+#include "support/child_programs.h"
+
+int child_programs::put_fatal_paths(int argc, char** argv) {
     const std::string which = argc > 1 ? argv[1] : "";
     std::string errmes = fixed::blanks(70);
     kvscmp(errmes);

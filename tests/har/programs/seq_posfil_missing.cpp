@@ -6,7 +6,9 @@
 #include "har/sequential_blocks.h"
 #include "har/sequential_search.h"
 
-int main() {
+#include "support/child_programs.h"
+
+int child_programs::seq_posfil_missing(int, char**) {
     units::open_options o;
     o.status = units::file_status::replace;
     o.form = units::file_form::unformatted;

@@ -11,7 +11,9 @@
 #include "rwd/value_writes.h"
 #include "../rwd_data_model.h"
 
-int main() {
+#include "support/child_programs.h"
+
+int child_programs::rwd_data_check_on_read(int, char**) {
     std::string errmes = fixed::blanks(256);
     kvscmp(errmes);
     rwd_data_model::build();

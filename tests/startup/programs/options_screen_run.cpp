@@ -11,7 +11,9 @@
 #include "startup/program_options.h"
 #include "statements/mgchel.h"
 
-int main(int argc, char** argv) {
+#include "support/child_programs.h"
+
+int child_programs::options_screen_run(int argc, char** argv) {
     std::string errmes(70, ' ');
     int32_t unit = 0;
     kvunit("begin", unit, errmes);

@@ -33,6 +33,8 @@
 #include "terminal/prompted_input.h"
 #include "terminal/temporary_log.h"
 
+#include "support/child_programs.h"
+
 namespace {
 
 std::string errmes = fixed::blanks(70);
@@ -113,7 +115,7 @@ void cmf() {
 
 }  // namespace
 
-int main() {
+int child_programs::startup_run(int, char**) {
     kv_callinfo::init_callinfo(0.0f, false, 0);
     auto& v = kvbas1_variables::vars();
     v.pgmaxotherwordscommandline = 15;

@@ -13,6 +13,8 @@
 #include "tables/mrmgcom1.h"
 #include "tables/program_hooks.h"
 
+#include "support/child_programs.h"
+
 namespace {
 
 // Set 1 REG (AUS EU), coefficient 1 MAP(REG) mapping onto REG; statement 1 an assertion
@@ -75,4 +77,4 @@ int run(const std::string& which) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return run(argc > 1 ? argv[1] : ""); }
+int child_programs::stmt_fatal_run(int argc, char** argv) { return run(argc > 1 ? argv[1] : ""); }
