@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/process_exit.h"
-#include "files/units.h"
+#include "base/units.h"
 #include "har/create_header_methods.h"
 #include "har/har_data_write.h"
 #include "har/har_files.h"

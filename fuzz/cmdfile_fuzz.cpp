@@ -7,10 +7,10 @@
 #include <string>
 
 #include "base/fixed_text.h"
+#include "base/kvbas1_variables.h"
 #include "cmdfile/kvcm.h"
 #include "cmdfile/statement_lookup.h"
 #include "fuzz_support.h"
-#include "startup/kvbas1_variables.h"
 #include "startup/program_options.h"
 
 namespace {

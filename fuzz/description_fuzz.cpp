@@ -11,8 +11,8 @@
 #include "base/fixed_text.h"
 #include "cmdfile/kvcm.h"
 #include "fuzz_support.h"
-#include "model/mrmgcom1.h"
 #include "sets/element_store_startup.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include <string>
 
 #include "base/fixed_text.h"
+#include "base/mgdebg.h"
 #include "cmdfile/kvcm.h"
 #include "driver/coefficient_storage.h"
-#include "driver/program_hooks.h"
 #include "extra/extra_statements.h"
 #include "fuzz_support.h"
-#include "model/mrmgcom1.h"
 #include "sets/element_store_startup.h"
-#include "startup/mgdebg.h"
 #include "startup/startup_checks.h"
+#include "tables/mrmgcom1.h"
+#include "tables/program_hooks.h"
 
 namespace {
 

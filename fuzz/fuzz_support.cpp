@@ -6,23 +6,23 @@
 #include <fstream>
 
 #include "base/fixed_text.h"
+#include "base/kvbas1_variables.h"
+#include "base/mgdebg.h"
 #include "base/termination_types.h"
 #include "cmdfile/cmf_parameters.h"
 #include "cmdfile/debug_options.h"
 #include "cmdfile/kvcm.h"
 #include "cmdfile/statement_table.h"
-#include "files/auxiliary_files.h"
-#include "files/run_files.h"
 #include "driver/run_startup.h"
 #include "files/sequential_files.h"
-#include "model/mrmgcom1.h"
-#include "model/run_options.h"
+#include "runfiles/auxiliary_files.h"
+#include "runfiles/run_files.h"
 #include "sets/element_store_startup.h"
 #include "startup/startup_checks.h"
-#include "startup/temporary_log.h"
-#include "startup/kvbas1_variables.h"
-#include "startup/mgdebg.h"
 #include "support/run_state.h"
+#include "tables/mrmgcom1.h"
+#include "tables/run_options.h"
+#include "terminal/temporary_log.h"
 
 namespace fuzz_support {
 

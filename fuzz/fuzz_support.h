@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "base/process_exit.h"
+#include "base/units.h"
 #include "driver/run_startup_options.h"
-#include "files/units.h"
 
 namespace fuzz_support {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "files/units.h"
+#include "base/units.h"
 #include "fuzz_support.h"
 #include "har/create_header_methods.h"
 #include "har/har_files.h"

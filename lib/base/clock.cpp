@@ -11,10 +11,10 @@
 #include "base/fortran_format.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
+#include "base/run_control.h"
 #include "base/run_state.h"
 #include "base/termination.h"
-#include "startup/kvbas1_variables.h"
-#include "startup/run_control.h"
 
 namespace kv_clock {
 

@@ -7,11 +7,11 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
 #include "base/release_info.h"
+#include "base/run_control.h"
 #include "base/termination.h"
-#include "files/open_file.h"
-#include "files/sequential_files.h"
-#include "startup/run_control.h"
+#include "base/termination_callbacks.h"
 
 namespace {
 
@@ -46,6 +46,10 @@ std::optional<family_statuses> family_of(std::string_view code) {
 }
 
 m_str::str num(int32_t value) { return m_str::str_from_int(value); }
+
+void name_unit(int32_t unit) {
+    if (const auto& name = termination::registered().name_unit) name(unit);
+}
 
 }  // namespace
 
@@ -90,7 +94,7 @@ void kvrerr(int32_t unit, int32_t ios, std::string& errmes) {
     kv_callinfo::call_frame frame(name);
     kv_output::kv_to_out('t', 0, R"(\\n  **STOP since error during read from unit number )", num(unit),
                          R"(.\\n     (IOSTAT value is )", num(ios), ".)");
-    kvtun(unit);
+    name_unit(unit);
     kvtios(ios);
     fixed::assign(errmes, "E-Read error");
 }
@@ -102,7 +106,7 @@ void kvwerr(int32_t unit, int32_t ios, std::string& errmes) {
     kvswer(true, e);
     kv_output::kv_to_out('t', 0, R"(\\n  ** ERROR during write to unit number )", num(unit),
                          R"(.\\n     (IOSTAT value is )", num(ios), R"(.) \\n Is the disk full?\\n)");
-    kvtun(unit);
+    name_unit(unit);
     kvtios(ios);
     fixed::assign(errmes, "E-WRITE ERROR");
 }
@@ -112,7 +116,7 @@ void kveofe(int32_t unit, std::string& errmes) {
     kv_callinfo::call_frame frame(name);
     kv_output::kv_to_out('t', 0, R"(\\n  **STOP since end of file reached during\\n    a read statement from unit number )",
                          num(unit), ".");
-    kvtun(unit);
+    name_unit(unit);
     fixed::assign(errmes, "E--END OF FILE DURING READ");
 }
 
@@ -122,4 +126,24 @@ void kviwer(int32_t ios, std::string& errmes) {
     kv_output::kv_to_out('t', 0, R"(\\n  ** ERROR during internal write.\\n     (IOSTAT value is )", num(ios), ".)");
     kvtios(ios);
     fixed::assign(errmes, "E-Internal write error");
+}
+
+void kvtios(int32_t iostat) {
+    static const kv_callinfo::routine_name name{"KVTIOS"};
+    kv_callinfo::call_frame frame(name);
+    std::string_view text = fixed::trim(kvbas1_variables::vars().iomsgstring);
+    if (text.empty()) {
+        switch (iostat) {
+            case 5001: text = "Tried formatted or unf read from opposite file type"; break;
+            case 5008: text = "Tried to read past end-of-file record"; break;
+            case 5016: text = "Attempted to read more data than exists in a record"; break;
+            case -2: text = "end-of-record condition occurred (?nonadvancing read?)"; break;
+            case -1: text = "end-of-file condition occurred"; break;
+            default: return;
+        }
+    }
+    kv_output::kv_to_out_1('t', 0, " ");
+    kv_output::kv_to_out_1('t', 0, " %% The input-output library's own message about this error follows:");
+    kv_output::kv_to_out_1('t', 0, std::string(text));
+    kv_output::kv_to_out_1('t', 0, " ");
 }

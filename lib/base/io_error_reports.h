@@ -11,3 +11,6 @@ void kvrerr(int32_t unit, int32_t ios, std::string& errmes);  // read failed
 void kvwerr(int32_t unit, int32_t ios, std::string& errmes);  // write failed
 void kveofe(int32_t unit, std::string& errmes);              // end of file during a read
 void kviwer(int32_t ios, std::string& errmes);               // internal write failed
+
+// Prints the input-output layer's explanation of a status number.
+void kvtios(int32_t iostat);

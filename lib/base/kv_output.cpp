@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "base/fixed_text.h"
+#include "base/run_control.h"
 #include "base/termination.h"
-#include "files/units.h"
-#include "startup/run_control.h"
+#include "base/units.h"
 
 namespace kv_output {
 namespace {

@@ -15,11 +15,11 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/m_str.h"
+#include "base/mgdebg.h"
 #include "base/name_hash.h"
 #include "base/numbers_text.h"
 #include "base/run_state.h"
 #include "base/termination.h"
-#include "startup/mgdebg.h"
 
 namespace {
 

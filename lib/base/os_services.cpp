@@ -19,14 +19,11 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
 #include "base/m_str.h"
+#include "base/run_control.h"
 #include "base/termination.h"
 #include "base/word_scanning.h"
-#include "files/open_file.h"
-#include "files/sequential_files.h"
-#include "files/unit_pool.h"
-#include "startup/kvbas1_variables.h"
-#include "startup/run_control.h"
 
 extern char** environ;
 
@@ -267,6 +264,11 @@ void kvcpfl(std::string_view infile, std::string_view outfile, std::string& errm
                         "E-Unable to copy file", errmes);
 }
 
+std::function<void(std::string_view file, std::string& errmes)>& runtime_file_deletion() {
+    static std::function<void(std::string_view file, std::string& errmes)> deletion;
+    return deletion;
+}
+
 void kvtd1fl(std::string_view thisfilename, std::string_view methodtouse, std::string& errmes) {
     static const kv_callinfo::routine_name name{"KVTD1FL"};
     kv_callinfo::call_frame frame(name);
@@ -277,13 +279,7 @@ void kvtd1fl(std::string_view thisfilename, std::string_view methodtouse, std::s
         bool efo = false;
         kvefo(efo, errmes);
         kvsefo(false, errmes);
-        int32_t unit = 0;
-        std::string description = "DELFIL";
-        kvuni2("new", unit, description, errmes);
-        bool openok = false;
-        opflpn(unit, file, "old", "formatted", openok, errmes);
-        if (openok) clseq(unit, "delete", errmes);
-        kvunit("end", unit, errmes);
+        if (const auto& delete_file = runtime_file_deletion()) delete_file(file, errmes);
         kvsefo(efo, errmes);
     } else {
         fixed::assign(errmes, "E-Unexpected MethodToUse " + std::string(methodtouse));

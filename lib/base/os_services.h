@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -76,6 +77,9 @@ void kvdflifex(std::string_view thisfilename, bool fataliffail, std::string& err
 // One deletion attempt: methodtouse "opsys" removes the file directly, "runtime" opens it on
 // a pool unit and closes the unit with "delete".
 void kvtd1fl(std::string_view thisfilename, std::string_view methodtouse, std::string& errmes);
+// The "runtime" method of kvtd1fl: the file opened as an old file on a unit and closed with
+// status "delete". The unit layer registers it (lib/files/registrations.cpp).
+std::function<void(std::string_view file, std::string& errmes)>& runtime_file_deletion();
 
 // Whether a file (not a directory) of that name exists.
 void kvflexst(std::string_view filename, bool& fileexists, std::string& errmes);

@@ -9,7 +9,6 @@
 
 #include "base/kv_callinfo.h"
 #include "base/run_state.h"
-#include "model/mrmgcom1.h"
 
 namespace nd_random_number {
 namespace {
@@ -117,15 +116,3 @@ float random_number() {
 }
 
 }  // namespace formula_random
-
-void kvsrnd(bool randst, int32_t rseed, std::string& /*errmes*/) {
-    static const kv_callinfo::routine_name name{"KVSRND"};
-    kv_callinfo::call_frame frame(name);
-    std::array<int32_t, formula_random::seed_size> seed;
-    seed.fill(rseed);
-    if (randst) nd_random_number::fill_seed_from_draws(seed);
-    formula_random::put_seed(seed);
-    auto& orig = mrmgcom1::vars().origseedvalues;
-    orig.resize(formula_random::seed_size);
-    formula_random::get_seed(std::span<int32_t, formula_random::seed_size>(orig));
-}

@@ -60,8 +60,3 @@ void get_seed(std::span<int32_t, seed_size> seed);
 float random_number();
 
 }  // namespace formula_random
-
-// Seeds the generator that formulas use with `rseed` in every seed element or, when
-// `randst`, with a seed drawn from nd_random_number; keeps the seed in force in
-// mrmgcom1::origseedvalues.
-void kvsrnd(bool randst, int32_t rseed, std::string& errmes);

@@ -11,8 +11,8 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/run_control.h"
 #include "base/termination.h"
-#include "startup/run_control.h"
 
 namespace release_info {
 namespace {

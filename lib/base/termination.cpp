@@ -9,14 +9,13 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_list_str.h"
 #include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
+#include "base/mrunits.h"
 #include "base/process_exit.h"
+#include "base/run_control.h"
+#include "base/termination_callbacks.h"
 #include "base/termination_types.h"
-#include "extra/mrunits.h"
-#include "files/sequential_files.h"
-#include "files/units.h"
-#include "multistep/mslave.h"
-#include "startup/kvbas1_variables.h"
-#include "startup/run_control.h"
+#include "base/units.h"
 
 namespace termination {
 namespace {
@@ -44,7 +43,7 @@ bool run_hooks(std::string& working, bool may_return) {
         const m_str::str item = kv_list_str::list_str_get(hooks, i);
         const std::string_view hook = fixed::trim(std::string_view(item.chars()).substr(0, 30));
         if (hook == "IsSlave") {
-            mgcmsf("fatal", working);
+            if (const auto& tell_master = registered().servant_failed) tell_master(working);
         } else if (hook == "mggsen1clos" && may_return) {
             kv_output::kv_to_out_1(
                 't', 0,
@@ -102,6 +101,8 @@ void unregister_standard_files(std::string& working) {
 }
 
 void close_registered_files(std::optional<int32_t> unit_nr, std::string& working) {
+    const auto& clfile = registered().close_file;
+    if (!clfile) return;
     termination_types::file_termination* node = termination_types::registers().ft_start.get();
     while (node != nullptr) {
         termination_types::file_termination* next = node->next.get();

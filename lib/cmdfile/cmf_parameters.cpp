@@ -12,12 +12,12 @@
 #include "base/memory_checks.h"
 #include "base/run_state.h"
 #include "base/termination.h"
+#include "base/units.h"
 #include "base/word_scanning.h"
 #include "cmdfile/kvcm.h"
 #include "files/open_file.h"
 #include "files/sequential_files.h"
 #include "files/unit_pool.h"
-#include "files/units.h"
 #include "manual/kvmanref.h"
 
 using kv_callinfo::call_frame;

@@ -7,12 +7,12 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/mgdebg.h"
+#include "base/run_control.h"
 #include "base/termination.h"
 #include "cmdfile/kvcm.h"
 #include "cmdfile/reader.h"
 #include "files/sequential_files.h"
-#include "startup/mgdebg.h"
-#include "startup/run_control.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "base/kv_output.h"
 #include "base/m_str.h"
 #include "base/termination.h"
-#include "model/mgincf.h"
-#include "model/mrmgcom1.h"
-#include "model/object_sizes.h"
+#include "tables/mgincf.h"
+#include "tables/mrmgcom1.h"
+#include "tables/object_sizes.h"
 
 namespace coefficient_storage {
 

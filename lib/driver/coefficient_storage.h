@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/program_hooks.h"
-#include "model/pointer_records.h"
+#include "tables/pointer_records.h"
+#include "tables/program_hooks.h"
 
 namespace coefficient_storage {
 

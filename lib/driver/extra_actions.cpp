@@ -4,12 +4,12 @@
 #include "base/kv_callinfo.h"
 #include "base/termination.h"
 #include "driver/statement_dispatch.h"
-#include "model/mrmgcom1.h"
 #include "sets/intertemporal_subsets.h"
 #include "sets/set_statement.h"
 #include "sets/subset_statements.h"
 #include "simfiles/transfer_headers.h"
 #include "statements/statement_text.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

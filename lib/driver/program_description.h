@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/program_hooks.h"
 #include "driver/run_startup.h"
+#include "tables/program_hooks.h"
 
 namespace generated_program {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/run_passes.h"
+#include "base/run_passes.h"
 
 namespace run_order {
 

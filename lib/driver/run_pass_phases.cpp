@@ -6,15 +6,15 @@
 #include "base/clock.h"
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
+#include "base/mgdebg.h"
 #include "driver/statement_dispatch.h"
-#include "files/run_files.h"
-#include "model/mrmgcom1.h"
 #include "model/string_store.h"
 #include "model/subset_maps.h"
 #include "model/work_arrays.h"
+#include "runfiles/run_files.h"
 #include "sets/set_statement_state.h"
-#include "startup/mgdebg.h"
 #include "statements/assertion_reports.h"
+#include "tables/mrmgcom1.h"
 
 namespace run_passes {
 

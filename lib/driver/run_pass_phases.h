@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
+#include "base/run_passes.h"
 #include "driver/program_description.h"
 #include "driver/run_order.h"
-#include "driver/run_passes.h"
 
 namespace run_passes {
 

@@ -6,11 +6,11 @@
 #include "base/fixed_text.h"
 #include "base/io_error_reports.h"
 #include "base/termination.h"
+#include "base/units.h"
 #include "driver/extra_actions.h"
 #include "driver/run_pass_phases.h"
 #include "extra/exs_file.h"
 #include "files/positioning.h"
-#include "files/units.h"
 
 namespace run_passes {
 

@@ -5,9 +5,9 @@
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
 #include "driver/run_pass_phases.h"
-#include "model/element_store.h"
-#include "model/mrmgcom1.h"
 #include "sets/set_statement_state.h"
+#include "tables/element_store.h"
+#include "tables/mrmgcom1.h"
 
 namespace run_passes {
 

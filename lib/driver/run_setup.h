@@ -10,7 +10,7 @@
 #include "driver/run_order.h"
 #include "driver/run_pass_phases.h"
 #include "driver/run_startup_program.h"
-#include "files/run_new_files.h"
+#include "runfiles/run_new_files.h"
 
 namespace run_setup {
 

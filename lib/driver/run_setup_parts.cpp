@@ -7,9 +7,9 @@
 #include "closure/closure_analysis.h"
 #include "driver/run_setup_parts.h"
 #include "manual/kvmanref.h"
-#include "model/mrmgcom1.h"
 #include "multistep/mslave.h"
 #include "multistep/newton_reports.h"
+#include "tables/mrmgcom1.h"
 
 namespace run_setup {
 

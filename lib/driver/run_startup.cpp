@@ -2,16 +2,16 @@
 
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
+#include "base/kvbas1_variables.h"
+#include "base/mgdebg.h"
+#include "base/mgrun1.h"
 #include "base/release_info.h"
 #include "base/termination.h"
 #include "cmdfile/cmf_parameters.h"
-#include "driver/mgrun1.h"
 #include "driver/run_order.h"
-#include "model/run_options.h"
 #include "multistep/mslave.h"
-#include "startup/kvbas1_variables.h"
-#include "startup/mgdebg.h"
 #include "startup/start_up.h"
+#include "tables/run_options.h"
 
 namespace run_startup {
 

@@ -4,17 +4,17 @@
 #include <span>
 #include <vector>
 
-#include "base/fixed_text.h"
 #include "base/char_helpers.h"
+#include "base/fixed_text.h"
 #include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
+#include "base/mgdebg.h"
 #include "base/numbers_text.h"
 #include "base/termination.h"
 #include "cmdfile/cmf_parameters.h"
 #include "driver/run_startup.h"
-#include "model/run_options.h"
-#include "startup/kvbas1_variables.h"
-#include "startup/mgdebg.h"
-#include "startup/prompted_input.h"
+#include "tables/run_options.h"
+#include "terminal/prompted_input.h"
 
 namespace run_startup {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "files/data_files.h"
+#include "runfiles/data_files.h"
 
 namespace mgrun1 {
 

@@ -6,14 +6,14 @@
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
 #include "base/kv_output.h"
+#include "base/mgdebg.h"
+#include "base/run_passes.h"
 #include "base/termination.h"
 #include "driver/run_order.h"
-#include "driver/run_passes.h"
 #include "driver/statement_dispatch.h"
 #include "driver/statement_dispatch_call.h"
 #include "har/har_files.h"
 #include "model/coefficient_memory.h"
-#include "model/mrmgcom1.h"
 #include "model/work_arrays.h"
 #include "rwd/coefficient_reads.h"
 #include "rwd/labelled_lines.h"
@@ -22,10 +22,10 @@
 #include "rwd/set_writes.h"
 #include "rwd/table_writes.h"
 #include "rwd/value_writes.h"
-#include "startup/mgdebg.h"
 #include "statements/array_headings.h"
 #include "statements/mgchel.h"
 #include "statements/statement_text.h"
+#include "tables/mrmgcom1.h"
 
 namespace statement_dispatch {
 namespace {

@@ -1,22 +1,22 @@
 #include "driver/statement_frame.h"
 
-#include "base/arithmetic_checks.h"
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
 #include "base/m_str.h"
-#include "driver/mgrun1.h"
-#include "driver/run_passes.h"
+#include "base/mgrun1.h"
+#include "base/run_passes.h"
 #include "driver/statement_dispatch.h"
 #include "model/coefficient_memory.h"
-#include "model/element_store.h"
-#include "model/mrmgcom1.h"
 #include "sets/set_statement.h"
 #include "sets/subset_statements.h"
 #include "statements/action_timing.h"
 #include "statements/aritherror.h"
+#include "statements/arithmetic_checks.h"
 #include "statements/assertion_reports.h"
 #include "statements/division_defaults.h"
 #include "statements/membership_functions.h"
+#include "tables/element_store.h"
+#include "tables/mrmgcom1.h"
 
 namespace statement_frame {
 

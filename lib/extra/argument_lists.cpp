@@ -6,10 +6,10 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/memory_checks.h"
+#include "base/mrunits.h"
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "extra/index_sets.h"
-#include "extra/mrunits.h"
 #include "extra/parser_reports.h"
 #include "extra/rwd_statement_parser.h"
 #include "extra/set_name_tokens.h"
@@ -17,7 +17,7 @@
 #include "extra/statement_tokens.h"
 #include "extra/token_writers.h"
 #include "model/axt_reader_stores.h"
-#include "model/mrmgcom1.h"
+#include "tables/mrmgcom1.h"
 
 mrieos::block& mrieos::vars() {
     static run_state::registered<block> b;

@@ -6,11 +6,11 @@
 #include "base/fortran_format.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/mrunits.h"
 #include "base/numbers_text.h"
 #include "base/termination.h"
-#include "extra/mrunits.h"
+#include "base/units.h"
 #include "extra/token_reading.h"
-#include "files/units.h"
 #include "model/expression_stacks.h"
 #include "statements/aritherror.h"
 

@@ -3,7 +3,7 @@
 #include "base/fixed_text.h"
 #include "base/io_error_reports.h"
 #include "base/termination.h"
-#include "files/units.h"
+#include "base/units.h"
 
 namespace exs_file {
 

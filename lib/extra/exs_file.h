@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/units.h"
+#include "base/units.h"
 
 namespace exs_file {
 

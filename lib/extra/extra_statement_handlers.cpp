@@ -7,19 +7,19 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/memory_checks.h"
+#include "base/mgdebg.h"
+#include "base/mrunits.h"
 #include "base/termination.h"
 #include "extra/exs_file.h"
 #include "extra/file_statement_parser.h"
-#include "extra/mrunits.h"
 #include "extra/parser_state.h"
 #include "extra/postsim_statement_parser.h"
 #include "extra/set_statement_parser.h"
 #include "extra/subset_statement_parser.h"
 #include "extra/transfer_statement_parser.h"
-#include "model/mrmgcom1.h"
 #include "model/set_expressions.h"
 #include "sets/set_statement_state.h"
-#include "startup/mgdebg.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "extra/rwd_statement_parser.h"
 #include "extra/set_name_tokens.h"
 #include "extra/token_records.h"
-#include "model/mrmgcom1.h"
 #include "sets/set_statement_state.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

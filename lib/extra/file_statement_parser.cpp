@@ -9,13 +9,13 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/memory_checks.h"
+#include "base/mrunits.h"
 #include "base/name_checks.h"
-#include "extra/mrunits.h"
 #include "extra/parser_reports.h"
 #include "extra/statement_tokens.h"
 #include "manual/kvmanref.h"
-#include "model/lengths.h"
-#include "model/mrmgcom1.h"
+#include "tables/lengths.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

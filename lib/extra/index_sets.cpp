@@ -6,12 +6,12 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/mrunits.h"
 #include "base/termination.h"
-#include "extra/mrunits.h"
 #include "extra/parser_reports.h"
 #include "manual/kvmanref.h"
-#include "model/mrmgcom1.h"
 #include "rwd/subset_relation.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/memory_checks.h"
+#include "base/mrunits.h"
 #include "base/termination.h"
-#include "extra/mrunits.h"
 #include "extra/parser_reports.h"
-#include "model/mrmgcom1.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/memory_checks.h"
+#include "base/mrunits.h"
 #include "base/termination.h"
 #include "cmdfile/statement_lookup.h"
-#include "driver/program_hooks.h"
-#include "extra/mrunits.h"
+#include "tables/program_hooks.h"
 
 namespace {
 

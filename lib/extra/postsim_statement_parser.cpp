@@ -10,12 +10,12 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/memory_checks.h"
-#include "extra/mrunits.h"
+#include "base/mrunits.h"
 #include "extra/parser_reports.h"
 #include "extra/statement_tokens.h"
-#include "model/mrmgcom1.h"
 #include "model/run_time_additions.h"
 #include "model/ss_info.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

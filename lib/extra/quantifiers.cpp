@@ -7,13 +7,13 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/memory_checks.h"
-#include "extra/mrunits.h"
+#include "base/mrunits.h"
 #include "extra/parser_reports.h"
 #include "extra/set_name_tokens.h"
 #include "extra/token_writers.h"
 #include "model/axt_reader_stores.h"
-#include "model/lengths.h"
-#include "model/mrmgcom1.h"
+#include "tables/lengths.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "base/fixed_text.h"
 #include "base/memory_checks.h"
 #include "extra/transfer_statement_parser.h"
-#include "model/mrmgcom1.h"
+#include "tables/mrmgcom1.h"
 
 namespace rwd {
 namespace {

@@ -5,15 +5,15 @@
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
 #include "base/memory_checks.h"
+#include "base/mrunits.h"
 #include "base/termination.h"
 #include "extra/argument_lists.h"
 #include "extra/argument_sets.h"
 #include "extra/index_sets.h"
-#include "extra/mrunits.h"
 #include "extra/parser_reports.h"
 #include "extra/statement_reading.h"
 #include "model/argument_sets.h"
-#include "model/mrmgcom1.h"
+#include "tables/mrmgcom1.h"
 
 namespace rwd {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "base/fixed_text.h"
 #include "base/memory_checks.h"
+#include "base/mrunits.h"
 #include "base/termination.h"
-#include "extra/mrunits.h"
 #include "extra/parser_reports.h"
 #include "extra/parser_state.h"
 #include "extra/set_expressions_parser.h"
@@ -14,8 +14,8 @@
 #include "extra/set_sizes_parser.h"
 #include "extra/statement_reading.h"
 #include "extra/token_records.h"
-#include "model/mrmgcom1.h"
 #include "model/set_expressions.h"
+#include "tables/mrmgcom1.h"
 
 namespace set_definitions_parser {
 

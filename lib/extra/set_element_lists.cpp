@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "base/element_names.h"
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
 #include "base/memory_checks.h"
+#include "base/mrunits.h"
 #include "base/name_checks.h"
 #include "base/termination.h"
-#include "extra/mrunits.h"
 #include "extra/parser_reports.h"
 #include "extra/token_records.h"
-#include "model/lengths.h"
-#include "model/mrmgcom1.h"
+#include "tables/element_names.h"
+#include "tables/lengths.h"
+#include "tables/mrmgcom1.h"
 
 namespace set_element_lists {
 namespace {

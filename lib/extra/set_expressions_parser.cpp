@@ -11,9 +11,9 @@
 #include "base/termination.h"
 #include "extra/parser_state.h"
 #include "extra/set_name_tokens.h"
-#include "model/mrmgcom1.h"
 #include "model/set_expressions.h"
 #include "rwd/subset_relation.h"
+#include "tables/mrmgcom1.h"
 
 namespace set_expressions_parser {
 

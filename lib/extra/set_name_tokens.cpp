@@ -8,17 +8,17 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/memory_checks.h"
+#include "base/mrunits.h"
 #include "base/name_checks.h"
 #include "base/termination.h"
-#include "driver/program_hooks.h"
-#include "extra/mrunits.h"
 #include "extra/parser_reports.h"
 #include "extra/quantifiers.h"
 #include "extra/token_records.h"
 #include "manual/kvmanref.h"
-#include "model/lengths.h"
-#include "model/mrmgcom1.h"
 #include "rwd/subset_relation.h"
+#include "tables/lengths.h"
+#include "tables/mrmgcom1.h"
+#include "tables/program_hooks.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include "base/char_helpers.h"
 #include "base/fixed_text.h"
 #include "base/memory_checks.h"
+#include "base/mrunits.h"
 #include "base/numbers_text.h"
 #include "extra/location_clause.h"
 #include "extra/parser_reports.h"
 #include "extra/parser_state.h"
-#include "extra/mrunits.h"
 #include "manual/kvmanref.h"
-#include "model/mrmgcom1.h"
+#include "tables/mrmgcom1.h"
 
 namespace set_sizes_parser {
 

@@ -6,9 +6,9 @@
 #include "base/termination.h"
 #include "extra/set_statement_parser_frame.h"
 #include "extra/set_statement_parser_head.h"
-#include "model/mrmgcom1.h"
 #include "model/set_expressions.h"
 #include "sets/set_statement_state.h"
+#include "tables/mrmgcom1.h"
 
 namespace set_statement_parser {
 namespace {

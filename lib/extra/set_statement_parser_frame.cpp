@@ -4,11 +4,11 @@
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
 #include "base/memory_checks.h"
-#include "extra/mrunits.h"
+#include "base/mrunits.h"
 #include "extra/parser_reports.h"
 #include "extra/statement_reading.h"
-#include "model/mrmgcom1.h"
 #include "model/run_time_additions.h"
+#include "tables/mrmgcom1.h"
 
 namespace set_statement_parser {
 

@@ -3,14 +3,14 @@
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
 #include "base/memory_checks.h"
+#include "base/mrunits.h"
 #include "base/name_checks.h"
 #include "base/termination.h"
-#include "extra/mrunits.h"
 #include "extra/parser_reports.h"
 #include "extra/statement_reading.h"
 #include "manual/kvmanref.h"
-#include "model/mrmgcom1.h"
 #include "model/run_time_additions.h"
+#include "tables/mrmgcom1.h"
 
 namespace set_statement_parser::head {
 namespace {

@@ -9,7 +9,7 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/m_str.h"
-#include "extra/mrunits.h"
+#include "base/mrunits.h"
 #include "extra/parser_reports.h"
 #include "extra/statement_reading.h"
 

@@ -8,17 +8,17 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/mrunits.h"
 #include "base/name_hash.h"
 #include "base/termination.h"
 #include "extra/location_clause.h"
-#include "extra/mrunits.h"
 #include "extra/parser_reports.h"
 #include "extra/set_name_tokens.h"
 #include "extra/statement_tokens.h"
 #include "extra/token_records.h"
 #include "manual/kvmanref.h"
-#include "model/mrmgcom1.h"
 #include "sets/subset_relation.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

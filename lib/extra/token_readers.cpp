@@ -8,8 +8,8 @@
 #include "base/termination.h"
 #include "extra/token_reading.h"
 #include "model/axt_reader_stores.h"
-#include "model/element_store.h"
-#include "model/mrmgcom1.h"
+#include "tables/element_store.h"
+#include "tables/mrmgcom1.h"
 
 using token_records::llrec;
 

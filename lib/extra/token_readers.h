@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "extra/token_records.h"
-#include "model/column.h"
-#include "model/lengths.h"
+#include "tables/column.h"
+#include "tables/lengths.h"
 
 namespace token_readers {
 

@@ -5,7 +5,7 @@
 
 #include "base/fixed_text.h"
 #include "base/termination.h"
-#include "files/units.h"
+#include "base/units.h"
 
 namespace token_records {
 

@@ -3,13 +3,13 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/run_control.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
+#include "base/units.h"
 #include "files/file_words.h"
 #include "files/io_failures.h"
 #include "files/sequential_files.h"
-#include "files/units.h"
-#include "startup/run_control.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "files/io_failures.h"
 
 #include "base/fixed_text.h"
+#include "base/kvbas1_variables.h"
 #include "base/termination.h"
-#include "files/units.h"
-#include "startup/kvbas1_variables.h"
+#include "base/units.h"
 
 void keep_io_message() { fixed::assign(kvbas1_variables::vars().iomsgstring, units::message()); }
 

@@ -2,20 +2,19 @@
 
 #include "base/error_text.h"
 #include "base/fixed_text.h"
+#include "base/io_error_reports.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
+#include "base/run_control.h"
 #include "base/termination.h"
-#include "files/creation_info.h"
+#include "base/units.h"
 #include "files/file_words.h"
+#include "files/header_file_hooks.h"
 #include "files/positioning.h"
 #include "files/record_conventions.h"
 #include "files/sequential_files.h"
 #include "files/unit_pool.h"
-#include "files/units.h"
-#include "har/har_files.h"
-#include "har/read_header_methods.h"
-#include "startup/kvbas1_variables.h"
-#include "startup/run_control.h"
 
 namespace {
 
@@ -112,8 +111,9 @@ void opsfpn(int32_t unit, std::string_view fname, std::string_view status, std::
     if (!openok) return explain_failure(fixed::trim(fname), is_new, errmes);
 
     kvbas1_procedures::setkvishafile(unit, is_header, errmes);
+    const auto& har_layer = header_file_hooks::registered();
     if (probe) {
-        setishaifmaybe(unit, fixed::trim(fname), errmes);
+        if (har_layer.probe_style) har_layer.probe_style(unit, fixed::trim(fname), errmes);
         bool found = false;
         kvbas1_procedures::getkvishafile(unit, found, errmes);
         if (found) {
@@ -126,7 +126,7 @@ void opsfpn(int32_t unit, std::string_view fname, std::string_view status, std::
             if (!openok) return explain_failure(fixed::trim(fname), is_new, errmes);
         }
     }
-    if (is_header) read_header_methods::create_har_file_index(unit);
+    if (is_header && har_layer.opened) har_layer.opened(unit);
     if (isconv) {
         std::string answer(1, ' ');
         int32_t pool_unit = unit;
@@ -154,7 +154,7 @@ void opsfpn(int32_t unit, std::string_view fname, std::string_view status, std::
     if (is_new) return;
     if (is_old) {
         const char* type = is_header ? "header" : is_unformatted ? "unformatted" : "formatted";
-        rcrepw(unit, type, echo_opening && echo_creation, 0, errmes);
+        if (har_layer.old_file_opened) har_layer.old_file_opened(unit, type, echo_opening && echo_creation, errmes);
     }
     if (is_header) kvrew(unit, errmes);
 }

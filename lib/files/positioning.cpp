@@ -4,14 +4,15 @@
 
 #include "base/error_text.h"
 #include "base/fixed_text.h"
+#include "base/io_error_reports.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
 #include "base/termination.h"
+#include "base/units.h"
 #include "files/file_words.h"
 #include "files/io_failures.h"
 #include "files/sequential_files.h"
-#include "files/units.h"
-#include "startup/kvbas1_variables.h"
 
 namespace {
 
@@ -92,24 +93,4 @@ void endseq(int32_t unit, std::string_view ftype, bool& endok, std::string& errm
         if (ios != units::iostat_end_of_file) return read_failure(unit, ios, errmes);
     }
     endok = true;
-}
-
-void kvtios(int32_t iostat) {
-    static const kv_callinfo::routine_name name{"KVTIOS"};
-    kv_callinfo::call_frame frame(name);
-    std::string_view text = fixed::trim(kvbas1_variables::vars().iomsgstring);
-    if (text.empty()) {
-        switch (iostat) {
-            case 5001: text = "Tried formatted or unf read from opposite file type"; break;
-            case 5008: text = "Tried to read past end-of-file record"; break;
-            case 5016: text = "Attempted to read more data than exists in a record"; break;
-            case -2: text = "end-of-record condition occurred (?nonadvancing read?)"; break;
-            case -1: text = "end-of-file condition occurred"; break;
-            default: return;
-        }
-    }
-    say(" ");
-    say(" %% The input-output library's own message about this error follows:");
-    say(std::string(text));
-    say(" ");
 }

@@ -18,5 +18,3 @@ void kvbsp(int32_t un, int32_t ntimes, std::string& errmes);
 // success. A file that cannot be read to its end ends the run.
 void endseq(int32_t unit, std::string_view ftype, bool& endok, std::string& errmes);
 
-// Prints the input-output layer's explanation of a status number.
-void kvtios(int32_t iostat);

@@ -10,17 +10,17 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
 #include "base/os_services.h"
 #include "base/random_numbers.h"
 #include "base/release_info.h"
+#include "base/run_control.h"
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
+#include "base/units.h"
 #include "files/io_failures.h"
 #include "files/sequential_files.h"
-#include "files/units.h"
-#include "startup/kvbas1_variables.h"
-#include "startup/run_control.h"
 
 namespace kvcvnm {
 

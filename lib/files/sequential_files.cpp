@@ -5,22 +5,23 @@
 #include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/installation_constants.h"
+#include "base/io_error_reports.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
 #include "base/numbers_text.h"
 #include "base/os_services.h"
+#include "base/run_control.h"
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
+#include "base/units.h"
 #include "files/file_words.h"
+#include "files/header_file_hooks.h"
 #include "files/io_failures.h"
 #include "files/open_file.h"
 #include "files/record_conventions.h"
 #include "files/unit_pool.h"
-#include "files/units.h"
-#include "har/har_files.h"
-#include "startup/kvbas1_variables.h"
-#include "startup/run_control.h"
 
 namespace oseq {
 
@@ -365,7 +366,7 @@ void clseq(int32_t unit, std::string_view status, std::string& errmes) {
     if (must_return()) return;
     kvrew(unit, errmes);
     if (must_return()) return;
-    har_files::remove_har_file_index(unit);
+    if (const auto& closing = header_file_hooks::registered().closing) closing(unit);
     clfile(unit, status, errmes);
     if (must_return()) return;
     kvbas1_procedures::setkvishafile(unit, false, errmes);

@@ -3,9 +3,9 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
 #include "base/numbers_text.h"
 #include "base/termination.h"
-#include "startup/kvbas1_variables.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
 #include "base/termination.h"
 #include "har/block_records.h"
 #include "har/har_data_read.h"
 #include "har/har_files.h"
 #include "har/har_records.h"
-#include "startup/kvbas1_variables.h"
 
 namespace create_header_methods {
 namespace {

@@ -3,10 +3,10 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/run_control.h"
 #include "base/run_state.h"
 #include "base/termination.h"
-#include "files/units.h"
-#include "startup/run_control.h"
+#include "base/units.h"
 
 namespace duplicate_headers {
 

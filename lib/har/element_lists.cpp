@@ -4,6 +4,7 @@
 
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
+#include "base/kvbas1_variables.h"
 #include "base/memory_checks.h"
 #include "base/termination.h"
 #include "har/get_routines.h"
@@ -11,7 +12,6 @@
 #include "har/metadata_queries.h"
 #include "har/sequential_blocks.h"
 #include "har/sequential_search.h"
-#include "startup/kvbas1_variables.h"
 
 namespace {
 

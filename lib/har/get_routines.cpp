@@ -8,6 +8,7 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/run_control.h"
 #include "base/termination.h"
 #include "har/block_walk.h"
 #include "har/create_header_methods.h"
@@ -15,7 +16,6 @@
 #include "har/har_files.h"
 #include "har/kv_header_interface.h"
 #include "har/read_header_methods.h"
-#include "startup/run_control.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The plain records through which routine-style callers learn about a header: its basic
 // facts (name, type code, sizes, long name) and its labelling (coefficient name, the set
 // or element of every argument, and the element names), with their small operations.
-// The per-unit header-array flag (setkvishafile, getkvishafile) lives in har/har_files.h.
+// The per-unit header-array flag (setkvishafile, getkvishafile) lives in base/kvbas1_variables.h.
 #pragma once
 
 #include <array>

@@ -53,12 +53,3 @@ void remove_har_file_index(int32_t unitnr);
 std::string generated_name(int32_t n);
 
 }  // namespace har_files
-
-namespace kvbas1_procedures {
-
-// Sets or reads the header-array flag of a unit that the pool has handed out; any other
-// unit is an internal error ("E-Unit not allocated").
-void setkvishafile(int32_t unitnumber, bool ishafile, std::string& errmes);
-void getkvishafile(int32_t unitnumber, bool& ishafile, std::string& errmes);
-
-}  // namespace kvbas1_procedures

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "base/fixed_text.h"
-#include "files/units.h"
+#include "base/units.h"
 #include "har/read_write_error_handler.h"
 
 namespace har_records {

@@ -2,8 +2,8 @@
 
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
 #include "base/termination.h"
-#include "startup/kvbas1_variables.h"
 
 namespace header_info_types {
 namespace {

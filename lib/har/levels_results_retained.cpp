@@ -10,13 +10,13 @@
 #include "base/installation_constants.h"
 #include "base/kv_callinfo.h"
 #include "base/termination.h"
-#include "closure/component_lists.h"
 #include "files/open_file.h"
 #include "files/sequential_files.h"
 #include "files/unit_pool.h"
+#include "har/component_lists.h"
 #include "har/levels_results_common.h"
 #include "har/sequential_blocks.h"
-#include "model/run_options.h"
+#include "tables/run_options.h"
 
 namespace {
 

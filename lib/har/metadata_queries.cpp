@@ -3,19 +3,19 @@
 #include <limits>
 #include <vector>
 
-#include "base/element_names.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/memory_checks.h"
 #include "base/termination.h"
+#include "base/units.h"
 #include "files/io_failures.h"
 #include "files/positioning.h"
-#include "files/units.h"
+#include "har/data_type_check.h"
 #include "har/ha_info_records.h"
 #include "har/har_files.h"
 #include "har/kv_header_interface.h"
-#include "textdata/data_type_check.h"
+#include "tables/element_names.h"
 
 namespace {
 

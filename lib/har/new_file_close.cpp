@@ -9,6 +9,7 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
 #include "base/termination.h"
 #include "files/sequential_files.h"
 #include "har/duplicate_headers.h"

@@ -4,13 +4,13 @@
 #include <cctype>
 #include <string>
 
-#include "base/element_names.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/run_control.h"
 #include "base/termination.h"
 #include "har/put_routines.h"
-#include "startup/run_control.h"
+#include "tables/element_names.h"
 
 namespace put_echo {
 

@@ -9,14 +9,14 @@
 #include "base/indexing_types.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
+#include "base/run_control.h"
 #include "base/termination.h"
 #include "har/create_header_methods.h"
 #include "har/data_container_types.h"
 #include "har/har_data_write.h"
 #include "har/har_files.h"
 #include "har/put_echo.h"
-#include "startup/kvbas1_variables.h"
-#include "startup/run_control.h"
 
 namespace {
 

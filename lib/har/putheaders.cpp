@@ -8,6 +8,7 @@
 
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
+#include "base/kvbas1_variables.h"
 #include "base/m_str.h"
 #include "base/termination.h"
 #include "har/block_walk.h"
@@ -15,7 +16,6 @@
 #include "har/har_data_write.h"
 #include "har/put_routines.h"
 #include "har/typed_blocks.h"
-#include "startup/kvbas1_variables.h"
 
 namespace putheaders {
 namespace {

@@ -9,7 +9,7 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/termination.h"
-#include "files/units.h"
+#include "base/units.h"
 #include "har/block_records.h"
 #include "har/block_walk.h"
 #include "har/create_header_methods.h"

@@ -6,7 +6,7 @@
 #include "base/kv_output.h"
 #include "base/run_state.h"
 #include "base/termination.h"
-#include "files/units.h"
+#include "base/units.h"
 
 namespace read_write_error_handler {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "files/units.h"
+#include "base/units.h"
 #include "har/har_records.h"
 #include "har/read_write_error_handler.h"
 

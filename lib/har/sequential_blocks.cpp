@@ -11,8 +11,8 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/termination.h"
+#include "base/units.h"
 #include "files/io_failures.h"
-#include "files/units.h"
 #include "har/sequential_blocks_common.h"
 
 namespace sequential_blocks {

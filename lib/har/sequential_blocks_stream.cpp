@@ -7,8 +7,8 @@
 #include "base/kv_output.h"
 #include "base/memory_checks.h"
 #include "base/termination.h"
+#include "base/units.h"
 #include "files/io_failures.h"
-#include "files/units.h"
 #include "har/sequential_blocks.h"
 #include "har/sequential_blocks_common.h"
 

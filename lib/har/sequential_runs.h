@@ -11,8 +11,8 @@
 
 #include "base/error_text.h"
 #include "base/memory_checks.h"
+#include "base/units.h"
 #include "files/io_failures.h"
-#include "files/units.h"
 #include "har/sequential_blocks_common.h"
 
 namespace sequential_blocks {

@@ -10,13 +10,13 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/termination.h"
+#include "base/units.h"
 #include "files/io_failures.h"
 #include "files/positioning.h"
 #include "files/sequential_files.h"
-#include "files/units.h"
 #include "har/har_files.h"
 #include "har/metadata_queries.h"
-#include "simfiles/write_style.h"
+#include "har/write_style.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
+#include "base/kvbas1_variables.h"
 #include "base/termination.h"
+#include "base/units.h"
 #include "files/io_failures.h"
 #include "files/sequential_files.h"
-#include "files/units.h"
 #include "har/sequential_blocks_common.h"
 #include "har/sequential_search.h"
-#include "startup/kvbas1_variables.h"
 
 namespace {
 

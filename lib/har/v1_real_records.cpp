@@ -8,12 +8,12 @@
 
 #include "base/fixed_text.h"
 #include "base/termination.h"
-#include "files/units.h"
+#include "base/units.h"
 #include "har/block_records.h"
 #include "har/block_walk.h"
+#include "har/har_data_write_methods.h"
 #include "har/read_write_error_handler.h"
 #include "har/record_batch.h"
-#include "har/har_data_write_methods.h"
 #include "har/typed_blocks.h"
 #include "har/value_conversions.h"
 

@@ -10,12 +10,12 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
 #include "base/os_services.h"
+#include "base/units.h"
 #include "files/sequential_files.h"
 #include "files/unit_pool.h"
-#include "files/units.h"
 #include "manual/kvmanref.h"
-#include "startup/kvbas1_variables.h"
 
 namespace kvmanref {
 namespace {

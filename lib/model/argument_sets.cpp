@@ -8,7 +8,7 @@
 #include "base/m_str.h"
 #include "base/memory_checks.h"
 #include "base/termination.h"
-#include "model/mrmgcom1.h"
+#include "tables/mrmgcom1.h"
 
 namespace pvinc5 {
 

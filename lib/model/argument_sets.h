@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/lengths.h"
+#include "tables/lengths.h"
 
 namespace pvinc5 {
 

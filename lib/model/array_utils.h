@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "model/pointer_records.h"
+#include "tables/pointer_records.h"
 
 namespace array_utils {
 

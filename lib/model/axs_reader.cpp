@@ -12,11 +12,11 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/termination.h"
-#include "files/units.h"
+#include "base/units.h"
 #include "har/sequential_search.h"
 #include "model/axt_reader_stores.h"
-#include "model/condensation_tables.h"
-#include "model/mrmgcom1.h"
+#include "tables/condensation_tables.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

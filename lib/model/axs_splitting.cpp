@@ -10,11 +10,11 @@
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
+#include "base/units.h"
 #include "files/record_conventions.h"
 #include "files/sequential_files.h"
 #include "files/unit_pool.h"
-#include "files/units.h"
-#include "model/mrmgcom1.h"
+#include "tables/mrmgcom1.h"
 
 namespace axs_splitting {
 

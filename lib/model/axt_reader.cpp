@@ -9,14 +9,14 @@
 
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
+#include "base/mgdebg.h"
 #include "model/axs_splitting.h"
 #include "model/axt_reader_io.h"
 #include "model/axt_reader_parts.h"
 #include "model/axt_reader_stores.h"
 #include "model/mirreference.h"
-#include "model/mrmgcom1.h"
 #include "model/set_expressions.h"
-#include "startup/mgdebg.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
+#include "base/run_control.h"
 #include "base/termination.h"
-#include "files/units.h"
+#include "base/units.h"
 #include "har/har_files.h"
 #include "har/kv_header_interface.h"
 #include "har/metadata_queries.h"
-#include "model/mrmgcom1.h"
-#include "startup/run_control.h"
+#include "tables/mrmgcom1.h"
 
 namespace axt_read {
 

@@ -14,8 +14,8 @@
 #include <new>
 #include <vector>
 
-#include "model/coefficient_tables.h"
-#include "model/column.h"
+#include "tables/coefficient_tables.h"
+#include "tables/column.h"
 
 namespace axt_read {
 
@@ -115,7 +115,7 @@ private:
 }  // namespace axt_read
 
 #include "har/get_routines.h"
-#include "model/storage.h"
+#include "tables/storage.h"
 
 template <std::size_t rows>
 void axt_read::matrix(std::string_view caller, int32_t unit, std::string_view header,

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "model/axt_reader_io.h"
-#include "model/mrmgcom1.h"
+#include "tables/mrmgcom1.h"
 
 namespace axt_reader_parts {
 

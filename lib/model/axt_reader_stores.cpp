@@ -4,7 +4,7 @@
 
 #include "base/kv_callinfo.h"
 #include "base/run_state.h"
-#include "model/storage.h"
+#include "tables/storage.h"
 
 namespace pvinc5 {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/column.h"
-#include "model/lengths.h"
+#include "tables/column.h"
+#include "tables/lengths.h"
 
 namespace pvinc5 {
 

@@ -6,8 +6,8 @@
 #include "model/axt_reader.h"
 #include "model/axt_reader_io.h"
 #include "model/axt_reader_stores.h"
-#include "model/condensation_tables.h"
-#include "model/mrmgcom1.h"
+#include "tables/condensation_tables.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

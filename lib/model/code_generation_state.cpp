@@ -3,7 +3,7 @@
 #include "base/kv_callinfo.h"
 #include "base/run_state.h"
 #include "model/column_group.h"
-#include "model/storage.h"
+#include "tables/storage.h"
 
 namespace mrcddec {
 

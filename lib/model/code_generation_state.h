@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/column.h"
+#include "tables/column.h"
 
 namespace mrcddec {
 

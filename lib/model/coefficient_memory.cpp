@@ -6,15 +6,15 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/mgdebg.h"
+#include "base/mgrun1.h"
+#include "base/run_passes.h"
 #include "base/run_state.h"
 #include "base/termination.h"
-#include "driver/mgrun1.h"
-#include "driver/program_hooks.h"
-#include "driver/run_passes.h"
 #include "model/expression_values.h"
-#include "model/mrmgcom1.h"
-#include "model/run_options.h"
-#include "startup/mgdebg.h"
+#include "tables/mrmgcom1.h"
+#include "tables/program_hooks.h"
+#include "tables/run_options.h"
 
 namespace mrmgcom1 {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "model/column.h"
+#include "tables/column.h"
 
 namespace pvinc1b {
 

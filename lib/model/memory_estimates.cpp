@@ -6,11 +6,11 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/m_str.h"
+#include "base/mgdebg.h"
+#include "base/run_passes.h"
 #include "base/run_state.h"
 #include "base/termination.h"
-#include "driver/run_passes.h"
 #include "model/string_store.h"
-#include "startup/mgdebg.h"
 
 namespace mgmemwf {
 

@@ -10,7 +10,7 @@
 #include "base/kv_output.h"
 #include "base/run_state.h"
 #include "base/termination.h"
-#include "files/units.h"
+#include "base/units.h"
 #include "har/get_routines.h"
 #include "har/har_files.h"
 #include "har/kv_header_interface.h"

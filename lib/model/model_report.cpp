@@ -11,8 +11,8 @@
 #include "base/numbers_text.h"
 #include "base/termination.h"
 #include "manual/kvmanref.h"
-#include "model/mrmgcom1.h"
-#include "model/object_sizes.h"
+#include "tables/mrmgcom1.h"
+#include "tables/object_sizes.h"
 
 namespace {
 

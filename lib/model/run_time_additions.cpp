@@ -10,9 +10,9 @@
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "model/column_group.h"
-#include "model/mrmgcom1.h"
 #include "model/set_expressions.h"
-#include "model/storage.h"
+#include "tables/mrmgcom1.h"
+#include "tables/storage.h"
 
 namespace table {
 

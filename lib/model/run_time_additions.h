@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/column.h"
+#include "tables/column.h"
 
 namespace table {
 

@@ -2,7 +2,7 @@
 
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
-#include "model/mrmgcom1.h"
+#include "tables/mrmgcom1.h"
 
 // Default values of new entries of the model tables (the set and statement defaults serve
 // the run; the others the model compiler's side).

@@ -9,11 +9,11 @@
 #include "base/kv_callinfo.h"
 #include "base/run_state.h"
 #include "base/termination.h"
-#include "files/units.h"
+#include "base/units.h"
 #include "har/get_routines.h"
 #include "har/har_files.h"
 #include "har/put_routines.h"
-#include "model/storage.h"
+#include "tables/storage.h"
 
 namespace mgbas1 {
 

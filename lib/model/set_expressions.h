@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/column.h"
+#include "tables/column.h"
 
 namespace mgbas1 {
 

@@ -7,12 +7,12 @@
 #include "base/kv_callinfo.h"
 #include "base/run_state.h"
 #include "base/termination.h"
-#include "driver/program_hooks.h"
-#include "model/mrmgcom1.h"
-#include "model/object_sizes.h"
-#include "model/condensation_tables.h"
-#include "model/run_options.h"
-#include "model/storage.h"
+#include "tables/condensation_tables.h"
+#include "tables/mrmgcom1.h"
+#include "tables/object_sizes.h"
+#include "tables/program_hooks.h"
+#include "tables/run_options.h"
+#include "tables/storage.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include "base/installation_constants.h"
 #include "base/kv_callinfo.h"
 #include "base/termination.h"
+#include "base/units.h"
 #include "files/io_failures.h"
-#include "files/units.h"
 #include "har/sequential_blocks.h"
 #include "model/solution_storage.h"
-#include "model/storage.h"
 #include "model/work_file_records.h"
-#include "startup/array_output.h"
+#include "tables/storage.h"
+#include "textdata/array_output.h"
 
 namespace pvinc5 {
 

@@ -8,10 +8,10 @@
 #include "base/m_str.h"
 #include "base/run_state.h"
 #include "base/termination.h"
-#include "driver/program_hooks.h"
 #include "model/array_utils.h"
-#include "model/element_store.h"
-#include "model/mrmgcom1.h"
+#include "tables/element_store.h"
+#include "tables/mrmgcom1.h"
+#include "tables/program_hooks.h"
 
 namespace ss_info_types {
 

@@ -11,7 +11,7 @@
 
 #include "har/counted_ref.h"
 #include "har/str_dict.h"
-#include "model/column.h"
+#include "tables/column.h"
 
 namespace ss_info_types {
 

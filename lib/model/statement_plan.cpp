@@ -3,13 +3,13 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/mgdebg.h"
 #include "base/termination.h"
 #include "model/axt_reader_io.h"
-#include "model/mrmgcom1.h"
-#include "model/run_options.h"
 #include "model/statement_plan_walk.h"
-#include "startup/array_output.h"
-#include "startup/mgdebg.h"
+#include "tables/mrmgcom1.h"
+#include "tables/run_options.h"
+#include "textdata/array_output.h"
 
 namespace statement_plan {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/mrmgcom1.h"
 #include "model/statement_plan.h"
+#include "tables/mrmgcom1.h"
 
 namespace statement_plan {
 

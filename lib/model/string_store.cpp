@@ -8,15 +8,15 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/m_str.h"
+#include "base/run_passes.h"
 #include "base/run_state.h"
 #include "base/termination.h"
-#include "driver/run_passes.h"
-#include "model/element_store.h"
 #include "model/memory_estimates.h"
-#include "model/mrmgcom1.h"
-#include "model/object_sizes.h"
-#include "model/run_options.h"
-#include "model/storage.h"
+#include "tables/element_store.h"
+#include "tables/mrmgcom1.h"
+#include "tables/object_sizes.h"
+#include "tables/run_options.h"
+#include "tables/storage.h"
 
 namespace pvinc4 {
 

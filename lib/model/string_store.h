@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/column.h"
+#include "tables/column.h"
 
 namespace pvinc4 {
 

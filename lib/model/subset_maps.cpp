@@ -9,9 +9,9 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/termination.h"
-#include "model/element_store.h"
-#include "model/mrmgcom1.h"
-#include "model/storage.h"
+#include "tables/element_store.h"
+#include "tables/mrmgcom1.h"
+#include "tables/storage.h"
 
 namespace pvinc6 {
 

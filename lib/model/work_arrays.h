@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/column.h"
+#include "tables/column.h"
 
 namespace pvinc8 {
 

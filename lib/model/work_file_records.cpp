@@ -8,8 +8,8 @@
 #include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
+#include "base/units.h"
 #include "files/io_failures.h"
-#include "files/units.h"
 #include "har/sequential_blocks_common.h"
 #include "har/sequential_runs.h"
 

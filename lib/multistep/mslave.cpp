@@ -4,8 +4,8 @@
 #include "base/kv_callinfo.h"
 #include "base/run_state.h"
 #include "base/termination.h"
+#include "base/units.h"
 #include "files/sequential_files.h"
-#include "files/units.h"
 
 namespace mslave {
 

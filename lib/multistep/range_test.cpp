@@ -7,13 +7,13 @@
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
 #include "base/m_str.h"
+#include "base/mgdebg.h"
 #include "base/numbers_text.h"
+#include "base/run_passes.h"
 #include "base/termination.h"
-#include "driver/run_passes.h"
-#include "model/mrmgcom1.h"
-#include "startup/mgdebg.h"
 #include "statements/assertion_reports.h"
 #include "statements/component_values.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

@@ -7,16 +7,16 @@
 
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
-#include "driver/program_hooks.h"
 #include "har/labelled_reads.h"
 #include "model/array_utils.h"
-#include "model/mrmgcom1.h"
-#include "model/run_options.h"
+#include "rwd/coefficient_text.h"
 #include "rwd/set_element_checks.h"
 #include "rwd/subset_relation.h"
 #include "statements/coefficient_views.h"
 #include "statements/statement_text.h"
-#include "textdata/coefficient_text.h"
+#include "tables/mrmgcom1.h"
+#include "tables/program_hooks.h"
+#include "tables/run_options.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/pointer_records.h"
+#include "tables/pointer_records.h"
 
 namespace coefficient_reads {
 

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <vector>
 
-#include "base/element_names.h"
 #include "base/fixed_text.h"
 #include "base/installation_constants.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/termination.h"
 #include "har/header_type_codes.h"
-#include "model/mrmgcom1.h"
 #include "rwd/text_lines.h"
 #include "rwd/values_by_index.h"
+#include "tables/element_names.h"
+#include "tables/mrmgcom1.h"
 #include "textdata/printed_tables.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "files/positioning.h"
 #include "files/sequential_files.h"
 #include "har/new_file_close.h"
-#include "model/mrmgcom1.h"
 #include "statements/statement_text.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/column.h"
-#include "model/file_tables.h"
+#include "tables/column.h"
+#include "tables/file_tables.h"
 
 // Makes `unit` hold file number newfno, actual file fsno (1..9), named newfil: closes and
 // keeps what the unit held (lfnop, of form lffop "h" header-array or text), opens newfil for

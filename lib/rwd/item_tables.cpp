@@ -2,7 +2,7 @@
 
 #include "base/char_helpers.h"
 #include "base/fixed_text.h"
-#include "model/mrmgcom1.h"
+#include "tables/mrmgcom1.h"
 
 namespace rwd_tables {
 

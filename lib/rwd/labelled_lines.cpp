@@ -3,17 +3,17 @@
 #include <array>
 #include <vector>
 
-#include "base/element_names.h"
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
 #include "base/kv_callinfo.h"
 #include "base/memory_checks.h"
 #include "base/termination.h"
-#include "model/mrmgcom1.h"
-#include "model/run_options.h"
 #include "rwd/item_tables.h"
 #include "rwd/text_lines.h"
 #include "rwd/values_by_index.h"
+#include "tables/element_names.h"
+#include "tables/mrmgcom1.h"
+#include "tables/run_options.h"
 
 namespace {
 

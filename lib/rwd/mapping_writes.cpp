@@ -9,14 +9,14 @@
 #include "base/kv_output.h"
 #include "base/termination.h"
 #include "har/put_routines.h"
-#include "model/mrmgcom1.h"
 #include "rwd/item_tables.h"
 #include "rwd/subset_relation.h"
 #include "rwd/text_lines.h"
 #include "rwd/values_by_index.h"
-#include "textdata/strings_text.h"
 #include "statements/array_headings.h"
 #include "statements/coefficient_views.h"
+#include "tables/mrmgcom1.h"
+#include "textdata/strings_text.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <span>
 #include <vector>
 
-#include "driver/program_hooks.h"
 #include "model/array_utils.h"
-#include "model/mrmgcom1.h"
-#include "model/object_sizes.h"
-#include "model/run_options.h"
 #include "multistep/range_test.h"
 #include "statements/component_values.h"
 #include "statements/statement_text.h"
+#include "tables/mrmgcom1.h"
+#include "tables/object_sizes.h"
+#include "tables/program_hooks.h"
+#include "tables/run_options.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/program_hooks.h"
+#include "tables/program_hooks.h"
 
 namespace range_checks {
 

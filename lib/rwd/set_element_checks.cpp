@@ -9,8 +9,8 @@
 #include "base/kv_output.h"
 #include "base/termination.h"
 #include "manual/kvmanref.h"
-#include "model/mrmgcom1.h"
 #include "rwd/item_tables.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "base/kv_callinfo.h"
 #include "base/termination.h"
 #include "har/put_routines.h"
-#include "model/mrmgcom1.h"
 #include "rwd/item_tables.h"
 #include "rwd/text_lines.h"
+#include "tables/mrmgcom1.h"
 #include "textdata/strings_text.h"
 
 namespace {

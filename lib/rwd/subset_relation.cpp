@@ -3,8 +3,8 @@
 #include "base/kv_callinfo.h"
 #include "base/memory_checks.h"
 #include "base/termination.h"
-#include "driver/program_hooks.h"
-#include "model/mrmgcom1.h"
+#include "tables/mrmgcom1.h"
+#include "tables/program_hooks.h"
 
 namespace {
 

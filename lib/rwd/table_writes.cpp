@@ -3,19 +3,19 @@
 #include <array>
 #include <vector>
 
-#include "base/element_names.h"
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/memory_checks.h"
 #include "base/termination.h"
-#include "files/units.h"
-#include "model/mrmgcom1.h"
-#include "model/run_options.h"
+#include "base/units.h"
 #include "rwd/item_tables.h"
 #include "rwd/subset_relation.h"
 #include "rwd/values_by_index.h"
+#include "tables/element_names.h"
+#include "tables/mrmgcom1.h"
+#include "tables/run_options.h"
 
 namespace {
 

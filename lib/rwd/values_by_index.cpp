@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <vector>
 
-#include "base/kv_callinfo.h"
 #include "base/fixed_text.h"
+#include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/termination.h"
-#include "driver/program_hooks.h"
-#include "model/mrmgcom1.h"
-#include "model/run_options.h"
 #include "model/string_store.h"
 #include "rwd/subset_relation.h"
 #include "statements/coefficient_views.h"
+#include "tables/mrmgcom1.h"
+#include "tables/program_hooks.h"
+#include "tables/run_options.h"
 
 namespace {
 

@@ -10,16 +10,16 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/memory_checks.h"
+#include "base/run_control.h"
 #include "base/termination.h"
+#include "base/units.h"
 #include "files/direct_files.h"
 #include "files/sequential_files.h"
 #include "files/unit_pool.h"
-#include "files/units.h"
 #include "har/get_routines.h"
 #include "har/metadata_queries.h"
-#include "model/element_store.h"
 #include "sets/set_statement_state.h"
-#include "startup/run_control.h"
+#include "tables/element_store.h"
 
 namespace {
 

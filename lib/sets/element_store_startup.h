@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "model/column.h"
+#include "tables/column.h"
 
 // Reads ELAD, STEL and LSTL from the table file on axtun and writes the scratch file on a
 // new pool unit el2un. An open failure returns "E-EL2UN not open".

@@ -5,9 +5,9 @@
 #include "base/kv_output.h"
 #include "base/termination.h"
 #include "manual/kvmanref.h"
-#include "model/element_store.h"
-#include "model/mrmgcom1.h"
 #include "sets/subset_statements.h"
+#include "tables/element_store.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/termination.h"
-#include "model/element_store.h"
 #include "sets/subset_statements.h"
+#include "tables/element_store.h"
 
 namespace {
 

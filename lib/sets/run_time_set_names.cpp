@@ -6,24 +6,24 @@
 #include <vector>
 
 #include "base/char_helpers.h"
-#include "base/element_names.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/memory_checks.h"
+#include "base/run_passes.h"
 #include "base/sorting.h"
 #include "base/termination.h"
-#include "driver/run_passes.h"
-#include "files/data_files.h"
 #include "har/get_routines.h"
 #include "manual/kvmanref.h"
-#include "model/element_store.h"
-#include "model/mrmgcom1.h"
 #include "model/set_expressions.h"
 #include "model/subset_maps.h"
+#include "runfiles/data_files.h"
 #include "sets/product_sets.h"
 #include "sets/set_statement_state.h"
 #include "statements/component_values.h"
+#include "tables/element_names.h"
+#include "tables/element_store.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

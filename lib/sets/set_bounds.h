@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/column.h"
+#include "tables/column.h"
 
 // Checks every stored size against its stored bound szubf, then makes each stored size
 // the set's bound: action "e" for every stored set, "o" only for sets beyond numst.

@@ -3,9 +3,9 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/termination.h"
-#include "model/mrmgcom1.h"
 #include "model/set_expressions.h"
 #include "statements/set_expression_eval.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

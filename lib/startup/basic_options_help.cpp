@@ -9,9 +9,9 @@
 #include "base/kv_output.h"
 #include "base/word_scanning.h"
 #include "manual/kvmanref.h"
-#include "startup/array_output.h"
 #include "startup/basic_options.h"
-#include "startup/prompted_input.h"
+#include "terminal/prompted_input.h"
+#include "textdata/array_output.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "base/error_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/run_control.h"
 #include "base/termination.h"
-#include "startup/numeric_input.h"
-#include "startup/prompted_input.h"
-#include "startup/run_control.h"
+#include "terminal/numeric_input.h"
+#include "terminal/prompted_input.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "base/m_str.h"
 #include "base/termination.h"
 #include "startup/program_options_screen.h"
-#include "startup/prompted_input.h"
+#include "terminal/prompted_input.h"
 
 using kv_callinfo::call_frame;
 using kv_callinfo::routine_name;

@@ -9,9 +9,9 @@
 #include "base/m_str.h"
 #include "base/termination.h"
 #include "manual/kvmanref.h"
-#include "startup/array_output.h"
 #include "startup/basic_options_help.h"
 #include "startup/program_options_screen.h"
+#include "textdata/array_output.h"
 
 using kv_callinfo::call_frame;
 using kv_callinfo::routine_name;

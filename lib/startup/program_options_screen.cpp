@@ -6,17 +6,17 @@
 #include "base/installation_constants.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
 #include "base/m_str.h"
+#include "base/run_control.h"
 #include "base/termination.h"
 #include "files/open_file.h"
-#include "files/prompted_file_names.h"
 #include "files/unit_pool.h"
 #include "startup/debug_selection.h"
-#include "startup/kvbas1_variables.h"
 #include "startup/program_options_screen.h"
-#include "startup/prompted_input.h"
-#include "startup/run_control.h"
 #include "statements/mgchel.h"
+#include "terminal/prompted_file_names.h"
+#include "terminal/prompted_input.h"
 
 using kv_callinfo::call_frame;
 using kv_callinfo::routine_name;

@@ -5,18 +5,18 @@
 
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
+#include "base/mgrun1.h"
 #include "base/numbers_text.h"
 #include "base/termination.h"
 #include "cmdfile/statement_lookup.h"
-#include "driver/mgrun1.h"
-#include "model/mgincf.h"
-#include "model/mrmgcom1.h"
 #include "multistep/mslave.h"
 #include "sparselu/lu48_switches.h"
 #include "sparselu/m_lu50flo.h"
-#include "startup/kvbas1_variables.h"
 #include "startup/program_options_statements.h"
 #include "stepsolve/mgsim_kv.h"
+#include "tables/mgincf.h"
+#include "tables/mrmgcom1.h"
 
 namespace program_options {
 

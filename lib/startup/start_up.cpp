@@ -4,18 +4,18 @@
 #include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
 #include "base/os_services.h"
 #include "base/random_numbers.h"
 #include "base/release_info.h"
+#include "base/run_control.h"
 #include "base/termination.h"
+#include "cmdfile/command_line.h"
 #include "files/sequential_files.h"
 #include "har/duplicate_headers.h"
 #include "startup/basic_options.h"
-#include "startup/command_line.h"
-#include "startup/kvbas1_variables.h"
-#include "startup/prompted_input.h"
-#include "startup/run_control.h"
-#include "startup/temporary_log.h"
+#include "terminal/prompted_input.h"
+#include "terminal/temporary_log.h"
 
 namespace {
 

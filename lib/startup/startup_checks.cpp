@@ -8,12 +8,12 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/m_str.h"
+#include "base/mgdebg.h"
 #include "base/release_info.h"
+#include "base/run_control.h"
 #include "base/termination.h"
 #include "cmdfile/statement_lookup.h"
-#include "model/mrmgcom1.h"
-#include "startup/mgdebg.h"
-#include "startup/run_control.h"
+#include "tables/mrmgcom1.h"
 
 using kv_callinfo::call_frame;
 using kv_callinfo::routine_name;

@@ -5,9 +5,9 @@
 
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
+#include "base/run_control.h"
 #include "har/get_routines.h"
 #include "har/har_files.h"
-#include "startup/run_control.h"
 #include "startup/startup_checks.h"
 
 namespace startup_checks {

@@ -11,8 +11,8 @@
 #include "base/m_str.h"
 #include "base/termination.h"
 #include "base/text_fields.h"
-#include "model/mrmgcom1.h"
 #include "startup/startup_checks.h"
+#include "tables/mrmgcom1.h"
 
 using kv_callinfo::call_frame;
 using kv_callinfo::routine_name;

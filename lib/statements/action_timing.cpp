@@ -5,8 +5,8 @@
 #include "base/clock.h"
 #include "base/fortran_format.h"
 #include "base/kv_callinfo.h"
+#include "base/mgrun1.h"
 #include "base/run_state.h"
-#include "driver/mgrun1.h"
 #include "statements/statement_text.h"
 
 namespace action_timing {

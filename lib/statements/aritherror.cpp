@@ -7,16 +7,21 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
-#include "base/element_names.h"
 #include "base/run_state.h"
+#include "tables/element_names.h"
 #include "base/termination.h"
 #include "manual/kvmanref.h"
-#include "model/mrmgcom1.h"
-#include "statements/aritherror_expression.h"
 #include "statements/assertion_reports.h"
 #include "statements/statement_text.h"
+#include "tables/element_names.h"
+#include "tables/mrmgcom1.h"
 
 namespace aritherror {
+
+expression_report& registered_expression_report() {
+    static expression_report report;
+    return report;
+}
 
 variables::variables() { errorindname.fill(std::string(12, ' ')); }
 
@@ -263,7 +268,8 @@ void mgier(int32_t ier, int32_t axtun, std::string& errmes) {
         if (!valid_statement_kind(a.currentigtp)) {
             fatal("E-Unexpected currentIGTP:" + a.currentigtp, termination::internal_error, errmes);
         }
-        if (!aritherror::report_expression(ier, axtun, !from_flag_check, list, errmes)) return;
+        const auto& report_expression = aritherror::registered_expression_report();
+        if (report_expression && !report_expression(ier, axtun, !from_flag_check, list, errmes)) return;
     }
     write_values(list, errmes);
 

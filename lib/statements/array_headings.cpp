@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "base/element_names.h"
 #include "base/kv_callinfo.h"
 #include "statements/statement_text.h"
+#include "tables/element_names.h"
 
 namespace {
 

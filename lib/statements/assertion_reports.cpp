@@ -2,16 +2,16 @@
 
 #include <vector>
 
-#include "base/element_names.h"
 #include "base/fortran_format.h"
 #include "base/kv_callinfo.h"
 #include "base/run_state.h"
 #include "base/termination_types.h"
-#include "driver/program_hooks.h"
-#include "files/units.h"
+#include "base/units.h"
 #include "model/string_store.h"
 #include "statements/aritherror.h"
 #include "statements/statement_text.h"
+#include "tables/element_names.h"
+#include "tables/program_hooks.h"
 
 namespace mgbas1 {
 

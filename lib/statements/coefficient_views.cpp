@@ -1,7 +1,7 @@
 #include "statements/coefficient_views.h"
 
 #include "model/array_utils.h"
-#include "model/mrmgcom1.h"
+#include "tables/mrmgcom1.h"
 
 namespace coefficient_views {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "driver/program_hooks.h"
-#include "model/pointer_records.h"
+#include "tables/pointer_records.h"
+#include "tables/program_hooks.h"
 
 namespace coefficient_views {
 

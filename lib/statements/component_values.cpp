@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "base/element_names.h"
 #include "base/kv_callinfo.h"
 #include "base/memory_checks.h"
+#include "base/run_passes.h"
 #include "base/run_state.h"
-#include "driver/program_hooks.h"
-#include "driver/run_passes.h"
+#include "tables/program_hooks.h"
 #include "statements/coefficient_views.h"
 #include "statements/statement_text.h"
+#include "tables/element_names.h"
+#include "tables/program_hooks.h"
 
 namespace mgrun1 {
 

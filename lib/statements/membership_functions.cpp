@@ -5,8 +5,8 @@
 
 #include "base/kv_callinfo.h"
 #include "base/memory_checks.h"
+#include "base/run_passes.h"
 #include "base/run_state.h"
-#include "driver/run_passes.h"
 #include "statements/coefficient_views.h"
 #include "statements/statement_text.h"
 

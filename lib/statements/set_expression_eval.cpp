@@ -8,10 +8,10 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/termination.h"
-#include "model/element_store.h"
-#include "model/mrmgcom1.h"
 #include "model/set_expressions.h"
 #include "statements/statement_text.h"
+#include "tables/element_store.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

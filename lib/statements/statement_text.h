@@ -8,8 +8,8 @@
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
 #include "base/termination.h"
-#include "driver/program_hooks.h"
-#include "model/mrmgcom1.h"
+#include "tables/mrmgcom1.h"
+#include "tables/program_hooks.h"
 
 namespace statement_text {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/compiler_stubs.h"
-#include "files/units.h"
+#include "base/units.h"
 
 namespace hmd_lines {
 

@@ -9,10 +9,10 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/numbers_text.h"
+#include "base/run_control.h"
 #include "base/termination.h"
 #include "base/word_scanning.h"
 #include "manual/kvmanref.h"
-#include "startup/run_control.h"
 #include "textdata/hmd_lines.h"
 #include "textdata/text_type_checks.h"
 

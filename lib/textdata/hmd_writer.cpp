@@ -3,13 +3,13 @@
 #include <array>
 #include <vector>
 
-#include "base/element_names.h"
 #include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/termination.h"
-#include "files/units.h"
+#include "base/units.h"
+#include "tables/element_names.h"
 #include "textdata/hmd_lines.h"
 #include "textdata/hmd_parser.h"
 

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "base/array_helpers.h"
-#include "base/element_names.h"
 #include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
 #include "base/termination.h"
-#include "startup/kvbas1_variables.h"
+#include "tables/element_names.h"
 #include "textdata/printed_tables_matrix.h"
 
 namespace {

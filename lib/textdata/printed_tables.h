@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "model/mrmgcom1.h"
+#include "tables/mrmgcom1.h"
 
 // Lines stlin..numlin (from 1) of parlin on luout (mode "u"), each with %n replaced by the
 // first lenpar[n-1] characters of pars[n-1] and the groups %L( .. %L), %C( .. %C) and

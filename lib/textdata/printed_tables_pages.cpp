@@ -8,7 +8,7 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/termination.h"
-#include "startup/prompted_input.h"
+#include "terminal/prompted_input.h"
 
 namespace {
 

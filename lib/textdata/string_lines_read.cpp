@@ -6,7 +6,7 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/termination.h"
-#include "startup/prompted_input.h"
+#include "terminal/prompted_input.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "base/kv_output.h"
 #include "base/numbers_text.h"
 #include "base/termination.h"
-#include "model/element_store.h"
-#include "model/mrmgcom1.h"
+#include "tables/element_store.h"
+#include "tables/mrmgcom1.h"
 #include "textdata/hmd_lines.h"
 
 namespace {

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "base/element_names.h"
 #include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/m_str.h"
 #include "base/termination.h"
+#include "tables/element_names.h"
 #include "textdata/text_array_body_walk.h"
 
 namespace {

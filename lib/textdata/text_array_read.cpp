@@ -8,7 +8,7 @@
 #include "base/kv_output.h"
 #include "base/m_str.h"
 #include "base/termination.h"
-#include "startup/numeric_input.h"
+#include "terminal/numeric_input.h"
 #include "textdata/string_lines_read.h"
 #include "textdata/text_array_read_free.h"
 #include "textdata/text_type_checks.h"

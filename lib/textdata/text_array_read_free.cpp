@@ -9,7 +9,7 @@
 #include "base/m_str.h"
 #include "base/numbers_text.h"
 #include "base/termination.h"
-#include "files/units.h"
+#include "base/units.h"
 
 namespace {
 

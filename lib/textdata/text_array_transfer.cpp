@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "base/array_helpers.h"
-#include "base/element_names.h"
 #include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
@@ -13,9 +12,10 @@
 #include "base/termination.h"
 #include "files/sequential_files.h"
 #include "har/put_routines.h"
-#include "model/element_store.h"
-#include "model/mrmgcom1.h"
-#include "model/storage.h"
+#include "tables/element_names.h"
+#include "tables/element_store.h"
+#include "tables/mrmgcom1.h"
+#include "tables/storage.h"
 #include "textdata/hmd_writer.h"
 #include "textdata/text_array_body.h"
 #include "textdata/text_array_read.h"

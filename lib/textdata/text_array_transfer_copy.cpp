@@ -6,8 +6,8 @@
 #include "base/error_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
 #include "base/termination.h"
-#include "startup/kvbas1_variables.h"
 
 namespace text_array_transfer {
 

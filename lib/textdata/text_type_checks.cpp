@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "base/element_names.h"
 #include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/termination.h"
-#include "startup/prompted_input.h"
-#include "textdata/data_type_check.h"
+#include "har/data_type_check.h"
+#include "tables/element_names.h"
+#include "terminal/prompted_input.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "har/metadata_queries.h"
-#include "model/mrmgcom1.h"
-#include "model/element_store.h"
+#include "tables/element_store.h"
+#include "tables/mrmgcom1.h"
 
 // kvcdt2 demanding the same type letter; extp must be "r", "i", "c" or "d".
 void kvcdt(char extp, char newtp, bool& dtok, std::string& errmes);

@@ -1,4 +1,4 @@
-#include "base/arithmetic_checks.h"
+#include "statements/arithmetic_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "base/kvbas1_variables.h"
+#include "base/units.h"
 #include "files/unit_pool.h"
-#include "files/units.h"
-#include "model/mrmgcom1.h"
-#include "startup/kvbas1_variables.h"
 #include "statements/aritherror.h"
 #include "support/child.h"
 #include "support/run_state.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

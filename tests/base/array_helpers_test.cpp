@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "base/element_names.h"
 #include "base/fixed_text.h"
 #include "support/run_state.h"
+#include "tables/element_names.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "files/units.h"
-#include "startup/kvbas1_variables.h"
+#include "base/kvbas1_variables.h"
+#include "base/units.h"
 #include "support/child.h"
 #include "support/run_state.h"
 #include "support/scratch_dir.h"

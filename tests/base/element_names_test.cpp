@@ -1,4 +1,4 @@
-#include "base/element_names.h"
+#include "tables/element_names.h"
 
 #include <gtest/gtest.h>
 

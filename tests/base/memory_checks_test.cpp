@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "base/mgdebg.h"
 #include "base/name_hash.h"
-#include "startup/mgdebg.h"
 #include "support/run_state.h"
 
 namespace {

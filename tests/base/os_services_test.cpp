@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/command_arguments.h"
-#include "startup/kvbas1_variables.h"
+#include "base/kvbas1_variables.h"
 #include "support/child.h"
 #include "support/run_state.h"
 

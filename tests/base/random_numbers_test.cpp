@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "model/mrmgcom1.h"
 #include "support/run_state.h"
+#include "tables/formula_seed.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/kv_callinfo.h"
-#include "startup/run_control.h"
+#include "base/run_control.h"
 #include "support/child.h"
 #include "support/run_state.h"
 

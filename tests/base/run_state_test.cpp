@@ -7,15 +7,15 @@
 #include <cfenv>
 #include <string>
 
-#include "base/arithmetic_checks.h"
+#include "statements/arithmetic_checks.h"
 #include "base/kv_list_str.h"
 #include "base/termination_types.h"
-#include "driver/mgrun1.h"
-#include "driver/program_hooks.h"
-#include "files/units.h"
-#include "model/mrmgcom1.h"
-#include "startup/kvbas1_variables.h"
-#include "startup/run_control.h"
+#include "base/mgrun1.h"
+#include "tables/program_hooks.h"
+#include "base/units.h"
+#include "tables/mrmgcom1.h"
+#include "base/kvbas1_variables.h"
+#include "base/run_control.h"
 #include "support/run_state.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "base/fixed_text.h"
 #include "base/kv_dict_str_int.h"
+#include "base/run_control.h"
 #include "base/termination_types.h"
-#include "startup/run_control.h"
 #include "support/child.h"
 #include "support/run_state.h"
 #include "support/scratch_dir.h"

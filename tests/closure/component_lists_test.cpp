@@ -1,7 +1,7 @@
 // Component pointer lists: read back from files of both styles (the "4b" records built byte
 // by byte here, the header-array files by the independent writer), checked against the
 // variable sizes, and the member flags of a sub list within a big list.
-#include "closure/component_lists.h"
+#include "har/component_lists.h"
 
 #include <gtest/gtest.h>
 

@@ -10,10 +10,10 @@
 
 #include "base/fatal_capture.h"  // the names that tests of other folders using this fixture call
 #include "base/fixed_text.h"
+#include "base/mgdebg.h"
 #include "cmdfile/cmf_parameters.h"
 #include "cmdfile/kvcm.h"
 #include "cmdfile/statement_table.h"
-#include "startup/mgdebg.h"
 #include "support/run_state.h"
 
 namespace cmdfile_test {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/mgdebg.h"
 #include "cmdfile_fixture.h"
-#include "startup/mgdebg.h"
 
 namespace {
 

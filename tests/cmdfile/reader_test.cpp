@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "base/mgdebg.h"
 #include "cmdfile/kvcm.h"
 #include "cmdfile/statement_table.h"
 #include "cmdfile_fixture.h"
-#include "startup/mgdebg.h"
 
 namespace {
 

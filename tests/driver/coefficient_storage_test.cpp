@@ -9,9 +9,9 @@
 
 #include "base/fixed_text.h"
 #include "driver/coefficient_storage.h"
-#include "model/mgincf.h"
-#include "model/mrmgcom1.h"
 #include "support/run_state.h"
+#include "tables/mgincf.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

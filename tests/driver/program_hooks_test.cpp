@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/program_hooks.h"
 #include "support/run_state.h"
+#include "tables/program_hooks.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "base/fixed_text.h"
+#include "base/kvbas1_variables.h"
+#include "base/mgdebg.h"
 #include "base/release_info.h"
 #include "driver/run_end.h"
 #include "driver/run_setup.h"
 #include "files/unit_pool.h"
 #include "har/oracle_files.h"
-#include "startup/kvbas1_variables.h"
-#include "startup/mgdebg.h"
 #include "support/run_state.h"
 
 namespace {

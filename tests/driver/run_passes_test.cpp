@@ -13,21 +13,21 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "base/mgdebg.h"
 #include "base/random_numbers.h"
-#include "driver/program_hooks.h"
+#include "base/units.h"
 #include "driver/run_pass_phases.h"
 #include "driver/simulation_configuration.h"
 #include "driver/statement_dispatch.h"
-#include "files/run_files.h"
-#include "files/units.h"
-#include "model/coefficient_tables.h"
-#include "model/element_store.h"
-#include "model/mrmgcom1.h"
-#include "model/statement_tables.h"
 #include "model/string_store.h"
+#include "runfiles/run_files.h"
 #include "sets/set_statement_state.h"
-#include "startup/mgdebg.h"
 #include "support/run_state.h"
+#include "tables/coefficient_tables.h"
+#include "tables/element_store.h"
+#include "tables/mrmgcom1.h"
+#include "tables/program_hooks.h"
+#include "tables/statement_tables.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "base/mgdebg.h"
 #include "driver/extra_actions.h"
-#include "driver/run_passes.h"
+#include "base/run_passes.h"
 #include "driver/statement_dispatch.h"
-#include "model/mrmgcom1.h"
 #include "rwd/rwd_data_fixture.h"
 #include "rwd/value_writes.h"
-#include "startup/mgdebg.h"
 #include "statement_tables.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

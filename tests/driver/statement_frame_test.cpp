@@ -9,13 +9,13 @@
 
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
-#include "driver/run_passes.h"
+#include "base/kvbas1_variables.h"
+#include "base/run_passes.h"
 #include "driver/statement_dispatch.h"
 #include "driver/statement_frame.h"
-#include "model/mrmgcom1.h"
-#include "startup/kvbas1_variables.h"
 #include "statements/aritherror.h"
 #include "support/run_state.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "model/mrmgcom1.h"
+#include "tables/mrmgcom1.h"
 
 namespace statement_tables {
 

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "driver/statement_dispatch.h"
-#include "model/mrmgcom1.h"
 #include "rwd/mapping_reads.h"
 #include "rwd/mapping_writes.h"
 #include "rwd/rwd_data_fixture.h"
 #include "rwd/rwd_text_fixture.h"
 #include "statement_tables.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

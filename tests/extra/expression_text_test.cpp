@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "base/kv_dict_str_int.h"
+#include "base/mrunits.h"
 #include "base/termination.h"
+#include "base/units.h"
 #include "extra/expression_text.h"
-#include "extra/mrunits.h"
-#include "files/units.h"
 #include "model/expression_stacks.h"
 #include "statements/aritherror.h"
 #include "support/child.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/units.h"
 #include "driver/run_pass_phases.h"
 #include "extra/exs_file.h"
-#include "files/units.h"
 #include "support/child.h"
 #include "support/run_state.h"
 

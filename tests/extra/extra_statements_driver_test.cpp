@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "base/mrunits.h"
+#include "base/units.h"
 #include "cmdfile/kvcm.h"
 #include "extra/extra_statements.h"
-#include "extra/mrunits.h"
 #include "extra/parser_state.h"
 #include "files/sequential_files.h"
-#include "files/units.h"
-#include "model/mrmgcom1.h"
-#include "support/run_state.h"
 #include "statement_store.h"
+#include "support/run_state.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "base/fixed_text.h"
 #include "extra/file_statement_parser.h"
-#include "model/mrmgcom1.h"
 #include "statement_parser_fixture.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

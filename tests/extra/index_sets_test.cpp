@@ -2,10 +2,10 @@
 // one-statement subset test, and what the argument list makes of them.
 #include <gtest/gtest.h>
 
-#include "driver/program_hooks.h"
 #include "extra/argument_lists.h"
 #include "extra/index_sets.h"
 #include "statement_parser_fixture.h"
+#include "tables/program_hooks.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "driver/program_hooks.h"
 #include "extra/statement_tokens.h"
 #include "model/axt_reader_stores.h"
 #include "subsets_fixture.h"
+#include "tables/program_hooks.h"
 
 namespace names_fixture {
 

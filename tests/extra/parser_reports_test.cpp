@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/program_hooks.h"
 #include "parser_state_fixture.h"
+#include "tables/program_hooks.h"
 
 namespace {
 

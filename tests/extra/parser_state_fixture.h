@@ -8,14 +8,14 @@
 #include <string>
 
 #include "base/fixed_text.h"
+#include "base/mrunits.h"
+#include "base/units.h"
 #include "cmdfile/kvcm.h"
-#include "extra/mrunits.h"
 #include "extra/parser_state.h"
 #include "extra/statement_tokens.h"
-#include "files/units.h"
+#include "statement_store.h"
 #include "support/child.h"
 #include "support/run_state.h"
-#include "statement_store.h"
 
 namespace parser_state_test {
 

@@ -6,9 +6,9 @@
 #include <set>
 #include <utility>
 
-#include "model/mrmgcom1.h"
-#include "support/run_state.h"
 #include "subsets_fixture.h"
+#include "support/run_state.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

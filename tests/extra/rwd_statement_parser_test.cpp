@@ -2,12 +2,12 @@
 // location and table entries, and the messages of refused statements.
 #include <gtest/gtest.h>
 
-#include "driver/program_hooks.h"
 #include "extra/argument_lists.h"
 #include "extra/rwd_statement_parser.h"
 #include "extra/token_writers.h"
 #include "model/axt_reader_stores.h"
 #include "statement_parser_fixture.h"
+#include "tables/program_hooks.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "driver/program_hooks.h"
 #include "extra/set_statement_parser.h"
-#include "model/coefficient_tables.h"
-#include "model/mrmgcom1.h"
 #include "model/set_expressions.h"
 #include "statement_parser_fixture.h"
+#include "tables/coefficient_tables.h"
+#include "tables/mrmgcom1.h"
+#include "tables/program_hooks.h"
 
 namespace set_definitions_test {
 

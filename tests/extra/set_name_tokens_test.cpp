@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/units.h"
 #include "extra/quantifiers.h"
-#include "files/units.h"
 #include "names_fixture.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "model/mrmgcom1.h"
 #include "statement_parser_fixture.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

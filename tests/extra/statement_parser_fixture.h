@@ -10,19 +10,19 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "base/mrunits.h"
+#include "base/units.h"
 #include "cmdfile/kvcm.h"
-#include "extra/mrunits.h"
 #include "extra/parser_state.h"
 #include "extra/set_statement_parser.h"
-#include "files/units.h"
-#include "model/file_tables.h"
-#include "model/mrmgcom1.h"
 #include "model/set_expressions.h"
-#include "model/set_tables.h"
-#include "model/statement_tables.h"
+#include "statement_store.h"
 #include "support/child.h"
 #include "support/run_state.h"
-#include "statement_store.h"
+#include "tables/file_tables.h"
+#include "tables/mrmgcom1.h"
+#include "tables/set_tables.h"
+#include "tables/statement_tables.h"
 
 namespace parser_test {
 

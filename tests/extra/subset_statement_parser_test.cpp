@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "base/units.h"
 #include "extra/token_records.h"
-#include "files/units.h"
-#include "model/mrmgcom1.h"
 #include "subsets_fixture.h"
 #include "support/run_state.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "base/mrunits.h"
+#include "base/units.h"
 #include "cmdfile/kvcm.h"
-#include "driver/program_hooks.h"
-#include "extra/mrunits.h"
 #include "extra/parser_state.h"
-#include "files/units.h"
-#include "model/mrmgcom1.h"
 #include "model/ss_info.h"
-#include "support/run_state.h"
 #include "statement_store.h"
+#include "support/run_state.h"
+#include "tables/mrmgcom1.h"
+#include "tables/program_hooks.h"
 
 namespace subsets_fixture {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/units.h"
 #include "extra/token_readers.h"
 #include "extra/token_writers.h"
-#include "files/units.h"
 #include "model/expression_stacks.h"
 #include "support/run_state.h"
 #include "token_streams.h"

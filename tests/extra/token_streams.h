@@ -8,7 +8,7 @@
 #include "base/fixed_text.h"
 #include "extra/token_readers.h"
 #include "extra/token_writers.h"
-#include "model/column.h"
+#include "tables/column.h"
 
 namespace token_streams {
 

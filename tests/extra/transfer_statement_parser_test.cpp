@@ -5,9 +5,9 @@
 #include <string>
 
 #include "base/fixed_text.h"
-#include "model/mrmgcom1.h"
 #include "subsets_fixture.h"
 #include "support/run_state.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

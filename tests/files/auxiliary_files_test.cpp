@@ -1,13 +1,13 @@
 // Naming and opening the model's description files: the program's own path, the
 // "Auxiliary files" statement, the name passed by the program, and missing files.
-#include "files/auxiliary_files.h"
+#include "runfiles/auxiliary_files.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "files/run_files.h"
 #include "run_files_fixture.h"
+#include "runfiles/run_files.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "files/creation_info.h"
+#include "har/creation_info.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "base/kvbas1_variables.h"
 #include "base/release_info.h"
 #include "files/files_fixture.h"
-#include "files/units.h"
+#include "base/units.h"
 #include "har/har_files.h"
 #include "har/put_routines.h"
 #include "har/read_header_methods.h"
-#include "simfiles/write_style.h"
-#include "startup/kvbas1_variables.h"
+#include "har/write_style.h"
 #include "support/child.h"
 
 namespace {

@@ -1,16 +1,16 @@
 // Closing the data files during and at the end of a run: statuses, removal of the
 // intermediate versions by name, and what a failed run leaves behind.
-#include "files/data_files_close.h"
+#include "runfiles/data_files_close.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "base/mgdebg.h"
 #include "base/termination.h"
 #include "files/sequential_files.h"
 #include "har/har_files.h"
 #include "run_files_fixture.h"
-#include "startup/mgdebg.h"
 #include "support/child.h"
 
 namespace {

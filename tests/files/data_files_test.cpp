@@ -1,15 +1,16 @@
 // Naming and opening the data files of a run from its Command file, and the updated and
 // intermediate versions that the simulation will write.
-#include "files/data_files.h"
+#include "runfiles/data_files.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "base/mgdebg.h"
+#include "base/units.h"
 #include "run_files_fixture.h"
-#include "files/units.h"
 #include "multistep/mslave.h"
-#include "startup/mgdebg.h"
+#include "run_files_fixture.h"
 #include "support/child.h"
 
 namespace {

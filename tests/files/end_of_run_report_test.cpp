@@ -1,12 +1,12 @@
 // The end of a run: result files kept and named, work files and incomplete files removed,
 // the Solution file described in the report file.
-#include "files/end_of_run_report.h"
+#include "runfiles/end_of_run_report.h"
 
 #include <gtest/gtest.h>
 
-#include "files/run_files.h"
+#include "base/mgdebg.h"
 #include "run_files_fixture.h"
-#include "startup/mgdebg.h"
+#include "runfiles/run_files.h"
 #include "support/child.h"
 
 namespace {

@@ -7,17 +7,18 @@
 #include <vector>
 
 #include "base/fatal_capture.h"
-#include "files/files_fixture.h"
-#include "har/har_files.h"
-#include "har/put_routines.h"
-#include "simfiles/write_style.h"
-#include "support/child.h"
 #include "base/fixed_text.h"
+#include "base/io_error_reports.h"
+#include "base/kvbas1_variables.h"
 #include "base/termination.h"
+#include "base/units.h"
+#include "files/files_fixture.h"
 #include "files/sequential_files.h"
 #include "files/unit_pool.h"
-#include "files/units.h"
-#include "startup/kvbas1_variables.h"
+#include "har/har_files.h"
+#include "har/put_routines.h"
+#include "har/write_style.h"
+#include "support/child.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "files/files_fixture.h"
-#include "files/units.h"
+#include "base/units.h"
 #include "support/child.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "files/prompted_file_names.h"
+#include "terminal/prompted_file_names.h"
 
 #include <gtest/gtest.h>
 

@@ -9,17 +9,17 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "base/kvbas1_variables.h"
+#include "base/run_control.h"
 #include "cmdfile/kvcm.h"
 #include "cmdfile/statement_table.h"
-#include "files/creation_info.h"
-#include "files/data_files.h"
 #include "files/open_file.h"
 #include "files_fixture.h"
+#include "har/creation_info.h"
 #include "har/new_file_close.h"
 #include "har/put_routines.h"
-#include "model/mrmgcom1.h"
-#include "startup/kvbas1_variables.h"
-#include "startup/run_control.h"
+#include "runfiles/data_files.h"
+#include "tables/mrmgcom1.h"
 
 namespace run_files_test {
 

@@ -1,14 +1,14 @@
 // The run's file blocks: the scratch directory named from the Command file, the check of
 // an actual name before it is opened, and the small checks between a run's files.
-#include "files/run_files.h"
+#include "runfiles/run_files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "files/file_checks.h"
-#include "files/header_update_files.h"
 #include "run_files_fixture.h"
+#include "runfiles/file_checks.h"
+#include "runfiles/header_update_files.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "base/kvbas1_variables.h"
+#include "base/run_control.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
+#include "base/units.h"
 #include "files/unit_pool.h"
-#include "files/units.h"
-#include "startup/kvbas1_variables.h"
-#include "startup/run_control.h"
 #include "support/child.h"
 #include "support/run_state.h"
 

@@ -7,8 +7,8 @@
 
 #include "base/fatal_capture.h"
 #include "base/fixed_text.h"
+#include "base/kvbas1_variables.h"
 #include "base/termination.h"
-#include "startup/kvbas1_variables.h"
 
 namespace {
 

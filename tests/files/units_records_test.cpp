@@ -1,7 +1,7 @@
 // Unformatted sequential records, stream and direct access of the unit layer, checked
 // against a small program built with the machine's Fortran compiler as an independent
 // reader and writer of the same records.
-#include "files/units.h"
+#include "base/units.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "support/child.h"
-#include "support/run_state.h"
 #include "support/fortran_peer.h"
+#include "support/run_state.h"
 #include "support/scratch_dir.h"
 
 namespace {

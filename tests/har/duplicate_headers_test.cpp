@@ -7,9 +7,9 @@
 #include "base/fatal_capture.h"
 #include "base/fixed_text.h"
 #include "base/kv_dict_str_int.h"
+#include "base/run_control.h"
 #include "base/termination.h"
-#include "files/units.h"
-#include "startup/run_control.h"
+#include "base/units.h"
 
 namespace {
 

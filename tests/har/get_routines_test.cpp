@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "base/run_control.h"
 #include "har/get_routines.h"
 #include "har_test_files.h"
 #include "oracle_files.h"
-#include "startup/run_control.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/kvbas1_variables.h"
 #include "har/header_index_types.h"
-#include "startup/kvbas1_variables.h"
 #include "support/run_state.h"
 
 namespace {

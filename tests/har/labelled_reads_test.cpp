@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "base/kvbas1_variables.h"
+#include "base/run_control.h"
 #include "har/labelled_reads.h"
 #include "har/put_routines.h"
 #include "har/putheaders.h"
 #include "labelled_files.h"
-#include "startup/kvbas1_variables.h"
-#include "startup/run_control.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "har/sequential_blocks.h"
 #include "har/sequential_fixture.h"
 #include "har/sequential_search.h"
-#include "model/run_options.h"
+#include "tables/run_options.h"
 
 namespace {
 

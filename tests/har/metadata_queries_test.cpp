@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "base/kvbas1_variables.h"
 #include "har/ha_info_records.h"
 #include "har/kv_header_interface.h"
 #include "har/metadata_queries.h"
 #include "har_test_files.h"
 #include "oracle_files.h"
-#include "startup/kvbas1_variables.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "base/kvbas1_variables.h"
 #include "har/get_routines.h"
 #include "har/ha_info_records.h"
 #include "har/kv_header_interface.h"
 #include "har/metadata_queries.h"
 #include "har/put_routines.h"
 #include "put_fixture.h"
-#include "startup/kvbas1_variables.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "base/kvbas1_variables.h"
+#include "base/run_control.h"
 #include "base/termination.h"
 #include "har/create_header_methods.h"
 #include "har/har_files.h"
 #include "har/read_header_methods.h"
 #include "put_fixture.h"
-#include "startup/kvbas1_variables.h"
-#include "startup/run_control.h"
 
 namespace {
 

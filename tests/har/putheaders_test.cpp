@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "base/kvbas1_variables.h"
 #include "har/ha_info_records.h"
 #include "har/header_index_types.h"
 #include "har/putheaders.h"
 #include "har_test_files.h"
 #include "oracle_files.h"
-#include "startup/kvbas1_variables.h"
 
 namespace {
 

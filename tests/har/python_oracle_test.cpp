@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "base/kvbas1_variables.h"
 #include "har/header_index_types.h"
 #include "har_test_files.h"
 #include "oracle_files.h"
-#include "startup/kvbas1_variables.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "startup/kvbas1_variables.h"
+#include "base/kvbas1_variables.h"
 #include "har_test_files.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <limits>
 #include <vector>
 
+#include "base/kvbas1_variables.h"
 #include "har/create_header_methods.h"
 #include "har/header_index_types.h"
 #include "har_test_files.h"
-#include "startup/kvbas1_variables.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "files/units.h"
+#include "base/units.h"
 #include "support/run_state.h"
 
 namespace sequential_fixture {

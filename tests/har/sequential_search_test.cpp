@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "base/kvbas1_variables.h"
 #include "har/har_test_files.h"
 #include "har/put_routines.h"
 #include "har/sequential_blocks.h"
 #include "har/sequential_fixture.h"
-#include "simfiles/write_style.h"
-#include "startup/kvbas1_variables.h"
+#include "har/write_style.h"
 #include "support/child.h"
 
 namespace {

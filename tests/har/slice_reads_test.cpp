@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/kvbas1_variables.h"
 #include "har/slice_reads.h"
 #include "labelled_files.h"
-#include "startup/kvbas1_variables.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include "base/fatal_capture.h"
 #include "base/fixed_text.h"
+#include "base/kvbas1_variables.h"
 #include "files/sequential_files.h"
 #include "files/unit_pool.h"
 #include "manual/kvmanref.h"
 #include "manual_edition.h"
-#include "startup/kvbas1_variables.h"
 
 namespace {
 

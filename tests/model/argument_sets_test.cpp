@@ -6,8 +6,8 @@
 
 #include "base/fixed_text.h"
 #include "model/argument_sets.h"
-#include "model/mrmgcom1.h"
 #include "support/run_state.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "model/array_utils.h"
-#include "model/pointer_records.h"
 #include "support/run_state.h"
+#include "tables/pointer_records.h"
 
 namespace {
 

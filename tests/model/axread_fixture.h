@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "files/units.h"
+#include "base/run_control.h"
+#include "base/units.h"
 #include "har/har_test_files.h"
 #include "har/put_routines.h"
 #include "model/axs_reader.h"
 #include "model/axt_reader_stores.h"
-#include "model/condensation_tables.h"
-#include "model/mrmgcom1.h"
 #include "model/set_expressions.h"
-#include "startup/run_control.h"
+#include "tables/condensation_tables.h"
+#include "tables/mrmgcom1.h"
 
 namespace axread_test {
 

@@ -13,8 +13,8 @@
 #include "files/unit_pool.h"
 #include "model/axread_fixture.h"
 #include "model/axs_splitting.h"
-#include "model/mrmgcom1.h"
 #include "support/run_state.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

@@ -4,22 +4,22 @@
 #include <string>
 #include <vector>
 
-#include "model/axread_fixture.h"
 #include "base/kv_list_int.h"
 #include "base/random_numbers.h"
+#include "base/run_control.h"
+#include "base/units.h"
 #include "files/sequential_files.h"
 #include "files/unit_pool.h"
-#include "files/units.h"
+#include "model/axread_fixture.h"
 #include "model/axs_splitting.h"
 #include "model/axt_reader.h"
 #include "model/axt_reader_stores.h"
 #include "model/axt_small_model.h"
-#include "model/condensation_tables.h"
 #include "model/mirreference.h"
-#include "model/mrmgcom1.h"
 #include "model/set_expressions.h"
-#include "startup/run_control.h"
 #include "support/run_state.h"
+#include "tables/condensation_tables.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

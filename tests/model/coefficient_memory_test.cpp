@@ -5,16 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "driver/mgrun1.h"
+#include "base/mgdebg.h"
+#include "base/mgrun1.h"
+#include "base/run_passes.h"
 #include "base/termination.h"
-#include "driver/program_hooks.h"
-#include "driver/run_passes.h"
+#include "tables/program_hooks.h"
 #include "model/coefficient_memory.h"
 #include "model/expression_values.h"
-#include "model/mrmgcom1.h"
-#include "model/object_sizes.h"
-#include "startup/mgdebg.h"
 #include "support/run_state.h"
+#include "tables/mrmgcom1.h"
+#include "tables/object_sizes.h"
+#include "tables/program_hooks.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "model/mgincf.h"
-#include "model/mrmgcom1.h"
 #include "model/stop_cases.h"
 #include "support/run_state.h"
+#include "tables/mgincf.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "base/fixed_text.h"
-#include "model/mrmgcom1.h"
 #include "support/run_state.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

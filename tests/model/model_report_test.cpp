@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "driver/run_passes.h"
+#include "base/mgdebg.h"
+#include "base/run_passes.h"
 #include "model/memory_estimates.h"
 #include "model/model_report.h"
-#include "model/mrmgcom1.h"
 #include "model/stop_cases.h"
 #include "model/string_store.h"
-#include "startup/mgdebg.h"
 #include "support/run_state.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

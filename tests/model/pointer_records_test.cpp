@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "model/pointer_records.h"
-#include "startup/kvbas1_variables.h"
+#include "base/kvbas1_variables.h"
 #include "support/run_state.h"
+#include "tables/pointer_records.h"
 
 namespace {
 

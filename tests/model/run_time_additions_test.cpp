@@ -7,11 +7,11 @@
 
 #include "base/fixed_text.h"
 #include "model/code_generation_state.h"
-#include "model/mrmgcom1.h"
 #include "model/run_time_additions.h"
 #include "model/set_expressions.h"
 #include "stop_cases.h"
 #include "support/run_state.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

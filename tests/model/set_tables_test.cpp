@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "model/mrmgcom1.h"
 #include "model/stop_cases.h"
 #include "support/run_state.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

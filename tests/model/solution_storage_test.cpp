@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "driver/program_hooks.h"
+#include "base/units.h"
 #include "files/sequential_files.h"
-#include "files/units.h"
-#include "model/condensation_tables.h"
-#include "model/mrmgcom1.h"
-#include "model/run_options.h"
 #include "model/solution_storage.h"
 #include "model/solution_swap.h"
 #include "model/stop_cases.h"
 #include "support/run_state.h"
+#include "tables/condensation_tables.h"
+#include "tables/mrmgcom1.h"
+#include "tables/program_hooks.h"
+#include "tables/run_options.h"
 
 namespace {
 

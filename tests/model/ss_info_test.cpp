@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "driver/program_hooks.h"
-#include "model/element_store.h"
-#include "model/mrmgcom1.h"
 #include "model/ss_info.h"
 #include "model/subset_maps.h"
 #include "support/run_state.h"
+#include "tables/element_store.h"
+#include "tables/mrmgcom1.h"
+#include "tables/program_hooks.h"
 
 namespace {
 

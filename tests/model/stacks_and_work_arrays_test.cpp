@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "model/element_store.h"
 #include "model/expression_stacks.h"
 #include "model/expression_values.h"
-#include "model/work_arrays.h"
 #include "model/stop_cases.h"
+#include "model/work_arrays.h"
 #include "support/run_state.h"
+#include "tables/element_store.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "axread_fixture.h"
-#include "model/mrmgcom1.h"
-#include "model/run_options.h"
-#include "startup/mgdebg.h"
+#include "base/mgdebg.h"
 #include "stop_cases.h"
 #include "support/run_state.h"
+#include "tables/mrmgcom1.h"
+#include "tables/run_options.h"
 
 namespace {
 

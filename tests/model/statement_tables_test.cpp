@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "model/mrmgcom1.h"
 #include "support/run_state.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

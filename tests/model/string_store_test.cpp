@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "model/element_store.h"
 #include "model/memory_estimates.h"
-#include "model/mrmgcom1.h"
 #include "model/stop_cases.h"
 #include "model/string_store.h"
 #include "support/run_state.h"
+#include "tables/element_store.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <random>
 #include <vector>
 
-#include "model/element_store.h"
-#include "model/mrmgcom1.h"
 #include "model/subset_maps.h"
 #include "stop_cases.h"
 #include "support/run_state.h"
+#include "tables/element_store.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

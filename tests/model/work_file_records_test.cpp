@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/units.h"
 #include "files/sequential_files.h"
-#include "files/units.h"
 #include "har/sequential_blocks.h"
 #include "model/work_file_records.h"
 #include "support/run_state.h"

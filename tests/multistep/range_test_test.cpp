@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "driver/run_passes.h"
-#include "model/mrmgcom1.h"
+#include "base/run_passes.h"
 #include "multistep/range_test.h"
 #include "statements/assertion_reports.h"
 #include "support/run_state.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "driver/program_hooks.h"
-#include "model/run_options.h"
 #include "rwd/coefficient_reads.h"
 #include "rwd/value_writes.h"
 #include "rwd_data_fixture.h"
+#include "tables/program_hooks.h"
+#include "tables/run_options.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "files/units.h"
+#include "base/units.h"
 #include "rwd/displays.h"
 #include "rwd_text_fixture.h"
 

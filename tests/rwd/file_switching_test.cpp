@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "model/mrmgcom1.h"
 #include "rwd/coefficient_reads.h"
 #include "rwd/file_switching.h"
 #include "rwd/value_writes.h"
 #include "rwd_data_fixture.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

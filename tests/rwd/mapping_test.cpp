@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "driver/program_hooks.h"
 #include "har/new_file_close.h"
 #include "har/put_routines.h"
 #include "rwd/mapping_reads.h"
 #include "rwd/mapping_writes.h"
 #include "rwd_text_fixture.h"
+#include "tables/program_hooks.h"
 
 namespace {
 

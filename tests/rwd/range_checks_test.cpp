@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/program_hooks.h"
-#include "model/run_options.h"
 #include "rwd/range_checks.h"
 #include "rwd_data_fixture.h"
+#include "tables/program_hooks.h"
+#include "tables/run_options.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "driver/program_hooks.h"
-#include "model/element_store.h"
-#include "model/mrmgcom1.h"
-#include "model/pointer_records.h"
+#include "tables/element_store.h"
+#include "tables/mrmgcom1.h"
+#include "tables/pointer_records.h"
+#include "tables/program_hooks.h"
 
 namespace rwd_data_model {
 

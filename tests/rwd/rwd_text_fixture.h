@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "base/release_info.h"
-#include "driver/program_hooks.h"
 #include "files/open_file.h"
 #include "files/sequential_files.h"
+#include "statements/statement_model.h"
 #include "support/child.h"
 #include "support/scratch_dir.h"
-#include "model/element_store.h"
-#include "model/mrmgcom1.h"
-#include "statements/statement_model.h"
+#include "tables/element_store.h"
+#include "tables/mrmgcom1.h"
+#include "tables/program_hooks.h"
 
 namespace rwd_text_fixture {
 

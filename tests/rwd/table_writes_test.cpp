@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "files/units.h"
+#include "base/units.h"
 #include "rwd/table_writes.h"
 #include "rwd_text_fixture.h"
 #include "support/child.h"

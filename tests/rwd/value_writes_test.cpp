@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/mgdebg.h"
 #include "rwd/set_element_checks.h"
 #include "rwd/value_writes.h"
 #include "rwd_data_fixture.h"
-#include "startup/mgdebg.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 #include <filesystem>
 
 #include "base/release_info.h"
+#include "base/units.h"
 #include "files/open_file.h"
 #include "files/sequential_files.h"
-#include "files/units.h"
 #include "har/new_file_close.h"
 #include "har/put_routines.h"
-#include "model/element_store.h"
 #include "sets/element_store_startup.h"
 #include "sets/set_statement_state.h"
 #include "support/run_state.h"
+#include "tables/element_store.h"
 
 namespace {
 

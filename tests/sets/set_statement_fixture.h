@@ -8,21 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "files/data_files.h"
 #include "base/fixed_text.h"
 #include "base/release_info.h"
-#include "driver/run_passes.h"
+#include "base/run_passes.h"
 #include "files/open_file.h"
 #include "files/sequential_files.h"
 #include "har/new_file_close.h"
 #include "har/put_routines.h"
-#include "model/element_store.h"
-#include "model/mrmgcom1.h"
-#include "model/set_tables.h"
 #include "model/subset_maps.h"
+#include "runfiles/data_files.h"
 #include "sets/set_statement.h"
 #include "sets/set_statement_state.h"
 #include "support/run_state.h"
+#include "tables/element_store.h"
+#include "tables/mrmgcom1.h"
+#include "tables/set_tables.h"
 
 namespace sets_test {
 

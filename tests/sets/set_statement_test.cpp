@@ -3,11 +3,11 @@
 // the skip rule and the store's consistency check.
 #include <algorithm>
 
-#include "set_statement_fixture.h"
-#include "model/pointer_records.h"
 #include "model/set_expressions.h"
-#include "driver/program_hooks.h"
+#include "set_statement_fixture.h"
 #include "sets/run_time_set_names.h"
+#include "tables/pointer_records.h"
+#include "tables/program_hooks.h"
 
 namespace {
 

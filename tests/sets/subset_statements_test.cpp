@@ -2,14 +2,15 @@
 // earlier maps and as a complement; once per run, in the right pass; the refusals.
 #include <gtest/gtest.h>
 
-#include "files/data_files.h"
+#include "base/mgdebg.h"
 #include "base/release_info.h"
 #include "files/open_file.h"
 #include "files/sequential_files.h"
 #include "har/new_file_close.h"
 #include "har/put_routines.h"
+#include "runfiles/data_files.h"
 #include "sets/subset_statements.h"
-#include "startup/mgdebg.h"
+#include "base/mgdebg.h"
 #include "statements/membership_functions.h"
 #include "subsets_fixture.h"
 

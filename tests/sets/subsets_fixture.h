@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "driver/run_passes.h"
-#include "driver/program_hooks.h"
-#include "model/element_store.h"
-#include "model/mrmgcom1.h"
-#include "model/set_tables.h"
+#include "base/run_passes.h"
 #include "model/subset_maps.h"
 #include "sets/set_statement_state.h"
 #include "support/run_state.h"
+#include "tables/element_store.h"
+#include "tables/mrmgcom1.h"
+#include "tables/program_hooks.h"
+#include "tables/set_tables.h"
 
 namespace subsets_test {
 

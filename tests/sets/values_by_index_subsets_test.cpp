@@ -4,10 +4,10 @@
 
 #include <numeric>
 
-#include "sets/values_by_index_subsets.h"
-#include "driver/program_hooks.h"
+#include "rwd/values_by_index_subsets.h"
 #include "statements/statement_model.h"
 #include "subsets_fixture.h"
+#include "tables/program_hooks.h"
 
 namespace {
 

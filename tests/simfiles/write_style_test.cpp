@@ -1,4 +1,4 @@
-#include "simfiles/write_style.h"
+#include "har/write_style.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "files/files_fixture.h"
-#include "files/units.h"
+#include "base/units.h"
 #include "har/har_files.h"
 #include "har/put_routines.h"
 #include "har/read_header_methods.h"

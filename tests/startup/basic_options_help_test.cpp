@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "startup/array_output.h"
 #include "startup/input_support.h"
 #include "support/child.h"
 #include "support/run_state.h"
+#include "textdata/array_output.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "base/kvbas1_variables.h"
+#include "base/mgdebg.h"
+#include "base/run_control.h"
 #include "startup/input_support.h"
-#include "startup/kvbas1_variables.h"
-#include "startup/mgdebg.h"
-#include "startup/run_control.h"
-#include "startup/temporary_log.h"
 #include "support/run_state.h"
+#include "terminal/temporary_log.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "startup/command_line.h"
+#include "cmdfile/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 
 #include "base/command_arguments.h"
 #include "base/fixed_text.h"
+#include "base/kvbas1_variables.h"
+#include "base/run_control.h"
+#include "base/units.h"
 #include "files/sequential_files.h"
-#include "files/units.h"
-#include "startup/kvbas1_variables.h"
-#include "startup/run_control.h"
 #include "support/run_state.h"
 
 namespace {

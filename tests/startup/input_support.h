@@ -6,12 +6,12 @@
 #include <string>
 
 #include "base/fixed_text.h"
+#include "base/run_control.h"
+#include "base/units.h"
 #include "files/sequential_files.h"
-#include "files/units.h"
 #include "startup/basic_options.h"
-#include "startup/prompted_input.h"
-#include "startup/run_control.h"
 #include "support/run_state.h"
+#include "terminal/prompted_input.h"
 
 namespace input_support {
 

@@ -1,10 +1,10 @@
-#include "startup/kvbas1_variables.h"
+#include "base/kvbas1_variables.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "startup/mgdebg.h"
+#include "base/mgdebg.h"
 
 namespace {
 

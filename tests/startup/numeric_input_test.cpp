@@ -1,4 +1,4 @@
-#include "startup/numeric_input.h"
+#include "terminal/numeric_input.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "support/run_state.h"
 #include "base/fixed_text.h"
 #include "startup/input_support.h"
+#include "support/run_state.h"
 
 namespace {
 

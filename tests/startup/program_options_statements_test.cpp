@@ -4,22 +4,25 @@
 #include <string>
 #include <vector>
 
-#include "cmdfile/cmdfile_fixture.h"
+#include "base/kvbas1_variables.h"
+#include "base/mgrun1.h"
+#include "base/run_control.h"
 #include "closure/closure_analysis.h"
-#include "driver/mgrun1.h"
-#include "files/units.h"
-#include "model/mgincf.h"
-#include "model/mrmgcom1.h"
+#include "base/mgrun1.h"
+#include "base/units.h"
+#include "cmdfile/cmdfile_fixture.h"
+#include "tables/mgincf.h"
+#include "tables/mrmgcom1.h"
 #include "multistep/mslave.h"
 #include "multistep/newton_reports.h"
 #include "sparselu/lu48_switches.h"
 #include "sparselu/m_lu50flo.h"
-#include "startup/kvbas1_variables.h"
 #include "startup/program_options.h"
-#include "startup/run_control.h"
 #include "statements/mgchel.h"
 #include "stepsolve/mgsim_kv.h"
 #include "support/child.h"
+#include "tables/mgincf.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

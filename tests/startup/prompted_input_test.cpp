@@ -1,4 +1,4 @@
-#include "startup/prompted_input.h"
+#include "terminal/prompted_input.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "support/run_state.h"
 #include "base/fixed_text.h"
-#include "files/units.h"
+#include "base/units.h"
 #include "startup/input_support.h"
 #include "support/child.h"
+#include "support/run_state.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "startup/run_control.h"
+#include "base/run_control.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "base/fatal_capture.h"
 #include "base/fixed_text.h"
-#include "startup/kvbas1_variables.h"
+#include "base/kvbas1_variables.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "base/run_control.h"
 #include "files/files_fixture.h"
-#include "files/units.h"
+#include "base/units.h"
 #include "har/har_files.h"
 #include "har/put_routines.h"
 #include "har/read_header_methods.h"
-#include "startup/run_control.h"
 #include "startup/startup_checks.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "base/mgdebg.h"
 #include "base/release_info.h"
 #include "cmdfile/cmdfile_fixture.h"
 #include "cmdfile/statement_lookup.h"
-#include "model/mrmgcom1.h"
-#include "startup/mgdebg.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "startup/temporary_log.h"
+#include "terminal/temporary_log.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
-#include "files/units.h"
+#include "base/run_control.h"
+#include "base/units.h"
 #include "startup/input_support.h"
-#include "startup/run_control.h"
 #include "support/child.h"
 #include "support/run_state.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "base/clock.h"
-#include "driver/mgrun1.h"
-#include "statements/action_timing.h"
+#include "base/mgrun1.h"
 #include "statement_model.h"
+#include "statements/action_timing.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "base/mgdebg.h"
 #include "extra/infix_statements.h"
 #include "har/har_test_files.h"
 #include "har/oracle_files.h"
 #include "model/axt_reader_stores.h"
-#include "startup/mgdebg.h"
+#include "statement_model.h"
 #include "statements/aritherror.h"
 #include "statements/assertion_reports.h"
-#include "statement_model.h"
 
 namespace {
 

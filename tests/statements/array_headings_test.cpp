@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "files/units.h"
+#include "base/units.h"
 #include "support/child.h"
 
-#include "statements/array_headings.h"
 #include "statement_model.h"
+#include "statements/array_headings.h"
 
 namespace {
 

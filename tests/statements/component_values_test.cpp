@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "model/condensation_tables.h"
-#include "driver/program_hooks.h"
-#include "driver/run_passes.h"
-#include "statements/component_values.h"
+#include "base/run_passes.h"
 #include "statement_model.h"
+#include "statements/component_values.h"
+#include "tables/condensation_tables.h"
+#include "tables/program_hooks.h"
 
 namespace {
 

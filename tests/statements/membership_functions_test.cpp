@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "driver/program_hooks.h"
-#include "statements/membership_functions.h"
 #include "statement_model.h"
+#include "statements/membership_functions.h"
+#include "tables/program_hooks.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "model/element_store.h"
-#include "model/mrmgcom1.h"
 #include "model/set_expressions.h"
 #include "statements/set_expression_eval.h"
 #include "support/run_state.h"
+#include "tables/element_store.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "driver/program_hooks.h"
-#include "driver/run_passes.h"
-#include "model/element_store.h"
-#include "model/mrmgcom1.h"
+#include "base/run_passes.h"
 #include "support/run_state.h"
+#include "tables/element_store.h"
+#include "tables/mrmgcom1.h"
+#include "tables/program_hooks.h"
 
 namespace statement_model {
 

@@ -5,8 +5,8 @@
 #include <numeric>
 #include <vector>
 
-#include "startup/array_output.h"
 #include "support/run_state.h"
+#include "textdata/array_output.h"
 #include "textdata/array_writer.h"
 #include "textdata/text_array_body_fixture.h"
 

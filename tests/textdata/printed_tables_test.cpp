@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "files/units.h"
-#include "startup/input_support.h"
+#include "base/units.h"
 #include "rwd/displays.h"
+#include "startup/input_support.h"
 #include "statements/statement_model.h"
 #include "support/child.h"
 #include "support/scratch_dir.h"

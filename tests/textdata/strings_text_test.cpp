@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "files/units.h"
+#include "base/units.h"
 #include "support/run_state.h"
 #include "textdata/strings_text.h"
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "files/units.h"
+#include "base/units.h"
 #include "statements/statement_model.h"
 #include "support/child.h"
 #include "support/scratch_dir.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "files/units.h"
+#include "base/units.h"
 #include "startup/input_support.h"
 #include "support/run_state.h"
 #include "textdata/string_lines_read.h"

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "files/units.h"
-#include "model/element_store.h"
+#include "base/units.h"
+#include "tables/element_store.h"
 #include "model/subset_maps.h"
+#include "rwd/coefficient_text.h"
 #include "support/run_state.h"
-#include "textdata/coefficient_text.h"
 
 namespace {
 

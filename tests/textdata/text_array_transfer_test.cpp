@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "files/units.h"
+#include "base/units.h"
 #include "startup/input_support.h"
 #include "support/run_state.h"
 #include "textdata/text_array_transfer.h"

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "base/fixed_text.h"
-#include "model/mrmgcom1.h"
+#include "har/data_type_check.h"
 #include "startup/input_support.h"
 #include "support/run_state.h"
-#include "textdata/data_type_check.h"
+#include "tables/mrmgcom1.h"
 #include "textdata/text_type_checks.h"
 
 namespace {

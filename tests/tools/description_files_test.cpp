@@ -21,11 +21,11 @@
 #include "model/axs_reader.h"
 #include "model/axs_splitting.h"
 #include "model/axt_reader.h"
-#include "model/condensation_tables.h"
-#include "model/mrmgcom1.h"
 #include "support/child.h"
 #include "support/run_state.h"
 #include "support/scratch_dir.h"
+#include "tables/condensation_tables.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "base/units.h"
 #include "description_files.h"
 #include "files/unit_pool.h"
-#include "files/units.h"
 
 namespace describe {
 

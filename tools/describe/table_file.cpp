@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "base/release_info.h"
+#include "base/run_control.h"
 #include "description_files.h"
 #include "files/open_file.h"
 #include "files/unit_pool.h"
 #include "har/new_file_close.h"
 #include "har/put_routines.h"
-#include "startup/run_control.h"
 
 namespace describe {
 

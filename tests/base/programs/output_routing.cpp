@@ -8,8 +8,8 @@
 
 #include "base/kv_output.h"
 #include "base/process_exit.h"
-#include "files/units.h"
-#include "startup/run_control.h"
+#include "base/run_control.h"
+#include "base/units.h"
 
 #include "support/child_programs.h"
 

@@ -10,8 +10,8 @@
 #include "driver/program_description.h"
 #include "driver/run_startup_program.h"
 #include "driver/statement_frame.h"
-#include "model/mrmgcom1.h"
 #include "support/child_programs.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "driver/program_description.h"
 #include "driver/run_order.h"
 #include "driver/run_startup_program.h"
-#include "model/mrmgcom1.h"
 #include "sets/set_statement.h"
 #include "sets/subset_statements.h"
+#include "tables/mrmgcom1.h"
 
 #include "support/child_programs.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "files/units.h"
+#include "base/units.h"
 
 #include "support/child_programs.h"
 

@@ -2,9 +2,9 @@
 // hold, which must end the run.
 #include <string>
 
+#include "base/units.h"
 #include "har/sequential_blocks.h"
 #include "har/sequential_search.h"
-#include "files/units.h"
 
 #include "support/child_programs.h"
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "base/fixed_text.h"
+#include "base/kvbas1_variables.h"
+#include "base/mgdebg.h"
 #include "base/termination.h"
 #include "files/sequential_files.h"
-#include "startup/kvbas1_variables.h"
-#include "startup/mgdebg.h"
 #include "startup/program_options.h"
 #include "statements/mgchel.h"
 

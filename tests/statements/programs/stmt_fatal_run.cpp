@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "model/element_store.h"
-#include "model/mrmgcom1.h"
 #include "statements/aritherror.h"
 #include "statements/assertion_reports.h"
-#include "driver/program_hooks.h"
 #include "statements/membership_functions.h"
+#include "tables/element_store.h"
+#include "tables/mrmgcom1.h"
+#include "tables/program_hooks.h"
 
 #include "support/child_programs.h"
 

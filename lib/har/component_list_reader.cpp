@@ -1,0 +1,120 @@
+// Reading a component pointer list from a file of either style, and checking it against
+// the sizes of its variables.
+#include <algorithm>
+
+#include "base/error_text.h"
+#include "base/fixed_text.h"
+#include "base/kv_callinfo.h"
+#include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
+#include "base/termination.h"
+#include "base/units.h"
+#include "har/component_lists.h"
+#include "har/get_routines.h"
+#include "har/sequential_blocks.h"
+#include "har/sequential_search.h"
+#include "har/write_style.h"
+
+namespace {
+
+constexpr std::string_view fill = "    ";
+
+[[noreturn]] void stop(std::string_view text, std::string& errmes) {
+    error_text::stop_with_errmes("RPTRD", text, termination::internal_error, errmes);
+}
+
+bool stream_unit(int32_t unit) {
+    const auto options = units::options(unit);
+    return options && options->access == units::file_access::stream;
+}
+
+// The record holding the header, then the counts and the list as two runs.
+void read_4b(int32_t unit, std::string_view header, std::span<int32_t> numcom, int32_t& totlis,
+             std::string_view name2, std::span<int32_t> list, std::string& errmes) {
+    std::string tempch(header.size(), ' ');
+    posfil(unit, header, tempch, errmes);
+    std::string& tfilpb = kvbas1_variables::vars().tfilpb;
+    int32_t nvar1 = 0;
+    rd1i1b(unit, numcom, 1, nvar1, fill, tfilpb, errmes);
+    if (nvar1 != static_cast<int32_t>(numcom.size())) return stop("NVAR1 is not NVAR", errmes);
+    r1i1bd(unit, name2, list, 1, totlis, fill, tfilpb, errmes);
+    if (tfilpb != fill) stop("E-FILPB/TFILPB problem", errmes);
+}
+
+// The counts header and the list header (4th character "L") of a header-array file.
+void read_ha(int32_t unit, std::string_view header, std::span<int32_t> numcom, int32_t& totlis,
+             std::span<int32_t> list, std::string& errmes) {
+    const auto nvar = static_cast<int32_t>(numcom.size());
+    std::string lname(70, ' ');
+    getimc(unit, header, numcom, nvar, 1, nvar, 1, lname, errmes);
+    std::string list_header(header);
+    list_header[3] = 'L';
+    int32_t ncread = 0;
+    getivn(unit, list_header, list, static_cast<int32_t>(list.size()), 1, totlis, ncread, lname, errmes);
+    if (ncread != 1) stop("E-Expect NCREAD=1", errmes);
+}
+
+void warn_out_of_order(int32_t variable, int32_t j, int32_t n3, int32_t n4, std::string& errmes) {
+    using m_str::str_from_int;
+    kv_output::kv_to_out('t', 0, "\\\\n %%WARNING IN RPTRD\\\\n Components in list for variable number  ",
+                         str_from_int(variable), "\\\\n are not in strictly increasing order.\\\\n When J= ",
+                         str_from_int(j), "\\\\n N3= ", str_from_int(n3), " and N4= ", str_from_int(n4), "\\\\n");
+    termination::kvwrn("in", 1);
+    fixed::assign(errmes, "W-Components not in increasing order");
+}
+
+// Counts within their variables, entries within 1..size, and the list used up exactly.
+void check(std::span<const int32_t> vectle, std::span<const int32_t> numcom, int32_t totlis,
+           std::span<const int32_t> list, std::string& errmes) {
+    if (static_cast<int64_t>(list.size()) < totlis) return stop("MMLIST is less than TOTLIS", errmes);
+    for (std::size_t i = 0; i < numcom.size(); ++i) {
+        if (numcom[i] < 0) return stop(" NUMCOM(I) < 0", errmes);
+        if (vectle[i] < numcom[i]) return stop("  VECTLE(I) < NUMCOM(I)", errmes);
+    }
+    int32_t nlistu = 0;
+    for (std::size_t i = 0; i < numcom.size(); ++i) {
+        const int32_t n = numcom[i];
+        if (n == 0 || n == vectle[i]) continue;
+        tstlei(nlistu + n, totlis, "E 4 230", errmes);
+        if (nlistu + n > totlis) return;
+        const auto entries = list.subspan(static_cast<std::size_t>(nlistu), static_cast<std::size_t>(n));
+        for (std::size_t j = 0; j < entries.size(); ++j) {
+            const int32_t n3 = entries[j];
+            if (n3 < 1) return stop(" N3 < 1", errmes);
+            if (n3 > vectle[i]) return stop(" N1 < N3", errmes);
+            if (j + 1 < entries.size() && n3 >= entries[j + 1]) {
+                warn_out_of_order(static_cast<int32_t>(i + 1), static_cast<int32_t>(j + 1), n3, entries[j + 1],
+                                  errmes);
+            }
+        }
+        nlistu += n;
+    }
+    if (nlistu != totlis) stop(" TOTLIS /= NLISTU ", errmes);
+}
+
+}  // namespace
+
+void rptrd(int32_t unit, std::string_view header, bool knowreadtype, std::string_view readtype, int32_t nvar,
+           std::span<const int32_t> vectle, std::span<int32_t> numcom, int32_t& totlis, std::string_view name2,
+           std::span<int32_t> list, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"RPTRD", 2};
+    kv_callinfo::call_frame frame(name);
+    totlis = 0;
+    if (nvar < 1) return stop("NVAR is less than 1", errmes);
+    const auto tables = static_cast<int32_t>(std::min({vectle.size(), numcom.size(), std::size_t{INT32_MAX}}));
+    tstlei(nvar, tables, "E 1 110", errmes);
+    tsteqi(static_cast<int32_t>(header.size()), 4, "E 1 120", errmes);
+    if (nvar > tables || header.size() != 4) return;
+    const auto n = static_cast<std::size_t>(nvar);
+    // The style is settled before the header is looked for: asking the file rewinds it.
+    std::string style = fixed::make(readtype, 2);
+    if (!knowreadtype) kvflwt("rd", unit, style, errmes);
+    if (style == "4b" || !stream_unit(unit)) {
+        read_4b(unit, header, numcom.first(n), totlis, name2, list, errmes);
+    } else if (style == "ha") {
+        read_ha(unit, header, numcom.first(n), totlis, list, errmes);
+    } else {
+        return stop("E-Unexpected ReadType:" + style, errmes);
+    }
+    check(vectle.first(n), numcom.first(n), totlis, list, errmes);
+}

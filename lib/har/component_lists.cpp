@@ -1,0 +1,76 @@
+// Marking the members of component pointer lists.
+#include <algorithm>
+
+#include "base/error_text.h"
+#include "base/kv_callinfo.h"
+#include "base/termination.h"
+#include "har/component_lists.h"
+
+namespace {
+
+int32_t size_of(std::span<const int32_t> s) { return static_cast<int32_t>(std::min<std::size_t>(s.size(), INT32_MAX)); }
+
+// tstlei, and true when the check held (tstlei ends the run otherwise).
+bool within(int32_t n1, int32_t n2, std::string_view site, std::string& errmes) {
+    tstlei(n1, n2, site, errmes);
+    return n1 <= n2;
+}
+
+}  // namespace
+
+void vlset(int32_t ntot, int32_t nset, int32_t value, int32_t totinl, std::span<const int32_t> list,
+           int32_t& nlistu, std::span<int32_t> setval, std::string& errmes) {
+    if (nset > ntot) return;
+    if (!within(ntot, size_of(setval), "E 1 110", errmes)) return;
+    if (nset == ntot) {
+        std::fill_n(setval.begin(), std::max(ntot, 0), value);
+        return;
+    }
+    // Entries come from files: they must name components of this variable.
+    if (!within(0, nset, "E 1 120", errmes) || !within(0, nlistu, "E 1 130", errmes) ||
+        !within(nlistu + nset, std::min(totinl, size_of(list)), "E 1 140", errmes)) {
+        return;
+    }
+    for (int32_t j = 0; j < nset; ++j) {
+        const int32_t k = list[static_cast<std::size_t>(nlistu + j)];
+        if (!within(1, k, "E 1 150", errmes) || !within(k, ntot, "E 1 160", errmes)) return;
+        setval[static_cast<std::size_t>(k - 1)] = value;
+    }
+    nlistu += nset;
+}
+
+void sbset(int32_t number, std::span<const int32_t> maxnum, std::span<const int32_t> bignum, int32_t tbigli,
+           std::span<const int32_t> biglis, std::span<const int32_t> subnum, int32_t tsubli,
+           std::span<const int32_t> sublis, std::span<int32_t> fun, int32_t& tbigse, int32_t& tsubse,
+           std::span<int32_t> workin, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"SBSET", 2};
+    kv_callinfo::call_frame frame(name);
+    tbigse = 0;
+    tsubse = 0;
+    const int32_t tables = std::min({size_of(maxnum), size_of(bignum), size_of(subnum)});
+    if (!within(number, tables, "E 1 110", errmes)) return;
+    const auto asserted = [&errmes](int32_t n1, int32_t n2, std::string_view site) {
+        if (within(n1, n2, site, errmes)) return true;
+        termination::error_stop("SBSET", errmes, termination::ordinary_error);
+    };
+    int32_t big_cursor = 0;
+    int32_t sub_cursor = 0;
+    for (int32_t k = 0; k < number; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        if (bignum[i] == 0) continue;
+        const int32_t size = maxnum[i];
+        if (!asserted(size, size_of(workin), "E 3 110")) return;
+        int32_t no_cursor = 0;
+        vlset(size, size, 0, 0, {}, no_cursor, workin, errmes);
+        vlset(size, bignum[i], -1, tbigli, biglis, big_cursor, workin, errmes);
+        vlset(size, subnum[i], 1, tsubli, sublis, sub_cursor, workin, errmes);
+        for (int32_t j = 0; j < size; ++j) {
+            const int32_t mark = workin[static_cast<std::size_t>(j)];
+            if (mark == 0) continue;
+            ++tbigse;
+            if (!asserted(tbigse, size_of(fun), "E 3 120")) return;
+            fun[static_cast<std::size_t>(tbigse - 1)] = mark == 1 ? 1 : 0;
+            if (mark == 1) ++tsubse;
+        }
+    }
+}

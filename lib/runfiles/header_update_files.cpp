@@ -1,0 +1,46 @@
+#include "runfiles/header_update_files.h"
+
+#include "base/fixed_text.h"
+#include "base/kv_callinfo.h"
+#include "base/termination.h"
+#include "files/open_file.h"
+#include "files/sequential_files.h"
+#include "runfiles/run_files.h"
+
+void mgocuf(mrmgcom1::variables& t, const data_files::unit_state& u, int32_t wrfsno, const data_files::run_settings& s,
+            std::string& errmes) {
+    static const kv_callinfo::routine_name name{"MGOCUF"};
+    kv_callinfo::call_frame frame(name);
+    bool textpart = false;
+    for (int32_t f = 1; f <= t.numfl; ++f) {
+        const std::string_view kind = fixed::trim(t.fltyp(f));
+        if (t.flsm(f).value && t.flfm(f)[0] == 't' && (kind == "old" || kind == "wuv")) textpart = true;
+    }
+    const bool extra = wrfsno == 2 ? s.extuf || s.suvfi
+                                   : (textpart || s.extif) && (((wrfsno == 3 || wrfsno == 4) && s.ucshm) ||
+                                                               (wrfsno >= 5 && wrfsno <= 7));
+    if (extra && t.numfl >= t.mmnfl) {
+        fixed::assign(errmes, "MMNFL is less than NUMFL+1");
+        termination::error_stop("MGOCUF", errmes, termination::internal_error);
+    }
+    if ((wrfsno == 3 || wrfsno == 4) && !s.ucshm) return;
+    for (int32_t r = 1; r <= t.numfl + (extra ? 1 : 0); ++r) {
+        if (r <= t.numfl) {
+            const std::string_view kind = fixed::trim(t.fltyp(r));
+            if (!t.flsm(r).value || (kind != "old" && kind != "wuv") || t.flfm(r)[0] != 'h' ||
+                !data_files::is_updated(t, r))
+                continue;
+        }
+        const int32_t slot = r > t.numfl && wrfsno == 2 ? 5 : wrfsno;
+        mgcfn(t.mmnfl, t.afn, r, slot, errmes);
+        if (r > t.numfl || slot != 2) continue;
+        bool openok = false;
+        opflpn(u.wrun, data_files::afn(t, r, 2), "new", "header", openok, errmes);
+        if (!openok) {
+            fixed::assign(errmes, "E-Unable to open a header update file");
+            termination::error_stop("MGOCUF", errmes, termination::ordinary_error);
+        }
+        data_files::delete_if_run_fails(u.wrun);
+        clseq(u.wrun, "keep", errmes);
+    }
+}

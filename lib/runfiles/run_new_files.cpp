@@ -1,0 +1,333 @@
+#include "runfiles/run_new_files.h"
+
+#include <filesystem>
+#include <utility>
+
+#include "base/char_helpers.h"
+#include "base/file_names.h"
+#include "base/fixed_text.h"
+#include "base/kv_callinfo.h"
+#include "base/kv_output.h"
+#include "base/mgdebg.h"
+#include "base/run_control.h"
+#include "base/termination.h"
+#include "base/termination_types.h"
+#include "cmdfile/cmf_parameters.h"
+#include "cmdfile/kvcm.h"
+#include "cmdfile/statement_lookup.h"
+#include "files/open_file.h"
+#include "files/sequential_files.h"
+#include "files/unit_pool.h"
+#include "har/creation_info.h"
+#include "multistep/newton_reports.h"
+#include "runfiles/data_files.h"
+#include "runfiles/run_files.h"
+#include "statements/assertion_reports.h"
+#include "statements/component_values.h"
+#include "tables/mrmgcom1.h"
+#include "tables/run_options.h"
+#include "terminal/prompted_file_names.h"
+
+namespace {
+
+constexpr std::string_view caller = "MGONDF";
+
+void say(const m_str::str& text) { kv_output::kv_to_out_1('t', 0, text); }
+
+[[noreturn]] void stop(std::string_view text, std::string& errmes, int32_t type = 15500) {
+    fixed::assign(errmes, text);
+    termination::error_stop(caller, errmes, type);
+}
+
+kvcm::statement_store& store() { return kvcm::vars().store; }
+
+int32_t new_unit(std::string_view description, std::string& errmes) {
+    int32_t unit = 0;
+    std::string desc(description);
+    kvuni2("new", unit, desc, errmes);
+    return unit;
+}
+
+// Word wrdno of the statement beginning with keywd, as text; found false when absent.
+std::string statement_value(std::string_view keywd, int32_t wrdno, bool& found, std::string& errmes) {
+    std::string value(512, ' ');
+    int32_t ival = 0;
+    float rval = 0.0f;
+    cmpsc(keywd, 'c', wrdno, found, value, ival, rval, store(), errmes);
+    return value;
+}
+
+struct command_file_root {
+    bool ok = false;
+    std::string root = std::string(512, ' ');
+    int32_t length = 0;
+    std::string with(std::string_view suffix) const {
+        return root.substr(0, static_cast<std::size_t>(length)) + std::string(suffix);
+    }
+};
+
+// The units of the run's files, taken before anything is read.
+void take_units(run_new_files::settings& s, std::string& errmes) {
+    auto& u = run_files::vars().mgun1;
+    const std::pair<std::string_view, int32_t*> units[] = {
+        {"EQSUN ", &u.eqsun}, {"DSPUN ", &s.dspun}, {"BCVUN ", &u.bcvun}, {"CWKUN ", &u.cwkun},
+        {"SWKUN ", &u.swkun}, {"PWKUN ", &u.pwkun}, {"SLNUN ", &u.slnun}, {"DWKUN ", &u.dwkun},
+        {"IWKUN ", &u.iwkun}, {"SLXUN ", &u.slxun}, {"EWKUN ", &u.ewkun}, {"UWUN  ", &u.uwun},
+        {"ENVUN ", &u.envun}, {"SHUN  ", &u.shun},  {"UXUN1 ", &u.uxun1}, {"UXUN2 ", &u.uxun2},
+        {"UXUN3 ", &u.uxun3}, {"UXUN4 ", &u.uxun4}, {"RDTUN ", &s.rdtun}, {"E2KUN ", &run_files::vars().e2kun},
+        {"PNSUN ", &u.pnsun}, {"ENSUN ", &u.ensun}, {"SBTUN ", &u.sbtun}};
+    for (const auto& [description, unit] : units) *unit = new_unit(description, errmes);
+    u.smdun = u.stpun = -1;
+}
+
+void range_test_initial_values(run_new_files::settings& s, std::string& errmes) {
+    s.inrtst = s.autacc ? "y" : "w";
+    bool found = false;
+    std::string word;
+    if (s.iscmdf) {
+        word = fixed::trim(statement_value("range test initial values =", 6, found, errmes));
+        mrtrcs(word, "lower", errmes);
+    }
+    if (!found) {
+        say(s.autacc ? "(Will range test initial values.)" : "(Range test of initial values will produce warnings.)");
+        return;
+    }
+    if (word == "yes") {
+        say("(Will range test initial values.)");
+        s.inrtst = "y";
+    } else if (word == "no") {
+        say("(Will not range test initial values.)");
+        s.inrtst = "n";
+    } else if (word == "warn") {
+        say("(Range test of initial values will produce warnings.)");
+        s.inrtst = "w";
+    } else {
+        say(" %% Unexpected \"range test initial values =\" value.\\\\n    Expect 'yes' or 'no' or 'warn.");
+        stop("E-Unexpected range test initial values", errmes);
+    }
+}
+
+// A statement that asks for a file of the simulation output layer.
+void refuse_unbuilt(std::string_view keywd, std::string_view what, std::string& errmes) {
+    int32_t number = 0;
+    cmgnck(keywd, number, store(), errmes);
+    if (number == 0) return;
+    say(m_str::str("\\\\n %% This program cannot carry out the statement \"") + std::string(keywd) +
+        " ...\" yet.");
+    stop("E-" + std::string(what) + " not available in this program yet", errmes);
+}
+
+// The Equations file and the model identity of a program with equations that does not
+// simulate: no Equations file is used or saved here.
+void equations_file_and_identity(run_new_files::settings& s, std::string& errmes) {
+    fixed::assign(s.model, "");
+    fixed::assign(s.modid, "");
+    s.vers = 1;
+    if (!s.iscmdf) return;
+    refuse_unbuilt("use equations file", "Existing Equations file", errmes);
+    refuse_unbuilt("equations file =", "Equations file", errmes);
+    s.svef = false;
+    if (!s.pgdsim && !s.usenwt && !newtrptlog::vars().rnwterrinit) s.pgdoeq = false;
+    bool found = false;
+    const std::string model = statement_value("model =", 3, found, errmes);
+    if (found) fixed::assign(s.model, fixed::trim(model));
+    std::string text(512, ' ');
+    int32_t ival = -1;
+    float rval = 0.0f;
+    cmpsc("version =", 'i', 3, found, text, ival, rval, store(), errmes);
+    if (found) s.vers = ival;
+    int32_t number = 0;
+    cmgnck("identifier =", number, store(), errmes);
+    if (number > 0) {
+        // The text between "identifier =" and the statement's closing ";".
+        const std::string_view statement = store().text(number);
+        const std::size_t from = std::min<std::size_t>(12, statement.size());
+        fixed::assign(s.modid, statement.substr(from, statement.size() > from ? statement.size() - from - 1 : 0));
+    }
+    say(m_str::str(" (Model is '") + std::string(fixed::trim(s.model)) + "'.   Version number is " +
+        std::to_string(s.vers) + ".)");
+    if (!fixed::is_blank(s.modid)) {
+        say(m_str::str(" (Model identifier is\\\\b '") + std::string(fixed::trim(s.modid)) + "'.)");
+    }
+}
+
+// The name of a data file, from the model or a "file" statement of the Command file. The
+// Display file is created before the data files are opened, so a clash must be found
+// before it replaces the data file.
+bool names_a_data_file(std::string_view dspname, std::string& errmes) {
+    const auto& t = mrmgcom1::vars();
+    for (int32_t f = 1; f <= t.numfl; ++f) {
+        if (fixed::trim(t.flstat(f)) == "a" && data_files::same_file_name(fixed::trim(t.flanam(f)), dspname)) {
+            return true;
+        }
+    }
+    const kvcm::statement_store& st = store();
+    for (int32_t i = 1; i <= st.ncm; ++i) {
+        const std::string_view text = st.text(i);
+        bool found = false;
+        int32_t from = 0;
+        int32_t to = 0;
+        const auto word = [&](int32_t n) {
+            cmsubw(text, n, found, from, to, errmes);
+            return found ? std::string(text.substr(static_cast<std::size_t>(from - 1),
+                                                   static_cast<std::size_t>(to - from + 1)))
+                         : std::string();
+        };
+        std::string first = word(1);
+        mrtrcs(first, "lower", errmes);
+        if (first != "file") continue;
+        std::string name = word(4);
+        if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+        name.resize(512, ' ');
+        data_files::replace_cmf(name, errmes);
+        if (data_files::same_file_name(fixed::trim(name), dspname)) return true;
+    }
+    return false;
+}
+
+void display_file(run_new_files::settings& s, const command_file_root& root, std::string& errmes) {
+    std::string& dspfil = mgbas1::vars().dspfil;
+    int32_t acrecl = 0;
+    bool openok = false;
+    if (s.iscmdf) {
+        bool found = false;
+        fixed::assign(dspfil, fixed::trim(statement_value("display file =", 4, found, errmes)));
+        if (found) {
+            kvreps("cmf", root.ok, root.root.substr(0, static_cast<std::size_t>(root.length)), dspfil, errmes);
+        } else if (root.ok) {
+            fixed::assign(dspfil, root.with(".dis"));
+        } else {
+            say("\\\\n %% Display file name has not been specified.\\\\n (Put a statement of the form\\\\n  \"display "
+                "file = <file_name> ;\"\\\\n in your Command file.)");
+            say("(Alternatively, change Command file name suffix to \".CMF\".\\\\n Then Display file will be "
+                "given same root name as the Command file.)");
+            stop("E-Display file name not specified", errmes);
+        }
+        if (names_a_data_file(fixed::trim(dspfil), errmes)) {
+            say(m_str::str(" The name '") + std::string(fixed::trim(dspfil)) +
+                "' of the Display file is the name of a data file.");
+            say(" You must change one of these names and rerun this.");
+            stop("E-Display file is same as for another file", errmes);
+        }
+        opsfpn(s.dspun, fixed::trim(dspfil), "new", "formatted", s.dsppw, acrecl, openok, errmes);
+        if (!openok) stop("E-Display file not opened", errmes);
+        s.ldspf = nlfnam(dspfil, 512, errmes);
+        kviefn(0, s.dspun, "Display file is", errmes);
+    } else {
+        say(" Name of the Display file \\\\n ------------------------");
+        int32_t lusnam = 0;
+        opsfl(s.dspun, false, "", "new", "formatted", false, "", true, "", s.dsppw, acrecl, dspfil, lusnam, false,
+              openok, errmes);
+        if (!openok) stop("E-Display file not opened", errmes);
+        s.ldspf = std::max(1, lusnam);
+    }
+    s.dspop = true;
+    auto& flags = run_files::vars().mglg1;
+    flags.dspop = true;
+    flags.kpdsp = true;
+    kviefn(s.dspun, s.dspun, "This Display file is", errmes);
+    wrcref(s.dspun, s.prognv, "print", errmes);
+    int32_t unit = s.dspun;
+    kvunit("w" + std::to_string(s.dsppw), unit, errmes);
+    kvfnrp("display file", s.dspun, errmes);
+    ++data_files::vars().nioufl;
+}
+
+// The file of terminal answers kept between passes: the Command-file root + ".rdt" when
+// there is one and no such file exists yet, else a fresh temporary name.
+std::string rdt_file(run_new_files::settings& s, const command_file_root& root, std::string& errmes) {
+    constexpr int32_t tries = 30;
+    for (int32_t attempt = 1; attempt <= tries; ++attempt) {
+        std::string name;
+        std::error_code ec;
+        if (root.ok && !std::filesystem::exists(root.with(".rdt"), ec)) {
+            name = root.with(".rdt");
+        } else {
+            std::string fname(512, ' ');
+            kvtmpn(".rdt", fname, errmes);
+            name = fixed::trim(fname);
+        }
+        bool openok = false;
+        opflpn(s.rdtun, name, "new", "header", openok, errmes);
+        if (openok) {
+            s.rdtop = true;
+            // Scratch: a run that fails leaves none behind.
+            termination_types::set_file_handle(s.rdtun, "RDT file", "delete");
+            return name;
+        }
+    }
+    stop("E-Unable to open RDT file", errmes);
+}
+
+// Values of failed assertions and arithmetic errors: beside the RDT file.
+void assert_fail_file(run_new_files::settings& s, std::string_view rdtname, std::string& errmes) {
+    std::string base(rdtname.substr(0, rdtname.size() >= 4 ? rdtname.size() - 4 : rdtname.size()));
+    if (base.empty()) base = "x";
+    const std::string tail = "-assert-arith-fail.har";
+    if (base.size() + tail.size() > 512) base.resize(512 - tail.size());
+    auto& a = mgbas1::assertions();
+    fixed::assign(a.assertfailfilename, base + tail);
+    a.assertfailunit = new_unit("ASFLUN", errmes);
+    bool openok = false;
+    opflpn(a.assertfailunit, fixed::trim(a.assertfailfilename), "new", "header", openok, errmes);
+    if (!openok) stop("E-Unable to open Assert Fail file", errmes);
+    s.assertfailopen = true;
+    // Like the end of a good run, a failed run leaves the file behind only when it holds
+    // values (the first header written to it keeps it).
+    termination_types::set_file_handle(a.assertfailunit, "Assert Fail file", "delete");
+}
+
+// Debug switch 248: the values of every coefficient at every step.
+void step_dump_file(const run_new_files::settings& s, std::string& errmes) {
+    auto& d = mgrun1::dump();
+    d.dumpcuvallsteps = false;
+    if (s.isslave || !s.iscmdf || !mgdebg::is_on(248)) return;
+    std::string name(fixed::trim(mgbas1::cmf().origcmfname));
+    kvomsf(name, ".cmf", errmes);
+    fixed::assign(d.dumpcuvallstepsfile, std::string(fixed::trim(name)) + "-DumpCUV.har");
+    d.dumpcuvallstepsunit = new_unit("DCUVAS", errmes);
+    bool openok = false;
+    opflpn(d.dumpcuvallstepsunit, fixed::trim(d.dumpcuvallstepsfile), "new", "header", openok, errmes);
+    if (!openok) stop("E-Unable to open DumpCUVAllSteps file", errmes);
+    d.dumpcuvallsteps = true;
+}
+
+}  // namespace
+
+void mgondf(run_new_files::settings& s, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"MGONDF"};
+    kv_callinfo::call_frame frame(name);
+    take_units(s, errmes);
+    fixed::assign(mgbas1::vars().eqsfil, "");
+    fixed::assign(mgbas1::vars().dspfil, "");
+    fixed::assign(mgbas1::vars().slnfil, "");
+    fixed::assign(mgbas1::vars().bcvfil, "");
+    s.ldspf = 1;
+    s.usoebc = false;
+    run_files::vars().mglg1.bcvop = false;
+
+    if (s.pgdoeq && !s.iscmdf) {
+        say(" %% You must use a Command file when there\\\\n     are Equations in the MIR file.");
+        stop("E-Must use Command file", errmes);
+    }
+    command_file_root root;
+    if (s.iscmdf) mgcmrt(root.ok, root.root, root.length, errmes);
+    if (s.pgdsim) stop("E-Simulation runs are not available in this program yet", errmes);
+
+    range_test_initial_values(s, errmes);
+    if (s.iscmdf) {
+        int32_t number = 0;
+        cmgnck("BCV file =", number, store(), errmes);
+        if (number > 0) {
+            say("%% BCV files are no longer produced so \"BCV file =\"\\\\n    statements are no lonber allowed "
+                "on a Command file.\\\\n     Please delete that statement.");
+            stop("E-BCV files no longer produced", errmes);
+        }
+    }
+    if (s.pgdoeq) equations_file_and_identity(s, errmes);
+    if (s.iscmdf && !s.isslave) refuse_unbuilt("CVL file =", "CVL file", errmes);
+    if (s.pgdods && !s.isslave) display_file(s, root, errmes);
+    const std::string rdtname = rdt_file(s, root, errmes);
+    assert_fail_file(s, rdtname, errmes);
+    step_dump_file(s, errmes);
+}
