@@ -1,6 +1,7 @@
 #include "base/kvbas1_variables.h"
 
 #include "base/fixed_text.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 
 namespace kvbas1_variables {
