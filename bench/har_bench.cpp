@@ -2,6 +2,10 @@
 // new-style layout, against a plain write and read of as many bytes in the same run: the
 // bytes of the array's values, or of the file when that is larger (a sparse file is smaller
 // than the array that a read fills). The counter "ratio" is the header's time over the plain one.
+// The kernel's copy of a read costs less when the destination lies a few bytes past the
+// source's place in its page (as a vector's buffer does for a file read from its start) than
+// anywhere else, which the values of a header cannot do (records frame them): reads also
+// report "ratio_aligned", over a plain read into a page-aligned buffer.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -9,8 +13,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -108,10 +114,17 @@ void plain_write(const std::string& path, const std::vector<char>& bytes) {
     ::close(fd);
 }
 
-void plain_read(const std::string& path, std::vector<char>& bytes) {
+void plain_read(const std::string& path, std::span<char> bytes) {
     const int fd = ::open(path.c_str(), O_RDONLY);
     if (fd < 0 || ::read(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
     ::close(fd);
+}
+
+// `size` bytes of `buffer` from its first page boundary on (the buffer has a page to spare).
+std::span<char> page_aligned(std::vector<char>& buffer, std::size_t size) {
+    constexpr std::uintptr_t page = 4096;
+    const auto at = reinterpret_cast<std::uintptr_t>(buffer.data());
+    return {buffer.data() + ((page - at % page) % page), size};
 }
 
 // Both files reach the disk before the reads are timed, so that neither read meets the
@@ -161,9 +174,12 @@ void BM_read(benchmark::State& state) {
     plain_write(plain, bytes);
     settle(path);
     settle(plain);
+    std::vector<char> aligned_buffer(bytes.size() + 4096, 'x');
+    const std::span<char> aligned = page_aligned(aligned_buffer, bytes.size());
     std::vector<float> back(values);
     double header_time = 0.0;
     double plain_time = 0.0;
+    double aligned_time = 0.0;
     for (auto _ : state) {
         auto t = clock_type::now();
         read_header(path, l, back);
@@ -172,10 +188,14 @@ void BM_read(benchmark::State& state) {
         t = clock_type::now();
         plain_read(plain, bytes);
         plain_time += seconds_since(t);
+        t = clock_type::now();
+        plain_read(plain, aligned);
+        aligned_time += seconds_since(t);
         state.ResumeTiming();
     }
     if (back != v) state.SkipWithError("values read back differ");
     report(state, header_time, plain_time, bytes.size());
+    state.counters["ratio_aligned"] = header_time / aligned_time;
 }
 
 BENCHMARK(BM_write)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();

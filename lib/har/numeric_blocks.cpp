@@ -179,7 +179,7 @@ public:
         const int64_t n = std::min({records_to_come_ - 2, room / c,
                                     static_cast<int64_t>(rec::record_batch::records_per_read(head + bytes))});
         if (n < 1) return 0;
-        alike_.read(static_cast<std::size_t>(n), head + bytes, head, dest, static_cast<std::size_t>(room * width_));
+        alike_.read(static_cast<std::size_t>(n), head + bytes, head, dest);
         int64_t taken = 0;
         for (int64_t k = 0; k < n; ++k) {
             const auto j = static_cast<std::size_t>(k);

@@ -26,14 +26,13 @@ int32_t record_batch::word(std::size_t at) const {
 // Whole records lie in the buffer one after another, framing words included. Split ones
 // keep per record the trailing word of the one before, the leading word and the head, so
 // that each record costs two pieces of the transfer (many tiny pieces make it slow).
-void record_batch::read(std::size_t n, std::size_t length, std::size_t head, std::byte* rest, std::size_t room) {
+void record_batch::read(std::size_t n, std::size_t length, std::size_t head, std::byte* rest) {
     start_ = position(unit_);
     length_ = length;
     split_ = rest != nullptr;
     head_ = split_ ? head : length;
     slot_ = split_ ? 8 + head : 8 + length;
     if (buffer_.size() < n * slot_ + 4) buffer_.resize(n * slot_ + 4);
-    if (split_ && room >= n * (length + 8)) return read_packed(n, rest);
     std::vector<std::span<std::byte>> parts;
     if (split_) {
         const std::size_t tail = length - head;
@@ -67,23 +66,6 @@ void record_batch::count_held(std::size_t n, std::size_t got) {
         if ((k + 1) * (length_ + 8) > got || word(lead) != expected || word(trail) != expected) break;
         held_ = k + 1;
     }
-}
-
-// The records are read as they lie in the file into the caller's memory (one piece: the
-// fastest transfer), their framing and heads copied out, and the values moved down over the
-// gaps while they are still in the cache.
-void record_batch::read_packed(std::size_t n, std::byte* rest) {
-    const std::size_t stride = length_ + 8;
-    const std::size_t tail = length_ - head_;
-    const std::span<std::byte> whole(rest, n * stride);
-    const std::size_t got = transfer(std::span<const std::span<std::byte>>(&whole, 1));
-    for (std::size_t k = 0; k < n && (k + 1) * stride <= got; ++k) {
-        const std::byte* record = rest + k * stride;
-        std::memcpy(buffer_.data() + k * slot_ + 4, record, 4 + head_);
-        std::memcpy(buffer_.data() + (k + 1) * slot_, record + 4 + length_, 4);
-    }
-    count_held(n, got);
-    for (std::size_t k = 0; k < held_; ++k) std::memmove(rest + k * tail, rest + k * stride + 4 + head_, tail);
 }
 
 std::span<const std::byte> record_batch::head(std::size_t k) const {

@@ -24,10 +24,8 @@ public:
 
     // Reads `n` records of `length` bytes from the unit's position. With `rest`, the body of
     // record k is split: its first `head` bytes stay in the batch, the others go to
-    // rest[k * (length - head) ...]; `room` is the bytes at `rest` that may be overwritten
-    // (when the records' whole length fits, they are read there whole and packed). Without,
-    // bodies stay whole in the batch.
-    void read(std::size_t n, std::size_t length, std::size_t head, std::byte* rest, std::size_t room = 0);
+    // rest[k * (length - head) ...]. Without, bodies stay whole in the batch.
+    void read(std::size_t n, std::size_t length, std::size_t head, std::byte* rest);
     // Record k and those before it were all framed by length words equal to the guess.
     bool held(std::size_t k) const { return k < held_; }
     // The head (or the whole body) of record k as the batch holds it.
@@ -38,7 +36,6 @@ public:
 private:
     std::size_t transfer(std::span<const std::span<std::byte>> parts) const;
     void count_held(std::size_t n, std::size_t got);
-    void read_packed(std::size_t n, std::byte* rest);
     int32_t word(std::size_t at) const;
     int32_t unit_;
     std::string caller_;
