@@ -26,7 +26,7 @@ using statement_text::say;
 
 constexpr int32_t record_length = 4;
 
-bool fatal(std::string_view text, std::string& errmes) {
+[[noreturn]] void fatal(std::string_view text, std::string& errmes) {
     statement_text::fatal("MGIER ", text, termination::internal_error, errmes);
 }
 
@@ -50,7 +50,7 @@ std::string operation_kind(int32_t ier) {
 }
 
 // The token records of header `header` (strings of 4 characters, one dimension) of the
-// table file on `unit`; false after a stop.
+// table file on `unit`; false when a read returns with an error in errmes.
 bool read_records(int32_t unit, const std::string& header, token_records::records& records, std::string& errmes) {
     char found = ' ';
     int32_t numdim = 0;
@@ -60,9 +60,9 @@ bool read_records(int32_t unit, const std::string& header, token_records::record
     int32_t lenstrings = 0;
     hahmdv3(unit, header, true, false, true, 'c', found, numdim, dimsz, total, basic, lenstrings, errmes);
     if (fixed::begins_with(errmes, 'E')) return false;
-    if (numdim != 1 || lenstrings != record_length) return fatal("E-Unexpected NUMDIM or LenStrings", errmes);
+    if (numdim != 1 || lenstrings != record_length) fatal("E-Unexpected NUMDIM or LenStrings", errmes);
     if (total < 1 || total > dimsz[0] || total > std::numeric_limits<int32_t>::max() / (10 * record_length)) {
-        return fatal("E-Unexpected number of token records in header " + header, errmes);
+        fatal("E-Unexpected number of token records in header " + header, errmes);
     }
     std::vector<char> chars(static_cast<std::size_t>(total * record_length), ' ');
     block_sizes whole;
@@ -97,9 +97,9 @@ void say_ordinal_not_found(std::string_view kind) {
 }
 
 // Walks the statement in search mode and prints the operands of the failing operation.
-bool report_failing_operation(int32_t ier, const token_records::records& records, std::string& errmes) {
+void report_failing_operation(int32_t ier, const token_records::records& records, std::string& errmes) {
     const std::string kind = operation_kind(ier);
-    if (kind.empty()) return fatal("E-Unexpected ier", errmes);
+    if (kind.empty()) fatal("E-Unexpected ier", errmes);
     const auto& a = vars();
     auto& s = mrstack::vars();
     const int32_t nrec = static_cast<int32_t>(records.size());
@@ -134,7 +134,7 @@ bool report_failing_operation(int32_t ier, const token_records::records& records
     if (!result.errorfound) {
         say(" [Extra info about the error not found in MRRWOV2]");
         if (mgdebg::is_on(45)) say_ordinal_not_found(kind);
-        return true;
+        return;
     }
     const int32_t e = result.errorexpend;
     const int32_t l1 = result.lenerrorexp1;
@@ -149,10 +149,10 @@ bool report_failing_operation(int32_t ier, const token_records::records& records
         say("\\\\n    Expression for the function argument is:\\\\n");
     }
     print_range(e - l2 + 1, e, errmes);
-    return true;
 }
 
-// Position of the first record of the right-hand side; 0 after a stop.
+// Position of the first record of the right-hand side; 0 when a token read returns with an
+// error in errmes.
 int32_t right_hand_side(const token_records::records& records, std::string& errmes) {
     const int32_t nrec = static_cast<int32_t>(records.size());
     std::string tktp(2, ' ');
@@ -165,7 +165,6 @@ int32_t right_hand_side(const token_records::records& records, std::string& errm
         if (tktp == "op" && fixed::trim(tkop) == ":=") return next;
     }
     fatal("E-Did not find assignment operator", errmes);
-    return 0;
 }
 
 // The coefficients (in increasing number) and then the variables (as minus their number)
@@ -208,7 +207,7 @@ bool report_expression(int32_t ier, int32_t axtun, bool elements_known, std::vec
     token_records::records records;
     if (!read_records(axtun, header, records, errmes)) return false;
 
-    if (elements_known && kind != "sm" && !report_failing_operation(ier, records, errmes)) return false;
+    if (elements_known && kind != "sm") report_failing_operation(ier, records, errmes);
     say("\\\\n    Expression being evaluated is:\\\\n");
     mrcndm2("mgpv", 0, static_cast<int32_t>(records.size()), records, 1, static_cast<int32_t>(records.size()), "TER",
             0, token_readers::run_time_tables(), errmes);

@@ -110,7 +110,7 @@ bool simplify(const operands& o, bool dzfat, bool& isdvbz, bool& stopped, std::s
     return true;
 }
 
-// Result shape of the general combination; blank after a stop.
+// Result shape of the general combination.
 std::string result_shape(const operands& o, bool negation, std::string& errmes) {
     if (negation) return o.ec2 == "s" ? "s" : "t";
     if (o.op == "SM" || o.op == "*" || o.op == "AND") return "s";

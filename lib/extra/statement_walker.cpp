@@ -24,16 +24,16 @@ char construct_letter(std::string_view op) {
 
 bool walker::enter() {
     fixed::assign(errmes_, "");  // a stop that an error hook takes over shows here
-    if (rq_.caller != "mirta" && rq_.caller != "mgpv") return stop("E-unexpected caller: " + rq_.caller);
+    if (rq_.caller != "mirta" && rq_.caller != "mgpv") stop("E-unexpected caller: " + rq_.caller);
     if (rq_.checkargsareasexpected) {
-        if (rq_.caller == "mgpv") return stop("E-Expect IsMIRTA true when CheckForNewMFActions is true");
-        return stop("E-Argument checks are not available in this program");
+        if (rq_.caller == "mgpv") stop("E-Expect IsMIRTA true when CheckForNewMFActions is true");
+        stop("E-Argument checks are not available in this program");
     }
-    if (rq_.checkfixaction == "fix") return stop("E-Fix mode is not available in this program");
-    if (rq_.checkfixaction != "check") return stop("E-Unexpected CheckFixACTION:" + rq_.checkfixaction);
+    if (rq_.checkfixaction == "fix") stop("E-Fix mode is not available in this program");
+    if (rq_.checkfixaction != "check") stop("E-Unexpected CheckFixACTION:" + rq_.checkfixaction);
     if (!expression_stacks::refuse_compiler_modes("MRRWOV2", false, rq_.useintvt, errmes_)) return false;
     res_ = walk_result{};
-    if (rq_.findaritherrorexp && !search_.start(rq_.target, errmes_)) return false;
+    if (rq_.findaritherrorexp) search_.start(rq_.target, errmes_);
 
     auto& f = mrpvim::vars();
     f.tpfskmrrwof = 0;
@@ -48,8 +48,8 @@ bool walker::enter() {
     isfm_ = kind == "fm";
     isbs_ = kind == "bs";
     issm_ = kind == "sm";
-    if (!(iseq_ || isud_ || isfm_ || isbs_ || issm_)) return stop("E-Unexpected type:" + kind);
-    if (!copy_stream()) return false;
+    if (!(iseq_ || isud_ || isfm_ || isbs_ || issm_)) stop("E-Unexpected type:" + kind);
+    copy_stream();
     s.tpvesk = rq_.veskip;
     s.tpvtsk = s.tpopsk = s.tpoesk = s.tpmosk = 0;
     return !failed();
@@ -57,12 +57,12 @@ bool walker::enter() {
 
 // Keeps the statement's records apart from the value area, which a reduction can make
 // longer than its source.
-bool walker::copy_stream() {
+void walker::copy_stream() {
     const auto& s = mrstack::vars();
     if (rq_.rdst < 1 || rq_.rdend < rq_.rdst || rq_.veskip < 0 ||
         (rq_.rdunit == 0 && rq_.rdend > s.vesk.size())) {
-        return stop("E-Statement records " + std::to_string(rq_.rdst) + " to " + std::to_string(rq_.rdend) +
-                    " are not in the store");
+        stop("E-Statement records " + std::to_string(rq_.rdst) + " to " + std::to_string(rq_.rdend) +
+             " are not in the store");
     }
     stream_.assign(static_cast<std::size_t>(rq_.rdend), std::string(4, ' '));
     for (int32_t p = rq_.rdst; p <= rq_.rdend; ++p) {
@@ -72,7 +72,6 @@ bool walker::copy_stream() {
             mrgtrc(rq_.rdunit, p, stream_[static_cast<std::size_t>(p - 1)], errmes_);
         }
     }
-    return true;
 }
 
 void walker::run() {
@@ -108,22 +107,22 @@ walker::step walker::handle() {
         case 8:
             return in_function();
         case 16:
-            if (tktp_ != "op" || op_ != "BCOND") return fail("E-Expected BCOND");
+            if (tktp_ != "op" || op_ != "BCOND") stop("E-Expected BCOND");
             push_operator_token();
             expression_stacks::push_mode('c', errmes_);
             state_ = 1;
             return step::next;
         case 26: {
-            if (tktp_ != "op" || op_ != "IN") return fail("E-Expected IN");
+            if (tktp_ != "op" || op_ != "IN") stop("E-Expected IN");
             auto& s = mrstack::vars();
-            if (s.tpmosk < 2) return fail("E-Unexpected TPMOSK");
-            if (s.mosk(s.tpmosk - 1) != "e") return fail("E-Expect e on MOSK");
+            if (s.tpmosk < 2) stop("E-Unexpected TPMOSK");
+            if (s.mosk(s.tpmosk - 1) != "e") stop("E-Expect e on MOSK");
             s.mosk(s.tpmosk - 1) = "E";
             state_ = 27;
             return step::next;
         }
         case 27: {
-            if (tktp_ != "st") return fail("E-Expected set");
+            if (tktp_ != "st") stop("E-Expected set");
             // The index, IN and the set lie one after the other in the statement.
             const auto first = stream_.begin() + (in_test_start_ - 1);
             expression_stacks::push_value("l", "s", std::span<const std::string>(first, stream_.begin() + (nxtpos_ - 1)),
@@ -132,7 +131,7 @@ walker::step walker::handle() {
             return step::next;
         }
         default:
-            return fail("E-Unexpected state");
+            stop("E-Unexpected state");
     }
 }
 
@@ -143,9 +142,9 @@ bool walker::push_operator_token() {
 }
 
 walker::step walker::begin() {
-    if (tktp_ != "op") return fail("E-BEQ operator expected", termination::ordinary_error);
+    if (tktp_ != "op") stop("E-BEQ operator expected", termination::ordinary_error);
     const std::string_view expected = isud_ ? "BUD" : isfm_ ? "BFM" : "BEQ";
-    if (op_ != expected) return fail("E-Begin operator expected. TKOP=" + tkop_);
+    if (op_ != expected) stop("E-Begin operator expected. TKOP=" + tkop_);
     push_operator_token();
     state_ = 0;
     neall_ = nvsum_ = res_.nquant = 0;
@@ -168,7 +167,7 @@ walker::step walker::quantifiers() {
     s.innisk(localtpinsk_) = ref_.tkindn;
     s.stnisk(localtpinsk_) = ref_.tksetn;
     if (ref_.tkcond) {
-        if (!isfm_ && !isud_) return fail("E-ALL condition not allowed in eq/bs");
+        if (!isfm_ && !isud_) stop("E-ALL condition not allowed in eq/bs");
         expression_stacks::push_mode('a', errmes_);
         state_ = 16;
     }
@@ -202,12 +201,12 @@ void walker::push_vsum_index() {
 
 walker::step walker::operand_expected() {
     if (lhsnxt_) {
-        if ((isfm_ || isud_) && tktp_ != "rv") return fail("E-Expected LHS of update/formula");
-        if (isbs_ && tktp_ != "vv") return fail("E-Expected LHS of backsolve");
+        if ((isfm_ || isud_) && tktp_ != "rv") stop("E-Expected LHS of update/formula");
+        if (isbs_ && tktp_ != "vv") stop("E-Expected LHS of backsolve");
     }
     if (tktp_ == "op") {
         if (!one_of(op_, {"(", "BCE", "MAXS", "MINS", "NOT", "RN", "RP", "RPROD", "RSUM", "VN", "VP", "VSUM"})) {
-            return fail("E-Invalid operator for state 1: " + tkop_, termination::ordinary_error);
+            stop("E-Invalid operator for state 1: " + tkop_, termination::ordinary_error);
         }
         if (!push_operator_token()) return step::finished;
         const char letter = construct_letter(op_);
@@ -236,13 +235,13 @@ walker::step walker::operand_expected() {
     }
     if (tktp_ == "ie") {
         const auto& s = mrstack::vars();
-        if (pstate_ != 16 || s.tpmosk < 2 || s.mosk(s.tpmosk - 1) != "e") return fail("E-IE not allowed here");
-        if (ref_.isinel[1] != 'i') return fail("E-Expect index here");
+        if (pstate_ != 16 || s.tpmosk < 2 || s.mosk(s.tpmosk - 1) != "e") stop("E-IE not allowed here");
+        if (ref_.isinel[1] != 'i') stop("E-Expect index here");
         in_test_start_ = stpos_;
         state_ = 26;
         return step::next;
     }
-    return fail("E-Invalid token type", termination::ordinary_error);
+    stop("E-Invalid token type", termination::ordinary_error);
 }
 
 walker::step walker::operand(std::string_view type) {
@@ -256,7 +255,7 @@ walker::step walker::operand(std::string_view type) {
         } else if (keep == 'o') {
             vt = iseq_ || issm_ ? "z" : "0";
         } else {
-            return fail("E-unexpected keep character:" + std::string(1, keep));
+            stop("E-unexpected keep character:" + std::string(1, keep));
         }
     }
     if (vt == "z" || vt == "0") {

@@ -38,19 +38,14 @@ public:
 private:
     enum class step { next, again, finished };
 
-    bool stop(std::string_view text, int32_t type = termination::internal_error) {
+    [[noreturn]] void stop(std::string_view text, int32_t type = termination::internal_error) {
         statement_text::fatal("MRRWOV2", text, type, errmes_);
-        return false;
-    }
-    step fail(std::string_view text, int32_t type = termination::internal_error) {
-        stop(text, type);
-        return step::finished;
     }
     bool failed() const { return fixed::begins_with(errmes_, 'E'); }
     bool formula_like() const { return isfm_ || isud_ || isbs_; }
 
     bool enter();
-    bool copy_stream();
+    void copy_stream();
     step handle();
     step begin();
     step quantifiers();

@@ -13,7 +13,7 @@ bool walker::reduce() {
     auto& s = mrstack::vars();
     const int32_t precedence = mrprec(tkop_, errmes_);
     while (true) {
-        if (s.tpopsk == 0) return stop("E- No operators in stack", termination::ordinary_error);
+        if (s.tpopsk == 0) stop("E- No operators in stack", termination::ordinary_error);
         const std::string topop = s.opsk(s.tpopsk);
         if (precedence < mrprec(topop, errmes_) || failed()) return !failed();
         const std::string_view code = fixed::trim(topop);
@@ -26,17 +26,17 @@ bool walker::reduce() {
             if (res_.isdvbz) return false;
         } else {
             say("\\\\n [TOPOP=" + statement_text::quoted(code) + "]");
-            return stop("E-Invalid use of an operation", termination::ordinary_error);
+            stop("E-Invalid use of an operation", termination::ordinary_error);
         }
         if (failed()) return false;
     }
 }
 
 walker::step walker::operator_expected() {
-    if (tktp_ != "op") return fail("E-Expected OP in state 2");
-    if (pstate_ == 27 && op_ != "ECOND") return fail("E-Expect ECOND");
+    if (tktp_ != "op") stop("E-Expected OP in state 2");
+    if (pstate_ == 27 && op_ != "ECOND") stop("E-Expect ECOND");
     if (formula_like() && assnxt_) {
-        if (op_ != ":=") return fail("E-Expected :=");
+        if (op_ != ":=") stop("E-Expected :=");
         assnxt_ = false;
     }
     if (!reduce()) return step::finished;
@@ -62,7 +62,7 @@ walker::step walker::construct_end() {
     // The construct letter that must be on top of the modifier stack, removed after the end.
     const auto end_mode = [&](std::string_view allowed) {
         if (s.tpmosk < 1 || allowed.find(s.mosk(s.tpmosk)[0]) == std::string_view::npos) {
-            return stop("E-Expect s/e/p/x/n on MOSK");
+            stop("E-Expect s/e/p/x/n on MOSK");
         }
         expression_stacks::pop_mode();
         return true;
@@ -95,10 +95,10 @@ walker::step walker::construct_end() {
     }
     // ECOND
     if (!close()) return step::finished;
-    if (s.tpmosk < 2) return fail("E-TPMOSK too small at ECOND");
+    if (s.tpmosk < 2) stop("E-TPMOSK too small at ECOND");
     const char below = s.mosk(s.tpmosk - 1)[0];
     if (s.mosk(s.tpmosk) != "c" || std::string_view("aEenpsx").find(below) == std::string_view::npos) {
-        return fail("E-Expect 'c' and 's/a/e' on MOSK");
+        stop("E-Expect 'c' and 's/a/e' on MOSK");
     }
     expression_stacks::pop_mode();
     if (below == 'a') {

@@ -10,7 +10,7 @@
 
 namespace statement_walker {
 
-bool arithmetic_search::start(const search_target& target, std::string& errmes) {
+void arithmetic_search::start(const search_target& target, std::string& errmes) {
     static constexpr std::array<std::string_view, 7> kinds{"divz", "power", "sqrt", "loge", "log10", "logn", "clogn"};
     target_ = target;
     kind_ = std::string(fixed::trim(target.aritherrortype));
@@ -21,7 +21,6 @@ bool arithmetic_search::start(const search_target& target, std::string& errmes) 
     expression_stacks::allocate_for_search(errmes);
     mrpvim::vars().tpfsk = 0;
     divno_ = powerno_ = log10no_ = logeno_ = sqrtno_ = lognormalno_ = cumlognormalno_ = 0;
-    return true;
 }
 
 void arithmetic_search::function_opened(std::string_view name, std::string& errmes) {

@@ -14,8 +14,8 @@ namespace statement_walker {
 class arithmetic_search {
 public:
     // Checks the kind, allocates the stacks of a search and empties the function-name
-    // stack; false after a stop.
-    bool start(const search_target& target, std::string& errmes);
+    // stack.
+    void start(const search_target& target, std::string& errmes);
 
     // A function name met where an operand is expected.
     void function_opened(std::string_view name, std::string& errmes);
@@ -25,7 +25,7 @@ public:
     bool before_two_operand(std::string_view op, walk_result& result);
 
     // Before the ")" that closes a call: true when the call is the failing one (its
-    // argument is then the top value). Also true after a stop, with errmes set.
+    // argument is then the top value).
     bool before_call_closed(walk_result& result, std::string& errmes);
 
 private:

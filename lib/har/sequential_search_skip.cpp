@@ -74,7 +74,7 @@ public:
     skipper(int32_t unit, std::string_view filpb, std::string& tfilpb, std::string& errmes)
         : unit_(unit), stream_(is_stream(unit)), filpb_(filpb), tfilpb_(tfilpb), errmes_(errmes) {}
 
-    // Passes over nskip arrays; false after a stop.
+    // Passes over nskip arrays; a failed read or a damaged file ends the run.
     bool run(int32_t nskip) {
         if (stream_ && units::stream_position(unit_, pos_) != 0) return fail_read(units::iostat_not_connected);
         for (int32_t k = 0; k < nskip; ++k) {

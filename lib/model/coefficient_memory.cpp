@@ -43,7 +43,7 @@ bool memory_mode_on() {
     return mgbas1::modes().datamaniplowmem || mgbas1::modes().datamanipminmem;
 }
 
-// Loop depth at statement thisigno; -1 after a stop.
+// Loop depth at statement thisigno.
 int32_t loop_depth(int32_t thisigno) {
     const auto& m = mrmgcom1::vars();
     int32_t depth = 0;
@@ -120,8 +120,8 @@ void write_to_cvl_file(int32_t cn, std::string& errmes) {
     mgwcuvv(w, errmes);
 }
 
-// Range check, CVL copy and free of coefficient cn; false after a stop.
-bool release(int32_t cn, std::string& errmes) {
+// Range check, CVL copy and free of coefficient cn.
+void release(int32_t cn, std::string& errmes) {
     const auto& m = mrmgcom1::vars();
     if (m.csvrp(cn) != 0) {
         program_hooks::range_check r;
@@ -137,7 +137,6 @@ bool release(int32_t cn, std::string& errmes) {
     }
     if (mgrun1::vars().wrcvl && !pvinc1::run().prelim) write_to_cvl_file(cn, errmes);
     mgda1c(cn, errmes);
-    return true;
 }
 
 }  // namespace
@@ -197,7 +196,7 @@ void mgchmemaftig(int32_t thisigno, std::string& errmes) {
         if (use == later_use::needed) continue;
         // The header-array writer wants it still; the rest of the statement waits too.
         if (use == later_use::header_array_write_only) return;
-        if (!release(cn, errmes)) return;
+        release(cn, errmes);
         freed = true;
     }
     if (mgbas1::modes().datamanipminmem) {

@@ -20,7 +20,7 @@ std::string_view status(int32_t v) {
     return fixed::trim(mrmgcom1::vars().vcstat(v));
 }
 
-// The largest default integer; 0 after a stop.
+// The largest default integer.
 int32_t largest_integer(std::string& errmes) {
     std::string text(10, ' ');
     int32_t length = 0;
@@ -35,9 +35,9 @@ int32_t largest_integer(std::string& errmes) {
 struct limit {
     int32_t maxint = 0;
     double bound = 0;
-    // True when the total passes; otherwise the run was stopped.
-    bool check(int32_t total, double total_double, const char* what, const char* errtext, std::string& errmes) const {
-        if (total >= 0 && total_double <= bound) return true;
+    // A total that does not pass ends the run.
+    void check(int32_t total, double total_double, const char* what, const char* errtext, std::string& errmes) const {
+        if (total >= 0 && total_double <= bound) return;
         kv_output::kv_to_out('t', 0, "\\\\n %% It seems that there are more than ", m_str::str_from_int(maxint), what,
                              "\\\\n    At present KORVINE does not allow this.");
         kvmanref::manreftt("kvd9.4.1.1", "[See section 4.1.1 of KVD-9.]", errmes);
@@ -103,18 +103,14 @@ void mgapr2(std::string_view /*caller*/, bool doeq, bool pgdsim, mgapr2_sizes& s
         sizes.xmnrow = add_wrapping(sizes.xmnrow, static_cast<int32_t>(product));
         sizes.xmnrowdouble += static_cast<int32_t>(product);
     }
-    if (!lim.check(sizes.xmnrow, sizes.xmnrowdouble, " rows \\\\n     in the Equations Matrix.", "E-Too many rows", errmes)) {
-        return;
-    }
+    lim.check(sizes.xmnrow, sizes.xmnrowdouble, " rows \\\\n     in the Equations Matrix.", "E-Too many rows", errmes);
     for (int32_t v = 1; v <= m.numvc; ++v) {
         if (status(v) != "c") continue;
         sizes.xmncol = add_wrapping(sizes.xmncol, size[static_cast<std::size_t>(v)]);
         sizes.xmncoldouble += size[static_cast<std::size_t>(v)];
     }
-    if (!lim.check(sizes.xmncol, sizes.xmncoldouble, " columns \\\\n     in the Equations Matrix.", "E-Too many columns",
-                   errmes)) {
-        return;
-    }
+    lim.check(sizes.xmncol, sizes.xmncoldouble, " columns \\\\n     in the Equations Matrix.", "E-Too many columns",
+              errmes);
     if (pgdsim) {
         int32_t placed = 0, simulated = 0, endogenous = sizes.xmnrow;
         double placed_d = 0, simulated_d = 0, endogenous_d = sizes.xmnrowdouble;
@@ -125,14 +121,12 @@ void mgapr2(std::string_view /*caller*/, bool doeq, bool pgdsim, mgapr2_sizes& s
             if (s == "c" || s == "b" || s == "B") simulated = add_wrapping(simulated, n), simulated_d += n;
             if (s == "b") endogenous = add_wrapping(endogenous, n), endogenous_d += n;
         }
-        if (!lim.check(placed, placed_d, " total\\\\n     components in all condensed+backsolved variables.",
-                       "E-Too many condensed+backsolved components", errmes) ||
-            !lim.check(simulated, simulated_d, " total\\\\n     components in all variables in the simulation.",
-                       "E-Too many components of simulation variables", errmes) ||
-            !lim.check(endogenous, endogenous_d, " components \\\\n     of endogenous (including backsolved) variables.",
-                       "E-Too many endog+backsolved components", errmes)) {
-            return;
-        }
+        lim.check(placed, placed_d, " total\\\\n     components in all condensed+backsolved variables.",
+                  "E-Too many condensed+backsolved components", errmes);
+        lim.check(simulated, simulated_d, " total\\\\n     components in all variables in the simulation.",
+                  "E-Too many components of simulation variables", errmes);
+        lim.check(endogenous, endogenous_d, " components \\\\n     of endogenous (including backsolved) variables.",
+                  "E-Too many endog+backsolved components", errmes);
     }
     sizes.xmcomp = 1;
     for (int32_t v = 1; v <= m.numvc; ++v) {

@@ -114,7 +114,7 @@ mrmgcom1::column<char>& store_of(int32_t csno, int64_t& dim, std::string_view& m
     return pvinc4::vars().chcsmem;
 }
 
-// Position in the store of the first character of one component; -1 after a stop.
+// Position in the store of the first character of one component.
 int64_t first_character(std::string_view caller, int32_t csno, const psimmod2::element_positions& argarray,
                         int64_t& dim, mrmgcom1::column<char>*& store, std::string& errmes) {
     int64_t off = 0;

@@ -23,9 +23,9 @@ constexpr int32_t max_big_dims = 9;
 }
 
 // Walks the part in column order (dimension 1 fastest) and calls move(compact, big) with the
-// 0-based compact position and full-array position of every element; false after a stop.
+// 0-based compact position and full-array position of every element.
 template <class Move>
-bool walk(int32_t bignumdims, const fifteen_i8& dimsmall, const tricss_full& full, const tricss_chains& chains,
+void walk(int32_t bignumdims, const fifteen_i8& dimsmall, const tricss_full& full, const tricss_chains& chains,
           int64_t big_size, Move move) {
     std::array<int64_t, 15> first_entry{};
     int64_t entries = 0;
@@ -35,11 +35,10 @@ bool walk(int32_t bignumdims, const fifteen_i8& dimsmall, const tricss_full& ful
     }
     if (entries > static_cast<int64_t>(chains.ssmpsk.size())) {
         internal("MGTRICSS", "E-DMPSK problem");
-        return false;
     }
     int64_t count = 1;
     for (int32_t d = 0; d < max_big_dims; ++d) count *= dimsmall[d];
-    if (count <= 0) return true;
+    if (count <= 0) return;
     std::array<int64_t, max_big_dims> k{};
     k.fill(1);
     std::vector<int64_t> index(static_cast<std::size_t>(std::max(bignumdims, 1)), 1);
@@ -53,12 +52,10 @@ bool walk(int32_t bignumdims, const fifteen_i8& dimsmall, const tricss_full& ful
         kvarrposi8(bignumdims, index, std::span<const int64_t>(full.dimbigarray.data(), 15), position, err);
         if (position < 1 || position > big_size) {
             internal("MGTRICSS", "E-Position outside the array");
-            return false;
         }
         move(c, position - 1);
         for (int32_t d = 0; d < max_big_dims && ++k[d] > dimsmall[d]; ++d) k[d] = 1;
     }
-    return true;
 }
 
 template <class Small, class Big>

@@ -68,8 +68,8 @@ struct statement {
     internal("E-Unexpected TYPE, SZST and/or ELST");
 }
 
-// The kind from the definition codes; false after a stop.
-bool find_kind(statement& s) {
+// The kind from the definition codes.
+void find_kind(statement& s) {
     const auto& t = mrmgcom1::vars();
     auto both = [&](int32_t code) { return s.iscn == code && s.iecn == code; };
     if (both(mgbas1::setequalityint)) s.setcnd = '=';
@@ -86,7 +86,6 @@ bool find_kind(statement& s) {
     if (((s.setcnd != ' ' && s.setcnd != '=') || s.names.condition) && s.names.type != "n") {
         internal("E-Unexpected ISCOMP/SETCND,TYPE");
     }
-    return true;
 }
 
 // Counts the elements of the bigger set for which the condition holds and turns the
@@ -111,13 +110,13 @@ void condition_size(statement& s) {
     maps.nssmp += runtime ? count : s.names.szub0;
 }
 
-// Intertemporal size from the range start..end; false after a stop.
-bool intertemporal_size(statement& s, std::string& errmes) {
+// Intertemporal size from the range start..end.
+void intertemporal_size(statement& s, std::string& errmes) {
     auto& t = mrmgcom1::vars();
     set_naming& n = s.names;
     if (n.elst == "f") {
         t.ssz(n.setno) = n.szub0;
-        return true;
+        return;
     }
     if (n.elst != "i") {
         type_report(s);
@@ -128,14 +127,13 @@ bool intertemporal_size(statement& s, std::string& errmes) {
     if (n.szst == "f" && t.ssz(n.setno) != n.szub0) {
         internal("E-Size and Max size expected equal");
     }
-    return true;
 }
 
-// Size by the first rule that applies; false after a stop.
-bool settle_size(statement& s, std::string& errmes) {
+// Size by the first rule that applies.
+void settle_size(statement& s, std::string& errmes) {
     auto& t = mrmgcom1::vars();
     set_naming& n = s.names;
-    if (s.setcnd == '=') return true;
+    if (s.setcnd == '=') return;
     if (s.setcnd == 'r') t.ssz(n.setno) = t.ssz(n.isin);
     else if (s.setcnd == 'p') t.ssz(n.setno) = t.ssz(n.isin) * t.ssz(n.iein);
     else if (n.condition) condition_size(s);
@@ -150,15 +148,14 @@ bool settle_size(statement& s, std::string& errmes) {
             type_report(s);
         }
     } else if (n.type == "i") {
-        return intertemporal_size(s, errmes);
+        intertemporal_size(s, errmes);
     } else {
         type_report(s);
     }
-    return true;
 }
 
-// Opens the names file on the read unit and counts its names; false after a stop.
-bool names_file_size(statement& s, std::string& errmes) {
+// Opens the names file on the read unit and counts its names.
+void names_file_size(statement& s, std::string& errmes) {
     auto& t = mrmgcom1::vars();
     auto& st = set_statement::vars();
     auto& u = data_files::run_units();
@@ -173,39 +170,36 @@ bool names_file_size(statement& s, std::string& errmes) {
         }
     }
     hahmd1(u.rdun, n.elhd, n.n1, errmes);
-    if (n.szst != "e") return true;
+    if (n.szst != "e") return;
     if (n.n1 > n.szub0 && !st.runtsz) {
         say(std::string(nl) + "  At header '" + trimmed(n.elhd) + "' expected at most " + n2s(n.szub0) +
             " names but found " + n2s(n.n1) + ".");
         user_error("E-Too many names");
     }
     t.ssz(n.setno) = n.n1;
-    return true;
 }
 
-// Size of an expression set; a set without names keeps none (false after a stop).
-bool expression_size(statement& s, std::string& errmes) {
+// Size of an expression set; a set without names keeps none.
+void expression_size(statement& s, std::string& errmes) {
     set_expression_outcome outcome;
     mgst_set_expression(s.names.setno, outcome, errmes);
     mrmgcom1::vars().ssz(s.names.setno) = outcome.size;
     s.names.neweltstart = outcome.neweltstart;
     if (!outcome.names_on_stack && s.names.elst == "E") s.names.elst = "u";
-    return true;
 }
 
-bool equality_size(statement& s) {
+void equality_size(statement& s) {
     auto& t = mrmgcom1::vars();
     const set_naming& n = s.names;
     t.ssz(n.setno) = t.ssz(n.isin);
     const std::string& mine = t.sttp(n.setno);
     const std::string& other = t.sttp(n.isin);
-    if (mine == other) return true;
+    if (mine == other) return;
     if (mine == "i" && other == "n") say("  [Converting non-intertemporal set to intertemporal]");
     else if (mine == "n" && other == "i") say("  [Converting intertemporal set to non-intertemporal]");
     else {
         internal("E-Unexpected STTP combination in Set Equality case");
     }
-    return true;
 }
 
 statement read_statement(int32_t setno, std::string_view caller, bool sertab) {
@@ -241,13 +235,13 @@ void mgst(std::string_view caller, int32_t igno, bool sertab, std::string& errme
     const int32_t setno = t.igtbn(igno);
     statement s = read_statement(setno, caller, sertab);
     set_naming& n = s.names;
-    if (!find_kind(s)) return;
+    find_kind(s);
     if (!runs_now(trimmed(t.igpostsim(igno)))) return;
     say("Set '" + trimmed(t.stnam(setno)) + "'");
-    if (!settle_size(s, errmes)) return;
-    if (n.type == "n" && n.elst == "r" && !names_file_size(s, errmes)) return;
-    if (s.setcnd == 'e' && !expression_size(s, errmes)) return;
-    if (s.setcnd == '=' && !equality_size(s)) return;
+    settle_size(s, errmes);
+    if (n.type == "n" && n.elst == "r") names_file_size(s, errmes);
+    if (s.setcnd == 'e') expression_size(s, errmes);
+    if (s.setcnd == '=') equality_size(s);
     mgst_assign_names(n, errmes);
     if (!set_statement::vars().runtsz && t.ssz(setno) > n.szub0) {
         say(std::string(nl) + " Error in specifying size of set '" + trimmed(t.stnam(setno)) + "'.");

@@ -49,7 +49,7 @@ variables& vars();
 // The expression part of the report (the failing sub-expression, the whole expression and
 // the coefficients and variables it uses) reads the statement's token records through the
 // statement walker of lib/extra, which registers it here (lib/extra/registrations.cpp).
-// False after a stop.
+// False when one of its steps returns with an error in errmes.
 using expression_report = std::function<bool(int32_t ier, int32_t axtun, bool elements_known,
                                              std::vector<int32_t>& list, std::string& errmes)>;
 expression_report& registered_expression_report();

@@ -71,8 +71,8 @@ bool take_name(bool knownm, std::string_view name, bool appsuf, std::string_view
     return true;
 }
 
-// The full name from the answer and the suffix; false after a stop.
-bool build_name(bool knownm, bool appsuf, std::string_view suffix, const std::string& buffer, std::string& usnam,
+// The full name from the answer and the suffix.
+void build_name(bool knownm, bool appsuf, std::string_view suffix, const std::string& buffer, std::string& usnam,
                 int32_t& lusnam, std::string& errmes) {
     const std::string_view answer = std::string_view(buffer).substr(0, working_length(buffer));
     const std::size_t room_total = usnam.size();
@@ -102,7 +102,6 @@ bool build_name(bool knownm, bool appsuf, std::string_view suffix, const std::st
     if (fixed::trimmed_length(usnam) != static_cast<std::size_t>(lusnam)) {
         stop("E-Unexpected NLFNAM value", termination::internal_error, errmes);
     }
-    return true;
 }
 
 }  // namespace
@@ -120,7 +119,7 @@ void opsfl(int32_t unit, bool knownm, std::string_view name, std::string_view st
     for (;;) {
         std::string buffer(buffer_length, ' ');
         if (take_name(knownm, name, appsuf, suffix_used, defnm, usnam.size(), p, buffer, errmes)) {
-            if (!build_name(knownm, appsuf, suffix_used, buffer, usnam, lusnam, errmes)) return;
+            build_name(knownm, appsuf, suffix_used, buffer, usnam, lusnam, errmes);
             opsfpn(unit, std::string_view(usnam).substr(0, static_cast<std::size_t>(lusnam)), status, ftype, dsrecl,
                    acrecl, openok, errmes);
             if (openok) return;

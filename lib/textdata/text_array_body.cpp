@@ -32,8 +32,8 @@ void shape_comment(const body_walk& walk, std::string& errmes) {
     kv_output::kv_to_out_1('u', walk.layout.actun, m_str::str(line));
 }
 
-// orst, stn and meln of every dimension; false after a stop that returned.
-bool element_tables(body_walk& walk, std::string& errmes) {
+// orst, stn and meln of every dimension.
+void element_tables(body_walk& walk, std::string& errmes) {
     const text_body_layout& l = walk.layout;
     walk.orst[0] = 1;
     walk.stn[0] = 0;
@@ -64,7 +64,6 @@ bool element_tables(body_walk& walk, std::string& errmes) {
         const int32_t shown = walk.meln[static_cast<std::size_t>(i)];
         walk.thisargposarray[d] = i > l.csdim ? 1 : std::max(shown, 0);
     }
-    return true;
 }
 
 array_part_labels row_labels(const body_walk& walk, bool begmat, char chrow, char chcol, int32_t row_dim,
@@ -155,7 +154,7 @@ void write_text_array_body(const text_body_layout& layout, const text_body_value
         kv_output::kv_to_out_1('u', layout.actun, m_str::str(" ! (Is no data to show.)\\\\n"));
         return;
     }
-    if (!element_tables(walk, errmes)) return;
+    element_tables(walk, errmes);
     const std::string_view dftopt = fixed::trim(layout.dftopt);
     const bool spreadsheet = dftopt == "sse" || dftopt == "sso";
     if (dftopt != "row" && dftopt != "col" && !spreadsheet) {

@@ -32,11 +32,11 @@ void terminal(const std::string& line) { kv_output::kv_to_out_1('t', 0, m_str::s
 
 std::string quoted_layout(std::string_view dftopt) { return "DFTOPT=\"" + std::string(fixed::trim(dftopt)) + "\""; }
 
-// The layout of a write: sets ssel and ssnel; false after a stop.
-bool check_write_layout(const transfer_args& a, bool& ssel, bool& ssnel, std::string& errmes) {
+// The layout of a write: sets ssel and ssnel.
+void check_write_layout(const transfer_args& a, bool& ssel, bool& ssnel, std::string& errmes) {
     const std::string_view layout = a.dftopt;
     ssel = ssnel = false;
-    if (layout == "row" || layout == "col") return true;
+    if (layout == "row" || layout == "col") return;
     if (layout != "sse" && layout != "sso") {
         terminal(quoted_layout(layout));
         terminal(" Allowed values of DFTOPT are row, col, sse or sso");
@@ -49,7 +49,6 @@ bool check_write_layout(const transfer_args& a, bool& ssel, bool& ssnel, std::st
     }
     ssel = layout == "sse" && a.usesei;
     ssnel = !ssel;
-    return true;
 }
 
 bool whole_array(const transfer_args& a) {
@@ -63,7 +62,7 @@ bool all_starts_one(const transfer_args& a) {
 }
 
 // The part's first and last flat positions must lie in the caller's array.
-bool part_inside(const transfer_args& a, int64_t first, int64_t count, std::string& errmes) {
+void check_part_inside(const transfer_args& a, int64_t first, int64_t count, std::string& errmes) {
     const array_values& v = a.values;
     int64_t length = 0;
     if (v.usesinglearray) length = static_cast<int64_t>(v.singlearray.size());
@@ -71,7 +70,7 @@ bool part_inside(const transfer_args& a, int64_t first, int64_t count, std::stri
     if (v.useintarray) length = static_cast<int64_t>(v.intarray.size());
     if (v.usechararray && v.lenstringstoreadorwrite > 0)
         length = static_cast<int64_t>(v.chararray.size()) / v.lenstringstoreadorwrite;
-    if (count == 0 || (first >= 0 && first + count <= length)) return true;
+    if (count == 0 || (first >= 0 && first + count <= length)) return;
     terminal("Part from " + std::to_string(first + 1) + ", " + std::to_string(count) + " entries, array of " +
              std::to_string(length));
     error_text::stop_with_errmes(caller, "E-Part outside the array", termination::internal_error, errmes);
@@ -91,8 +90,8 @@ bool fits(const transfer_args& a) {
     return true;
 }
 
-// The work vector of the array's kind gets ntot entries; false after a stop.
-bool allocate(const array_values& v, int64_t ntot, work_vectors& work, std::string& errmes) {
+// The work vector of the array's kind gets ntot entries.
+void allocate(const array_values& v, int64_t ntot, work_vectors& work, std::string& errmes) {
     const auto n = static_cast<std::size_t>(ntot);
     try {
         if (v.usesinglearray) work.reals.resize(n);
@@ -104,7 +103,6 @@ bool allocate(const array_values& v, int64_t ntot, work_vectors& work, std::stri
         fixed::assign(errmes, text);
         mrmgcom1::storage::allocation_failed(caller, text);
     }
-    return true;
 }
 
 // Where the reader puts the values: the caller's array from the part's start, or the work vector.
@@ -218,7 +216,7 @@ void rwrictx(transfer_args& a, bool& doneok, std::string& errmes) {
     bool ssnel = false;
     bool knowsz = true;
     if (writing) {
-        if (!check_write_layout(a, ssel, ssnel, errmes)) return;
+        check_write_layout(a, ssel, ssnel, errmes);
     } else if (a.acttp == "r") {
         knowsz = a.knosz;
     } else {
@@ -277,18 +275,18 @@ void rwrictx(transfer_args& a, bool& doneok, std::string& errmes) {
         return;
     }
     const int64_t offset = inplace ? start_offset(a, multarray) : 0;
-    if (inplace && !part_inside(a, offset, ntot, errmes)) return;
+    if (inplace) check_part_inside(a, offset, ntot, errmes);
     if (!inplace) {
         const sizes15 end = end_positions(a);
         sizes15 last{};
         for (std::size_t k = 0; k < 15; ++k) last[k] = std::max(end[k], a.stposarray[k]);
         int64_t position = 1;
         kvarrposi8(std::min(a.csdim, 15), last, a.dimarray, position, errmes);
-        if (ntot > 0 && !part_inside(a, 0, position, errmes)) return;
+        if (ntot > 0) check_part_inside(a, 0, position, errmes);
     }
 
     work_vectors work;
-    if (!inplace && !allocate(v, ntot, work, errmes)) return;
+    if (!inplace) allocate(v, ntot, work, errmes);
     if (writing) {
         if (!inplace) copy_part(copy_direction::gather, a, multarray, doall, work, errmes);
         text_body_layout layout;

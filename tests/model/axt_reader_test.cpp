@@ -48,16 +48,6 @@ protected:
         mgrxt1(axtun, "mg", datext, m.head.pgdoeq, numucs, errmes);
         if (second_part) mgrxt2(axtun, "mg", true, true, errmes);
     }
-    static void fresh_tables() {
-        units::reset();
-        har_files::vars().reset();
-        mrmgcom1::vars().reset();
-        pvinc1::vars().reset();
-        pvinc5::vars().reset();
-        pvcomp::vars().reset();
-        mgbas1::setexp().reset();
-        mirreference::vars().reset();
-    }
     small_model model = make_small_model();
     std::string datext = std::string(40, ' ');
     int32_t numucs = -7;
@@ -149,8 +139,8 @@ TEST_F(AxtReader, EmptyGroupsNeedNoHeadersButSubsetsAndFileFlagsAreAlwaysRead) {
     EXPECT_EQ(v.sspostsim(1), "?");
     EXPECT_EQ(v.fludst(1), "n");
 
-    const auto o = run_state::fresh_run([&] {
-        fresh_tables();
+    run_state::reset_all();
+    const auto o = run_state::run([&] {
         auto m = make_small_model();
         m.headers.erase("SSEH");
         read(m);
@@ -227,8 +217,8 @@ TEST_F(AxtReader, LettersAndCountsThatTheTablesCannotTakeEndTheRun) {
     for (const auto& c : cases) {
         auto m = make_small_model();
         c.change(m);
-        const auto o = run_state::fresh_run([&] {
-            fresh_tables();
+        run_state::reset_all();
+        const auto o = run_state::run([&] {
             read(m);
         });
         EXPECT_EQ(o.status, c.status) << c.what << "\n" << o.out;

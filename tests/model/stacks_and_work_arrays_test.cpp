@@ -17,26 +17,8 @@ namespace {
 using run_state::contains;
 using run_state::must_stop;
 
-void reset_stores() {
-    mrstack::vars().reset();
-    mrpvim::vars().reset();
-    pvinc1b::vars().reset();
-    pvinc8::vars().reset();
-    kvcwk::vars().reset();
-    kviwk::vars().reset();
-    kvrwk::vars().reset();
-}
-
 class StacksAndWorkArrays : public run_state::test {
 protected:
-    void SetUp() override {
-        run_state::test::SetUp();
-        reset_stores();
-    }
-    void TearDown() override {
-        reset_stores();
-        run_state::test::TearDown();
-    }
     std::string errmes = std::string(60, ' ');
 };
 
@@ -84,7 +66,7 @@ TEST_F(StacksAndWorkArrays, FaultsStopTheRun) {
          "(IOSTAT value is 5014.)", "KVARWI8"},
         {"work array of the driver: unknown action", [](std::string& e) { pvinc8::allcow("x", 2, e); },
          "E-Unexpected ACTION", "ALLCOW"},
-    }, reset_stores);
+    });
 }
 
 TEST_F(StacksAndWorkArrays, ElementStoreStartsBlankEveryTime) {

@@ -47,11 +47,11 @@ TEST_F(set_bounds_test, InconsistentStoredSizesStop) {
     EXPECT_TRUE(contains(o.out, "SZUBF(2)=8")) << o.out;
     EXPECT_TRUE(contains(o.out, "SSZ(2)=9"));
     EXPECT_TRUE(contains(o.out, "E-SZUBF/SSZ problem"));
-    run_state::reset_exit_settings();
+    run_state::reset_all();
     numst = 3;
     o = run_state::must_stop([&] { mgszub("e", 2, numst, 2, ssz, szub, szubf, errmes); });
     EXPECT_TRUE(contains(o.out, "E-NUMST,NUMSTF problem"));
-    run_state::reset_exit_settings();
+    run_state::reset_all();
     numst = 2;
     column fine{5, 9};
     o = run_state::must_stop([&] { mgszub("x", 2, numst, 2, ssz, szub, fine, errmes); });

@@ -44,14 +44,14 @@ class set_statement_test : public run_state::dir_test {
 protected:
     void SetUp() override {
         dir_test::SetUp();
-        kvscmp(errmes);
-        kvunit("begin", unit, errmes);
-        auto& u = data_files::run_units();
-        u.reset();
-        kvunit("new", u.rdun, errmes);
-        u.rdfsno = 1;
-        pvinc1::run().prelim = true;
-        set_statement::vars().runtel = true;
+        start();
+    }
+
+    // Every state back to its start values and the run's units opened again, as for a new
+    // case in the same test.
+    void fresh() {
+        run_state::reset_all();
+        start();
     }
 
     // Sets 1..n as described; statement k is the SET statement of set k. Sets with names
@@ -59,9 +59,6 @@ protected:
     void define(const std::vector<set_def>& defs, const std::vector<std::vector<std::string>>& names = {}) {
         auto& t = mrmgcom1::vars();
         const int32_t n = static_cast<int32_t>(defs.size());
-        mrmgcom1::vars().reset();
-        pvinc3::vars().reset();
-        pvinc6::vars().reset();
         mrmgcom1::allst("p", n, errmes);
         t.numst = n;
         t.igtp.assign(n, "st");
@@ -140,6 +137,18 @@ protected:
     std::string errmes = fixed::blanks(70);
     int32_t unit = 0;
     int files_ = 0;
+
+private:
+    // What a run has open and set before its SET statements.
+    void start() {
+        kvscmp(errmes);
+        kvunit("begin", unit, errmes);
+        auto& u = data_files::run_units();
+        kvunit("new", u.rdun, errmes);
+        u.rdfsno = 1;
+        pvinc1::run().prelim = true;
+        set_statement::vars().runtel = true;
+    }
 };
 
 }  // namespace sets_test

@@ -85,6 +85,7 @@ TEST_F(set_statement_test, NamesFromFileAreChecked) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
+        fresh();
         define({fixed_set("A", 1), file_set("B", c.szst, c.szub)}, {{"a1"}, {}});
         names_file("NAMB", c.names);
         const auto o = run_set(2, c.sertab);
@@ -99,8 +100,6 @@ TEST_F(set_statement_test, NamesFromFileAreChecked) {
         if (c.error == "E-Illegal element name (MIRTA style)") {
             EXPECT_TRUE(contains(o.out, "\"set elements read style = flexible ;\"")) << o.out;
         }
-        run_state::reset_exit_settings();
-        kvscmp(errmes);
     }
 }
 
@@ -135,14 +134,13 @@ TEST_F(set_statement_test, IntertemporalNamesFromStemAndRange) {
         d.isin = c.start;
         d.iein = c.end;
         d.istem = c.stem;
+        fresh();
         define({d});
         set_statement::vars().runtsz = c.runtsz;
         const auto o = run_set(1);
         if (c.size < 0) {
             EXPECT_NE(o.status, -1);
             EXPECT_TRUE(contains(o.out, c.error)) << o.out;
-            run_state::reset_exit_settings();
-            kvscmp(errmes);
             continue;
         }
         ASSERT_EQ(o.status, -1) << o.out;
@@ -228,8 +226,8 @@ TEST_F(set_statement_test, ProductAndExpressionSetsArePlacedAndNamed) {
     EXPECT_EQ(set_statement::vars().tpstel, 15);
 
     // An element of the right operand of "-" that its left operand lacks ends the run.
+    fresh();
     define({fixed_set("A", 3), fixed_set("B", 2), derived("D", "E", -150, 0, 0)}, {{"a", "b", "c"}, {"b", "d"}, {}});
-    mgbas1::setexp().reset();
     mgbas1::mgantermnsing(3, errmes);
     mgbas1::mgasetexparray(1, errmes);
     mgbas1::mgasetsingletonarray(1, errmes);
@@ -295,6 +293,7 @@ TEST_F(set_statement_test, EachStatementRunsOncePerRun) {
                      std::to_string(c.postsimpass2));
         set_def a = fixed_set("A", 2);
         a.postsim = c.postsim;
+        fresh();
         define({a}, {{"a1", "a2"}});
         pvinc1::run().prelim = c.prelim;
         pvinc1::run().didpre = c.didpre;

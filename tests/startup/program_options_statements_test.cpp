@@ -33,26 +33,16 @@ class OptionStatements : public cmdfile_test::fixture {
 protected:
     void SetUp() override {
         cmdfile_test::fixture::SetUp();
-        reset_modules();
+        answers_from_command_file();
     }
-    void reset_modules() {
-        mgrun1::vars().reset();
-        m_lu50flo::vars().reset();
-        mgmkow::vars().reset();
-        mg48or::vars().reset();
-        mgsim_kv::vars().reset();
-        mgclospluszeros::vars().reset();
-        mganalpolclosure::vars().reset();
-        newtr::vars().reset();
-        newtrptlog::vars().reset();
-        mgchel::vars().reset();
-        mgincf::vars().reset();
-        mrmgcom1::vars().reset();
-        mgbas1::vars().reset();
-        mgmemwf::vars().reset();
-        mslave::vars().reset();
+    // Every state back to its start, then the answers from the Command file again.
+    void fresh() {
+        cmdfile_test::fixture::fresh();
+        answers_from_command_file();
+    }
+    static void answers_from_command_file() {
         std::string e = fixed::blanks(70);
-        kvsrec(false, e);  // answers come from the Command file
+        kvsrec(false, e);
     }
     // Reads `file` as the Command file and applies its option statements to s.
     fatal_capture::outcome apply(const std::string& file) {
@@ -168,7 +158,6 @@ TEST_F(OptionStatements, StatementsBecomeSettings) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         fresh();
-        reset_modules();
         s = settings();
         fixed::assign(kvbas1_variables::vars().cmdfil, "run.cmf");
         const auto o = apply(c.file);
@@ -204,7 +193,6 @@ TEST_F(OptionStatements, ContradictionsAndBadValuesEndTheRun) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         fresh();
-        reset_modules();
         s = settings();
         const auto o = apply(c.file);
         EXPECT_EQ(o.status, c.status) << o.out;
@@ -227,7 +215,6 @@ TEST_F(OptionStatements, LogFileStatementOpensTheLogFile) {
     EXPECT_TRUE(contains(test_support::read_file("run.log"), "This KORVINE log file was created"));
 
     fresh();
-    reset_modules();
     s = settings();
     fixed::assign(kvbas1_variables::vars().cmdfil, "run.txt");
     const auto refused = apply("log only = yes ;");
