@@ -11,6 +11,7 @@
 #include "driver/run_startup_program.h"
 #include "driver/statement_frame.h"
 #include "support/child_programs.h"
+#include "test_program_identity.h"
 #include "tables/mrmgcom1.h"
 
 namespace {
@@ -42,10 +43,7 @@ void sets_and_writes(generated_program::sequencer_args& a) {
 }  // namespace
 
 int child_programs::driver_faulty_run(int, char**) {
-    generated_program::description d;
-    d.id.program = "ormasim";
-    d.id.prognv = fixed::make("<ormasim 18-AUG-2025 (a MIRTA-generated program)>", 70);
-    d.id.datepg = fixed::make("at 09:05:48 on 18-AUG-2025", 40);
+    generated_program::description d = test_program_identity::ormasim();
     d.sequencers = {sets_and_writes};
     run_startup::run_program(d);
     return 0;

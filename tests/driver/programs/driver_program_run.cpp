@@ -18,6 +18,7 @@
 #include "tables/mrmgcom1.h"
 
 #include "support/child_programs.h"
+#include "test_program_identity.h"
 
 namespace {
 
@@ -50,10 +51,7 @@ void build_storage() {
 }  // namespace
 
 int child_programs::driver_program_run(int, char**) {
-    generated_program::description d;
-    d.id.program = "ormasim";
-    d.id.prognv = fixed::make("<ormasim 18-AUG-2025 (a MIRTA-generated program)>", 70);
-    d.id.datepg = fixed::make("at 09:05:48 on 18-AUG-2025", 40);
+    generated_program::description d = test_program_identity::ormasim();
     d.sequencers = {sets_and_subsets};
     run_startup::run_program(d, [](run_order::phase ph, const run_order::state&) {
         std::fprintf(stderr, "phase %s\n", std::string(run_order::phase_name(ph)).c_str());
