@@ -2,6 +2,8 @@
 // one-statement subset test, and what the argument list makes of them.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "extra/argument_lists.h"
 #include "extra/index_sets.h"
 #include "statement_parser_fixture.h"
@@ -72,6 +74,9 @@ struct itch_case {
     const char* lines;
     bool manual_reference;
 };
+
+// Shown in the test's name: the two set numbers.
+void PrintTo(const itch_case& c, std::ostream* os) { *os << c.setno << "_vs_" << c.exsetn; }
 
 class index_sets_messages : public index_sets_test, public testing::WithParamInterface<itch_case> {};
 

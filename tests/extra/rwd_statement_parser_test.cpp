@@ -2,6 +2,9 @@
 // location and table entries, and the messages of refused statements.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+
 #include "extra/argument_lists.h"
 #include "extra/rwd_statement_parser.h"
 #include "extra/token_writers.h"
@@ -184,6 +187,15 @@ struct refused_case {
     const char* message;
     bool syntax;
 };
+
+// Shown in the test's name: the statement kind and its body, with "_" for every character
+// that is not a letter or a digit.
+void PrintTo(const refused_case& c, std::ostream* os) {
+    *os << c.igtype << '_';
+    for (const char* p = c.body; *p != '\0'; ++p) {
+        *os << (std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
+    }
+}
 
 class rwd_refusals : public rwd_parser_test, public testing::WithParamInterface<refused_case> {};
 
