@@ -114,7 +114,7 @@ void nvvdcf(const solution_method& run, kvcm::statement_store& store, std::strin
     int32_t number = 0;
     cmgnck("verbal", number, store, errmes);
     if (number == 0) {
-        kv_output::kv_to_out('t', 0, "\\n Verbal description missing.");
+        kv_output::kv_to_out('t', 0, "\\\\n Verbal description missing.");
         stop("NVVDCF", "E-no verbal description", termination::ordinary_error, errmes);
     }
     // The stored statement: "verbal description = text ;", words separated by single blanks.
@@ -146,20 +146,21 @@ void nvvdcf(const solution_method& run, kvcm::statement_store& store, std::strin
 
     cmgnck("verbal", number, store, errmes);
     if (number != 0) {
-        kv_output::kv_to_out('t', 0, "\\n Found at least two lots of verbal description.\\n  This is not allowed.");
+        kv_output::kv_to_out('t', 0, "\\\\n Found at least two lots of verbal description.\\\\n  This is not allowed.");
         stop("NVVDCF", "E-Repeated verbal description", termination::ordinary_error, errmes);
     }
     vbdsce(v.mmdesc, v.numdes, v.desc, run, errmes);
-    kv_output::kv_to_out('t', 0, "\\n VERBAL DESCRIPTION IS AS FOLLOWS:\\n");
+    kv_output::kv_to_out('t', 0, "\\\\n VERBAL DESCRIPTION IS AS FOLLOWS:\\\\n");
     kvtoac('t', 0, v.desc, 1, v.numdes, errmes);
 }
 
 void vbdsc(const solution_method& run, std::string& errmes) {
-    kv_output::kv_to_out('t', 0, "\\n VERBAL DESCRIPTION");
+    kv_output::kv_to_out('t', 0, "\\\\n VERBAL DESCRIPTION");
     bool full = false;
     kvfprt(full, errmes);
     if (full) {
-        kv_output::kv_to_out('t', 0, " Type in the description, one line at a time, and\\n     press RETURN after each line.");
+        kv_output::kv_to_out(
+            't', 0, " Type in the description, one line at a time, and\\\\n     press RETURN after each line.");
         kv_output::kv_to_out('t', 0, "  Each line can have at most ", std::to_string(line_length), " characters.");
         kv_output::kv_to_out('t', 0, " After the last line is typed, press RETURN and then type");
         kv_output::kv_to_out('t', 0, "**end               (followed by RETURN)");
