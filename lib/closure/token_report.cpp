@@ -1,0 +1,23 @@
+// The report of a refused token of user text.
+#include "closure/token_report.h"
+
+#include "base/error_text.h"
+#include "base/fixed_text.h"
+#include "base/installation_constants.h"
+#include "base/kv_output.h"
+
+void show_refused_token(std::string_view line, int32_t position, int32_t max_position, std::string_view reason,
+                        std::string& errmes) {
+    tstlei(position, max_position, "E 1 410", errmes);
+    int32_t tab = 9;
+    kvbnf1("tab", tab, errmes);
+    std::string marker;
+    for (int32_t p = 1; p < position; ++p) {
+        const auto i = static_cast<std::size_t>(p - 1);
+        marker.push_back(i < line.size() && line[i] == static_cast<char>(tab) ? static_cast<char>(tab) : ' ');
+    }
+    marker.push_back('?');
+    kv_output::kv_to_out_1('t', 0, fixed::trim(line));
+    kv_output::kv_to_out_1('t', 0, marker);
+    kv_output::kv_to_out_1('t', 0, reason);
+}
