@@ -9,6 +9,7 @@
 #include "base/memory_checks.h"
 #include "base/termination.h"
 #include "base/word_scanning.h"
+#include "closure/component_numbers.h"
 
 namespace {
 
@@ -141,6 +142,35 @@ void enchv(char comp, bool report, std::string_view vname, int32_t ncomp, int32_
     }
     say("\\\\n All ", std::to_string(ncomp), " component(s) of variable '", name_of(vname), "' were already ", word,
         ".");
+}
+
+void endec(char comp, std::string_view type, std::string_view vname, int32_t mmncol, const std::string& env,
+           int32_t exog, int32_t endog, int32_t ncomp, int32_t colbf, std::span<int32_t> cmplst, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"ENDEC"};
+    kv_callinfo::call_frame frame(name);
+    const std::string_view word = fixed::trim(type);
+    const bool known_type = comp == 'x' || comp == 'n';
+    const int32_t asked = comp == 'x' ? exog : endog;
+    const int32_t other = comp == 'x' ? endog : exog;
+    if (known_type && asked == 0) {
+        say(" None of the ", std::to_string(ncomp), " component(s) of '", name_of(vname), "' are ", word, ".");
+        return;
+    }
+    if (known_type && other == 0) {
+        say(" All of the ", std::to_string(ncomp), " component(s) of '", name_of(vname), "' are ", word, ".");
+        return;
+    }
+    if (ncomp < 0 || colbf < 0 || int64_t{colbf} + ncomp > std::min<int64_t>(mmncol, std::ssize(env)) ||
+        ncomp > std::ssize(cmplst)) {
+        error_text::stop_with_errmes("ENDEC", "E-Variable's columns outside the closure", termination::internal_error,
+                                     errmes);
+    }
+    int32_t listed = 0;
+    for (int32_t j = 1; j <= ncomp; ++j) {
+        if (env[static_cast<std::size_t>(colbf + j - 1)] == comp) cmplst[static_cast<std::size_t>(listed++)] = j;
+    }
+    say("The following component(s) of '", name_of(vname), "' are ", word, ".");
+    prcmp(0, cmplst, listed, 0, 78, errmes);
 }
 
 void enhlp(std::string_view line, int32_t startp, int32_t mmcomm, const std::vector<std::string>& legcom,

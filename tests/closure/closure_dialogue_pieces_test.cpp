@@ -57,6 +57,20 @@ TEST_F(ClosureDialoguePieces, NothingToChangeIsAlwaysSaid) {
     EXPECT_TRUE(contains(o.out, "E-invalid value for variable COMP.")) << o.out;
 }
 
+// Components 1, 2, 3 and 7 of a ten-component variable exogenous, after two columns.
+TEST_F(ClosureDialoguePieces, WhichComponentsHaveAType) {
+    const std::string env = "nnxxxnnnxnnn";
+    std::vector<int32_t> work(10);
+    const auto tell = [&](char comp, int32_t exog, int32_t endog) {
+        return run_state::run([&] { endec(comp, "exogenous  ", "pz", 12, env, exog, endog, 10, 2, work, errmes); }).out;
+    };
+    const std::string mixed = tell('x', 4, 6);
+    EXPECT_TRUE(contains(mixed, "The following component(s) of 'pz' are exogenous.")) << mixed;
+    EXPECT_TRUE(contains(mixed, "1 - 3, 7")) << mixed;
+    EXPECT_TRUE(contains(tell('x', 0, 10), " None of the 10 component(s) of 'pz' are exogenous.")) << tell('x', 0, 10);
+    EXPECT_TRUE(contains(tell('n', 0, 10), " All of the 10 component(s) of 'pz' are exogenous."));
+}
+
 const std::vector<std::string> commands{"sx  ", "sn  ", "a   ", "f   ", "sw  ", "sxs ",
                                         "sns ", "wx  ", "wn  ", "save", "?   "};
 
