@@ -3,10 +3,13 @@
 #include <optional>
 #include <vector>
 
+#include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/memory_checks.h"
+#include "base/run_control.h"
+#include "base/termination.h"
 #include "base/word_scanning.h"
 #include "closure/closure_dialogue_pieces.h"
 
@@ -117,4 +120,38 @@ void enswp(std::string_view line, int32_t startp, int32_t nvar, std::span<const 
           errmes);
     enchv(first_state, true, second_word->text, ncomp[at(v2)], colbf[at(v2)], mmncol, env, exog[at(v2)], endog[at(v2)],
           errmes);
+}
+
+void enwxn(char comp, std::string_view line, int32_t startp, int32_t nvar, std::span<const std::string> vname,
+           int32_t mmncol, const std::string& env, std::span<const int32_t> exog, std::span<const int32_t> endog,
+           std::span<const int32_t> ncomp, std::span<const int32_t> colbf, std::span<int32_t> cmplst, int32_t mmcomp,
+           std::string& errmes) {
+    static const kv_callinfo::routine_name name{"ENWXN"};
+    kv_callinfo::call_frame frame(name);
+    if (comp != 'x' && comp != 'n') {
+        error_text::stop_with_errmes("ENWXN", "E-illegal value in the variable COMParer.", termination::internal_error,
+                                     errmes);
+    }
+    const std::string type = fixed::make(comp == 'x' ? "exogenous" : "endogenous", 11);
+    const std::span<int32_t> work =
+        cmplst.first(static_cast<std::size_t>(std::min<int64_t>(mmcomp, std::ssize(cmplst))));
+    const auto report = [&](int32_t v, std::string_view written) {
+        endec(comp, type, written, mmncol, env, exog[at(v)], endog[at(v)], ncomp[at(v)], colbf[at(v)], work, errmes);
+    };
+    auto word = next_word(line, startp, errmes);
+    if (!word) {
+        for (int32_t v = 1; v <= nvar; ++v) report(v, vname[at(v)]);
+        return;
+    }
+    for (; word; word = next_word(line, word->next, errmes)) {
+        const int32_t v = variable_named(word->text, nvar, vname, errmes);
+        if (v != 0) {
+            report(v, vname[at(v)]);
+            continue;
+        }
+        bool recovery = false;
+        kvrec(recovery, errmes);
+        if (!recovery)
+            error_text::stop_with_errmes("ENWXN", "E-Unexpected input", termination::unexpected_input, errmes);
+    }
 }

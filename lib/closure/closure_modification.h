@@ -16,3 +16,11 @@ void ensum(int32_t ncol, int32_t nequat, int32_t nvar, std::span<const int32_t> 
 void enswp(std::string_view line, int32_t startp, int32_t nvar, std::span<const int32_t> ncomp,
            std::span<const int32_t> colbf, std::span<const std::string> vname, int32_t mmncol, std::string& env,
            std::span<int32_t> exog, std::span<int32_t> endog, std::string& errmes);
+
+// Which components of the variables named in line from startp (all variables when none is
+// named) are of type comp ("x" or "n"). A name that is not a variable is an input error
+// outside recovery mode.
+void enwxn(char comp, std::string_view line, int32_t startp, int32_t nvar, std::span<const std::string> vname,
+           int32_t mmncol, const std::string& env, std::span<const int32_t> exog, std::span<const int32_t> endog,
+           std::span<const int32_t> ncomp, std::span<const int32_t> colbf, std::span<int32_t> cmplst, int32_t mmcomp,
+           std::string& errmes);

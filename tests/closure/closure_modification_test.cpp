@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "base/run_control.h"
 #include "support/run_state.h"
 
 namespace {
@@ -87,6 +88,34 @@ TEST_F(SwapTest, RefusalsChangeNothing) {
     // Both names unknown: both are said.
     const std::string out = swap("sw zz yy");
     EXPECT_TRUE(contains(out, "'zz'") && contains(out, "'yy'")) << out;
+}
+
+TEST_F(SwapTest, WhichComponentsOfNamedOrAllVariables) {
+    std::vector<int32_t> work(3);
+    const auto which = [&](char comp, const std::string& line) {
+        return run_state::run(
+            [&] { enwxn(comp, line, 3, 5, names, 14, env, exog, endog, ncomp, colbf, work, 3, errmes); });
+    };
+    const auto all = which('x', "wx");
+    ASSERT_EQ(all.status, -1) << all.out;
+    for (const char* line :
+         {"All of the 3 component(s) of 'pz' are exogenous.", "None of the 3 component(s) of 'qw' are exogenous.",
+          "The following component(s) of 'rv' are exogenous.", "All of the 2 component(s) of 'sy' are exogenous."}) {
+        EXPECT_TRUE(contains(all.out, line)) << line << all.out;
+    }
+    const auto named = which('n', "wn  RV");
+    EXPECT_TRUE(contains(named.out, "The following component(s) of 'rv' are endogenous.")) << named.out;
+    EXPECT_FALSE(contains(named.out, "'pz'")) << named.out;
+
+    kvsrec(false, errmes);
+    const auto unknown = which('n', "wn zz rv");
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_TRUE(contains(unknown.out, "There is no variable called 'zz'.")) << unknown.out;
+    run_state::reset_exit_settings();
+    kvsrec(true, errmes);
+    const auto recovered = which('n', "wn zz rv");
+    EXPECT_EQ(recovered.status, -1);
+    EXPECT_TRUE(contains(recovered.out, "component(s) of 'rv' are endogenous.")) << recovered.out;
 }
 
 }  // namespace
