@@ -113,11 +113,11 @@ void allmnz2(char action, int32_t n1, int32_t n2, int32_t n3, std::string& errme
         s.eqcoef.release();
     } else if (action != 'p') {
         fixed::assign(errmes, "E-Unexpected ACTION");
-        termination::error_stop(label, errmes, termination::internal_error);
+        termination::error_stop(label, "E-Unexpected ACTION", termination::internal_error);
     }
     if (n1 > n2) {
         fixed::assign(errmes, "E-MMNZ/MMNZ1 problem");
-        termination::error_stop(label, errmes, termination::internal_error);
+        termination::error_stop(label, "E-MMNZ/MMNZ1 problem", termination::internal_error);
     }
     const lengths wanted{n1, n2, n3};
     if (!(action == 'e' && allocate_with_room(s, wanted)) && !allocate_store(s, wanted)) allocation_failed(errmes);

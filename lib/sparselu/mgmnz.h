@@ -57,3 +57,20 @@ bool scaled_length(float f, int32_t n, int32_t& length);
 bool trial_fits(int64_t bytes);
 
 }  // namespace mgmnz
+
+namespace mgmnz {
+
+// Lengthens the store in the middle of a factorisation, keeping every entry at its
+// position: all three arrays for dowhich "3", eqcoef and eqrow for "fr", each to at least
+// newminvalue. With trymore the run's increase rate decides how much more is tried and
+// kept, falling back towards newminvalue while the memory is not there; without it one
+// try at exactly newminvalue. For caller "lu48ag" a store that cannot grow (or has grown
+// often) is left as it was: compression is switched on and reallocnotdone comes back
+// true. The new tail of eqcoef holds -123.123.
+void mgsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, int32_t newminvalue,
+               bool& reallocnotdone, std::string& errmes);
+
+// Shortens eqcol to its first newvalue entries.
+void mgsvraeqcol(int32_t newvalue, std::string& errmes);
+
+}  // namespace mgmnz
