@@ -1,26 +1,22 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "base/fixed_text.h"
 #include "base/kvbas1_variables.h"
-#include "base/memory_checks.h"
 #include "base/mgdebg.h"
 #include "sparselu/mgmnz.h"
+#include "store_fixture.h"
 #include "support/run_state.h"
 
 namespace {
 
 using run_state::contains;
 
-// The store with recognisable entries, in a scratch directory where the memory the system
-// reports can be set.
-class StoreGrowth : public run_state::dir_test {
+// The store with recognisable entries.
+class StoreGrowth : public store_fixture::store_test {
 protected:
-    std::string errmes = std::string(256, ' ');
-    mgmnz::module& s = mgmnz::vars();
     bool notdone = true;
 
     // eqrow of `rows`, eqcoef of `coefs`, eqcol of `cols` entries, each entry k holding k
@@ -38,24 +34,9 @@ protected:
         for (int32_t k = 1; k <= cols; ++k) ASSERT_EQ(s.eqcol(k), -k);
         EXPECT_EQ(s.eqnz, 17);
     }
-    void expect_lengths(int32_t row, int32_t coef, int32_t col) {
-        EXPECT_EQ(s.mmnz, row);
-        EXPECT_EQ(s.mmnz1, coef);
-        EXPECT_EQ(s.mmnz2, col);
-        EXPECT_EQ(s.eqrow.size(), row);
-        EXPECT_EQ(s.eqcoef.size(), coef);
-        EXPECT_EQ(s.eqcol.size(), col);
-        EXPECT_EQ(s.mmnz48, std::min(row, coef));
-        EXPECT_EQ(s.minmmnz, std::min({row, coef, col}));
-    }
     void set_rate(const char* rate) { fixed::assign(kvbas1_variables::vars().increasemmnzratelu48, rate); }
     std::string rate() const { return std::string(fixed::trim(kvbas1_variables::vars().increasemmnzratelu48)); }
     std::string compression() const { return kvbas1_variables::vars().compresslu48a; }
-    // The system reports `kilobytes` available (the other limits stay as they are).
-    void report_available(int64_t kilobytes) {
-        std::ofstream("meminfo") << "MemTotal: 99999999 kB\nMemAvailable: " << kilobytes << " kB\n";
-        memory_checks::sources().meminfo = "meminfo";
-    }
     run_state::outcome grow(const char* caller, const char* dowhich, bool trymore, int32_t n) {
         return run_state::run([&] { mgmnz::mgsvramnz(caller, dowhich, trymore, n, notdone, errmes); });
     }
