@@ -1,0 +1,634 @@
+// The threshold Markowitz analysis works on two files that share the length LA: the
+// reduced matrix by columns (values in A, rows in IRN) and its pattern by rows (columns in
+// JCN). A free position holds index 0. Rows and columns are kept in doubly linked lists by
+// their count, so the cheapest candidates are found without sorting.
+#include "sparselu/lu50_analyse.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "sparselu/blas.h"
+#include "sparselu/one_based.h"
+
+namespace {
+
+using sparselu::one_based;
+
+// Chosen pivot of a step: its row (0: the column has no pivot), column and position in the
+// column file; cost and ratio of the best so far.
+struct choice {
+    int32_t row = 0;
+    int32_t col = 0;
+    int32_t pos = 0;
+    float cost = 0.0f;
+    float ratio = 0.0f;
+};
+
+// Why the step loop ended early.
+enum class outcome { go_on, full_block, failed };
+
+class analysis {
+public:
+    explicit analysis(lu50a_arguments& args)
+        : x(args), M(args.M), N(args.N), LA(args.LA), A(args.A), IRN(args.IRN), JCN(args.JCN), IQ(args.IQ),
+          CNTL(args.CNTL), ICNTL(args.ICNTL), IP(args.IP), JFIRST(args.JFIRST), LENR(args.LENR),
+          LASTR(args.LASTR), NEXTR(args.NEXTR), IW(args.IW), IFIRST(args.IFIRST), LENC(args.LENC),
+          LASTC(args.LASTC), NEXTC(args.NEXTC), INFO(args.INFO) {}
+
+    void run();
+
+private:
+    lu50a_arguments& x;
+    const int32_t M, N, LA;
+    one_based<float> A;
+    one_based<int32_t> IRN, JCN, IQ;
+    one_based<const float> CNTL;
+    one_based<const int32_t> ICNTL;
+    one_based<int32_t> IP, JFIRST, LENR, LASTR, NEXTR, IW, IFIRST, LENC, LASTC, NEXTC, INFO;
+
+    float U = 0.0f;
+    int32_t MSRCH = 0, JLAST = 0;
+    bool row_lists = false;
+    bool given_order = false;
+    bool diagonal = false;
+    int32_t NERED = 0, MORD = 0, NORD = 0, NULLI = 0, NULLJ = 0, MINC = 1, NDROP = 0;
+    int64_t NEFACT = 0;
+    int32_t DISPC = 0, DISPR = 0;
+
+    float abs_max(int32_t j) const {
+        return std::abs(A(IQ(j) + blas::isamax(LENC(j), A.at(IQ(j)), 1) - 1));
+    }
+    float threshold(float amax) const {
+        const float t = U * amax;
+        return std::isnan(t) ? CNTL(4) : std::max(CNTL(4), t);
+    }
+    // Position of row i's entry in column j: among the first LENC(j)-1 entries, else the last.
+    int32_t entry_of_row(int32_t j, int32_t i) const {
+        const int32_t last = IQ(j) + LENC(j) - 1;
+        for (int32_t p = IQ(j); p < last; ++p)
+            if (IRN(p) == i) return p;
+        return last;
+    }
+
+    bool set_up();
+    outcome given_pivot(int32_t pivot, choice& c);
+    bool search(choice& c);
+    outcome eliminate(const choice& c);
+    bool room_in_column(int32_t j, int32_t ifill);
+    bool room_in_row(int32_t i, int32_t j);
+    void compact_columns();
+    void compact_rows();
+    void finish();
+
+    void link_column(int32_t j) {
+        const int32_t l = LENC(j);
+        LASTC(j) = 0;
+        NEXTC(j) = JFIRST(l);
+        if (JFIRST(l) > 0) LASTC(JFIRST(l)) = j;
+        JFIRST(l) = j;
+    }
+    void unlink_column(int32_t j) {
+        if (LENC(j) <= 0) return;
+        if (LASTC(j) > 0) NEXTC(LASTC(j)) = NEXTC(j);
+        else JFIRST(LENC(j)) = NEXTC(j);
+        if (NEXTC(j) > 0) LASTC(NEXTC(j)) = LASTC(j);
+    }
+    void link_row(int32_t i) {
+        const int32_t l = LENR(i);
+        LASTR(i) = 0;
+        NEXTR(i) = IFIRST(l);
+        if (IFIRST(l) > 0) LASTR(IFIRST(l)) = i;
+        IFIRST(l) = i;
+    }
+    void unlink_row(int32_t i) {
+        if (LENR(i) <= 0) return;
+        if (LASTR(i) > 0) NEXTR(LASTR(i)) = NEXTR(i);
+        else IFIRST(LENR(i)) = NEXTR(i);
+        if (NEXTR(i) > 0) LASTR(NEXTR(i)) = LASTR(i);
+    }
+    // The next free column position; past JLAST the reserved positions of empty columns are
+    // passed and every column becomes a candidate.
+    int32_t next_column_position() {
+        const int32_t position = ++NORD;
+        if (NORD == JLAST) {
+            NORD = JLAST + NULLJ;
+            NULLJ = 0;
+            JLAST = N;
+        }
+        return position;
+    }
+    void place_empty_column(int32_t j) {
+        if (j > JLAST) IQ(j) = -(JLAST + ++NULLJ);
+        else IQ(j) = -next_column_position();
+    }
+    void place_empty_row(int32_t i) { IP(i) = NULLI++ - M; }
+    void fail(int32_t code) { INFO(1) = code; }
+};
+
+void analysis::run() {
+    INFO(1) = INFO(2) = INFO(5) = INFO(6) = INFO(7) = 0;
+    INFO(3) = INFO(4) = x.NE;
+    x.RINFO = 0.0f;
+    if (M < 1 || N < 1) return fail(-1);
+    if (x.NE < 1) return fail(-2);
+    if (LA < x.NE) return fail(-3);
+    if (!set_up()) return;
+
+    for (int32_t pivot = 1; pivot <= N; ++pivot) {
+        const float density = std::isnan(CNTL(1)) ? 1.0f : std::min(CNTL(1), 1.0f);
+        if (static_cast<float>(NERED) >= density * static_cast<float>(N - NORD) * static_cast<float>(M - MORD)) break;
+        choice c;
+        if (given_order) {
+            if (given_pivot(pivot, c) == outcome::failed) return;
+        } else if (!search(c)) {
+            INFO(1) += 2;
+            break;
+        }
+        const outcome o = eliminate(c);
+        if (o == outcome::failed) return;
+    }
+    finish();
+}
+
+bool analysis::set_up() {
+    U = CNTL(2);
+    if (!(U <= 1.0f)) U = 1.0f;
+    if (U < 0.0f) U = 0.0f;
+    MSRCH = ICNTL(4) == 0 ? N : ICNTL(4);
+    JLAST = N - ICNTL(6);
+    if (JLAST < 1 || JLAST > N) JLAST = N;
+    row_lists = ICNTL(4) <= 0;
+    given_order = ICNTL(7) == 2;
+    diagonal = ICNTL(7) == 1;
+    for (int32_t j = 1; j < N; ++j) LENC(j) = IQ(j + 1) - IQ(j);
+    LENC(N) = x.NE + 1 - IQ(N);
+    NERED = x.NE;
+    if (CNTL(3) > 0.0f) {
+        int32_t kept = 0;
+        for (int32_t j = 1; j <= N; ++j) {
+            const int32_t start = IQ(j);
+            const int32_t len = LENC(j);
+            IQ(j) = kept + 1;
+            for (int32_t p = start; p < start + len; ++p) {
+                if (std::abs(A(p)) >= CNTL(3)) {
+                    ++kept;
+                    A(kept) = A(p);
+                    IRN(kept) = IRN(p);
+                } else {
+                    ++INFO(6);
+                }
+            }
+            LENC(j) = kept + 1 - IQ(j);
+        }
+        NERED = kept;
+    }
+    if (given_order) {
+        for (int32_t i = 1; i <= M; ++i) NEXTR(i) = IP(i);
+        if (ICNTL(4) != 1) {
+            fail(-6);
+            return false;
+        }
+    }
+
+    // The row file; a repeated (row, column) is found on the way.
+    for (int32_t i = 1; i <= M; ++i) IW(i) = LENR(i) = JFIRST(i) = 0;
+    for (int32_t j = 1; j <= N; ++j)
+        for (int32_t p = IQ(j); p < IQ(j) + LENC(j); ++p) ++LENR(IRN(p));
+    IP(1) = LENR(1) + 1;
+    for (int32_t i = 2; i <= M; ++i) IP(i) = IP(i - 1) + LENR(i);
+    for (int32_t j = 1; j <= N; ++j)
+        for (int32_t p = IQ(j); p < IQ(j) + LENC(j); ++p) {
+            const int32_t i = IRN(p);
+            if (IW(i) == j) {
+                fail(-4);
+                return false;
+            }
+            IW(i) = j;
+            JCN(--IP(i)) = j;
+        }
+    for (int32_t i = 1; i <= M; ++i) IW(i) = 0;
+
+    if (row_lists)
+        for (int32_t l = 1; l <= N; ++l) IFIRST(l) = 0;
+    for (int32_t i = M; i >= 1; --i) {
+        if (LENR(i) == 0) place_empty_row(i);
+        else if (row_lists) link_row(i);
+    }
+    for (int32_t j = N; j >= 1; --j) {
+        if (LENC(j) > 0) link_column(j);
+        else if (!given_order) place_empty_column(j);
+    }
+    DISPC = DISPR = NERED + 1;
+    MINC = 1;
+    MORD = NDROP = 0;
+    NEFACT = 0;
+    return true;
+}
+
+outcome analysis::given_pivot(int32_t pivot, choice& c) {
+    const int32_t j = IFIRST(pivot);
+    if (j < 1 || j > N || IQ(j) < 0) {
+        fail(-5);
+        return outcome::failed;
+    }
+    c.col = j;
+    if (LENC(j) == 0) return outcome::go_on;
+    const float amax = abs_max(j);
+    if (amax <= CNTL(4)) return outcome::go_on;
+    const float au = threshold(amax);
+    int32_t first = std::numeric_limits<int32_t>::max();
+    for (int32_t p = IQ(j); p < IQ(j) + LENC(j); ++p) {
+        const int32_t i = IRN(p);
+        if (std::abs(A(p)) >= au && NEXTR(i) < first) {
+            first = NEXTR(i);
+            c.row = i;
+            c.pos = p;
+        }
+    }
+    if (c.row > 0) c.cost = static_cast<float>(LENC(j) - 1) * static_cast<float>(LENR(c.row) - 1);
+    return outcome::go_on;
+}
+
+// The cheapest acceptable entry, searched by increasing count; false when none is found.
+// A column whose entries are all negligible is taken at once, without a pivot.
+bool analysis::search(choice& c) {
+    const int32_t nr = M - MORD;
+    const int32_t nc = N - NORD;
+    auto nonempty = [&](int32_t l) { return JFIRST(l) > 0 || (row_lists && l <= N && IFIRST(l) > 0); };
+    while (MINC <= nr && !nonempty(MINC)) ++MINC;
+    if (MINC > nr) return false;
+    c.cost = static_cast<float>(M) * static_cast<float>(N);
+    c.ratio = 0.0f;
+    int32_t isrch = 0;
+    auto take_without_pivot = [&](int32_t j) {
+        c = choice{};
+        c.col = j;
+        return true;
+    };
+    for (int32_t len = MINC; len <= nr; ++len) {
+        const float lm1 = static_cast<float>(len - 1);
+        if (row_lists && lm1 * lm1 >= c.cost) break;
+        int32_t j = JFIRST(len);
+        for (int32_t k = 1; k <= N && j > 0; ++k, j = NEXTC(j)) {
+            if (j > JLAST) continue;
+            const float amax = abs_max(j);
+            if (amax <= CNTL(4)) return take_without_pivot(j);
+            const float au = threshold(amax);
+            bool considered = false;
+            for (int32_t p = IQ(j); p < IQ(j) + len; ++p) {
+                const int32_t i = IRN(p);
+                if (diagonal && i != j) continue;
+                considered = true;
+                const float a = std::abs(A(p));
+                if (!(a >= au)) continue;
+                const float cost = static_cast<float>(LENR(i) - 1) * lm1;
+                const float ratio = a / amax;
+                if (cost < c.cost || (cost == c.cost && ratio > c.ratio)) {
+                    c = choice{i, j, p, cost, ratio};
+                    if (row_lists && cost <= lm1 * lm1) return true;
+                }
+            }
+            if (diagonal && !considered) continue;
+            if (++isrch >= MSRCH && c.ratio > 0.0f) return true;
+        }
+        if (!row_lists) continue;
+        const float lf = static_cast<float>(len);
+        if (lf * lm1 >= c.cost) break;
+        if (nc < len) continue;
+        int32_t i = IFIRST(len);
+        for (int32_t k = 1; k <= M && i > 0; ++k, i = NEXTR(i)) {
+            for (int32_t q = IP(i); q < IP(i) + len; ++q) {
+                const int32_t jj = JCN(q);
+                if (diagonal && jj != i) continue;
+                if (jj > JLAST) continue;
+                const float cost = static_cast<float>(LENC(jj) - 1) * lm1;
+                if (!(cost < c.cost)) continue;
+                const float amax = abs_max(jj);
+                if (amax <= CNTL(4)) return take_without_pivot(jj);
+                const int32_t p = entry_of_row(jj, i);
+                const float a = std::abs(A(p));
+                if (U * amax <= a) {
+                    c = choice{i, jj, p, cost, a / amax};
+                    if (cost <= lf * lm1) return true;
+                }
+            }
+        }
+    }
+    return c.ratio > 0.0f;
+}
+
+outcome analysis::eliminate(const choice& c) {
+    const int32_t ipiv = c.row;
+    const int32_t jpiv = c.col;
+    int32_t pivbeg = IQ(jpiv);
+    int32_t pivend = pivbeg + LENC(jpiv) - 1;
+    NEFACT += LENC(jpiv);
+    const int32_t position = next_column_position();
+    if (row_lists)
+        for (int32_t p = pivbeg; p <= pivend; ++p) unlink_row(IRN(p));
+    const int32_t lenpiv = ipiv > 0 ? LENR(ipiv) - 1 : 0;
+    if (ipiv == 0) {
+        unlink_column(jpiv);
+        if (CNTL(3) > 0.0f) NDROP += LENC(jpiv);
+    } else {
+        NEFACT += LENR(ipiv) - 1;
+        x.RINFO = (x.RINFO + 2.0f * c.cost) + static_cast<float>(LENR(ipiv));
+        for (int32_t q = IP(ipiv); q < IP(ipiv) + LENR(ipiv); ++q) unlink_column(JCN(q));
+        std::swap(A(c.pos), A(pivbeg));
+        std::swap(IRN(c.pos), IRN(pivbeg));
+        for (int32_t p = pivbeg + 1; p <= pivend; ++p) IW(IRN(p)) = p - pivbeg;
+    }
+    // The pivot column leaves every row it touches.
+    for (int32_t p = pivbeg; p <= pivend; ++p) {
+        const int32_t i = IRN(p);
+        const int32_t last = IP(i) + --LENR(i);
+        for (int32_t q = IP(i); q <= last; ++q)
+            if (JCN(q) == jpiv) {
+                JCN(q) = JCN(last);
+                break;
+            }
+        JCN(last) = 0;
+    }
+
+    if (ipiv > 0) {
+        // By offset in the pivot row: a compaction of the row file may move it.
+        for (int32_t k = 0; k < LENR(ipiv); ++k) {
+            const int32_t j = JCN(IP(ipiv) + k);
+            int32_t p = entry_of_row(j, ipiv);
+            const float amult = -A(p) / A(pivbeg);
+            const int32_t last = IQ(j) + --LENC(j);
+            A(p) = A(last);
+            IRN(p) = IRN(last);
+            IRN(last) = 0;
+            if (pivend == pivbeg) continue;
+            int32_t updated = 0;
+            for (p = IQ(j); p < IQ(j) + LENC(j); ++p) {
+                const int32_t i = IRN(p);
+                if (IW(i) > 0) {
+                    A(p) = A(p) + amult * A(pivbeg + IW(i));
+                    IW(i) = -IW(i);
+                    ++updated;
+                }
+            }
+            if (CNTL(3) > 0.0f) {
+                int32_t kept = IQ(j);
+                for (p = IQ(j); p < IQ(j) + LENC(j); ++p) {
+                    const int32_t i = IRN(p);
+                    if (std::abs(A(p)) < CNTL(3)) {
+                        const int32_t rlast = IP(i) + --LENR(i);
+                        for (int32_t r = IP(i); r <= rlast; ++r)
+                            if (JCN(r) == j) {
+                                JCN(r) = JCN(rlast);
+                                break;
+                            }
+                        JCN(rlast) = 0;
+                        ++INFO(6);
+                        --NERED;
+                        continue;
+                    }
+                    A(kept) = A(p);
+                    IRN(kept++) = i;
+                }
+                for (p = kept; p < IQ(j) + LENC(j); ++p) IRN(p) = 0;
+                LENC(j) = kept - IQ(j);
+            }
+            const int32_t ifill = (pivend - pivbeg) - updated;
+            NERED += ifill;
+            INFO(3) = std::max(INFO(3), NERED + LENC(j));
+            if (ifill == 0) {
+                for (p = pivbeg + 1; p <= pivend; ++p) IW(IRN(p)) = std::abs(IW(IRN(p)));
+                continue;
+            }
+            if (!room_in_column(j, ifill)) return outcome::failed;
+            pivbeg = IQ(jpiv);
+            pivend = pivbeg + LENC(jpiv) - 1;
+            const int32_t first_fill = IQ(j) + LENC(j);
+            int32_t added = 0;
+            for (p = pivbeg + 1; p <= pivend; ++p) {
+                const int32_t i = IRN(p);
+                INFO(3) = std::max(INFO(3), NERED + 1 + LENR(i));
+                if (IW(i) < 0) {
+                    IW(i) = -IW(i);
+                    continue;
+                }
+                const float value = amult * A(p);
+                if (CNTL(3) > 0.0f && std::abs(value) < CNTL(3)) {
+                    ++INFO(6);
+                    --NERED;
+                    continue;
+                }
+                A(first_fill + added) = value;
+                IRN(first_fill + added) = i;
+                ++added;
+                if (!room_in_row(i, j)) return outcome::failed;
+                ++LENR(i);
+            }
+            for (p = first_fill + added; p < first_fill + ifill; ++p) IRN(p) = 0;
+            LENC(j) += added;
+        }
+    }
+
+    // End of the step: the pivot row's columns go back to their lists or are placed, the
+    // pivot column's rows go back to theirs or to the end.
+    if (ipiv > 0) {
+        for (int32_t q = IP(ipiv); q < IP(ipiv) + LENR(ipiv); ++q) {
+            const int32_t j = JCN(q);
+            JCN(q) = 0;
+            if (LENC(j) > 0) {
+                link_column(j);
+                MINC = std::min(MINC, LENC(j));
+            } else if (!given_order) {
+                place_empty_column(j);
+            } else {
+                LASTC(j) = 0;
+            }
+        }
+        LENR(ipiv) = 0;
+        IRN(pivbeg) = 0;
+        IW(ipiv) = 0;
+        IP(ipiv) = -++MORD;
+    }
+    NERED -= lenpiv + (pivend - pivbeg) + 1;
+    for (int32_t p = ipiv > 0 ? pivbeg + 1 : pivbeg; p <= pivend; ++p) {
+        const int32_t i = IRN(p);
+        IRN(p) = 0;
+        IW(i) = 0;
+        if (LENR(i) == 0) {
+            place_empty_row(i);
+        } else if (row_lists) {
+            link_row(i);
+            MINC = std::min(MINC, LENR(i));
+        }
+    }
+    IQ(jpiv) = -position;
+    return outcome::go_on;
+}
+
+// Room for ifill more entries after column j, found next to it, before it, or at the end of
+// the file after a compaction if need be; false (error -3) when the file is too short.
+bool analysis::room_in_column(int32_t j, int32_t ifill) {
+    const int64_t iend = int64_t{IQ(j)} + LENC(j) - 1;
+    const int64_t top = std::min<int64_t>(iend + ifill, DISPC - 1);
+    int64_t occupied = 0;
+    for (int64_t p = iend + 1; p <= top && occupied == 0; ++p)
+        if (IRN(p) != 0) occupied = p;
+    if (occupied == 0) {
+        if (iend + ifill < DISPC) return true;
+        if (iend + ifill <= LA) {
+            DISPC = static_cast<int32_t>(iend + ifill + 1);
+            return true;
+        }
+        occupied = LA;
+        DISPC = LA + 1;
+    }
+    const int64_t s = iend + ifill - occupied + 1;
+    if (IQ(j) - s >= 1) {
+        bool free_before = true;
+        for (int64_t p = IQ(j) - s; p < IQ(j) && free_before; ++p) free_before = IRN(p) == 0;
+        if (free_before) {
+            const int32_t from = IQ(j);
+            const int32_t to = static_cast<int32_t>(from - s);
+            for (int32_t k = 0; k < LENC(j); ++k) {
+                A(to + k) = A(from + k);
+                IRN(to + k) = IRN(from + k);
+            }
+            for (int32_t p = std::max(from, to + LENC(j)); p < from + LENC(j); ++p) IRN(p) = 0;
+            IQ(j) = to;
+            return true;
+        }
+    }
+    if (int64_t{DISPC} + LENC(j) + ifill > int64_t{LA} + 1) {
+        compact_columns();  // moves the pivot column too: the caller reads its place again
+        if (int64_t{DISPC} + LENC(j) + ifill > int64_t{LA} + 1) {
+            INFO(3) = static_cast<int32_t>(std::max<int64_t>(INFO(3), std::min<int64_t>(
+                int64_t{DISPC} + LENC(j) + ifill, std::numeric_limits<int32_t>::max())));
+            fail(-3);
+            return false;
+        }
+    }
+    const int32_t from = IQ(j);
+    for (int32_t k = 0; k < LENC(j); ++k) {
+        A(DISPC + k) = A(from + k);
+        IRN(DISPC + k) = IRN(from + k);
+        IRN(from + k) = 0;
+    }
+    IQ(j) = DISPC;
+    DISPC += LENC(j) + ifill;
+    return true;
+}
+
+// Room for column j at the end of row i's segment: after it, before it, or at the end of the
+// row file after a compaction if need be; false (error -3) when the file is too short.
+bool analysis::room_in_row(int32_t i, int32_t j) {
+    const int32_t next = IP(i) + LENR(i);
+    if (next < DISPR && JCN(next) == 0) {
+        JCN(next) = j;
+        return true;
+    }
+    if (next == DISPR && DISPR <= LA) {
+        JCN(next) = j;
+        ++DISPR;
+        return true;
+    }
+    if (IP(i) > 1 && JCN(IP(i) - 1) == 0) {
+        JCN(--IP(i)) = j;
+        return true;
+    }
+    if (int64_t{LENR(i)} + DISPR > LA) {
+        compact_rows();
+        if (int64_t{LENR(i)} + DISPR > LA) {
+            INFO(3) = std::max(INFO(3), LENR(i) + DISPR);
+            fail(-3);
+            return false;
+        }
+    }
+    const int32_t from = IP(i);
+    for (int32_t k = 0; k < LENR(i); ++k) {
+        JCN(DISPR + k) = JCN(from + k);
+        JCN(from + k) = 0;
+    }
+    IP(i) = DISPR;
+    DISPR += LENR(i);
+    JCN(DISPR++) = j;
+    return true;
+}
+
+// The compaction keeps the lists that start with an index; an emptied list of the current
+// step (still in the reduced matrix, not yet placed) has no first index and is restarted at
+// the end of the compacted file.
+void analysis::compact_columns() {
+    for (int32_t j = 1; j <= N; ++j)
+        if (IQ(j) > 0 && LENC(j) == 0) IQ(j) = 0;
+    lu50d(LA, A.at(1), IRN.at(1), IQ.at(1), N, DISPC, true);
+    for (int32_t j = 1; j <= N; ++j)
+        if (IQ(j) == 0) IQ(j) = DISPC;
+    ++INFO(2);
+}
+
+void analysis::compact_rows() {
+    for (int32_t i = 1; i <= M; ++i)
+        if (IP(i) > 0 && LENR(i) == 0) IP(i) = 0;
+    lu50d(LA, A.at(1), JCN.at(1), IP.at(1), M, DISPR, false);
+    for (int32_t i = 1; i <= M; ++i)
+        if (IP(i) == 0) IP(i) = DISPR;
+    ++INFO(2);
+}
+
+void analysis::finish() {
+    const int32_t nr = M - MORD;
+    const int32_t nc = N - NORD;
+    INFO(5) = MORD + std::min(nr - NULLI, nc - NULLJ);
+    for (int32_t k = 1; k <= std::min(nr, nc); ++k)
+        x.RINFO = (x.RINFO + static_cast<float>(M - MORD - k + 1)) +
+                  2.0f * static_cast<float>(nc - k) * static_cast<float>(nr - k);
+    x.NP = NORD;
+    INFO(7) = nr;
+    const int64_t length = NEFACT + 2 + 2 * int64_t{M} + std::max(int64_t{nr} + nc, int64_t{nr} * nc);
+    INFO(4) = static_cast<int32_t>(std::min<int64_t>(length, std::numeric_limits<int32_t>::max()));
+    INFO(6) += NDROP;
+    int32_t row_position = MORD;
+    for (int32_t i = 1; i <= M; ++i) IP(i) = IP(i) < 0 ? -IP(i) : ++row_position;
+    int32_t column_position = NORD;
+    for (int32_t j = 1; j <= N; ++j) {
+        if (IQ(j) < 0) {
+            LASTC(j) = -IQ(j);
+            continue;
+        }
+        ++column_position;
+        if (column_position > JLAST && column_position <= JLAST + NULLJ) column_position = JLAST + NULLJ + 1;
+        LASTC(j) = column_position;
+    }
+    for (int32_t j = 1; j <= N; ++j) IQ(LASTC(j)) = j;
+    if (INFO(5) < std::min(M, N)) INFO(1) += 1;
+}
+
+}  // namespace
+
+void lu50a(lu50a_arguments& args) { analysis(args).run(); }
+
+void lu50d(int32_t /*la*/, float* a_first, int32_t* ind_first, int32_t* iptr_first, int32_t n, int32_t& disp,
+           bool reals) {
+    one_based<float> a(a_first);
+    one_based<int32_t> ind(ind_first);
+    one_based<int32_t> iptr(iptr_first);
+    for (int32_t j = 1; j <= n; ++j) {
+        if (iptr(j) <= 0) continue;
+        const int32_t k = iptr(j);
+        iptr(j) = ind(k);
+        ind(k) = -j;
+    }
+    int32_t kn = 0;
+    for (int32_t k = 1; k <= disp - 1; ++k) {
+        if (ind(k) == 0) continue;
+        ++kn;
+        if (reals) a(kn) = a(k);
+        if (ind(k) < 0) {
+            const int32_t j = -ind(k);
+            ind(k) = iptr(j);
+            iptr(j) = kn;
+        }
+        ind(kn) = ind(k);
+    }
+    disp = kn + 1;
+}

@@ -1,0 +1,475 @@
+// The sparse phase is left-looking: for step J the pattern of the new factor column comes
+// from a depth-first search through the L parts of the earlier steps that the column
+// reaches, and the column is reduced by those steps in reverse order of finishing. The
+// factors grow from the low end of FACT and IRNF; the column's entries, its candidate rows
+// and the dense area sit at the high end, with M positions between them.
+#include "sparselu/lu50_factorise.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "sparselu/dense_kernels.h"
+#include "sparselu/one_based.h"
+
+namespace {
+
+using sparselu::one_based;
+
+class factorisation {
+public:
+    explicit factorisation(lu50b_arguments& args)
+        : x(args), M(args.M), N(args.N), NP(args.NP), LFACT(args.LFACT), AA(args.AA), IRNA(args.IRNA),
+          IPTRA(args.IPTRA), CNTL(args.CNTL), ICNTL(args.ICNTL), IP(args.IP), IQ(args.IQ), FACT(args.FACT),
+          IRNF(args.IRNF), IPTRL_(args.IPTRL), IPTRU(args.IPTRU), W(args.W), IW(args.IW), INFO(args.INFO) {}
+
+    void run();
+
+private:
+    lu50b_arguments& x;
+    const int32_t M, N, NP, LFACT;
+    one_based<const float> AA;
+    one_based<const int32_t> IRNA, IPTRA;
+    one_based<const float> CNTL;
+    one_based<const int32_t> ICNTL;
+    one_based<int32_t> IP;
+    one_based<const int32_t> IQ;
+    one_based<float> FACT;
+    one_based<int32_t> IRNF, IPTRL_, IPTRU;
+    one_based<float> W;
+    one_based<int32_t> IW, INFO;
+
+    float U = 0.0f;
+    int32_t BEGCOL = 1;
+    int32_t E = 2;     // last position in use at the low end
+    int32_t MF = 0;    // rows of the dense block
+    int32_t NF = 0;    // its columns
+    int32_t npiv = 0;  // pivots so far
+    int64_t TOP = 0;   // first position of the high end's reserved (dense) area
+    int64_t D = 0;     // storage discarded after a shortage, for the length needed
+    int64_t dense_next = 0;
+    bool is_short = false;
+
+    int32_t& IPTRL(int32_t j) { return IPTRL_(j); }
+    int32_t iptrl(int32_t j) const { return j == 0 ? 2 : IPTRL_(j); }
+    int32_t& mark(int32_t r) { return IW(N + r); }           // per-row mark
+    int32_t& list_end(int32_t j) { return IW(M + N + j); }   // negated once pruned
+    int32_t column(int32_t j) const { return IQ(1) > 0 ? IQ(j) : j; }
+    int32_t column_start(int32_t k) const { return IPTRA(k); }
+    int32_t column_end(int32_t k) const { return k < N ? IPTRA(k + 1) : x.NE + 1; }
+    void add_elimination_count(int32_t jj) {
+        x.RINFO += static_cast<float>(1 + 2 * (IPTRL(jj) - IPTRU(jj) - 1));
+    }
+
+    bool checks();
+    void same_pattern();
+    bool sparse_and_dense_columns();
+    void dense_start();
+    bool storage_short(int32_t j, int32_t len, int64_t& s);
+    void search(int32_t j, int64_t& s);
+    void reduce(int32_t e0);
+    void u_part(int32_t j, int32_t e0);
+    bool sparse_pivot(int32_t j, int32_t s, int32_t column_first);
+    void dense_column(int32_t j);
+    void prune(int32_t j, int32_t e0);
+    void discard_u_part(int32_t j, int32_t e0);
+    void dense_factorisation();
+    void fail(int32_t code) { INFO(1) = code; }
+};
+
+void factorisation::run() {
+    x.RINFO = 0.0f;
+    INFO(1) = 0;
+    for (int32_t k = 4; k <= 7; ++k) INFO(k) = 0;
+    if (!checks()) return;
+    U = CNTL(2);
+    if (!(U <= 1.0f)) U = 1.0f;
+    if (U < 0.0f) U = 0.0f;
+    for (int32_t i = 1; i <= M; ++i) W(i) = 0.0f, mark(i) = 0;
+    BEGCOL = 1;
+    if (x.JOB != 1 && ICNTL(6) >= 1 && ICNTL(6) < N) BEGCOL = std::min(N - ICNTL(6), NP) + 1;
+    E = BEGCOL == 1 ? 2 : IPTRL(BEGCOL - 1);
+    MF = x.JOB == 1 ? 0 : IRNF(2);
+    NF = N - NP;
+    if (x.JOB == 2) {
+        same_pattern();
+        if (INFO(1) < 0) return;
+    } else if (!sparse_and_dense_columns()) {
+        return;
+    }
+    dense_factorisation();
+    if (INFO(5) < std::min(M, N)) INFO(1) = 1;
+}
+
+bool factorisation::checks() {
+    if (M < 1 || N < 1) fail(-1);
+    else if (x.NE < 1) fail(-2);
+    else if (NP < 0 || NP > N) fail(-7);
+    else if (LFACT < std::max(x.NE + 2, M)) fail(-3), INFO(4) = std::max(x.NE + 2, M);
+    else if (x.JOB < 1 || x.JOB > 3) fail(-5);
+    else if (x.JOB != 1 && IRNF(1) != 0) fail(-6);
+    return INFO(1) == 0;
+}
+
+// JOB 2: the same pattern with the pivots and structure of the earlier call.
+void factorisation::same_pattern() {
+    const int32_t if1 = IPTRL(N) + 1;
+    for (int32_t j = BEGCOL; j <= N; ++j) {
+        const int32_t k = column(j);
+        for (int32_t p = column_start(k); p < column_end(k); ++p) W(IRNA(p)) = AA(p);
+        for (int32_t p = IPTRU(j); p >= E + 1; --p) {
+            const int32_t jj = IRNF(p);
+            const int32_t r = IRNF(IPTRU(jj) + 1);
+            const float a = -W(r) * FACT(IPTRU(jj) + 1);
+            W(r) = 0.0f;
+            FACT(p) = a;
+            for (int32_t q = IPTRU(jj) + 2; q <= IPTRL(jj); ++q) W(IRNF(q)) = W(IRNF(q)) + FACT(q) * a;
+            add_elimination_count(jj);
+        }
+        if (j > NP) {
+            const int64_t at = if1 + int64_t{j - NP - 1} * MF;
+            for (int32_t i = 1; i <= MF; ++i) {
+                const int32_t r = IRNF(if1 + i - 1);
+                FACT(at + i - 1) = W(r);
+                W(r) = 0.0f;
+            }
+        } else {
+            for (int32_t q = IPTRU(j) + 1; q <= IPTRL(j); ++q) {
+                FACT(q) = W(IRNF(q));
+                W(IRNF(q)) = 0.0f;
+            }
+            if (IPTRL(j) > IPTRU(j)) {
+                const int32_t pivot = IPTRU(j) + 1;
+                if (std::abs(FACT(pivot)) <= CNTL(4)) return fail(-(7 + j));
+                ++INFO(5);
+                x.RINFO += 1.0f;
+                FACT(pivot) = 1.0f / FACT(pivot);
+            }
+        }
+        E = IPTRL(j);
+    }
+    const int64_t length = IPTRL(N) + std::max(int64_t{MF} + NF, int64_t{MF} * NF);
+    INFO(4) = static_cast<int32_t>(std::min<int64_t>(length, std::numeric_limits<int32_t>::max()));
+}
+
+// JOB 1 and 3; false when the call ends early (an error, or the storage too short).
+bool factorisation::sparse_and_dense_columns() {
+    if (x.JOB == 3) {
+        for (int32_t j = 1; j <= NP; ++j) {
+            if (IPTRL(j) <= IPTRU(j)) continue;
+            const int32_t r = IRNF(IPTRU(j) + 1);
+            if (j >= BEGCOL) {
+                IP(r) = j;
+            } else {
+                IP(r) = -j;
+                ++npiv;
+            }
+        }
+        for (int32_t i = 1; i <= MF; ++i) IP(IRNF(IPTRL(N) + i)) = NP + i;
+    }
+    for (int32_t j = 1; j < BEGCOL; ++j) list_end(j) = IPTRL(j);
+    TOP = int64_t{LFACT} + 1;
+    D = 0;
+    for (int32_t j = BEGCOL; j <= N; ++j) {
+        if (j == NP + 1) dense_start();
+        const int32_t k = column(j);
+        const int32_t len = column_end(k) - column_start(k);
+        int64_t s = TOP - len;
+        const int64_t need = D + (LFACT - s + 1) + E + M;
+        INFO(4) = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(INFO(4), need),
+                                                          std::numeric_limits<int32_t>::max()));
+        if (s - E <= M && !storage_short(j, len, s)) return false;
+
+        for (int32_t t = 0; t < len; ++t) {
+            const int32_t p = column_start(k) + t;
+            const int32_t r = IRNA(p);
+            if (mark(r) == -1) {
+                fail(-4);
+                return false;
+            }
+            IRNF(s + t) = r;
+            mark(r) = -1;
+            W(r) = AA(p);
+        }
+        IPTRL(j) = list_end(j) = static_cast<int32_t>(TOP - 1);
+        IW(j) = static_cast<int32_t>(s);
+        const int32_t column_first = static_cast<int32_t>(s);
+        const int32_t e0 = E;
+        search(j, s);
+        reduce(e0);
+        u_part(j, e0);
+        bool dropped = false;
+        if (j > NP) {
+            dense_column(j);
+            IPTRL(j) = IPTRU(j);
+        } else {
+            dropped = sparse_pivot(j, static_cast<int32_t>(s), column_first);
+        }
+        list_end(j) = IPTRL(j);
+        E = IPTRL(j);
+        if (!dropped) prune(j, e0);
+        if (is_short) discard_u_part(j, e0);
+    }
+    if (NP == N) dense_start();
+    for (int32_t i = 1; i <= M; ++i)
+        if (IP(i) < 0) IP(i) = -IP(i);
+    IRNF(1) = INFO(6);
+    IRNF(2) = MF;
+    INFO(7) = MF;
+    FACT(1) = CNTL(3);
+    FACT(2) = CNTL(4);
+    if (is_short) return false;
+    for (int64_t t = 0; t < int64_t{MF} * NF; ++t) FACT(E + 1 + t) = FACT(TOP + t);
+    for (int32_t i = 1; i <= MF; ++i) IRNF(E + i) = IRNF(LFACT - MF + i);
+    return true;
+}
+
+// The rows without a pivot become the dense block's rows, in increasing order.
+void factorisation::dense_start() {
+    MF = M - npiv;
+    int32_t k = 0;
+    for (int32_t i = 1; i <= M; ++i) {
+        if (IP(i) <= 0) continue;
+        ++k;
+        mark(i) = N;
+        IRNF(LFACT - MF + k) = i;
+        IP(i) = NP + k;
+    }
+    const int64_t area = std::max(int64_t{MF} * NF, int64_t{MF} + NF);
+    if (is_short) {
+        TOP = int64_t{LFACT} + 1 - MF;
+        D += area - MF;  // the block is not kept, but the length needed counts it
+    } else {
+        TOP = int64_t{LFACT} + 1 - area;
+    }
+    dense_next = TOP;
+}
+
+// The first shortage keeps only the L parts, packed from position 1, and goes on counting the
+// length needed; a second one ends the call. False when the call ends (INFO(1) = -3).
+bool factorisation::storage_short(int32_t j, int32_t len, int64_t& s) {
+    if (!is_short) {
+        is_short = true;
+        fail(-3);
+        const int64_t old_s = s;
+        const int64_t old_top = TOP;
+        TOP = int64_t{LFACT} + 1 - MF;
+        dense_next = TOP;
+        int32_t kept = 0;
+        for (int32_t jj = 1; jj < j; ++jj) {
+            const int32_t first = kept;
+            if (jj <= NP)
+                for (int32_t q = IPTRU(jj) + 1; q <= IPTRL(jj); ++q) {
+                    ++kept;
+                    FACT(kept) = FACT(q);
+                    IRNF(kept) = IRNF(q);
+                }
+            IPTRU(jj) = first;
+            IPTRL(jj) = list_end(jj) = kept;
+        }
+        // The storage given up: the low end beyond the kept L parts and the dense area beyond
+        // its first MF positions. Counted from the low end when the column's start lies below
+        // it (a shortage at the dense start), so that the length reached is one to retry with.
+        D = std::max(old_s, int64_t{E} + 1) + LFACT - MF - old_top - kept;
+        E = kept;
+        s = TOP - len;
+        if (s - E > M) return true;
+    }
+    int32_t count = 0;
+    for (int32_t i = 1; i <= M; ++i) {
+        if (IP(i) <= 0) IP(i) = -IP(i);
+        else IW(++count) = i;
+    }
+    std::sort(IW.at(1), IW.at(1) + count, [&](int32_t a, int32_t b) { return IP(a) < IP(b); });
+    for (int32_t k = 1; k <= count; ++k) IP(IW(k)) = j + k - 1;
+    fail(-3);
+    return false;
+}
+
+// Depth-first search, without recursion, from step j through the lists of the steps the
+// column reaches. Finished steps' pivot rows go to the low end (E up), rows without a pivot
+// to the high end below the column's entries (s down).
+void factorisation::search(int32_t j, int64_t& s) {
+    int32_t step = j;
+    for (;;) {
+        const int32_t end = std::abs(list_end(step));
+        bool descended = false;
+        for (int32_t p = IW(step); p <= end; ++p) {
+            const int32_t r = IRNF(p);
+            if (mark(r) >= j) continue;
+            if (IP(r) <= 0) {
+                const int32_t next = -IP(r);
+                mark(r) = -step;
+                IW(step) = p + 1;
+                IW(next) = IPTRU(next) + 2;
+                step = next;
+                descended = true;
+                break;
+            }
+            --s;
+            IRNF(s) = r;
+            mark(r) = j;
+        }
+        if (descended) continue;
+        if (step == j) return;
+        const int32_t r = IRNF(IPTRU(step) + 1);
+        IRNF(++E) = r;
+        step = -mark(r);
+        mark(r) = j;
+    }
+}
+
+// The column is reduced by the reached steps, the last finished first.
+void factorisation::reduce(int32_t e0) {
+    for (int32_t p = E; p > e0; --p) {
+        const int32_t r = IRNF(p);
+        const int32_t jj = -IP(r);
+        float v = W(r);
+        if (!(std::abs(v) >= CNTL(3))) continue;
+        v = -v * FACT(IPTRU(jj) + 1);
+        W(r) = v;
+        for (int32_t q = IPTRU(jj) + 2; q <= IPTRL(jj); ++q) W(IRNF(q)) = W(IRNF(q)) + FACT(q) * v;
+        add_elimination_count(jj);
+    }
+}
+
+void factorisation::u_part(int32_t j, int32_t e0) {
+    int32_t kept = e0;
+    for (int32_t p = e0 + 1; p <= E; ++p) {
+        const int32_t r = IRNF(p);
+        const float v = W(r);
+        W(r) = 0.0f;
+        if (CNTL(3) > 0.0f && std::abs(v) < CNTL(3)) {
+            ++INFO(6);
+            continue;
+        }
+        ++kept;
+        FACT(kept) = v;
+        IRNF(kept) = -IP(r);
+    }
+    IPTRU(j) = E = kept;
+}
+
+// The candidates (rows of the list of step j, at s .. column_first-1) become the L part; the
+// pivot is the acceptable candidate that the row order puts first. True when a candidate
+// was dropped.
+bool factorisation::sparse_pivot(int32_t j, int32_t s, int32_t column_first) {
+    bool dropped = false;
+    int32_t end = column_first;
+    if (CNTL(3) > 0.0f) {
+        int32_t kept = s;
+        for (int32_t p = s; p < column_first; ++p) {
+            const int32_t r = IRNF(p);
+            if (std::abs(W(r)) < CNTL(3)) {
+                ++INFO(6);
+                W(r) = 0.0f;
+                dropped = true;
+            } else {
+                IRNF(kept++) = r;
+            }
+        }
+        end = kept;
+    }
+    float amax = 0.0f;
+    for (int32_t p = s; p < end; ++p) amax = std::max(amax, std::abs(W(IRNF(p))));
+    int32_t last = IPTRU(j);
+    for (int32_t p = s; p < end; ++p) {
+        const int32_t r = IRNF(p);
+        ++last;
+        IRNF(last) = r;
+        FACT(last) = W(r);
+        W(r) = 0.0f;
+    }
+    int32_t pivot = 0;
+    for (int32_t q = IPTRU(j) + 1; q <= last; ++q) {
+        const float a = std::abs(FACT(q));
+        if (a >= U * amax && a > CNTL(4) && (pivot == 0 || IP(IRNF(q)) < IP(IRNF(pivot)))) pivot = q;
+    }
+    if (pivot == 0) {
+        if (CNTL(3) > 0.0f) INFO(6) += last - IPTRU(j);
+        IPTRL(j) = IPTRU(j);
+        return dropped;
+    }
+    const int32_t first = IPTRU(j) + 1;
+    std::swap(FACT(first), FACT(pivot));
+    std::swap(IRNF(first), IRNF(pivot));
+    FACT(first) = 1.0f / FACT(first);
+    IP(IRNF(first)) = -j;
+    ++INFO(5);
+    x.RINFO += 1.0f;
+    ++npiv;
+    IPTRL(j) = last;
+    return dropped;
+}
+
+void factorisation::dense_column(int32_t /*j*/) {
+    for (int32_t i = 1; i <= MF; ++i) {
+        const int32_t r = IRNF(LFACT - MF + i);
+        FACT(dense_next + i - 1) = W(r);
+        W(r) = 0.0f;
+    }
+    if (!is_short) dense_next += MF;
+}
+
+// Symmetric pruning: a list that holds the new pivot row needs to be searched only as far as
+// its rows already pivotal, which are moved to its front.
+void factorisation::prune(int32_t j, int32_t e0) {
+    const int32_t pivot_row = IPTRL(j) > IPTRU(j) ? IRNF(IPTRU(j) + 1) : 0;
+    for (int32_t p = e0 + 1; p <= IPTRU(j); ++p) {
+        const int32_t jj = IRNF(p);
+        if (list_end(jj) < 0) continue;
+        int32_t lo = IPTRU(jj) + 2;
+        int32_t hi = IPTRL(jj);
+        if (j <= NP) {
+            if (pivot_row == 0) continue;
+            bool holds = false;
+            for (int32_t q = lo; q <= hi && !holds; ++q) holds = IRNF(q) == pivot_row;
+            if (!holds) continue;
+        }
+        while (lo <= hi) {
+            if (IP(IRNF(lo)) <= 0) {
+                ++lo;
+            } else if (IP(IRNF(hi)) > 0) {
+                --hi;
+            } else {
+                std::swap(IRNF(lo), IRNF(hi));
+                std::swap(FACT(lo), FACT(hi));
+                ++lo;
+                --hi;
+            }
+        }
+        list_end(jj) = -(lo - 1);
+    }
+}
+
+// After a shortage the U parts are not kept: the L part moves down over this step's U part.
+void factorisation::discard_u_part(int32_t j, int32_t e0) {
+    const int32_t discarded = IPTRU(j) - e0;
+    D += discarded;
+    for (int32_t q = IPTRU(j) + 1; q <= IPTRL(j); ++q) {
+        FACT(q - discarded) = FACT(q);
+        IRNF(q - discarded) = IRNF(q);
+    }
+    IPTRU(j) = e0;
+    IPTRL(j) = list_end(j) = IPTRL(j) - discarded;
+    E = IPTRL(j);
+}
+
+void factorisation::dense_factorisation() {
+    if (MF < 1 || NF < 1) return;
+    const int32_t if1 = IPTRL(N) + 1;
+    int32_t rank = 0;
+    float* block = FACT.at(if1);
+    int32_t* ipiv = IRNF.at(if1 + MF);
+    if (ICNTL(5) > 1) lu50g(MF, NF, block, MF, ICNTL(5), CNTL(4), ipiv, rank);
+    else if (ICNTL(5) == 1) lu50f(MF, NF, block, MF, CNTL(4), ipiv, rank);
+    else lu50e(MF, NF, block, MF, CNTL(4), ipiv, rank);
+    INFO(5) += rank;
+    for (int32_t k = 1; k <= std::min(MF, NF); ++k)
+        x.RINFO = (x.RINFO + static_cast<float>(MF - k + 1)) +
+                  2.0f * static_cast<float>(NF - k) * static_cast<float>(MF - k);
+}
+
+}  // namespace
+
+void lu50b(lu50b_arguments& args) { factorisation(args).run(); }

@@ -1,0 +1,87 @@
+// One block through the LU50 road: analysis, factorisation, solves; the arrays kept as the
+// routines leave them.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "sparse_fixture.h"
+#include "sparselu/lu50_analyse.h"
+#include "sparselu/lu50_factorise.h"
+#include "sparselu/lu50_solve.h"
+
+namespace block_lu {
+
+struct controls {
+    std::array<float, 4> cntl{0.4f, 0.1f, 0.0f, 0.0f};
+    std::array<int32_t, 7> icntl{0, 0, 0, 3, 256, 0, 0};
+};
+
+struct block {
+    const sparse_fixture::sparse& s;
+    controls c;
+    std::vector<int32_t> ip, iq;
+    int32_t np = 0;
+    std::array<int32_t, 7> analyse_info{};
+    std::array<int32_t, 7> info{};
+    float rinfo = 0;
+    std::vector<float> fact;
+    std::vector<int32_t> irnf, iptrl, iptru;
+
+    block(const sparse_fixture::sparse& matrix, const controls& controls) : s(matrix), c(controls) {}
+
+    // The analysis with room to spare; false when it fails.
+    bool analyse() {
+        const auto m = static_cast<std::size_t>(s.m), n = static_cast<std::size_t>(s.n);
+        const auto la = static_cast<std::size_t>(20 * s.ne() + 100);
+        std::vector<float> a(s.a);
+        std::vector<int32_t> irn(s.irn);
+        a.resize(la);
+        irn.resize(la);
+        std::vector<int32_t> jcn(la), jfirst(m), lenr(m), lastr(m), nextr(m), iw(m), ifirst(n), lenc(n), lastc(n),
+            nextc(n);
+        iq.assign(s.start.begin(), s.start.end() - 1);
+        ip.assign(m, 0);
+        lu50a_arguments args{s.m, s.n, s.ne(), static_cast<int32_t>(la), a.data(), irn.data(), jcn.data(),
+                             iq.data(), c.cntl.data(), c.icntl.data(), ip.data(), 0, jfirst.data(), lenr.data(),
+                             lastr.data(), nextr.data(), iw.data(), ifirst.data(), lenc.data(), lastc.data(),
+                             nextc.data(), analyse_info.data(), 0.0f};
+        lu50a(args);
+        np = args.NP;
+        return analyse_info[0] >= 0;
+    }
+
+    // One factorisation call with the given job and length of the factor arrays (0: what
+    // the analysis asked for); the factor arrays are kept for later jobs.
+    int32_t factorise(int32_t job, int32_t lfact = 0, const sparse_fixture::sparse* values = nullptr) {
+        const sparse_fixture::sparse& v = values ? *values : s;
+        if (lfact == 0) lfact = analyse_info[3] + s.m + 10;
+        fact.resize(static_cast<std::size_t>(lfact));
+        irnf.resize(fact.size());
+        iptrl.resize(static_cast<std::size_t>(s.n));
+        iptru.resize(iptrl.size());
+        std::vector<float> w(static_cast<std::size_t>(s.m));
+        std::vector<int32_t> iw(static_cast<std::size_t>(s.m + 2 * s.n));
+        lu50b_arguments args{s.m, s.n, v.ne(), job, v.a.data(), v.irn.data(), v.start.data(), c.cntl.data(),
+                             c.icntl.data(), ip.data(), iq.data(), np, lfact, fact.data(), irnf.data(),
+                             iptrl.data(), iptru.data(), w.data(), iw.data(), info.data(), 0.0f};
+        lu50b(args);
+        rinfo = args.RINFO;
+        if (info[0] >= 0 && std::any_of(w.begin(), w.end(), [](float x) { return x != 0.0f; })) info[0] = -99;
+        return info[0];
+    }
+
+    // x = A^-1 b (or A^-T b) through lu50c.
+    std::vector<float> solve(const std::vector<float>& b, bool trans = false) const {
+        std::vector<float> x(static_cast<std::size_t>(trans ? s.m : s.n), -7.0f);
+        std::vector<float> w(static_cast<std::size_t>(std::max(s.m, s.n)));
+        std::array<int32_t, 7> solve_info{};
+        lu50c(s.m, s.n, c.icntl.data(), iq.data(), np, trans, static_cast<int32_t>(fact.size()), fact.data(),
+              irnf.data(), iptrl.data(), iptru.data(), b.data(), x.data(), w.data(), solve_info.data());
+        return x;
+    }
+};
+
+}  // namespace block_lu
