@@ -8,7 +8,8 @@ using sparselu::one_based;
 
 void ms13d(int32_t n, std::span<const int32_t> icn, std::span<const int32_t> ip, std::span<const int32_t> lenr,
            std::span<int32_t> ior, std::span<int32_t> ib, int32_t& num, std::span<int32_t> iw) {
-    const auto column = [&](int32_t k) { return iw.subspan(static_cast<std::size_t>(k) * n, n); };
+    const auto size = static_cast<std::size_t>(std::max(n, 0));
+    const auto column = [&](std::size_t k) { return iw.subspan(k * size, size); };
     ms13e(n, icn, ip, lenr, ior, ib, num, column(0), column(1), column(2));
 }
 

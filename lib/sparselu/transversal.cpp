@@ -1,12 +1,15 @@
 #include "sparselu/transversal.h"
 
+#include <algorithm>
+
 #include "sparselu/one_based.h"
 
 using sparselu::one_based;
 
 void ms21a(int32_t n, std::span<const int32_t> icn, std::span<const int32_t> ip, std::span<const int32_t> lenr,
            std::span<int32_t> iperm, int32_t& numnz, std::span<int32_t> iw) {
-    const auto column = [&](int32_t k) { return iw.subspan(static_cast<std::size_t>(k) * n, n); };
+    const auto size = static_cast<std::size_t>(std::max(n, 0));
+    const auto column = [&](std::size_t k) { return iw.subspan(k * size, size); };
     ms21b(n, icn, ip, lenr, iperm, numnz, column(0), column(1), column(2), column(3));
 }
 
