@@ -1,29 +1,20 @@
-<<<<<<< HEAD
-// Arrays indexed from 1, as the LU routines' offsets are written: v(1) is the first element.
-// The routines' pointer arithmetic (positions in the factor arrays, list starts) is 1-based,
-// so keeping it lets each line be read against the layout it builds.
-#pragma once
-
-#include <cstdint>
-=======
-// A 1-based view of an array held from element 0: the pattern, sort and scaling routines
-// keep the 1-based positions of their arguments, so they read line by line against the
-// positions they document.
+// Arrays indexed from 1, as the LU, pattern, sort and scaling routines' offsets are written:
+// v(1) is the first element. Their pointer arithmetic (positions in the factor arrays, list
+// starts) is 1-based, so keeping it lets each line be read against the layout it builds.
 #pragma once
 
 #include <cstdint>
 #include <span>
->>>>>>> wip-luc
 
 namespace sparselu {
 
 template <class T>
 class one_based {
 public:
-<<<<<<< HEAD
     one_based() = default;
     // `first` is element 1.
     explicit one_based(T* first) : first_(first) {}
+    explicit one_based(std::span<T> values) : first_(values.data()) {}
     T& operator()(int64_t i) const { return first_[i - 1]; }
     // The address of element i, for the BLAS and for passing a part of the array on.
     T* at(int64_t i) const { return first_ + (i - 1); }
@@ -31,6 +22,9 @@ public:
 private:
     T* first_ = nullptr;
 };
+
+template <class T>
+one_based(std::span<T>) -> one_based<T>;
 
 // A column-major matrix with leading dimension lda: a(i, j) is element i + (j-1)*lda.
 template <class T>
@@ -45,16 +39,5 @@ private:
     T* first_;
     int32_t lda_;
 };
-=======
-    explicit one_based(std::span<T> values) : values_(values) {}
-    T& operator()(int32_t i) const { return values_[static_cast<std::size_t>(i - 1)]; }
-
-private:
-    std::span<T> values_;
-};
-
-template <class T>
-one_based(std::span<T>) -> one_based<T>;
->>>>>>> wip-luc
 
 }  // namespace sparselu
