@@ -49,10 +49,13 @@ void read_ha(int32_t unit, std::string_view header, std::span<int32_t> numcom, i
              std::span<int32_t> list, std::string& errmes) {
     const auto nvar = static_cast<int32_t>(numcom.size());
     std::string lname(70, ' ');
-    getimc(unit, header, numcom, nvar, 1, nvar, 1, lname, errmes);
+    // As in the "4b" form, every variable needs its count.
+    int32_t nvar1 = 0;
+    int32_t ncread = 0;
+    getivn(unit, header, numcom, nvar, 1, nvar1, ncread, lname, errmes);
+    if (nvar1 != nvar || ncread != 1) return stop("NVAR1 is not NVAR", errmes);
     std::string list_header(header);
     list_header[3] = 'L';
-    int32_t ncread = 0;
     getivn(unit, list_header, list, static_cast<int32_t>(list.size()), 1, totlis, ncread, lname, errmes);
     if (ncread != 1) stop("E-Expect NCREAD=1", errmes);
 }
