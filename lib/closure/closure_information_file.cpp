@@ -54,7 +54,9 @@ class columns {
 public:
     columns& at(std::size_t column, std::string_view text) {
         const std::size_t from = column - 1;
-        if (from < buffer_.size()) buffer_.replace(from, std::min(text.size(), buffer_.size() - from), text.substr(0, buffer_.size() - from));
+        if (from >= buffer_.size()) return *this;
+        const std::size_t n = std::min(text.size(), buffer_.size() - from);
+        buffer_.replace(from, n, text.substr(0, n));
         return *this;
     }
     std::string_view text() const { return fixed::trim(buffer_); }
@@ -84,7 +86,9 @@ void write_sets(const text_file& f, const closure_information::enwcli_args& a, s
         tstlei(1, static_cast<int32_t>(std::clamp<int64_t>(first, INT32_MIN, INT32_MAX)), "E 1 110", errmes);
         tstlei(static_cast<int32_t>(std::min<int64_t>(first + size - 1, INT32_MAX)),
                static_cast<int32_t>(std::min<std::size_t>(a.stel.size(), INT32_MAX)), "E 1 120", errmes);
-        for (int64_t k = 0; k < size; ++k) f.line(field(a.stel[static_cast<std::size_t>(first - 1 + k)], set_name_length));
+        for (int64_t k = first - 1; k < first - 1 + size; ++k) {
+            f.line(field(a.stel[static_cast<std::size_t>(k)], set_name_length));
+        }
     }
 }
 

@@ -84,7 +84,9 @@ char command_file_choice(const closure_saving::save_request& r, std::string_view
     }
     lunam = statement_name("save LU file", lusuf, errmes);
     if (!lunam.empty()) {
-        if (r.useolu) refuse("\\\\n Cannot save an LU file when are using one.", "E-Cannot save LU file if using one", errmes);
+        if (r.useolu) {
+            refuse("\\\\n Cannot save an LU file when are using one.", "E-Cannot save LU file if using one", errmes);
+        }
         if (!r.dosim) {
             refuse("\\\\n Cannot save an LU file when are not doing a simulation.", "E-Cannot save LU file when no sim",
                    errmes);
@@ -189,7 +191,8 @@ void nvesvkv(const closure_saving::save_request& r, const environment_file::clos
     kvcmdf(iscmdf, errmes);
     std::string envnam;
     std::string lunam;
-    const char savean = iscmdf ? command_file_choice(r, envsuf, lusuf, envnam, lunam, errmes) : terminal_choice(r, errmes);
+    const char savean =
+        iscmdf ? command_file_choice(r, envsuf, lusuf, envnam, lunam, errmes) : terminal_choice(r, errmes);
     if (savean == 'e' || savean == 'b') {
         if (save_to(r, c, false, envnam, envsuf, iscmdf, errmes)) {
             kviefn(0, r.savun, " Saved Environment file", errmes);

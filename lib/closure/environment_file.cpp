@@ -165,7 +165,9 @@ void rdensl(int32_t rdunit, bool justnumcvcfile, int32_t& numcvcfile, int32_t mm
         }
         ++kcondplusbs;
     }
-    if (static_cast<int32_t>(c.vnam.size()) != numcvcfile) internal_stop("RDENSL", "E-KCOND,NUMCVCFILE problem", errmes);
+    if (static_cast<int32_t>(c.vnam.size()) != numcvcfile) {
+        internal_stop("RDENSL", "E-KCOND,NUMCVCFILE problem", errmes);
+    }
     if (kcondplusbs != bnames.size()) internal_stop("RDENSL", "E-KCONDPLUSBS,NUMBVCFILE problem", errmes);
     if (std::any_of(c.ncomp.begin(), c.ncomp.end(), [mmcomp](int32_t n) { return n > mmcomp; })) {
         internal_stop("RDENSL", "E-MMCOMP too small", errmes);

@@ -17,7 +17,9 @@ namespace {
 
 using run_state::contains;
 
-std::string reference(const std::string& name) { return test_support::read_file(std::string(TEST_DATA_DIR) + "/" + name); }
+std::string reference(const std::string& name) {
+    return test_support::read_file(std::string(TEST_DATA_DIR) + "/" + name);
+}
 
 class ClosureInformationFile : public run_state::dir_test {
 protected:

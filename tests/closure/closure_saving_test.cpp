@@ -6,14 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/kvbas1_variables.h"
 #include "base/run_control.h"
-#include "cmdfile/kvcm.h"
-#include "cmdfile/statement_table.h"
+#include "cmdfile/cmdfile_fixture.h"
 #include "har/har_test_files.h"
 #include "har/oracle_files.h"
 #include "startup/input_support.h"
@@ -22,19 +20,15 @@ namespace {
 
 using run_state::contains;
 
-std::string padded(std::string s, std::size_t n) {
-    s.resize(n, ' ');
-    return s;
-}
 
 // Three variables: ray (3 components, 2 exogenous), beam (2, all exogenous), glint (1).
 environment_file::closure lights() {
     environment_file::closure c;
-    c.model = padded("LAMPS", 8);
+    c.model = fixed::make("LAMPS", 8);
     c.versn = 2;
-    c.modid = padded("Lamps:invented-test-model", 60);
+    c.modid = fixed::make("Lamps:invented-test-model", 60);
     c.nvar = 3;
-    c.vnam = {padded("ray", 15), padded("beam", 15), padded("glint", 15)};
+    c.vnam = {fixed::make("ray", 15), fixed::make("beam", 15), fixed::make("glint", 15)};
     c.ncomp = {3, 2, 1};
     c.excmp = {1, 2, 0};
     c.exlst = {2};
@@ -56,17 +50,8 @@ protected:
     void command_file(const std::string& text, const std::string& name = "sim.cmf") {
         fixed::assign(kvbas1_variables::vars().cmdfil, name);
         kvscmf(true, errmes);
-        std::vector<std::string> lines;
-        std::istringstream in(text);
-        for (std::string l; std::getline(in, l);) lines.push_back(l);
-        kvcm::kvalcmfl(static_cast<int32_t>(lines.size()), errmes);
-        auto& m = kvcm::vars();
-        for (const auto& l : lines) m.cmflines[static_cast<std::size_t>(m.numcmflines++)] = fixed::make(l, 512);
-        kvcm::kvalcm("p", 1, 1, errmes);
-        mgrcmf(true, errmes);
-        auto& s = kvcm::vars().store;
-        kvcm::kvalcm("d", s.ncm, s.st(1), errmes);
-        mgrcmf(false, errmes);
+        cmdfile_test::load_lines(text, errmes);
+        cmdfile_test::read_into_store(errmes);
     }
     run_state::outcome save(std::string_view style = "ha") {
         kvbas1_variables::vars().programenvfilewritetype = std::string(style);

@@ -21,16 +21,8 @@ namespace {
 using run_state::contains;
 using sequential_fixture::block;
 using sequential_fixture::int4;
+using sequential_fixture::run_of;
 
-std::string ints(const std::vector<int32_t>& values) {
-    std::string s;
-    for (const int32_t v : values) s += int4(v);
-    return s;
-}
-std::string run_of(const std::vector<int32_t>& values) {
-    const auto n = static_cast<int32_t>(values.size());
-    return block(1, n, n, ints(values));
-}
 
 // Three variables of sizes 3, 2 and 4: components 1 and 3 of the first, all of the second,
 // component 4 of the third. The wholly chosen variable takes no entries.

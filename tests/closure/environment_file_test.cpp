@@ -20,31 +20,19 @@ namespace {
 using run_state::contains;
 using sequential_fixture::block;
 using sequential_fixture::int4;
+using sequential_fixture::run_of;
 using sequential_fixture::unit;
 
-std::string ints(const std::vector<int32_t>& values) {
-    std::string s;
-    for (const int32_t v : values) s += int4(v);
-    return s;
-}
-std::string run_of(const std::vector<int32_t>& values) {
-    const auto n = static_cast<int32_t>(values.size());
-    return block(1, n, n, ints(values));
-}
-std::string padded(std::string s, std::size_t n) {
-    s.resize(n, ' ');
-    return s;
-}
 
 // Four variables: kelp (6 components: 2 and 5 exogenous), tide (3, all exogenous), reef
 // (1, endogenous) and shoal (4: 1, 2 and 4 exogenous).
 environment_file::closure mixed() {
     environment_file::closure c;
-    c.model = padded("KELPWRK", 8);
+    c.model = fixed::make("KELPWRK", 8);
     c.versn = 7;
-    c.modid = padded("Kelp:invented-test-model", 60);
+    c.modid = fixed::make("Kelp:invented-test-model", 60);
     c.nvar = 4;
-    c.vnam = {padded("kelp", 15), padded("tide", 15), padded("reef", 15), padded("shoal", 15)};
+    c.vnam = {fixed::make("kelp", 15), fixed::make("tide", 15), fixed::make("reef", 15), fixed::make("shoal", 15)};
     c.ncomp = {6, 3, 1, 4};
     c.excmp = {2, 3, 0, 3};
     c.exlst = {2, 5, 1, 2, 4};
@@ -278,7 +266,8 @@ TEST_F(SolutionFileClosure, CondensedVariablesWithTheComplement) {
     EXPECT_EQ(numcvcfile, 3);
     EXPECT_EQ(c.nvar, 3);
     EXPECT_EQ(c.model, "KELPWRK ");
-    EXPECT_EQ(c.vnam, (std::vector<std::string>{padded("flow", 15), padded("wave", 15), padded("swell", 15)}));
+    EXPECT_EQ(c.vnam,
+              (std::vector<std::string>{fixed::make("flow", 15), fixed::make("wave", 15), fixed::make("swell", 15)}));
     EXPECT_EQ(c.ncomp, (std::vector<int32_t>{4, 1, 3}));
     EXPECT_EQ(c.excmp, (std::vector<int32_t>{1, 1, 2}));
     EXPECT_EQ(c.exlst, (std::vector<int32_t>{3, 1, 3}));
