@@ -162,7 +162,8 @@ TEST_F(EnvironmentFile, ShowsTheModelWhenAsked) {
 class DamagedEnvironmentFile : public EnvironmentFile {
 protected:
     void write(const std::vector<int32_t>& excmp, const std::vector<int32_t>& exlst,
-               const std::vector<int32_t>& endcmp, const std::vector<int32_t>& endlst, const char* version = "7") {
+               const std::vector<int32_t>& endcmp, const std::vector<int32_t>& endlst, const char* version = "7",
+               int name_length = 15) {
         const auto ints_header = [](const char* name, const std::vector<int32_t>& v) {
             return std::string(R"({"name":")") + name + R"(","layout":"2I","dims":[)" + std::to_string(v.size()) +
                    R"(,1],"type":"i","values":)" + har_test::json_ints(v) + "}";
@@ -171,7 +172,8 @@ protected:
             R"({"name":"XXWT","layout":"1C","dims":[1],"strlen":2,"values":["ha"]})",
             std::string(R"({"name":"MODL","layout":"1C","dims":[3],"strlen":60,"values":["KELPWRK",")") + version +
                 R"(","Kelp"]})",
-            R"({"name":"VARS","layout":"1C","dims":[4],"strlen":15,"values":["kelp","tide","reef","shoal"]})",
+            R"({"name":"VARS","layout":"1C","dims":[4],"strlen":)" + std::to_string(name_length) +
+                R"(,"values":["kelp","tide","reef","shoal"]})",
             ints_header("VNCP", {6, 3, 1, 4}),
             ints_header("OREX", excmp),
             ints_header("OREL", exlst),
@@ -190,25 +192,27 @@ TEST_F(DamagedEnvironmentFile, IsRefusedBeforeItsClosureIsUsed) {
         const char* what;
         std::vector<int32_t> excmp, exlst, endcmp, endlst;
         const char* version;
+        int name_length;
         int status;
         const char* text;
         const char* shown;
     };
     const std::vector<bad> cases{
-        {"counts that leave a component out", c.excmp, c.exlst, {3, 0, 1, 1}, {1, 3, 4, 3}, "7", 1,
+        {"counts that leave a component out", c.excmp, c.exlst, {3, 0, 1, 1}, {1, 3, 4, 3}, "7", 15, 1,
          "E-Closure on file does not cover its variables", "do not add up to the size of variable 'kelp'"},
-        {"a component on both lists", c.excmp, c.exlst, c.endcmp, {1, 3, 4, 5, 3}, "7", 1,
+        {"a component on both lists", c.excmp, c.exlst, c.endcmp, {1, 3, 4, 5, 3}, "7", 15, 1,
          "E-Closure on file does not cover its variables", "both exogenous and endogenous of variable 'kelp'"},
-        {"a component twice", c.excmp, {2, 2, 1, 2, 4}, c.endcmp, c.endlst, "7", 1, "E-Component listed twice",
+        {"a component twice", c.excmp, {2, 2, 1, 2, 4}, c.endcmp, c.endlst, "7", 15, 1, "E-Component listed twice",
          "Component 2 of variable number 1 is listed more than once."},
-        {"counts for fewer variables", {2, 3, 0}, c.exlst, c.endcmp, c.endlst, "7", 4, "NVAR1 is not NVAR", ""},
-        {"a count above the size", {2, 4, 0, 3}, c.exlst, c.endcmp, c.endlst, "7", 4, "VECTLE(I) < NUMCOM(I)", ""},
-        {"a version that is no number", c.excmp, c.exlst, c.endcmp, c.endlst, "seven", 4,
+        {"counts for fewer variables", {2, 3, 0}, c.exlst, c.endcmp, c.endlst, "7", 15, 4, "NVAR1 is not NVAR", ""},
+        {"a count above the size", {2, 4, 0, 3}, c.exlst, c.endcmp, c.endlst, "7", 15, 4, "VECTLE(I) < NUMCOM(I)", ""},
+        {"a version that is no number", c.excmp, c.exlst, c.endcmp, c.endlst, "seven", 15, 4,
          "E-Problem getting model version number", ""},
+        {"names not of 15 characters", c.excmp, c.exlst, c.endcmp, c.endlst, "7", 12, 4, "E-NCRead/LLVC problem", ""},
     };
     for (const bad& b : cases) {
         SCOPED_TRACE(b.what);
-        write(b.excmp, b.exlst, b.endcmp, b.endlst, b.version);
+        write(b.excmp, b.exlst, b.endcmp, b.endlst, b.version, b.name_length);
         const auto o = run_state::fresh_run([&] { read_back(); });
         EXPECT_EQ(o.status, b.status);
         EXPECT_TRUE(contains(errmes, b.text)) << errmes;
