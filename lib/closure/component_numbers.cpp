@@ -12,7 +12,7 @@
 #include "base/numbers_text.h"
 #include "base/termination.h"
 #include "base/word_scanning.h"
-#include "closure/token_report.h"
+#include "closure/user_text_refusals.h"
 #include "terminal/prompted_input.h"
 
 namespace {
