@@ -25,7 +25,9 @@ int32_t find_variable(const variable_table& table, std::string_view name, std::s
     return found ? position : 0;
 }
 
-std::string component_text(const variable_table& table, int32_t v, int32_t component, std::string& errmes) {
+std::string component_text(const variable_table& table, int32_t v, int32_t component, std::string&) {
+    // A text for a message: an error text the caller already holds must not suppress it.
+    std::string errmes = fixed::blanks(70);
     int32_t skip = 0;
     inttot(v - 1, table.vcnind, skip, errmes);
     std::vector<int32_t> sets;

@@ -34,7 +34,7 @@ variable_table condensed_variables(bool levok, bool knowseteltinfo);
 int32_t find_variable(const variable_table& table, std::string_view name, std::string& errmes);
 
 // The variable's name, the component's element names in parentheses, each in double
-// quotes, separated by ","; needs knowseteltinfo.
+// quotes, separated by ","; needs knowseteltinfo. errmes is not read or written.
 std::string component_text(const variable_table& table, int32_t v, int32_t component, std::string& errmes);
 
 }  // namespace closure_tables
