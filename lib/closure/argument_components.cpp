@@ -46,8 +46,8 @@ int32_t element_position(int32_t set, std::string_view name, std::string& errmes
 
 void clcmpa(std::string_view vname, int32_t mmarg, int32_t narg, std::span<const int32_t> arg,
             const std::vector<std::string>& arge, const closure_tables::variable_table& table, int32_t mmcomp,
-            std::string_view dname, int32_t skcomp, std::span<int32_t> comps, int32_t& ncmp, bool& argok,
-            bool& isinc, std::string& errmes) {
+            std::string_view dname, int32_t skcomp, std::span<int32_t> comps, int32_t& ncmp, bool& argok, bool& isinc,
+            std::string& errmes) {
     static const kv_callinfo::routine_name name{"CLCMPA"};
     kv_callinfo::call_frame frame(name);
     if (narg > most_arguments) internal("CLCMPA", "E-XMMARG too small", errmes);
@@ -98,8 +98,8 @@ void clcmpa(std::string_view vname, int32_t mmarg, int32_t narg, std::span<const
                subset_search::single_statements, errmes);
         if (!answer) {
             argument_is(fixed::trim(m.stnam(arg[i])));
-            kv_output::kv_to_out('t', 0, "  This is not a subset of the required set '",
-                                 fixed::trim(m.stnam(required)), "'.");
+            kv_output::kv_to_out('t', 0, "  This is not a subset of the required set '", fixed::trim(m.stnam(required)),
+                                 "'.");
             return refused();
         }
         nsmap += level[i];

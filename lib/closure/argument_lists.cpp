@@ -170,7 +170,8 @@ void clas(char action, std::string_view line, int32_t numst, const std::vector<s
         if (!found) break;
         p.token_start = tstart;
         position = tend + 1;
-        const auto token = line.substr(static_cast<std::size_t>(tstart - 1), static_cast<std::size_t>(tend - tstart + 1));
+        const auto token =
+            line.substr(static_cast<std::size_t>(tstart - 1), static_cast<std::size_t>(tend - tstart + 1));
         if (!p.next_token(token, fndend, endpos)) return;
     }
     if (action == 'w') p.unfinished();

@@ -48,13 +48,13 @@ void clas(char action, std::string_view line, int32_t numst, const std::vector<s
 // recovery mode, else the run ends.
 void clcmpa(std::string_view vname, int32_t mmarg, int32_t narg, std::span<const int32_t> arg,
             const std::vector<std::string>& arge, const closure_tables::variable_table& table, int32_t mmcomp,
-            std::string_view dname, int32_t skcomp, std::span<int32_t> comps, int32_t& ncmp, bool& argok,
-            bool& isinc, std::string& errmes);
+            std::string_view dname, int32_t skcomp, std::span<int32_t> comps, int32_t& ncmp, bool& argok, bool& isinc,
+            std::string& errmes);
 
 // The position in the variable's declared set of element indval of argument indno's set:
 // through the argument's chain of SUBSET statements ssmaps(smapsk(indno)+1 ..) (ending at
 // smapsk(indno+1), or at nsmap for the last argument). xarg holds the positions of element
 // arguments.
-void clcma1(int32_t indval, int32_t indno, int32_t narg, std::span<const int32_t> arg,
-            std::span<const int32_t> xarg, std::span<const int32_t> smapsk, int32_t nsmap,
-            std::span<const int32_t> ssmaps, int32_t& xelt, std::string& errmes);
+void clcma1(int32_t indval, int32_t indno, int32_t narg, std::span<const int32_t> arg, std::span<const int32_t> xarg,
+            std::span<const int32_t> smapsk, int32_t nsmap, std::span<const int32_t> ssmaps, int32_t& xelt,
+            std::string& errmes);

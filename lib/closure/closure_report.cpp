@@ -135,8 +135,9 @@ private:
         kv_output::kv_to_out('t', 0, "!", str_from_int(e), " equations");
         kv_output::kv_to_out('t', 0, "!", str_from_int(a), " variables with ALL components endogenous");
         if (s > 0) {
-            kv_output::kv_to_out('t', 0, "!", str_from_int(s), " var with SOME endog components.  (Total these endog comps is ",
-                                 str_from_int8(k), ".)");
+            kv_output::kv_to_out('t', 0, "!", str_from_int(s),
+                                 " var with SOME endog components.  (Total these endog comps is ", str_from_int8(k),
+                                 ".)");
         }
         if (s == 0) {
             at.code = a == e ? 'o' : 'b';

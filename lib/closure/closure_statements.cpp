@@ -137,8 +137,7 @@ private:
         it.comps.assign(static_cast<std::size_t>(a_.mmcomp), 0);
         char which = 'a';
         bool isinc = false;
-        cmgvcl(cmdnum, begin, position, it.vname, which, a_.table, a_.dname, it.comps, it.ncmp, isinc, store_,
-               errmes_);
+        cmgvcl(cmdnum, begin, position, it.vname, which, a_.table, a_.dname, it.comps, it.ncmp, isinc, store_, errmes_);
         if (which == 'a') it.ncmp = -1;
     }
 
@@ -161,8 +160,8 @@ private:
                 cmgnwc(next, cmdnum, after, after_next, 0, store_, errmes_);
                 if (trimmed(next) == "=") {
                     int32_t v = 0;
-                    closure_values_item(cmdnum, after, trimmed(word), kind, a_.table, a_.mmcomp, a_.dname, v,
-                                        it.comps, errmes_);
+                    closure_values_item(cmdnum, after, trimmed(word), kind, a_.table, a_.mmcomp, a_.dname, v, it.comps,
+                                        errmes_);
                     fixed::assign(it.vname, a_.table.name(v));
                     it.ncmp = static_cast<int32_t>(it.comps.size());
                     apply(cmdnum, begin, kind, it);
@@ -259,8 +258,8 @@ private:
         cmexwd("=", position, position, 0, cmdnum, store_, errmes_);
         side(cmdnum, position, right);
         cmexwd(";", position, position, 0, cmdnum, store_, errmes_);
-        encksw({left.vname, left.comps, left.ncmp}, {right.vname, right.comps, right.ncmp}, a_.table, a_.endog,
-               a_.exog, a_.subset, a_.sksset, cmdnum, position, errmes_);
+        encksw({left.vname, left.comps, left.ncmp}, {right.vname, right.comps, right.ncmp}, a_.table, a_.endog, a_.exog,
+               a_.subset, a_.sksset, cmdnum, position, errmes_);
     }
 
     // Every column specified, or the table of those that are not.
@@ -323,5 +322,6 @@ void cmusck(bool& found, std::string_view inkey, kvcm::statement_store& store, s
     kv_output::kv_to_out_1('t', 0, " %% Error in command file syntax ");
     kv_output::kv_to_out('t', 0, " '", fixed::trim(inkey), "' cannot be used with statements: \\\\n ",
                          " 'exogenous...' 'endogenous...' 'swap...'");
-    kv_output::kv_to_out_1('t', 0, " To modify a existing closure, the statement is :\\\\n  'modify closure from .....'");
+    kv_output::kv_to_out_1('t', 0,
+                           " To modify a existing closure, the statement is :\\\\n  'modify closure from .....'");
 }

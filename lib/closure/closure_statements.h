@@ -18,17 +18,17 @@ struct enincf_args {
     int32_t ncol = 0;                             // columns of the condensed system
     std::string& subset;                          // state of column c at subset(sksset + c)
     int32_t sksset = 0;
-    int32_t mmcomp = 0;                           // capacity of one item's component list
-    std::string_view dname;                       // its name in capacity reports
-    std::span<int32_t> exog;                      // exogenous and endogenous components per variable
+    int32_t mmcomp = 0;       // capacity of one item's component list
+    std::string_view dname;   // its name in capacity reports
+    std::span<int32_t> exog;  // exogenous and endogenous components per variable
     std::span<int32_t> endog;
-    std::string_view mmnam1;                      // the lists' capacity in reports
-    int32_t& texlst;                              // the closure's pointer lists (the lists' size()
-    std::span<int32_t> exlst;                     // is their capacity); the exogenous one is read
-    int32_t& tndlst;                              // when modifying, both are written
+    std::string_view mmnam1;   // the lists' capacity in reports
+    int32_t& texlst;           // the closure's pointer lists (the lists' size()
+    std::span<int32_t> exlst;  // is their capacity); the exogenous one is read
+    int32_t& tndlst;           // when modifying, both are written
     std::span<int32_t> endlst;
-    int32_t llinew = 78;                          // width of listing lines in reports
-    bool hvclos = false;                          // modify the closure in exog/exlst
+    int32_t llinew = 78;  // width of listing lines in reports
+    bool hvclos = false;  // modify the closure in exog/exlst
 };
 
 // Applies the closure statements, marks each one it processes as used, refuses components

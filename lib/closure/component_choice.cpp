@@ -87,8 +87,7 @@ private:
                 size_ == 0 || ssdesc_ == "summed over" || (ssdesc_ == "shocked" && sh0x::vars().sh0xok);
             if (some ? a_.number > 0 : !nothing_eligible_is_fine) {
                 show_statement();
-                kv_output::kv_to_out('t', 0, "\\\\n No components of '", name_, "' are ", fixed::trim(a_.bsdesc),
-                                     ".");
+                kv_output::kv_to_out('t', 0, "\\\\n No components of '", name_, "' are ", fixed::trim(a_.bsdesc), ".");
                 kv_output::kv_to_out('t', 0, " Hence none can be chosen to be ", ssdesc_, ".");
                 return false;
             }
@@ -179,8 +178,8 @@ private:
             char& ch = state(k);
             if (!is_marked(ch)) continue;
             if (found++ == 0) {
-                kv_output::kv_to_out('t', 0, " (The following components of '", name_,
-                                     "' have been chosen to be\\\\b ", description_, " :");
+                kv_output::kv_to_out('t', 0, " (The following components of '", name_, "' have been chosen to be\\\\b ",
+                                     description_, " :");
             }
             kvlstc(0, a_.llinew, line, true, k, islast, last, rngst, curend, errmes_);
             settle(ch);

@@ -20,16 +20,16 @@ struct cai1v2_args {
     std::string_view ssdesc;  // the subset in messages ("shocked"), at most 80 characters
     const std::string& bigset;
     int32_t skbset = 0;
-    std::string& subset;      // written
+    std::string& subset;  // written
     int32_t sksset = 0;
-    std::string_view vname;   // the variable as the caller wrote it (a levels name with levok)
-    char which = 'a';         // 'a' all components, 's' those listed
-    char newval = 'y';        // mark of a chosen component
-    char tmpval = 't';        // mark during the call
-    int32_t skcomp = 0;       // comps(skcomp+1..skcomp+number) are the listed components
+    std::string_view vname;  // the variable as the caller wrote it (a levels name with levok)
+    char which = 'a';        // 'a' all components, 's' those listed
+    char newval = 'y';       // mark of a chosen component
+    char tmpval = 't';       // mark during the call
+    int32_t skcomp = 0;      // comps(skcomp+1..skcomp+number) are the listed components
     int32_t number = 0;
     std::span<const int32_t> comps;
-    bool chkbig = false;      // chosen components must carry bigval in bigset
+    bool chkbig = false;  // chosen components must carry bigval in bigset
     char bigval = 'y';
     std::span<const int32_t> bgcomp;  // components of each variable in the big set
     std::span<int32_t> sscomp;        // components of each variable in the subset; updated

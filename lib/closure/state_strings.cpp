@@ -23,8 +23,8 @@ void ssltc(char ch1, char ch2, std::span<const int32_t> scomp, std::span<const i
 }
 
 void ssltc2(bool justspecial, char ch1, char ch2, std::span<const int32_t> scomp, std::span<const int32_t> list,
-            std::span<const int32_t> ncomp, int32_t ncol, int32_t nvar, int32_t, std::string& chlst,
-            int32_t schlst, std::string& errmes) {
+            std::span<const int32_t> ncomp, int32_t ncol, int32_t nvar, int32_t, std::string& chlst, int32_t schlst,
+            std::string& errmes) {
     static const kv_callinfo::routine_name name{"SSLTC2"};
     kv_callinfo::call_frame frame(name);
     const int32_t last = schlst + ncol - 1;
@@ -83,8 +83,8 @@ void eqptr(int32_t nvar, std::span<const int32_t> oldnum, int32_t, int32_t totol
     std::copy_n(oldlis.begin(), std::max(totold, 0), newlis.begin());
 }
 
-void mcptr(int32_t nvar, std::span<const int32_t> vectle, std::span<const int32_t> oldnum,
-           std::span<int32_t> newnum, int32_t& totnew, int32_t& navmac, std::string&) {
+void mcptr(int32_t nvar, std::span<const int32_t> vectle, std::span<const int32_t> oldnum, std::span<int32_t> newnum,
+           int32_t& totnew, int32_t& navmac, std::string&) {
     totnew = 0;
     navmac = 0;
     for (std::size_t k = 0; k < static_cast<std::size_t>(std::max(nvar, 0)); ++k) {

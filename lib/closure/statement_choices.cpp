@@ -36,9 +36,9 @@ void cmgvcl(int32_t cmdnum, int32_t beginp, int32_t& nextp, std::string& vnam, c
     const int32_t v = closure_tables::find_variable(table, vnam, errmes);
     if (v == 0) {
         cmsep("sm", cmdnum, std::abs(store.st(cmdnum)) + beginp, store, errmes);
-        kv_output::kv_to_out('t', 0, " '", fixed::trim(vnam),
-                             table.levok ? "' is not one of the variables (linear or levels)."
-                                         : "' is not one of the variables.");
+        kv_output::kv_to_out(
+            't', 0, " '", fixed::trim(vnam),
+            table.levok ? "' is not one of the variables (linear or levels)." : "' is not one of the variables.");
         error_text::stop_with_errmes("CMGVCL", "E-Unknown variable", termination::ordinary_error, errmes);
     }
     std::string word = fixed::blanks(word_length);
@@ -55,8 +55,7 @@ void cmgvcl(int32_t cmdnum, int32_t beginp, int32_t& nextp, std::string& vnam, c
         clcmp2(action, trimmed(word), true, vnam, table.size(v), comps, dname, 0, 0, ncmp, ok, isinc, fndend, endpos,
                true, false, false, errmes);
         if (!ok) {
-            error_text::stop_with_errmes("CMGVCL", "E- can not find components.", termination::ordinary_error,
-                                         errmes);
+            error_text::stop_with_errmes("CMGVCL", "E- can not find components.", termination::ordinary_error, errmes);
         }
         if (fndend) return;
         action = 'c';
@@ -79,11 +78,9 @@ void cmgas(int32_t cmdnum, int32_t beginp, int32_t& nextp, int32_t numst, const 
     char action = 's';
     std::string_view piece = trimmed(word).substr(open);
     while (true) {
-        clas(action, piece, numst, stnam, argeok, mmarg, narg, arg, arge, syntok, argok, fndend, endpos, false,
-             errmes);
+        clas(action, piece, numst, stnam, argeok, mmarg, narg, arg, arge, syntok, argok, fndend, endpos, false, errmes);
         if (!syntok || !argok) {
-            error_text::stop_with_errmes("CMGAS", "E-Error reading set arguments", termination::ordinary_error,
-                                         errmes);
+            error_text::stop_with_errmes("CMGAS", "E-Error reading set arguments", termination::ordinary_error, errmes);
         }
         if (fndend) return;
         cmgnwc(word, cmdnum, nextp, nextp, 0, store, errmes);

@@ -22,15 +22,16 @@ std::string_view word_of(char state) { return state == 'x' ? "exogenous" : "endo
 
 class swap_check {
 public:
-    swap_check(const closure_tables::variable_table& table, const std::string& subset, int32_t sksset,
-               int32_t cmdnum, int32_t cmdpos, std::string& errmes)
+    swap_check(const closure_tables::variable_table& table, const std::string& subset, int32_t sksset, int32_t cmdnum,
+               int32_t cmdpos, std::string& errmes)
         : table_(table), subset_(subset), sksset_(sksset), cmdnum_(cmdnum), cmdpos_(cmdpos), errmes_(errmes) {}
 
     // The variable of a side, or the refusal.
     int32_t variable(std::string_view vname) {
         const int32_t v = closure_tables::find_variable(table_, vname, errmes_);
         if (v == 0) {
-            fail_with([&] { kv_output::kv_to_out('t', 0, "\\\\n There is no variable called '", fixed::trim(vname), "'."); });
+            fail_with(
+                [&] { kv_output::kv_to_out('t', 0, "\\\\n There is no variable called '", fixed::trim(vname), "'."); });
         }
         return v;
     }
@@ -106,16 +107,16 @@ public:
         if (state(v, c) != left_type) return;
         fail_with([&] {
             if (table_.knowseteltinfo) {
-                kv_output::kv_to_out('t', 0, "\\\\n ", text(v, c), " [this is component number ", str_from_int(c),
-                                     "] on the RHS side of the\\\\n  swap statement is of the SAME exogenous/endogenous "
-                                     "type as all\\\\n  components on the LHS of the swap statement, namely ",
-                                     word_of(left_type), ".");
+                kv_output::kv_to_out(
+                    't', 0, "\\\\n ", text(v, c), " [this is component number ", str_from_int(c),
+                    "] on the RHS side of the\\\\n  swap statement is of the SAME exogenous/endogenous "
+                    "type as all\\\\n  components on the LHS of the swap statement, namely ",
+                    word_of(left_type), ".");
             } else {
                 kv_output::kv_to_out('t', 0, "\\\\n Component number ", str_from_int(c), " of ", table_name(v),
                                      " on the RHS side of the\\\\n ",
                                      " swap statement is of the SAME exogenous/endogenous type as all\\\\n ",
-                                     " components on the LHS of the swap statement, namely ", word_of(left_type),
-                                     ".");
+                                     " components on the LHS of the swap statement, namely ", word_of(left_type), ".");
             }
             kv_output::kv_to_out_1('t', 0, "  [Those on RHS should be of opposite type from those on LHS.]");
         });
@@ -178,7 +179,8 @@ void encksw(const swap_side& left, const swap_side& right, const closure_tables:
                                  "'\\\\n  and '", fixed::trim(right.vname), "' not compatible.");
             kv_output::kv_to_out('t', 0, " This is because the number of swap components (", str_from_int(n1),
                                  ") of  on the left hand side");
-            kv_output::kv_to_out('t', 0, " is not equal to the number (", str_from_int(n2), ") on the right hand side.");
+            kv_output::kv_to_out('t', 0, " is not equal to the number (", str_from_int(n2),
+                                 ") on the right hand side.");
         });
     }
     const std::vector<int32_t> lhs = check.components(left, v1);
@@ -204,8 +206,8 @@ void encksw(const swap_side& left, const swap_side& right, const closure_tables:
         enchvc(left_type, right.comps, right.ncmp, table.size(v2), table.before(v2), subset, sksset, exog[i2],
                endog[i2], errmes);
     }
-    kv_output::kv_to_out('t', 0, " (Swapped ", str_from_int(n1), " component(s) of '", check.table_name(v1),
-                         "' and '", check.table_name(v2), "'.)");
+    kv_output::kv_to_out('t', 0, " (Swapped ", str_from_int(n1), " component(s) of '", check.table_name(v1), "' and '",
+                         check.table_name(v2), "'.)");
 }
 
 void enchvc(char type, std::span<const int32_t> comp, int32_t ncmp, int32_t ncomp, int32_t colbf, std::string& env,

@@ -13,8 +13,8 @@ namespace closure_tables {
 
 variable_table condensed_variables(bool levok, bool knowseteltinfo) {
     const auto& c = pvinc1::vars();
-    return variable_table{c.numcvc, c.cvcncp.store(), c.cvcnam.store(), c.colbfc.store(), levok,
-                          c.cvclvn.store(), knowseteltinfo, c.cvcnin.store(), c.cvcstn.store()};
+    return variable_table{c.numcvc,         c.cvcncp.store(), c.cvcnam.store(), c.colbfc.store(), levok,
+                          c.cvclvn.store(), knowseteltinfo,   c.cvcnin.store(), c.cvcstn.store()};
 }
 
 int32_t find_variable(const variable_table& table, std::string_view name, std::string& errmes) {

@@ -32,14 +32,13 @@ protected:
         run_state::test::SetUp();
         closure_model::fill();
     }
-    arguments parse(const std::vector<std::string>& pieces, bool argeok = true, bool cfchk = false,
-                    int32_t mmarg = 7) {
+    arguments parse(const std::vector<std::string>& pieces, bool argeok = true, bool cfchk = false, int32_t mmarg = 7) {
         arguments a;
         const auto o = run_state::run([&] {
             for (std::size_t i = 0; i < pieces.size(); ++i) {
                 const char action = pieces.size() == 1 ? 'w' : (i == 0 ? 's' : 'c');
-                clas(action, pieces[i], mrmgcom1::vars().numst, mrmgcom1::vars().stnam.store(), argeok, mmarg,
-                     a.narg, a.arg, a.arge, a.syntok, a.argok, a.fndend, a.endpos, cfchk, errmes);
+                clas(action, pieces[i], mrmgcom1::vars().numst, mrmgcom1::vars().stnam.store(), argeok, mmarg, a.narg,
+                     a.arg, a.arge, a.syntok, a.argok, a.fndend, a.endpos, cfchk, errmes);
                 if (a.fndend || !a.syntok) break;
             }
         });
@@ -138,8 +137,8 @@ protected:
         elements.resize(7, name12(""));
         const auto table = closure_tables::condensed_variables(levok, true);
         c.o = run_state::run([&] {
-            clcmpa(vname, 7, static_cast<int32_t>(arg.size()), arg, elements, table, mmcomp, "MMCOMP", 2, comps,
-                   ncmp, c.argok, c.isinc, errmes);
+            clcmpa(vname, 7, static_cast<int32_t>(arg.size()), arg, elements, table, mmcomp, "MMCOMP", 2, comps, ncmp,
+                   c.argok, c.isinc, errmes);
         });
         EXPECT_EQ(comps[0], -1);
         if (c.argok) c.comps.assign(comps.begin() + 2, comps.begin() + 2 + ncmp);
@@ -189,12 +188,16 @@ TEST_F(ArgumentComponents, RefusalsEndTheRunOutsideRecoveryMode) {
         {"flux", {1}, {}, "\n  Unknown variable 'flux'.\n"},
         {"gdpl", {}, {}, "\n  Unknown variable 'gdpl'.\n"},
         {"xflow", {1}, {}, "\n  Expected 2 arguments for variable 'xflow', but found 1.\n"},
-        {"xflow", {0, 2},
+        {"xflow",
+         {0, 2},
          {name12("east")},
          "\n  Argument number 1 of variable 'xflow' is '\"east\"'.\n"
          "   This is not an element of the required set 'WARE'.\n"},
-        {"xflow", {2, 2}, {}, "\n  Argument number 1 of variable 'xflow' is 'ZONE'.\n"
-                              "   This is not a subset of the required set 'WARE'.\n"},
+        {"xflow",
+         {2, 2},
+         {},
+         "\n  Argument number 1 of variable 'xflow' is 'ZONE'.\n"
+         "   This is not a subset of the required set 'WARE'.\n"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.message);

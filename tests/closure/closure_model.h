@@ -31,9 +31,9 @@ inline void fill() {
     m.stadd = {1, 4, 6, 8, 8, 10};
     m.sttp = {"n", "n", "n", "n", "i", "i"};
     m.stelst = {"k", "k", "k", "k", "k", "k"};
-    pvinc3::vars().stel = {name12("bolt"), name12("nail"), name12("gear"), name12("east"), name12("west"),
-                           name12("gear"), name12("bolt"), name12("h1"),   name12("h2"),   name12("s0"),
-                           name12("s1"),   name12("s2")};
+    pvinc3::vars().stel = {name12("bolt"), name12("nail"), name12("gear"), name12("east"),
+                           name12("west"), name12("gear"), name12("bolt"), name12("h1"),
+                           name12("h2"),   name12("s0"),   name12("s1"),   name12("s2")};
     m.numss = 2;
     m.mmnss = 2;
     m.ssltsn = {3, 5};
@@ -50,8 +50,8 @@ inline void fill() {
     auto& c = pvinc1::vars();
     c.numcvc = 5;
     c.mmncvc = 5;
-    c.cvcnam = {fixed::make("xflow", 15), fixed::make("pzone", 15), fixed::make("gdpx", 15),
-                fixed::make("hole", 15), fixed::make("tstep", 15)};
+    c.cvcnam = {fixed::make("xflow", 15), fixed::make("pzone", 15), fixed::make("gdpx", 15), fixed::make("hole", 15),
+                fixed::make("tstep", 15)};
     c.cvclvn = {name12(""), name12(""), name12("GDPL"), name12(""), name12("")};
     c.cvcncp = {6, 2, 1, 0, 3};
     c.cvcnin = {2, 1, 0, 1, 1};

@@ -90,16 +90,19 @@ TEST_F(ClosureReport, PartlyEndogenousVariablesCanMakeUpTheRows) {
     equations({{1, 7}}, "c");
     const std::vector<int32_t> endlst{1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 6, 7};
     const std::vector<int32_t> exlst{6, 7, 8, 9, 10, 11, 12, 8, 9, 10, 11, 12};
-    auto o = run_state::run(
-        [&] { enecl(std::vector<int32_t>{7, 5}, std::vector<int32_t>{5, 7}, 12, exlst, 12, endlst, errmes); });
-    EXPECT_TRUE(contains(o.out, " !Total equations here is 12. Total endog comps here is 12.\n Endogenous\n left\n  1 - 5\n"
-                                " right\n  1 - 7\n  ;\n"))
+    auto o = run_state::run([&] {
+        enecl(std::vector<int32_t>{7, 5}, std::vector<int32_t>{5, 7}, 12, exlst, 12, endlst, errmes);
+    });
+    EXPECT_TRUE(contains(o.out,
+                         " !Total equations here is 12. Total endog comps here is 12.\n Endogenous\n left\n  1 - 5\n"
+                         " right\n  1 - 7\n  ;\n"))
         << o.out;
     EXPECT_TRUE(contains(o.out, " Exogenous\n left\n  6 - 12\n right\n  8 - 12\n  ;\n")) << o.out;
     EXPECT_FALSE(contains(o.out, "??")) << o.out;
     const std::vector<int32_t> exlst2{6, 7, 8, 9, 10, 11, 12, 7, 8, 9, 10, 11, 12};
-    o = run_state::run(
-        [&] { enecl(std::vector<int32_t>{7, 6}, std::vector<int32_t>{5, 6}, 13, exlst2, 11, endlst, errmes); });
+    o = run_state::run([&] {
+        enecl(std::vector<int32_t>{7, 6}, std::vector<int32_t>{5, 6}, 13, exlst2, 11, endlst, errmes);
+    });
     EXPECT_TRUE(contains(o.out, "Total endog comps here is 11.\n  ?? Possible closure problem here ??")) << o.out;
     EXPECT_TRUE(contains(o.out, "the following 1 argument types:\n   WARE*BIG\n")) << o.out;
 }

@@ -47,7 +47,9 @@ protected:
             for (int32_t v = 0; v < 5; ++v) {
                 const auto& c5 = pvinc1::vars();
                 for (int32_t k = 1; k <= c5.cvcncp(v + 1); ++k) {
-                    (subset[static_cast<std::size_t>(c5.colbfc(v + 1) + k - 1)] == 'x' ? exog : endog)[static_cast<std::size_t>(v)]++;
+                    (subset[static_cast<std::size_t>(c5.colbfc(v + 1) + k - 1)] == 'x'
+                         ? exog
+                         : endog)[static_cast<std::size_t>(v)]++;
                 }
             }
             std::string e = fixed::blanks(70);
@@ -87,7 +89,8 @@ protected:
             const int32_t n = c5.cvcncp(v);
             if (counts[static_cast<std::size_t>(v - 1)] == 0 || counts[static_cast<std::size_t>(v - 1)] == n) continue;
             for (int32_t k = 1; k <= n; ++k) {
-                if (states[static_cast<std::size_t>(c5.colbfc(v) + k - 1)] == 'x') list[static_cast<std::size_t>(total++)] = k;
+                if (states[static_cast<std::size_t>(c5.colbfc(v) + k - 1)] == 'x')
+                    list[static_cast<std::size_t>(total++)] = k;
             }
         }
     }
@@ -105,8 +108,7 @@ TEST_F(ClosureStatements, StatementsApplyInFileOrder) {
         {"exogenous pzone gdpx ;\nexogenous xflow 1-3 ;\nrest endogenous ;", "xxxnnnxxxnnn"},
         {"endogenous xflow ;\nexogenous xflow 2 ;\nrest exogenous ;", "nxnnnnxxxxxx"},
         // A later statement moves a component to the other state.
-        {"exogenous xflow gdpx tstep 2 ;\nendogenous xflow 6 pzone tstep 1 3 ;\nswap gdpx = tstep 1 ;",
-         "xxxxxnnnnxxn"},
+        {"exogenous xflow gdpx tstep 2 ;\nendogenous xflow 6 pzone tstep 1 3 ;\nswap gdpx = tstep 1 ;", "xxxxxnnnnxxn"},
         {"rest endogenous ;\nexogenous xflow(WARE,\"west\") gdpl ;", "nnnxxxnnxnnn"},
         {"exogenous xflow(PICK,ZONE) tstep(HOUR) ;\nrest endogenous ;", "xnxxnxnnnnxx"},
         {"endogenous tstep xflow gdpx ;\nexogenous pzone ;\nswap pzone = xflow(\"nail\",ZONE) ;\n"
@@ -125,7 +127,9 @@ TEST_F(ClosureStatements, StatementsApplyInFileOrder) {
         std::vector<int32_t> exog(5, 0), list(12, 0);
         const auto& c5 = pvinc1::vars();
         for (int32_t v = 1; v <= 5; ++v) {
-            for (int32_t k = 1; k <= c5.cvcncp(v); ++k) exog[static_cast<std::size_t>(v - 1)] += r.states[static_cast<std::size_t>(c5.colbfc(v) + k - 1)] == 'x';
+            for (int32_t k = 1; k <= c5.cvcncp(v); ++k)
+                exog[static_cast<std::size_t>(v - 1)] +=
+                    r.states[static_cast<std::size_t>(c5.colbfc(v) + k - 1)] == 'x';
             EXPECT_EQ(c.exog[static_cast<std::size_t>(v - 1)] + c.endog[static_cast<std::size_t>(v - 1)], c5.cvcncp(v));
         }
         EXPECT_EQ(c.exog, exog);
@@ -258,15 +262,17 @@ TEST_F(ClosureStatements, RefusedSwaps) {
     fresh();
     set_info = false;
     closure c = apply(start + "swap xflow 1 = pzone 2 ;\nswap xflow 1 2 = pzone ;");
-    EXPECT_TRUE(contains(c.o.out, "\n  Component numbers 1 and 2 of xflow\n   on the LHS side of the swap statement are\n"
-                                  "   of different exogenous/endogenous types.\n"))
+    EXPECT_TRUE(contains(c.o.out,
+                         "\n  Component numbers 1 and 2 of xflow\n   on the LHS side of the swap statement are\n"
+                         "   of different exogenous/endogenous types.\n"))
         << c.o.out;
     fresh();
     set_info = false;
     c = apply(start + "swap pzone = gdpx ;");
-    EXPECT_TRUE(contains(c.o.out, "\n  Swap of components of variables 'pzone' and 'gdpx' failed because:\n"
-                                  "  The number of swap components (2) of 'pzone' is greater than\n"
-                                  "  the total number of components of 'pzone', (2).\n") ||
+    EXPECT_TRUE(contains(c.o.out,
+                         "\n  Swap of components of variables 'pzone' and 'gdpx' failed because:\n"
+                         "  The number of swap components (2) of 'pzone' is greater than\n"
+                         "  the total number of components of 'pzone', (2).\n") ||
                 contains(c.o.out, "not compatible"))
         << c.o.out;
     // A variable of no components swaps nothing and tests no state.
@@ -310,11 +316,12 @@ TEST_F(ClosureStatements, Guard) {
     ASSERT_EQ(o2.status, -1);
     o = run_state::run([&] { cmusck(found, "take closure from...", kvcm::vars().store, errmes); });
     EXPECT_TRUE(found);
-    EXPECT_EQ(o.out, "  %% Error in command file syntax\n"
-                     "  'take closure from...' cannot be used with statements: \n"
-                     "   'exogenous...' 'endogenous...' 'swap...'\n"
-                     "  To modify a existing closure, the statement is :\n"
-                     "   'modify closure from .....'\n");
+    EXPECT_EQ(o.out,
+              "  %% Error in command file syntax\n"
+              "  'take closure from...' cannot be used with statements: \n"
+              "   'exogenous...' 'endogenous...' 'swap...'\n"
+              "  To modify a existing closure, the statement is :\n"
+              "   'modify closure from .....'\n");
     EXPECT_LT(kvcm::vars().store.st(2), 0);
     EXPECT_LT(kvcm::vars().store.st(3), 0);
 }

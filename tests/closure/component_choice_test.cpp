@@ -134,15 +134,16 @@ TEST_F(ComponentChoice, OnlyEligibleComponents) {
     sh0x::vars().sh0xok = false;
     o = choose({.vname = "pzone", .newval = 'y', .ssdesc = "shocked", .chkbig = true});
     EXPECT_EQ(o.status, 1);
-    EXPECT_TRUE(contains(o.out, "\n  No components of 'pzone' are eligible.\n  Hence none can be chosen to be shocked.\n"
-                                "  (No change made to components of 'pzone'.)\n"))
+    EXPECT_TRUE(contains(o.out,
+                         "\n  No components of 'pzone' are eligible.\n  Hence none can be chosen to be shocked.\n"
+                         "  (No change made to components of 'pzone'.)\n"))
         << o.out;
 }
 
 TEST_F(ComponentChoice, ShockMarks) {
     subset = "-nyatnnnnnnnn";
-    auto o = choose({.vname = "xflow", .which = 's', .comps = {1, 2, 3, 4}, .newval = 'a', .tmpval = '?',
-                     .ssdesc = "shocked"});
+    auto o = choose(
+        {.vname = "xflow", .which = 's', .comps = {1, 2, 3, 4}, .newval = 'a', .tmpval = '?', .ssdesc = "shocked"});
     EXPECT_EQ(subset.substr(1, 6), "NAAAnn");
     EXPECT_EQ(result.notnew, 1);  // the one already additional
     EXPECT_EQ(sscomp[0], 1);      // only the one that was not shocked

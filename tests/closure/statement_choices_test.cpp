@@ -108,7 +108,8 @@ TEST_F(StatementChoices, RefusedLists) {
         {"exogenous xflow 9-5 ;", "  Input of the form M - N", "E- can not find components."},
         {"exogenous xflow 2- ;", "  Expecting an integer.\n", "E- can not find components."},
         // Numbers beyond the variable's size matter only when the list overflows.
-        {"exogenous pzone 1-3 ;", "  You have specified at least 3 components of\n  variable 'pzone' but this only has 2",
+        {"exogenous pzone 1-3 ;",
+         "  You have specified at least 3 components of\n  variable 'pzone' but this only has 2",
          "E-Too many components specified", 2},
     };
     for (const row& r : rows) {
