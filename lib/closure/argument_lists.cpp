@@ -27,6 +27,7 @@ struct argument_parse {
     bool& syntok;
     bool& argok;
     std::string& errmes;
+    int32_t after_element;  // 4 when a set must follow each element (":" set), else 3
     int32_t& state = clas_state::vars().state;
     bool colon = false;
     int32_t token_start = 1;
@@ -54,17 +55,16 @@ struct argument_parse {
         if (!found) return refuse("Unknown set name '" + std::string(token) + "'.");
         if (narg > mmarg) return too_many();
         arg[slot()] = qualifies ? -set : set;
-        if (!qualifies) fixed::assign(arge[slot()], "");
+        if (!qualifies) fixed::assign(arge.at(slot()), "");
     }
 
     void element(std::string_view token) {
-        const int32_t next_state = cfchk_state;
         if (token.size() < 3 || token.back() != '"') {
             argok = false;
             return syntax("Element name must begin and end with \" and contain no spaces.");
         }
         if (!colon) ++narg;
-        state = next_state;  // a refused element is passed over, so later errors still show
+        state = after_element;  // a refused element is passed over, so later errors still show
         const std::string_view name = token.substr(1, token.size() - 2);
         if (!argeok) return refuse("Element names not allowed here");
         if (static_cast<int32_t>(name.size()) > longest_element) {
@@ -72,7 +72,7 @@ struct argument_parse {
         }
         if (narg > mmarg) return too_many();
         arg[slot()] = 0;
-        fixed::assign(arge[slot()], name);
+        fixed::assign(arge.at(slot()), name);
     }
 
     // False ends the call: a syntax error or the closing ")".
@@ -135,8 +135,6 @@ struct argument_parse {
             syntax("Expecting '('.");
         }
     }
-
-    int32_t cfchk_state = 3;
 };
 
 }  // namespace
@@ -159,8 +157,7 @@ void clas(char action, std::string_view line, int32_t numst, const std::vector<s
             fixed::assign(arge[static_cast<std::size_t>(k)], "");
         }
     }
-    argument_parse p{line, numst, stnam, argeok, mmarg, narg, arg, arge, syntok, argok, errmes};
-    p.cfchk_state = cfchk ? 4 : 3;
+    argument_parse p{line, numst, stnam, argeok, mmarg, narg, arg, arge, syntok, argok, errmes, cfchk ? 4 : 3};
     const std::string_view separators = cfchk ? "(),:" : "(),";
     int32_t position = 1;
     while (true) {

@@ -202,7 +202,9 @@ TEST_F(ClosureStatements, RefusedItems) {
          "E-Set or variable info not available"},
         {"exogenous (WARE,ZONE) ;", true, "\n  Variable name expected immediately before '('.\n",
          "E-No variable name before '('"},
-        {"exogenous pzone 3 ;", true, "\n  Component number 3 chosen is out of range.\n",
+        {"exogenous pzone 3 ;", true,
+         "  exogenous pzone 3 ;\n            ?\n  %% Semantic error in Command file statement number 1 near\n"
+         "       character number 11.\n \n  Component number 3 chosen is out of range.\n",
          "E-Unexpected input in non-recovery mode"},
         {"exogenous xflow(ZONE,ZONE) ;", true, " This is not a subset of the required set 'WARE'.",
          "E-Unexpected input in non-recovery mode"},
