@@ -76,6 +76,11 @@ TEST_F(DamagedFiles, AreRefusedNamingFileAndHeader) {
          [&](std::string& b) { set_field<int64_t>(b, sparse_block + 4 + 32 + 8, 1); }, "SPARSE", "out of order"},
         {"old-style positions out of order",
          [&](std::string& b) { set_field<int32_t>(b, rl_entries + 4 + 16 + 4, 1); }, "RLSP", "out of order"},
+        // The first entry moved past the second (positions 1, 6 ... become 11, 6 ...).
+        {"positions descending",
+         [&](std::string& b) { set_field<int64_t>(b, sparse_block + 4 + 32, 11); }, "SPARSE", "out of order"},
+        {"old-style positions descending",
+         [&](std::string& b) { set_field<int32_t>(b, rl_entries + 4 + 16, 11); }, "RLSP", "out of order"},
         {"counters out of step", [&](std::string& b) { set_field<int64_t>(b, sparse_block + 4 + 8, 3); }, "",
          "This happened in routine skip_data_block_v3"},
     };
