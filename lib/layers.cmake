@@ -18,7 +18,7 @@ korvine_layer(rwd USES base files terminal manual tables har textdata model stat
 korvine_layer(sets USES base files manual tables har model statements runfiles rwd)
 korvine_layer(extra USES base files manual tables cmdfile har model statements rwd sets)
 korvine_layer(closure USES base)
-korvine_layer(shocks USES base files terminal tables har textdata rwd)
+korvine_layer(shocks USES base files terminal manual tables cmdfile har textdata rwd)
 korvine_layer(sparselu USES base)
 korvine_layer(stepsolve USES base cmdfile)
 korvine_layer(simfiles USES base)
