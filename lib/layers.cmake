@@ -21,7 +21,7 @@ korvine_layer(closure USES base)
 korvine_layer(shocks USES base files terminal manual tables cmdfile har textdata rwd)
 korvine_layer(sparselu USES base)
 korvine_layer(stepsolve USES base cmdfile)
-korvine_layer(simfiles USES base)
+korvine_layer(simfiles USES base tables har model)
 korvine_layer(rungekutta)
 korvine_layer(startup USES base files terminal manual tables cmdfile har textdata statements
               multistep runfiles closure sparselu stepsolve rungekutta)
