@@ -20,13 +20,15 @@
 #include "shocks/shocked_components.h"
 #include "tables/condensation_tables.h"
 
-void shock_stop(std::string_view text, int32_t type, std::string& errmes) {
+using namespace shock_sources;
+
+void shock_sources::shock_stop(std::string_view text, int32_t type, std::string& errmes) {
     error_text::stop_with_errmes("CMCHSH", text, type, errmes);
 }
 
-void say(const std::string& line) { kv_output::kv_to_out_1('t', 0, m_str::str(line)); }
+void shock_sources::say(const std::string& line) { kv_output::kv_to_out_1('t', 0, m_str::str(line)); }
 
-std::string quoted(std::string_view name) { return "\"" + std::string(fixed::trim(name)) + "\""; }
+std::string shock_sources::quoted(std::string_view name) { return "\"" + std::string(fixed::trim(name)) + "\""; }
 
 std::string value_context::variable() const { return std::string(fixed::trim(s.vname)); }
 
@@ -70,12 +72,12 @@ void check_exogenous(const value_context& c) {
 
 // Step 3: where "rate%" and "coefficient" may stand.
 void check_keyword(value_context& c, std::string_view word) {
-    if (same_word(word, "rate%") && c.s.keyword != "shock") {
+    if (shock_text::same_word(word, "rate%") && c.s.keyword != "shock") {
         say("\\\\n %% The word \"rate%\" is only allowed in statements\\\\n  beginning \"shock\", not in "
             "ashock,final_level etc statements.");
         shock_stop("E-Rate% only allowed in shock statements", termination::ordinary_error, c.errmes);
     }
-    if (!same_word(word, "coefficient")) return;
+    if (!shock_text::same_word(word, "coefficient")) return;
     if (c.s.caller == "nv") {
         c.words.show(c.errmes);
         say("    Sorry, shocks from Coefficient not allowed with NOVRA.");
@@ -231,7 +233,7 @@ shock_value_part read_shock_values(const shock_statement& s, std::span<int32_t> 
     kv_callinfo::call_frame frame(name);
     value_context c{s, comps, lists, file, statement_words(*s.store, s.cmdnum, s.position), 0, false, errmes};
     std::string word = c.words.next(errmes);
-    if (same_word(word, "select")) {
+    if (shock_text::same_word(word, "select")) {
         c.words.expect("from", errmes);
         c.select = true;
         word = c.words.next(errmes);
@@ -246,12 +248,12 @@ shock_value_part read_shock_values(const shock_statement& s, std::span<int32_t> 
     check_keyword(c, word);
     shock_value_part part;
     part.select = c.select;
-    part.rate = same_word(word, "rate%");
-    const bool uniform = same_word(word, "uniform") || part.rate;
-    const bool coefficient = same_word(word, "coefficient");
+    part.rate = shock_text::same_word(word, "rate%");
+    const bool uniform = shock_text::same_word(word, "uniform") || part.rate;
+    const bool coefficient = shock_text::same_word(word, "coefficient");
     if (!uniform && !coefficient) check_increasing(c);
     if (uniform && !c.select) read_uniform(c);
-    else if (same_word(word, "file")) read_file_values(c);
+    else if (shock_text::same_word(word, "file")) read_file_values(c);
     else if (coefficient) read_coefficient_values(c);
     else read_list(c, word);
     if (c.select) pick_selected(c);

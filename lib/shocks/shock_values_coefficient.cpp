@@ -10,6 +10,8 @@
 #include "tables/element_names.h"
 #include "tables/mrmgcom1.h"
 
+using namespace shock_sources;
+
 namespace {
 
 constexpr std::size_t longest_name = 100;
@@ -23,7 +25,7 @@ struct coefficient_argument {
 int32_t find_coefficient(std::string_view name) {
     const auto& m = mrmgcom1::vars();
     for (int32_t c = 1; c <= m.numcs; ++c)
-        if (same_word(fixed::trim(m.csnam(c)), name)) return c;
+        if (shock_text::same_word(fixed::trim(m.csnam(c)), name)) return c;
     return 0;
 }
 
@@ -41,7 +43,7 @@ int32_t element_position(int32_t set, std::string_view element) {
     if (fixed::trim(m.stelst(set)) != "k") return 0;
     for (int32_t k = 1; k <= m.ssz(set); ++k) {
         const int64_t at = int64_t{m.stadd(set)} + k - 1;
-        if (at >= 1 && at <= pvinc3::vars().stel.size() && same_word(fixed::trim(pvinc3::vars().stel(at)), element))
+        if (at >= 1 && at <= pvinc3::vars().stel.size() && shock_text::same_word(fixed::trim(pvinc3::vars().stel(at)), element))
             return k;
     }
     return 0;
@@ -137,7 +139,7 @@ void match_with_variable(value_context& c, const std::string& name, const std::v
 
 }  // namespace
 
-void read_coefficient_values(value_context& c) {
+void shock_sources::read_coefficient_values(value_context& c) {
     const std::string word = c.words.next(c.errmes);
     const std::string name = word.substr(0, std::min(word.find('('), longest_name));
     const int32_t coefficient = find_coefficient(name);

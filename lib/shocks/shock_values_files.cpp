@@ -20,6 +20,8 @@
 #include "textdata/hmd_parser.h"
 #include "textdata/text_array_single.h"
 
+using namespace shock_sources;
+
 namespace {
 
 // What the file statement names.
@@ -52,13 +54,13 @@ file_request read_request(value_context& c) {
     file_request r;
     r.name = c.words.next(c.errmes);
     const std::string word = c.words.peek(c.errmes);
-    if (word.size() < 6 || !same_word(word.substr(0, 6), "header")) return r;
+    if (word.size() < 6 || !shock_text::same_word(word.substr(0, 6), "header")) return r;
     c.words.next(c.errmes);
     const std::string header_word = word.size() == 6 ? c.words.next(c.errmes) : word.substr(6);
     const std::string header = between_quotes(header_word, 4);
     if (header.empty()) syntax(c, "header name", header_word);
     r.header = fixed::make(header, 4);
-    if (!same_word(c.words.peek(c.errmes), "slice")) return r;
+    if (!shock_text::same_word(c.words.peek(c.errmes), "slice")) return r;
     c.words.next(c.errmes);
     const std::string element_word = c.words.next(c.errmes);
     r.slice = between_quotes(element_word, 12);
@@ -94,7 +96,7 @@ bool has_room(const value_context& c, int64_t ntemp) {
 
 file_values read_header_array(value_context& c, const file_request& r, const std::string& name) {
     shock_file& f = c.file;
-    const bool same = f.header_file_open && same_word(fixed::trim(f.shflol), name);
+    const bool same = f.header_file_open && shock_text::same_word(fixed::trim(f.shflol), name);
     if (!same) {
         close_shock_file(f, c.errmes);
         open_shock_file(c, name, "header");
@@ -197,7 +199,7 @@ void check_shape(value_context& c, const file_values& found, bool slice) {
 
 }  // namespace
 
-void read_file_values(value_context& c) {
+void shock_sources::read_file_values(value_context& c) {
     const file_request r = read_request(c);
     bool echo = false;
     kveci(echo, c.errmes);

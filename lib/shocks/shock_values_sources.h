@@ -10,6 +10,8 @@
 #include "shocks/shock_values.h"
 #include "shocks/statement_words.h"
 
+namespace shock_sources {
+
 struct value_context {
     const shock_statement& s;
     std::span<int32_t> comps;
@@ -38,3 +40,5 @@ void read_file_values(value_context& c);
 
 // "coefficient": the values of a coefficient over its arguments, matched with the variable's.
 void read_coefficient_values(value_context& c);
+
+}  // namespace shock_sources

@@ -39,7 +39,7 @@ void statement_words::show(std::string& errmes) const {
     cmsep("sm", cmdnum_, start + last_start_ - 1, store_, errmes);
 }
 
-bool same_word(std::string_view a, std::string_view b) {
+bool shock_text::same_word(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });

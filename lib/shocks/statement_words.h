@@ -32,5 +32,9 @@ private:
     int32_t last_start_ = 1;
 };
 
+namespace shock_text {
+
 // Whether two words are equal without regard to case.
 bool same_word(std::string_view a, std::string_view b);
+
+}  // namespace shock_text
