@@ -7,21 +7,12 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "extra/statement_store.h"
 #include "support/run_state.h"
 
 namespace {
 
-kvcm::statement_store store_of(const std::vector<std::string>& statements) {
-    kvcm::statement_store s;
-    for (const std::string& text : statements) {
-        s.cmst.push_back(static_cast<int32_t>(s.cmch.size()) + 1);
-        s.cmch += text;
-        s.cmen.push_back(static_cast<int32_t>(s.cmch.size()));
-    }
-    s.ncm = s.mmcm = static_cast<int32_t>(statements.size());
-    s.mmcmch = static_cast<int32_t>(s.cmch.size());
-    return s;
-}
+using statement_store_test::store_of;
 
 class SubtotalCount : public run_state::test {};
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "extra/statement_store.h"
 #include "har/labelled_files.h"
 #include "har/oracle_files.h"
 #include "rwd/rwd_data_fixture.h"
@@ -42,12 +43,7 @@ protected:
 
     // The statement `text` as statement 1 of the store; its value part starts after "=".
     shock_statement statement(const std::string& text, int32_t vnum, char which, std::vector<int32_t> chosen = {}) {
-        auto& store = kvcm::vars().store;
-        store.cmch = text;
-        store.mmcmch = static_cast<int32_t>(text.size());
-        store.cmst = {1};
-        store.cmen = {static_cast<int32_t>(text.size())};
-        store.mmcm = store.ncm = 1;
+        kvcm::vars().store = statement_store_test::store_of({text});
         shock_statement s;
         s.cmdnum = 1;
         s.position = static_cast<int32_t>(text.find('=')) + 2;

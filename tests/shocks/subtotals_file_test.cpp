@@ -14,6 +14,7 @@
 #include "base/fixed_text.h"
 #include "base/units.h"
 #include "cmdfile/statement_lookup.h"
+#include "extra/statement_store.h"
 #include "files/sequential_files.h"
 #include "support/run_state.h"
 
@@ -92,16 +93,8 @@ protected:
             c = answers.at(reads++);
         };
     }
-    void store_statements(const std::vector<std::string>& statements) {
-        auto& s = kvcm::vars().store;
-        s = kvcm::statement_store();
-        for (const std::string& text : statements) {
-            s.cmst.push_back(static_cast<int32_t>(s.cmch.size()) + 1);
-            s.cmch += text;
-            s.cmen.push_back(static_cast<int32_t>(s.cmch.size()));
-        }
-        s.ncm = s.mmcm = static_cast<int32_t>(statements.size());
-        s.mmcmch = static_cast<int32_t>(s.cmch.size());
+    static void store_statements(const std::vector<std::string>& statements) {
+        kvcm::vars().store = statement_store_test::store_of(statements);
     }
     run_state::outcome write() {
         return run_state::run([&] { nvuist(a, sbtope, unit, nsubto, errmes); });
