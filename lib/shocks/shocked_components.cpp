@@ -8,21 +8,22 @@
 
 namespace shocked_components {
 
-void components_of(const shocked_variables& s, int32_t v, int32_t& list_start, std::span<int32_t> components,
-                   std::string& errmes) {
-    const auto at = static_cast<std::size_t>(v);
-    const int32_t count = s.shkcmp[at];
-    if (count == s.ncomp[at]) {
-        for (int32_t k = 0; k < count; ++k) components[static_cast<std::size_t>(k)] = k + 1;
-        return;
+std::vector<int32_t> pointer_list_components(std::span<const int32_t> counts, std::span<const int32_t> list,
+                                             std::size_t v, int32_t size, std::size_t& list_at, std::string& errmes) {
+    const int32_t count = counts[v];
+    std::vector<int32_t> components;
+    if (count == size) {
+        for (int32_t k = 1; k <= size; ++k) components.push_back(k);
+        return components;
     }
-    if (list_start < 0 || int64_t{list_start} + count > static_cast<int64_t>(s.shlst.size())) {
-        error_text::stop_with_errmes("SHOCKED_COMPONENTS", "E-Shocked-component list too short",
+    if (count < 0 || count > size || list_at + static_cast<std::size_t>(count) > list.size()) {
+        error_text::stop_with_errmes("SHOCKED_COMPONENTS", "E-Component list does not fit the variables",
                                      termination::internal_error, errmes);
     }
-    for (int32_t k = 0; k < count; ++k)
-        components[static_cast<std::size_t>(k)] = s.shlst[static_cast<std::size_t>(list_start + k)];
-    list_start += count;
+    const auto first = list.begin() + static_cast<std::ptrdiff_t>(list_at);
+    components.assign(first, first + count);
+    list_at += static_cast<std::size_t>(count);
+    return components;
 }
 
 void refuse_levels_to_zero(std::string_view caller, char type, std::string_view variable, int32_t component,

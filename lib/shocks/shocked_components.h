@@ -1,6 +1,6 @@
-// The shocked components of the condensed variables as the readers of shock values walk them:
-// a component pointer list (a count per variable: 0 none, the variable's size all, otherwise
-// the component numbers in the list, variable after variable), and the refusal of a
+// Component pointer lists (a count per variable: 0 none, the variable's size all, otherwise the
+// component numbers in the list, variable after variable), the shocked components of the
+// condensed variables as the readers of shock values walk them, and the refusal of a
 // percentage-change shock that would take a levels value to zero or below.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct shocked_variables {
     std::span<const std::string> vnam;  // names of the condensed variables
@@ -19,10 +20,11 @@ struct shocked_variables {
 
 namespace shocked_components {
 
-// Component numbers (from 1) of the shocked components of variable v (from 0); list_start is
-// the position (from 0) in shlst of the variable's first entry, moved past its entries.
-void components_of(const shocked_variables& s, int32_t v, int32_t& list_start, std::span<int32_t> components,
-                   std::string& errmes);
+// The component numbers (from 1) that a pointer list (counts, list) chooses of variable v (from
+// 0), which has `size` components; list_at, the variable's first entry in list (from 0), moves
+// past its entries. A list that does not fit the variables ends the run.
+std::vector<int32_t> pointer_list_components(std::span<const int32_t> counts, std::span<const int32_t> list,
+                                             std::size_t v, int32_t size, std::size_t& list_at, std::string& errmes);
 
 // A shock of -100 or less to a percentage-change variable leaves its levels value at zero or
 // below: the run ends (ordinary error, caller named) with a message naming the component.

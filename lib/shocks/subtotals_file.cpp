@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <numeric>
 
 #include "base/error_text.h"
 #include "base/fixed_text.h"
@@ -17,6 +16,7 @@
 #include "files/io_failures.h"
 #include "files/open_file.h"
 #include "har/sequential_blocks.h"
+#include "shocks/shocked_components.h"
 
 namespace {
 
@@ -35,24 +35,6 @@ bool subtotal_ahead(kvcm::statement_store& store, std::string& errmes) {
     if (number == 0) return false;
     store.st(number) = std::abs(store.st(number));
     return true;
-}
-
-// The component numbers (from 1) of variable v chosen in c; list_at moves past its entries.
-std::vector<int32_t> components_of(const component_choice& c, std::size_t v, int32_t size, std::size_t& list_at,
-                                   std::string& errmes) {
-    const int32_t count = c.counts[v];
-    std::vector<int32_t> out;
-    if (count == size) {
-        out.resize(static_cast<std::size_t>(size));
-        std::iota(out.begin(), out.end(), 1);
-        return out;
-    }
-    if (count < 0 || count > size || list_at + static_cast<std::size_t>(count) > c.list.size())
-        stop("E-Component list does not fit the variables", termination::internal_error, errmes);
-    out.assign(c.list.begin() + static_cast<std::ptrdiff_t>(list_at),
-               c.list.begin() + static_cast<std::ptrdiff_t>(list_at + static_cast<std::size_t>(count)));
-    list_at += static_cast<std::size_t>(count);
-    return out;
 }
 
 void write(int32_t unit, std::initializer_list<std::span<const std::byte>> pieces, std::string& errmes) {
@@ -104,8 +86,10 @@ component_choice restrict_choice(const component_choice& choice, const component
     std::size_t at_choice = 0;
     std::size_t at_within = 0;
     for (std::size_t v = 0; v < sizes.size(); ++v) {
-        const std::vector<int32_t> chosen = components_of(choice, v, sizes[v], at_choice, errmes);
-        const std::vector<int32_t> allowed = components_of(within, v, sizes[v], at_within, errmes);
+        const std::vector<int32_t> chosen = shocked_components::pointer_list_components(
+            choice.counts, choice.list, v, sizes[v], at_choice, errmes);
+        const std::vector<int32_t> allowed = shocked_components::pointer_list_components(
+            within.counts, within.list, v, sizes[v], at_within, errmes);
         std::vector<int32_t> both;
         std::set_intersection(chosen.begin(), chosen.end(), allowed.begin(), allowed.end(), std::back_inserter(both));
         result.counts.push_back(static_cast<int32_t>(both.size()));

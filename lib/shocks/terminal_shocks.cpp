@@ -112,14 +112,13 @@ void nvshk(const shocked_variables& variables, std::span<float> shock, int32_t t
         return;
     }
     int32_t taken = 0;
-    int32_t list_start = 0;
-    std::vector<int32_t> components;
+    std::size_t list_at = 0;
     for (std::size_t v = 0; v < variables.vnam.size(); ++v) {
         const int32_t n = variables.shkcmp[v];
         if (n <= 0) continue;
         shocks_of(variables.vnam[v], n, shock, taken + 1, shkun, shfile, errmes);
-        components.resize(static_cast<std::size_t>(n));
-        shocked_components::components_of(variables, static_cast<int32_t>(v), list_start, components, errmes);
+        const std::vector<int32_t> components = shocked_components::pointer_list_components(
+            variables.shkcmp, variables.shlst, v, variables.ncomp[v], list_at, errmes);
         for (int32_t k = 0; k < n; ++k) {
             shocked_components::refuse_levels_to_zero("NVSHK", variables.cvctp[v], variables.vnam[v],
                                                       components[static_cast<std::size_t>(k)],
