@@ -18,9 +18,10 @@ korvine_layer(rwd USES base files terminal manual tables har textdata model stat
 korvine_layer(sets USES base files manual tables har model statements runfiles rwd)
 korvine_layer(extra USES base files manual tables cmdfile har model statements rwd sets)
 korvine_layer(closure USES base files terminal manual tables cmdfile har textdata rwd)
+korvine_layer(shocks USES base files terminal manual tables cmdfile har textdata rwd closure)
 korvine_layer(sparselu USES base manual)
 korvine_layer(stepsolve USES base cmdfile)
-korvine_layer(simfiles USES base)
+korvine_layer(simfiles USES base tables har model)
 korvine_layer(rungekutta)
 korvine_layer(startup USES base files terminal manual tables cmdfile har textdata statements
               multistep runfiles closure sparselu stepsolve rungekutta)

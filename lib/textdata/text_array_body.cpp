@@ -13,8 +13,9 @@
 
 namespace {
 
-[[noreturn]] void stop(std::string_view message, std::string& errmes) {
-    error_text::stop_with_errmes("RWRICTX", message, termination::internal_error, errmes);
+[[noreturn]] void stop(const text_body_layout& layout, std::string_view message, std::string& errmes) {
+    error_text::stop_with_errmes(layout.single_form ? "RWR7TX" : "RWRICTX", message, termination::internal_error,
+                                 errmes);
 }
 
 // "! (This array is shown as 4 matrices - each of size 2x3.)" for more than two laid-out
@@ -25,7 +26,7 @@ void shape_comment(const body_walk& walk, std::string& errmes) {
     std::string size(128, ' ');
     int32_t lsize = 0;
     kvcxsz(2, {walk.rqsz(1), walk.rqsz(2), 1, 1, 1, 1, 1}, size, lsize, errmes);
-    std::string line = "! (This array is shown as " + std::to_string(nmat) + " matrices - each of size " +
+    std::string line = std::string(walk.layout.single_form ? " " : "") + "! (This array is shown as " + std::to_string(nmat) + " matrices - each of size " +
                        size.substr(0, static_cast<std::size_t>(lsize)) + ".)";
     line = std::string(fixed::trim(line.substr(0, 128)));
     if (!walk.strings()) line += "\\\\n";
@@ -47,12 +48,12 @@ void element_tables(body_walk& walk, std::string& errmes) {
             walk.meln[at] = 0;
         } else if (l.usesei && l.eltnoarray[d] >= 1) {
             if (l.orsz[d] != 1) {
-                stop("E-Expect ORSZ=1", errmes);
+                stop(l, "E-Expect ORSZ=1", errmes);
             }
             walk.meln[at] = static_cast<int32_t>(l.eltnoarray[d]);
         } else if (l.usesei) {
             if (l.stposarray[d] != 1) {
-                stop("E-Expect ORST=1", errmes);
+                stop(l, "E-Expect ORST=1", errmes);
             }
             walk.meln[at] = 0;
         } else {
@@ -158,11 +159,11 @@ void write_text_array_body(const text_body_layout& layout, const text_body_value
     const std::string_view dftopt = fixed::trim(layout.dftopt);
     const bool spreadsheet = dftopt == "sse" || dftopt == "sso";
     if (dftopt != "row" && dftopt != "col" && !spreadsheet) {
-        stop("E-Bad value of data format option DFTOPT", errmes);
+        stop(layout, "E-Bad value of data format option DFTOPT", errmes);
     }
     walk.skpwk = values.skpwk;
     if (layout.rqdim > 10) {
-        stop("E-Not implemented for RQDIM>10 [2]", errmes);
+        stop(layout, "E-Not implemented for RQDIM>10 [2]", errmes);
     }
     if (spreadsheet) body_write_spreadsheet(walk, errmes);
     else if (dftopt == "col" || (layout.rqdim == 1 && !layout.fixdim)) column_writer(walk, errmes);

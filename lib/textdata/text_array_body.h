@@ -52,6 +52,10 @@ struct text_body_layout {
     std::array<int32_t, 15> setnoarray{};
     std::array<int64_t, 15> eltnoarray{};  // >= 1: the dimension is fixed to that element
     printed_sets sets;
+    // The form of the single-precision writer of shock and closure-value files (rwr7tx):
+    // its stops name RWR7TX, the shape comment starts with a blank, spreadsheet headings keep
+    // the names' stored width and every spreadsheet label cell is exactly 12 characters.
+    bool single_form = false;
 };
 
 // Writes the values (rwrictx's writing step). Spreadsheet lines go to actun with mode "f",

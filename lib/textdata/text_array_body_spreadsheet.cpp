@@ -79,18 +79,24 @@ void heading_lines(const body_walk& walk, const line_width& w) {
         std::vector<std::string> items;
         if (w.c1rlab) items.push_back(expression_cell(walk));
         for (int32_t k = (j - 1) * w.mxprow + 1; k <= std::min(j * w.mxprow, walk.rqsz(2)); ++k) {
-            items.push_back(trimmed(printed_element_name(walk.layout.sets, set, k)));
+            const std::string name = printed_element_name(walk.layout.sets, set, k);
+            items.push_back(walk.layout.single_form ? name : trimmed(name));
         }
         write_items(walk, items);
     }
 }
 
-std::string row_label(const body_walk& walk, int32_t r) {
+// The label cell of line j of row r: the row's name or "#" and its number on the first line;
+// the single-precision form pads or cuts every cell to 12 characters.
+std::string row_label(const body_walk& walk, int32_t r, int32_t j) {
     const int32_t set = walk.stn[static_cast<std::size_t>(walk.rqmap(1))];
-    if (printed_names_known(walk.layout.sets, set)) {
-        return trimmed(printed_element_name(walk.layout.sets, set, r).substr(0, 40));
+    std::string label;
+    if (j == 1) {
+        label = printed_names_known(walk.layout.sets, set)
+                    ? trimmed(printed_element_name(walk.layout.sets, set, r).substr(0, 40))
+                    : "#" + std::to_string(r);
     }
-    return "#" + std::to_string(r);
+    return walk.layout.single_form ? fixed::make(label, 12) : label;
 }
 
 }  // namespace
@@ -108,7 +114,7 @@ void body_write_spreadsheet(body_walk& walk, std::string& errmes) {
             walk.enter(1, r);
             for (int32_t j = 1; j <= w.lines; ++j) {
                 std::vector<std::string> items;
-                if (label_cells) items.push_back(j == 1 ? row_label(walk, r) : std::string());
+                if (label_cells) items.push_back(row_label(walk, r, j));
                 if (!walk.strings()) {
                     for (int32_t k = (j - 1) * w.mxprow + 1; k <= std::min(j * w.mxprow, walk.rqsz(2)); ++k) {
                         const int64_t position = walk.skpwk + r + int64_t{k - 1} * rows;

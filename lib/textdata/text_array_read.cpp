@@ -40,10 +40,6 @@ struct read_context {
     std::string& errmes;
 };
 
-[[noreturn]] void stop(std::string_view text, std::string& errmes) {
-    error_text::stop_with_errmes("RDRICVTX", text, termination::internal_error, errmes);
-}
-
 // The run by the reader of the array's kind, from unit (the terminal when 0).
 bool read_with_prompted_reader(const read_context& c, int32_t unit, const value_run& run) {
     const text_array_target& t = c.target;
@@ -134,12 +130,22 @@ bool read_matrices(const read_context& c, const dimension_values& rdsz, bool by_
     return true;
 }
 
-}  // namespace
+// What differs between the general reader and the single-precision one: the routine named in
+// the stops and their texts.
+struct reader_form {
+    std::string_view caller;
+    std::string_view unexpected_sizes;
+    bool names_layout = false;  // the bad-layout stop names the layout read
+    bool shows_second_size = false;
+};
 
-void rdricvtx(int32_t actun, std::string_view dftopt, const std::array<int32_t, 15>& rdsz, int32_t rddim,
-              const text_array_target& target, bool& doneok, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"RDRICVTX"};
-    kv_callinfo::call_frame frame(name);
+[[noreturn]] void stop(const reader_form& form, std::string_view text, std::string& errmes) {
+    error_text::stop_with_errmes(form.caller, text, termination::internal_error, errmes);
+}
+
+void read_values(const reader_form& form, int32_t actun, std::string_view dftopt,
+                 const std::array<int32_t, 15>& rdsz, int32_t rddim, const text_array_target& target, bool& doneok,
+                 std::string& errmes) {
     doneok = false;
     const auto used_end = rdsz.begin() + std::clamp(rddim, 0, static_cast<int32_t>(rdsz.size()));
     if (rddim > 0 && std::find(rdsz.begin(), used_end, 0) != used_end) {
@@ -149,8 +155,8 @@ void rdricvtx(int32_t actun, std::string_view dftopt, const std::array<int32_t, 
     const std::string_view layout = fixed::trim(dftopt);
     read_context c{actun, layout == "sso", rddim, target, 0, errmes};
     if (target.readintochararray) {
-        if (target.lenstringstoread > max_string_length) return stop("E-MaxStringLength is too small", errmes);
-        if (c.free_form) return stop("E-When reading strings, DFTOPT cannot be \"sso\"", errmes);
+        if (target.lenstringstoread > max_string_length) stop(form, "E-MaxStringLength is too small", errmes);
+        if (c.free_form) stop(form, "E-When reading strings, DFTOPT cannot be \"sso\"", errmes);
         if (target.lenstringsinmemory > 0) {
             c.maxnumstrings = static_cast<int64_t>(target.chararray.size()) / target.lenstringsinmemory;
         }
@@ -158,8 +164,8 @@ void rdricvtx(int32_t actun, std::string_view dftopt, const std::array<int32_t, 
 
     if (actun != 0 && rddim == 1) {
         if (!std::all_of(rdsz.begin() + 1, rdsz.end(), [](int32_t n) { return n == 1; })) {
-            kv_output::kv_to_out('t', 0, "RDSZ(2)=", m_str::str_from_int(rdsz[1]));
-            return stop("E-Unexpected RDSZ(2..)", errmes);
+            if (form.shows_second_size) kv_output::kv_to_out('t', 0, "RDSZ(2)=", m_str::str_from_int(rdsz[1]));
+            stop(form, form.unexpected_sizes, errmes);
         }
         doneok = read_run(c, value_run{1, rdsz[0], 1, {}, {}});
         return;
@@ -167,10 +173,37 @@ void rdricvtx(int32_t actun, std::string_view dftopt, const std::array<int32_t, 
 
     const bool by_column = layout == "col";
     if (!by_column && layout != "row" && !c.free_form) {
-        return stop("E-Bad value of data format option DFTOPT on file: " + std::string(layout), errmes);
+        constexpr std::string_view bad = "E- Bad value of data format option DFTOPT on file";
+        if (form.names_layout) stop(form, "E-Bad value of data format option DFTOPT on file: " + std::string(layout), errmes);
+        stop(form, bad, errmes);
     }
     if (rddim > max_read_dimensions) {
-        return stop(by_column ? "E-Not implemented for RDDIM>10 [1]" : "E-Not implemented for RDDIM>10 [2]", errmes);
+        stop(form, by_column ? "E-Not implemented for RDDIM>10 [1]" : "E-Not implemented for RDDIM>10 [2]", errmes);
     }
     doneok = read_matrices(c, rdsz, by_column);
+}
+
+}  // namespace
+
+void rdricvtx(int32_t actun, std::string_view dftopt, const std::array<int32_t, 15>& rdsz, int32_t rddim,
+              const text_array_target& target, bool& doneok, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"RDRICVTX"};
+    kv_callinfo::call_frame frame(name);
+    static constexpr reader_form form{"RDRICVTX", "E-Unexpected RDSZ(2..)", true, true};
+    read_values(form, actun, dftopt, rdsz, rddim, target, doneok, errmes);
+}
+
+void r7rvtx(int32_t actun, std::string_view dftopt, const std::array<int32_t, 7>& rdsz, int32_t rddim,
+            std::span<float> work, int32_t workst, bool& doneok, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"R7RVTX"};
+    kv_callinfo::call_frame frame(name);
+    static constexpr reader_form form{"R7RVTX", "E-Unexpected RDSZ(2..7)", false, false};
+    if (workst < 1 || static_cast<std::size_t>(workst) > work.size() + 1) stop(form, "E-Unexpected WORKST", errmes);
+    std::array<int32_t, 15> sizes{};
+    sizes.fill(1);
+    std::copy(rdsz.begin(), rdsz.end(), sizes.begin());
+    text_array_target target;
+    target.readintosinglearray = true;
+    target.singlearray = work.subspan(static_cast<std::size_t>(workst - 1));
+    read_values(form, actun, dftopt, sizes, std::min(rddim, 7), target, doneok, errmes);
 }

@@ -35,3 +35,9 @@ struct text_array_target {
 // stay); bad arguments end the run.
 void rdricvtx(int32_t actun, std::string_view dftopt, const std::array<int32_t, 15>& rdsz, int32_t rddim,
               const text_array_target& target, bool& doneok, std::string& errmes);
+
+// The single-precision reader of shock and closure-value files: the product of rdsz(1..rddim)
+// values into work from position workst on (from 1), first index fastest, in the layouts
+// "row", "col" or "sso"; at most seven dimensions.
+void r7rvtx(int32_t actun, std::string_view dftopt, const std::array<int32_t, 7>& rdsz, int32_t rddim,
+            std::span<float> work, int32_t workst, bool& doneok, std::string& errmes);
