@@ -162,7 +162,9 @@ TEST(Lu50Factorise, RefactorisationJobs) {
         again.fact = lu.fact, again.irnf = lu.irnf, again.iptrl = lu.iptrl, again.iptru = lu.iptru;
         ASSERT_EQ(again.factorise(job, static_cast<int32_t>(lu.fact.size())), 0) << job;
         EXPECT_EQ(check_solves(again, rng), "") << job;
-        if (job == 2) EXPECT_EQ(again.ip, lu.ip);
+        if (job == 2) {
+            EXPECT_EQ(again.ip, lu.ip);
+        }
     }
     // Only the columns of the last k steps change: the factors of the others are kept.
     block lu(s, controls{});
