@@ -32,10 +32,10 @@ struct block {
 
     block(const sparse_fixture::sparse& matrix, const controls& controls) : s(matrix), c(controls) {}
 
-    // The analysis with room to spare; false when it fails.
-    bool analyse() {
+    // The analysis with files of length la (0: room to spare); false when it fails.
+    bool analyse(int32_t length = 0) {
         const auto m = static_cast<std::size_t>(s.m), n = static_cast<std::size_t>(s.n);
-        const auto la = static_cast<std::size_t>(20 * s.ne() + 100);
+        const auto la = static_cast<std::size_t>(length > 0 ? length : 20 * s.ne() + 100);
         std::vector<float> a(s.a);
         std::vector<int32_t> irn(s.irn);
         a.resize(la);
