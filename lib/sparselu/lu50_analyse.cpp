@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "sparselu/blas.h"
+#include "sparselu/lu_messages.h"
 #include "sparselu/one_based.h"
 
 namespace {
@@ -47,6 +48,7 @@ private:
     one_based<const int32_t> ICNTL;
     one_based<int32_t> IP, JFIRST, LENR, LASTR, NEXTR, IW, IFIRST, LENC, LASTC, NEXTC, INFO;
 
+    int32_t LP = 0, MP = 0;  // units for errors and diagnostics
     float U = 0.0f;
     int32_t MSRCH = 0, JLAST = 0;
     bool row_lists = false;
@@ -123,16 +125,27 @@ private:
         else IQ(j) = -next_column_position();
     }
     void place_empty_row(int32_t i) { IP(i) = NULLI++ - M; }
-    void fail(int32_t code) { INFO(1) = code; }
+    // An error return: INFO(1) and, on LP, a blank line, the header and the detail.
+    void too_short() {
+        fail(-3, "(/A/A,I9,A,I9)", {" LA  must be increased from", LA, " to at least", INFO(3)});
+    }
+    void fail(int32_t code, std::string_view format = {}, std::vector<fortran_format::item> detail = {}) {
+        INFO(1) = code;
+        if (format.empty()) return;
+        detail.insert(detail.begin(), " **** Error return from LU50A ****");
+        lu_messages::write(LP, format, detail);
+    }
 };
 
 void analysis::run() {
+    LP = ICNTL(3) > 0 ? ICNTL(1) : 0;
+    MP = ICNTL(3) > 1 ? ICNTL(2) : 0;
     INFO(1) = INFO(2) = INFO(5) = INFO(6) = INFO(7) = 0;
     INFO(3) = INFO(4) = x.NE;
     x.RINFO = 0.0f;
-    if (M < 1 || N < 1) return fail(-1);
-    if (x.NE < 1) return fail(-2);
-    if (LA < x.NE) return fail(-3);
+    if (M < 1 || N < 1) return fail(-1, "(/A/(2(A,I8)))", {" M =", M, " N =", N});
+    if (x.NE < 1) return fail(-2, "(/A/(A,I10))", {" NE =", x.NE});
+    if (LA < x.NE) return too_short();
     if (!set_up()) return;
 
     for (int32_t pivot = 1; pivot <= N; ++pivot) {
@@ -143,6 +156,8 @@ void analysis::run() {
             if (given_pivot(pivot, c) == outcome::failed) return;
         } else if (!search(c)) {
             INFO(1) += 2;
+            lu_messages::write(MP, "(A/A)", {" Warning message from LU50A: no suitable diagonal pivot",
+                                            " found, so switched to full matrix processing."});
             break;
         }
         const outcome o = eliminate(c);
@@ -186,7 +201,7 @@ bool analysis::set_up() {
     if (given_order) {
         for (int32_t i = 1; i <= M; ++i) NEXTR(i) = IP(i);
         if (ICNTL(4) != 1) {
-            fail(-6);
+            fail(-6, "(/A/(3(A,I9)))", {" ICNTL(4) = ", ICNTL(4)});
             return false;
         }
     }
@@ -201,7 +216,7 @@ bool analysis::set_up() {
         for (int32_t p = IQ(j); p < IQ(j) + LENC(j); ++p) {
             const int32_t i = IRN(p);
             if (IW(i) == j) {
-                fail(-4);
+                fail(-4, "(/A/(3(A,I9)))", {" Entry in row", i, " and column", j, " duplicated"});
                 return false;
             }
             IW(i) = j;
@@ -229,7 +244,7 @@ bool analysis::set_up() {
 outcome analysis::given_pivot(int32_t pivot, choice& c) {
     const int32_t j = IFIRST(pivot);
     if (j < 1 || j > N || IQ(j) < 0) {
-        fail(-5);
+        fail(-5, "(/A/(3(A,I9)))", {" Fault in component ", pivot, " of column permutation given in IFIRST"});
         return outcome::failed;
     }
     c.col = j;
@@ -503,7 +518,7 @@ bool analysis::room_in_column(int32_t j, int32_t ifill) {
         if (int64_t{DISPC} + LENC(j) + ifill > int64_t{LA} + 1) {
             INFO(3) = static_cast<int32_t>(std::max<int64_t>(INFO(3), std::min<int64_t>(
                 int64_t{DISPC} + LENC(j) + ifill, std::numeric_limits<int32_t>::max())));
-            fail(-3);
+            too_short();
             return false;
         }
     }
@@ -539,7 +554,7 @@ bool analysis::room_in_row(int32_t i, int32_t j) {
         compact_rows();
         if (int64_t{LENR(i)} + DISPR > LA) {
             INFO(3) = std::max(INFO(3), LENR(i) + DISPR);
-            fail(-3);
+            too_short();
             return false;
         }
     }

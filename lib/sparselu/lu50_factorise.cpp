@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "sparselu/dense_kernels.h"
+#include "sparselu/lu_messages.h"
 #include "sparselu/one_based.h"
 
 namespace {
@@ -74,10 +76,25 @@ private:
     void prune(int32_t j, int32_t e0);
     void discard_u_part(int32_t j, int32_t e0);
     void dense_factorisation();
-    void fail(int32_t code) { INFO(1) = code; }
+    int32_t LP = 0;  // unit for errors
+    // An error return: INFO(1) and, on LP, a blank line, the header and the detail.
+    void fail(int32_t code, std::string_view header, std::string_view format,
+              std::vector<fortran_format::item> detail) {
+        INFO(1) = code;
+        detail.insert(detail.begin(), header);
+        lu_messages::write(LP, format, detail);
+    }
+    void fail(int32_t code, std::string_view format, std::vector<fortran_format::item> detail) {
+        fail(code, " **** Error return from LU50B ****", format, std::move(detail));
+    }
+    void too_short() {
+        fail(-3, " **** Error return from LU50B **** ", "(/A/A,I7,A,I7)",
+             {" LFACT must be increased from", LFACT, " to at least", INFO(4)});
+    }
 };
 
 void factorisation::run() {
+    LP = ICNTL(3) > 0 ? ICNTL(1) : 0;
     x.RINFO = 0.0f;
     INFO(1) = 0;
     for (int32_t k = 4; k <= 7; ++k) INFO(k) = 0;
@@ -102,12 +119,21 @@ void factorisation::run() {
 }
 
 bool factorisation::checks() {
-    if (M < 1 || N < 1) fail(-1);
-    else if (x.NE < 1) fail(-2);
-    else if (NP < 0 || NP > N) fail(-7);
-    else if (LFACT < std::max(x.NE + 2, M)) fail(-3), INFO(4) = std::max(x.NE + 2, M);
-    else if (x.JOB < 1 || x.JOB > 3) fail(-5);
-    else if (x.JOB != 1 && IRNF(1) != 0) fail(-6);
+    if (M < 1 || N < 1) {
+        fail(-1, "(/A/A,I8,A,I8)", {" M =", M, " N =", N});
+    } else if (x.NE < 1) {
+        fail(-2, "(/A/A,I6)", {" NE =", x.NE});
+    } else if (NP < 0 || NP > N) {
+        fail(-7, "(/A/A,I8,A,I8)", {" NP =", NP, " N =", N});
+    } else if (LFACT < std::max(x.NE + 2, M)) {
+        INFO(4) = std::max(x.NE + 2, M);
+        too_short();
+    } else if (x.JOB < 1 || x.JOB > 3) {
+        fail(-5, "(/A/A,I2)", {" JOB =", x.JOB});
+    } else if (x.JOB != 1 && IRNF(1) != 0) {
+        fail(-6, " **** Error return from LU50B ***", "(/A/A,I1,A)",
+             {" Call with JOB=", x.JOB, " follows JOB=1 call in which entries were dropped"});
+    }
     return INFO(1) == 0;
 }
 
@@ -140,7 +166,9 @@ void factorisation::same_pattern() {
             }
             if (IPTRL(j) > IPTRU(j)) {
                 const int32_t pivot = IPTRU(j) + 1;
-                if (std::abs(FACT(pivot)) <= CNTL(4)) return fail(-(7 + j));
+                if (std::abs(FACT(pivot)) <= CNTL(4))
+                    return fail(-(7 + j), " **** Error return from LU50B **** ", "(/A/A,I6,A)",
+                                {" Small pivot found in column", j, " of the permuted matrix."});
                 ++INFO(5);
                 x.RINFO += 1.0f;
                 FACT(pivot) = 1.0f / FACT(pivot);
@@ -184,7 +212,7 @@ bool factorisation::sparse_and_dense_columns() {
             const int32_t p = column_start(k) + t;
             const int32_t r = IRNA(p);
             if (mark(r) == -1) {
-                fail(-4);
+                fail(-4, "(/A/(3(A,I9)))", {" Entry in row", r, " and column", k, " duplicated"});
                 return false;
             }
             IRNF(s + t) = r;
@@ -218,7 +246,10 @@ bool factorisation::sparse_and_dense_columns() {
     INFO(7) = MF;
     FACT(1) = CNTL(3);
     FACT(2) = CNTL(4);
-    if (is_short) return false;
+    if (is_short) {
+        too_short();
+        return false;
+    }
     for (int64_t t = 0; t < int64_t{MF} * NF; ++t) FACT(E + 1 + t) = FACT(TOP + t);
     for (int32_t i = 1; i <= MF; ++i) IRNF(E + i) = IRNF(LFACT - MF + i);
     return true;
@@ -250,7 +281,7 @@ void factorisation::dense_start() {
 bool factorisation::storage_short(int32_t j, int32_t len, int64_t& s) {
     if (!is_short) {
         is_short = true;
-        fail(-3);
+        INFO(1) = -3;
         const int64_t old_s = s;
         const int64_t old_top = TOP;
         TOP = int64_t{LFACT} + 1 - MF;
@@ -282,7 +313,7 @@ bool factorisation::storage_short(int32_t j, int32_t len, int64_t& s) {
     }
     std::sort(IW.at(1), IW.at(1) + count, [&](int32_t a, int32_t b) { return IP(a) < IP(b); });
     for (int32_t k = 1; k <= count; ++k) IP(IW(k)) = j + k - 1;
-    fail(-3);
+    too_short();
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include "base/m_str.h"
 #include "base/mgdebg.h"
 #include "sparselu/blas.h"
+#include "sparselu/lu_messages.h"
 #include "sparselu/one_based.h"
 
 namespace {
@@ -61,14 +62,16 @@ struct column_trace {
 void lu50c(int32_t m, int32_t n, const int32_t* icntl_first, const int32_t* iq_first, int32_t np, bool trans,
            int32_t /*lfact*/, const float* fact_first, const int32_t* irnf_first, const int32_t* iptrl_first,
            const int32_t* iptru_first, const float* b_first, float* x_first, float* w_first, int32_t* info) {
-    if (m < 1 || n < 1) {
-        info[0] = -1;
-        return;
-    }
     const one_based<const int32_t> ICNTL(icntl_first), IQ(iq_first), IRNF(irnf_first), IPTRL(iptrl_first),
         IPTRU(iptru_first);
     const one_based<const float> FACT(fact_first), B(b_first);
     const one_based<float> X(x_first), W(w_first);
+    if (m < 1 || n < 1) {
+        info[0] = -1;
+        if (ICNTL(3) >= 1)
+            lu_messages::write(ICNTL(1), "(/A/2(A,I8))", {" **** Error return from LU50C ****", " M =", m, " N =", n});
+        return;
+    }
     const int32_t nf = n - np;
     const int32_t mf = IRNF(2);
     const int32_t if1 = IPTRL(n) + 1;
