@@ -33,9 +33,9 @@ class analysis {
 public:
     explicit analysis(lu50a_arguments& args)
         : x(args), M(args.M), N(args.N), LA(args.LA), A(args.A), IRN(args.IRN), JCN(args.JCN), IQ(args.IQ),
-          CNTL(args.CNTL), ICNTL(args.ICNTL), IP(args.IP), JFIRST(args.JFIRST), LENR(args.LENR),
-          LASTR(args.LASTR), NEXTR(args.NEXTR), IW(args.IW), IFIRST(args.IFIRST), LENC(args.LENC),
-          LASTC(args.LASTC), NEXTC(args.NEXTC), INFO(args.INFO) {}
+          CNTL(args.CNTL), ICNTL(args.ICNTL), IP(args.IP), JFIRST(args.JFIRST), LENR(args.LENR), LASTR(args.LASTR),
+          NEXTR(args.NEXTR), IW(args.IW), IFIRST(args.IFIRST), LENC(args.LENC), LASTC(args.LASTC), NEXTC(args.NEXTC),
+          INFO(args.INFO) {}
 
     void run();
 
@@ -58,9 +58,7 @@ private:
     int64_t NEFACT = 0;
     int32_t DISPC = 0, DISPR = 0;
 
-    float abs_max(int32_t j) const {
-        return std::abs(A(IQ(j) + blas::isamax(LENC(j), A.at(IQ(j)), 1) - 1));
-    }
+    float abs_max(int32_t j) const { return std::abs(A(IQ(j) + blas::isamax(LENC(j), A.at(IQ(j)), 1) - 1)); }
     float threshold(float amax) const {
         const float t = U * amax;
         return std::isnan(t) ? CNTL(4) : std::max(CNTL(4), t);
@@ -92,8 +90,10 @@ private:
     }
     void unlink_column(int32_t j) {
         if (LENC(j) <= 0) return;
-        if (LASTC(j) > 0) NEXTC(LASTC(j)) = NEXTC(j);
-        else JFIRST(LENC(j)) = NEXTC(j);
+        if (LASTC(j) > 0)
+            NEXTC(LASTC(j)) = NEXTC(j);
+        else
+            JFIRST(LENC(j)) = NEXTC(j);
         if (NEXTC(j) > 0) LASTC(NEXTC(j)) = LASTC(j);
     }
     void link_row(int32_t i) {
@@ -105,8 +105,10 @@ private:
     }
     void unlink_row(int32_t i) {
         if (LENR(i) <= 0) return;
-        if (LASTR(i) > 0) NEXTR(LASTR(i)) = NEXTR(i);
-        else IFIRST(LENR(i)) = NEXTR(i);
+        if (LASTR(i) > 0)
+            NEXTR(LASTR(i)) = NEXTR(i);
+        else
+            IFIRST(LENR(i)) = NEXTR(i);
         if (NEXTR(i) > 0) LASTR(NEXTR(i)) = LASTR(i);
     }
     // The next free column position; past JLAST the reserved positions of empty columns are
@@ -121,14 +123,14 @@ private:
         return position;
     }
     void place_empty_column(int32_t j) {
-        if (j > JLAST) IQ(j) = -(JLAST + ++NULLJ);
-        else IQ(j) = -next_column_position();
+        if (j > JLAST)
+            IQ(j) = -(JLAST + ++NULLJ);
+        else
+            IQ(j) = -next_column_position();
     }
     void place_empty_row(int32_t i) { IP(i) = NULLI++ - M; }
     // An error return: INFO(1) and, on LP, a blank line, the header and the detail.
-    void too_short() {
-        fail(-3, "(/A/A,I9,A,I9)", {" LA  must be increased from", LA, " to at least", INFO(3)});
-    }
+    void too_short() { fail(-3, "(/A/A,I9,A,I9)", {" LA  must be increased from", LA, " to at least", INFO(3)}); }
     void fail(int32_t code, std::string_view format = {}, std::vector<fortran_format::item> detail = {}) {
         INFO(1) = code;
         if (format.empty()) return;
@@ -156,8 +158,9 @@ void analysis::run() {
             if (given_pivot(pivot, c) == outcome::failed) return;
         } else if (!search(c)) {
             INFO(1) += 2;
-            lu_messages::write(MP, "(A/A)", {" Warning message from LU50A: no suitable diagonal pivot",
-                                            " found, so switched to full matrix processing."});
+            lu_messages::write(MP, "(A/A)",
+                               {" Warning message from LU50A: no suitable diagonal pivot",
+                                " found, so switched to full matrix processing."});
             break;
         }
         const outcome o = eliminate(c);
@@ -227,12 +230,16 @@ bool analysis::set_up() {
     if (row_lists)
         for (int32_t l = 1; l <= N; ++l) IFIRST(l) = 0;
     for (int32_t i = M; i >= 1; --i) {
-        if (LENR(i) == 0) place_empty_row(i);
-        else if (row_lists) link_row(i);
+        if (LENR(i) == 0)
+            place_empty_row(i);
+        else if (row_lists)
+            link_row(i);
     }
     for (int32_t j = N; j >= 1; --j) {
-        if (LENC(j) > 0) link_column(j);
-        else if (!given_order) place_empty_column(j);
+        if (LENC(j) > 0)
+            link_column(j);
+        else if (!given_order)
+            place_empty_column(j);
     }
     DISPC = DISPR = NERED + 1;
     MINC = 1;
@@ -516,8 +523,8 @@ bool analysis::room_in_column(int32_t j, int32_t ifill) {
     if (int64_t{DISPC} + LENC(j) + ifill > int64_t{LA} + 1) {
         compact_columns();  // moves the pivot column too: the caller reads its place again
         if (int64_t{DISPC} + LENC(j) + ifill > int64_t{LA} + 1) {
-            INFO(3) = static_cast<int32_t>(std::max<int64_t>(INFO(3), std::min<int64_t>(
-                int64_t{DISPC} + LENC(j) + ifill, std::numeric_limits<int32_t>::max())));
+            INFO(3) = static_cast<int32_t>(std::max<int64_t>(
+                INFO(3), std::min<int64_t>(int64_t{DISPC} + LENC(j) + ifill, std::numeric_limits<int32_t>::max())));
             too_short();
             return false;
         }

@@ -54,14 +54,12 @@ private:
 
     int32_t& IPTRL(int32_t j) { return IPTRL_(j); }
     int32_t iptrl(int32_t j) const { return j == 0 ? 2 : IPTRL_(j); }
-    int32_t& mark(int32_t r) { return IW(N + r); }           // per-row mark
-    int32_t& list_end(int32_t j) { return IW(M + N + j); }   // negated once pruned
+    int32_t& mark(int32_t r) { return IW(N + r); }          // per-row mark
+    int32_t& list_end(int32_t j) { return IW(M + N + j); }  // negated once pruned
     int32_t column(int32_t j) const { return IQ(1) > 0 ? IQ(j) : j; }
     int32_t column_start(int32_t k) const { return IPTRA(k); }
     int32_t column_end(int32_t k) const { return k < N ? IPTRA(k + 1) : x.NE + 1; }
-    void add_elimination_count(int32_t jj) {
-        x.RINFO += static_cast<float>(1 + 2 * (IPTRL(jj) - IPTRU(jj) - 1));
-    }
+    void add_elimination_count(int32_t jj) { x.RINFO += static_cast<float>(1 + 2 * (IPTRL(jj) - IPTRU(jj) - 1)); }
 
     bool checks();
     void same_pattern();
@@ -204,8 +202,8 @@ bool factorisation::sparse_and_dense_columns() {
         const int32_t len = column_end(k) - column_start(k);
         int64_t s = TOP - len;
         const int64_t need = D + (LFACT - s + 1) + E + M;
-        INFO(4) = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(INFO(4), need),
-                                                          std::numeric_limits<int32_t>::max()));
+        INFO(4) = static_cast<int32_t>(
+            std::min<int64_t>(std::max<int64_t>(INFO(4), need), std::numeric_limits<int32_t>::max()));
         if (s - E <= M && !storage_short(j, len, s)) return false;
 
         for (int32_t t = 0; t < len; ++t) {
@@ -308,8 +306,10 @@ bool factorisation::storage_short(int32_t j, int32_t len, int64_t& s) {
     }
     int32_t count = 0;
     for (int32_t i = 1; i <= M; ++i) {
-        if (IP(i) <= 0) IP(i) = -IP(i);
-        else IW(++count) = i;
+        if (IP(i) <= 0)
+            IP(i) = -IP(i);
+        else
+            IW(++count) = i;
     }
     std::sort(IW.at(1), IW.at(1) + count, [&](int32_t a, int32_t b) { return IP(a) < IP(b); });
     for (int32_t k = 1; k <= count; ++k) IP(IW(k)) = j + k - 1;
@@ -492,13 +492,16 @@ void factorisation::dense_factorisation() {
     int32_t rank = 0;
     float* block = FACT.at(if1);
     int32_t* ipiv = IRNF.at(if1 + MF);
-    if (ICNTL(5) > 1) lu50g(MF, NF, block, MF, ICNTL(5), CNTL(4), ipiv, rank);
-    else if (ICNTL(5) == 1) lu50f(MF, NF, block, MF, CNTL(4), ipiv, rank);
-    else lu50e(MF, NF, block, MF, CNTL(4), ipiv, rank);
+    if (ICNTL(5) > 1)
+        lu50g(MF, NF, block, MF, ICNTL(5), CNTL(4), ipiv, rank);
+    else if (ICNTL(5) == 1)
+        lu50f(MF, NF, block, MF, CNTL(4), ipiv, rank);
+    else
+        lu50e(MF, NF, block, MF, CNTL(4), ipiv, rank);
     INFO(5) += rank;
     for (int32_t k = 1; k <= std::min(MF, NF); ++k)
-        x.RINFO = (x.RINFO + static_cast<float>(MF - k + 1)) +
-                  2.0f * static_cast<float>(NF - k) * static_cast<float>(MF - k);
+        x.RINFO =
+            (x.RINFO + static_cast<float>(MF - k + 1)) + 2.0f * static_cast<float>(NF - k) * static_cast<float>(MF - k);
 }
 
 }  // namespace

@@ -37,8 +37,8 @@ struct column_trace {
     }
     void forward(int32_t row, int32_t i, int32_t ii, float fact, float xi, float now, float was) const {
         if (!on || row != r) return;
-        kv_output::kv_to_out('t', 0, "LU50C. Case 1. I=", num(i), ", II=", num(ii), ", FACT(II)=", num(fact), ", X(I)=",
-                             num(xi));
+        kv_output::kv_to_out('t', 0, "LU50C. Case 1. I=", num(i), ", II=", num(ii), ", FACT(II)=", num(fact),
+                             ", X(I)=", num(xi));
         kv_output::kv_to_out('t', 0, "LU50C. Case 1. I=", num(i), ", II=", num(ii), ", W(X0ImpDRelColNo)=", num(now),
                              ", was ", num(was));
     }
@@ -109,8 +109,10 @@ void lu50c(int32_t m, int32_t n, const int32_t* icntl_first, const int32_t* iq_f
         };
         for (int32_t j = n; j >= std::max(np + 1, 2); --j) apply_u(j, "LU50C. Case 2. II=");
         for (int32_t j = np; j >= 2; --j) {
-            if (IPTRU(j) >= IPTRL(j)) X(j) = 0.0f;
-            else apply_u(j, "LU50C. Case 3. II=");
+            if (IPTRU(j) >= IPTRL(j))
+                X(j) = 0.0f;
+            else
+                apply_u(j, "LU50C. Case 3. II=");
         }
         if (np >= 1 && IPTRU(1) >= IPTRL(1)) X(1) = 0.0f;
         if (IQ(1) > 0) {

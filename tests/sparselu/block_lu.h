@@ -44,10 +44,18 @@ struct block {
             nextc(n);
         iq.assign(s.start.begin(), s.start.end() - 1);
         ip.assign(m, 0);
-        lu50a_arguments args{s.m, s.n, s.ne(), static_cast<int32_t>(la), a.data(), irn.data(), jcn.data(),
-                             iq.data(), c.cntl.data(), c.icntl.data(), ip.data(), 0, jfirst.data(), lenr.data(),
-                             lastr.data(), nextr.data(), iw.data(), ifirst.data(), lenc.data(), lastc.data(),
-                             nextc.data(), analyse_info.data(), 0.0f};
+        lu50a_arguments args{s.m,           s.n,
+                             s.ne(),        static_cast<int32_t>(la),
+                             a.data(),      irn.data(),
+                             jcn.data(),    iq.data(),
+                             c.cntl.data(), c.icntl.data(),
+                             ip.data(),     0,
+                             jfirst.data(), lenr.data(),
+                             lastr.data(),  nextr.data(),
+                             iw.data(),     ifirst.data(),
+                             lenc.data(),   lastc.data(),
+                             nextc.data(),  analyse_info.data(),
+                             0.0f};
         lu50a(args);
         np = args.NP;
         return analyse_info[0] >= 0;
@@ -64,9 +72,27 @@ struct block {
         iptru.resize(iptrl.size());
         std::vector<float> w(static_cast<std::size_t>(s.m));
         std::vector<int32_t> iw(static_cast<std::size_t>(s.m + 2 * s.n));
-        lu50b_arguments args{s.m, s.n, v.ne(), job, v.a.data(), v.irn.data(), v.start.data(), c.cntl.data(),
-                             c.icntl.data(), ip.data(), iq.data(), np, lfact, fact.data(), irnf.data(),
-                             iptrl.data(), iptru.data(), w.data(), iw.data(), info.data(), 0.0f};
+        lu50b_arguments args{s.m,
+                             s.n,
+                             v.ne(),
+                             job,
+                             v.a.data(),
+                             v.irn.data(),
+                             v.start.data(),
+                             c.cntl.data(),
+                             c.icntl.data(),
+                             ip.data(),
+                             iq.data(),
+                             np,
+                             lfact,
+                             fact.data(),
+                             irnf.data(),
+                             iptrl.data(),
+                             iptru.data(),
+                             w.data(),
+                             iw.data(),
+                             info.data(),
+                             0.0f};
         lu50b(args);
         rinfo = args.RINFO;
         if (info[0] >= 0 && std::any_of(w.begin(), w.end(), [](float x) { return x != 0.0f; })) info[0] = -99;

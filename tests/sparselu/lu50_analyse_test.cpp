@@ -50,9 +50,18 @@ analysed analyse(const sparse& s, const controls& c, double la_factor = 3.0, std
     r.lastc.resize(n);
     std::vector<int32_t> jfirst(m), lenr(m), lastr(m), nextr(m), iw(m), lenc(n), nextc(n);
     ifirst.resize(n);
-    lu50a_arguments args{s.m, s.n, s.ne(), la, a.data(), irn.data(), jcn.data(), r.iq.data(), c.cntl.data(),
-                         c.icntl.data(), r.ip.data(), 0, jfirst.data(), lenr.data(), lastr.data(), nextr.data(),
-                         iw.data(), ifirst.data(), lenc.data(), r.lastc.data(), nextc.data(), r.info.data(), 0.0f};
+    lu50a_arguments args{s.m,           s.n,
+                         s.ne(),        la,
+                         a.data(),      irn.data(),
+                         jcn.data(),    r.iq.data(),
+                         c.cntl.data(), c.icntl.data(),
+                         r.ip.data(),   0,
+                         jfirst.data(), lenr.data(),
+                         lastr.data(),  nextr.data(),
+                         iw.data(),     ifirst.data(),
+                         lenc.data(),   r.lastc.data(),
+                         nextc.data(),  r.info.data(),
+                         0.0f};
     lu50a(args);
     r.np = args.NP;
     r.rinfo = args.RINFO;
@@ -164,8 +173,8 @@ TEST(Lu50Analyse, DensityZeroHandsEverythingToTheFullBlock) {
 
 TEST(Lu50Analyse, DroppingAndNegligibleColumns) {
     // Entries of magnitude exactly the drop tolerance stay; smaller ones are dropped.
-    const sparse s = sparse_fixture::from_entries(
-        3, 3, {{1, 1, 1.0f}, {2, 1, 0.01f}, {3, 1, 0.009f}, {2, 2, 1.0f}, {3, 3, 1.0f}});
+    const sparse s =
+        sparse_fixture::from_entries(3, 3, {{1, 1, 1.0f}, {2, 1, 0.01f}, {3, 1, 0.009f}, {2, 2, 1.0f}, {3, 3, 1.0f}});
     controls c;
     c.cntl[2] = 0.01f;
     const analysed r = analyse(s, c);

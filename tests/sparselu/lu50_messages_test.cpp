@@ -34,8 +34,7 @@ protected:
 };
 
 TEST_F(Lu50Messages, ErrorsOnLpAtPrintLevelOne) {
-    const sparse dup =
-        sparse_fixture::from_entries(3, 3, {{1, 1, 1.0f}, {3, 2, 1.0f}, {3, 2, 2.0f}, {2, 3, 1.0f}});
+    const sparse dup = sparse_fixture::from_entries(3, 3, {{1, 1, 1.0f}, {3, 2, 1.0f}, {3, 2, 2.0f}, {2, 3, 1.0f}});
     block_lu::controls c;
     c.icntl[0] = unit;
     c.icntl[2] = 0;

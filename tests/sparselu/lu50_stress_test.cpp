@@ -1,6 +1,7 @@
 // Many random blocks, square and rectangular, through the whole LU50 road: the analysis at the
-// least length a roomy run reports, the factorisation from the shortest length it accepts, again at each longer length it asks for, and
-// consistent systems solved with small residuals. Run under the sanitizers this exercises the compactions and moves of the files.
+// least length a roomy run reports, the factorisation from the shortest length it accepts, again at each longer length
+// it asks for, and consistent systems solved with small residuals. Run under the sanitizers this exercises the
+// compactions and moves of the files.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -79,7 +80,8 @@ TEST(Lu50Stress, RandomBlocksWithTightStores) {
         if (lu.info[4] < std::min(m, n)) continue;  // rank deficient: b need not be in range of the factors
         if (m > n || m == n) {
             for (int32_t i = 1; i <= m; ++i)
-                for (int32_t j = 1; j <= n; ++j) b[static_cast<std::size_t>(i - 1)] += a(i, j) * x_true[static_cast<std::size_t>(j - 1)];
+                for (int32_t j = 1; j <= n; ++j)
+                    b[static_cast<std::size_t>(i - 1)] += a(i, j) * x_true[static_cast<std::size_t>(j - 1)];
         } else {
             for (double& v : b) v = u(rng);
         }

@@ -19,8 +19,15 @@ class Lu50Trace : public run_state::test {};
 TEST_F(Lu50Trace, TracedColumnAndLargeValues) {
     // Cyclic: column j holds rows j and j+1 (row 1 for the last), so the first sparse step
     // updates row 2, the traced one.
-    const sparse_fixture::sparse s = sparse_fixture::from_entries(
-        4, 4, {{1, 1, 2.0f}, {2, 1, 1.0f}, {2, 2, 3.0f}, {3, 2, 1.0f}, {3, 3, 4.0f}, {4, 3, 1.0f}, {4, 4, 5.0f}, {1, 4, 1.0f}});
+    const sparse_fixture::sparse s = sparse_fixture::from_entries(4, 4,
+                                                                  {{1, 1, 2.0f},
+                                                                   {2, 1, 1.0f},
+                                                                   {2, 2, 3.0f},
+                                                                   {3, 2, 1.0f},
+                                                                   {3, 3, 4.0f},
+                                                                   {4, 3, 1.0f},
+                                                                   {4, 4, 5.0f},
+                                                                   {1, 4, 1.0f}});
     block_lu::controls c;
     c.cntl[0] = 1.0f;
     block_lu::block lu(s, c);
