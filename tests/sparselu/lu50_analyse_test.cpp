@@ -261,3 +261,25 @@ TEST(Lu50Analyse, ShortStoreCompactsAndReportsTheLengthNeeded) {
 }
 
 }  // namespace
+
+namespace {
+
+// Compaction keeps each list in order and contiguous and drops the free positions; a placed
+// list (negative start) keeps its start; an empty file stays empty.
+TEST(Lu50Compact, ListsMoveDownInOrder) {
+    // list 1 at 2..3, an index of placed list 2 at 5, list 3 at 6..8 with a freed entry at 7
+    std::vector<int32_t> ind{0, 4, 9, 0, 3, 1, 0, 2};
+    std::vector<float> a{0, 4.0f, 9.0f, 0, 3.0f, 1.0f, 0, 2.0f};
+    std::vector<int32_t> iptr{2, -5, 6};
+    int32_t disp = 9;
+    lu50d(8, a.data(), ind.data(), iptr.data(), 3, disp, true);
+    EXPECT_EQ(disp, 6);
+    EXPECT_EQ(iptr, (std::vector<int32_t>{1, -5, 4}));
+    EXPECT_EQ(std::vector<int32_t>(ind.begin(), ind.begin() + 5), (std::vector<int32_t>{4, 9, 3, 1, 2}));
+    EXPECT_EQ(std::vector<float>(a.begin(), a.begin() + 5), (std::vector<float>{4.0f, 9.0f, 3.0f, 1.0f, 2.0f}));
+    int32_t empty = 1;
+    lu50d(8, a.data(), ind.data(), iptr.data(), 0, empty, false);
+    EXPECT_EQ(empty, 1);
+}
+
+}  // namespace
