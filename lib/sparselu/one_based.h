@@ -1,9 +1,10 @@
-// Arrays indexed from 1, as the LU routines' offsets are written: v(1) is the first element.
-// The routines' pointer arithmetic (positions in the factor arrays, list starts) is 1-based,
-// so keeping it lets each line be read against the layout it builds.
+// Arrays indexed from 1, as the LU, pattern, sort and scaling routines' offsets are written:
+// v(1) is the first element. Their pointer arithmetic (positions in the factor arrays, list
+// starts) is 1-based, so keeping it lets each line be read against the layout it builds.
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace sparselu {
 
@@ -13,6 +14,7 @@ public:
     one_based() = default;
     // `first` is element 1.
     explicit one_based(T* first) : first_(first) {}
+    explicit one_based(std::span<T> values) : first_(values.data()) {}
     T& operator()(int64_t i) const { return first_[i - 1]; }
     // The address of element i, for the BLAS and for passing a part of the array on.
     T* at(int64_t i) const { return first_ + (i - 1); }
@@ -20,6 +22,9 @@ public:
 private:
     T* first_ = nullptr;
 };
+
+template <class T>
+one_based(std::span<T>) -> one_based<T>;
 
 // A column-major matrix with leading dimension lda: a(i, j) is element i + (j-1)*lda.
 template <class T>

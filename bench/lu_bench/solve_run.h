@@ -1,0 +1,33 @@
+// One timed solve of a matrix: what every solver of the benchmark is given and what it
+// gives back.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "sparse_matrix.h"
+
+namespace lu_bench {
+
+// The matrix in the forms the solvers take, and the right-hand side A * (1, ..., 1).
+struct problem {
+    const sparse_matrix& a;
+    compressed_columns<int32_t> columns;
+    std::vector<double> b;
+    explicit problem(const sparse_matrix& matrix);
+};
+
+// Analysis, factorisation and one solve: the seconds they took (nothing else is timed), the
+// solution and the number of entries of the factors L + U (the diagonal counted once, the
+// entries of off-diagonal blocks of a block triangular form included).
+struct solve_run {
+    double seconds = 0.0;
+    std::vector<double> x;
+    int64_t factor_entries = 0;
+};
+
+// A solver gives nothing when it fails (a singular matrix, say) or is not built.
+using solver = std::optional<solve_run> (*)(const problem&);
+
+}  // namespace lu_bench

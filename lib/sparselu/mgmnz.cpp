@@ -1,0 +1,128 @@
+#include "sparselu/mgmnz.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "base/fixed_text.h"
+#include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
+#include "base/m_str.h"
+#include "base/memory_checks.h"
+#include "base/run_state.h"
+#include "base/termination.h"
+
+namespace mgmnz {
+
+void module::set_lengths() {
+    mmnz = eqrow.size();
+    mmnz1 = eqcoef.size();
+    mmnz2 = eqcol.size();
+    mmnz48 = std::min(mmnz, mmnz1);
+    minmmnz = std::min(mmnz48, mmnz2);
+}
+
+module& vars() {
+    static run_state::registered<module> m;
+    return m;
+}
+
+bool scaled_length(float f, int32_t n, int32_t& length) {
+    const float product = f * static_cast<float>(n);
+    constexpr float limit = 2147483647.0f;  // rounds to 2^31, itself outside the range
+    if (!(std::fabs(product) < limit)) {
+        kvbas1_variables::vars().intarithproblem = true;
+        return false;
+    }
+    length = static_cast<int32_t>(product);
+    return true;
+}
+
+bool trial_fits(int64_t bytes) { return bytes <= memory_checks::allocatable_bytes(); }
+
+namespace {
+
+constexpr std::string_view label = "ALLMNZ2";
+
+struct lengths {
+    int32_t row = 0;
+    int32_t coef = 0;
+    int32_t col = 0;
+    int64_t bytes() const {
+        return 4 * (int64_t{std::max(row, 0)} + std::max(coef, 0) + std::max(col, 0));
+    }
+};
+
+// In the order eqrow, eqcol, eqcoef; on failure none stays allocated.
+bool allocate_store(module& s, const lengths& l) {
+    if (s.eqrow.allocate(l.row) && s.eqcol.allocate(l.col) && s.eqcoef.allocate(l.coef)) return true;
+    s.eqrow.release();
+    s.eqcol.release();
+    s.eqcoef.release();
+    return false;
+}
+
+[[noreturn]] void allocation_failed(std::string_view errmes) {
+    termination::error_stop(label, errmes, termination::allocation_error, 5014);
+}
+
+// Tries 1 to 3 of 'e': true when one of them has allocated the store.
+bool allocate_with_room(module& s, const lengths& wanted) {
+    constexpr std::array<float, 3> tested = {1.2f, 1.1f, 1.05f};
+    for (std::size_t t = 0; t < tested.size(); ++t) {
+        const float f = tested[t];
+        kvbas1_variables::vars().intarithproblem = false;
+        lengths test;
+        if (!scaled_length(f, wanted.row, test.row) || !scaled_length(f, wanted.coef, test.coef) ||
+            !scaled_length(f, wanted.col, test.col))
+            continue;
+        if (!trial_fits(test.bytes()) || !allocate_store(s, test)) {
+            kv_output::kv_to_out('t', 0, "(ALLMNZ2 - TRY ", m_str::str_from_int(static_cast<int32_t>(t + 1)),
+                                 " did not work)");
+            continue;
+        }
+        s.eqrow.release();
+        s.eqcol.release();
+        s.eqcoef.release();
+        // The halfway lengths leave about the difference free; they fit where f did.
+        const float h = (1.0f + f) / 2.0f;
+        lengths kept;
+        scaled_length(h, wanted.row, kept.row);
+        scaled_length(h, wanted.coef, kept.coef);
+        scaled_length(h, wanted.col, kept.col);
+        if (!allocate_store(s, kept)) {
+            kv_output::kv_to_out_1('t', 0, "\\\\n ** Reallocation failed.");
+            allocation_failed("");
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void allmnz(char action, int32_t n1, int32_t n2, std::string& errmes) { allmnz2(action, n1, n2, n2, errmes); }
+
+void allmnz2(char action, int32_t n1, int32_t n2, int32_t n3, std::string& errmes) {
+    module& s = vars();
+    if (action == 'd' || action == 'e') {
+        if (!s.eqrow.allocated() || !s.eqcol.allocated() || !s.eqcoef.allocated())
+            termination::error_stop(label, errmes, termination::deallocation_error, 1);
+        s.eqrow.release();
+        s.eqcol.release();
+        s.eqcoef.release();
+    } else if (action != 'p') {
+        fixed::assign(errmes, "E-Unexpected ACTION");
+        termination::error_stop(label, "E-Unexpected ACTION", termination::internal_error);
+    }
+    if (n1 > n2) {
+        fixed::assign(errmes, "E-MMNZ/MMNZ1 problem");
+        termination::error_stop(label, "E-MMNZ/MMNZ1 problem", termination::internal_error);
+    }
+    const lengths wanted{n1, n2, n3};
+    if (!(action == 'e' && allocate_with_room(s, wanted)) && !allocate_store(s, wanted)) allocation_failed(errmes);
+    std::ranges::fill(s.eqcoef.view(), -246.123f);
+    s.set_lengths();
+}
+
+}  // namespace mgmnz
