@@ -2,9 +2,11 @@
 
 #include <array>
 
+#include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/numbers_text.h"
 #include "base/os_services.h"
 #include "base/termination.h"
 
@@ -99,4 +101,17 @@ void kvbnfc(std::string_view key, std::string& chst, int32_t& length, std::strin
     kv_output::kv_to_out('t', 0, "\\\\n Unexpected KEY '", k, "'.");
     fixed::assign(errmes, "E-Unexpected key");
     termination::error_stop("KVBNFC", errmes, termination::ordinary_error);
+}
+
+int32_t max_int_constant(std::string_view caller, std::string& errmes) {
+    std::string text(20, ' ');
+    int32_t length = 0;
+    kvbnfc("max int", text, length, errmes);
+    bool isint = false;
+    int32_t value = 0;
+    kvctip(fixed::trim(text), isint, value, errmes);
+    if (!isint) {
+        error_text::stop_with_errmes(caller, "E-Expect integer from max int call", termination::internal_error, errmes);
+    }
+    return value;
 }

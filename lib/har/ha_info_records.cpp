@@ -3,7 +3,6 @@
 #include "base/fixed_text.h"
 #include "base/installation_constants.h"
 #include "base/kv_output.h"
-#include "base/numbers_text.h"
 #include "base/termination.h"
 
 namespace kvbas1_procedures {
@@ -19,19 +18,6 @@ std::string quoted(std::string_view s) {
     std::string q(1, '"');
     q.append(s).push_back('"');
     return q;
-}
-
-// The "max int" constant of the installation.
-int64_t max_int(std::string_view caller) {
-    std::string text(20, ' ');
-    std::string local(70, ' ');
-    int32_t length = 0;
-    kvbnfc("max int", text, length, local);
-    bool isint = false;
-    int32_t value = 0;
-    kvctip(fixed::trim(text), isint, value, local);
-    if (!isint) termination::error_stop(caller, "E-Expect integer from max int call", termination::internal_error);
-    return value;
 }
 
 }  // namespace
@@ -108,8 +94,8 @@ void workoutcoeffplusargsasstring(const tphasetandeltinfo& info, std::string& ou
     }
 }
 
-bool hasizebiggerthani4(const tphabasicinfo& info, std::string& /*errmes*/) {
-    const int64_t limit = max_int("HASizeBiggerThanI4");
+bool hasizebiggerthani4(const tphabasicinfo& info, std::string& errmes) {
+    const int64_t limit = max_int_constant("HASizeBiggerThanI4", errmes);
     if (info.totalarraysizei8 > limit) return true;
     for (int32_t i = 0; i < info.numdims && i < max_args; ++i) {
         if (info.sizearrayi8[static_cast<std::size_t>(i)] > limit) return true;
@@ -117,8 +103,8 @@ bool hasizebiggerthani4(const tphabasicinfo& info, std::string& /*errmes*/) {
     return false;
 }
 
-bool haeltsizebiggerthani4(const tphasetandeltinfo& info, std::string& /*errmes*/) {
-    return info.totalsizestel > max_int("HAEltSizeBiggerThanI4");
+bool haeltsizebiggerthani4(const tphasetandeltinfo& info, std::string& errmes) {
+    return info.totalsizestel > max_int_constant("HAEltSizeBiggerThanI4", errmes);
 }
 
 void dumphaseteltinfo(std::string_view startmessage, const tphasetandeltinfo& info, std::string& errmes) {

@@ -8,7 +8,6 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/m_str.h"
-#include "base/numbers_text.h"
 #include "base/termination.h"
 #include "manual/kvmanref.h"
 #include "tables/mrmgcom1.h"
@@ -18,18 +17,6 @@ namespace {
 
 std::string_view status(int32_t v) {
     return fixed::trim(mrmgcom1::vars().vcstat(v));
-}
-
-// The largest default integer.
-int32_t largest_integer(std::string& errmes) {
-    std::string text(10, ' ');
-    int32_t length = 0;
-    kvbnfc("max int", text, length, errmes);
-    bool isint = false;
-    int32_t maxint = 0;
-    kvctip(fixed::trim(text), isint, maxint, errmes);
-    if (isint) return maxint;
-    termination::error_stop("MGAPR2", "E-Expect integer from max int call", termination::internal_error);
 }
 
 struct limit {
@@ -91,7 +78,7 @@ void mgapr2(std::string_view /*caller*/, bool doeq, bool pgdsim, mgapr2_sizes& s
         if (s == "b" || s == "c" || s == "B") mgcvsiz("vc", v, size[static_cast<std::size_t>(v)], errmes);
     }
     limit lim;
-    lim.maxint = largest_integer(errmes);
+    lim.maxint = max_int_constant("MGAPR2", errmes);
     lim.bound = static_cast<double>(static_cast<float>(lim.maxint) * 1.01f);
 
     int32_t condensed_equations = 0;

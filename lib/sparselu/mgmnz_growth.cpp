@@ -14,7 +14,6 @@
 #include "base/kvbas1_variables.h"
 #include "base/m_str.h"
 #include "base/mgdebg.h"
-#include "base/numbers_text.h"
 #include "base/termination.h"
 #include "manual/kvmanref.h"
 #include "sparselu/mgmnz.h"
@@ -67,17 +66,6 @@ bool grow_to(module& s, const growth& g, int32_t length) {
                       });
     if (!done) restore(s, g);
     return done;
-}
-
-int32_t largest_integer(std::string& errmes) {
-    std::string text(20, ' ');
-    int32_t length = 0;
-    kvbnfc("max int", text, length, errmes);
-    bool isint = false;
-    int32_t value = 0;
-    kvctip(fixed::trim(text), isint, value, errmes);
-    if (!isint) internal(label, "E-Expect integer from max int call", errmes);
-    return value;
 }
 
 // Near the largest integer a fast rate would overshoot it: the rate is lowered for the
@@ -240,7 +228,7 @@ void mgsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
         }
     }
 
-    temper_rate(n, largest_integer(errmes), errmes);
+    temper_rate(n, max_int_constant(label, errmes), errmes);
     const plan p = plan_tries(trymore, errmes);
     const int32_t x = largest_try(p, n);
     growth g;

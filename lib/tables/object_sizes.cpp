@@ -5,7 +5,6 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/m_str.h"
-#include "base/numbers_text.h"
 #include "base/release_info.h"
 #include "base/termination.h"
 #include "manual/kvmanref.h"
@@ -95,15 +94,7 @@ void mgtarsz(int32_t ndim, const std::vector<int32_t>& dimsizes, std::string_vie
              int32_t& totalsize, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MGTARSZ"};
     kv_callinfo::call_frame frame(name);
-    std::string text(10, ' ');
-    int32_t length = 0;
-    kvbnfc("max int", text, length, errmes);
-    bool isint = false;
-    int32_t maxint = 0;
-    kvctip(fixed::trim(text), isint, maxint, errmes);
-    if (!isint) {
-        termination::error_stop("MGTARSZ", "E-Expect integer from max int call", termination::internal_error);
-    }
+    const int32_t maxint = max_int_constant("MGTARSZ", errmes);
     uint32_t product = 1;
     double wide = 1.0;
     bool too_large = false;
