@@ -3,13 +3,12 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
-#include "base/memory_checks.h"
-#include "base/word_scanning.h"
+#include "closure/command_help.h"
 
 namespace {
 
 template <class... Pieces>
-void say(const Pieces &...pieces) {
+void say(const Pieces&... pieces) {
     kv_output::kv_to_out('t', 0, pieces...);
 }
 
@@ -74,30 +73,12 @@ void command_help(char letter, std::string_view b, std::string_view s) {
 }  // namespace
 
 void chhlp(std::string_view line, int32_t startp, std::string_view bname, std::string_view sname, int32_t mmcomm,
-           const std::vector<std::string> &legcom, std::string &errmes) {
+           const std::vector<std::string>& legcom, std::string& errmes) {
     static const kv_callinfo::routine_name name{"CHHLP"};
     kv_callinfo::call_frame frame(name);
     const std::string_view b = fixed::trim(bname);
     const std::string_view s = fixed::trim(sname);
-    bool found = false;
-    int32_t tstart = 0;
-    int32_t tend = 0;
-    kvgnwl(line, startp, found, tstart, tend, errmes);
-    if (!found) {
-        command_table(b, s);
-        return;
-    }
-    while (found) {
-        const std::string_view word =
-            line.substr(static_cast<std::size_t>(tstart - 1), static_cast<std::size_t>(tend - tstart + 1));
-        bool known = false;
-        int32_t position = 0;
-        gicfd(word, legcom, 1, mmcomm, known, position, errmes);
-        if (known) {
-            command_help(fixed::trim(legcom[static_cast<std::size_t>(position - 1)])[0], b, s);
-        } else {
-            say("\\\\n There is no command called '", word, "'.");
-        }
-        kvgnwl(line, tend + 1, found, tstart, tend, errmes);
-    }
+    help_for_words(
+        line, startp, mmcomm, legcom, [&] { command_table(b, s); },
+        [&](std::string_view command) { command_help(command[0], b, s); }, errmes);
 }

@@ -11,4 +11,4 @@
 #include <vector>
 
 void chhlp(std::string_view line, int32_t startp, std::string_view bname, std::string_view sname, int32_t mmcomm,
-           const std::vector<std::string> &legcom, std::string &errmes);
+           const std::vector<std::string>& legcom, std::string& errmes);

@@ -6,9 +6,8 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
-#include "base/memory_checks.h"
 #include "base/termination.h"
-#include "base/word_scanning.h"
+#include "closure/command_help.h"
 #include "closure/component_numbers.h"
 
 namespace {
@@ -177,27 +176,10 @@ void enhlp(std::string_view line, int32_t startp, int32_t mmcomm, const std::vec
            std::string& errmes) {
     static const kv_callinfo::routine_name name{"ENHLP"};
     kv_callinfo::call_frame frame(name);
-    bool found = false;
-    int32_t tstart = 0;
-    int32_t tend = 0;
-    kvgnwl(line, startp, found, tstart, tend, errmes);
-    if (!found) {
-        command_table();
-        return;
-    }
-    while (found) {
-        const std::string_view word =
-            line.substr(static_cast<std::size_t>(tstart - 1), static_cast<std::size_t>(tend - tstart + 1));
-        bool known = false;
-        int32_t position = 0;
-        gicfd(word, legcom, 1, mmcomm, known, position, errmes);
-        if (known) {
-            for (const char* help_line : command_help(fixed::trim(legcom[static_cast<std::size_t>(position - 1)]))) {
-                say(help_line);
-            }
-        } else {
-            say("\\\\n There is no command called '", word, "'.");
-        }
-        kvgnwl(line, tend + 1, found, tstart, tend, errmes);
-    }
+    help_for_words(
+        line, startp, mmcomm, legcom, command_table,
+        [](std::string_view command) {
+            for (const char* help_line : command_help(command)) say(help_line);
+        },
+        errmes);
 }

@@ -17,14 +17,14 @@ const std::vector<std::string> commands{"a", "s", "w", "f", "q", "m", "c", "?"};
 
 class ChoiceHelp : public run_state::test {
 protected:
-    std::string help(const std::string &line) {
+    std::string help(const std::string& line) {
         return run_state::run([&] { chhlp(line, 2, "exogenous   ", "shocked  ", 8, commands, errmes); }).out;
     }
     std::string errmes = fixed::blanks(70);
 };
 
 TEST_F(ChoiceHelp, QuestionMarkAloneGivesTheTableNamingBothSets) {
-    for (const char *line : {"?", "?    "}) {
+    for (const char* line : {"?", "?    "}) {
         const std::string out = help(line);
         EXPECT_TRUE(contains(out, "The commands are:\n COMMAND          MEANING\n")) << out;
         EXPECT_TRUE(contains(out, "a <list>         All  exogenous components of")) << out;

@@ -58,8 +58,9 @@ TEST_F(ClosureScan, FlagsByStatements) {
 }
 
 TEST_F(ClosureScan, EveryStatementStaysAvailable) {
-    scan("exogenous pz ;\nrest endogenous ;\nshock pz = rate% 3 ;\nashock qw = coefficient vk ;\n"
-         "percent_change pz = 2 ;");
+    scan(
+        "exogenous pz ;\nrest endogenous ;\nshock pz = rate% 3 ;\nashock qw = coefficient vk ;\n"
+        "percent_change pz = 2 ;");
     const auto& store = kvcm::vars().store;
     for (int32_t i = 1; i <= store.ncm; ++i) EXPECT_GT(store.st(i), 0) << i;
 }

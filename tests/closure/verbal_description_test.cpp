@@ -41,13 +41,13 @@ protected:
 
 TEST_F(CommandFileDescription, UserLinesThenMethodAndCommandFileLines) {
     command_file_named("sim.cmf");
-    const auto o = describe("verbal description =\nFirst line of text\n  second, indented ;",
-                            {"gragg", 3, steps, 1, false});
+    const auto o =
+        describe("verbal description =\nFirst line of text\n  second, indented ;", {"gragg", 3, steps, 1, false});
     ASSERT_EQ(o.status, -1) << o.out;
     EXPECT_EQ(verbal_description::vars().mmdesc, 5);
-    EXPECT_EQ(description(), (std::vector<std::string>{"First line of text", "  second, indented",
-                                                        "[Solution method is gragg. Steps = 2,4,6.]",
-                                                        "[CMF file: sim.cmf]"}));
+    EXPECT_EQ(description(),
+              (std::vector<std::string>{"First line of text", "  second, indented",
+                                        "[Solution method is gragg. Steps = 2,4,6.]", "[CMF file: sim.cmf]"}));
     EXPECT_TRUE(contains(o.out, "VERBAL DESCRIPTION IS AS FOLLOWS:")) << o.out;
     EXPECT_TRUE(contains(o.out, "[CMF file: sim.cmf]")) << o.out;
 }
@@ -128,7 +128,7 @@ TEST_F(TerminalDescription, TypedLinesUpToEndMarker) {
     const auto o = run_state::run([&] { vbdsc({"euler", 1, steps, 1, false}, errmes); });
     ASSERT_EQ(o.status, -1) << o.out;
     EXPECT_EQ(description(), (std::vector<std::string>{"A first typed line", "and a second",
-                                                        "[Solution method is euler. Steps = 2.]"}));
+                                                       "[Solution method is euler. Steps = 2.]"}));
     EXPECT_TRUE(contains(o.out, "VERBAL DESCRIPTION")) << o.out;
 }
 
