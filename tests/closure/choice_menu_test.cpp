@@ -2,6 +2,7 @@
 // answer of the menu, the sub-dialogues it opens, wrong answers in and out of recovery
 // mode, and the listings of a choice.
 #include "closure/choice_menu.h"
+#include "closure/choice_dialogues.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,32 @@ TEST_F(ChoiceMenu, OneLetterAndBriefMenus) {
     EXPECT_TRUE(contains(o.out, "\n   L(ists - the default) A(ll) M(acros) 1(one) F(ew) S(ome) W(hich)\n")) << o.out;
     EXPECT_TRUE(contains(o.out, " > Next command (or ? for help)")) << o.out;
     EXPECT_EQ(newcom, oldcom);
+}
+
+TEST_F(ChoiceMenu, EligibleComponentsOfOneVariable) {
+    const auto table = closure_tables::condensed_variables(false, true);
+    struct row {
+        int32_t wanted;
+        const char* desc;
+        const char* says;
+    };
+    // The list holds entries of the partly eligible variables only: tstep's is the fourth.
+    const row rows[] = {
+        {2, "exogenous", " All 2 components of variable 'pzone' are\n      exogenous.\n"},
+        {2, "original", " Variable 'pzone' has 2 components.\n"},
+        {3, " ", " Variable 'gdpx' has 1 components.\n"},
+        {5, "exogenous", " Just 1 of the 3 components of variable 'tstep' are\n    exogenous. These are components numbered:\n  2\n"},
+    };
+    for (const row& r : rows) {
+        const int32_t nlistu = r.wanted == 5 ? 3 : 0;
+        const auto o = run_state::run(
+            [&] { avlc(r.desc, table, r.wanted, oldcom, 4, oldlis, nlistu, 80, errmes); });
+        EXPECT_TRUE(contains(o.out, r.says)) << o.out;
+    }
+    // The terminal puts a blank before every line. A variable with nothing eligible is the
+    // caller's fault.
+    const auto o = run_state::run([&] { avlc("exogenous", table, 4, oldcom, 4, oldlis, 0, 80, errmes); });
+    EXPECT_NE(o.status, -1);
 }
 
 }  // namespace
