@@ -13,6 +13,7 @@
 #include "closure/closure_model.h"
 #include "har/har_test_files.h"
 #include "har/oracle_files.h"
+#include "closure/saved_closures.h"
 #include "startup/input_support.h"
 
 namespace {
@@ -72,22 +73,7 @@ protected:
         return run_state::run([&] { enmod(d, c, enfil, enok, errmes); });
     }
     environment_file::closure read_back(const std::string& file, std::string_view style) {
-        int32_t unit = 0;
-        kvunit("new", unit, errmes);
-        if (style == "ha") {
-            har_test::open_har(unit, file, false);
-        } else {
-            units::open_options o;
-            o.status = units::file_status::old_file;
-            o.form = units::file_form::unformatted;
-            o.access = units::file_access::sequential;
-            EXPECT_EQ(units::open(unit, file, o), 0);
-        }
-        environment_file::closure back;
-        int32_t maxncomp = 0;
-        rden4(unit, 5, "MMNVAR", 12, "MMLIST", false, back, maxncomp, errmes);
-        har_test::close_har(unit);
-        return back;
+        return saved_closures::read_back(file, style, 5, 12, errmes);
     }
 
     int32_t unit1 = 0;

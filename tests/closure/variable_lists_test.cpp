@@ -30,17 +30,22 @@ protected:
         const auto table = closure_tables::condensed_variables(false, setinfo);
         order.remord = remord;
         order.vord = vord;
-        const terminal_choice::marking m{.table = table,
-                                         .bsdesc = " ",
-                                         .ssdesc = "exogenous",
-                                         .bigset = state,
-                                         .subset = state,
-                                         .newval = 'x',
-                                         .bgcomp = sizes,
-                                         .sscomp = exog};
+        const terminal_choice::marking m = marks(table);
         return run_state::run([&] {
             chasl(line, static_cast<int32_t>(line.find(' ')) + 1, m, which, {"CMPLST", 0, comps}, true, 15, order, errmes);
         });
+    }
+
+    // Chosen components become "x" in the closure string, any component may be chosen.
+    terminal_choice::marking marks(const closure_tables::variable_table& table) {
+        return {.table = table,
+                .bsdesc = " ",
+                .ssdesc = "exogenous",
+                .bigset = state,
+                .subset = state,
+                .newval = 'x',
+                .bgcomp = sizes,
+                .sscomp = exog};
     }
 
     std::string state = std::string(closure_model::columns, 'n');
@@ -154,14 +159,7 @@ TEST_F(VariableLists, ArgumentsNeedSetInformation) {
 
 TEST_F(VariableLists, MacroVariablesByEmptyPattern) {
     const auto table = closure_tables::condensed_variables(false, true);
-    const terminal_choice::marking m{.table = table,
-                                     .bsdesc = "eligible",
-                                     .ssdesc = "chosen",
-                                     .bigset = state,
-                                     .subset = state,
-                                     .newval = 'x',
-                                     .bgcomp = sizes,
-                                     .sscomp = exog};
+    const terminal_choice::marking m = marks(table);
     int32_t nfound = 0;
     auto o = run_state::run([&] { chsvs(m, 0, {}, nfound, order, errmes); });
     EXPECT_EQ(nfound, 1);
