@@ -161,6 +161,20 @@ TEST_F(ChoiceMenu, FailedAttemptsEndTheRunOutsideRecoveryMode) {
     }
 }
 
+TEST_F(ChoiceMenu, NothingToChooseFromAsksNothing) {
+    oldcom = {0, 0, 0, 0, 0};
+    oldlis.clear();
+    for (const char* answer : {"f\n", "s\n"}) {
+        fresh();
+        closure_model::fill();
+        const auto o = choose("fsn", answer);
+        EXPECT_EQ(o.status, -1) << o.out;
+        EXPECT_FALSE(contains(o.out, "Type in the NUMBER")) << o.out;
+        EXPECT_EQ(newcom, oldcom);
+        EXPECT_TRUE(contains(o.out, "   be shocked is 0.")) << o.out;
+    }
+}
+
 TEST_F(ChoiceMenu, OneLetterAndBriefMenus) {
     // "s" alone: the heading and at once the questions, no menu.
     auto o = choose("s", "n\nn\na\na\n");
