@@ -24,18 +24,6 @@ int32_t exogenous(const shock_run& r, int32_t v) { return r.a.exocom[static_cast
 bool homogeneity_variable(char simulation, char vpq) {
     return vpq == 'v' || (simulation == 'r' && vpq == 'q') || (simulation == 'n' && vpq == 'p');
 }
-
-// The store holding `text` as its only statement.
-void only_statement(kvcm::statement_store& store, const std::string& text, std::string& errmes) {
-    const auto length = static_cast<int32_t>(text.size());
-    incpar(store.mmcmch, length, "MMCMCH", errmes);
-    if (store.mmcm < 1) incpar(store.mmcm, 1, "MMCM", errmes);
-    store.cmch.replace(0, text.size(), text);
-    store.ncm = 1;
-    store.st(1) = 1;
-    store.en(1) = length;
-}
-
 }  // namespace
 
 void complementarity_shock(shock_run& r) {
@@ -44,7 +32,7 @@ void complementarity_shock(shock_run& r) {
     for (int32_t v = 1; v <= c.numcvc; ++v) {
         if (!shock_text::same_word(fixed::trim(c.cvcnam(v)), "$del_Comp")) continue;
         if (!r.a.autshk) return;
-        incpar(static_cast<int64_t>(r.out.shock.size()), 1, "MMSHK", r.errmes);
+        incpar(1, static_cast<int64_t>(r.out.shock.size()), "MMSHK", r.errmes);
         r.out.shkcmp[static_cast<std::size_t>(v - 1)] = 1;
         r.value(1) = 1.0f;
         r.out.tshock = 1;
@@ -65,7 +53,7 @@ void homogeneity_shocks(shock_run& r) {
         if (type != 'p' && type != 'c')
             stop("E-Only change and percent-change allowed here", termination::internal_error, r.errmes);
         const std::string text = (type == 'p' ? "shock " : "percent_change ") + name + " = uniform 1.0 ;";
-        only_statement(store, text, r.errmes);
+        store = store_of_one(text);
         say("\\\\n Next auto homo sim shock statement is\\\\b  \"" + text + "\"");
         process_statement(r, 1, forms()[type == 'p' ? 0 : 3]);
     }
@@ -80,7 +68,7 @@ void no_shock_statements(shock_run& r) {
         stop("E-No shock statements", termination::ordinary_error, r.errmes);
     }
     const auto& c = pvinc1::vars();
-    incpar(static_cast<int64_t>(r.out.shock.size()), 1, "MMSHK", r.errmes);
+    incpar(1, static_cast<int64_t>(r.out.shock.size()), "MMSHK", r.errmes);
     set_up_columns(r);
     std::fill(r.out.shkcmp.begin(), r.out.shkcmp.end(), 0);
     int32_t v = 1;
@@ -92,7 +80,7 @@ void no_shock_statements(shock_run& r) {
     r.out.tshlis = 0;
     if (c.cvcncp(v) != 1) {
         r.out.tshlis = 1;
-        incpar(static_cast<int64_t>(r.out.shockl.size()), 1, r.a.name1, r.errmes);
+        incpar(1, static_cast<int64_t>(r.out.shockl.size()), r.a.name1, r.errmes);
         r.out.shockl[0] = component;
     }
     r.mark(r.table.before(v) + component) = 'y';

@@ -59,6 +59,10 @@ const std::vector<statement_form>& forms();
 // Steps 6 to 9 for statement cmdnum of the store: components, checks, values, merge.
 void process_statement(shock_run& r, int32_t cmdnum, const statement_form& form);
 
+// A store holding `text` as its only statement (sized to it: a made-up statement may be longer
+// than the whole Command file).
+kvcm::statement_store store_of_one(const std::string& text);
+
 [[noreturn]] void stop(std::string_view text, int32_t type, std::string& errmes);
 void say(const std::string& line);
 

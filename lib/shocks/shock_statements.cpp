@@ -35,12 +35,7 @@ bool novra() { return fixed::trim(kvprn()) == "NOVRA"; }
 
 // The argument list of a coefficient in a value part, read as a statement of its own.
 std::vector<statement_argument> read_argument_list(std::string_view text, std::string& errmes) {
-    kvcm::statement_store store;
-    store.cmch = std::string(text) + " ;";
-    store.mmcmch = static_cast<int32_t>(store.cmch.size());
-    store.cmst = {1};
-    store.cmen = {store.mmcmch};
-    store.ncm = store.mmcm = 1;
+    const kvcm::statement_store store = store_of_one(std::string(text) + " ;");
     const auto& m = mrmgcom1::vars();
     int32_t narg = 0, nextp = 0;
     std::vector<int32_t> arg(mmarg, 0);
@@ -257,6 +252,16 @@ void set_up_columns(shock_run& r) {
     ssltc('y', 'n', r.a.exocom, r.a.exolis, c.cvcncp.store(), ncol, c.numcvc, r.a.texlis, r.out.bset, 1, r.errmes);
     r.out.sset.assign(static_cast<std::size_t>(ncol), 'n');
     std::fill(r.out.shkcmp.begin(), r.out.shkcmp.end(), 0);
+}
+
+kvcm::statement_store store_of_one(const std::string& text) {
+    kvcm::statement_store store;
+    store.cmch = text;
+    store.mmcmch = static_cast<int32_t>(text.size());
+    store.cmst = {1};
+    store.cmen = {store.mmcmch};
+    store.ncm = store.mmcm = 1;
+    return store;
 }
 
 int32_t shocks_before(const shock_run& r, int32_t v) {

@@ -1,0 +1,277 @@
+// Shock statements read by the Command-file reader and turned into one shock list: the order
+// of the forms, the merge in column order, levels forms and Rate%, additional and target
+// shocks, values from lists, files, coefficients and "select from", the automatic shocks and
+// the refusals. Expected lists are worked out by hand from the model below.
+#include "shocks/shock_statements.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/release_info.h"
+#include "base/run_control.h"
+#include "closure/closure_analysis.h"
+#include "cmdfile/cmdfile_fixture.h"
+#include "files/sequential_files.h"
+#include "rwd/rwd_data_model.h"
+#include "tables/condensation_tables.h"
+
+namespace {
+
+using run_state::contains;
+using rwd_data_model::data;
+
+// Condensed variables over the sets REG (usa, eu, row) and COM (food, mfg):
+//   1 qx(REG,COM) percentage change, columns 1-6, levels V(REG,COM) = 100 200 50 80 0 40,
+//     exogenous in components 1-4 only;
+//   2 pc(COM) percentage change, columns 7-8, no levels values;
+//   3 dv(REG) change, columns 9-11, ORIG_LEVEL 50;
+//   4 tax percentage change, column 12, ORIG_LEVEL 1.2 (the power of a 20 % rate).
+void fill_model() {
+    rwd_data_model::build();
+    auto& m = mrmgcom1::vars();
+    m.numvc = m.mmnvc = 4;
+    m.vcnam = {fixed::make("qx", 15), fixed::make("pc", 15), fixed::make("dv", 15), fixed::make("tax", 15)};
+    m.vclev = {1, 0, -1, -1};
+    m.vclevc = {fixed::blanks(16), fixed::blanks(16), fixed::make("50", 16), fixed::make("1.2", 16)};
+    m.cscalc.assign(m.numcs, "y");
+    m.cssize.assign(m.numcs, 0);
+    m.cssize(1) = 6;
+    data().v = {100.0f, 200.0f, 50.0f, 80.0f, 0.0f, 40.0f};
+    auto& c = pvinc1::vars();
+    c.numcvc = c.mmncvc = 4;
+    c.cvcnam = {fixed::make("qx", 15), fixed::make("pc", 15), fixed::make("dv", 15), fixed::make("tax", 15)};
+    c.cvcncp = {6, 2, 3, 1};
+    c.cvcnin = {2, 1, 1, 0};
+    c.cvcstn = {1, 2, 2, 1};
+    c.colbfc = {0, 6, 8, 11};
+    c.cvctp = {std::string("p"), std::string("p"), std::string("c"), std::string("p")};
+    c.cvcvpqtype = {std::string("q"), std::string("p"), std::string("v"), std::string("n")};
+    c.cvclvn = {fixed::blanks(12), fixed::blanks(12), fixed::blanks(12), fixed::blanks(12)};
+}
+
+struct result {
+    run_state::outcome o;
+    std::vector<int32_t> shkcmp, shockl;
+    std::vector<float> shock;
+    std::string sset;
+};
+
+class ShockStatements : public cmdfile_test::fixture {
+protected:
+    // Reads `text` as the Command file and processes its shock statements.
+    result run(const std::string& text, char homogeneity = ' ', bool autshk = false) {
+        const auto read_outcome = read(text);
+        EXPECT_EQ(read_outcome.status, -1) << read_outcome.out;
+        fill_model();
+        kvscmp(errmes);
+        kvscmf(true, errmes);
+        kvsrec(false, errmes);
+        shock_file file;
+        kvunit("new", file.shkun, errmes);
+        shock_list out;
+        out.shockl.assign(12, 0);
+        out.shock.assign(30, 0.0f);
+        const cmchsh_args a{.autohomosimtodo = homogeneity, .autshk = autshk, .numucs = 5, .exocom = exocom,
+                            .exolis = exolis, .texlis = static_cast<int32_t>(exolis.size())};
+        result r;
+        errmes = fixed::blanks(256);
+        r.o = run_state::run([&] { cmchsh(a, out, file, errmes); });
+        r.shkcmp = out.shkcmp;
+        r.shockl.assign(out.shockl.begin(), out.shockl.begin() + out.tshlis);
+        r.shock.assign(out.shock.begin(), out.shock.begin() + out.tshock);
+        r.sset = out.sset;
+        return r;
+    }
+
+    std::vector<int32_t> exocom{4, 2, 3, 1};
+    std::vector<int32_t> exolis{1, 2, 3, 4};
+};
+
+TEST_F(ShockStatements, FormsAreTakenInOrderAndMergedInColumnOrder) {
+    // Taken as: shock pc 2, shock qx 3 2, shock dv, final_level qx 1, ashock qx 2.
+    const result r = run(
+        "ashock qx 2 = 5 ;\n"
+        "shock pc 2 = 4 ;\n"
+        "final_level qx 1 = 110 ;\n"
+        "shock qx 3 2 = uniform 10 ;\n"
+        "shock dv = 1 2 3 ;\n");
+    ASSERT_EQ(r.o.status, -1) << r.o.out;
+    EXPECT_EQ(r.shkcmp, (std::vector<int32_t>{3, 1, 3, 0}));
+    EXPECT_EQ(r.shockl, (std::vector<int32_t>{1, 2, 3, 2}));
+    // qx 1: level 100 to 110; qx 2: 10 then 5 more per cent, 1.10 x 1.05 - 1.
+    EXPECT_EQ(r.shock, (std::vector<float>{10.0f, 15.5f, 10.0f, 4.0f, 1.0f, 2.0f, 3.0f}));
+    EXPECT_EQ(r.sset, "yyynnnnyyyyn");
+    EXPECT_TRUE(contains(r.o.out, "FINAL_LEVEL STATEMENTS")) << r.o.out;
+    EXPECT_TRUE(contains(r.o.out, "ADDITIONAL SHOCKS (ashocks)")) << r.o.out;
+    EXPECT_TRUE(contains(r.o.out, "(Accumulated shock for component number 2 of")) << r.o.out;
+    EXPECT_LT(r.o.out.find("FINAL_LEVEL STATEMENTS"), r.o.out.find("ADDITIONAL SHOCKS")) << r.o.out;
+}
+
+TEST_F(ShockStatements, AdditionalAndTargetShocksOnAChangeVariable) {
+    // dv has the level 50: apercent_change 10 after a shock of 20 is 10 % of 70 = 7, so 27.
+    const result r = run(
+        "tfinal_level qx 1 = 120 ;\n"
+        "tshock dv 3 = 3 ;\n"
+        "apercent_change dv 1 = 10 ;\n"
+        "achange dv 2 = 5 ;\n"
+        "shock dv 1 = 20 ;\n"
+        "shock dv 3 = 4 ;\n");
+    ASSERT_EQ(r.o.status, -1) << r.o.out;
+    EXPECT_EQ(r.shkcmp, (std::vector<int32_t>{1, 0, 3, 0}));
+    EXPECT_EQ(r.shockl, (std::vector<int32_t>{1}));
+    // tfinal_level from the level before the simulation: 100 to 120.
+    EXPECT_EQ(r.shock, (std::vector<float>{20.0f, 27.0f, 5.0f, 3.0f}));
+    EXPECT_EQ(r.sset, "ynnnnnnnyyyn") << "additional and target marks end as shocked";
+    EXPECT_TRUE(contains(r.o.out, "(Target shock of")) << r.o.out;
+    EXPECT_TRUE(contains(r.o.out, "overrides other shock to this.)")) << r.o.out;
+}
+
+TEST_F(ShockStatements, TargetOnlyOnShockedColumnsAddsNothingAndEchoesAtMostTen) {
+    const result r = run(
+        "shock qx 1-4 = 1 2 3 4 ;\n"
+        "tshock qx 1-4 = 9 8 7 6 ;\n");
+    ASSERT_EQ(r.o.status, -1) << r.o.out;
+    EXPECT_EQ(r.shock, (std::vector<float>{9.0f, 8.0f, 7.0f, 6.0f}));
+    EXPECT_EQ(r.shkcmp, (std::vector<int32_t>{4, 0, 0, 0}));
+    EXPECT_EQ(r.shockl, (std::vector<int32_t>{1, 2, 3, 4}));
+}
+
+TEST_F(ShockStatements, ValuesFromRateFilesCoefficientsAndSelect) {
+    std::ofstream("pc.txt") << "2 ;\n0.5 -0.5\n";
+    const result r = run(
+        "shock tax = rate% 10 ;\n"
+        "shock pc = file pc.txt ;\n"
+        "shock qx(REG,\"food\") = coefficient V(REG,\"food\") ;\n"
+        "shock dv = select from 7 8 9 ;\n");
+    ASSERT_EQ(r.o.status, -1) << r.o.out;
+    EXPECT_EQ(r.shkcmp, (std::vector<int32_t>{3, 2, 3, 1}));
+    EXPECT_EQ(r.shockl, (std::vector<int32_t>{1, 2, 3}));
+    ASSERT_EQ(r.shock.size(), 9u);
+    // Rate% 10 on a 20 % rate: 22 %, power 1.22, 100 x (1.22 - 1.2) / 1.2.
+    EXPECT_NEAR(r.shock[8], 100.0 * (1.22 - 1.2) / 1.2, 1e-4);
+    EXPECT_EQ(std::vector<float>(r.shock.begin(), r.shock.begin() + 8),
+              (std::vector<float>{100.0f, 200.0f, 50.0f, 0.5f, -0.5f, 7.0f, 8.0f, 9.0f}));
+}
+
+TEST_F(ShockStatements, SelectFromPicksTheExogenousComponentsOfAPartlyExogenousVariable) {
+    const result r = run("shock qx = select from 1 2 3 4 5 6 ;\n");
+    ASSERT_EQ(r.o.status, -1) << r.o.out;
+    EXPECT_EQ(r.shkcmp, (std::vector<int32_t>{4, 0, 0, 0}));
+    EXPECT_EQ(r.shockl, (std::vector<int32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(r.shock, (std::vector<float>{1.0f, 2.0f, 3.0f, 4.0f}));
+}
+
+TEST_F(ShockStatements, BadStatementsAreRefused) {
+    struct refusal {
+        std::string text;
+        std::string message;
+    };
+    const std::vector<refusal> cases{
+        {"shock qx 2 = 1 ;\npercent_change qx 2 = 1 ;\n", "E-Some components specified more than once in SHOCK statements."},
+        {"ashock qx 2 = 1 ;\nachange qx 2 = 1 ;\n", "E-Some components specified more than once in ASHOCK statements."},
+        {"ashock qx 2 = 1 ;\ntshock qx 2 = 1 ;\n",
+         "E-Some components specified more than once in TSHOCK and or ASHOCK statements."},
+        {"shock qx 5 = 1 ;\n", "is not exogenous"},
+        {"shock nope = 1 ;\n", "' is not one of the variables."},
+        {"shock pc = 50 -100 ;\n", "E-Percentage shock of -100% or less"},
+        {"shock qx 1 = 50 ;\napercent_change qx 1 = -100 ;\n", "E-Percentage shock of -100% or less"},
+        {"shock pc 1 = -60 ;\nashock pc 1 = -50 ;\nashock pc 2 = 1 ;\n", ""},
+        {"final_level pc 1 = 3 ;\n", "E-Values of coeff not available"},
+        {"shock dv = rate% 3 ;\n", "E-Change variables not allowed with Rate%"},
+        {"shock qx 1 2 ;\n", "="},
+        {"rest exogenous ;\n", "E-No shock statements"},
+    };
+    for (const auto& c : cases) {
+        fresh();
+        const result r = run(c.text);
+        if (c.message.empty()) {
+            // -60 % then -50 % more: 0.4 x 0.5 - 1 = -80 %, accepted.
+            EXPECT_EQ(r.o.status, -1) << c.text << r.o.out;
+            EXPECT_EQ(r.shock, (std::vector<float>{-80.0f, 1.0f})) << c.text;
+            continue;
+        }
+        EXPECT_EQ(r.o.status, 1) << c.text << r.o.out;
+        EXPECT_TRUE(contains(r.o.out, c.message)) << c.text << r.o.out;
+    }
+}
+
+TEST_F(ShockStatements, ACombinedAdditionalShockOfMinus100IsRefused) {
+    // Each shock above -100 %, the two together -100 % once stored in single precision.
+    const result r = run("shock pc 1 = -50 ;\nashock pc 1 = -99.9 ;\nashock pc 2 = -99 ;\n");
+    EXPECT_EQ(r.o.status, -1) << r.o.out;
+    EXPECT_EQ(r.shock, (std::vector<float>{-99.95f, -99.0f}));
+    fresh();
+    const result refused = run("shock pc 1 = -99.999992 ;\nashock pc 1 = -99.999992 ;\n");
+    EXPECT_EQ(refused.o.status, 1) << refused.o.out;
+    EXPECT_TRUE(contains(refused.o.out, "The shock to component 1 of the percentage-change variable 'pc'"))
+        << refused.o.out;
+}
+
+TEST_F(ShockStatements, AutomaticShocks) {
+    // Closure analysis without statements: one zero shock on the first exogenous component.
+    mganalpolclosure::vars().analysepolclosure = true;
+    result r = run("rest exogenous ;\n");
+    ASSERT_EQ(r.o.status, -1) << r.o.out;
+    EXPECT_EQ(r.shkcmp, (std::vector<int32_t>{1, 0, 0, 0}));
+    EXPECT_EQ(r.shockl, (std::vector<int32_t>{1}));
+    EXPECT_EQ(r.shock, (std::vector<float>{0.0f}));
+    EXPECT_TRUE(contains(r.o.out, "[No shock statements so put in one shock of zero.]")) << r.o.out;
+
+    // A nominal homogeneity simulation: values (dv, a change variable: 1 % of 50) and prices
+    // (pc), not quantities (qx) nor tax.
+    fresh();
+    r = run("rest exogenous ;\n", 'n');
+    ASSERT_EQ(r.o.status, -1) << r.o.out;
+    EXPECT_EQ(r.shkcmp, (std::vector<int32_t>{0, 2, 3, 0}));
+    EXPECT_EQ(r.shock, (std::vector<float>{1.0f, 1.0f, 0.5f, 0.5f, 0.5f}));
+    EXPECT_TRUE(contains(r.o.out, "Next auto homo sim shock statement is")) << r.o.out;
+    EXPECT_TRUE(contains(r.o.out, "percent_change dv = uniform 1.0 ;")) << r.o.out;
+    EXPECT_EQ(kvcm::vars().store.ncm, 1) << "the user's statements again";
+
+    // A real one shocks qx; a statement of the user's stops it.
+    fresh();
+    r = run("rest exogenous ;\n", 'r');
+    ASSERT_EQ(r.o.status, -1) << r.o.out;
+    EXPECT_EQ(r.shkcmp, (std::vector<int32_t>{4, 0, 3, 0}));
+    fresh();
+    r = run("shock pc = uniform 1 ;\n", 'r');
+    EXPECT_EQ(r.o.status, 1) << r.o.out;
+    EXPECT_TRUE(contains(r.o.out, "E-Normal shocks not allowed with auto homo sim")) << r.o.out;
+}
+
+TEST_F(ShockStatements, TheComplementarityVariableKeepsItsColumnPlace) {
+    // "$del_Comp" as a fifth variable: its shock of 1 comes after the shock of pc.
+    auto add_variable = [] {
+        auto& c = pvinc1::vars();
+        c.numcvc = c.mmncvc = 5;
+        c.cvcnam.store().push_back(fixed::make("$del_Comp", 15));
+        c.cvcncp.store().push_back(1);
+        c.cvcnin.store().push_back(0);
+        c.colbfc.store().push_back(12);
+        c.cvctp.store().push_back("c");
+        c.cvcvpqtype.store().push_back("n");
+        c.cvclvn.store().push_back(fixed::blanks(12));
+    };
+    exocom.push_back(1);
+    const auto read_outcome = read("shock pc 2 = 4 ;\n");
+    ASSERT_EQ(read_outcome.status, -1) << read_outcome.out;
+    fill_model();
+    add_variable();
+    kvscmf(true, errmes);
+    shock_file file;
+    kvunit("new", file.shkun, errmes);
+    shock_list out;
+    out.shockl.assign(12, 0);
+    out.shock.assign(30, 0.0f);
+    const cmchsh_args a{.autshk = true, .exocom = exocom, .exolis = exolis, .texlis = 4};
+    const auto o = run_state::run([&] { cmchsh(a, out, file, errmes); });
+    ASSERT_EQ(o.status, -1) << o.out;
+    EXPECT_EQ(out.shkcmp, (std::vector<int32_t>{0, 1, 0, 0, 1}));
+    EXPECT_EQ(std::vector<float>(out.shock.begin(), out.shock.begin() + out.tshock), (std::vector<float>{4.0f, 1.0f}));
+    EXPECT_TRUE(contains(o.out, " (Complementarity variable $del_Comp automatically shocked by 1.)")) << o.out;
+}
+
+}  // namespace
