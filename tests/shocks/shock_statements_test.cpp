@@ -74,7 +74,7 @@ protected:
         shock_list out;
         out.shockl.assign(12, 0);
         out.shock.assign(30, 0.0f);
-        const cmchsh_args a{.autohomosimtodo = homogeneity, .autshk = autshk, .numucs = 5, .exocom = exocom,
+        const cmchsh_args a{.autohomosimtodo = homogeneity, .autshk = autshk, .ssinav = ssinav, .numucs = 5, .exocom = exocom,
                             .exolis = exolis, .texlis = static_cast<int32_t>(exolis.size())};
         result r;
         errmes = fixed::blanks(256);
@@ -88,6 +88,7 @@ protected:
 
     std::vector<int32_t> exocom{4, 2, 3, 1};
     std::vector<int32_t> exolis{1, 2, 3, 4};
+    bool ssinav = true;
 };
 
 TEST_F(ShockStatements, FormsAreTakenInOrderAndMergedInColumnOrder) {
@@ -181,7 +182,8 @@ TEST_F(ShockStatements, BadStatementsAreRefused) {
         {"shock pc 1 = -60 ;\nashock pc 1 = -50 ;\nashock pc 2 = 1 ;\n", ""},
         {"final_level pc 1 = 3 ;\n", "E-Values of coeff not available"},
         {"shock dv = rate% 3 ;\n", "E-Change variables not allowed with Rate%"},
-        {"shock qx 1 2 ;\n", "="},
+        {"shock qx 1 2 ;\n", " Expected '=' but found ';'."},
+        {"shock qx(REG,\"food\") = coefficient V ;\n", "E-Var and coeff args do not match"},
         {"rest exogenous ;\n", "E-No shock statements"},
     };
     for (const auto& c : cases) {
@@ -196,6 +198,14 @@ TEST_F(ShockStatements, BadStatementsAreRefused) {
         EXPECT_EQ(r.o.status, 1) << c.text << r.o.out;
         EXPECT_TRUE(contains(r.o.out, c.message)) << c.text << r.o.out;
     }
+}
+
+TEST_F(ShockStatements, ArgumentsNeedSetInformation) {
+    ssinav = false;
+    const result r = run("shock qx(REG,\"food\") = 1 2 3 ;\n");
+    EXPECT_EQ(r.o.status, 1) << r.o.out;
+    EXPECT_TRUE(contains(r.o.out, "Cannot process 'qx(REG,\"food\")'.")) << r.o.out;
+    EXPECT_TRUE(contains(r.o.out, "E-Set or variable info not available")) << r.o.out;
 }
 
 TEST_F(ShockStatements, ACombinedAdditionalShockOfMinus100IsRefused) {
