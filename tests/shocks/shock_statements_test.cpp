@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -197,6 +200,115 @@ TEST_F(ShockStatements, BadStatementsAreRefused) {
         }
         EXPECT_EQ(r.o.status, 1) << c.text << r.o.out;
         EXPECT_TRUE(contains(r.o.out, c.message)) << c.text << r.o.out;
+    }
+}
+
+// Random sequences of shock, ashock and tshock statements against a map from column to value
+// updated by the rules of each class, in the order the classes are taken.
+TEST_F(ShockStatements, RandomStatementsAgreeWithAColumnMap) {
+    struct variable {
+        std::string name;
+        int32_t first_column;
+        std::vector<int32_t> exogenous;
+        char type;
+    };
+    const std::vector<variable> variables{
+        {"qx", 1, {1, 2, 3, 4}, 'p'}, {"pc", 7, {1, 2}, 'p'}, {"dv", 9, {1, 2, 3}, 'c'}, {"tax", 12, {1}, 'p'}};
+    const std::vector<std::string> keywords{"shock", "ashock", "tshock"};
+    std::mt19937 random(2026);
+    for (int trial = 0; trial < 40; ++trial) {
+        std::map<int32_t, float> expected;
+        std::map<int32_t, std::string> used;  // the classes that named a column: "s", "a", "t"
+        std::vector<std::pair<int, std::string>> statements;
+        const int count = 1 + static_cast<int>(random() % 6);
+        for (int n = 0; n < count; ++n) {
+            const int k = static_cast<int>(random() % 3);
+            const variable& v = variables[random() % variables.size()];
+            std::vector<int32_t> chosen;
+            for (const int32_t c : v.exogenous) {
+                if (random() % 2) chosen.push_back(c);
+            }
+            const bool whole = chosen.empty();
+            if (whole) chosen = v.exogenous;
+            const char mark = "sat"[k];
+            bool clash = false;
+            for (const int32_t c : chosen) {
+                const std::string& u = used[v.first_column + c - 1];
+                // A target and an additional statement may not share a column, in either file order.
+                const char other = mark == 't' ? 'a' : mark == 'a' ? 't' : mark;
+                clash = clash || u.find(mark) != std::string::npos || u.find(other) != std::string::npos;
+            }
+            if (clash) continue;
+            std::ostringstream text;
+            text << keywords[static_cast<std::size_t>(k)] << " " << v.name;
+            if (!whole) {
+                for (const int32_t c : chosen) text << " " << c;
+            }
+            text << " =";
+            std::vector<float> values;
+            for (std::size_t i = 0; i < chosen.size(); ++i) {
+                values.push_back(static_cast<float>(static_cast<int>(random() % 41) - 20) / 4.0f);
+                text << " " << values.back();
+            }
+            text << " ;";
+            for (const int32_t c : chosen) used[v.first_column + c - 1] += mark;
+            statements.push_back({k, text.str()});
+        }
+        std::string file;
+        for (const auto& st : statements) file += st.second + "\n";
+        // The oracle: plain statements first, then additional, then target, each in file order.
+        for (int k = 0; k < 3; ++k) {
+            for (const auto& st : statements) {
+                if (st.first != k) continue;
+                std::istringstream words(st.second);
+                std::string keyword, name, word;
+                words >> keyword >> name;
+                const variable& v = *std::find_if(variables.begin(), variables.end(),
+                                                  [&](const variable& x) { return x.name == name; });
+                std::vector<int32_t> chosen;
+                while (words >> word && word != "=") chosen.push_back(std::stoi(word));
+                if (chosen.empty()) chosen = v.exogenous;
+                for (const int32_t c : chosen) {
+                    words >> word;
+                    const float x = std::stof(word);
+                    const int32_t column = v.first_column + c - 1;
+                    const auto earlier = expected.find(column);
+                    if (k == 1 && earlier != expected.end()) {
+                        const double s = earlier->second;
+                        earlier->second = v.type == 'c' ? static_cast<float>(earlier->second + x)
+                                                        : static_cast<float>(((1.0 + s / 100.0) * (1.0 + x / 100.0) - 1.0) * 100.0);
+                    } else {
+                        expected[column] = x;
+                    }
+                }
+            }
+        }
+        fresh();
+        const result r = run(file.empty() ? "rest exogenous ;\n" : file);
+        if (statements.empty()) {
+            EXPECT_EQ(r.o.status, 1);
+            continue;
+        }
+        ASSERT_EQ(r.o.status, -1) << file << r.o.out;
+        std::vector<float> values;
+        std::vector<int32_t> shkcmp(4, 0), shockl;
+        for (const auto& [column, value] : expected) {
+            values.push_back(value);
+            for (std::size_t v = 0; v < variables.size(); ++v) {
+                const int32_t size = v + 1 < variables.size() ? variables[v + 1].first_column - variables[v].first_column : 1;
+                if (column >= variables[v].first_column && column < variables[v].first_column + size) ++shkcmp[v];
+            }
+        }
+        const std::vector<int32_t> sizes{6, 2, 3, 1};
+        for (const auto& [column, value] : expected) {
+            for (std::size_t v = 0; v < variables.size(); ++v) {
+                const int32_t k = column - variables[v].first_column + 1;
+                if (k >= 1 && k <= sizes[v] && shkcmp[v] < sizes[v]) shockl.push_back(k);
+            }
+        }
+        EXPECT_EQ(r.shock, values) << file;
+        EXPECT_EQ(r.shkcmp, shkcmp) << file;
+        EXPECT_EQ(r.shockl, shockl) << file;
     }
 }
 
