@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -65,10 +66,13 @@ struct result {
 class ShockStatements : public cmdfile_test::fixture {
 protected:
     // Reads `text` as the Command file and processes its shock statements.
-    result run(const std::string& text, char homogeneity = ' ', bool autshk = false) {
+    // extend_model changes the model after it is filled.
+    result run(const std::string& text, char homogeneity = ' ', bool autshk = false,
+               const std::function<void()>& extend_model = [] {}) {
         const auto read_outcome = read(text);
         EXPECT_EQ(read_outcome.status, -1) << read_outcome.out;
         fill_model();
+        extend_model();
         kvscmp(errmes);
         kvscmf(true, errmes);
         kvsrec(false, errmes);
@@ -378,22 +382,18 @@ TEST_F(ShockStatements, TheComplementarityVariableKeepsItsColumnPlace) {
         c.cvclvn.store().push_back(fixed::blanks(12));
     };
     exocom.push_back(1);
-    const auto read_outcome = read("shock pc 2 = 4 ;\n");
-    ASSERT_EQ(read_outcome.status, -1) << read_outcome.out;
-    fill_model();
-    add_variable();
-    kvscmf(true, errmes);
-    shock_file file;
-    kvunit("new", file.shkun, errmes);
-    shock_list out;
-    out.shockl.assign(12, 0);
-    out.shock.assign(30, 0.0f);
-    const cmchsh_args a{.autshk = true, .exocom = exocom, .exolis = exolis, .texlis = 4};
-    const auto o = run_state::run([&] { cmchsh(a, out, file, errmes); });
-    ASSERT_EQ(o.status, -1) << o.out;
-    EXPECT_EQ(out.shkcmp, (std::vector<int32_t>{0, 1, 0, 0, 1}));
-    EXPECT_EQ(std::vector<float>(out.shock.begin(), out.shock.begin() + out.tshock), (std::vector<float>{4.0f, 1.0f}));
-    EXPECT_TRUE(contains(o.out, " (Complementarity variable $del_Comp automatically shocked by 1.)")) << o.out;
+    const result r = run("shock pc 2 = 4 ;\n", ' ', true, add_variable);
+    ASSERT_EQ(r.o.status, -1) << r.o.out;
+    EXPECT_EQ(r.shkcmp, (std::vector<int32_t>{0, 1, 0, 0, 1}));
+    EXPECT_EQ(r.shockl, (std::vector<int32_t>{2}));
+    EXPECT_EQ(r.shock, (std::vector<float>{4.0f, 1.0f}));
+    EXPECT_TRUE(contains(r.o.out, " (Complementarity variable $del_Comp automatically shocked by 1.)")) << r.o.out;
+
+    // Its shock alone is no shock statement.
+    fresh();
+    const result none = run("rest exogenous ;\n", ' ', true, add_variable);
+    EXPECT_EQ(none.o.status, 1) << none.o.out;
+    EXPECT_TRUE(contains(none.o.out, "E-No shock statements")) << none.o.out;
 }
 
 }  // namespace
