@@ -2,8 +2,10 @@
 // columns already have, a target statement replaces them, and the new columns are inserted
 // so that the list stays in column order.
 #include <algorithm>
+#include <utility>
 
 #include "base/kv_output.h"
+#include "base/mgdebg.h"
 #include "base/m_str.h"
 #include "base/termination.h"
 #include "shocks/shock_statement_steps.h"
@@ -30,6 +32,39 @@ int64_t list_position(const shock_run& r, const statement_in_hand& h, int32_t k)
 }
 
 std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+
+// The merge done a second way (debug switch 257): the variable's old and new values sorted by
+// component between the values before and after it.
+std::vector<float> merged_by_sorting(shock_run& r, const statement_in_hand& h) {
+    const auto at = [&](int64_t i) { return r.value(i); };
+    std::vector<float> list;
+    for (int64_t i = 1; i <= h.shksk; ++i) list.push_back(at(i));
+    std::vector<std::pair<int32_t, float>> variable;
+    for (int32_t j = 0; j < h.orshkc; ++j)
+        variable.emplace_back(h.origshcompthisvar[static_cast<std::size_t>(j)], at(h.shksk + j + 1));
+    for (int32_t k = 0; k < h.ncsh; ++k)
+        variable.emplace_back(r.comps[static_cast<std::size_t>(k)], at(r.out.tshock + h.ncsh + 1 + k));
+    std::sort(variable.begin(), variable.end());
+    for (const auto& [component, value] : variable) list.push_back(value);
+    for (int64_t i = int64_t{h.shksk} + h.orshkc + 1; i <= r.out.tshock; ++i) list.push_back(at(i));
+    return list;
+}
+
+void compare_merges(shock_run& r, const std::vector<float>& check) {
+    const auto n = static_cast<int64_t>(check.size());
+    int64_t first = 0;
+    for (int64_t i = 1; i <= n && first == 0; ++i) {
+        if (r.value(i) != check[static_cast<std::size_t>(i - 1)]) first = i;
+    }
+    if (first == 0) return;
+    kv_output::kv_to_out('t', 0, "CMCHSH. ** Problem is with I=", m_str::str_from_int8(first));
+    for (int64_t i = 1; i <= n; ++i) {
+        kv_output::kv_to_out('t', 0, "CMCHSH. SHOCK(", m_str::str_from_int8(i), ")=", m_str::str_from_re(r.value(i)),
+                             ", ShockCheck(", m_str::str_from_int8(i), ")=",
+                             m_str::str_from_re(check[static_cast<std::size_t>(i - 1)]));
+    }
+    stop("E-Shock values problem", termination::internal_error, r.errmes);
+}
 
 }  // namespace
 
@@ -111,6 +146,8 @@ void merge_statement(shock_run& r, const statement_in_hand& h) {
     const int32_t size = pvinc1::vars().cvcncp(h.vnum);
     const int64_t end = int64_t{h.shksk} + h.orshkc;
     const int64_t tshock = r.out.tshock;
+    const bool check = mgdebg::is_on(257);
+    const std::vector<float> by_sorting = check ? merged_by_sorting(r, h) : std::vector<float>();
     for (int64_t i = tshock; i > end; --i) r.value(i + h.ncsh) = r.value(i);
     // The variable's old and new values by component; the old ones did not move.
     std::vector<float> by_component(static_cast<std::size_t>(size), 0.0f);
@@ -131,6 +168,7 @@ void merge_statement(shock_run& r, const statement_in_hand& h) {
     if (h.orshkc + h.ncsh != r.out.shkcmp.at(static_cast<std::size_t>(h.vnum - 1)))
         stop("E-TPSHK error", termination::internal_error, r.errmes);
     r.out.tshock += h.ncsh;
+    if (check) compare_merges(r, by_sorting);
 }
 
 }  // namespace shock_steps

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/mgdebg.h"
 #include "base/release_info.h"
 #include "base/run_control.h"
 #include "closure/closure_analysis.h"
@@ -80,7 +81,7 @@ protected:
         kvunit("new", file.shkun, errmes);
         shock_list out;
         out.shockl.assign(12, 0);
-        out.shock.assign(30, 0.0f);
+        out.shock.assign(static_cast<std::size_t>(mmshk), 0.0f);
         const cmchsh_args a{.autohomosimtodo = homogeneity, .autshk = autshk, .ssinav = ssinav, .numucs = 5, .exocom = exocom,
                             .exolis = exolis, .texlis = static_cast<int32_t>(exolis.size())};
         result r;
@@ -96,6 +97,7 @@ protected:
     std::vector<int32_t> exocom{4, 2, 3, 1};
     std::vector<int32_t> exolis{1, 2, 3, 4};
     bool ssinav = true;
+    int32_t mmshk = 30;
 };
 
 TEST_F(ShockStatements, FormsAreTakenInOrderAndMergedInColumnOrder) {
@@ -137,6 +139,28 @@ TEST_F(ShockStatements, AdditionalAndTargetShocksOnAChangeVariable) {
     EXPECT_TRUE(contains(r.o.out, "overrides other shock to this.)")) << r.o.out;
 }
 
+TEST_F(ShockStatements, LevelsFormsOnShockedColumns) {
+    struct row {
+        std::string statements;
+        std::vector<float> shock;
+    };
+    const std::vector<row> rows{
+        // achange 5 at the level 100 moved by 25 %: 100 x 5 / 125 = 4, then 1.25 x 1.04 - 1.
+        {"shock qx 1 = 25 ;\nachange qx 1 = 5 ;\n", {30.0f}},
+        // apercent_change on a change variable: 10 % of 50 + 20.
+        {"shock dv 2 = 20 ;\napercent_change dv 2 = 10 ;\n", {27.0f}},
+        // A target level is reached from the level before the simulation, not the shocked one.
+        {"shock qx 1 = 10 ;\ntfinal_level qx 1 = 120 ;\n", {20.0f}},
+        {"change qx 2 = 50 ;\ntpercent_change qx 2 = 3 ;\n", {3.0f}},
+    };
+    for (const auto& r : rows) {
+        fresh();
+        const result out = run(r.statements);
+        ASSERT_EQ(out.o.status, -1) << r.statements << out.o.out;
+        EXPECT_EQ(out.shock, r.shock) << r.statements;
+    }
+}
+
 TEST_F(ShockStatements, TargetOnlyOnShockedColumnsAddsNothingAndEchoesAtMostTen) {
     const result r = run(
         "shock qx 1-4 = 1 2 3 4 ;\n"
@@ -145,6 +169,39 @@ TEST_F(ShockStatements, TargetOnlyOnShockedColumnsAddsNothingAndEchoesAtMostTen)
     EXPECT_EQ(r.shock, (std::vector<float>{9.0f, 8.0f, 7.0f, 6.0f}));
     EXPECT_EQ(r.shkcmp, (std::vector<int32_t>{4, 0, 0, 0}));
     EXPECT_EQ(r.shockl, (std::vector<int32_t>{1, 2, 3, 4}));
+
+    // Twelve target values on shocked columns: ten echoed, then one notice.
+    exocom.push_back(12);
+    const auto twelve = [] {
+        auto& c = pvinc1::vars();
+        c.numcvc = c.mmncvc = 5;
+        c.cvcnam.store().push_back(fixed::make("big", 15));
+        c.cvcncp.store().push_back(12);
+        c.cvcnin.store().push_back(0);
+        c.colbfc.store().push_back(12);
+        c.cvctp.store().push_back("p");
+        c.cvcvpqtype.store().push_back("n");
+        c.cvclvn.store().push_back(fixed::blanks(12));
+    };
+    fresh();
+    const std::string statements = "shock big = uniform 1 ;\ntshock big = uniform 2 ;\n";
+    // The target statement needs room for the list, its free places and its values: 36.
+    const result short_of_room = run(statements, ' ', false, twelve);
+    EXPECT_EQ(short_of_room.o.status, 4) << short_of_room.o.out;
+    EXPECT_TRUE(contains(short_of_room.o.out, "(Current value is 30 but should be at least 36.)")) << short_of_room.o.out;
+    fresh();
+    mmshk = 36;
+    const result big = run(statements, ' ', false, twelve);
+    ASSERT_EQ(big.o.status, -1) << big.o.out;
+    EXPECT_EQ(big.shock, std::vector<float>(12, 2.0f));
+    std::size_t echoed = 0;
+    for (std::size_t at = big.o.out.find("(Target shock of"); at != std::string::npos;
+         at = big.o.out.find("(Target shock of", at + 1))
+        ++echoed;
+    EXPECT_EQ(echoed, 10u) << big.o.out;
+    EXPECT_TRUE(contains(big.o.out, "[Will no longer echo target shock values for this shock statement.  Have "
+                                    "already echoed 10 values.]"))
+        << big.o.out;
 }
 
 TEST_F(ShockStatements, ValuesFromRateFilesCoefficientsAndSelect) {
@@ -288,7 +345,9 @@ TEST_F(ShockStatements, RandomStatementsAgreeWithAColumnMap) {
             }
         }
         fresh();
-        const result r = run(file.empty() ? "rest exogenous ;\n" : file);
+        // Every other trial merges a second way too and compares.
+        const result r = run(file.empty() ? "rest exogenous ;\n" : file, ' ', false,
+                             [&] { mgdebg::debg(257) = trial % 2; });
         if (statements.empty()) {
             EXPECT_EQ(r.o.status, 1);
             continue;
