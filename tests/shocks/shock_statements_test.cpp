@@ -375,6 +375,18 @@ TEST_F(ShockStatements, RandomStatementsAgreeWithAColumnMap) {
     }
 }
 
+TEST_F(ShockStatements, AnAdditionalShockNeedsAChangeOrPercentageVariableWhereItAdds) {
+    const auto untyped = [] { pvinc1::vars().cvctp(4) = "x"; };
+    const result fresh_column = run("ashock tax = 3 ;\n", ' ', false, untyped);
+    EXPECT_EQ(fresh_column.o.status, -1) << fresh_column.o.out;
+    EXPECT_EQ(fresh_column.shock, (std::vector<float>{3.0f}));
+    fresh();
+    const result r = run("shock tax = 2 ;\nashock tax = 3 ;\n", ' ', false, untyped);
+    EXPECT_EQ(r.o.status, 1) << r.o.out;
+    EXPECT_TRUE(contains(r.o.out, "Hence not allowed for variable 'tax'.")) << r.o.out;
+    EXPECT_TRUE(contains(r.o.out, "E-Invalid ashock statement")) << r.o.out;
+}
+
 TEST_F(ShockStatements, ArgumentsNeedSetInformation) {
     ssinav = false;
     const result r = run("shock qx(REG,\"food\") = 1 2 3 ;\n");
