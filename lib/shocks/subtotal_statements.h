@@ -40,7 +40,8 @@ struct cmchss_result {
 void cmchss(const cmchss_args& a, cmchss_result& r, std::string& errmes);
 
 // The subtotal reader of the subtotals work file: each call reads the next "subtotal"
-// statement, choosing among the shocked components (described as olddes).
+// statement, choosing among the shocked components (described as olddes). table and shocked
+// are kept by reference: they must outlive the reader.
 subtotal_reader subtotal_statement_reader(const closure_tables::variable_table& table,
                                           const component_choice& shocked, std::string_view olddes, bool ssinav,
                                           kvcm::statement_store* store);
