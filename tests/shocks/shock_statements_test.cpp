@@ -57,6 +57,19 @@ void fill_model() {
     c.cvclvn = {fixed::blanks(12), fixed::blanks(12), fixed::blanks(12), fixed::blanks(12)};
 }
 
+// A fifth condensed variable without arguments, after column 12.
+void add_variable(const std::string& name, int32_t size, const std::string& type) {
+    auto& c = pvinc1::vars();
+    c.numcvc = c.mmncvc = 5;
+    c.cvcnam.store().push_back(fixed::make(name, 15));
+    c.cvcncp.store().push_back(size);
+    c.cvcnin.store().push_back(0);
+    c.colbfc.store().push_back(12);
+    c.cvctp.store().push_back(type);
+    c.cvcvpqtype.store().push_back("n");
+    c.cvclvn.store().push_back(fixed::blanks(12));
+}
+
 struct result {
     run_state::outcome o;
     std::vector<int32_t> shkcmp, shockl;
@@ -172,17 +185,7 @@ TEST_F(ShockStatements, TargetOnlyOnShockedColumnsAddsNothingAndEchoesAtMostTen)
 
     // Twelve target values on shocked columns: ten echoed, then one notice.
     exocom.push_back(12);
-    const auto twelve = [] {
-        auto& c = pvinc1::vars();
-        c.numcvc = c.mmncvc = 5;
-        c.cvcnam.store().push_back(fixed::make("big", 15));
-        c.cvcncp.store().push_back(12);
-        c.cvcnin.store().push_back(0);
-        c.colbfc.store().push_back(12);
-        c.cvctp.store().push_back("p");
-        c.cvcvpqtype.store().push_back("n");
-        c.cvclvn.store().push_back(fixed::blanks(12));
-    };
+    const auto twelve = [] { add_variable("big", 12, "p"); };
     fresh();
     const std::string statements = "shock big = uniform 1 ;\ntshock big = uniform 2 ;\n";
     // The target statement needs room for the list, its free places and its values: 36.
@@ -441,19 +444,9 @@ TEST_F(ShockStatements, AutomaticShocks) {
 
 TEST_F(ShockStatements, TheComplementarityVariableKeepsItsColumnPlace) {
     // "$del_Comp" as a fifth variable: its shock of 1 comes after the shock of pc.
-    auto add_variable = [] {
-        auto& c = pvinc1::vars();
-        c.numcvc = c.mmncvc = 5;
-        c.cvcnam.store().push_back(fixed::make("$del_Comp", 15));
-        c.cvcncp.store().push_back(1);
-        c.cvcnin.store().push_back(0);
-        c.colbfc.store().push_back(12);
-        c.cvctp.store().push_back("c");
-        c.cvcvpqtype.store().push_back("n");
-        c.cvclvn.store().push_back(fixed::blanks(12));
-    };
+    const auto complementarity = [] { add_variable("$del_Comp", 1, "c"); };
     exocom.push_back(1);
-    const result r = run("shock pc 2 = 4 ;\n", ' ', true, add_variable);
+    const result r = run("shock pc 2 = 4 ;\n", ' ', true, complementarity);
     ASSERT_EQ(r.o.status, -1) << r.o.out;
     EXPECT_EQ(r.shkcmp, (std::vector<int32_t>{0, 1, 0, 0, 1}));
     EXPECT_EQ(r.shockl, (std::vector<int32_t>{2}));
@@ -462,7 +455,7 @@ TEST_F(ShockStatements, TheComplementarityVariableKeepsItsColumnPlace) {
 
     // Its shock alone is no shock statement.
     fresh();
-    const result none = run("rest exogenous ;\n", ' ', true, add_variable);
+    const result none = run("rest exogenous ;\n", ' ', true, complementarity);
     EXPECT_EQ(none.o.status, 1) << none.o.out;
     EXPECT_TRUE(contains(none.o.out, "E-No shock statements")) << none.o.out;
 }
