@@ -114,42 +114,50 @@ protected:
 };
 
 TEST_F(ShockStatements, FormsAreTakenInOrderAndMergedInColumnOrder) {
-    // Taken as: shock pc 2, shock qx 3 2, shock dv, final_level qx 1, ashock qx 2.
-    const result r = run(
-        "ashock qx 2 = 5 ;\n"
-        "shock pc 2 = 4 ;\n"
-        "final_level qx 1 = 110 ;\n"
-        "shock qx 3 2 = uniform 10 ;\n"
-        "shock dv = 1 2 3 ;\n");
-    ASSERT_EQ(r.o.status, -1) << r.o.out;
-    EXPECT_EQ(r.shkcmp, (std::vector<int32_t>{3, 1, 3, 0}));
-    EXPECT_EQ(r.shockl, (std::vector<int32_t>{1, 2, 3, 2}));
-    // qx 1: level 100 to 110; qx 2: 10 then 5 more per cent, 1.10 x 1.05 - 1.
-    EXPECT_EQ(r.shock, (std::vector<float>{10.0f, 15.5f, 10.0f, 4.0f, 1.0f, 2.0f, 3.0f}));
-    EXPECT_EQ(r.sset, "yyynnnnyyyyn");
-    EXPECT_TRUE(contains(r.o.out, "FINAL_LEVEL STATEMENTS")) << r.o.out;
-    EXPECT_TRUE(contains(r.o.out, "ADDITIONAL SHOCKS (ashocks)")) << r.o.out;
-    EXPECT_TRUE(contains(r.o.out, "(Accumulated shock for component number 2 of")) << r.o.out;
-    EXPECT_LT(r.o.out.find("FINAL_LEVEL STATEMENTS"), r.o.out.find("ADDITIONAL SHOCKS")) << r.o.out;
-}
-
-TEST_F(ShockStatements, AdditionalAndTargetShocksOnAChangeVariable) {
-    // dv has the level 50: apercent_change 10 after a shock of 20 is 10 % of 70 = 7, so 27.
-    const result r = run(
-        "tfinal_level qx 1 = 120 ;\n"
-        "tshock dv 3 = 3 ;\n"
-        "apercent_change dv 1 = 10 ;\n"
-        "achange dv 2 = 5 ;\n"
-        "shock dv 1 = 20 ;\n"
-        "shock dv 3 = 4 ;\n");
-    ASSERT_EQ(r.o.status, -1) << r.o.out;
-    EXPECT_EQ(r.shkcmp, (std::vector<int32_t>{1, 0, 3, 0}));
-    EXPECT_EQ(r.shockl, (std::vector<int32_t>{1}));
-    // tfinal_level from the level before the simulation: 100 to 120.
-    EXPECT_EQ(r.shock, (std::vector<float>{20.0f, 27.0f, 5.0f, 3.0f}));
-    EXPECT_EQ(r.sset, "ynnnnnnnyyyn") << "additional and target marks end as shocked";
-    EXPECT_TRUE(contains(r.o.out, "(Target shock of")) << r.o.out;
-    EXPECT_TRUE(contains(r.o.out, "overrides other shock to this.)")) << r.o.out;
+    struct row {
+        std::string file;
+        std::vector<int32_t> shkcmp, shockl;
+        std::vector<float> shock;
+        std::string sset;
+        std::vector<std::string> messages;  // in this order
+    };
+    const std::vector<row> rows{
+        // Taken as: shock pc 2, shock qx 3 2, shock dv, final_level qx 1 (level 100 to 110),
+        // ashock qx 2 (10 then 5 more per cent: 1.10 x 1.05 - 1).
+        {"ashock qx 2 = 5 ;\nshock pc 2 = 4 ;\nfinal_level qx 1 = 110 ;\nshock qx 3 2 = uniform 10 ;\n"
+         "shock dv = 1 2 3 ;\n",
+         {3, 1, 3, 0},
+         {1, 2, 3, 2},
+         {10.0f, 15.5f, 10.0f, 4.0f, 1.0f, 2.0f, 3.0f},
+         "yyynnnnyyyyn",
+         {"FINAL_LEVEL STATEMENTS", "ADDITIONAL SHOCKS (ashocks)", "(Accumulated shock for component number 2 of"}},
+        // dv has the level 50: apercent_change 10 after a shock of 20 is 10 % of 70 = 7, so 27;
+        // achange adds a new column; tshock replaces 4; tfinal_level qx 1 from 100 to 120.
+        {"tfinal_level qx 1 = 120 ;\ntshock dv 3 = 3 ;\napercent_change dv 1 = 10 ;\nachange dv 2 = 5 ;\n"
+         "shock dv 1 = 20 ;\nshock dv 3 = 4 ;\n",
+         {1, 0, 3, 0},
+         {1},
+         {20.0f, 27.0f, 5.0f, 3.0f},
+         "ynnnnnnnyyyn",
+         {"ADDITIONAL CHANGE STATEMENTS (AChange)", "ADDITIONAL PERCENT_CHANGE STATEMENTS (APercent_Change)",
+          "TARGET SHOCKS (tshocks)", "(Target shock of", "overrides other shock to this.)",
+          "TARGET FINAL_LEVEL STATEMENTS (TFinal_Level)"}},
+    };
+    for (const auto& w : rows) {
+        fresh();
+        const result r = run(w.file);
+        ASSERT_EQ(r.o.status, -1) << w.file << r.o.out;
+        EXPECT_EQ(r.shkcmp, w.shkcmp) << w.file;
+        EXPECT_EQ(r.shockl, w.shockl) << w.file;
+        EXPECT_EQ(r.shock, w.shock) << w.file;
+        EXPECT_EQ(r.sset, w.sset) << "additional and target marks end as shocked";
+        std::size_t at = 0;
+        for (const auto& m : w.messages) {
+            at = r.o.out.find(m, at);
+            EXPECT_NE(at, std::string::npos) << m << "\n" << r.o.out;
+            if (at == std::string::npos) break;
+        }
+    }
 }
 
 TEST_F(ShockStatements, LevelsFormsOnShockedColumns) {
