@@ -243,7 +243,7 @@ shock_value_part read_shock_values(const shock_statement& s, std::span<int32_t> 
     const int64_t room = int64_t{s.ncsh} + lists.tshock + c.nextra;
     if (static_cast<int64_t>(lists.shock.size()) < room) {
         say("\\\\n (Need room in SHOCK array for at least " + std::to_string(room) + " numbers.)");
-        incpar(static_cast<int64_t>(lists.shock.size()), room, "MMSHK", errmes);
+        incpar(room, static_cast<int64_t>(lists.shock.size()), "MMSHK", errmes);
     }
     check_keyword(c, word);
     shock_value_part part;
