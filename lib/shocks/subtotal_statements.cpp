@@ -17,6 +17,7 @@
 #include "closure/component_choice.h"
 #include "closure/state_strings.h"
 #include "closure/statement_choices.h"
+#include "closure/variable_lists.h"
 #include "cmdfile/statement_lookup.h"
 #include "shocks/statement_words.h"
 #include "tables/mrmgcom1.h"
@@ -208,33 +209,19 @@ private:
     // Every variable with components in the old choice whose argument sets are exactly
     // `sets`, in order, chosen with all those components; how many there were.
     int32_t choose_by_sets(const std::vector<int32_t>& sets) {
-        const auto& t = a_.table;
-        int32_t nfound = 0, first_set = 0;
-        for (int32_t v = 1; v <= t.nvar; ++v) {
-            const int32_t narg = t.vcnind.at(static_cast<std::size_t>(v - 1));
-            const bool same = narg == static_cast<int32_t>(sets.size()) &&
-                              std::equal(sets.begin(), sets.end(), t.vcstn.begin() + first_set);
-            first_set += narg;
-            if (!same || a_.old.counts.at(static_cast<std::size_t>(v - 1)) == 0) continue;
-            ++nfound;
-            mark(t.name(v), 'a', 0, false, 0, 1);
-        }
-        if (nfound > 0) return nfound;
-        if (sets.empty()) {
-            say("\\\\n There are no macro variables available for selection.");
-            return 0;
-        }
-        std::string names;
-        for (const int32_t s : sets) {
-            if (!names.empty()) names += ",";
-            names += fixed::trim(mrmgcom1::vars().stnam(s));
-        }
-        const std::string line = " '(" + names + ")'";
-        if (line.size() > 80) stop("E-LINE not long enough", termination::internal_error, errmes_);
-        say("\\\\n There are no variables of the form");
-        say(line);
-        say("\\\\n available for selection.");
-        return 0;
+        const terminal_choice::marking m{.table = a_.table,
+                                         .bsdesc = a_.olddes,
+                                         .ssdesc = choice_word_,
+                                         .bigset = bset_,
+                                         .subset = r_.sset,
+                                         .chkbig = true,
+                                         .bgcomp = a_.old.counts,
+                                         .sscomp = newcom_,
+                                         .llinew = 80};
+        terminal_choice::choice_order order;
+        int32_t nfound = 0;
+        chsvs(m, static_cast<int32_t>(sets.size()), sets, nfound, order, errmes_);
+        return nfound;
     }
 
     // The text between "= " and " ;".
