@@ -1,11 +1,13 @@
 // The LU48 road with the package's defaults: lu48a, lu48b with JOB = 1, one lu48c with
 // JOB = 1, in single precision. The arrays start at three times the entries and grow by
 // half (or to what the routine asks for) while a call reports them short, as a driver
-// growing its store would; the time includes those retries.
+// growing its store would; the time includes those retries. As in the nonzero store, the
+// arrays are not cleared (the routines need no zeros) and grow in place.
 #include "ours.h"
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 #include "sparselu/lu48_analyse.h"
 #include "sparselu/lu48_controls.h"
@@ -13,20 +15,25 @@
 #include "sparselu/lu48_keep.h"
 #include "sparselu/lu48_solve.h"
 #include "sparselu/lu48_statistics.h"
+#include "sparselu/nz_array.h"
 
 namespace lu_bench {
 
 namespace {
 
 struct arrays {
-    std::vector<float> a;
-    std::vector<int32_t> irn, jcn;
-    void size(int32_t la) {
-        a.resize(static_cast<std::size_t>(la));
-        irn.resize(a.size());
-        jcn.resize(a.size());
+    mgmnz::nz_array<float> a;
+    mgmnz::nz_array<int32_t> irn, jcn;
+    bool size(int32_t la) {
+        if (!a.allocated()) return a.allocate(la) && irn.allocate(la) && jcn.allocate(la);
+        return a.resize_keeping(la) && irn.resize_keeping(la) && jcn.resize_keeping(la);
     }
 };
+
+template <class T>
+std::unique_ptr<T[]> uncleared(int64_t n) {
+    return std::make_unique_for_overwrite<T[]>(static_cast<std::size_t>(n));
+}
 
 }  // namespace
 
@@ -37,8 +44,8 @@ std::optional<solve_run> ours(const problem& p) {
     lu48::icntl_array icntl;
     lu48i(cntl, icntl);
     const lu48::keep_layout layout(m, n);
-    std::vector<int32_t> keep(static_cast<std::size_t>(layout.length_for_any_nb(false)));
-    std::vector<int32_t> iw(static_cast<std::size_t>(6 * m + 3 * n));
+    const auto keep = uncleared<int32_t>(layout.length_for_any_nb(false));
+    const auto iw = uncleared<int32_t>(6 * int64_t{m} + 3 * int64_t{n});
     lu48::info_array info{};
     float rinfo = 0.0f;
     arrays x;
@@ -46,13 +53,13 @@ std::optional<solve_run> ours(const problem& p) {
 
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
-        x.size(la);
-        for (int32_t k = 0; k < ne; ++k) {
-            x.a[static_cast<std::size_t>(k)] = static_cast<float>(s.value[static_cast<std::size_t>(k)]);
-            x.irn[static_cast<std::size_t>(k)] = s.row[static_cast<std::size_t>(k)];
-            x.jcn[static_cast<std::size_t>(k)] = s.column[static_cast<std::size_t>(k)];
+        if (!x.size(la)) return std::nullopt;
+        for (int32_t k = 1; k <= ne; ++k) {
+            x.a(k) = static_cast<float>(s.value[static_cast<std::size_t>(k - 1)]);
+            x.irn(k) = s.row[static_cast<std::size_t>(k - 1)];
+            x.jcn(k) = s.column[static_cast<std::size_t>(k - 1)];
         }
-        lu48a(m, n, ne, 1, la, x.a.data(), x.irn.data(), x.jcn.data(), keep.data(), cntl, icntl, iw.data(), info,
+        lu48a(m, n, ne, 1, la, x.a.data(), x.irn.data(), x.jcn.data(), keep.get(), cntl, icntl, iw.get(), info,
               rinfo);
         if (info[0] != -3) break;
         la = std::max(info[2], la + la / 2);
@@ -60,21 +67,21 @@ std::optional<solve_run> ours(const problem& p) {
     if (info[0] < 0) return std::nullopt;
     const lu48::info_array analysed = info;
     la = std::max(la, info[3]);
-    std::vector<float> w(static_cast<std::size_t>(std::max(m, n)) * 4);
-    std::vector<int32_t> iwb(static_cast<std::size_t>(2 * m + 2 * n));
+    const auto w = uncleared<float>(2 * int64_t{std::max(m, n)});
+    const auto iwb = uncleared<int32_t>(2 * int64_t{m} + 2 * int64_t{n});
     for (;;) {
-        x.size(la);
-        for (int32_t k = 0; k < ne; ++k) x.a[static_cast<std::size_t>(k)] = static_cast<float>(s.value[static_cast<std::size_t>(k)]);
-        lu48b(m, n, ne, 1, la, x.a.data(), x.irn.data(), x.jcn.data(), keep.data(), cntl, icntl, w.data(),
-              iwb.data(), info, rinfo);
+        if (!x.size(la)) return std::nullopt;
+        for (int32_t k = 1; k <= ne; ++k) x.a(k) = static_cast<float>(s.value[static_cast<std::size_t>(k - 1)]);
+        lu48b(m, n, ne, 1, la, x.a.data(), x.irn.data(), x.jcn.data(), keep.get(), cntl, icntl, w.get(), iwb.get(),
+              info, rinfo);
         if (info[0] != -3) break;
         la = std::max(info[3], la + la / 2);
     }
     if (info[0] != 0) return std::nullopt;
     std::vector<float> b(p.b.begin(), p.b.end()), solution(static_cast<std::size_t>(n));
     lu48::error_array error{};
-    lu48c(m, n, false, 1, la, x.a.data(), x.irn.data(), keep.data(), cntl, icntl, b.data(), solution.data(), error,
-          w.data(), iwb.data(), info);
+    lu48c(m, n, false, 1, la, x.a.data(), x.irn.data(), keep.get(), cntl, icntl, b.data(), solution.data(), error,
+          w.get(), iwb.get(), info);
     solve_run run;
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (info[0] != 0) return std::nullopt;
