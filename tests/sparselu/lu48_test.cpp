@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <numeric>
 #include <random>
@@ -186,6 +187,26 @@ TEST(Lu48, GeneratedEquilibriumMatrices) {
         expect_whole_road(r, rng);
         expect_irreducible_blocks_as_btf(r);
     }
+}
+
+TEST(Lu48, RealMatrices) {
+    const std::filesystem::path folder = SHARED_MATRICES_DIR;
+    if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no folder of real matrices at " << folder;
+    std::mt19937 rng(9);
+    int32_t files = 0;
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+        if (file.path().extension() != ".mtx") continue;
+        SCOPED_TRACE(file.path().string());
+        const lu_bench::sparse_matrix s = lu_bench::read_matrix_market(file.path());
+        run r(s.rows, s.columns, lu48_fixture::entries_of(s));
+        ASSERT_GE(r.analyse(), 0);
+        expect_block_form(r);
+        ASSERT_GE(r.factorise(), 0);
+        expect_solves(r, false, 2, rng);
+        expect_solves(r, true, 4, rng);
+        ++files;
+    }
+    EXPECT_GE(files, 3);
 }
 
 TEST(Lu48, OneLargeIrreducibleBlock) {
