@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <span>
 #include <utility>
 
@@ -22,15 +21,13 @@ namespace {
 
 using sparselu::one_based;
 
-int32_t clamped(int64_t v) { return static_cast<int32_t>(std::min<int64_t>(v, std::numeric_limits<int32_t>::max())); }
-
 class analysis {
 public:
     analysis(int32_t m, int32_t n, int32_t ne, int32_t job, int32_t la, float* a, int32_t* irn, int32_t* jcn,
              int32_t* keep, const lu48::cntl_array& cntl, const lu48::icntl_array& icntl, int32_t* iw,
              lu48::info_array& info, float& rinfo)
         : M(m), N(n), NE(ne), JOB(job), LA(la), A(a), IRN(irn), JCN(jcn), KEEP(keep), IW(iw), INFO(info.data()),
-          RINFO(rinfo), cntl_(cntl), icntl_(icntl), keep_first_(keep), say(icntl), layout(m, n) {}
+          RINFO(rinfo), info_(info), cntl_(cntl), icntl_(icntl), keep_first_(keep), say(icntl), layout(m, n) {}
 
     void run();
 
@@ -39,6 +36,7 @@ private:
     one_based<float> A;
     one_based<int32_t> IRN, JCN, KEEP, IW, INFO;
     float& RINFO;
+    lu48::info_array& info_;
     const lu48::cntl_array& cntl_;
     const lu48::icntl_array& icntl_;
     int32_t* keep_first_;
@@ -84,7 +82,7 @@ void analysis::run() {
     if (!arguments_fine()) return;
     INFO(1) = 0;
     INFO(2) = 0;
-    INFO(3) = clamped(2 * int64_t{NE});
+    INFO(3) = lu48::info_value(2 * int64_t{NE});
     INFO(4) = NE;
     for (int32_t k = 5; k <= 9; ++k) INFO(k) = 0;
     INFO(10) = std::min(M, N);
@@ -103,7 +101,7 @@ void analysis::run() {
     load();
     analyse_blocks();
     if (INFO(1) == -3) {
-        say.error("(' Error return from LU48A/AD because LA is',I10/' and mu','st be at least',I10)", {LA, INFO(3)});
+        lu48::report_la(say, "LU48A/AD", LA, INFO(3));
         return;
     }
     arrange();
@@ -116,27 +114,9 @@ void analysis::run() {
 }
 
 bool analysis::arguments_fine() {
-    if (M < 1 || N < 1) {
-        INFO(1) = -1;
-        say.error("(' Error return from LU48A/AD because M =',I10,' and N =',          I10)", {M, N});
+    if (!lu48::orders_fine(say, "LU48A/AD", M, N, info_) || !lu48::lengths_fine(say, "LU48A/AD", NE, LA, 3, info_) ||
+        !lu48::job_fine(say, "LU48A/AD", JOB, 3, info_))
         return false;
-    }
-    if (NE < 1) {
-        INFO(1) = -2;
-        say.error("(' Error return from LU48A/AD because NE =',I10)", {NE});
-        return false;
-    }
-    if (LA < 2 * int64_t{NE}) {
-        INFO(1) = -3;
-        INFO(3) = clamped(2 * int64_t{NE});
-        say.error("(' Error return from LU48A/AD because LA is',I10/' and mu','st be at least',I10)", {LA, INFO(3)});
-        return false;
-    }
-    if (JOB < 1 || JOB > 3) {
-        INFO(1) = -6;
-        say.error("(' Error return from LU48A/AD because ','JOB = ',I10)", {JOB});
-        return false;
-    }
     if (JOB == 2 && !given_permutations_fine()) {
         INFO(1) = -5;
         say.error("(' Error return from LU48A/AD because ','faulty permutati','ons input when JOB = 2')");
@@ -412,7 +392,7 @@ void analysis::analyse_blocks() {
             default: break;
         }
         INFO(2) += info5[1];
-        INFO(3) = clamped(std::max<int64_t>(INFO(3), int64_t{NE} + K + info5[2]));
+        INFO(3) = lu48::info_value(std::max<int64_t>(INFO(3), int64_t{NE} + K + info5[2]));
         INFO(5) += info5[4];
         INFO(6) += info5[5];
         RINFO += args.RINFO;
@@ -432,7 +412,7 @@ void analysis::factorisation_length(int32_t kb) {
         most = std::max(most, before + KEEP(layout.iptrl() + b));
         before += KEEP(layout.iptru() + b);
     }
-    INFO(4) = clamped(int64_t{NE} + most);
+    INFO(4) = lu48::info_value(int64_t{NE} + most);
 }
 
 // Rewrites the staged pattern in pivot order with pivot positions as row numbers, the

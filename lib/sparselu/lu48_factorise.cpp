@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <span>
 
 #include "sparselu/lu48_messages.h"
@@ -18,15 +17,13 @@ namespace {
 
 using sparselu::one_based;
 
-int32_t clamped(int64_t v) { return static_cast<int32_t>(std::min<int64_t>(v, std::numeric_limits<int32_t>::max())); }
-
 class factorisation {
 public:
     factorisation(int32_t m, int32_t n, int32_t ne, int32_t job, int32_t la, float* a, int32_t* irn,
                   const int32_t* jcn, int32_t* keep, const lu48::cntl_array& cntl, const lu48::icntl_array& icntl,
                   float* w, int32_t* iw, lu48::info_array& info, float& rinfo)
         : M(m), N(n), NE(ne), JOB(job), LA(la), A(a), IRN(irn), JCN(jcn), KEEP(keep), IW(iw), W(w),
-          INFO(info.data()), RINFO(rinfo), cntl_(cntl), icntl_(icntl), keep_first_(keep), say(icntl),
+          INFO(info.data()), RINFO(rinfo), info_(info), cntl_(cntl), icntl_(icntl), keep_first_(keep), say(icntl),
           layout(m, n) {}
 
     void run();
@@ -40,6 +37,7 @@ private:
     float* W;
     one_based<int32_t> INFO;
     float& RINFO;
+    lu48::info_array& info_;
     const lu48::cntl_array& cntl_;
     const lu48::icntl_array& icntl_;
     int32_t* keep_first_;
@@ -92,35 +90,14 @@ void factorisation::run() {
             return;
         }
     }
-    INFO(4) = clamped(std::max<int64_t>(INFO(4), 2 * int64_t{NE}));
+    INFO(4) = lu48::info_value(std::max<int64_t>(INFO(4), 2 * int64_t{NE}));
     KEEP(layout.block_count()) = NB;
-    if (INFO(1) == -3)
-        say.error("(' Error return from LU48B/BD because LA is',I10/' and mu','st be at least',I10)", {LA, INFO(4)});
+    if (INFO(1) == -3) lu48::report_la(say, "LU48B/BD", LA, INFO(4));
 }
 
 bool factorisation::arguments_fine() {
-    if (M < 1 || N < 1) {
-        INFO(1) = -1;
-        say.error("(' Error return from LU48B/BD because M =',I10,' and N =',          I10)", {M, N});
-        return false;
-    }
-    if (NE < 1) {
-        INFO(1) = -2;
-        say.error("(' Error return from LU48B/BD because NE =',I10)", {NE});
-        return false;
-    }
-    if (LA < 2 * int64_t{NE}) {
-        INFO(1) = -3;
-        INFO(4) = clamped(2 * int64_t{NE});
-        say.error("(' Error return from LU48B/BD because LA is',I10/' and mu','st be at least',I10)", {LA, INFO(4)});
-        return false;
-    }
-    if (JOB < 1 || JOB > 3) {
-        INFO(1) = -6;
-        say.error("(' Error return from LU48B/BD because ','JOB = ',I10)", {JOB});
-        return false;
-    }
-    return true;
+    return lu48::orders_fine(say, "LU48B/BD", M, N, info_) && lu48::lengths_fine(say, "LU48B/BD", NE, LA, 4, info_) &&
+           lu48::job_fine(say, "LU48B/BD", JOB, 3, info_);
 }
 
 // The values into block order through a scratch copy in A(NE+1:2NE); entries that share a
@@ -180,7 +157,7 @@ bool factorisation::factorise_block(int32_t jb, int32_t j1, int32_t j2) {
     const int64_t at = NEWNE + KK;
     lu50b_arguments args{NR, NC, NZB, JOB, A.at(first), IRN.at(first), KEEP.at(layout.iptrd() + j1),
                          c.cntl.data(), c.icntl.data(), IW.at(j1), &IQB, block_np(jb),
-                         clamped(int64_t{LA} - at), A.at(at + 1), IRN.at(at + 1), KEEP.at(layout.iptrl() + j1),
+                         lu48::info_value(int64_t{LA} - at), A.at(at + 1), IRN.at(at + 1), KEEP.at(layout.iptrl() + j1),
                          KEEP.at(layout.iptru() + j1), W, IW.at(M + 1), info5.data(), 0.0f};
     lu50b(args);
 
@@ -188,8 +165,8 @@ bool factorisation::factorise_block(int32_t jb, int32_t j1, int32_t j2) {
     const int32_t MF = at + 2 <= LA ? IRN(at + 2) : 0;
     if (at + 2 <= LA) {
         auto& b1 = mglu48b1::vars();
-        const int32_t count = clamped(int64_t{IPTRL(j2)} + int64_t{MF} * MF - 2);
-        b1.totnzludiag = clamped(int64_t{b1.totnzludiag} + count);
+        const int32_t count = lu48::info_value(int64_t{IPTRL(j2)} + int64_t{MF} * MF - 2);
+        b1.totnzludiag = lu48::info_value(int64_t{b1.totnzludiag} + count);
         if (count > b1.maxnzludiag) {
             b1.maxnzludiag = count;
             b1.maxnzludiagblocknumber = jb;
@@ -215,10 +192,10 @@ bool factorisation::factorise_block(int32_t jb, int32_t j1, int32_t j2) {
         // the length needed.
         INFO(1) = -3;
         KK = 0;
-        INFO(4) = clamped(int64_t{INFO(4)} + info5[3]);
+        INFO(4) = lu48::info_value(int64_t{INFO(4)} + info5[3]);
     } else {
-        INFO(4) = clamped(std::max<int64_t>(INFO(4), at + info5[3]));
-        KEEP(layout.block_factor_start(jb)) = clamped(KK + 1);
+        INFO(4) = lu48::info_value(std::max<int64_t>(INFO(4), at + info5[3]));
+        KEEP(layout.block_factor_start(jb)) = lu48::info_value(KK + 1);
         // The dense part as lu50b laid it out: its MF rows include those of sparse columns
         // left without a pivot.
         const int64_t NF = NC - block_np(jb);

@@ -28,4 +28,16 @@ private:
     int32_t mp_;
 };
 
+// The argument checks the LU48 routines share, each setting INFO(1) and writing its error on
+// LP when it fails; `routine` names the routine in the message ("LU48A/AD").
+// M and N at least 1 (-1).
+bool orders_fine(const messages& say, std::string_view routine, int32_t m, int32_t n, info_array& info);
+// NE at least 1 (-2) and LA at least 2 NE (-3, with 2 NE in INFO(need)).
+bool lengths_fine(const messages& say, std::string_view routine, int32_t ne, int32_t la, int32_t need,
+                  info_array& info);
+// JOB from 1 to last_job (-6).
+bool job_fine(const messages& say, std::string_view routine, int32_t job, int32_t last_job, info_array& info);
+// The message of LA too short for what INFO names.
+void report_la(const messages& say, std::string_view routine, int32_t la, int32_t needed);
+
 }  // namespace lu48

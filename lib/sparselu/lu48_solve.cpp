@@ -34,7 +34,7 @@ public:
            const int32_t* keep, const lu48::cntl_array& cntl, const lu48::icntl_array& icntl, float* rhs, float* x,
            lu48::error_array& error, float* w, int32_t* iw, lu48::info_array& info)
         : M(m), N(n), TRANS(trans), JOB(job), LA(la), A(a), IRN(irn), KEEP(keep), RHS(rhs), X(x), W(w), IW(iw),
-          ERROR(error), INFO(info.data()), cntl_(cntl), icntl_(icntl), say(icntl), layout(m, n) {}
+          ERROR(error), INFO(info.data()), info_(info), cntl_(cntl), icntl_(icntl), say(icntl), layout(m, n) {}
 
     void run();
 
@@ -48,6 +48,7 @@ private:
     one_based<int32_t> IW;
     lu48::error_array& ERROR;
     one_based<int32_t> INFO;
+    lu48::info_array& info_;
     const lu48::cntl_array& cntl_;
     const lu48::icntl_array& icntl_;
     lu48::messages say;
@@ -74,16 +75,7 @@ private:
 };
 
 void solver::run() {
-    if (N < 1 || M < 1) {
-        INFO(1) = -1;
-        say.error("(' Error return from LU48C/CD because M =',I10,' and N =',          I10)", {M, N});
-        return;
-    }
-    if (JOB < 1 || JOB > 4) {
-        INFO(1) = -6;
-        say.error("(' Error return from LU48C/CD because ','JOB = ',I10)", {JOB});
-        return;
-    }
+    if (!lu48::orders_fine(say, "LU48C/CD", M, N, info_) || !lu48::job_fine(say, "LU48C/CD", JOB, 4, info_)) return;
     INFO(1) = 0;
     ERROR[2] = 0.0f;
     CTAU = 1000.0f * fd05a(1);
