@@ -17,7 +17,7 @@ korvine_layer(runfiles USES base files terminal tables cmdfile har model stateme
 korvine_layer(rwd USES base files terminal manual tables har textdata model statements multistep)
 korvine_layer(sets USES base files manual tables har model statements runfiles rwd)
 korvine_layer(extra USES base files manual tables cmdfile har model statements rwd sets)
-korvine_layer(closure USES base cmdfile terminal tables textdata)
+korvine_layer(closure USES base files terminal manual tables cmdfile har textdata rwd)
 korvine_layer(sparselu USES base manual)
 korvine_layer(stepsolve USES base cmdfile)
 korvine_layer(simfiles USES base)

@@ -26,8 +26,7 @@ void prcmp(int32_t unit, std::span<const int32_t> comp, int32_t total, int32_t n
         int32_t actwid = 0, ndone = 0;
         prcmpc(comp, total - done, nignor + done, width, line, actwid, ndone, errmes);
         if (ndone == 0) {
-            error_text::stop_with_errmes("PRCMP", "E-No room to write next part", termination::ordinary_error,
-                                         errmes);
+            error_text::stop_with_errmes("PRCMP", "E-No room to write next part", termination::ordinary_error, errmes);
         }
         kv_output::kv_to_out('u', unit, " ", fixed::trim(std::string_view(line).substr(0, actwid)));
         done += ndone;

@@ -12,7 +12,7 @@
 #include "base/numbers_text.h"
 #include "base/termination.h"
 #include "base/word_scanning.h"
-#include "closure/token_report.h"
+#include "closure/user_text_refusals.h"
 #include "terminal/prompted_input.h"
 
 namespace {
@@ -246,18 +246,18 @@ void clcmp2(char action, std::string_view line, bool knvcsz, std::string_view vc
     }
     ok = true;
     fndend = false;
-    list_parse p{action, line, knvcsz, vcname, vcsize, comp, dname, skip, ntot, nsofar, ok, isinc, fndend, endpos,
-                 endni, endsco, dupok, errmes};
+    list_parse p{action, line, knvcsz, vcname, vcsize, comp,  dname,  skip,  ntot,
+                 nsofar, ok,   isinc,  fndend, endpos, endni, endsco, dupok, errmes};
     p.run();
 }
 
 void clcmp(char action, std::string_view line, std::span<int32_t> comp, std::string_view dname, int32_t skip,
-           int32_t ntot, int32_t& nsofar, bool& ok, bool& isinc, bool& fndend, int32_t& endpos, bool endni,
-           bool endsco, bool dupok, std::string& errmes) {
+           int32_t ntot, int32_t& nsofar, bool& ok, bool& isinc, bool& fndend, int32_t& endpos, bool endni, bool endsco,
+           bool dupok, std::string& errmes) {
     static const kv_callinfo::routine_name name{"CLCMP"};
     kv_callinfo::call_frame frame(name);
-    clcmp2(action, line, false, "", 0, comp, dname, skip, ntot, nsofar, ok, isinc, fndend, endpos, endni, endsco,
-           dupok, errmes);
+    clcmp2(action, line, false, "", 0, comp, dname, skip, ntot, nsofar, ok, isinc, fndend, endpos, endni, endsco, dupok,
+           errmes);
 }
 
 void rdcmp(std::span<int32_t> comp, std::string_view dname, int32_t ntot, int32_t skip, int32_t llinew,

@@ -46,8 +46,8 @@ void clcmp2(char action, std::string_view line, bool knvcsz, std::string_view vc
 
 // clcmp2 for a variable whose size the caller does not give.
 void clcmp(char action, std::string_view line, std::span<int32_t> comp, std::string_view dname, int32_t skip,
-           int32_t ntot, int32_t& nsofar, bool& ok, bool& isinc, bool& fndend, int32_t& endpos, bool endni,
-           bool endsco, bool dupok, std::string& errmes);
+           int32_t ntot, int32_t& nsofar, bool& ok, bool& isinc, bool& fndend, int32_t& endpos, bool endni, bool endsco,
+           bool dupok, std::string& errmes);
 
 // Reads input lines of at most llinew (and 200) characters until exactly ntot numbers
 // were given: reply "ok", or "no" when a line was refused.

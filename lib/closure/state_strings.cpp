@@ -23,8 +23,8 @@ void ssltc(char ch1, char ch2, std::span<const int32_t> scomp, std::span<const i
 }
 
 void ssltc2(bool justspecial, char ch1, char ch2, std::span<const int32_t> scomp, std::span<const int32_t> list,
-            std::span<const int32_t> ncomp, int32_t ncol, int32_t nvar, int32_t, std::string& chlst,
-            int32_t schlst, std::string& errmes) {
+            std::span<const int32_t> ncomp, int32_t ncol, int32_t nvar, int32_t, std::string& chlst, int32_t schlst,
+            std::string& errmes) {
     static const kv_callinfo::routine_name name{"SSLTC2"};
     kv_callinfo::call_frame frame(name);
     const int32_t last = schlst + ncol - 1;
@@ -40,7 +40,7 @@ void ssltc2(bool justspecial, char ch1, char ch2, std::span<const int32_t> scomp
         if (count == size) {
             std::fill_n(chlst.begin() + column - 1, std::max(size, 0), ch1);
         } else if (count > 0) {
-            for (int32_t j = 0; j < count; ++j) chlst[at(column + list[entry++] - 1)] = ch1;
+            for (int32_t j = 0; j < count; ++j) chlst.at(at(column + list[entry++] - 1)) = ch1;
         }
         column += size;
     }
@@ -56,7 +56,11 @@ void ssctl(char ch1, const std::string& chlst, int32_t schlst, int32_t nvar, std
     for (int32_t k = 0; k < nvar; ++k) {
         const int32_t size = ncomp[static_cast<std::size_t>(k)];
         if (size <= 0) continue;
+        // A variable past the end of the string is an internal fault, not an access beyond it.
         const std::string_view chars = std::string_view(chlst).substr(at(column), static_cast<std::size_t>(size));
+        if (chars.size() != static_cast<std::size_t>(size)) {
+            error_text::stop_with_errmes("SSCTL", "E-String too short", termination::internal_error, errmes);
+        }
         int32_t found = 0;
         if (chars.find_first_not_of(chars.front()) == std::string_view::npos) {
             found = chars.front() == ch1 ? size : 0;
@@ -83,8 +87,8 @@ void eqptr(int32_t nvar, std::span<const int32_t> oldnum, int32_t, int32_t totol
     std::copy_n(oldlis.begin(), std::max(totold, 0), newlis.begin());
 }
 
-void mcptr(int32_t nvar, std::span<const int32_t> vectle, std::span<const int32_t> oldnum,
-           std::span<int32_t> newnum, int32_t& totnew, int32_t& navmac, std::string&) {
+void mcptr(int32_t nvar, std::span<const int32_t> vectle, std::span<const int32_t> oldnum, std::span<int32_t> newnum,
+           int32_t& totnew, int32_t& navmac, std::string&) {
     totnew = 0;
     navmac = 0;
     for (std::size_t k = 0; k < static_cast<std::size_t>(std::max(nvar, 0)); ++k) {

@@ -42,8 +42,8 @@ void eqptr(int32_t nvar, std::span<const int32_t> oldnum, int32_t mmlist, int32_
 
 // The macro variables of an old choice: count 1 for each variable of one component that
 // the old choice holds, else 0; navmac of them; no list entries.
-void mcptr(int32_t nvar, std::span<const int32_t> vectle, std::span<const int32_t> oldnum,
-           std::span<int32_t> newnum, int32_t& totnew, int32_t& navmac, std::string& errmes);
+void mcptr(int32_t nvar, std::span<const int32_t> vectle, std::span<const int32_t> oldnum, std::span<int32_t> newnum,
+           int32_t& totnew, int32_t& navmac, std::string& errmes);
 
 // Empties a pointer list.
 void zroptr(int32_t nvar, std::span<int32_t> newcom, int32_t& totnew, std::string& errmes);

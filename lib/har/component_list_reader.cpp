@@ -1,6 +1,8 @@
 // Reading a component pointer list from a file of either style, and checking it against
 // the sizes of its variables.
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "base/error_text.h"
 #include "base/fixed_text.h"
@@ -9,6 +11,7 @@
 #include "base/kvbas1_variables.h"
 #include "base/termination.h"
 #include "base/units.h"
+#include "files/sequential_files.h"
 #include "har/component_lists.h"
 #include "har/get_routines.h"
 #include "har/sequential_blocks.h"
@@ -46,10 +49,13 @@ void read_ha(int32_t unit, std::string_view header, std::span<int32_t> numcom, i
              std::span<int32_t> list, std::string& errmes) {
     const auto nvar = static_cast<int32_t>(numcom.size());
     std::string lname(70, ' ');
-    getimc(unit, header, numcom, nvar, 1, nvar, 1, lname, errmes);
+    // As in the "4b" form, every variable needs its count.
+    int32_t nvar1 = 0;
+    int32_t ncread = 0;
+    getivn(unit, header, numcom, nvar, 1, nvar1, ncread, lname, errmes);
+    if (nvar1 != nvar || ncread != 1) return stop("NVAR1 is not NVAR", errmes);
     std::string list_header(header);
     list_header[3] = 'L';
-    int32_t ncread = 0;
     getivn(unit, list_header, list, static_cast<int32_t>(list.size()), 1, totlis, ncread, lname, errmes);
     if (ncread != 1) stop("E-Expect NCREAD=1", errmes);
 }
@@ -63,8 +69,24 @@ void warn_out_of_order(int32_t variable, int32_t j, int32_t n3, int32_t n4, std:
     fixed::assign(errmes, "W-Components not in increasing order");
 }
 
-// Counts within their variables, entries within 1..size, and the list used up exactly.
-void check(std::span<const int32_t> vectle, std::span<const int32_t> numcom, int32_t totlis,
+// A component named twice would be counted twice and marked once: the file is refused.
+void refuse_duplicates(int32_t unit, int32_t variable, std::span<const int32_t> entries, std::string& errmes) {
+    if (std::adjacent_find(entries.begin(), entries.end(), std::greater_equal<>()) == entries.end()) return;
+    std::vector<int32_t> sorted(entries.begin(), entries.end());
+    std::sort(sorted.begin(), sorted.end());
+    const auto twice = std::adjacent_find(sorted.begin(), sorted.end());
+    if (twice == sorted.end()) return;
+    using m_str::str_from_int;
+    kv_output::kv_to_out('t', 0, "\\\\n %% Component ", str_from_int(*twice), " of variable number ",
+                         str_from_int(variable), " is listed more than once.");
+    kviefn(0, unit, " The list was read from", errmes);
+    error_text::stop_with_errmes("RPTRD", "E-Component listed twice in pointer list", termination::ordinary_error,
+                                 errmes);
+}
+
+// Counts within their variables, entries within 1..size, no entry twice, and the list
+// used up exactly.
+void check(int32_t unit, std::span<const int32_t> vectle, std::span<const int32_t> numcom, int32_t totlis,
            std::span<const int32_t> list, std::string& errmes) {
     if (static_cast<int64_t>(list.size()) < totlis) return stop("MMLIST is less than TOTLIS", errmes);
     for (std::size_t i = 0; i < numcom.size(); ++i) {
@@ -78,10 +100,13 @@ void check(std::span<const int32_t> vectle, std::span<const int32_t> numcom, int
         tstlei(nlistu + n, totlis, "E 4 230", errmes);
         if (nlistu + n > totlis) return;
         const auto entries = list.subspan(static_cast<std::size_t>(nlistu), static_cast<std::size_t>(n));
-        for (std::size_t j = 0; j < entries.size(); ++j) {
-            const int32_t n3 = entries[j];
+        for (const int32_t n3 : entries) {
             if (n3 < 1) return stop(" N3 < 1", errmes);
             if (n3 > vectle[i]) return stop(" N1 < N3", errmes);
+        }
+        refuse_duplicates(unit, static_cast<int32_t>(i + 1), entries, errmes);
+        for (std::size_t j = 0; j < entries.size(); ++j) {
+            const int32_t n3 = entries[j];
             if (j + 1 < entries.size() && n3 >= entries[j + 1]) {
                 warn_out_of_order(static_cast<int32_t>(i + 1), static_cast<int32_t>(j + 1), n3, entries[j + 1],
                                   errmes);
@@ -116,5 +141,5 @@ void rptrd(int32_t unit, std::string_view header, bool knowreadtype, std::string
     } else {
         return stop("E-Unexpected ReadType:" + style, errmes);
     }
-    check(vectle.first(n), numcom.first(n), totlis, list, errmes);
+    check(unit, vectle.first(n), numcom.first(n), totlis, list, errmes);
 }

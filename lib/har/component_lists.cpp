@@ -1,8 +1,10 @@
-// Marking the members of component pointer lists.
+// Operations on component pointer lists: positions of a variable's components, the
+// complementary list, marking members, and the member flags of a sub list.
 #include <algorithm>
 
 #include "base/error_text.h"
 #include "base/kv_callinfo.h"
+#include "base/memory_checks.h"
 #include "base/termination.h"
 #include "har/component_lists.h"
 
@@ -16,6 +18,21 @@ bool within(int32_t n1, int32_t n2, std::string_view site, std::string& errmes) 
     return n1 <= n2;
 }
 
+// The nset entries of one variable of size ntot from the cursor on, each checked to name
+// one of its components: lists reach these operations from files.
+std::span<const int32_t> entries_of(int32_t ntot, int32_t nset, int32_t totinl, std::span<const int32_t> list,
+                                    int32_t nlistu, std::string& errmes) {
+    if (!within(0, nset, "E 1 120", errmes) || !within(0, nlistu, "E 1 130", errmes) ||
+        !within(nlistu + nset, std::min(totinl, size_of(list)), "E 1 140", errmes)) {
+        return {};
+    }
+    const auto entries = list.subspan(static_cast<std::size_t>(nlistu), static_cast<std::size_t>(nset));
+    for (const int32_t k : entries) {
+        if (!within(1, k, "E 1 150", errmes) || !within(k, ntot, "E 1 160", errmes)) return {};
+    }
+    return entries;
+}
+
 }  // namespace
 
 void vlset(int32_t ntot, int32_t nset, int32_t value, int32_t totinl, std::span<const int32_t> list,
@@ -26,17 +43,63 @@ void vlset(int32_t ntot, int32_t nset, int32_t value, int32_t totinl, std::span<
         std::fill_n(setval.begin(), std::max(ntot, 0), value);
         return;
     }
-    // Entries come from files: they must name components of this variable.
-    if (!within(0, nset, "E 1 120", errmes) || !within(0, nlistu, "E 1 130", errmes) ||
-        !within(nlistu + nset, std::min(totinl, size_of(list)), "E 1 140", errmes)) {
-        return;
-    }
-    for (int32_t j = 0; j < nset; ++j) {
-        const int32_t k = list[static_cast<std::size_t>(nlistu + j)];
-        if (!within(1, k, "E 1 150", errmes) || !within(k, ntot, "E 1 160", errmes)) return;
+    for (const int32_t k : entries_of(ntot, nset, totinl, list, nlistu, errmes)) {
         setval[static_cast<std::size_t>(k - 1)] = value;
     }
     nlistu += nset;
+}
+
+void cntpos(int32_t lenvar, int32_t numcom, int32_t totinl, std::span<const int32_t> list, int32_t& nlistu,
+            std::span<int32_t> positi, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"CNTPOS", 2};
+    kv_callinfo::call_frame frame(name);
+    if (numcom > lenvar) return;
+    if (!within(lenvar, size_of(positi), "E 1 110", errmes)) return;
+    const auto n = static_cast<std::size_t>(std::max(lenvar, 0));
+    if (numcom == lenvar) {
+        for (std::size_t k = 0; k < n; ++k) positi[k] = static_cast<int32_t>(k + 1);
+        return;
+    }
+    std::fill_n(positi.begin(), n, 0);
+    int32_t ordinal = 0;
+    for (const int32_t k : entries_of(lenvar, numcom, totinl, list, nlistu, errmes)) {
+        positi[static_cast<std::size_t>(k - 1)] = ++ordinal;
+    }
+    nlistu += numcom;
+}
+
+void opptr(int32_t number, std::span<const int32_t> maxnum, std::span<const int32_t> orignu, int32_t totino,
+           std::span<const int32_t> origli, std::span<int32_t> finaln, int32_t& totinf, std::span<int32_t> finall,
+           std::span<int32_t> workin, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"OPPTR", 2};
+    kv_callinfo::call_frame frame(name);
+    totinf = 0;
+    const int32_t tables = std::min({size_of(maxnum), size_of(orignu), size_of(finaln)});
+    if (!within(number, tables, "E 1 110", errmes)) return;
+    int32_t cursor = 0;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(std::max(number, 0)); ++k) {
+        const int32_t size = maxnum[k];
+        const int32_t chosen = orignu[k];
+        finaln[k] = size - chosen;
+        if (chosen == 0 || chosen == size) continue;
+        if (!within(size, size_of(workin), "E 1 210", errmes)) return;
+        std::fill_n(workin.begin(), std::max(size, 0), 0);
+        for (const int32_t j : entries_of(size, chosen, totino, origli, cursor, errmes)) {
+            workin[static_cast<std::size_t>(j - 1)] = 1;
+        }
+        int32_t appended = 0;
+        for (int32_t j = 1; j <= size; ++j) {
+            if (workin[static_cast<std::size_t>(j - 1)] != 0) continue;
+            incpar(int64_t{totinf} + 1, size_of(finall), "MMLIST", errmes);
+            finall[static_cast<std::size_t>(totinf++)] = j;
+            ++appended;
+        }
+        // A component listed twice leaves one more unmarked than the complement holds.
+        if (appended != size - chosen) {
+            error_text::stop_with_errmes("OPPTR", "E-addition check failed", termination::ordinary_error, errmes);
+        }
+        cursor += chosen;
+    }
 }
 
 void sbset(int32_t number, std::span<const int32_t> maxnum, std::span<const int32_t> bignum, int32_t tbigli,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,21 @@ int32_t read_next_record(int32_t unit, std::vector<std::byte>& record) {
     if (ios = units::read_stream(unit, record, got); ios != 0) return ios;
     if (ios = units::read_stream(unit, word, got); ios != 0) return ios;
     return load_int4(word) == length ? 0 : units::iostat_bad_record;
+}
+
+int32_t write_next_record(int32_t unit, std::initializer_list<std::span<const std::byte>> pieces) {
+    const std::optional<units::open_options> options = units::options(unit);
+    if (!options || options->access != units::file_access::stream) return units::write_record(unit, pieces);
+    std::size_t length = 0;
+    for (const auto& p : pieces) length += p.size();
+    if (length > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) return units::iostat_bad_record;
+    const auto word = static_cast<int32_t>(length);
+    const auto word_bytes = std::as_bytes(std::span(&word, 1));
+    int32_t ios = units::write_stream(unit, word_bytes);
+    for (const auto& p : pieces) {
+        if (ios == 0) ios = units::write_stream(unit, p);
+    }
+    return ios == 0 ? units::write_stream(unit, word_bytes) : ios;
 }
 
 void stop_on_error_text(std::string_view caller, std::string& errmes) {
@@ -71,7 +87,7 @@ void write_run(std::string_view caller, int32_t unit, std::size_t dimarr, int32_
         const std::array<int32_t, 3> fields{records_to_come, total, count};
         std::memcpy(head.data() + filpb.size(), fields.data(), sequential_blocks::counters_size);
         const std::span<const std::byte> body = total > 0 ? values(next, count) : std::span<const std::byte>();
-        const int32_t ios = units::write_record(unit, {std::span<const std::byte>(head), body});
+        const int32_t ios = sequential_blocks::write_next_record(unit, {std::span<const std::byte>(head), body});
         if (ios != 0) {
             stop_on_write_failure(caller, std::string(errmes), ios, unit, errmes);
             return;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <span>
 #include <string>
@@ -43,6 +44,10 @@ inline int32_t clamp4(int64_t v) {
 // access) the record is found by its length words, which must agree, and the unit is left
 // at the start of the following record.
 int32_t read_next_record(int32_t unit, std::vector<std::byte>& record);
+
+// Writes one record made of the pieces; on a stream unit with its length words written at
+// the current position, so that a "4b" file may be open for either access.
+int32_t write_next_record(int32_t unit, std::initializer_list<std::span<const std::byte>> pieces);
 
 // After the checks of a routine: an error left in errmes ends the run as a plain error.
 void stop_on_error_text(std::string_view caller, std::string& errmes);

@@ -96,25 +96,46 @@ void posfil(int32_t unit, std::string_view char_, std::string& tempch, std::stri
                                  termination::ordinary_error, errmes);
 }
 
-void rhmd1h(int32_t unit, std::string_view header, int32_t& ndata, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"RHMD1H", 2};
-    kv_callinfo::call_frame frame(name);
-    std::string style(2, ' ');
-    kvflwt("rd", unit, style, errmes);
-    bool found = false;
+namespace {
+
+// Whether `header` is on the file of the given style, and its number of values (-1 when
+// absent); a missing header that must exist ends the run. A "4b" file is left after the
+// tag record (`after_tag`) or after the header's values.
+void header_size(std::string_view caller, int32_t unit, std::string_view style, std::string_view header,
+                 bool headermustexist, bool after_tag, bool& found, int32_t& ndata, std::string& errmes) {
+    found = false;
     if (style == "ha") {
         found = har_files::file_has_header(unit, header);
         if (found) hahmd0(unit, header, ndata, errmes);
     } else if (style == "4b") {
         std::string tempch(header.size(), ' ');
         psfils(unit, header, tempch, found, errmes);
-        if (found) rhmd1(unit, true, ndata, errmes);
+        if (found) rhmd1v2(unit, true, after_tag, ndata, errmes);
     } else {
-        error_text::stop_with_errmes("RHMD1H", "E-Unexpected ReadStyle:" + style, termination::internal_error,
-                                     errmes);
+        error_text::stop_with_errmes(caller, "E-Unexpected ReadStyle:" + std::string(style),
+                                     termination::internal_error, errmes);
     }
     if (found) return;
     ndata = -1;
+    if (!headermustexist) return;
     kv_output::kv_to_out('t', 0, "Header \"", fixed::trim(header), "\" not found.");
-    error_text::stop_with_errmes("RHMD1H", "E-Header not found", termination::ordinary_error, errmes);
+    error_text::stop_with_errmes(caller, "E-Header not found", termination::ordinary_error, errmes);
+}
+
+}  // namespace
+
+void rhmd1h(int32_t unit, std::string_view header, int32_t& ndata, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"RHMD1H", 2};
+    kv_callinfo::call_frame frame(name);
+    std::string style(2, ' ');
+    kvflwt("rd", unit, style, errmes);
+    bool found = false;
+    header_size("RHMD1H", unit, style, header, true, false, found, ndata, errmes);
+}
+
+void rhmdv2(int32_t thisunit, std::string_view readstyle, std::string_view header, bool headermustexist,
+            bool& found, int32_t& ndata, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"RHMDV2", 2};
+    kv_callinfo::call_frame frame(name);
+    header_size("RHMDV2", thisunit, fixed::make(readstyle, 2), header, headermustexist, true, found, ndata, errmes);
 }

@@ -35,3 +35,9 @@ void rhmd1(int32_t unit, bool isblnk, int32_t& ndata, std::string& errmes);
 // The number of data values of `header` on a file of either style (the style as recorded
 // in the file's XXWT header); a missing header ends the run.
 void rhmd1h(int32_t unit, std::string_view header, int32_t& ndata, std::string& errmes);
+
+// Whether `header` is on the file of style `readstyle` ("ha" or "4b"), and its number of
+// values, -1 when it is absent (then, when it must exist, the run ends). A "4b" file is
+// left just after the header's tag record.
+void rhmdv2(int32_t thisunit, std::string_view readstyle, std::string_view header, bool headermustexist,
+            bool& found, int32_t& ndata, std::string& errmes);

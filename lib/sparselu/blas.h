@@ -18,14 +18,14 @@ void sswap(int32_t n, float* x, int32_t incx, float* y, int32_t incy);
 void sscal(int32_t n, float alpha, float* x, int32_t incx);
 float sdot(int32_t n, const float* x, int32_t incx, const float* y, int32_t incy);
 // y := alpha*op(A)*x + beta*y, A m by n
-void sgemv(std::string_view trans, int32_t m, int32_t n, float alpha, const float* a, int32_t lda,
-           const float* x, int32_t incx, float beta, float* y, int32_t incy);
+void sgemv(std::string_view trans, int32_t m, int32_t n, float alpha, const float* a, int32_t lda, const float* x,
+           int32_t incx, float beta, float* y, int32_t incy);
 // x := op(A)^-1 * x, A triangular of order n
-void strsv(std::string_view uplo, std::string_view trans, std::string_view diag, int32_t n, const float* a,
-           int32_t lda, float* x, int32_t incx);
+void strsv(std::string_view uplo, std::string_view trans, std::string_view diag, int32_t n, const float* a, int32_t lda,
+           float* x, int32_t incx);
 // B := alpha*op(A)^-1*B (side "Left") or alpha*B*op(A)^-1, B m by n
-void strsm(std::string_view side, std::string_view uplo, std::string_view transa, std::string_view diag,
-           int32_t m, int32_t n, float alpha, const float* a, int32_t lda, float* b, int32_t ldb);
+void strsm(std::string_view side, std::string_view uplo, std::string_view transa, std::string_view diag, int32_t m,
+           int32_t n, float alpha, const float* a, int32_t lda, float* b, int32_t ldb);
 // C := alpha*op(A)*op(B) + beta*C, C m by n, inner dimension k
 void sgemm(std::string_view transa, std::string_view transb, int32_t m, int32_t n, int32_t k, float alpha,
            const float* a, int32_t lda, const float* b, int32_t ldb, float beta, float* c, int32_t ldc);

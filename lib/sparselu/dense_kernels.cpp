@@ -50,7 +50,8 @@ void lu50e(int32_t m, int32_t n, float* a_first, int32_t lda, float pivtol, int3
     auto& a = f.a;
     for (int32_t j = 1; j <= n; ++j) {
         const int32_t k = f.k;
-        for (int32_t p = 1; p <= k - 1 && p < m; ++p) blas::saxpy(m - p, -a(p, k), a.at(p + 1, p), 1, a.at(p + 1, k), 1);
+        for (int32_t p = 1; p <= k - 1 && p < m; ++p)
+            blas::saxpy(m - p, -a(p, k), a.at(p + 1, p), 1, a.at(p + 1, k), 1);
         if (f.decide(j, 1, n - j + k)) ++f.k;
     }
     rank = f.k - 1;
@@ -61,10 +62,12 @@ void lu50f(int32_t m, int32_t n, float* a_first, int32_t lda, float pivtol, int3
     auto& a = f.a;
     for (int32_t j = 1; j <= n; ++j) {
         const int32_t k = f.k;
-        if (k <= m) blas::sgemv("No transpose", m - k + 1, k - 1, -1.0f, a.at(k, 1), lda, a.at(1, k), 1, 1.0f, a.at(k, k), 1);
+        if (k <= m)
+            blas::sgemv("No transpose", m - k + 1, k - 1, -1.0f, a.at(k, 1), lda, a.at(1, k), 1, 1.0f, a.at(k, k), 1);
         if (!f.decide(j, 1, n - j + k)) continue;
         if (k < n)
-            blas::sgemv("Transpose", k - 1, n - k, -1.0f, a.at(1, k + 1), lda, a.at(k, 1), lda, 1.0f, a.at(k, k + 1), lda);
+            blas::sgemv("Transpose", k - 1, n - k, -1.0f, a.at(1, k + 1), lda, a.at(k, 1), lda, 1.0f, a.at(k, k + 1),
+                        lda);
         ++f.k;
     }
     rank = f.k - 1;
@@ -79,7 +82,9 @@ void lu50g(int32_t m, int32_t n, float* a_first, int32_t lda, int32_t nb, float 
     int32_t j2 = std::min(nb, n);
     for (int32_t j = 1; j <= n; ++j) {
         const int32_t k = f.k;
-        if (k <= m) blas::sgemv("No transpose", m - k + 1, k - j1, -1.0f, a.at(k, j1), lda, a.at(j1, k), 1, 1.0f, a.at(k, k), 1);
+        if (k <= m)
+            blas::sgemv("No transpose", m - k + 1, k - j1, -1.0f, a.at(k, j1), lda, a.at(j1, k), 1, 1.0f, a.at(k, k),
+                        1);
         if (f.decide(j, j1, j2)) {
             if (k < j2)
                 blas::sgemv("Transpose", k - j1, j2 - k, -1.0f, a.at(j1, k + 1), lda, a.at(k, j1), lda, 1.0f,

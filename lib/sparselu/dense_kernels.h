@@ -9,9 +9,9 @@
 // element 1 of N. With N < 1 only rank is set.
 #pragma once
 
-#include "base/run_state.h"
-
 #include <cstdint>
+
+#include "base/run_state.h"
 
 // CPU seconds spent in the matrix-matrix updates of lu50g; the step's driver resets it.
 namespace tsgemmcpu {

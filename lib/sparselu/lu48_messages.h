@@ -1,6 +1,6 @@
-// The LU48 routines' own messages: formatted lines on the caller's units LP (errors,
-// ICNTL(1)) and MP (warnings, ICNTL(2)) under the print level ICNTL(3). With the defaults
-// (both units 0) nothing is written.
+// The LU48 routines' own messages on the caller's units LP (errors, ICNTL(1)) and MP
+// (warnings, ICNTL(2)) under the print level ICNTL(3), and the argument checks they share.
+// With the defaults (both units 0) nothing is written.
 #pragma once
 
 #include <cstdint>

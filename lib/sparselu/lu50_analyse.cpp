@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "sparselu/blas.h"
+#include "sparselu/lu_messages.h"
 #include "sparselu/one_based.h"
 
 namespace {
@@ -32,9 +33,9 @@ class analysis {
 public:
     explicit analysis(lu50a_arguments& args)
         : x(args), M(args.M), N(args.N), LA(args.LA), A(args.A), IRN(args.IRN), JCN(args.JCN), IQ(args.IQ),
-          CNTL(args.CNTL), ICNTL(args.ICNTL), IP(args.IP), JFIRST(args.JFIRST), LENR(args.LENR),
-          LASTR(args.LASTR), NEXTR(args.NEXTR), IW(args.IW), IFIRST(args.IFIRST), LENC(args.LENC),
-          LASTC(args.LASTC), NEXTC(args.NEXTC), INFO(args.INFO) {}
+          CNTL(args.CNTL), ICNTL(args.ICNTL), IP(args.IP), JFIRST(args.JFIRST), LENR(args.LENR), LASTR(args.LASTR),
+          NEXTR(args.NEXTR), IW(args.IW), IFIRST(args.IFIRST), LENC(args.LENC), LASTC(args.LASTC), NEXTC(args.NEXTC),
+          INFO(args.INFO) {}
 
     void run();
 
@@ -47,6 +48,7 @@ private:
     one_based<const int32_t> ICNTL;
     one_based<int32_t> IP, JFIRST, LENR, LASTR, NEXTR, IW, IFIRST, LENC, LASTC, NEXTC, INFO;
 
+    int32_t LP = 0, MP = 0;  // units for errors and diagnostics
     float U = 0.0f;
     int32_t MSRCH = 0, JLAST = 0;
     bool row_lists = false;
@@ -56,9 +58,7 @@ private:
     int64_t NEFACT = 0;
     int32_t DISPC = 0, DISPR = 0;
 
-    float abs_max(int32_t j) const {
-        return std::abs(A(IQ(j) + blas::isamax(LENC(j), A.at(IQ(j)), 1) - 1));
-    }
+    float abs_max(int32_t j) const { return std::abs(A(IQ(j) + blas::isamax(LENC(j), A.at(IQ(j)), 1) - 1)); }
     float threshold(float amax) const {
         const float t = U * amax;
         return std::isnan(t) ? CNTL(4) : std::max(CNTL(4), t);
@@ -90,8 +90,10 @@ private:
     }
     void unlink_column(int32_t j) {
         if (LENC(j) <= 0) return;
-        if (LASTC(j) > 0) NEXTC(LASTC(j)) = NEXTC(j);
-        else JFIRST(LENC(j)) = NEXTC(j);
+        if (LASTC(j) > 0)
+            NEXTC(LASTC(j)) = NEXTC(j);
+        else
+            JFIRST(LENC(j)) = NEXTC(j);
         if (NEXTC(j) > 0) LASTC(NEXTC(j)) = LASTC(j);
     }
     void link_row(int32_t i) {
@@ -103,8 +105,10 @@ private:
     }
     void unlink_row(int32_t i) {
         if (LENR(i) <= 0) return;
-        if (LASTR(i) > 0) NEXTR(LASTR(i)) = NEXTR(i);
-        else IFIRST(LENR(i)) = NEXTR(i);
+        if (LASTR(i) > 0)
+            NEXTR(LASTR(i)) = NEXTR(i);
+        else
+            IFIRST(LENR(i)) = NEXTR(i);
         if (NEXTR(i) > 0) LASTR(NEXTR(i)) = LASTR(i);
     }
     // The next free column position; past JLAST the reserved positions of empty columns are
@@ -119,20 +123,31 @@ private:
         return position;
     }
     void place_empty_column(int32_t j) {
-        if (j > JLAST) IQ(j) = -(JLAST + ++NULLJ);
-        else IQ(j) = -next_column_position();
+        if (j > JLAST)
+            IQ(j) = -(JLAST + ++NULLJ);
+        else
+            IQ(j) = -next_column_position();
     }
     void place_empty_row(int32_t i) { IP(i) = NULLI++ - M; }
-    void fail(int32_t code) { INFO(1) = code; }
+    // An error return: INFO(1) and, on LP, a blank line, the header and the detail.
+    void too_short() { fail(-3, "(/A/A,I9,A,I9)", {" LA  must be increased from", LA, " to at least", INFO(3)}); }
+    void fail(int32_t code, std::string_view format = {}, std::vector<fortran_format::item> detail = {}) {
+        INFO(1) = code;
+        if (format.empty()) return;
+        detail.insert(detail.begin(), " **** Error return from LU50A ****");
+        lu_messages::write(LP, format, detail);
+    }
 };
 
 void analysis::run() {
+    LP = ICNTL(3) > 0 ? ICNTL(1) : 0;
+    MP = ICNTL(3) > 1 ? ICNTL(2) : 0;
     INFO(1) = INFO(2) = INFO(5) = INFO(6) = INFO(7) = 0;
     INFO(3) = INFO(4) = x.NE;
     x.RINFO = 0.0f;
-    if (M < 1 || N < 1) return fail(-1);
-    if (x.NE < 1) return fail(-2);
-    if (LA < x.NE) return fail(-3);
+    if (M < 1 || N < 1) return fail(-1, "(/A/(2(A,I8)))", {" M =", M, " N =", N});
+    if (x.NE < 1) return fail(-2, "(/A/(A,I10))", {" NE =", x.NE});
+    if (LA < x.NE) return too_short();
     if (!set_up()) return;
 
     for (int32_t pivot = 1; pivot <= N; ++pivot) {
@@ -143,6 +158,9 @@ void analysis::run() {
             if (given_pivot(pivot, c) == outcome::failed) return;
         } else if (!search(c)) {
             INFO(1) += 2;
+            lu_messages::write(MP, "(A/A)",
+                               {" Warning message from LU50A: no suitable diagonal pivot",
+                                " found, so switched to full matrix processing."});
             break;
         }
         const outcome o = eliminate(c);
@@ -186,7 +204,7 @@ bool analysis::set_up() {
     if (given_order) {
         for (int32_t i = 1; i <= M; ++i) NEXTR(i) = IP(i);
         if (ICNTL(4) != 1) {
-            fail(-6);
+            fail(-6, "(/A/(3(A,I9)))", {" ICNTL(4) = ", ICNTL(4)});
             return false;
         }
     }
@@ -201,7 +219,7 @@ bool analysis::set_up() {
         for (int32_t p = IQ(j); p < IQ(j) + LENC(j); ++p) {
             const int32_t i = IRN(p);
             if (IW(i) == j) {
-                fail(-4);
+                fail(-4, "(/A/(3(A,I9)))", {" Entry in row", i, " and column", j, " duplicated"});
                 return false;
             }
             IW(i) = j;
@@ -212,12 +230,16 @@ bool analysis::set_up() {
     if (row_lists)
         for (int32_t l = 1; l <= N; ++l) IFIRST(l) = 0;
     for (int32_t i = M; i >= 1; --i) {
-        if (LENR(i) == 0) place_empty_row(i);
-        else if (row_lists) link_row(i);
+        if (LENR(i) == 0)
+            place_empty_row(i);
+        else if (row_lists)
+            link_row(i);
     }
     for (int32_t j = N; j >= 1; --j) {
-        if (LENC(j) > 0) link_column(j);
-        else if (!given_order) place_empty_column(j);
+        if (LENC(j) > 0)
+            link_column(j);
+        else if (!given_order)
+            place_empty_column(j);
     }
     DISPC = DISPR = NERED + 1;
     MINC = 1;
@@ -229,7 +251,7 @@ bool analysis::set_up() {
 outcome analysis::given_pivot(int32_t pivot, choice& c) {
     const int32_t j = IFIRST(pivot);
     if (j < 1 || j > N || IQ(j) < 0) {
-        fail(-5);
+        fail(-5, "(/A/(3(A,I9)))", {" Fault in component ", pivot, " of column permutation given in IFIRST"});
         return outcome::failed;
     }
     c.col = j;
@@ -501,9 +523,9 @@ bool analysis::room_in_column(int32_t j, int32_t ifill) {
     if (int64_t{DISPC} + LENC(j) + ifill > int64_t{LA} + 1) {
         compact_columns();  // moves the pivot column too: the caller reads its place again
         if (int64_t{DISPC} + LENC(j) + ifill > int64_t{LA} + 1) {
-            INFO(3) = static_cast<int32_t>(std::max<int64_t>(INFO(3), std::min<int64_t>(
-                int64_t{DISPC} + LENC(j) + ifill, std::numeric_limits<int32_t>::max())));
-            fail(-3);
+            INFO(3) = static_cast<int32_t>(std::max<int64_t>(
+                INFO(3), std::min<int64_t>(int64_t{DISPC} + LENC(j) + ifill, std::numeric_limits<int32_t>::max())));
+            too_short();
             return false;
         }
     }
@@ -539,7 +561,7 @@ bool analysis::room_in_row(int32_t i, int32_t j) {
         compact_rows();
         if (int64_t{LENR(i)} + DISPR > LA) {
             INFO(3) = std::max(INFO(3), LENR(i) + DISPR);
-            fail(-3);
+            too_short();
             return false;
         }
     }

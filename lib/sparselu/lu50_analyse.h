@@ -7,29 +7,29 @@
 // The arguments of lu50a, each array given by its element 1 (lengths in brackets). The
 // routine consumes A, IRN and JCN as working storage.
 struct lu50a_arguments {
-    int32_t M = 0;       // rows
-    int32_t N = 0;       // columns
-    int32_t NE = 0;      // entries
-    int32_t LA = 0;      // length of A, IRN, JCN
-    float* A = nullptr;  // [LA] in: values column by column
-    int32_t* IRN = nullptr;  // [LA] in: their rows
-    int32_t* JCN = nullptr;  // [LA] work: the row file
-    int32_t* IQ = nullptr;   // [N] in: column starts; out: IQ(k) = column at position k
-    const float* CNTL = nullptr;    // [4] switch density, threshold U, drop tolerance, zero tolerance
-    const int32_t* ICNTL = nullptr; // [7] units, print level, search limit, -, JLAST offset, pivot mode
-    int32_t* IP = nullptr;   // [M] in (ICNTL(7) = 2): given row positions; out: position of row i
-    int32_t NP = 0;          // out: column positions settled by the sparse phase
-    int32_t* JFIRST = nullptr;  // [M] work
-    int32_t* LENR = nullptr;    // [M] work
-    int32_t* LASTR = nullptr;   // [M] work
-    int32_t* NEXTR = nullptr;   // [M] work
-    int32_t* IW = nullptr;      // [M] work
-    int32_t* IFIRST = nullptr;  // [N] in (ICNTL(7) = 2): the given column order; else work
-    int32_t* LENC = nullptr;    // [N] work
-    int32_t* LASTC = nullptr;   // [N] out: position of column j (the inverse of IQ)
-    int32_t* NEXTC = nullptr;   // [N] work
-    int32_t* INFO = nullptr;    // [7] out
-    float RINFO = 0.0f;         // out: operation count
+    int32_t M = 0;                   // rows
+    int32_t N = 0;                   // columns
+    int32_t NE = 0;                  // entries
+    int32_t LA = 0;                  // length of A, IRN, JCN
+    float* A = nullptr;              // [LA] in: values column by column
+    int32_t* IRN = nullptr;          // [LA] in: their rows
+    int32_t* JCN = nullptr;          // [LA] work: the row file
+    int32_t* IQ = nullptr;           // [N] in: column starts; out: IQ(k) = column at position k
+    const float* CNTL = nullptr;     // [4] switch density, threshold U, drop tolerance, zero tolerance
+    const int32_t* ICNTL = nullptr;  // [7] units, print level, search limit, -, JLAST offset, pivot mode
+    int32_t* IP = nullptr;           // [M] in (ICNTL(7) = 2): given row positions; out: position of row i
+    int32_t NP = 0;                  // out: column positions settled by the sparse phase
+    int32_t* JFIRST = nullptr;       // [M] work
+    int32_t* LENR = nullptr;         // [M] work
+    int32_t* LASTR = nullptr;        // [M] work
+    int32_t* NEXTR = nullptr;        // [M] work
+    int32_t* IW = nullptr;           // [M] work
+    int32_t* IFIRST = nullptr;       // [N] in (ICNTL(7) = 2): the given column order; else work
+    int32_t* LENC = nullptr;         // [N] work
+    int32_t* LASTC = nullptr;        // [N] out: position of column j (the inverse of IQ)
+    int32_t* NEXTC = nullptr;        // [N] work
+    int32_t* INFO = nullptr;         // [7] out
+    float RINFO = 0.0f;              // out: operation count
 };
 
 // The analysis; the outcome is in INFO (negative: no usable result).

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "sparselu/dense_kernels.h"
+#include "sparselu/lu_messages.h"
 #include "sparselu/one_based.h"
 
 namespace {
@@ -52,14 +54,12 @@ private:
 
     int32_t& IPTRL(int32_t j) { return IPTRL_(j); }
     int32_t iptrl(int32_t j) const { return j == 0 ? 2 : IPTRL_(j); }
-    int32_t& mark(int32_t r) { return IW(N + r); }           // per-row mark
-    int32_t& list_end(int32_t j) { return IW(M + N + j); }   // negated once pruned
+    int32_t& mark(int32_t r) { return IW(N + r); }          // per-row mark
+    int32_t& list_end(int32_t j) { return IW(M + N + j); }  // negated once pruned
     int32_t column(int32_t j) const { return IQ(1) > 0 ? IQ(j) : j; }
     int32_t column_start(int32_t k) const { return IPTRA(k); }
     int32_t column_end(int32_t k) const { return k < N ? IPTRA(k + 1) : x.NE + 1; }
-    void add_elimination_count(int32_t jj) {
-        x.RINFO += static_cast<float>(1 + 2 * (IPTRL(jj) - IPTRU(jj) - 1));
-    }
+    void add_elimination_count(int32_t jj) { x.RINFO += static_cast<float>(1 + 2 * (IPTRL(jj) - IPTRU(jj) - 1)); }
 
     bool checks();
     void same_pattern();
@@ -74,10 +74,25 @@ private:
     void prune(int32_t j, int32_t e0);
     void discard_u_part(int32_t j, int32_t e0);
     void dense_factorisation();
-    void fail(int32_t code) { INFO(1) = code; }
+    int32_t LP = 0;  // unit for errors
+    // An error return: INFO(1) and, on LP, a blank line, the header and the detail.
+    void fail(int32_t code, std::string_view header, std::string_view format,
+              std::vector<fortran_format::item> detail) {
+        INFO(1) = code;
+        detail.insert(detail.begin(), header);
+        lu_messages::write(LP, format, detail);
+    }
+    void fail(int32_t code, std::string_view format, std::vector<fortran_format::item> detail) {
+        fail(code, " **** Error return from LU50B ****", format, std::move(detail));
+    }
+    void too_short() {
+        fail(-3, " **** Error return from LU50B **** ", "(/A/A,I7,A,I7)",
+             {" LFACT must be increased from", LFACT, " to at least", INFO(4)});
+    }
 };
 
 void factorisation::run() {
+    LP = ICNTL(3) > 0 ? ICNTL(1) : 0;
     x.RINFO = 0.0f;
     INFO(1) = 0;
     for (int32_t k = 4; k <= 7; ++k) INFO(k) = 0;
@@ -102,12 +117,21 @@ void factorisation::run() {
 }
 
 bool factorisation::checks() {
-    if (M < 1 || N < 1) fail(-1);
-    else if (x.NE < 1) fail(-2);
-    else if (NP < 0 || NP > N) fail(-7);
-    else if (LFACT < std::max(x.NE + 2, M)) fail(-3), INFO(4) = std::max(x.NE + 2, M);
-    else if (x.JOB < 1 || x.JOB > 3) fail(-5);
-    else if (x.JOB != 1 && IRNF(1) != 0) fail(-6);
+    if (M < 1 || N < 1) {
+        fail(-1, "(/A/A,I8,A,I8)", {" M =", M, " N =", N});
+    } else if (x.NE < 1) {
+        fail(-2, "(/A/A,I6)", {" NE =", x.NE});
+    } else if (NP < 0 || NP > N) {
+        fail(-7, "(/A/A,I8,A,I8)", {" NP =", NP, " N =", N});
+    } else if (LFACT < std::max(x.NE + 2, M)) {
+        INFO(4) = std::max(x.NE + 2, M);
+        too_short();
+    } else if (x.JOB < 1 || x.JOB > 3) {
+        fail(-5, "(/A/A,I2)", {" JOB =", x.JOB});
+    } else if (x.JOB != 1 && IRNF(1) != 0) {
+        fail(-6, " **** Error return from LU50B ***", "(/A/A,I1,A)",
+             {" Call with JOB=", x.JOB, " follows JOB=1 call in which entries were dropped"});
+    }
     return INFO(1) == 0;
 }
 
@@ -140,7 +164,9 @@ void factorisation::same_pattern() {
             }
             if (IPTRL(j) > IPTRU(j)) {
                 const int32_t pivot = IPTRU(j) + 1;
-                if (std::abs(FACT(pivot)) <= CNTL(4)) return fail(-(7 + j));
+                if (std::abs(FACT(pivot)) <= CNTL(4))
+                    return fail(-(7 + j), " **** Error return from LU50B **** ", "(/A/A,I6,A)",
+                                {" Small pivot found in column", j, " of the permuted matrix."});
                 ++INFO(5);
                 x.RINFO += 1.0f;
                 FACT(pivot) = 1.0f / FACT(pivot);
@@ -176,15 +202,15 @@ bool factorisation::sparse_and_dense_columns() {
         const int32_t len = column_end(k) - column_start(k);
         int64_t s = TOP - len;
         const int64_t need = D + (LFACT - s + 1) + E + M;
-        INFO(4) = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(INFO(4), need),
-                                                          std::numeric_limits<int32_t>::max()));
+        INFO(4) = static_cast<int32_t>(
+            std::min<int64_t>(std::max<int64_t>(INFO(4), need), std::numeric_limits<int32_t>::max()));
         if (s - E <= M && !storage_short(j, len, s)) return false;
 
         for (int32_t t = 0; t < len; ++t) {
             const int32_t p = column_start(k) + t;
             const int32_t r = IRNA(p);
             if (mark(r) == -1) {
-                fail(-4);
+                fail(-4, "(/A/(3(A,I9)))", {" Entry in row", r, " and column", k, " duplicated"});
                 return false;
             }
             IRNF(s + t) = r;
@@ -218,7 +244,10 @@ bool factorisation::sparse_and_dense_columns() {
     INFO(7) = MF;
     FACT(1) = CNTL(3);
     FACT(2) = CNTL(4);
-    if (is_short) return false;
+    if (is_short) {
+        too_short();
+        return false;
+    }
     for (int64_t t = 0; t < int64_t{MF} * NF; ++t) FACT(E + 1 + t) = FACT(TOP + t);
     for (int32_t i = 1; i <= MF; ++i) IRNF(E + i) = IRNF(LFACT - MF + i);
     return true;
@@ -250,7 +279,7 @@ void factorisation::dense_start() {
 bool factorisation::storage_short(int32_t j, int32_t len, int64_t& s) {
     if (!is_short) {
         is_short = true;
-        fail(-3);
+        INFO(1) = -3;
         const int64_t old_s = s;
         const int64_t old_top = TOP;
         TOP = int64_t{LFACT} + 1 - MF;
@@ -277,12 +306,14 @@ bool factorisation::storage_short(int32_t j, int32_t len, int64_t& s) {
     }
     int32_t count = 0;
     for (int32_t i = 1; i <= M; ++i) {
-        if (IP(i) <= 0) IP(i) = -IP(i);
-        else IW(++count) = i;
+        if (IP(i) <= 0)
+            IP(i) = -IP(i);
+        else
+            IW(++count) = i;
     }
     std::sort(IW.at(1), IW.at(1) + count, [&](int32_t a, int32_t b) { return IP(a) < IP(b); });
     for (int32_t k = 1; k <= count; ++k) IP(IW(k)) = j + k - 1;
-    fail(-3);
+    too_short();
     return false;
 }
 
@@ -461,13 +492,16 @@ void factorisation::dense_factorisation() {
     int32_t rank = 0;
     float* block = FACT.at(if1);
     int32_t* ipiv = IRNF.at(if1 + MF);
-    if (ICNTL(5) > 1) lu50g(MF, NF, block, MF, ICNTL(5), CNTL(4), ipiv, rank);
-    else if (ICNTL(5) == 1) lu50f(MF, NF, block, MF, CNTL(4), ipiv, rank);
-    else lu50e(MF, NF, block, MF, CNTL(4), ipiv, rank);
+    if (ICNTL(5) > 1)
+        lu50g(MF, NF, block, MF, ICNTL(5), CNTL(4), ipiv, rank);
+    else if (ICNTL(5) == 1)
+        lu50f(MF, NF, block, MF, CNTL(4), ipiv, rank);
+    else
+        lu50e(MF, NF, block, MF, CNTL(4), ipiv, rank);
     INFO(5) += rank;
     for (int32_t k = 1; k <= std::min(MF, NF); ++k)
-        x.RINFO = (x.RINFO + static_cast<float>(MF - k + 1)) +
-                  2.0f * static_cast<float>(NF - k) * static_cast<float>(MF - k);
+        x.RINFO =
+            (x.RINFO + static_cast<float>(MF - k + 1)) + 2.0f * static_cast<float>(NF - k) * static_cast<float>(MF - k);
 }
 
 }  // namespace

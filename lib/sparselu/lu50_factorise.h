@@ -19,7 +19,7 @@ struct lu50b_arguments {
     int32_t M = 0;
     int32_t N = 0;
     int32_t NE = 0;
-    int32_t JOB = 1;  // 1 factorise; 2 same pattern and pivots; 3 earlier pivots recommended
+    int32_t JOB = 1;                 // 1 factorise; 2 same pattern and pivots; 3 earlier pivots recommended
     const float* AA = nullptr;       // [NE] values column by column
     const int32_t* IRNA = nullptr;   // [NE] their rows
     const int32_t* IPTRA = nullptr;  // [N] column starts

@@ -10,6 +10,7 @@
 #include "base/m_str.h"
 #include "base/mgdebg.h"
 #include "sparselu/blas.h"
+#include "sparselu/lu_messages.h"
 #include "sparselu/one_based.h"
 
 namespace {
@@ -36,8 +37,8 @@ struct column_trace {
     }
     void forward(int32_t row, int32_t i, int32_t ii, float fact, float xi, float now, float was) const {
         if (!on || row != r) return;
-        kv_output::kv_to_out('t', 0, "LU50C. Case 1. I=", num(i), ", II=", num(ii), ", FACT(II)=", num(fact), ", X(I)=",
-                             num(xi));
+        kv_output::kv_to_out('t', 0, "LU50C. Case 1. I=", num(i), ", II=", num(ii), ", FACT(II)=", num(fact),
+                             ", X(I)=", num(xi));
         kv_output::kv_to_out('t', 0, "LU50C. Case 1. I=", num(i), ", II=", num(ii), ", W(X0ImpDRelColNo)=", num(now),
                              ", was ", num(was));
     }
@@ -61,14 +62,16 @@ struct column_trace {
 void lu50c(int32_t m, int32_t n, const int32_t* icntl_first, const int32_t* iq_first, int32_t np, bool trans,
            int32_t /*lfact*/, const float* fact_first, const int32_t* irnf_first, const int32_t* iptrl_first,
            const int32_t* iptru_first, const float* b_first, float* x_first, float* w_first, int32_t* info) {
-    if (m < 1 || n < 1) {
-        info[0] = -1;
-        return;
-    }
     const one_based<const int32_t> ICNTL(icntl_first), IQ(iq_first), IRNF(irnf_first), IPTRL(iptrl_first),
         IPTRU(iptru_first);
     const one_based<const float> FACT(fact_first), B(b_first);
     const one_based<float> X(x_first), W(w_first);
+    if (m < 1 || n < 1) {
+        info[0] = -1;
+        if (ICNTL(3) >= 1)
+            lu_messages::write(ICNTL(1), "(/A/2(A,I8))", {" **** Error return from LU50C ****", " M =", m, " N =", n});
+        return;
+    }
     const int32_t nf = n - np;
     const int32_t mf = IRNF(2);
     const int32_t if1 = IPTRL(n) + 1;
@@ -106,8 +109,10 @@ void lu50c(int32_t m, int32_t n, const int32_t* icntl_first, const int32_t* iq_f
         };
         for (int32_t j = n; j >= std::max(np + 1, 2); --j) apply_u(j, "LU50C. Case 2. II=");
         for (int32_t j = np; j >= 2; --j) {
-            if (IPTRU(j) >= IPTRL(j)) X(j) = 0.0f;
-            else apply_u(j, "LU50C. Case 3. II=");
+            if (IPTRU(j) >= IPTRL(j))
+                X(j) = 0.0f;
+            else
+                apply_u(j, "LU50C. Case 3. II=");
         }
         if (np >= 1 && IPTRU(1) >= IPTRL(1)) X(1) = 0.0f;
         if (IQ(1) > 0) {

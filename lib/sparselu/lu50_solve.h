@@ -25,8 +25,8 @@ inline block& vars() {
 // INFO(1) = -1 when M < 1 or N < 1; INFO is not touched otherwise. Arrays are given by their
 // element 1; LFACT is not read.
 void lu50c(int32_t m, int32_t n, const int32_t* icntl, const int32_t* iq, int32_t np, bool trans, int32_t lfact,
-           const float* fact, const int32_t* irnf, const int32_t* iptrl, const int32_t* iptru, const float* b,
-           float* x, float* w, int32_t* info);
+           const float* fact, const int32_t* irnf, const int32_t* iptrl, const int32_t* iptru, const float* b, float* x,
+           float* w, int32_t* info);
 
 // The dense block's solve in place on B (max(M, N) entries): rank from the interchange record,
 // level-2 triangular solves when icntl5 > 0, else level-1 loops.

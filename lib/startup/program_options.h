@@ -58,7 +58,6 @@ struct settings {
     bool nwtask = false;   // Newton's method asked for
     char tssl = 'n';       // "SSL =" letter a, l or n
     char tsup = 'n';       // "SUP =" letter a, l or n
-    bool sh0xok = false;   // shock statements may select from a variable with none exogenous
     bool dolev = true;     // levels results on the Solution file
     bool wrcli = false;    // closure information file
     std::string clifil = std::string(512, ' ');

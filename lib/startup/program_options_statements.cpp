@@ -15,6 +15,7 @@
 #include "base/run_control.h"
 #include "base/termination.h"
 #include "closure/closure_analysis.h"
+#include "closure/shock_statement_options.h"
 #include "cmdfile/cmf_parameters.h"
 #include "cmdfile/statement_lookup.h"
 #include "files/open_file.h"
@@ -331,7 +332,7 @@ void newton_statements(statement_reader& r) {
     }
     r.letter("SSL", 3, "aln", s.tssl);
     r.letter("SUP", 3, "aln", s.tsup);
-    r.yes_no("Statements to shock variable with none exogenous are ok", s.sh0xok,
+    r.yes_no("Statements to shock variable with none exogenous are ok", sh0x::vars().sh0xok,
              "\"Shock <x> = select from ..\" ok even if <x> has none exogenous",
              "\"Shock <x> = select from ..\" not ok if <x> has none exogenous");
     r.yes_no("levels results", s.dolev, "Will put levels results on Solution file",

@@ -321,18 +321,23 @@ void kvcta2(int32_t vcno, int32_t cmpno, const mrmgcom1::variables& model, const
     if (vcno < 1 || vcno > model.numvc) {
         stop("KVCTA2", "E-VCNO out of range", termination::internal_error, errmes);
     }
-    const int32_t narg = model.vcnind(vcno);
     int32_t skip = 0;
     inttot(vcno - 1, model.vcnind.store(), skip, errmes);
+    std::vector<int32_t> sets;
+    for (int32_t i = 1; i <= model.vcnind(vcno); ++i) sets.push_back(model.vcstn(int64_t{skip} + i));
+    component_text(model.vcnam(vcno), sets, cmpno, model, store, sep, addquo, chr, lchar, errmes);
+}
+
+void component_text(std::string_view vcnam, std::span<const int32_t> argsets, int32_t cmpno,
+                    const mrmgcom1::variables& model, const pvinc3::variables& store, std::string_view sep,
+                    bool addquo, std::string& chr, int32_t& lchar, std::string& errmes) {
+    const auto narg = static_cast<int32_t>(argsets.size());
     if (narg > max_arguments) {
         stop("KVCTA2", "E-NARG too big", termination::internal_error, errmes);
     }
-    std::vector<int32_t> sets;
+    std::vector<int32_t> sets(argsets.begin(), argsets.end());
     std::vector<int32_t> sizes;
-    for (int32_t i = 1; i <= narg; ++i) {
-        sets.push_back(model.vcstn(int64_t{skip} + i));
-        sizes.push_back(model.ssz(sets.back()));
-    }
+    for (const int32_t set : sets) sizes.push_back(model.ssz(set));
     std::vector<int32_t> positions(max_arguments, 0);
     kvcnta(cmpno, narg, sizes, positions, errmes);
     std::string arguments(100, ' ');
@@ -344,7 +349,7 @@ void kvcta2(int32_t vcno, int32_t cmpno, const mrmgcom1::variables& model, const
         peret("KVCTA2");
         return;
     }
-    std::string text(significant(model.vcnam(vcno)));
+    std::string text(significant(vcnam));
     const std::string_view list = std::string_view(arguments).substr(0, static_cast<std::size_t>(length));
     if (narg == 1) {
         text += enclosed('(', list, ')');

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,11 @@ void kvatc3i8(int32_t narg, const std::vector<int64_t>& argposi8, bool usesetand
 // name(elt1,elt2,...) of component cmpno of variable vcno.
 void kvcta2(int32_t vcno, int32_t cmpno, const mrmgcom1::variables& model, const pvinc3::variables& store,
             std::string_view sep, bool addquo, std::string& chr, int32_t& lchar, std::string& errmes);
+// The same for a variable of another table (the condensed variables, say): its name and
+// its argument sets.
+void component_text(std::string_view vcnam, std::span<const int32_t> argsets, int32_t cmpno,
+                    const mrmgcom1::variables& model, const pvinc3::variables& store, std::string_view sep,
+                    bool addquo, std::string& chr, int32_t& lchar, std::string& errmes);
 
 // Positions arg(1..narg) of component cmpno of an object whose arguments have the sizes
 // setsz(1..narg), the first argument running fastest.

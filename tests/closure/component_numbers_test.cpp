@@ -46,8 +46,8 @@ protected:
             for (std::size_t i = 0; i < pieces.size(); ++i) {
                 const char action = i == 0 ? (pieces.size() == 1 ? last_action : first_action)
                                            : (i + 1 == pieces.size() ? last_action : 'c');
-                clcmp2(action, pieces[i], true, "xfer", 6, comp, "DCOMP", 0, s.ntot, nsofar, p.ok, p.isinc,
-                       p.fndend, p.endpos, s.endni, s.endsco, s.dupok, errmes);
+                clcmp2(action, pieces[i], true, "xfer", 6, comp, "DCOMP", 0, s.ntot, nsofar, p.ok, p.isinc, p.fndend,
+                       p.endpos, s.endni, s.endsco, s.dupok, errmes);
                 if (!p.ok || p.fndend) break;
             }
         });
@@ -155,16 +155,16 @@ TEST_F(ComponentNumbers, OverflowStops) {
     int32_t nsofar = 0, endpos = 0;
     bool ok = false, isinc = false, fndend = false;
     auto o = run_state::must_stop([&] {
-        clcmp2('w', "1-7", true, "xfer", 6, comp, "DCOMP", 0, 0, nsofar, ok, isinc, fndend, endpos, true, false,
-               false, errmes);
+        clcmp2('w', "1-7", true, "xfer", 6, comp, "DCOMP", 0, 0, nsofar, ok, isinc, fndend, endpos, true, false, false,
+               errmes);
     });
     EXPECT_TRUE(contains(o.out, " You have specified at least 7 components of\n  variable 'xfer' but this only has 6"))
         << o.out;
     EXPECT_TRUE(contains(o.out, "E-Too many components specified")) << o.out;
     // Within the variable's size it is the capacity of the list that is short.
     o = run_state::must_stop([&] {
-        clcmp2('w', "1-5", true, "xfer", 6, comp, "DCOMP", 0, 0, nsofar, ok, isinc, fndend, endpos, true, false,
-               false, errmes);
+        clcmp2('w', "1-5", true, "xfer", 6, comp, "DCOMP", 0, 0, nsofar, ok, isinc, fndend, endpos, true, false, false,
+               errmes);
     });
     EXPECT_TRUE(contains(o.out, "(Parameter problem with 'DCOMP'.)")) << o.out;
 }
@@ -228,9 +228,8 @@ TEST_F(CompactPrinting, RunsBecomeRangesAndLinesBreakWithAComma) {
     };
     std::string errmes = fixed::blanks(70);
     for (const row& r : rows) {
-        const auto o = run_state::run([&] {
-            prcmp(0, r.numbers, static_cast<int32_t>(r.numbers.size()), 0, r.width, errmes);
-        });
+        const auto o =
+            run_state::run([&] { prcmp(0, r.numbers, static_cast<int32_t>(r.numbers.size()), 0, r.width, errmes); });
         EXPECT_EQ(o.out, r.out);
     }
 }
@@ -238,9 +237,7 @@ TEST_F(CompactPrinting, RunsBecomeRangesAndLinesBreakWithAComma) {
 TEST_F(CompactPrinting, WhatIsPrintedParsesBackToTheSameList) {
     const std::vector<int32_t> numbers{0, 1, 2, 3, 7, 9, 10, 11, 12, 40, 41, 100, 101, 102, 999};
     std::string errmes = fixed::blanks(70);
-    const auto o = run_state::run([&] {
-        prcmp(0, numbers, static_cast<int32_t>(numbers.size()), 0, 12, errmes);
-    });
+    const auto o = run_state::run([&] { prcmp(0, numbers, static_cast<int32_t>(numbers.size()), 0, 12, errmes); });
     std::string text = o.out;
     std::replace(text.begin(), text.end(), '\n', ' ');
     EXPECT_GT(std::count(o.out.begin(), o.out.end(), '\n'), 3);

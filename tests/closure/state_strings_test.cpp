@@ -87,8 +87,8 @@ TEST_F(StateStrings, AListBeyondItsCapacityStops) {
 TEST_F(StateStrings, AStringPastItsDeclaredSizeStops) {
     std::string chars(7, ' ');
     std::string errmes(70, ' ');
-    const auto o = run_state::must_stop(
-        [&] { ssltc('y', 'n', sizes, std::vector<int32_t>{}, sizes, 8, 4, 0, chars, 1, errmes); });
+    const auto o =
+        run_state::must_stop([&] { ssltc('y', 'n', sizes, std::vector<int32_t>{}, sizes, 8, 4, 0, chars, 1, errmes); });
     EXPECT_NE(o.status, 0);
 }
 

@@ -4,15 +4,13 @@
 #pragma once
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/fixed_text.h"
 #include "base/kvbas1_variables.h"
 #include "base/run_control.h"
-#include "cmdfile/kvcm.h"
-#include "cmdfile/statement_table.h"
+#include "cmdfile/cmdfile_fixture.h"
 #include "files/open_file.h"
 #include "files_fixture.h"
 #include "har/creation_info.h"
@@ -42,17 +40,8 @@ protected:
     void command_file(const std::string& text, const std::string& name = "sim.cmf") {
         fixed::assign(kvbas1_variables::vars().cmdfil, name);
         kvscmf(true, errmes);
-        std::vector<std::string> lines;
-        std::istringstream in(text);
-        for (std::string l; std::getline(in, l);) lines.push_back(l);
-        kvcm::kvalcmfl(static_cast<int32_t>(lines.size()), errmes);
-        auto& m = kvcm::vars();
-        for (const auto& l : lines) m.cmflines[static_cast<std::size_t>(m.numcmflines++)] = fixed::make(l, 512);
-        kvcm::kvalcm("p", 1, 1, errmes);
-        mgrcmf(true, errmes);
-        auto& s = kvcm::vars().store;
-        kvcm::kvalcm("d", s.ncm, s.st(1), errmes);
-        mgrcmf(false, errmes);
+        cmdfile_test::load_lines(text, errmes);
+        cmdfile_test::read_into_store(errmes);
     }
 
     // The model's logical files, with `spare` rows beyond them (the extra data).

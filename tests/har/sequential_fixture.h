@@ -48,6 +48,17 @@ inline std::string block(int32_t to_come, int32_t total, int32_t count, const st
     return std::string(fill) + int4(to_come) + int4(total) + int4(count) + values;
 }
 
+// The int4 values one after another, and as a one-record run of a vector.
+inline std::string ints(const std::vector<int32_t>& values) {
+    std::string s;
+    for (const int32_t v : values) s += int4(v);
+    return s;
+}
+inline std::string run_of(const std::vector<int32_t>& values) {
+    const auto n = static_cast<int32_t>(values.size());
+    return block(1, n, n, ints(values));
+}
+
 class test : public run_state::dir_test {
 protected:
     std::string errmes = fixed::blanks(70);

@@ -124,6 +124,24 @@ TEST_F(RecordSearch, SizesOfHeadersInEitherStyle) {
     EXPECT_TRUE(contains(errmes, "E-Header not found"));
 }
 
+TEST_F(RecordSearch, HeaderLookupInAGivenStyle) {
+    file_of({"AAAA", block(1, 2, 2), "INTS", block(2, 9, 5), block(1, 9, 4)});
+    bool found = false;
+    int32_t ndata = 0;
+    rhmdv2(unit, "4b", "INTS", true, found, ndata, errmes);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(ndata, 9);
+    // Left after the tag record: the array's first record comes next.
+    EXPECT_EQ(next_record(), block(2, 9, 5));
+    const auto absent = run_state::run([&] { rhmdv2(unit, "4b", "ZZZZ", false, found, ndata, errmes); });
+    EXPECT_FALSE(found);
+    EXPECT_EQ(ndata, -1);
+    EXPECT_EQ(absent.out, "");
+    const auto refused = run_state::fresh_run([&] { rhmdv2(unit, "zz", "INTS", true, found, ndata, errmes); });
+    EXPECT_EQ(refused.status, 4);
+    EXPECT_TRUE(contains(errmes, "E-Unexpected ReadStyle:zz")) << errmes;
+}
+
 // Skipping arrays and measuring them, on both kinds of unit.
 class ArraySkip : public test, public testing::WithParamInterface<bool> {
 protected:

@@ -32,10 +32,10 @@ struct block {
 
     block(const sparse_fixture::sparse& matrix, const controls& controls) : s(matrix), c(controls) {}
 
-    // The analysis with room to spare; false when it fails.
-    bool analyse() {
+    // The analysis with files of length la (0: room to spare); false when it fails.
+    bool analyse(int32_t length = 0) {
         const auto m = static_cast<std::size_t>(s.m), n = static_cast<std::size_t>(s.n);
-        const auto la = static_cast<std::size_t>(20 * s.ne() + 100);
+        const auto la = static_cast<std::size_t>(length > 0 ? length : 20 * s.ne() + 100);
         std::vector<float> a(s.a);
         std::vector<int32_t> irn(s.irn);
         a.resize(la);
@@ -44,10 +44,18 @@ struct block {
             nextc(n);
         iq.assign(s.start.begin(), s.start.end() - 1);
         ip.assign(m, 0);
-        lu50a_arguments args{s.m, s.n, s.ne(), static_cast<int32_t>(la), a.data(), irn.data(), jcn.data(),
-                             iq.data(), c.cntl.data(), c.icntl.data(), ip.data(), 0, jfirst.data(), lenr.data(),
-                             lastr.data(), nextr.data(), iw.data(), ifirst.data(), lenc.data(), lastc.data(),
-                             nextc.data(), analyse_info.data(), 0.0f};
+        lu50a_arguments args{s.m,           s.n,
+                             s.ne(),        static_cast<int32_t>(la),
+                             a.data(),      irn.data(),
+                             jcn.data(),    iq.data(),
+                             c.cntl.data(), c.icntl.data(),
+                             ip.data(),     0,
+                             jfirst.data(), lenr.data(),
+                             lastr.data(),  nextr.data(),
+                             iw.data(),     ifirst.data(),
+                             lenc.data(),   lastc.data(),
+                             nextc.data(),  analyse_info.data(),
+                             0.0f};
         lu50a(args);
         np = args.NP;
         return analyse_info[0] >= 0;
@@ -64,9 +72,27 @@ struct block {
         iptru.resize(iptrl.size());
         std::vector<float> w(static_cast<std::size_t>(s.m));
         std::vector<int32_t> iw(static_cast<std::size_t>(s.m + 2 * s.n));
-        lu50b_arguments args{s.m, s.n, v.ne(), job, v.a.data(), v.irn.data(), v.start.data(), c.cntl.data(),
-                             c.icntl.data(), ip.data(), iq.data(), np, lfact, fact.data(), irnf.data(),
-                             iptrl.data(), iptru.data(), w.data(), iw.data(), info.data(), 0.0f};
+        lu50b_arguments args{s.m,
+                             s.n,
+                             v.ne(),
+                             job,
+                             v.a.data(),
+                             v.irn.data(),
+                             v.start.data(),
+                             c.cntl.data(),
+                             c.icntl.data(),
+                             ip.data(),
+                             iq.data(),
+                             np,
+                             lfact,
+                             fact.data(),
+                             irnf.data(),
+                             iptrl.data(),
+                             iptru.data(),
+                             w.data(),
+                             iw.data(),
+                             info.data(),
+                             0.0f};
         lu50b(args);
         rinfo = args.RINFO;
         if (info[0] >= 0 && std::any_of(w.begin(), w.end(), [](float x) { return x != 0.0f; })) info[0] = -99;

@@ -25,8 +25,8 @@ struct kernel {
 };
 void PrintTo(const kernel& k, std::ostream* os) { *os << k.name; }
 
-const std::vector<kernel> kernels{{"level1", -1}, {"level2", 0}, {"blocks_of_1", 1}, {"blocks_of_3", 3},
-                                  {"blocks_of_256", 256}};
+const std::vector<kernel> kernels{
+    {"level1", -1}, {"level2", 0}, {"blocks_of_1", 1}, {"blocks_of_3", 3}, {"blocks_of_256", 256}};
 
 struct factors {
     int m, n;
@@ -51,7 +51,9 @@ factors factorise(const kernel& k, const matrix& a, float pivtol) {
 std::vector<int> column_order(const factors& f) {
     std::vector<int> q(static_cast<std::size_t>(f.n));
     for (int j = 1; j <= f.n; ++j) q[static_cast<std::size_t>(j - 1)] = j;
-    for (int p = f.n; p > f.rank; --p) std::swap(q[static_cast<std::size_t>(p - 1)], q[static_cast<std::size_t>(-f.ipiv[static_cast<std::size_t>(p - 1)] - 1)]);
+    for (int p = f.n; p > f.rank; --p)
+        std::swap(q[static_cast<std::size_t>(p - 1)],
+                  q[static_cast<std::size_t>(-f.ipiv[static_cast<std::size_t>(p - 1)] - 1)]);
     return q;
 }
 
@@ -60,7 +62,9 @@ std::vector<int> column_order(const factors& f) {
 long double factor_residual(const factors& f, const matrix& a) {
     std::vector<int> rows(static_cast<std::size_t>(f.m));
     for (int i = 1; i <= f.m; ++i) rows[static_cast<std::size_t>(i - 1)] = i;
-    for (int k = 1; k <= f.rank; ++k) std::swap(rows[static_cast<std::size_t>(k - 1)], rows[static_cast<std::size_t>(f.ipiv[static_cast<std::size_t>(k - 1)] - 1)]);
+    for (int k = 1; k <= f.rank; ++k)
+        std::swap(rows[static_cast<std::size_t>(k - 1)],
+                  rows[static_cast<std::size_t>(f.ipiv[static_cast<std::size_t>(k - 1)] - 1)]);
     const std::vector<int> cols = column_order(f);
     long double worst = 0, scale = 0;
     for (int j = 1; j <= f.rank; ++j)
@@ -89,14 +93,17 @@ TEST_P(DenseKernels, FullRankBlocksPivotAsLapackAndReproduceTheMatrix) {
         const factors f = factorise(GetParam(), a, 0.0f);
         ASSERT_EQ(f.rank, n) << m << "x" << n;
         const std::vector<int> reference = dense_oracle::lapack_pivots(a);
-        for (int k = 1; k <= n; ++k) EXPECT_EQ(f.ipiv[static_cast<std::size_t>(k - 1)], reference[static_cast<std::size_t>(k - 1)]) << m << "x" << n << " pivot " << k;
+        for (int k = 1; k <= n; ++k)
+            EXPECT_EQ(f.ipiv[static_cast<std::size_t>(k - 1)], reference[static_cast<std::size_t>(k - 1)])
+                << m << "x" << n << " pivot " << k;
         EXPECT_LT(factor_residual(f, a), 4 * n * eps) << m << "x" << n;
     }
 }
 
 TEST_P(DenseKernels, LowRankBlocksRevealTheirRank) {
     std::mt19937 rng(5);
-    for (const auto& [m, n, r] : std::vector<std::tuple<int, int, int>>{{8, 8, 5}, {30, 20, 7}, {20, 30, 12}, {280, 270, 120}}) {
+    for (const auto& [m, n, r] :
+         std::vector<std::tuple<int, int, int>>{{8, 8, 5}, {30, 20, 7}, {20, 30, 12}, {280, 270, 120}}) {
         const matrix left = dense_oracle::random_matrix(m, r, rng);
         const matrix right = dense_oracle::random_matrix(r, n, rng);
         matrix a(m, n);
@@ -168,9 +175,12 @@ TEST_P(DenseKernels, RejectionEdgeCases) {
         int32_t ipiv = 999;
         int32_t rank = -1;
         float a = 0;
-        if (k.nb < 0) lu50e(2, 0, &a, 2, 0.0f, &ipiv, rank);
-        else if (k.nb == 0) lu50f(2, 0, &a, 2, 0.0f, &ipiv, rank);
-        else lu50g(2, 0, &a, 2, k.nb, 0.0f, &ipiv, rank);
+        if (k.nb < 0)
+            lu50e(2, 0, &a, 2, 0.0f, &ipiv, rank);
+        else if (k.nb == 0)
+            lu50f(2, 0, &a, 2, 0.0f, &ipiv, rank);
+        else
+            lu50g(2, 0, &a, 2, k.nb, 0.0f, &ipiv, rank);
         EXPECT_EQ(rank, 0);
         EXPECT_EQ(ipiv, 999);
     }
@@ -198,6 +208,23 @@ TEST(DenseKernelsAgree, OnRankDeficientBlocks) {
             for (int i = 1; i <= m; ++i)
                 EXPECT_NEAR(f.at(i, j), reference.at(i, j), 1.0e-4 * (1 + std::abs(reference.at(i, j)))) << k.name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Only the blocked kernel's matrix-matrix updates add CPU time; one block makes none.
+TEST(DenseKernelsTiming, OnlyBlockUpdatesAddTime) {
+    std::mt19937 rng(9);
+    const matrix a = dense_oracle::random_matrix(300, 300, rng);
+    tsgemmcpu::vars().totalsgemmcpu = 5.0f;
+    factorise({"one_block", 300}, a, 0.0f);
+    factorise({"level2", 0}, a, 0.0f);
+    EXPECT_EQ(tsgemmcpu::vars().totalsgemmcpu, 5.0f);
+    factorise({"blocks_of_16", 16}, a, 0.0f);
+    EXPECT_GE(tsgemmcpu::vars().totalsgemmcpu, 5.0f);
+    tsgemmcpu::vars().reset();
 }
 
 }  // namespace

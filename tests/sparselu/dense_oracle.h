@@ -24,7 +24,9 @@ struct matrix {
     int n = 0;
     std::vector<double> v;
     matrix(int rows, int cols) : m(rows), n(cols), v(static_cast<std::size_t>(rows) * cols, 0.0) {}
-    double& operator()(int i, int j) { return v[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * m]; }
+    double& operator()(int i, int j) {
+        return v[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * m];
+    }
     double operator()(int i, int j) const {
         return v[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * m];
     }

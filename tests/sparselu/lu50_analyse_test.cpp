@@ -50,9 +50,18 @@ analysed analyse(const sparse& s, const controls& c, double la_factor = 3.0, std
     r.lastc.resize(n);
     std::vector<int32_t> jfirst(m), lenr(m), lastr(m), nextr(m), iw(m), lenc(n), nextc(n);
     ifirst.resize(n);
-    lu50a_arguments args{s.m, s.n, s.ne(), la, a.data(), irn.data(), jcn.data(), r.iq.data(), c.cntl.data(),
-                         c.icntl.data(), r.ip.data(), 0, jfirst.data(), lenr.data(), lastr.data(), nextr.data(),
-                         iw.data(), ifirst.data(), lenc.data(), r.lastc.data(), nextc.data(), r.info.data(), 0.0f};
+    lu50a_arguments args{s.m,           s.n,
+                         s.ne(),        la,
+                         a.data(),      irn.data(),
+                         jcn.data(),    r.iq.data(),
+                         c.cntl.data(), c.icntl.data(),
+                         r.ip.data(),   0,
+                         jfirst.data(), lenr.data(),
+                         lastr.data(),  nextr.data(),
+                         iw.data(),     ifirst.data(),
+                         lenc.data(),   r.lastc.data(),
+                         nextc.data(),  r.info.data(),
+                         0.0f};
     lu50a(args);
     r.np = args.NP;
     r.rinfo = args.RINFO;
@@ -164,8 +173,8 @@ TEST(Lu50Analyse, DensityZeroHandsEverythingToTheFullBlock) {
 
 TEST(Lu50Analyse, DroppingAndNegligibleColumns) {
     // Entries of magnitude exactly the drop tolerance stay; smaller ones are dropped.
-    const sparse s = sparse_fixture::from_entries(
-        3, 3, {{1, 1, 1.0f}, {2, 1, 0.01f}, {3, 1, 0.009f}, {2, 2, 1.0f}, {3, 3, 1.0f}});
+    const sparse s =
+        sparse_fixture::from_entries(3, 3, {{1, 1, 1.0f}, {2, 1, 0.01f}, {3, 1, 0.009f}, {2, 2, 1.0f}, {3, 3, 1.0f}});
     controls c;
     c.cntl[2] = 0.01f;
     const analysed r = analyse(s, c);
@@ -249,6 +258,28 @@ TEST(Lu50Analyse, ShortStoreCompactsAndReportsTheLengthNeeded) {
             EXPECT_EQ(too_short.info[0], -3);
             EXPECT_GT(too_short.info[2], s.ne());
         }
+}
+
+}  // namespace
+
+namespace {
+
+// Compaction keeps each list in order and contiguous and drops the free positions; a placed
+// list (negative start) keeps its start; an empty file stays empty.
+TEST(Lu50Compact, ListsMoveDownInOrder) {
+    // list 1 at 2..3, an index of placed list 2 at 5, list 3 at 6..8 with a freed entry at 7
+    std::vector<int32_t> ind{0, 4, 9, 0, 3, 1, 0, 2};
+    std::vector<float> a{0, 4.0f, 9.0f, 0, 3.0f, 1.0f, 0, 2.0f};
+    std::vector<int32_t> iptr{2, -5, 6};
+    int32_t disp = 9;
+    lu50d(8, a.data(), ind.data(), iptr.data(), 3, disp, true);
+    EXPECT_EQ(disp, 6);
+    EXPECT_EQ(iptr, (std::vector<int32_t>{1, -5, 4}));
+    EXPECT_EQ(std::vector<int32_t>(ind.begin(), ind.begin() + 5), (std::vector<int32_t>{4, 9, 3, 1, 2}));
+    EXPECT_EQ(std::vector<float>(a.begin(), a.begin() + 5), (std::vector<float>{4.0f, 9.0f, 3.0f, 1.0f, 2.0f}));
+    int32_t empty = 1;
+    lu50d(8, a.data(), ind.data(), iptr.data(), 0, empty, false);
+    EXPECT_EQ(empty, 1);
 }
 
 }  // namespace

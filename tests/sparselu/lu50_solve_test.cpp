@@ -68,7 +68,7 @@ struct solve_case {
     int32_t n;
     int32_t per_column;
     float spread;
-    float density;  // CNTL(1)
+    float density;   // CNTL(1)
     int32_t search;  // ICNTL(4)
     int32_t kernel;  // ICNTL(5)
 };
@@ -94,17 +94,16 @@ TEST_P(Lu50Solve, SolutionsAgreeWithLapack) {
     EXPECT_EQ(check_solves(lu, rng), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Blocks, Lu50Solve,
-    testing::Values(solve_case{"one_by_one", 1, 0, 0.0f, 0.4f, 3, 256},
-                    solve_case{"small", 8, 2, 0.0f, 0.4f, 3, 256},
-                    solve_case{"sparse_only_blocks_of_3", 60, 2, 1.0f, 1.0f, 3, 3},
-                    solve_case{"wide_magnitudes", 200, 3, 3.0f, 0.4f, 3, 256},
-                    solve_case{"full_search_crout", 200, 3, 1.0f, 0.4f, 0, 1},
-                    solve_case{"column_by_column", 150, 3, 1.0f, 0.2f, -1, 0},
-                    solve_case{"all_dense", 50, 3, 1.0f, 0.0f, 3, 256},
-                    solve_case{"dense_tail_over_a_block", 700, 5, 1.0f, 0.1f, 3, 64}),
-    [](const testing::TestParamInfo<solve_case>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Blocks, Lu50Solve,
+                         testing::Values(solve_case{"one_by_one", 1, 0, 0.0f, 0.4f, 3, 256},
+                                         solve_case{"small", 8, 2, 0.0f, 0.4f, 3, 256},
+                                         solve_case{"sparse_only_blocks_of_3", 60, 2, 1.0f, 1.0f, 3, 3},
+                                         solve_case{"wide_magnitudes", 200, 3, 3.0f, 0.4f, 3, 256},
+                                         solve_case{"full_search_crout", 200, 3, 1.0f, 0.4f, 0, 1},
+                                         solve_case{"column_by_column", 150, 3, 1.0f, 0.2f, -1, 0},
+                                         solve_case{"all_dense", 50, 3, 1.0f, 0.0f, 3, 256},
+                                         solve_case{"dense_tail_over_a_block", 700, 5, 1.0f, 0.1f, 3, 64}),
+                         [](const testing::TestParamInfo<solve_case>& info) { return info.param.name; });
 
 // The factorisation takes any split between the sparse and the dense phase.
 TEST(Lu50Factorise, AnySplitBetweenSparseAndDense) {

@@ -1,10 +1,12 @@
-// The report of a refused token of user text.
-#include "closure/token_report.h"
+// Refusing what a user typed or wrote.
+#include "closure/user_text_refusals.h"
 
 #include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/installation_constants.h"
 #include "base/kv_output.h"
+#include "base/run_control.h"
+#include "base/termination.h"
 
 void show_refused_token(std::string_view line, int32_t position, int32_t max_position, std::string_view reason,
                         std::string& errmes) {
@@ -20,4 +22,10 @@ void show_refused_token(std::string_view line, int32_t position, int32_t max_pos
     kv_output::kv_to_out_1('t', 0, fixed::trim(line));
     kv_output::kv_to_out_1('t', 0, marker);
     kv_output::kv_to_out_1('t', 0, reason);
+}
+
+void end_unless_recovery(std::string_view caller, std::string& errmes) {
+    bool isrec = false;
+    kvrec(isrec, errmes);
+    if (!isrec) termination::error_stop(caller, errmes, termination::unexpected_input);
 }

@@ -1,0 +1,203 @@
+// Saving the closure to Environment and LU files.
+#include "closure/closure_saving.h"
+
+#include <array>
+#include <filesystem>
+#include <system_error>
+
+#include "base/char_helpers.h"
+#include "base/error_text.h"
+#include "base/file_names.h"
+#include "base/installation_constants.h"
+#include "base/fixed_text.h"
+#include "base/kv_callinfo.h"
+#include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
+#include "base/run_control.h"
+#include "base/termination.h"
+#include "base/units.h"
+#include "cmdfile/cmf_parameters.h"
+#include "cmdfile/kvcm.h"
+#include "cmdfile/statement_lookup.h"
+#include "files/file_suffixes.h"
+#include "files/io_failures.h"
+#include "files/sequential_files.h"
+#include "har/creation_info.h"
+#include "har/put_routines.h"
+#include "har/sequential_blocks.h"
+#include "har/write_style.h"
+#include "terminal/prompted_file_names.h"
+#include "terminal/prompted_input.h"
+
+namespace {
+
+constexpr std::size_t file_name_length = 512;
+
+[[noreturn]] void refuse(std::string_view report, std::string_view text, std::string& errmes) {
+    kv_output::kv_to_out_1('t', 0, report);
+    error_text::stop_with_errmes("NVESVKV", text, termination::ordinary_error, errmes);
+}
+
+void say(std::string_view text) { kv_output::kv_to_out_1('t', 0, text); }
+
+std::string suffix_of(std::string_view code, std::string& errmes) {
+    std::string suffix(4, ' ');
+    int32_t lsuf = 0;
+    kvsuf(code, suffix, lsuf, errmes);
+    return suffix;
+}
+
+// The value of the statement that begins with `phrase` (its fourth word) without `suffix`;
+// empty when there is no such statement.
+std::string statement_name(std::string_view phrase, std::string_view suffix, std::string& errmes) {
+    bool found = false;
+    std::string name(file_name_length, ' ');
+    int32_t ival = 0;
+    float rval = 0.0f;
+    cmpsc(phrase, 'c', 4, found, name, ival, rval, kvcm::vars().store, errmes);
+    if (!found) return {};
+    kvomsf(name, suffix, errmes);
+    return std::string(fixed::trim(name));
+}
+
+// The same file by name (letter case aside, suffix removed) or, when both exist, on disk.
+bool same_file(std::string_view saved, std::string_view spfile, std::string_view suffix, std::string& errmes) {
+    std::string old = fixed::make(fixed::trim(spfile), file_name_length);
+    kvomsf(old, suffix, errmes);
+    bool same = false;
+    icceq2(saved, old, same, errmes);
+    if (same) return true;
+    std::error_code ec;
+    const std::filesystem::path new_path = std::string(saved) + std::string(fixed::trim(suffix));
+    const std::filesystem::path old_path = std::string(fixed::trim(spfile));
+    return std::filesystem::exists(old_path, ec) && std::filesystem::equivalent(new_path, old_path, ec);
+}
+
+// What the Command file asks for: 'e', 'l', 'b' or 'n', with the names of the files.
+char command_file_choice(const closure_saving::save_request& r, std::string_view envsuf, std::string_view lusuf,
+                         std::string& envnam, std::string& lunam, std::string& errmes) {
+    envnam = statement_name("save Environment file", envsuf, errmes);
+    if (!envnam.empty() && r.modenv && same_file(envnam, r.spfile, envsuf, errmes)) {
+        refuse("\\\\n %% Cannot save a new Environment file with same name as the old Environment file being "
+               "modified.",
+               "E-Modify/Save Environment file must not have same name", errmes);
+    }
+    lunam = statement_name("save LU file", lusuf, errmes);
+    if (!lunam.empty()) {
+        if (r.useolu) {
+            refuse("\\\\n Cannot save an LU file when are using one.", "E-Cannot save LU file if using one", errmes);
+        }
+        if (!r.dosim) {
+            refuse("\\\\n Cannot save an LU file when are not doing a simulation.", "E-Cannot save LU file when no sim",
+                   errmes);
+        }
+        if (r.ludecomposetranspose) {
+            refuse("\\\\n Cannot save an LU file when are LU decomposing transpose of LHS Matrix.",
+                   "E-Cannot save LU file when LU decompose transpose", errmes);
+        }
+        const std::string_view cmdfil = fixed::trim(kvbas1_variables::vars().cmdfil);
+        constexpr std::string_view cmf = ".cmf";
+        bool is_cmf = false;
+        if (cmdfil.size() > cmf.size()) icceq2(cmdfil.substr(cmdfil.size() - cmf.size()), cmf, is_cmf, errmes);
+        if (is_cmf) {
+            std::string name = fixed::make(lunam, file_name_length);
+            kvreps("cmf", true, cmdfil.substr(0, cmdfil.size() - cmf.size()), name, errmes);
+            lunam = fixed::trim(name);
+        }
+    }
+    if (!envnam.empty()) return lunam.empty() ? 'e' : 'b';
+    return lunam.empty() ? 'n' : 'l';
+}
+
+// The user's answer at the terminal.
+char terminal_choice(const closure_saving::save_request& r, std::string& errmes) {
+    std::string choice(1, ' ');
+    if (r.useolu || !r.dosim || r.ludecomposetranspose) {
+        say("\\\\n  Do you wish to save an Environment file  [e] or not [N]?");
+        ansck(choice, " en", errmes);
+    } else {
+        bool fullp = true;
+        kvfprt(fullp, errmes);
+        if (fullp) {
+            say("\\\\n  Do you wish to save an");
+            say("  LU file                     [l]\\\\n  or an Environment file      [e]");
+            say("  or both of these            [b]\\\\n  or neither of these?        [N] (the default)");
+        } else {
+            say("\\\\n  Save E(nvironment file) L(U file) B(oth) N(one:default) ?");
+        }
+        ansck(choice, " lebn", errmes);
+    }
+    return choice[0] == ' ' ? 'n' : choice[0];
+}
+
+// XXVN, the file's version 1: a header of a header-array file; on a "4b" file a tag record
+// and one block, as its other records.
+void write_version(int32_t unit, std::string_view style, std::string_view long_name, std::string& errmes) {
+    const std::array<int32_t, 1> version{1};
+    if (style != "4b") {
+        putiv(unit, "XXVN", version, 1, 1, 1, 1, fixed::make(long_name, 70), errmes);
+        return;
+    }
+    constexpr std::string_view tag = "XXVN";
+    if (const int32_t ios = units::write_record(unit, std::as_bytes(std::span(tag.data(), tag.size()))); ios != 0) {
+        stop_on_write_failure("NVESVKV", "E-Write error", ios, unit, errmes);
+    }
+    int32_t mmrli = 0;
+    kvbnf1("mmrli", mmrli, errmes);
+    wr1i1b(unit, version, 1, 1, mmrli, "    ", errmes);
+}
+
+// Opens the file (by the Command file's name, or asking for one), and writes what comes
+// before the closure and the closure itself; false when it did not open.
+bool save_to(const closure_saving::save_request& r, const environment_file::closure& c, bool lu,
+             std::string_view name, std::string_view suffix, bool iscmdf, std::string& errmes) {
+    const std::string style = kvbas1_variables::vars().programenvfilewritetype;
+    const std::string_view kind = style == "4b" ? "unformatted" : "header";
+    std::string fname(file_name_length, ' ');
+    bool opened = false;
+    if (iscmdf) {
+        say("");
+        opflps(r.savun, "new", kind, name, suffix, fname, opened, errmes);
+    } else {
+        say(lu ? "\\\\n  NAME OF LU FILE TO BE SAVED" : "\\\\n  NAME OF ENVIRONMENT FILE TO BE SAVED");
+        say(lu ? "  ---------------------------" : "  ------------------------------------");
+        opapps(r.savun, "new", kind, suffix, fname, opened, errmes);
+    }
+    if (!opened) return false;
+    // A header-array file gets creation information only beside a "4b" Equations file,
+    // as the readers of saved closures read none.
+    if (style == "4b") {
+        wrcref(r.savun, r.prognv, "unformatted", errmes);
+    } else if (kvbas1_variables::vars().programeqfilewritetype == "4b") {
+        wrcref(r.savun, r.prognv, "header", errmes);
+    }
+    std::string written_style = style;
+    kvflwt("wr", r.savun, written_style, errmes);
+    write_version(r.savun, style, lu ? "LU file Version number" : "Environment file Version number", errmes);
+    wren4(r.savun, c, errmes);
+    return true;
+}
+
+}  // namespace
+
+void nvesvkv(const closure_saving::save_request& r, const environment_file::closure& c, bool& savelu,
+             std::string& errmes) {
+    static const kv_callinfo::routine_name name{"NVESVKV", 2};
+    kv_callinfo::call_frame frame(name);
+    const std::string envsuf = suffix_of("env", errmes);
+    const std::string lusuf = suffix_of("lu", errmes);
+    savelu = false;
+    bool iscmdf = false;
+    kvcmdf(iscmdf, errmes);
+    std::string envnam;
+    std::string lunam;
+    const char savean =
+        iscmdf ? command_file_choice(r, envsuf, lusuf, envnam, lunam, errmes) : terminal_choice(r, errmes);
+    if (savean == 'e' || savean == 'b') {
+        if (save_to(r, c, false, envnam, envsuf, iscmdf, errmes)) {
+            kviefn(0, r.savun, " Saved Environment file", errmes);
+            clseq(r.savun, "keep", errmes);
+        }
+    }
+    if (savean == 'l' || savean == 'b') savelu = save_to(r, c, true, lunam, lusuf, iscmdf, errmes);
+}

@@ -1,0 +1,30 @@
+// Saving the settled closure when the run asks for it: to an Environment file, written
+// whole and closed, and/or to an LU file, which is left open after the closure records so
+// that the solver can append the first step's factorisation.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "closure/environment_file.h"
+
+namespace closure_saving {
+
+struct save_request {
+    bool useolu = false;                // an old LU file's factorisation is in use
+    bool dosim = true;                  // the program simulates
+    int32_t savun = 0;                  // the unit for the saved file
+    bool ludecomposetranspose = false;  // the LHS is factorised as its transpose
+    std::string prognv;                 // program name and version, for the creation information
+    std::string spfile;                 // the file the closure was taken from
+    bool modenv = false;                // the closure modifies the one of the Environment file spfile
+};
+
+}  // namespace closure_saving
+
+// Asks the Command file ("save Environment file", "save LU file") or, without one, the user
+// which files to save, and saves the closure c to them: creation information (4b style),
+// XXWT, XXVN and the closure records, in the run's Environment-file style. savelu is true on
+// return when an LU file is open on r.savun holding the closure.
+void nvesvkv(const closure_saving::save_request& r, const environment_file::closure& c, bool& savelu,
+             std::string& errmes);
