@@ -1,6 +1,6 @@
 // lu_bench: times analysis, factorisation and one solve of the package's sparse LU and of
-// the open solvers on each matrix named, single-threaded, the median of five runs, and
-// prints one line per matrix:
+// the open solvers on each matrix named, single-threaded, the median of five runs (one run
+// when the first takes more than 20 seconds), and prints one line per matrix:
 //   lu_bench: NAME n=N nnz=NNZ ours=S klu=S umfpack=S superlu=S ratio_klu=R berr=E fill=F
 // (ratio_klu = ours / klu; berr our normwise backward error in double; fill our
 // nnz(L+U) / nnz(A)), then the references' own backward errors and fill:
@@ -28,6 +28,8 @@ namespace {
 using namespace lu_bench;
 
 constexpr int repetitions = 5;
+// A solver whose first run takes longer than this is not run again: its one time stands.
+constexpr double single_run_seconds = 20.0;
 
 // The median time of the runs, with the solution and factor size of the last; nothing when
 // any run fails.
@@ -38,6 +40,7 @@ std::optional<solve_run> median_run(solver solve, const problem& p) {
         run = solve(p);
         if (!run) return std::nullopt;
         seconds.push_back(run->seconds);
+        if (k == 0 && run->seconds > single_run_seconds) return run;
     }
     std::sort(seconds.begin(), seconds.end());
     run->seconds = seconds[repetitions / 2];
