@@ -6,8 +6,11 @@
 #include <random>
 #include <sstream>
 
+#include "base/mgdebg.h"
 #include "base/units.h"
 #include "lu48_fixture.h"
+#include "sparselu/lu50_solve.h"
+#include "support/run_state.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -169,6 +172,38 @@ TEST(Lu48Factorisation, BlockFactorsDoNotOverlap) {
             EXPECT_EQ(r.factorise_info[0], 2);
         }
     }
+}
+
+class Lu48SolveLines : public run_state::test {};
+
+// The iteration line with JOB above 2 only; under debug switch 24 the traced column's
+// position within each factorised block, on the road through the blocks.
+TEST_F(Lu48SolveLines, IterationCountAndTracedColumn) {
+    std::mt19937 rng(43);
+    std::vector<entry> e = irreducible(5, 1, rng);
+    for (const entry& x : irreducible(4, 6, rng)) e.push_back(x);
+    e.push_back({2, 7, 0.5f});
+    run r(9, 9, e);
+    ASSERT_EQ(r.analyse(), 0);
+    ASSERT_EQ(r.factorise(), 0);
+    ASSERT_EQ(r.nb(), 2);
+    const std::vector<float> b(9, 1.0f);
+    using run_state::contains;
+    const auto once = run_state::run([&] { r.solve(b, false, 2); });
+    EXPECT_EQ(once.out, "");
+    const auto refined = run_state::run([&] { r.solve(b, false, 3); });
+    EXPECT_TRUE(contains(refined.out, " [Number of iterations in LU48C was 0.]\n")) << refined.out;
+
+    const auto plain = r.solve(b);
+    mgdebg::debg(24) = 1;
+    x0impd::vars().x0impdwellpermcolno = 7;
+    lu48_fixture::run::solution traced;
+    const auto lines = run_state::run([&] { traced = r.solve(b); });
+    EXPECT_EQ(traced.x, plain.x);
+    const int32_t second = r.k(r.layout().block_order(1)) + 1;  // first position of block 2
+    EXPECT_TRUE(contains(lines.out, "LU48D. X0ImpDRelColNo=" + std::to_string(7 - second + 1))) << lines.out;
+    EXPECT_TRUE(contains(lines.out, "LU48D. X0ImpDRelColNo=7")) << lines.out;  // block 1 starts at 1
+    EXPECT_EQ(x0impdr::vars().x0impdrelcolno, 7);  // block 1 is solved last
 }
 
 }  // namespace
