@@ -174,6 +174,38 @@ TEST(Lu48Factorisation, BlockFactorsDoNotOverlap) {
     }
 }
 
+// Factor space that runs out at a middle block: the later blocks are still factorised to add
+// up the need. A block short of space reports only what it saw to be missing, so a caller
+// repeats with the length reported until the factors fit; each repetition asks for more.
+TEST(Lu48Factorisation, ShortFactorSpaceIsReportedUntilItSuffices) {
+    std::mt19937 rng(47);
+    std::vector<entry> e;
+    for (int32_t b = 0; b < 5; ++b) {
+        for (const entry& x : irreducible(12, 12 * b + 1, rng)) e.push_back(x);
+        if (b > 0) e.push_back({12 * b, 12 * b + 3, 0.25f});
+    }
+    run r(60, 60, e);
+    ASSERT_EQ(r.analyse(), 0);
+    ASSERT_EQ(r.nb(), 5);
+    ASSERT_EQ(r.factorise(1, 100000), 0);
+    const lu48::keep_layout L = r.layout();
+    const int32_t newne = r.k(L.kblock()) - 1;
+    const int32_t third = r.k(L.block_factor_start(3));
+    ASSERT_EQ(r.factorise(1, newne + third + 20), -3);  // block 3 cannot fit
+    int32_t needed = r.factorise_info[3];
+    EXPECT_GE(needed, 2 * r.ne());
+    int32_t tries = 0;
+    for (int32_t la = newne + third + 20; r.factorise_info[0] == -3 && tries < 10; ++tries) {
+        EXPECT_GT(needed, la);
+        la = needed;
+        r.factorise(1, la);
+        needed = r.factorise_info[3];
+    }
+    EXPECT_EQ(r.factorise_info[0], 0);
+    const auto s = r.solve(std::vector<float>(60, 1.0f), false, 2);
+    EXPECT_LT(s.error[0] + s.error[1], 1e-5f);
+}
+
 class Lu48SolveLines : public run_state::test {};
 
 // The iteration line with JOB above 2 only; under debug switch 24 the traced column's
