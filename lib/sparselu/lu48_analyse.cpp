@@ -339,7 +339,8 @@ void analysis::analyse_blocks() {
     a1.maxnzbeforediagblocknumber = -1;
     a1.maxnzbeforediagblocksize = -1;
     int32_t KB = 0, j2 = N;
-    const std::span<const int32_t> keep_span(keep_first_, static_cast<std::size_t>(layout.used_length(NB, ICNTL(8) != 0)));
+    const std::span<const int32_t> keep_span(keep_first_,
+                                             static_cast<std::size_t>(layout.used_length(NB, ICNTL(8) != 0)));
     for (int32_t jb = NB; jb >= 1; --jb) {
         const int32_t NC = block_order(jb), j1 = j2 - NC + 1;
         if (block_np(jb) < 0) {

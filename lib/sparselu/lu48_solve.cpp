@@ -357,7 +357,8 @@ void lu48d(int32_t n, int32_t /*ne*/, int32_t la, const float* a, const float* a
         } else {
             if (mgdebg::is_on(24)) {
                 x0impdr::vars().x0impdrelcolno = x0impd::vars().x0impdwellpermcolno - k1 + 1;
-                kv_output::kv_to_out('t', 0, "LU48D. X0ImpDRelColNo=", m_str::str_from_int(x0impdr::vars().x0impdrelcolno));
+                kv_output::kv_to_out('t', 0, "LU48D. X0ImpDRelColNo=",
+                                     m_str::str_from_int(x0impdr::vars().x0impdrelcolno));
             }
             block_solve(jb, k1, nc);
         }

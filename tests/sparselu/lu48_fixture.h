@@ -24,7 +24,8 @@ struct entry {
 
 inline std::vector<entry> entries_of(const lu_bench::sparse_matrix& s) {
     std::vector<entry> e;
-    for (std::size_t k = 0; k < s.value.size(); ++k) e.push_back({s.row[k], s.column[k], static_cast<float>(s.value[k])});
+    for (std::size_t k = 0; k < s.value.size(); ++k)
+        e.push_back({s.row[k], s.column[k], static_cast<float>(s.value[k])});
     return e;
 }
 

@@ -284,7 +284,8 @@ TEST(Lu48, RectangularMatrixIsOneBlockOfAllRows) {
     const std::vector<float> x{1.0f, -2.0f, 0.5f};
     std::vector<float> b(4, 0.0f);
     for (int32_t i = 1; i <= 4; ++i)
-        for (int32_t j = 1; j <= 3; ++j) b[static_cast<std::size_t>(i - 1)] += static_cast<float>(d(i, j)) * x[static_cast<std::size_t>(j - 1)];
+        for (int32_t j = 1; j <= 3; ++j)
+            b[static_cast<std::size_t>(i - 1)] += static_cast<float>(d(i, j)) * x[static_cast<std::size_t>(j - 1)];
     const auto s = r.solve(b);
     for (std::size_t j = 0; j < 3; ++j) EXPECT_NEAR(s.x[j], x[j], 1e-5);
 }
