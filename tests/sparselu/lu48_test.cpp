@@ -245,17 +245,22 @@ TEST(Lu48, DuplicatesAreSummedAndOutOfRangeEntriesLeftOut) {
 }
 
 TEST(Lu48, StructurallySingular) {
-    // Column 3 empty and row 2 empty: structural rank 2 of 3... and a 5 x 5 with an empty row.
-    const std::vector<entry> e{{1, 1, 1.0f}, {3, 1, 1.0f}, {1, 2, 2.0f}, {3, 2, 1.0f}, {1, 3, 0.0f}};
-    run r(3, 3, e);
-    EXPECT_EQ(r.analyse(), -4);
-    EXPECT_EQ(r.analyse_info[9], 2);
-    r.icntl[6] = 0;  // go on without the block form
-    ASSERT_EQ(r.analyse(), 2);
-    EXPECT_EQ(r.nb(), 1);
-    EXPECT_LE(r.analyse_info[4], 2);
-    EXPECT_EQ(r.factorise(), 2);
-    EXPECT_LE(r.factorise_info[4], 2);
+    // Row 2 empty; column 3 empty; two columns sharing one row.
+    const std::vector<std::vector<entry>> cases{
+        {{1, 1, 1.0f}, {3, 1, 1.0f}, {1, 2, 2.0f}, {3, 2, 1.0f}, {1, 3, 0.5f}},
+        {{1, 1, 1.0f}, {2, 1, 1.0f}, {2, 2, 2.0f}, {3, 2, 1.0f}, {3, 1, 0.5f}},
+        {{1, 1, 1.0f}, {1, 2, 1.0f}, {2, 3, 2.0f}, {3, 3, 1.0f}}};
+    for (const auto& e : cases) {
+        run r(3, 3, e);
+        EXPECT_EQ(r.analyse(), -4);
+        EXPECT_EQ(r.analyse_info[9], 2);
+        r.icntl[6] = 0;  // go on without the block form
+        ASSERT_EQ(r.analyse(), 2);
+        EXPECT_EQ(r.nb(), 1);
+        EXPECT_LE(r.analyse_info[4], 2);
+        EXPECT_EQ(r.factorise(), 2);
+        EXPECT_LE(r.factorise_info[4], 2);
+    }
 }
 
 TEST(Lu48, NumericallySingularBlockIsReportedAndTheRestFactorised) {
