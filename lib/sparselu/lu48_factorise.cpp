@@ -8,14 +8,39 @@
 #include <cmath>
 #include <span>
 
+#include "base/clock.h"
+#include "base/kv_callinfo.h"
+#include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
+#include "base/m_str.h"
+#include "base/termination.h"
 #include "sparselu/lu48_messages.h"
 #include "sparselu/lu48_statistics.h"
 #include "sparselu/lu50_factorise.h"
+#include "sparselu/mgmnz.h"
 #include "sparselu/one_based.h"
 
 namespace {
 
 using sparselu::one_based;
+
+// What the form on the nonzero store adds: the run's debug switches, the error text, the
+// reuse mode and the count and CPU time of the store's enlargements.
+struct store_form {
+    int32_t mmdebg = 0;
+    const int32_t* debg = nullptr;
+    std::string* errmes = nullptr;
+    bool reusejob1 = false;
+    int32_t numberreallocates = 0;
+    float cpuforreallocates = 0.0f;
+    bool on(int32_t k) const { return k >= 1 && k <= mmdebg && debg[k - 1] != 0; }
+};
+
+float cpu_seconds(std::string& errmes) {
+    float t = 0.0f;
+    kvcpu(t, errmes);
+    return t;
+}
 
 class factorisation {
 public:
@@ -25,11 +50,20 @@ public:
         : M(m), N(n), NE(ne), JOB(job), LA(la), A(a), IRN(irn), JCN(jcn), KEEP(keep), IW(iw), W(w),
           INFO(info.data()), RINFO(rinfo), info_(info), cntl_(cntl), icntl_(icntl), keep_first_(keep), say(icntl),
           layout(m, n) {}
+    // On the nonzero store: A and IRN are its values and rows.
+    factorisation(int32_t m, int32_t n, int32_t ne, int32_t job, const int32_t* jcn, int32_t* keep,
+                  const lu48::cntl_array& cntl, const lu48::icntl_array& icntl, float* w, int32_t* iw,
+                  lu48::info_array& info, float& rinfo, store_form& form)
+        : factorisation(m, n, ne, job, 0, nullptr, nullptr, jcn, keep, cntl, icntl, w, iw, info, rinfo) {
+        store = &form;
+        refresh_store();
+    }
 
     void run();
 
 private:
-    const int32_t M, N, NE, JOB, LA;
+    const int32_t M, N, NE, JOB;
+    int32_t LA;
     one_based<float> A;
     one_based<int32_t> IRN;
     one_based<const int32_t> JCN;
@@ -44,6 +78,7 @@ private:
     lu48::messages say;
     lu48::keep_layout layout;
 
+    store_form* store = nullptr;
     int32_t NB = 0, NEWNE = 0;
     int64_t KK = 0;  // factor words used so far
     float TOL = 0.0f;
@@ -53,6 +88,27 @@ private:
     int32_t& block_np(int32_t jb) { return KEEP(layout.block_np(jb)); }
 
     bool arguments_fine();
+    void store_arguments_fine();
+    [[noreturn]] void stop(std::string_view text) {
+        *store->errmes = text;
+        termination::error_stop("LU48BG", *store->errmes, termination::internal_error);
+    }
+    // The store's arrays may have moved: A, IRN and LA afresh.
+    void refresh_store() {
+        mgmnz::module& z = mgmnz::vars();
+        A = one_based<float>(z.eqcoef.data());
+        IRN = one_based<int32_t>(z.eqrow.data());
+        LA = std::max(0, std::min(z.eqcoef.size(), z.eqrow.size()));
+    }
+    void grow_store(bool trymore, int64_t newminvalue) {
+        bool notdone = false;
+        mgmnz::mgsvramnz("lu48bg", "fr", trymore, lu48::info_value(newminvalue), notdone, *store->errmes);
+        refresh_store();
+    }
+    bool forced_failure();
+    // lu50b, or on the store lu50bg with the store grown while the block runs short; false
+    // when the reuse mode gives up instead (INFO(1) = -7).
+    bool factorise_with_known_pivots(lu50b_arguments& args, int32_t jb, int32_t first, int32_t NR, int32_t NZB);
     void map_entries();
     // false: the call ends with INFO(1) = -6 or -7.
     bool triangular_block(int32_t jb, int32_t j1, int32_t j2);
@@ -65,7 +121,8 @@ private:
 };
 
 void factorisation::run() {
-    if (!arguments_fine()) return;
+    if (store != nullptr) store_arguments_fine();
+    else if (!arguments_fine()) return;
     INFO(1) = 0;
     INFO(4) = NE;
     INFO(5) = INFO(6) = 0;
@@ -75,6 +132,7 @@ void factorisation::run() {
 
     NB = KEEP(layout.block_count());
     NEWNE = KEEP(layout.kblock()) - 1;
+    if (forced_failure()) return;
     auto& b1 = mglu48b1::vars();
     b1.totnzludiag = 0;
     b1.maxnzludiag = 0;
@@ -93,6 +151,34 @@ void factorisation::run() {
     INFO(4) = lu48::info_value(std::max<int64_t>(INFO(4), 2 * int64_t{NE}));
     KEEP(layout.block_count()) = NB;
     if (INFO(1) == -3) lu48::report_la(say, "LU48B/BD", LA, INFO(4));
+}
+
+// The store form's checks end the run.
+void factorisation::store_arguments_fine() {
+    const auto num = [](int32_t v) { return m_str::str_from_int(v); };
+    if (M < 1 || N < 1) stop("E-Expect M and N > 0");
+    if (NE < 1) stop("E-Expect NE > 0");
+    if (LA < 2 * int64_t{NE}) {
+        kv_output::kv_to_out('t', 0, "LA=", num(LA), ", NE=", num(NE));
+        stop("E-Expect LA >= 2*NE");
+    }
+    if (JOB < 1 || JOB > 3) {
+        kv_output::kv_to_out('t', 0, "JOB=", num(JOB));
+        stop("E-Unexpected JOB");
+    }
+}
+
+// Debug switches 31 (JOB = 2) and 33 (reuse mode) make the store form fail at once.
+bool factorisation::forced_failure() {
+    if (store == nullptr) return false;
+    const char* line = nullptr;
+    if (store->on(31) && JOB == 2) line = "debg_loc(31). Pretending LU48BG failed (JOB=2)";
+    else if (store->on(33) && store->reusejob1) line = "debg_loc(33). Pretending LU48BG failed (ReuseJob1)";
+    if (line == nullptr) return false;
+    INFO(1) = -7;
+    kv_output::kv_to_out('t', 0, line);
+    KEEP(layout.block_count()) = NB;
+    return true;
 }
 
 bool factorisation::arguments_fine() {
@@ -159,7 +245,7 @@ bool factorisation::factorise_block(int32_t jb, int32_t j1, int32_t j2) {
                          c.cntl.data(), c.icntl.data(), IW.at(j1), &IQB, block_np(jb),
                          lu48::info_value(int64_t{LA} - at), A.at(at + 1), IRN.at(at + 1), KEEP.at(layout.iptrl() + j1),
                          KEEP.at(layout.iptru() + j1), W, IW.at(M + 1), info5.data(), 0.0f};
-    lu50b(args);
+    const bool factorised = factorise_with_known_pivots(args, jb, first, NR, NZB);
 
     // The dense part's rows are the factors' second index word (when it lies within LA).
     const int32_t MF = at + 2 <= LA ? IRN(at + 2) : 0;
@@ -176,6 +262,7 @@ bool factorisation::factorise_block(int32_t jb, int32_t j1, int32_t j2) {
 
     for (int32_t j = j1; j <= j2; ++j) IPTRD(j) += J3;
     for (int32_t k = first; k < IPTRD(j2 + 1); ++k) IRN(k) += j1 - 1;
+    if (!factorised) return false;
 
     if (info5[0] == -6) {
         INFO(1) = -6;
@@ -208,7 +295,66 @@ bool factorisation::factorise_block(int32_t jb, int32_t j1, int32_t j2) {
     return true;
 }
 
+bool factorisation::factorise_with_known_pivots(lu50b_arguments& args, int32_t jb, int32_t first, int32_t NR,
+                                                int32_t NZB) {
+    if (store == nullptr) {
+        lu50b(args);
+        return true;
+    }
+    const auto num = [](int64_t v) { return m_str::str_from_int(lu48::info_value(v)); };
+    if (store->on(114))
+        kv_output::kv_to_out('t', 0, " [LU48BG. Calling LU50BG, JB=", num(jb), ", NR=", num(NR), ".]");
+    std::array<int32_t, 34> hold{};
+    std::array<float, 5> hold_real{};
+    const int64_t at = NEWNE + KK;
+    for (;;) {
+        if (int64_t{LA} - at < std::max(NZB + 2, NR)) grow_store(true, at + std::max(NZB + 2, NR));
+        args.AA = A.at(first);
+        args.IRNA = IRN.at(first);
+        args.FACT = A.at(at + 1);
+        args.IRNF = IRN.at(at + 1);
+        args.LFACT = lu48::info_value(int64_t{LA} - at);
+        lu50bg_arguments g{args, store->mmdebg, store->debg, hold.data(), hold_real.data()};
+        lu50bg(g, *store->errmes);
+        args.RINFO = g.b.RINFO;
+        if (args.INFO[0] != 11) return true;
+        std::string cpu_errmes;
+        const float cpu1 = cpu_seconds(cpu_errmes);
+        if (store->reusejob1 && !store->on(36)) {
+            INFO(1) = -7;
+            kv_output::kv_to_out('t', 0, "\\\\n Since JOB=1, will redo LU from scratch rather than increasing MMNZ.\\\\n");
+            return false;
+        }
+        grow_store(!store->on(128), at + hold[32]);
+        ++store->numberreallocates;
+        store->cpuforreallocates += cpu_seconds(cpu_errmes) - cpu1;
+    }
+}
+
 }  // namespace
+
+void lu48bg(int32_t m, int32_t n, int32_t ne, int32_t& job, const int32_t* jcn, int32_t* keep,
+            const lu48::cntl_array& cntl, const lu48::icntl_array& icntl, float* w, int32_t* iw, lu48::info_array& info,
+            float& rinfo, int32_t mmdebg_loc, const int32_t* debg_loc, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"LU48BG"};
+    const kv_callinfo::call_frame frame(name);
+    store_form form;
+    form.mmdebg = mmdebg_loc;
+    form.debg = debg_loc;
+    form.errmes = &errmes;
+    if (job == 81) {
+        form.reusejob1 = true;
+        job = 1;
+    }
+    factorisation(m, n, ne, job, jcn, keep, cntl, icntl, w, iw, info, rinfo, form).run();
+    kvbas1_variables::vars().totalcpuforreallocateslu48 += form.cpuforreallocates;
+    if (form.on(178) && form.numberreallocates > 0) {
+        kv_output::kv_to_out('t', 0, " There were ", m_str::str_from_int(form.numberreallocates),
+                             " reallocations of MMNZ etc in LU48BG via routine MGSVRAMNZ.");
+        kv_output::kv_to_out('t', 0, "  CPU time for these reallocations was ",
+                             m_str::str_from_re(form.cpuforreallocates, "F12.2"), " seconds.");
+    }
+}
 
 void lu48b(int32_t m, int32_t n, int32_t ne, int32_t job, int32_t la, float* a, int32_t* irn, const int32_t* jcn,
            int32_t* keep, const lu48::cntl_array& cntl, const lu48::icntl_array& icntl, float* w, int32_t* iw,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "sparselu/lu48_controls.h"
 
@@ -21,3 +22,15 @@
 void lu48b(int32_t m, int32_t n, int32_t ne, int32_t job, int32_t la, float* a, int32_t* irn, const int32_t* jcn,
            int32_t* keep, const lu48::cntl_array& cntl, const lu48::icntl_array& icntl, float* w, int32_t* iw,
            lu48::info_array& info, float& rinfo);
+
+// The same on the nonzero store (mgmnz: A is eqcoef, IRN eqrow, LA the shorter of the two):
+// when a block's factors run short the store grows through mgsvramnz and the block resumes
+// where it stopped, so the factors are those of a store long enough from the start. Faulty
+// arguments end the run. JOB = 81 reuses the pivots but must not grow the store: a block
+// that runs short then gives INFO(1) = -7 (debug switch 36: it grows all the same); JOB
+// holds 1 afterwards. Debug switches read here: 31 and 33 (fail at once with JOB = 2 or 81),
+// 114 (a line per block), 128 (grow by exactly the shortfall), 178 (the enlargements'
+// count and CPU time); lu50bg reads 20, 27 and 109.
+void lu48bg(int32_t m, int32_t n, int32_t ne, int32_t& job, const int32_t* jcn, int32_t* keep,
+            const lu48::cntl_array& cntl, const lu48::icntl_array& icntl, float* w, int32_t* iw, lu48::info_array& info,
+            float& rinfo, int32_t mmdebg_loc, const int32_t* debg_loc, std::string& errmes);
