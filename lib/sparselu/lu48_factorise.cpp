@@ -33,8 +33,16 @@ struct store_form {
     bool reusejob1 = false;
     int32_t numberreallocates = 0;
     float cpuforreallocates = 0.0f;
+    float pass_start = 0.0f;  // CPU clock at the start of the block's last lu50bg call
+    // The two blocks that took the most CPU time (debug switch 127): largest first.
+    std::array<float, 2> largestcpu{};
+    std::array<int32_t, 2> blocknumbercpu{}, blocksizecpu{};
     bool on(int32_t k) const { return k >= 1 && k <= mmdebg && debg[k - 1] != 0; }
+    bool timed() const { return on(117) || on(127); }
 };
+
+// The type text of the CPU-time lines.
+constexpr std::string_view non_triangular = "non-triangular      ";
 
 float cpu_seconds(std::string& errmes) {
     float t = 0.0f;
@@ -106,6 +114,10 @@ private:
         refresh_store();
     }
     bool forced_failure();
+    // The store form's lines for a factorised block (debug switches 137, 117, 127) and the
+    // two slowest blocks at the end (127).
+    void report_block(int32_t jb, int32_t NR, int32_t NZB, int32_t count, int32_t MF, bool largest);
+    void report_slowest() const;
     // lu50b, or on the store lu50bg with the store grown while the block runs short; false
     // when the reuse mode gives up instead (INFO(1) = -7).
     bool factorise_with_known_pivots(lu50b_arguments& args, int32_t jb, int32_t first, int32_t NR, int32_t NZB);
@@ -148,6 +160,7 @@ void factorisation::run() {
             return;
         }
     }
+    if (store != nullptr && store->on(127)) report_slowest();
     INFO(4) = lu48::info_value(std::max<int64_t>(INFO(4), 2 * int64_t{NE}));
     KEEP(layout.block_count()) = NB;
     if (INFO(1) == -3) lu48::report_la(say, "LU48B/BD", LA, INFO(4));
@@ -253,11 +266,13 @@ bool factorisation::factorise_block(int32_t jb, int32_t j1, int32_t j2) {
         auto& b1 = mglu48b1::vars();
         const int32_t count = lu48::info_value(int64_t{IPTRL(j2)} + int64_t{MF} * MF - 2);
         b1.totnzludiag = lu48::info_value(int64_t{b1.totnzludiag} + count);
-        if (count > b1.maxnzludiag) {
+        const bool largest = count > b1.maxnzludiag;
+        if (largest) {
             b1.maxnzludiag = count;
             b1.maxnzludiagblocknumber = jb;
             b1.nzbeforelargestnzlu = NZB;
         }
+        if (store != nullptr && factorised) report_block(jb, NR, NZB, count, MF, largest);
     }
 
     for (int32_t j = j1; j <= j2; ++j) IPTRD(j) += J3;
@@ -314,11 +329,12 @@ bool factorisation::factorise_with_known_pivots(lu50b_arguments& args, int32_t j
         args.FACT = A.at(at + 1);
         args.IRNF = IRN.at(at + 1);
         args.LFACT = lu48::info_value(int64_t{LA} - at);
+        std::string cpu_errmes;
+        if (store->timed()) store->pass_start = cpu_seconds(cpu_errmes);
         lu50bg_arguments g{args, store->mmdebg, store->debg, hold.data(), hold_real.data()};
         lu50bg(g, *store->errmes);
         args.RINFO = g.b.RINFO;
         if (args.INFO[0] != 11) return true;
-        std::string cpu_errmes;
         const float cpu1 = cpu_seconds(cpu_errmes);
         if (store->reusejob1 && !store->on(36)) {
             INFO(1) = -7;
@@ -329,6 +345,48 @@ bool factorisation::factorise_with_known_pivots(lu50b_arguments& args, int32_t j
         ++store->numberreallocates;
         store->cpuforreallocates += cpu_seconds(cpu_errmes) - cpu1;
     }
+}
+
+void factorisation::report_block(int32_t jb, int32_t NR, int32_t NZB, int32_t count, int32_t MF, bool largest) {
+    const auto num = [](int32_t v) { return m_str::str_from_int(v); };
+    if (store->on(137)) {
+        const double square = static_cast<double>(NR) * NR;
+        kv_output::kv_to_out('t', 0, "LU48B. Number of nonzeros in LU decomp of block ", num(jb), " is ", num(count),
+                             ".");
+        kv_output::kv_to_out('t', 0, "LU48B. Number of rows for block is ", num(NR), ". Number of full rows is ",
+                             num(MF), ".");
+        kv_output::kv_to_out('t', 0, "LU48B. Original block is ",
+                             m_str::str_from_re(static_cast<float>(100.0 * NZB / square)), "% full, LU is ",
+                             m_str::str_from_re(static_cast<float>(100.0 * count / square)), "% full.");
+        if (largest)
+            kv_output::kv_to_out('t', 0, "LU48B. New largest. [Block number ", num(jb), ", LuNz this block is ",
+                                 num(count), ".]");
+    }
+    if (!store->timed()) return;
+    std::string cpu_errmes;
+    const float thiscpu = cpu_seconds(cpu_errmes) - store->pass_start;
+    if (store->on(117))
+        kv_output::kv_to_out('t', 0, "LU48BG. Block ", num(jb), ", size ", num(NR), " (", non_triangular, "). CPU=",
+                             m_str::str_from_re(thiscpu, "F12.2"), " seconds");
+    if (!store->on(127)) return;
+    if (thiscpu > store->largestcpu[0]) {
+        store->largestcpu = {thiscpu, store->largestcpu[0]};
+        store->blocknumbercpu = {jb, store->blocknumbercpu[0]};
+        store->blocksizecpu = {NR, store->blocksizecpu[0]};
+    } else if (thiscpu > store->largestcpu[1]) {
+        store->largestcpu[1] = thiscpu;
+        store->blocknumbercpu[1] = jb;
+        store->blocksizecpu[1] = NR;
+    }
+}
+
+void factorisation::report_slowest() const {
+    const char* lead[2] = {"Largest CPU is block ", "2nd largest CPU is block "};
+    for (std::size_t k = 0; k < 2; ++k)
+        if (store->largestcpu[k] > 0.0f)
+            kv_output::kv_to_out('t', 0, lead[k], m_str::str_from_int(store->blocknumbercpu[k]), ", size ",
+                                 m_str::str_from_int(store->blocksizecpu[k]), " (", non_triangular, "). CPU=",
+                                 m_str::str_from_re(store->largestcpu[k], "F12.2"), " seconds");
 }
 
 }  // namespace

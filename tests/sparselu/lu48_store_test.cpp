@@ -102,6 +102,22 @@ TEST_F(Lu48Store, TinyStoreGivesTheFactorsOfALargeOne) {
     }
 }
 
+TEST_F(Lu48Store, DebugLinesPerBlockAndForTheEnlargements) {
+    run r = analysed(300);
+    load_store(r);
+    for (const int32_t k : {114, 117, 128, 137, 178}) mgdebg::debg(k) = 1;
+    const auto o = run_state::run([&] { EXPECT_EQ(factorise_on_store(r, 1), 0); });
+    for (const char* line : {" [LU48BG. Calling LU50BG, JB=", "LU48B. Number of nonzeros in LU decomp of block ",
+                             "LU48B. Number of rows for block is ", "% full, LU is ", "LU48B. New largest. [Block number ",
+                             "LU48BG. Block ", " (non-triangular      ). CPU=", " There were ",
+                             " reallocations of MMNZ etc in LU48BG via routine MGSVRAMNZ.",
+                             "  CPU time for these reallocations was "})
+        EXPECT_TRUE(run_state::contains(o.out, line)) << line << "\n" << o.out;
+    mgdebg::debg(31) = 1;  // JOB = 2 fails at once
+    const auto forced = run_state::run([&] { EXPECT_EQ(factorise_on_store(r, 2), -7); });
+    EXPECT_TRUE(run_state::contains(forced.out, "debg_loc(31). Pretending LU48BG failed (JOB=2)")) << forced.out;
+}
+
 TEST_F(Lu48Store, ReuseModeGivesUpRatherThanGrow) {
     run r = analysed(300);
     load_store(r);
