@@ -92,6 +92,15 @@ std::vector<entry> irreducible(int32_t n, int32_t first, std::mt19937& rng) {
     return e;
 }
 
+// Two irreducible blocks of orders n1 and n2, the second coupled to the first by an entry
+// in row 2 of the given column.
+std::vector<entry> coupled_blocks(int32_t n1, int32_t n2, int32_t coupled_column, std::mt19937& rng) {
+    std::vector<entry> e = irreducible(n1, 1, rng);
+    for (const entry& x : irreducible(n2, n1 + 1, rng)) e.push_back(x);
+    e.push_back({2, coupled_column, 0.5f});
+    return e;
+}
+
 TEST(Lu48Analysis, GivenOrderKeepsThePermutations) {
     std::mt19937 rng(31);
     run r(40, 40, irreducible(40, 1, rng));
@@ -108,10 +117,7 @@ TEST(Lu48Analysis, GivenOrderKeepsThePermutations) {
 
 TEST(Lu48Analysis, ChangedColumnsAreCountedPerBlock) {
     std::mt19937 rng(37);
-    std::vector<entry> e = irreducible(12, 1, rng);
-    for (const entry& x : irreducible(9, 13, rng)) e.push_back(x);
-    e.push_back({2, 15, 0.5f});
-    run r(21, 21, e);
+    run r(21, 21, coupled_blocks(12, 9, 15, rng));
     r.icntl[7] = 1;
     // Columns 3, 4 and 20 changed: analyse with IW(1:N) marking them.
     r.analyse();  // sizes the arrays; now again with the marks
@@ -145,9 +151,7 @@ TEST(Lu48Analysis, ChangedColumnsAreCountedPerBlock) {
 TEST(Lu48Factorisation, BlockFactorsDoNotOverlap) {
     std::mt19937 rng(41);
     for (const bool singular_first : {false, true}) {
-        std::vector<entry> e = irreducible(30, 1, rng);
-        for (const entry& x : irreducible(30, 31, rng)) e.push_back(x);
-        e.push_back({3, 40, 0.5f});
+        std::vector<entry> e = coupled_blocks(30, 30, 40, rng);
         if (singular_first)
             for (entry& x : e)
                 if (x.col == 7) x.value = 0.0f;  // no pivot in column 7
@@ -212,10 +216,7 @@ class Lu48SolveLines : public run_state::test {};
 // position within each factorised block, on the road through the blocks.
 TEST_F(Lu48SolveLines, IterationCountAndTracedColumn) {
     std::mt19937 rng(43);
-    std::vector<entry> e = irreducible(5, 1, rng);
-    for (const entry& x : irreducible(4, 6, rng)) e.push_back(x);
-    e.push_back({2, 7, 0.5f});
-    run r(9, 9, e);
+    run r(9, 9, coupled_blocks(5, 4, 7, rng));
     ASSERT_EQ(r.analyse(), 0);
     ASSERT_EQ(r.factorise(), 0);
     ASSERT_EQ(r.nb(), 2);
