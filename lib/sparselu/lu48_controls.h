@@ -33,6 +33,9 @@ constexpr int32_t no_diagonal_pivot = 4;        // JOB = 3: block handed to dens
 constexpr int32_t suspended = 11;
 }  // namespace info1
 
+// A length or count for INFO: one beyond the 32-bit range is held at its largest value.
+inline int32_t info_value(int64_t v) { return v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v); }
+
 // The LU50 arrays that the LU48 routines fill for one non-triangular block.
 using lu50_cntl_array = std::array<float, 4>;
 using lu50_icntl_array = std::array<int32_t, 7>;

@@ -10,6 +10,10 @@
 #include <limits>
 #include <utility>
 
+#include "base/kv_output.h"
+#include "base/m_str.h"
+#include "base/termination.h"
+#include "manual/kvmanref.h"
 #include "sparselu/dense_kernels.h"
 #include "sparselu/lu_messages.h"
 #include "sparselu/one_based.h"
@@ -20,14 +24,16 @@ using sparselu::one_based;
 
 class factorisation {
 public:
-    explicit factorisation(lu50b_arguments& args)
-        : x(args), M(args.M), N(args.N), NP(args.NP), LFACT(args.LFACT), AA(args.AA), IRNA(args.IRNA),
+    explicit factorisation(lu50b_arguments& args, lu50bg_arguments* growth = nullptr, std::string* errmes = nullptr)
+        : g(growth), errmes_(errmes), x(args), M(args.M), N(args.N), NP(args.NP), LFACT(args.LFACT), AA(args.AA), IRNA(args.IRNA),
           IPTRA(args.IPTRA), CNTL(args.CNTL), ICNTL(args.ICNTL), IP(args.IP), IQ(args.IQ), FACT(args.FACT),
           IRNF(args.IRNF), IPTRL_(args.IPTRL), IPTRU(args.IPTRU), W(args.W), IW(args.IW), INFO(args.INFO) {}
 
     void run();
 
 private:
+    lu50bg_arguments* g;   // the store-growth form, else null
+    std::string* errmes_;  // its error text
     lu50b_arguments& x;
     const int32_t M, N, NP, LFACT;
     one_based<const float> AA;
@@ -63,8 +69,9 @@ private:
 
     bool checks();
     void same_pattern();
-    bool sparse_and_dense_columns();
-    void dense_start();
+    void start_columns();
+    bool sparse_and_dense_columns(bool resume);
+    void dense_start(int32_t position);
     bool storage_short(int32_t j, int32_t len, int64_t& s);
     void search(int32_t j, int64_t& s);
     void reduce(int32_t e0);
@@ -74,6 +81,17 @@ private:
     void prune(int32_t j, int32_t e0);
     void discard_u_part(int32_t j, int32_t e0);
     void dense_factorisation();
+    // The store-growth form: its saved state, debug switches and fatal stops.
+    int32_t& HOLD(int32_t k) { return g->HOLDINT50B[k - 1]; }
+    bool debg(int32_t k) const { return g != nullptr && k <= g->MMDEBG && g->DEBG[k - 1] != 0; }
+    bool suspends() const { return g != nullptr && !debg(109); }
+    bool resuming();
+    void suspend(int32_t j, int64_t s);
+    void restore();
+    [[noreturn]] void stop(std::string_view text, int32_t type = termination::internal_error) {
+        *errmes_ = text;
+        termination::error_stop("LU50BG", *errmes_, type);
+    }
     int32_t LP = 0;  // unit for errors
     // An error return: INFO(1) and, on LP, a blank line, the header and the detail.
     void fail(int32_t code, std::string_view header, std::string_view format,
@@ -93,23 +111,29 @@ private:
 
 void factorisation::run() {
     LP = ICNTL(3) > 0 ? ICNTL(1) : 0;
-    x.RINFO = 0.0f;
-    INFO(1) = 0;
-    for (int32_t k = 4; k <= 7; ++k) INFO(k) = 0;
-    if (!checks()) return;
-    U = CNTL(2);
-    if (!(U <= 1.0f)) U = 1.0f;
-    if (U < 0.0f) U = 0.0f;
-    for (int32_t i = 1; i <= M; ++i) W(i) = 0.0f, mark(i) = 0;
-    BEGCOL = 1;
-    if (x.JOB != 1 && ICNTL(6) >= 1 && ICNTL(6) < N) BEGCOL = std::min(N - ICNTL(6), NP) + 1;
-    E = BEGCOL == 1 ? 2 : IPTRL(BEGCOL - 1);
-    MF = x.JOB == 1 ? 0 : IRNF(2);
-    NF = N - NP;
+    const bool resume = resuming();
+    if (resume) {
+        INFO(1) = 0;
+        restore();
+    } else {
+        x.RINFO = 0.0f;
+        INFO(1) = 0;
+        for (int32_t k = 4; k <= 7; ++k) INFO(k) = 0;
+        if (!checks()) return;
+        U = CNTL(2);
+        if (!(U <= 1.0f)) U = 1.0f;
+        if (U < 0.0f) U = 0.0f;
+        for (int32_t i = 1; i <= M; ++i) W(i) = 0.0f, mark(i) = 0;
+        BEGCOL = 1;
+        if (x.JOB != 1 && ICNTL(6) >= 1 && ICNTL(6) < N) BEGCOL = std::min(N - ICNTL(6), NP) + 1;
+        E = BEGCOL == 1 ? 2 : IPTRL(BEGCOL - 1);
+        MF = x.JOB == 1 ? 0 : IRNF(2);
+        NF = N - NP;
+    }
     if (x.JOB == 2) {
         same_pattern();
         if (INFO(1) < 0) return;
-    } else if (!sparse_and_dense_columns()) {
+    } else if (!sparse_and_dense_columns(resume)) {
         return;
     }
     dense_factorisation();
@@ -178,8 +202,8 @@ void factorisation::same_pattern() {
     INFO(4) = static_cast<int32_t>(std::min<int64_t>(length, std::numeric_limits<int32_t>::max()));
 }
 
-// JOB 1 and 3; false when the call ends early (an error, or the storage too short).
-bool factorisation::sparse_and_dense_columns() {
+// The rows of the kept pivots (JOB 3), the lists of the kept columns and an empty high end.
+void factorisation::start_columns() {
     if (x.JOB == 3) {
         for (int32_t j = 1; j <= NP; ++j) {
             if (IPTRL(j) <= IPTRU(j)) continue;
@@ -196,15 +220,33 @@ bool factorisation::sparse_and_dense_columns() {
     for (int32_t j = 1; j < BEGCOL; ++j) list_end(j) = IPTRL(j);
     TOP = int64_t{LFACT} + 1;
     D = 0;
-    for (int32_t j = BEGCOL; j <= N; ++j) {
-        if (j == NP + 1) dense_start();
+}
+
+// JOB 1 and 3; false when the call ends early (an error, the storage too short, or an
+// interruption of the store-growth form). A resumed call goes on at the column that stopped.
+bool factorisation::sparse_and_dense_columns(bool resume) {
+    const int32_t first = resume ? HOLD(2) : BEGCOL;
+    if (!resume) start_columns();
+    for (int32_t j = first; j <= N; ++j) {
+        const bool resumed_column = resume && j == first;
+        if (debg(20) && j % 50 == 0 && !resumed_column)
+            kv_output::kv_to_out('t', 0, "LU50BG. When K=", m_str::str_from_int(j), ", INFO(4)=",
+                                 m_str::str_from_int(INFO(4)));
+        if (j == NP + 1 && !resumed_column) dense_start(1);
         const int32_t k = column(j);
         const int32_t len = column_end(k) - column_start(k);
         int64_t s = TOP - len;
         const int64_t need = D + (LFACT - s + 1) + E + M;
         INFO(4) = static_cast<int32_t>(
             std::min<int64_t>(std::max<int64_t>(INFO(4), need), std::numeric_limits<int32_t>::max()));
-        if (s - E <= M && !storage_short(j, len, s)) return false;
+        if (s - E <= M) {
+            if (resumed_column) stop("E-Reallocation does not solve problem");
+            if (suspends()) {
+                suspend(j, s);
+                return false;
+            }
+            if (!storage_short(j, len, s)) return false;
+        }
 
         for (int32_t t = 0; t < len; ++t) {
             const int32_t p = column_start(k) + t;
@@ -230,13 +272,16 @@ bool factorisation::sparse_and_dense_columns() {
             IPTRL(j) = IPTRU(j);
         } else {
             dropped = sparse_pivot(j, static_cast<int32_t>(s), column_first);
+            if (debg(27) && IPTRL(j) > IPTRU(j) && IRNF(IPTRU(j) + 1) != j)
+                kv_output::kv_to_out('t', 0, " [LU50BG. Recommended pivot number ", m_str::str_from_int(j),
+                                     " changed to be in row ", m_str::str_from_int(IRNF(IPTRU(j) + 1)), ".]");
         }
         list_end(j) = IPTRL(j);
         E = IPTRL(j);
         if (!dropped) prune(j, e0);
         if (is_short) discard_u_part(j, e0);
     }
-    if (NP == N) dense_start();
+    if (NP == N) dense_start(2);
     for (int32_t i = 1; i <= M; ++i)
         if (IP(i) < 0) IP(i) = -IP(i);
     IRNF(1) = INFO(6);
@@ -253,9 +298,22 @@ bool factorisation::sparse_and_dense_columns() {
     return true;
 }
 
-// The rows without a pivot become the dense block's rows, in increasing order.
-void factorisation::dense_start() {
+// The rows without a pivot become the dense block's rows, in increasing order. The
+// store-growth form stops when the block would pass the 32-bit range (position: where).
+void factorisation::dense_start(int32_t position) {
     MF = M - npiv;
+    if (g != nullptr && int64_t{MF} * NF > std::numeric_limits<int32_t>::max()) {
+        const auto num = [](int32_t v) { return m_str::str_from_int(v); };
+        kv_output::kv_to_out('t', 0, " Integer overflow calculating MF*NF since\\\\n    MF=", num(MF), ", NF=", num(NF),
+                             " (in pos ", num(position), ").");
+        kv_output::kv_to_out('t', 0,
+                             " This occurs because wanted to swith to full matrix processing\\\\n  for a submatrix with ",
+                             num(MF), " rows in a diagonal block with ", num(M), " rows.");
+        kv_output::kv_to_out('t', 0,
+                             " At present, this software cannot handle such a large full\\\\n  submatrix since it would "
+                             "have more than 2^31 entries\\\\n   so must stop with an error.");
+        stop("E-Integer overflow calculating MF*NF, pos " + std::to_string(position), termination::ordinary_error);
+    }
     int32_t k = 0;
     for (int32_t i = 1; i <= M; ++i) {
         if (IP(i) <= 0) continue;
@@ -434,6 +492,12 @@ bool factorisation::sparse_pivot(int32_t j, int32_t s, int32_t column_first) {
 }
 
 void factorisation::dense_column(int32_t /*j*/) {
+    if (g != nullptr && dense_next + MF - 1 > LFACT) {
+        kv_output::kv_to_out('t', 0, "\\\\n %% IF2=", m_str::str_from_int(static_cast<int32_t>(dense_next)), ", MF=",
+                             m_str::str_from_int(MF), " so LFACT=", m_str::str_from_re(static_cast<float>(LFACT)),
+                             " is too small.");
+        stop("E-LFACT too small. Full column case");
+    }
     for (int32_t i = 1; i <= MF; ++i) {
         const int32_t r = IRNF(LFACT - MF + i);
         FACT(dense_next + i - 1) = W(r);
@@ -504,6 +568,76 @@ void factorisation::dense_factorisation() {
             (x.RINFO + static_cast<float>(MF - k + 1)) + 2.0f * static_cast<float>(NF - k) * static_cast<float>(MF - k);
 }
 
+// HOLDINT50B(1): 0 starts, 1 resumes (true); anything else stops the run.
+bool factorisation::resuming() {
+    if (g == nullptr || HOLD(1) == 0) return false;
+    if (HOLD(1) != 1) stop("E-Unexpected value of HoldInt50B(1)");
+    return true;
+}
+
+// Nothing of column j is stored yet; the caller is asked for room for its entries and M
+// positions beyond the factors so far.
+void factorisation::suspend(int32_t j, int64_t s) {
+    const int64_t missing = int64_t{E} + 1 + M - s;
+    const int64_t wanted = int64_t{LFACT} + missing;
+    if (wanted > std::numeric_limits<int32_t>::max()) {
+        kv_output::kv_to_out('t', 0, "\\\\n It seems that there has been integer overflow when \\\\n  calculating minimum "
+                                     "size of MMNZ for LU decomposition.");
+        kv_output::kv_to_out('t', 0, " Sorry, that means that you cannot access enough memory\\\\n  to complete the LU "
+                                     "decomposition.");
+        kvmanref::manreftt("kvd9.4.1.1", "[See section 4.1.1 of KVD-9.]", *errmes_);
+        kv_output::kv_to_out('t', 0, " [Current value of LFACT is ", m_str::str_from_int(LFACT), ". Now need to add ",
+                             m_str::str_from_int(static_cast<int32_t>(missing)), " to it.]");
+        stop("E-MinMMNZ too large", termination::ordinary_error);
+    }
+    HOLD(1) = 1;
+    HOLD(2) = j;
+    HOLD(3) = is_short ? 1 : 0;
+    HOLD(4) = E;
+    HOLD(5) = MF;
+    HOLD(6) = NF;
+    HOLD(7) = npiv;
+    HOLD(8) = static_cast<int32_t>(TOP);
+    HOLD(9) = static_cast<int32_t>(dense_next);
+    HOLD(10) = BEGCOL;
+    HOLD(32) = 0;
+    HOLD(33) = static_cast<int32_t>(wanted);
+    HOLD(34) = LFACT;
+    g->HOLDREAL50B[0] = U;
+    INFO(1) = 11;
+}
+
+// The saved state back; the reserved high end (the dense columns gathered so far and the
+// dense row list) moves up by the growth.
+void factorisation::restore() {
+    if (HOLD(3) != 0 && HOLD(3) != 1) stop("E-Unexpected HoldInt50B(3) value");
+    const int32_t j = HOLD(2), previous = HOLD(34);
+    is_short = HOLD(3) == 1;
+    E = HOLD(4);
+    MF = HOLD(5);
+    NF = HOLD(6);
+    npiv = HOLD(7);
+    TOP = HOLD(8);
+    dense_next = HOLD(9);
+    BEGCOL = HOLD(10);
+    U = g->HOLDREAL50B[0];
+    HOLD(1) = 0;
+    const int32_t extra = LFACT - previous;
+    if (extra <= 0) {
+        kv_output::kv_to_out('t', 0, "\\\\n [LU50BG. LFACT=", m_str::str_from_int(LFACT), ", PreviousLFACT=",
+                             m_str::str_from_int(previous), ".]");
+        stop("E-Expect LFACTExtra > 0");
+    }
+    if (j > NP) {
+        for (int64_t p = dense_next - 1; p >= TOP; --p) FACT(p + extra) = FACT(p);
+        for (int32_t i = MF; i >= 1; --i) IRNF(LFACT - MF + i) = IRNF(previous - MF + i);
+    }
+    TOP += extra;
+    dense_next += extra;
+}
+
 }  // namespace
 
 void lu50b(lu50b_arguments& args) { factorisation(args).run(); }
+
+void lu50bg(lu50bg_arguments& args, std::string& errmes) { factorisation(args.b, &args, &errmes).run(); }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The arguments of lu50b, each array given by its element 1 (lengths in brackets).
 struct lu50b_arguments {
@@ -40,3 +41,20 @@ struct lu50b_arguments {
 };
 
 void lu50b(lu50b_arguments& args);
+
+// The form whose FACT and IRNF are slices of the nonzero store, which may grow while a block
+// is factorised: when they run short in the sparse phase (JOB 1 and 3), the state is saved in
+// HOLDINT50B and HOLDREAL50B and INFO(1) = 11 asks for LFACT >= HOLDINT50B(33). Called again
+// with the contents of FACT and IRNF kept, every other argument unchanged and a longer
+// LFACT, it resumes at the column that stopped. HOLDINT50B(1) = 0 starts a block. Debug
+// switches read: 20 (progress every 50 steps), 27 (a pivot row that is not the step's),
+// 109 (give up the early steps' U parts and return -3 instead, as lu50b).
+struct lu50bg_arguments {
+    lu50b_arguments b;
+    int32_t MMDEBG = 0;
+    const int32_t* DEBG = nullptr;     // [MMDEBG]
+    int32_t* HOLDINT50B = nullptr;     // [34]
+    float* HOLDREAL50B = nullptr;      // [5]
+};
+
+void lu50bg(lu50bg_arguments& args, std::string& errmes);
