@@ -147,38 +147,51 @@ void write_version(int32_t unit, std::string_view style, std::string_view long_n
     wr1i1b(unit, version, 1, 1, mmrli, "    ", errmes);
 }
 
+// The kind of file the run's Environment-file style makes.
+std::string_view saved_kind() { return kvbas1_variables::vars().programenvfilewritetype == "4b" ? "unformatted" : "header"; }
+
 // Opens the file (by the Command file's name, or asking for one), and writes what comes
 // before the closure and the closure itself; false when it did not open.
 bool save_to(const closure_saving::save_request& r, const environment_file::closure& c, bool lu,
              std::string_view name, std::string_view suffix, bool iscmdf, std::string& errmes) {
-    const std::string style = kvbas1_variables::vars().programenvfilewritetype;
-    const std::string_view kind = style == "4b" ? "unformatted" : "header";
     std::string fname(file_name_length, ' ');
-    bool opened = false;
-    if (iscmdf) {
-        say("");
-        opflps(r.savun, "new", kind, name, suffix, fname, opened, errmes);
-    } else {
+    if (!iscmdf) {
         say(lu ? "\\\\n  NAME OF LU FILE TO BE SAVED" : "\\\\n  NAME OF ENVIRONMENT FILE TO BE SAVED");
         say(lu ? "  ---------------------------" : "  ------------------------------------");
-        opapps(r.savun, "new", kind, suffix, fname, opened, errmes);
+        return save_closure_at_prompt(r.savun, lu, r.prognv, c, fname, errmes);
     }
-    if (!opened) return false;
-    // A header-array file gets creation information only beside a "4b" Equations file,
-    // as the readers of saved closures read none.
-    if (style == "4b") {
-        wrcref(r.savun, r.prognv, "unformatted", errmes);
-    } else if (kvbas1_variables::vars().programeqfilewritetype == "4b") {
-        wrcref(r.savun, r.prognv, "header", errmes);
-    }
-    std::string written_style = style;
-    kvflwt("wr", r.savun, written_style, errmes);
-    write_version(r.savun, style, lu ? "LU file Version number" : "Environment file Version number", errmes);
-    wren4(r.savun, c, errmes);
-    return true;
+    say("");
+    bool opened = false;
+    opflps(r.savun, "new", saved_kind(), name, suffix, fname, opened, errmes);
+    if (opened) write_saved_closure(r.savun, lu, r.prognv, c, errmes);
+    return opened;
 }
 
 }  // namespace
+
+void write_saved_closure(int32_t unit, bool lu, std::string_view prognv, const environment_file::closure& c,
+                         std::string& errmes) {
+    const std::string style = kvbas1_variables::vars().programenvfilewritetype;
+    // A header-array file gets creation information only beside a "4b" Equations file,
+    // as the readers of saved closures read none.
+    if (style == "4b") {
+        wrcref(unit, prognv, "unformatted", errmes);
+    } else if (kvbas1_variables::vars().programeqfilewritetype == "4b") {
+        wrcref(unit, prognv, "header", errmes);
+    }
+    std::string written_style = style;
+    kvflwt("wr", unit, written_style, errmes);
+    write_version(unit, style, lu ? "LU file Version number" : "Environment file Version number", errmes);
+    wren4(unit, c, errmes);
+}
+
+bool save_closure_at_prompt(int32_t unit, bool lu, std::string_view prognv, const environment_file::closure& c,
+                            std::string& fname, std::string& errmes) {
+    bool opened = false;
+    opapps(unit, "new", saved_kind(), suffix_of(lu ? "lu" : "env", errmes), fname, opened, errmes);
+    if (opened) write_saved_closure(unit, lu, prognv, c, errmes);
+    return opened;
+}
 
 void nvesvkv(const closure_saving::save_request& r, const environment_file::closure& c, bool& savelu,
              std::string& errmes) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "closure/environment_file.h"
 
@@ -28,3 +29,14 @@ struct save_request {
 // return when an LU file is open on r.savun holding the closure.
 void nvesvkv(const closure_saving::save_request& r, const environment_file::closure& c, bool& savelu,
              std::string& errmes);
+
+// What nvesvkv writes on a new Environment (or LU) file open on unit: creation information
+// where the style calls for it, XXWT, XXVN and the closure records, in the run's style.
+void write_saved_closure(int32_t unit, bool lu, std::string_view prognv, const environment_file::closure& c,
+                         std::string& errmes);
+
+// Asks for the name of a new Environment (or LU) file, opens it on unit in the run's style
+// and writes the closure c as nvesvkv does; false when no file was opened. fname receives
+// the name tried last. The file stays open.
+bool save_closure_at_prompt(int32_t unit, bool lu, std::string_view prognv, const environment_file::closure& c,
+                            std::string& fname, std::string& errmes);
