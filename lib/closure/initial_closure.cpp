@@ -12,6 +12,7 @@
 #include "base/kv_output.h"
 #include "base/run_control.h"
 #include "base/termination.h"
+#include "closure/choice_menu.h"
 #include "closure/closure_modification.h"
 #include "closure/closure_report.h"
 #include "closure/closure_statements.h"
@@ -22,6 +23,7 @@
 #include "cmdfile/statement_lookup.h"
 #include "files/file_suffixes.h"
 #include "files/sequential_files.h"
+#include "har/component_lists.h"
 #include "har/sequential_search.h"
 #include "har/write_style.h"
 #include "terminal/prompted_file_names.h"
@@ -54,9 +56,9 @@ struct source {
 
 class initial_closure_run {
 public:
-    initial_closure_run(const initial_closure::setting& s, environment_file::closure& c, std::string& env,
-                        std::string& subset, initial_closure::outcome& o, std::string& errmes)
-        : s_(s), c_(c), env_(env), subset_(subset), o_(o), errmes_(errmes) {}
+    initial_closure_run(const initial_closure::setting& s, environment_file::closure& c, std::string& subset,
+                        initial_closure::outcome& o, std::string& errmes)
+        : s_(s), c_(c), subset_(subset), o_(o), errmes_(errmes) {}
 
     void run() {
         if (s_.caller != "nv" && s_.caller != "pv" && s_.caller != "mg") {
@@ -467,16 +469,52 @@ private:
         return true;
     }
 
-    // The terminal's choice of exogenous components ("p") and its modification dialogue
-    // come from the choosing and modification routines of the closure dialogue.
+    // The exogenous components chosen at the terminal, the rest endogenous; valid when the
+    // endogenous ones number the equations.
     bool choose_exogenous_at_terminal() {
-        stop("E-Closure dialogue not available", termination::internal_error, errmes_);
+        const auto& t = s_.table;
+        const auto nvar = static_cast<std::size_t>(t.nvar);
+        const terminal_choice::menu_args menu{.olddes = " ",
+                                              .newdes = "exogenous",
+                                              .table = t,
+                                              .ssinav = s_.ssinav,
+                                              .oldcom = std::span(t.ncomp).first(nvar),
+                                              .totold = 0,
+                                              .oldlis = {},
+                                              .name1 = "MMLIST",
+                                              .llinew = s_.llinew};
+        const auto capacity = static_cast<std::size_t>(s_.mmlist);
+        c_.excmp.assign(nvar, 0);
+        c_.exlst.assign(capacity, 0);
+        int32_t totalc = 0;
+        terminal_choice::choice_order order;
+        chss(menu, "s", c_.excmp, c_.texlst, c_.exlst, totalc, order, errmes_);
+        c_.endcmp.assign(nvar, 0);
+        c_.endlst.assign(capacity, 0);
+        std::vector<int32_t> work(static_cast<std::size_t>(s_.mmcomp));
+        opptr(t.nvar, std::span(t.ncomp).first(nvar), c_.excmp, c_.texlst, c_.exlst, c_.endcmp, c_.tndlst, c_.endlst,
+              work, errmes_);
+        c_.exlst.resize(static_cast<std::size_t>(c_.texlst));
+        c_.endlst.resize(static_cast<std::size_t>(c_.tndlst));
+        return std::accumulate(c_.endcmp.begin(), c_.endcmp.end(), 0) == s_.nequat;
     }
-    bool modify_at_terminal() { stop("E-Closure dialogue not available", termination::internal_error, errmes_); }
+
+    // The modification dialogue; false when the user aborted it.
+    bool modify_at_terminal() {
+        const closure_modification::dialogue d{.table = s_.table,
+                                               .ssinav = s_.ssinav,
+                                               .nequat = s_.nequat,
+                                               .unit1 = s_.unit1,
+                                               .prognv = s_.prognv,
+                                               .llinew = s_.llinew};
+        std::string enfil = fixed::blanks(file_name_length);
+        bool enok = false;
+        enmod(d, c_, enfil, enok, errmes_);
+        return enok;
+    }
 
     const initial_closure::setting& s_;
     environment_file::closure& c_;
-    std::string& env_;
     std::string& subset_;
     initial_closure::outcome& o_;
     std::string& errmes_;
@@ -487,9 +525,9 @@ private:
 
 }  // namespace
 
-void enini(const initial_closure::setting& s, environment_file::closure& c, std::string& env, std::string& subset,
+void enini(const initial_closure::setting& s, environment_file::closure& c, std::string& subset,
            initial_closure::outcome& o, std::string& errmes) {
     static const kv_callinfo::routine_name name{"ENINI"};
     kv_callinfo::call_frame frame(name);
-    initial_closure_run(s, c, env, subset, o, errmes).run();
+    initial_closure_run(s, c, subset, o, errmes).run();
 }

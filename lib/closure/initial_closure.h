@@ -23,6 +23,8 @@ struct setting {
     int32_t mmcomp = 0;                           // capacity of one component list ("MMCOMP")
     int32_t llinew = 78;
     bool initcm = true;  // the caller has preset the state string and the counts
+    bool ssinav = false;  // subset information available to the dialogue's choices
+    std::string_view prognv;  // creation information of a file the dialogue saves
 };
 
 struct outcome {
@@ -37,7 +39,6 @@ struct outcome {
 
 // c holds the current model's identification, variables and (with initcm) the preset
 // counts; on return its counts and pointer lists are the closure. subset is the state
-// string of the Command-file statements and the choices ('u', 'x', 'n' per column), env the
-// modification dialogue's.
-void enini(const initial_closure::setting& s, environment_file::closure& c, std::string& env, std::string& subset,
+// string of the Command-file statements ('u', 'x', 'n' per column).
+void enini(const initial_closure::setting& s, environment_file::closure& c, std::string& subset,
            initial_closure::outcome& o, std::string& errmes);

@@ -101,7 +101,6 @@ protected:
         r.c = model_closure({0, 0, 0, 0, 0}, {}, {});
         r.c.endcmp.assign(r.c.endcmp.size(), 0);  // preset with the state string
         r.subset = std::string(closure_model::columns, 'u');
-        std::string env(closure_model::columns, ' ');
         const auto table = closure_tables::condensed_variables(true, true);
         const initial_closure::setting s{.caller = caller,
                                          .table = table,
@@ -111,7 +110,7 @@ protected:
                                          .mmlist = 12,
                                          .mmcomp = 12};
         errmes = fixed::blanks(70);
-        r.run = run_state::run([&] { enini(s, r.c, env, r.subset, r.o, errmes); });
+        r.run = run_state::run([&] { enini(s, r.c, r.subset, r.o, errmes); });
         return r;
     }
 
@@ -283,6 +282,32 @@ TEST_F(InitialClosure, TheDialoguesWholeChoices) {
         ASSERT_EQ(r.run.status, -1) << r.run.out;
         EXPECT_EQ(r.o.giveup, w.giveup);
         EXPECT_TRUE(contains(r.run.out, w.said)) << r.run.out;
+    }
+}
+
+TEST_F(InitialClosure, TheDialoguesChoiceAndModification) {
+    struct row {
+        const char* answers;
+        std::vector<int32_t> excmp, exlst, endlst;
+    };
+    const std::vector<row> rows = {
+        // Prompts about each variable: xflow 1 3, pzone 1, gdpx all, tstep none.
+        {"p\ns\n2\n1 3\ns\n1\n1\na\nn\n\n", {2, 1, 1, 0, 0}, {1, 3, 1}, {2, 4, 5, 6, 2}},
+        // Everything exogenous, then xflow and pzone made endogenous and the closure used.
+        {"x\nm\nsn xflow pzone\nf\nu\n", {0, 0, 1, 0, 3}, {}, {}},
+    };
+    for (const row& w : rows) {
+        SCOPED_TRACE(w.answers);
+        next_case();
+        kvscmf(false, errmes);
+        answers(w.answers);
+        const result r = settle("");
+        ASSERT_EQ(r.run.status, -1) << r.run.out;
+        EXPECT_FALSE(r.o.giveup);
+        EXPECT_EQ(r.c.excmp, w.excmp) << r.run.out;
+        EXPECT_EQ(r.c.exlst, w.exlst);
+        EXPECT_EQ(r.c.endlst, w.endlst);
+        EXPECT_TRUE(contains(r.run.out, "\n (Completed specifying a closure.)\n")) << r.run.out;
     }
 }
 
