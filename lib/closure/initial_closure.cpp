@@ -87,12 +87,12 @@ private:
                 if (iscmdf_) {
                     if (!s_.initcm) unspecified();
                 } else {
-                    enok = choose_exogenous_at_terminal();
+                    choose_exogenous_at_terminal();
                 }
                 break;
             case 'x':
             case 'n':
-                everything(from.choice, enok);
+                everything(from.choice);
                 break;
             default:
                 return give_up();
@@ -360,7 +360,7 @@ private:
 
     // Every component exogenous ('x') or endogenous ('n'): whole variables, so both lists
     // are empty.
-    void everything(char choice, bool& enok) {
+    void everything(char choice) {
         for (int32_t v = 1; v <= s_.table.nvar; ++v) {
             const auto i = static_cast<std::size_t>(v - 1);
             c_.excmp[i] = choice == 'x' ? s_.table.size(v) : 0;
@@ -369,7 +369,6 @@ private:
         c_.texlst = c_.tndlst = 0;
         c_.exlst.clear();
         c_.endlst.clear();
-        enok = choice == 'x' ? s_.nequat == 0 : ncol_ == s_.nequat;
     }
 
     // The Command file's closure statements applied to the closure (modifying the one read
@@ -469,9 +468,8 @@ private:
         return true;
     }
 
-    // The exogenous components chosen at the terminal, the rest endogenous; valid when the
-    // endogenous ones number the equations.
-    bool choose_exogenous_at_terminal() {
+    // The exogenous components chosen at the terminal, the rest endogenous.
+    void choose_exogenous_at_terminal() {
         const auto& t = s_.table;
         const auto nvar = static_cast<std::size_t>(t.nvar);
         const terminal_choice::menu_args menu{.olddes = " ",
@@ -496,7 +494,6 @@ private:
               work, errmes_);
         c_.exlst.resize(static_cast<std::size_t>(c_.texlst));
         c_.endlst.resize(static_cast<std::size_t>(c_.tndlst));
-        return std::accumulate(c_.endcmp.begin(), c_.endcmp.end(), 0) == s_.nequat;
     }
 
     // The modification dialogue; false when the user aborted it.

@@ -24,7 +24,7 @@ struct setting {
     int32_t llinew = 78;
     bool initcm = true;  // the caller has preset the state string and the counts
     bool ssinav = false;  // subset information available to the dialogue's choices
-    std::string_view prognv;  // creation information of a file the dialogue saves
+    std::string_view prognv{};  // creation information of a file the dialogue saves
 };
 
 struct outcome {

@@ -115,7 +115,8 @@ void mgen(const closure_setup::setting& s, closure_setup::outcome& o, kvcm::stat
     auto& c = pvinc1::vars();
     auto& p = pvinc5::sol();
     std::string subset(static_cast<std::size_t>(p.mmncol), ' ');
-    for (int32_t k = 1; k <= p.mmncol && k <= p.sbset1.size(); ++k) subset[static_cast<std::size_t>(k - 1)] = p.sbset1(k)[0];
+    const int32_t letters = std::min(p.mmncol, static_cast<int32_t>(p.sbset1.size()));
+    for (int32_t k = 1; k <= letters; ++k) subset[static_cast<std::size_t>(k - 1)] = p.sbset1(k)[0];
     mgcpbc(std::span(c.excmp.store()).first(static_cast<std::size_t>(c.numcvc)),
            std::span(c.endcmp.store()).first(static_cast<std::size_t>(c.numcvc)), p.mmncol, 0, subset, iscmdf, errmes);
 
@@ -141,7 +142,7 @@ void mgen(const closure_setup::setting& s, closure_setup::outcome& o, kvcm::stat
     initial_closure::outcome io;
     enini(is, closure, subset, io, errmes);
     pvinc6::deallssi4(errmes);
-    for (int32_t k = 1; k <= p.mmncol && k <= p.sbset1.size(); ++k) fixed::assign(p.sbset1(k), subset.substr(static_cast<std::size_t>(k - 1), 1));
+    for (int32_t k = 1; k <= letters; ++k) p.sbset1(k)[0] = subset[static_cast<std::size_t>(k - 1)];
     o.luop = io.luopen;
     if (io.giveup) {
         o.abtsim = true;

@@ -45,7 +45,8 @@ void nvusp(bool useolu, int32_t, float& u, kvcm::statement_store& store, std::st
         if (!found) u = default_u;
         if (found) clamp_to_range(u, errmes);
     } else {
-        kv_output::kv_to_out_1('t', 0, "\\\\n  Type in the value of the Pivot parameter for the sparse matrix routines.");
+        kv_output::kv_to_out_1('t', 0,
+                               "\\\\n  Type in the value of the Pivot parameter for the sparse matrix routines.");
         kv_output::kv_to_out_1('t', 0, "  (It must be between zero and one.)");
         kvinrl(u, errmes);
         clamp_to_range(u, errmes);

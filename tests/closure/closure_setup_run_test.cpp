@@ -68,6 +68,8 @@ TEST_F(ClosureSetupRun, AGoodClosureIsSavedAndReadBackInBothStyles) {
                           "exogenous xflow 1 3 pzone 1 gdpx ;\nrest endogenous ;\nsave Environment file good ;\n");
         ASSERT_EQ(result.exit_status, 0) << result.out;
         EXPECT_TRUE(contains(result.out, settled)) << result.out;
+        EXPECT_TRUE(contains(result.out, "\n arguments 2 1 0 1 1 sets 1 2 2 4 6 levels [] [] [GDPL] [] [] []\n"))
+            << result.out;
         EXPECT_TRUE(contains(result.out, "\n  (Value of Pivot parameter U to be used is  0.1000000.)\n"))
             << result.out;
         ASSERT_TRUE(exists("good.en4"));

@@ -16,6 +16,7 @@
 #include "closure/closure_saving.h"
 #include "cmdfile/cmdfile_fixture.h"
 #include "files/sequential_files.h"
+#include "har/oracle_files.h"
 #include "startup/input_support.h"
 
 namespace {
@@ -309,6 +310,56 @@ TEST_F(InitialClosure, TheDialoguesChoiceAndModification) {
         EXPECT_EQ(r.c.endlst, w.endlst);
         EXPECT_TRUE(contains(r.run.out, "\n (Completed specifying a closure.)\n")) << r.run.out;
     }
+}
+
+// Solution files of the independent writer: the model's five condensed variables, the
+// backsolved shade(WARE) and an "omitted" variable; VARS holds the condensed and backsolved ones.
+TEST_F(InitialClosure, FromASolutionFile) {
+    const auto ints = har_test::json_int_column;
+    const auto texts = har_test::json_text_header;
+    const auto write = [&](const std::string& file, const std::vector<std::string>& vcs0) {
+        har_test::oracle_write(
+            scratch.str(), file,
+            har_test::json_list(
+                {R"({"name":"XXWT","layout":"1C","dims":[1],"strlen":2,"values":["ha"]})",
+                 texts("MODL", 60, {"CLOSMOD", "3", "closure-test-model"}),
+                 texts("VARS", 15, {"xflow", "pzone", "gdpx", "hole", "tstep", "shade"}),
+                 ints("VNCP", {6, 2, 1, 0, 3, 3}),
+                 texts("VCNM", 15, {"xflow", "pzone", "other", "gdpx", "hole", "tstep", "shade"}),
+                 texts("VCS0", 1, vcs0), ints("OREX", {2, 1, 1, 0, 0, 0}), ints("OREL", {1, 3, 1})}));
+    };
+    write("sol.sl4", {"c", "c", "o", "c", "c", "c", "b"});
+    result r = settle("take closure from solution file sol ;");
+    ASSERT_EQ(r.run.status, -1) << r.run.out;
+    expect_closure(r.c, valid_closure());
+    EXPECT_TRUE(contains(r.run.out, "\n SOLUTION FILE TO BE USED\n")) << r.run.out;
+
+    // tstep backsolved on the file: 4 condensed variables against the model's 5.
+    next_case();
+    write("four.sl4", {"c", "c", "o", "c", "c", "b", "b"});
+    r = settle("take closure from solution file four ;");
+    EXPECT_EQ(r.run.status, 1);
+    EXPECT_TRUE(contains(r.run.out,
+                         "\n   4 variables in the condensed system but the current model\n   has 5 variables in the "
+                         "condensed system.\n"))
+        << r.run.out;
+    EXPECT_TRUE(contains(r.run.out, "(E-Inappropriate closure from Solution file)")) << r.run.out;
+}
+
+TEST_F(InitialClosure, AnEnvironmentFileOfMoreVariablesIsRefused) {
+    environment_file::closure wider = valid_closure();
+    wider.nvar = 6;
+    wider.vnam.push_back(fixed::make("shade", 15));
+    wider.ncomp.push_back(1);
+    wider.excmp.push_back(1);
+    wider.endcmp.push_back(0);
+    save(wider, "save Environment file wide ;");
+    const result r = settle("use environment file wide ;");
+    EXPECT_EQ(r.run.status, 1);
+    EXPECT_TRUE(contains(r.run.out, "\n  6 variables but the current model only has 5 variables\n   in the condensed "
+                                    "system.\n"))
+        << r.run.out;
+    EXPECT_TRUE(contains(r.run.out, "(E-Inappropriate closure)")) << r.run.out;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A program that reads its Command file (given by "-cmf" on its command line) as every
 // program does, with its debug options, and sets up the closure of the closure tests'
 // model (8 equations) as a simulation does: the initial closure, the saving of Environment
-// and LU files, and the pivot threshold. It ends by printing the settled closure.
+// and LU files, and the pivot threshold. It ends by printing the condensed variables'
+// argument sets and the levels names that the set-up filled, and the settled closure.
 #include <string>
 
 #include "base/fixed_text.h"
@@ -72,6 +73,10 @@ int child_programs::closure_setup_run(int, char**) {
 
     const auto& c = pvinc1::vars();
     const auto& p = pvinc5::sol();
+    std::string levels;
+    for (int32_t k = 1; k <= c.numbvc; ++k) levels += " [" + std::string(fixed::trim(c.bvclvn(k))) + "]";
+    kv_output::kv_to_out_1('t', 0, "arguments" + numbers(c.cvcnin, c.numcvc) + " sets" + numbers(c.cvcstn, c.dcvcsn) +
+                                       " levels" + levels);
     kv_output::kv_to_out_1('t', 0, "exogenous" + numbers(c.excmp, c.numcvc) + " list" + numbers(p.exlst, p.texlst));
     kv_output::kv_to_out_1('t', 0, "endogenous" + numbers(c.endcmp, c.numcvc) + " list" + numbers(p.endlst, p.tndlst));
     termination::kvstop(errmes);
