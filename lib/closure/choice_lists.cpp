@@ -60,27 +60,11 @@ void chssl(const terminal_choice::menu_args& a, std::span<int32_t> scomp, int32_
     const auto& t = a.table;
     order.start();
     const std::vector<std::string> legal{"a", "s", "w", "f", "q", "m", "c", "?"};
-    const int32_t ncol = terminal_choice::column_count(t);
-    std::string bset(static_cast<std::size_t>(ncol), ' ');
-    ssltc('y', 'n', a.oldcom, a.oldlis, t.ncomp, ncol, t.nvar, static_cast<int32_t>(a.oldlis.size()), bset, 1,
-          errmes);
+    terminal_choice::menu_strings strings(a, scomp, errmes);
     quit = false;
-    std::string sset(static_cast<std::size_t>(ncol), 'n');
-    std::fill(scomp.begin(), scomp.begin() + t.nvar, 0);
-    const std::string_view bname = fixed::trim(a.olddes);
-    const std::string_view sname = fixed::trim(a.newdes);
-    const terminal_choice::marking m{.table = t,
-                                     .bsdesc = bname,
-                                     .ssdesc = sname,
-                                     .bigset = bset,
-                                     .subset = sset,
-                                     .newval = 'y',
-                                     .tmpval = 't',
-                                     .chkbig = true,
-                                     .bigval = 'y',
-                                     .bgcomp = a.oldcom,
-                                     .sscomp = scomp,
-                                     .llinew = a.llinew};
+    const terminal_choice::marking m = strings.marks();
+    const std::string_view bname = m.bsdesc;
+    const std::string_view sname = m.ssdesc;
     std::vector<int32_t> comps = terminal_choice::component_space(t);
     const terminal_choice::component_work work{"COMPS in CHSSL", 0, comps};
     bool isrec = false;
@@ -99,7 +83,7 @@ void chssl(const terminal_choice::menu_args& a, std::span<int32_t> scomp, int32_
             continue;
         }
         if (only(line, 'c')) {
-            chwch(0, t, scomp, sset, 0, sname, 'y', listing_width, errmes);
+            chwch(0, t, scomp, strings.chosen(), 0, sname, 'y', listing_width, errmes);
             continue;
         }
         if (only(line, 'f')) break;
@@ -140,7 +124,7 @@ void chssl(const terminal_choice::menu_args& a, std::span<int32_t> scomp, int32_
             if (answer[0] != 'n') chhlp("? ", 2, bname, sname, static_cast<int32_t>(legal.size()), legal, errmes);
         }
     }
-    ssctl('y', sset, 1, t.nvar, t.ncomp, scomp, 0, slist, a.name1, 0, tslist, errmes);
+    ssctl('y', strings.chosen(), 1, t.nvar, t.ncomp, scomp, 0, slist, a.name1, 0, tslist, errmes);
     nchosn = std::accumulate(scomp.begin(), scomp.begin() + t.nvar, 0);
 }
 

@@ -168,24 +168,8 @@ private:
     // "1", "f" and "s": the chosen components are marked "y" in a string of their own.
     outcome one_few_or_some(char choice) {
         const auto& t = a_.table;
-        const int32_t ncol = terminal_choice::column_count(t);
-        std::string bset(static_cast<std::size_t>(ncol), ' ');
-        ssltc('y', 'n', a_.oldcom, a_.oldlis, t.ncomp, ncol, t.nvar, static_cast<int32_t>(a_.oldlis.size()), bset, 1,
-              errmes_);
-        std::string sset(static_cast<std::size_t>(ncol), 'n');
-        std::fill(newcom_.begin(), newcom_.begin() + t.nvar, 0);
-        const terminal_choice::marking m{.table = t,
-                                         .bsdesc = o_,
-                                         .ssdesc = n_,
-                                         .bigset = bset,
-                                         .subset = sset,
-                                         .newval = 'y',
-                                         .tmpval = 't',
-                                         .chkbig = true,
-                                         .bigval = 'y',
-                                         .bgcomp = a_.oldcom,
-                                         .sscomp = newcom_,
-                                         .llinew = a_.llinew};
+        terminal_choice::menu_strings strings(a_, newcom_, errmes_);
+        const terminal_choice::marking m = strings.marks();
         bool doneok = false;
         if (choice == 's') {
             std::vector<int32_t> comps = terminal_choice::component_space(t);
@@ -194,7 +178,7 @@ private:
             chfew(m, choice == '1' ? 1 : 0, order_, doneok, errmes_);
         }
         if (!doneok) return outcome::failed;
-        ssctl('y', sset, 1, t.nvar, t.ncomp, newcom_, 0, newlis_, a_.name1, 0, totnew_, errmes_);
+        ssctl('y', strings.chosen(), 1, t.nvar, t.ncomp, newcom_, 0, newlis_, a_.name1, 0, totnew_, errmes_);
         return outcome::chosen;
     }
 
@@ -211,6 +195,36 @@ private:
 };
 
 }  // namespace
+
+namespace terminal_choice {
+
+menu_strings::menu_strings(const menu_args& a, std::span<int32_t> newcom, std::string& errmes)
+    : a_(a), newcom_(newcom) {
+    const auto& t = a.table;
+    const int32_t ncol = column_count(t);
+    bset_.assign(static_cast<std::size_t>(ncol), ' ');
+    ssltc('y', 'n', a.oldcom, a.oldlis, t.ncomp, ncol, t.nvar, static_cast<int32_t>(a.oldlis.size()), bset_, 1,
+          errmes);
+    sset_.assign(static_cast<std::size_t>(ncol), 'n');
+    std::fill(newcom.begin(), newcom.begin() + t.nvar, 0);
+}
+
+marking menu_strings::marks() {
+    return marking{.table = a_.table,
+                   .bsdesc = fixed::trim(a_.olddes),
+                   .ssdesc = fixed::trim(a_.newdes),
+                   .bigset = bset_,
+                   .subset = sset_,
+                   .newval = 'y',
+                   .tmpval = 't',
+                   .chkbig = true,
+                   .bigval = 'y',
+                   .bgcomp = a_.oldcom,
+                   .sscomp = newcom_,
+                   .llinew = a_.llinew};
+}
+
+}  // namespace terminal_choice
 
 void chss(const terminal_choice::menu_args& a, std::string_view globan, std::span<int32_t> newcom, int32_t& totnew,
           std::span<int32_t> newlis, int32_t& totalc, terminal_choice::choice_order& order, std::string& errmes) {

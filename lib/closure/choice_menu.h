@@ -28,6 +28,21 @@ struct menu_args {
     int32_t llinew = 80;
 };
 
+// The work strings of a choice from the menu: bset the old choice ("y" eligible, else
+// "n"), sset the new one, all "n" at first; the new counts start at 0. marks() marks a
+// chosen component "y" in sset where bset holds "y".
+class menu_strings {
+public:
+    menu_strings(const menu_args& a, std::span<int32_t> newcom, std::string& errmes);
+    marking marks();
+    const std::string& chosen() const { return sset_; }
+
+private:
+    const menu_args& a_;
+    std::span<int32_t> newcom_;
+    std::string bset_, sset_;
+};
+
 }  // namespace terminal_choice
 
 // Asks for the new choice among the answers of globan (letters of "amn1fsLw"; one letter:

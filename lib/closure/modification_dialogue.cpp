@@ -31,7 +31,8 @@ void say(const Pieces&... pieces) {
 
 std::size_t at(int32_t v) { return static_cast<std::size_t>(v - 1); }
 
-const std::vector<std::string> commands{"sx", "sn", "a", "f", "sw", "sxs", "sns", "wx", "wn", "save", "?"};
+// The commands, four characters each.
+const std::vector<std::string> commands{"sx  ", "sn  ", "a   ", "f   ", "sw  ", "sxs ", "sns ", "wx  ", "wn  ", "save", "?   "};
 
 class modification {
 public:
@@ -96,7 +97,7 @@ private:
             say("(Enter '?' for a list of legal commands)");
             return true;
         }
-        const std::string& name = commands[at(number)];
+        const std::string_view name = fixed::trim(commands[at(number)]);
         const int32_t next = last_ + 1;
         if (name == "sx" || name == "sxs") {
             set_type(line, next, name == "sx" ? 'a' : 's', 'x');

@@ -14,6 +14,7 @@
 #include "cmdfile/cmdfile_fixture.h"
 #include "har/har_test_files.h"
 #include "har/oracle_files.h"
+#include "closure/saved_closures.h"
 #include "startup/input_support.h"
 
 namespace {
@@ -60,22 +61,7 @@ protected:
     }
     // The closure of a saved file, read back through a unit of its own.
     environment_file::closure read_back(const std::string& file, std::string_view style) {
-        int32_t unit = 0;
-        kvunit("new", unit, errmes);
-        if (style == "ha") {
-            har_test::open_har(unit, file, false);
-        } else {
-            units::open_options o;
-            o.status = units::file_status::old_file;
-            o.form = units::file_form::unformatted;
-            o.access = units::file_access::sequential;
-            EXPECT_EQ(units::open(unit, file, o), 0);
-        }
-        environment_file::closure c;
-        int32_t maxncomp = 0;
-        rden4(unit, 5, "MMNVAR", 5, "MMLIST", false, c, maxncomp, errmes);
-        har_test::close_har(unit);
-        return c;
+        return saved_closures::read_back(file, style, 5, 5, errmes);
     }
     std::vector<std::string> header_order(const std::string& file) {
         std::vector<std::string> order;
