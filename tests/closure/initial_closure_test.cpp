@@ -262,17 +262,23 @@ TEST_F(InitialClosure, AnInvalidClosureIsReportedAndEndsTheRun) {
     EXPECT_TRUE(contains(nv.run.out, "(You require 2 more endogenous.)")) << nv.run.out;
 }
 
-TEST_F(InitialClosure, TheDialoguesWholeChoices) {
+TEST_F(InitialClosure, TheDialogue) {
     struct row {
         const char* answers;
-        bool giveup;
         const char* said;
+        bool giveup;
+        std::vector<int32_t> excmp{}, exlst{}, endlst{};  // of a closure used
     };
     const std::vector<row> rows = {
         // All exogenous is not valid with equations; the user starts again and gives up.
-        {"x\ns\ng\n", true, "[ Closure is not yet valid."},
-        {"n\ng\n", true, "   (You require 4 more exogenous.)"},
-        {"g\n", true, "GIVE UP trying to specify a closure"},
+        {"x\ns\ng\n", "[ Closure is not yet valid.", true},
+        {"n\ng\n", "   (You require 4 more exogenous.)", true},
+        {"g\n", "GIVE UP trying to specify a closure", true},
+        // Prompts about each variable: xflow 1 3, pzone 1, gdpx all, tstep none.
+        {"p\ns\n2\n1 3\ns\n1\n1\na\nn\n\n", "\n (Completed specifying a closure.)\n", false, {2, 1, 1, 0, 0},
+         {1, 3, 1}, {2, 4, 5, 6, 2}},
+        // Everything exogenous, then xflow and pzone made endogenous and the closure used.
+        {"x\nm\nsn xflow pzone\nf\nu\n", "\n (Completed specifying a closure.)\n", false, {0, 0, 1, 0, 3}, {}, {}},
     };
     for (const row& w : rows) {
         SCOPED_TRACE(w.answers);
@@ -283,32 +289,10 @@ TEST_F(InitialClosure, TheDialoguesWholeChoices) {
         ASSERT_EQ(r.run.status, -1) << r.run.out;
         EXPECT_EQ(r.o.giveup, w.giveup);
         EXPECT_TRUE(contains(r.run.out, w.said)) << r.run.out;
-    }
-}
-
-TEST_F(InitialClosure, TheDialoguesChoiceAndModification) {
-    struct row {
-        const char* answers;
-        std::vector<int32_t> excmp, exlst, endlst;
-    };
-    const std::vector<row> rows = {
-        // Prompts about each variable: xflow 1 3, pzone 1, gdpx all, tstep none.
-        {"p\ns\n2\n1 3\ns\n1\n1\na\nn\n\n", {2, 1, 1, 0, 0}, {1, 3, 1}, {2, 4, 5, 6, 2}},
-        // Everything exogenous, then xflow and pzone made endogenous and the closure used.
-        {"x\nm\nsn xflow pzone\nf\nu\n", {0, 0, 1, 0, 3}, {}, {}},
-    };
-    for (const row& w : rows) {
-        SCOPED_TRACE(w.answers);
-        next_case();
-        kvscmf(false, errmes);
-        answers(w.answers);
-        const result r = settle("");
-        ASSERT_EQ(r.run.status, -1) << r.run.out;
-        EXPECT_FALSE(r.o.giveup);
+        if (w.giveup) continue;
         EXPECT_EQ(r.c.excmp, w.excmp) << r.run.out;
         EXPECT_EQ(r.c.exlst, w.exlst);
         EXPECT_EQ(r.c.endlst, w.endlst);
-        EXPECT_TRUE(contains(r.run.out, "\n (Completed specifying a closure.)\n")) << r.run.out;
     }
 }
 
