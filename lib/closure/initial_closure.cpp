@@ -293,9 +293,19 @@ private:
         int32_t onvar = 0;
         rhmdv2(s_.unit1, style, "VARS", true, found, onvar, errmes_);
         const int32_t nvar = s_.table.nvar;
-        if (onvar > nvar) {
-            if (!(clfltp == 's' && style == "ha")) too_many_variables(clfltp, onvar);
-            int32_t numcvcfile = 0;
+        // A header-array Solution file holds no endogenous records: its closure is always
+        // read as a Solution file's, also when VARS is not longer than the model's list.
+        if (clfltp == 's' && style == "ha") return solution_closure(onvar > nvar);
+        if (onvar > nvar) too_many_variables(clfltp, onvar);
+        rden4(s_.unit1, nvar, "NUMCVC", s_.mmlist, "MMLIST", true, o_.old, largest_, errmes_);
+    }
+
+    // The condensed variables of a header-array Solution file; with count_must_match their
+    // number must be the model's.
+    void solution_closure(bool count_must_match) {
+        const int32_t nvar = s_.table.nvar;
+        int32_t numcvcfile = 0;
+        if (count_must_match) {
             rdensl(s_.unit1, true, numcvcfile, s_.mmcomp, s_.mmlist, "MMLIST", true, o_.old, errmes_);
             if (numcvcfile != nvar) {
                 say("\\\\n Sorry, the closure specified to use or modify is not\\\\n  suitable since it relates to a "
@@ -305,11 +315,10 @@ private:
                     " variables in the condensed system.");
                 stop("E-Inappropriate closure from Solution file", termination::ordinary_error, errmes_);
             }
-            rdensl(s_.unit1, false, numcvcfile, s_.mmcomp, s_.mmlist, "MMLIST", true, o_.old, errmes_);
-            largest_ = *std::max_element(o_.old.ncomp.begin(), o_.old.ncomp.end());
-            return;
         }
-        rden4(s_.unit1, nvar, "NUMCVC", s_.mmlist, "MMLIST", true, o_.old, largest_, errmes_);
+        rdensl(s_.unit1, false, numcvcfile, s_.mmcomp, s_.mmlist, "MMLIST", true, o_.old, errmes_);
+        const auto& sizes = o_.old.ncomp;
+        largest_ = sizes.empty() ? 0 : *std::max_element(sizes.begin(), sizes.end());
     }
 
     [[noreturn]] void too_many_variables(char clfltp, int32_t onvar) {

@@ -301,27 +301,35 @@ TEST_F(InitialClosure, TheDialogue) {
 TEST_F(InitialClosure, FromASolutionFile) {
     const auto ints = har_test::json_int_column;
     const auto texts = har_test::json_text_header;
-    const auto write = [&](const std::string& file, const std::vector<std::string>& vcs0) {
+    const auto write = [&](const std::string& file, const std::vector<std::string>& vcs0, bool backsolved = true) {
+        std::vector<std::string> vars{"xflow", "pzone", "gdpx", "hole", "tstep", "shade"};
+        std::vector<int32_t> vncp{6, 2, 1, 0, 3, 3}, orex{2, 1, 1, 0, 0, 0};
+        if (!backsolved) vars.pop_back(), vncp.pop_back(), orex.pop_back();
         har_test::oracle_write(
             scratch.str(), file,
             har_test::json_list(
                 {R"({"name":"XXWT","layout":"1C","dims":[1],"strlen":2,"values":["ha"]})",
-                 texts("MODL", 60, {"CLOSMOD", "3", "closure-test-model"}),
-                 texts("VARS", 15, {"xflow", "pzone", "gdpx", "hole", "tstep", "shade"}),
-                 ints("VNCP", {6, 2, 1, 0, 3, 3}),
+                 texts("MODL", 60, {"CLOSMOD", "3", "closure-test-model"}), texts("VARS", 15, vars),
+                 ints("VNCP", vncp),
                  texts("VCNM", 15, {"xflow", "pzone", "other", "gdpx", "hole", "tstep", "shade"}),
-                 texts("VCS0", 1, vcs0), ints("OREX", {2, 1, 1, 0, 0, 0}), ints("OREL", {1, 3, 1})}));
+                 texts("VCS0", 1, vcs0), ints("OREX", orex), ints("OREL", {1, 3, 1})}));
     };
     write("sol.sl4", {"c", "c", "o", "c", "c", "c", "b"});
-    result r = settle("take closure from solution file sol ;");
-    ASSERT_EQ(r.run.status, -1) << r.run.out;
-    expect_closure(r.c, valid_closure());
-    EXPECT_TRUE(contains(r.run.out, "\n SOLUTION FILE TO BE USED\n")) << r.run.out;
+    // A model without backsolved variables: VARS no longer than the condensed list.
+    write("bare.sl4", {"c", "c", "o", "c", "c", "c", "o"}, false);
+    for (const char* statement : {"take closure from solution file sol ;", "take closure from solution file bare ;"}) {
+        SCOPED_TRACE(statement);
+        next_case();
+        const result r = settle(statement);
+        ASSERT_EQ(r.run.status, -1) << r.run.out;
+        expect_closure(r.c, valid_closure());
+        EXPECT_TRUE(contains(r.run.out, "\n SOLUTION FILE TO BE USED\n")) << r.run.out;
+    }
 
     // tstep backsolved on the file: 4 condensed variables against the model's 5.
     next_case();
     write("four.sl4", {"c", "c", "o", "c", "c", "b", "b"});
-    r = settle("take closure from solution file four ;");
+    const result r = settle("take closure from solution file four ;");
     EXPECT_EQ(r.run.status, 1);
     EXPECT_TRUE(contains(r.run.out,
                          "\n   4 variables in the condensed system but the current model\n   has 5 variables in the "
