@@ -20,10 +20,11 @@ korvine_layer(extra USES base files manual tables cmdfile har model statements r
 korvine_layer(closure USES base files terminal manual tables cmdfile har textdata rwd)
 korvine_layer(shocks USES base files terminal manual tables cmdfile har textdata rwd closure)
 korvine_layer(sparselu USES base manual)
-korvine_layer(stepsolve USES base cmdfile)
+korvine_layer(stepsolve USES base terminal cmdfile)
 korvine_layer(simfiles USES base tables har model)
+korvine_layer(complementarity USES base)
 korvine_layer(rungekutta)
 korvine_layer(startup USES base files terminal manual tables cmdfile har textdata statements
               multistep runfiles closure sparselu stepsolve rungekutta)
 korvine_layer(driver USES base files terminal manual tables cmdfile har model statements multistep
-              runfiles rwd sets extra closure stepsolve simfiles startup)
+              runfiles rwd sets extra closure stepsolve simfiles complementarity startup)

@@ -162,6 +162,7 @@ private:
                     int32_t v = 0;
                     closure_values_item(cmdnum, after, trimmed(word), kind, a_.table, a_.mmcomp, a_.dname, v, it.comps,
                                         errmes_);
+                    if (it.comps.empty()) return;
                     fixed::assign(it.vname, a_.table.name(v));
                     it.ncmp = static_cast<int32_t>(it.comps.size());
                     apply(cmdnum, begin, kind, it);

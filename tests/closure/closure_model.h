@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "support/run_state.h"
+#include "model/solution_storage.h"
 #include "tables/condensation_tables.h"
 #include "tables/element_store.h"
 #include "tables/mrmgcom1.h"
@@ -61,5 +61,40 @@ inline void fill() {
 }
 
 constexpr int32_t columns = 12;
+
+// The rest of the tables that the closure set-up reads: the model's variables (the five
+// condensed ones and a backsolved "shade"(WARE)), the levels coefficient GDPL of gdpx, and
+// the closure's capacities. The argument sets and levels names of the condensed variables
+// are left blank for the set-up to fill.
+inline void fill_setup_tables() {
+    fill();
+    auto& m = mrmgcom1::vars();
+    m.numvc = 6;
+    m.mmnvc = 6;
+    m.vcnam = {fixed::make("xflow", 15), fixed::make("pzone", 15), fixed::make("gdpx", 15),
+               fixed::make("hole", 15),  fixed::make("tstep", 15), fixed::make("shade", 15)};
+    m.vcstat = {"c", "c", "c", "c", "c", "b"};
+    m.vcnind = {2, 1, 0, 1, 1, 1};
+    m.vcstn = {1, 2, 2, 4, 6, 1};
+    m.numcs = 2;
+    m.csnam = {name12("WEIGHT"), name12("GDPL")};
+    m.csdif = {0, 3};
+    auto& c = pvinc1::vars();
+    c.cvcnin = {0, 0, 0, 0, 0};
+    c.cvcstn = {0, 0, 0, 0, 0};
+    c.cvclvn = {name12(""), name12(""), name12(""), name12(""), name12("")};
+    c.excmp = {0, 0, 0, 0, 0};
+    c.endcmp = {0, 0, 0, 0, 0};
+    c.numbvc = 6;
+    c.mmnbvc = 6;
+    c.bvclvn = {name12(""), name12(""), name12(""), name12(""), name12(""), name12("")};
+    auto& p = pvinc5::sol();
+    p.mmlist = columns;
+    p.mmcomp = columns;
+    p.mmncol = columns;
+    p.exlst.assign(columns, 0);
+    p.endlst.assign(columns, 0);
+    p.sbset1.assign(columns, " ");
+}
 
 }  // namespace closure_model

@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "base/release_info.h"
 #include "base/run_control.h"
 #include "closure/closure_model.h"
 #include "closure/swap_statements.h"
 #include "cmdfile/cmdfile_fixture.h"
+#include "har/oracle_files.h"
 
 namespace {
 
@@ -39,6 +43,7 @@ protected:
         closure_model::fill();
         kvscmf(true, errmes);
         kvsrec(false, errmes);
+        kvscmp(errmes);
         const bool modify = !start.empty();
         std::string subset = modify ? start : std::string(closure_model::columns, 'u');
         std::vector<int32_t> exog(5, 0), endog(5, 0), exlst(12, 0), endlst(12, 0);
@@ -208,8 +213,6 @@ TEST_F(ClosureStatements, RefusedItems) {
          "E-Unexpected input in non-recovery mode"},
         {"exogenous xflow(ZONE,ZONE) ;", true, " This is not a subset of the required set 'WARE'.",
          "E-Unexpected input in non-recovery mode"},
-        {"exogenous pzone = nonzero value on file vals.har ;", true, "cannot be read by this program yet",
-         "E-Closure by values not available"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.file);
@@ -326,6 +329,95 @@ TEST_F(ClosureStatements, Guard) {
               "   'modify closure from .....'\n");
     EXPECT_LT(kvcm::vars().store.st(2), 0);
     EXPECT_LT(kvcm::vars().store.st(3), 0);
+}
+
+// Closures by values on a file. xflow's values by column: 0, 1.5, -2, NaN, 0, 3 on the
+// header-array file; the text file's 2 x 3 rows "0 1.5 -2" and "1 0 3" give 0, 1, 1.5, 0, -2, 3.
+class ClosureByValues : public ClosureStatements {
+protected:
+    void SetUp() override {
+        ClosureStatements::SetUp();
+        const std::vector<float> values{0.0f, 1.5f, -2.0f, std::nanf(""), 0.0f, 3.0f};
+        har_test::oracle_write(scratch.str(), "v.har",
+                               R"([{"name":"XVAL","layout":"RE","type":"r","dims":[3,2],"values":)" +
+                                   har_test::json_reals(values) +
+                                   R"(},{"name":"ZERO","layout":"RE","type":"r","dims":[6],"values":)" +
+                                   har_test::json_reals(std::vector<float>(6, 0.0f)) + "}]");
+        std::ofstream("v.txt") << "2 3 ;\n0 1.5 -2\n1 0 3\n";
+        std::ofstream("five.txt") << "5 ;\n1 2 3 4 5\n";
+    }
+};
+
+TEST_F(ClosureByValues, ChooseComponentsByTheirValues) {
+    struct row {
+        std::string file;
+        std::string states;
+    };
+    const std::vector<row> rows = {
+        {"exogenous xflow = nonzero value on file v.har header \"XVAL\" ;\nrest endogenous ;", "nxxxnxnnnnnn"},
+        {"exogenous xflow = ZERO value on file v.har header \"XVAL\" ;\nrest endogenous ;", "xnnnxnnnnnnn"},
+        {"exogenous xflow = positive value on file v.har header \"XVAL\" ;\nrest endogenous ;", "nxnnnxnnnnnn"},
+        {"endogenous xflow = negative value on file v.har header \"XVAL\" ;\nrest exogenous ;", "xxnxxxxxxxxx"},
+        // The text form: 2 x 3 values for 6 components; the item may follow others.
+        {"exogenous pzone xflow = nonzero value on file v.txt ;\nrest endogenous ;", "nxxnxxxxnnnn"},
+        {"exogenous xflow = nonzero value on file <cmf>.har header \"XVAL\" ;\nrest endogenous ;", "nxxxnxnnnnnn"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.file);
+        fresh();
+        fixed::assign(kvbas1_variables::vars().cmdfil, "v.cmf");
+        const closure c = apply(r.file);
+        ASSERT_EQ(c.o.status, -1) << c.o.out;
+        EXPECT_EQ(c.states, r.states);
+    }
+}
+
+TEST_F(ClosureByValues, NoComponentChosenLeavesTheVariableAlone) {
+    const closure c = apply("endogenous xflow = nonzero value on file v.har header \"ZERO\" ;\nrest exogenous ;");
+    ASSERT_EQ(c.o.status, -1) << c.o.out;
+    EXPECT_EQ(c.states, "xxxxxxxxxxxx");
+    EXPECT_TRUE(contains(c.o.out, "\n  (No components of 'xflow' set endogenous.)\n")) << c.o.out;
+}
+
+TEST_F(ClosureByValues, RefusedItems) {
+    struct row {
+        std::string item;
+        std::string message;
+        std::string errmes;
+    };
+    const std::vector<row> rows = {
+        {"gdpl = nonzero value on file v.har ;", "\n  %% Unknown variable 'gdpl'.\n", "E-Unknown variable"},
+        {"xflow = nonz value on file v.har ;",
+         "\n  %% Expected 'zero', 'nonzero', 'positive' or\n    'negative' but found 'nonz'.\n",
+         "E-Expected zero/nonzero etc"},
+        {"xflow = zero value in file v.har ;", "\n  Expected 'on' but found 'in'.\n",
+         "E-Error in Command file statement"},
+        {"xflow = zero value on file v.har header \"XVALS\" ;",
+         "\n  %% Headers are restricted to 4 characters but found header 'XVALS'.\n", "E-Header is too long"},
+        {"xflow = zero value on file v.har header \"\" ;",
+         "\n  %% Expected header to be specified between \"\" but found \"\"\n", "E-Unexpected header"},
+        {"xflow = zero value on file v.har header XVAL ;",
+         "\n  %% Expected header to be specified between \"\" but found XVAL\n", "E-Unexpected header"},
+        {"xflow = zero value on file v.har slice ;", "\n  %% Expected \"header\" or \";\" but found \"slice\".\n",
+         "E-Expected \"header\" or \";\""},
+        {"xflow = zero value on file gone.har header \"XVAL\" ;", "", "E-Closure values file not opened"},
+        {"pzone = zero value on file v.har header \"XVAL\" ;", "\n  Expected 2 values but found 6.\n",
+         "E-Unexpected amount of data on closure values file"},
+        {"xflow = zero value on file five.txt ;", "\n  Expected 6 values but found 5.\n",
+         "E-Unexpected amount of data on closure values file"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.item);
+        fresh();
+        const closure c = apply("exogenous " + r.item + "\nrest endogenous ;");
+        EXPECT_EQ(c.o.status, 1);
+        EXPECT_TRUE(contains(c.o.out, r.message)) << c.o.out;
+        EXPECT_TRUE(contains(c.o.out, "(" + r.errmes)) << c.o.out;
+    }
+    // Under a closure built from nothing a component chosen twice is refused.
+    fresh();
+    const closure c = apply("exogenous xflow 2 ;\nexogenous xflow = positive value on file v.txt ;\nrest endogenous ;");
+    EXPECT_TRUE(contains(c.o.out, "Some components of 'xflow' have been specified more than once.")) << c.o.out;
 }
 
 }  // namespace

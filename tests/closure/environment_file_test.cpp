@@ -164,21 +164,17 @@ protected:
     void write(const std::vector<int32_t>& excmp, const std::vector<int32_t>& exlst,
                const std::vector<int32_t>& endcmp, const std::vector<int32_t>& endlst, const char* version = "7",
                int name_length = 15) {
-        const auto ints_header = [](const char* name, const std::vector<int32_t>& v) {
-            return std::string(R"({"name":")") + name + R"(","layout":"2I","dims":[)" + std::to_string(v.size()) +
-                   R"(,1],"type":"i","values":)" + har_test::json_ints(v) + "}";
-        };
         const std::string json = har_test::json_list({
             R"({"name":"XXWT","layout":"1C","dims":[1],"strlen":2,"values":["ha"]})",
             std::string(R"({"name":"MODL","layout":"1C","dims":[3],"strlen":60,"values":["KELPWRK",")") + version +
                 R"(","Kelp"]})",
             R"({"name":"VARS","layout":"1C","dims":[4],"strlen":)" + std::to_string(name_length) +
                 R"(,"values":["kelp","tide","reef","shoal"]})",
-            ints_header("VNCP", {6, 3, 1, 4}),
-            ints_header("OREX", excmp),
-            ints_header("OREL", exlst),
-            ints_header("ORND", endcmp),
-            ints_header("ORNL", endlst),
+            har_test::json_int_column("VNCP", {6, 3, 1, 4}),
+            har_test::json_int_column("OREX", excmp),
+            har_test::json_int_column("OREL", exlst),
+            har_test::json_int_column("ORND", endcmp),
+            har_test::json_int_column("ORNL", endlst),
         });
         har_test::oracle_write(scratch.str(), "e.har", json);
         units::close(unit, units::close_mode::keep);
@@ -237,20 +233,16 @@ protected:
         std::vector<int32_t> orel{3, 1, 3};
     };
     void write(const solution& s) {
-        const auto ints_header = [](const char* name, const std::vector<int32_t>& v) {
-            return std::string(R"({"name":")") + name + R"(","layout":"2I","dims":[)" + std::to_string(v.size()) +
-                   R"(,1],"type":"i","values":)" + har_test::json_ints(v) + "}";
-        };
-        const auto texts = [](const char* name, int length, const std::vector<std::string>& v) {
-            return std::string(R"({"name":")") + name + R"(","layout":"1C","dims":[)" + std::to_string(v.size()) +
-                   R"(],"strlen":)" + std::to_string(length) + R"(,"values":)" + har_test::json_texts(v) + "}";
-        };
         har_test::oracle_write(
             scratch.str(), "s.sl4",
             har_test::json_list({R"({"name":"XXWT","layout":"1C","dims":[1],"strlen":2,"values":["ha"]})",
-                                 texts("MODL", 60, {"KELPWRK", "7", "Kelp"}), texts("VARS", 15, s.vars),
-                                 ints_header("VNCP", s.vncp), texts("VCNM", 15, s.vcnm), texts("VCS0", 1, s.vcs0),
-                                 ints_header("OREX", s.orex), ints_header("OREL", s.orel)}));
+                                 har_test::json_text_header("MODL", 60, {"KELPWRK", "7", "Kelp"}),
+                                 har_test::json_text_header("VARS", 15, s.vars),
+                                 har_test::json_int_column("VNCP", s.vncp),
+                                 har_test::json_text_header("VCNM", 15, s.vcnm),
+                                 har_test::json_text_header("VCS0", 1, s.vcs0),
+                                 har_test::json_int_column("OREX", s.orex),
+                                 har_test::json_int_column("OREL", s.orel)}));
         units::close(unit, units::close_mode::keep);
         har_test::open_har(unit, "s.sl4", false);
     }

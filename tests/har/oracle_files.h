@@ -112,6 +112,16 @@ inline std::string json_ints(const std::vector<int32_t>& v) {
     return s.append("]");
 }
 
+// A header of integers as one column (dims n x 1), and a header of texts of one length.
+inline std::string json_int_column(const std::string& name, const std::vector<int32_t>& v) {
+    return R"({"name":")" + name + R"(","layout":"2I","dims":[)" + std::to_string(v.size()) +
+           R"(,1],"type":"i","values":)" + json_ints(v) + "}";
+}
+inline std::string json_text_header(const std::string& name, int length, const std::vector<std::string>& v) {
+    return R"({"name":")" + name + R"(","layout":"1C","dims":[)" + std::to_string(v.size()) + R"(],"strlen":)" +
+           std::to_string(length) + R"(,"values":)" + json_texts(v) + "}";
+}
+
 inline std::string json_list(const std::vector<std::string>& items) {
     std::string s = "[";
     for (std::size_t k = 0; k < items.size(); ++k) s.append(k ? "," : "").append(items[k]);

@@ -31,6 +31,7 @@ const std::map<std::string, entry> programs = {
     {"options_screen_run", child_programs::options_screen_run},
     {"startup_run", child_programs::startup_run},
     {"stmt_fatal_run", child_programs::stmt_fatal_run},
+    {"closure_setup_run", child_programs::closure_setup_run},
 };
 
 }  // namespace

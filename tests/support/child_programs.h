@@ -22,5 +22,6 @@ int rwd_data_check_on_read(int argc, char** argv);
 int options_screen_run(int argc, char** argv);
 int startup_run(int argc, char** argv);
 int stmt_fatal_run(int argc, char** argv);
+int closure_setup_run(int argc, char** argv);
 
 }  // namespace child_programs
