@@ -1,0 +1,396 @@
+// The LU48 road on whole matrices: analysis, factorisation and solve against LAPACK in
+// double (errors bounded by the condition from dgecon), backward errors in long double, the
+// block structure against SuiteSparse BTF, and the information flags.
+#include <gtest/gtest.h>
+#include <omp.h>
+#include <suitesparse/btf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <numeric>
+#include <random>
+
+#include "lu48_fixture.h"
+#include "lu_bench/generated_matrices.h"
+#include "sparselu/lu48_statistics.h"
+
+namespace {
+
+using lu48_fixture::entry;
+using lu48_fixture::run;
+
+constexpr double single_eps = 1.1920929e-7;
+
+// Rows and columns shuffled.
+std::vector<entry> shuffled(int32_t n, std::vector<entry> e, std::mt19937& rng) {
+    std::vector<int32_t> rp(static_cast<std::size_t>(n)), cp(rp.size());
+    std::iota(rp.begin(), rp.end(), 1);
+    std::iota(cp.begin(), cp.end(), 1);
+    std::shuffle(rp.begin(), rp.end(), rng);
+    std::shuffle(cp.begin(), cp.end(), rng);
+    for (entry& x : e) {
+        x.row = rp[static_cast<std::size_t>(x.row - 1)];
+        x.col = cp[static_cast<std::size_t>(x.col - 1)];
+    }
+    return e;
+}
+
+// Block upper triangular with diagonal blocks of the given orders (each irreducible: a
+// cycle through its columns), coupled above the diagonal, then shuffled.
+std::vector<entry> blocks_matrix(const std::vector<int32_t>& orders, std::mt19937& rng) {
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    std::vector<entry> e;
+    int32_t first = 1;
+    const int32_t n = std::accumulate(orders.begin(), orders.end(), 0);
+    std::uniform_int_distribution<int32_t> any(1, n);
+    for (const int32_t order : orders) {
+        const int32_t last = first + order - 1;
+        for (int32_t j = first; j <= last; ++j) {
+            e.push_back({j, j, 4.0f + u(rng)});
+            if (order > 1) e.push_back({j == last ? first : j + 1, j, u(rng)});
+            const int32_t above = any(rng);
+            if (above < first) e.push_back({above, j, u(rng)});
+        }
+        first = last + 1;
+    }
+    return shuffled(n, e, rng);
+}
+
+std::vector<float> random_vector(int32_t n, std::mt19937& rng) {
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    std::vector<float> b(static_cast<std::size_t>(n));
+    for (float& v : b) v = u(rng);
+    return b;
+}
+
+// The solution within the condition-scaled bound of LAPACK's in double, and a small
+// backward error.
+void expect_solves(const run& r, bool trans, int32_t job, std::mt19937& rng) {
+    const std::vector<float> b = random_vector(trans ? r.n : r.m, rng);
+    const auto s = r.solve(b, trans, job);
+    ASSERT_EQ(s.info[0], 0);
+    const std::vector<double> bd(b.begin(), b.end());
+    const auto ref = dense_oracle::lapack_solve(r.dense(), bd, trans);
+    ASSERT_EQ(ref.info, 0);
+    double err = 0, xnorm = 0;
+    for (std::size_t i = 0; i < ref.x.size(); ++i) {
+        err = std::max(err, std::abs(s.x[i] - ref.x[i]));
+        xnorm = std::max(xnorm, std::abs(ref.x[i]));
+    }
+    const double cond = 1.0 / ref.rcond;
+    EXPECT_LE(err / xnorm, 50.0 * r.n * single_eps * cond) << "trans " << trans << " job " << job;
+    EXPECT_LE(dense_oracle::backward_error(r.dense(), s.x, bd, trans), 20.0L * r.n * single_eps);
+}
+
+// Permuted positions of each in-range entry: block upper triangular with the declared
+// blocks, triangular blocks upper triangular with their diagonal present.
+void expect_block_form(const run& r) {
+    const lu48::keep_layout L = r.layout();
+    std::vector<int32_t> column_position(static_cast<std::size_t>(r.n) + 1), block_of(column_position.size());
+    for (int32_t j = 1; j <= r.n; ++j) column_position[static_cast<std::size_t>(r.k(r.m + j))] = j;
+    int32_t j2 = 0;
+    for (int32_t jb = 1; jb <= r.nb(); ++jb) {
+        const int32_t j1 = j2 + 1;
+        j2 += r.k(L.block_order(jb));
+        for (int32_t j = j1; j <= j2; ++j) block_of[static_cast<std::size_t>(j)] = jb;
+    }
+    ASSERT_EQ(j2, r.n);
+    std::vector<int32_t> diagonal(static_cast<std::size_t>(r.n) + 1, 0);
+    for (const entry& e : r.entries) {
+        if (e.row < 1 || e.row > r.m || e.col < 1 || e.col > r.n) continue;
+        const int32_t pr = r.k(e.row), pc = column_position[static_cast<std::size_t>(e.col)];
+        const int32_t br = block_of[static_cast<std::size_t>(pr)], bc = block_of[static_cast<std::size_t>(pc)];
+        ASSERT_LE(br, bc);
+        if (br == bc && r.k(L.block_np(bc)) < 0) {
+            EXPECT_LE(pr, pc);
+            if (pr == pc) diagonal[static_cast<std::size_t>(pr)] = 1;
+        }
+    }
+    for (int32_t j = 1; j <= r.n; ++j)
+        if (r.k(L.block_np(block_of[static_cast<std::size_t>(j)])) < 0) {
+            EXPECT_EQ(diagonal[static_cast<std::size_t>(j)], 1);
+        }
+}
+
+// Orders of the blocks of more than one row: ours against SuiteSparse BTF's.
+void expect_irreducible_blocks_as_btf(const run& r) {
+    lu_bench::sparse_matrix s;
+    s.rows = r.m;
+    s.columns = r.n;
+    for (const entry& e : r.entries) {
+        s.row.push_back(e.row);
+        s.column.push_back(e.col);
+        s.value.push_back(e.value);
+    }
+    auto c = lu_bench::by_columns<int32_t>(s);
+    const auto n = static_cast<std::size_t>(r.n);
+    std::vector<int> p(n), q(n), rr(n + 1), work(5 * n);
+    double done = 0;
+    int nmatch = 0;
+    const int blocks =
+        btf_order(r.n, c.start.data(), c.index.data(), 0.0, &done, p.data(), q.data(), rr.data(), &nmatch, work.data());
+    std::multiset<int32_t> theirs, ours;
+    for (int b = 0; b < blocks; ++b)
+        if (rr[b + 1] - rr[b] > 1) theirs.insert(rr[b + 1] - rr[b]);
+    for (int32_t jb = 1; jb <= r.nb(); ++jb)
+        if (r.k(r.layout().block_np(jb)) >= 0) ours.insert(r.k(r.layout().block_order(jb)));
+    EXPECT_EQ(ours, theirs);
+}
+
+void expect_whole_road(run& r, std::mt19937& rng) {
+    ASSERT_GE(r.analyse(), 0);
+    expect_block_form(r);
+    ASSERT_GE(r.factorise(), 0);
+    for (const bool trans : {false, true})
+        for (const int32_t job : {1, 2, 3, 4}) expect_solves(r, trans, job, rng);
+}
+
+TEST(Lu48, ManySmallBlocksAndTriangularRuns) {
+    std::mt19937 rng(3);
+    std::vector<int32_t> orders;
+    for (int32_t k = 0; k < 60; ++k) orders.push_back(k % 7 == 3 ? 2 + k % 5 : 1);
+    run r(std::accumulate(orders.begin(), orders.end(), 0), 0, blocks_matrix(orders, rng));
+    r.n = r.m;
+    expect_whole_road(r, rng);
+    EXPECT_GT(r.nb(), 5);
+    expect_irreducible_blocks_as_btf(r);
+    EXPECT_EQ(r.analyse_info[4], r.n);  // rank estimate
+    EXPECT_EQ(r.analyse_info[9], r.n);  // structural rank
+}
+
+TEST(Lu48, TriangularMatricesAreOneTriangularBlock) {
+    std::mt19937 rng(5);
+    for (const bool lower : {false, true}) {
+        std::vector<entry> e;
+        for (int32_t j = 1; j <= 30; ++j) {
+            e.push_back({j, j, 2.0f});
+            for (int32_t i = 1; i <= 30; ++i)
+                if (i != j && (lower ? i > j : i < j) && (i + j) % 3 == 0) e.push_back({i, j, 0.5f});
+        }
+        run r(30, 30, shuffled(30, e, rng));
+        expect_whole_road(r, rng);
+        EXPECT_EQ(r.nb(), 1);
+        EXPECT_EQ(r.k(r.layout().block_np(1)), -30);
+        EXPECT_EQ(r.analyse_info[3], r.ne());  // the factors need nothing
+    }
+}
+
+TEST(Lu48, GeneratedEquilibriumMatrices) {
+    std::mt19937 rng(7);
+    for (const int32_t order : {200, 600}) {
+        lu_bench::equilibrium_shape shape;
+        shape.order = order;
+        shape.seed = static_cast<uint64_t>(order);
+        run r(order, order, lu48_fixture::entries_of(lu_bench::equilibrium_matrix(shape)));
+        expect_whole_road(r, rng);
+        expect_irreducible_blocks_as_btf(r);
+    }
+}
+
+TEST(Lu48, RealMatrices) {
+    const std::filesystem::path folder = SHARED_MATRICES_DIR;
+    if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no folder of real matrices at " << folder;
+    std::mt19937 rng(9);
+    int32_t files = 0;
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+        if (file.path().extension() != ".mtx") continue;
+        SCOPED_TRACE(file.path().string());
+        const lu_bench::sparse_matrix s = lu_bench::read_matrix_market(file.path());
+        run r(s.rows, s.columns, lu48_fixture::entries_of(s));
+        ASSERT_GE(r.analyse(), 0);
+        expect_block_form(r);
+        ASSERT_GE(r.factorise(), 0);
+        expect_solves(r, false, 2, rng);
+        expect_solves(r, true, 4, rng);
+        ++files;
+    }
+    EXPECT_GE(files, 3);
+}
+
+TEST(Lu48, OneLargeIrreducibleBlock) {
+    std::mt19937 rng(11);
+    std::vector<int32_t> orders{250};
+    run r(250, 250, blocks_matrix(orders, rng));
+    std::uniform_int_distribution<int32_t> any(1, 250);
+    for (int k = 0; k < 600; ++k) r.entries.push_back({any(rng), any(rng), 0.3f});  // duplicates among them
+    expect_whole_road(r, rng);
+    EXPECT_EQ(r.nb(), 1);
+    EXPECT_GE(r.k(r.layout().block_np(1)), 0);
+}
+
+TEST(Lu48, DuplicatesAreSummedAndOutOfRangeEntriesLeftOut) {
+    std::mt19937 rng(13);
+    std::vector<int32_t> orders{1, 4, 1, 1, 3};
+    std::vector<entry> e = blocks_matrix(orders, rng);
+    const std::size_t kept = e.size();
+    e.push_back(e[2]);  // a duplicate: the matrix has twice the value there
+    e.insert(e.begin() + 1, entry{0, 3, 9.0f});
+    e.push_back({3, 11, 9.0f});
+    for (const int32_t job : {1, 3}) {
+        run r(10, 10, e);
+        ASSERT_EQ(r.analyse(job) & 3, 1);  // JOB = 3 may add 4: no diagonal pivot in the shuffled matrix
+        EXPECT_EQ(r.analyse_info[10], 1);  // duplicates
+        EXPECT_EQ(r.analyse_info[11], 2);  // out of range
+        EXPECT_LT(r.jcn[0], 0);            // positions shared
+        EXPECT_EQ(r.k(r.layout().iptro() + r.n + 1) - 1, static_cast<int32_t>(kept));
+        EXPECT_EQ(r.jcn[kept + 1], r.jcn[3]);  // the duplicate maps where its twin does
+        EXPECT_EQ(r.jcn[1], r.ne());           // the out-of-range entries
+        EXPECT_EQ(r.jcn[kept + 2], r.ne());
+        ASSERT_EQ(r.factorise(), 0);
+        expect_solves(r, false, 3, rng);
+        expect_solves(r, true, 2, rng);
+    }
+}
+
+TEST(Lu48, StructurallySingular) {
+    // Column 3 empty and row 2 empty: structural rank 2 of 3... and a 5 x 5 with an empty row.
+    const std::vector<entry> e{{1, 1, 1.0f}, {3, 1, 1.0f}, {1, 2, 2.0f}, {3, 2, 1.0f}, {1, 3, 0.0f}};
+    run r(3, 3, e);
+    EXPECT_EQ(r.analyse(), -4);
+    EXPECT_EQ(r.analyse_info[9], 2);
+    r.icntl[6] = 0;  // go on without the block form
+    ASSERT_EQ(r.analyse(), 2);
+    EXPECT_EQ(r.nb(), 1);
+    EXPECT_LE(r.analyse_info[4], 2);
+    EXPECT_EQ(r.factorise(), 2);
+    EXPECT_LE(r.factorise_info[4], 2);
+}
+
+TEST(Lu48, NumericallySingularBlockIsReportedAndTheRestFactorised) {
+    // Block {1,2} singular (rows equal), block {3} and an irreducible {4,5} regular.
+    const std::vector<entry> e{{1, 1, 1.0f}, {2, 1, 1.0f}, {1, 2, 2.0f}, {2, 2, 2.0f}, {3, 3, 5.0f},
+                               {1, 3, 1.0f}, {4, 4, 3.0f}, {5, 4, 1.0f}, {4, 5, 1.0f}, {5, 5, 3.0f}, {3, 4, 1.0f}};
+    run r(5, 5, e);
+    ASSERT_GE(r.analyse(), 0);
+    EXPECT_EQ(r.factorise(), 2);
+    EXPECT_EQ(r.factorise_info[4], 4);
+}
+
+TEST(Lu48, RectangularMatrixIsOneBlockOfAllRows) {
+    std::mt19937 rng(17);
+    std::vector<entry> e;
+    for (int32_t j = 1; j <= 3; ++j)
+        for (int32_t i = 1; i <= 4; ++i)
+            if ((i + j) % 2 == 0 || i == j) e.push_back({i, j, static_cast<float>(i + 2 * j) / 7.0f});
+    run r(4, 3, e);
+    ASSERT_GE(r.analyse(), 0);
+    EXPECT_EQ(r.nb(), 1);
+    EXPECT_EQ(r.analyse_info[6], 4);  // NR of the largest block
+    ASSERT_GE(r.factorise(), 0);
+    // A consistent system: b = A x for a known x.
+    const dense_oracle::matrix d = r.dense();
+    const std::vector<float> x{1.0f, -2.0f, 0.5f};
+    std::vector<float> b(4, 0.0f);
+    for (int32_t i = 1; i <= 4; ++i)
+        for (int32_t j = 1; j <= 3; ++j) b[static_cast<std::size_t>(i - 1)] += static_cast<float>(d(i, j)) * x[static_cast<std::size_t>(j - 1)];
+    const auto s = r.solve(b);
+    for (std::size_t j = 0; j < 3; ++j) EXPECT_NEAR(s.x[j], x[j], 1e-5);
+}
+
+TEST(Lu48, RefactorisationWithSamePatternAndJobTwoFailures) {
+    std::mt19937 rng(19);
+    std::vector<int32_t> orders{1, 1, 6, 1, 1, 9, 2};
+    run r(21, 21, blocks_matrix(orders, rng));
+    ASSERT_GE(r.analyse(), 0);
+    ASSERT_EQ(r.factorise(), 0);
+    std::uniform_real_distribution<float> scale(0.5f, 1.5f);
+    for (entry& x : r.entries) x.value *= scale(rng);
+    ASSERT_EQ(r.factorise(2), 0);
+    expect_solves(r, false, 1, rng);
+    expect_solves(r, true, 1, rng);
+    // Refactorising is repeatable bit for bit.
+    const std::vector<float> a2(r.a);
+    ASSERT_EQ(r.factorise(2), 0);
+    EXPECT_EQ(r.a, a2);
+    // A diagonal entry of a triangular block set to zero: JOB = 2 refuses, JOB = 1 factorises
+    // the block through the LU50 road and marks it non-triangular.
+    int32_t position = 0;
+    for (int32_t jb = 1, j2 = 0; jb <= r.nb() && position == 0; ++jb) {
+        if (r.k(r.layout().block_np(jb)) < 0) position = j2 + 1;
+        j2 += r.k(r.layout().block_order(jb));
+    }
+    ASSERT_GT(position, 0);
+    for (entry& x : r.entries)
+        if (r.k(x.row) == position && x.col == r.k(r.m + position)) x.value = 0.0f;
+    EXPECT_EQ(r.factorise(2), -7);
+    EXPECT_EQ(r.factorise(1), 2);
+    EXPECT_LT(r.factorise_info[4], r.n);
+}
+
+TEST(Lu48, ArgumentErrors) {
+    const std::vector<entry> e{{1, 1, 1.0f}, {2, 2, 1.0f}, {1, 2, 1.0f}};
+    run r(2, 2, e);
+    EXPECT_EQ(r.analyse(1, 5), -3);
+    EXPECT_EQ(r.analyse_info[2], 6);
+    EXPECT_EQ(r.analyse(4), -6);
+    r.keep.assign(static_cast<std::size_t>(r.layout().length_for_any_nb(true)), 0);
+    r.keep[0] = 1;
+    r.keep[1] = 1;
+    r.keep[2] = 1;
+    r.keep[3] = 2;
+    EXPECT_EQ(r.analyse(2), -5);
+    r.keep[1] = 2;
+    EXPECT_EQ(r.analyse(2), 0);
+    EXPECT_EQ(r.factorise(1, 5), -3);
+    EXPECT_EQ(r.factorise_info[3], 6);
+    EXPECT_EQ(r.factorise(4), -6);
+    run empty(0, 2, e);
+    EXPECT_EQ(empty.analyse(), -1);
+    const auto s = r.solve({1.0f, 1.0f}, false, 5);
+    EXPECT_EQ(s.info[0], -6);
+}
+
+TEST(Lu48, RefinementEndsAndReportsAsSpecified) {
+    std::mt19937 rng(23);
+    std::vector<int32_t> orders{40};
+    run r(40, 40, blocks_matrix(orders, rng));
+    ASSERT_GE(r.analyse(), 0);
+    ASSERT_EQ(r.factorise(), 0);
+    const std::vector<float> b = random_vector(40, rng);
+    const auto s2 = r.solve(b, false, 2);
+    EXPECT_GE(s2.error[0], 0.0f);
+    EXPECT_LT(s2.error[0] + s2.error[1], 1e-5f);
+    EXPECT_EQ(s2.error[2], 0.0f);
+    const auto s1 = r.solve(b, false, 1);
+    EXPECT_EQ(s1.rhs_after, b);  // JOB = 1 leaves the right-hand side
+    EXPECT_EQ(s1.error[0], -1.0f);
+    r.icntl[8] = 0;  // no solve at all
+    const auto s0 = r.solve(b, false, 3);
+    EXPECT_EQ(s0.info[0], -8);
+    EXPECT_TRUE(std::all_of(s0.x.begin(), s0.x.end(), [](float v) { return v == 0.0f; }));
+    r.icntl[8] = 10;
+    // The forward-error estimate bounds the error against LAPACK (within a factor).
+    const auto s4 = r.solve(b, false, 4);
+    ASSERT_EQ(s4.info[0], 0);
+    const auto ref = dense_oracle::lapack_solve(r.dense(), std::vector<double>(b.begin(), b.end()));
+    double err = 0, xn = 0;
+    for (std::size_t i = 0; i < ref.x.size(); ++i) {
+        err = std::max(err, std::abs(s4.x[i] - ref.x[i]));
+        xn = std::max(xn, std::abs(ref.x[i]));
+    }
+    EXPECT_GT(s4.error[2], 0.0f);
+    EXPECT_LE(err / xn, 10.0 * s4.error[2] + 4 * single_eps);
+}
+
+TEST(Lu48, TransposedResidualDoesNotDependOnTheThreadCount) {
+    std::mt19937 rng(29);
+    lu_bench::equilibrium_shape shape;
+    shape.order = 500;
+    run r(500, 500, lu48_fixture::entries_of(lu_bench::equilibrium_matrix(shape)));
+    ASSERT_GE(r.analyse(), 0);
+    ASSERT_GE(r.factorise(), 0);
+    const std::vector<float> b = random_vector(500, rng);
+    const int was = omp_get_max_threads();
+    omp_set_num_threads(1);
+    const auto one = r.solve(b, true, 4);
+    omp_set_num_threads(7);
+    const auto seven = r.solve(b, true, 4);
+    omp_set_num_threads(was);
+    EXPECT_EQ(one.x, seven.x);
+    EXPECT_EQ(one.error, seven.error);
+    EXPECT_EQ(one.rhs_after, seven.rhs_after);
+}
+
+}  // namespace
