@@ -7,9 +7,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <string>
 #include <utility>
 
+#include "base/fixed_text.h"
+#include "base/kv_output.h"
+#include "base/m_str.h"
+#include "base/termination.h"
+#include "manual/kvmanref.h"
 #include "sparselu/dense_kernels.h"
 #include "sparselu/lu_messages.h"
 #include "sparselu/one_based.h"
@@ -18,12 +25,22 @@ namespace {
 
 using sparselu::one_based;
 
+// The caller's arrays that hold an interrupted factorisation (lu50bg), and the run's switches.
+struct suspension {
+    one_based<int32_t> holdint;
+    one_based<float> holdreal;
+    const int32_t* debg;
+    int32_t mmdebg;
+    std::string& errmes;
+    bool on(int32_t k) const { return k <= mmdebg && debg[k - 1] != 0; }
+};
+
 class factorisation {
 public:
-    explicit factorisation(lu50b_arguments& args)
+    explicit factorisation(lu50b_arguments& args, suspension* store = nullptr)
         : x(args), M(args.M), N(args.N), NP(args.NP), LFACT(args.LFACT), AA(args.AA), IRNA(args.IRNA),
           IPTRA(args.IPTRA), CNTL(args.CNTL), ICNTL(args.ICNTL), IP(args.IP), IQ(args.IQ), FACT(args.FACT),
-          IRNF(args.IRNF), IPTRL_(args.IPTRL), IPTRU(args.IPTRU), W(args.W), IW(args.IW), INFO(args.INFO) {}
+          IRNF(args.IRNF), IPTRL_(args.IPTRL), IPTRU(args.IPTRU), W(args.W), IW(args.IW), INFO(args.INFO), store(store) {}
 
     void run();
 
@@ -51,6 +68,8 @@ private:
     int64_t D = 0;     // storage discarded after a shortage, for the length needed
     int64_t dense_next = 0;
     bool is_short = false;
+    suspension* store;     // null for lu50b
+    int32_t resume_at = 0; // the column whose storage test interrupted the call, on resuming
 
     int32_t& IPTRL(int32_t j) { return IPTRL_(j); }
     int32_t iptrl(int32_t j) const { return j == 0 ? 2 : IPTRL_(j); }
@@ -64,8 +83,14 @@ private:
     bool checks();
     void same_pattern();
     bool sparse_and_dense_columns();
-    void dense_start();
+    void dense_start(int32_t position);
     bool storage_short(int32_t j, int32_t len, int64_t& s);
+    bool interrupts() const { return store != nullptr && !store->on(109); }
+    void interrupt(int32_t j, int64_t s);
+    bool resume();
+    int64_t resumed_column(int32_t j, int32_t len);
+    [[noreturn]] void fatal(const std::string& text, int32_t type = termination::internal_error);
+    void dense_size_check(int32_t position);
     void search(int32_t j, int64_t& s);
     void reduce(int32_t e0);
     void u_part(int32_t j, int32_t e0);
@@ -92,6 +117,13 @@ private:
 };
 
 void factorisation::run() {
+    if (store != nullptr && store->holdint(1) != 0) {
+        if (!resume()) return;
+        if (!sparse_and_dense_columns()) return;
+        dense_factorisation();
+        if (INFO(5) < std::min(M, N)) INFO(1) = 1;
+        return;
+    }
     LP = ICNTL(3) > 0 ? ICNTL(1) : 0;
     x.RINFO = 0.0f;
     INFO(1) = 0;
@@ -152,6 +184,12 @@ void factorisation::same_pattern() {
         }
         if (j > NP) {
             const int64_t at = if1 + int64_t{j - NP - 1} * MF;
+            if (store != nullptr && at + MF > int64_t{LFACT} + 1) {
+                kv_output::kv_to_out('t', 0, "\\\\n %% IF2=", m_str::str_from_int8(at), ", MF=",
+                                     m_str::str_from_int(MF), " so LFACT=", m_str::str_from_re(static_cast<float>(LFACT)),
+                                     " is too small. [JOB=2]");
+                fatal("E-LFACT too small. Full column case [JOB=2]");
+            }
             for (int32_t i = 1; i <= MF; ++i) {
                 const int32_t r = IRNF(if1 + i - 1);
                 FACT(at + i - 1) = W(r);
@@ -180,7 +218,8 @@ void factorisation::same_pattern() {
 
 // JOB 1 and 3; false when the call ends early (an error, or the storage too short).
 bool factorisation::sparse_and_dense_columns() {
-    if (x.JOB == 3) {
+    const bool resuming = resume_at > 0;
+    if (x.JOB == 3 && !resuming) {
         for (int32_t j = 1; j <= NP; ++j) {
             if (IPTRL(j) <= IPTRU(j)) continue;
             const int32_t r = IRNF(IPTRU(j) + 1);
@@ -193,18 +232,34 @@ bool factorisation::sparse_and_dense_columns() {
         }
         for (int32_t i = 1; i <= MF; ++i) IP(IRNF(IPTRL(N) + i)) = NP + i;
     }
-    for (int32_t j = 1; j < BEGCOL; ++j) list_end(j) = IPTRL(j);
-    TOP = int64_t{LFACT} + 1;
-    D = 0;
-    for (int32_t j = BEGCOL; j <= N; ++j) {
-        if (j == NP + 1) dense_start();
+    if (!resuming) {
+        for (int32_t j = 1; j < BEGCOL; ++j) list_end(j) = IPTRL(j);
+        TOP = int64_t{LFACT} + 1;
+        D = 0;
+    }
+    for (int32_t j = resuming ? resume_at : BEGCOL; j <= N; ++j) {
         const int32_t k = column(j);
         const int32_t len = column_end(k) - column_start(k);
-        int64_t s = TOP - len;
-        const int64_t need = D + (LFACT - s + 1) + E + M;
-        INFO(4) = static_cast<int32_t>(
-            std::min<int64_t>(std::max<int64_t>(INFO(4), need), std::numeric_limits<int32_t>::max()));
-        if (s - E <= M && !storage_short(j, len, s)) return false;
+        int64_t s = 0;
+        if (j == resume_at) {
+            s = resumed_column(j, len);
+        } else {
+            if (store != nullptr && store->on(20) && j % 50 == 0)
+                kv_output::kv_to_out('t', 0, "LU50BG. When K=", m_str::str_from_int(j), ", INFO(4)=",
+                                     m_str::str_from_int(INFO(4)));
+            if (j == NP + 1) dense_start(1);
+            s = TOP - len;
+            const int64_t need = D + (LFACT - s + 1) + E + M;
+            INFO(4) = static_cast<int32_t>(
+                std::min<int64_t>(std::max<int64_t>(INFO(4), need), std::numeric_limits<int32_t>::max()));
+            if (s - E <= M) {
+                if (interrupts()) {
+                    interrupt(j, s);
+                    return false;
+                }
+                if (!storage_short(j, len, s)) return false;
+            }
+        }
 
         for (int32_t t = 0; t < len; ++t) {
             const int32_t p = column_start(k) + t;
@@ -226,6 +281,12 @@ bool factorisation::sparse_and_dense_columns() {
         u_part(j, e0);
         bool dropped = false;
         if (j > NP) {
+            if (store != nullptr && dense_next + MF > int64_t{LFACT} + 1) {
+                kv_output::kv_to_out('t', 0, "\\\\n %% IF2=", m_str::str_from_int8(dense_next), ", MF=",
+                                     m_str::str_from_int(MF), " so LFACT=", m_str::str_from_re(static_cast<float>(LFACT)),
+                                     " is too small.");
+                fatal("E-LFACT too small. Full column case");
+            }
             dense_column(j);
             IPTRL(j) = IPTRU(j);
         } else {
@@ -236,7 +297,7 @@ bool factorisation::sparse_and_dense_columns() {
         if (!dropped) prune(j, e0);
         if (is_short) discard_u_part(j, e0);
     }
-    if (NP == N) dense_start();
+    if (NP == N) dense_start(2);
     for (int32_t i = 1; i <= M; ++i)
         if (IP(i) < 0) IP(i) = -IP(i);
     IRNF(1) = INFO(6);
@@ -248,14 +309,103 @@ bool factorisation::sparse_and_dense_columns() {
         too_short();
         return false;
     }
+    dense_size_check(3);
     for (int64_t t = 0; t < int64_t{MF} * NF; ++t) FACT(E + 1 + t) = FACT(TOP + t);
     for (int32_t i = 1; i <= MF; ++i) IRNF(E + i) = IRNF(LFACT - MF + i);
     return true;
 }
 
+// The state of the column loop goes to the caller's arrays and the call returns INFO(1) = 11
+// with the length it needs; nothing of column j has been stored yet.
+void factorisation::interrupt(int32_t j, int64_t s) {
+    const int64_t needed = int64_t{LFACT} + (E + 1 + M - s);
+    if (needed > std::numeric_limits<int32_t>::max()) {
+        kv_output::kv_to_out_1('t', 0,
+                               "\\\\n It seems that there has been integer overflow when \\\\n  calculating minimum "
+                               "size of MMNZ for LU decomposition.");
+        kv_output::kv_to_out_1('t', 0,
+                               " Sorry, that means that you cannot access enough memory\\\\n  to complete the LU "
+                               "decomposition.");
+        kvmanref::manreftt("kvd9.4.1.1", "[See section 4.1.1 of KVD-9.]", store->errmes);
+        kv_output::kv_to_out('t', 0, " [Current value of LFACT is ", m_str::str_from_int(LFACT), ". Now need to add ",
+                             m_str::str_from_int8(E + 1 + M - s), " to it.]");
+        fatal("E-MinMMNZ too large", termination::ordinary_error);
+    }
+    auto& h = store->holdint;
+    const int32_t saved[] = {j, E, MF, npiv, BEGCOL, static_cast<int32_t>(TOP), static_cast<int32_t>(dense_next), LP};
+    h(1) = 1;
+    h(3) = 0;  // the shortage flag of the compressing behaviour: never set here
+    for (int32_t k = 0; k < static_cast<int32_t>(std::size(saved)); ++k) h(4 + k) = saved[k];
+    h(32) = 0;
+    h(33) = static_cast<int32_t>(needed);
+    h(34) = LFACT;
+    store->holdreal(1) = U;
+    INFO(1) = 11;
+}
+
+bool factorisation::resume() {
+    auto& h = store->holdint;
+    if (h(3) != 0 && h(3) != 1) fatal("E-Unexpected HoldInt50B(3) value");
+    h(1) = 0;
+    INFO(1) = 0;
+    resume_at = h(4);
+    E = h(5);
+    MF = h(6);
+    npiv = h(7);
+    BEGCOL = h(8);
+    TOP = h(9);
+    dense_next = h(10);
+    LP = h(11);
+    NF = N - NP;
+    U = store->holdreal(1);
+    const int32_t previous = h(34);
+    const int64_t extra = int64_t{LFACT} - previous;
+    if (extra <= 0) {
+        kv_output::kv_to_out('t', 0, "\\\\n [LU50BG. LFACT=", m_str::str_from_int(LFACT), ", PreviousLFACT=",
+                             m_str::str_from_int(previous), ".]");
+        fatal("E-Expect LFACTExtra > 0");
+    }
+    // The reserved high end moves up by the growth: the dense columns written so far, and
+    // once the dense part has started the positions that end with its row list.
+    for (int64_t p = dense_next - 1; p >= TOP; --p) FACT(p + extra) = FACT(p);
+    if (resume_at > NP)
+        for (int64_t p = previous; p > int64_t{previous} - MF - NF; --p) IRNF(p + extra) = IRNF(p);
+    TOP += extra;
+    dense_next += extra;
+    return true;
+}
+
+// The interrupted column's entries go below the moved high end.
+int64_t factorisation::resumed_column(int32_t /*j*/, int32_t len) {
+    const int64_t s = TOP - len;
+    if (s - E <= M) fatal("E-Reallocation does not solve problem");
+    return s;
+}
+
+void factorisation::fatal(const std::string& text, int32_t type) {
+    fixed::assign(store->errmes, text);
+    termination::error_stop("LU50BG", store->errmes, type);
+}
+
+// MF by NF must be a 32-bit count for lu50bg; position tells where the dense block was met.
+void factorisation::dense_size_check(int32_t position) {
+    if (store == nullptr || int64_t{MF} * NF <= std::numeric_limits<int32_t>::max()) return;
+    kv_output::kv_to_out('t', 0, " Integer overflow calculating MF*NF since\\\\n    MF=", m_str::str_from_int(MF),
+                         ", NF=", m_str::str_from_int(NF), " (in pos ", m_str::str_from_int(position), ").");
+    kv_output::kv_to_out('t', 0,
+                         " This occurs because wanted to swith to full matrix processing\\\\n  for a submatrix with ",
+                         m_str::str_from_int(MF), " rows in a diagonal block with ", m_str::str_from_int(M), " rows.");
+    kv_output::kv_to_out_1('t', 0,
+                           " At present, this software cannot handle such a large full\\\\n  submatrix since it would "
+                           "have more than 2^31 entries\\\\n   so must stop with an error.");
+    fatal("E-Integer overflow calculating MF*NF, pos " + std::to_string(position), termination::ordinary_error);
+}
+
 // The rows without a pivot become the dense block's rows, in increasing order.
-void factorisation::dense_start() {
+// position: where the dense start was met, for the overflow message of lu50bg.
+void factorisation::dense_start(int32_t position) {
     MF = M - npiv;
+    dense_size_check(position);
     int32_t k = 0;
     for (int32_t i = 1; i <= M; ++i) {
         if (IP(i) <= 0) continue;
@@ -426,6 +576,9 @@ bool factorisation::sparse_pivot(int32_t j, int32_t s, int32_t column_first) {
     std::swap(IRNF(first), IRNF(pivot));
     FACT(first) = 1.0f / FACT(first);
     IP(IRNF(first)) = -j;
+    if (store != nullptr && store->on(27) && IRNF(first) != j)
+        kv_output::kv_to_out('t', 0, " [LU50BG. Recommended pivot number ", m_str::str_from_int(j),
+                             " changed to be in row ", m_str::str_from_int(IRNF(first)), ".]");
     ++INFO(5);
     x.RINFO += 1.0f;
     ++npiv;
@@ -507,3 +660,13 @@ void factorisation::dense_factorisation() {
 }  // namespace
 
 void lu50b(lu50b_arguments& args) { factorisation(args).run(); }
+
+void lu50bg(lu50b_arguments& args, int32_t mmdebg, const int32_t* debg, int32_t* holdint50b, float* holdreal50b,
+            std::string& errmes) {
+    suspension store{one_based<int32_t>(holdint50b), one_based<float>(holdreal50b), debg, mmdebg, errmes};
+    if (store.holdint(1) != 0 && store.holdint(1) != 1) {
+        fixed::assign(errmes, "E-Unexpected value of HoldInt50B(1)");
+        termination::error_stop("LU50BG", errmes, termination::internal_error);
+    }
+    factorisation(args, &store).run();
+}

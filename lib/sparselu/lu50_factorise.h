@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The arguments of lu50b, each array given by its element 1 (lengths in brackets).
 struct lu50b_arguments {
@@ -40,3 +41,14 @@ struct lu50b_arguments {
 };
 
 void lu50b(lu50b_arguments& args);
+
+// lu50b on factor arrays that can grow (slices of the nonzero store). Where lu50b would run
+// short in its sparse phase, lu50bg saves its state in HOLDINT50B(34) and HOLDREAL50B(5),
+// returns INFO(1) = 11 and asks for LFACT >= HOLDINT50B(33). The caller lengthens FACT and
+// IRNF keeping their first HOLDINT50B(34) positions, leaves everything else as it was and
+// calls again with the longer LFACT; the factors are those of one call with enough room.
+// HOLDINT50B(1) = 0 starts a factorisation. Debug switch 109 (DEBG by element 1, MMDEBG
+// of them) keeps lu50b's behaviour; switch 20 writes a progress line every 50 steps, 27 a
+// line when a pivot row is not the recommended one. Faulty states end the run.
+void lu50bg(lu50b_arguments& args, int32_t mmdebg, const int32_t* debg, int32_t* holdint50b, float* holdreal50b,
+            std::string& errmes);

@@ -99,6 +99,36 @@ struct block {
         return info[0];
     }
 
+    // The factorisation by lu50bg from factor arrays of length lfact, lengthened by `step`
+    // past what each interruption asks for; returns INFO(1) and the steps interrupted.
+    int32_t factorise_growing(int32_t job, int32_t lfact, int32_t step, std::vector<int32_t>& interrupted) {
+        fact.assign(static_cast<std::size_t>(lfact), 0.0f);
+        irnf.assign(fact.size(), 0);
+        iptrl.resize(static_cast<std::size_t>(s.n));
+        iptru.resize(iptrl.size());
+        std::vector<float> w(static_cast<std::size_t>(s.m));
+        std::vector<int32_t> iw(static_cast<std::size_t>(s.m + 2 * s.n));
+        std::array<int32_t, 34> holdint{};
+        std::array<float, 5> holdreal{};
+        std::vector<int32_t> debg(400, 0);
+        std::string errmes(80, ' ');
+        interrupted.clear();
+        for (;;) {
+            lu50b_arguments args{s.m,          s.n,          s.ne(),       job,          s.a.data(),
+                                 s.irn.data(), s.start.data(), c.cntl.data(), c.icntl.data(), ip.data(),
+                                 iq.data(),    np,           static_cast<int32_t>(fact.size()), fact.data(),
+                                 irnf.data(),  iptrl.data(), iptru.data(), w.data(),     iw.data(),
+                                 info.data(),  0.0f};
+            if (!interrupted.empty()) args.RINFO = rinfo;
+            lu50bg(args, 400, debg.data(), holdint.data(), holdreal.data(), errmes);
+            rinfo = args.RINFO;
+            if (info[0] != 11) return info[0];
+            interrupted.push_back(holdint[3]);
+            fact.resize(static_cast<std::size_t>(holdint[32] + step), -123.123f);
+            irnf.resize(fact.size(), 987654);
+        }
+    }
+
     // x = A^-1 b (or A^-T b) through lu50c.
     std::vector<float> solve(const std::vector<float>& b, bool trans = false) const {
         std::vector<float> x(static_cast<std::size_t>(trans ? s.m : s.n), -7.0f);
