@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <string_view>
 #include <cstdint>
 #include <vector>
 
@@ -58,8 +60,55 @@ struct block {
                              0.0f};
         lu50a(args);
         np = args.NP;
+        analyse_rinfo = args.RINFO;
+        last_columns.assign(lastc.begin(), lastc.end());
         return analyse_info[0] >= 0;
     }
+
+    // The analysis by lu50ag from files of length la, lengthened by `step` past what each
+    // suspension asks for (their new tails hold rubbish, as a grown store's do); returns
+    // INFO(1) and the files suspended for (1 columns, 2 rows), in order.
+    int32_t analyse_growing(int32_t la, int32_t step, std::string_view policy, std::vector<int32_t>& suspended) {
+        const auto m = static_cast<std::size_t>(s.m), n = static_cast<std::size_t>(s.n);
+        std::vector<float> a(s.a);
+        std::vector<int32_t> irn(s.irn);
+        a.resize(static_cast<std::size_t>(la), -123.123f);
+        irn.resize(a.size(), 4321);
+        std::vector<int32_t> jcn(a.size(), 4321), jfirst(m), lenr(m), lastr(m), nextr(m), iw(m), ifirst(n), lenc(n),
+            lastc(n), nextc(n);
+        iq.assign(s.start.begin(), s.start.end() - 1);
+        ip.assign(m, 0);
+        std::array<int32_t, 58> holdint{};
+        std::array<float, 11> holdreal{};
+        std::vector<int32_t> debg(400, 0);
+        std::string errmes(80, ' ');
+        lu50ag_arguments store{400, debg.data(), holdint.data(), holdreal.data(), policy, false, 0.0f, &errmes};
+        lu50a_arguments args{s.m,           s.n,           s.ne(),        la,           a.data(),
+                             irn.data(),    jcn.data(),    iq.data(),     c.cntl.data(), c.icntl.data(),
+                             ip.data(),     0,             jfirst.data(), lenr.data(),  lastr.data(),
+                             nextr.data(),  iw.data(),     ifirst.data(), lenc.data(),  lastc.data(),
+                             nextc.data(),  analyse_info.data(), 0.0f};
+        suspended.clear();
+        for (;;) {
+            lu50ag(args, store);
+            if (analyse_info[0] != 11) break;
+            suspended.push_back(holdint[0]);
+            const auto longer = static_cast<std::size_t>(holdint[56] + step);
+            a.resize(longer, -123.123f);
+            irn.resize(longer, 4321);
+            jcn.resize(longer, 4321);
+            args.LA = static_cast<int32_t>(longer);
+            args.A = a.data();
+            args.IRN = irn.data();
+            args.JCN = jcn.data();
+        }
+        np = args.NP;
+        analyse_rinfo = args.RINFO;
+        last_columns.assign(lastc.begin(), lastc.end());
+        return analyse_info[0];
+    }
+    std::vector<int32_t> last_columns;  // LASTC of the analysis
+    float analyse_rinfo = 0;
 
     // One factorisation call with the given job and length of the factor arrays (0: what
     // the analysis asked for); the factor arrays are kept for later jobs.

@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <string_view>
 #include <random>
 #include <vector>
 
 #include "block_lu.h"
+#include "dense_oracle.h"
 #include "sparse_fixture.h"
 
 namespace {
@@ -83,6 +86,92 @@ TEST(Lu50Growth, ShortArraysGrownStepByStepGiveTheFactorsOfOneRoomyCall) {
     }
     EXPECT_GT(interrupted_often, 20);
     EXPECT_GT(interrupted_in_dense_part, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The analysis's results that do not depend on the length of its files.
+void expect_same_analysis(const block_lu::block& grown, const block_lu::block& roomy) {
+    EXPECT_EQ(grown.ip, roomy.ip);
+    EXPECT_EQ(grown.iq, roomy.iq);
+    EXPECT_EQ(grown.last_columns, roomy.last_columns);
+    EXPECT_EQ(grown.np, roomy.np);
+    EXPECT_EQ(grown.analyse_info[0], roomy.analyse_info[0]);
+    for (std::size_t k = 3; k < 7; ++k) EXPECT_EQ(grown.analyse_info[k], roomy.analyse_info[k]) << "INFO(" << k + 1 << ")";
+    EXPECT_EQ(grown.analyse_rinfo, roomy.analyse_rinfo);
+}
+
+// Without compaction the store's length never shows in the choices: a tiny store grown at
+// every shortage gives the pivots of one roomy call.
+TEST(Lu50Growth, AnalysisSuspendedAndResumedChoosesThePivotsOfOneRoomyCall) {
+    std::mt19937 rng(122);
+    std::uniform_int_distribution<int32_t> size(2, 150);
+    std::uniform_int_distribution<int32_t> fill(1, 5);
+    std::uniform_int_distribution<int32_t> pick(0, 3);
+    int32_t column_suspensions = 0, row_suspensions = 0;
+    for (int32_t round = 0; round < 120; ++round) {
+        const int32_t m = size(rng);
+        const int32_t n = pick(rng) == 0 ? size(rng) : m;
+        const sparse s = random_block(m, n, fill(rng), rng);
+        block_lu::controls c;
+        c.cntl[0] = std::array<float, 4>{0.4f, 0.8f, 1.0f, 0.6f}[static_cast<std::size_t>(pick(rng))];
+        c.icntl[3] = std::array<int32_t, 4>{3, 0, -1, 1}[static_cast<std::size_t>(pick(rng))];
+        if (pick(rng) == 0) c.cntl[2] = 1.0e-3f;
+        if (pick(rng) == 0 && m == n) c.icntl[6] = 1;
+        const std::string_view policy = round % 2 == 0 ? "no " : "no";
+        SCOPED_TRACE(testing::Message() << "round " << round << ": " << m << "x" << n);
+
+        block_lu::block roomy(s, c);
+        roomy.analyse();
+        block_lu::block grown(s, c);
+        std::vector<int32_t> suspended;
+        grown.analyse_growing(s.ne(), 1 + round % 5, policy, suspended);
+        column_suspensions += static_cast<int32_t>(std::count(suspended.begin(), suspended.end(), 1));
+        row_suspensions += static_cast<int32_t>(std::count(suspended.begin(), suspended.end(), 2));
+        expect_same_analysis(grown, roomy);
+        EXPECT_EQ(grown.analyse_info[1], static_cast<int32_t>(suspended.size()));  // shortages, none compacted
+        EXPECT_GE(grown.analyse_info[2], roomy.analyse_info[2]);
+    }
+    EXPECT_GT(column_suspensions, 50);
+    EXPECT_GT(row_suspensions, 50);
+}
+
+// With compaction ("few" at the first five shortages, "yes" at every one) the files are laid
+// out differently and the choices may differ among equals; the pivots must still factorise
+// the matrix accurately.
+TEST(Lu50Growth, AnalysisThatCompactsAndGrowsGivesAccurateFactors) {
+    std::mt19937 rng(123);
+    std::uniform_int_distribution<int32_t> size(2, 120);
+    std::uniform_int_distribution<int32_t> fill(1, 5);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    constexpr double eps = std::numeric_limits<float>::epsilon();
+    int32_t suspensions_after_five = 0;
+    for (int32_t round = 0; round < 60; ++round) {
+        const int32_t n = size(rng);
+        const sparse s = random_block(n, n, fill(rng), rng);
+        block_lu::controls c;
+        c.icntl[3] = round % 3 == 0 ? 0 : 3;
+        const std::string_view policy = round % 2 == 0 ? "few" : "yes";
+        SCOPED_TRACE(testing::Message() << "round " << round << ": " << n << " policy " << policy);
+
+        block_lu::block lu(s, c);
+        std::vector<int32_t> suspended;
+        ASSERT_GE(lu.analyse_growing(s.ne(), 1 + round % 5, policy, suspended), 0);
+        if (policy == "few" && !suspended.empty() && lu.analyse_info[1] > 5) ++suspensions_after_five;
+        ASSERT_GE(lu.factorise(1), 0);
+        if (lu.info[4] < n) continue;
+        const dense_oracle::matrix a = s.dense();
+        std::vector<double> x_true(static_cast<std::size_t>(n)), b(static_cast<std::size_t>(n), 0.0);
+        for (double& v : x_true) v = u(rng);
+        for (int32_t i = 1; i <= n; ++i)
+            for (int32_t j = 1; j <= n; ++j)
+                b[static_cast<std::size_t>(i - 1)] += a(i, j) * x_true[static_cast<std::size_t>(j - 1)];
+        const std::vector<float> x = lu.solve(std::vector<float>(b.begin(), b.end()));
+        EXPECT_LT(dense_oracle::backward_error(a, x, b), 1.0e3 * eps);
+    }
+    EXPECT_GT(suspensions_after_five, 0);
 }
 
 }  // namespace
