@@ -86,7 +86,7 @@ TEST(Lu50Fingerprint, AnalysisOfHeavilyFillingPatterns) {
 }
 
 TEST(Lu50Fingerprint, Lu48RoadOnEquilibriumShapes) {
-    const std::pair<int32_t, uint64_t> cases[] = {{3000, 0xaf1407a4346d1bd2ULL}, {20000, 0x89f023302afb448dULL}};
+    const std::pair<int32_t, uint64_t> cases[] = {{3000, 0xb7a0ed1796be818fULL}, {20000, 0x367f99f51e88898ULL}};
     for (const auto& [order, expected] : cases) {
         SCOPED_TRACE(order);
         lu_bench::equilibrium_shape shape;
@@ -99,9 +99,9 @@ TEST(Lu50Fingerprint, Lu48RoadOnEquilibriumShapes) {
         f.add(r.keep);
         f.add(std::vector<int32_t>(r.analyse_info.begin(), r.analyse_info.end()));
         f.add(std::vector<int32_t>(r.factorise_info.begin(), r.factorise_info.end()));
-        // The factors' pattern and counts; their values pass through the BLAS, whose kernels
-        // differ between machines.
-        f.add(std::vector<int32_t>(r.irn.begin(), r.irn.begin() + r.factorise_info[3]));
+        // KEEP holds the orders, blocks and factor positions; the factors' values pass through
+        // the BLAS, whose kernels differ between machines, and the arrays hold leftovers of
+        // the analysis between the factors.
         f.add(r.rinfo);
         EXPECT_EQ(f.h, expected) << "0x" << std::hex << f.h;
     }
