@@ -92,10 +92,34 @@ private:
     }
     // Position of row i's entry in column j: among the first LENC(j)-1 entries, else the last.
     int32_t entry_of_row(int32_t j, int32_t i) const {
-        const int32_t last = IQ(j) + LENC(j) - 1;
-        for (int32_t p = IQ(j); p < last; ++p)
-            if (IRN(p) == i) return p;
-        return last;
+        const int32_t first = IQ(j);
+        const int32_t last = first + LENC(j) - 1;
+        const int32_t* rows = IRN.at(first);
+        const int32_t* found = std::find(rows, rows + (last - first), i);
+        return first + static_cast<int32_t>(found - rows);
+    }
+    // Column j's entries in rows of the pivot column (IW > 0) get the multiple of the pivot
+    // column, and their rows are marked (IW negated); returns how many. Hot: the bounds are
+    // held in locals (IW's stores could otherwise alias them) and the selects avoid a branch
+    // that the pattern makes unpredictable.
+    int32_t update_column(int32_t j) {
+        const int32_t first = IQ(j);
+        const int32_t len = LENC(j);
+        const float* pivot_column = A.at(pivbeg());
+        const float multiplier = amult;
+        float* values = A.at(first);
+        const int32_t* rows = IRN.at(first);
+        int32_t* marks = IW.at(1) - 1;
+        int32_t updated = 0;
+        for (int32_t t = 0; t < len; ++t) {
+            const int32_t w = marks[rows[t]];
+            const bool in_pivot_column = w > 0;
+            const float updated_value = values[t] + multiplier * pivot_column[in_pivot_column ? w : 0];
+            values[t] = in_pivot_column ? updated_value : values[t];
+            marks[rows[t]] = in_pivot_column ? -w : w;
+            updated += in_pivot_column ? 1 : 0;
+        }
+        return updated;
     }
 
     bool set_up();
@@ -446,15 +470,7 @@ bool analysis::update_columns(int32_t from) {
         IRN(p) = IRN(last);
         IRN(last) = 0;
         if (pivend() == pivbeg()) continue;
-        int32_t updated = 0;
-        for (p = IQ(j); p < IQ(j) + LENC(j); ++p) {
-            const int32_t i = IRN(p);
-            if (IW(i) > 0) {
-                A(p) = A(p) + amult * A(pivbeg() + IW(i));
-                IW(i) = -IW(i);
-                ++updated;
-            }
-        }
+        const int32_t updated = update_column(j);
         if (CNTL(3) > 0.0f) {
             int32_t kept = IQ(j);
             for (p = IQ(j); p < IQ(j) + LENC(j); ++p) {
@@ -850,17 +866,20 @@ void lu50d(int32_t /*la*/, float* a_first, int32_t* ind_first, int32_t* iptr_fir
         iptr(j) = ind(k);
         ind(k) = -j;
     }
-    int32_t kn = 0;
+    // Every position is copied to the next free one, which moves on only past an occupied
+    // position: no branch on the pattern of free positions (the file is compacted often
+    // when the store is tight, and this pass then dominates).
+    int32_t kn = 1;
     for (int32_t k = 1; k <= disp - 1; ++k) {
-        if (ind(k) == 0) continue;
-        ++kn;
-        if (reals) a(kn) = a(k);
-        if (ind(k) < 0) {
-            const int32_t j = -ind(k);
-            ind(k) = iptr(j);
+        int32_t index = ind(k);
+        if (index < 0) {
+            const int32_t j = -index;
+            index = iptr(j);
             iptr(j) = kn;
         }
-        ind(kn) = ind(k);
+        if (reals) a(kn) = a(k);
+        ind(kn) = index;
+        kn += index != 0 ? 1 : 0;
     }
-    disp = kn + 1;
+    disp = kn;
 }
