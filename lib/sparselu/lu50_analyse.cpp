@@ -48,7 +48,8 @@ enum suspended_for : int32_t { nothing = 0, column_room = 1, row_room = 2 };
 class analysis {
 public:
     explicit analysis(lu50a_arguments& args, lu50ag_arguments* store = nullptr)
-        : store(store), x(args), M(args.M), N(args.N), LA(args.LA), A(args.A), IRN(args.IRN), JCN(args.JCN), IQ(args.IQ),
+        : store(store), x(args), M(args.M), N(args.N), LA(args.LA), A(args.A), IRN(args.IRN), JCN(args.JCN),
+          IQ(args.IQ),
           CNTL(args.CNTL), ICNTL(args.ICNTL), IP(args.IP), JFIRST(args.JFIRST), LENR(args.LENR), LASTR(args.LASTR),
           NEXTR(args.NEXTR), IW(args.IW), IFIRST(args.IFIRST), LENC(args.LENC), LASTC(args.LASTC), NEXTC(args.NEXTC),
           INFO(args.INFO) {}
@@ -228,7 +229,8 @@ void analysis::steps(int32_t first) {
             std::printf("%s [LU50AG. Finding pivot number %9d in block of size %9d.]\n", pivot == 1 ? " " : "+", pivot,
                         N);
         const float density = std::isnan(CNTL(1)) ? 1.0f : std::min(CNTL(1), 1.0f);
-        const bool dense = static_cast<float>(NERED) >= density * static_cast<float>(N - NORD) * static_cast<float>(M - MORD);
+        const bool dense =
+            static_cast<float>(NERED) >= density * static_cast<float>(N - NORD) * static_cast<float>(M - MORD);
         // lu50ag keeps the full block within reach of the dense kernels.
         if (dense && (store == nullptr || M - MORD <= full_block_size_limit)) break;
         c = choice{};
@@ -240,7 +242,9 @@ void analysis::steps(int32_t first) {
                                {" Warning message from LU50A: no suitable diagonal pivot",
                                 " found, so switched to full matrix processing."});
             if (store != nullptr) {
-                kv_output::kv_to_out('t', 0, " [Information from LU50AG: no suitable diagonal pivot found,\\\\n   so switched to full matrix processing. INFO(1)=",
+                kv_output::kv_to_out('t', 0,
+                                     " [Information from LU50AG: no suitable diagonal pivot found,\\\\n   so switched "
+                                     "to full matrix processing. INFO(1)=",
                                      m_str::str_from_int(INFO(1)), ".");
                 kv_output::kv_to_out('t', 0, "  Full submatrix has ", m_str::str_from_int(M - MORD),
                                      " rows in a diagonal block with ", m_str::str_from_int(M), " rows.]");
@@ -778,7 +782,8 @@ void analysis::resumed_room_test(suspended_for file) {
     const bool room = file == column_room ? int64_t{DISPC} + LENC(j) + ifill <= int64_t{LA} + 1
                                           : int64_t{LENR(IRN(fill_p))} + DISPR <= LA;
     if (room || store->REALLOCREQUESTEDBUTNOTDONE) return;
-    fatal(file == column_room ? "E-Reallocation does not solve col problem" : "E-Reallocation does not solve row problem");
+    fatal(file == column_room ? "E-Reallocation does not solve col problem"
+                              : "E-Reallocation does not solve row problem");
 }
 
 void analysis::resume() {
@@ -836,7 +841,8 @@ void analysis::finish() {
     for (int32_t j = 1; j <= N; ++j) IQ(LASTC(j)) = j;
     if (INFO(5) < std::min(M, N)) INFO(1) += 1;
     if (store != nullptr && M - MORD > 46339) {
-        kv_output::kv_to_out('t', 0, "\\\\n %%WARNING. May have integer overflow calculating INFO(4)\\\\n     since M-MORD=",
+        kv_output::kv_to_out('t', 0,
+                             "\\\\n %%WARNING. May have integer overflow calculating INFO(4)\\\\n     since M-MORD=",
                              m_str::str_from_int(M - MORD), " in routine LU50AG.");
         termination::kvwrn("in", 1);
         fixed::assign(*store->ERRMES, "W-May have integer overflow calculating INFO(4) in LU50AG");

@@ -40,7 +40,8 @@ public:
     explicit factorisation(lu50b_arguments& args, suspension* store = nullptr)
         : x(args), M(args.M), N(args.N), NP(args.NP), LFACT(args.LFACT), AA(args.AA), IRNA(args.IRNA),
           IPTRA(args.IPTRA), CNTL(args.CNTL), ICNTL(args.ICNTL), IP(args.IP), IQ(args.IQ), FACT(args.FACT),
-          IRNF(args.IRNF), IPTRL_(args.IPTRL), IPTRU(args.IPTRU), W(args.W), IW(args.IW), INFO(args.INFO), store(store) {}
+          IRNF(args.IRNF), IPTRL_(args.IPTRL), IPTRU(args.IPTRU), W(args.W), IW(args.IW), INFO(args.INFO),
+          store(store) {}
 
     void run();
 
@@ -91,6 +92,7 @@ private:
     int64_t resumed_column(int32_t j, int32_t len);
     [[noreturn]] void fatal(const std::string& text, int32_t type = termination::internal_error);
     void dense_size_check(int32_t position);
+    void dense_column_fits(int64_t at, std::string_view job_text);
     void search(int32_t j, int64_t& s);
     void reduce(int32_t e0);
     void u_part(int32_t j, int32_t e0);
@@ -184,12 +186,7 @@ void factorisation::same_pattern() {
         }
         if (j > NP) {
             const int64_t at = if1 + int64_t{j - NP - 1} * MF;
-            if (store != nullptr && at + MF > int64_t{LFACT} + 1) {
-                kv_output::kv_to_out('t', 0, "\\\\n %% IF2=", m_str::str_from_int8(at), ", MF=",
-                                     m_str::str_from_int(MF), " so LFACT=", m_str::str_from_re(static_cast<float>(LFACT)),
-                                     " is too small. [JOB=2]");
-                fatal("E-LFACT too small. Full column case [JOB=2]");
-            }
+            dense_column_fits(at, " [JOB=2]");
             for (int32_t i = 1; i <= MF; ++i) {
                 const int32_t r = IRNF(if1 + i - 1);
                 FACT(at + i - 1) = W(r);
@@ -281,12 +278,7 @@ bool factorisation::sparse_and_dense_columns() {
         u_part(j, e0);
         bool dropped = false;
         if (j > NP) {
-            if (store != nullptr && dense_next + MF > int64_t{LFACT} + 1) {
-                kv_output::kv_to_out('t', 0, "\\\\n %% IF2=", m_str::str_from_int8(dense_next), ", MF=",
-                                     m_str::str_from_int(MF), " so LFACT=", m_str::str_from_re(static_cast<float>(LFACT)),
-                                     " is too small.");
-                fatal("E-LFACT too small. Full column case");
-            }
+            dense_column_fits(dense_next, "");
             dense_column(j);
             IPTRL(j) = IPTRU(j);
         } else {
@@ -385,6 +377,14 @@ int64_t factorisation::resumed_column(int32_t /*j*/, int32_t len) {
 void factorisation::fatal(const std::string& text, int32_t type) {
     fixed::assign(store->errmes, text);
     termination::error_stop("LU50BG", store->errmes, type);
+}
+
+// lu50bg: a dense column written from position `at` must end within LFACT.
+void factorisation::dense_column_fits(int64_t at, std::string_view job_text) {
+    if (store == nullptr || at + MF <= int64_t{LFACT} + 1) return;
+    kv_output::kv_to_out('t', 0, "\\\\n %% IF2=", m_str::str_from_int8(at), ", MF=", m_str::str_from_int(MF),
+                         " so LFACT=", m_str::str_from_re(static_cast<float>(LFACT)), " is too small.", job_text);
+    fatal("E-LFACT too small. Full column case" + std::string(job_text));
 }
 
 // MF by NF must be a 32-bit count for lu50bg; position tells where the dense block was met.

@@ -99,7 +99,8 @@ void expect_same_analysis(const block_lu::block& grown, const block_lu::block& r
     EXPECT_EQ(grown.last_columns, roomy.last_columns);
     EXPECT_EQ(grown.np, roomy.np);
     EXPECT_EQ(grown.analyse_info[0], roomy.analyse_info[0]);
-    for (std::size_t k = 3; k < 7; ++k) EXPECT_EQ(grown.analyse_info[k], roomy.analyse_info[k]) << "INFO(" << k + 1 << ")";
+    for (std::size_t k = 3; k < 7; ++k)
+        EXPECT_EQ(grown.analyse_info[k], roomy.analyse_info[k]) << "INFO(" << k + 1 << ")";
     EXPECT_EQ(grown.analyse_rinfo, roomy.analyse_rinfo);
 }
 
