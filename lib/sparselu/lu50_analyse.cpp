@@ -16,7 +16,6 @@
 #include "base/kv_output.h"
 #include "base/m_str.h"
 #include "base/termination.h"
-#include "manual/kvmanref.h"
 #include "sparselu/blas.h"
 #include "sparselu/lu_messages.h"
 #include "sparselu/one_based.h"
@@ -754,13 +753,7 @@ void analysis::state(bool save) {
 
 void analysis::suspend(suspended_for file, int64_t needed) {
     if (needed > int32_max || needed <= 0) {
-        kv_output::kv_to_out_1('t', 0,
-                               "\\\\n It seems that there has been integer overflow when \\\\n  calculating minimum "
-                               "size of MMNZ for LU decomposition.");
-        kv_output::kv_to_out_1('t', 0,
-                               " Sorry, that means that you cannot access enough memory\\\\n  to complete the LU "
-                               "decomposition.");
-        kvmanref::manreftt("kvd9.4.1.1", "[See section 4.1.1 of KVD-9.]", *store->ERRMES);
+        lu_messages::store_length_overflow(*store->ERRMES);
         if (file == column_room)
             kv_output::kv_to_out('t', 0, " [The three integers summed were DISPC=", m_str::str_from_int(DISPC),
                                  ", LENC(J)=", m_str::str_from_int(LENC(j)), " and IFILL=", m_str::str_from_int(ifill),

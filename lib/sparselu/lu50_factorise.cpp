@@ -16,7 +16,6 @@
 #include "base/kv_output.h"
 #include "base/m_str.h"
 #include "base/termination.h"
-#include "manual/kvmanref.h"
 #include "sparselu/dense_kernels.h"
 #include "sparselu/lu_messages.h"
 #include "sparselu/one_based.h"
@@ -312,13 +311,7 @@ bool factorisation::sparse_and_dense_columns() {
 void factorisation::interrupt(int32_t j, int64_t s) {
     const int64_t needed = int64_t{LFACT} + (E + 1 + M - s);
     if (needed > std::numeric_limits<int32_t>::max()) {
-        kv_output::kv_to_out_1('t', 0,
-                               "\\\\n It seems that there has been integer overflow when \\\\n  calculating minimum "
-                               "size of MMNZ for LU decomposition.");
-        kv_output::kv_to_out_1('t', 0,
-                               " Sorry, that means that you cannot access enough memory\\\\n  to complete the LU "
-                               "decomposition.");
-        kvmanref::manreftt("kvd9.4.1.1", "[See section 4.1.1 of KVD-9.]", store->errmes);
+        lu_messages::store_length_overflow(store->errmes);
         kv_output::kv_to_out('t', 0, " [Current value of LFACT is ", m_str::str_from_int(LFACT), ". Now need to add ",
                              m_str::str_from_int8(E + 1 + M - s), " to it.]");
         fatal("E-MinMMNZ too large", termination::ordinary_error);

@@ -65,8 +65,11 @@ struct block {
         return analyse_info[0] >= 0;
     }
 
+    std::vector<int32_t> debg = std::vector<int32_t>(400, 0);  // the run's switches for lu50ag, lu50bg
+
     // The analysis by lu50ag from files of length la, lengthened by `step` past what each
-    // suspension asks for (their new tails hold rubbish, as a grown store's do); returns
+    // suspension asks for (kept as they are when `step` is negative; their new tails hold
+    // rubbish, as a grown store's do); returns
     // INFO(1) and the files suspended for (1 columns, 2 rows), in order.
     int32_t analyse_growing(int32_t la, int32_t step, std::string_view policy, std::vector<int32_t>& suspended) {
         const auto m = static_cast<std::size_t>(s.m), n = static_cast<std::size_t>(s.n);
@@ -80,7 +83,6 @@ struct block {
         ip.assign(m, 0);
         std::array<int32_t, 58> holdint{};
         std::array<float, 11> holdreal{};
-        std::vector<int32_t> debg(400, 0);
         std::string errmes(80, ' ');
         lu50ag_arguments store{400, debg.data(), holdint.data(), holdreal.data(), policy, false, 0.0f, &errmes};
         lu50a_arguments args{s.m,           s.n,           s.ne(),        la,           a.data(),
@@ -93,7 +95,7 @@ struct block {
             lu50ag(args, store);
             if (analyse_info[0] != 11) break;
             suspended.push_back(holdint[0]);
-            const auto longer = static_cast<std::size_t>(holdint[56] + step);
+            const auto longer = step < 0 ? a.size() : static_cast<std::size_t>(holdint[56] + step);
             a.resize(longer, -123.123f);
             irn.resize(longer, 4321);
             jcn.resize(longer, 4321);
@@ -149,7 +151,8 @@ struct block {
     }
 
     // The factorisation by lu50bg from factor arrays of length lfact, lengthened by `step`
-    // past what each interruption asks for; returns INFO(1) and the steps interrupted.
+    // past what each interruption asks for (kept when negative); returns INFO(1) and the
+    // steps interrupted.
     int32_t factorise_growing(int32_t job, int32_t lfact, int32_t step, std::vector<int32_t>& interrupted) {
         fact.assign(static_cast<std::size_t>(lfact), 0.0f);
         irnf.assign(fact.size(), 0);
@@ -159,7 +162,6 @@ struct block {
         std::vector<int32_t> iw(static_cast<std::size_t>(s.m + 2 * s.n));
         std::array<int32_t, 34> holdint{};
         std::array<float, 5> holdreal{};
-        std::vector<int32_t> debg(400, 0);
         std::string errmes(80, ' ');
         interrupted.clear();
         for (;;) {
@@ -173,7 +175,7 @@ struct block {
             rinfo = args.RINFO;
             if (info[0] != 11) return info[0];
             interrupted.push_back(holdint[3]);
-            fact.resize(static_cast<std::size_t>(holdint[32] + step), -123.123f);
+            if (step >= 0) fact.resize(static_cast<std::size_t>(holdint[32] + step), -123.123f);
             irnf.resize(fact.size(), 987654);
         }
     }

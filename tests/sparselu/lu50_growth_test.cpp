@@ -5,14 +5,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string_view>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "block_lu.h"
 #include "dense_oracle.h"
 #include "sparse_fixture.h"
+#include "support/run_state.h"
 
 namespace {
 
@@ -173,6 +176,57 @@ TEST(Lu50Growth, AnalysisThatCompactsAndGrowsGivesAccurateFactors) {
         EXPECT_LT(dense_oracle::backward_error(a, x, b), 1.0e3 * eps);
     }
     EXPECT_GT(suspensions_after_five, 0);
+}
+
+}  // namespace
+
+namespace {
+
+using Lu50GrowthStops = run_state::test;
+
+TEST_F(Lu50GrowthStops, ResumingWithoutALongerStoreEndsTheRun) {
+    std::mt19937 rng(9);
+    const sparse s = random_block(60, 60, 4, rng);
+    const block_lu::controls c;
+    struct stop {
+        const char* what;
+        std::function<void(block_lu::block&)> call;
+        std::string message;
+        std::string caller;
+    };
+    std::vector<int32_t> steps;
+    const std::vector<stop> stops = {
+        {"factors resumed at the same length",
+         [&](block_lu::block& b) { b.factorise_growing(1, s.ne() + 2, -1, steps); }, "E-Expect LFACTExtra > 0",
+         "LU50BG"},
+        {"analysis resumed at the same length",
+         [&](block_lu::block& b) { b.analyse_growing(s.ne(), -1, "no ", steps); },
+         "E-Reallocation does not solve", "LU50AG"},
+    };
+    for (const stop& t : stops) {
+        block_lu::block b(s, c);
+        ASSERT_TRUE(b.analyse());
+        const auto o = run_state::must_stop([&] { t.call(b); });
+        EXPECT_TRUE(run_state::contains(o.out, t.message)) << t.what << "\n" << o.out;
+        EXPECT_TRUE(run_state::contains(o.out, "(ERROR RETURN FROM ROUTINE:" + t.caller)) << t.what << "\n" << o.out;
+    }
+}
+
+// Debug switch 109 keeps the behaviour of the routines that cannot suspend: a shortage is
+// error -3 and the length needed is reported.
+TEST(Lu50Growth, SwitchOneHundredAndNineGivesTheShortageReturnInstead) {
+    std::mt19937 rng(10);
+    const sparse s = random_block(80, 80, 4, rng);
+    block_lu::block b(s, block_lu::controls{});
+    b.debg[108] = 1;
+    std::vector<int32_t> steps;
+    EXPECT_EQ(b.analyse_growing(s.ne(), 1, "no ", steps), -3);
+    EXPECT_TRUE(steps.empty());
+    EXPECT_GT(b.analyse_info[2], s.ne());
+    ASSERT_TRUE(b.analyse());
+    EXPECT_EQ(b.factorise_growing(1, s.ne() + 2, 1, steps), -3);
+    EXPECT_TRUE(steps.empty());
+    EXPECT_GT(b.info[3], s.ne() + 2);
 }
 
 }  // namespace
