@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -163,6 +164,8 @@ TEST(Lu50Growth, AnalysisThatCompactsAndGrowsGivesAccurateFactors) {
         block_lu::block lu(s, c);
         std::vector<int32_t> suspended;
         ASSERT_GE(lu.analyse_growing(s.ne(), 1 + round % 5, policy, suspended), 0);
+        // "few" compacts at the first five shortages only: every later one suspends.
+        if (policy == "few") EXPECT_GE(static_cast<int32_t>(suspended.size()), lu.analyse_info[1] - 5);
         if (policy == "few" && !suspended.empty() && lu.analyse_info[1] > 5) ++suspensions_after_five;
         ASSERT_GE(lu.factorise(1), 0);
         if (lu.info[4] < n) continue;
@@ -184,7 +187,7 @@ namespace {
 
 using Lu50GrowthStops = run_state::test;
 
-TEST_F(Lu50GrowthStops, ResumingWithoutALongerStoreEndsTheRun) {
+TEST_F(Lu50GrowthStops, ResumingWithoutALongerStoreOrFromAnUnknownStateEndsTheRun) {
     std::mt19937 rng(9);
     const sparse s = random_block(60, 60, 4, rng);
     const block_lu::controls c;
@@ -195,7 +198,7 @@ TEST_F(Lu50GrowthStops, ResumingWithoutALongerStoreEndsTheRun) {
         std::string caller;
     };
     std::vector<int32_t> steps;
-    const std::vector<stop> stops = {
+    std::vector<stop> stops = {
         {"factors resumed at the same length",
          [&](block_lu::block& b) { b.factorise_growing(1, s.ne() + 2, -1, steps); }, "E-Expect LFACTExtra > 0",
          "LU50BG"},
@@ -203,6 +206,24 @@ TEST_F(Lu50GrowthStops, ResumingWithoutALongerStoreEndsTheRun) {
          [&](block_lu::block& b) { b.analyse_growing(s.ne(), -1, "no ", steps); },
          "E-Reallocation does not solve", "LU50AG"},
     };
+    std::string errmes(60, ' ');
+    // The state code is read first: nothing else of the arguments is looked at.
+    const auto unknown_state = [&](int32_t code, bool analysis) {
+        return [&, code, analysis](block_lu::block& b) {
+            std::array<int32_t, 58> holdint{code};
+            std::array<float, 11> holdreal{};
+            if (analysis) {
+                lu50a_arguments args{};
+                lu50ag_arguments store{400, b.debg.data(), holdint.data(), holdreal.data(), "no ", false, 0.0f, &errmes};
+                lu50ag(args, store);
+            } else {
+                lu50b_arguments args{};
+                lu50bg(args, 400, b.debg.data(), holdint.data(), holdreal.data(), errmes);
+            }
+        };
+    };
+    stops.push_back({"analysis state 3", unknown_state(3, true), "E-Unexpected value of HoldInt50A(1)", "LU50AG"});
+    stops.push_back({"factorisation state 2", unknown_state(2, false), "E-Unexpected value of HoldInt50B(1)", "LU50BG"});
     for (const stop& t : stops) {
         block_lu::block b(s, c);
         ASSERT_TRUE(b.analyse());
