@@ -6,8 +6,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <limits>
+#include <string>
 
+#include "base/clock.h"
+#include "base/fixed_text.h"
+#include "base/kv_output.h"
+#include "base/m_str.h"
+#include "base/termination.h"
 #include "sparselu/blas.h"
 #include "sparselu/lu_messages.h"
 #include "sparselu/one_based.h"
@@ -15,6 +23,10 @@
 namespace {
 
 using sparselu::one_based;
+
+constexpr int64_t int32_max = std::numeric_limits<int32_t>::max();
+// The largest full block lu50ag makes by the density switch: past it the sparse search goes on.
+constexpr int32_t full_block_size_limit = 45000;
 
 // Chosen pivot of a step: its row (0: the column has no pivot), column and position in the
 // column file; cost and ratio of the best so far.
@@ -29,17 +41,23 @@ struct choice {
 // Why the step loop ended early.
 enum class outcome { go_on, full_block, failed };
 
+// What an interrupted analysis waits for.
+enum suspended_for : int32_t { nothing = 0, column_room = 1, row_room = 2 };
+
 class analysis {
 public:
-    explicit analysis(lu50a_arguments& args)
-        : x(args), M(args.M), N(args.N), LA(args.LA), A(args.A), IRN(args.IRN), JCN(args.JCN), IQ(args.IQ),
+    explicit analysis(lu50a_arguments& args, lu50ag_arguments* store = nullptr)
+        : store(store), x(args), M(args.M), N(args.N), LA(args.LA), A(args.A), IRN(args.IRN), JCN(args.JCN),
+          IQ(args.IQ),
           CNTL(args.CNTL), ICNTL(args.ICNTL), IP(args.IP), JFIRST(args.JFIRST), LENR(args.LENR), LASTR(args.LASTR),
           NEXTR(args.NEXTR), IW(args.IW), IFIRST(args.IFIRST), LENC(args.LENC), LASTC(args.LASTC), NEXTC(args.NEXTC),
           INFO(args.INFO) {}
 
     void run();
+    void resume();
 
 private:
+    lu50ag_arguments* store;  // null for lu50a
     lu50a_arguments& x;
     const int32_t M, N, LA;
     one_based<float> A;
@@ -58,6 +76,15 @@ private:
     int64_t NEFACT = 0;
     int32_t DISPC = 0, DISPR = 0;
 
+    // The step in progress: its pivot, the column j of the pivot row being updated (the k-th
+    // of the row) with its multiplier and fill-ins, and the fill-in being placed.
+    int32_t pivot = 0, position = 0, lenpiv = 0;
+    choice c;
+    int32_t k = 0, j = 0, ifill = 0, first_fill = 0, added = 0, fill_p = 0;
+    float amult = 0.0f;
+    int32_t pivbeg() const { return IQ(c.col); }
+    int32_t pivend() const { return IQ(c.col) + LENC(c.col) - 1; }
+
     float abs_max(int32_t j) const { return std::abs(A(IQ(j) + blas::isamax(LENC(j), A.at(IQ(j)), 1) - 1)); }
     float threshold(float amax) const {
         const float t = U * amax;
@@ -65,21 +92,63 @@ private:
     }
     // Position of row i's entry in column j: among the first LENC(j)-1 entries, else the last.
     int32_t entry_of_row(int32_t j, int32_t i) const {
-        const int32_t last = IQ(j) + LENC(j) - 1;
-        for (int32_t p = IQ(j); p < last; ++p)
-            if (IRN(p) == i) return p;
-        return last;
+        const int32_t first = IQ(j);
+        const int32_t last = first + LENC(j) - 1;
+        const int32_t* rows = IRN.at(first);
+        const int32_t* found = std::find(rows, rows + (last - first), i);
+        return first + static_cast<int32_t>(found - rows);
+    }
+    // Column j's entries in rows of the pivot column (IW > 0) get the multiple of the pivot
+    // column, and their rows are marked (IW negated); returns how many. Hot: the bounds are
+    // held in locals (IW's stores could otherwise alias them) and the selects avoid a branch
+    // that the pattern makes unpredictable.
+    int32_t update_column(int32_t j) {
+        const int32_t first = IQ(j);
+        const int32_t len = LENC(j);
+        const float* pivot_column = A.at(pivbeg());
+        const float multiplier = amult;
+        float* values = A.at(first);
+        const int32_t* rows = IRN.at(first);
+        int32_t* marks = IW.at(1) - 1;
+        int32_t updated = 0;
+        for (int32_t t = 0; t < len; ++t) {
+            const int32_t w = marks[rows[t]];
+            const bool in_pivot_column = w > 0;
+            const float updated_value = values[t] + multiplier * pivot_column[in_pivot_column ? w : 0];
+            values[t] = in_pivot_column ? updated_value : values[t];
+            marks[rows[t]] = in_pivot_column ? -w : w;
+            updated += in_pivot_column ? 1 : 0;
+        }
+        return updated;
     }
 
     bool set_up();
+    void set_modes() {
+        row_lists = ICNTL(4) <= 0;
+        given_order = ICNTL(7) == 2;
+        diagonal = ICNTL(7) == 1;
+    }
+    void steps(int32_t first);
     outcome given_pivot(int32_t pivot, choice& c);
     bool search(choice& c);
-    outcome eliminate(const choice& c);
+    void begin_step();
+    bool update_columns(int32_t from);
+    bool fill_column(int32_t from);
+    void end_step();
     bool room_in_column(int32_t j, int32_t ifill);
     bool room_in_row(int32_t i, int32_t j);
+    bool shortage(suspended_for file, int64_t needed);
+    void compact(suspended_for file);
     void compact_columns();
     void compact_rows();
     void finish();
+
+    // lu50ag
+    bool debug(int32_t k) const { return store != nullptr && k <= store->MMDEBG && store->DEBG[k - 1] != 0; }
+    void suspend(suspended_for file, int64_t needed);
+    void resumed_room_test(suspended_for file);
+    [[noreturn]] void fatal(const std::string& text, int32_t type = termination::internal_error);
+    void state(bool save);
 
     void link_column(int32_t j) {
         const int32_t l = LENC(j);
@@ -149,11 +218,21 @@ void analysis::run() {
     if (x.NE < 1) return fail(-2, "(/A/(A,I10))", {" NE =", x.NE});
     if (LA < x.NE) return too_short();
     if (!set_up()) return;
+    steps(1);
+}
 
-    for (int32_t pivot = 1; pivot <= N; ++pivot) {
+// The pivot steps from step `first` on, then the full block.
+void analysis::steps(int32_t first) {
+    for (pivot = first; pivot <= N; ++pivot) {
+        if (debug(122))
+            std::printf("%s [LU50AG. Finding pivot number %9d in block of size %9d.]\n", pivot == 1 ? " " : "+", pivot,
+                        N);
         const float density = std::isnan(CNTL(1)) ? 1.0f : std::min(CNTL(1), 1.0f);
-        if (static_cast<float>(NERED) >= density * static_cast<float>(N - NORD) * static_cast<float>(M - MORD)) break;
-        choice c;
+        const bool dense =
+            static_cast<float>(NERED) >= density * static_cast<float>(N - NORD) * static_cast<float>(M - MORD);
+        // lu50ag keeps the full block within reach of the dense kernels.
+        if (dense && (store == nullptr || M - MORD <= full_block_size_limit)) break;
+        c = choice{};
         if (given_order) {
             if (given_pivot(pivot, c) == outcome::failed) return;
         } else if (!search(c)) {
@@ -161,10 +240,19 @@ void analysis::run() {
             lu_messages::write(MP, "(A/A)",
                                {" Warning message from LU50A: no suitable diagonal pivot",
                                 " found, so switched to full matrix processing."});
+            if (store != nullptr) {
+                kv_output::kv_to_out('t', 0,
+                                     " [Information from LU50AG: no suitable diagonal pivot found,\\\\n   so switched "
+                                     "to full matrix processing. INFO(1)=",
+                                     m_str::str_from_int(INFO(1)), ".");
+                kv_output::kv_to_out('t', 0, "  Full submatrix has ", m_str::str_from_int(M - MORD),
+                                     " rows in a diagonal block with ", m_str::str_from_int(M), " rows.]");
+            }
             break;
         }
-        const outcome o = eliminate(c);
-        if (o == outcome::failed) return;
+        begin_step();
+        if (!update_columns(0)) return;
+        end_step();
     }
     finish();
 }
@@ -176,9 +264,7 @@ bool analysis::set_up() {
     MSRCH = ICNTL(4) == 0 ? N : ICNTL(4);
     JLAST = N - ICNTL(6);
     if (JLAST < 1 || JLAST > N) JLAST = N;
-    row_lists = ICNTL(4) <= 0;
-    given_order = ICNTL(7) == 2;
-    diagonal = ICNTL(7) == 1;
+    set_modes();
     for (int32_t j = 1; j < N; ++j) LENC(j) = IQ(j + 1) - IQ(j);
     LENC(N) = x.NE + 1 - IQ(N);
     NERED = x.NE;
@@ -294,6 +380,7 @@ bool analysis::search(choice& c) {
         int32_t j = JFIRST(len);
         for (int32_t k = 1; k <= N && j > 0; ++k, j = NEXTC(j)) {
             if (j > JLAST) continue;
+            if (store != nullptr && IQ(j) < 0) fatal("E-Expect IQ(J) positive here");
             const float amax = abs_max(j);
             if (amax <= CNTL(4)) return take_without_pivot(j);
             const float au = threshold(amax);
@@ -340,16 +427,15 @@ bool analysis::search(choice& c) {
     return c.ratio > 0.0f;
 }
 
-outcome analysis::eliminate(const choice& c) {
+// The pivot (c) leaves the count lists and the pivot column leaves every row it touches.
+void analysis::begin_step() {
     const int32_t ipiv = c.row;
     const int32_t jpiv = c.col;
-    int32_t pivbeg = IQ(jpiv);
-    int32_t pivend = pivbeg + LENC(jpiv) - 1;
     NEFACT += LENC(jpiv);
-    const int32_t position = next_column_position();
+    position = next_column_position();
     if (row_lists)
-        for (int32_t p = pivbeg; p <= pivend; ++p) unlink_row(IRN(p));
-    const int32_t lenpiv = ipiv > 0 ? LENR(ipiv) - 1 : 0;
+        for (int32_t p = pivbeg(); p <= pivend(); ++p) unlink_row(IRN(p));
+    lenpiv = ipiv > 0 ? LENR(ipiv) - 1 : 0;
     if (ipiv == 0) {
         unlink_column(jpiv);
         if (CNTL(3) > 0.0f) NDROP += LENC(jpiv);
@@ -357,122 +443,124 @@ outcome analysis::eliminate(const choice& c) {
         NEFACT += LENR(ipiv) - 1;
         x.RINFO = (x.RINFO + 2.0f * c.cost) + static_cast<float>(LENR(ipiv));
         for (int32_t q = IP(ipiv); q < IP(ipiv) + LENR(ipiv); ++q) unlink_column(JCN(q));
-        std::swap(A(c.pos), A(pivbeg));
-        std::swap(IRN(c.pos), IRN(pivbeg));
-        for (int32_t p = pivbeg + 1; p <= pivend; ++p) IW(IRN(p)) = p - pivbeg;
+        std::swap(A(c.pos), A(pivbeg()));
+        std::swap(IRN(c.pos), IRN(pivbeg()));
+        for (int32_t p = pivbeg() + 1; p <= pivend(); ++p) IW(IRN(p)) = p - pivbeg();
     }
-    // The pivot column leaves every row it touches.
-    for (int32_t p = pivbeg; p <= pivend; ++p) {
+    for (int32_t p = pivbeg(); p <= pivend(); ++p) {
         const int32_t i = IRN(p);
         const int32_t last = IP(i) + --LENR(i);
         for (int32_t q = IP(i); q <= last; ++q)
-            if (JCN(q) == jpiv) {
+            if (JCN(q) == c.col) {
                 JCN(q) = JCN(last);
                 break;
             }
         JCN(last) = 0;
     }
+}
 
-    if (ipiv > 0) {
-        // By offset in the pivot row: a compaction of the row file may move it.
-        for (int32_t k = 0; k < LENR(ipiv); ++k) {
-            const int32_t j = JCN(IP(ipiv) + k);
-            int32_t p = entry_of_row(j, ipiv);
-            const float amult = -A(p) / A(pivbeg);
-            const int32_t last = IQ(j) + --LENC(j);
-            A(p) = A(last);
-            IRN(p) = IRN(last);
-            IRN(last) = 0;
-            if (pivend == pivbeg) continue;
-            int32_t updated = 0;
+// The columns of the pivot row from its `from`-th on (by offset: a compaction of the row file
+// may move the row); false when the analysis fails or is suspended.
+bool analysis::update_columns(int32_t from) {
+    const int32_t ipiv = c.row;
+    if (ipiv == 0) return true;
+    for (k = from; k < LENR(ipiv); ++k) {
+        j = JCN(IP(ipiv) + k);
+        int32_t p = entry_of_row(j, ipiv);
+        amult = -A(p) / A(pivbeg());
+        const int32_t last = IQ(j) + --LENC(j);
+        A(p) = A(last);
+        IRN(p) = IRN(last);
+        IRN(last) = 0;
+        if (pivend() == pivbeg()) continue;
+        const int32_t updated = update_column(j);
+        if (CNTL(3) > 0.0f) {
+            int32_t kept = IQ(j);
             for (p = IQ(j); p < IQ(j) + LENC(j); ++p) {
                 const int32_t i = IRN(p);
-                if (IW(i) > 0) {
-                    A(p) = A(p) + amult * A(pivbeg + IW(i));
-                    IW(i) = -IW(i);
-                    ++updated;
-                }
-            }
-            if (CNTL(3) > 0.0f) {
-                int32_t kept = IQ(j);
-                for (p = IQ(j); p < IQ(j) + LENC(j); ++p) {
-                    const int32_t i = IRN(p);
-                    if (std::abs(A(p)) < CNTL(3)) {
-                        const int32_t rlast = IP(i) + --LENR(i);
-                        for (int32_t r = IP(i); r <= rlast; ++r)
-                            if (JCN(r) == j) {
-                                JCN(r) = JCN(rlast);
-                                break;
-                            }
-                        JCN(rlast) = 0;
-                        ++INFO(6);
-                        --NERED;
-                        continue;
-                    }
-                    A(kept) = A(p);
-                    IRN(kept++) = i;
-                }
-                for (p = kept; p < IQ(j) + LENC(j); ++p) IRN(p) = 0;
-                LENC(j) = kept - IQ(j);
-            }
-            const int32_t ifill = (pivend - pivbeg) - updated;
-            NERED += ifill;
-            INFO(3) = std::max(INFO(3), NERED + LENC(j));
-            if (ifill == 0) {
-                for (p = pivbeg + 1; p <= pivend; ++p) IW(IRN(p)) = std::abs(IW(IRN(p)));
-                continue;
-            }
-            if (!room_in_column(j, ifill)) return outcome::failed;
-            pivbeg = IQ(jpiv);
-            pivend = pivbeg + LENC(jpiv) - 1;
-            const int32_t first_fill = IQ(j) + LENC(j);
-            int32_t added = 0;
-            for (p = pivbeg + 1; p <= pivend; ++p) {
-                const int32_t i = IRN(p);
-                INFO(3) = std::max(INFO(3), NERED + 1 + LENR(i));
-                if (IW(i) < 0) {
-                    IW(i) = -IW(i);
-                    continue;
-                }
-                const float value = amult * A(p);
-                if (CNTL(3) > 0.0f && std::abs(value) < CNTL(3)) {
+                if (std::abs(A(p)) < CNTL(3)) {
+                    const int32_t rlast = IP(i) + --LENR(i);
+                    for (int32_t r = IP(i); r <= rlast; ++r)
+                        if (JCN(r) == j) {
+                            JCN(r) = JCN(rlast);
+                            break;
+                        }
+                    JCN(rlast) = 0;
                     ++INFO(6);
                     --NERED;
                     continue;
                 }
-                A(first_fill + added) = value;
-                IRN(first_fill + added) = i;
-                ++added;
-                if (!room_in_row(i, j)) return outcome::failed;
-                ++LENR(i);
+                A(kept) = A(p);
+                IRN(kept++) = i;
             }
-            for (p = first_fill + added; p < first_fill + ifill; ++p) IRN(p) = 0;
-            LENC(j) += added;
+            for (p = kept; p < IQ(j) + LENC(j); ++p) IRN(p) = 0;
+            LENC(j) = kept - IQ(j);
         }
+        ifill = (pivend() - pivbeg()) - updated;
+        NERED += ifill;
+        INFO(3) = std::max(INFO(3), NERED + LENC(j));
+        if (ifill == 0) {
+            for (p = pivbeg() + 1; p <= pivend(); ++p) IW(IRN(p)) = std::abs(IW(IRN(p)));
+            continue;
+        }
+        if (!room_in_column(j, ifill)) return false;
+        first_fill = IQ(j) + LENC(j);
+        added = 0;
+        if (!fill_column(pivbeg() + 1)) return false;
     }
+    return true;
+}
 
-    // End of the step: the pivot row's columns go back to their lists or are placed, the
-    // pivot column's rows go back to theirs or to the end.
+// The fill-ins of column j from the pivot column's position `from` on.
+bool analysis::fill_column(int32_t from) {
+    for (fill_p = from; fill_p <= pivend(); ++fill_p) {
+        const int32_t i = IRN(fill_p);
+        INFO(3) = std::max(INFO(3), NERED + 1 + LENR(i));
+        if (IW(i) < 0) {
+            IW(i) = -IW(i);
+            continue;
+        }
+        const float value = amult * A(fill_p);
+        if (CNTL(3) > 0.0f && std::abs(value) < CNTL(3)) {
+            ++INFO(6);
+            --NERED;
+            continue;
+        }
+        A(first_fill + added) = value;
+        IRN(first_fill + added) = i;
+        ++added;
+        if (!room_in_row(i, j)) return false;
+        ++LENR(i);
+    }
+    for (int32_t p = first_fill + added; p < first_fill + ifill; ++p) IRN(p) = 0;
+    LENC(j) += added;
+    return true;
+}
+
+// End of the step: the pivot row's columns go back to their lists or are placed, the pivot
+// column's rows go back to theirs or to the end.
+void analysis::end_step() {
+    const int32_t ipiv = c.row;
     if (ipiv > 0) {
         for (int32_t q = IP(ipiv); q < IP(ipiv) + LENR(ipiv); ++q) {
-            const int32_t j = JCN(q);
+            const int32_t jj = JCN(q);
             JCN(q) = 0;
-            if (LENC(j) > 0) {
-                link_column(j);
-                MINC = std::min(MINC, LENC(j));
+            if (LENC(jj) > 0) {
+                link_column(jj);
+                MINC = std::min(MINC, LENC(jj));
             } else if (!given_order) {
-                place_empty_column(j);
+                place_empty_column(jj);
             } else {
-                LASTC(j) = 0;
+                LASTC(jj) = 0;
             }
         }
         LENR(ipiv) = 0;
-        IRN(pivbeg) = 0;
+        IRN(pivbeg()) = 0;
         IW(ipiv) = 0;
         IP(ipiv) = -++MORD;
     }
-    NERED -= lenpiv + (pivend - pivbeg) + 1;
-    for (int32_t p = ipiv > 0 ? pivbeg + 1 : pivbeg; p <= pivend; ++p) {
+    NERED -= lenpiv + (pivend() - pivbeg()) + 1;
+    for (int32_t p = ipiv > 0 ? pivbeg() + 1 : pivbeg(); p <= pivend(); ++p) {
         const int32_t i = IRN(p);
         IRN(p) = 0;
         IW(i) = 0;
@@ -483,8 +571,7 @@ outcome analysis::eliminate(const choice& c) {
             MINC = std::min(MINC, LENR(i));
         }
     }
-    IQ(jpiv) = -position;
-    return outcome::go_on;
+    IQ(c.col) = -position;
 }
 
 // Room for ifill more entries after column j, found next to it, before it, or at the end of
@@ -501,6 +588,9 @@ bool analysis::room_in_column(int32_t j, int32_t ifill) {
             DISPC = static_cast<int32_t>(iend + ifill + 1);
             return true;
         }
+        // The rest of the file joins the used part: positions past DISPC were never written
+        // by the analysis and may hold anything.
+        for (int64_t p = DISPC; p <= LA; ++p) IRN(p) = 0;
         occupied = LA;
         DISPC = LA + 1;
     }
@@ -520,15 +610,9 @@ bool analysis::room_in_column(int32_t j, int32_t ifill) {
             return true;
         }
     }
-    if (int64_t{DISPC} + LENC(j) + ifill > int64_t{LA} + 1) {
-        compact_columns();  // moves the pivot column too: the caller reads its place again
-        if (int64_t{DISPC} + LENC(j) + ifill > int64_t{LA} + 1) {
-            INFO(3) = static_cast<int32_t>(std::max<int64_t>(
-                INFO(3), std::min<int64_t>(int64_t{DISPC} + LENC(j) + ifill, std::numeric_limits<int32_t>::max())));
-            too_short();
-            return false;
-        }
-    }
+    if (int64_t{DISPC} + LENC(j) + ifill > int64_t{LA} + 1 &&
+        !shortage(column_room, int64_t{DISPC} + LENC(j) + ifill))
+        return false;
     const int32_t from = IQ(j);
     for (int32_t k = 0; k < LENC(j); ++k) {
         A(DISPC + k) = A(from + k);
@@ -553,18 +637,17 @@ bool analysis::room_in_row(int32_t i, int32_t j) {
         ++DISPR;
         return true;
     }
-    if (IP(i) > 1 && JCN(IP(i) - 1) == 0) {
+    // A row at the end of a full file waits in lu50ag for a longer store rather than
+    // start one earlier: its order then does not depend on the store's length.
+    const bool waits = store != nullptr && next == DISPR;
+    if (!waits && IP(i) > 1 && JCN(IP(i) - 1) == 0) {
         JCN(--IP(i)) = j;
         return true;
     }
-    if (int64_t{LENR(i)} + DISPR > LA) {
-        compact_rows();
-        if (int64_t{LENR(i)} + DISPR > LA) {
-            INFO(3) = std::max(INFO(3), LENR(i) + DISPR);
-            too_short();
-            return false;
-        }
-    }
+    const int64_t needed = int64_t{LENR(i)} + DISPR;
+    if (store != nullptr && fixed::trim(store->COMPRESSLU48A) == "no")
+        INFO(3) = static_cast<int32_t>(std::max<int64_t>(INFO(3), std::min<int64_t>(needed, int32_max)));
+    if (needed > LA && !shortage(row_room, needed)) return false;
     const int32_t from = IP(i);
     for (int32_t k = 0; k < LENR(i); ++k) {
         JCN(DISPR + k) = JCN(from + k);
@@ -576,6 +659,53 @@ bool analysis::room_in_row(int32_t i, int32_t j) {
     return true;
 }
 
+// A file without room for a move to its end, `needed` being the length the move needs: lu50a
+// compacts it and fails when that is not enough; lu50ag compacts as its policy says and
+// otherwise suspends for a longer store. True when there is room now.
+bool analysis::shortage(suspended_for file, int64_t needed) {
+    const int64_t room = file == column_room ? int64_t{LA} + 1 : LA;
+    auto needed_now = [&] {
+        return file == column_room ? int64_t{DISPC} + LENC(j) + ifill : int64_t{LENR(IRN(fill_p))} + DISPR;
+    };
+    if (store == nullptr) {
+        compact(file);
+        ++INFO(2);
+        needed = needed_now();
+    } else {
+        ++INFO(2);
+        const std::string_view policy = fixed::trim(store->COMPRESSLU48A);
+        bool compacts = policy == "yes" || (policy == "few" && INFO(2) <= 5);
+        if (debug(121) && store->REALLOCREQUESTEDBUTNOTDONE) {
+            compacts = false;
+            kv_output::kv_to_out_1('t', 0, "  [Suppressing next compression - DEBG(121) is set.]");
+        }
+        if (compacts) {
+            std::string errmes;
+            float before = 0.0f, after = 0.0f;
+            kvcpu(before, errmes);
+            compact(file);
+            kvcpu(after, errmes);
+            store->CPUFORCOMPRESSIONS += after - before;
+            needed = needed_now();
+        }
+    }
+    if (needed <= room) return true;
+    INFO(3) = static_cast<int32_t>(std::max<int64_t>(INFO(3), std::min<int64_t>(needed, int32_max)));
+    if (store == nullptr || debug(109)) {
+        too_short();
+        return false;
+    }
+    suspend(file, needed);
+    return false;
+}
+
+void analysis::compact(suspended_for file) {
+    if (file == column_room)
+        compact_columns();
+    else
+        compact_rows();
+}
+
 // The compaction keeps the lists that start with an index; an emptied list of the current
 // step (still in the reduced matrix, not yet placed) has no first index and is restarted at
 // the end of the compacted file.
@@ -585,7 +715,6 @@ void analysis::compact_columns() {
     lu50d(LA, A.at(1), IRN.at(1), IQ.at(1), N, DISPC, true);
     for (int32_t j = 1; j <= N; ++j)
         if (IQ(j) == 0) IQ(j) = DISPC;
-    ++INFO(2);
 }
 
 void analysis::compact_rows() {
@@ -594,7 +723,88 @@ void analysis::compact_rows() {
     lu50d(LA, A.at(1), JCN.at(1), IP.at(1), M, DISPR, false);
     for (int32_t i = 1; i <= M; ++i)
         if (IP(i) == 0) IP(i) = DISPR;
-    ++INFO(2);
+}
+
+// The working variables to (save) or from the caller's HOLDINT50A(2..) and HOLDREAL50A.
+void analysis::state(bool save) {
+    int32_t nefact_low = static_cast<int32_t>(NEFACT & 0x7fffffff);
+    int32_t nefact_high = static_cast<int32_t>(NEFACT >> 31);
+    int32_t* const ints[] = {&LP,    &MP,          &MSRCH,        &JLAST, &NERED, &MORD,  &NORD,       &NULLI,
+                             &NULLJ, &MINC,        &NDROP,        &DISPC, &DISPR, &pivot, &position,   &lenpiv,
+                             &c.row, &c.col,       &c.pos,        &k,     &j,     &ifill, &first_fill, &added,
+                             &fill_p, &nefact_low, &nefact_high};
+    float* const reals[] = {&U, &c.cost, &c.ratio, &amult};
+    one_based<int32_t> held(store->HOLDINT50A);
+    one_based<float> held_reals(store->HOLDREAL50A);
+    for (std::size_t t = 0; t < std::size(ints); ++t) {
+        if (save)
+            held(2 + static_cast<int32_t>(t)) = *ints[t];
+        else
+            *ints[t] = held(2 + static_cast<int32_t>(t));
+    }
+    for (std::size_t t = 0; t < std::size(reals); ++t) {
+        if (save)
+            held_reals(1 + static_cast<int32_t>(t)) = *reals[t];
+        else
+            *reals[t] = held_reals(1 + static_cast<int32_t>(t));
+    }
+    if (!save) NEFACT = (int64_t{nefact_high} << 31) | nefact_low;
+}
+
+void analysis::suspend(suspended_for file, int64_t needed) {
+    if (needed > int32_max || needed <= 0) {
+        lu_messages::store_length_overflow(*store->ERRMES);
+        if (file == column_room)
+            kv_output::kv_to_out('t', 0, " [The three integers summed were DISPC=", m_str::str_from_int(DISPC),
+                                 ", LENC(J)=", m_str::str_from_int(LENC(j)), " and IFILL=", m_str::str_from_int(ifill),
+                                 ".]");
+        else
+            kv_output::kv_to_out('t', 0, " [The two integers added were DISPR=", m_str::str_from_int(DISPR),
+                                 " and LENR(I)=", m_str::str_from_int(LENR(IRN(fill_p))), ".]");
+        fatal("E-MinMMNZ too large", termination::ordinary_error);
+    }
+    one_based<int32_t> held(store->HOLDINT50A);
+    held(1) = file;
+    held(57) = static_cast<int32_t>(needed);
+    state(true);
+    INFO(1) = 11;
+}
+
+// The test that suspended the analysis, made again with the longer store.
+void analysis::resumed_room_test(suspended_for file) {
+    const bool room = file == column_room ? int64_t{DISPC} + LENC(j) + ifill <= int64_t{LA} + 1
+                                          : int64_t{LENR(IRN(fill_p))} + DISPR <= LA;
+    if (room || store->REALLOCREQUESTEDBUTNOTDONE) return;
+    fatal(file == column_room ? "E-Reallocation does not solve col problem"
+                              : "E-Reallocation does not solve row problem");
+}
+
+void analysis::resume() {
+    one_based<int32_t> held(store->HOLDINT50A);
+    const auto file = static_cast<suspended_for>(held(1));
+    state(false);
+    set_modes();
+    held(1) = nothing;
+    INFO(1) = 0;
+    resumed_room_test(file);
+    if (file == column_room) {
+        if (!room_in_column(j, ifill)) return;
+        first_fill = IQ(j) + LENC(j);
+        added = 0;
+        if (!fill_column(pivbeg() + 1)) return;
+    } else {
+        if (!room_in_row(IRN(fill_p), j)) return;
+        ++LENR(IRN(fill_p));
+        if (!fill_column(fill_p + 1)) return;
+    }
+    if (!update_columns(k + 1)) return;
+    end_step();
+    steps(pivot + 1);
+}
+
+void analysis::fatal(const std::string& text, int32_t type) {
+    fixed::assign(*store->ERRMES, text);
+    termination::error_stop("LU50AG", *store->ERRMES, type);
 }
 
 void analysis::finish() {
@@ -623,11 +833,26 @@ void analysis::finish() {
     }
     for (int32_t j = 1; j <= N; ++j) IQ(LASTC(j)) = j;
     if (INFO(5) < std::min(M, N)) INFO(1) += 1;
+    if (store != nullptr && M - MORD > 46339) {
+        kv_output::kv_to_out('t', 0,
+                             "\\\\n %%WARNING. May have integer overflow calculating INFO(4)\\\\n     since M-MORD=",
+                             m_str::str_from_int(M - MORD), " in routine LU50AG.");
+        termination::kvwrn("in", 1);
+        fixed::assign(*store->ERRMES, "W-May have integer overflow calculating INFO(4) in LU50AG");
+    }
 }
 
 }  // namespace
 
 void lu50a(lu50a_arguments& args) { analysis(args).run(); }
+
+void lu50ag(lu50a_arguments& args, lu50ag_arguments& store) {
+    one_based<int32_t> held(store.HOLDINT50A);
+    if (held(1) == 0) return analysis(args, &store).run();
+    if (held(1) == column_room || held(1) == row_room) return analysis(args, &store).resume();
+    fixed::assign(*store.ERRMES, "E-Unexpected value of HoldInt50A(1)");
+    termination::error_stop("LU50AG", *store.ERRMES, termination::internal_error);
+}
 
 void lu50d(int32_t /*la*/, float* a_first, int32_t* ind_first, int32_t* iptr_first, int32_t n, int32_t& disp,
            bool reals) {
@@ -640,17 +865,20 @@ void lu50d(int32_t /*la*/, float* a_first, int32_t* ind_first, int32_t* iptr_fir
         iptr(j) = ind(k);
         ind(k) = -j;
     }
-    int32_t kn = 0;
+    // Every position is copied to the next free one, which moves on only past an occupied
+    // position: no branch on the pattern of free positions (the file is compacted often
+    // when the store is tight, and this pass then dominates).
+    int32_t kn = 1;
     for (int32_t k = 1; k <= disp - 1; ++k) {
-        if (ind(k) == 0) continue;
-        ++kn;
-        if (reals) a(kn) = a(k);
-        if (ind(k) < 0) {
-            const int32_t j = -ind(k);
-            ind(k) = iptr(j);
+        int32_t index = ind(k);
+        if (index < 0) {
+            const int32_t j = -index;
+            index = iptr(j);
             iptr(j) = kn;
         }
-        ind(kn) = ind(k);
+        if (reals) a(kn) = a(k);
+        ind(kn) = index;
+        kn += index != 0 ? 1 : 0;
     }
-    disp = kn + 1;
+    disp = kn;
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 // The arguments of lu50a, each array given by its element 1 (lengths in brackets). The
 // routine consumes A, IRN and JCN as working storage.
@@ -34,6 +36,28 @@ struct lu50a_arguments {
 
 // The analysis; the outcome is in INFO (negative: no usable result).
 void lu50a(lu50a_arguments& args);
+
+// What lu50ag adds to lu50a's arguments: the run's debug switches, the state of a suspended
+// analysis and the compression policy.
+struct lu50ag_arguments {
+    int32_t MMDEBG = 0;
+    const int32_t* DEBG = nullptr;             // [MMDEBG] switches 109, 121, 122 read
+    int32_t* HOLDINT50A = nullptr;             // [58] (1): 0 start, 1 or 2 resume; (57) the LA needed
+    float* HOLDREAL50A = nullptr;              // [11]
+    std::string_view COMPRESSLU48A = "no ";    // "yes", "no" or "few"
+    bool REALLOCREQUESTEDBUTNOTDONE = false;   // the caller could not lengthen the store
+    float CPUFORCOMPRESSIONS = 0.0f;           // in and out: CPU seconds spent compacting
+    std::string* ERRMES = nullptr;
+};
+
+// lu50a working in the nonzero store. Where a file lacks room for a move to its end, the
+// policy decides: "yes" compacts, "few" compacts at the first five shortages, "no" never;
+// when there is still no room the analysis saves its state, returns INFO(1) = 11 and asks
+// for LA >= HOLDINT50A(57). The caller lengthens A, IRN and JCN keeping their contents,
+// leaves every other argument (RINFO too) as it was and calls again with the longer LA: the
+// analysis goes on with the fill-in that found no room. INFO(2) counts the shortages. The
+// density switch is not taken while more than 45000 rows remain. Faulty states end the run.
+void lu50ag(lu50a_arguments& args, lu50ag_arguments& store);
 
 // Compacts a file of n lists: ind(1..disp-1) holds their indices (0 at free positions), a the
 // values when reals is true, iptr(j) > 0 the start of list j (a list that starts there must
