@@ -13,7 +13,6 @@
 #include "cmdfile/cmf_parameters.h"
 #include "cmdfile/debug_options.h"
 #include "cmdfile/kvcm.h"
-#include "cmdfile/statement_table.h"
 #include "driver/run_startup.h"
 #include "files/sequential_files.h"
 #include "runfiles/auxiliary_files.h"
@@ -62,12 +61,7 @@ void read_command_file(const std::string& name) {
     std::string errmes = fixed::blanks(70);
     std::string newname = fixed::blanks(512);
     mgrwcmf(name, newname, errmes);
-    kvcm::kvalcm("p", 1, 1, errmes);
-    mgrcmf(true, errmes);
-    kvcm::statement_store& store = kvcm::vars().store;
-    kvcm::kvalcm("d", store.ncm, store.st(1), errmes);
-    mgrcmf(false, errmes);
-    cmdbop(store, mgdebg::mmdeb, mgdebg::vars().debg, errmes);
+    store_statements_and_debug_options(errmes);
 }
 
 int32_t read_description(const std::string& root, run_startup::model_start& m) {

@@ -5,9 +5,11 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/m_str.h"
+#include "base/mgdebg.h"
 #include "base/numbers_text.h"
 #include "base/termination.h"
 #include "cmdfile/statement_lookup.h"
+#include "cmdfile/statement_table.h"
 
 void cmdbop(kvcm::statement_store& store, int32_t mmdebg, std::span<int32_t> debg, std::string& errmes) {
     static const kv_callinfo::routine_name name{"CMDBOP"};
@@ -57,4 +59,13 @@ void cmdbop(kvcm::statement_store& store, int32_t mmdebg, std::span<int32_t> deb
     kv_output::kv_to_out('t', 0, "\\\\n %% Only one ", "\"debug options = ... ;\"",
                          " statement is allowed in a Command file.");
     error_text::stop_with_errmes("CMDBOP", "E-Two 'DEBUG OPTIONS =' statements", termination::ordinary_error, errmes);
+}
+
+void store_statements_and_debug_options(std::string& errmes) {
+    kvcm::kvalcm("p", 1, 1, errmes);
+    mgrcmf(true, errmes);
+    kvcm::statement_store& store = kvcm::vars().store;
+    kvcm::kvalcm("d", store.ncm, store.st(1), errmes);
+    mgrcmf(false, errmes);
+    cmdbop(store, mgdebg::mmdeb, mgdebg::vars().debg, errmes);
 }

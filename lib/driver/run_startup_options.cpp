@@ -16,7 +16,6 @@
 #include "cmdfile/cmf_parameters.h"
 #include "cmdfile/debug_options.h"
 #include "cmdfile/kvcm.h"
-#include "cmdfile/statement_table.h"
 #include "driver/run_startup_options.h"
 #include "files/sequential_files.h"
 #include "multistep/mslave.h"
@@ -54,13 +53,11 @@ void new_command_file(program_options::settings& o, std::string& errmes) {
 
 // The two passes over the Command file into the statement store, then the debug options.
 void store_command_file(bool iscmdf, std::string& errmes) {
-    kvcm::kvalcm("p", 1, 1, errmes);
-    if (!iscmdf) return;
-    mgrcmf(true, errmes);
-    kvcm::statement_store& store = kvcm::vars().store;
-    kvcm::kvalcm("d", store.ncm, store.st(1), errmes);
-    mgrcmf(false, errmes);
-    cmdbop(store, mgdebg::mmdeb, debug_switches(), errmes);
+    if (iscmdf) {
+        store_statements_and_debug_options(errmes);
+    } else {
+        kvcm::kvalcm("p", 1, 1, errmes);
+    }
 }
 
 // The settings of the command line that win over the Command file, echoed in this order.
