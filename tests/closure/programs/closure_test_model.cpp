@@ -66,7 +66,9 @@ void m00001(generated_program::sequencer_args& a) {
     statement_frame::subset_step(4, a);
 }
 
-// LEVQ(g,s) = 100 * ORD(g) + 10 * ORD(s); LEVR = 1.25 (a levy of 25 %).
+// The two formulas, run directly once the storage exists (the simulation's first pass will
+// run them through its sequencers): LEVQ(g,s) = 100 * ORD(g) + 10 * ORD(s); LEVR = 1.25 (the
+// power of a levy of 25 %).
 void levels_formulas() {
     auto levq = storage().reals(LEVQ);
     for (int32_t s = 1; s <= statement_frame::extent(SITE); ++s) {
@@ -97,9 +99,12 @@ void sets_and_storage(run_startup::program_run& r) {
     levels_formulas();
 }
 
-// The condensed system's sizes and the tables the simulation driver's storage set-up fills
-// (the variables' component counts, the closure's capacities and pointer lists); filled here
-// until that storage set-up exists.
+// The condensed system's sizes (the model report's rows and columns) and the two lists of
+// condensed variables. The variables' component counts (ncp) and the closure's capacities and
+// pointer lists (pvinc5 mmlist, mmcomp, mmncol, exlst, endlst, sbset1) are filled here from
+// the loaded tables: the simulation driver's storage set-up at the end of the preliminary
+// pass (mgobsz, the pvinc5 allocators) will fill them, and this function then shrinks to the
+// two calls of mgcvc.
 int32_t condensed_system(std::string& errmes) {
     auto& m = mrmgcom1::vars();
     for (int32_t v = 1; v <= m.numvc; ++v) mgcvsiz("vc", v, m.ncp(v), errmes);
