@@ -1,6 +1,7 @@
 // The closure tests' model run end to end (programs/closure_test_model.cpp, description source
 // models/test_closure): its Command file's closure, shocks in every value form and subtotals
-// give the shock list and subtotals file worked out by hand, and a bad closure or shock
+// give the shock list and subtotals file worked out by hand, a saved closure is taken back in
+// both file styles, and a bad closure or shock
 // statement ends the run with its message and without the files the run would have written.
 #include <gtest/gtest.h>
 
@@ -94,6 +95,20 @@ TEST_F(ClosureTestModel, ShocksInEveryFormAndSubtotalsGiveTheListWorkedOutByHand
     const std::string dump = har_test::oracle_dump(dir.str(), "keep.en4");
     EXPECT_TRUE(contains(dump, "values \"qout\" \"pgood\" \"tdry\" \"levy\"\n")) << dump;
     EXPECT_TRUE(contains(dump, "values 2 3 2 1\n")) << dump;
+}
+
+TEST_F(ClosureTestModel, ASavedClosureIsTakenBackInBothFileStyles) {
+    for (const char* debug : {"", "debug options = 184 ;\n"}) {
+        SCOPED_TRACE(debug);
+        std::filesystem::remove(dir.file("keep.en4"));
+        auto result = run(std::string(debug) + closure + "save environment file keep ;\nshock levy = 1 ;\n");
+        ASSERT_EQ(result.exit_status, 0) << result.out;
+        result = run(std::string(debug) + "take closure from environment file keep ;\nshock tdry = uniform 1 ;\n");
+        ASSERT_EQ(result.exit_status, 0) << result.out;
+        EXPECT_TRUE(contains(result.out, "\n  THE UNDERLYING MODEL IS 'TESTCLOS'.\n")) << result.out;
+        EXPECT_EQ(test_support::read_file(dir.file("sim.shk")), "exogenous 2 3 2 1\nshocked 0 0 2 0\n10 1\n11 1\n");
+        EXPECT_FALSE(exists("sim.sbt"));
+    }
 }
 
 TEST_F(ClosureTestModel, ABadClosureOrShockStatementEndsTheRunWithoutItsFiles) {
