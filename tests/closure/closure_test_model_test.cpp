@@ -1,8 +1,8 @@
 // The closure tests' model run end to end (programs/closure_test_model.cpp, description source
 // models/test_closure): its Command file's closure, shocks in every value form and subtotals
 // give the shock list and subtotals file worked out by hand, a saved closure is taken back in
-// both file styles, and a bad closure or shock
-// statement ends the run with its message and without the files the run would have written.
+// both file styles, and a bad closure or shock statement ends the run with its message and
+// without the files the run would have written.
 #include <gtest/gtest.h>
 
 #include <cstring>
