@@ -1,0 +1,145 @@
+// The closure tests' model run end to end (programs/closure_test_model.cpp, description source
+// models/test_closure): its Command file's closure, shocks in every value form and subtotals
+// give the shock list and subtotals file worked out by hand, a saved closure is taken back in
+// both file styles, and a bad closure or shock statement ends the run with its message and
+// without the files the run would have written.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "har/oracle_files.h"
+#include "support/child.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Columns: qout(GOOD,SITE) 1-6 (corn hill, salt hill, wool hill, corn vale, ...; levels LEVQ =
+// 100 x ORD(good) + 10 x ORD(site)), pgood 7-9, tdry(DRY) 10-11, levy 12 (levels LEVR 1.25, the
+// power of a levy of 25 %).
+constexpr const char* closure = "exogenous pgood tdry levy qout(\"corn\",SITE) ;\nrest endogenous ;\n";
+
+class ClosureTestModel : public ::testing::Test {
+protected:
+    test_support::child_result run(const std::string& cmf) {
+        std::ofstream(dir.file("sim.cmf")) << cmf;
+        return test_support::run_child(test_support::test_program("closure_test_model"), {"-cmf", "sim.cmf"},
+                                       dir.str());
+    }
+    bool exists(const std::string& name) const { return std::filesystem::exists(dir.file(name)); }
+
+    test_support::scratch_dir dir;
+};
+
+// The bodies of the length-framed records of a file.
+std::vector<std::string> records_of(const std::string& path) {
+    const std::string data = test_support::read_file(path);
+    std::vector<std::string> out;
+    for (std::size_t at = 0; at + 4 <= data.size();) {
+        int32_t n = 0;
+        std::memcpy(&n, data.data() + at, 4);
+        out.push_back(data.substr(at + 4, static_cast<std::size_t>(n)));
+        at += 8 + static_cast<std::size_t>(n);
+    }
+    return out;
+}
+
+int32_t int_at(const std::string& body, std::size_t offset) {
+    int32_t v = 0;
+    std::memcpy(&v, body.data() + offset, 4);
+    return v;
+}
+
+// One subtotal of the .sbt file as text: "number description | counts | list"; the count and
+// list records are blocks whose values start after 16 bytes, their number at byte 12.
+std::vector<std::string> subtotals_of(const std::string& path) {
+    const std::vector<std::string> r = records_of(path);
+    std::vector<std::string> out;
+    for (std::size_t k = 0; k + 5 <= r.size(); k += 5) {
+        std::string s = std::to_string(int_at(r[k], 4)) + " " + r[k + 1].substr(4, r[k + 1].find_last_not_of(' ') - 3);
+        for (const std::size_t block : {k + 3, k + 4}) {
+            s += " |";
+            for (int32_t v = 0; v < int_at(r[block], 12); ++v) s += " " + std::to_string(int_at(r[block], 16 + 4 * v));
+        }
+        out.push_back(s);
+    }
+    return out;
+}
+
+TEST_F(ClosureTestModel, ShocksInEveryFormAndSubtotalsGiveTheListWorkedOutByHand) {
+    std::ofstream(dir.file("dry.txt")) << "2 real ;\n0.5 -0.25\n";
+    const auto result = run(std::string(closure) +
+                            "save environment file keep ;\n"
+                            "final_level qout(\"corn\",\"vale\") = 140 ;\n"
+                            "percent_change qout(\"corn\",\"hill\") = 50 ;\n"
+                            "shock pgood = uniform 2 ;\n"
+                            "shock levy = rate% -20 ;\n"
+                            "shock tdry = file dry.txt ;\n"
+                            "ashock pgood(\"salt\") = 3 ;\n"
+                            "subtotal pgood = price shocks ;\n"
+                            "subtotal tdry levy = dry and levy ;\n");
+    ASSERT_EQ(result.exit_status, 0) << result.out;
+    EXPECT_TRUE(contains(result.out, "there are 8 exogenous and 4 endogenous.]")) << result.out;
+    // corn vale from 120 to 140: 16.6667 %; corn hill +50 %; pgood 2 %, salt then 3 % more:
+    // 1.02 x 1.03 = 5.06 %; the levy from 25 % to 20 % moves its power from 1.25 to 1.20: -4 %.
+    EXPECT_EQ(test_support::read_file(dir.file("sim.shk")),
+              "exogenous 2 3 2 1\nshocked 2 3 2 1\n1 50\n4 16.6667\n7 2\n8 5.06\n9 2\n10 0.5\n11 -0.25\n12 -4\n");
+    const std::vector<std::string> expected = {"1 price shocks | 0 3 0 0 |", "2 dry and levy | 0 0 2 1 |"};
+    EXPECT_EQ(subtotals_of(dir.file("sim.sbt")), expected);
+    // The Environment file: qout partly exogenous (components 1 and 4), the rest whole.
+    const std::string dump = har_test::oracle_dump(dir.str(), "keep.en4");
+    EXPECT_TRUE(contains(dump, "values \"qout\" \"pgood\" \"tdry\" \"levy\"\n")) << dump;
+    EXPECT_TRUE(contains(dump, "values 2 3 2 1\n")) << dump;
+}
+
+TEST_F(ClosureTestModel, ASavedClosureIsTakenBackInBothFileStyles) {
+    for (const char* debug : {"", "debug options = 184 ;\n"}) {
+        SCOPED_TRACE(debug);
+        std::filesystem::remove(dir.file("keep.en4"));
+        auto result = run(std::string(debug) + closure + "save environment file keep ;\nshock levy = 1 ;\n");
+        ASSERT_EQ(result.exit_status, 0) << result.out;
+        result = run(std::string(debug) + "take closure from environment file keep ;\nshock tdry = uniform 1 ;\n");
+        ASSERT_EQ(result.exit_status, 0) << result.out;
+        EXPECT_TRUE(contains(result.out, "\n  THE UNDERLYING MODEL IS 'TESTCLOS'.\n")) << result.out;
+        EXPECT_EQ(test_support::read_file(dir.file("sim.shk")), "exogenous 2 3 2 1\nshocked 0 0 2 0\n10 1\n11 1\n");
+        EXPECT_FALSE(exists("sim.sbt"));
+    }
+}
+
+TEST_F(ClosureTestModel, ABadClosureOrShockStatementEndsTheRunWithoutItsFiles) {
+    struct row {
+        std::string cmf;
+        std::vector<std::string> said;
+        bool environment_saved;  // the closure was settled and saved before the bad statement
+    };
+    const std::vector<row> rows = {
+        {"exogenous pgood tdry levy qout(\"corn\",SITE) wages ;\nrest endogenous ;\n",
+         {"  'wages' is not one of the variables (linear or levels).\n", "(E-Unknown variable)"},
+         false},
+        {std::string(closure) + "shock qout(\"salt\",\"hill\") = 1 ;\n",
+         {"  qout(\"salt\",\"hill\") [this is component number 2] is not exogenous",
+          "(E-Unexpected input in non-recovery mode)"},
+         true},
+        {std::string(closure) + "shock qout(\"corn\",\"hill\") = -100 ;\n",
+         {"  %% The shock to component 1 of the percentage-change variable 'qout' is -100.0000%.\n",
+          "(E-Percentage shock of -100% or less)"},
+         true},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.cmf);
+        for (const char* name : {"keep.en4", "sim.shk", "sim.sbt"}) std::filesystem::remove(dir.file(name));
+        const auto result = run(r.cmf + "save environment file keep ;\nsubtotal pgood = prices ;\n");
+        EXPECT_EQ(result.exit_status, 1) << result.out;
+        for (const std::string& s : r.said) EXPECT_TRUE(contains(result.out, s)) << s << "\n" << result.out;
+        EXPECT_EQ(exists("keep.en4"), r.environment_saved);
+        EXPECT_FALSE(exists("sim.shk"));
+        EXPECT_FALSE(exists("sim.sbt"));
+    }
+}
+
+}  // namespace
