@@ -10,6 +10,7 @@
 #include "base/kv_output.h"
 #include "base/m_str.h"
 #include "base/termination.h"
+#include "base/termination_types.h"
 #include "base/units.h"
 #include "closure/subtotal_count.h"
 #include "cmdfile/statement_lookup.h"
@@ -113,6 +114,7 @@ void nvuist(const nvuist_args& a, bool& sbtope, int32_t sbtuni, int32_t& nsubto,
     bool openok = false;
     opflpn(sbtuni, subtotals_file_name(a.basfil), "new", "unformatted", openok, errmes);
     if (!openok) stop("E--could not open .sbt file.", termination::ordinary_error, errmes);
+    termination_types::set_file_handle(sbtuni, "subtotals work file", "delete");
     sbtope = true;
 
     if (a.cpapproxassubtot == 'f') approximate_run_subtotal(a, sbtuni, nsubto, errmes);

@@ -115,20 +115,18 @@ TEST_F(ClosureTestModel, ABadClosureOrShockStatementEndsTheRunWithoutItsFiles) {
     struct row {
         std::string cmf;
         std::vector<std::string> said;
-        bool environment_saved;  // the closure was settled and saved before the bad statement
     };
     const std::vector<row> rows = {
         {"exogenous pgood tdry levy qout(\"corn\",SITE) wages ;\nrest endogenous ;\n",
-         {"  'wages' is not one of the variables (linear or levels).\n", "(E-Unknown variable)"},
-         false},
+         {"  'wages' is not one of the variables (linear or levels).\n", "(E-Unknown variable)"}},
         {std::string(closure) + "shock qout(\"salt\",\"hill\") = 1 ;\n",
          {"  qout(\"salt\",\"hill\") [this is component number 2] is not exogenous",
-          "(E-Unexpected input in non-recovery mode)"},
-         true},
+          "(E-Unexpected input in non-recovery mode)"}},
         {std::string(closure) + "shock qout(\"corn\",\"hill\") = -100 ;\n",
          {"  %% The shock to component 1 of the percentage-change variable 'qout' is -100.0000%.\n",
-          "(E-Percentage shock of -100% or less)"},
-         true},
+          "(E-Percentage shock of -100% or less)"}},
+        // The subtotals work file is open when its statement fails.
+        {std::string(closure) + "shock pgood = 1 ;\nsubtotal wages = nothing ;\n", {"wages"}},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.cmf);
@@ -136,7 +134,8 @@ TEST_F(ClosureTestModel, ABadClosureOrShockStatementEndsTheRunWithoutItsFiles) {
         const auto result = run(r.cmf + "save environment file keep ;\nsubtotal pgood = prices ;\n");
         EXPECT_EQ(result.exit_status, 1) << result.out;
         for (const std::string& s : r.said) EXPECT_TRUE(contains(result.out, s)) << s << "\n" << result.out;
-        EXPECT_EQ(exists("keep.en4"), r.environment_saved);
+        // The Environment file was saved and closed before a bad shock or subtotal statement.
+        EXPECT_FALSE(exists("keep.en4"));
         EXPECT_FALSE(exists("sim.shk"));
         EXPECT_FALSE(exists("sim.sbt"));
     }

@@ -16,7 +16,6 @@
 #include "cmdfile/cmf_parameters.h"
 #include "cmdfile/debug_options.h"
 #include "cmdfile/kvcm.h"
-#include "cmdfile/statement_table.h"
 #include "driver/closure_setup.h"
 #include "files/sequential_files.h"
 #include "startup/start_up.h"
@@ -34,12 +33,7 @@ void read_command_file() {
     kvscmf(true, errmes);
     std::string newname = fixed::blanks(512);
     mgrwcmf(kv.cmdfil, newname, errmes);
-    kvcm::kvalcm("p", 1, 1, errmes);
-    mgrcmf(true, errmes);
-    kvcm::statement_store& store = kvcm::vars().store;
-    kvcm::kvalcm("d", store.ncm, store.st(1), errmes);
-    mgrcmf(false, errmes);
-    cmdbop(store, mgdebg::mmdeb, mgdebg::vars().debg, errmes);
+    store_statements_and_debug_options(errmes);
     const std::string style = mgdebg::is_on(184) ? "4b" : "ha";
     kv.programslfilewritetype = kv.programenvfilewritetype = kv.programeqfilewritetype = style;
 }
