@@ -213,9 +213,11 @@ TEST_F(Lu48StoreAnalysis, FaultyArgumentsAndEntriesEndTheRun) {
         const char* what;
         int32_t m, job, length, bad_row;
         std::string line, text;
+        bool no_entries = false;
     };
     const std::vector<fault> faults{
         {"order 0", 0, 1, 2 * r.ne(), 0, "", "E-Expect M and N > 0"},
+        {"no entries", 100, 1, 2 * r.ne(), 0, "", "E-Expect NE > 0", true},
         {"JOB 4", 100, 4, 2 * r.ne(), 0, "JOB=4", "E-Unexpected JOB"},
         {"store too short", 100, 1, 2 * r.ne() - 1, 0,
          "LA=" + std::to_string(2 * r.ne() - 1) + ", NE=" + std::to_string(r.ne()), "E-Expect LA >= 2*NE"},
@@ -227,6 +229,7 @@ TEST_F(Lu48StoreAnalysis, FaultyArgumentsAndEntriesEndTheRun) {
         faulty.m = faulty.n = f.m;
         if (f.bad_row != 0) faulty.entries[6] = {0, 3, 1.0f};
         load_store(faulty, f.length);
+        if (f.no_entries) faulty.entries.clear();
         const auto o = run_state::must_stop([&] { analyse_on_store(faulty, f.job); });
         EXPECT_TRUE(run_state::contains(o.out, f.line)) << o.out;
         EXPECT_EQ(errmes.substr(0, f.text.size()), f.text);
