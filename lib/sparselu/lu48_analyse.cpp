@@ -10,16 +10,38 @@
 #include <span>
 #include <utility>
 
+#include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
+#include "base/m_str.h"
+#include "base/termination.h"
 #include "sparselu/block_triangular.h"
+#include "sparselu/lu48_block_times.h"
 #include "sparselu/lu48_messages.h"
 #include "sparselu/lu48_statistics.h"
 #include "sparselu/lu50_analyse.h"
+#include "sparselu/mgmnz.h"
 #include "sparselu/one_based.h"
 #include "sparselu/transversal.h"
 
 namespace {
 
 using sparselu::one_based;
+
+// What the form on the nonzero store adds: the run's debug switches, the error text and the
+// count and CPU time of the store's enlargements and of the LU50 compactions.
+struct store_form {
+    int32_t mmdebg = 0;
+    const int32_t* debg = nullptr;
+    std::string* errmes = nullptr;
+    int32_t numberreallocates = 0;
+    float cpuforreallocates = 0.0f;
+    float cpuforcompressions = 0.0f;
+    lu48::block_times times{"LU48AG"};
+    bool on(int32_t k) const { return k >= 1 && k <= mmdebg && debg[k - 1] != 0; }
+    bool timed() const { return on(117) || on(127); }
+};
+
+m_str::str num(int64_t v) { return m_str::str_from_int(lu48::info_value(v)); }
 
 class analysis {
 public:
@@ -28,11 +50,19 @@ public:
              lu48::info_array& info, float& rinfo)
         : M(m), N(n), NE(ne), JOB(job), LA(la), A(a), IRN(irn), JCN(jcn), KEEP(keep), IW(iw), INFO(info.data()),
           RINFO(rinfo), info_(info), cntl_(cntl), icntl_(icntl), keep_first_(keep), say(icntl), layout(m, n) {}
+    // On the nonzero store: A, IRN and JCN are its values, rows and columns.
+    analysis(int32_t m, int32_t n, int32_t ne, int32_t job, int32_t* keep, const lu48::cntl_array& cntl,
+             const lu48::icntl_array& icntl, int32_t* iw, lu48::info_array& info, float& rinfo, store_form& form)
+        : analysis(m, n, ne, job, 0, nullptr, nullptr, nullptr, keep, cntl, icntl, iw, info, rinfo) {
+        store = &form;
+        refresh_store();
+    }
 
     void run();
 
 private:
-    const int32_t M, N, NE, JOB, LA;
+    const int32_t M, N, NE, JOB;
+    int32_t LA;
     one_based<float> A;
     one_based<int32_t> IRN, JCN, KEEP, IW, INFO;
     float& RINFO;
@@ -43,6 +73,7 @@ private:
     lu48::messages say;
     lu48::keep_layout layout;
 
+    store_form* store = nullptr;
     int32_t NB = 1;
     bool duplicates_counted = false;  // by the duplicate-free copy of the block form
     float TOL = 0.0f;
@@ -58,6 +89,21 @@ private:
     int32_t& block_np(int32_t jb) { return KEEP(layout.block_np(jb)); }
 
     bool arguments_fine();
+    void store_arguments_fine();
+    [[noreturn]] void stop(std::string_view text) {
+        *store->errmes = text;
+        termination::error_stop("LU48AG", *store->errmes, termination::internal_error);
+    }
+    // The store's arrays may have moved: A, IRN, JCN and LA afresh.
+    void refresh_store() {
+        mgmnz::module& z = mgmnz::vars();
+        A = one_based<float>(z.eqcoef.data());
+        IRN = one_based<int32_t>(z.eqrow.data());
+        JCN = one_based<int32_t>(z.eqcol.data());
+        LA = std::max(0, std::min({z.eqcoef.size(), z.eqrow.size(), z.eqcol.size()}));
+    }
+    // lu50a, or on the store lu50ag with the store grown while the block's files run short.
+    void analyse_block(lu50a_arguments& args, int32_t jb, int32_t NR, int32_t K);
     bool given_permutations_fine();
     void column_lists();
     bool block_form();
@@ -114,8 +160,10 @@ void analysis::run() {
 }
 
 bool analysis::arguments_fine() {
-    if (!lu48::orders_fine(say, "LU48A/AD", M, N, info_) || !lu48::lengths_fine(say, "LU48A/AD", NE, LA, 3, info_) ||
-        !lu48::job_fine(say, "LU48A/AD", JOB, 3, info_))
+    if (store != nullptr)
+        store_arguments_fine();
+    else if (!lu48::orders_fine(say, "LU48A/AD", M, N, info_) ||
+             !lu48::lengths_fine(say, "LU48A/AD", NE, LA, 3, info_) || !lu48::job_fine(say, "LU48A/AD", JOB, 3, info_))
         return false;
     if (JOB == 2 && !given_permutations_fine()) {
         INFO(1) = -5;
@@ -123,6 +171,20 @@ bool analysis::arguments_fine() {
         return false;
     }
     return true;
+}
+
+// The store form's checks end the run.
+void analysis::store_arguments_fine() {
+    if (M < 1 || N < 1) stop("E-Expect M and N > 0");
+    if (NE < 1) stop("E-Expect NE > 0");
+    if (LA < 2 * int64_t{NE}) {
+        kv_output::kv_to_out('t', 0, "LA=", num(LA), ", NE=", num(NE));
+        stop("E-Expect LA >= 2*NE");
+    }
+    if (JOB < 1 || JOB > 3) {
+        kv_output::kv_to_out('t', 0, "JOB=", num(JOB));
+        stop("E-Unexpected JOB");
+    }
 }
 
 // Each of KEEP(1:M) and KEEP(M+1:M+N) a permutation, checked with marks in IW(N+1:).
@@ -146,6 +208,12 @@ void analysis::column_lists() {
         const int32_t i = IRN(k), j = JCN(k);
         if (i < 1 || i > M || j < 1 || j > N) {
             ++INFO(12);
+            if (store != nullptr) {
+                kv_output::kv_to_out('t', 0, "\\\\n Index out of range for entry in position", num(k), ".",
+                                     "\\\\n Row and column indices are ", num(i), " and ", num(j), " while N=", num(N),
+                                     ".");
+                stop("E-Index out of range in the nonzero store");
+            }
             if (INFO(12) <= 10)
                 say.warning("(A,I7,A,2I6)", {" Message from LU48A/AD .. indices for entry ", k, " are", i, j});
             JCN(k) = 0;
@@ -168,6 +236,12 @@ bool analysis::block_form() {
         for (int32_t k = head(j); k != 0; k = JCN(k)) {
             const int32_t i = IRN(k);
             if (row_mark(i) == j) {
+                if (store != nullptr) {
+                    ++INFO(11);
+                    kv_output::kv_to_out('t', 0, "\\\\n Duplicate entry in position ", num(L), " with indices ", num(i),
+                                         " and ", num(j));
+                    stop("E-Duplicate entry");
+                }
                 report_duplicate(L, i, j);
             } else {
                 row_mark(i) = j;
@@ -378,7 +452,7 @@ void analysis::analyse_blocks() {
                              IW.at(4 * M + 2 * N + 1), IW.at(5 * M + 2 * N + 1), IW.at(M + N + j1),
                              KEEP.at(layout.iptru() + KB + 1), KEEP.at(layout.iptrl() + KB + 1),
                              IW.at(6 * M + 2 * N + 1), info5.data(), 0.0f};
-        lu50a(args);
+        analyse_block(args, jb, NR, K);
         block_np(jb) = args.NP;
         for (int32_t j = j1; j <= j2; ++j) {
             IW(j) += j1 - 1;
@@ -403,6 +477,42 @@ void analysis::analyse_blocks() {
         j2 = j1 - 1;
     }
     factorisation_length(KB);
+    if (store != nullptr && store->on(127)) store->times.report_slowest();
+}
+
+void analysis::analyse_block(lu50a_arguments& args, int32_t jb, int32_t NR, int32_t K) {
+    if (store == nullptr) {
+        lu50a(args);
+        return;
+    }
+    if (store->on(112)) kv_output::kv_to_out('t', 0, " [LU48AX. Calling LU50AX, JB=", num(jb), ", NR=", num(NR), ".]");
+    std::array<int32_t, 58> hold{};
+    std::array<float, 11> hold_real{};
+    lu50ag_arguments g{store->mmdebg, store->debg, hold.data(), hold_real.data(), "no ", false, 0.0f, store->errmes};
+    float pass_start = 0.0f;
+    for (;;) {
+        if (store->timed()) pass_start = lu48::cpu_seconds();
+        args.LA = LA - NE - K;
+        args.A = A.at(NE + K + 1);
+        args.IRN = IRN.at(NE + K + 1);
+        args.JCN = JCN.at(NE + 1);
+        g.COMPRESSLU48A = kvbas1_variables::vars().compresslu48a;
+        g.CPUFORCOMPRESSIONS = store->cpuforcompressions;
+        lu50ag(args, g);
+        store->cpuforcompressions = g.CPUFORCOMPRESSIONS;
+        if (args.INFO[0] != 11) break;
+        const float cpu1 = lu48::cpu_seconds();
+        const int64_t newmin = int64_t{NE} + K + hold[56];
+        kv_output::kv_to_out('t', 0, "\\\\n [Exit from LU50AG since must increase MMNZ, MMNZ1 and MMNZ2\\\\n   from ",
+                             num(LA), " to at least ", num(newmin), ".]");
+        mgmnz::mgsvramnz("lu48ag", "3", !store->on(128), lu48::info_value(newmin), g.REALLOCREQUESTEDBUTNOTDONE,
+                         *store->errmes);
+        refresh_store();
+        ++store->numberreallocates;
+        store->cpuforreallocates += lu48::cpu_seconds() - cpu1;
+    }
+    if (store->timed())
+        store->times.record(jb, NR, lu48::cpu_seconds() - pass_start, store->on(117), store->on(127));
 }
 
 // The factors of the blocks before a block stay while it is factorised: its whole need on
@@ -480,6 +590,34 @@ void analysis::statistics() {
 }
 
 }  // namespace
+
+void lu48ag(int32_t m, int32_t n, int32_t ne, int32_t job, int32_t* keep, const lu48::cntl_array& cntl,
+            const lu48::icntl_array& icntl, int32_t* iw, lu48::info_array& info, float& rinfo, int32_t mmdebg_loc,
+            const int32_t* debg_loc, std::string& errmes) {
+    store_form form;
+    form.mmdebg = mmdebg_loc;
+    form.debg = debg_loc;
+    form.errmes = &errmes;
+    kvbas1_variables::variables& run = kvbas1_variables::vars();
+    // The summaries need CPU times that the run knows at the start.
+    const bool compression_report = form.on(113) && run.pgknowscputimes;
+    const bool reallocation_report = form.on(178) && run.pgknowscputimes;
+    analysis(m, n, ne, job, keep, cntl, icntl, iw, info, rinfo, form).run();
+
+    kv_output::kv_to_out('t', 0, " [", "LU48AG", ". Minimum value of MMNZ to analyse is ", num(info[2]),
+                         ".\\\\n    Estimate of minimum value to factorise is ", num(info[3]), ".]");
+    run.totalcpuforreallocateslu48 += form.cpuforreallocates;
+    if (compression_report && form.cpuforcompressions > 0.0f)
+        kv_output::kv_to_out('t', 0, " CPU time for compressions in LU50A is ",
+                             m_str::str_from_re(form.cpuforcompressions, "F12.2"), " seconds");
+    run.totalcpuforcompressionslu48a += form.cpuforcompressions;
+    if (reallocation_report && form.numberreallocates > 0) {
+        kv_output::kv_to_out('t', 0, " There were ", num(form.numberreallocates), " reallocations of MMNZ etc in ",
+                             "LU48AG", " via routine MGSVRAMNZ.");
+        kv_output::kv_to_out('t', 0, "  CPU time for these reallocations was ",
+                             m_str::str_from_re(form.cpuforreallocates, "F12.2"), " seconds.");
+    }
+}
 
 void lu48a(int32_t m, int32_t n, int32_t ne, int32_t job, int32_t la, float* a, int32_t* irn, int32_t* jcn,
            int32_t* keep, const lu48::cntl_array& cntl, const lu48::icntl_array& icntl, int32_t* iw,

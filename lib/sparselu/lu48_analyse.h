@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "sparselu/lu48_controls.h"
 
@@ -22,3 +23,18 @@
 void lu48a(int32_t m, int32_t n, int32_t ne, int32_t job, int32_t la, float* a, int32_t* irn, int32_t* jcn,
            int32_t* keep, const lu48::cntl_array& cntl, const lu48::icntl_array& icntl, int32_t* iw,
            lu48::info_array& info, float& rinfo);
+
+// The same on the nonzero store (mgmnz: A is eqcoef, IRN eqrow, JCN eqcol, LA the shortest
+// of the three): when a block's LU50 analysis runs short it suspends, the store grows
+// through mgsvramnz and the analysis resumes, so grown without compaction the result is
+// that of a store long enough from the start; the policy kvbas1_variables::compresslu48a
+// (which mgsvramnz may turn to "yes" instead of growing) lets the blocks compact their files.
+// Faulty arguments, an out-of-range entry and a duplicate met by the block triangular form
+// end the run. The statistics go to mglu48a1 and mglu48a2 as with lu48a; every return
+// writes the lengths needed (INFO(3), INFO(4)). Debug switches read here: 112 (a line per
+// block), 113 and 178 (the compactions' and enlargements' CPU time, when the run knows CPU
+// times), 117 and 127 (block CPU times), 128 (grow by exactly the shortfall); lu50ag reads
+// 109, 121 and 122.
+void lu48ag(int32_t m, int32_t n, int32_t ne, int32_t job, int32_t* keep, const lu48::cntl_array& cntl,
+            const lu48::icntl_array& icntl, int32_t* iw, lu48::info_array& info, float& rinfo, int32_t mmdebg_loc,
+            const int32_t* debg_loc, std::string& errmes);

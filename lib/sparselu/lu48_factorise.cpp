@@ -14,6 +14,7 @@
 #include "base/kvbas1_variables.h"
 #include "base/m_str.h"
 #include "base/termination.h"
+#include "sparselu/lu48_block_times.h"
 #include "sparselu/lu48_messages.h"
 #include "sparselu/lu48_statistics.h"
 #include "sparselu/lu50_factorise.h"
@@ -34,21 +35,10 @@ struct store_form {
     int32_t numberreallocates = 0;
     float cpuforreallocates = 0.0f;
     float pass_start = 0.0f;  // CPU clock at the start of the block's last lu50bg call
-    // The two blocks that took the most CPU time (debug switch 127): largest first.
-    std::array<float, 2> largestcpu{};
-    std::array<int32_t, 2> blocknumbercpu{}, blocksizecpu{};
+    lu48::block_times times{"LU48BG"};
     bool on(int32_t k) const { return k >= 1 && k <= mmdebg && debg[k - 1] != 0; }
     bool timed() const { return on(117) || on(127); }
 };
-
-// The type text of the CPU-time lines.
-constexpr std::string_view non_triangular = "non-triangular      ";
-
-float cpu_seconds(std::string& errmes) {
-    float t = 0.0f;
-    kvcpu(t, errmes);
-    return t;
-}
 
 class factorisation {
 public:
@@ -114,10 +104,8 @@ private:
         refresh_store();
     }
     bool forced_failure();
-    // The store form's lines for a factorised block (debug switches 137, 117, 127) and the
-    // two slowest blocks at the end (127).
+    // The store form's lines for a factorised block (debug switches 137, 117, 127).
     void report_block(int32_t jb, int32_t NR, int32_t NZB, int32_t count, int32_t MF, bool largest);
-    void report_slowest() const;
     // lu50b, or on the store lu50bg with the store grown while the block runs short; false
     // when the reuse mode gives up instead (INFO(1) = -7).
     bool factorise_with_known_pivots(lu50b_arguments& args, int32_t jb, int32_t first, int32_t NR, int32_t NZB);
@@ -160,7 +148,7 @@ void factorisation::run() {
             return;
         }
     }
-    if (store != nullptr && store->on(127)) report_slowest();
+    if (store != nullptr && store->on(127)) store->times.report_slowest();
     INFO(4) = lu48::info_value(std::max<int64_t>(INFO(4), 2 * int64_t{NE}));
     KEEP(layout.block_count()) = NB;
     if (INFO(1) == -3) lu48::report_la(say, "LU48B/BD", LA, INFO(4));
@@ -329,13 +317,12 @@ bool factorisation::factorise_with_known_pivots(lu50b_arguments& args, int32_t j
         args.FACT = A.at(at + 1);
         args.IRNF = IRN.at(at + 1);
         args.LFACT = lu48::info_value(int64_t{LA} - at);
-        std::string cpu_errmes;
-        if (store->timed()) store->pass_start = cpu_seconds(cpu_errmes);
+        if (store->timed()) store->pass_start = lu48::cpu_seconds();
         lu50bg_arguments g{args, store->mmdebg, store->debg, hold.data(), hold_real.data()};
         lu50bg(g, *store->errmes);
         args.RINFO = g.b.RINFO;
         if (args.INFO[0] != 11) return true;
-        const float cpu1 = cpu_seconds(cpu_errmes);
+        const float cpu1 = lu48::cpu_seconds();
         if (store->reusejob1 && !store->on(36)) {
             INFO(1) = -7;
             kv_output::kv_to_out('t', 0, "\\\\n Since JOB=1, will redo LU from scratch rather than increasing MMNZ.\\\\n");
@@ -343,7 +330,7 @@ bool factorisation::factorise_with_known_pivots(lu50b_arguments& args, int32_t j
         }
         grow_store(!store->on(128), at + hold[32]);
         ++store->numberreallocates;
-        store->cpuforreallocates += cpu_seconds(cpu_errmes) - cpu1;
+        store->cpuforreallocates += lu48::cpu_seconds() - cpu1;
     }
 }
 
@@ -362,31 +349,8 @@ void factorisation::report_block(int32_t jb, int32_t NR, int32_t NZB, int32_t co
             kv_output::kv_to_out('t', 0, "LU48B. New largest. [Block number ", num(jb), ", LuNz this block is ",
                                  num(count), ".]");
     }
-    if (!store->timed()) return;
-    std::string cpu_errmes;
-    const float thiscpu = cpu_seconds(cpu_errmes) - store->pass_start;
-    if (store->on(117))
-        kv_output::kv_to_out('t', 0, "LU48BG. Block ", num(jb), ", size ", num(NR), " (", non_triangular, "). CPU=",
-                             m_str::str_from_re(thiscpu, "F12.2"), " seconds");
-    if (!store->on(127)) return;
-    if (thiscpu > store->largestcpu[0]) {
-        store->largestcpu = {thiscpu, store->largestcpu[0]};
-        store->blocknumbercpu = {jb, store->blocknumbercpu[0]};
-        store->blocksizecpu = {NR, store->blocksizecpu[0]};
-    } else if (thiscpu > store->largestcpu[1]) {
-        store->largestcpu[1] = thiscpu;
-        store->blocknumbercpu[1] = jb;
-        store->blocksizecpu[1] = NR;
-    }
-}
-
-void factorisation::report_slowest() const {
-    const char* lead[2] = {"Largest CPU is block ", "2nd largest CPU is block "};
-    for (std::size_t k = 0; k < 2; ++k)
-        if (store->largestcpu[k] > 0.0f)
-            kv_output::kv_to_out('t', 0, lead[k], m_str::str_from_int(store->blocknumbercpu[k]), ", size ",
-                                 m_str::str_from_int(store->blocksizecpu[k]), " (", non_triangular, "). CPU=",
-                                 m_str::str_from_re(store->largestcpu[k], "F12.2"), " seconds");
+    if (store->timed())
+        store->times.record(jb, NR, lu48::cpu_seconds() - store->pass_start, store->on(117), store->on(127));
 }
 
 }  // namespace
