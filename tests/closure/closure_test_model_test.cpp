@@ -5,7 +5,6 @@
 // without the files the run would have written.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "har/oracle_files.h"
 #include "support/child.h"
+#include "support/framed_records.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -37,23 +37,9 @@ protected:
 };
 
 // The bodies of the length-framed records of a file.
-std::vector<std::string> records_of(const std::string& path) {
-    const std::string data = test_support::read_file(path);
-    std::vector<std::string> out;
-    for (std::size_t at = 0; at + 4 <= data.size();) {
-        int32_t n = 0;
-        std::memcpy(&n, data.data() + at, 4);
-        out.push_back(data.substr(at + 4, static_cast<std::size_t>(n)));
-        at += 8 + static_cast<std::size_t>(n);
-    }
-    return out;
-}
+using test_support::int_at;
 
-int32_t int_at(const std::string& body, std::size_t offset) {
-    int32_t v = 0;
-    std::memcpy(&v, body.data() + offset, 4);
-    return v;
-}
+std::vector<std::string> records_of(const std::string& path) { return test_support::framed_records(path); }
 
 // One subtotal of the .sbt file as text: "number description | counts | list"; the count and
 // list records are blocks whose values start after 16 bytes, their number at byte 12.

@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,34 +13,16 @@
 #include "cmdfile/statement_lookup.h"
 #include "extra/statement_store.h"
 #include "files/sequential_files.h"
+#include "support/framed_records.h"
 #include "support/run_state.h"
 
 namespace {
 
 using run_state::contains;
 
-// The bodies of the length-framed records of a file.
-std::vector<std::string> records_of(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    const std::string data = s.str();
-    std::vector<std::string> out;
-    std::size_t at = 0;
-    while (at + 4 <= data.size()) {
-        int32_t n = 0;
-        std::memcpy(&n, data.data() + at, 4);
-        out.push_back(data.substr(at + 4, static_cast<std::size_t>(n)));
-        at += 8 + static_cast<std::size_t>(n);
-    }
-    return out;
-}
+using test_support::int_at;
 
-int32_t int_at(const std::string& body, std::size_t offset) {
-    int32_t v = 0;
-    std::memcpy(&v, body.data() + offset, 4);
-    return v;
-}
+std::vector<std::string> records_of(const std::string& path) { return test_support::framed_records(path); }
 
 // One subtotal as the five groups hold it (each vector in one block record).
 struct subtotal_read {
