@@ -59,7 +59,7 @@ void check_tree(rb_node_t* root, const std::vector<entry>& expected, int32_t car
     EXPECT_EQ(contents(root), expected);
     EXPECT_EQ(rank(root), carried_rank);
     EXPECT_EQ(rank(root), 2 * (height - 1) + (root->color == red ? 1 : 0));
-    if (root == nilptr) return;
+    if (root == nilptr || testing::Test::HasFailure()) return;  // verifytree would end the run
     int32_t irank = -7;
     verifytree(root, irank);
     EXPECT_EQ(irank, height);
