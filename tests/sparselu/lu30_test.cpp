@@ -31,6 +31,7 @@ struct lu30_call {
     sparselu::lu30_info info;
     sparselu::lu30_block_statistics statistics;
     int32_t iflag = 0;
+    std::vector<entry> off_diagonal;
 
     // block_ends: the last row of every block but the last.
     lu30_call(int32_t order, const std::vector<entry>& entries, int32_t licn, int32_t lirn,
@@ -41,7 +42,8 @@ struct lu30_call {
             block_start[i] = s;
             if (std::find(block_ends.begin(), block_ends.end(), i) != block_ends.end()) s = i + 1;
         }
-        std::vector<entry> off, diagonal;
+        std::vector<entry>& off = off_diagonal;
+        std::vector<entry> diagonal;
         for (int32_t i = 1; i <= order; ++i)
             for (const entry& e : entries)
                 if (e.row == i) (e.col < block_start[i] ? off : diagonal).push_back(e);
@@ -77,23 +79,31 @@ struct lu30_call {
     std::vector<float> factor_values() const { return {a.begin() + idisp[0] - 1, a.begin() + idisp[1]}; }
     std::vector<int32_t> factor_columns() const { return {icn.begin() + idisp[0] - 1, icn.begin() + idisp[1]}; }
 
-    // x = A^-1 b with the factors of a single block.
+    // x = A^-1 b block by block: the off-diagonal entries (rows and columns as given) move the
+    // solved columns of earlier blocks to the right-hand side, the factors solve each block.
     std::vector<double> solve(const std::vector<double>& b) const {
         std::vector<double> y(n), x(n);
         std::vector<int32_t> start(n);
         for (int32_t k = 0, p = idisp[0] - 1; k < n; p += lenr[k], ++k) start[k] = p;
-        for (int32_t k = 0; k < n; ++k) {
-            double s = b[std::abs(ip[k]) - 1];
-            for (int32_t p = start[k]; p < start[k] + lenrl[k]; ++p) s += double(a[p]) * y[icn[p] - 1];
-            y[k] = s;
+        for (int32_t first = 0, last = 0; first < n; first = last + 1) {
+            last = first;
+            while (last < n - 1 && ip[last] > 0) ++last;
+            for (int32_t k = first; k <= last; ++k) {
+                const int32_t row = std::abs(ip[k]);
+                double s = b[row - 1];
+                for (const entry& e : off_diagonal)
+                    if (e.row == row) s -= double(e.value) * x[e.col - 1];
+                for (int32_t p = start[k]; p < start[k] + lenrl[k]; ++p) s += double(a[p]) * y[icn[p] - 1];
+                y[k] = s;
+            }
+            for (int32_t k = last; k >= first; --k) {
+                const int32_t d = start[k] + lenrl[k];
+                double s = y[k];
+                for (int32_t p = d + 1; p < start[k] + lenr[k]; ++p) s -= double(a[p]) * y[icn[p] - 1];
+                y[k] = s / a[d];
+                x[std::abs(iq[k]) - 1] = y[k];
+            }
         }
-        for (int32_t k = n - 1; k >= 0; --k) {
-            const int32_t d = start[k] + lenrl[k];
-            double s = y[k];
-            for (int32_t p = d + 1; p < start[k] + lenr[k]; ++p) s -= double(a[p]) * y[icn[p] - 1];
-            y[k] = s / a[d];
-        }
-        for (int32_t k = 0; k < n; ++k) x[std::abs(iq[k]) - 1] = y[k];
         return x;
     }
 };
@@ -190,6 +200,41 @@ TEST(Lu30, BlockStatisticsAndBlockMarks) {
     EXPECT_LT(call.ip[2], 0);
     EXPECT_GT(call.ip[5], 0);
     EXPECT_EQ(call.idisp[0], 3);  // the two off-diagonal entries stay in front
+}
+
+// Blocks of 30, 1 and 60 rows with entries below them: the solution through the off-diagonal
+// entries and the block factors agrees with LAPACK.
+TEST(Lu30, BlockTriangularSolutionAgreesWithLapack) {
+    std::mt19937 rng(11);
+    const int32_t sizes[] = {30, 1, 60};
+    const int32_t n = 91;
+    std::vector<entry> entries;
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    int32_t offset = 0;
+    for (int32_t size : sizes) {
+        for (const entry& e : entries_of(sparse_fixture::random_sparse(size, 3, 1.0f, rng)))
+            entries.push_back({e.row + offset, e.col + offset, e.value});
+        for (int32_t k = 0; k < 2 * offset; ++k)
+            entries.push_back({offset + 1 + int32_t(rng() % size), 1 + int32_t(rng() % offset), value(rng)});
+        offset += size;
+    }
+    // each position once, as the block form gives them: a repeated random position keeps its first value
+    std::vector<entry> distinct;
+    for (const entry& e : entries) {
+        bool seen = false;
+        for (const entry& d : distinct) seen = seen || (d.row == e.row && d.col == e.col);
+        if (!seen) distinct.push_back(e);
+    }
+    lu30_call call(n, distinct, 20 * static_cast<int32_t>(distinct.size()), 20 * static_cast<int32_t>(distinct.size()),
+                   {30, 31});
+    ASSERT_EQ(call.run(), 0);
+    std::vector<double> b(n);
+    for (int32_t i = 0; i < n; ++i) b[i] = std::cos(0.5 + i);
+    const dense_oracle::solution ref = dense_oracle::lapack_solve(dense_of(n, distinct), b);
+    const std::vector<double> x = call.solve(b);
+    std::vector<double> diff(n);
+    for (int32_t i = 0; i < n; ++i) diff[i] = x[i] - ref.x[i];
+    EXPECT_LE(max_norm(diff) / max_norm(ref.x), 64.0 * n * std::ldexp(1.0, -24) / ref.rcond);
 }
 
 TEST(Lu30, StructurallySingularBlocks) {
