@@ -26,6 +26,12 @@ void kv_to_out(char mode, int32_t unit_nr, const m_str::str& s1, const Pieces&..
     }
 }
 
+// The joined pieces on the terminal and log (mode 't', unit 0): the dialogues' messages.
+template <class... Pieces>
+void say(const m_str::str& s1, const Pieces&... rest) {
+    kv_to_out('t', 0, s1, rest...);
+}
+
 // Debug lines: ">>>DEBUG: " followed by the joined pieces, mode 't', unit 0.
 void kv_to_debug1(const m_str::str& s1);
 template <class... Pieces>

@@ -17,10 +17,7 @@ namespace {
 
 constexpr int32_t longest_name = 80;
 
-template <class... Pieces>
-void say(const Pieces&... pieces) {
-    kv_output::kv_to_out('t', 0, pieces...);
-}
+using kv_output::say;
 
 std::string number(int64_t n) { return std::to_string(n); }
 

@@ -7,10 +7,7 @@
 
 namespace {
 
-template <class... Pieces>
-void say(const Pieces&... pieces) {
-    kv_output::kv_to_out('t', 0, pieces...);
-}
+using kv_output::say;
 
 void command_table(std::string_view b, std::string_view s) {
     say("\\\\nThe commands are:\\\\nCOMMAND          MEANING");

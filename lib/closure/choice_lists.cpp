@@ -24,10 +24,7 @@ namespace {
 constexpr int32_t line_length = 200;
 constexpr int32_t listing_width = 79;
 
-template <class... Pieces>
-void say(const Pieces&... pieces) {
-    kv_output::kv_to_out('t', 0, pieces...);
-}
+using kv_output::say;
 
 std::string number(int64_t n) { return std::to_string(n); }
 

@@ -21,10 +21,7 @@ namespace {
 constexpr std::string_view menu_letters = "amn1fsLw";
 constexpr int32_t longest_menu_line = 79;
 
-template <class... Pieces>
-void say(const Pieces&... pieces) {
-    kv_output::kv_to_out('t', 0, pieces...);
-}
+using kv_output::say;
 
 std::string number(int64_t n) { return std::to_string(n); }
 

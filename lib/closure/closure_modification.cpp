@@ -11,14 +11,11 @@
 #include "base/run_control.h"
 #include "base/termination.h"
 #include "base/word_scanning.h"
-#include "closure/closure_dialogue_pieces.h"
+#include "closure/closure_dialogue_commands.h"
 
 namespace {
 
-template <class... Pieces>
-void say(const Pieces&... pieces) {
-    kv_output::kv_to_out('t', 0, pieces...);
-}
+using kv_output::say;
 
 std::string number(int64_t n) { return std::to_string(n); }
 

@@ -11,7 +11,7 @@
 #include "base/units.h"
 #include "base/word_scanning.h"
 #include "closure/choice_marking.h"
-#include "closure/closure_dialogue_pieces.h"
+#include "closure/closure_dialogue_commands.h"
 #include "closure/closure_modification.h"
 #include "closure/closure_saving.h"
 #include "closure/state_strings.h"
@@ -24,10 +24,7 @@ namespace {
 constexpr int32_t line_length = 512;
 constexpr std::size_t file_name_length = 512;
 
-template <class... Pieces>
-void say(const Pieces&... pieces) {
-    kv_output::kv_to_out('t', 0, pieces...);
-}
+using kv_output::say;
 
 std::size_t at(int32_t v) { return static_cast<std::size_t>(v - 1); }
 

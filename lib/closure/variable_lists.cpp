@@ -22,10 +22,7 @@ namespace {
 constexpr int32_t most_arguments = 15;
 constexpr std::size_t longest_name = 80;
 
-template <class... Pieces>
-void say(const Pieces&... pieces) {
-    kv_output::kv_to_out('t', 0, pieces...);
-}
+using kv_output::say;
 
 [[noreturn]] void internal(std::string_view text, std::string& errmes) {
     error_text::stop_with_errmes("CHASL", text, termination::internal_error, errmes);

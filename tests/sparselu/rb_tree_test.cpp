@@ -171,7 +171,7 @@ TEST(RbTree, SplitThenJoinRestoresTheSequence) {
         float key;
         std::size_t left_size;
     } cases[] = {
-        {"spec example", {1, 2, 2, 3}, 2, 1},
+        {"worked example", {1, 2, 2, 3}, 2, 1},
         {"empty tree", {}, 5, 0},
         {"key below all", {4, 5, 6, 7, 8}, 1, 0},
         {"key above all", {4, 5, 6, 7, 8}, 9, 5},

@@ -1,4 +1,4 @@
-// Pieces of the terminal dialogue that edits a closure (exogenous "x" / endogenous "n" per
+// Commands of the terminal dialogue that edits a closure (exogenous "x" / endogenous "n" per
 // column of the condensed system): setting a whole variable to one type (enchv), telling
 // which components have a type (endec) and the dialogue's help (enhlp).
 #pragma once

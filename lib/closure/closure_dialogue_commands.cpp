@@ -1,4 +1,4 @@
-#include "closure/closure_dialogue_pieces.h"
+#include "closure/closure_dialogue_commands.h"
 
 #include <algorithm>
 
@@ -12,10 +12,7 @@
 
 namespace {
 
-template <class... Pieces>
-void say(const Pieces&... pieces) {
-    kv_output::kv_to_out('t', 0, pieces...);
-}
+using kv_output::say;
 
 std::string_view name_of(std::string_view vname) { return vname.substr(0, fixed::significant_length(vname)); }
 

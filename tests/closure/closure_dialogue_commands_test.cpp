@@ -1,5 +1,5 @@
-// Pieces of the closure dialogue: setting a whole variable to one type, and the help.
-#include "closure/closure_dialogue_pieces.h"
+// Commands of the closure dialogue: a whole variable set to one type, which components have a type, and the help.
+#include "closure/closure_dialogue_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 
 using run_state::contains;
 
-class ClosureDialoguePieces : public run_state::test {
+class ClosureDialogueCommands : public run_state::test {
 protected:
     std::string errmes = fixed::blanks(70);
 };
@@ -21,7 +21,7 @@ protected:
 // Two variables of three components after one column: "pz" (columns 2-4) exogenous and
 // "qw" (columns 5-7) endogenous. Swapping them as the dialogue does: each set to the other's
 // type, with the report.
-TEST_F(ClosureDialoguePieces, SwapSetsEachVariableToTheOthersType) {
+TEST_F(ClosureDialogueCommands, SwapSetsEachVariableToTheOthersType) {
     std::string env = "nxxxnnn";
     int32_t pz_exog = 3, pz_endog = 0, qw_exog = 0, qw_endog = 3;
     const auto o = run_state::run([&] {
@@ -35,7 +35,7 @@ TEST_F(ClosureDialoguePieces, SwapSetsEachVariableToTheOthersType) {
               " \n  All 3 component(s) of variable 'qw' set exogenous.\n");
 }
 
-TEST_F(ClosureDialoguePieces, NothingToChangeIsAlwaysSaid) {
+TEST_F(ClosureDialogueCommands, NothingToChangeIsAlwaysSaid) {
     struct Case {
         int32_t ncomp;
         bool report;
@@ -58,7 +58,7 @@ TEST_F(ClosureDialoguePieces, NothingToChangeIsAlwaysSaid) {
 }
 
 // Components 1, 2, 3 and 7 of a ten-component variable exogenous, after two columns.
-TEST_F(ClosureDialoguePieces, WhichComponentsHaveAType) {
+TEST_F(ClosureDialogueCommands, WhichComponentsHaveAType) {
     const std::string env = "nnxxxnnnxnnn";
     std::vector<int32_t> work(10);
     const auto tell = [&](char comp, int32_t exog, int32_t endog) {
@@ -74,7 +74,7 @@ TEST_F(ClosureDialoguePieces, WhichComponentsHaveAType) {
 const std::vector<std::string> commands{"sx  ", "sn  ", "a   ", "f   ", "sw  ", "sxs ",
                                         "sns ", "wx  ", "wn  ", "save", "?   "};
 
-TEST_F(ClosureDialoguePieces, HelpTableOrDetailedHelpInTurn) {
+TEST_F(ClosureDialogueCommands, HelpTableOrDetailedHelpInTurn) {
     const auto help = [&](const std::string& line) {
         return run_state::run([&] { enhlp(line, 2, 11, commands, errmes); }).out;
     };
