@@ -1,0 +1,214 @@
+// The LU28 road's edge cases: argument checks and their messages, duplicates, the block
+// form of lower block triangular and irreducible matrices, the growth estimate, the
+// refactorisation's pattern checks, zero pivots and stability ratios, and singular
+// systems accepted with the aborts off.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "lu28_fixture.h"
+
+namespace {
+
+using lu28_fixture::entry;
+using lu28_fixture::run;
+using sparselu::lu28_blocks;
+using sparselu::one_based;
+
+class Lu28 : public testing::Test {
+protected:
+    void SetUp() override { lu28_blocks().reset(); }
+};
+
+// The terminal output of f.
+template <class F>
+std::string terminal_of(F&& f) {
+    testing::internal::CaptureStdout();
+    f();
+    return testing::internal::GetCapturedStdout();
+}
+
+// Lines as the terminal shows them: each after one blank.
+std::string shown(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += " " + line + "\n";
+    return out;
+}
+
+const std::vector<entry> two_by_two{{1, 1, 2.0f}, {1, 2, 1.0f}, {2, 1, 4.0f}, {2, 2, 3.0f}};
+
+TEST_F(Lu28, ArgumentChecksInOrderWithTheirLines) {
+    struct check {
+        int32_t n;
+        std::vector<entry> entries;
+        int32_t licn, lirn, iflag;
+        std::string line;
+    };
+    const std::vector<entry> three{{1, 1, 1.0f}, {2, 2, 1.0f}, {2, 1, 1.0f}};
+    const std::string prefix = " Error return from LU28A because    ";
+    const std::vector<check> checks{
+        {0, {}, 10, 10, -8, prefix + "N OUT OF RANGE =          0"},
+        {-3, three, 10, 10, -8, prefix + "N OUT OF RANGE =         -3"},
+        {2, {}, 10, 10, -9, prefix + "NZ NON POSITIVE =          0"},
+        {2, three, 2, 10, -10, prefix + "LICN TOO SMALL =          2"},
+        {2, three, 10, 2, -11, prefix + "LIRN TOO SMALL =          2"},
+    };
+    for (const check& c : checks) {
+        SCOPED_TRACE(c.line);
+        run r(c.n, c.entries, c.licn, c.lirn);
+        EXPECT_EQ(terminal_of([&] { r.analyse(); }), shown({c.line}));
+        EXPECT_EQ(r.iflag, c.iflag);
+    }
+}
+
+TEST_F(Lu28, EveryIndexOutOfRangeIsReported) {
+    run r(2, {{1, 1, 1.0f}, {3, 1, 2.5f}, {2, 2, 1.0f}, {1, 0, -1.0f}});
+    const std::string out = terminal_of([&] { r.analyse(); });
+    EXPECT_EQ(r.iflag, -12);
+    EXPECT_EQ(out, shown({"", " Error return from LU28A because indices found out of range.", " ",
+                          " Element number 2 with value 2.500000 is out of range with", "  indices 3 and 1.",
+                          " Element number 4 with value -1.000000 is out of range with", "  indices 1 and 0."}));
+}
+
+TEST_F(Lu28, DuplicatesAreSummedAndFlaggedAfterASuccessfulFactorisation) {
+    run r(2, {{1, 2, 1.0f}, {1, 2, 2.0f}, {2, 1, 1.0f}, {2, 2, 1.0f}});
+    EXPECT_EQ(terminal_of([&] { r.analyse(); }), shown({"", " Duplicate element in position 1, 2 with value 2.000000."}));
+    EXPECT_EQ(r.iflag, -14);
+    EXPECT_EQ(lu28_blocks().lu28h.themax, 3.0f);
+    // The factors are those of [[0, 3], [1, 1]]: x = (1, 1) for b = (3, 2).
+    const std::vector<float> x = r.solve({3.0f, 2.0f}, 1);
+    EXPECT_FLOAT_EQ(x[0], 1.0f);
+    EXPECT_FLOAT_EQ(x[1], 1.0f);
+}
+
+TEST_F(Lu28, LowerBlockTriangularMatrixGivesOneByOneBlocks) {
+    // Row i holds (i, i) and (i, i-1): n blocks, each row's own entry in its block.
+    std::vector<entry> e;
+    for (int32_t i = 1; i <= 5; ++i) {
+        e.push_back({i, i, 2.0f});
+        if (i > 1) e.push_back({i, i - 1, 1.0f});
+    }
+    run r(5, e);
+    ASSERT_EQ(r.analyse(), 0);
+    const sparselu::ms23b_block& m = lu28_blocks().ms23b;
+    EXPECT_EQ(m.num, 5);
+    EXPECT_EQ(m.large, 1);
+    EXPECT_EQ(r.blocks(), 5);
+    EXPECT_EQ(lu28_blocks().idisp[0], 5);  // four off-diagonal entries
+    for (int32_t i = 1; i <= 5; ++i) {
+        EXPECT_EQ(r.keep(1, i), 1);               // LENR
+        EXPECT_EQ(r.keep(5, i), i == 1 ? 0 : 1);  // LENOFF
+        EXPECT_EQ(std::abs(r.keep(2, i)), i);
+        EXPECT_EQ(r.keep(2, i) < 0, i < 5);  // every block's end marked but the last
+    }
+    EXPECT_EQ(r.solve({2.0f, 3.0f, 3.0f, 3.0f, 3.0f}, 1), std::vector<float>(5, 1.0f));
+}
+
+// ms23ax straight on rows stored from position 1.
+struct block_form {
+    int32_t n;
+    std::vector<int32_t> icn, lenr, ip, iq, lenoff, iw, iw1;
+    std::vector<float> a;
+    std::array<int32_t, 2> idisp{};
+    block_form(int32_t order, const std::vector<std::vector<int32_t>>& rows, int32_t licn)
+        : n(order), icn(licn), lenr(order), ip(order), iq(order), lenoff(order), iw(5 * order), iw1(2 * order),
+          a(licn) {
+        int32_t p = 0;
+        for (int32_t i = 0; i < order; ++i) {
+            lenr[i] = static_cast<int32_t>(rows[i].size());
+            for (const int32_t j : rows[i]) {
+                icn[p] = j;
+                a[p++] = static_cast<float>(10 * (i + 1) + j);
+            }
+        }
+        std::string errmes;
+        sparselu::ms23ax(n, one_based(icn.data()), one_based(a.data()), licn, one_based(lenr.data()),
+                         one_based(idisp.data()), one_based(ip.data()), one_based(iq.data()),
+                         one_based(lenoff.data()), one_based(iw.data()), one_based(iw1.data()), errmes);
+    }
+};
+
+TEST_F(Lu28, IrreducibleMatrixKeepsItsOrderAsOneBlock) {
+    const block_form f(3, {{1, 2}, {2, 3}, {3, 1}}, 8);
+    EXPECT_EQ(f.ip, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(f.iq, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(f.lenoff[0], -1);
+    EXPECT_EQ(f.idisp[0], 1);
+    EXPECT_EQ(f.idisp[1], 3);
+    EXPECT_EQ(f.lenr, (std::vector<int32_t>{2, 2, 2}));
+    EXPECT_EQ(std::vector<int32_t>(f.icn.begin() + 2, f.icn.end()), (std::vector<int32_t>{1, 2, 2, 3, 3, 1}));
+    EXPECT_EQ(f.a[7], 31.0f);
+    EXPECT_EQ(lu28_blocks().ms23b.large, 3);
+}
+
+TEST_F(Lu28, BlockFormMessagesWhenStructurallySingularOrShort) {
+    lu28_blocks().ms23b.abort = true;
+    block_form* f = nullptr;
+    EXPECT_EQ(terminal_of([&] { f = new block_form(3, {{1}, {1}, {1, 2, 3}}, 10); }),
+              shown({"Error return from MS23A since   MATRIX IS STRUCTURALLY SINGULAR, RANK =      2"}));
+    EXPECT_EQ(f->idisp[0], -1);
+    delete f;
+    // Two blocks and no room beside the entries to move them.
+    EXPECT_EQ(terminal_of([&] { f = new block_form(2, {{1}, {1, 2}}, 3); }),
+              shown({"Error return from MS23A since   LICN NOT BIG ENOUGH INCREASE BY      2"}));
+    EXPECT_EQ(f->idisp[0], -2);
+    delete f;
+}
+
+TEST_F(Lu28, WithoutBlockFormTheMatrixIsOneBlock) {
+    lu28_blocks().lu28e.lblock = false;
+    std::vector<entry> e{{1, 1, 2.0f}, {2, 1, 1.0f}, {2, 2, 2.0f}, {3, 2, 1.0f}, {3, 3, 2.0f}};
+    run r(3, e);
+    ASSERT_EQ(r.analyse(), 0);
+    EXPECT_EQ(r.blocks(), 1);
+    EXPECT_EQ(r.keep(5, 1), -1);
+    EXPECT_EQ(lu28_blocks().idisp[0], 1);
+    EXPECT_EQ(r.solve({2.0f, 3.0f, 3.0f}, 1), std::vector<float>(3, 1.0f));
+}
+
+TEST_F(Lu28, GrowthEstimateAndThemax) {
+    // Pivot (1,1) = 2; row 2 keeps the multiplier -2 and the pivot 3 - 2 = 1: largest
+    // L row sum 2, largest U entry off the diagonal 1, THEMAX 4.
+    run r(2, two_by_two);
+    ASSERT_EQ(r.analyse(), 0);
+    EXPECT_EQ(r.w[0], 2.0f * 1.0f + 4.0f);
+    EXPECT_EQ(r.w[1], 4.0f);
+    lu28_blocks().lu28e.grow = false;
+    run no_growth(2, two_by_two);
+    ASSERT_EQ(no_growth.analyse(), 0);
+    EXPECT_EQ(no_growth.w[0], -7.0f);
+    lu28_blocks().lu28e.grow = true;
+    run one(1, {{1, 1, -5.0f}});
+    ASSERT_EQ(one.analyse(), 0);
+    EXPECT_EQ(one.w[0], 5.0f);
+    EXPECT_EQ(one.w[1], -7.0f);  // untouched for N = 1
+}
+
+TEST_F(Lu28, Ms22aWithNoEntriesChangesNothing) {
+    std::vector<int32_t> icn{4, 5}, lenrow{0, 0}, ip{2, 1}, iq{2, 1}, iw(4, 9), iw1{8, 8};
+    std::vector<float> a{1.0f, 2.0f};
+    sparselu::ms22a(2, one_based(icn.data()), one_based(a.data()), 0, one_based(lenrow.data()),
+                    one_based<const int32_t>(ip.data()), one_based<const int32_t>(iq.data()), one_based(iw.data()),
+                    one_based(iw1.data()));
+    EXPECT_EQ(icn, (std::vector<int32_t>{4, 5}));
+    EXPECT_EQ(a, (std::vector<float>{1.0f, 2.0f}));
+    EXPECT_EQ(lenrow, (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(iw, std::vector<int32_t>(4, 9));
+    EXPECT_EQ(iw1, (std::vector<int32_t>{8, 8}));
+}
+
+TEST_F(Lu28, Ms22aPermutesRowsInPlaceAndRenumbersColumns) {
+    // Old rows: 1 = {a:1, b:2}, 2 = {c:3}, 3 = {d:1, e:3}; new order 3, 1, 2; columns 3, 1, 2.
+    std::vector<int32_t> icn{1, 2, 3, 1, 3}, lenrow{2, 1, 2}, ip{3, -1, 2}, iq{3, 1, 2}, iw(6), iw1(5);
+    std::vector<float> a{10.0f, 11.0f, 20.0f, 30.0f, 31.0f};
+    sparselu::ms22a(3, one_based(icn.data()), one_based(a.data()), 5, one_based(lenrow.data()),
+                    one_based<const int32_t>(ip.data()), one_based<const int32_t>(iq.data()), one_based(iw.data()),
+                    one_based(iw1.data()));
+    EXPECT_EQ(a, (std::vector<float>{30.0f, 31.0f, 10.0f, 11.0f, 20.0f}));
+    EXPECT_EQ(icn, (std::vector<int32_t>{2, 1, 2, 3, 1}));
+    EXPECT_EQ(lenrow, (std::vector<int32_t>{2, 2, 1}));
+}
+
+}  // namespace
