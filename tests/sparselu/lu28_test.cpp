@@ -211,4 +211,120 @@ TEST_F(Lu28, Ms22aPermutesRowsInPlaceAndRenumbersColumns) {
     EXPECT_EQ(lenrow, (std::vector<int32_t>{2, 2, 1}));
 }
 
+// Row i holds (i, i) = 2 and (i, i-1) = 1.
+std::vector<entry> lower_bidiagonal(int32_t n) {
+    std::vector<entry> e;
+    for (int32_t i = 1; i <= n; ++i) {
+        e.push_back({i, i, 2.0f});
+        if (i > 1) e.push_back({i, i - 1, 1.0f});
+    }
+    return e;
+}
+
+TEST_F(Lu28, RefactorisationStopsAtOnceWhenTheAnalysisDroppedEntries) {
+    run r(2, two_by_two);
+    ASSERT_EQ(r.analyse(), 0);
+    lu28_blocks().lu28h.ndrop = 3;
+    r.n = 0;  // the check of N would give -11
+    EXPECT_EQ(terminal_of([&] { r.refactorise(two_by_two); }),
+              shown({"", " Error return from LU28B with IFLAG -15.", " 3 entries dropped from structure by LU28A."}));
+    EXPECT_EQ(r.iflag, -15);
+}
+
+TEST_F(Lu28, RefactorisationArgumentChecks) {
+    run r(2, two_by_two);
+    ASSERT_EQ(r.analyse(), 0);
+    const std::string prefix = " Error return from LU28B because    ";
+    struct check {
+        int32_t n;
+        std::vector<entry> values;
+        int32_t licn, iflag;
+        std::string line;
+    };
+    const std::vector<check> checks{
+        {0, two_by_two, r.licn, -11, prefix + "N OUT OF RANGE =          0"},
+        {2, {}, r.licn, -10, prefix + "NZ NON POSITIVE =          0"},
+        {2, two_by_two, 3, -9, prefix + "LICN TOO SMALL =          3"},
+    };
+    for (const check& c : checks) {
+        SCOPED_TRACE(c.line);
+        run again = r;
+        again.n = c.n;
+        again.licn = c.licn;
+        EXPECT_EQ(terminal_of([&] { again.refactorise(c.values); }), shown({c.line}));
+        EXPECT_EQ(again.iflag, c.iflag);
+    }
+}
+
+TEST_F(Lu28, NewValuesOffThePatternAreRefused) {
+    struct refusal {
+        bool lblock;
+        entry stray;
+        int32_t iflag;
+        std::vector<std::string> lines;
+    };
+    const std::vector<refusal> refusals{
+        {true, {1, 2, 1.0f}, -13, {"", " (Is nonzero 1, 2 in zero off-diagonal block.)"}},
+        {false, {1, 2, 1.0f}, -13, {"", " (Element 1, 2 was not in L/U pattern.)"}},
+        {true, {4, 6, 1.0f}, -12, {"", " Element 10 with value 1.000000 has", "  indices 4, 6 which are out of range."}},
+    };
+    for (const refusal& c : refusals) {
+        SCOPED_TRACE(c.lines.back());
+        lu28_blocks().lu28e.lblock = c.lblock;
+        run r(5, lower_bidiagonal(5));
+        ASSERT_EQ(r.analyse(), 0);
+        std::vector<entry> values = lower_bidiagonal(5);
+        values.push_back(c.stray);
+        EXPECT_EQ(terminal_of([&] { r.refactorise(values); }), shown(c.lines));
+        EXPECT_EQ(r.iflag, c.iflag);
+    }
+}
+
+TEST_F(Lu28, MissingValuesBecomeZeroAndRepeatedOnesAreSummed) {
+    run r(5, lower_bidiagonal(5));
+    ASSERT_EQ(r.analyse(), 0);
+    // (3, 2) missing, (4, 4) given as 1.5 + 0.5, values in reverse order.
+    std::vector<entry> values;
+    for (const entry& e : lower_bidiagonal(5))
+        if (!(e.row == 3 && e.col == 2)) values.insert(values.begin(), e.row == 4 && e.col == 4 ? entry{4, 4, 1.5f} : e);
+    values.push_back({4, 4, 0.5f});
+    EXPECT_EQ(r.refactorise(values), -14);
+    // x = 1: row 3 is 2 alone, the others 3 (row 1: 2).
+    EXPECT_EQ(r.solve({2.0f, 3.0f, 2.0f, 3.0f, 3.0f}, 1), std::vector<float>(5, 1.0f));
+}
+
+TEST_F(Lu28, ZeroPivotInRowFiveCannotBeReused) {
+    lu28_blocks().lu28e.lblock = false;
+    run r(6, lower_bidiagonal(6));
+    ASSERT_EQ(r.analyse(), 0);
+    ASSERT_EQ(r.keep(2, 5), 5);  // pivotal row 5 is row 5, its pivot (5, 5)
+    ASSERT_EQ(r.keep(3, 5), 5);
+    std::vector<entry> values = lower_bidiagonal(6);
+    for (entry& e : values)
+        if (e.row == 5 && e.col == 5) e.value = 0.0f;
+    EXPECT_EQ(terminal_of([&] { r.refactorise(values); }),
+              shown({"", " (Cannot reuse pivots - singularity detected by LU30B in row 5.)",
+                     " Error return from LU28B because    ERROR RETURN FROM LU30B/BD"}));
+    EXPECT_EQ(r.iflag, -2);
+}
+
+TEST_F(Lu28, LeastStablePivotIsReportedUnlessTheThresholdExceedsOne) {
+    // Pivot (1,1) of the analysis becomes 1e-6 against its row's 1.
+    std::vector<entry> values = two_by_two;
+    values[0].value = 1.0e-6f;
+    struct case_ {
+        float eps;
+        int32_t iflag;
+        float rmin;
+    };
+    for (const case_ c : {case_{1.0e-4f, 1, 1.0e-6f}, case_{2.0f, 0, 2.0f}}) {
+        lu28_blocks().lu28f.eps = c.eps;
+        run r(2, two_by_two);
+        ASSERT_EQ(r.analyse(), 0);
+        EXPECT_EQ(r.refactorise(values), c.iflag);
+        EXPECT_EQ(lu28_blocks().lu28f.rmin, c.rmin);
+        EXPECT_EQ(lu28_blocks().lu28h.themax, 4.0f);
+    }
+}
+
 }  // namespace
