@@ -112,4 +112,106 @@ TEST_F(Lu28Solve, GeneratedEquilibriumMatrices) {
     }
 }
 
+TEST_F(Lu28Solve, RealMatrices) {
+    const std::filesystem::path folder = SHARED_MATRICES_DIR;
+    if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no folder of real matrices at " << folder;
+    std::mt19937 rng(7);
+    int32_t files = 0;
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+        if (file.path().extension() != ".mtx") continue;
+        SCOPED_TRACE(file.path().string());
+        const lu_bench::sparse_matrix s = lu_bench::read_matrix_market(file.path());
+        run r(s.rows, lu28_fixture::entries_of(s));
+        ASSERT_EQ(r.analyse_growing(), 0);
+        expect_solves(r, rng);
+        ++files;
+    }
+    EXPECT_GE(files, 3);
+}
+
+// New values for the pattern of r's analysis, in another order, some entries of the
+// off-diagonal blocks left out (zero; inside a block a pivot may rest on them).
+std::vector<entry> new_values(const run& r, std::vector<entry> e, std::mt19937& rng) {
+    std::vector<int32_t> row_block(static_cast<size_t>(r.n) + 1), column_block(row_block.size());
+    for (int32_t i = 1, block = 1; i <= r.n; ++i) {
+        row_block[static_cast<size_t>(std::abs(r.keep(2, i)))] = block;
+        column_block[static_cast<size_t>(std::abs(r.keep(3, i)))] = block;
+        if (r.keep(2, i) < 0) ++block;
+    }
+    std::uniform_real_distribution<float> u(-0.3f, 0.3f);
+    std::vector<entry> out;
+    for (entry& x : e) {
+        x.value *= 1.0f + u(rng);
+        const bool off_diagonal = row_block[static_cast<size_t>(x.row)] != column_block[static_cast<size_t>(x.col)];
+        if (!off_diagonal || u(rng) > -0.15f) out.push_back(x);
+    }
+    std::shuffle(out.begin(), out.end(), rng);
+    return out;
+}
+
+TEST_F(Lu28Solve, RefactorisationSolvesTheNewSystem) {
+    std::mt19937 rng(8);
+    lu_bench::equilibrium_shape shape;
+    shape.order = 400;
+    std::vector<run> runs;
+    runs.emplace_back(77, blocked_matrix({20, 1, 1, 25, 3, 27}, rng));
+    runs.emplace_back(shape.order, lu28_fixture::entries_of(lu_bench::equilibrium_matrix(shape)));
+    for (run& r : runs) {
+        SCOPED_TRACE(r.n);
+        ASSERT_EQ(r.analyse_growing(), 0);
+        const std::vector<entry> analysed = r.entries;
+        for (int round = 0; round < 2; ++round) {
+            // Left-out entries of the first round come back in the second.
+            ASSERT_GE(r.refactorise(new_values(r, analysed, rng)), 0);
+            expect_solves(r, rng);
+        }
+    }
+}
+
+// The largest |b - op(A) x| in long double.
+long double residual(const run& r, const std::vector<float>& x, const std::vector<float>& b, bool transposed) {
+    const dense_oracle::matrix d = r.dense();
+    long double largest = 0;
+    for (int32_t i = 1; i <= r.n; ++i) {
+        long double s = b[static_cast<size_t>(i - 1)];
+        for (int32_t j = 1; j <= r.n; ++j) s -= (transposed ? d(j, i) : d(i, j)) * x[static_cast<size_t>(j - 1)];
+        largest = std::max(largest, std::abs(s));
+    }
+    return largest;
+}
+
+TEST_F(Lu28Solve, SingularSystemsAcceptedSolveTheirConsistentPart) {
+    // Structurally singular (column 3 empty, row 3 = row 1 + row 2) and numerically
+    // singular (row 2 = 2 row 1): b consistent but for delta in one equation.
+    struct singular {
+        int32_t n;
+        std::vector<entry> entries;
+        int32_t iflag, rank;
+        std::vector<float> direct, transposed;  // consistent right-hand sides
+    };
+    const std::vector<singular> cases{
+        {3, {{1, 1, 1.0f}, {2, 2, 1.0f}, {3, 1, 1.0f}, {3, 2, 1.0f}}, 1, 2, {1.0f, 2.0f, 3.0f}, {1.0f, 2.0f, 0.0f}},
+        {2, {{1, 1, 1.0f}, {1, 2, 2.0f}, {2, 1, 2.0f}, {2, 2, 4.0f}}, 2, 1, {1.0f, 2.0f}, {1.0f, 2.0f}},
+    };
+    sparselu::lu28_blocks().lu28f.abort1 = false;
+    sparselu::lu28_blocks().lu28f.abort2 = false;
+    for (const singular& c : cases)
+        for (const bool lblock : {true, false})
+            for (const float delta : {0.0f, 0.25f}) {
+                SCOPED_TRACE(testing::Message() << "n " << c.n << " lblock " << lblock << " delta " << delta);
+                sparselu::lu28_blocks().lu28e.lblock = lblock;
+                run r(c.n, c.entries);
+                ASSERT_EQ(r.analyse(), c.iflag);
+                EXPECT_EQ(sparselu::lu28_blocks().lu28f.irank, c.rank);
+                for (const int32_t mtype : {1, 2}) {
+                    std::vector<float> b = mtype == 1 ? c.direct : c.transposed;
+                    b.back() += delta;
+                    const std::vector<float> x = r.solve(b, mtype);
+                    const float resid = sparselu::lu28_blocks().lu28f.resid;
+                    EXPECT_NEAR(resid, delta, 1e-6f) << "mtype " << mtype;
+                    EXPECT_NEAR(static_cast<double>(residual(r, x, b, mtype != 1)), delta, 1e-6) << "mtype " << mtype;
+                }
+            }
+}
+
 }  // namespace
