@@ -63,6 +63,31 @@ TEST_F(Lu28, ArgumentChecksInOrderWithTheirLines) {
     }
 }
 
+TEST_F(Lu28, FailuresOfTheBlockFormAndTheFactorisationEndWithTheirLine) {
+    struct failure {
+        std::vector<entry> entries;
+        int32_t licn, iflag;
+        std::vector<std::string> lines;
+    };
+    const std::string prefix = " Error return from LU28A because    ";
+    const std::vector<entry> lower{{1, 1, 1.0f}, {2, 1, 1.0f}, {2, 2, 1.0f}};
+    const std::vector<failure> failures{
+        {{{1, 1, 1.0f}, {2, 1, 1.0f}}, 20, -1,
+         {"Error return from MS23A since   MATRIX IS STRUCTURALLY SINGULAR, RANK =      1",
+          prefix + "ERROR RETURN FROM MS23A/AD"}},
+        {lower, 3, -7,
+         {"Error return from MS23A since   LICN NOT BIG ENOUGH INCREASE BY      2", prefix + "ERROR RETURN FROM MS23A/AD"}},
+        {{{1, 1, 1.0f}, {1, 2, 2.0f}, {2, 1, 2.0f}, {2, 2, 4.0f}}, 20, -2,
+         {" ERROR RETURN FROM LU30A/AD BECAUSE MATRIX IS NUMERICALLY SINGULAR", prefix + "ERROR RETURN FROM LU30A/AD"}},
+    };
+    for (const failure& f : failures) {
+        SCOPED_TRACE(f.lines.front());
+        run r(2, f.entries, f.licn);
+        EXPECT_EQ(terminal_of([&] { r.analyse(); }), shown(f.lines));
+        EXPECT_EQ(r.iflag, f.iflag);
+    }
+}
+
 TEST_F(Lu28, EveryIndexOutOfRangeIsReported) {
     run r(2, {{1, 1, 1.0f}, {3, 1, 2.5f}, {2, 2, 1.0f}, {1, 0, -1.0f}});
     const std::string out = terminal_of([&] { r.analyse(); });
@@ -325,6 +350,37 @@ TEST_F(Lu28, LeastStablePivotIsReportedUnlessTheThresholdExceedsOne) {
         EXPECT_EQ(lu28_blocks().lu28f.rmin, c.rmin);
         EXPECT_EQ(lu28_blocks().lu28h.themax, 4.0f);
     }
+}
+
+TEST_F(Lu28, DefaultsRestoreTheControlsAndLeaveTheResults) {
+    sparselu::lu28_common& b = lu28_blocks();
+    b.lu28e = {1, 2, false, false};
+    b.lu28f.eps = 0.5f;
+    b.lu28f.abort1 = b.lu28f.abort2 = false;
+    b.lu28f.irank = 7;
+    b.lu28h.nsrch = 3;
+    b.lu28h.lbig = false;
+    b.lu28h.ndrop = 4;
+    b.lu30.abort3 = false;
+    b.lu30.tol = 1.0f;
+    b.lu30_results.big = 9.0f;
+    b.lu30_results.irank = 8;
+    b.lu30g.eps = 0.25f;
+    b.ms23b.abort = true;
+    b.ms23b.num = 5;
+    sparselu::bdlu28();
+    sparselu::bdlu30();
+    sparselu::bdms23();
+    EXPECT_TRUE(b.lu28e.lblock && b.lu28e.grow && b.lu28e.lp == 6 && b.lu28e.mp == 6);
+    EXPECT_TRUE(b.lu28f.eps == 1.0e-4f && b.lu28f.abort1 && b.lu28f.abort2);
+    EXPECT_TRUE(b.lu28h.nsrch == 32768 && b.lu28h.lbig);
+    EXPECT_TRUE(b.lu30.abort3 && b.lu30.tol == 0.0f && b.lu30_results.big == 0.0f && b.lu30g.eps == 1.0e-4f);
+    EXPECT_FALSE(b.ms23b.abort);
+    // Results are not controls.
+    EXPECT_EQ(b.lu28f.irank, 7);
+    EXPECT_EQ(b.lu28h.ndrop, 4);
+    EXPECT_EQ(b.lu30_results.irank, 8);
+    EXPECT_EQ(b.ms23b.num, 5);
 }
 
 }  // namespace
