@@ -108,27 +108,37 @@ TEST_F(Lu28, DuplicatesAreSummedAndFlaggedAfterASuccessfulFactorisation) {
     EXPECT_FLOAT_EQ(x[1], 1.0f);
 }
 
-TEST_F(Lu28, LowerBlockTriangularMatrixGivesOneByOneBlocks) {
-    // Row i holds (i, i) and (i, i-1): n blocks, each row's own entry in its block.
+// Row i holds (i, i) = 2 and (i, i-1) = 1.
+std::vector<entry> lower_bidiagonal(int32_t n) {
     std::vector<entry> e;
-    for (int32_t i = 1; i <= 5; ++i) {
+    for (int32_t i = 1; i <= n; ++i) {
         e.push_back({i, i, 2.0f});
         if (i > 1) e.push_back({i, i - 1, 1.0f});
     }
-    run r(5, e);
-    ASSERT_EQ(r.analyse(), 0);
-    const sparselu::ms23b_block& m = lu28_blocks().ms23b;
-    EXPECT_EQ(m.num, 5);
-    EXPECT_EQ(m.large, 1);
-    EXPECT_EQ(r.blocks(), 5);
-    EXPECT_EQ(lu28_blocks().idisp[0], 5);  // four off-diagonal entries
-    for (int32_t i = 1; i <= 5; ++i) {
-        EXPECT_EQ(r.keep(1, i), 1);               // LENR
-        EXPECT_EQ(r.keep(5, i), i == 1 ? 0 : 1);  // LENOFF
-        EXPECT_EQ(std::abs(r.keep(2, i)), i);
-        EXPECT_EQ(r.keep(2, i) < 0, i < 5);  // every block's end marked but the last
+    return e;
+}
+
+TEST_F(Lu28, LowerBlockTriangularMatrixGivesOneByOneBlocks) {
+    // n blocks, each row's own entry in its block; the same with only two free places in
+    // A/ICN, so the block form compacts its emptied places on the way.
+    for (const int32_t licn : {0, 11}) {
+        SCOPED_TRACE(licn);
+        run r(5, lower_bidiagonal(5), licn);
+        ASSERT_EQ(r.analyse(), 0);
+        const sparselu::ms23b_block& m = lu28_blocks().ms23b;
+        EXPECT_EQ(m.num, 5);
+        EXPECT_EQ(m.large, 1);
+        EXPECT_EQ(r.blocks(), 5);
+        EXPECT_EQ(lu28_blocks().idisp[0], 5);  // four off-diagonal entries
+        for (int32_t i = 1; i <= 5; ++i) {
+            EXPECT_EQ(r.keep(1, i), 1);               // LENR
+            EXPECT_EQ(r.keep(5, i), i == 1 ? 0 : 1);  // LENOFF
+            EXPECT_EQ(std::abs(r.keep(2, i)), i);
+            EXPECT_EQ(r.keep(2, i) < 0, i < 5);  // every block's end marked but the last
+        }
+        EXPECT_EQ(r.solve({2.0f, 3.0f, 3.0f, 3.0f, 3.0f}, 1), std::vector<float>(5, 1.0f));
+        EXPECT_EQ(r.solve({3.0f, 3.0f, 3.0f, 3.0f, 2.0f}, 2), std::vector<float>(5, 1.0f));
     }
-    EXPECT_EQ(r.solve({2.0f, 3.0f, 3.0f, 3.0f, 3.0f}, 1), std::vector<float>(5, 1.0f));
 }
 
 // ms23ax straight on rows stored from position 1.
@@ -234,16 +244,6 @@ TEST_F(Lu28, Ms22aPermutesRowsInPlaceAndRenumbersColumns) {
     EXPECT_EQ(a, (std::vector<float>{30.0f, 31.0f, 10.0f, 11.0f, 20.0f}));
     EXPECT_EQ(icn, (std::vector<int32_t>{2, 1, 2, 3, 1}));
     EXPECT_EQ(lenrow, (std::vector<int32_t>{2, 2, 1}));
-}
-
-// Row i holds (i, i) = 2 and (i, i-1) = 1.
-std::vector<entry> lower_bidiagonal(int32_t n) {
-    std::vector<entry> e;
-    for (int32_t i = 1; i <= n; ++i) {
-        e.push_back({i, i, 2.0f});
-        if (i > 1) e.push_back({i, i - 1, 1.0f});
-    }
-    return e;
 }
 
 TEST_F(Lu28, RefactorisationStopsAtOnceWhenTheAnalysisDroppedEntries) {
