@@ -4,7 +4,9 @@
 // systems accepted with the aborts off.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,7 +78,8 @@ TEST_F(Lu28, FailuresOfTheBlockFormAndTheFactorisationEndWithTheirLine) {
          {"Error return from MS23A since   MATRIX IS STRUCTURALLY SINGULAR, RANK =      1",
           prefix + "ERROR RETURN FROM MS23A/AD"}},
         {lower, 3, -7,
-         {"Error return from MS23A since   LICN NOT BIG ENOUGH INCREASE BY      2", prefix + "ERROR RETURN FROM MS23A/AD"}},
+         {"Error return from MS23A since   LICN NOT BIG ENOUGH INCREASE BY      2",
+          prefix + "ERROR RETURN FROM MS23A/AD"}},
         {{{1, 1, 1.0f}, {1, 2, 2.0f}, {2, 1, 2.0f}, {2, 2, 4.0f}}, 20, -2,
          {" ERROR RETURN FROM LU30A/AD BECAUSE MATRIX IS NUMERICALLY SINGULAR", prefix + "ERROR RETURN FROM LU30A/AD"}},
     };
@@ -99,7 +102,8 @@ TEST_F(Lu28, EveryIndexOutOfRangeIsReported) {
 
 TEST_F(Lu28, DuplicatesAreSummedAndFlaggedAfterASuccessfulFactorisation) {
     run r(2, {{1, 2, 1.0f}, {1, 2, 2.0f}, {2, 1, 1.0f}, {2, 2, 1.0f}});
-    EXPECT_EQ(terminal_of([&] { r.analyse(); }), shown({"", " Duplicate element in position 1, 2 with value 2.000000."}));
+    EXPECT_EQ(terminal_of([&] { r.analyse(); }),
+              shown({"", " Duplicate element in position 1, 2 with value 2.000000."}));
     EXPECT_EQ(r.iflag, -14);
     EXPECT_EQ(lu28_blocks().lu28h.themax, 3.0f);
     // The factors are those of [[0, 3], [1, 1]]: x = (1, 1) for b = (3, 2).
@@ -180,16 +184,14 @@ TEST_F(Lu28, IrreducibleMatrixKeepsItsOrderAsOneBlock) {
 
 TEST_F(Lu28, BlockFormMessagesWhenStructurallySingularOrShort) {
     lu28_blocks().ms23b.abort = true;
-    block_form* f = nullptr;
-    EXPECT_EQ(terminal_of([&] { f = new block_form(3, {{1}, {1}, {1, 2, 3}}, 10); }),
+    std::optional<block_form> f;
+    EXPECT_EQ(terminal_of([&] { f.emplace(3, std::vector<std::vector<int32_t>>{{1}, {1}, {1, 2, 3}}, 10); }),
               shown({"Error return from MS23A since   MATRIX IS STRUCTURALLY SINGULAR, RANK =      2"}));
     EXPECT_EQ(f->idisp[0], -1);
-    delete f;
     // Two blocks and no room beside the entries to move them.
-    EXPECT_EQ(terminal_of([&] { f = new block_form(2, {{1}, {1, 2}}, 3); }),
+    EXPECT_EQ(terminal_of([&] { f.emplace(2, std::vector<std::vector<int32_t>>{{1}, {1, 2}}, 3); }),
               shown({"Error return from MS23A since   LICN NOT BIG ENOUGH INCREASE BY      2"}));
     EXPECT_EQ(f->idisp[0], -2);
-    delete f;
 }
 
 TEST_F(Lu28, WithoutBlockFormTheMatrixIsOneBlock) {
@@ -291,7 +293,10 @@ TEST_F(Lu28, NewValuesOffThePatternAreRefused) {
     const std::vector<refusal> refusals{
         {true, {1, 2, 1.0f}, -13, {"", " (Is nonzero 1, 2 in zero off-diagonal block.)"}},
         {false, {1, 2, 1.0f}, -13, {"", " (Element 1, 2 was not in L/U pattern.)"}},
-        {true, {4, 6, 1.0f}, -12, {"", " Element 10 with value 1.000000 has", "  indices 4, 6 which are out of range."}},
+        {true,
+         {4, 6, 1.0f},
+         -12,
+         {"", " Element 10 with value 1.000000 has", "  indices 4, 6 which are out of range."}},
     };
     for (const refusal& c : refusals) {
         SCOPED_TRACE(c.lines.back());
@@ -311,7 +316,8 @@ TEST_F(Lu28, MissingValuesBecomeZeroAndRepeatedOnesAreSummed) {
     // (3, 2) missing, (4, 4) given as 1.5 + 0.5, values in reverse order.
     std::vector<entry> values;
     for (const entry& e : lower_bidiagonal(5))
-        if (!(e.row == 3 && e.col == 2)) values.insert(values.begin(), e.row == 4 && e.col == 4 ? entry{4, 4, 1.5f} : e);
+        if (!(e.row == 3 && e.col == 2))
+            values.insert(values.begin(), e.row == 4 && e.col == 4 ? entry{4, 4, 1.5f} : e);
     values.push_back({4, 4, 0.5f});
     EXPECT_EQ(r.refactorise(values), -14);
     // x = 1: row 3 is 2 alone, the others 3 (row 1: 2).
