@@ -389,4 +389,24 @@ TEST_F(Lu28, DefaultsRestoreTheControlsAndLeaveTheResults) {
     EXPECT_EQ(b.ms23b.num, 5);
 }
 
+TEST_F(Lu28, SingularPivotsMustStaySingularWhenRefactorised) {
+    // Row 2 = 2 row 1: numerically singular, accepted with abort2 off.
+    lu28_blocks().lu28f.abort2 = false;
+    const std::vector<entry> singular{{1, 1, 1.0f}, {1, 2, 2.0f}, {2, 1, 2.0f}, {2, 2, 4.0f}};
+    run r(2, singular);
+    ASSERT_EQ(r.analyse(), 2);
+    std::vector<entry> scaled = singular;
+    for (entry& e : scaled) e.value *= 3.0f;
+    EXPECT_EQ(r.refactorise(scaled), 0);
+    const std::vector<float> x = r.solve({3.0f, 6.0f}, 1);
+    EXPECT_FLOAT_EQ(3.0f * x[0] + 6.0f * x[1], 3.0f);
+    EXPECT_EQ(lu28_blocks().lu28f.resid, 0.0f);
+    // (2, 2) = 5 makes the matrix regular: the singular pivot cannot be reused.
+    std::vector<entry> regular = singular;
+    regular[3].value = 5.0f;
+    const std::string out = terminal_of([&] { r.refactorise(regular); });
+    EXPECT_NE(out.find(" (Cannot reuse pivots - singularity detected by LU30B in row 2.)"), std::string::npos) << out;
+    EXPECT_EQ(r.iflag, -2);
+}
+
 }  // namespace
