@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <numeric>
 #include <random>
+#include <utility>
 
 #include "lu28_fixture.h"
+#include "lu48_fixture.h"
 #include "lu_bench/generated_matrices.h"
 #include "lu_bench/sparse_matrix.h"
 
@@ -212,6 +214,38 @@ TEST_F(Lu28Solve, SingularSystemsAcceptedSolveTheirConsistentPart) {
                     EXPECT_NEAR(static_cast<double>(residual(r, x, b, mtype != 1)), delta, 1e-6) << "mtype " << mtype;
                 }
             }
+}
+
+TEST_F(Lu28Solve, AgreesWithTheClassicRoad) {
+    // Both roads within the condition-scaled bound of each other on the same systems.
+    std::mt19937 rng(10);
+    lu_bench::equilibrium_shape shape;
+    shape.order = 500;
+    const std::vector<std::pair<int32_t, std::vector<entry>>> systems{
+        {60, blocked_matrix({12, 1, 30, 2, 15}, rng)},
+        {shape.order, lu28_fixture::entries_of(lu_bench::equilibrium_matrix(shape))}};
+    for (const auto& [n, entries] : systems) {
+        SCOPED_TRACE(n);
+        run r(n, entries);
+        ASSERT_EQ(r.analyse_growing(), 0);
+        std::vector<lu48_fixture::entry> classic_entries;
+        for (const entry& e : entries) classic_entries.push_back({e.row, e.col, e.value});
+        lu48_fixture::run classic(n, n, classic_entries);
+        ASSERT_GE(classic.analyse(), 0);
+        ASSERT_GE(classic.factorise(), 0);
+        const double rcond = dense_oracle::lapack_solve(r.dense(), std::vector<double>(n, 1.0)).rcond;
+        for (const bool transposed : {false, true}) {
+            const std::vector<float> b = random_vector(n, rng);
+            const std::vector<float> x = r.solve(b, transposed ? 2 : 1);
+            const std::vector<float> y = classic.solve(b, transposed).x;
+            double difference = 0, size = 0;
+            for (size_t i = 0; i < x.size(); ++i) {
+                difference = std::max(difference, double(std::abs(x[i] - y[i])));
+                size = std::max(size, double(std::abs(y[i])));
+            }
+            EXPECT_LE(difference / size, 100.0 * n * single_eps / rcond) << "transposed " << transposed;
+        }
+    }
 }
 
 }  // namespace
