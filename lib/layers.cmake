@@ -21,7 +21,7 @@ korvine_layer(closure USES base files terminal manual tables cmdfile har textdat
 korvine_layer(shocks USES base files terminal manual tables cmdfile har textdata rwd closure)
 korvine_layer(sparselu USES base manual)
 korvine_layer(equations USES base files har sparselu)
-korvine_layer(stepsolve USES base terminal cmdfile equations)
+korvine_layer(stepsolve USES base files terminal cmdfile har sparselu equations)
 korvine_layer(simfiles USES base tables har model)
 korvine_layer(complementarity USES base)
 korvine_layer(rungekutta)

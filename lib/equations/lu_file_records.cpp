@@ -27,12 +27,18 @@ void write_value(int32_t unit, std::string_view caller, T value, std::string& er
     write(unit, caller, {std::as_bytes(std::span(fill)), std::as_bytes(std::span(&value, 1))}, errmes);
 }
 
-template <typename T>
-T read_value(int32_t unit, std::string_view caller, std::string& errmes) {
+// The next record, at least `least` bytes long.
+std::vector<std::byte> read_record(int32_t unit, std::string_view caller, std::size_t least, std::string& errmes) {
     std::vector<std::byte> record;
     int32_t ios = sequential_blocks::read_next_record(unit, record);
-    if (ios == 0 && record.size() < fill.size() + sizeof(T)) ios = units::iostat_bad_record;
+    if (ios == 0 && record.size() < least) ios = units::iostat_bad_record;
     if (ios != 0) read_failure(caller, ios, unit, errmes);
+    return record;
+}
+
+template <typename T>
+T read_value(int32_t unit, std::string_view caller, std::string& errmes) {
+    const std::vector<std::byte> record = read_record(unit, caller, fill.size() + sizeof(T), errmes);
     T value;
     std::memcpy(&value, record.data() + fill.size(), sizeof value);
     return value;
@@ -48,6 +54,10 @@ void write_int(int32_t unit, std::string_view caller, int32_t value, std::string
 }
 void write_real(int32_t unit, std::string_view caller, float value, std::string& errmes) {
     write_value(unit, caller, value, errmes);
+}
+std::string read_tag(int32_t unit, std::string_view caller, std::string& errmes) {
+    const std::vector<std::byte> record = read_record(unit, caller, fill.size(), errmes);
+    return {reinterpret_cast<const char*>(record.data()), fill.size()};
 }
 int32_t read_int(int32_t unit, std::string_view caller, std::string& errmes) {
     return read_value<int32_t>(unit, caller, errmes);

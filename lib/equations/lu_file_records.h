@@ -1,5 +1,6 @@
-// The single records of a "4b" LU file: a tag record and a record of four blanks and one
-// value. Failures end the run with the read or write report of the unit.
+// The single records of "4b" files and of the run's work files: a tag record (a 4-character
+// name alone) and a count record (four blanks and one value). Failures end the run with the
+// read or write report of the unit.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,8 @@ void write_tag(int32_t unit, std::string_view caller, std::string_view tag, std:
 void write_int(int32_t unit, std::string_view caller, int32_t value, std::string& errmes);
 void write_real(int32_t unit, std::string_view caller, float value, std::string& errmes);
 
+// The first four characters of the next record.
+std::string read_tag(int32_t unit, std::string_view caller, std::string& errmes);
 int32_t read_int(int32_t unit, std::string_view caller, std::string& errmes);
 float read_real(int32_t unit, std::string_view caller, std::string& errmes);
 
