@@ -23,7 +23,6 @@ public:
         if (ne < 0 || ne > lunz_) return "kept entries beyond the factor arrays";
         if (std::string f = pointer_fault(layout_.iptrd(), ne, "diagonal-block pointers"); !f.empty()) return f;
         if (std::string f = pointer_fault(layout_.iptro(), ne, "off-diagonal pointers"); !f.empty()) return f;
-        if (keep(layout_.iptro() + n_ + 1) != ne + 1) return "off-diagonal pointers do not end the kept entries";
         for (int32_t k = 1; k <= ne; ++k)
             if (irn(k) < 1 || irn(k) > n_) return "row index out of range";
         return block_fault(ne);
@@ -110,7 +109,7 @@ private:
                 return "dense block row out of range";
         for (int64_t k = if1 + mf; k < if1 + mf + pivots; ++k) {
             const int32_t p = irnf(static_cast<int32_t>(k));
-            if (p == 0 || std::abs(static_cast<int64_t>(p)) > nc) return "dense block pivot out of range";
+            if (p == 0 || std::abs(static_cast<int64_t>(p)) > std::max(mf, nf)) return "dense block pivot out of range";
         }
         return "";
     }

@@ -39,6 +39,17 @@ inline std::vector<entry> one_full_block() {
     return e;
 }
 
+// A cycle of order 12 (irreducible, three entries a column): the sparse steps of the factors.
+inline std::vector<entry> sparse_cycle() {
+    std::vector<entry> e;
+    for (int32_t j = 1; j <= 12; ++j) {
+        e.push_back({j, j, 4.0f + 0.1f * static_cast<float>(j)});
+        e.push_back({j % 12 + 1, j, 1.0f});
+        e.push_back({(j + 9) % 12 + 1, j, -0.5f});
+    }
+    return e;
+}
+
 struct factorised {
     int32_t n = 0;
     int32_t lunz = 0;  // INFO(4): the factor arrays' length in use

@@ -51,10 +51,10 @@ struct read_arrays {
     std::vector<int32_t> icn = std::vector<int32_t>(400, -9);
     std::vector<int32_t> irn = std::vector<int32_t>(400, -9);
     std::vector<int32_t> keep = std::vector<int32_t>(100, -9);
-    std::vector<float> rscal = std::vector<float>(10, -9.0f);
-    std::vector<float> cscal = std::vector<float>(10, -9.0f);
+    std::vector<float> rscal = std::vector<float>(20, -9.0f);
+    std::vector<float> cscal = std::vector<float>(20, -9.0f);
     lu_file_arrays view() {
-        return {300, "MMNZ1", a, icn, keep, "DKEEP1", 400, "MMNZ48", irn, 10, "MMTEND", rscal, cscal};
+        return {300, "MMNZ1", a, icn, keep, "DKEEP1", 400, "MMNZ48", irn, 20, "MMTEND", rscal, cscal};
     }
 };
 
@@ -110,17 +110,20 @@ const char* const styles[] = {"ha", "4b"};
 TEST_F(LuFile, Lu48FactorsReadBackSolveAsBefore) {
     struct matrix {
         const char* what;
+        int32_t n;
         std::vector<lu_factors::entry> entries;
         bool scaled;
     };
-    const std::vector<matrix> matrices{{"three blocks, scaled", lu_factors::three_blocks(), true},
-                                       {"three blocks, unscaled", lu_factors::three_blocks(), false},
-                                       {"one full block", lu_factors::one_full_block(), false}};
-    const std::vector<float> b{1.0f, -2.0f, 3.0f, 0.5f, 4.0f, -1.0f};
+    const std::vector<matrix> matrices{{"three blocks, scaled", 6, lu_factors::three_blocks(), true},
+                                       {"three blocks, unscaled", 6, lu_factors::three_blocks(), false},
+                                       {"one full block", 6, lu_factors::one_full_block(), false},
+                                       {"sparse steps before the dense part", 12, lu_factors::sparse_cycle(), true}};
     for (const char* style : styles) {
         for (const matrix& m : matrices) {
             SCOPED_TRACE(std::string(style) + ", " + m.what);
-            const lu_part p = part_of(m.entries, 6, m.scaled);
+            std::vector<float> b;
+            for (int32_t i = 1; i <= m.n; ++i) b.push_back(static_cast<float>(i % 5) - 1.5f);
+            const lu_part p = part_of(m.entries, m.n, m.scaled);
             got = read_arrays();
             write_lu48(style, p);
             open_for_reading(style);
@@ -128,7 +131,7 @@ TEST_F(LuFile, Lu48FactorsReadBackSolveAsBefore) {
             nvrnlu(unit, use48, lunz, errmes);
             EXPECT_TRUE(use48);
             EXPECT_EQ(lunz, p.f.lunz);
-            const auto o = run_state::run([&] { read_all(6, p.f.lhsnz()); });
+            const auto o = run_state::run([&] { read_all(m.n, p.f.lhsnz()); });
             ASSERT_EQ(o.status, -1) << o.out << errmes;
             EXPECT_EQ(o.out, m.scaled ? " \n   (Old LU decomposition read.)\n   (Equations are scaled.)\n"
                                       : " \n   (Old LU decomposition read.)\n");
@@ -139,8 +142,8 @@ TEST_F(LuFile, Lu48FactorsReadBackSolveAsBefore) {
             EXPECT_EQ(first(got.irn, p.f.lunz), first(p.f.irn, p.f.lunz));
             EXPECT_EQ(first(got.keep, p.f.stored_keep()), first(p.f.keep, p.f.stored_keep()));
             if (m.scaled) {
-                EXPECT_EQ(first(got.rscal, 6), p.rscal);
-                EXPECT_EQ(first(got.cscal, 6), p.cscal);
+                EXPECT_EQ(first(got.rscal, m.n), p.rscal);
+                EXPECT_EQ(first(got.cscal, m.n), p.cscal);
             } else {
                 EXPECT_EQ(got.rscal[0], -9.0f);
             }
@@ -238,6 +241,18 @@ TEST_F(LuFile, Lu28ArraysReadBackWholeOrPivotsOnly) {
     }
 }
 
+TEST_F(LuFile, Lu28FactorsThatDoNotFitBelowTheLhsStop) {
+    const std::vector<float> a{1.5f, -2.0f, 3.0f, 4.0f, 0.25f};
+    const std::vector<int32_t> icn{1, 3, 2, 1, 3}, keep(15, 1);
+    write_file("4b", [&] { nvwlu(unit, false, u_written, 3, {7, 5}, a, icn, {}, keep, false, {}, {}, errmes); });
+    open_for_reading("4b");
+    // Positions 1 to 3 lie below the LHS: five factors need MMNZ1 to be 302, not 300.
+    const auto o = run_state::fresh_run([&] { nvrlu(unit, "all", 3, idisp, got.view(), use48, scaleq, 4, 0, errmes); });
+    EXPECT_EQ(o.status, 4);
+    EXPECT_TRUE(contains(o.out, "(Parameter problem with 'MMNZ1'.)")) << o.out;
+    EXPECT_TRUE(contains(o.out, "(Current value is 300 but should be at least 302.)")) << o.out;
+}
+
 // Factors whose arrays were changed after the factorisation: each change must be refused
 // before the solve could index with it.
 struct damage {
@@ -289,19 +304,35 @@ TEST_F(LuFile, DamagedFactorsAreRefused) {
     }
 }
 
-TEST_F(LuFile, FactorIndexOfAFactorisedBlockIsChecked) {
-    // The full block's factors: an index of the sparse steps or of the dense part beyond the order.
-    const lu_part good = part_of(lu_factors::one_full_block(), 6, false);
+TEST_F(LuFile, IndicesInsideTheBlockFactorsAreChecked) {
+    // The factors of the cycle: four sparse steps (their row indices from position 3 of the
+    // block's factors), then a dense part of 8 rows behind IPTRL(12) = 22.
+    const lu_part good = part_of(lu_factors::sparse_cycle(), 12, false);
     const int32_t ne = good.f.lhsnz();
-    for (const int32_t at : {ne + 2, ne + 3}) {
-        SCOPED_TRACE(at);
+    const lu48::keep_layout l(12, 12);
+    struct change {
+        const char* what;
+        int32_t at;  // in the factors of the block; 0: IPTRU(4) instead
+        int32_t value;
+        const char* reason;
+    };
+    for (const change& c : {change{"row of a sparse step", 4, 13, "factor index out of range"},
+                            change{"dense part larger than the block", 2, 13, "dense block size out of range"},
+                            change{"row of the dense part", 23, 0, "dense block row out of range"},
+                            change{"pivot of the dense part", 31, 9, "dense block pivot out of range"},
+                            change{"U part ending before it starts", 0, 1, "factor pointers out of order or range"}}) {
+        SCOPED_TRACE(c.what);
         lu_part p = good;
-        p.f.irn[static_cast<std::size_t>(at - 1)] = 99;
+        if (c.at == 0) {
+            p.f.keep[static_cast<std::size_t>(l.iptru() + 4 - 1)] = c.value;
+        } else {
+            p.f.irn[static_cast<std::size_t>(ne + c.at - 1)] = c.value;
+        }
         write_lu48("4b", p);
         open_for_reading("4b");
-        const auto o = run_state::fresh_run([&] { read_all(6, ne); });
+        const auto o = run_state::fresh_run([&] { read_all(12, ne); });
         EXPECT_EQ(o.status, 1) << o.out;
-        EXPECT_TRUE(contains(o.out, "out of range")) << o.out;
+        EXPECT_TRUE(contains(o.out, std::string("damaged: ") + c.reason + ".)")) << o.out;
     }
 }
 
