@@ -72,10 +72,17 @@ public:
         return n;
     }
 
+    // The first `capacity` elements of the caller's array, which must hold them.
+    template <typename T>
+    std::span<T> within(std::span<T> v, int32_t capacity) {
+        expect(capacity >= 0 && static_cast<std::size_t>(capacity) <= v.size(), "E-Capacity beyond the array");
+        return v.first(static_cast<std::size_t>(capacity));
+    }
+
     // An array into v(1..capacity): a header read as a column, or the next block-record
     // run. Returns the number of values read.
     int32_t reals(std::string_view header, std::span<float> v, int32_t capacity, std::string_view dimnam) {
-        v = v.first(static_cast<std::size_t>(capacity));
+        v = within(v, capacity);
         int32_t n = 0;
         if (ha_) {
             int32_t ncol = 0;
@@ -89,7 +96,7 @@ public:
         return n;
     }
     int32_t ints(std::string_view header, std::span<int32_t> v, int32_t capacity, std::string_view dimnam) {
-        v = v.first(static_cast<std::size_t>(capacity));
+        v = within(v, capacity);
         int32_t n = 0;
         if (ha_) {
             int32_t ncol = 0;
