@@ -1,17 +1,15 @@
 // Reading an old LU file back: the family and size of its factors, the factors with their
 // keep array and scale factors, and its pivot threshold.
-#include <cstring>
 
 #include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
-#include "base/m_str.h"
 #include "base/memory_checks.h"
 #include "base/termination.h"
 #include "equations/lu48_file_checks.h"
 #include "equations/lu_file.h"
-#include "equations/lu_file_records.h"
+#include "equations/single_records.h"
 #include "files/positioning.h"
 #include "files/sequential_files.h"
 #include "har/get_routines.h"
@@ -58,7 +56,7 @@ public:
         posfil(unit_, tag, tempch, errmes_);
     }
     void rewind() { kvrew(unit_, errmes_); }
-    int32_t count() { return lu_file_records::read_int(unit_, caller_, errmes_); }
+    int32_t count() { return single_records::read_int(unit_, caller_, errmes_); }
     // The total of the next block-record run, which stays unread.
     int32_t next_total() {
         int32_t n = 0;
@@ -240,7 +238,7 @@ float lu_file_pivot_threshold(int32_t luunit, std::string& errmes) {
     lu_reader r(luunit, "NVUSP", errmes);
     if (!r.ha()) {
         r.position_after("UVAL");
-        return lu_file_records::read_real(luunit, "NVUSP", errmes);
+        return single_records::read_real(luunit, "NVUSP", errmes);
     }
     float u = 0.0f;
     std::string lname = fixed::blanks(70);

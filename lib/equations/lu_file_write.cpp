@@ -8,7 +8,7 @@
 #include "base/kvbas1_variables.h"
 #include "base/termination.h"
 #include "equations/lu_file.h"
-#include "equations/lu_file_records.h"
+#include "equations/single_records.h"
 #include "har/put_routines.h"
 #include "har/sequential_blocks.h"
 #include "sparselu/lu48_keep.h"
@@ -38,8 +38,8 @@ public:
         }
     }
     bool ha() const { return ha_; }
-    void tag(std::string_view t) { lu_file_records::write_tag(unit_, caller, t, errmes_); }
-    void count(int32_t v) { lu_file_records::write_int(unit_, caller, v, errmes_); }
+    void tag(std::string_view t) { single_records::write_tag(unit_, caller, t, errmes_); }
+    void count(int32_t v) { single_records::write_int(unit_, caller, v, errmes_); }
 
     void reals(std::string_view header, std::string_view lname, std::span<const float> v, int32_t n) {
         if (ha_) {
@@ -118,7 +118,7 @@ void nvwlu(int32_t luunit, bool use48, float u, int32_t nendog, const lu_idisp& 
         w.reals("UVAL", "Value of pivot U parameter", std::span(&u, 1), 1);
     } else {
         w.tag("UVAL");
-        lu_file_records::write_real(luunit, caller, u, errmes);
+        single_records::write_real(luunit, caller, u, errmes);
     }
     if (use48) {
         write_lu48(w, nendog, idisp[1], a, irn, ikeep1, errmes);

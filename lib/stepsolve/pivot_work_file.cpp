@@ -4,7 +4,7 @@
 #include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/termination.h"
-#include "equations/lu_file_records.h"
+#include "equations/single_records.h"
 #include "files/positioning.h"
 #include "har/sequential_blocks.h"
 #include "har/sequential_search.h"
@@ -20,7 +20,7 @@ int32_t size_of(auto s) { return static_cast<int32_t>(s.size()); }
 }  // namespace
 
 void write_count(int32_t unit, int32_t value, std::string& errmes) {
-    lu_file_records::write_int(unit, caller, value, errmes);
+    single_records::write_int(unit, caller, value, errmes);
 }
 void write_ints(int32_t unit, std::span<const int32_t> v, int32_t mmi, std::string& errmes) {
     wr1i1b(unit, v, 1, size_of(v), mmi, fill, errmes);
@@ -28,8 +28,8 @@ void write_ints(int32_t unit, std::span<const int32_t> v, int32_t mmi, std::stri
 void write_reals(int32_t unit, std::span<const float> v, int32_t mmr, std::string& errmes) {
     wr1r1b(unit, v, 1, size_of(v), mmr, fill, errmes);
 }
-std::string read_label(int32_t unit, std::string& errmes) { return lu_file_records::read_tag(unit, caller, errmes); }
-int32_t read_count(int32_t unit, std::string& errmes) { return lu_file_records::read_int(unit, caller, errmes); }
+std::string read_label(int32_t unit, std::string& errmes) { return single_records::read_tag(unit, caller, errmes); }
+int32_t read_count(int32_t unit, std::string& errmes) { return single_records::read_int(unit, caller, errmes); }
 int32_t read_ints(int32_t unit, std::span<int32_t> v, std::string& errmes) {
     int32_t total = 0;
     std::string tfilpb = fixed::blanks(4);
@@ -70,7 +70,7 @@ void start_reading(int32_t unit, std::string_view label, std::string& errmes) {
 }
 
 void write_label(int32_t unit, std::string_view label, std::string& errmes) {
-    lu_file_records::write_tag(unit, records::caller, label, errmes);
+    single_records::write_tag(unit, records::caller, label, errmes);
 }
 
 void write_lhs_copy(int32_t unit, std::string_view area, std::span<const int32_t> rows,

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace lu_file_records {
+namespace single_records {
 
 void write_tag(int32_t unit, std::string_view caller, std::string_view tag, std::string& errmes);
 void write_int(int32_t unit, std::string_view caller, int32_t value, std::string& errmes);
@@ -21,4 +21,4 @@ float read_real(int32_t unit, std::string_view caller, std::string& errmes);
 // A failed read: "E--END OF FILE DURING READ" or "E--READ ERROR" with the unit.
 [[noreturn]] void read_failure(std::string_view caller, int32_t iostat, int32_t unit, std::string& errmes);
 
-}  // namespace lu_file_records
+}  // namespace single_records

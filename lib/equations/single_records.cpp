@@ -1,5 +1,5 @@
 // Tag and value records of "4b" LU files.
-#include "equations/lu_file_records.h"
+#include "equations/single_records.h"
 
 #include <cstring>
 #include <span>
@@ -9,7 +9,7 @@
 #include "files/io_failures.h"
 #include "har/sequential_blocks_common.h"
 
-namespace lu_file_records {
+namespace single_records {
 
 namespace {
 
@@ -72,4 +72,4 @@ void read_failure(std::string_view caller, int32_t iostat, int32_t unit, std::st
                          unit, errmes);
 }
 
-}  // namespace lu_file_records
+}  // namespace single_records
