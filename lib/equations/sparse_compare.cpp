@@ -55,8 +55,8 @@ void mgcsp(int32_t nrow, const compressed_columns& m1, const compressed_columns&
                 ++numerrors;
             }
             if (in_matrix2) continue;
-            kv_output::kv_to_out('t', 0, "\\\\n Entry number ", num(k1), " in matrix 1 is not in matrix 2.\\\\n This entry is equal to ",
-                                 num(v1), ".");
+            kv_output::kv_to_out('t', 0, "\\\\n Entry number ", num(k1),
+                                 " in matrix 1 is not in matrix 2.\\\\n This entry is equal to ", num(v1), ".");
             kv_output::kv_to_out('t', 0, " This entry is in row ", num(r), " and column ", num(j), " of matrix 1.");
             ++numerrors;
         }

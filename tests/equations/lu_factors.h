@@ -113,8 +113,10 @@ inline std::vector<float> solve(const factorised& f, int32_t la, const float* a,
 inline long double residual(const std::vector<entry>& entries, const std::vector<float>& x,
                             const std::vector<float>& b) {
     std::vector<long double> r(b.begin(), b.end());
-    for (const entry& e : entries)
-        r[static_cast<std::size_t>(e.row - 1)] -= static_cast<long double>(e.value) * x[static_cast<std::size_t>(e.col - 1)];
+    for (const entry& e : entries) {
+        const long double xj = x[static_cast<std::size_t>(e.col - 1)];
+        r[static_cast<std::size_t>(e.row - 1)] -= static_cast<long double>(e.value) * xj;
+    }
     long double worst = 0;
     for (const long double v : r) worst = std::max(worst, std::fabs(v));
     return worst;

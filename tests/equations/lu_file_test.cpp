@@ -149,8 +149,10 @@ TEST_F(LuFile, Lu48FactorsReadBackSolveAsBefore) {
             }
             // Solved with the arrays cut to what the file holds: the same solution, bit for bit.
             for (const int32_t job : {1, 3}) {
-                const auto before = lu_factors::solve(p.f, p.f.lunz, p.f.a.data(), p.f.irn.data(), p.f.keep.data(), b, job);
-                const auto after = lu_factors::solve(p.f, p.f.lunz, got.a.data(), got.irn.data(), got.keep.data(), b, job);
+                const auto before =
+                    lu_factors::solve(p.f, p.f.lunz, p.f.a.data(), p.f.irn.data(), p.f.keep.data(), b, job);
+                const auto after =
+                    lu_factors::solve(p.f, p.f.lunz, got.a.data(), got.irn.data(), got.keep.data(), b, job);
                 EXPECT_EQ(after, before);
                 EXPECT_LT(lu_factors::residual(m.entries, after, b), 1e-5L);
             }
@@ -219,7 +221,8 @@ TEST_F(LuFile, Lu28ArraysReadBackWholeOrPivotsOnly) {
     for (const char* style : styles) {
         for (const char* action : {"all", "pivot"}) {
             SCOPED_TRACE(std::string(style) + " " + action);
-            write_file(style, [&] { nvwlu(unit, false, u_written, n, {7, 5}, a, icn, {}, keep, false, {}, {}, errmes); });
+            write_file(style,
+                       [&] { nvwlu(unit, false, u_written, n, {7, 5}, a, icn, {}, keep, false, {}, {}, errmes); });
             open_for_reading(style);
             int32_t lunz = -1;
             nvrnlu(unit, use48, lunz, errmes);
