@@ -88,11 +88,12 @@ protected:
                   p.cscal, errmes);
         });
     }
-    void open_for_reading(std::string_view style) {
+    // A "4b" file is read on sequential or on byte (stream) access.
+    void open_for_reading(std::string_view style, bool stream = false) {
         if (style == "ha") {
             har_test::open_har(unit, "f.lu4", false);
         } else {
-            reopen(false, "f.lu4");
+            reopen(stream, "f.lu4");
         }
     }
     void read_all(int32_t n, int32_t lhsnz) {
@@ -118,15 +119,15 @@ TEST_F(LuFile, Lu48FactorsReadBackSolveAsBefore) {
                                        {"three blocks, unscaled", 6, lu_factors::three_blocks(), false},
                                        {"one full block", 6, lu_factors::one_full_block(), false},
                                        {"sparse steps before the dense part", 12, lu_factors::sparse_cycle(), true}};
-    for (const char* style : styles) {
+    for (const auto& [style, stream] : {std::pair{"ha", true}, {"4b", false}, {"4b", true}}) {
         for (const matrix& m : matrices) {
-            SCOPED_TRACE(std::string(style) + ", " + m.what);
+            SCOPED_TRACE(std::string(style) + (stream ? " on byte access, " : ", ") + m.what);
             std::vector<float> b;
             for (int32_t i = 1; i <= m.n; ++i) b.push_back(static_cast<float>(i % 5) - 1.5f);
             const lu_part p = part_of(m.entries, m.n, m.scaled);
             got = read_arrays();
             write_lu48(style, p);
-            open_for_reading(style);
+            open_for_reading(style, stream);
             int32_t lunz = -1;
             nvrnlu(unit, use48, lunz, errmes);
             EXPECT_TRUE(use48);
