@@ -3,6 +3,7 @@
 
 #include "base/error_text.h"
 #include "base/fixed_text.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "equations/single_records.h"
 #include "files/positioning.h"
@@ -54,6 +55,16 @@ std::string_view keep_marker(std::string_view area) { return area == piv1 ? "IKP
 
 }  // namespace records
 
+areas& vars() {
+    static run_state::registered<areas> v;
+    return v;
+}
+
+void records::pivots_written(std::string_view area) {
+    vars().pivath = std::string(area);
+    vars().piv2lh2valid = area == piv2;
+}
+
 void start_writing(int32_t unit, std::string_view label, bool new_file, std::string& errmes) {
     if (!new_file) {
         start_reading(unit, label, errmes);
@@ -78,6 +89,8 @@ void write_lhs_copy(int32_t unit, std::string_view area, std::span<const int32_t
     records::write_ints(unit, rows, r.mmi, errmes);
     records::write_ints(unit, colptr, r.mmi, errmes);
     write_label(unit, area == lh1 ? piv1 : piv2, errmes);
+    vars().lhsath = std::string(area);
+    if (area == lh2) vars().piv2lh2valid = false;
 }
 
 void read_lhs_copy(int32_t unit, std::string_view area, int32_t lhsnz_pivot, int32_t n, std::span<int32_t> rows,

@@ -22,6 +22,18 @@ inline constexpr std::string_view lh2 = "LH2 ";
 inline constexpr std::string_view piv1 = "PIV1";
 inline constexpr std::string_view piv2 = "PIV2";
 
+// Where the current contents are: pivath the area of the current pivot information, lhsath
+// that of the current LHS copy ("????" while none is held); piv2lh2valid: the PIV2 area (and
+// the LH2 area in front of it) holds valid contents, which a master passes to its servants.
+// The group writers keep them; the step solve may point them back at the first step's areas.
+struct areas {
+    std::string pivath = "????";
+    std::string lhsath = "????";
+    bool piv2lh2valid = false;
+    void reset() { *this = areas(); }
+};
+areas& vars();
+
 struct record_lengths {
     int32_t mmi = 0;
     int32_t mmr = 0;
@@ -37,7 +49,9 @@ void start_reading(int32_t unit, std::string_view label, std::string& errmes);
 void write_label(int32_t unit, std::string_view label, std::string& errmes);
 
 // The LHS copy group behind its area label (LH1 or LH2): the row numbers of the lhsnz
-// entries column after column, the N column pointers, then the label PIV1 or PIV2.
+// entries column after column, the N column pointers, then the label PIV1 or PIV2. The LHS
+// copy is then in that area, and a new LH2 copy leaves the PIV2 area invalid until its pivot
+// group follows.
 void write_lhs_copy(int32_t unit, std::string_view area, std::span<const int32_t> rows,
                     std::span<const int32_t> colptr, const record_lengths& r, std::string& errmes);
 // Reads the group behind `area`; the row count must be lhsnz_pivot and the pointer count n;
@@ -56,6 +70,8 @@ struct lu_values {
 // leading row indices eqrow (L of them), the factor position of every LHS entry (eqcol,
 // lhsnz of them), the keep marker (IKP1 or IKP2), the keep array (6N + 3 NB + 2 words,
 // NB from the array), then in the PIV1 area the LU values when given and the label "LH2 ".
+// The pivot information is then in that area, and the PIV2 area is valid exactly when it was
+// written there (the same holds for the LU28 group).
 void write_lu48_pivots(int32_t unit, std::string_view area, int32_t n, std::span<const int32_t> eqrow,
                        std::span<const int32_t> eqcol, std::span<const int32_t> keep, const lu_values* values,
                        const record_lengths& r, std::string& errmes);

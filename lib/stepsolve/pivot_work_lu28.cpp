@@ -18,6 +18,7 @@ void write_lu28_pivots(int32_t unit, std::string_view area, int32_t n, int32_t i
     records::write_count(unit, idisp1, errmes);
     records::write_ints(unit, icn, r.mmi, errmes);
     records::write_ints(unit, keep.first(static_cast<std::size_t>(5 * n)), r.mmi, errmes);
+    records::pivots_written(area);
     if (area != piv1) return;
     if (values != nullptr) {
         records::write_reals(unit, values->a, r.mmr, errmes);

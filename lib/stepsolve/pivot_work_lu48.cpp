@@ -46,6 +46,7 @@ void write_lu48_pivots(int32_t unit, std::string_view area, int32_t n, std::span
     records::write_ints(unit, eqcol, r.mmi, errmes);
     write_label(unit, records::keep_marker(area), errmes);
     records::write_ints(unit, keep.first(static_cast<std::size_t>(nkeep)), r.mmi, errmes);
+    records::pivots_written(area);
     if (area != piv1) return;
     if (values != nullptr) {
         records::write_reals(unit, values->a, r.mmr, errmes);

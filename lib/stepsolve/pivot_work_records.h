@@ -27,6 +27,9 @@ int32_t read_reals(int32_t unit, std::span<float> v, std::string_view dimnam, st
 void expect(bool ok, std::string_view text, std::string& errmes);
 void expect_ordinary(bool ok, std::string_view text, std::string& errmes);
 
+// A pivot group has been written into `area` (PIV1 or PIV2): the areas it leaves valid.
+void pivots_written(std::string_view area);
+
 // The keep marker of an area: IKP1 in PIV1, IKP2 in PIV2.
 std::string_view keep_marker(std::string_view area);
 

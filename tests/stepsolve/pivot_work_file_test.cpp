@@ -126,6 +126,26 @@ TEST_F(PivotWorkFile, LaterSavesReplaceOnlyTheSecondAreas) {
     EXPECT_FALSE(label_found(pwk::piv2));
 }
 
+TEST_F(PivotWorkFile, SavesSayWhichAreasHoldTheCurrentContents) {
+    const auto state = [] {
+        const pwk::areas& a = pwk::vars();
+        return a.pivath + "|" + a.lhsath + "|" + (a.piv2lh2valid ? "valid" : "invalid");
+    };
+    EXPECT_EQ(state(), "????|????|invalid");
+    const step s = step_with(1);
+    save(true, s);
+    EXPECT_EQ(state(), "PIV1|LH1 |invalid");
+    // A later step: its LHS copy alone leaves PIV2 invalid until the pivot group follows.
+    pwk::start_writing(unit, pwk::lh2, false, errmes);
+    pwk::write_lhs_copy(unit, pwk::lh2, s.rows, s.colptr, lengths, errmes);
+    EXPECT_EQ(state(), "PIV1|LH2 |invalid");
+    pwk::write_lu48_pivots(unit, pwk::piv2, 2, s.eqrow, s.eqcol, s.keep, nullptr, lengths, errmes);
+    EXPECT_EQ(state(), "PIV2|LH2 |valid");
+    // A new calculation saves at step 1 again.
+    save(true, s);
+    EXPECT_EQ(state(), "PIV1|LH1 |invalid");
+}
+
 TEST_F(PivotWorkFile, GroupsReadBack) {
     const step first = step_with(1), second = step_with(2);
     save(true, first);
