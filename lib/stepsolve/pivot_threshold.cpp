@@ -1,7 +1,6 @@
 // The pivot threshold: its source, its range and its report.
 #include "stepsolve/pivot_threshold.h"
 
-#include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
@@ -9,6 +8,7 @@
 #include "base/run_control.h"
 #include "base/termination.h"
 #include "cmdfile/statement_lookup.h"
+#include "equations/lu_file.h"
 #include "terminal/numeric_input.h"
 
 namespace {
@@ -28,16 +28,16 @@ void clamp_to_range(float& u, std::string& errmes) {
 
 }  // namespace
 
-void nvusp(bool useolu, int32_t, float& u, kvcm::statement_store& store, std::string& errmes) {
+void nvusp(bool useolu, int32_t luunit, float& u, kvcm::statement_store& store, std::string& errmes) {
     static const kv_callinfo::routine_name name{"NVUSP"};
     kv_callinfo::call_frame frame(name);
-    if (useolu) {
-        error_text::stop_with_errmes("NVUSP", "E-U of an old LU file cannot be read yet", termination::internal_error,
-                                     errmes);
-    }
     bool iscmdf = false;
-    kvcmdf(iscmdf, errmes);
-    if (iscmdf) {
+    if (!useolu) kvcmdf(iscmdf, errmes);
+    if (useolu) {
+        u = lu_file_pivot_threshold(luunit, errmes);
+        kv_output::kv_to_out('t', 0, "\\\\n Value of U from old LU file is ", m_str::str_from_re(u));
+        clamp_to_range(u, errmes);
+    } else if (iscmdf) {
         bool found = false;
         std::string cval = fixed::blanks(20);
         int32_t ival = 0;
