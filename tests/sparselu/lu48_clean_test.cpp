@@ -124,6 +124,30 @@ TEST_F(Lu48Clean, NewEntryBelowTheSavedBlockDiagonal) {
     expect_solves(r, false, 2, rng);
 }
 
+// New values under which the saved pivots fall below the stability that reuse asks for: the
+// pivots are searched anew where they fail.
+TEST_F(Lu48Clean, SavedPivotsThatFailAreSearchedAnew) {
+    std::mt19937 rng(39);
+    run r(30, 30, blocks_matrix({12, 1, 1, 15, 1}, rng));
+    ASSERT_EQ(r.analyse_clean(), 0);
+    m_lu50flo::vars().lu_reuse_u = 0.5f;
+    // The largest entry of every column, which the search took as pivot, made the smallest.
+    std::vector<float> largest(31, 0.0f);
+    for (const entry& x : r.entries)
+        largest[static_cast<std::size_t>(x.col)] = std::max(largest[static_cast<std::size_t>(x.col)], std::abs(x.value));
+    for (entry& x : r.entries)
+        if (std::abs(x.value) == largest[static_cast<std::size_t>(x.col)]) x.value *= 1e-3f;
+    const std::string out = analysed(r);
+    ASSERT_EQ(r.analyse_info[0], 0);
+    EXPECT_TRUE(says(out, reused_form)) << out;
+    EXPECT_TRUE(says(out, reused_some_pivots));
+    EXPECT_FALSE(says(out, reused_pivots));
+    EXPECT_TRUE(attempt_reuse());
+    expect_block_form(r);
+    ASSERT_GE(r.factorise(), 0);
+    expect_solves(r, false, 2, rng);
+}
+
 TEST_F(Lu48Clean, StructurallySingularNamesTheUnmatchedRowsAndColumns) {
     // Column 2 and row 2 empty.
     run r(3, 3, {{1, 1, 1.0f}, {3, 3, 2.0f}, {1, 3, 0.5f}});
@@ -244,7 +268,6 @@ TEST_F(Lu48Clean, DISABLED_SingularBlocksFactoriseToTheRankOfTheMatrix) {
         expect_block_form(r);
         EXPECT_EQ(r.factorise(), 2);
         EXPECT_EQ(r.factorise_info[4], 8);
-        r.cntl[1] = r.analysis_u;
     }
 }
 
