@@ -307,6 +307,26 @@ TEST_F(Lu48Clean, SavedMatchingOffTheNewPatternIsComputedAfresh) {
     expect_solves(r, false, 2, rng);
 }
 
+// What was saved for a matrix of another order, or nothing saved at all, is not taken
+// whatever the reuse switch says, and nothing is said about reuse.
+TEST_F(Lu48Clean, NothingSavedForThisOrderIsReused) {
+    std::mt19937 rng(63);
+    run before(10, 10, blocks_matrix({4, 1, 5}, rng));
+    run r(14, 14, blocks_matrix({6, 1, 7}, rng));
+    for (const bool saved : {false, true}) {
+        SCOPED_TRACE(saved);
+        run_state::reset_all();
+        if (saved) ASSERT_EQ(before.analyse_clean(), 0);
+        attempt_reuse() = true;
+        const std::string out = analysed(r);
+        ASSERT_EQ(r.analyse_info[0], 0);
+        EXPECT_TRUE(says_nothing_of_reuse(out)) << out;
+        expect_block_form(r);
+        ASSERT_GE(r.factorise(), 0);
+        expect_solves(r, false, 2, rng);
+    }
+}
+
 TEST_F(Lu48Clean, RandomBlockMatrices) {
     std::mt19937 rng(61);
     std::uniform_int_distribution<int32_t> order(1, 12), count(5, 40);
