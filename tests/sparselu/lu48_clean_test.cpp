@@ -133,8 +133,10 @@ TEST_F(Lu48Clean, SavedPivotsThatFailAreSearchedAnew) {
     m_lu50flo::vars().lu_reuse_u = 0.5f;
     // The largest entry of every column, which the search took as pivot, made the smallest.
     std::vector<float> largest(31, 0.0f);
-    for (const entry& x : r.entries)
-        largest[static_cast<std::size_t>(x.col)] = std::max(largest[static_cast<std::size_t>(x.col)], std::abs(x.value));
+    for (const entry& x : r.entries) {
+        float& l = largest[static_cast<std::size_t>(x.col)];
+        l = std::max(l, std::abs(x.value));
+    }
     for (entry& x : r.entries)
         if (std::abs(x.value) == largest[static_cast<std::size_t>(x.col)]) x.value *= 1e-3f;
     const std::string out = analysed(r);
