@@ -29,21 +29,7 @@ using m_str::str_from_re;
 
 constexpr std::string_view routine = "M4828I";
 
-// The two measures of an iterate and those of the last accepted one.
-struct measures {
-    double sum = 0.0;
-    double max = 0.0;
-};
-
-// Whether an iterate with measures now improves on before, counting into nbad what did not.
-bool improves(const measures& now, const measures& before, int32_t& nbad) {
-    if ((now.sum < before.sum && now.max <= before.max) || (now.sum <= before.sum && now.max < before.max)) {
-        return true;
-    }
-    if (now.sum >= before.sum) ++nbad;
-    if (now.max >= before.max) ++nbad;
-    return false;
-}
+using measures = equations::residual_measures;
 
 float largest_magnitude(std::span<const float> v, int32_t n) {
     float m = 0.0f;
@@ -155,7 +141,7 @@ void solve::refine() {
             const bool by_size = mgdebg::is_on(231);
             const measures& now = by_size ? sizes : ratios;
             const measures& before = by_size ? accepted_sizes : accepted;
-            improves(now, before, nbad_);
+            equations::improves(now, before, nbad_);
             if (mgdebg::is_on(10)) report_iteration(iterat, now, before);
             condition_estimate(iterat, sizes.max, normx, normrh);
             if (!mgdebg::is_on(229) && nbad_ > 1) return;
@@ -225,6 +211,15 @@ void solve::compare_variants() {
 }
 
 }  // namespace
+
+bool equations::improves(const residual_measures& now, const residual_measures& before, int32_t& nbad) {
+    if ((now.sum < before.sum && now.max <= before.max) || (now.sum <= before.sum && now.max < before.max)) {
+        return true;
+    }
+    if (now.sum >= before.sum) ++nbad;
+    if (now.max >= before.max) ++nbad;
+    return false;
+}
 
 void m4828i(std::string_view caller, int32_t n, const equations::step_factors& f, equations::lu48_solve_arrays& lu,
             std::span<const float> rhs, std::span<float> x, const equations::refinement_work& work,

@@ -20,6 +20,17 @@ struct refinement_work {
     std::span<float> abrd;  // right-hand side handed to LU48C; absolute sums of the residual check
 };
 
+// The two residual measures of an iterate: the sum and the largest of the residual ratios
+// (or of the absolute residuals).
+struct residual_measures {
+    double sum = 0.0;
+    double max = 0.0;
+};
+
+// Whether an iterate measured now improves on the last accepted one (before): one measure
+// falls and the other does not rise. Otherwise nbad counts each measure that did not fall.
+bool improves(const residual_measures& now, const residual_measures& before, int32_t& nbad);
+
 }  // namespace equations
 
 // x solves the n equations for rhs with the factors f. With itref and a refinement limit

@@ -1,0 +1,120 @@
+// A step's left-hand side factorised by the LU48 analysis and factorisation as the solve road
+// leaves it, the work arrays of its solves, and the model tables that name its columns and
+// equations.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/kv_dict_str_int.h"
+#include "base/termination.h"
+#include "equations/refinement.h"
+#include "equations/step_factors.h"
+#include "model/solution_storage.h"
+#include "sparselu/lu48_fixture.h"
+#include "tables/condensation_tables.h"
+#include "tables/element_store.h"
+#include "tables/mrmgcom1.h"
+#include "tables/program_hooks.h"
+
+namespace solve_fixture {
+
+using lu48_fixture::entry;
+
+inline std::vector<entry> transposed(std::vector<entry> lhs) {
+    for (entry& e : lhs) std::swap(e.row, e.col);
+    return lhs;
+}
+
+// The LHS of n equations, factorised as it is (or its transpose); with one_block the whole
+// matrix is one block with LU factors, even where it is triangular.
+struct factorised {
+    lu48_fixture::run lu;
+    bool transpose;
+
+    factorised(int32_t n, const std::vector<entry>& lhs, bool transpose = false, bool one_block = false)
+        : lu(n, n, transpose ? transposed(lhs) : lhs), transpose(transpose) {
+        if (one_block) lu.icntl[5] = n;
+        const int32_t analysed = lu.analyse();
+        EXPECT_TRUE(analysed == 0 || analysed == 1) << analysed;  // 1: duplicates summed
+        EXPECT_EQ(lu.factorise(), 0);
+    }
+
+    equations::step_factors factors() const {
+        equations::step_factors f;
+        f.use48 = true;
+        f.ludecomposetranspose = transpose;
+        f.a = lu.a;
+        f.icn = lu.jcn;
+        f.irn = lu.irn;
+        f.keep = lu.keep;
+        f.mmnz48 = lu.la;
+        f.cntl = lu.cntl;
+        f.icntl = lu.icntl;
+        return f;
+    }
+};
+
+// The work arrays of one solve of n equations.
+struct solve_arrays {
+    std::vector<float> r, w, y, abrd;
+    std::vector<double> rd;
+    std::vector<int32_t> iww;
+    equations::lu48_solve_arrays lu;
+
+    explicit solve_arrays(int32_t n)
+        : r(static_cast<std::size_t>(n)), w(4 * static_cast<std::size_t>(n)), y(r.size()), abrd(r.size()),
+          rd(r.size()), iww(r.size()) {
+        lu.iww = iww;
+    }
+    equations::refinement_work work() { return {r, w, y, rd, abrd}; }
+    equations::residual_arrays check() { return {r, rd, abrd, w}; }
+};
+
+// One condensed variable "xq" of type vctype over a set of n elements whose names are not
+// known (components are named xq(1), xq(2) ...), all endogenous; the solve's work vectors
+// of n rows; equations named "eq_<row>", or "number <row>" from row named_by_number on.
+inline void one_variable(int32_t n, const std::string& vctype, int32_t named_by_number = 0) {
+    auto& m = mrmgcom1::vars();
+    m.numst = 1;
+    m.stnam = {"elements    "};
+    m.stelst = {" "};
+    m.stadd = {1};
+    m.ssz = {n};
+    auto& c = pvinc1::vars();
+    c.numcvc = 1;
+    c.cvcnam = {"xq"};
+    c.cvcncp = {n};
+    c.endcmp = {n};
+    c.cvctp = {vctype};
+    c.cvcnin = {1};
+    c.cvcstn = {1};
+    std::string errmes(60, ' ');
+    pvinc5::sol().mmnrow = n;
+    pvinc5::all_sim1(n, errmes);
+    pvinc5::allsrw(4 * n, errmes);
+    program_hooks::vars().kveqn1 = [named_by_number](int32_t row, std::string& text, int32_t& ltext, std::string&) {
+        const std::string name = named_by_number > 0 && row >= named_by_number ? "number " + std::to_string(row)
+                                                                                  : "eq_" + std::to_string(row);
+        text.assign(128, ' ');
+        text.replace(0, name.size(), name);
+        ltext = static_cast<int32_t>(name.size());
+    };
+}
+
+inline int32_t accuracy_warnings() {
+    termination::kvwrn("in", 0, "accuracy");
+    return kv_dict_str_int::dict_str_int_get(termination::module_state().warning_count, m_str::str("accuracy"), 0);
+}
+
+inline std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
+    return n;
+}
+
+}  // namespace solve_fixture
