@@ -39,7 +39,8 @@ struct flag_case {
 const std::string namec_mg = "MMNZ1 declared in the main program";
 const std::string namer_mg = "MMNZ";
 const std::string not_enough =
-    "\n  %% Not enough memory has been allocated to carry out\n    the LU decomposition of the left-hand-side matrix.\n";
+    "\n  %% Not enough memory has been allocated to carry out\n    the LU decomposition of the left-hand-side "
+    "matrix.\n";
 const std::string mg_advice =
     "\n  You should edit this MIRTA-generated program to make this change or\n   rerun MIRTA and choose Code option "
     "CDM to set the desired values.\n  In either case you must then recompile and relink\n   the program before "
@@ -95,8 +96,8 @@ const std::vector<flag_case> cases = {
          mg_advice,
      "E-Must increase " + namec_mg, 1, false},
     {"lu28a factorisation short", "pv", "lu28a", -5, {}, "1", 100, 50, 300, 40,
-     not_enough + "    (IFLAG returned from LU28A has the value -5.)\n\n  The parameter MMNZ1 declared in PRAVOL Include "
-                  "file PVINC must be increased\n   from its present value of 100 to 300.\n\n",
+     not_enough + "    (IFLAG returned from LU28A has the value -5.)\n\n  The parameter MMNZ1 declared in PRAVOL "
+                  "Include file PVINC must be increased\n   from its present value of 100 to 300.\n\n",
      "E-Must increase MMNZ1 declared in PRAVOL Include file PVINC", 1, false},
     {"analysis short", "mg", "lu48a", 0, info_with({{1, -3}, {3, 999}}), "1", 0, 0, 0, 0,
      not_enough.substr(0, not_enough.size() - 1) + "\n   (INFO(1) returned from LU48A has the value -3.)\n\n  The "
@@ -105,8 +106,8 @@ const std::vector<flag_case> cases = {
      "E-Must increase " + namec_mg + " and/or MMNZ", 1, false},
     {"lu28a -4 with room", "nv", "lu28a", -4, {}, "1", 300, 60, 300, 40, "\n", cut_at_70, 1, false},
     {"lu28a -3 both short", "nv", "lu28a", -3, {}, "1", 100, 20, 300, 40,
-     not_enough + "   (IFLAG returned from LU28A has the value -3.)\n\n  The parameter MMNZ1 declared in PRAVOL Include "
-                  "file PVINC must be increased\n   from its present value of 100 to 300.\n  However the value 300" +
+     not_enough + "   (IFLAG returned from LU28A has the value -3.)\n\n  The parameter MMNZ1 declared in PRAVOL "
+                  "Include file PVINC must be increased\n   from its present value of 100 to 300.\n  However the value 300" +
          larger_value + not_enough + "   (IFLAG returned from LU28A has the value -3.)\n\n  The parameter MMNZ "
          "declared in PRAVOL Include file PVINC must be increased\n   from its present value of 20 to 40.\n  However "
          "the value 40" + larger_value + "\n",

@@ -217,8 +217,9 @@ TEST_F(AccuracyWarnings, TenArePrintedUnlessAllAreAskedFor) {
 TEST_F(AccuracyWarnings, ComponentsMustCoverTheSystem) {
     solve_fixture::one_variable(3, "c");
     std::string errmes = fixed::blanks(60);
-    const auto o = run_state::run(
-        [&] { equations::refinement_accuracy_warnings(4, std::vector<float>(4, 1.0f), "Cumulative solution", errmes); });
+    const auto o = run_state::run([&] {
+        equations::refinement_accuracy_warnings(4, std::vector<float>(4, 1.0f), "Cumulative solution", errmes);
+    });
     EXPECT_EQ(o.status, 4);
     EXPECT_TRUE(contains(o.out, "E-numTested/N mismatch"));
 }
