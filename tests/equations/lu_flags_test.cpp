@@ -107,7 +107,8 @@ const std::vector<flag_case> cases = {
     {"lu28a -4 with room", "nv", "lu28a", -4, {}, "1", 300, 60, 300, 40, "\n", cut_at_70, 1, false},
     {"lu28a -3 both short", "nv", "lu28a", -3, {}, "1", 100, 20, 300, 40,
      not_enough + "   (IFLAG returned from LU28A has the value -3.)\n\n  The parameter MMNZ1 declared in PRAVOL "
-                  "Include file PVINC must be increased\n   from its present value of 100 to 300.\n  However the value 300" +
+                  "Include file PVINC must be increased\n   from its present value of 100 to 300.\n  However the "
+                  "value 300" +
          larger_value + not_enough + "   (IFLAG returned from LU28A has the value -3.)\n\n  The parameter MMNZ "
          "declared in PRAVOL Include file PVINC must be increased\n   from its present value of 20 to 40.\n  However "
          "the value 40" + larger_value + "\n",
