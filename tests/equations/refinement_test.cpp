@@ -44,7 +44,7 @@ TEST(Nbad, EachMeasureThatDoesNotFallCountsOnce) {
     }
 }
 
-class Refinement : public run_state::test {};
+class Refinement : public solve_fixture::test {};
 
 // Diagonal systems whose kept copy (A) differs from the matrix that was factorised (B), so
 // that each correction is x += B^-1 (b - A x): the measures rise or fall as the entries say,
@@ -146,7 +146,7 @@ TEST_F(Refinement, ComparisonModeKeepsTheOrdinaryResult) {
 
 // The figures a component may have lost: log10 of its largest value during the refinement
 // over its result.
-class AccuracyWarnings : public run_state::test {};
+class AccuracyWarnings : public solve_fixture::test {};
 
 struct figures_case {
     std::string vctype;

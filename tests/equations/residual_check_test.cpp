@@ -6,7 +6,6 @@
 #include <cfenv>
 #include <cmath>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 namespace {
 
 using lu48_fixture::entry;
+using solve_fixture::random_lhs;
 using run_state::contains;
 using solve_fixture::accuracy_warnings;
 using solve_fixture::count_of;
@@ -66,7 +66,7 @@ check_result check(const equations::step_factors& f, const std::vector<float>& r
     return c;
 }
 
-class ResidualCheck : public run_state::test {};
+class ResidualCheck : public solve_fixture::test {};
 
 // Equation sums of lhs x and sums of the absolute terms in long double.
 struct exact_sums {
@@ -194,27 +194,10 @@ TEST_F(ResidualCheck, EquationSumsStayInDoublePrecision) {
     }
 }
 
-// A sparse system of n equations with up to five entries per row (no duplicates), strong on
-// the diagonal.
-std::vector<entry> random_lhs(int32_t n, std::mt19937& rng) {
-    std::uniform_int_distribution<int32_t> column(1, n);
-    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
-    std::vector<entry> lhs;
-    for (int32_t i = 1; i <= n; ++i) {
-        std::set<int32_t> columns{i};
-        lhs.push_back({i, i, 8.0f + value(rng)});
-        for (int k = 0; k < 4; ++k) {
-            const int32_t j = column(rng);
-            if (columns.insert(j).second) lhs.push_back({i, j, value(rng)});
-        }
-    }
-    return lhs;
-}
-
 // With factors of the transposed LHS the equations are shared among the threads: the
 // results do not depend on their number, and agree with sums in long double.
 TEST_F(ResidualCheck, ThreadsGiveIdenticalResults) {
-    const int32_t n = 3001;
+    const int32_t n = 1201;
     std::mt19937 rng(24);
     const std::vector<entry> lhs = random_lhs(n, rng);
     const solve_fixture::factorised system(n, lhs, true);

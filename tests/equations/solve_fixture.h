@@ -4,8 +4,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <cstdint>
+#include <random>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,8 +23,35 @@
 #include "tables/element_store.h"
 #include "tables/mrmgcom1.h"
 #include "tables/program_hooks.h"
+#include "support/run_state.h"
+
+extern "C" {
+void openblas_set_num_threads(int);
+int openblas_get_num_threads();
+}
 
 namespace solve_fixture {
+
+// Every module state fresh, two threads for the parallel regions and one for the BLAS: the
+// many small parallel regions of these solves crawl on a busy machine with more (the results
+// do not depend on the number; the tests of the threads set their own).
+class test : public run_state::test {
+protected:
+    void SetUp() override {
+        run_state::test::SetUp();
+        omp_set_num_threads(2);
+        openblas_set_num_threads(1);
+    }
+    void TearDown() override {
+        omp_set_num_threads(threads_);
+        openblas_set_num_threads(blas_threads_);
+        run_state::test::TearDown();
+    }
+
+private:
+    int threads_ = omp_get_max_threads();
+    int blas_threads_ = openblas_get_num_threads();
+};
 
 using lu48_fixture::entry;
 
@@ -104,6 +134,23 @@ inline void one_variable(int32_t n, const std::string& vctype, int32_t named_by_
         text.replace(0, name.size(), name);
         ltext = static_cast<int32_t>(name.size());
     };
+}
+
+// A sparse system of n equations with up to five entries per row (no duplicates), strong on
+// the diagonal.
+inline std::vector<entry> random_lhs(int32_t n, std::mt19937& rng) {
+    std::uniform_int_distribution<int32_t> column(1, n);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    std::vector<entry> lhs;
+    for (int32_t i = 1; i <= n; ++i) {
+        std::set<int32_t> columns{i};
+        lhs.push_back({i, i, 8.0f + value(rng)});
+        for (int k = 0; k < 4; ++k) {
+            const int32_t j = column(rng);
+            if (columns.insert(j).second) lhs.push_back({i, j, value(rng)});
+        }
+    }
+    return lhs;
 }
 
 inline int32_t accuracy_warnings() {
