@@ -19,7 +19,7 @@
 #include "equations/refinement_warnings.h"
 #include "equations/residual_check.h"
 #include "model/solution_storage.h"
-#include "sparselu/lu28h.h"
+#include "sparselu/lu28.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ private:
 
 void solve::run() {
     nbad_ = 0;
-    auto& counters = lu28h::vars();
+    auto& counters = sparselu::lu28_blocks().lu28h;
     counters.noiter = 0;
     counters.errmax = 0.0f;
     initial_solve();
@@ -88,11 +88,11 @@ void solve::run() {
 // plain solve is asked for instead.
 void solve::initial_solve() {
     if (f_.use48) {
-        lu28h::vars().maxit = f_.icntl[8];
+        sparselu::lu28_blocks().lu28h.maxit = f_.icntl[8];
         std::copy_n(rhs_.begin(), n_, work_.abrd.begin());
         const int32_t job = f_.icntl[8] < 1 ? 1 : mgdebg::is_on(77) ? 4 : 2;
         lu48_solve(job, x_);
-    } else if (lu28h::vars().istart != 1) {
+    } else if (sparselu::lu28_blocks().lu28h.istart != 1) {
         std::copy_n(rhs_.begin(), n_, x_.begin());
         lu28_solve(x_);
     }
@@ -104,9 +104,12 @@ void solve::lu48_solve(int32_t job, std::span<float> result) {
     if (lu_.info[0] != 0) nviflg(" ", "lu48c", 0, lu_.info, " ", 0, " ", 0, " ", 0, 0, errmes_);
 }
 
-void solve::lu28_solve(std::span<float>) {
-    error_text::stop_with_errmes(routine, "E-Solving with LU28 factors is not built yet", termination::internal_error,
-                                 errmes_);
+void solve::lu28_solve(std::span<float> result) {
+    using sparselu::one_based;
+    const auto licn = static_cast<int32_t>(std::min(f_.icn.size(), f_.a.size()));
+    sparselu::lu28c(n_, one_based<const float>(f_.a.data()), licn, one_based<const int32_t>(f_.icn.data()),
+                    one_based<const int32_t>(f_.keep.data()), one_based<float>(result.data()),
+                    one_based<float>(work_.w.data()), 1);
 }
 
 measures solve::residual_of(std::span<const float> iterate) {
@@ -117,7 +120,7 @@ measures solve::residual_of(std::span<const float> iterate) {
 }
 
 void solve::refine() {
-    auto& counters = lu28h::vars();
+    auto& counters = sparselu::lu28_blocks().lu28h;
     auto& warnvalues = pvinc5::sol().itrefaccwarnvalues;
     std::copy_n(x_.begin(), n_, work_.y.begin());
     const float normx = largest_magnitude(x_, n_);
@@ -171,7 +174,7 @@ void solve::correction() {
         work_.y[at(i)] += work_.r[at(i)];
         if (record_) warnvalues(i) = std::max(warnvalues(i), std::abs(work_.y[at(i)]));
     }
-    lu28h::vars().errmax = errmax;
+    sparselu::lu28_blocks().lu28h.errmax = errmax;
 }
 
 void solve::report_iteration(int32_t iterat, const measures& now, const measures& before) const {
@@ -187,7 +190,7 @@ void solve::report_iteration(int32_t iterat, const measures& now, const measures
 // The relative size of the last correction against the relative size of the residual it left.
 void solve::condition_estimate(int32_t iterat, double maxres, float normx, float normrh) const {
     if (!mgdebg::is_on(7) || maxres == 0.0 || normx == 0.0f || normrh == 0.0f) return;
-    const float relative_correction = lu28h::vars().errmax / normx;
+    const float relative_correction = sparselu::lu28_blocks().lu28h.errmax / normx;
     const auto rpcond = static_cast<float>(relative_correction / (maxres / normrh));
     say("(\"Condition\" estimate=", str_from_re(rpcond), ", Iteration number=", str_from_int(iterat), ")");
 }

@@ -34,13 +34,13 @@ bool improves(const residual_measures& now, const residual_measures& before, int
 }  // namespace equations
 
 // x solves the n equations for rhs with the factors f. With itref and a refinement limit
-// (lu28h maxit: ICNTL(9) for LU48, kept for LU28), x is refined while the residual measures
-// improve: one measure that fails to improve is tolerated, the second ends the refinement,
-// and x is the last accepted iterate. Afterwards every component whose value moved a lot
-// during the refinement is warned about (not for caller "nv"), with cldesc naming the
-// right-hand side; errmes is then "W-Iterative refinement accuracy warnings". Every LU48C
-// flag goes to nviflg. Debug switch 228 runs four variants of the method in turn and keeps
-// the last.
+// (maxit of LU28's lu28h: ICNTL(9) for LU48, kept for LU28), x is refined while the
+// residual measures improve: one measure that fails to improve is tolerated, the second
+// ends the refinement, and x is the last accepted iterate. Afterwards every component whose
+// value moved a lot during the refinement is warned about (not for caller "nv"), with cldesc
+// naming the right-hand side; errmes is then "W-Iterative refinement accuracy warnings".
+// Every LU48C flag goes to nviflg. Debug switch 228 runs four variants of the method in
+// turn and keeps the last.
 void m4828i(std::string_view caller, int32_t n, const equations::step_factors& f, equations::lu48_solve_arrays& lu,
             std::span<const float> rhs, std::span<float> x, const equations::refinement_work& work,
             std::string_view cldesc, bool itref, std::string& errmes);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,7 +14,7 @@
 #include "base/fixed_text.h"
 #include "solve_fixture.h"
 #include "sparselu/dense_oracle.h"
-#include "sparselu/lu28h.h"
+#include "sparselu/lu28.h"
 #include "support/run_state.h"
 
 namespace {
@@ -130,13 +131,13 @@ protected:
 };
 
 // Each system solved for two subtotals and the cumulative right-hand side, with factors of
-// the LHS or of its transpose, scaled or not, against LAPACK in double: within the bound
+// the LHS or of its transpose or by LU28, scaled or not, against LAPACK in double: within the bound
 // that the condition estimate gives, and the subtotal solutions add up to the cumulative.
 TEST_F(CumulativeSolutions, AgreeWithLapackWithinTheConditionBound) {
     for (const system_case& c : systems) {
-        for (const bool transpose : {false, true}) {
+        for (const std::string road : {"LU48", "LU48 of the transpose", "LU28"}) {
             for (const bool scaleq : {false, true}) {
-                SCOPED_TRACE(c.label + (transpose ? ", transposed" : "") + (scaleq ? ", scaled" : ""));
+                SCOPED_TRACE(c.label + ", " + road + (scaleq ? ", scaled" : ""));
                 run_state::reset_all();
                 std::mt19937 rng(11);
                 const int32_t n = c.n;
@@ -149,7 +150,14 @@ TEST_F(CumulativeSolutions, AgreeWithLapackWithinTheConditionBound) {
                     for (int32_t i = 1; i <= n; ++i) s.rscal(i) = factor(rng), s.cscal(i) = factor(rng);
                     for (entry& e : factorised_lhs) e.value *= s.rscal(e.row) * s.cscal(e.col);
                 }
-                const solve_fixture::factorised system(n, factorised_lhs, transpose);
+                std::optional<solve_fixture::factorised> lu48;
+                std::optional<solve_fixture::factorised28> lu28;
+                equations::step_factors factors;
+                if (road == "LU28") {
+                    factors = lu28.emplace(n, factorised_lhs).factors();
+                } else {
+                    factors = lu48.emplace(n, factorised_lhs, road != "LU48").factors();
+                }
                 // Right-hand-side builders' columns: two subtotals and their sum.
                 const int32_t mmnrow = n + 2;
                 std::vector<std::vector<float>> given(3, std::vector<float>(static_cast<std::size_t>(mmnrow)));
@@ -161,7 +169,7 @@ TEST_F(CumulativeSolutions, AgreeWithLapackWithinTheConditionBound) {
                     for (int32_t k = 0; k < 3; ++k) s.cumcol(i + k * mmnrow) = given[static_cast<std::size_t>(k)][p];
                 }
                 const auto o = run_state::run([&] {
-                    mgs3c(n, s, system.factors(), lu, {true, true, false}, scaleq, 2, 1, errmes);
+                    mgs3c(n, s, factors, lu, {true, true, false}, scaleq, 2, 1, errmes);
                 });
                 ASSERT_EQ(o.status, -1) << o.out;
                 EXPECT_EQ(count_of(o.out, " (Cumulative solution obtained.)"), 1u);
@@ -197,7 +205,9 @@ TEST_F(CumulativeSolutions, AgreeWithLapackWithinTheConditionBound) {
                     sum_error = std::max(sum_error, std::abs(double{s.cumcol(i + 2 * mmnrow)} - parts));
                 }
                 EXPECT_LE(sum_error, 2.0 * bound * largest(exact[2]));
-                if (c.label == "ill-conditioned") EXPECT_GT(lu28h::vars().noiter, 0) << "the refinement worked";
+                if (c.label == "ill-conditioned") {
+                    EXPECT_GT(sparselu::lu28_blocks().lu28h.noiter, 0) << "the refinement worked";
+                }
             }
         }
     }

@@ -11,7 +11,7 @@
 #include "equations/refinement_warnings.h"
 #include "model/solution_storage.h"
 #include "solve_fixture.h"
-#include "sparselu/lu28h.h"
+#include "sparselu/lu28.h"
 #include "sparselu/lu48_keep.h"
 #include "support/run_state.h"
 
@@ -108,7 +108,7 @@ TEST_F(Refinement, KeepsTheLastAcceptedIterate) {
         std::vector<float> x(s.x.size(), -99.0f);
         std::string errmes = fixed::blanks(60);
         m4828i("nv", n, f, arrays.lu, s.rhs, x, arrays.work(), "Cumulative solution", true, errmes);
-        EXPECT_EQ(lu28h::vars().noiter, s.noiter);
+        EXPECT_EQ(sparselu::lu28_blocks().lu28h.noiter, s.noiter);
         EXPECT_EQ(x, s.x);
         EXPECT_EQ(arrays.lu.info[0], 0);
         EXPECT_EQ(accuracy_warnings(), 0);
@@ -123,7 +123,7 @@ TEST_F(Refinement, WithoutRefinementThePlainSolve) {
     std::string errmes = fixed::blanks(60);
     m4828i("nv", 2, system.factors(), arrays.lu, std::vector<float>{1, 1}, x, arrays.work(), "c", false, errmes);
     EXPECT_EQ(x, (std::vector<float>{0.125f, 0.25f}));
-    EXPECT_EQ(lu28h::vars().noiter, 0);
+    EXPECT_EQ(sparselu::lu28_blocks().lu28h.noiter, 0);
 }
 
 // Debug switch 228 runs the four variants and keeps the ordinary method's result; the

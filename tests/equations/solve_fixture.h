@@ -18,6 +18,7 @@
 #include "equations/refinement.h"
 #include "equations/step_factors.h"
 #include "model/solution_storage.h"
+#include "sparselu/lu28_fixture.h"
 #include "sparselu/lu48_fixture.h"
 #include "tables/condensation_tables.h"
 #include "tables/element_store.h"
@@ -85,6 +86,42 @@ struct factorised {
         f.mmnz48 = lu.la;
         f.cntl = lu.cntl;
         f.icntl = lu.icntl;
+        return f;
+    }
+};
+
+// The LHS factorised by LU28, with the copy of it that the solve road keeps beside the
+// factors: values and columns behind the factor files, rows in an array of their own.
+struct factorised28 {
+    lu28_fixture::run lu;
+    std::vector<float> a;
+    std::vector<int32_t> icn, irn;
+
+    factorised28(int32_t n, const std::vector<entry>& lhs) : lu(n, converted(lhs)) {
+        const int32_t analysed = lu.analyse();
+        EXPECT_TRUE(analysed == 0 || analysed == -14) << analysed;  // -14: duplicates summed
+        a = lu.a;
+        icn = lu.icn;
+        for (const entry& e : lhs) {
+            a.push_back(e.value);
+            icn.push_back(e.col);
+            irn.push_back(e.row);
+        }
+    }
+    static std::vector<lu28_fixture::entry> converted(const std::vector<entry>& lhs) {
+        std::vector<lu28_fixture::entry> e;
+        for (const entry& x : lhs) e.push_back({x.row, x.col, x.value});
+        return e;
+    }
+    equations::step_factors factors() const {
+        equations::step_factors f;
+        f.use48 = false;
+        f.a = a;
+        f.icn = icn;
+        f.irn = irn;
+        f.keep = lu.ikeep;
+        f.lhsst = static_cast<int32_t>(lu.a.size()) + 1;
+        f.lhsnz = static_cast<int32_t>(irn.size());
         return f;
     }
 };
