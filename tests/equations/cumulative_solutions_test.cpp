@@ -96,12 +96,6 @@ const std::vector<system_case> systems = {
     {"ill-conditioned", ill_conditioned, 30},
 };
 
-dense_oracle::matrix dense(int32_t n, const std::vector<entry>& lhs) {
-    dense_oracle::matrix d(n, n);
-    for (const entry& e : lhs) d(e.row, e.col) += e.value;
-    return d;
-}
-
 double largest(const std::vector<double>& v) {
     double m = 0.0;
     for (const double x : v) m = std::max(m, std::abs(x));
@@ -175,7 +169,7 @@ TEST_F(CumulativeSolutions, AgreeWithLapackWithinTheConditionBound) {
                 EXPECT_EQ(count_of(o.out, " (Cumulative solution obtained.)"), 1u);
                 EXPECT_FALSE(contains(o.out, "Second cumulative"));
 
-                const dense_oracle::matrix a = dense(n, lhs);
+                const dense_oracle::matrix a = lu48_fixture::run(n, n, lhs).dense();
                 std::vector<std::vector<double>> exact;
                 double bound = 0.0;
                 for (int32_t k = 0; k < 3; ++k) {

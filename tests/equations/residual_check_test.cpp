@@ -24,29 +24,6 @@ using run_state::contains;
 using solve_fixture::accuracy_warnings;
 using solve_fixture::count_of;
 
-// The kept copy in LU28's form: one entry list in equation and component numbers.
-struct entry_list {
-    std::vector<float> a;
-    std::vector<int32_t> icn, irn;
-    explicit entry_list(const std::vector<entry>& lhs) {
-        for (const entry& e : lhs) {
-            a.push_back(e.value);
-            icn.push_back(e.col);
-            irn.push_back(e.row);
-        }
-    }
-    equations::step_factors factors() const {
-        equations::step_factors f;
-        f.use48 = false;
-        f.a = a;
-        f.icn = icn;
-        f.irn = irn;
-        f.lhsst = 1;
-        f.lhsnz = static_cast<int32_t>(a.size());
-        return f;
-    }
-};
-
 // The results of one check.
 struct check_result {
     std::vector<float> resid, lhsabv, mxsleq;
@@ -121,7 +98,7 @@ TEST_F(ResidualCheck, SizeClassesAndSkippedEquations) {
         run_state::reset_all();
         solve_fixture::one_variable(1, "c");
         mgdebg::debg(226) = 1;
-        const entry_list lhs({{1, 1, r.c}});
+        const solve_fixture::lu28_kept_copy lhs({{1, 1, r.c}});
         check_result c(1);
         const auto o = run_state::run([&] { c = check(lhs.factors(), {r.b}, {r.x}, true); });
         EXPECT_EQ(c.sumresidrat, r.ratio);
@@ -145,7 +122,7 @@ TEST_F(ResidualCheck, TenWarningsPerRightHandSide) {
     solve_fixture::one_variable(12, "c", 10);
     std::vector<entry> lhs;
     for (int32_t i = 1; i <= 12; ++i) lhs.push_back({i, i, 1.0f});
-    const entry_list list(lhs);
+    const solve_fixture::lu28_kept_copy list(lhs);
     check_result c(12);
     const auto o = run_state::run(
         [&] { c = check(list.factors(), std::vector<float>(12, 1.0f), std::vector<float>(12, 0.0f), true); });
@@ -163,7 +140,7 @@ TEST_F(ResidualCheck, TenWarningsPerRightHandSide) {
 // The measures of the refinement print, count and raise nothing.
 TEST_F(ResidualCheck, MeasuresOnlyWithoutWarnings) {
     solve_fixture::one_variable(2, "c");
-    const entry_list lhs({{1, 1, 1.0f}, {2, 2, 1.0f}, {1, 2, 2.0f}});
+    const solve_fixture::lu28_kept_copy lhs({{1, 1, 1.0f}, {2, 2, 1.0f}, {1, 2, 2.0f}});
     check_result c(2);
     const auto o = run_state::run([&] { c = check(lhs.factors(), {1.0f, 4.0f}, {0.0f, 1.0f}, false); });
     EXPECT_EQ(o.out, "");
@@ -185,7 +162,7 @@ TEST_F(ResidualCheck, EquationSumsStayInDoublePrecision) {
     solve_fixture::one_variable(2, "c");
     const float tiny = std::ldexp(1.0f, -30);
     const std::vector<entry> lhs = {{1, 1, 1.0f}, {1, 2, tiny}, {2, 2, 1.0f}, {2, 1, 0.5f}};
-    const entry_list list(lhs);
+    const solve_fixture::lu28_kept_copy list(lhs);
     const solve_fixture::factorised plain(2, lhs), transposed(2, lhs, true);
     for (const equations::step_factors& f : {list.factors(), plain.factors(), transposed.factors()}) {
         const check_result c = check(f, {1.0f, 1.5f}, {1.0f, 1.0f}, false);

@@ -90,28 +90,22 @@ struct factorised {
     }
 };
 
-// The LHS factorised by LU28, with the copy of it that the solve road keeps beside the
-// factors: values and columns behind the factor files, rows in an array of their own.
-struct factorised28 {
-    lu28_fixture::run lu;
+// The copy of the LHS that the solve road keeps beside LU28 factors: values and columns
+// behind the factor files a and icn, rows in an array of their own.
+struct lu28_kept_copy {
     std::vector<float> a;
-    std::vector<int32_t> icn, irn;
+    std::vector<int32_t> icn, irn, ikeep;
+    int32_t lhsst;
 
-    factorised28(int32_t n, const std::vector<entry>& lhs) : lu(n, converted(lhs)) {
-        const int32_t analysed = lu.analyse();
-        EXPECT_TRUE(analysed == 0 || analysed == -14) << analysed;  // -14: duplicates summed
-        a = lu.a;
-        icn = lu.icn;
+    explicit lu28_kept_copy(const std::vector<entry>& lhs, std::vector<float> factors = {},
+                            std::vector<int32_t> factor_columns = {}, std::vector<int32_t> keep = {})
+        : a(std::move(factors)), icn(std::move(factor_columns)), ikeep(std::move(keep)),
+          lhsst(static_cast<int32_t>(a.size()) + 1) {
         for (const entry& e : lhs) {
             a.push_back(e.value);
             icn.push_back(e.col);
             irn.push_back(e.row);
         }
-    }
-    static std::vector<lu28_fixture::entry> converted(const std::vector<entry>& lhs) {
-        std::vector<lu28_fixture::entry> e;
-        for (const entry& x : lhs) e.push_back({x.row, x.col, x.value});
-        return e;
     }
     equations::step_factors factors() const {
         equations::step_factors f;
@@ -119,11 +113,30 @@ struct factorised28 {
         f.a = a;
         f.icn = icn;
         f.irn = irn;
-        f.keep = lu.ikeep;
-        f.lhsst = static_cast<int32_t>(lu.a.size()) + 1;
+        f.keep = ikeep;
+        f.lhsst = lhsst;
         f.lhsnz = static_cast<int32_t>(irn.size());
         return f;
     }
+};
+
+// The LHS factorised by LU28, with the kept copy.
+struct factorised28 {
+    lu28_fixture::run lu;
+    lu28_kept_copy copy;
+
+    factorised28(int32_t n, const std::vector<entry>& lhs) : lu(n, converted(lhs)), copy(analysed(lhs)) {}
+    static std::vector<lu28_fixture::entry> converted(const std::vector<entry>& lhs) {
+        std::vector<lu28_fixture::entry> e;
+        for (const entry& x : lhs) e.push_back({x.row, x.col, x.value});
+        return e;
+    }
+    lu28_kept_copy analysed(const std::vector<entry>& lhs) {
+        const int32_t iflag = lu.analyse();
+        EXPECT_TRUE(iflag == 0 || iflag == -14) << iflag;  // -14: duplicates summed
+        return lu28_kept_copy(lhs, lu.a, lu.icn, lu.ikeep);
+    }
+    equations::step_factors factors() const { return copy.factors(); }
 };
 
 // The work arrays of one solve of n equations.
