@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "base/mgdebg.h"
 #include "solve_fixture.h"
 #include "sparselu/dense_oracle.h"
 #include "sparselu/lu28.h"
@@ -235,6 +236,24 @@ TEST_F(CumulativeSolutions, FirstStepSolvesEveryCalculation) {
             EXPECT_NEAR(s.mstsol_at(i, 1, 3), kstepa == 1 ? 3.0f * first : 3.0f, 1.0e-5f);
         }
     }
+}
+
+// A refinement of LU48C's own (debug switch 77) that does not converge is one counted
+// warning for its right-hand side.
+TEST_F(CumulativeSolutions, NonConvergedSolveCountsOnce) {
+    storage(2, 0);
+    const solve_fixture::diagonal_system system({3, 7}, {8, 4});
+    equations::step_factors f = system.factors();
+    f.icntl[8] = 1;
+    mgdebg::debg(77) = 1;
+    auto& s = pvinc5::sol();
+    s.cumcol(1) = -1.0f;
+    s.cumcol(2) = -1.0f;
+    const auto o = run_state::run([&] { mgs3c(2, s, f, lu, {true, false, false}, false, 2, 1, errmes); });
+    ASSERT_EQ(o.status, -1) << o.out;
+    EXPECT_EQ(count_of(o.out, "Iterative refinement in LU48C has not converged."), 1u);
+    EXPECT_EQ(solve_fixture::accuracy_warnings(), 1);
+    EXPECT_EQ(fixed::trim(errmes), "W-Iterative refinement in LU48C did not converge");
 }
 
 // CPU lines: per solve and per check with one right-hand side, one line for all of them

@@ -12,7 +12,6 @@
 #include "model/solution_storage.h"
 #include "solve_fixture.h"
 #include "sparselu/lu28.h"
-#include "sparselu/lu48_keep.h"
 #include "support/run_state.h"
 
 namespace {
@@ -71,37 +70,12 @@ const std::vector<scenario> scenarios = {
     {"limit 0: the plain solution, never zero", {3, 7}, {8, 4}, {1, 1}, 0, 0, {1.0f / 8, 1.0f / 4}},
 };
 
-struct diagonal_system {
-    solve_fixture::factorised fb;
-    std::vector<float> a;  // the factors with the kept copy replaced
-    diagonal_system(const std::vector<float>& kept, const std::vector<float>& factorised)
-        : fb(static_cast<int32_t>(kept.size()), entries(factorised), false, true), a(fb.lu.a) {
-        const auto n = static_cast<int32_t>(kept.size());
-        const lu48::keep_layout layout(n, n);
-        for (int32_t j = 1; j <= n; ++j) {
-            const int32_t k = fb.lu.k(layout.iptrd() + j);
-            EXPECT_EQ(fb.lu.k(layout.iptrd() + j + 1), k + 1) << "one entry per column";
-            a[static_cast<std::size_t>(k - 1)] = kept[static_cast<std::size_t>(fb.lu.k(n + j) - 1)];
-        }
-    }
-    static std::vector<lu48_fixture::entry> entries(const std::vector<float>& d) {
-        std::vector<lu48_fixture::entry> e;
-        for (std::size_t i = 0; i < d.size(); ++i) e.push_back({int32_t(i) + 1, int32_t(i) + 1, d[i]});
-        return e;
-    }
-    equations::step_factors factors() const {
-        equations::step_factors f = fb.factors();
-        f.a = a;
-        return f;
-    }
-};
-
 TEST_F(Refinement, KeepsTheLastAcceptedIterate) {
     for (const scenario& s : scenarios) {
         SCOPED_TRACE(s.label);
         run_state::reset_all();
         const auto n = static_cast<int32_t>(s.kept.size());
-        const diagonal_system system(s.kept, s.factorised);
+        const solve_fixture::diagonal_system system(s.kept, s.factorised);
         equations::step_factors f = system.factors();
         f.icntl[8] = s.maxit;
         solve_fixture::solve_arrays arrays(n);
@@ -117,7 +91,7 @@ TEST_F(Refinement, KeepsTheLastAcceptedIterate) {
 }
 
 TEST_F(Refinement, WithoutRefinementThePlainSolve) {
-    const diagonal_system system({3, 7}, {8, 4});
+    const solve_fixture::diagonal_system system({3, 7}, {8, 4});
     solve_fixture::solve_arrays arrays(2);
     std::vector<float> x(2);
     std::string errmes = fixed::blanks(60);
@@ -129,7 +103,7 @@ TEST_F(Refinement, WithoutRefinementThePlainSolve) {
 // Debug switch 228 runs the four variants and keeps the ordinary method's result; the
 // switches it changed are off afterwards.
 TEST_F(Refinement, ComparisonModeKeepsTheOrdinaryResult) {
-    const diagonal_system system({3, 7}, {8, 4});
+    const solve_fixture::diagonal_system system({3, 7}, {8, 4});
     const std::vector<float> rhs{1, 1};
     solve_fixture::solve_arrays arrays(2);
     std::vector<float> ordinary(2), compared(2);

@@ -20,6 +20,7 @@
 #include "model/solution_storage.h"
 #include "sparselu/lu28_fixture.h"
 #include "sparselu/lu48_fixture.h"
+#include "sparselu/lu48_keep.h"
 #include "tables/condensation_tables.h"
 #include "tables/element_store.h"
 #include "tables/mrmgcom1.h"
@@ -137,6 +138,34 @@ struct factorised28 {
         return lu28_kept_copy(lhs, lu.a, lu.icn, lu.ikeep);
     }
     equations::step_factors factors() const { return copy.factors(); }
+};
+
+// A diagonal system whose kept copy (kept) differs from the matrix that was factorised
+// (factorised), both as one block with LU factors: each correction of a refinement is then
+// x += B^-1 (b - A x).
+struct diagonal_system {
+    factorised fb;
+    std::vector<float> a;  // the factors with the kept copy replaced
+    diagonal_system(const std::vector<float>& kept, const std::vector<float>& factorised)
+        : fb(static_cast<int32_t>(kept.size()), entries(factorised), false, true), a(fb.lu.a) {
+        const auto n = static_cast<int32_t>(kept.size());
+        const lu48::keep_layout layout(n, n);
+        for (int32_t j = 1; j <= n; ++j) {
+            const int32_t k = fb.lu.k(layout.iptrd() + j);
+            EXPECT_EQ(fb.lu.k(layout.iptrd() + j + 1), k + 1) << "one entry per column";
+            a[static_cast<std::size_t>(k - 1)] = kept[static_cast<std::size_t>(fb.lu.k(n + j) - 1)];
+        }
+    }
+    static std::vector<lu48_fixture::entry> entries(const std::vector<float>& d) {
+        std::vector<lu48_fixture::entry> e;
+        for (std::size_t i = 0; i < d.size(); ++i) e.push_back({int32_t(i) + 1, int32_t(i) + 1, d[i]});
+        return e;
+    }
+    equations::step_factors factors() const {
+        equations::step_factors f = fb.factors();
+        f.a = a;
+        return f;
+    }
 };
 
 // The work arrays of one solve of n equations.
