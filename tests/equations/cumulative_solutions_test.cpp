@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <functional>
 #include <numeric>
@@ -254,6 +255,22 @@ TEST_F(CumulativeSolutions, NonConvergedSolveCountsOnce) {
     EXPECT_EQ(count_of(o.out, "Iterative refinement in LU48C has not converged."), 1u);
     EXPECT_EQ(solve_fixture::accuracy_warnings(), 1);
     EXPECT_EQ(fixed::trim(errmes), "W-Iterative refinement in LU48C did not converge");
+}
+
+// A floating-point problem left from before a solve is reported before it, naming the column
+// (by default such a problem ends the run).
+TEST_F(CumulativeSolutions, ArithmeticProblemsBeforeASolveAreNamed) {
+    const int32_t n = 10;
+    std::mt19937 rng(9);
+    const solve_fixture::factorised system(n, diagonally_dominant(n, rng));
+    storage(n, 1);
+    std::feraiseexcept(FE_OVERFLOW);
+    const auto o = run_state::run([&] {
+        mgs3c(n, pvinc5::sol(), system.factors(), lu, {true, true, false}, false, 2, 1, errmes);
+    });
+    std::feclearexcept(FE_ALL_EXCEPT);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(contains(o.out, "  This problem occurred  before calculating Subtotal number 1\n")) << o.out;
 }
 
 // CPU lines: per solve and per check with one right-hand side, one line for all of them
