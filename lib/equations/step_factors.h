@@ -20,7 +20,7 @@ struct step_factors {
     bool ludecomposetranspose = false;  // the factorised matrix is the transpose of the LHS
     std::span<const float> a;           // eqcoef
     std::span<const int32_t> icn;       // eqcol
-    std::span<const int32_t> irn;       // eqrow from the kept copy's row start
+    std::span<const int32_t> irn;       // eqrow from the kept copy's row start (1 for LU48)
     std::span<const int32_t> keep;      // KEEP of LU48 or IKEEP of LU28
     int32_t lhsst = 1;
     int32_t lhsnz = 0;
