@@ -61,6 +61,8 @@ struct run_settings {
     float ndzval = 0.0f;                 // ... set afresh before every pass
     std::string method = std::string(6, ' ');  // solution method: "euler", "gragg", "midpt" ...
     int32_t totcol = 0;                  // columns of the condensed left-hand side
+    int32_t totrow = 0;                  // rows of the condensed left-hand side (its endogenous columns)
+    bool fmrhsc = false;                 // the submatrix routines form the right-hand sides
     void reset() { *this = run_settings(); }
 };
 
