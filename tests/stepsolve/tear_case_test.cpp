@@ -176,4 +176,214 @@ TEST_F(TearCase, FileNamesFollowTheSolutionFile) {
     }
 }
 
+// Sets LANDS (north, south, east), TOOLS, COAST declared a subset of LANDS, SHORE a subset
+// of COAST only. Condensed variables over each kind of last argument, one without
+// arguments, some exogenous components; equations likewise (E_S and E_W have no usable tear
+// set). 21 rows and 21 endogenous columns.
+tear_model::model three_lands() {
+    return {{{"LANDS", {"north", "south", "east"}}, {"TOOLS", {"axe", "saw"}}, {"COAST", {"north", "east"}},
+             {"SHORE", {"east"}}},
+            {{3, 1}, {4, 3}},
+            {{"x", 'c', {2, 1}, 'n', {2}},
+             {"y", 'c', {3}},
+             {"t", 'c', {1, 1}},
+             {"z", 'c', {}},
+             {"w", 'c', {2}},
+             {"s", 'c', {4}},
+             {"b", 'b', {1}},
+             {"u", 'c', {1}, 'n', {1, 3}}},
+            {{"E_X", {2, 1}}, {"E_Y", {3}}, {"E_T", {1, 1}}, {"E_Z", {}}, {"E_S", {4}}, {"E_W", {2}}}};
+}
+
+// Positions 1..n in the order of their blocks, keeping the order within a block: the new
+// order that the blocks alone prescribe.
+std::vector<int32_t> order_by_block(const std::vector<int32_t>& blocks) {
+    std::vector<int32_t> order(blocks.size());
+    std::iota(order.begin(), order.end(), 1);
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+        return blocks[static_cast<std::size_t>(a - 1)] < blocks[static_cast<std::size_t>(b - 1)];
+    });
+    return order;
+}
+
+// Every pair (row, column) whose blocks allow an entry (same block, or a border column),
+// a sparse choice of them, with values that tell them apart, in a scrambled store order.
+std::vector<entry> bordered_entries(const std::vector<int32_t>& rowblocks, const std::vector<int32_t>& colblocks,
+                                    int32_t border) {
+    std::vector<entry> out;
+    const auto nrow = static_cast<int32_t>(rowblocks.size()), ncol = static_cast<int32_t>(colblocks.size());
+    for (int32_t r = 1; r <= nrow; ++r) {
+        for (int32_t c = 1; c <= ncol; ++c) {
+            const int32_t bc = colblocks[static_cast<std::size_t>(c - 1)];
+            if (bc != border && bc != rowblocks[static_cast<std::size_t>(r - 1)]) continue;
+            if ((r * 7 + c * 3) % 4 != 0 && r != c) continue;
+            out.push_back({r, c, static_cast<float>(r) + static_cast<float>(c) / 64.0f});
+        }
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const entry& a, const entry& b) { return (a.col * 13 + a.row * 7) % 29 < (b.col * 13 + b.row * 7) % 29; });
+    return out;
+}
+
+std::vector<int32_t> int_values(const har_test::dumped& h) {
+    std::vector<int32_t> out;
+    for (const auto& v : h.values) out.push_back(std::stoi(v));
+    return out;
+}
+
+TEST_F(TearCase, BlocksFollowTheLastArgumentsElementsAndEveryEntryIsKept) {
+    for (const std::string casename : {"lands", "lands-trade"}) {
+        SetUp();
+        tear_model::model m = three_lands();
+        if (casename == "lands-trade") m.variables[2].border_flag = 'y';  // what the case's rule does
+        const std::vector<int32_t> colblocks = m.column_blocks(1), rowblocks = m.row_blocks(1);
+        ASSERT_EQ(colblocks.size(), 21u);
+        ASSERT_EQ(rowblocks.size(), 21u);
+        const std::vector<entry> entries = bordered_entries(rowblocks, colblocks, 4);
+        load(three_lands(), entries, "tear-case = " + casename + " ;", {5, 2, 9, 1, 2, 1, 3, 1});
+
+        tear_case::layout l;
+        std::string flags = casename == "lands" ? "nnnnnnnn" : "nnynnnnn";
+        auto o = run_state::run([&] { l = tear_case::build_layout(1, flags, errmes); });
+        ASSERT_EQ(o.status, -1) << o.out;
+        EXPECT_EQ(l.cvcinverseperm, order_by_block(colblocks)) << casename;
+        EXPECT_EQ(l.ceqinverseperm, order_by_block(rowblocks)) << casename;
+        for (int32_t t = 1; t <= 3; ++t) {
+            const auto idx = static_cast<std::size_t>(t - 1);
+            EXPECT_EQ(l.numcolteargroup[idx], std::count(colblocks.begin(), colblocks.end(), t));
+            EXPECT_EQ(l.numeqteargroup[idx], std::count(rowblocks.begin(), rowblocks.end(), t));
+        }
+
+        o = tear();
+        ASSERT_EQ(o.status, -1) << o.out;
+        EXPECT_EQ(fixed::trim(errmes), "W-Last set argument not subset of TearSet [ceq]");
+        EXPECT_TRUE(contains(o.out, "LastSetNo=4 \"SHORE\", TearSetNo=1 \"LANDS\"\n Tear set not last in Eq block is \"E_S\""))
+            << o.out;
+        EXPECT_TRUE(contains(o.out, "LastSetNo=2 \"TOOLS\", TearSetNo=1 \"LANDS\"\n Tear set not last in Eq block is \"E_W\""));
+
+        // The independent reader's view: each entry renumbered by the permutations, inside its
+        // row's block or in the border, and the rows' lists a stable sort of the entries.
+        const auto h = har_test::headers_of(dir(), "run.LHS");
+        const std::vector<int32_t> cvcp = int_values(h.at("CVCP")), rwco = int_values(h.at("RWCO")),
+                                   clco = int_values(h.at("CLCO")), rwpt = int_values(h.at("RWPT")),
+                                   clcp = int_values(h.at("CLCP"));
+        EXPECT_EQ(cvcp, l.cvcperm);
+        std::vector<int32_t> newrowblock(22, -1), newcolblock(22, -1);  // -1: no entry there
+        for (std::size_t k = 0; k < entries.size(); ++k) {
+            const auto r = static_cast<std::size_t>(entries[k].row - 1), c = static_cast<std::size_t>(entries[k].col - 1);
+            EXPECT_EQ(rwco[k], l.ceqperm[r]);
+            EXPECT_EQ(clco[k], cvcp[c]);
+            newrowblock[static_cast<std::size_t>(rwco[k])] = rowblocks[r];
+            newcolblock[static_cast<std::size_t>(clco[k])] = colblocks[c];
+        }
+        const auto blocks_ascend = [](std::vector<int32_t> b) {
+            std::erase(b, -1);
+            return std::is_sorted(b.begin(), b.end());
+        };
+        EXPECT_TRUE(blocks_ascend(newrowblock)) << casename;
+        EXPECT_TRUE(blocks_ascend(newcolblock)) << casename;
+        EXPECT_EQ(h.at("CFCO").values, h.at("EQCF").values) << "the values stay in the store's order";
+        std::vector<std::tuple<int32_t, int32_t, std::string>> sorted, listed;
+        for (std::size_t k = 0; k < entries.size(); ++k) sorted.emplace_back(rwco[k], clco[k], h.at("CFCO").values[k]);
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+        for (int32_t row = 1; row <= 21; ++row) {
+            for (int32_t k = rwpt[static_cast<std::size_t>(row - 1)]; k < rwpt[static_cast<std::size_t>(row)]; ++k) {
+                listed.emplace_back(row, clcp[static_cast<std::size_t>(k - 1)],
+                                    h.at("CFCP").values[static_cast<std::size_t>(k - 1)]);
+            }
+        }
+        EXPECT_EQ(listed, sorted);
+        EXPECT_EQ(rwpt.back(), static_cast<int32_t>(entries.size()) + 1);
+    }
+}
+
+// Which of x(TOOLS, LANDS), y(COAST) and w(TOOLS) go to the border under a case's rules.
+TEST_F(TearCase, CaseRulesChooseTheBorderVariables) {
+    using tear_case::definition;
+    struct rule_case {
+        definition d;
+        std::string vcho;  // flags of header VCHO
+        bool x, y;         // x and y in the border
+    };
+    const std::vector<rule_case> cases = {
+        {{"keep", "LANDS", false, {}, false, std::nullopt}, "nynnnnnn", false, true},
+        {{"reset", "lands", true, {}, false, std::nullopt}, "nynnnnnn", false, false},
+        {{"listed", "LANDS", true, {"y", "b", "X"}, false, std::nullopt}, "nnnnnnnn", false, true},
+        {{"paired", "LANDS", false, {}, false, tear_case::pair_rule{{"x", "y"}, "B"}}, "nnnnnnnn", true, true},
+        {{"unpaired", "LANDS", false, {}, false, tear_case::pair_rule{{"x", "y"}, "nothere"}}, "nnnnnnnn", false,
+         false},
+        {{"trade", "LANDS", true, {}, true, std::nullopt}, "ynnnnnnn", false, false},
+    };
+    for (const rule_case& c : cases) {
+        SetUp();
+        tear_model::model m = three_lands();
+        for (std::size_t v = 0; v < c.vcho.size(); ++v) m.variables[v].border_flag = c.vcho[v];
+        load(m, {}, "tear-case = " + std::string(c.d.name) + " ;", {5, 2, 9, 1, 2, 1, 3, 1});
+        const auto o = tear({&c.d, 1});
+        ASSERT_EQ(o.status, -1) << c.d.name << o.out;
+        const std::vector<int32_t> cvcp = int_values(har_test::headers_of(dir(), "run.LHS").at("CVCP"));
+        // LHS columns: x 1..5, y 6..7, t 8..16; z, w and s (4 columns) are always in the border.
+        const int32_t border = 4 + (c.x ? 5 : 0) + (c.y ? 2 : 0) + (c.d.border_tear_pairs ? 9 : 0);
+        EXPECT_TRUE(contains(o.out, "Number of cols in RH border is " + std::to_string(border) + "\n")) << o.out;
+        const auto border_count = [&](int32_t from, int32_t to) {
+            return std::count_if(cvcp.begin() + from - 1, cvcp.begin() + to, [&](int32_t p) { return p > 21 - border; });
+        };
+        EXPECT_EQ(border_count(1, 5), c.x ? 5 : 0) << c.d.name;
+        EXPECT_EQ(border_count(6, 7), c.y ? 2 : 0) << c.d.name;
+        EXPECT_EQ(border_count(8, 16), c.d.border_tear_pairs ? 9 : 0) << c.d.name;
+    }
+}
+
+// Every stop of the tear case with its message, before any file is written or after the
+// diagnostic lines the Part gives.
+TEST_F(TearCase, StopsNameTheirCause) {
+    struct stop_case {
+        std::string what, statement;
+        std::vector<entry> entries;
+        char flag_w;         // border flag of w(TOOLS)
+        bool cnd_file;
+        int status;
+        std::vector<std::string> lines;
+        bool before_files;  // the stop comes before either file is opened
+    };
+    auto breaking = two_lands_entries;
+    breaking.push_back({2, 3, 7.0f});  // E_P(north) in column p(south)
+    breaking.push_back({3, 2, 8.0f});  // E_P(south) in column p(north)
+    const std::vector<stop_case> cases = {
+        {"no statement", "", two_lands_entries, 'n', true, 1,
+         {"E-Expect \"tear-case = <TearCase> ;\" in Command file"}, true},
+        {"case in other letters", "tear-case = Lands ;", two_lands_entries, 'n', true, 1,
+         {"E-Unexpected Tear-Case: Lands"}, true},
+        {"no such set", "tear-case = blocs ;", two_lands_entries, 'n', true, 4, {"E-TearSetNo not found"}, true},
+        {"entries off their blocks", "tear-case = lands ;", breaking, 'n', true, 4,
+         {"Entry row2 p(south) has EqBlock 1, ColBlock 2\n EqRowCopy=1, EqColCopy=2",
+          "Entry row3 p(north) has EqBlock 2, ColBlock 1\n EqRowCopy=3, EqColCopy=1", "E-Not SBBD form"},
+         true},
+        {"no work file", "tear-case = lands ;", two_lands_entries, 'n', false, 1,
+         {"E-Unable to open CND Work file"}, false},
+    };
+    for (const stop_case& c : cases) {
+        SetUp();
+        load(two_lands(), c.entries, c.statement, {1, 2, 1});
+        if (!c.cnd_file) std::filesystem::remove("run.cnd");
+        const auto o = tear();
+        EXPECT_EQ(o.status, c.status) << c.what << o.out;
+        for (const auto& line : c.lines) EXPECT_TRUE(contains(o.out, line)) << c.what << ": " << line << "\n" << o.out;
+        if (c.before_files) EXPECT_FALSE(std::filesystem::exists("run.LHS")) << c.what;
+        std::filesystem::remove("run.LHS"), std::filesystem::remove("run.SBBD");
+    }
+}
+
+TEST_F(TearCase, AFlaggedVariableOutsideTheTearSetStops) {
+    tear_model::model m = three_lands();
+    m.variables[4].border_flag = 'y';  // w(TOOLS)
+    load(m, {}, "tear-case = lands ;", {5, 2, 9, 1, 2, 1, 3, 1});
+    const auto o = tear();
+    EXPECT_EQ(o.status, 4);
+    EXPECT_TRUE(contains(o.out, "LastSetNo=2 \"TOOLS\", TearSetNo=1 \"LANDS\"\n Variable is \"w\"")) << o.out;
+    EXPECT_TRUE(contains(o.out, "E-Last set argument not subset of TearSet [cvc]")) << o.out;
+    EXPECT_FALSE(std::filesystem::exists("run.LHS"));
+}
+
 }  // namespace
