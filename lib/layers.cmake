@@ -20,7 +20,7 @@ korvine_layer(extra USES base files manual tables cmdfile har model statements r
 korvine_layer(closure USES base files terminal manual tables cmdfile har textdata rwd)
 korvine_layer(shocks USES base files terminal manual tables cmdfile har textdata rwd closure)
 korvine_layer(sparselu USES base manual)
-korvine_layer(simfiles USES base tables har model)
+korvine_layer(simfiles USES base files manual tables har model)
 korvine_layer(equations USES base files manual tables har model statements sparselu simfiles)
 korvine_layer(stepsolve USES base files terminal tables cmdfile har model rwd sparselu equations)
 korvine_layer(complementarity USES base)
