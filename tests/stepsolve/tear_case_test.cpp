@@ -386,4 +386,21 @@ TEST_F(TearCase, AFlaggedVariableOutsideTheTearSetStops) {
     EXPECT_FALSE(std::filesystem::exists("run.LHS"));
 }
 
+TEST_F(TearCase, OneElementTearSetHoldsEveryRowInOneBlock) {
+    const tear_model::model m{{{"LANDS", {"north", "south"}}, {"ONE", {"only"}}},
+                              {},
+                              {{"x", 'c', {1, 2}}, {"z", 'c', {}}},
+                              {{"E", {1, 2}}, {"F", {}}}};
+    std::vector<entry> dense;
+    for (int32_t r = 1; r <= 3; ++r) {
+        for (int32_t c = 1; c <= 3; ++c) dense.push_back({r, c, static_cast<float>(r * 3 + c)});
+    }
+    load(m, dense, "tear-case = one ;", {2, 1});
+    const tear_case::definition one{"one", "ONE", false, {}, false, std::nullopt};
+    const auto o = tear({&one, 1});
+    ASSERT_EQ(o.status, -1) << o.out;
+    EXPECT_TRUE(contains(o.out, "Sizes of 1 diagonal blocks are as follows: ===========\n   3 by 2\n")) << o.out;
+    EXPECT_EQ(test_support::lines_of(test_support::read_file("run.SBBD"))[1], " 3");
+}
+
 }  // namespace
