@@ -98,9 +98,15 @@ protected:
 
 TEST_F(LhsScaling, TheScaledSolveBroughtBackAgreesWithTheUnscaledOne) {
     constexpr int32_t n = 40;
-    for (const float decades : {0.5f, 2.0f, 5.0f}) {
-        SCOPED_TRACE(decades);
+    struct scaling_case {
+        float decades;
+        bool other_routine;  // debug switch 74: the older scaling routine
+    };
+    for (const auto [decades, other_routine] :
+         {scaling_case{0.5f, false}, scaling_case{2.0f, false}, scaling_case{5.0f, false}, scaling_case{5.0f, true}}) {
+        SCOPED_TRACE(testing::Message() << decades << (other_routine ? " by switch 74" : ""));
         run_state::reset_all();
+        mgdebg::debg(74) = other_routine ? 1 : 0;
         std::mt19937 rng(static_cast<unsigned>(decades * 10));
         const system sys(n, decades, rng);
         std::vector<float> scaled = sys.a;
