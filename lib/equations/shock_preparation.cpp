@@ -103,7 +103,10 @@ void mgprs(const equations::mgprs_args& a, pvinc1::variables& c, pvinc5::solutio
     const bool first_step = a.pass.kstepa == 1 && a.pass.kmstsl == 1;
     if (prepare) {
         clear(s.xshock, a.totcol);
-        if (first_step) clear(s.xshoc2, a.totcol), clear(s.xshoc3, a.totcol);
+        if (first_step) {
+            clear(s.xshoc2, a.totcol);
+            clear(s.xshoc3, a.totcol);
+        }
         equations::read_total_shocks(a.units.swkun, a.pass.cpdoac, s, errmes);
         equations::take_step_shares(a.units.axtun, a.pass, a.newtan, c, s, errmes);
     }
