@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <suitesparse/btf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +13,7 @@
 #include <set>
 #include <vector>
 
+#include "btf_reference.h"
 #include "lu48_fixture.h"
 
 namespace lu48_checks {
@@ -132,15 +132,9 @@ inline std::multiset<int32_t> btf_block_orders(const run& r) {
         s.column.push_back(e.col);
         s.value.push_back(e.value);
     }
-    auto c = lu_bench::by_columns<int32_t>(s);
-    const auto n = static_cast<std::size_t>(r.n);
-    std::vector<int> p(n), q(n), rr(n + 1), work(5 * n);
-    double done = 0;
-    int nmatch = 0;
-    const int blocks =
-        btf_order(r.n, c.start.data(), c.index.data(), 0.0, &done, p.data(), q.data(), rr.data(), &nmatch, work.data());
+    const btf_reference_form form = btf_reference(s);
     std::multiset<int32_t> orders;
-    for (int b = 0; b < blocks; ++b) orders.insert(rr[b + 1] - rr[b]);
+    for (int b = 0; b < form.blocks; ++b) orders.insert(form.start[b + 1] - form.start[b]);
     return orders;
 }
 

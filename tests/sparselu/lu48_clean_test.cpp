@@ -319,7 +319,9 @@ TEST_F(Lu48Clean, NothingSavedForThisOrderIsReused) {
     for (const bool saved : {false, true}) {
         SCOPED_TRACE(saved);
         run_state::reset_all();
-        if (saved) ASSERT_EQ(before.analyse_clean(), 0);
+        if (saved) {
+            ASSERT_EQ(before.analyse_clean(), 0);
+        }
         attempt_reuse() = true;
         const std::string out = analysed(r);
         ASSERT_EQ(r.analyse_info[0], 0);

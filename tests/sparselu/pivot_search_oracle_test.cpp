@@ -4,7 +4,6 @@
 // sparse blocks under varied settings, and the large irreducible block of generated
 // equilibrium-model matrices (found by SuiteSparse BTF), whose dense columns are screened.
 #include <gtest/gtest.h>
-#include <suitesparse/btf.h>
 
 #include <algorithm>
 #include <array>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "lu_bench/generated_matrices.h"
+#include "btf_reference.h"
 #include "pivot_search_fixture.h"
 #include "sparselu/m_lu50flo.h"
 #include "support/run_state.h"
@@ -117,21 +117,16 @@ TEST_F(PivotSearchOracle, RandomBlocksUnderVariedSettings) {
 
 // The largest diagonal block of the generated matrix, numbered within the block.
 sparse largest_block(const lu_bench::sparse_matrix& g) {
-    auto c = lu_bench::by_columns<int32_t>(g);
     const auto n = static_cast<std::size_t>(g.columns);
-    std::vector<int> p(n), q(n), r(n + 1), work(5 * n);
-    double done = 0;
-    int nmatch = 0;
-    const int blocks =
-        btf_order(g.columns, c.start.data(), c.index.data(), 0.0, &done, p.data(), q.data(), r.data(), &nmatch,
-                  work.data());
+    const btf_reference_form form = btf_reference(g);
+    const std::vector<int>& r = form.start;
     int largest = 0;
-    for (int b = 1; b < blocks; ++b)
+    for (int b = 1; b < form.blocks; ++b)
         if (r[b + 1] - r[b] > r[largest + 1] - r[largest]) largest = b;
     std::vector<int32_t> local_row(n, 0), local_col(n, 0);
     for (int k = r[largest]; k < r[largest + 1]; ++k) {
-        local_row[static_cast<std::size_t>(p[k])] = k - r[largest] + 1;
-        local_col[static_cast<std::size_t>(BTF_UNFLIP(q[k]))] = k - r[largest] + 1;
+        local_row[static_cast<std::size_t>(form.row[k])] = k - r[largest] + 1;
+        local_col[static_cast<std::size_t>(form.column[k])] = k - r[largest] + 1;
     }
     std::vector<entry> entries;
     for (std::size_t k = 0; k < g.value.size(); ++k) {

@@ -16,6 +16,7 @@ extern "C" {
 }
 
 #include "lu_bench/generated_matrices.h"
+#include "btf_reference.h"
 #include "lu_bench/sparse_matrix.h"
 #include "pattern_fixture.h"
 
@@ -146,18 +147,17 @@ struct reference_form {
 reference_form suitesparse(const lu_bench::sparse_matrix& a) {
     auto c = lu_bench::by_columns<int32_t>(a);
     const int32_t n = a.rows;
-    std::vector<int> match(n), work(5 * static_cast<std::size_t>(n) + 1), p(n), q(n), r(n + 1);
+    std::vector<int> match(n), work(5 * static_cast<std::size_t>(n) + 1);
     double done = 0.0;
     reference_form f;
     f.rank = btf_maxtrans(n, n, c.start.data(), c.index.data(), 0.0, &done, match.data(), work.data());
-    int nmatch = 0;
-    f.blocks = btf_order(n, c.start.data(), c.index.data(), 0.0, &done, p.data(), q.data(), r.data(), &nmatch,
-                         work.data());
+    const btf_reference_form form = btf_reference(a);
+    f.blocks = form.blocks;
     for (int32_t b = 0; b < f.blocks; ++b) {
         std::set<int32_t> rows, columns;
-        for (int32_t k = r[b]; k < r[b + 1]; ++k) {
-            rows.insert(p[k] + 1);
-            columns.insert(BTF_UNFLIP(q[k]) + 1);
+        for (int32_t k = form.start[b]; k < form.start[b + 1]; ++k) {
+            rows.insert(form.row[k] + 1);
+            columns.insert(form.column[k] + 1);
         }
         f.sets.insert({rows, columns});
     }

@@ -1,0 +1,46 @@
+// The shocks of one pass of a multi-step calculation from the simulation's total shocks, and
+// the Newton variable's shock of a Newton correction pass. Least form of the share rules: plain
+// multi-step calculations and automatic accuracy; the Runge-Kutta stages, the steps of varying
+// length of a complementarity run and the first-pass proofs that no level reaches zero end the
+// run with a clear error until they are built.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace multistep {
+
+// Where a pass stands: its step within the calculation, the calculation, the subinterval.
+struct pass_position {
+    int32_t kstep = 1;
+    int32_t kstepa = 1;
+    int32_t nstep = 1;
+    int32_t ksint = 1;
+    int32_t nsint = 1;
+    int32_t nmstsl = 1;
+    std::array<int32_t, 3> mstsl{};
+    int32_t kmstsl = 1;
+    std::string_view method = "euler";
+    bool autacc = false;
+    double sidone = 0.0;  // fraction of the simulation done before the subinterval
+    double silen = 1.0;   // length of the subinterval
+    bool cpdoac = false;  // the accurate run of a complementarity model
+};
+
+}  // namespace multistep
+
+// shock(1..tshock), the total shocks grouped by condensed variable (shcmp of each, type
+// cvctp(v)[0]), replaced by the shares of this pass: "c" x/(n S), "p" 100 x/(100 n S + x
+// ((ksint-1) n + kstep - 1)), "n" unchanged; under automatic accuracy the subinterval's
+// length and the part done take the place of 1/S.
+void mgpshk(int32_t axtun, const multistep::pass_position& pass, int32_t numcvc, std::span<const int32_t> shcmp,
+            std::span<const std::string> cvctp, std::span<float> shock, int32_t tshock,
+            std::span<const std::string> cvcnam, std::string& errmes);
+
+// The Newton variable "$del_Newton" gets the shock 1: "add" keeps the other shocks, "only"
+// makes them 0.
+void mgnwsh(std::string_view action, int32_t numcvc, std::span<const std::string> cvcnam,
+            std::span<const int32_t> shcmp, std::span<float> shock, int32_t tshock, std::string& errmes);
