@@ -370,7 +370,9 @@ TEST_F(TearCase, StopsNameTheirCause) {
         const auto o = tear();
         EXPECT_EQ(o.status, c.status) << c.what << o.out;
         for (const auto& line : c.lines) EXPECT_TRUE(contains(o.out, line)) << c.what << ": " << line << "\n" << o.out;
-        if (c.before_files) EXPECT_FALSE(std::filesystem::exists("run.LHS")) << c.what;
+        if (c.before_files) {
+            EXPECT_FALSE(std::filesystem::exists("run.LHS")) << c.what;
+        }
         std::filesystem::remove("run.LHS"), std::filesystem::remove("run.SBBD");
     }
 }
