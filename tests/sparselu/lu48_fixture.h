@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <numeric>
+#include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "dense_oracle.h"
@@ -27,6 +31,64 @@ inline std::vector<entry> entries_of(const lu_bench::sparse_matrix& s) {
     for (std::size_t k = 0; k < s.value.size(); ++k)
         e.push_back({s.row[k], s.column[k], static_cast<float>(s.value[k])});
     return e;
+}
+
+// The n by n matrix of the entries, in their order.
+inline lu_bench::sparse_matrix matrix_of(int32_t n, const std::vector<entry>& entries, std::string name) {
+    lu_bench::sparse_matrix s;
+    s.name = std::move(name);
+    s.rows = s.columns = n;
+    for (const entry& e : entries) {
+        s.row.push_back(e.row);
+        s.column.push_back(e.col);
+        s.value.push_back(e.value);
+    }
+    return s;
+}
+
+// Rows and columns shuffled.
+inline std::vector<entry> shuffled(int32_t n, std::vector<entry> e, std::mt19937& rng) {
+    std::vector<int32_t> rp(static_cast<std::size_t>(n)), cp(rp.size());
+    std::iota(rp.begin(), rp.end(), 1);
+    std::iota(cp.begin(), cp.end(), 1);
+    std::shuffle(rp.begin(), rp.end(), rng);
+    std::shuffle(cp.begin(), cp.end(), rng);
+    for (entry& x : e) {
+        x.row = rp[static_cast<std::size_t>(x.row - 1)];
+        x.col = cp[static_cast<std::size_t>(x.col - 1)];
+    }
+    return e;
+}
+
+// Block upper triangular with diagonal blocks of the given orders (each irreducible: a
+// cycle through its columns, and up to `links` further entries a column at random rows of
+// its block, no position twice), coupled above the diagonal, then shuffled. Diagonal
+// entries are `diagonal` + u, the others u, u uniform in [-1, 1].
+inline std::vector<entry> blocks_matrix(const std::vector<int32_t>& orders, std::mt19937& rng, int32_t links = 0,
+                                        float diagonal = 4.0f) {
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    std::vector<entry> e;
+    int32_t first = 1;
+    const int32_t n = std::accumulate(orders.begin(), orders.end(), 0);
+    std::uniform_int_distribution<int32_t> any(1, n);
+    for (const int32_t order : orders) {
+        const int32_t last = first + order - 1;
+        std::uniform_int_distribution<int32_t> inside(first, last);
+        for (int32_t j = first; j <= last; ++j) {
+            e.push_back({j, j, diagonal + u(rng)});
+            const std::size_t column_start = e.size();
+            if (order > 1) e.push_back({j == last ? first : j + 1, j, u(rng)});
+            for (int32_t k = 0; k < links; ++k) {
+                const int32_t i = inside(rng);
+                const auto taken = [&](const entry& x) { return x.row == i; };
+                if (i != j && std::none_of(e.begin() + column_start, e.end(), taken)) e.push_back({i, j, u(rng)});
+            }
+            const int32_t above = any(rng);
+            if (above < first) e.push_back({above, j, u(rng)});
+        }
+        first = last + 1;
+    }
+    return shuffled(n, e, rng);
 }
 
 struct run {

@@ -18,45 +18,12 @@
 
 namespace {
 
+using lu48_fixture::blocks_matrix;
 using lu48_fixture::entry;
 using lu48_fixture::run;
+using lu48_fixture::shuffled;
 
 constexpr double single_eps = 1.1920929e-7;
-
-// Rows and columns shuffled.
-std::vector<entry> shuffled(int32_t n, std::vector<entry> e, std::mt19937& rng) {
-    std::vector<int32_t> rp(static_cast<std::size_t>(n)), cp(rp.size());
-    std::iota(rp.begin(), rp.end(), 1);
-    std::iota(cp.begin(), cp.end(), 1);
-    std::shuffle(rp.begin(), rp.end(), rng);
-    std::shuffle(cp.begin(), cp.end(), rng);
-    for (entry& x : e) {
-        x.row = rp[static_cast<std::size_t>(x.row - 1)];
-        x.col = cp[static_cast<std::size_t>(x.col - 1)];
-    }
-    return e;
-}
-
-// Block upper triangular with diagonal blocks of the given orders (each irreducible: a
-// cycle through its columns), coupled above the diagonal, then shuffled.
-std::vector<entry> blocks_matrix(const std::vector<int32_t>& orders, std::mt19937& rng) {
-    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
-    std::vector<entry> e;
-    int32_t first = 1;
-    const int32_t n = std::accumulate(orders.begin(), orders.end(), 0);
-    std::uniform_int_distribution<int32_t> any(1, n);
-    for (const int32_t order : orders) {
-        const int32_t last = first + order - 1;
-        for (int32_t j = first; j <= last; ++j) {
-            e.push_back({j, j, 4.0f + u(rng)});
-            if (order > 1) e.push_back({j == last ? first : j + 1, j, u(rng)});
-            const int32_t above = any(rng);
-            if (above < first) e.push_back({above, j, u(rng)});
-        }
-        first = last + 1;
-    }
-    return shuffled(n, e, rng);
-}
 
 std::vector<float> random_vector(int32_t n, std::mt19937& rng) {
     std::uniform_real_distribution<float> u(-1.0f, 1.0f);

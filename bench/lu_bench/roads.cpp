@@ -1,0 +1,14 @@
+#include "roads.h"
+
+namespace lu_bench {
+
+std::unique_ptr<road> make_classic_road();
+
+std::unique_ptr<road> make_road(road_kind kind) {
+    switch (kind) {
+        case road_kind::classic: return make_classic_road();
+        default: return nullptr;
+    }
+}
+
+}  // namespace lu_bench
