@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <type_traits>
 
 namespace sparselu {
 
@@ -15,6 +16,10 @@ public:
     // `first` is element 1.
     explicit one_based(T* first) : first_(first) {}
     explicit one_based(std::span<T> values) : first_(values.data()) {}
+    // A read-only view of a writable array.
+    template <class U>
+        requires std::is_same_v<const U, T>
+    one_based(one_based<U> other) : first_(other.at(1)) {}
     T& operator()(int64_t i) const { return first_[i - 1]; }
     // The address of element i, for the BLAS and for passing a part of the array on.
     T* at(int64_t i) const { return first_ + (i - 1); }
