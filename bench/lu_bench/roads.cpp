@@ -3,10 +3,12 @@
 namespace lu_bench {
 
 std::unique_ptr<road> make_classic_road();
+std::unique_ptr<road> make_lu28_road();
 
 std::unique_ptr<road> make_road(road_kind kind) {
     switch (kind) {
         case road_kind::classic: return make_classic_road();
+        case road_kind::lu28: return make_lu28_road();
         default: return nullptr;
     }
 }

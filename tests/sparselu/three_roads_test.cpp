@@ -28,8 +28,7 @@ struct named_road {
     road_kind kind;
     const char* name;
 };
-constexpr named_road roads[] = {{road_kind::classic, "classic"},
-};
+constexpr named_road roads[] = {{road_kind::classic, "classic"}, {road_kind::lu28, "lu28"}};
 
 dense_oracle::matrix dense(const sparse_matrix& a) {
     dense_oracle::matrix d(a.rows, a.columns);
