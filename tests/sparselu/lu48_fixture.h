@@ -1,11 +1,10 @@
-// A whole matrix through the LU48 road (analysis, factorisation, solves) with the arrays kept
+// A whole matrix through an LU48 road (analysis, factorisation, solves) with the arrays kept
 // as the routines leave them, and its dense copy for the LAPACK references.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
-#include <numeric>
-#include <random>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "dense_oracle.h"
 #include "lu_bench/sparse_matrix.h"
 #include "sparselu/lu48_analyse.h"
+#include "sparselu/lu48_clean.h"
 #include "sparselu/lu48_controls.h"
 #include "sparselu/lu48_factorise.h"
 #include "sparselu/lu48_keep.h"
@@ -46,51 +46,6 @@ inline lu_bench::sparse_matrix matrix_of(int32_t n, const std::vector<entry>& en
     return s;
 }
 
-// Rows and columns shuffled.
-inline std::vector<entry> shuffled(int32_t n, std::vector<entry> e, std::mt19937& rng) {
-    std::vector<int32_t> rp(static_cast<std::size_t>(n)), cp(rp.size());
-    std::iota(rp.begin(), rp.end(), 1);
-    std::iota(cp.begin(), cp.end(), 1);
-    std::shuffle(rp.begin(), rp.end(), rng);
-    std::shuffle(cp.begin(), cp.end(), rng);
-    for (entry& x : e) {
-        x.row = rp[static_cast<std::size_t>(x.row - 1)];
-        x.col = cp[static_cast<std::size_t>(x.col - 1)];
-    }
-    return e;
-}
-
-// Block upper triangular with diagonal blocks of the given orders (each irreducible: a
-// cycle through its columns, and up to `links` further entries a column at random rows of
-// its block, no position twice), coupled above the diagonal, then shuffled. Diagonal
-// entries are `diagonal` + u, the others u, u uniform in [-1, 1].
-inline std::vector<entry> blocks_matrix(const std::vector<int32_t>& orders, std::mt19937& rng, int32_t links = 0,
-                                        float diagonal = 4.0f) {
-    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
-    std::vector<entry> e;
-    int32_t first = 1;
-    const int32_t n = std::accumulate(orders.begin(), orders.end(), 0);
-    std::uniform_int_distribution<int32_t> any(1, n);
-    for (const int32_t order : orders) {
-        const int32_t last = first + order - 1;
-        std::uniform_int_distribution<int32_t> inside(first, last);
-        for (int32_t j = first; j <= last; ++j) {
-            e.push_back({j, j, diagonal + u(rng)});
-            const std::size_t column_start = e.size();
-            if (order > 1) e.push_back({j == last ? first : j + 1, j, u(rng)});
-            for (int32_t k = 0; k < links; ++k) {
-                const int32_t i = inside(rng);
-                const auto taken = [&](const entry& x) { return x.row == i; };
-                if (i != j && std::none_of(e.begin() + column_start, e.end(), taken)) e.push_back({i, j, u(rng)});
-            }
-            const int32_t above = any(rng);
-            if (above < first) e.push_back({above, j, u(rng)});
-        }
-        first = last + 1;
-    }
-    return shuffled(n, e, rng);
-}
-
 struct run {
     int32_t m, n;
     std::vector<entry> entries;
@@ -99,11 +54,14 @@ struct run {
     int32_t la = 0;
     std::vector<float> a;
     std::vector<int32_t> irn, jcn, keep, iw;
+    std::optional<std::vector<int32_t>> lindepj;  // the default road's dependent columns
+    float analysis_u = 0.0f;                       // its pivot threshold
     lu48::info_array analyse_info{}, factorise_info{};
     float rinfo = 0.0f;
 
     run(int32_t rows, int32_t columns, std::vector<entry> list) : m(rows), n(columns), entries(std::move(list)) {
         lu48i(cntl, icntl);
+        analysis_u = cntl[1];
     }
     int32_t ne() const { return static_cast<int32_t>(entries.size()); }
     lu48::keep_layout layout() const { return {m, n}; }
@@ -122,19 +80,24 @@ struct run {
         for (int32_t p = 0; p < ne(); ++p) a[static_cast<std::size_t>(p)] = entries[static_cast<std::size_t>(p)].value;
     }
 
+    // A, IRN and JCN of length la with the entries, KEEP cleared unless JOB = 2 is to take it.
+    void stage(int32_t job) {
+        a.assign(static_cast<std::size_t>(la), 0.0f);
+        irn.assign(a.size(), 0);
+        jcn.assign(a.size(), 0);
+        for (int32_t p = 0; p < ne(); ++p) {
+            irn[static_cast<std::size_t>(p)] = entries[static_cast<std::size_t>(p)].row;
+            jcn[static_cast<std::size_t>(p)] = entries[static_cast<std::size_t>(p)].col;
+        }
+        load_values();
+        if (job != 2 || keep.empty()) keep.assign(static_cast<std::size_t>(layout().length_for_any_nb(true)), 0);
+    }
+
     // The analysis with LA = la_given (0: 2 NE, then longer until it fits).
     int32_t analyse(int32_t job = 1, int32_t la_given = 0) {
         la = la_given > 0 ? la_given : 2 * ne();
         for (int attempt = 0; attempt < 20; ++attempt) {
-            a.assign(static_cast<std::size_t>(la), 0.0f);
-            irn.assign(a.size(), 0);
-            jcn.assign(a.size(), 0);
-            for (int32_t p = 0; p < ne(); ++p) {
-                irn[static_cast<std::size_t>(p)] = entries[static_cast<std::size_t>(p)].row;
-                jcn[static_cast<std::size_t>(p)] = entries[static_cast<std::size_t>(p)].col;
-            }
-            load_values();
-            if (job != 2 || keep.empty()) keep.assign(static_cast<std::size_t>(layout().length_for_any_nb(true)), 0);
+            stage(job);
             iw.assign(static_cast<std::size_t>(6 * m + 3 * n), 1);
             lu48a(m, n, ne(), job, la, a.data(), irn.data(), jcn.data(), keep.data(), cntl, icntl, iw.data(),
                   analyse_info, rinfo);
@@ -144,12 +107,26 @@ struct run {
         return analyse_info[0];
     }
 
+    // The default road's analysis with LA = la_given (0: 2 NE), and CNTL(2) = 0 for the
+    // factorisation after it, as that road sets it.
+    int32_t analyse_clean(int32_t job = 1, int32_t la_given = 0) {
+        la = la_given > 0 ? la_given : 2 * ne();
+        stage(1);
+        lu48::cntl_array for_analysis = cntl;
+        for_analysis[1] = analysis_u;
+        lu48mod::lu48a_clean(m, n, ne(), job, la, a.data(), irn.data(), jcn.data(), keep.data(), for_analysis,
+                             icntl, analyse_info, rinfo, lindepj);
+        cntl[1] = 0.0f;
+        return analyse_info[0];
+    }
+
     // The factorisation with the entries' values as they now are; with the LA the analysis
-    // asked for (and again with what INFO(4) asks when that is short).
+    // asked for (and again with what INFO(4) asks when that is short, longer still when that
+    // is short too: the default road's analysis leaves INFO(4) to the factorisation).
     int32_t factorise(int32_t job = 1, int32_t la_given = 0) {
         const int32_t want = la_given > 0 ? la_given : std::max({la, analyse_info[3], 2 * ne()});
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            la = attempt == 0 ? want : factorise_info[3];
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            la = attempt == 0 ? want : std::max(factorise_info[3], la + la / 2);
             a.resize(static_cast<std::size_t>(la));
             irn.resize(a.size());
             load_values();

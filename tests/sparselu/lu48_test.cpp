@@ -3,7 +3,6 @@
 // block structure against SuiteSparse BTF, and the information flags.
 #include <gtest/gtest.h>
 #include <omp.h>
-#include <suitesparse/btf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,99 +11,17 @@
 #include <numeric>
 #include <random>
 
+#include "lu48_checks.h"
 #include "lu48_fixture.h"
 #include "lu_bench/generated_matrices.h"
 #include "sparselu/lu48_statistics.h"
 
 namespace {
 
-using lu48_fixture::blocks_matrix;
 using lu48_fixture::entry;
 using lu48_fixture::run;
-using lu48_fixture::shuffled;
 
-constexpr double single_eps = 1.1920929e-7;
-
-std::vector<float> random_vector(int32_t n, std::mt19937& rng) {
-    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
-    std::vector<float> b(static_cast<std::size_t>(n));
-    for (float& v : b) v = u(rng);
-    return b;
-}
-
-// The solution within the condition-scaled bound of LAPACK's in double, and a small
-// backward error.
-void expect_solves(const run& r, bool trans, int32_t job, std::mt19937& rng) {
-    const std::vector<float> b = random_vector(trans ? r.n : r.m, rng);
-    const auto s = r.solve(b, trans, job);
-    ASSERT_EQ(s.info[0], 0);
-    const std::vector<double> bd(b.begin(), b.end());
-    const auto ref = dense_oracle::lapack_solve(r.dense(), bd, trans);
-    ASSERT_EQ(ref.info, 0);
-    double err = 0, xnorm = 0;
-    for (std::size_t i = 0; i < ref.x.size(); ++i) {
-        err = std::max(err, std::abs(s.x[i] - ref.x[i]));
-        xnorm = std::max(xnorm, std::abs(ref.x[i]));
-    }
-    const double cond = 1.0 / ref.rcond;
-    EXPECT_LE(err / xnorm, 50.0 * r.n * single_eps * cond) << "trans " << trans << " job " << job;
-    EXPECT_LE(dense_oracle::backward_error(r.dense(), s.x, bd, trans), 20.0L * r.n * single_eps);
-}
-
-// Permuted positions of each in-range entry: block upper triangular with the declared
-// blocks, triangular blocks upper triangular with their diagonal present.
-void expect_block_form(const run& r) {
-    const lu48::keep_layout L = r.layout();
-    std::vector<int32_t> column_position(static_cast<std::size_t>(r.n) + 1), block_of(column_position.size());
-    for (int32_t j = 1; j <= r.n; ++j) column_position[static_cast<std::size_t>(r.k(r.m + j))] = j;
-    int32_t j2 = 0;
-    for (int32_t jb = 1; jb <= r.nb(); ++jb) {
-        const int32_t j1 = j2 + 1;
-        j2 += r.k(L.block_order(jb));
-        for (int32_t j = j1; j <= j2; ++j) block_of[static_cast<std::size_t>(j)] = jb;
-    }
-    ASSERT_EQ(j2, r.n);
-    std::vector<int32_t> diagonal(static_cast<std::size_t>(r.n) + 1, 0);
-    for (const entry& e : r.entries) {
-        if (e.row < 1 || e.row > r.m || e.col < 1 || e.col > r.n) continue;
-        const int32_t pr = r.k(e.row), pc = column_position[static_cast<std::size_t>(e.col)];
-        const int32_t br = block_of[static_cast<std::size_t>(pr)], bc = block_of[static_cast<std::size_t>(pc)];
-        ASSERT_LE(br, bc);
-        if (br == bc && r.k(L.block_np(bc)) < 0) {
-            EXPECT_LE(pr, pc);
-            if (pr == pc) diagonal[static_cast<std::size_t>(pr)] = 1;
-        }
-    }
-    for (int32_t j = 1; j <= r.n; ++j)
-        if (r.k(L.block_np(block_of[static_cast<std::size_t>(j)])) < 0) {
-            EXPECT_EQ(diagonal[static_cast<std::size_t>(j)], 1);
-        }
-}
-
-// Orders of the blocks of more than one row: ours against SuiteSparse BTF's.
-void expect_irreducible_blocks_as_btf(const run& r) {
-    lu_bench::sparse_matrix s;
-    s.rows = r.m;
-    s.columns = r.n;
-    for (const entry& e : r.entries) {
-        s.row.push_back(e.row);
-        s.column.push_back(e.col);
-        s.value.push_back(e.value);
-    }
-    auto c = lu_bench::by_columns<int32_t>(s);
-    const auto n = static_cast<std::size_t>(r.n);
-    std::vector<int> p(n), q(n), rr(n + 1), work(5 * n);
-    double done = 0;
-    int nmatch = 0;
-    const int blocks =
-        btf_order(r.n, c.start.data(), c.index.data(), 0.0, &done, p.data(), q.data(), rr.data(), &nmatch, work.data());
-    std::multiset<int32_t> theirs, ours;
-    for (int b = 0; b < blocks; ++b)
-        if (rr[b + 1] - rr[b] > 1) theirs.insert(rr[b + 1] - rr[b]);
-    for (int32_t jb = 1; jb <= r.nb(); ++jb)
-        if (r.k(r.layout().block_np(jb)) >= 0) ours.insert(r.k(r.layout().block_order(jb)));
-    EXPECT_EQ(ours, theirs);
-}
+using namespace lu48_checks;
 
 void expect_whole_road(run& r, std::mt19937& rng) {
     ASSERT_GE(r.analyse(), 0);

@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "dense_oracle.h"
+#include "lu48_checks.h"
 #include "lu48_fixture.h"
 #include "lu_bench/generated_matrices.h"
 #include "lu_bench/roads.h"
@@ -28,7 +30,8 @@ struct named_road {
     road_kind kind;
     const char* name;
 };
-constexpr named_road roads[] = {{road_kind::classic, "classic"}, {road_kind::lu28, "lu28"}};
+constexpr named_road roads[] = {{road_kind::standard, "default"}, {road_kind::classic, "classic"},
+                                {road_kind::lu28, "lu28"}};
 
 dense_oracle::matrix dense(const sparse_matrix& a) {
     dense_oracle::matrix d(a.rows, a.columns);
@@ -115,24 +118,51 @@ void expect_roads_agree(const sparse_matrix& a, std::mt19937& rng) {
                 << roads[i].name << " against " << roads[j].name;
 }
 
+// Block upper triangular with diagonal blocks of the given orders, each irreducible (a cycle
+// through its columns) with up to `links` further entries a column at random rows of the
+// block, coupled above the diagonal, then shuffled; every value, the diagonal's too, uniform
+// in [-1, 1], so that the roads must pivot.
+std::vector<lu48_fixture::entry> pivoting_blocks(const std::vector<int32_t>& orders, int32_t links,
+                                                 std::mt19937& rng) {
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    const int32_t n = std::accumulate(orders.begin(), orders.end(), 0);
+    std::uniform_int_distribution<int32_t> any(1, n);
+    std::vector<lu48_fixture::entry> e;
+    int32_t first = 1;
+    for (const int32_t order : orders) {
+        const int32_t last = first + order - 1;
+        std::uniform_int_distribution<int32_t> inside(first, last);
+        for (int32_t j = first; j <= last; ++j) {
+            std::vector<int32_t> rows{j};
+            if (order > 1) rows.push_back(j == last ? first : j + 1);
+            for (int32_t k = 0; k < links; ++k) rows.push_back(inside(rng));
+            if (const int32_t above = any(rng); above < first) rows.push_back(above);
+            std::sort(rows.begin(), rows.end());
+            rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+            for (const int32_t i : rows) e.push_back({i, j, u(rng)});
+        }
+        first = last + 1;
+    }
+    return lu48_checks::shuffled(n, e, rng);
+}
+
 TEST(ThreeRoads, RandomBlockStructuredMatrices) {
     std::mt19937 rng(23);
-    struct shape {
-        std::vector<int32_t> orders;
-        int32_t links;
-        float diagonal;
+    const std::vector<int32_t> small_blocks{1, 1, 1, 5, 1, 1, 30, 2, 1, 1, 1, 12, 1};
+    const std::vector<int32_t> one_block{300};
+    const std::vector<int32_t> several_blocks{1, 1, 40, 1, 1, 1, 80, 1, 1, 25, 1};
+    const auto order = [](const std::vector<int32_t>& orders) {
+        return std::accumulate(orders.begin(), orders.end(), 0);
     };
-    const shape shapes[] = {
-        {{1, 1, 1, 5, 1, 1, 30, 2, 1, 1, 1, 12, 1}, 2, 4.0f},  // small blocks among triangular runs
-        {{300}, 3, 0.0f},                                      // one irreducible block that must pivot
-        {{1, 1, 40, 1, 1, 1, 80, 1, 1, 25, 1}, 4, 0.0f},       // several blocks that must pivot
-    };
-    int32_t number = 0;
-    for (const shape& s : shapes) {
-        const auto entries = lu48_fixture::blocks_matrix(s.orders, rng, s.links, s.diagonal);
-        const int32_t n = std::accumulate(s.orders.begin(), s.orders.end(), 0);
-        expect_roads_agree(lu48_fixture::matrix_of(n, entries, "blocks" + std::to_string(++number)), rng);
-    }
+    // Diagonally dominant small blocks among triangular runs; blocks that must pivot.
+    expect_roads_agree(lu48_fixture::matrix_of(order(small_blocks), lu48_checks::blocks_matrix(small_blocks, rng),
+                                               "small blocks"),
+                       rng);
+    expect_roads_agree(lu48_fixture::matrix_of(order(one_block), pivoting_blocks(one_block, 3, rng), "one block"),
+                       rng);
+    expect_roads_agree(
+        lu48_fixture::matrix_of(order(several_blocks), pivoting_blocks(several_blocks, 4, rng), "several blocks"),
+        rng);
 }
 
 TEST(ThreeRoads, GeneratedEquilibriumMatrices) {

@@ -1,0 +1,122 @@
+#include "sparselu/lu50flo_elimination.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "sparselu/lu50flo_methods.h"
+#include "sparselu/m_lu50flo.h"
+
+namespace m_lu50flo {
+
+namespace {
+
+std::size_t at(int32_t position) { return static_cast<std::size_t>(position); }
+
+template <class T>
+void free_vector(std::vector<T>& v) {
+    std::vector<T>().swap(v);
+}
+
+}  // namespace
+
+elimination::elimination(std::vector<rowvec_p>& rows, std::vector<ivec_p>& cols, int32_t m, int32_t n, int32_t* ip,
+                         int32_t* iq)
+    : rows(rows), cols(cols), m(m), n(n), ip(ip), iq(iq) {
+    lu50flo_types::used_row.assign(at(m) + 1, 0);
+    lu50flo_types::used_col.assign(at(n) + 1, 0);
+    const auto room = at(std::max(m, n));
+    fill_in_.base.ivec.assign(room, 0);
+    fill_in_.base.rvec.assign(room, 0.0f);
+}
+
+elimination::~elimination() {
+    free_vector(lu50flo_types::used_row);
+    free_vector(lu50flo_types::used_col);
+}
+
+void elimination::apply_pivot(int32_t ipiv, int32_t jpiv, float f, int32_t rows_to_go) {
+    ivec_p& pivot_col = cols[at(jpiv)];
+    rowvec_p& pivot_row = rows[at(ipiv)];
+    lu50flo_types::merge_col_val_vec(pivot_col);
+    lu50flo_types::filter_row_col(pivot_row);
+    const int32_t r = pivot_row.nelement;
+    const float screened = pivot_row.nscreened_rows;
+
+    int32_t piv_pos = -1;
+    for (int32_t k = 0; k < pivot_col.base.vec_len; ++k) {
+        const int32_t w = pivot_col.base.ivec[at(k)];
+        if (w == ipiv) {
+            piv_pos = k;
+            continue;
+        }
+        rowvec_p& row = rows[at(w)];
+        lu50flo_types::resize_row_vec(row, r - 1);
+        row.nelement -= 1;
+        if (screened > 0.0f)
+            row.nscreened_rows = std::min(static_cast<float>(ncol_dense), screened * f + row.nscreened_rows);
+    }
+    lu50flo_types::used_row[at(ipiv)] = 1;
+    lu50flo_types::used_col[at(jpiv)] = 1;
+
+    const float eps = vars().lutreataszero;
+    for (int32_t k = 0; k < pivot_row.vec_len; ++k) {
+        const int32_t j = pivot_row.ivec[at(k)];
+        if (j == jpiv) continue;
+        lu50flo_methods::apply_pivot_to_col(ipiv, cols, pivot_col, rows, fill_in_, j, piv_pos, eps);
+        cols[at(j)].max_known = false;
+    }
+    if (!vars().attempt_reuse) move_to_stale_tree(pivot_row, jpiv);
+    screen_dense_columns(pivot_row.ivec.data(), pivot_row.vec_len, f, rows_to_go);
+
+    pivot_col = ivec_p{};
+    free_vector(pivot_row.ivec);
+    pivot_row.vec_len = 0;
+}
+
+// The pivot column leaves the trees; the other columns of the pivot row wait in the stale
+// tree, keyed by their count (a lower bound of their cost plus 2), until they could win.
+void elimination::move_to_stale_tree(const rowvec_p& pivot_row, int32_t jpiv) {
+    for (int32_t k = 0; k < pivot_row.vec_len; ++k) {
+        const int32_t j = pivot_row.ivec[at(k)];
+        rb_tree::rb_node_t* node = &piv_costs[at(j)];
+        rb_tree::rbdelete(node->column > 0 ? known_costs : aux_tree, node);
+        if (j == jpiv) continue;
+        node->column = -j;
+        node->cost = static_cast<float>(cols[at(j)].nelement);
+        rb_tree::rbinsert(aux_tree, node);
+    }
+}
+
+void elimination::screen_dense_columns(const int32_t* list, int32_t count, float f, int32_t rows_to_go) {
+    const float rows_left = static_cast<float>(std::max(rows_to_go, 1));
+    for (int32_t k = 0; k < count && ncol_dense < vars().lu_max_col_dense; ++k) {
+        const int32_t j = list[k];
+        if (lu50flo_types::used_col[at(j)]) continue;
+        const int32_t entries = cols[at(j)].nelement;
+        if (static_cast<float>(entries) / rows_left > f && entries >= 250) set_aside(j);
+    }
+}
+
+void elimination::set_aside(int32_t j) {
+    iq(n - ncol_dense) = j;
+    ncol_dense += 1;
+    ivec_p& col = cols[at(j)];
+    lu50flo_types::merge_col_val_vec(col);
+    for (int32_t k = 0; k < col.base.vec_len; ++k) {
+        const int32_t i = col.base.ivec[at(k)];
+        if (lu50flo_types::used_row[at(i)]) continue;
+        rowvec_p& row = rows[at(i)];
+        row.nelement -= 1;
+        row.nscreened_rows += 1.0f;
+        if (row.nelement != 0) continue;
+        lu50flo_types::used_row[at(i)] = 1;
+        ip(m - nrow_dense) = i;
+        nrow_dense += 1;
+        free_vector(row.ivec);
+        row.vec_len = 0;
+    }
+    lu50flo_types::used_col[at(j)] = 1;
+    col = ivec_p{};
+}
+
+}  // namespace m_lu50flo

@@ -1,0 +1,94 @@
+#include <algorithm>
+
+#include "sparselu/lu50flo_methods.h"
+
+namespace lu50flo_methods {
+
+namespace {
+
+// Intersection of the overlapping part list1(first..last) with list2. The walk is chosen by
+// the ratio of the lengths so that a short list against a long one costs its own length
+// times a bisection, two lists of like length one merge pass.
+class intersection {
+public:
+    intersection(int32_t* list1, const int32_t* list2, int32_t length2, int32_t piv_pos, int32_t& pos,
+                 int32_t offset)
+        : list1_(list1), list2_(list2), length2_(length2), piv_pos_(piv_pos), pos_(pos), offset_(offset) {}
+
+    void run(int32_t first, int32_t last) {
+        const float x = static_cast<float>(last - first + 1) / static_cast<float>(length2_);
+        if (x > 1.1f)
+            walk_list2(first, last);
+        else if (x > 0.1f)
+            walk_list1(first, last, 1);
+        else if (x > 0.025f)
+            walk_list1(first, last, 32);
+        else
+            bisect(first, last);
+    }
+
+private:
+    void mark(int32_t k1, int32_t k2) {
+        list1_[k1] = -(1 + offset_ + k2);
+        if (k1 == piv_pos_) pos_ = offset_ + k2;
+    }
+
+    // Every entry of list2 in turn, advancing in list1.
+    void walk_list2(int32_t first, int32_t last) {
+        int32_t k1 = first;
+        for (int32_t k2 = 0; k2 < length2_ && k1 <= last; ++k2) {
+            while (k1 <= last && list1_[k1] < list2_[k2]) ++k1;  // marked entries are negative
+            if (k1 <= last && list1_[k1] == list2_[k2]) mark(k1++, k2);
+        }
+    }
+
+    // Every entry of list1 in turn, advancing in list2 by `jump` entries, then one by one.
+    void walk_list1(int32_t first, int32_t last, int32_t jump) {
+        int32_t k2 = 0;
+        for (int32_t k1 = first; k1 <= last; ++k1) {
+            const int32_t row = list1_[k1];
+            if (row < 0) continue;
+            while (k2 + jump < length2_ && list2_[k2 + jump] <= row) k2 += jump;
+            while (k2 < length2_ && list2_[k2] < row) ++k2;
+            if (k2 == length2_) return;
+            if (list2_[k2] == row) mark(k1, k2);
+        }
+    }
+
+    // Every entry of list1 sought by bisection in the rest of list2.
+    void bisect(int32_t first, int32_t last) {
+        const int32_t* low = list2_;
+        const int32_t* end = list2_ + length2_;
+        for (int32_t k1 = first; k1 <= last; ++k1) {
+            const int32_t row = list1_[k1];
+            if (row < 0) continue;
+            low = std::lower_bound(low, end, row);
+            if (low == end) return;
+            if (*low == row) mark(k1, static_cast<int32_t>(low - list2_));
+        }
+    }
+
+    int32_t* list1_;
+    const int32_t* list2_;
+    int32_t length2_;
+    int32_t piv_pos_;
+    int32_t& pos_;
+    int32_t offset_;
+};
+
+}  // namespace
+
+void intersect_lists_2_m(int32_t* list1, int32_t length1, const int32_t* list2, int32_t length2, int32_t piv_pos,
+                         int32_t& pos, int32_t offset) {
+    if (length1 == 0 || length2 == 0) return;
+    const int32_t low2 = list2[0];
+    const int32_t high2 = list2[length2 - 1];
+    int32_t first = 0;
+    while (first < length1 && list1[first] < low2) ++first;
+    int32_t last = length1 - 1;
+    while (last >= first && (list1[last] < 0 || list1[last] > high2)) --last;
+    if (first > last) return;
+    intersection(list1, list2, length2, piv_pos, pos, offset).run(first, last);
+}
+
+}  // namespace lu50flo_methods

@@ -1,0 +1,80 @@
+#include <cstddef>
+#include <limits>
+
+#include "sparselu/lu50flo_methods.h"
+#include "sparselu/lu50flo_pivot_search.h"
+
+namespace m_lu50flo {
+
+namespace {
+
+std::size_t at(int32_t position) { return static_cast<std::size_t>(position); }
+
+bool taken(int32_t j) { return lu50flo_types::used_col[at(j)] != 0; }
+
+}  // namespace
+
+pivot_search::pivot_search(elimination& e, pivot_save& saved, int32_t iblock, float u)
+    : e_(e), saved_(saved), iblock_(iblock), u_(u) {
+    rb_tree::reset_sentinel();
+    e_.piv_costs.assign(at(e_.n) + 1, rb_tree::rb_node_t{});
+    e_.known_costs = rb_tree::nilptr;
+    e_.aux_tree = rb_tree::nilptr;
+    stash_.reserve(at(e_.n));
+}
+
+void pivot_search::build_cost_tree() {
+    for (int32_t j = 1; j <= e_.n; ++j) {
+        if (taken(j)) continue;
+        rb_tree::rb_node_t* node = &e_.piv_costs[at(j)];
+        int32_t ipiv = 0;
+        lu50flo_methods::current_cost(e_.cols[at(j)], e_.rows, node->cost, vars().lutreataszero, u_, ipiv);
+        node->column = j;
+        rb_tree::rbinsert(e_.known_costs, node);
+    }
+}
+
+void pivot_search::consider(rb_tree::rb_node_t* node, float& best, int32_t& ipiv, int32_t& jpiv) {
+    int32_t row = 0;
+    lu50flo_methods::current_cost(e_.cols[at(node->column)], e_.rows, node->cost, vars().lutreataszero, u_, row);
+    if (node->cost < best) {
+        best = node->cost;
+        jpiv = node->column;
+        ipiv = row;
+    }
+}
+
+// The number of nodes examined grows with the share of the block already eliminated. A
+// column's cost is at least its count less 2, so a column whose count says it cannot win
+// keeps its stored cost, and the stale tree is left at the first such count.
+void pivot_search::search(int32_t i, int32_t& ipiv, int32_t& jpiv) {
+    const int32_t depth = vars().lu_max_search;
+    float best = std::numeric_limits<float>::max();
+    stash_.clear();
+
+    const float cost_nodes = static_cast<float>(i) * (0.1f * static_cast<float>(depth)) / static_cast<float>(e_.m);
+    for (int32_t k = 0; rb_tree::rb_nequals(e_.known_costs, rb_tree::nilptr) && cost_nodes > static_cast<float>(k);
+         ++k) {
+        rb_tree::rb_node_t* node = rb_tree::minimum(e_.known_costs);
+        rb_tree::rbdelete(e_.known_costs, node);
+        if (taken(node->column)) continue;
+        if (best > static_cast<float>(e_.cols[at(node->column)].nelement - 2)) consider(node, best, ipiv, jpiv);
+        stash_.push_back(node);
+    }
+
+    const float stale_nodes = static_cast<float>(int64_t{depth} * i) / static_cast<float>(e_.m);
+    for (int32_t l = 0; rb_tree::rb_nequals(e_.aux_tree, rb_tree::nilptr) && stale_nodes > static_cast<float>(l);
+         ++l) {
+        rb_tree::rb_node_t* node = rb_tree::minimum(e_.aux_tree);
+        if (node->cost - 2.0f > best) break;
+        rb_tree::rbdelete(e_.aux_tree, node);
+        node->column = -node->column;
+        if (taken(node->column)) continue;
+        consider(node, best, ipiv, jpiv);
+        stash_.push_back(node);
+    }
+
+    for (auto node = stash_.rbegin(); node != stash_.rend(); ++node) rb_tree::rbinsert(e_.known_costs, *node);
+}
+
+}  // namespace m_lu50flo

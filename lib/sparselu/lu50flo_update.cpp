@@ -1,0 +1,64 @@
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "base/termination.h"
+#include "sparselu/lu50flo_methods.h"
+
+namespace lu50flo_methods {
+
+namespace {
+
+std::size_t at(int32_t position) { return static_cast<std::size_t>(position); }
+
+}  // namespace
+
+void apply_pivot_to_col(int32_t ipiv, std::vector<ivec_p>& col_row_map, const ivec_p& col_row_map_piv,
+                        std::vector<rowvec_p>& row_col_map, ivec_p& fill_in, int32_t j, int32_t piv_pos, float eps) {
+    ivec_p& col = col_row_map[at(j)];
+    const lu50flo_types::ind_val& pivot = col_row_map_piv.base;
+    if (piv_pos < 0 || pivot.ivec[at(piv_pos)] != ipiv) termination::stop_with_text("apply_pivot_to_col", "BAD");
+    int32_t* rows = fill_in.base.ivec.data();
+    std::copy_n(pivot.ivec.data(), pivot.vec_len, rows);
+
+    // The rows the column already holds are marked by their place in it (main list first).
+    const int32_t main_length = col.base.vec_len;
+    int32_t pos = -1;
+    intersect_lists_2_m(rows, pivot.vec_len, col.base.ivec.data(), main_length, piv_pos, pos, 0);
+    if (col.aug.vec_len > 0)
+        intersect_lists_2_m(rows, pivot.vec_len, col.aug.ivec.data(), col.aug.vec_len, piv_pos, pos, main_length);
+    if (pos < 0) termination::stop_with_text("apply_pivot_to_col", "BAD");
+    const auto entry = [&](int32_t place) -> float& {
+        return place < main_length ? col.base.rvec[at(place)] : col.aug.rvec[at(place - main_length)];
+    };
+
+    col.nelement -= 1;
+    if (pos >= main_length) col.nelement_aug -= 1;
+    float& h = entry(pos);
+    const float multiplier = h / pivot.rvec[at(piv_pos)];
+    if (eps > std::abs(multiplier)) {
+        h = 0.0f;
+        return;
+    }
+    float* values = fill_in.base.rvec.data();
+    int32_t nfill = 0;
+    for (int32_t k = 0; k < pivot.vec_len; ++k) {
+        const float value = pivot.rvec[at(k)] * -multiplier;
+        const int32_t row = rows[k];
+        if (row < 0) {
+            entry(-row - 1) += value;
+        } else if (std::abs(value) > eps) {
+            rows[nfill] = row;
+            values[nfill++] = value;
+            rowvec_p& fill_row = row_col_map[at(row)];
+            fill_row.ivec[at(fill_row.vec_len++)] = j;
+            fill_row.nelement += 1;
+        }
+    }
+    h = 0.0f;
+    if (nfill == 0) return;
+    fill_in.nelement = nfill;
+    lu50flo_types::merge_col_val_fill(col, fill_in);
+}
+
+}  // namespace lu50flo_methods

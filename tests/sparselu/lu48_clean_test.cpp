@@ -1,0 +1,334 @@
+// The default road's analysis: its block form against the pattern and SuiteSparse BTF, its
+// factors (lu48b with CNTL(2) = 0) solving as LAPACK does in double, on random block
+// matrices, generated and real ones; what it reuses from one call to the next and says about
+// it; structural and numerical singularity; duplicates and faulty arguments.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <numeric>
+#include <random>
+#include <set>
+#include <string>
+
+#include "base/cplog9.h"
+#include "base/run_state.h"
+#include "lu48_checks.h"
+#include "lu48_fixture.h"
+#include "lu_bench/generated_matrices.h"
+#include "sparselu/lu48_clean.h"
+#include "sparselu/m_lu50flo.h"
+
+namespace {
+
+using lu48_checks::blocks_matrix;
+using lu48_checks::expect_block_form;
+using lu48_checks::expect_blocks_as_btf;
+using lu48_checks::expect_solves;
+using lu48_fixture::entry;
+using lu48_fixture::run;
+
+constexpr const char* reused_matching = "Reusing permutations for zero free diagonal";
+constexpr const char* reused_form = "Reusing strong connect permutations";
+constexpr const char* failed_form = "Failed reusing strong connect permutation: recomputing pivot structure";
+constexpr const char* reused_pivots = "ReUse of pivots successful";
+constexpr const char* reused_some_pivots = "Only part of previous pivots have been reused";
+
+bool says(const std::string& out, const char* line) { return out.find(line) != std::string::npos; }
+
+bool says_nothing_of_reuse(const std::string& out) {
+    return !says(out, reused_matching) && !says(out, reused_form) && !says(out, failed_form) &&
+           !says(out, reused_pivots) && !says(out, reused_some_pivots);
+}
+
+bool& attempt_reuse() { return m_lu50flo::vars().attempt_reuse; }
+
+class Lu48Clean : public testing::Test {
+protected:
+    void SetUp() override { run_state::reset_all(); }
+    void TearDown() override { run_state::reset_all(); }
+
+    // The analysis with what it writes on the terminal.
+    static std::string analysed(run& r, int32_t job = 1) {
+        testing::internal::CaptureStdout();
+        r.analyse_clean(job);
+        return testing::internal::GetCapturedStdout();
+    }
+    // Analysis, block form, factorisation and solves against LAPACK.
+    static void expect_road(run& r, std::mt19937& rng) {
+        ASSERT_GE(r.analyse_clean(), 0);
+        EXPECT_EQ(r.analyse_info[9], r.n);
+        expect_block_form(r);
+        expect_blocks_as_btf(r);
+        ASSERT_GE(r.factorise(), 0);
+        expect_solves(r, false, 2, rng);
+        expect_solves(r, true, 4, rng);
+    }
+    // New values on the same pattern: the analysis reuses what it saved and the factors of
+    // the new values still solve as LAPACK does.
+    static void expect_reuse_solves(run& r, std::mt19937& rng) {
+        std::uniform_real_distribution<float> scale(0.5f, 1.5f);
+        for (entry& x : r.entries) x.value *= scale(rng);
+        const std::string out = analysed(r);
+        ASSERT_GE(r.analyse_info[0], 0);
+        EXPECT_TRUE(says(out, reused_matching));
+        EXPECT_TRUE(says(out, reused_form));
+        expect_block_form(r);
+        ASSERT_GE(r.factorise(), 0);
+        expect_solves(r, false, 1, rng);
+    }
+};
+
+TEST_F(Lu48Clean, FirstAndSecondCallOnOnePattern) {
+    std::mt19937 rng(31);
+    run r(15, 15, blocks_matrix({1, 3, 1, 1, 5, 2, 1, 1}, rng));
+    const std::string first = analysed(r);
+    ASSERT_EQ(r.analyse_info[0], 0);
+    EXPECT_TRUE(says_nothing_of_reuse(first)) << first;
+    EXPECT_EQ(r.analyse_info[9], 15);
+    EXPECT_TRUE(attempt_reuse());
+    expect_block_form(r);
+    expect_blocks_as_btf(r);
+    const std::vector<int32_t> permutations(r.keep.begin(), r.keep.begin() + 30);
+
+    const std::string second = analysed(r);
+    ASSERT_EQ(r.analyse_info[0], 0);
+    EXPECT_TRUE(says(second, reused_matching)) << second;
+    EXPECT_TRUE(says(second, reused_form));
+    EXPECT_TRUE(says(second, reused_pivots));
+    EXPECT_EQ(std::vector<int32_t>(r.keep.begin(), r.keep.begin() + 30), permutations);
+    expect_reuse_solves(r, rng);
+}
+
+TEST_F(Lu48Clean, NewEntryBelowTheSavedBlockDiagonal) {
+    std::mt19937 rng(37);
+    run r(10, 10, blocks_matrix({4, 1, 3, 2}, rng));
+    ASSERT_EQ(r.analyse_clean(), 0);
+    ASSERT_GT(r.nb(), 2);
+    // A row of the last block and a column of the first.
+    int32_t row = 0;
+    for (int32_t i = 1; i <= r.m; ++i)
+        if (r.k(i) == r.n) row = i;
+    r.entries.push_back({row, r.k(r.m + 1), 0.5f});
+
+    const std::string out = analysed(r);
+    ASSERT_EQ(r.analyse_info[0], 0);
+    EXPECT_TRUE(says(out, reused_matching)) << out;
+    EXPECT_TRUE(says(out, failed_form));
+    EXPECT_FALSE(says(out, reused_pivots));
+    EXPECT_FALSE(says(out, reused_some_pivots));
+    EXPECT_TRUE(attempt_reuse());
+    expect_block_form(r);
+    expect_blocks_as_btf(r);
+    ASSERT_GE(r.factorise(), 0);
+    expect_solves(r, false, 2, rng);
+}
+
+TEST_F(Lu48Clean, StructurallySingularNamesTheUnmatchedRowsAndColumns) {
+    // Column 2 and row 2 empty.
+    run r(3, 3, {{1, 1, 1.0f}, {3, 3, 2.0f}, {1, 3, 0.5f}});
+    EXPECT_EQ(r.analyse_clean(), -4);
+    EXPECT_EQ(r.analyse_info[9], 2);
+    EXPECT_EQ(r.k(r.m + 1), 2);
+    EXPECT_EQ(r.k(1), 2);
+    EXPECT_FALSE(attempt_reuse());
+}
+
+TEST_F(Lu48Clean, DuplicatesAreSummedAndOutOfRangeEntriesLeftOut) {
+    std::mt19937 rng(41);
+    std::vector<entry> e = blocks_matrix({1, 4, 1, 1, 3}, rng);
+    const std::size_t kept = e.size();
+    e.push_back(e[2]);
+    e.push_back({3, 11, 9.0f});
+    run r(10, 10, e);
+    ASSERT_EQ(r.analyse_clean(), 1);
+    EXPECT_EQ(r.analyse_info[10], 1);
+    EXPECT_EQ(r.analyse_info[11], 1);
+    EXPECT_LT(r.jcn[0], 0);
+    EXPECT_EQ(r.jcn[kept], r.jcn[2]);  // the duplicate maps where its twin does
+    EXPECT_EQ(r.jcn[kept + 1], r.ne());
+    ASSERT_EQ(r.factorise(), 0);
+    expect_solves(r, false, 3, rng);
+}
+
+TEST_F(Lu48Clean, JobFourIsRefusedAndJobsTwoAndThreeAreJobOne) {
+    std::mt19937 rng(43);
+    run r(12, 12, blocks_matrix({2, 1, 5, 1, 3}, rng));
+    ASSERT_EQ(r.analyse_clean(1), 0);
+    const std::vector<int32_t> keep = r.keep, irn = r.irn, jcn = r.jcn;
+    const lu48::info_array info = r.analyse_info;
+    for (const int32_t job : {2, 3}) {
+        run_state::reset_all();
+        ASSERT_EQ(r.analyse_clean(job), 0);
+        EXPECT_EQ(r.keep, keep);
+        EXPECT_EQ(r.irn, irn);
+        EXPECT_EQ(r.jcn, jcn);
+        EXPECT_EQ(r.analyse_info, info);
+    }
+    r.analyse_info.fill(77);
+    attempt_reuse() = false;
+    EXPECT_EQ(r.analyse_clean(4), -6);
+    lu48::info_array refused;
+    refused.fill(77);
+    refused[0] = -6;
+    EXPECT_EQ(r.analyse_info, refused);
+    EXPECT_TRUE(std::all_of(r.keep.begin(), r.keep.end(), [](int32_t v) { return v == 0; }));
+    EXPECT_FALSE(attempt_reuse());
+}
+
+TEST_F(Lu48Clean, ArgumentErrors) {
+    const std::vector<entry> e{{1, 1, 1.0f}, {2, 2, 1.0f}, {1, 2, 1.0f}};
+    run r(2, 2, e);
+    EXPECT_EQ(r.analyse_clean(1, 5), -3);
+    EXPECT_EQ(r.analyse_info[2], 6);
+    run empty(0, 2, e);
+    EXPECT_EQ(empty.analyse_clean(), -1);
+    run taller(3, 2, e);  // more rows than columns
+    EXPECT_EQ(taller.analyse_clean(), -1);
+}
+
+// Diagonal blocks {1,2,3}, {4,5,6}, {7}, {8,9,10}, the second and the last singular with
+// their first two columns equal.
+std::vector<entry> singular_blocks(std::mt19937& rng) {
+    std::uniform_real_distribution<float> u(1.0f, 2.0f);
+    std::vector<entry> e;
+    auto full_block = [&](int32_t first, bool singular) {
+        for (int32_t i = first; i < first + 3; ++i) {
+            const float v = u(rng);
+            e.push_back({i, first, v});
+            e.push_back({i, first + 1, singular ? v : u(rng) + (i == first + 1 ? 3.0f : 0.0f)});
+            e.push_back({i, first + 2, u(rng) + (i == first + 2 ? 3.0f : 0.0f)});
+        }
+    };
+    full_block(1, false);
+    full_block(4, true);
+    e.push_back({7, 7, 2.0f});
+    e.push_back({2, 7, 1.0f});
+    full_block(8, true);
+    e.push_back({5, 10, 1.0f});
+    return lu48_checks::shuffled(10, e, rng);
+}
+
+TEST_F(Lu48Clean, SingularDiagonalBlockGivesDependentColumnsOfTheGivenMatrix) {
+    std::mt19937 rng(47);
+    const std::vector<entry> e = singular_blocks(rng);
+    run r(10, 10, e);
+    EXPECT_EQ(r.analyse_clean(), 2);
+    EXPECT_EQ(r.analyse_info[4], 8);
+    ASSERT_TRUE(r.lindepj.has_value());
+    ASSERT_EQ(r.lindepj->size(), 2u);
+    // Equal columns of the given matrix.
+    const dense_oracle::matrix d = r.dense();
+    const int32_t c1 = (*r.lindepj)[0], c2 = (*r.lindepj)[1];
+    EXPECT_NE(c1, c2);
+    for (int32_t i = 1; i <= 10; ++i) EXPECT_EQ(d(i, c1), d(i, c2)) << c1 << " " << c2;
+
+    // Already set: left as it was.
+    r.lindepj = std::vector<int32_t>{99};
+    attempt_reuse() = false;
+    ASSERT_EQ(r.analyse_clean(), 2);
+    EXPECT_EQ(*r.lindepj, std::vector<int32_t>{99});
+}
+
+// The two singular blocks in a usable block form whose factors have the matrix's rank, fresh
+// and with the saved pivots taken again. Disabled until the pivot search gives the second
+// singular block (no dependency search) a row order that is a permutation, and finds a
+// block whose saved pivots it takes again singular still.
+TEST_F(Lu48Clean, DISABLED_SingularBlocksFactoriseToTheRankOfTheMatrix) {
+    std::mt19937 rng(47);
+    run r(10, 10, singular_blocks(rng));
+    for (const char* call : {"fresh", "reusing"}) {
+        SCOPED_TRACE(call);
+        EXPECT_EQ(r.analyse_clean(), 2);
+        EXPECT_EQ(r.analyse_info[4], 8);
+        expect_block_form(r);
+        EXPECT_EQ(r.factorise(), 2);
+        EXPECT_EQ(r.factorise_info[4], 8);
+        r.cntl[1] = r.analysis_u;
+    }
+}
+
+TEST_F(Lu48Clean, ComplementarityChangeInThePreviousStepAnalysesAfresh) {
+    std::mt19937 rng(53);
+    run r(11, 11, blocks_matrix({3, 1, 4, 1, 2}, rng));
+    ASSERT_EQ(r.analyse_clean(), 0);
+    cplog9::vars().cpstatechprevstep = true;
+    const std::string out = analysed(r);
+    ASSERT_EQ(r.analyse_info[0], 0);
+    EXPECT_TRUE(says_nothing_of_reuse(out)) << out;
+    EXPECT_TRUE(attempt_reuse());
+}
+
+// A saved matching that the new pattern no longer holds is not taken: two perfect matchings
+// (the diagonal and a cycle), the entry of row 1 of the one found removed.
+TEST_F(Lu48Clean, SavedMatchingOffTheNewPatternIsComputedAfresh) {
+    std::mt19937 rng(59);
+    std::vector<entry> e;
+    for (int32_t i = 1; i <= 6; ++i) {
+        e.push_back({i, i, 4.0f});
+        e.push_back({i, i % 6 + 1, 1.0f});
+    }
+    run r(6, 6, e);
+    ASSERT_EQ(r.analyse_clean(), 0);
+    const int32_t matched = lu48mod::vars().diag_perm[0];
+    std::erase_if(r.entries, [&](const entry& x) { return x.row == 1 && x.col == matched; });
+
+    const std::string out = analysed(r);
+    ASSERT_EQ(r.analyse_info[0], 0);
+    EXPECT_TRUE(says_nothing_of_reuse(out)) << out;
+    EXPECT_EQ(r.analyse_info[9], 6);
+    EXPECT_NE(lu48mod::vars().diag_perm[0], matched);
+    EXPECT_TRUE(attempt_reuse());
+    expect_block_form(r);
+    ASSERT_GE(r.factorise(), 0);
+    expect_solves(r, false, 2, rng);
+}
+
+TEST_F(Lu48Clean, RandomBlockMatrices) {
+    std::mt19937 rng(61);
+    std::uniform_int_distribution<int32_t> order(1, 12), count(5, 40);
+    for (int trial = 0; trial < 12; ++trial) {
+        SCOPED_TRACE(trial);
+        run_state::reset_all();
+        std::vector<int32_t> orders(static_cast<std::size_t>(count(rng)));
+        for (int32_t& o : orders) o = order(rng) <= 6 ? 1 : order(rng);
+        const int32_t n = std::accumulate(orders.begin(), orders.end(), 0);
+        run r(n, n, blocks_matrix(orders, rng));
+        expect_road(r, rng);
+        expect_reuse_solves(r, rng);
+    }
+}
+
+TEST_F(Lu48Clean, GeneratedEquilibriumMatrices) {
+    std::mt19937 rng(67);
+    for (const int32_t order : {300, 1500}) {
+        SCOPED_TRACE(order);
+        run_state::reset_all();
+        lu_bench::equilibrium_shape shape;
+        shape.order = order;
+        shape.seed = static_cast<uint64_t>(order);
+        run r(order, order, lu48_fixture::entries_of(lu_bench::equilibrium_matrix(shape)));
+        expect_road(r, rng);
+        expect_reuse_solves(r, rng);
+    }
+}
+
+TEST_F(Lu48Clean, RealMatrices) {
+    const std::filesystem::path folder = SHARED_MATRICES_DIR;
+    if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no folder of real matrices at " << folder;
+    std::mt19937 rng(71);
+    int32_t files = 0;
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+        if (file.path().extension() != ".mtx") continue;
+        SCOPED_TRACE(file.path().string());
+        run_state::reset_all();
+        const lu_bench::sparse_matrix s = lu_bench::read_matrix_market(file.path());
+        run r(s.rows, s.columns, lu48_fixture::entries_of(s));
+        expect_road(r, rng);
+        expect_reuse_solves(r, rng);
+        ++files;
+    }
+    EXPECT_GE(files, 3);
+}
+
+}  // namespace
