@@ -13,8 +13,10 @@
 //             ours_refactor=S klu_refactor=S classic_refactor=S lu28_refactor=S
 // An argument is a Matrix Market file (real, general, coordinate) or gecm<ORDER> for a
 // generated matrix of that order with the structure of a linearised general-equilibrium
-// model. A value that could not be had (a solver that failed or is not built) is NA. What
-// the library writes to the standard output while it runs is discarded.
+// model. A value that could not be had (a solver that failed, is not built or was not asked
+// for) is NA. What the library writes to the standard output while it runs is discarded.
+// For profiling, a first argument --only=NAME,... runs only the solvers named (ours,
+// ours_classic, ours_lu28, klu, umfpack, superlu).
 #include <cblas.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -66,6 +68,19 @@ std::optional<solve_run> median_run(solver solve, const problem& p) {
     return run;
 }
 
+// The solvers to run: all, or those named by --only.
+struct selection {
+    std::string only;  // ",name,name," or empty for all
+    bool wanted(const char* name) const {
+        return only.empty() || only.find("," + std::string(name) + ",") != std::string::npos;
+    }
+};
+
+std::optional<solve_run> run_if(const selection& chosen, const char* name, solver solve, const problem& p) {
+    if (!chosen.wanted(name)) return std::nullopt;
+    return median_run(solve, p);
+}
+
 // ||b - A x|| / (||A|| ||x|| + ||b||) in the infinity norm.
 double backward_error(const problem& p, const std::vector<double>& x) {
     const sparse_matrix& a = p.a;
@@ -115,18 +130,18 @@ sparse_matrix matrix_named(const std::string& argument) {
     return read_matrix_market(argument);
 }
 
-void measure(const sparse_matrix& a, std::FILE* report) {
+void measure(const sparse_matrix& a, const selection& chosen, std::FILE* report) {
     if (a.rows != a.columns || a.rows == 0) {
         std::fprintf(stderr, "lu_bench: %s is not square and non-empty\n", a.name.c_str());
         return;
     }
     const problem p(a);
-    const figures own = figures_of(median_run(ours, p), p);
-    const figures classic = figures_of(median_run(ours_classic, p), p);
-    const figures with_lu28 = figures_of(median_run(ours_lu28, p), p);
-    const figures with_klu = figures_of(median_run(klu, p), p);
-    const figures with_umfpack = figures_of(median_run(umfpack, p), p);
-    const figures with_superlu = figures_of(median_run(superlu_single, p), p);
+    const figures own = figures_of(run_if(chosen, "ours", ours, p), p);
+    const figures classic = figures_of(run_if(chosen, "ours_classic", ours_classic, p), p);
+    const figures with_lu28 = figures_of(run_if(chosen, "ours_lu28", ours_lu28, p), p);
+    const figures with_klu = figures_of(run_if(chosen, "klu", klu, p), p);
+    const figures with_umfpack = figures_of(run_if(chosen, "umfpack", umfpack, p), p);
+    const figures with_superlu = figures_of(run_if(chosen, "superlu", superlu_single, p), p);
     const auto time = [](const std::optional<double>& s) { return shown(s, "%.6f"); };
     const auto berr = [](const figures& f) { return shown(f.berr, "%.2e"); };
     const auto fill = [](const figures& f) { return shown(f.fill, "%.2f"); };
@@ -165,7 +180,7 @@ std::FILE* report_stream() {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: lu_bench FILE.mtx|gecmORDER...\n");
+        std::fprintf(stderr, "usage: lu_bench [--only=SOLVER,...] FILE.mtx|gecmORDER...\n");
         return 2;
     }
     // Every solver on one thread, the dense kernels' BLAS included.
@@ -176,10 +191,16 @@ int main(int argc, char** argv) {
         std::perror("lu_bench: standard output");
         return 2;
     }
+    selection chosen;
+    int k = 1;
+    if (const std::string first = argv[1]; first.rfind("--only=", 0) == 0) {
+        chosen.only = "," + first.substr(7) + ",";
+        ++k;
+    }
     int status = 0;
-    for (int k = 1; k < argc; ++k) {
+    for (; k < argc; ++k) {
         try {
-            measure(matrix_named(argv[k]), report);
+            measure(matrix_named(argv[k]), chosen, report);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "lu_bench: %s\n", e.what());
             status = 1;
