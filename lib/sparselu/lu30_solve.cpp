@@ -107,6 +107,10 @@ void lu30c(int32_t n, one_based<const int32_t> icn, one_based<const float> a, in
            one_based<const int32_t> lenrl, one_based<const int32_t> lenoff, one_based<const int32_t> idisp,
            one_based<const int32_t> ip, one_based<const int32_t> iq, one_based<float> x, one_based<float> w,
            int32_t mtype) {
+    if (n < 1) {
+        lu28_blocks().lu30_resid = 0.0f;
+        return;
+    }
     const factors f{n, icn, a, lenr, lenrl, lenoff, ip, iq, lenoff(1) >= 0};
     lu28_blocks().lu30_resid = mtype == 1 ? solve_direct(f, idisp(1), x, w) : solve_transposed(f, idisp(1), x, w);
 }

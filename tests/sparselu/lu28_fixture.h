@@ -43,9 +43,10 @@ struct run {
     int32_t nz() const { return static_cast<int32_t>(entries.size()); }
 
     int32_t analyse() {
-        a.assign(static_cast<size_t>(licn), 0.0f);
-        icn.assign(static_cast<size_t>(licn), 0);
-        irn.assign(static_cast<size_t>(lirn), 0);
+        // Room for the entries even when the declared lengths are shorter.
+        a.assign(static_cast<size_t>(std::max(licn, nz())), 0.0f);
+        icn.assign(a.size(), 0);
+        irn.assign(static_cast<size_t>(std::max(lirn, nz())), 0);
         ikeep.assign(5 * static_cast<size_t>(std::max(n, 1)), 0);
         iw.assign(8 * static_cast<size_t>(std::max(n, 1)), 0);
         w.assign(static_cast<size_t>(std::max(n, 2)), -7.0f);
