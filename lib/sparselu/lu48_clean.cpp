@@ -127,7 +127,7 @@ void clean_analysis::structurally_singular() {
 
 // The strong components of the columns in matched order: the saved ones when reuse is on and
 // no entry lies below their block diagonal, else fresh ones, which are saved with a new
-// empty set of saved pivots. Returns their number.
+// empty set of saved pivots and reuse off. Returns their number.
 int32_t clean_analysis::block_form(int32_t entries) {
     module& saved = vars();
     const auto n = static_cast<std::size_t>(N);
@@ -140,8 +140,8 @@ int32_t clean_analysis::block_form(int32_t entries) {
             return saved.nblock_save;
         }
         kv_output::kv_to_out_1('t', 0, " Failed reusing strong connect permutation: recomputing pivot structure");
-        attempt_reuse() = false;
     }
+    attempt_reuse() = false;  // a fresh form has no saved pivots
     const int32_t num = components(entries);
     saved.strong_perm.assign(KEEP.at(M + 1), KEEP.at(M + 1) + n);
     saved.block_starts.assign(IW.at(4 * N + 2), IW.at(4 * N + 2) + num);

@@ -110,7 +110,7 @@ void elimination::set_aside(int32_t j) {
         row.nscreened_rows += 1.0f;
         if (row.nelement != 0) continue;
         lu50flo_types::used_row[at(i)] = 1;
-        ip(m - nrow_dense) = i;
+        ip(i) = m - nrow_dense;
         nrow_dense += 1;
         free_vector(row.ivec);
         row.vec_len = 0;

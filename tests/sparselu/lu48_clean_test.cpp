@@ -124,6 +124,30 @@ TEST_F(Lu48Clean, NewEntryBelowTheSavedBlockDiagonal) {
     expect_solves(r, false, 2, rng);
 }
 
+// New values under which the saved pivots fall below the stability that reuse asks for: the
+// pivots are searched anew where they fail.
+TEST_F(Lu48Clean, SavedPivotsThatFailAreSearchedAnew) {
+    std::mt19937 rng(39);
+    run r(30, 30, blocks_matrix({12, 1, 1, 15, 1}, rng));
+    ASSERT_EQ(r.analyse_clean(), 0);
+    m_lu50flo::vars().lu_reuse_u = 0.5f;
+    // The largest entry of every column, which the search took as pivot, made the smallest.
+    std::vector<float> largest(31, 0.0f);
+    for (const entry& x : r.entries)
+        largest[static_cast<std::size_t>(x.col)] = std::max(largest[static_cast<std::size_t>(x.col)], std::abs(x.value));
+    for (entry& x : r.entries)
+        if (std::abs(x.value) == largest[static_cast<std::size_t>(x.col)]) x.value *= 1e-3f;
+    const std::string out = analysed(r);
+    ASSERT_EQ(r.analyse_info[0], 0);
+    EXPECT_TRUE(says(out, reused_form)) << out;
+    EXPECT_TRUE(says(out, reused_some_pivots));
+    EXPECT_FALSE(says(out, reused_pivots));
+    EXPECT_TRUE(attempt_reuse());
+    expect_block_form(r);
+    ASSERT_GE(r.factorise(), 0);
+    expect_solves(r, false, 2, rng);
+}
+
 TEST_F(Lu48Clean, StructurallySingularNamesTheUnmatchedRowsAndColumns) {
     // Column 2 and row 2 empty.
     run r(3, 3, {{1, 1, 1.0f}, {3, 3, 2.0f}, {1, 3, 0.5f}});
@@ -231,21 +255,21 @@ TEST_F(Lu48Clean, SingularDiagonalBlockGivesDependentColumnsOfTheGivenMatrix) {
 }
 
 // The two singular blocks in a usable block form whose factors have the matrix's rank, fresh
-// and with the saved pivots taken again. Disabled until the pivot search gives the second
-// singular block (no dependency search) a row order that is a permutation, and finds a
-// block whose saved pivots it takes again singular still.
-TEST_F(Lu48Clean, DISABLED_SingularBlocksFactoriseToTheRankOfTheMatrix) {
+// and with the saved pivots taken again (the analysis then finds the blocks regular: the
+// dependency search left the pivots of its passes as the blocks' saved pivots).
+TEST_F(Lu48Clean, SingularBlocksFactoriseToTheRankOfTheMatrix) {
     std::mt19937 rng(47);
     run r(10, 10, singular_blocks(rng));
-    for (const char* call : {"fresh", "reusing"}) {
-        SCOPED_TRACE(call);
-        EXPECT_EQ(r.analyse_clean(), 2);
-        EXPECT_EQ(r.analyse_info[4], 8);
+    auto expect_factors_of_rank_8 = [&] {
         expect_block_form(r);
         EXPECT_EQ(r.factorise(), 2);
         EXPECT_EQ(r.factorise_info[4], 8);
-        r.cntl[1] = r.analysis_u;
-    }
+    };
+    EXPECT_EQ(r.analyse_clean(), 2);
+    EXPECT_EQ(r.analyse_info[4], 8);
+    expect_factors_of_rank_8();
+    ASSERT_GE(r.analyse_clean(), 0);
+    expect_factors_of_rank_8();
 }
 
 TEST_F(Lu48Clean, ComplementarityChangeInThePreviousStepAnalysesAfresh) {
@@ -282,6 +306,26 @@ TEST_F(Lu48Clean, SavedMatchingOffTheNewPatternIsComputedAfresh) {
     expect_block_form(r);
     ASSERT_GE(r.factorise(), 0);
     expect_solves(r, false, 2, rng);
+}
+
+// What was saved for a matrix of another order, or nothing saved at all, is not taken
+// whatever the reuse switch says, and nothing is said about reuse.
+TEST_F(Lu48Clean, NothingSavedForThisOrderIsReused) {
+    std::mt19937 rng(63);
+    run before(10, 10, blocks_matrix({4, 1, 5}, rng));
+    run r(14, 14, blocks_matrix({6, 1, 7}, rng));
+    for (const bool saved : {false, true}) {
+        SCOPED_TRACE(saved);
+        run_state::reset_all();
+        if (saved) ASSERT_EQ(before.analyse_clean(), 0);
+        attempt_reuse() = true;
+        const std::string out = analysed(r);
+        ASSERT_EQ(r.analyse_info[0], 0);
+        EXPECT_TRUE(says_nothing_of_reuse(out)) << out;
+        expect_block_form(r);
+        ASSERT_GE(r.factorise(), 0);
+        expect_solves(r, false, 2, rng);
+    }
 }
 
 TEST_F(Lu48Clean, RandomBlockMatrices) {

@@ -82,15 +82,15 @@ TEST_F(PivotSearch, ZeroColumnIsSetAsideOnceEvenWithoutDenseColumns) {
     EXPECT_EQ(run.out, "");
 }
 
-// A column of `count` entries (the diagonal and rows 1, 2, ...) in a block of 1000 otherwise
-// diagonal rows: screened as dense when the pivot of one of its rows is applied, with 300
-// entries, never with 200.
+// A column of `count` entries (rows 1, 2, ... and its own row 500) in a block of 1000
+// otherwise diagonal rows: screened as dense when the pivot of one of its rows is applied,
+// with 300 entries, never with 200.
 sparse diagonal_with_long_column(int32_t count) {
     std::vector<entry> entries;
     constexpr int32_t long_col = 1000;
-    for (int32_t j = 1; j < long_col; ++j) entries.push_back({j, j, 1.0f + static_cast<float>(j % 7)});
+    for (int32_t j = 1; j < long_col; ++j) entries.push_back({j < 500 ? j : j + 1, j, 1.0f + static_cast<float>(j % 7)});
     for (int32_t i = 1; i < count; ++i) entries.push_back({i, long_col, 0.5f});
-    entries.push_back({long_col, long_col, 4.0f});
+    entries.push_back({500, long_col, 4.0f});
     return sparse_fixture::from_entries(1000, 1000, entries);
 }
 
@@ -112,7 +112,7 @@ TEST_F(PivotSearch, LongColumnsAreScreenedFromTheirCountNotTheFraction) {
         if (c.screened) {
             EXPECT_EQ(o.iq[999], 1000);
             EXPECT_EQ(o.np, 999);
-            EXPECT_EQ(o.ip[999], 1000) << "its own row held nothing else: emptied to the last position";
+            EXPECT_EQ(o.ip[499], 1000) << "its own row held nothing else: emptied to the last position";
         } else {
             EXPECT_EQ(o.np, 1000);
         }
