@@ -42,6 +42,7 @@ void current_cost(ivec_p& col_row_vec, const std::vector<rowvec_p>& row_col_map,
     const int64_t others_in_column = col_row_vec.nelement - 1;
     const auto consider = [&](const lu50flo_types::ind_val& list) {
         for (int32_t k = 0; k < list.vec_len; ++k) {
+            if (k + 8 < list.vec_len) __builtin_prefetch(&row_col_map[at(list.ivec[at(k + 8)])]);
             const float magnitude = std::abs(list.rvec[at(k)]);
             const int32_t row = list.ivec[at(k)];
             if (magnitude < t || lu50flo_types::used_row[at(row)]) continue;

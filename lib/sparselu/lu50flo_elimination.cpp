@@ -12,6 +12,19 @@ namespace {
 
 std::size_t at(int32_t position) { return static_cast<std::size_t>(position); }
 
+// The column and row records and their lists lie anywhere in memory; the updates visit
+// them in an order known in advance, so their cache lines are asked for a few steps ahead.
+void prefetch_record(const void* record) {
+    __builtin_prefetch(record);
+    __builtin_prefetch(static_cast<const char*>(record) + 64);
+    __builtin_prefetch(static_cast<const char*>(record) + 128);
+}
+
+void prefetch_lists(const ivec_p& col) {
+    __builtin_prefetch(col.base.ivec.data());
+    __builtin_prefetch(col.base.rvec.data());
+}
+
 template <class T>
 void free_vector(std::vector<T>& v) {
     std::vector<T>().swap(v);
@@ -43,8 +56,10 @@ void elimination::apply_pivot(int32_t ipiv, int32_t jpiv, float f, int32_t rows_
     const float screened = pivot_row.nscreened_rows;
 
     int32_t piv_pos = -1;
+    const int32_t* col_rows = pivot_col.base.ivec.data();
     for (int32_t k = 0; k < pivot_col.base.vec_len; ++k) {
-        const int32_t w = pivot_col.base.ivec[at(k)];
+        if (k + 4 < pivot_col.base.vec_len) __builtin_prefetch(&rows[at(col_rows[k + 4])]);
+        const int32_t w = col_rows[k];
         if (w == ipiv) {
             piv_pos = k;
             continue;
@@ -59,8 +74,11 @@ void elimination::apply_pivot(int32_t ipiv, int32_t jpiv, float f, int32_t rows_
     lu50flo_types::used_col[at(jpiv)] = 1;
 
     const float eps = vars().lutreataszero;
+    const int32_t* row_cols = pivot_row.ivec.data();
     for (int32_t k = 0; k < pivot_row.vec_len; ++k) {
-        const int32_t j = pivot_row.ivec[at(k)];
+        if (k + 2 < pivot_row.vec_len) prefetch_record(&cols[at(row_cols[k + 2])]);
+        if (k + 1 < pivot_row.vec_len) prefetch_lists(cols[at(row_cols[k + 1])]);
+        const int32_t j = row_cols[k];
         if (j == jpiv) continue;
         lu50flo_methods::apply_pivot_to_col(ipiv, cols, pivot_col, rows, fill_in_, j, piv_pos, eps);
         cols[at(j)].max_known = false;

@@ -33,10 +33,11 @@ private:
         if (k1 == piv_pos_) pos_ = offset_ + k2;
     }
 
-    // Every entry of list2 in turn, advancing in list1.
+    // Every entry of list2 in turn, advancing in list1. list1(last) is at most list2's
+    // last entry, so the advance in list2 needs no end test.
     void walk_list2(int32_t first, int32_t last) {
         int32_t k1 = first;
-        for (int32_t k2 = 0; k2 < length2_ && k1 <= last; ++k2) {
+        for (int32_t k2 = 0; k1 <= last; ++k2) {
             while (k1 <= last && list1_[k1] < list2_[k2]) ++k1;  // marked entries are negative
             if (k1 <= last && list1_[k1] == list2_[k2]) mark(k1++, k2);
         }
@@ -49,8 +50,7 @@ private:
             const int32_t row = list1_[k1];
             if (row < 0) continue;
             while (k2 + jump < length2_ && list2_[k2 + jump] <= row) k2 += jump;
-            while (k2 < length2_ && list2_[k2] < row) ++k2;
-            if (k2 == length2_) return;
+            while (list2_[k2] < row) ++k2;
             if (list2_[k2] == row) mark(k1, k2);
         }
     }
@@ -63,7 +63,6 @@ private:
             const int32_t row = list1_[k1];
             if (row < 0) continue;
             low = std::lower_bound(low, end, row);
-            if (low == end) return;
             if (*low == row) mark(k1, static_cast<int32_t>(low - list2_));
         }
     }
