@@ -11,29 +11,39 @@ namespace graphgenbp {
 using rb_tree::nilptr;
 
 greedy_state::greedy_state(const graph& g)
-    : place(static_cast<std::size_t>(g.n) + 1, vertex_place::in_tree),
-      degree(place.size()),
-      nodes(place.size()) {
-    rb_tree::reset_sentinel();
-    degreetree = nilptr;
+    : degree(static_cast<std::size_t>(g.n) + 1), listed(degree.size(), 0), nodes(degree.size()) {
+    int32_t largest = 0;
     for (int32_t v = 1; v <= g.n; ++v) {
         degree[v] = g.vtx_pointer[v + 1] - g.vtx_pointer[v];
+        largest = std::max(largest, degree[v]);
         nodes[v].column = v;
         nodes[v].cost = static_cast<float>(degree[v]);
-        rb_tree::rbinsert(degreetree, &nodes[v]);
     }
+    // Inserted by increasing degree, each vertex goes in at the right end: the same order as
+    // inserting 1 .. 2N (equal degrees by vertex), along one path that stays in the cache.
+    std::vector<int32_t> first(static_cast<std::size_t>(largest) + 2, 0);
+    for (int32_t v = 1; v <= g.n; ++v) ++first[degree[v] + 1];
+    for (int32_t d = 1; d <= largest + 1; ++d) first[d] += first[d - 1];
+    std::vector<int32_t> by_degree(static_cast<std::size_t>(g.n));
+    for (int32_t v = 1; v <= g.n; ++v) by_degree[first[degree[v]]++] = v;
+    rb_tree::reset_sentinel();
+    degreetree = nilptr;
+    for (const int32_t v : by_degree) rb_tree::rbinsert(degreetree, &nodes[v]);
 }
 
-void greedy_state::leave_tree(int32_t v) {
-    if (place[v] == vertex_place::in_tree) rb_tree::rbdelete(degreetree, &nodes[v]);
+int32_t greedy_state::pop_first() {
+    rb_tree::rb_node_t* first = rb_tree::minimum(degreetree);
+    rb_tree::rbdelete(degreetree, first);
+    return first->column;
 }
 
-void greedy_state::return_waiting() {
+void greedy_state::move_listed() {
     for (const int32_t v : modtree) {
-        if (place[v] != vertex_place::waiting || degree[v] == 0) continue;
+        listed[v] = 0;
+        if (degree[v] <= 0) continue;  // taken, or without free neighbours
+        rb_tree::rbdelete(degreetree, &nodes[v]);
         nodes[v].cost = static_cast<float>(degree[v]);
         rb_tree::rbinsert(degreetree, &nodes[v]);
-        place[v] = vertex_place::in_tree;
     }
     modtree.clear();
 }
@@ -44,21 +54,20 @@ namespace {
 // among equals), if any; then the frame that lowers the degrees of the pair's neighbours
 // goes on the stack. Without a free neighbour u has none to lower.
 void take_up(int32_t u, const graph& g, greedy_state& s, std::span<int32_t> mate) {
-    s.leave_tree(u);
-    s.place[u] = vertex_place::taken;
+    s.degree[u] = greedy_state::taken;
     int32_t v = 0;
     int32_t smallest = std::numeric_limits<int32_t>::max();
     for (int32_t k = g.vtx_pointer[u]; k < g.vtx_pointer[u + 1]; ++k) {
         const int32_t w = g.endv[k];
-        if (s.place[w] == vertex_place::taken || s.degree[w] >= smallest) continue;
+        const int32_t d = s.degree[w];
+        if (d == greedy_state::taken || d >= smallest) continue;
         v = w;
-        smallest = s.degree[w];
+        smallest = d;
         // A free neighbour still counts u, so no degree below 1 can follow.
         if (smallest == 1) break;
     }
     if (v == 0) return;
-    s.leave_tree(v);
-    s.place[v] = vertex_place::taken;
+    s.degree[v] = greedy_state::taken;
     mate[u] = v;
     mate[v] = u;
     s.stack.push_back({g.vtx_pointer[v], g.vtx_pointer[v + 1], u});
@@ -67,7 +76,7 @@ void take_up(int32_t u, const graph& g, greedy_state& s, std::span<int32_t> mate
 }  // namespace
 
 void findmatex(int32_t u, const graph& g, greedy_state& s, std::span<int32_t> mate) {
-    if (s.place[u] == vertex_place::taken) return;
+    if (s.degree[u] == greedy_state::taken) return;
     take_up(u, g, s, mate);
     while (!s.stack.empty()) {
         greedy_state::frame& f = s.stack.back();
@@ -80,10 +89,9 @@ void findmatex(int32_t u, const graph& g, greedy_state& s, std::span<int32_t> ma
             continue;
         }
         const int32_t w = g.endv[f.k++];
-        if (s.place[w] == vertex_place::taken || s.degree[w] == 0) continue;
-        if (s.place[w] == vertex_place::in_tree) {
-            rb_tree::rbdelete(s.degreetree, &s.nodes[w]);
-            s.place[w] = vertex_place::waiting;
+        if (s.degree[w] <= 0) continue;  // taken, or without free neighbours
+        if (s.listed[w] == 0) {
+            s.listed[w] = 1;
             s.modtree.push_back(w);
         }
         if (--s.degree[w] == 1) take_up(w, g, s, mate);  // may move the stack: f is not used again
@@ -94,8 +102,8 @@ void karpsipserinits(const graph& g, std::span<int32_t> mate) {
     std::fill(mate.begin(), mate.end(), 0);
     greedy_state s(g);
     while (rb_tree::rb_nequals(s.degreetree, nilptr)) {
-        findmatex(rb_tree::minimum(s.degreetree)->column, g, s, mate);
-        s.return_waiting();
+        findmatex(s.pop_first(), g, s, mate);
+        s.move_listed();
     }
     const auto matched = static_cast<int32_t>(
         std::count_if(mate.begin() + 1, mate.begin() + g.nrows + 1, [](int32_t v) { return v != 0; }));

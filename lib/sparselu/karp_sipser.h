@@ -2,13 +2,16 @@
 // match it to its free neighbour of smallest degree, lower the degrees of both vertices'
 // free neighbours, and take up at once every vertex left with one free neighbour.
 //
-// How the degree tree follows the falling degrees: a vertex whose degree drops leaves the
-// tree at its first drop and waits on a list; after each vertex taken from the tree (with
-// all the vertices taken up in its wake) the waiting vertices that are still free and
-// have free neighbours go back into the tree with their new degree, in the order in which
-// their degrees first dropped. So every vertex the tree gives is one of smallest current
-// degree, the first in the tree's order among equals; a vertex left without free
-// neighbours stays out (it cannot be matched).
+// How the degree tree follows the falling degrees: a vertex whose degree drops is put on a
+// list at its first drop; after each vertex taken from the tree (with all the vertices
+// taken up in its wake) the listed vertices that are still free and have free neighbours
+// move to their new degree (out of the tree and in again: after those already there with
+// that degree), in the order in which their degrees first dropped. Every free vertex with
+// free neighbours is then in the tree under its current degree, so the first free vertex
+// the tree gives is one of smallest degree. The tree moves no other vertex: one taken up,
+// or left without free neighbours (it cannot be matched), stays under its old degree until
+// it comes first, and is then passed over. The matching is the same as if such vertices left
+// the tree at once; leaving them costs only removals of the first node, which are cheap.
 #pragma once
 
 #include <cstdint>
@@ -20,20 +23,18 @@
 
 namespace graphgenbp {
 
-enum class vertex_place : uint8_t {
-    in_tree,  // free, in the degree tree under its current degree
-    waiting,  // free, its degree dropped since it left the tree
-    taken     // taken up by the greedy step, matched or not
-};
-
 struct greedy_state {
     explicit greedy_state(const graph& g);
 
-    std::vector<vertex_place> place;         // by vertex
-    std::vector<int32_t> degree;             // free neighbours (with repeats) of each free vertex
-    std::vector<rb_tree::rb_node_t> nodes;   // node v: column v, cost its degree in the tree
+    // By vertex: while it is free, its number of free neighbours (with repeats); `taken`
+    // once the greedy step has taken it up, matched or not. One array, so that the test of
+    // a neighbour reads one word.
+    static constexpr int32_t taken = -1;
+    std::vector<int32_t> degree;
+    std::vector<uint8_t> listed;            // by vertex: 1 while on modtree
+    std::vector<rb_tree::rb_node_t> nodes;  // node v: column v, cost v's degree when it went in
     rb_tree::rb_node_t* degreetree = nullptr;
-    std::vector<int32_t> modtree;            // the waiting vertices, in the order they left the tree
+    std::vector<int32_t> modtree;          // the vertices whose degree dropped, in that order
 
     // Where the lowering of one taken pair's neighbours stands: positions k .. end - 1 of
     // endv are left, then the whole list of vertex `then` (0 when none).
@@ -42,9 +43,11 @@ struct greedy_state {
     };
     std::vector<frame> stack;
 
-    void leave_tree(int32_t v);
-    // After a vertex from the tree has been dealt with.
-    void return_waiting();
+    // Takes the first vertex out of the tree.
+    int32_t pop_first();
+    // Moves the listed vertices that are still free and have free neighbours to their new
+    // degree, and empties the list.
+    void move_listed();
 };
 
 // Takes up u (unless already taken) and every vertex left with one free neighbour in its

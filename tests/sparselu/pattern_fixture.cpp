@@ -1,5 +1,8 @@
 #include "pattern_fixture.h"
 
+#include <random>
+#include <string>
+
 #include "sparselu/block_triangular.h"
 #include "sparselu/transversal.h"
 
@@ -22,6 +25,24 @@ row_lists rows_of(const lu_bench::sparse_matrix& a) {
     std::vector<entry> entries;
     for (std::size_t k = 0; k < a.value.size(); ++k) entries.emplace_back(a.row[k], a.column[k]);
     return rows_of(a.rows, entries);
+}
+
+lu_bench::sparse_matrix random_pattern(int32_t n, double per_row, bool diagonal, int32_t empty, uint64_t seed) {
+    std::mt19937_64 engine(seed);
+    const auto below = [&](int32_t m) { return static_cast<int32_t>((engine() >> 11) * 0x1.0p-53 * m); };
+    lu_bench::sparse_matrix a;
+    a.name = "random" + std::to_string(n) + "_" + std::to_string(seed);
+    a.rows = a.columns = n;
+    const auto total = static_cast<int64_t>(per_row * n);
+    for (int64_t k = 0; k < total + (diagonal ? n : 0); ++k) {
+        const int32_t i = k < n && diagonal ? static_cast<int32_t>(k) + 1 : below(n) + 1;
+        const int32_t j = k < n && diagonal ? i : below(n) + 1;
+        if (i <= empty) continue;
+        a.row.push_back(i);
+        a.column.push_back(j);
+        a.value.push_back(1.0);
+    }
+    return a;
 }
 
 transversal maximum_transversal(const row_lists& p) {

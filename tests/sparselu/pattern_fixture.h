@@ -20,6 +20,10 @@ struct row_lists {
 row_lists rows_of(int32_t n, const std::vector<entry>& entries);
 row_lists rows_of(const lu_bench::sparse_matrix& a);
 
+// n x n with about `per_row` entries a row at random places, optionally with a diagonal
+// (then structurally nonsingular) and with rows 1 .. `empty` left without entries.
+lu_bench::sparse_matrix random_pattern(int32_t n, double per_row, bool diagonal, int32_t empty, uint64_t seed);
+
 struct transversal {
     std::vector<int32_t> iperm;
     int32_t numnz = 0;

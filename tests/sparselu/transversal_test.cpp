@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <ostream>
 #include <map>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -174,26 +173,6 @@ void expect_as_suitesparse(const lu_bench::sparse_matrix& a) {
     if (reference.rank < a.rows) return;  // blocks then depend on how the matching is completed
     EXPECT_EQ(m.blocks.num, reference.blocks) << a.name;
     EXPECT_TRUE(ours(m) == reference.sets) << a.name << ": the blocks differ";
-}
-
-// n x n with about `per_row` entries a row at random places, optionally with a diagonal
-// (then structurally nonsingular) and with `empty` rows left without entries.
-lu_bench::sparse_matrix random_pattern(int32_t n, double per_row, bool diagonal, int32_t empty, uint64_t seed) {
-    std::mt19937_64 engine(seed);
-    const auto below = [&](int32_t m) { return static_cast<int32_t>((engine() >> 11) * 0x1.0p-53 * m); };
-    lu_bench::sparse_matrix a;
-    a.name = "random" + std::to_string(n) + "_" + std::to_string(seed);
-    a.rows = a.columns = n;
-    const auto total = static_cast<int64_t>(per_row * n);
-    for (int64_t k = 0; k < total + (diagonal ? n : 0); ++k) {
-        const int32_t i = k < n && diagonal ? static_cast<int32_t>(k) + 1 : below(n) + 1;
-        const int32_t j = k < n && diagonal ? i : below(n) + 1;
-        if (i <= empty) continue;
-        a.row.push_back(i);
-        a.column.push_back(j);
-        a.value.push_back(1.0);
-    }
-    return a;
 }
 
 TEST(TransversalAgainstSuiteSparse, RandomPatternsOfEveryRankAndShape) {
