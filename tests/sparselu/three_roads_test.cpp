@@ -1,8 +1,10 @@
 // The sparse LU's roads (default, classic LU48, LU28) as a caller drives them: on random
 // block-structured matrices, small generated equilibrium matrices and the real matrices,
 // each road's solution lies within the bound the condition gives (about cond * n * eps of
-// single precision) of LAPACK's in double and of every other road's, and each road's
-// refactorisation of a matrix of the same pattern with new values solves the new system.
+// single precision, cond that of the row- and column-equilibrated matrix) of LAPACK's in
+// double and of every other road's, with a backward error of single precision; and each
+// road's refactorisation of a matrix of the same pattern with new values solves the new
+// system.
 #include <gtest/gtest.h>
 
 #include <algorithm>
