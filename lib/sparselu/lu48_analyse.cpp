@@ -180,7 +180,8 @@ bool analysis::block_form() {
     const auto n = static_cast<std::size_t>(N);
     int32_t numnz = 0;
     ms21a(N, pattern(entries), std::span<const int32_t>(IW.at(3 * N + 2), n),
-          std::span<const int32_t>(IW.at(4 * N + 2), n), matching(), numnz, std::span<int32_t>(KEEP.at(2 * M + 1), 4 * n));
+          std::span<const int32_t>(IW.at(4 * N + 2), n), matching(), numnz,
+          std::span<int32_t>(KEEP.at(2 * M + 1), 4 * n));
     INFO(10) = numnz;
     if (numnz < N) {
         if (ICNTL(7) != 0) {

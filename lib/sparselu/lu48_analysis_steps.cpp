@@ -161,7 +161,8 @@ void analysis_steps::load() {
 void analysis_steps::report_duplicate(int32_t position, int32_t i, int32_t j) {
     ++INFO(11);
     if (INFO(11) <= 10)
-        say.warning("(A,I7,A,2I6)", {" Message from LU48A/AD .. duplicate in position ", position, " with indices", i, j});
+        say.warning("(A,I7,A,2I6)",
+                    {" Message from LU48A/AD .. duplicate in position ", position, " with indices", i, j});
 }
 
 // IW(J) receives each row's pivot position and IW(M+J) the staged column in each pivot

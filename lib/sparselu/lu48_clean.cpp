@@ -61,8 +61,8 @@ void clean_analysis::run() {
     reuse_on_entry_ = attempt_reuse();
     const int32_t kb = analyse_blocks();
     if (reuse_on_entry_)
-        kv_output::kv_to_out_1('t', 0,
-                               all_reused_ ? " ReUse of pivots successful" : " Only part of previous pivots have been reused");
+        kv_output::kv_to_out_1('t', 0, all_reused_ ? " ReUse of pivots successful"
+                                                   : " Only part of previous pivots have been reused");
     factorisation_length(kb);
     if (INFO(1) == -3) return;
     arrange();

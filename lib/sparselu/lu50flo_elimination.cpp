@@ -21,8 +21,11 @@ void prefetch_record(const void* record) {
 }
 
 void prefetch_lists(const ivec_p& col) {
-    __builtin_prefetch(col.base.ivec.data());
+    const int32_t* rows = col.base.ivec.data();
+    __builtin_prefetch(rows);
+    __builtin_prefetch(rows + col.base.vec_len - 1);
     __builtin_prefetch(col.base.rvec.data());
+    __builtin_prefetch(col.aug.ivec.data());
 }
 
 template <class T>

@@ -8,7 +8,8 @@ namespace {
 
 // Intersection of the overlapping part list1(first..last) with list2. The walk is chosen by
 // the ratio of the lengths so that a short list against a long one costs its own length
-// times a bisection, two lists of like length one merge pass.
+// times a bisection, two lists of like length one merge pass (which serves both ratios above
+// 0.1: walking either list while advancing in the other comes to the same pass).
 class intersection {
 public:
     intersection(int32_t* list1, const int32_t* list2, int32_t length2, int32_t piv_pos, int32_t& pos,
@@ -17,12 +18,10 @@ public:
 
     void run(int32_t first, int32_t last) {
         const float x = static_cast<float>(last - first + 1) / static_cast<float>(length2_);
-        if (x > 1.1f)
-            walk_list2(first, last);
-        else if (x > 0.1f)
-            walk_list1(first, last, 1);
+        if (x > 0.1f)
+            merge(first, last);
         else if (x > 0.025f)
-            walk_list1(first, last, 32);
+            jump(first, last);
         else
             bisect(first, last);
     }
@@ -33,23 +32,30 @@ private:
         if (k1 == piv_pos_) pos_ = offset_ + k2;
     }
 
-    // Every entry of list2 in turn, advancing in list1. list1(last) is at most list2's
-    // last entry, so the advance in list2 needs no end test.
-    void walk_list2(int32_t first, int32_t last) {
+    // Lists of like length: one pass over both, without branches on the comparisons (marked
+    // entries are negative and simply passed). list1(last) is at most list2's last entry, so
+    // list2 cannot run out first.
+    void merge(int32_t first, int32_t last) {
         int32_t k1 = first;
-        for (int32_t k2 = 0; k1 <= last; ++k2) {
-            while (k1 <= last && list1_[k1] < list2_[k2]) ++k1;  // marked entries are negative
-            if (k1 <= last && list1_[k1] == list2_[k2]) mark(k1++, k2);
+        int32_t k2 = 0;
+        while (k1 <= last) {
+            const int32_t row = list1_[k1];
+            const int32_t other = list2_[k2];
+            const bool same = row == other;
+            list1_[k1] = same ? -(1 + offset_ + k2) : row;
+            if (same && k1 == piv_pos_) pos_ = offset_ + k2;
+            k1 += row <= other;
+            k2 += other <= row;
         }
     }
 
-    // Every entry of list1 in turn, advancing in list2 by `jump` entries, then one by one.
-    void walk_list1(int32_t first, int32_t last, int32_t jump) {
+    // A short list1: list2 passed in jumps of 32 entries, then one by one.
+    void jump(int32_t first, int32_t last) {
         int32_t k2 = 0;
         for (int32_t k1 = first; k1 <= last; ++k1) {
             const int32_t row = list1_[k1];
             if (row < 0) continue;
-            while (k2 + jump < length2_ && list2_[k2 + jump] <= row) k2 += jump;
+            while (k2 + 32 < length2_ && list2_[k2 + 32] <= row) k2 += 32;
             while (list2_[k2] < row) ++k2;
             if (list2_[k2] == row) mark(k1, k2);
         }

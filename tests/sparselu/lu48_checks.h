@@ -85,7 +85,8 @@ inline void expect_solves(const run& r, bool trans, int32_t job, std::mt19937& r
 }
 
 // KEEP's row and column orders permutations, and the permuted positions of each in-range
-// entry: block upper triangular with the declared blocks, triangular blocks upper triangular with their diagonal present.
+// entry: block upper triangular with the declared blocks, triangular blocks upper
+// triangular with their diagonal present.
 inline void expect_block_form(const run& r) {
     for (const auto& [first, count] : {std::pair{0, r.m}, std::pair{r.m, r.n}}) {
         std::vector<int32_t> sorted(r.keep.begin() + first, r.keep.begin() + first + count);

@@ -133,8 +133,10 @@ TEST_F(Lu48Clean, SavedPivotsThatFailAreSearchedAnew) {
     m_lu50flo::vars().lu_reuse_u = 0.5f;
     // The largest entry of every column, which the search took as pivot, made the smallest.
     std::vector<float> largest(31, 0.0f);
-    for (const entry& x : r.entries)
-        largest[static_cast<std::size_t>(x.col)] = std::max(largest[static_cast<std::size_t>(x.col)], std::abs(x.value));
+    for (const entry& x : r.entries) {
+        float& l = largest[static_cast<std::size_t>(x.col)];
+        l = std::max(l, std::abs(x.value));
+    }
     for (entry& x : r.entries)
         if (std::abs(x.value) == largest[static_cast<std::size_t>(x.col)]) x.value *= 1e-3f;
     const std::string out = analysed(r);
@@ -354,6 +356,45 @@ TEST_F(Lu48Clean, GeneratedEquilibriumMatrices) {
         run r(order, order, lu48_fixture::entries_of(lu_bench::equilibrium_matrix(shape)));
         expect_road(r, rng);
         expect_reuse_solves(r, rng);
+    }
+}
+
+// Normwise backward error of x for A x = b from the entries, in long double.
+long double sparse_backward_error(const run& r, const std::vector<float>& x, const std::vector<float>& b) {
+    std::vector<long double> residual(b.begin(), b.end()), row_sum(b.size(), 0.0L);
+    for (const entry& e : r.entries) {
+        const auto i = static_cast<std::size_t>(e.row - 1);
+        residual[i] -= static_cast<long double>(e.value) * x[static_cast<std::size_t>(e.col - 1)];
+        row_sum[i] += std::abs(static_cast<long double>(e.value));
+    }
+    long double rnorm = 0, anorm = 0, xnorm = 0, bnorm = 0;
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        rnorm = std::max(rnorm, std::abs(residual[i]));
+        anorm = std::max(anorm, row_sum[i]);
+        bnorm = std::max(bnorm, std::abs(static_cast<long double>(b[i])));
+        xnorm = std::max(xnorm, std::abs(static_cast<long double>(x[i])));
+    }
+    return rnorm / (anorm * xnorm + bnorm);
+}
+
+// Beyond the reach of the dense reference: the block form against BTF's and a small
+// backward error, fresh and reusing.
+TEST_F(Lu48Clean, LargeGeneratedEquilibriumMatrix) {
+    std::mt19937 rng(73);
+    lu_bench::equilibrium_shape shape;
+    shape.order = 30000;
+    shape.seed = 30000;
+    run r(30000, 30000, lu48_fixture::entries_of(lu_bench::equilibrium_matrix(shape)));
+    for (int call = 1; call <= 2; ++call) {
+        SCOPED_TRACE(call);
+        ASSERT_EQ(r.analyse_clean(), 0);
+        expect_block_form(r);
+        expect_blocks_as_btf(r);
+        ASSERT_GE(r.factorise(), 0);
+        const std::vector<float> b = lu48_checks::random_vector(r.n, rng);
+        const auto s = r.solve(b, false, 2);
+        ASSERT_EQ(s.info[0], 0);
+        EXPECT_LE(sparse_backward_error(r, s.x, b), 10.0L * lu48_checks::single_eps);
     }
 }
 
