@@ -104,8 +104,9 @@ inline long double backward_error(const sparse& s, const std::vector<float>& x, 
 }
 
 // Factorises with the returned orders as the default road does (any nonzero recommended
-// pivot taken) and solves A x = A x_true.
-inline void expect_small_backward_error(const sparse& s, const outcome& o, std::mt19937& rng) {
+// pivot taken) and solves A x = A x_true; the bound in units of single-precision eps.
+inline void expect_small_backward_error(const sparse& s, const outcome& o, std::mt19937& rng,
+                                        long double bound = 1.0e3L) {
     block_lu::controls c;
     c.cntl[1] = 0.0f;
     block_lu::block lu(s, c);
@@ -123,7 +124,7 @@ inline void expect_small_backward_error(const sparse& s, const outcome& o, std::
         for (int32_t p = s.start[j - 1]; p < s.start[j]; ++p)
             b[static_cast<std::size_t>(s.irn[p - 1] - 1)] += s.a[p - 1] * x_true[static_cast<std::size_t>(j - 1)];
     const std::vector<float> x = lu.solve(std::vector<float>(b.begin(), b.end()));
-    EXPECT_LT(backward_error(s, x, b), 1.0e3L * std::numeric_limits<float>::epsilon());
+    EXPECT_LT(backward_error(s, x, b), bound * std::numeric_limits<float>::epsilon());
 }
 
 }  // namespace pivot_search_fixture

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <suitesparse/btf.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
@@ -93,6 +94,24 @@ TEST_F(PivotSearchOracle, RandomBlocksUnderVariedSettings) {
         EXPECT_EQ(again.iq, o.iq);
         EXPECT_EQ(again.ip, o.ip);
         EXPECT_TRUE(options.attempt_reuse);
+
+        // A later matrix whose entry at a saved pivot halfway through became small: the
+        // reuse may fail there and the search takes over from the partly eliminated block.
+        if (o.np < 4) continue;
+        sparse later = s;
+        const int32_t k = o.np / 2;
+        const int32_t j = o.iq[static_cast<std::size_t>(k - 1)];
+        for (int32_t p = later.start[j - 1]; p < later.start[j]; ++p)
+            if (o.ip[static_cast<std::size_t>(later.irn[p - 1] - 1)] == k) later.a[p - 1] *= 1.0e-6f;
+        outcome reused;
+        const auto run = run_state::run([&] { reused = analyse(later, u); });
+        EXPECT_TRUE(run.out.empty() || run.out.starts_with("  Failed Reusing pivots in subblock 1 for pivot "))
+            << run.out;
+        EXPECT_EQ(options.attempt_reuse, run.out.empty());
+        pivot_search_fixture::expect_threshold_pivots(later, reused, u);
+        if (HasFatalFailure()) return;
+        // A small threshold lets elements grow by up to 1/u a step on this worse-scaled matrix.
+        pivot_search_fixture::expect_small_backward_error(later, reused, rng, 1.0e3L / std::min(u, 0.1f) * 0.1L);
     }
 }
 
