@@ -19,7 +19,7 @@ std::unique_ptr<T[]> uncleared(int64_t n) {
 
 }  // namespace
 
-bool lu48_road::start(const sparse_matrix& a) {
+void lu48_road::start(const sparse_matrix& a) {
     m_ = a.rows;
     n_ = a.columns;
     ne_ = static_cast<int32_t>(a.entries());
@@ -29,7 +29,6 @@ bool lu48_road::start(const sparse_matrix& a) {
     keep_ = uncleared<int32_t>(lu48::keep_layout(m_, n_).length_for_any_nb(false));
     w_ = uncleared<float>(4 * big);
     iw_ = uncleared<int32_t>(std::max(6 * int64_t{m_} + 3 * int64_t{n_}, 2 * int64_t{m_} + 2 * int64_t{n_}));
-    return true;
 }
 
 bool lu48_road::sized(int32_t la) {
@@ -81,7 +80,7 @@ namespace {
 class classic_road final : public lu48_road {
 public:
     bool factorise(const sparse_matrix& a) override {
-        if (!start(a)) return false;
+        start(a);
         const bool analysed = analyse_entries(a, [&](float* values, int32_t* irn, int32_t* jcn) {
             lu48a(m_, n_, ne_, 1, la_, values, irn, jcn, keep_.get(), cntl_, icntl_, iw_.get(), info_, rinfo_);
         });

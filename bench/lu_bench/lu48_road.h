@@ -27,8 +27,8 @@ protected:
     int32_t m_ = 0, n_ = 0, ne_ = 0, la_ = 0;
     std::unique_ptr<int32_t[]> keep_, iw_;
 
-    // Sizes the work arrays for a's order and the arrays A, IRN, JCN for its entries.
-    bool start(const sparse_matrix& a);
+    // The controls of lu48i, the work arrays for a's order and LA for its entries.
+    void start(const sparse_matrix& a);
     // Runs `analyse` (which calls the analysis with la_ and the arrays) on a's entries,
     // reloaded before every try, until it does not report LA short; keeps its INFO.
     template <class Analysis>

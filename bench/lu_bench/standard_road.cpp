@@ -21,7 +21,10 @@ public:
     // switch) starts over.
     standard_road() { run_state::reset_all(); }
 
-    bool factorise(const sparse_matrix& a) override { return start(a) && analyse_and_factorise(a); }
+    bool factorise(const sparse_matrix& a) override {
+        start(a);
+        return analyse_and_factorise(a);
+    }
     bool refactorise(const sparse_matrix& a) override { return analyse_and_factorise(a); }
 
 private:
