@@ -16,6 +16,7 @@ greedy_state::greedy_state(const graph& g) : vertices(static_cast<std::size_t>(g
     first.assign(static_cast<std::size_t>(largest) + 1, 0);
     last.assign(first.size(), 0);
     nodes.resize(first.size());
+    in_tree.assign(first.size(), 0);
     for (int32_t d = 0; d <= largest; ++d) {
         nodes[d].column = d;
         nodes[d].cost = static_cast<float>(d);
@@ -37,7 +38,10 @@ void greedy_state::enqueue(int32_t v, int32_t d) {
         vertices[last[d]].next = v;
     } else {
         first[d] = v;
-        rb_tree::rbinsert(degreetree, &nodes[d]);
+        if (in_tree[d] == 0) {
+            in_tree[d] = 1;
+            rb_tree::rbinsert(degreetree, &nodes[d]);
+        }
     }
     last[d] = v;
 }
@@ -47,13 +51,20 @@ void greedy_state::dequeue(int32_t v) {
     const int32_t d = x.queued_under;
     (x.previous != 0 ? vertices[x.previous].next : first[d]) = x.next;
     (x.next != 0 ? vertices[x.next].previous : last[d]) = x.previous;
-    if (first[d] == 0) rb_tree::rbdelete(degreetree, &nodes[d]);
 }
 
 int32_t greedy_state::pop_first() {
-    const int32_t v = first[rb_tree::minimum(degreetree)->column];
-    dequeue(v);
-    return v;
+    while (degreetree != nilptr) {
+        rb_tree::rb_node_t* smallest = rb_tree::minimum(degreetree);
+        const int32_t v = first[smallest->column];
+        if (v != 0) {
+            dequeue(v);
+            return v;
+        }
+        rb_tree::rbdelete(degreetree, smallest);  // a queue left empty since it came first
+        in_tree[smallest->column] = 0;
+    }
+    return 0;
 }
 
 void greedy_state::move_listed() {
@@ -117,8 +128,8 @@ void findmatex(int32_t u, const graph& g, greedy_state& s, std::span<int32_t> ma
 void karpsipserinits(const graph& g, std::span<int32_t> mate) {
     std::fill(mate.begin(), mate.end(), 0);
     greedy_state s(g);
-    while (!s.empty()) {
-        findmatex(s.pop_first(), g, s, mate);
+    for (int32_t u = s.pop_first(); u != 0; u = s.pop_first()) {
+        findmatex(u, g, s, mate);
         s.move_listed();
     }
     const auto matched = static_cast<int32_t>(

@@ -5,7 +5,8 @@
 // The vertices wait in one queue per degree, in the order they went in; the red-black
 // tree holds one node per degree whose queue is not empty, so its minimum names the
 // queue of the smallest degree and the tree stays as small as the number of distinct
-// degrees. This is the order of a tree holding every vertex by degree, equal degrees in
+// degrees. A queue that runs empty keeps its node until the node comes first (it is then
+// taken out), so that a queue emptied and filled again costs the tree nothing. This is the order of a tree holding every vertex by degree, equal degrees in
 // the order they went in, at a fraction of its cost: the vertex taken next is the first
 // of the smallest degree's queue.
 //
@@ -43,7 +44,9 @@ struct greedy_state {
     };
     std::vector<vertex> vertices;
     std::vector<int32_t> first, last;  // by degree: the queue's first and last vertex, 0 when empty
-    std::vector<rb_tree::rb_node_t> nodes;  // node d: column d, cost d, in the tree while queue d is not empty
+    // Node d: column d, cost d; in the tree (in_tree(d) = 1) at least while queue d is not empty.
+    std::vector<rb_tree::rb_node_t> nodes;
+    std::vector<uint8_t> in_tree;
     rb_tree::rb_node_t* degreetree = nullptr;
     std::vector<int32_t> modtree;  // the vertices whose degree dropped, in that order
 
@@ -54,8 +57,7 @@ struct greedy_state {
     };
     std::vector<frame> stack;
 
-    bool empty() const { return degreetree == rb_tree::nilptr; }
-    // Takes the first vertex of the smallest degree out of its queue.
+    // Takes the first vertex of the smallest degree out of its queue; 0 when all are empty.
     int32_t pop_first();
     // Moves the listed vertices that are still free and have free neighbours to their new
     // degree, and empties the list.
