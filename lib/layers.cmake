@@ -21,11 +21,11 @@ korvine_layer(closure USES base files terminal manual tables cmdfile har textdat
 korvine_layer(shocks USES base files terminal manual tables cmdfile har textdata rwd closure)
 korvine_layer(sparselu USES base manual)
 korvine_layer(simfiles USES base tables har model)
-korvine_layer(equations USES base files manual tables har model statements sparselu simfiles)
+korvine_layer(equations USES base files manual tables har textdata model statements runfiles sparselu simfiles)
 korvine_layer(stepsolve USES base files terminal cmdfile har sparselu equations)
 korvine_layer(complementarity USES base)
 korvine_layer(rungekutta)
 korvine_layer(startup USES base files terminal manual tables cmdfile har textdata statements
               multistep runfiles closure sparselu stepsolve rungekutta)
 korvine_layer(driver USES base files terminal manual tables cmdfile har model statements multistep
-              runfiles rwd sets extra closure stepsolve simfiles complementarity startup)
+              runfiles rwd sets extra closure equations stepsolve simfiles complementarity startup)
