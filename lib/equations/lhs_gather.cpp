@@ -125,8 +125,15 @@ struct kept_entries {
     }
 };
 
-// Sizes for a store that also takes spilled entries (steps 9.1 to 9.5 of the gathering).
-void reallocate_for_spill(const settings& c, int32_t eqnz, std::string& errmes) {
+struct request {
+    sizes use;
+    char action;
+};
+
+// The sizes of a store that also takes the spilled entries (steps 9.1 to 9.4 of the
+// gathering), known before anything is moved.
+request spill_request(const settings& c, int32_t eqnz, std::string& errmes) {
+    if (!c.pgdsim) return {{eqnz, eqnz, eqnz}, 'd'};
     const bool nzshm = mgmemwf::vars().nzshm;
     const sizes big = largest_sizes();
     const auto& start = mgstmnz::vars();
@@ -135,23 +142,20 @@ void reallocate_for_spill(const settings& c, int32_t eqnz, std::string& errmes) 
     use.coef = wanted_size(c, eqnz, "MMNZ1USE", errmes);
     use.col = wanted_size(c, eqnz, "MMNZ2USE", errmes);
     char action = c.option(106) ? 'd' : 'e';
-    const bool same_as_largest = use.row == big.row && use.coef == big.coef && use.col == big.col;
     if (nzshm) {
         use = {std::max(use.row, big.row), std::max(use.coef, big.coef), std::max(use.col, big.col)};
         if (start.stmnz > 0 && start.stmnz1 > 0) {
             use = {std::max(use.row, start.stmnz), std::max(use.coef, start.stmnz1), std::max(use.col, start.stmnz2)};
         }
-        if (c.use48) {
-            if (use.col == std::min({big.row, big.coef, big.col}) || (start.stmnz2 > 0 && use.col == start.stmnz2)) {
-                action = 'd';
-            }
-        } else if (use.row == big.row && use.coef == big.coef && use.col == big.col) {
+    }
+    if (nzshm && c.use48) {
+        if (use.col == std::min({big.row, big.coef, big.col}) || (start.stmnz2 > 0 && use.col == start.stmnz2)) {
             action = 'd';
         }
-    } else if (same_as_largest) {
+    } else if (use.row == big.row && use.coef == big.coef && use.col == big.col) {
         action = 'd';
     }
-    mgmnz::allmnz2(action, use.row, use.coef, use.col, errmes);
+    return {use, action};
 }
 
 // Some entries are in the spill (steps 3 to 13).
@@ -165,6 +169,7 @@ void gather_spilled(const settings& c, int32_t eqnz, std::string& errmes) {
     } else {
         kv_output::kv_to_out('t', 0, "  [Organising LHS into memory - are ", m_str::str_from_int(eqnz), " nonzeros.]");
     }
+    const request wanted = spill_request(c, eqnz, errmes);
     kept_entries kept;
     bool keep_aside = c.pgdsim && c.option(125);
     if (keep_aside && !kept.take(held)) {
@@ -174,11 +179,7 @@ void gather_spilled(const settings& c, int32_t eqnz, std::string& errmes) {
     if (!keep_aside) spill_store(1, held, spilled + 1, errmes);
     allocatable_memory(c, "before", errmes);
     const sizes original = nzshm ? largest_sizes() : store_sizes();
-    if (c.pgdsim) {
-        reallocate_for_spill(c, eqnz, errmes);
-    } else {
-        mgmnz::allmnz('d', eqnz, eqnz, errmes);
-    }
+    mgmnz::allmnz2(wanted.action, wanted.use.row, wanted.use.coef, wanted.use.col, errmes);
     if (nzshm) raise_largest_sizes();
     const sizes now = nzshm ? largest_sizes() : store_sizes();
     if ((now.row > original.row || now.coef > original.coef || now.col > original.col) && (c.pgdsim || c.svef)) {
