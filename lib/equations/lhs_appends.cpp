@@ -31,8 +31,8 @@ struct row_context {
 // One (value, row, column) record of the Equations work file.
 void write_entry_record(const row_context& c, float value, int32_t r, int32_t j) {
     const int32_t numbers[2] = {r, j};
-    const int32_t ios = units::write_record(
-        c.ewkun, {std::as_bytes(std::span(&value, 1)), std::as_bytes(std::span(numbers))});
+    const int32_t ios =
+        units::write_record(c.ewkun, {std::as_bytes(std::span(&value, 1)), std::as_bytes(std::span(numbers))});
     if (ios != 0) write_failed(c, ios, c.ewkun);
 }
 
@@ -63,15 +63,15 @@ void mganz2w(int32_t mment, int32_t& nz, int32_t row, std::span<const float> ent
              int32_t& strhnz, bool calcnewterrsubmatrix, std::string& errmes) {
     auto& store = mgmnz::vars();
     auto& s = pvinc5::sol();
-    mganz2(mment, nz, row, ent, icn, store.minmmnz, store.eqcoef.data(), store.eqrow.data(), store.eqcol.data(),
-           nrowbf, ncolbf, store.eqnz, smnz, s.mmnrow, s.cumcol.empty() ? nullptr : &s.cumcol(1), kstep, rhsnz, ewkun, strhs, strhnz,
-           calcnewterrsubmatrix, errmes);
+    mganz2(mment, nz, row, ent, icn, store.minmmnz, store.eqcoef.data(), store.eqrow.data(), store.eqcol.data(), nrowbf,
+           ncolbf, store.eqnz, smnz, s.mmnrow, s.cumcol.empty() ? nullptr : &s.cumcol(1), kstep, rhsnz, ewkun, strhs,
+           strhnz, calcnewterrsubmatrix, errmes);
 }
 
 void mganz2(int32_t /*mment*/, int32_t& nz, int32_t row, std::span<const float> ent, std::span<const int32_t> icn,
-            int32_t mmnz, float* eqcoef, int32_t* eqrow, int32_t* eqcol, int32_t nrowbf, int32_t ncolbf,
-            int32_t& totnz, int32_t& smnz, int32_t dim2, float* cumcol, int32_t kstep, int32_t& rhsnz, int32_t ewkun,
-            bool strhs, int32_t& strhnz, bool calcnewterrsubmatrix, std::string& errmes) {
+            int32_t mmnz, float* eqcoef, int32_t* eqrow, int32_t* eqcol, int32_t nrowbf, int32_t ncolbf, int32_t& totnz,
+            int32_t& smnz, int32_t dim2, float* cumcol, int32_t kstep, int32_t& rhsnz, int32_t ewkun, bool strhs,
+            int32_t& strhnz, bool calcnewterrsubmatrix, std::string& errmes) {
     auto& s = pvinc5::sol();
     const bool kzc = pvinc1::run().kzc;
     const int32_t r = nrowbf + row;

@@ -88,14 +88,12 @@ void allocatable_memory(const settings& c, std::string_view when, std::string& e
 void spill_store(int32_t first, int32_t last, int32_t to, std::string& errmes) {
     const auto& s = mgmnz::vars();
     lhs_spill::reserve(to + last - first, errmes);
-    for (int32_t k = first; k <= last; ++k) lhs_spill::put(to + k - first, {s.eqcoef(k), s.eqrow(k), s.eqcol(k)}, errmes);
+    for (int32_t k = first; k <= last; ++k)
+        lhs_spill::put(to + k - first, {s.eqcoef(k), s.eqrow(k), s.eqcol(k)}, errmes);
 }
 
 // Spill positions 1..count into the store from position `to`.
 void restore_spill(int32_t count, int32_t to) {
-    if (count > lhs_spill::vars().held) {
-        termination::stop_with_text("MGCMNZ", "Fewer spilled entries than the step counted");
-    }
     auto& s = mgmnz::vars();
     for (int32_t k = 1; k <= count; ++k) {
         const lhs_spill::entry& e = lhs_spill::at(k);
@@ -165,11 +163,16 @@ void gather_spilled(const settings& c, int32_t eqnz, std::string& errmes) {
     const int32_t held = store.minmmnz;
     const int32_t spilled = eqnz - held;
     if (c.svef) {
-        kv_output::kv_to_out('t', 0, "  [Organising the ", m_str::str_from_int(eqnz), " nonzeros on Equations file into memory.]");
+        kv_output::kv_to_out('t', 0, "  [Organising the ", m_str::str_from_int(eqnz),
+                             " nonzeros on Equations file into memory.]");
     } else {
         kv_output::kv_to_out('t', 0, "  [Organising LHS into memory - are ", m_str::str_from_int(eqnz), " nonzeros.]");
     }
     const request wanted = spill_request(c, eqnz, errmes);
+    // Only a store that spills comes here; checked before the store is given up.
+    if (lhs_spill::vars().held < spilled) {
+        termination::stop_with_text("MGCMNZ", "Fewer spilled entries than the step counted");
+    }
     kept_entries kept;
     bool keep_aside = c.pgdsim && c.option(125);
     if (keep_aside && !kept.take(held)) {
@@ -203,8 +206,8 @@ void grow_if_short(const settings& c, int32_t eqnz, std::string& errmes) {
     const char action = c.option(106) || nzshm ? 'd' : 'e';
     const sizes floor = nzshm ? largest_sizes() : store_sizes();
     const sizes use{std::max(trymmnz, floor.row), std::max(trymmnz, floor.coef), std::max(trymmnz, floor.col)};
-    const bool short_of_room = nzshm ? store.mmnz < use.row || store.mmnz1 < use.coef || store.mmnz2 < use.col
-                                     : store.minmmnz < trymmnz;
+    const bool short_of_room =
+        nzshm ? store.mmnz < use.row || store.mmnz1 < use.coef || store.mmnz2 < use.col : store.minmmnz < trymmnz;
     if (!short_of_room) return;
     spill_store(1, eqnz, 1, errmes);
     allocatable_memory(c, "before", errmes);

@@ -8,8 +8,8 @@
 #include "base/termination.h"
 
 row_column_flags eqrcz2(int32_t totrow, int32_t totcol, std::string_view type, int32_t eqnz,
-                        std::span<const float> eqcoef, std::span<const int32_t> eqrow,
-                        std::span<const int32_t> eqcol, std::string& errmes) {
+                        std::span<const float> eqcoef, std::span<const int32_t> eqrow, std::span<const int32_t> eqcol,
+                        std::string& errmes) {
     static const kv_callinfo::routine_name name{"EQRCZ2"};
     kv_callinfo::call_frame frame(name);
     if (type != "eqs" && type != "lhs") {

@@ -145,8 +145,8 @@ TEST_F(LhsAppends, ZeroRuleInBothModes) {
 TEST_F(LhsAppends, NewtonErrorTermAndEmptyRows) {
     system_of(3, 2, 0, 10);
     submatrix m;
-    m.row(2, {{0.0f, 1}}, 0, 0, true);  // a zero error term: recorded, not stored
-    m.row(3, {}, 0, 0, true);           // nothing at all
+    m.row(2, {{0.0f, 1}}, 0, 0, true);              // a zero error term: recorded, not stored
+    m.row(3, {}, 0, 0, true);                       // nothing at all
     m.row(1, {{0.25f, 2}, {1.0f, 1}}, 0, 0, true);  // two entries: not a Newton row
     EXPECT_EQ(pvinc5::sol().newterr(2), 0.0f);
     EXPECT_EQ(pvinc5::sol().newterr(3), -1.0f);
@@ -272,10 +272,13 @@ TEST_F(LhsAppends, RightHandSidesMatchDenseSums) {
                         double expected = 0.0;
                         for (int32_t j = 1; j <= columns; ++j) {
                             if (s.shenv(j + int64_t{slot - 1} * columns)[0] != 's') continue;
-                            expected += double{(*shocks[calc - 1])(j)} * dense[static_cast<std::size_t>((j - 1) * rows + i - 1)];
+                            expected += double{(*shocks[calc - 1])(j)} *
+                                        dense[static_cast<std::size_t>((j - 1) * rows + i - 1)];
                         }
-                        const float got = calc == 1 ? s.cumcol(i + int64_t{slot - 1} * rows) : s.mstsol_at(i, slot, calc);
-                        EXPECT_NEAR(got, formed ? expected : 0.0, 1e-5) << "calculation " << calc << " slot " << slot << " row " << i;
+                        const float got =
+                            calc == 1 ? s.cumcol(i + int64_t{slot - 1} * rows) : s.mstsol_at(i, slot, calc);
+                        EXPECT_NEAR(got, formed ? expected : 0.0, 1e-5)
+                            << "calculation " << calc << " slot " << slot << " row " << i;
                     }
                 }
             }
@@ -289,7 +292,8 @@ TEST_F(LhsAppends, CountBeyondTheLargestIntegerEndsTheRun) {
         bool fmrhsc;
         const char* place;
     };
-    for (const limit& l : {limit{"plain", false, "in the Equations Matrix"}, limit{"forming the RHS", true, "on the LHS"}}) {
+    for (const limit& l :
+         {limit{"plain", false, "in the Equations Matrix"}, limit{"forming the RHS", true, "on the LHS"}}) {
         SCOPED_TRACE(l.what);
         run_state::reset_all();
         system_of(1, 1, 0, 4);
@@ -306,6 +310,24 @@ TEST_F(LhsAppends, CountBeyondTheLargestIntegerEndsTheRun) {
             << o.out;
         EXPECT_TRUE(contains(o.out, "E-MMNZ too large")) << o.out;
     }
+}
+
+TEST_F(LhsAppends, SubmatrixCountLines) {
+    struct count {
+        int32_t lhsnz, rhsnz;
+        const char* line;
+    };
+    const std::vector<count> counts{
+        {3, 2, "     (There are 3 nonzeros on the LHS and 2 corresponding to shocks.)\n"},
+        {3, 0, "     (Number of nonzeros is 3, all on the LHS.)\n"},
+        {0, 2, "     (Number of nonzeros is 2, all corresponding to shocks.)\n"},
+        {0, 0, "     (Number of nonzeros is 0.)\n"},
+    };
+    std::string errmes = fixed::blanks(60);
+    for (const count& c : counts) {
+        EXPECT_EQ(run_state::run([&] { mgenz2(c.lhsnz, c.rhsnz, errmes); }).out, c.line);
+    }
+    EXPECT_EQ(run_state::run([&] { mrecnz(12, errmes); }).out, "     (Number of nonzeros is 12.)\n");
 }
 
 }  // namespace

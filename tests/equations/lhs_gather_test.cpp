@@ -132,22 +132,27 @@ TEST_F(LhsGather, StoreHoldingEverythingGrowsOnlyWhenShort) {
 }
 
 TEST_F(LhsGather, SharedStoreTakesTheStartSizesAndRaisesTheLargest) {
-    mgmemwf::vars().nzshm = true;
-    mgstmnz::vars() = {40, 50, 60};
-    const std::vector<entry> appended = assemble(4, 10);
-    gather(true);
-    std::vector<entry> expected(appended.begin() + 4, appended.end());
-    expected.insert(expected.end(), appended.begin(), appended.begin() + 4);
-    EXPECT_EQ(store_entries(), expected);
-    const auto& s = mgmnz::vars();
-    // With LU48 and MMNZ2 at its start size, exactly the start sizes.
-    EXPECT_EQ(s.mmnz, 40);
-    EXPECT_EQ(s.mmnz1, 50);
-    EXPECT_EQ(s.mmnz2, 60);
-    const auto& big = mgnzbg::vars();
-    EXPECT_EQ(big.mmnzbig, 40);
-    EXPECT_EQ(big.mmnz1big, 50);
-    EXPECT_EQ(big.mmnz2big, 60);
+    struct solver {
+        const char* what;
+        bool use48;
+        std::array<int32_t, 3> size;
+    };
+    // With LU48 and MMNZ2 at its start size, exactly the start sizes; else with room to spare.
+    for (const solver& s : {solver{"LU48", true, {40, 50, 60}}, solver{"LU28", false, {44, 55, 66}}}) {
+        SCOPED_TRACE(s.what);
+        run_state::reset_all();
+        mgmemwf::vars().nzshm = true;
+        mgstmnz::vars() = {40, 50, 60};
+        const std::vector<entry> appended = assemble(4, 10);
+        mgcmnz(true, false, false, 1, s.use48, false, totrow, 0, mgdebg::mmdeb, mgdebg::vars().debg, errmes);
+        std::vector<entry> expected(appended.begin() + 4, appended.end());
+        expected.insert(expected.end(), appended.begin(), appended.begin() + 4);
+        EXPECT_EQ(store_entries(), expected);
+        const auto& m = mgmnz::vars();
+        EXPECT_EQ((std::array<int32_t, 3>{m.mmnz, m.mmnz1, m.mmnz2}), s.size);
+        const auto& big = mgnzbg::vars();
+        EXPECT_EQ((std::array<int32_t, 3>{big.mmnzbig, big.mmnz1big, big.mmnz2big}), s.size);
+    }
 }
 
 TEST_F(LhsGather, SizesBeyond32BitsEndTheRunBeforeAnyReallocation) {

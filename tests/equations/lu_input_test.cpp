@@ -126,13 +126,28 @@ TEST_F(LuInput, SystemsThatCannotBeFactorisedStopBeforeAnyLuWork) {
         bool singular;
     };
     const std::vector<system> systems{
-        {"an endogenous column without entries", {{1, 1, 1.0f}, {2, 2, 1.0f}, {5, 3, 1.0f}}, 3, 0, empty,
-         "E-One row or column of LHS matrix has no entries", true},
-        {"a row with entries only in exogenous columns", {{1, 1, 1.0f}, {2, 1, 1.0f}, {7, 2, 1.0f}, {4, 3, 1.0f}}, 3,
-         0, empty, "E-One row or column of LHS matrix has no entries", true},
+        {"an endogenous column without entries",
+         {{1, 1, 1.0f}, {2, 2, 1.0f}, {5, 3, 1.0f}},
+         3,
+         0,
+         empty,
+         "E-One row or column of LHS matrix has no entries",
+         true},
+        {"a row with entries only in exogenous columns",
+         {{1, 1, 1.0f}, {2, 1, 1.0f}, {7, 2, 1.0f}, {4, 3, 1.0f}},
+         3,
+         0,
+         empty,
+         "E-One row or column of LHS matrix has no entries",
+         true},
         {"a row whose entries are all zero", {{1, 1, 1.0f}, {2, 2, 1.0f}, {7, 3, 0.0f}}, 3, 0, "", "", false},
-        {"three endogenous columns, two equations", {{1, 1, 1.0f}, {2, 2, 1.0f}, {7, 1, 1.0f}}, 2, 0, count,
-         "E-NENDOG does not equal NEQUAT", false},
+        {"three endogenous columns, two equations",
+         {{1, 1, 1.0f}, {2, 2, 1.0f}, {7, 1, 1.0f}},
+         2,
+         0,
+         count,
+         "E-NENDOG does not equal NEQUAT",
+         false},
         {"the same allowed by ISUP26", {{1, 1, 1.0f}, {2, 2, 1.0f}, {7, 1, 1.0f}}, 2, 1, "", "", false},
     };
     for (const system& s : systems) {
@@ -189,7 +204,8 @@ TEST_F(LuInput, KeepArrayBuiltByHandAndOnePointerShort) {
     std::vector<placed> order;  // the entry at each position
     for (const bool diagonal : {true, false}) {
         for (int32_t j = 1; j <= n; ++j) {
-            keep[static_cast<std::size_t>((diagonal ? 4 * n : 5 * n + 1) + j - 1)] = static_cast<int32_t>(order.size()) + 1;
+            keep[static_cast<std::size_t>((diagonal ? 4 * n : 5 * n + 1) + j - 1)] =
+                static_cast<int32_t>(order.size()) + 1;
             for (const placed& e : entries) {
                 if (e.col != colperm[static_cast<std::size_t>(j - 1)] || e.diagonal != diagonal) continue;
                 order.push_back(e);
@@ -219,7 +235,8 @@ TEST_F(LuInput, KeepArrayBuiltByHandAndOnePointerShort) {
     keep[static_cast<std::size_t>(5 * n + 1 + n)] -= 1;
     eqrow = permuted_rows;
     eqrow.resize(2 * order.size());
-    const auto o = run_state::fresh_run([&] { mgolhs(nz, nz, n, eqrow, eqcol, static_cast<int32_t>(keep.size()), keep, errmes); });
+    const auto o =
+        run_state::fresh_run([&] { mgolhs(nz, nz, n, eqrow, eqcol, static_cast<int32_t>(keep.size()), keep, errmes); });
     EXPECT_EQ(o.status, 4);
     EXPECT_TRUE(contains(o.out, "  (EQCOL(7) is not positive.)\n")) << o.out;
     EXPECT_TRUE(contains(o.out, "E-EQCOL problem"));
