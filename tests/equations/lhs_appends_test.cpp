@@ -16,6 +16,7 @@
 #include "base/fixed_text.h"
 #include "base/run_passes.h"
 #include "base/units.h"
+#include "equations/lhs_spill.h"
 #include "model/solution_storage.h"
 #include "runfiles/run_files.h"
 #include "sparselu/mgmnz.h"
@@ -309,6 +310,37 @@ TEST_F(LhsAppends, CountBeyondTheLargestIntegerEndsTheRun) {
                                         l.place + ".\n    At present KORVINE does not allow this.\n"))
             << o.out;
         EXPECT_TRUE(contains(o.out, "E-MMNZ too large")) << o.out;
+    }
+}
+
+// Entries beyond the store go to the spill under the column the store would have held, and
+// are counted; without a spill they are only counted.
+TEST_F(LhsAppends, EntriesBeyondTheStoreAreSpilledAndCounted) {
+    for (const bool fmrhsc : {false, true}) {
+        for (const bool spills : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "FMRHSC " << fmrhsc << ", spill " << spills);
+            run_state::reset_all();
+            system_of(2, 3, 0, 2);
+            for (int32_t j = 1; j <= 3; ++j) pvinc5::sol().lhsmap(j) = 10 + j;
+            pvinc1::run().fmrhsc = fmrhsc;
+            run_files::vars().use2un = spills;
+            submatrix m;
+            m.row(1, {{1.0f, 1}, {2.0f, 2}, {3.0f, 3}});
+            m.row(2, {{4.0f, 2}});
+            const int32_t offset = fmrhsc ? 10 : 0;
+            EXPECT_EQ(store_entries(), (std::vector<entry>{{1.0f, 1, 1 + offset}, {2.0f, 1, 2 + offset}}));
+            EXPECT_EQ(mgmnz::vars().eqnz, 4);
+            EXPECT_EQ(m.smnz, 4);
+            const auto& spill = lhs_spill::vars();
+            ASSERT_EQ(spill.held, spills ? 2 : 0);
+            if (!spills) continue;
+            const auto spilled = [](int32_t k) {
+                const lhs_spill::entry& e = lhs_spill::at(k);
+                return entry{e.value, e.row, e.col};
+            };
+            EXPECT_EQ(spilled(1), (entry{3.0f, 1, 3 + offset}));
+            EXPECT_EQ(spilled(2), (entry{4.0f, 2, 2 + offset}));
+        }
     }
 }
 
