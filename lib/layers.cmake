@@ -21,7 +21,8 @@ korvine_layer(closure USES base files terminal manual tables cmdfile har textdat
 korvine_layer(shocks USES base files terminal manual tables cmdfile har textdata rwd closure)
 korvine_layer(sparselu USES base manual)
 korvine_layer(simfiles USES base files manual tables har model)
-korvine_layer(equations USES base files manual tables har model statements multistep closure sparselu simfiles)
+korvine_layer(equations USES base files manual tables har textdata model statements multistep runfiles closure sparselu
+              simfiles)
 korvine_layer(stepsolve USES base files terminal tables cmdfile har textdata model statements multistep rwd sparselu
               equations)
 korvine_layer(complementarity USES base)
@@ -29,4 +30,4 @@ korvine_layer(rungekutta)
 korvine_layer(startup USES base files terminal manual tables cmdfile har textdata statements
               multistep runfiles closure sparselu stepsolve rungekutta)
 korvine_layer(driver USES base files terminal manual tables cmdfile har model statements multistep
-              runfiles rwd sets extra closure stepsolve simfiles complementarity startup)
+              runfiles rwd sets extra closure equations stepsolve simfiles complementarity startup)

@@ -57,6 +57,7 @@ struct run_settings {
     bool didpre = false;                 // the pre-simulation layout is done
     bool docbc = false;                  // the reads and formulas of this pass run
     bool kzc = false;                    // zero entries are kept in this pass
+    bool fmrhsc = false;                 // the submatrix routines form the right-hand sides
     float zdzval = 0.0f;                 // ZERODIVIDE values of 0/0 and of x/0 ...
     float ndzval = 0.0f;                 // ... set afresh before every pass
     std::string method = std::string(6, ' ');  // solution method: "euler", "gragg", "midpt" ...

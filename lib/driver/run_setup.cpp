@@ -15,6 +15,7 @@
 #include "cmdfile/kvcm.h"
 #include "driver/run_setup_parts.h"
 #include "driver/statement_dispatch.h"
+#include "equations/store_sizes.h"
 #include "extra/extra_statements.h"
 #include "multistep/mslave.h"
 #include "runfiles/data_files.h"

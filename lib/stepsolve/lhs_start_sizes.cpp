@@ -1,18 +1,8 @@
 #include "stepsolve/lhs_start_sizes.h"
 
 #include "base/kv_callinfo.h"
-#include "base/run_state.h"
 #include "cmdfile/kvcm.h"
 #include "cmdfile/statement_lookup.h"
-
-namespace mgstmnz {
-
-block& vars() {
-    static run_state::registered<block> b;
-    return b;
-}
-
-}  // namespace mgstmnz
 
 namespace {
 

@@ -6,18 +6,6 @@
 #include <cstdint>
 #include <string>
 
-namespace mgstmnz {
-
-// 0: not given.
-struct block {
-    int32_t stmnz = 0;
-    int32_t stmnz1 = 0;
-    int32_t stmnz2 = 0;
-    void reset() { *this = block(); }
-};
-
-block& vars();
-
-}  // namespace mgstmnz
+#include "equations/store_sizes.h"
 
 void mgsnz(bool use48, int32_t& stmnz, int32_t& stmnz1, int32_t& stmnz2, std::string& errmes);

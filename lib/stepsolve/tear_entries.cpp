@@ -8,7 +8,7 @@
 #include "base/kv_output.h"
 #include "base/m_str.h"
 #include "base/termination.h"
-#include "equations/lhs_column_text.h"
+#include "equations/lu_input.h"
 #include "sparselu/mgmnz.h"
 #include "tables/program_hooks.h"
 

@@ -1,0 +1,38 @@
+#include "equations/lhs_spill.h"
+
+#include <algorithm>
+
+#include "base/run_state.h"
+#include "base/termination.h"
+
+namespace lhs_spill {
+
+store& vars() {
+    static run_state::registered<store> s;
+    return s;
+}
+
+void reserve(int32_t n, std::string& errmes) {
+    auto& entries = vars().entries;
+    if (n <= entries.size()) return;
+    const bool grown = entries.allocated() ? entries.resize_keeping(n) : entries.allocate(n);
+    if (!grown) termination::error_stop("MGANZ2", errmes, termination::allocation_error, 5014);
+}
+
+void put(int32_t k, const entry& e, std::string& errmes) {
+    store& s = vars();
+    if (k > s.entries.size()) {
+        constexpr int32_t largest = 2147483647;
+        const int32_t doubled = s.entries.size() > largest / 2 ? largest : 2 * s.entries.size();
+        reserve(std::max({k, doubled, 1024}), errmes);
+    }
+    s.entries(k) = e;
+    s.held = std::max(s.held, k);
+}
+
+void release() {
+    vars().entries.release();
+    vars().held = 0;
+}
+
+}  // namespace lhs_spill
