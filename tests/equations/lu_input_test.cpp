@@ -63,6 +63,7 @@ class LuInput : public run_state::test {
 protected:
     run_state::outcome fill(matrix& m, int32_t nequat, int32_t isup26 = 0) {
         const closure c;
+        name_the_closure_columns();
         nvflhm_arguments g;
         g.caller = "mg";
         g.nvar = 3;
@@ -81,6 +82,26 @@ protected:
     }
     int32_t nz = -1;
     std::string errmes = fixed::blanks(70);
+
+private:
+    // The tables that name the closure's LHS columns in the structural diagnosis: variables
+    // x(pair), y(trio), v(pair) of unnamed elements.
+    static void name_the_closure_columns() {
+        auto& m = mrmgcom1::vars();
+        m.numst = 2;
+        m.stnam = {"pair        ", "trio        "};
+        m.stelst = {" ", " "};
+        m.stadd = {1, 3};
+        m.ssz = {2, 3};
+        auto& t = pvinc1::vars();
+        t.numcvc = 3;
+        t.cvcnam = {"x", "y", "v"};
+        t.cvcnin = {1, 1, 1};
+        t.cvcstn = {1, 2, 1};
+        t.cvcncp = {2, 3, 2};
+        t.endcmp = {2, 0, 1};
+        pvinc5::sol().endlst = {2};
+    }
 };
 
 const std::vector<triple> square{{1, 2, 1.0f}, {1, 1, 2.0f}, {3, 3, 9.0f}, {2, 3, 3.0f}, {4, 1, 8.0f},
