@@ -22,7 +22,7 @@ korvine_layer(shocks USES base files terminal manual tables cmdfile har textdata
 korvine_layer(sparselu USES base manual)
 korvine_layer(simfiles USES base tables har model)
 korvine_layer(equations USES base files manual tables har model statements sparselu simfiles)
-korvine_layer(stepsolve USES base files terminal cmdfile har sparselu equations)
+korvine_layer(stepsolve USES base files terminal cmdfile tables har model sparselu equations)
 korvine_layer(complementarity USES base)
 korvine_layer(rungekutta)
 korvine_layer(startup USES base files terminal manual tables cmdfile har textdata statements
