@@ -20,9 +20,9 @@ korvine_layer(extra USES base files manual tables cmdfile har model statements r
 korvine_layer(closure USES base files terminal manual tables cmdfile har textdata rwd)
 korvine_layer(shocks USES base files terminal manual tables cmdfile har textdata rwd closure)
 korvine_layer(sparselu USES base manual)
-korvine_layer(simfiles USES base tables har model)
+korvine_layer(simfiles USES base files tables har model)
 korvine_layer(equations USES base files manual tables har model statements sparselu simfiles)
-korvine_layer(stepsolve USES base files terminal cmdfile tables har model sparselu equations)
+korvine_layer(stepsolve USES base files terminal cmdfile tables har model sets sparselu simfiles equations)
 korvine_layer(complementarity USES base)
 korvine_layer(rungekutta)
 korvine_layer(startup USES base files terminal manual tables cmdfile har textdata statements
