@@ -5,6 +5,7 @@
 #include "base/run_state.h"
 
 #include <cstdint>
+#include <string>
 
 namespace mgrun1 {
 
@@ -15,6 +16,8 @@ struct module {
     int32_t numthreadsforsm = 1;  // submatrices
     int32_t numthreadsforud = 1;  // updates
     bool wrcvl = false;  // coefficient values are written to the CVL file
+    bool wrsmz = false;  // the submatrix nonzeros information file is written ...
+    std::string smzfil = std::string(512, ' ');  // ... under this name
     void reset() { *this = module(); }
 };
 

@@ -63,7 +63,6 @@ struct run_settings {
     std::string method = std::string(6, ' ');  // solution method: "euler", "gragg", "midpt" ...
     int32_t totcol = 0;                  // columns of the condensed left-hand side
     int32_t totrow = 0;                  // rows of the condensed left-hand side (its endogenous columns)
-    bool fmrhsc = false;                 // the submatrix routines form the right-hand sides
     void reset() { *this = run_settings(); }
 };
 

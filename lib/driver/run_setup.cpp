@@ -208,7 +208,7 @@ void data_files_of_the_run(run_startup::program_run& r, values& v, std::string& 
     mgoadf(t, data_files::run_units(), s, errmes);
     mgntds(t, v.files.dspop, mgbas1::vars().dspfil, v.files.ldspf, errmes);
     auto& sizes = mgstmnz::vars();
-    mgsnz(r.model.options.use48, sizes.stmnz, sizes.stmnz1, sizes.stmnz2, errmes);
+    mgsnz("mg", r.model.options.use48, sizes.stmnz, sizes.stmnz1, sizes.stmnz2, errmes);
     mgirwa(errmes);
     if (r.model.head.pgdoeq) {
         for (int32_t i = 1; i <= t.numvc; ++i) fixed::assign(t.smnd(i), "y");

@@ -7,6 +7,7 @@
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
 #include "base/mgdebg.h"
+#include "base/mgrun1.h"
 #include "base/os_services.h"
 #include "base/run_control.h"
 #include "base/run_passes.h"
@@ -54,7 +55,8 @@ void data_only_settings(const axs_head& h, program_options::settings& o, std::st
     modes.datamaniplowmem = false;
     modes.datamanipminmem = false;
     if (h.numeq != 0 && h.numvc != 0) return;
-    o.wrcli = o.wrsvi = o.wrcdi = o.wrsmz = false;
+    o.wrcli = o.wrsvi = o.wrcdi = false;
+    mgrun1::vars().wrsmz = false;
     if (h.numeq != 0 || h.numvc != 0) return;
     modes.datamaniplowmem = true;
     cmpyn("data job low memory", modes.datamaniplowmem, "Using low memory for data jobs",

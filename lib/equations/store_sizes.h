@@ -21,11 +21,11 @@ block& vars();
 
 namespace mgstmnz {
 
-// 0: not given.
+// -1: not given.
 struct block {
-    int32_t stmnz = 0;
-    int32_t stmnz1 = 0;
-    int32_t stmnz2 = 0;
+    int32_t stmnz = -1;
+    int32_t stmnz1 = -1;
+    int32_t stmnz2 = -1;
     void reset() { *this = block(); }
 };
 

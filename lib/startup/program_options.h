@@ -65,8 +65,6 @@ struct settings {
     std::string svifil = std::string(512, ' ');
     bool wrcdi = false;    // condensation information file
     std::string cdifil = std::string(512, ' ');
-    bool wrsmz = false;    // submatrix nonzeros information file
-    std::string smzfil = std::string(512, ' ');
     bool randst = true;    // seed the random numbers from a random source
     bool sertab = true;    // check set elements read with the model compiler's syntax
     bool cpalsc = false;   // complementarities: do the approximate run

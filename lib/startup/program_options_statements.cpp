@@ -448,7 +448,8 @@ void mgopcf(std::string_view caller, program_options::settings& s, kvcm::stateme
     information_file(r, "closure information file =", 5, s.wrcli, s.clifil, cmrtok, cmroot);
     information_file(r, "SVI file =", 4, s.wrsvi, s.svifil, cmrtok, cmroot);
     information_file(r, "condensation information file =", 5, s.wrcdi, s.cdifil, cmrtok, cmroot);
-    information_file(r, "submatrix nonzeros information file =", 6, s.wrsmz, s.smzfil, cmrtok, cmroot);
+    information_file(r, "submatrix nonzeros information file =", 6, mgrun1::vars().wrsmz, mgrun1::vars().smzfil, cmrtok,
+                     cmroot);
     if (!check_on_read_statements(r)) return;
     duplicate_headers_statement(r);
     if (!random_seed_statement(r)) return;

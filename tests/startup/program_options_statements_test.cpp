@@ -67,7 +67,7 @@ TEST_F(OptionStatements, WithoutStatementsOnlyTheUnconditionalSettingsChange) {
     EXPECT_TRUE(s.randst);
     EXPECT_FALSE(mrmgcom1::vars().origseedvalues.empty());
     EXPECT_EQ(mgchel::vars().chstel, "wfnn");
-    EXPECT_FALSE(s.wrcli || s.wrsvi || s.wrcdi || s.wrsmz);
+    EXPECT_FALSE(s.wrcli || s.wrsvi || s.wrcdi || mgrun1::vars().wrsmz);
     EXPECT_TRUE(mgsim_kv::vars().usekvlu);
     EXPECT_EQ(mgrun1::vars().numthreadsforsm, 1);
     EXPECT_TRUE(contains(o.out, " Search depth for LU is set to 32"));
