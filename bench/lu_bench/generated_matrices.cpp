@@ -93,4 +93,11 @@ sparse_matrix equilibrium_matrix(const equilibrium_shape& shape) {
     return a;
 }
 
+sparse_matrix with_new_values(const sparse_matrix& a, uint64_t seed) {
+    draws draw(seed);
+    sparse_matrix b = a;
+    for (double& v : b.value) v *= 0.9 + 0.2 * draw.uniform();
+    return b;
+}
+
 }  // namespace lu_bench

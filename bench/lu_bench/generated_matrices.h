@@ -24,4 +24,8 @@ struct equilibrium_shape {
 // Named "gecm<order>" (for example gecm1000).
 sparse_matrix equilibrium_matrix(const equilibrium_shape& shape);
 
+// The same entries, in the same order, each value multiplied by a factor drawn from
+// 0.9 .. 1.1: the matrix of a later step of a simulation, whose coefficients have moved.
+sparse_matrix with_new_values(const sparse_matrix& a, uint64_t seed);
+
 }  // namespace lu_bench

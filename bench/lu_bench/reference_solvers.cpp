@@ -40,6 +40,13 @@ std::optional<solve_run> klu(const problem& p) {
     const bool solved = numeric != nullptr && klu_solve(symbolic, numeric, n, 1, run.x.data(), &common) == 1;
     run.seconds = seconds_since(start);
     if (numeric != nullptr) run.factor_entries = int64_t{numeric->lnz} + numeric->unz - n + numeric->nzoff;
+    if (solved) {
+        // The later step's matrix with the pivots of this one.
+        const auto again = clock_type::now();
+        if (klu_refactor(ints(p.next_columns.start), ints(p.next_columns.index), reals(p.next_columns.value),
+                         symbolic, numeric, &common) == 1)
+            run.refactor_seconds = seconds_since(again);
+    }
     klu_free_numeric(&numeric, &common);
     klu_free_symbolic(&symbolic, &common);
     if (!solved || common.status != KLU_OK) return std::nullopt;

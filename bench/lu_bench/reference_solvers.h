@@ -1,6 +1,7 @@
 // The open solvers the benchmark compares with, each run single-threaded with its own
 // ordering: SuiteSparse KLU (block triangular form, partial-pivoting tolerance 0.1) and
-// UMFPACK in double precision, SuperLU in single precision.
+// UMFPACK in double precision, SuperLU in single precision. KLU also times its
+// refactorisation of the problem's later matrix.
 #pragma once
 
 #include "solve_run.h"

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "dense_oracle.h"
@@ -29,6 +31,19 @@ inline std::vector<entry> entries_of(const lu_bench::sparse_matrix& s) {
     for (std::size_t k = 0; k < s.value.size(); ++k)
         e.push_back({s.row[k], s.column[k], static_cast<float>(s.value[k])});
     return e;
+}
+
+// The n by n matrix of the entries, in their order.
+inline lu_bench::sparse_matrix matrix_of(int32_t n, const std::vector<entry>& entries, std::string name) {
+    lu_bench::sparse_matrix s;
+    s.name = std::move(name);
+    s.rows = s.columns = n;
+    for (const entry& e : entries) {
+        s.row.push_back(e.row);
+        s.column.push_back(e.col);
+        s.value.push_back(e.value);
+    }
+    return s;
 }
 
 struct run {

@@ -1,0 +1,45 @@
+// The default road as the step driver runs it ("KorvineLU = yes"): the controls of lu48i
+// with CNTL(3) = the zero tolerance of the LU settings and CNTL(2) = U = 0.1 for the
+// analysis lu48a_clean, then CNTL(2) = 0 for the factorisation with known pivots, so that it
+// takes every pivot the analysis chose; lu48c solves. A later matrix of the same pattern is
+// the next step's: lu48a_clean again, which reuses the matching, the block form and each
+// block's pivots of the call before, then the factorisation.
+#include "base/run_state.h"
+#include "lu48_road.h"
+#include "sparselu/lu48_clean.h"
+#include "sparselu/m_lu50flo.h"
+
+namespace lu_bench {
+
+namespace {
+
+constexpr float pivot_threshold = 0.1f;
+
+class standard_road final : public lu48_road {
+public:
+    // The analysis state kept between calls (matching, block form, saved pivots, the reuse
+    // switch) starts over.
+    standard_road() { run_state::reset_all(); }
+
+    bool factorise(const sparse_matrix& a) override { return start(a) && analyse_and_factorise(a); }
+    bool refactorise(const sparse_matrix& a) override { return analyse_and_factorise(a); }
+
+private:
+    bool analyse_and_factorise(const sparse_matrix& a) {
+        cntl_[2] = m_lu50flo::vars().lutreataszero;
+        cntl_[1] = pivot_threshold;
+        std::optional<std::vector<int32_t>> lindepj;
+        const bool analysed = analyse_entries(a, [&](float* values, int32_t* irn, int32_t* jcn) {
+            lu48mod::lu48a_clean(m_, n_, ne_, 1, la_, values, irn, jcn, keep_.get(), cntl_, icntl_, info_, rinfo_,
+                                 lindepj);
+        });
+        cntl_[1] = 0.0f;
+        return analysed && factorise_values(a, 1);
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<road> make_standard_road() { return std::make_unique<standard_road>(); }
+
+}  // namespace lu_bench
