@@ -28,9 +28,9 @@ void prefetch_lists(const ivec_p& col) {
     __builtin_prefetch(col.aug.ivec.data());
 }
 
-template <class T>
-void free_vector(std::vector<T>& v) {
-    std::vector<T>().swap(v);
+template <class T, class Allocator>
+void free_vector(std::vector<T, Allocator>& v) {
+    std::vector<T, Allocator>().swap(v);
 }
 
 }  // namespace

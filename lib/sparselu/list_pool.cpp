@@ -1,0 +1,102 @@
+#include "sparselu/list_pool.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <new>
+
+namespace lu50flo_types::list_pool {
+
+namespace {
+
+// Blocks above this size come from the general allocator: they are few, and a chunk should
+// not be held for them.
+constexpr std::size_t largest_pooled = std::size_t{1} << 20;
+constexpr std::size_t first_chunk = std::size_t{1} << 16;
+// The chunk kept for the next search when the pool runs empty, at most this large.
+constexpr std::size_t largest_kept = std::size_t{1} << 23;
+
+struct free_block {
+    free_block* next;
+};
+
+struct pool {
+    std::array<free_block*, 64> free_lists{};  // by the binary exponent of the block size
+    std::vector<std::pair<char*, std::size_t>> chunks;
+    char* next = nullptr;  // the unused rest of the last chunk
+    std::size_t left = 0;
+    std::size_t live = 0;  // blocks handed out and not yet returned
+
+    ~pool() {
+        for (const auto& chunk : chunks) ::operator delete(chunk.first);
+    }
+
+    void* take(unsigned size_class) {
+        const std::size_t size = std::size_t{1} << size_class;
+        ++live;
+        if (free_block* block = free_lists[size_class]) {
+            free_lists[size_class] = block->next;
+            return block;
+        }
+        if (left < size) new_chunk(size);
+        void* block = next;
+        next += size;
+        left -= size;
+        return block;
+    }
+
+    void give_back(void* block, unsigned size_class) {
+        auto* freed = static_cast<free_block*>(block);
+        freed->next = free_lists[size_class];
+        free_lists[size_class] = freed;
+        if (--live == 0) start_over();
+    }
+
+    void new_chunk(std::size_t size) {
+        const std::size_t bytes = std::max({size, first_chunk, chunks.empty() ? 0 : 2 * chunks.back().second});
+        chunks.emplace_back(static_cast<char*>(::operator new(bytes)), bytes);
+        next = chunks.back().first;
+        left = bytes;
+    }
+
+    // Nothing is handed out: all but the last chunk go back, and that one is used afresh.
+    void start_over() {
+        free_lists.fill(nullptr);
+        const auto kept = chunks.back();
+        for (const auto& chunk : chunks) {
+            if (chunk.first == kept.first && kept.second <= largest_kept) continue;
+            ::operator delete(chunk.first);
+        }
+        chunks.clear();
+        next = nullptr;
+        left = 0;
+        if (kept.second > largest_kept) return;
+        chunks.push_back(kept);
+        next = kept.first;
+        left = kept.second;
+    }
+};
+
+thread_local pool lists;
+
+unsigned size_class(std::size_t bytes) {
+    return static_cast<unsigned>(std::bit_width(std::max(bytes, sizeof(free_block)) - 1));
+}
+
+}  // namespace
+
+void* allocate(std::size_t bytes) {
+    if (bytes > largest_pooled) return ::operator new(bytes);
+    return lists.take(size_class(bytes));
+}
+
+void deallocate(void* block, std::size_t bytes) {
+    if (bytes > largest_pooled) {
+        ::operator delete(block);
+        return;
+    }
+    lists.give_back(block, size_class(bytes));
+}
+
+}  // namespace lu50flo_types::list_pool
