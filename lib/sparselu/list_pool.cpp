@@ -14,8 +14,9 @@ namespace {
 // not be held for them.
 constexpr std::size_t largest_pooled = std::size_t{1} << 20;
 constexpr std::size_t first_chunk = std::size_t{1} << 16;
-// The chunk kept for the next search when the pool runs empty, at most this large.
-constexpr std::size_t largest_kept = std::size_t{1} << 23;
+// The chunks are kept for the next search when the pool runs empty while together they are
+// at most this large: fresh pages cost a fault each at their first touch.
+constexpr std::size_t most_kept = std::size_t{1} << 26;
 
 struct free_block {
     free_block* next;
@@ -24,7 +25,8 @@ struct free_block {
 struct pool {
     std::array<free_block*, 64> free_lists{};  // by the binary exponent of the block size
     std::vector<std::pair<char*, std::size_t>> chunks;
-    char* next = nullptr;  // the unused rest of the last chunk
+    std::size_t current = 0;  // the chunk in use
+    char* next = nullptr;     // its unused rest
     std::size_t left = 0;
     std::size_t live = 0;  // blocks handed out and not yet returned
 
@@ -53,28 +55,40 @@ struct pool {
         if (--live == 0) start_over();
     }
 
+    // The next kept chunk that is large enough, else a new one.
     void new_chunk(std::size_t size) {
+        while (current + 1 < chunks.size()) {
+            ++current;
+            if (chunks[current].second >= size) {
+                use(current);
+                return;
+            }
+        }
         const std::size_t bytes = std::max({size, first_chunk, chunks.empty() ? 0 : 2 * chunks.back().second});
         chunks.emplace_back(static_cast<char*>(::operator new(bytes)), bytes);
-        next = chunks.back().first;
-        left = bytes;
+        use(chunks.size() - 1);
     }
 
-    // Nothing is handed out: all but the last chunk go back, and that one is used afresh.
+    void use(std::size_t chunk) {
+        current = chunk;
+        next = chunks[chunk].first;
+        left = chunks[chunk].second;
+    }
+
+    // Nothing is handed out: the chunks are used afresh, or given back when they are many.
     void start_over() {
         free_lists.fill(nullptr);
-        const auto kept = chunks.back();
-        for (const auto& chunk : chunks) {
-            if (chunk.first == kept.first && kept.second <= largest_kept) continue;
-            ::operator delete(chunk.first);
+        std::size_t total = 0;
+        for (const auto& chunk : chunks) total += chunk.second;
+        if (total <= most_kept) {
+            use(0);
+            return;
         }
+        for (const auto& chunk : chunks) ::operator delete(chunk.first);
         chunks.clear();
+        current = 0;
         next = nullptr;
         left = 0;
-        if (kept.second > largest_kept) return;
-        chunks.push_back(kept);
-        next = kept.first;
-        left = kept.second;
     }
 };
 
