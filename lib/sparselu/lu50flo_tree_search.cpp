@@ -52,10 +52,13 @@ void pivot_search::search(int32_t i, int32_t& ipiv, int32_t& jpiv) {
     float best = std::numeric_limits<float>::max();
     stash_.clear();
 
+    // Each tree is taken from its minimum on, in order: the node after one is its successor,
+    // which stays the new minimum when the one before is deleted.
     const float cost_nodes = static_cast<float>(i) * (0.1f * static_cast<float>(depth)) / static_cast<float>(e_.m);
-    for (int32_t k = 0; rb_tree::rb_nequals(e_.known_costs, rb_tree::nilptr) && cost_nodes > static_cast<float>(k);
-         ++k) {
-        rb_tree::rb_node_t* node = rb_tree::minimum(e_.known_costs);
+    rb_tree::rb_node_t* next = rb_tree::minimum(e_.known_costs);
+    for (int32_t k = 0; next != rb_tree::nilptr && cost_nodes > static_cast<float>(k); ++k) {
+        rb_tree::rb_node_t* node = next;
+        next = rb_tree::successor(node);
         rb_tree::rbdelete(e_.known_costs, node);
         if (taken(node->column)) continue;
         if (best > static_cast<float>(e_.cols[at(node->column)].nelement - 2)) consider(node, best, ipiv, jpiv);
@@ -63,10 +66,11 @@ void pivot_search::search(int32_t i, int32_t& ipiv, int32_t& jpiv) {
     }
 
     const float stale_nodes = static_cast<float>(int64_t{depth} * i) / static_cast<float>(e_.m);
-    for (int32_t l = 0; rb_tree::rb_nequals(e_.aux_tree, rb_tree::nilptr) && stale_nodes > static_cast<float>(l);
-         ++l) {
-        rb_tree::rb_node_t* node = rb_tree::minimum(e_.aux_tree);
+    next = rb_tree::minimum(e_.aux_tree);
+    for (int32_t l = 0; next != rb_tree::nilptr && stale_nodes > static_cast<float>(l); ++l) {
+        rb_tree::rb_node_t* node = next;
         if (node->cost - 2.0f > best) break;
+        next = rb_tree::successor(node);
         rb_tree::rbdelete(e_.aux_tree, node);
         node->column = -node->column;
         if (taken(node->column)) continue;
