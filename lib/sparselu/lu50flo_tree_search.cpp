@@ -12,6 +12,15 @@ std::size_t at(int32_t position) { return static_cast<std::size_t>(position); }
 
 bool taken(int32_t j) { return lu50flo_types::used_col[at(j)] != 0; }
 
+// The record of the column examined next (column -j in the stale tree) is asked for while
+// the one before is costed.
+void prefetch_column(const std::vector<ivec_p>& cols, const rb_tree::rb_node_t* node) {
+    if (node == rb_tree::nilptr) return;
+    const ivec_p* col = &cols[at(node->column < 0 ? -node->column : node->column)];
+    __builtin_prefetch(col);
+    __builtin_prefetch(reinterpret_cast<const char*>(col) + 64);
+}
+
 }  // namespace
 
 pivot_search::pivot_search(elimination& e, pivot_save& saved, int32_t iblock, float u)
@@ -59,6 +68,7 @@ void pivot_search::search(int32_t i, int32_t& ipiv, int32_t& jpiv) {
     for (int32_t k = 0; next != rb_tree::nilptr && cost_nodes > static_cast<float>(k); ++k) {
         rb_tree::rb_node_t* node = next;
         next = rb_tree::successor(node);
+        prefetch_column(e_.cols, next);
         rb_tree::rbdelete(e_.known_costs, node);
         if (taken(node->column)) continue;
         if (best > static_cast<float>(e_.cols[at(node->column)].nelement - 2)) consider(node, best, ipiv, jpiv);
@@ -71,6 +81,7 @@ void pivot_search::search(int32_t i, int32_t& ipiv, int32_t& jpiv) {
         rb_tree::rb_node_t* node = next;
         if (node->cost - 2.0f > best) break;
         next = rb_tree::successor(node);
+        prefetch_column(e_.cols, next);
         rb_tree::rbdelete(e_.aux_tree, node);
         node->column = -node->column;
         if (taken(node->column)) continue;
