@@ -115,6 +115,7 @@ const int32_t* elimination::place_pivot_rows(const lu50flo_types::ind_val& pivot
 // tree, keyed by their count (a lower bound of their cost plus 2), until they could win.
 void elimination::move_to_stale_tree(const rowvec_p& pivot_row, int32_t jpiv) {
     for (int32_t k = 0; k < pivot_row.vec_len; ++k) {
+        if (k + 4 < pivot_row.vec_len) __builtin_prefetch(&piv_costs[at(pivot_row.ivec[at(k + 4)])]);
         const int32_t j = pivot_row.ivec[at(k)];
         rb_tree::rb_node_t* node = &piv_costs[at(j)];
         rb_tree::rbdelete(node->column > 0 ? known_costs : aux_tree, node);
