@@ -11,8 +11,13 @@ namespace lu50flo_types::list_pool {
 namespace {
 
 // Blocks above this size come from the general allocator: they are few, and a chunk should
-// not be held for them.
+// not be held for them. Under the address sanitizer every block does, so that it sees each
+// list on its own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t largest_pooled = 0;
+#else
 constexpr std::size_t largest_pooled = std::size_t{1} << 20;
+#endif
 constexpr std::size_t first_chunk = std::size_t{1} << 16;
 // The chunks are kept for the next search when the pool runs empty while together they are
 // at most this large: fresh pages cost a fault each at their first touch.

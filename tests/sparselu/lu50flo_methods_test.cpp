@@ -1,5 +1,6 @@
 // The operations of the pivot search on its active matrix: the block's vectors, the cost of a
-// column, and the sorted-list intersection of the column update against a plain search.
+// column, the sorted-list intersection of the column update against a plain search, and the
+// column update through the pivot column's places against the one through the intersection.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -148,7 +149,8 @@ TEST_F(PivotSearchVectors, UpdateThroughPlacesLeavesWhatTheIntersectionLeaves) {
         for (int32_t j = 1; j <= n; ++j) {
             starts.push_back(static_cast<int32_t>(irn.size()) + 1);
             std::vector<int32_t> rows_of_j = sorted_sample(2 + (j * 7 + round) % 12, n, rng);
-            if (std::find(rows_of_j.begin(), rows_of_j.end(), 1) == rows_of_j.end()) rows_of_j.insert(rows_of_j.begin(), 1);
+            if (std::find(rows_of_j.begin(), rows_of_j.end(), 1) == rows_of_j.end())
+                rows_of_j.insert(rows_of_j.begin(), 1);
             if (j == 2 && round % 2 == 1) rows_of_j.push_back(rows_of_j.back());
             for (const int32_t i : rows_of_j) {
                 irn.push_back(i);

@@ -99,7 +99,7 @@ TEST(PivotSearchFingerprint, GeneratedEquilibriumMatrices) {
         {"defaults", 10000, 0.05f, 0.0f, 40000, {0xc32a8fb6fdfab160ULL, 0x8135fee9101f7288ULL}},
         {"defaults, small", 1000, 0.05f, 0.0f, 40000, {0xe8b524b5cb07ed3cULL, 0xd48394f708569838ULL}},
         {"zero tolerance, no dense columns", 3000, 0.05f, 1.0e-3f, 0, {0x3173b138c56c7fdeULL, 0xb209a66212ca2cc0ULL}},
-        {"dense screening from 1 % of the rows", 20000, 0.01f, 0.0f, 40000, {0xd448be70edf4050fULL, 0xac672f38308848fbULL}},
+        {"dense from 1 % of the rows", 20000, 0.01f, 0.0f, 40000, {0xd448be70edf4050fULL, 0xac672f38308848fbULL}},
     };
     for (const settings_case& t : cases) {
         SCOPED_TRACE(t.name);
