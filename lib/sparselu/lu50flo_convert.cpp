@@ -10,7 +10,7 @@ namespace {
 std::size_t at(int32_t position) { return static_cast<std::size_t>(position); }
 
 // Room by the capacity rule for `length` entries, none of them used yet.
-void allocate(std::vector<int32_t>& list, int32_t length) {
+void allocate(lu50flo_types::pooled_vector<int32_t>& list, int32_t length) {
     list.assign(at(lu50flo_types::pow2(lu50flo_types::capacity_exponent(length))), 0);
 }
 

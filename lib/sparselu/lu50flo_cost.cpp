@@ -32,11 +32,13 @@ void current_cost(ivec_p& col_row_vec, const std::vector<rowvec_p>& row_col_map,
                   float u, int32_t& ipiv) {
     ipiv = 0;
     const float a = get_maxent(col_row_vec);
-    cost = std::numeric_limits<float>::max();
     if (a <= zero_val) {
         cost = -100.0f;
         return;
     }
+    // Kept in locals while the lists are scanned: `cost` may lie anywhere.
+    float best = std::numeric_limits<float>::max();
+    int32_t best_row = 0;
     float t = u * a;
     if (!(t >= zero_val)) t = zero_val;
     const int64_t others_in_column = col_row_vec.nelement - 1;
@@ -50,14 +52,16 @@ void current_cost(ivec_p& col_row_vec, const std::vector<rowvec_p>& row_col_map,
             const float others_in_row = static_cast<float>(r.nelement) + r.nscreened_rows - 1.0f;
             const int64_t rows_factor = std::max(int64_t{1}, static_cast<int64_t>(std::ceil(others_in_row)));
             const float c = static_cast<float>(rows_factor * others_in_column) - magnitude / a;
-            if (c < cost) {
-                cost = c;
-                ipiv = row;
+            if (c < best) {
+                best = c;
+                best_row = row;
             }
         }
     };
     consider(col_row_vec.base);
     consider(col_row_vec.aug);
+    cost = best;
+    ipiv = best_row;
 }
 
 int32_t find_in_ordered_row(int32_t itarget, const int32_t* list, int32_t istart, int32_t iend) {

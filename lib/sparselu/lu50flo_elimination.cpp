@@ -28,9 +28,9 @@ void prefetch_lists(const ivec_p& col) {
     __builtin_prefetch(col.aug.ivec.data());
 }
 
-template <class T>
-void free_vector(std::vector<T>& v) {
-    std::vector<T>().swap(v);
+template <class T, class Allocator>
+void free_vector(std::vector<T, Allocator>& v) {
+    std::vector<T, Allocator>().swap(v);
 }
 
 }  // namespace
@@ -43,6 +43,7 @@ elimination::elimination(std::vector<rowvec_p>& rows, std::vector<ivec_p>& cols,
     const auto room = at(std::max(m, n));
     fill_in_.base.ivec.assign(room, 0);
     fill_in_.base.rvec.assign(room, 0.0f);
+    place_.assign(at(m) + 1, -1);
 }
 
 elimination::~elimination() {
@@ -76,6 +77,7 @@ void elimination::apply_pivot(int32_t ipiv, int32_t jpiv, float f, int32_t rows_
     lu50flo_types::used_row[at(ipiv)] = 1;
     lu50flo_types::used_col[at(jpiv)] = 1;
 
+    const int32_t* place = place_pivot_rows(pivot_col.base);
     const float eps = vars().lutreataszero;
     const int32_t* row_cols = pivot_row.ivec.data();
     for (int32_t k = 0; k < pivot_row.vec_len; ++k) {
@@ -83,9 +85,10 @@ void elimination::apply_pivot(int32_t ipiv, int32_t jpiv, float f, int32_t rows_
         if (k + 1 < pivot_row.vec_len) prefetch_lists(cols[at(row_cols[k + 1])]);
         const int32_t j = row_cols[k];
         if (j == jpiv) continue;
-        lu50flo_methods::apply_pivot_to_col(ipiv, cols, pivot_col, rows, fill_in_, j, piv_pos, eps);
+        lu50flo_methods::apply_pivot_to_col(ipiv, cols, pivot_col, rows, fill_in_, j, piv_pos, eps, place);
         cols[at(j)].max_known = false;
     }
+    for (int32_t k = 0; k < pivot_col.base.vec_len; ++k) place_[at(col_rows[k])] = -1;
     if (!vars().attempt_reuse) move_to_stale_tree(pivot_row, jpiv);
     screen_dense_columns(pivot_row.ivec.data(), pivot_row.vec_len, f, rows_to_go);
 
@@ -94,10 +97,25 @@ void elimination::apply_pivot(int32_t ipiv, int32_t jpiv, float f, int32_t rows_
     pivot_row.vec_len = 0;
 }
 
+// place_(row) = the row's position in the pivot column, for the column updates; null (and
+// place_ left clear) when a row repeats.
+const int32_t* elimination::place_pivot_rows(const lu50flo_types::ind_val& pivot) {
+    for (int32_t k = 0; k < pivot.vec_len; ++k) {
+        int32_t& place = place_[at(pivot.ivec[at(k)])];
+        if (place >= 0) {
+            for (int32_t back = 0; back < k; ++back) place_[at(pivot.ivec[at(back)])] = -1;
+            return nullptr;
+        }
+        place = k;
+    }
+    return place_.data();
+}
+
 // The pivot column leaves the trees; the other columns of the pivot row wait in the stale
 // tree, keyed by their count (a lower bound of their cost plus 2), until they could win.
 void elimination::move_to_stale_tree(const rowvec_p& pivot_row, int32_t jpiv) {
     for (int32_t k = 0; k < pivot_row.vec_len; ++k) {
+        if (k + 4 < pivot_row.vec_len) __builtin_prefetch(&piv_costs[at(pivot_row.ivec[at(k + 4)])]);
         const int32_t j = pivot_row.ivec[at(k)];
         rb_tree::rb_node_t* node = &piv_costs[at(j)];
         rb_tree::rbdelete(node->column > 0 ? known_costs : aux_tree, node);

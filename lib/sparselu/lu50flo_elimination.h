@@ -55,8 +55,10 @@ public:
 
 private:
     void move_to_stale_tree(const rowvec_p& pivot_row, int32_t jpiv);
+    const int32_t* place_pivot_rows(const lu50flo_types::ind_val& pivot);
 
     ivec_p fill_in_;
+    std::vector<int32_t> place_;  // by row: its position in the pivot column, else -1
 };
 
 }  // namespace m_lu50flo

@@ -47,5 +47,11 @@ void intersect_lists_2_m(int32_t* list1, int32_t length1, const int32_t* list2, 
 // row of the pivot column.
 void apply_pivot_to_col(int32_t ipiv, std::vector<ivec_p>& col_row_map, const ivec_p& col_row_map_piv,
                         std::vector<rowvec_p>& row_col_map, ivec_p& fill_in, int32_t j, int32_t piv_pos, float eps);
+// The same with place(row) = the row's position in the pivot column's main list, -1 for the
+// rows not in it (the pivot column without repeated rows), by which the column's rows are
+// found faster; the same marks, values and fill-in.
+void apply_pivot_to_col(int32_t ipiv, std::vector<ivec_p>& col_row_map, const ivec_p& col_row_map_piv,
+                        std::vector<rowvec_p>& row_col_map, ivec_p& fill_in, int32_t j, int32_t piv_pos, float eps,
+                        const int32_t* place);
 
 }  // namespace lu50flo_methods

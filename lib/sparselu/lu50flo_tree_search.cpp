@@ -12,6 +12,15 @@ std::size_t at(int32_t position) { return static_cast<std::size_t>(position); }
 
 bool taken(int32_t j) { return lu50flo_types::used_col[at(j)] != 0; }
 
+// The record of the column examined next (column -j in the stale tree) is asked for while
+// the one before is costed.
+void prefetch_column(const std::vector<ivec_p>& cols, const rb_tree::rb_node_t* node) {
+    if (node == rb_tree::nilptr) return;
+    const ivec_p* col = &cols[at(node->column < 0 ? -node->column : node->column)];
+    __builtin_prefetch(col);
+    __builtin_prefetch(reinterpret_cast<const char*>(col) + 64);
+}
+
 }  // namespace
 
 pivot_search::pivot_search(elimination& e, pivot_save& saved, int32_t iblock, float u)
@@ -52,10 +61,14 @@ void pivot_search::search(int32_t i, int32_t& ipiv, int32_t& jpiv) {
     float best = std::numeric_limits<float>::max();
     stash_.clear();
 
+    // Each tree is taken from its minimum on, in order: the node after one is its successor,
+    // which stays the new minimum when the one before is deleted.
     const float cost_nodes = static_cast<float>(i) * (0.1f * static_cast<float>(depth)) / static_cast<float>(e_.m);
-    for (int32_t k = 0; rb_tree::rb_nequals(e_.known_costs, rb_tree::nilptr) && cost_nodes > static_cast<float>(k);
-         ++k) {
-        rb_tree::rb_node_t* node = rb_tree::minimum(e_.known_costs);
+    rb_tree::rb_node_t* next = rb_tree::minimum(e_.known_costs);
+    for (int32_t k = 0; next != rb_tree::nilptr && cost_nodes > static_cast<float>(k); ++k) {
+        rb_tree::rb_node_t* node = next;
+        next = rb_tree::successor(node);
+        prefetch_column(e_.cols, next);
         rb_tree::rbdelete(e_.known_costs, node);
         if (taken(node->column)) continue;
         if (best > static_cast<float>(e_.cols[at(node->column)].nelement - 2)) consider(node, best, ipiv, jpiv);
@@ -63,10 +76,12 @@ void pivot_search::search(int32_t i, int32_t& ipiv, int32_t& jpiv) {
     }
 
     const float stale_nodes = static_cast<float>(int64_t{depth} * i) / static_cast<float>(e_.m);
-    for (int32_t l = 0; rb_tree::rb_nequals(e_.aux_tree, rb_tree::nilptr) && stale_nodes > static_cast<float>(l);
-         ++l) {
-        rb_tree::rb_node_t* node = rb_tree::minimum(e_.aux_tree);
+    next = rb_tree::minimum(e_.aux_tree);
+    for (int32_t l = 0; next != rb_tree::nilptr && stale_nodes > static_cast<float>(l); ++l) {
+        rb_tree::rb_node_t* node = next;
         if (node->cost - 2.0f > best) break;
+        next = rb_tree::successor(node);
+        prefetch_column(e_.cols, next);
         rb_tree::rbdelete(e_.aux_tree, node);
         node->column = -node->column;
         if (taken(node->column)) continue;

@@ -67,7 +67,7 @@ void merge_sorted(ind_val& base, const ind_val& aug, int32_t count) {
 }
 
 // The columns of a row not taken, in order, at the front of `to`; returns their number.
-int32_t keep_open_columns(const std::vector<int32_t>& from, int32_t length, std::vector<int32_t>& to) {
+int32_t keep_open_columns(const pooled_vector<int32_t>& from, int32_t length, pooled_vector<int32_t>& to) {
     int32_t kept = 0;
     for (int32_t k = 0; k < length; ++k)
         if (!used_col[at(from[at(k)])]) to[at(kept++)] = from[at(k)];
@@ -126,7 +126,7 @@ void filter_row_col(rowvec_p& row_col_vec) {
 void resize_row_vec(rowvec_p& row_col_vec, int32_t nadd) {
     const int32_t wanted = pow2(capacity_exponent(row_col_vec.vec_len + nadd));
     if (static_cast<int32_t>(row_col_vec.ivec.size()) >= wanted) return;
-    std::vector<int32_t> grown(at(wanted), 0);
+    pooled_vector<int32_t> grown(at(wanted), 0);
     const int32_t kept = keep_open_columns(row_col_vec.ivec, row_col_vec.vec_len, grown);
     row_col_vec.ivec = std::move(grown);
     row_col_vec.vec_len = row_col_vec.nelement;

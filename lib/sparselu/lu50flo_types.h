@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "sparselu/list_pool.h"
+
 namespace lu50flo_types {
 
 // Capacities are powers of two: pow2(k) = 2^(k-1), k = 1..31.
@@ -22,8 +24,8 @@ extern std::vector<uint8_t> used_col;
 struct ind_val {
     int32_t ipow = -1;
     int32_t vec_len = 0;
-    std::vector<int32_t> ivec;
-    std::vector<float> rvec;
+    pooled_vector<int32_t> ivec;
+    pooled_vector<float> rvec;
 };
 
 // A column of the active matrix.
@@ -43,7 +45,7 @@ struct rowvec_p {
     int32_t nelement = 0;
     float nscreened_rows = 0.0f;  // weight of the entries in columns screened out as dense
     int32_t vec_len = 0;
-    std::vector<int32_t> ivec;
+    pooled_vector<int32_t> ivec;
 };
 
 // Merges the sorted `aug` into the sorted `base` from the back; of equal rows the aug entry

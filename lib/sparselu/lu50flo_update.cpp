@@ -11,10 +11,51 @@ namespace {
 
 std::size_t at(int32_t position) { return static_cast<std::size_t>(position); }
 
+// A list longer than this many times the pivot column is sought entry by entry of the pivot
+// column (intersect_lists_2_m bisects or jumps), a shorter one walked through `place`.
+constexpr int32_t walk_ratio = 10;
+
+// Marks as intersect_lists_2_m does, by walking list2 and finding each of its rows' place in
+// the pivot column through `place` (-1 for rows not in it): one independent look-up per entry
+// instead of a merge whose every step waits for the one before. A row met a second time in
+// list2 keeps its first place; false when that happens in the main list (offset 0), where a
+// merge could have kept another.
+bool mark_by_place(int32_t* rows, const int32_t* place, const int32_t* list2, int32_t length2, int32_t piv_pos,
+                   int32_t& pos, int32_t offset) {
+    for (int32_t p = 0; p < length2; ++p) {
+        const int32_t k = place[list2[p]];
+        if (k < 0) continue;
+        if (rows[k] < 0) {
+            if (offset == 0) return false;
+            continue;
+        }
+        rows[k] = -(1 + offset + p);
+        if (k == piv_pos) pos = offset + p;
+    }
+    return true;
+}
+
+// Marks, in the copy `rows` of the pivot column's rows, those that the list holds.
+void mark_common_rows(int32_t* rows, const lu50flo_types::ind_val& pivot, const int32_t* place,
+                      const int32_t* list2, int32_t length2, int32_t piv_pos, int32_t& pos, int32_t offset) {
+    if (place != nullptr && length2 <= walk_ratio * pivot.vec_len) {
+        if (mark_by_place(rows, place, list2, length2, piv_pos, pos, offset)) return;
+        std::copy_n(pivot.ivec.data(), pivot.vec_len, rows);
+        pos = -1;
+    }
+    intersect_lists_2_m(rows, pivot.vec_len, list2, length2, piv_pos, pos, offset);
+}
+
 }  // namespace
 
 void apply_pivot_to_col(int32_t ipiv, std::vector<ivec_p>& col_row_map, const ivec_p& col_row_map_piv,
                         std::vector<rowvec_p>& row_col_map, ivec_p& fill_in, int32_t j, int32_t piv_pos, float eps) {
+    apply_pivot_to_col(ipiv, col_row_map, col_row_map_piv, row_col_map, fill_in, j, piv_pos, eps, nullptr);
+}
+
+void apply_pivot_to_col(int32_t ipiv, std::vector<ivec_p>& col_row_map, const ivec_p& col_row_map_piv,
+                        std::vector<rowvec_p>& row_col_map, ivec_p& fill_in, int32_t j, int32_t piv_pos, float eps,
+                        const int32_t* place) {
     ivec_p& col = col_row_map[at(j)];
     const lu50flo_types::ind_val& pivot = col_row_map_piv.base;
     if (piv_pos < 0 || pivot.ivec[at(piv_pos)] != ipiv) termination::stop_with_text("apply_pivot_to_col", "BAD");
@@ -24,9 +65,9 @@ void apply_pivot_to_col(int32_t ipiv, std::vector<ivec_p>& col_row_map, const iv
     // The rows the column already holds are marked by their place in it (main list first).
     const int32_t main_length = col.base.vec_len;
     int32_t pos = -1;
-    intersect_lists_2_m(rows, pivot.vec_len, col.base.ivec.data(), main_length, piv_pos, pos, 0);
+    mark_common_rows(rows, pivot, place, col.base.ivec.data(), main_length, piv_pos, pos, 0);
     if (col.aug.vec_len > 0)
-        intersect_lists_2_m(rows, pivot.vec_len, col.aug.ivec.data(), col.aug.vec_len, piv_pos, pos, main_length);
+        mark_common_rows(rows, pivot, place, col.aug.ivec.data(), col.aug.vec_len, piv_pos, pos, main_length);
     if (pos < 0) termination::stop_with_text("apply_pivot_to_col", "BAD");
     const auto entry = [&](int32_t place) -> float& {
         return place < main_length ? col.base.rvec[at(place)] : col.aug.rvec[at(place - main_length)];

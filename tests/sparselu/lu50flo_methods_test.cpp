@@ -1,5 +1,6 @@
 // The operations of the pivot search on its active matrix: the block's vectors, the cost of a
-// column, and the sorted-list intersection of the column update against a plain search.
+// column, the sorted-list intersection of the column update against a plain search, and the
+// column update through the pivot column's places against the one through the intersection.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -126,6 +127,91 @@ TEST_F(PivotSearchVectors, CostIsTheMarkowitzProductLessTheRelativeSize) {
     EXPECT_EQ(ipiv, 1);
     EXPECT_EQ(cost, 3.0f);
     EXPECT_EQ(get_maxent(cols[1]), 4.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A column update through the table of the pivot column's places leaves what the update by
+// the sorted-list intersection leaves: the same marks, values, fill-in and row lists, also
+// for a column with a side list and for one whose main list repeats a row (an entry given
+// twice), where the table gives way to the intersection.
+TEST_F(PivotSearchVectors, UpdateThroughPlacesLeavesWhatTheIntersectionLeaves) {
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<float> value(-2.0f, 2.0f);
+    const int32_t n = 40;
+    for (int32_t round = 0; round < 30; ++round) {
+        // Column 1 is the pivot column (row 1 the pivot row, in every column); column 2 repeats
+        // a row in odd rounds; column 3 gets a side list of fill-in before the update.
+        std::vector<int32_t> irn, starts;
+        std::vector<float> a;
+        for (int32_t j = 1; j <= n; ++j) {
+            starts.push_back(static_cast<int32_t>(irn.size()) + 1);
+            std::vector<int32_t> rows_of_j = sorted_sample(2 + (j * 7 + round) % 12, n, rng);
+            if (std::find(rows_of_j.begin(), rows_of_j.end(), 1) == rows_of_j.end())
+                rows_of_j.insert(rows_of_j.begin(), 1);
+            if (j == 2 && round % 2 == 1) rows_of_j.push_back(rows_of_j.back());
+            for (const int32_t i : rows_of_j) {
+                irn.push_back(i);
+                a.push_back(value(rng));
+            }
+        }
+        std::vector<rowvec_p> rows;
+        std::vector<ivec_p> cols;
+        convert_hsl(rows, cols, n, n, static_cast<int32_t>(irn.size()), irn.data(), starts.data(), a.data());
+        lu50flo_types::used_row.assign(static_cast<std::size_t>(n) + 1, 0);
+        lu50flo_types::used_col.assign(static_cast<std::size_t>(n) + 1, 0);
+        ivec_p side;
+        side.base.ivec = {0};
+        side.base.rvec = {0.5f};
+        for (int32_t i = n; i >= 1 && side.nelement == 0; --i)
+            if (std::find(cols[3].base.ivec.begin(), cols[3].base.ivec.begin() + cols[3].base.vec_len, i) ==
+                cols[3].base.ivec.begin() + cols[3].base.vec_len) {
+                side.base.ivec[0] = i;
+                side.nelement = 1;
+            }
+        lu50flo_types::merge_col_val_fill(cols[3], side);
+        const ivec_p& pivot = cols[1];
+        std::vector<int32_t> place(static_cast<std::size_t>(n) + 1, -1);
+        for (int32_t k = 0; k < pivot.base.vec_len; ++k) place[static_cast<std::size_t>(pivot.base.ivec[k])] = k;
+        // Room for fill-in from every column: the pivot row is in all of them.
+        for (int32_t k = 0; k < pivot.base.vec_len; ++k)
+            lu50flo_types::resize_row_vec(rows[static_cast<std::size_t>(pivot.base.ivec[k])], n);
+        lu50flo_types::used_row[1] = 1;
+        lu50flo_types::used_col[1] = 1;
+
+        std::vector<rowvec_p> rows_placed = rows;
+        std::vector<ivec_p> cols_placed = cols;
+        ivec_p work, work_placed;
+        work.base.ivec.assign(static_cast<std::size_t>(n) + 1, 0);
+        work.base.rvec.assign(work.base.ivec.size(), 0.0f);
+        work_placed = work;
+        for (int32_t j = 2; j <= n; ++j) {
+            apply_pivot_to_col(1, cols, cols[1], rows, work, j, 0, 0.0f);
+            apply_pivot_to_col(1, cols_placed, cols_placed[1], rows_placed, work_placed, j, 0, 0.0f, place.data());
+        }
+        for (int32_t j = 2; j <= n; ++j) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", column " << j);
+            const ivec_p& c = cols[static_cast<std::size_t>(j)];
+            const ivec_p& p = cols_placed[static_cast<std::size_t>(j)];
+            ASSERT_EQ(c.nelement, p.nelement);
+            ASSERT_EQ(c.nelement_aug, p.nelement_aug);
+            for (const auto member : {&ivec_p::base, &ivec_p::aug}) {
+                const lu50flo_types::ind_val& x = c.*member;
+                const lu50flo_types::ind_val& y = p.*member;
+                ASSERT_EQ(x.vec_len, y.vec_len);
+                EXPECT_TRUE(std::equal(x.ivec.begin(), x.ivec.begin() + x.vec_len, y.ivec.begin()));
+                EXPECT_TRUE(std::equal(x.rvec.begin(), x.rvec.begin() + x.vec_len, y.rvec.begin()));
+            }
+        }
+        for (int32_t i = 1; i <= n; ++i) {
+            const rowvec_p& r = rows[static_cast<std::size_t>(i)];
+            const rowvec_p& q = rows_placed[static_cast<std::size_t>(i)];
+            ASSERT_EQ(r.vec_len, q.vec_len) << "row " << i;
+            EXPECT_TRUE(std::equal(r.ivec.begin(), r.ivec.begin() + r.vec_len, q.ivec.begin())) << "row " << i;
+        }
+    }
 }
 
 }  // namespace

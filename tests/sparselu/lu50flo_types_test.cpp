@@ -130,7 +130,7 @@ TEST(SparseVectors, RowListsDropTakenColumnsInOrder) {
     const std::vector<int32_t> open = {5, 9, 1};
 
     rowvec_p row;
-    row.ivec = columns;
+    row.ivec.assign(columns.begin(), columns.end());
     row.ivec.resize(8, 0);
     row.vec_len = 5;
     row.nelement = 3;
@@ -140,9 +140,9 @@ TEST(SparseVectors, RowListsDropTakenColumnsInOrder) {
 
     filter_row_col(row);
     EXPECT_EQ(row.vec_len, 3);
-    EXPECT_EQ(row.ivec, (std::vector<int32_t>{5, 9, 1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(std::vector<int32_t>(row.ivec.begin(), row.ivec.end()), (std::vector<int32_t>{5, 9, 1, 0, 0, 0, 0, 0}));
 
-    row.ivec = columns;
+    row.ivec.assign(columns.begin(), columns.end());
     row.vec_len = 5;
     resize_row_vec(row, 4);  // 9 needs 16
     EXPECT_EQ(row.ivec.size(), 16u);
