@@ -10,28 +10,12 @@
 #include <vector>
 
 #include "block_lu.h"
+#include "fingerprint.h"
 #include "lu48_fixture.h"
 #include "lu_bench/generated_matrices.h"
 #include "sparse_fixture.h"
 
 namespace {
-
-struct fingerprint {
-    uint64_t h = 1469598103934665603ULL;
-    void add(uint32_t v) {
-        for (int b = 0; b < 4; ++b) h = (h ^ ((v >> (8 * b)) & 0xffU)) * 1099511628211ULL;
-    }
-    void add(int32_t v) { add(static_cast<uint32_t>(v)); }
-    void add(float v) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &v, sizeof bits);
-        add(bits);
-    }
-    template <class T>
-    void add(const std::vector<T>& v) {
-        for (const T& x : v) add(x);
-    }
-};
 
 sparse_fixture::sparse random_pattern(int32_t n, int32_t per_column, uint32_t seed) {
     std::mt19937 rng(seed);

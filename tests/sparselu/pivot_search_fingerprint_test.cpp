@@ -13,32 +13,12 @@
 #include <vector>
 
 #include "base/run_state.h"
+#include "fingerprint.h"
 #include "lu48_fixture.h"
 #include "lu_bench/generated_matrices.h"
 #include "sparselu/m_lu50flo.h"
 
 namespace {
-
-struct fingerprint {
-    uint64_t h = 1469598103934665603ULL;
-    void add(uint32_t v) {
-        for (int b = 0; b < 4; ++b) h = (h ^ ((v >> (8 * b)) & 0xffU)) * 1099511628211ULL;
-    }
-    void add(int32_t v) { add(static_cast<uint32_t>(v)); }
-    void add(float v) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &v, sizeof bits);
-        add(bits);
-    }
-    template <class T>
-    void add(const T* v, std::size_t count) {
-        for (std::size_t k = 0; k < count; ++k) add(v[k]);
-    }
-    template <class T>
-    void add(const std::vector<T>& v) {
-        add(v.data(), v.size());
-    }
-};
 
 struct fingerprints {
     uint64_t pivots;   // every block's pivots, KEEP, IRN and JCN, the information arrays
