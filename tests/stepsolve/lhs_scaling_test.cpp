@@ -116,7 +116,9 @@ TEST_F(LhsScaling, TheScaledSolveBroughtBackAgreesWithTheUnscaledOne) {
         const std::vector<float> c(s.cscal.store().begin(), s.cscal.store().begin() + n);
         for (int32_t k = 0; k < sys.nz(); ++k)
             ASSERT_EQ(scaled[k], r[sys.irn[k] - 1] * sys.a[k] * c[sys.icn[k] - 1]) << k;
-        if (decades > 1.0f) EXPECT_LT(spread(scaled), spread(sys.a) / 2.0) << "scaling brings the entries together";
+        if (decades > 1.0f) {
+            EXPECT_LT(spread(scaled), spread(sys.a) / 2.0) << "scaling brings the entries together";
+        }
 
         std::uniform_real_distribution<float> u(-1.0f, 1.0f);
         std::vector<float> b(n);
