@@ -30,7 +30,7 @@ void mgcsp(int32_t nrow, const compressed_columns& m1, const compressed_columns&
     static const kv_callinfo::routine_name name{"MGCSP"};
     kv_callinfo::call_frame frame(name);
     if (m1.nz < m2.nz) error_text::stop_with_errmes("MGCSP", "E-NZ problem", termination::internal_error, errmes);
-    const auto at = [](std::span<const auto> s, int32_t k) { return s[static_cast<std::size_t>(k - 1)]; };
+    const auto at = []<class T>(std::span<const T> s, int32_t k) { return s[static_cast<std::size_t>(k - 1)]; };
     int32_t numerrors = 0;
     for (int32_t j = 1; j <= nrow && numerrors < most_reports; ++j) {
         const column_range c1 = column(nrow, m1, j);
