@@ -19,3 +19,21 @@ block& vars() {
 }
 
 }  // namespace mgstmnz
+
+namespace nvnz2 {
+
+block& vars() {
+    static run_state::registered<block> b;
+    return b;
+}
+
+}  // namespace nvnz2
+
+namespace nwnz {
+
+block& vars() {
+    static run_state::registered<block> b;
+    return b;
+}
+
+}  // namespace nwnz
