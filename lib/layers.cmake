@@ -23,8 +23,8 @@ korvine_layer(sparselu USES base manual)
 korvine_layer(simfiles USES base files manual tables har model)
 korvine_layer(equations USES base files manual tables har textdata model statements multistep runfiles closure sparselu
               simfiles)
-korvine_layer(stepsolve USES base files terminal tables cmdfile har textdata model statements multistep rwd sets
-              sparselu simfiles equations)
+korvine_layer(stepsolve USES base files terminal manual tables cmdfile har textdata model statements multistep
+              runfiles rwd sets sparselu simfiles equations)
 korvine_layer(complementarity USES base)
 korvine_layer(rungekutta)
 korvine_layer(startup USES base files terminal manual tables cmdfile har textdata statements
