@@ -32,9 +32,10 @@ using kv_output::say;
 constexpr std::size_t cldesc_length = 64;
 constexpr std::size_t check_line_length = 132;
 
-std::string column_description(int32_t k, int32_t nsubto) {
-    const std::string text =
-        k == nsubto + 1 ? std::string("Cumulative solution") : "Subtotal number " + std::to_string(k);
+// Slot 1 holds the whole shock (the cumulative solution), slot 1 + k subtotal k, as the
+// right-hand sides are formed.
+std::string column_description(int32_t slot) {
+    const std::string text = slot == 1 ? std::string("Cumulative solution") : "Subtotal number " + std::to_string(slot - 1);
     return fixed::make(text, cldesc_length);
 }
 
@@ -74,8 +75,10 @@ void mgs1c(int32_t totrow, std::span<float> columns, int32_t mmnrw2, int32_t nsu
     const std::span<float> rhs = work.rhs.first(rows);
     const equations::residual_arrays check{work.itrefr, work.itrfrd, work.itrfar, work.simrw};
     float t0 = cpu_time(errmes);
-    for (int32_t k = 1; k <= nsubto + 1; ++k) {
-        const std::string cldesc = column_description(k, nsubto);
+    // The subtotals first, the cumulative solution last.
+    for (int32_t n = 1; n <= nsubto + 1; ++n) {
+        const int32_t k = n <= nsubto ? n + 1 : 1;
+        const std::string cldesc = column_description(k);
         check_arithmetic("before calculating ", cldesc, errmes);
         const std::span<float> x =
             columns.subspan(static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(mmnrw2), rows);

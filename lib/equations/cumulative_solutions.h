@@ -41,9 +41,9 @@ scale_factors scaling_of(const pvinc5::solution_arrays& s, bool scaleq);
 }  // namespace equations
 
 // Solves one group of right-hand sides: columns 1..nsubto+1 (leading dimension mmnrw2, rows
-// 1..totrow) hold for each row the shocks times the entries of the shocked columns; each is
-// replaced by the solution of LHS x = -column (subtotals first, the cumulative solution
-// last), refined by m4828i, checked by nvrsid when wanted and unscaled by cscal when the LHS
+// 1..totrow; column 1 the whole shock, column 1+k subtotal k) hold for each row the shocks
+// times the entries of the shocked columns; each is replaced by the solution of LHS x =
+// -column (subtotals first, the cumulative solution last), refined by m4828i, checked by nvrsid when wanted and unscaled by cscal when the LHS
 // was scaled. Floating-point problems are reported before and after each column.
 void mgs1c(int32_t totrow, std::span<float> columns, int32_t mmnrw2, int32_t nsubto, const equations::step_factors& f,
            equations::lu48_solve_arrays& lu, const equations::step_work& work,
