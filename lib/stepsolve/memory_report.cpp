@@ -10,9 +10,11 @@
 #include "base/kv_output.h"
 #include "base/m_str.h"
 #include "base/mgdebg.h"
+#include "equations/store_sizes.h"
 #include "model/memory_estimates.h"
 #include "model/solution_storage.h"
 #include "model/string_store.h"
+#include "sparselu/mgmnz.h"
 #include "stepsolve/real_text.h"
 #include "tables/run_options.h"
 
@@ -159,4 +161,23 @@ void mgtmem(const mgtmem_args& a, std::string& errmes) {
                          f10_1(e.coeffmemalloc * per_megabyte), " and ", f10_1(e.updatedcoeffmemalloc * per_megabyte),
                          " MB respectively.]");
     if (reporting_error) fixed::assign(errmes, kept);
+}
+
+void mgtmem_of_store(bool autacc, int32_t nsint, bool pgdsim, bool svef, bool use48, std::string& errmes) {
+    const auto& store = mgmnz::vars();
+    const auto& big = mgnzbg::vars();
+    mgtmem_args a;
+    a.autacc = autacc;
+    a.nsint = nsint;
+    a.pgdsim = pgdsim;
+    a.svef = svef;
+    a.mmnz = store.mmnz;
+    a.mmnz1 = store.mmnz1;
+    a.mmnz2 = store.mmnz2;
+    a.mmnzbig = big.mmnzbig;
+    a.mmnz1big = big.mmnz1big;
+    a.mmnz2big = big.mmnz2big;
+    a.use48 = use48;
+    a.lhsnzbig = big.lhsnzbig;
+    mgtmem(a, errmes);
 }

@@ -20,3 +20,6 @@ struct mgtmem_args {
 // An errmes that arrives holding an error (first character "E") asks for the detailed lines
 // and comes back unchanged, cut to its first 70 characters.
 void mgtmem(const mgtmem_args& a, std::string& errmes);
+
+// mgtmem on the nonzero store's present and largest sizes.
+void mgtmem_of_store(bool autacc, int32_t nsint, bool pgdsim, bool svef, bool use48, std::string& errmes);
