@@ -23,6 +23,9 @@ void nvwlu(int32_t luunit, bool use48, float u, int32_t nendog, const lu_idisp& 
            std::span<const int32_t> icn, std::span<const int32_t> irn, std::span<const int32_t> ikeep1, bool scaleq,
            std::span<const float> rscal, std::span<const float> cscal, std::string& errmes);
 
+// What the old LU file on unit holds: LU48 factors, and the scale factors of scaled equations.
+void lu_file_contents(int32_t unit, bool& lu48, bool& scaled, std::string& errmes);
+
 // Which family the old LU file on oldnvu holds and how many factor values.
 void nvrnlu(int32_t oldnvu, bool& use48, int32_t& lunz, std::string& errmes);
 
@@ -47,7 +50,8 @@ struct lu_file_arrays {
 // Reads the old LU file back: action "all" everything, "pivot" the LU28 pivot information
 // only (idisp, icn, ikeep1). nendog: N of this run; lhscst: first position of the LU28
 // arrays that this run's LHS holds (the old factors must fit below it); lhsnz: LHS nonzeros
-// of this run, which an LU48 file must have been made for. LU48 factors are checked before
+// of this run, which an LU48 file must have been made for (-1: the file says, as when the
+// factors are used without this run's LHS). LU48 factors are checked before
 // use and a damaged file is refused.
 void nvrlu(int32_t oldnvu, std::string_view action, int32_t nendog, lu_idisp& idisp, const lu_file_arrays& to,
            bool& use48, bool& scaleq, int32_t lhscst, int32_t lhsnz, std::string& errmes);

@@ -144,7 +144,7 @@ void read_lu48(lu_reader& r, int32_t n, lu_idisp& idisp, const lu_file_arrays& t
     const auto keep = [&](int64_t k) { return to.ikeep1[static_cast<std::size_t>(k - 1)]; };
     r.expect(nkeep == int64_t{6} * n + 2 + int64_t{3} * keep(int64_t{6} * n + 5),
              "NIKeep1Read /=  6*NENDOG+2+3*nblock ");
-    if (keep(int64_t{6} * n + 2) - int64_t{1} != lhsnz) {
+    if (lhsnz >= 0 && keep(int64_t{6} * n + 2) - int64_t{1} != lhsnz) {
         kv_output::kv_to_out_1('t', 0,
                                "\\\\n %% Cannot use this LU file since the number of LHS nonzeros when\\\\n  LU decomp "
                                "was calculated is different from the \\\\n   current number of LHS nonzeros.\\\\n");
@@ -191,6 +191,13 @@ void read_scaling(lu_reader& r, int32_t n, const lu_file_arrays& to) {
 }
 
 }  // namespace
+
+void lu_file_contents(int32_t unit, bool& lu48, bool& scaled, std::string& errmes) {
+    lu_reader r(unit, "MGSIM_KVLU48", errmes);
+    lu48 = r.has("LU48");
+    r.rewind();
+    scaled = r.has(r.ha() ? "RSCL" : "SCAL");
+}
 
 void nvrnlu(int32_t oldnvu, bool& use48, int32_t& lunz, std::string& errmes) {
     static const kv_callinfo::routine_name name{"NVRNLU"};

@@ -1,6 +1,8 @@
 // What the Newton corrections report about the equations' errors.
 #pragma once
 
+#include <cstdint>
+
 #include "base/run_state.h"
 
 namespace newtr {
@@ -28,3 +30,16 @@ inline block& vars() {
     return b;
 }
 }  // namespace newtrptlog
+
+namespace delnewtl {
+// The Newton error terms of the equations are recorded while the submatrices are assembled.
+struct block {
+    bool calcnewterr = false;
+    int32_t delnewtvcno = 0;  // the Newton variable, whose coefficients are the error terms
+    void reset() { *this = block(); }
+};
+inline block& vars() {
+    static run_state::registered<block> b;
+    return b;
+}
+}  // namespace delnewtl

@@ -82,6 +82,7 @@ enum class lu48_reader { analysis, factors };
 
 struct lu48_counts {
     int32_t l = 0;      // leading row indices read
+    int32_t ncol = 0;   // factor positions of the LHS entries read
     int32_t nkeep = 0;  // keep words read
 };
 

@@ -64,8 +64,8 @@ void read_lu48_pivots(int32_t unit, std::string_view area, lu48_reader who, int3
     start_reading(unit, area, errmes);
     records::expect(records::read_label(unit, errmes) == tag, "E-THEAD should be LU48", errmes);
     got.l = records::read_ints(unit, eqrow, errmes);
-    const int32_t ncol = records::read_ints(unit, eqcol, errmes);
-    if (who == lu48_reader::analysis) records::expect_ordinary(ncol == lhsnz, "lhsnz /= n1", errmes);
+    got.ncol = records::read_ints(unit, eqcol, errmes);
+    if (who == lu48_reader::analysis) records::expect_ordinary(got.ncol == lhsnz, "lhsnz /= n1", errmes);
     const std::string_view marker = records::keep_marker(area);
     const std::string found = records::read_label(unit, errmes);
     if (who == lu48_reader::analysis) {

@@ -31,6 +31,8 @@ struct mgeqb_arguments {
     std::string modifypivotinfocmffile = "     ";
     bool likeserv1 = false, likeserv2 = false;
     std::string prognv;  // program name and version (70 characters)
+    std::string model, modid;  // the model's name and identifier, and its version, for the Equations file
+    int32_t vers = 0;
     std::string errmes;
 };
 

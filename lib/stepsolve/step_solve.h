@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/run_state.h"
+
 namespace mgsim_kv {
 
 // The arguments both roads take, in their order; "not used" ones are kept so that the
@@ -38,6 +40,20 @@ struct step_arguments {
     bool likeserv2 = false;            // not used
     std::string errmes;
 };
+
+// What the road reads of the driver's run state beyond the lower layers' blocks; the driver
+// sets it before the steps.
+struct run_facts {
+    bool usoebc = false;               // the run starts from an existing Equations file
+    bool cpdoac = false;               // the accurate run of a complementarity model
+    bool cpdoap = false;               // its approximate run
+    bool autac0 = false;               // automatic accuracy reports the part done
+    double cpslen = 0.0;               // length of the approximate run's current step
+    double cpslenpreviousstep = 0.0;   // and of the previous one
+    void reset() { *this = run_facts(); }
+};
+
+run_facts& facts();
 
 // One step's solve. The solutions end in pvinc5's cumcol (and, at step 1 of calculation 1,
 // its mstsol); a singular LHS comes back as the error text when the singular-matrix hook

@@ -1,0 +1,36 @@
+// Where the default road's factors come from besides its own factorisation, and where a
+// computed factorisation is kept: the old LU file of an earlier run, the pivot work file of
+// an automatic-accuracy run, the old Equations file and the stored shocked columns.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "sparselu/lu48_controls.h"
+#include "stepsolve/step_solve.h"
+
+namespace mgsim_kv {
+
+// The old LU file must hold LU48 factors; the equations are scaled exactly when it says so.
+void settle_scaling_from_lu_file(bool& scaleq, std::string& errmes);
+
+// The first step's LHS of every column from the old Equations file, in compressed columns.
+void read_old_equations(std::string& errmes);
+
+// The stored shocked-column entries from the Equations work file, sorted by column.
+void read_stored_shocked_columns(int32_t strhnz, std::string& errmes);
+
+// A computed factorisation at the first step of a subinterval: into the pivot work file under
+// automatic accuracy, and into the new LU file when one is saved.
+void keep_computed_factors(const step_arguments& a, bool firstcalcinsint, int32_t lhsnz,
+                           const lu48::info_array& info, std::string& errmes);
+
+// The first step's factors written by keep_computed_factors; lhsnz their LHS entries.
+void read_factors_from_pivot_work_file(bool scaleq, int32_t& lhsnz, std::string& errmes);
+
+// The factors of the old LU file; with lhs_formed the store holds this step's LHS, which the
+// file's kept copy must be, else lhsnz comes from the file. False when the store had to be
+// enlarged first: the step then runs again.
+bool read_factors_from_lu_file(const step_arguments& a, bool lhs_formed, int32_t& lhsnz, std::string& errmes);
+
+}  // namespace mgsim_kv

@@ -1,0 +1,116 @@
+#include "stepsolve/step_lhs.h"
+
+#include <span>
+
+#include "base/error_text.h"
+#include "base/fixed_text.h"
+#include "base/kv_output.h"
+#include "base/m_str.h"
+#include "base/run_passes.h"
+#include "base/termination.h"
+#include "equations/lu_input.h"
+#include "equations/mgsin1.h"
+#include "manual/kvmanref.h"
+#include "model/solution_storage.h"
+#include "simfiles/equation_diagnostics.h"
+#include "sparselu/column_sort.h"
+#include "sparselu/mgmnz.h"
+#include "stepsolve/lhs_scaling.h"
+#include "tables/condensation_tables.h"
+
+namespace mgsim_kv {
+
+namespace {
+
+using kv_output::say;
+
+constexpr std::string_view caller_name = "MGSIM_KVLU48";
+
+std::size_t size(int32_t n) { return static_cast<std::size_t>(n); }
+
+// Sorts the lhsnz entries of the store by their column numbers in eqcol (1..n), keeping the
+// order within a column, points colptr at the columns and writes each entry's column back.
+void sort_by_columns(int32_t n, int32_t lhsnz) {
+    auto& st = mgmnz::vars();
+    auto& s = pvinc5::sol();
+    const std::span<int32_t> colptr = s.colptr.store();
+    ms20a(n, lhsnz, st.eqcoef.view(), st.eqrow.view(), colptr, st.eqcol.view(), 0);
+    colptr[size(n)] = lhsnz + 1;
+    for (int32_t j = 1; j <= n; ++j) {
+        for (int32_t k = colptr[size(j - 1)]; k < colptr[size(j)]; ++k) st.eqcol(k) = j;
+    }
+}
+
+// The submatrix routines left only the LHS in the store: into column order, then the check
+// that no row or column is empty or all zero.
+bool take_formed_lhs(const step_arguments& a, int32_t& lhsnz, std::string& errmes) {
+    auto& st = mgmnz::vars();
+    const int32_t totrow = pvinc1::run().totrow;
+    lhsnz = st.eqnz;
+    const auto& c = mgrun1::counters();
+    if (a.kstepa == 1 && c.kmstsl == 1 && c.ksint == 1) {
+        say("\\\\n  (Total number of endogenous variables is ", m_str::str_from_int(totrow), ".)");
+    }
+    say("  (Total number of nonzero entries \\\\n   in the left hand side matrix is ", m_str::str_from_int(lhsnz), ".)");
+    sort_by_columns(totrow, lhsnz);
+    const matrix_faults found = eqrcz2(totrow, totrow, "lhs", lhsnz, st.eqcoef.view(), st.eqrow.view(),
+                                       st.eqcol.view(), totrow + 1, totrow + 1, errmes);
+    if (!(found.rowne || found.rowaez || found.colne || found.colaez)) return true;
+    say("\\\\n  The LHS Matrix must be singular because\\\\n   at least one row or column contains no entries.");
+    kvmanref::manreftt("kvd1.2.13.2", "[See section 2.13.2 of KVD-1.]", errmes);
+    kvmanref::manreftt("kvd3.15.1", "[See section 15.1 of REZ-3.]", errmes);
+    kvmanref::manreftt("kvd3.15.2", "[See section 15.2 of REZ-3.]", errmes);
+    say("  See above for detailed information about the row(s)");
+    say("  and/or column(s) which show these problems.");
+    mgsin1::vars().lhsing = true;
+    fixed::assign(errmes, "E-One row or column of LHS Matrix has no entries");
+    termination::error_stop_may_return(caller_name, errmes, termination::ordinary_error);
+    return false;
+}
+
+// The store holds every column of the condensed system: keep the endogenous ones.
+bool take_endogenous_columns(int32_t& lhsnz, std::string& errmes) {
+    auto& st = mgmnz::vars();
+    auto& s = pvinc5::sol();
+    const auto& c = pvinc1::vars();
+    const auto n = size(c.numcvc);
+    nvflhm_arguments g;
+    g.caller = "mg";
+    g.nvar = c.numcvc;
+    g.vectle = std::span<const int32_t>(c.cvcncp.store()).first(n);
+    g.nequat = pvinc1::run().totrow;
+    g.orendc = std::span<const int32_t>(c.endcmp.store()).first(n);
+    g.torndl = s.tndlst;
+    g.orendl = s.endlst.store();
+    g.a = st.eqcoef.view();
+    g.icn = st.eqcol.view();
+    g.irn = st.eqrow.view();
+    g.colptr = s.colptr.store();
+    g.drowp = s.mmnrow + 1;
+    nvflhm(g, lhsnz, errmes);
+    return !error_text::is_error(errmes);
+}
+
+}  // namespace
+
+bool form_lhs(const step_arguments& a, int32_t& lhsnz, std::string& errmes) {
+    if (!(a.lhrhdn ? take_formed_lhs(a, lhsnz, errmes) : take_endogenous_columns(lhsnz, errmes))) return false;
+    auto& st = mgmnz::vars();
+    const int32_t totrow = pvinc1::run().totrow;
+    if (a.ludecomposetranspose) {
+        for (int32_t k = 1; k <= lhsnz; ++k) std::swap(st.eqrow(k), st.eqcol(k));
+        sort_by_columns(totrow, lhsnz);
+        say(" [Have formed transpose of LHS matrix.]");
+    }
+    if (a.scaleq) {
+        const stepsolve::square_lhs lhs{totrow, lhsnz, st.eqcoef.view(), st.eqrow.view(), st.eqcol.view()};
+        mgsim2(lhs, a.kstepa, mgrun1::counters().kmstsl, a.ksinta, pvinc5::sol(), errmes);
+    }
+    const int64_t twice = int64_t{2} * lhsnz;
+    if (twice > st.mmnz || twice > st.mmnz1 || twice > st.mmnz2) {
+        error_text::stop_with_errmes(caller_name, "E-MMNZ,1,2/LHSNZ problem", termination::internal_error, errmes);
+    }
+    return true;
+}
+
+}  // namespace mgsim_kv
