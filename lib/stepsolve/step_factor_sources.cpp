@@ -20,7 +20,9 @@
 #include "files/positioning.h"
 #include "files/sequential_files.h"
 #include "model/solution_storage.h"
+#include "simfiles/equations_file_read.h"
 #include "runfiles/run_files.h"
+#include "tables/condensation_tables.h"
 #include "sparselu/column_sort.h"
 #include "sparselu/mgmnz.h"
 #include "stepsolve/memory_report.h"
@@ -228,7 +230,38 @@ bool read_factors_from_lu_file(const step_arguments& a, bool lhs_formed, int32_t
 }
 
 void read_old_equations(std::string& errmes) {
-    (void)errmes;  // filled in with the Equations-file reader
+    auto& st = mgmnz::vars();
+    auto& s = pvinc5::sol();
+    auto& run = pvinc1::run();
+    const auto& c = pvinc1::vars();
+    const int32_t eqsun = run_files::vars().mgun1.eqsun;
+    kvrew(eqsun, errmes);
+    std::vector<std::string> names(static_cast<std::size_t>(std::max(c.numcvc, 1)), fixed::blanks(15));
+    std::vector<int32_t> ncomp(names.size());
+    eq4_matrix_arrays to;
+    to.mmvnme_name = "NUMCVC";
+    to.var = names;
+    to.ncomp = ncomp;
+    to.mmtote = s.mmnrow;
+    to.mmtote_name = "MMNROW";
+    to.llicn_name = "MMNZ1";
+    to.a = st.eqcoef.view().first(static_cast<std::size_t>(std::min(st.mmnz1, st.mmnz)));
+    to.llirn_name = "MMNZ";
+    to.irn = st.eqrow.view().first(static_cast<std::size_t>(std::min(st.mmnz1, st.mmnz)));
+    to.mmtcol_name = "MMNCOL";
+    to.colptr = s.colptr.store();
+    std::string model = fixed::blanks(8), modeli = fixed::blanks(60);
+    int32_t versio = 0, nvar = 0, nequat = 0, totnz = 0, totnum = 0;
+    rdeq4(eqsun, to, 1, 1, model, versio, modeli, nvar, nequat, totnz, totnum, errmes);
+    if (mgrun1::counters().kmstsl == 1) {
+        run.totrow = nequat;
+        run.totcol = totnum;
+        st.eqnz = totnz;
+    } else {
+        if (nequat != run.totrow) internal_stop("TOTROW is not equal TROW1", errmes);
+        if (totnum != run.totcol) internal_stop("TOTCOL is not equal TCOL1", errmes);
+    }
+    if (nvar != c.numcvc) internal_stop("NUMCVC is not equal NCVC1", errmes);
 }
 
 }  // namespace mgsim_kv
