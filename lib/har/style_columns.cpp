@@ -1,0 +1,59 @@
+// Column reads of "ha" and "4b" simulation files.
+#include "har/style_columns.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "base/error_text.h"
+#include "base/fixed_text.h"
+#include "base/termination.h"
+#include "har/get_routines.h"
+#include "har/sequential_blocks.h"
+
+namespace style_columns {
+
+namespace {
+
+constexpr std::string_view fill = "    ";
+
+void expect_one_column(int32_t ncol, std::string_view header, std::string_view caller, std::string& errmes) {
+    if (ncol == 1) return;
+    error_text::stop_with_errmes(caller, "E-Expect one column in " + std::string(header), termination::internal_error,
+                                 errmes);
+}
+
+int32_t dimension(auto arr) { return static_cast<int32_t>(std::min<std::size_t>(arr.size(), INT32_MAX)); }
+
+}  // namespace
+
+int32_t read_reals(int32_t unit, bool ha, std::string_view header, std::span<float> arr, int32_t arrst,
+                   std::string_view dimnam, std::string_view caller, std::string& errmes) {
+    int32_t n = 0;
+    if (ha) {
+        int32_t ncol = 0;
+        std::string lname = fixed::blanks(70);
+        getrvn(unit, header, arr, dimension(arr), arrst, n, ncol, lname, errmes);
+        expect_one_column(ncol, header, caller, errmes);
+    } else {
+        std::string tfilpb = fixed::blanks(fill.size());
+        r1r1bd(unit, dimnam, arr, arrst, n, fill, tfilpb, errmes);
+    }
+    return n;
+}
+
+int32_t read_ints(int32_t unit, bool ha, std::string_view header, std::span<int32_t> arr, int32_t arrst,
+                  std::string_view dimnam, std::string_view caller, std::string& errmes) {
+    int32_t n = 0;
+    if (ha) {
+        int32_t ncol = 0;
+        std::string lname = fixed::blanks(70);
+        getivn(unit, header, arr, dimension(arr), arrst, n, ncol, lname, errmes);
+        expect_one_column(ncol, header, caller, errmes);
+    } else {
+        std::string tfilpb = fixed::blanks(fill.size());
+        r1i1bd(unit, dimnam, arr, arrst, n, fill, tfilpb, errmes);
+    }
+    return n;
+}
+
+}  // namespace style_columns
