@@ -2,6 +2,8 @@
 // set by the driver from the run's options before the first step.
 #pragma once
 
+#include <cstdint>
+
 #include "base/run_state.h"
 
 namespace mgpf1 {
@@ -13,6 +15,8 @@ struct block {
     bool itref = true;    // iterative refinement of the solutions
     bool wrnens = true;   // check every equation and warn about inaccurate ones
     float ulu28 = 0.1f;   // the pivot threshold U
+    int32_t mmi = 8000;   // integers per record of the work files (the installation's reals per record)
+    int32_t mmr = 8000;   // reals per record
     void reset() { *this = block(); }
 };
 

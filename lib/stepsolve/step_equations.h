@@ -33,7 +33,7 @@ struct mgeqb_arguments {
     std::string prognv;  // program name and version (70 characters)
     std::string model, modid;  // the model's name and identifier, and its version, for the Equations file
     int32_t vers = 0;
-    std::string errmes;
+    std::string errmes = std::string(70, ' ');
 };
 
 }  // namespace stepsolve

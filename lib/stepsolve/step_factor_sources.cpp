@@ -120,7 +120,8 @@ void keep_computed_factors(const step_arguments& a, bool firstcalcinsint, int32_
         }
         pivot_work_file::write_lu48_pivots(pwkun, pivot_work_file::piv1, totrow, first(st.eqrow.view(), lunz),
                                            first(st.eqcol.view(), lhsnz), s.ikeep1.store(),
-                                           a.rustp1 ? nullptr : &values, {}, errmes);
+                                           a.rustp1 ? nullptr : &values, {mgpf1::vars().mmi, mgpf1::vars().mmr},
+                                           errmes);
         pivot_work_file::vars().piv2lh2valid = false;
     }
     if (mgrun1::counters().ksint == 1 && firstcalcinsint && rf.mglg1.savelu) {

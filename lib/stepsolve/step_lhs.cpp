@@ -1,5 +1,6 @@
 #include "stepsolve/step_lhs.h"
 
+#include <algorithm>
 #include <span>
 
 #include "base/error_text.h"
@@ -105,6 +106,13 @@ bool form_lhs(const step_arguments& a, int32_t& lhsnz, std::string& errmes) {
     if (a.scaleq) {
         const stepsolve::square_lhs lhs{totrow, lhsnz, st.eqcoef.view(), st.eqrow.view(), st.eqcol.view()};
         mgsim2(lhs, a.kstepa, mgrun1::counters().kmstsl, a.ksinta, pvinc5::sol(), errmes);
+        // The factors of the transpose's rows belong to the variables and those of its
+        // columns to the equations: the solve scales each equation's right-hand side by
+        // rscal and each solution component by cscal, so they change places.
+        if (a.ludecomposetranspose) {
+            auto& s = pvinc5::sol();
+            std::swap_ranges(s.rscal.store().begin(), s.rscal.store().begin() + totrow, s.cscal.store().begin());
+        }
     }
     const int64_t twice = int64_t{2} * lhsnz;
     if (twice > st.mmnz || twice > st.mmnz1 || twice > st.mmnz2) {

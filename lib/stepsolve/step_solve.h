@@ -38,7 +38,7 @@ struct step_arguments {
     std::string modifypivotinfocmffile = "     "; // not used
     bool likeserv1 = false;            // not used
     bool likeserv2 = false;            // not used
-    std::string errmes;
+    std::string errmes = std::string(70, ' ');
 };
 
 // What the road reads of the driver's run state beyond the lower layers' blocks; the driver

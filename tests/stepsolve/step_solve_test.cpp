@@ -1,0 +1,304 @@
+// The equations of a step and their solve on the default road, on the small condensed system
+// of the shock tests: the solutions against LAPACK in double (scaled or not, transposed or not,
+// with and without subtotals), the first step of a later multi-step calculation, the
+// pass-variation warning's limits, the first step's factors kept in and read back from the
+// pivot work file, and an LHS that cannot be factorised.
+#include "stepsolve/step_equations.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/fixed_text.h"
+#include "base/run_passes.h"
+#include "base/termination_types.h"
+#include "equations/mgsin1.h"
+#include "equations/shock_model.h"
+#include "equations/shock_preparation.h"
+#include "files/open_file.h"
+#include "har/har_test_files.h"
+#include "har/oracle_files.h"
+#include "model/solution_storage.h"
+#include "runfiles/run_files.h"
+#include "sparselu/dense_oracle.h"
+#include "sparselu/mgmnz.h"
+#include "stepsolve/mgpf1.h"
+#include "stepsolve/step_solve.h"
+#include "support/run_state.h"
+#include "tables/condensation_tables.h"
+#include "tables/mrmgcom1.h"
+
+namespace {
+
+using run_state::contains;
+using shock_model::totcol;
+using shock_model::totrow;
+
+const std::vector<float> totals{10.0f, 3.0f, -4.0f, 6.0f};
+constexpr int32_t nstep = 2;
+
+// The shares of the totals at each step of a 2-step Euler calculation (xcrop "p", the rest "c").
+std::vector<float> step_shares(int32_t kstep) {
+    const double done = 100.0 * nstep + totals[0] * (kstep - 1);
+    return {static_cast<float>(100.0 * totals[0] / done), totals[1] / static_cast<float>(nstep),
+            totals[2] / static_cast<float>(nstep), totals[3] / static_cast<float>(nstep)};
+}
+
+std::size_t at(int32_t i) { return static_cast<std::size_t>(i - 1); }
+
+class StepSolve : public run_state::dir_test {
+protected:
+    // The model with nsubto subtotals, marked for the step, its full LHS in the store in
+    // assembly order, the work arrays of the solve and a Solution file for the first step's
+    // headers.
+    void prepare(int32_t nsubto, unsigned seed = 1) {
+        args = stepsolve::mgeqb_arguments();
+        shock_model::fill(nsubto);
+        auto& m = mrmgcom1::vars();
+        m.vcnam = {fixed::make("xcrop", 15), fixed::make("ashade", 15), fixed::make("qhaul", 15),
+                   fixed::make("zdock", 15)};
+        m.vclev = {0, 0, 0, 0};
+        m.vcnind = {1, 0, 1, 0};
+        m.vcstnp = {1, 2, 2, 3};
+        m.vcstn = {7, 8};
+        m.vclevc.assign(4, fixed::blanks(16));
+        auto& c = pvinc1::vars();
+        c.numbvc = 4;
+        c.dcvcsn = 8;
+        c.cvcnin.assign(3, 0);
+        c.cvcstn.assign(8, 0);
+        auto& r = pvinc1::run();
+        r.totrow = totrow;
+        r.totcol = totcol;
+        r.pgdsim = true;
+        r.docbc = true;
+        r.method = fixed::make("euler", 6);
+        auto& k = mgrun1::counters();
+        k.ksint = k.ksinta = k.kmstsl = k.kstep = k.kstepa = 1;
+        k.nstep = k.npass = k.npassa = nstep;
+        k.nsint = 1;
+        equations::mgprs_args p;
+        p.totrow = totrow;
+        p.totcol = totcol;
+        p.units.swkun = shock_model::work_file(totals);
+        if (nsubto > 0) p.units.sbtun = shock_model::subtotals_file();
+        std::string sbtdes = fixed::blanks(77);
+        mgprs(p, pvinc1::vars(), pvinc5::sol(), m, sbtdes, errmes);
+        auto& units = run_files::vars().mgun1;
+        units.swkun = p.units.swkun;
+        units.slnun = solution_unit;
+        har_test::open_har(solution_unit, "sim.sl4", true);
+
+        auto& s = pvinc5::sol();
+        s.nmstsl = 1;
+        s.mstsl = {nstep, 0, 0};
+        s.mbncol = totrow;
+        s.endlst = {1, 3, 2, 3};
+        s.tndlst = 4;
+        s.colptr.assign(totcol + 1, 0);
+        s.dkeep1 = 64;
+        s.ikeep1.assign(s.dkeep1, 0);
+        s.iww.assign(9 * totrow + 40, 0);
+        s.dsimrw = 200;
+        s.simrw.assign(s.dsimrw, 0.0f);
+        s.dscal = totrow;
+        s.rscal.assign(totrow, 1.0f);
+        s.cscal.assign(totrow, 1.0f);
+        for (auto* v : {&s.rhs, &s.itrefy, &s.itrefr, &s.itrfar, &s.itrefaccwarnvalues}) v->assign(totrow, 0.0f);
+        s.itrfdr.assign(totrow, 0.0);
+
+        std::mt19937 rng(seed);
+        lhs = std::make_unique<shock_model::lhs>(rng);
+        fill_store();
+        mgpf1::vars().rcpu = false;
+        args.newtan = "u";
+    }
+    // The LHS entries in the store, in the column order the submatrix routines would give.
+    void fill_store() {
+        std::string e = fixed::blanks(80);
+        auto& st = mgmnz::vars();
+        if (!st.eqcoef.allocated()) mgmnz::allmnz('p', 400, 400, e);
+        st.eqnz = 0;
+        for (int32_t j = 1; j <= totcol; ++j) {
+            for (int32_t k = lhs->colptr[at(j)]; k < lhs->colptr[at(j + 1)]; ++k) {
+                ++st.eqnz;
+                st.eqcoef(st.eqnz) = lhs->a[at(k)];
+                st.eqrow(st.eqnz) = lhs->irn[at(k)];
+                st.eqcol(st.eqnz) = j;
+            }
+        }
+    }
+    run_state::outcome step() {
+        args.errmes = fixed::blanks(80);
+        return run_state::run([&] { mgeqb(args); });
+    }
+    // The solution of slot `slot` in double: the endogenous LHS against minus the shocked
+    // columns times the step's shares (those of `which` only).
+    dense_oracle::solution oracle(const std::vector<float>& shares, const std::vector<int32_t>& which = {1, 2, 3, 4}) {
+        const dense_oracle::matrix d = lhs->dense();
+        dense_oracle::matrix a(totrow, totrow);
+        for (int32_t j = 1; j <= totrow; ++j) {
+            for (int32_t i = 1; i <= totrow; ++i) a(i, j) = d(i, shock_model::endogenous_columns[at(j)]);
+        }
+        std::vector<double> b = shock_model::shocks_times_columns(d, shares, which);
+        for (double& x : b) x = -x;
+        return dense_oracle::lapack_solve(a, b);
+    }
+    // Slot within the bound that the condition gives for single-precision data.
+    void expect_solution(const std::vector<float>& got, const dense_oracle::solution& want) {
+        ASSERT_EQ(want.info, 0);
+        double xmax = 0.0;
+        for (const double x : want.x) xmax = std::max(xmax, std::abs(x));
+        const double bound = 64.0 * 6e-8 / want.rcond * (1.0 + xmax);
+        for (int32_t i = 0; i < totrow; ++i) EXPECT_NEAR(got[at(i + 1)], want.x[at(i + 1)], bound) << i;
+    }
+
+    static constexpr int32_t solution_unit = 61;
+    stepsolve::mgeqb_arguments args;
+    std::unique_ptr<shock_model::lhs> lhs;
+    std::string errmes = fixed::blanks(80);
+};
+
+TEST_F(StepSolve, SolutionsAgreeWithLapackScaledOrNotTransposedOrNot) {
+    struct variant {
+        int32_t nsubto;
+        bool scaleq, transpose;
+    };
+    for (const variant v : {variant{0, false, false}, variant{0, true, false}, variant{0, false, true},
+                            variant{2, true, true}, variant{2, false, false}}) {
+        for (const unsigned seed : {1u, 2u}) {
+            SCOPED_TRACE(testing::Message() << v.nsubto << v.scaleq << v.transpose << " seed " << seed);
+            run_state::reset_all();
+            prepare(v.nsubto, seed);
+            args.scaleq = v.scaleq;
+            args.ludecomposetranspose = v.transpose;
+            const run_state::outcome o = step();
+            ASSERT_EQ(o.status, -1) << o.out;
+            EXPECT_TRUE(contains(o.out, "(Calculating the LU decomposition.)\n")) << o.out;
+            EXPECT_EQ(contains(o.out, " [Have formed transpose of LHS matrix.]"), v.transpose);
+            const std::vector<float> shares = step_shares(1);
+            const std::vector<float> cumulative = shock_model::cumcol_slot(1);
+            expect_solution(cumulative, oracle(shares));
+            if (v.nsubto == 0) continue;
+            expect_solution(shock_model::cumcol_slot(2), oracle(shares, {1, 2, 3}));
+            expect_solution(shock_model::cumcol_slot(3), oracle(shares, {4}));
+            for (int32_t i = 0; i < totrow; ++i) {
+                const float sum = shock_model::cumcol_slot(2)[at(i + 1)] + shock_model::cumcol_slot(3)[at(i + 1)];
+                EXPECT_NEAR(sum, cumulative[at(i + 1)], 1e-5 * (1.0 + std::abs(cumulative[at(i + 1)]))) << i;
+            }
+        }
+    }
+}
+
+TEST_F(StepSolve, LaterCalculationTakesItsFirstStepFromTheStoredSolutions) {
+    prepare(0);
+    auto& s = pvinc5::sol();
+    for (int32_t i = 1; i <= totrow; ++i) s.mstsol_at(i, 1, 2) = 0.5f * static_cast<float>(i);
+    mgrun1::counters().kmstsl = 2;
+    const run_state::outcome o = step();
+    ASSERT_EQ(o.status, -1) << o.out;
+    EXPECT_FALSE(contains(o.out, "Calculating the LU decomposition")) << o.out;
+    EXPECT_EQ(shock_model::cumcol_slot(1), (std::vector<float>{0.5f, 1.0f, 1.5f, 2.0f}));
+    EXPECT_EQ(args.prevas, 5.0f);
+}
+
+// The sum of |solution| on pass 2 against the sum PREVAS of pass 1: warned only below half
+// or above twice (strictly).
+TEST_F(StepSolve, PassVariationWarnsOnlyBeyondHalfAndTwice) {
+    prepare(0);
+    mgrun1::counters().kstep = mgrun1::counters().kstepa = 2;
+    args.kstepa = 2;
+    args.npassa = 2;
+    ASSERT_EQ(step().status, -1);
+    const float curas = args.prevas;
+    ASSERT_GT(curas, 0.0f);
+    struct limit {
+        float prevas;
+        std::string newtan;
+        bool warned;
+    };
+    for (const limit l : {limit{curas / 0.49f, "u", true}, limit{curas / 0.5f, "u", false},
+                          limit{curas / 2.0f, "u", false}, limit{curas / 2.1f, "u", true}}) {
+        SCOPED_TRACE(testing::Message() << l.prevas << " '" << l.newtan << "'");
+        fill_store();
+        args.prevas = l.prevas;
+        args.newtan = l.newtan;
+        const run_state::outcome o = step();
+        ASSERT_EQ(o.status, -1) << o.out;
+        EXPECT_EQ(contains(o.out, " %%WARNING. Variation in endogenous values between this"), l.warned) << o.out;
+        EXPECT_EQ(args.errmes.starts_with("W-Variation in solutions between passes"), l.warned);
+        EXPECT_EQ(args.prevas, curas);
+    }
+}
+
+// Under automatic accuracy the first step keeps its factors in the pivot work file; a redone
+// subinterval's first step reads them back instead of factorising and solves alike.
+TEST_F(StepSolve, PivotWorkFileGivesTheFirstStepsFactorsBack) {
+    for (const bool scaleq : {false, true}) {
+        SCOPED_TRACE(scaleq);
+        run_state::reset_all();
+        prepare(0);
+        const int32_t pwkun = shock_model::new_file("sim.pwk");
+        run_files::vars().mgun1.pwkun = pwkun;
+        args.autacc = true;
+        args.scaleq = scaleq;
+        const run_state::outcome first = step();
+        ASSERT_EQ(first.status, -1) << first.out;
+        const std::vector<float> computed = shock_model::cumcol_slot(1);
+
+        mgrun1::counters().ksint = 2;
+        args.ksinta = 2;
+        args.rustp1 = true;
+        fill_store();
+        for (int32_t i = 1; i <= 20; ++i) pvinc5::sol().ikeep1(i) = -1;
+        const run_state::outcome o = step();
+        ASSERT_EQ(o.status, -1) << o.out;
+        EXPECT_TRUE(contains(o.out, " (Read LU decomposition from PWK file.)")) << o.out;
+        EXPECT_FALSE(contains(o.out, "Calculating the LU decomposition")) << o.out;
+        EXPECT_EQ(shock_model::cumcol_slot(1), computed);
+    }
+}
+
+// A row without entries stops before any analysis; under the singular-matrix hook the step
+// comes back with the error and the LHS marked singular.
+TEST_F(StepSolve, EmptyRowStopsTheStep) {
+    for (const bool hook : {false, true}) {
+        SCOPED_TRACE(hook);
+        run_state::reset_all();
+        prepare(0);
+        auto& st = mgmnz::vars();
+        for (int32_t k = 1; k <= st.eqnz; ++k) {
+            if (st.eqrow(k) == 3) st.eqrow(k) = 2;
+        }
+        if (hook) termination_types::activate_error_handling("mggseqb1_sing");
+        const run_state::outcome o = step();
+        if (hook) termination_types::deactivate_error_handling("mggseqb1_sing");
+        EXPECT_EQ(o.status == -1, hook) << o.out;
+        EXPECT_TRUE(contains(o.out, "E-One row or column of LHS matrix has no entries")) << o.out;
+        EXPECT_TRUE(mgsin1::vars().lhsing);
+        EXPECT_FALSE(contains(o.out, "Calculating the LU decomposition")) << o.out;
+        if (hook) EXPECT_TRUE(args.errmes.starts_with("E-One row or column of LHS matrix has no entries"));
+    }
+}
+
+// The levels information of every variable on the Solution file at the run's first step.
+TEST_F(StepSolve, FirstStepWritesTheLevelsInformation) {
+    prepare(0);
+    mrmgcom1::vars().vclev = {0, -1, 0, 0};
+    mrmgcom1::vars().vclevc = {fixed::blanks(16), fixed::make("SHADE_L", 16), fixed::blanks(16), fixed::blanks(16)};
+    ASSERT_EQ(step().status, -1);
+    har_test::close_har(solution_unit);
+    const auto headers = har_test::headers_of(scratch.str(), "sim.sl4");
+    ASSERT_TRUE(headers.contains("VCLE"));
+    // The independent reader's dump splits a text at its blanks: each entry is a blank, then
+    // its code, name and levels name.
+    std::string dump;
+    for (const std::string& v : headers.at("VCLE").values) dump += v + "|";
+    EXPECT_EQ(dump, "\"|lnxcrop\"|\"|olashadeSHADE_L\"|\"|lnqhaul\"|\"|lnzdock\"|");
+}
+
+}  // namespace
