@@ -12,19 +12,19 @@ store& vars() {
     return s;
 }
 
-void reserve(int32_t n, std::string& errmes) {
+void reserve(int32_t n, std::string& errmes, std::string_view caller) {
     auto& entries = vars().entries;
     if (n <= entries.size()) return;
     const bool grown = entries.allocated() ? entries.resize_keeping(n) : entries.allocate(n);
-    if (!grown) termination::error_stop("MGANZ2", errmes, termination::allocation_error, 5014);
+    if (!grown) termination::error_stop(caller, errmes, termination::allocation_error, 5014);
 }
 
-void put(int32_t k, const entry& e, std::string& errmes) {
+void put(int32_t k, const entry& e, std::string& errmes, std::string_view caller) {
     store& s = vars();
     if (k > s.entries.size()) {
         constexpr int32_t largest = 2147483647;
         const int32_t doubled = s.entries.size() > largest / 2 ? largest : 2 * s.entries.size();
-        reserve(std::max({k, doubled, 1024}), errmes);
+        reserve(std::max({k, doubled, 1024}), errmes, caller);
     }
     s.entries(k) = e;
     s.held = std::max(s.held, k);

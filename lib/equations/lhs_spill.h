@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "sparselu/nz_array.h"
 
@@ -25,12 +26,13 @@ struct store {
 
 store& vars();
 
-// Entry k (from 1); the buffer grows by doubling, and a failed growth ends the run.
-void put(int32_t k, const entry& e, std::string& errmes);
+// Entry k (from 1); the buffer grows by doubling, and a failed growth ends the run under
+// the name of the routine that was appending.
+void put(int32_t k, const entry& e, std::string& errmes, std::string_view caller = "MGANZ2");
 inline const entry& at(int32_t k) { return vars().entries(k); }
 
 // Room for n entries at once, before a known number of puts.
-void reserve(int32_t n, std::string& errmes);
+void reserve(int32_t n, std::string& errmes, std::string_view caller = "MGANZ2");
 
 // Gives the memory back once the entries are in the store.
 void release();
