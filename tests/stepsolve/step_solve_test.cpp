@@ -14,14 +14,18 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "base/kvbas1_variables.h"
 #include "base/run_passes.h"
 #include "base/termination_types.h"
 #include "equations/mgsin1.h"
 #include "equations/shock_model.h"
 #include "equations/shock_preparation.h"
 #include "files/open_file.h"
+#include "files/unit_pool.h"
 #include "har/har_test_files.h"
 #include "har/oracle_files.h"
+#include "har/write_style.h"
+#include "simfiles/equations_file.h"
 #include "model/solution_storage.h"
 #include "runfiles/run_files.h"
 #include "sparselu/dense_oracle.h"
@@ -299,6 +303,99 @@ TEST_F(StepSolve, FirstStepWritesTheLevelsInformation) {
     std::string dump;
     for (const std::string& v : headers.at("VCLE").values) dump += v + "|";
     EXPECT_EQ(dump, "\"|lnxcrop\"|\"|olashadeSHADE_L\"|\"|lnqhaul\"|\"|lnzdock\"|");
+}
+
+// The first step's factors saved in a new LU file, then taken by a later run that starts
+// from the Equations file of the same LHS: the same solution without a factorisation. The LU
+// file of another LHS with as many nonzeros is refused; a store too small for the file's
+// factors is enlarged and the step run again.
+class StepSolveLuFile : public StepSolve {
+protected:
+    int32_t lu_unit = 0, equations_unit = 0;
+
+    // A header-array file of the given style on a unit of the pool.
+    int32_t open_file(int32_t unit, const std::string& name, bool fresh) {
+        if (unit == 0) kvunit("new", unit, errmes);
+        har_test::open_har(unit, name, fresh);
+        if (fresh) {
+            std::string style = "ha";
+            kvflwt("wr", unit, style, errmes);
+        }
+        return unit;
+    }
+
+    // Run A: the factorisation written to sim.lu4.
+    std::vector<float> save_lu_file() {
+        prepare(0);
+        kvbas1_variables::vars().programenvfilewritetype = "ha";
+        lu_unit = open_file(0, "sim.lu4", true);
+        run_files::vars().mgun1.saveun = lu_unit;
+        run_files::vars().mglg1.savelu = true;
+        const run_state::outcome o = step();
+        EXPECT_EQ(o.status, -1) << o.out;
+        EXPECT_TRUE(contains(o.out, " New LU file is")) << o.out;
+        EXPECT_FALSE(run_files::vars().mglg1.savelu);
+        return shock_model::cumcol_slot(1);
+    }
+    // Run B's files: the LU file open for reading, and the Equations file of the LHS `lhs`
+    // with value `scale` times the first one.
+    void start_from_files(float scale, int32_t store_size = 400) {
+        const std::vector<float> a0 = lhs->a;
+        std::vector<float> a = a0;
+        a[0] *= scale;
+        run_state::reset_all();
+        prepare(0);
+        auto& st = mgmnz::vars();
+        if (store_size != 400) {
+            std::string e = fixed::blanks(80);
+            mgmnz::allmnz('d', store_size, store_size, e);
+        }
+        st.eqnz = 0;  // the LHS comes from the Equations file
+        equations_unit = open_file(0, "sim.eq4", true);
+        const auto& c = pvinc1::vars();
+        std::vector<std::string> names(c.cvcnam.store().begin(), c.cvcnam.store().end());
+        std::vector<int32_t> ncp(c.cvcncp.store().begin(), c.cvcncp.store().end());
+        const std::vector<int32_t> colptr(lhs->colptr.begin(), lhs->colptr.end() - 1);
+        wreq4(equations_unit, "ha", fixed::make("tstep", 8), 1, fixed::make("a test", 60), 3, names, ncp, totrow,
+              static_cast<int32_t>(a.size()), a, lhs->irn, totcol, colptr, errmes);
+        har_test::close_har(equations_unit);
+        open_file(equations_unit, "sim.eq4", false);
+        lu_unit = open_file(0, "sim.lu4", false);
+        auto& units = run_files::vars().mgun1;
+        units.eqsun = equations_unit;
+        units.envun = lu_unit;
+        run_files::vars().mglg1.luop = true;
+        mgsim_kv::facts().usoebc = true;
+        mgpf1::vars().itref = true;
+    }
+};
+
+TEST_F(StepSolveLuFile, OldLuFileSolvesTheSameLhs) {
+    const std::vector<float> saved = save_lu_file();
+    start_from_files(1.0f);
+    const run_state::outcome o = step();
+    ASSERT_EQ(o.status, -1) << o.out;
+    EXPECT_TRUE(contains(o.out, "(Old LU decomposition read.)")) << o.out;
+    EXPECT_FALSE(contains(o.out, "Calculating the LU decomposition")) << o.out;
+    EXPECT_EQ(shock_model::cumcol_slot(1), saved);
+    EXPECT_FALSE(run_files::vars().mglg1.luop);
+}
+
+TEST_F(StepSolveLuFile, OldLuFileOfAnotherLhsIsRefused) {
+    save_lu_file();
+    start_from_files(2.0f);
+    const run_state::outcome o = step();
+    EXPECT_NE(o.status, -1);
+    EXPECT_TRUE(contains(o.out, "E-LHS differs from the LU file")) << o.out;
+}
+
+TEST_F(StepSolveLuFile, StoreTooSmallForTheOldFactorsIsEnlargedAndTheStepRedone) {
+    const std::vector<float> saved = save_lu_file();
+    start_from_files(1.0f, 30);
+    const run_state::outcome o = step();
+    ASSERT_EQ(o.status, -1) << o.out;
+    EXPECT_TRUE(contains(o.out, "(Redoing simulation with MMNZ allocation number 1.)")) << o.out;
+    EXPECT_EQ(shock_model::cumcol_slot(1), saved);
 }
 
 }  // namespace
