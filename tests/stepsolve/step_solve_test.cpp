@@ -15,6 +15,7 @@
 
 #include "base/fixed_text.h"
 #include "base/kvbas1_variables.h"
+#include "base/run_control.h"
 #include "base/run_passes.h"
 #include "base/termination_types.h"
 #include "equations/mgsin1.h"
@@ -303,6 +304,32 @@ TEST_F(StepSolve, FirstStepWritesTheLevelsInformation) {
     std::string dump;
     for (const std::string& v : headers.at("VCLE").values) dump += v + "|";
     EXPECT_EQ(dump, "\"|lnxcrop\"|\"|olashadeSHADE_L\"|\"|lnqhaul\"|\"|lnzdock\"|");
+}
+
+// Without a simulation the equations are organised (the store sorted by column) and nothing
+// is solved; the header-array echo is as it was before, whichever way the step ends.
+TEST_F(StepSolve, WithoutSimulationTheStepEndsBeforeTheSolve) {
+    prepare(0);
+    pvinc1::run().pgdsim = false;
+    mgrun1::counters().kstepa = args.kstepa = 2;
+    std::string echo = fixed::blanks(5);
+    kvseha("on", errmes);
+    const run_state::outcome o = step();
+    ASSERT_EQ(o.status, -1) << o.out;
+    EXPECT_FALSE(contains(o.out, "Beginning")) << o.out;
+    EXPECT_EQ(shock_model::cumcol_slot(1), std::vector<float>(totrow, shock_model::unset));
+    const auto& s = pvinc5::sol();
+    EXPECT_EQ(std::vector<int32_t>(s.colptr.store().begin(), s.colptr.store().end()), lhs->colptr);
+    kveha(echo, errmes);
+    EXPECT_EQ(fixed::trim(echo), "on");
+}
+
+TEST_F(StepSolve, CondensedCountsMustAgreeWithTheTables) {
+    prepare(0);
+    pvinc1::vars().numbvc = 3;
+    const run_state::outcome o = step();
+    EXPECT_EQ(o.status, 4);
+    EXPECT_TRUE(contains(o.out, "E-NUMCVC/NUMBVC problem")) << o.out;
 }
 
 // The first step's factors saved in a new LU file, then taken by a later run that starts
