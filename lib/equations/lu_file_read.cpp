@@ -16,6 +16,7 @@
 #include "har/har_files.h"
 #include "har/sequential_blocks.h"
 #include "har/sequential_search.h"
+#include "har/style_columns.h"
 #include "har/write_style.h"
 
 namespace {
@@ -80,32 +81,10 @@ public:
     // An array into v(1..capacity): a header read as a column, or the next block-record
     // run. Returns the number of values read.
     int32_t reals(std::string_view header, std::span<float> v, int32_t capacity, std::string_view dimnam) {
-        v = within(v, capacity);
-        int32_t n = 0;
-        if (ha_) {
-            int32_t ncol = 0;
-            std::string lname = fixed::blanks(70);
-            getrvn(unit_, header, v, capacity, 1, n, ncol, lname, errmes_);
-            expect(ncol == 1, "E-Expect one column in " + std::string(header));
-        } else {
-            std::string tfilpb = fixed::blanks(4);
-            r1r1bd(unit_, dimnam, v, 1, n, fill, tfilpb, errmes_);
-        }
-        return n;
+        return style_columns::read_reals(unit_, ha_, header, within(v, capacity), 1, dimnam, caller_, errmes_);
     }
     int32_t ints(std::string_view header, std::span<int32_t> v, int32_t capacity, std::string_view dimnam) {
-        v = within(v, capacity);
-        int32_t n = 0;
-        if (ha_) {
-            int32_t ncol = 0;
-            std::string lname = fixed::blanks(70);
-            getivn(unit_, header, v, capacity, 1, n, ncol, lname, errmes_);
-            expect(ncol == 1, "E-Expect one column in " + std::string(header));
-        } else {
-            std::string tfilpb = fixed::blanks(4);
-            r1i1bd(unit_, dimnam, v, 1, n, fill, tfilpb, errmes_);
-        }
-        return n;
+        return style_columns::read_ints(unit_, ha_, header, within(v, capacity), 1, dimnam, caller_, errmes_);
     }
     void skip_array() {
         std::string tfilpb = fixed::blanks(4);
