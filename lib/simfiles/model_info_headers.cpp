@@ -5,6 +5,8 @@
 #include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/installation_constants.h"
+#include "base/kv_callinfo.h"
+#include "base/run_control.h"
 #include "base/termination.h"
 #include "files/io_failures.h"
 #include "har/put_routines.h"
@@ -99,6 +101,29 @@ void wrvcst(int32_t wrunit, std::string_view writetype, int32_t numbvc, std::spa
             std::string& errmes) {
     header_writer w("WRVCST", wrunit, writetype, errmes);
     w.texts("VCST", "VCSTAT(NUMBVC) c=condensed b=backsolved [condensed+backsolve var only]", vcstat, numbvc, 1);
+}
+
+void wrvctp(int32_t wrunit, std::string_view writetype, std::string_view whichvar, int32_t numbvc,
+            std::span<const std::string> bvctp, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"WRVCTP"};
+    kv_callinfo::call_frame frame(name);
+    header_writer w("WRVCTP", wrunit, writetype, errmes);
+    if (!w.ha()) return w.texts("VCTP", "", bvctp, numbvc, 1);
+    std::string_view lname;
+    if (whichvar == "c") {
+        lname = "CVCTP(NUMCVC) p=%-change, c=change [condensed var only]";
+    } else if (whichvar == "b") {
+        lname = "BVCTP(NUMBVC) p=%-change, c=change [condensed+backsolved var only]";
+    } else if (whichvar == "?") {
+        lname = "VCTP(NUMVC) p=%-change, c=change";
+    } else {
+        w.internal("E-Unexpected WhichVar:" + std::string(whichvar));
+    }
+    std::string echo(5, ' ');
+    kveha(echo, errmes);
+    kvseha("off", errmes);
+    w.texts("VCTP", lname, bvctp, numbvc, 1);
+    kvseha(fixed::trim(echo), errmes);
 }
 
 void wreqi(int32_t lunit, std::string_view writetype, int32_t numeq, std::span<const std::string> eqnam,

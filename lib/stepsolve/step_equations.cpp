@@ -26,6 +26,7 @@
 #include "multistep/newton_reports.h"
 #include "runfiles/run_files.h"
 #include "simfiles/model_info_headers.h"
+#include "simfiles/set_headers.h"
 #include "sparselu/column_sort.h"
 #include "sparselu/mgmnz.h"
 #include "stepsolve/condensed_info_headers.h"
@@ -112,9 +113,15 @@ void write_levels_information(const stepsolve::mgeqb_arguments& a, std::string& 
 
 // The sets and their elements, and the subsets, on the Equations file (post-simulation sets
 // left out).
-void write_set_headers(int32_t, const std::string&, std::string&) {}
-void write_subset_headers(int32_t, const std::string&, std::string&) {}
-void write_condensed_types(int32_t, const std::string&, std::string&) {}
+void write_set_headers(int32_t eqsun, const std::string& style, std::string& errmes) {
+    write_equations_sets(eqsun, style, errmes);
+}
+void write_subset_headers(int32_t eqsun, const std::string& style, std::string& errmes) {
+    write_equations_subsets(eqsun, style, errmes);
+}
+void write_condensed_types(int32_t eqsun, const std::string& style, std::string& errmes) {
+    write_equations_variable_types(eqsun, style, errmes);
+}
 
 // The first step's Equations file (and the homogeneity test of the equations on it).
 void write_equations_file(const stepsolve::mgeqb_arguments& a, std::string& errmes) {
