@@ -1,4 +1,4 @@
-// The element part of a set description read back from a header-array file: each set's
+// The element part of a set description read back from a simulation file: each set's
 // element status ("ELST"), the position of its first name ("ELAD", or counted over the sets
 // whose names are known) and the names ("STEL"), checked against the sets' sizes and the
 // element store before anything is stored.
@@ -22,8 +22,9 @@ struct set_element_tables {
     std::string_view dname2 = "MMEL";
 };
 
-// Reads the element part from the header-array file on lunit (readtype "ha"; the other style
-// is not read yet). avail: the names were on the file; eladfound: so were the positions;
-// sizestel: the number of names. Errors come back in errmes.
+// Reads the element part from the file on lunit of style readtype: "ha" through the header
+// index, "4b" by its tags (STEL, else one "Eddd" run per set of known names). avail: the names
+// were on the file; eladfound: so were the positions; sizestel: the number of names. Errors
+// come back in errmes.
 void rdste2(int32_t lunit, std::string_view readtype, set_element_tables& t, bool& eladfound, bool& avail,
             int32_t& sizestel, std::string& errmes);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "har/sequential_fixture.h"
 #include "har/write_style.h"
 #include "simfiles/model_info_headers.h"
+#include "simfiles/set_elements_read.h"
 #include "support/framed_records.h"
 #include "tables/condensation_tables.h"
 #include "tables/element_store.h"
@@ -332,6 +335,60 @@ TEST_F(SetHeaders, SetsReadBack) {
         EXPECT_EQ(texts(names.begin(), names.begin() + 7), m.stnam);
         EXPECT_EQ(numbers(sizes.begin(), sizes.begin() + 7), m.ssz);
         EXPECT_EQ(texts(labels.begin(), labels.begin() + 7), m.stlb);
+    }
+}
+
+// The element part read back from a file of the other style: from STEL and ELAD, and from the
+// per-set runs alone when a file has no STEL (ELAD then counted over the known sets).
+TEST_F(SetHeaders, ElementsReadBackInTheOtherStyle) {
+    written("sl.eq4", [&] { m.write(unit, "4b", false, errmes); });
+    std::vector<std::string> bodies = test_support::framed_records("sl.eq4");
+    const auto without = [&](const std::vector<std::string>& names) {
+        std::vector<std::string> out;
+        bool skipping = false;
+        for (const auto& b : bodies) {
+            if (b.size() == 4) skipping = std::find(names.begin(), names.end(), b) != names.end();
+            if (!skipping) out.push_back(b);
+        }
+        std::string bytes;
+        for (const auto& b : out) {
+            const std::string n = sequential_fixture::int4(static_cast<int32_t>(b.size()));
+            bytes += n + b + n;
+        }
+        return bytes;
+    };
+    std::ofstream("runs.eq4", std::ios::binary) << without({"STEL", "ELAD"});
+    std::ofstream("short.eq4", std::ios::binary) << without({"STEL", "ELAD", "E005"});
+    struct read_case {
+        const char* file;
+        bool eladfound, avail;
+        int32_t sizestel;
+    };
+    for (const read_case& c : {read_case{"sl.eq4", true, true, 11}, read_case{"runs.eq4", false, true, 11},
+                               read_case{"short.eq4", false, false, 7}}) {
+        SCOPED_TRACE(c.file);
+        reopen(true, c.file);
+        numbers elad(7, -1);
+        texts stelst(7), stel(12);
+        set_element_tables t;
+        t.numst = 7;
+        t.stsz = m.ssz;
+        t.elad = elad;
+        t.stelst = stelst;
+        t.stel = stel;
+        bool eladfound = false, avail = false;
+        int32_t sizestel = -1;
+        errmes = fixed::blanks(70);
+        rdste2(unit, "4b", t, eladfound, avail, sizestel, errmes);
+        EXPECT_TRUE(fixed::is_blank(errmes)) << errmes;
+        EXPECT_EQ(eladfound, c.eladfound);
+        EXPECT_EQ(avail, c.avail);
+        EXPECT_EQ(sizestel, c.sizestel);
+        EXPECT_EQ(stelst, m.stelst);
+        EXPECT_EQ(elad, m.elad);
+        if (c.avail) {
+            EXPECT_EQ(texts(stel.begin(), stel.begin() + 11), m.stel);
+        }
     }
 }
 
