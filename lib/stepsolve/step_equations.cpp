@@ -111,18 +111,6 @@ void write_levels_information(const stepsolve::mgeqb_arguments& a, std::string& 
     putcv(units.eqsun, "VCLE", condensed, n, 1, n, chl, lname, errmes);
 }
 
-// The sets and their elements, and the subsets, on the Equations file (post-simulation sets
-// left out).
-void write_set_headers(int32_t eqsun, const std::string& style, std::string& errmes) {
-    write_equations_sets(eqsun, style, errmes);
-}
-void write_subset_headers(int32_t eqsun, const std::string& style, std::string& errmes) {
-    write_equations_subsets(eqsun, style, errmes);
-}
-void write_condensed_types(int32_t eqsun, const std::string& style, std::string& errmes) {
-    write_equations_variable_types(eqsun, style, errmes);
-}
-
 // The first step's Equations file (and the homogeneity test of the equations on it).
 void write_equations_file(const stepsolve::mgeqb_arguments& a, std::string& errmes) {
     const auto& c = pvinc1::vars();
@@ -130,10 +118,10 @@ void write_equations_file(const stepsolve::mgeqb_arguments& a, std::string& errm
     const int32_t eqsun = run_files::vars().mgun1.eqsun;
     const std::string& style = kvbas1_variables::vars().programeqfilewritetype;
     if (a.svef) {
-        write_set_headers(eqsun, style, errmes);
+        write_equations_sets(eqsun, style, errmes);
         mgwcva("c", eqsun, style, true, errmes);
         mgwcei(eqsun, style, true, errmes);
-        write_subset_headers(eqsun, style, errmes);
+        write_equations_subsets(eqsun, style, errmes);
     }
     std::vector<int32_t> rowptr(static_cast<std::size_t>(s.mmnrow) + 1);
     mgoreq_args g;
@@ -153,7 +141,7 @@ void write_equations_file(const stepsolve::mgeqb_arguments& a, std::string& errm
     bool kpeqs = run_files::vars().mglg1.kpeqs;
     mgoreq(g, kpeqs, errmes);
     run_files::vars().mglg1.kpeqs = kpeqs;
-    if (a.svef) write_condensed_types(eqsun, style, errmes);
+    if (a.svef) write_equations_variable_types(eqsun, style, errmes);
 }
 
 // Every later step: the store into column order; only colptr tells an entry's column.
