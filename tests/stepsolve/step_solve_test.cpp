@@ -27,6 +27,7 @@
 #include "har/oracle_files.h"
 #include "har/write_style.h"
 #include "simfiles/equations_file.h"
+#include "files/sequential_files.h"
 #include "model/solution_storage.h"
 #include "runfiles/run_files.h"
 #include "sparselu/dense_oracle.h"
@@ -35,6 +36,7 @@
 #include "stepsolve/step_solve.h"
 #include "support/run_state.h"
 #include "tables/condensation_tables.h"
+#include "tables/element_store.h"
 #include "tables/mrmgcom1.h"
 
 namespace {
@@ -322,6 +324,79 @@ TEST_F(StepSolve, WithoutSimulationTheStepEndsBeforeTheSolve) {
     EXPECT_EQ(std::vector<int32_t>(s.colptr.store().begin(), s.colptr.store().end()), lhs->colptr);
     kveha(echo, errmes);
     EXPECT_EQ(fixed::trim(echo), "on");
+}
+
+// At the run's first step with an Equations file saved: the file holds the levels header and
+// the matrix of every column in compressed columns, as the independent reader sees them, and
+// it reads back as the LHS of the step.
+TEST_F(StepSolve, FirstStepWritesTheEquationsFile) {
+    prepare(0);
+    // The tables that describe the condensed system on the file: three sets, the variables'
+    // labels and kinds, one equation block of four rows.
+    auto& m = mrmgcom1::vars();
+    m.numst = m.mmnst = 3;
+    m.stnam = {fixed::make("CROPS", 12), fixed::make("DOCKS", 12), fixed::make("LANES", 12)};
+    m.stlb = {fixed::make("crops", 80), fixed::make("docks", 80), fixed::make("lanes", 80)};
+    m.ssz = {3, 4, 2};
+    m.stpostsim = {"n", "n", "n"};
+    m.stelst = {"k", "k", "k"};
+    m.stadd = {1, 4, 8};
+    m.sttp = {"n", "n", "n"};
+    m.sspostsim.clear();
+    auto& elements = pvinc3::vars();
+    elements.mmel = 9;
+    elements.stel = {fixed::make("rye", 12),   fixed::make("oat", 12),   fixed::make("flax", 12),
+                     fixed::make("quay1", 12), fixed::make("quay2", 12), fixed::make("quay3", 12),
+                     fixed::make("quay4", 12), fixed::make("lane1", 12), fixed::make("lane2", 12)};
+    m.vcnind = {1, 0, 1, 1};
+    m.vcstnp = {1, 2, 2, 3};
+    m.vcstn = {1, 3, 2};
+    m.vclb.assign(4, fixed::make("a variable", 80));
+    m.vcvpqtype = {"q", "p", "v", "u"};
+    m.numeq = m.mmneq = 1;
+    m.eqnam = {fixed::make("e_dock", 20)};
+    m.eqlb = {fixed::make("dock rule", 80)};
+    m.eqnind = {1};
+    m.eqstn = {2};
+    m.eqstnp = {1};
+    m.neqstn = m.deqstn = 1;
+    m.eqstat = {"c"};
+    m.eqpgch = {"y"};
+    m.neq = {4};
+    m.rowbf = {0};
+    kvbas1_variables::vars().programeqfilewritetype = "ha";
+    std::string e = fixed::blanks(80);
+    int32_t eqsun = 0;
+    kvunit("new", eqsun, e);
+    har_test::open_har(eqsun, "sim.eq4", true);
+    std::string style = "ha";
+    kvflwt("wr", eqsun, style, e);
+    run_files::vars().mgun1.eqsun = eqsun;
+    args.svef = true;
+    args.model = fixed::make("tstep", 8);
+    args.modid = fixed::make("a test", 60);
+    const run_state::outcome o = step();
+    ASSERT_EQ(o.status, -1) << o.out;
+    har_test::close_har(eqsun);
+    const auto headers = har_test::headers_of(scratch.str(), "sim.eq4");
+    for (const char* h : {"VCLE", "NROW", "NONZ", "RPOS", "CPTR", "VCTP"}) EXPECT_TRUE(headers.contains(h)) << h;
+    // The matrix: every column of the condensed system, rows ascending, duplicates kept.
+    std::vector<float> a;
+    std::vector<int32_t> rows;
+    for (int32_t j = 1; j <= totcol; ++j) {
+        std::vector<std::pair<int32_t, float>> column;
+        for (int32_t k = lhs->colptr[at(j)]; k < lhs->colptr[at(j + 1)]; ++k) column.emplace_back(lhs->irn[at(k)], lhs->a[at(k)]);
+        std::stable_sort(column.begin(), column.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (const auto& [r, v] : column) {
+            rows.push_back(r);
+            a.push_back(v);
+        }
+    }
+    EXPECT_EQ(headers.at("NONZ").reals(), a);
+    std::vector<int32_t> written_rows;
+    for (const std::string& v : headers.at("RPOS").values) written_rows.push_back(std::stoi(v));
+    EXPECT_EQ(written_rows, rows);
+    EXPECT_EQ(headers.at("VCLE").values.size(), 6u);  // three condensed variables, each split at its blank
 }
 
 TEST_F(StepSolve, CondensedCountsMustAgreeWithTheTables) {
