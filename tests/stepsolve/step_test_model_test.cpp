@@ -238,7 +238,9 @@ void expect_within(const std::vector<double>& got, const std::vector<double>& wa
 class StepTestModel : public ::testing::Test {
 protected:
     test_support::child_result run(const std::string& cmf, const std::vector<std::string>& env = {}) {
-        for (const char* suffix : {".lhs", ".sol", ".sl4", ".sbt"}) std::remove(dir.file(std::string("sim") + suffix).c_str());
+        for (const char* suffix : {".lhs", ".sol", ".sl4", ".sbt"}) {
+            std::remove(dir.file(std::string("sim") + suffix).c_str());
+        }
         std::ofstream(dir.file("sim.cmf")) << cmf;
         return test_support::run_child(test_support::test_program("step_test_model"), {"-cmf", "sim.cmf"}, dir.str(),
                                        "", env);
@@ -401,7 +403,8 @@ TEST_F(StepTestModel, AClosureThatLeavesAColumnEmptyStopsTheStep) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.statements);
-        const auto result = run("exogenous xout fshift ;\nrest endogenous ;\nshock fshift = uniform 1 ;\n" + r.statements);
+        const auto result =
+            run("exogenous xout fshift ;\nrest endogenous ;\nshock fshift = uniform 1 ;\n" + r.statements);
         EXPECT_EQ(result.exit_status, 1) << result.out;
         for (const std::string& s : r.said) EXPECT_TRUE(contains(result.out, s)) << s << "\n" << result.out;
         EXPECT_FALSE(std::ifstream(file("sim.sol")).good());
@@ -421,7 +424,8 @@ TEST_F(StepTestModel, AStructurallySingularClosureReportsTheStructuralRank) {
     EXPECT_EQ(result.exit_status, 1) << result.out;
     for (const char* s : {"Structural rank is 7. Hence rank deficiency is 2.\n",
                           " endogenous variables, then it would not be possible\n",
-                          "to solve for the following 2 variables.\n", "The following 2 equations would not be used.\n"}) {
+                          "to solve for the following 2 variables.\n",
+                          "The following 2 equations would not be used.\n"}) {
         EXPECT_TRUE(contains(result.out, s)) << s << "\n" << result.out;
     }
     // Two of the three rows of E_pware are the equations left out.

@@ -515,7 +515,9 @@ void simulation_files(std::string& errmes) {
     const std::string work = stem_of_command_file() + ".swk";
     kvunit("new", u.swkun, errmes);
     opflpn(u.swkun, work, "new", "unformatted", openok, errmes);
-    if (!openok) termination::error_stop(program_name, "E-Simulation work file not opened", termination::ordinary_error);
+    if (!openok) {
+        termination::error_stop(program_name, "E-Simulation work file not opened", termination::ordinary_error);
+    }
     termination_types::remove_if_run_fails(work);
     run_files::vars().mglg1.swkop = true;
     const auto& p = pvinc5::sol();
@@ -591,7 +593,8 @@ void write_assembled_lhs(const shock_list& list, std::string& errmes) {
     int32_t at_shock = 0;
     for (std::size_t j = 0; j < list.sset.size() && static_cast<int32_t>(j) < r.totcol; ++j) {
         if (list.sset[j] != 'y') continue;
-        lines.push_back("shock " + std::to_string(j + 1) + " " + number(list.shock[static_cast<std::size_t>(at_shock++)]));
+        const float value = list.shock[static_cast<std::size_t>(at_shock++)];
+        lines.push_back("shock " + std::to_string(j + 1) + " " + number(value));
     }
     if (r.fmrhsc) {
         for (int32_t slot = 1; slot <= p.nsubto + 1; ++slot) {
