@@ -86,8 +86,10 @@ options read_options(int argc, char** argv) {
 void settle_blas_threads(int threads, char** argv) {
     if (std::getenv("OPENBLAS_NUM_THREADS") != nullptr) return;
     const std::string n = std::to_string(threads);
-    if (setenv("OPENBLAS_NUM_THREADS", n.c_str(), 1) != 0) return;
-    execv("/proc/self/exe", argv);
+    std::error_code failed;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failed);
+    if (failed || setenv("OPENBLAS_NUM_THREADS", n.c_str(), 1) != 0) return;
+    execv(self.c_str(), argv);
 }
 
 // The library's standard output goes to /dev/null; the report to the saved one.
