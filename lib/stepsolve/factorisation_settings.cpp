@@ -2,6 +2,7 @@
 // run: the trial is reported with a factorisation time of 0.
 #include "stepsolve/factorisation_settings.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <limits>
