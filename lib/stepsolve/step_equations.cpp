@@ -224,8 +224,9 @@ bool organise(stepsolve::mgeqb_arguments& a, std::string& errmes) {
     if (rf.use2un) {
         mgcmnz(run.pgdsim, a.autacc, a.svef, counters.nsint, a.use48, pf.rcpu, run.totrow, rf.e2kun, 400,
                mgdebg::vars().debg, errmes);
-    } else if (st.eqnz > st.mmnz) {
-        mrinz("eq", rf.mgun1.eqsun, false, rf.mgun1.ewkun, "pv", st.mmnz, "MMNZ", st.eqnz, true, errmes);
+    } else if (st.eqnz > st.minmmnz) {
+        // Without the spill the appends kept only what fits all three arrays.
+        mrinz("eq", rf.mgun1.eqsun, false, rf.mgun1.ewkun, "pv", st.minmmnz, "MMNZ", st.eqnz, true, errmes);
     }
     if (mgmemwf::vars().nzshm) {
         auto& big = mgnzbg::vars();

@@ -124,7 +124,8 @@ protected:
         mgpf1::vars().rcpu = false;
         args.newtan = "u";
     }
-    // The LHS entries in the store, in the column order the submatrix routines would give.
+    // The LHS entries in the store, in the column order the submatrix routines would give;
+    // as the appends without the spill, entries beyond the store's room are only counted.
     void fill_store() {
         std::string e = fixed::blanks(80);
         auto& st = mgmnz::vars();
@@ -132,7 +133,7 @@ protected:
         st.eqnz = 0;
         for (int32_t j = 1; j <= totcol; ++j) {
             for (int32_t k = lhs->colptr[at(j)]; k < lhs->colptr[at(j + 1)]; ++k) {
-                ++st.eqnz;
+                if (++st.eqnz > st.minmmnz) continue;
                 st.eqcoef(st.eqnz) = lhs->a[at(k)];
                 st.eqrow(st.eqnz) = lhs->irn[at(k)];
                 st.eqcol(st.eqnz) = j;
@@ -397,6 +398,20 @@ TEST_F(StepSolve, FirstStepWritesTheEquationsFile) {
     for (const std::string& v : headers.at("RPOS").values) written_rows.push_back(std::stoi(v));
     EXPECT_EQ(written_rows, rows);
     EXPECT_EQ(headers.at("VCLE").values.size(), 6u);  // three condensed variables, each split at its blank
+}
+
+// Without the spill, a store whose column array is too short for the step's entries stops the
+// run with the size to raise rather than solving without the entries that did not fit.
+TEST_F(StepSolve, EntriesBeyondTheStoreWithoutTheSpillStopTheRun) {
+    prepare(0);
+    std::string e = fixed::blanks(80);
+    mgmnz::allmnz2('d', 400, 400, 15, e);
+    fill_store();
+    ASSERT_GT(mgmnz::vars().eqnz, mgmnz::vars().minmmnz);
+    const run_state::outcome o = step();
+    EXPECT_NE(o.status, -1);
+    EXPECT_TRUE(contains(o.out, "E-Must increase MMNZ")) << o.out;
+    EXPECT_FALSE(contains(o.out, "Calculating the LU decomposition")) << o.out;
 }
 
 TEST_F(StepSolve, CondensedCountsMustAgreeWithTheTables) {
