@@ -60,24 +60,6 @@ void diagnose(std::string_view caller, std::string_view whichr, const lu48::info
     nviflg(family, whichr, 0, info, "m", store.mmnz1, namec, store.mmnz, "MMNZ", 0, 0, errmes);
 }
 
-void report_memory(bool autacc, std::string& errmes) {
-    const auto& store = mgmnz::vars();
-    const auto& big = mgnzbg::vars();
-    mgtmem_args a;
-    a.autacc = autacc;
-    a.nsint = mgrun1::counters().nsint;
-    a.pgdsim = pvinc1::run().pgdsim;
-    a.svef = false;
-    a.mmnz = store.mmnz;
-    a.mmnz1 = store.mmnz1;
-    a.mmnz2 = store.mmnz2;
-    a.mmnzbig = big.mmnzbig;
-    a.mmnz1big = big.mmnz1big;
-    a.mmnz2big = big.mmnz2big;
-    a.use48 = true;
-    a.lhsnzbig = big.lhsnzbig;
-    mgtmem(a, errmes);
-}
 
 }  // namespace
 
@@ -141,7 +123,9 @@ void factorize_matrix(int32_t lhsnz, std::string_view caller, bool autacc, float
     least.minnz = std::max(least.minnz, info[3]);
     least.minnz1 = std::max(least.minnz1, info[3]);
     least.minnz2 = least.minnz1;
-    if (mmnzorig < store.mmnz || mmnz1orig < store.mmnz1) report_memory(autacc, errmes);
+    if (mmnzorig < store.mmnz || mmnz1orig < store.mmnz1) {
+        mgtmem_of_store(autacc, mgrun1::counters().nsint, pvinc1::run().pgdsim, false, true, errmes);
+    }
 
     if (info[0] != 0) {
         diagnose(caller, "lu48b", info, errmes);
