@@ -24,36 +24,33 @@ void expect_one_column(int32_t ncol, std::string_view header, std::string_view c
 
 int32_t dimension(auto arr) { return static_cast<int32_t>(std::min<std::size_t>(arr.size(), INT32_MAX)); }
 
-}  // namespace
-
-int32_t read_reals(int32_t unit, bool ha, std::string_view header, std::span<float> arr, int32_t arrst,
-                   std::string_view dimnam, std::string_view caller, std::string& errmes) {
+// A header read as a column (get) or the block-record run (run), as the style says.
+template <class T, class Get, class Run>
+int32_t read_column(int32_t unit, bool ha, std::string_view header, std::span<T> arr, int32_t arrst,
+                    std::string_view dimnam, std::string_view caller, std::string& errmes, Get get, Run run) {
     int32_t n = 0;
     if (ha) {
         int32_t ncol = 0;
         std::string lname = fixed::blanks(70);
-        getrvn(unit, header, arr, dimension(arr), arrst, n, ncol, lname, errmes);
+        get(unit, header, arr, dimension(arr), arrst, n, ncol, lname, errmes);
         expect_one_column(ncol, header, caller, errmes);
     } else {
         std::string tfilpb = fixed::blanks(fill.size());
-        r1r1bd(unit, dimnam, arr, arrst, n, fill, tfilpb, errmes);
+        run(unit, dimnam, arr, arrst, n, fill, tfilpb, errmes);
     }
     return n;
 }
 
+}  // namespace
+
+int32_t read_reals(int32_t unit, bool ha, std::string_view header, std::span<float> arr, int32_t arrst,
+                   std::string_view dimnam, std::string_view caller, std::string& errmes) {
+    return read_column(unit, ha, header, arr, arrst, dimnam, caller, errmes, getrvn, r1r1bd);
+}
+
 int32_t read_ints(int32_t unit, bool ha, std::string_view header, std::span<int32_t> arr, int32_t arrst,
                   std::string_view dimnam, std::string_view caller, std::string& errmes) {
-    int32_t n = 0;
-    if (ha) {
-        int32_t ncol = 0;
-        std::string lname = fixed::blanks(70);
-        getivn(unit, header, arr, dimension(arr), arrst, n, ncol, lname, errmes);
-        expect_one_column(ncol, header, caller, errmes);
-    } else {
-        std::string tfilpb = fixed::blanks(fill.size());
-        r1i1bd(unit, dimnam, arr, arrst, n, fill, tfilpb, errmes);
-    }
-    return n;
+    return read_column(unit, ha, header, arr, arrst, dimnam, caller, errmes, getivn, r1i1bd);
 }
 
 }  // namespace style_columns
