@@ -18,6 +18,11 @@
 #include "lu_bench/generated_matrices.h"
 #include "sparselu/m_lu50flo.h"
 
+extern "C" {
+void openblas_set_num_threads(int);
+int openblas_get_num_threads();
+}
+
 namespace {
 
 struct fingerprints {
@@ -26,8 +31,9 @@ struct fingerprints {
 };
 
 // The analysis's choices and what the factorisation leaves. The factors' values of the dense
-// blocks pass through the BLAS, so that half holds for the kernels of the machine it was
-// taken on; the first half holds everywhere.
+// blocks pass through the BLAS, so that half holds for the kernels and the number of BLAS
+// threads they were taken with (ctest pins the kernels; the threads are set here); the first
+// half holds everywhere.
 void add_step(lu48_fixture::run& r, fingerprint& pivots, fingerprint& factors) {
     testing::internal::CaptureStdout();
     const int32_t analysed = r.analyse_clean();
@@ -53,6 +59,8 @@ void add_step(lu48_fixture::run& r, fingerprint& pivots, fingerprint& factors) {
 // `settings` sets the pivot search's options before each analysis.
 template <class Settings>
 void expect_fingerprints(const lu_bench::sparse_matrix& first, fingerprints expected, Settings settings) {
+    const int blas_threads = openblas_get_num_threads();
+    openblas_set_num_threads(8);
     run_state::reset_all();
     fingerprint pivots, factors;
     lu48_fixture::run r(first.rows, first.columns, lu48_fixture::entries_of(first));
@@ -62,6 +70,7 @@ void expect_fingerprints(const lu_bench::sparse_matrix& first, fingerprints expe
     settings(r);
     add_step(r, pivots, factors);
     run_state::reset_all();
+    openblas_set_num_threads(blas_threads);
     EXPECT_EQ(pivots.h, expected.pivots) << "0x" << std::hex << pivots.h;
     EXPECT_EQ(factors.h, expected.factors) << "0x" << std::hex << factors.h;
 }
