@@ -22,6 +22,7 @@
 #include "multistep/newton_reports.h"
 #include "runfiles/data_files.h"
 #include "runfiles/run_files.h"
+#include "runfiles/simulation_settings.h"
 #include "statements/assertion_reports.h"
 #include "statements/component_values.h"
 #include "tables/mrmgcom1.h"
@@ -312,9 +313,13 @@ void mgondf(run_new_files::settings& s, std::string& errmes) {
     }
     command_file_root root;
     if (s.iscmdf) mgcmrt(root.ok, root.root, root.length, errmes);
-    if (s.pgdsim) stop("E-Simulation runs are not available in this program yet", errmes);
+    if (s.pgdsim) simulation_settings::read_method_and_steps(s, errmes);
 
     range_test_initial_values(s, errmes);
+    if (s.pgdsim) {
+        say(" %% The files of a simulation cannot be created by this program yet.");
+        stop("E-Simulation files not available in this program yet", errmes);
+    }
     if (s.iscmdf) {
         int32_t number = 0;
         cmgnck("BCV file =", number, store(), errmes);

@@ -1,15 +1,36 @@
 // The run's own new files and the settings read with them, once before the first pass
-// (mgondf). Least form: the part a run without simulation takes (units, range test of
-// initial values, model identity, Display file, RDT file, Assert Fail file, step dump).
-// The method, step and accuracy statements and the files of a simulation (Solution,
-// Equations, coefficient-value, work files) belong to the simulation output layer, which
-// is not built: such a request stops the run.
+// (mgondf). Built: the part a run without simulation takes (units, range test of initial
+// values, model identity, Display file, RDT file, Assert Fail file, step dump) and, for a
+// simulation, the method, step, subinterval, accuracy, range-test and Newton statements
+// (simulation_settings). The Runge-Kutta statements wait for the integrator, and the files
+// of a simulation (Solution, Equations, coefficient-value, work files) are not built:
+// either stops the run with a clear error.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace run_new_files {
+
+// The program's own command-line words that replace a simulation's statements.
+struct command_line {
+    bool numsubintsetcommandline = false;  // -si=
+    int32_t numsubintcommandline = 0;
+    bool solutionmethodsetcommandline = false;  // -meth=
+    std::string solutionmethodcommandline = std::string(6, ' ');
+    bool automaticaccuracysetcommandline = false;  // -aa
+    bool autaccpercentsetcommandline = false;      // -ap=
+    float autaccpercentcommandline = 0.0f;
+    bool autaccfiguressetcommandline = false;  // -af=
+    int32_t autaccfigurescommandline = 0;
+    bool autacccriterionsetcommandline = false;  // -ac=
+    std::string autacccriterioncommandline = std::string(10, ' ');
+    bool stepssetcommandline = false;  // -steps=
+    std::string stepscommandline = std::string(40, ' ');
+    bool multistepcalcssetcommandline = false;  // -msc=
+    std::string multistepcalcscommandline = std::string(6, ' ');
+};
 
 struct settings {
     // In.
@@ -37,6 +58,26 @@ struct settings {
     bool rdtop = false;
     bool assertfailopen = false;
     bool wrcvl = false;    // a CVL file was asked for
+
+    // A simulation's method and steps. In: the step counts and subintervals of a run
+    // without a Command file; out: the settled values.
+    command_line cl;
+    std::string method = std::string(6, ' ');  // "euler", "midpt", "gragg", "RK", "path"
+    int32_t dmstsl = 3;                   // declared number of multi-step calculations
+    int32_t nmstsl = 1;                   // calculations done, 1 to dmstsl
+    std::vector<int32_t> mstsl = {0, 0, 0};  // step count of each calculation (dmstsl of them)
+    bool extrap = false;                  // the calculations are extrapolated (nmstsl not 1)
+    int32_t nsint = 1;                    // subintervals
+    // Accuracy (out).
+    int32_t accfig = 4;       // agreeing figures required
+    float accpc = 80.0f;      // percentage of values that must reach them
+    std::string acctst = "d"; // what is tested: "d" data, "s" solution, "b" both
+    float minsil = 1.0e-6f;   // minimum subinterval length
+    std::string minsfl = "s"; // when it fails: "s" stop, "c" continue
+    bool scaleq = false;      // the equations are scaled before solving
+
+    int32_t& steps(int32_t k) { return mstsl.at(static_cast<std::size_t>(k - 1)); }
+    int32_t steps(int32_t k) const { return mstsl.at(static_cast<std::size_t>(k - 1)); }
 };
 
 }  // namespace run_new_files
