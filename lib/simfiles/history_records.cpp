@@ -66,7 +66,7 @@ std::vector<std::string> history_records(std::string_view ftype, std::string_vie
     hist.push_back("  " + std::string(prognv.substr(0, fixed::significant_length(prognv))) + ".");
     if (ftype == "header" || ftype == "text" || ftype == "sl4") {
         // The step numbers are the caller's table: it must hold the count it claims.
-        tstlei(nmstsl, static_cast<int32_t>(mstsl.size()), "E 32 104", errmes);
+        tstlei(nmstsl, static_cast<int32_t>(mstsl.size()), "E 3 927", errmes);
         hist.push_back(method_record(nmstsl, mstsl, method, errmes));
     }
     if (use_cmdfil) {
