@@ -17,6 +17,7 @@
 #include "base/run_passes.h"
 #include "base/units.h"
 #include "equations/lhs_spill.h"
+#include "equations/lhs_store.h"
 #include "model/solution_storage.h"
 #include "runfiles/run_files.h"
 #include "sparselu/mgmnz.h"
@@ -24,49 +25,12 @@
 
 namespace {
 
+using lhs_store::entry;
+using lhs_store::store_entries;
+using lhs_store::system_of;
 using run_state::contains;
 
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-
-struct entry {
-    float value;
-    int32_t row, col;
-    bool operator==(const entry& o) const {
-        return row == o.row && col == o.col && std::memcmp(&value, &o.value, sizeof value) == 0;
-    }
-};
-
-std::vector<entry> store_entries() {
-    auto& s = mgmnz::vars();
-    std::vector<entry> e;
-    for (int32_t k = 1; k <= std::min(s.eqnz, s.minmmnz); ++k) e.push_back({s.eqcoef(k), s.eqrow(k), s.eqcol(k)});
-    return e;
-}
-
-// A system of `columns` columns and `rows` rows with `subtotals` subtotal slots: every column
-// endogenous, no shocks, LHSMAP the identity; the store holds `room` entries.
-void system_of(int32_t rows, int32_t columns, int32_t subtotals, int32_t room) {
-    auto& s = pvinc5::sol();
-    s.mmnrow = rows;
-    s.mmncol = columns;
-    s.mmsbt = subtotals;
-    s.nsubto = subtotals;
-    s.nmstsl = 1;
-    s.dmstsl = 3;
-    s.dim1_mstsol = rows;
-    s.shenv.assign(int64_t{columns} * (subtotals + 1), "n");
-    s.cumcol.assign(int64_t{rows} * (subtotals + 1), 0.0f);
-    s.mstsol.assign(int64_t{rows} * (subtotals + 1) * 3, 0.0f);
-    s.newterr.assign(rows, -1.0f);
-    s.xshock.assign(columns, 0.0f);
-    s.xshoc2.assign(columns, 0.0f);
-    s.xshoc3.assign(columns, 0.0f);
-    s.lhsmap.assign(columns, 0);
-    for (int32_t j = 1; j <= columns; ++j) s.lhsmap(j) = j;
-    std::string errmes = fixed::blanks(60);
-    mgmnz::allmnz('p', room, room, errmes);
-    mgmnz::vars().eqnz = 0;
-}
 
 void set_state(int32_t column, int32_t slot, const char* state) {
     auto& s = pvinc5::sol();

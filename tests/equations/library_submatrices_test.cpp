@@ -22,6 +22,7 @@
 #include "base/units.h"
 #include "description_files.h"
 #include "equations/lhs_spill.h"
+#include "equations/lhs_store.h"
 #include "files/sequential_files.h"
 #include "har/sequential_search.h"
 #include "model/array_utils.h"
@@ -36,29 +37,11 @@
 
 namespace {
 
+using lhs_store::entry;
+using lhs_store::store_entries;
 using run_state::contains;
 
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-
-struct entry {
-    float value;
-    int32_t row, col;
-    bool operator==(const entry& o) const {
-        return row == o.row && col == o.col && std::memcmp(&value, &o.value, sizeof value) == 0;
-    }
-};
-
-std::ostream& operator<<(std::ostream& os, const entry& e) {
-    return os << "(" << e.value << ", " << e.row << ", " << e.col << ")";
-}
-
-// Entries from..eqnz of the store (from 1).
-std::vector<entry> store_entries(int32_t from = 1) {
-    auto& s = mgmnz::vars();
-    std::vector<entry> e;
-    for (int32_t k = from; k <= std::min(s.eqnz, s.minmmnz); ++k) e.push_back({s.eqcoef(k), s.eqrow(k), s.eqcol(k)});
-    return e;
-}
 
 // The model. Sets 1 SHORE {sa, sb, sc}, 2 TIDE {tl, th}, 3 KELP {ka, kb, kc, kd}.
 // Coefficients 1 DEPTH(SHORE,TIDE) real, 2 COUNTS(SHORE) integer, 3 SALT real, 4
@@ -156,7 +139,7 @@ protected:
         strhnz = 0;
         axs_unit = 0;
         tables();
-        system(room, subtotals);
+        lhs_store::system_of(totrow, totcol, subtotals, room);
         mgbas1::vars().ismgprog = true;
         // The values in the form the run holds them: double when usedoublec, else rounded
         // to single; the integers as they are. Only the form asked for is reachable.
@@ -206,30 +189,6 @@ protected:
         m.numceq = 3;
         m.ceqrinfo.assign(3 * 4, -1.0f);
         pvinc1::vars().numcvc = 4;
-    }
-
-    // Every column endogenous (LHS column = column), no shocks, `room` store entries.
-    static void system(int32_t room, int32_t subtotals = 0) {
-        auto& s = pvinc5::sol();
-        s.mmnrow = totrow;
-        s.mmncol = totcol;
-        s.mmsbt = subtotals;
-        s.nsubto = subtotals;
-        s.nmstsl = 1;
-        s.dmstsl = 3;
-        s.dim1_mstsol = totrow;
-        s.shenv.assign(int64_t{totcol} * (subtotals + 1), "n");
-        s.cumcol.assign(int64_t{totrow} * (subtotals + 1), 0.0f);
-        s.mstsol.assign(int64_t{totrow} * (subtotals + 1) * 3, 0.0f);
-        s.newterr.assign(totrow, -1.0f);
-        s.xshock.assign(totcol, 0.0f);
-        s.xshoc2.assign(totcol, 0.0f);
-        s.xshoc3.assign(totcol, 0.0f);
-        s.lhsmap.assign(totcol, 0);
-        for (int32_t j = 1; j <= totcol; ++j) s.lhsmap(j) = j;
-        std::string e = fixed::blanks(60);
-        mgmnz::allmnz('p', room, room, e);
-        mgmnz::vars().eqnz = 0;
     }
 
     // The statement file of the terms, open at the first description.

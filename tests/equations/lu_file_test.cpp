@@ -15,7 +15,7 @@
 #include "har/har_test_files.h"
 #include "har/oracle_files.h"
 #include "har/sequential_fixture.h"
-#include "har/write_style.h"
+#include "har/styled_files.h"
 #include "sparselu/lu48_keep.h"
 
 namespace {
@@ -58,29 +58,13 @@ struct read_arrays {
     }
 };
 
-class LuFile : public sequential_fixture::test {
+class LuFile : public styled_files::test {
 protected:
-    void SetUp() override {
-        sequential_fixture::test::SetUp();
-        std::string off(70, ' ');
-        kvseha("off", off);
-    }
     // An LU file of the style begun as the closure saving leaves it (the style header, or a
     // record of the closure part in front), then the LU part written by write_lu.
     void write_file(std::string_view style, const std::function<void()>& write_lu) {
         kvbas1_variables::vars().programenvfilewritetype = std::string(style);
-        errmes = fixed::blanks(70);
-        if (style == "ha") {
-            units::close(unit, units::close_mode::keep);
-            har_test::open_har(unit, "f.lu4", true);
-            std::string s(style);
-            kvflwt("wr", unit, s, errmes);
-        } else {
-            create("f.lu4");
-            record("OREX");
-        }
-        write_lu();
-        har_test::close_har(unit);
+        write_styled(style, "f.lu4", {"OREX"}, write_lu);
     }
     void write_lu48(std::string_view style, const lu_part& p) {
         write_file(style, [&] {
@@ -89,13 +73,7 @@ protected:
         });
     }
     // A "4b" file is read on sequential or on byte (stream) access.
-    void open_for_reading(std::string_view style, bool stream = false) {
-        if (style == "ha") {
-            har_test::open_har(unit, "f.lu4", false);
-        } else {
-            reopen(stream, "f.lu4");
-        }
-    }
+    void open_for_reading(std::string_view style, bool stream = false) { open_styled(style, "f.lu4", stream); }
     void read_all(int32_t n, int32_t lhsnz) {
         nvrlu(unit, "all", n, idisp, got.view(), use48, scaleq, 301, lhsnz, errmes);
     }

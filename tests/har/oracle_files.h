@@ -81,6 +81,24 @@ inline std::map<std::string, dumped> headers_of(const std::string& dir, const st
     return out;
 }
 
+// The strings of the character header `header` of dir/file as the independent reader dumps
+// them (quoted, so that blanks inside a label stay).
+inline std::vector<std::string> quoted_strings(const std::string& dir, const std::string& file,
+                                               const std::string& header) {
+    std::vector<std::string> out;
+    bool in_header = false;
+    for (const std::string& line : oracle_dump_lines(dir, file)) {
+        if (line.rfind("header ", 0) == 0) in_header = line.rfind("header " + header + " ", 0) == 0;
+        if (!in_header || line.rfind("values", 0) != 0) continue;
+        for (std::size_t open = line.find('"'); open != std::string::npos; open = line.find('"', open + 1)) {
+            const std::size_t close = line.find('"', open + 1);
+            out.push_back(line.substr(open + 1, close - open - 1));
+            open = close;
+        }
+    }
+    return out;
+}
+
 // A real value as the oracle writes and dumps it: the hexadecimal bit pattern.
 inline std::string hex_of(float v) {
     char buf[16];

@@ -18,7 +18,7 @@
 #include "har/har_test_files.h"
 #include "har/oracle_files.h"
 #include "har/sequential_fixture.h"
-#include "har/write_style.h"
+#include "har/styled_files.h"
 #include "simfiles/equations_file.h"
 
 namespace {
@@ -97,29 +97,12 @@ struct style_case {
 };
 const style_case styles[] = {{"ha", true}, {"4b", false}, {"4b", true}};
 
-class EquationsFileRead : public sequential_fixture::test {
+class EquationsFileRead : public styled_files::test {
 protected:
-    void SetUp() override {
-        sequential_fixture::test::SetUp();
-        std::string off(70, ' ');
-        kvseha("off", off);
-    }
     // The file as the run begins it (the style header, or the creation records in front),
     // then the matrix block.
     void write_file(std::string_view style, const std::function<void()>& write_block) {
-        errmes = fixed::blanks(70);
-        if (style == "ha") {
-            units::close(unit, units::close_mode::keep);
-            har_test::open_har(unit, "f.eq4", true);
-            std::string s(style);
-            kvflwt("wr", unit, s, errmes);
-        } else {
-            create("f.eq4");
-            record("CREI");
-            record("    " + std::string(210, 'c'));
-        }
-        write_block();
-        har_test::close_har(unit);
+        write_styled(style, "f.eq4", {"CREI", "    " + std::string(210, 'c')}, write_block);
     }
     // m written by the library's writer; the pointers may be cut to `written_columns`.
     void write_matrix(std::string_view style, const matrix& m, int32_t written_columns = -1) {
@@ -130,13 +113,7 @@ protected:
                   std::span(m.colptr).first(static_cast<std::size_t>(c)), errmes);
         });
     }
-    void open_for_reading(const style_case& s) {
-        if (std::string_view(s.style) == "ha") {
-            har_test::open_har(unit, "f.eq4", false);
-        } else {
-            reopen(s.stream, "f.eq4");
-        }
-    }
+    void open_for_reading(const style_case& s) { open_styled(s.style, "f.eq4", s.stream); }
     run_state::outcome read(read_arrays& to, int32_t entst = 1, int32_t ptrst = 1) {
         errmes = fixed::blanks(70);
         run_state::reset_exit_settings();

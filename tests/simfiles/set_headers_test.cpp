@@ -124,21 +124,8 @@ protected:
         if (style == "ha") return har_test::open_har(unit, file, false);
         reopen(true, file);
     }
-    // The strings of a character header as the independent reader dumps them (quoted, so that
-    // blanks inside a label stay).
     texts strings(const std::string& file, const std::string& header) {
-        texts out;
-        bool in_header = false;
-        for (const std::string& line : har_test::oracle_dump_lines(scratch.str(), file)) {
-            if (line.rfind("header ", 0) == 0) in_header = line.rfind("header " + header + " ", 0) == 0;
-            if (!in_header || line.rfind("values", 0) != 0) continue;
-            for (std::size_t open = line.find('"'); open != std::string::npos; open = line.find('"', open + 1)) {
-                const std::size_t close = line.find('"', open + 1);
-                out.push_back(line.substr(open + 1, close - open - 1));
-                open = close;
-            }
-        }
-        return out;
+        return har_test::quoted_strings(scratch.str(), file, header);
     }
     std::map<std::string, har_test::dumped> headers(const std::string& file) {
         return har_test::headers_of(scratch.str(), file);

@@ -11,40 +11,24 @@
 #include "equations/lu_file.h"
 #include "har/har_test_files.h"
 #include "har/sequential_fixture.h"
-#include "har/write_style.h"
+#include "har/styled_files.h"
 
 namespace {
 
 using run_state::contains;
 using sequential_fixture::unit;
 
-class PivotThreshold : public sequential_fixture::test {
+class PivotThreshold : public styled_files::test {
 protected:
-    void SetUp() override {
-        sequential_fixture::test::SetUp();
-        std::string off(70, ' ');
-        kvseha("off", off);
-    }
-    // An LU file holding U and the LU28 part of a matrix of order 1.
+    // An LU file holding U and the LU28 part of a matrix of order 1, open for reading.
     void lu_file(std::string_view style, float u) {
         kvbas1_variables::vars().programenvfilewritetype = std::string(style);
         const std::vector<float> a{2.0f};
         const std::vector<int32_t> icn{1};
         const std::vector<int32_t> keep(5, 1);
-        if (style == "ha") {
-            har_test::open_har(unit, "f.lu4", true);
-            std::string s(style);
-            kvflwt("wr", unit, s, errmes);
-        } else {
-            create("f.lu4");
-        }
-        nvwlu(unit, false, u, 1, {1, 1}, a, icn, {}, keep, false, {}, {}, errmes);
-        har_test::close_har(unit);
-        if (style == "ha") {
-            har_test::open_har(unit, "f.lu4", false);
-        } else {
-            reopen(false, "f.lu4");
-        }
+        write_styled(style, "f.lu4", {},
+                     [&] { nvwlu(unit, false, u, 1, {1, 1}, a, icn, {}, keep, false, {}, {}, errmes); });
+        open_styled(style, "f.lu4");
     }
 };
 

@@ -5,6 +5,7 @@
 // statements (cmchsh) and the subtotals file (nvuist). It ends by writing the shock list to
 // the text file "<Command file stem>.shk" (the closure and the shocked components per
 // condensed variable, then one line per shocked column: column number and value).
+// The steps it shares with the step tests' model are in support/test_model_program.
 //
 // Sets GOOD (corn, salt, wool), SITE (hill, vale), DRY (salt, wool) a subset of GOOD.
 // Condensed variables qout(GOOD,SITE) % levels LEVQ, pgood(GOOD) %, tdry(DRY) change,
@@ -15,33 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "base/escaping_exceptions.h"
-#include "base/fixed_text.h"
-#include "base/kvbas1_variables.h"
-#include "base/process_exit.h"
-#include "base/termination.h"
-#include "base/termination_types.h"
-#include "base/units.h"
-#include "closure/condensed_variable_list.h"
-#include "closure/variable_table.h"
-#include "cmdfile/kvcm.h"
-#include "driver/closure_setup.h"
+#include "base/run_passes.h"
 #include "driver/coefficient_storage.h"
-#include "driver/run_pass_phases.h"
-#include "driver/run_startup_options.h"
-#include "driver/run_startup_program.h"
 #include "driver/statement_frame.h"
-#include "files/open_file.h"
 #include "files/sequential_files.h"
-#include "files/unit_pool.h"
-#include "model/model_report.h"
-#include "tables/object_sizes.h"
 #include "model/solution_storage.h"
-#include "runfiles/run_files.h"
-#include "sets/element_store_startup.h"
-#include "shocks/shock_statements.h"
-#include "shocks/subtotal_statements.h"
-#include "shocks/subtotals_file.h"
+#include "support/test_model_program.h"
 #include "tables/condensation_tables.h"
 #include "tables/mrmgcom1.h"
 
@@ -82,37 +62,14 @@ void levels_formulas() {
     for (const int32_t cs : {LEVQ, LEVR}) m.cscalc(cs) = "y";
 }
 
-void sets_and_storage(run_startup::program_run& r) {
-    auto& t = mrmgcom1::vars();
-    int32_t el2un = 0;
-    mgrfe(run_files::vars().mgun1.axtun, t.mmnst, t.numst, t.stelst, t.stadd, t.stszub, el2un, r.errmes);
-    mgtem(t.mmnst, t.numst, t.stelst, t.stadd, t.stszub, el2un, r.errmes);
-    mgmels(t.mmnst, t.numst, t.stelst, r.errmes);
-    pvinc1::run().prelim = true;
-    generated_program::sequencer_args a;
-    a.axtun = run_files::vars().mgun1.axtun;
-    m00001(a);
-    pvinc1::run().prelim = false;
-    run_order::state s;
-    s.config.pgdoeq = s.config.pgdsim = true;
-    run_passes::storage_setup(s, r.errmes);
-    levels_formulas();
-}
-
-// The condensed system's sizes (the model report's rows and columns) and the two lists of
-// condensed variables. The variables' component counts (ncp) and the closure's capacities and
-// pointer lists (pvinc5 mmlist, mmcomp, mmncol, exlst, endlst, sbset1) are filled here from
-// the loaded tables: the simulation driver's storage set-up at the end of the preliminary
-// pass (mgobsz, the pvinc5 allocators) will fill them, and this function then shrinks to the
-// two calls of mgcvc.
+// The condensed system's sizes and the two lists of condensed variables; returns the rows.
+// The variables' component counts (ncp) and the closure's capacities and pointer lists
+// (pvinc5 mmlist, mmcomp, mmncol, exlst, endlst, sbset1) are filled here from the loaded
+// tables: the simulation driver's storage set-up at the end of the preliminary pass
+// (mgobsz, the pvinc5 allocators) will fill them, and this function then shrinks to the two
+// calls of mgcvc.
 int32_t condensed_system(std::string& errmes) {
-    auto& m = mrmgcom1::vars();
-    for (int32_t v = 1; v <= m.numvc; ++v) mgcvsiz("vc", v, m.ncp(v), errmes);
-    mgapr2_sizes sizes;
-    mgapr2("mg", true, true, sizes, errmes);
-    auto& c = pvinc1::vars();
-    mgcvc("c", m.numvc, m.vcnam, m.ncp, m.vcstat, c.numcvc, c.cvcnam, c.cvcncp, errmes);
-    mgcvc("b", m.numvc, m.vcnam, m.ncp, m.vcstat, c.numbvc, c.bvcnam, c.bvcncp, errmes);
+    const mgapr2_sizes sizes = test_model_program::condensed_lists(errmes);
     auto& p = pvinc5::sol();
     p.mmlist = p.mmcomp = p.mmncol = sizes.xmncol;
     p.exlst.assign(sizes.xmncol, 0);
@@ -121,19 +78,12 @@ int32_t condensed_system(std::string& errmes) {
     return sizes.xmnrow;
 }
 
-std::string stem_of_command_file() {
-    std::string name(fixed::trim(kvbas1_variables::vars().cmdfil));
-    if (name.size() > 4 && name.substr(name.size() - 4) == ".cmf") name.resize(name.size() - 4);
-    return name;
-}
-
 std::string numbers(std::span<const int32_t> values) {
     std::string text;
     for (const int32_t v : values) text += " " + std::to_string(v);
     return text;
 }
 
-// The result file, created as a new file of the run so that a failure later removes it.
 void write_shock_list(const std::string& name, const shock_list& list, std::string& errmes) {
     const auto& c = pvinc1::vars();
     std::vector<std::string> lines = {"exogenous" + numbers(std::span(c.excmp.store()).first(c.numcvc)),
@@ -145,82 +95,31 @@ void write_shock_list(const std::string& name, const shock_list& list, std::stri
         std::snprintf(value, sizeof value, "%.6g", static_cast<double>(list.shock[static_cast<std::size_t>(at++)]));
         lines.push_back(std::to_string(k + 1) + " " + value);
     }
-    int32_t unit = 0;
-    kvunit("new", unit, errmes);
-    bool openok = false;
-    opflpn(unit, name, "new", "formatted", openok, errmes);
-    if (!openok) termination::error_stop("CLOSURE_TEST_MODEL", "E-Shock list not opened", 15500);
-    for (const std::string& line : lines) {
-        if (units::write_line(unit, line) != 0) termination::error_stop("CLOSURE_TEST_MODEL", "E-Shock list not written", 15500);
-    }
-    clseq(unit, "keep", errmes);
+    test_model_program::write_lines(name, lines, "CLOSURE_TEST_MODEL", "Shock list", errmes);
 }
 
 void simulation_setup(run_startup::program_run& r) {
     std::string& errmes = r.errmes;
     closure_setup::setting s;
-    s.prognv = r.id.prognv;
     s.model = "TESTCLOS";
     s.modid = "closure test model";
-    s.versn = 1;
     s.nequat = condensed_system(errmes);
-    kvunit("new", s.envun, errmes);
-    closure_setup::outcome o;
-    mgen(s, o, kvcm::vars().store, errmes);
+    const closure_setup::outcome o = test_model_program::closure(r, s);
     if (o.savelu) clseq(o.saveun, "keep", errmes);
 
-    auto& c = pvinc1::vars();
-    const auto& p = pvinc5::sol();
-    const cmchsh_args a{.levok = true,
-                        .numucs = r.model.numucs,
-                        .exocom = std::span(c.excmp.store()).first(c.numcvc),
-                        .exolis = std::span(p.exlst.store()).first(p.texlst),
-                        .texlis = p.texlst};
-    shock_list list;
-    list.shockl.assign(p.mmlist, 0);
-    list.shock.assign(p.mmncol, 0.0f);
-    shock_file file;
-    kvunit("new", file.shkun, errmes);
-    cmchsh(a, list, file, errmes);
-    close_shock_file(file, errmes);
-
-    component_choice shocked{list.shkcmp, {list.shockl.begin(), list.shockl.begin() + list.tshlis}};
-    const auto table = closure_tables::condensed_variables(true, true);
-    const std::string solution_file = stem_of_command_file() + ".sl4";
-    nvuist_args u;
-    u.basfil = solution_file;
-    u.vectle = std::span(c.cvcncp.store()).first(c.numcvc);
-    u.shocked = shocked;
-    u.read_subtotal = subtotal_statement_reader(table, shocked, "shocked exogenous", true, u.store);
-    bool sbtope = false;
+    const shock_list list = test_model_program::shocks(r);
     int32_t sbtuni = 0;
     int32_t nsubto = 0;
-    kvunit("new", sbtuni, errmes);
-    nvuist(u, sbtope, sbtuni, nsubto, errmes);
-    if (sbtope) clseq(sbtuni, "keep", errmes);
-    write_shock_list(stem_of_command_file() + ".shk", list, errmes);
+    if (test_model_program::subtotals_file(list, sbtuni, nsubto, errmes)) clseq(sbtuni, "keep", errmes);
+    write_shock_list(test_model_program::stem_of_command_file() + ".shk", list, errmes);
 }
 
 }  // namespace
 
 int main() {
-    program_hooks::vars() = storage().hooks();
-    run_startup::program_run r;
-    r.id.program = "closure_test_model";
-    r.id.prognv = fixed::make("<closure_test_model 18-DEC-2026 (a MIRTA-generated program)>", 70);
-    r.id.datepg = fixed::make("at 11:40:00 on 18-DEC-2026", 40);
-    escaping_exceptions::install_terminate_handler();
-    try {
-        run_startup::set_identity(r.id);
-        run_startup::set_start_values();
-        run_startup::library_startup(r.id, r.errmes);
-        run_startup::read_command_words(r.words, r.errmes);
-        run_startup::read_options(r.id, r.words, r.model, r.errmes);
-        run_startup::read_model_tables(r.id, r.model, r.errmes);
-        sets_and_storage(r);
+    const run_startup::identity id = test_model_program::identity("closure_test_model", "18-DEC-2026", "11:40:00");
+    test_model_program::run(id, storage().hooks(), "CLOSURE_TEST_MODEL", [](run_startup::program_run& r) {
+        test_model_program::sets_and_storage(r, m00001, [](generated_program::sequencer_args&) { levels_formulas(); });
         simulation_setup(r);
-        termination::kvstop(fixed::begins_with(r.errmes, 'E') ? r.errmes : std::string(70, ' '));
-    } catch (...) {
-        escaping_exceptions::stop_for_current_exception("CLOSURE_TEST_MODEL");
-    }
+    });
 }

@@ -13,6 +13,7 @@
 // stays when the solve then fails, to show what was assembled) and
 // "<Command file stem>.sol" (the cumulative solution and each subtotal: "rows <totrow> slots
 // <nsubto+1>", then one line per row, slot 1 the cumulative solution).
+// The steps it shares with the closure tests' model are in support/test_model_program.
 //
 // Sets GEAR (gimlet, rasp, trowel), SHED (east, west). Condensed variables, in their order:
 // fshift(GEAR) %, xout(GEAR) %, pware(GEAR) %, lhire(SHED) %, wpay %, dstk(GEAR) change.
@@ -31,27 +32,20 @@
 #include <string_view>
 #include <vector>
 
-#include "base/escaping_exceptions.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
-#include "base/kvbas1_variables.h"
 #include "base/m_str.h"
 #include "base/mgdebg.h"
 #include "base/process_exit.h"
 #include "base/run_passes.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
-#include "base/units.h"
-#include "closure/condensed_variable_list.h"
 #include "closure/subtotal_count.h"
-#include "closure/variable_table.h"
 #include "cmdfile/kvcm.h"
 #include "cmdfile/statement_lookup.h"
 #include "driver/closure_setup.h"
 #include "driver/coefficient_storage.h"
-#include "driver/run_pass_phases.h"
-#include "driver/run_startup_options.h"
 #include "driver/run_startup_program.h"
 #include "driver/statement_dispatch.h"
 #include "driver/statement_frame.h"
@@ -69,13 +63,11 @@
 #include "model/model_report.h"
 #include "model/solution_storage.h"
 #include "runfiles/run_files.h"
-#include "sets/element_store_startup.h"
 #include "shocks/shock_statements.h"
-#include "shocks/subtotal_statements.h"
-#include "shocks/subtotals_file.h"
 #include "sparselu/mgmnz.h"
 #include "stepsolve/mgpf1.h"
 #include "stepsolve/step_equations.h"
+#include "support/test_model_program.h"
 #include "tables/condensation_tables.h"
 #include "tables/mrmgcom1.h"
 #include "tables/object_sizes.h"
@@ -83,6 +75,7 @@
 namespace {
 
 using coefficient_storage::element;
+using test_model_program::stem_of_command_file;
 
 enum set_number : int32_t { GEAR = 1, SHED };
 enum coefficient_number : int32_t { SALEV = 1, LABSH, ELAST, HSHR, STOCKW, HOURS, HSUP };
@@ -178,23 +171,6 @@ void m00002(generated_program::sequencer_args& a) {
     }
 }
 
-void sets_and_storage(run_startup::program_run& r) {
-    auto& t = mrmgcom1::vars();
-    int32_t el2un = 0;
-    mgrfe(run_files::vars().mgun1.axtun, t.mmnst, t.numst, t.stelst, t.stadd, t.stszub, el2un, r.errmes);
-    mgtem(t.mmnst, t.numst, t.stelst, t.stadd, t.stszub, el2un, r.errmes);
-    mgmels(t.mmnst, t.numst, t.stelst, r.errmes);
-    pvinc1::run().prelim = true;
-    generated_program::sequencer_args a;
-    a.axtun = run_files::vars().mgun1.axtun;
-    m00001(a);
-    pvinc1::run().prelim = false;
-    run_order::state s;
-    s.config.pgdoeq = s.config.pgdsim = true;
-    run_passes::storage_setup(s, r.errmes);
-    m00002(a);
-}
-
 // ---- The simulation storage, the closure, the shocks and the subtotals -------------------
 
 // The condensed system's sizes, the two lists of condensed variables and the simulation's
@@ -203,13 +179,8 @@ void sets_and_storage(run_startup::program_run& r) {
 // Newton errors). The subtotal capacity is the number of subtotal statements.
 int32_t simulation_storage(run_startup::program_run& r) {
     std::string& errmes = r.errmes;
+    const mgapr2_sizes sizes = test_model_program::condensed_lists(errmes);
     auto& m = mrmgcom1::vars();
-    for (int32_t v = 1; v <= m.numvc; ++v) mgcvsiz("vc", v, m.ncp(v), errmes);
-    mgapr2_sizes sizes;
-    mgapr2("mg", true, true, sizes, errmes);
-    auto& c = pvinc1::vars();
-    mgcvc("c", m.numvc, m.vcnam, m.ncp, m.vcstat, c.numcvc, c.cvcnam, c.cvcncp, errmes);
-    mgcvc("b", m.numvc, m.vcnam, m.ncp, m.vcstat, c.numbvc, c.bvcnam, c.bvcncp, errmes);
     for (int32_t v = 1; v <= m.numvc; ++v) fixed::assign(m.smnd(v), "y");
 
     auto& p = pvinc5::sol();
@@ -230,12 +201,6 @@ int32_t simulation_storage(run_startup::program_run& r) {
     return sizes.xmnrow;
 }
 
-std::string stem_of_command_file() {
-    std::string name(fixed::trim(kvbas1_variables::vars().cmdfil));
-    if (name.size() > 4 && name.substr(name.size() - 4) == ".cmf") name.resize(name.size() - 4);
-    return name;
-}
-
 // What the closure and the shocks leave for the step.
 struct shock_setup {
     shock_list list;
@@ -245,15 +210,11 @@ struct shock_setup {
 void closure_and_shocks(run_startup::program_run& r, int32_t nequat, shock_setup& out) {
     std::string& errmes = r.errmes;
     closure_setup::setting s;
-    s.prognv = r.id.prognv;
     s.model = "TESTSTEP";
     s.modid = "step test model";
-    s.versn = 1;
     s.nequat = nequat;
     s.ludecomposetranspose = r.model.options.ludecomposetranspose;
-    kvunit("new", s.envun, errmes);
-    closure_setup::outcome o;
-    mgen(s, o, kvcm::vars().store, errmes);
+    const closure_setup::outcome o = test_model_program::closure(r, s);
     // A new LU file takes the first factorisation; an old one is read by the step's solve.
     auto& f = run_files::vars();
     f.mglg1.savelu = o.savelu;
@@ -262,42 +223,21 @@ void closure_and_shocks(run_startup::program_run& r, int32_t nequat, shock_setup
     f.mgun1.envun = s.envun;
     mgpf1::vars().ulu28 = o.ulu28;
 
-    auto& c = pvinc1::vars();
-    auto& p = pvinc5::sol();
-    const cmchsh_args a{.levok = true,
-                        .numucs = r.model.numucs,
-                        .exocom = std::span(c.excmp.store()).first(c.numcvc),
-                        .exolis = std::span(p.exlst.store()).first(p.texlst),
-                        .texlis = p.texlst};
-    shock_list& list = out.list;
-    list.shockl.assign(p.mmlist, 0);
-    list.shock.assign(p.mmncol, 0.0f);
-    shock_file file;
-    kvunit("new", file.shkun, errmes);
-    cmchsh(a, list, file, errmes);
-    close_shock_file(file, errmes);
+    out.list = test_model_program::shocks(r);
+    const shock_list& list = out.list;
     // The shocks as the step reads them: per condensed variable, the shocked components and
     // their list, and the values in that order.
+    auto& c = pvinc1::vars();
+    auto& p = pvinc5::sol();
     for (int32_t v = 1; v <= c.numcvc; ++v) c.shcomp(v) = list.shkcmp[static_cast<std::size_t>(v - 1)];
     for (int32_t k = 1; k <= list.tshlis; ++k) p.shlst(k) = list.shockl[static_cast<std::size_t>(k - 1)];
     p.tshlst = list.tshlis;
     p.tshock = list.tshock;
     for (int32_t k = 1; k <= list.tshock; ++k) p.shock(k) = list.shock[static_cast<std::size_t>(k - 1)];
 
-    component_choice shocked{list.shkcmp, {list.shockl.begin(), list.shockl.begin() + list.tshlis}};
-    const auto table = closure_tables::condensed_variables(true, true);
-    const std::string solution_file = stem_of_command_file() + ".sl4";
-    nvuist_args u;
-    u.basfil = solution_file;
-    u.vectle = std::span(c.cvcncp.store()).first(c.numcvc);
-    u.shocked = shocked;
-    u.read_subtotal = subtotal_statement_reader(table, shocked, "shocked exogenous", true, u.store);
-    bool sbtope = false;
     int32_t nsubto = 0;
-    kvunit("new", out.sbtun, errmes);
-    nvuist(u, sbtope, out.sbtun, nsubto, errmes);
+    if (!test_model_program::subtotals_file(list, out.sbtun, nsubto, errmes)) out.sbtun = 0;
     p.nsubto = nsubto;
-    if (!sbtope) out.sbtun = 0;
 }
 
 // ---- The submatrices ---------------------------------------------------------------------
@@ -453,19 +393,8 @@ void m00003(equation_pass& p) {
 
 // ---- The step, as the driver's simulation phases will run it -----------------------------
 
-// The result files, created as new files of the run so that a failure later removes them.
 void write_lines(const std::string& name, const std::vector<std::string>& lines, std::string& errmes) {
-    int32_t unit = 0;
-    kvunit("new", unit, errmes);
-    bool openok = false;
-    opflpn(unit, name, "new", "formatted", openok, errmes);
-    if (!openok) termination::error_stop(program_name, "E-Result file not opened", termination::ordinary_error);
-    for (const std::string& line : lines) {
-        if (units::write_line(unit, line) != 0) {
-            termination::error_stop(program_name, "E-Result file not written", termination::ordinary_error);
-        }
-    }
-    clseq(unit, "keep", errmes);
+    test_model_program::write_lines(name, lines, program_name, "Result file", errmes);
 }
 
 std::string number(float v) {
@@ -666,23 +595,9 @@ void simulation(run_startup::program_run& r) {
 }  // namespace
 
 int main() {
-    program_hooks::vars() = storage().hooks();
-    run_startup::program_run r;
-    r.id.program = "step_test_model";
-    r.id.prognv = fixed::make("<step_test_model 19-DEC-2026 (a MIRTA-generated program)>", 70);
-    r.id.datepg = fixed::make("at 09:20:00 on 19-DEC-2026", 40);
-    escaping_exceptions::install_terminate_handler();
-    try {
-        run_startup::set_identity(r.id);
-        run_startup::set_start_values();
-        run_startup::library_startup(r.id, r.errmes);
-        run_startup::read_command_words(r.words, r.errmes);
-        run_startup::read_options(r.id, r.words, r.model, r.errmes);
-        run_startup::read_model_tables(r.id, r.model, r.errmes);
-        sets_and_storage(r);
+    const run_startup::identity id = test_model_program::identity("step_test_model", "19-DEC-2026", "09:20:00");
+    test_model_program::run(id, storage().hooks(), program_name, [](run_startup::program_run& r) {
+        test_model_program::sets_and_storage(r, m00001, m00002);
         simulation(r);
-        termination::kvstop(fixed::begins_with(r.errmes, 'E') ? r.errmes : std::string(70, ' '));
-    } catch (...) {
-        escaping_exceptions::stop_for_current_exception(program_name);
-    }
+    });
 }
