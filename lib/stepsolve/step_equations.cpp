@@ -69,16 +69,14 @@ void check_condensed_counts(std::string& errmes) {
 std::string levels_entry(int32_t v, std::string& errmes) {
     const auto& m = mrmgcom1::vars();
     const int32_t level = m.vclev(v);
-    std::string code, level_name;
+    std::string code = "ln", level_name;
     if (level > 0) {
         code = m.csdif(level) == v ? "lv" : "ol";
         level_name = fixed::make(m.csnam(level), 12);
-    } else if (level == 0) {
-        code = "ln";
     } else if (level == -1) {
         code = "ol";
         level_name = fixed::make(m.vclevc(v), 16);
-    } else {
+    } else if (level != 0) {
         internal_stop("E-Unexpected VCLEV value", errmes);
     }
     return fixed::make(" " + code + std::string(fixed::trim(m.vcnam(v))) + level_name, vcle_length);

@@ -229,7 +229,7 @@ TEST_F(StepSolve, PassVariationWarnsOnlyBeyondHalfAndTwice) {
         std::string newtan;
         bool warned;
     };
-    for (const limit l : {limit{curas / 0.49f, "u", true}, limit{curas / 0.5f, "u", false},
+    for (const limit& l : {limit{curas / 0.49f, "u", true}, limit{curas / 0.5f, "u", false},
                           limit{curas / 2.0f, "u", false}, limit{curas / 2.1f, "u", true}}) {
         SCOPED_TRACE(testing::Message() << l.prevas << " '" << l.newtan << "'");
         fill_store();
@@ -289,7 +289,9 @@ TEST_F(StepSolve, EmptyRowStopsTheStep) {
         EXPECT_TRUE(contains(o.out, "E-One row or column of LHS matrix has no entries")) << o.out;
         EXPECT_TRUE(mgsin1::vars().lhsing);
         EXPECT_FALSE(contains(o.out, "Calculating the LU decomposition")) << o.out;
-        if (hook) EXPECT_TRUE(args.errmes.starts_with("E-One row or column of LHS matrix has no entries"));
+        if (hook) {
+            EXPECT_TRUE(args.errmes.starts_with("E-One row or column of LHS matrix has no entries"));
+        }
     }
 }
 
