@@ -16,6 +16,7 @@ struct module {
     std::string thisslavefinishedfile = std::string(512, ' ');     // written last by a servant
     std::string thisslave_masterstopfile = std::string(512, ' ');  // tells the master to stop
     std::string thisslavelogfile = std::string(512, ' ');
+    std::string thisslaveoutputfile = std::string(512, ' ');  // the Solution file the master chose
     void reset() { *this = module(); }
 };
 module& vars();

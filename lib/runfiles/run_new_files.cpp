@@ -23,6 +23,7 @@
 #include "runfiles/data_files.h"
 #include "runfiles/run_files.h"
 #include "runfiles/simulation_settings.h"
+#include "runfiles/solution_file.h"
 #include "statements/assertion_reports.h"
 #include "statements/component_values.h"
 #include "tables/mrmgcom1.h"
@@ -316,10 +317,6 @@ void mgondf(run_new_files::settings& s, std::string& errmes) {
     if (s.pgdsim) simulation_settings::read_method_and_steps(s, errmes);
 
     range_test_initial_values(s, errmes);
-    if (s.pgdsim) {
-        say(" %% The files of a simulation cannot be created by this program yet.");
-        stop("E-Simulation files not available in this program yet", errmes);
-    }
     if (s.iscmdf) {
         int32_t number = 0;
         cmgnck("BCV file =", number, store(), errmes);
@@ -330,6 +327,13 @@ void mgondf(run_new_files::settings& s, std::string& errmes) {
         }
     }
     if (s.pgdoeq) equations_file_and_identity(s, errmes);
+    if (s.pgdsim) {
+        std::string tmdate;
+        solution_file::create(s, root.ok, root.root.substr(0, static_cast<std::size_t>(root.length)), tmdate, errmes);
+        solution_file::write_second_preamble(s, errmes);
+        say(" %% The other files of a simulation cannot be created by this program yet.");
+        stop("E-Simulation files not available in this program yet", errmes);
+    }
     if (s.iscmdf && !s.isslave) refuse_unbuilt("CVL file =", "CVL file", errmes);
     if (s.pgdods && !s.isslave) display_file(s, root, errmes);
     const std::string rdtname = rdt_file(s, root, errmes);

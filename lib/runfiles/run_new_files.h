@@ -54,6 +54,7 @@ struct settings {
     int32_t dspun = 0;     // Display file
     bool dspop = false;
     int32_t ldspf = 1;     // working length of the Display file name
+    int32_t lslnf = 1;     // working length of the Solution file name
     int32_t rdtun = 0;     // file of stored terminal answers
     bool rdtop = false;
     bool assertfailopen = false;

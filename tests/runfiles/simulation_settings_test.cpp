@@ -361,24 +361,3 @@ TEST_F(SimulationSettings, StepCountsGivenWithoutACommandFileAreCheckedOnceNotAs
 }
 
 }  // namespace
-
-namespace {
-
-TEST_F(SimulationSettings, ASimulationSettlesItsMethodThenStopsBeforeItsFiles) {
-    fresh();
-    s = nf();
-    s.pgdsim = s.pgdoeq = true;
-    s.iscmdf = true;
-    const auto o = run_state::run([&] {
-        command_file("method = euler ;\nsteps = 2 4 ;\nrange test initial values = no ;");
-        mgondf(s, errmes);
-    });
-    EXPECT_EQ(o.status, 1) << o.out;
-    EXPECT_EQ(steps(), (std::vector<int32_t>{2, 4}));
-    EXPECT_EQ(s.inrtst, "n");
-    EXPECT_TRUE(contains(o.out, " (Will not range test initial values.)")) << o.out;
-    EXPECT_TRUE(contains(o.out, "E-Simulation files not available in this program yet")) << o.out;
-    EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::current_path())) << "no file is left behind";
-}
-
-}  // namespace

@@ -1,0 +1,208 @@
+#include "runfiles/solution_file.h"
+
+#include <array>
+#include <vector>
+
+#include "base/clock.h"
+#include "base/file_names.h"
+#include "base/fixed_text.h"
+#include "base/kv_callinfo.h"
+#include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
+#include "base/run_control.h"
+#include "base/termination.h"
+#include "base/termination_types.h"
+#include "cmdfile/cmf_parameters.h"
+#include "cmdfile/kvcm.h"
+#include "cmdfile/statement_lookup.h"
+#include "files/open_file.h"
+#include "files/sequential_files.h"
+#include "files/unit_pool.h"
+#include "har/creation_info.h"
+#include "har/get_routines.h"
+#include "har/har_files.h"
+#include "har/put_routines.h"
+#include "har/write_style.h"
+#include "multistep/mslave.h"
+#include "runfiles/run_files.h"
+#include "simfiles/history_records.h"
+#include "simfiles/text_headers.h"
+#include "tables/run_options.h"
+#include "terminal/prompted_file_names.h"
+
+namespace {
+
+constexpr std::string_view caller = "MGONDF";
+
+void say(const m_str::str& text) { kv_output::kv_to_out_1('t', 0, text); }
+
+[[noreturn]] void stop(std::string_view text, std::string& errmes, int32_t type = 15500) {
+    fixed::assign(errmes, text);
+    termination::error_stop(caller, errmes, type);
+}
+
+std::string style_of(std::string_view style) { return std::string(style.substr(0, std::min<std::size_t>(2, style.size()))); }
+
+// The header-echo setting "off" for a scope, restored afterwards.
+class echo_off {
+public:
+    explicit echo_off(std::string& errmes) : errmes_(errmes) {
+        kveha(saved_, errmes_);
+        kvseha("off", errmes_);
+    }
+    ~echo_off() { kvseha(fixed::trim(saved_), errmes_); }
+    echo_off(const echo_off&) = delete;
+    echo_off& operator=(const echo_off&) = delete;
+
+private:
+    std::string saved_ = std::string(5, ' ');
+    std::string& errmes_;
+};
+
+// The writers' report of bookkeeping headers off for a scope.
+class no_log_report {
+public:
+    no_log_report() { kvbas1_variables::vars().putcv_write_log_report = false; }
+    ~no_log_report() { kvbas1_variables::vars().putcv_write_log_report = true; }
+    no_log_report(const no_log_report&) = delete;
+    no_log_report& operator=(const no_log_report&) = delete;
+};
+
+std::string known_or_not(bool known, std::string_view value) {
+    return known ? std::string(fixed::trim(value)) : std::string("<not known>");
+}
+
+// A text of 2048 characters, as PGNM, WDIR and CMDL are kept.
+std::string text_2048(std::string_view value) {
+    std::string t(2048, ' ');
+    fixed::assign(t, value);
+    return t;
+}
+
+}  // namespace
+
+namespace solution_file {
+
+void write_first_preamble(int32_t unit, preamble_kind kind, std::string_view style_in,
+                          const run_new_files::settings& s, std::string_view tmdate, std::string& errmes) {
+    const bool solution = kind == preamble_kind::solution;
+    std::string style = style_of(style_in);
+    if (style == "4b") {
+        wrcref(unit, s.prognv, "unformatted", errmes);
+    } else if (style == "ha") {
+        wrcref(unit, s.prognv, "header", errmes);
+        mgwhs(unit, solution ? "sl4" : "eq4", s.prognv, s.dmstsl, s.nmstsl, s.mstsl, fixed::trim(s.method), errmes);
+    }
+    if (solution) wrtmdt(unit, "unformatted", tmdate, "XXTD", "when SL4 and SLC files created", errmes);
+    kvflwt("wr", unit, style, errmes);
+    int32_t blanks = 4;
+    kvflnb("wr", unit, blanks, errmes);
+    {
+        no_log_report quiet;
+        const std::array<std::string, 1> program = {kvprn().substr(0, 6)};
+        putcv(unit, "XXPG", program, 1, 1, 1, 6,
+              solution ? "Program which created this Solution file" : "Program which created this Equations file",
+              errmes);
+    }
+    kvwpri(unit, errmes);
+    {
+        no_log_report quiet;
+        const std::array<int32_t, 1> version = {1};
+        putiv(unit, "XXVN", version, 1, 1, 1, 1,
+              solution ? "Solution file Version number" : "Equations file Version number", errmes);
+    }
+    if (!solution) return;
+    const auto& v = kvbas1_variables::vars();
+    echo_off quiet(errmes);
+    putcsha(text_2048(known_or_not(v.programfullpathnameknown, v.programfullpathname)), unit, "PGNM",
+            "Full path name of program which wrote this file", 128, errmes);
+    putcsha(text_2048(known_or_not(v.currentdirectoryknown, v.currentdirectory)), unit, "WDIR",
+            "Working directory when this file was written", 128, errmes);
+    putcsha(v.kvcommandline, unit, "CMDL", "Command line when this file was written", 128, errmes);
+}
+
+void create(run_new_files::settings& s, bool cmrtok, std::string_view cmroot, std::string& tmdate,
+            std::string& errmes) {
+    auto& files = run_files::vars();
+    std::string name(512, ' ');
+    if (mslave::vars().isslave) {
+        fixed::assign(name, fixed::trim(mslave::vars().thisslaveoutputfile));
+    } else {
+        bool found = false;
+        if (s.iscmdf) {
+            int32_t ival = 0;
+            float rval = 0.0f;
+            cmpsc("solution file =", 'c', 4, found, name, ival, rval, kvcm::vars().store, errmes);
+        }
+        if (found) {
+            kvreps("cmf", cmrtok, cmroot, name, errmes);
+            kvomsf(name, ".sl4", errmes);
+        } else if (s.iscmdf && cmrtok) {
+            fixed::assign(name, cmroot);
+        } else if (s.iscmdf) {
+            say("\\\\n %% Solution file name has not been specified.\\\\n (Put a statement of the form\\\\n  "
+                "\"solution file = <file_name> ;\"\\\\n in your Command file.)");
+            say("(Alternatively, change Command file name suffix to \".CMF\".\\\\n Then Solution file will be given "
+                "same name as Command file.)");
+            stop("E-Solution file name not specified", errmes);
+        } else {
+            // Only a Command file names a simulation's files.
+            stop("E-Unable to open Solution file", errmes);
+        }
+    }
+    std::string& slnfil = mgbas1::vars().slnfil;
+    bool openok = false;
+    opflps(files.mgun1.slnun, "new", "header", fixed::trim(name), ".sl4", slnfil, openok, errmes);
+    if (!openok) stop("E-Unable to open Solution file", errmes);
+    // A run that fails leaves no Solution file behind.
+    termination_types::set_file_handle(files.mgun1.slnun, "Solution file", "delete");
+    kviefn(0, files.mgun1.slnun, "Solution file is", errmes);
+    files.mglg1.slnop = true;
+    s.lslnf = nlfnam(slnfil, 512, errmes);
+
+    tmdate.assign(40, ' ');
+    kvtdc(tmdate, errmes);
+    write_first_preamble(files.mgun1.slnun, preamble_kind::solution, kvbas1_variables::vars().programslfilewritetype,
+                         s, tmdate, errmes);
+}
+
+void write_second_preamble(const run_new_files::settings& s, std::string& errmes) {
+    const auto& files = run_files::vars();
+    const int32_t sln = files.mgun1.slnun;
+    const int32_t axt = files.mgun1.axtun;
+    echo_off quiet(errmes);
+    for (const std::string_view header : {"MRFL", "STFL"}) {
+        if (har_files::file_has_header(axt, header)) kvtrhd(header, axt, sln, errmes);
+    }
+    bool found = false;
+    std::string stamp(40, ' ');
+    std::string lname(70, ' ');
+    rdtmdt(axt, "unformatted", "DTXT", found, stamp, lname, errmes);
+    if (!found) stop("E-Time/date stamp not found on AXT/PVT file", errmes, termination::internal_error);
+    wrtmdt(sln, "unformatted", stamp, "XXTT", "when MIRTA created MIN,AXT/PVT files", errmes);
+    if (har_files::file_has_header(axt, "TSFN")) {
+        std::vector<std::string> names(2, std::string(256, ' '));
+        std::string tsfn_lname(70, ' ');
+        getcvc(axt, "TSFN", names, 2, 1, 2, 256, tsfn_lname, errmes);
+        putcv(sln, "TSFN", names, 2, 1, 2, 256, fixed::trim(tsfn_lname), errmes);
+    }
+    if (!s.iscmdf) return;
+    const std::string& cmdfil = kvbas1_variables::vars().cmdfil;
+    int32_t cmfun = 0;
+    std::string desc = "XCMFUN";
+    kvuni2("new", cmfun, desc, errmes);
+    bool openok = false;
+    opflpn(cmfun, fixed::trim(cmdfil), "old", "formatted", openok, errmes);
+    if (openok) {
+        bool headfd = false;
+        int32_t totlin = 0;
+        const bool four_b = style_of(kvbas1_variables::vars().programslfilewritetype) == "4b";
+        kvdt4b(four_b ? "tto4b" : "ttoha", cmfun, sln, 512, "CMDF", headfd, totlin, errmes);
+        clseq(cmfun, "keep", errmes);
+    }
+    kvunit("end", cmfun, errmes);
+    const std::array<std::string, 1> cmfn = {fixed::make(cmdfil.substr(0, std::min<std::size_t>(256, cmdfil.size())), 256)};
+    putcv(sln, "CMFN", cmfn, 1, 1, 1, 256, "Name of the Command file", errmes);
+}
+
+}  // namespace solution_file

@@ -1,0 +1,35 @@
+// The Solution file of a simulation: its name (from "solution file =", a servant's master,
+// or the Command file's root), its creation and the bookkeeping headers that say which
+// program wrote it, when, how, from which command line, directory, Command file and model.
+// The file is removed when the run fails.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "runfiles/run_new_files.h"
+
+namespace solution_file {
+
+// The writing styles of result files: "ha" or "4b" (the first two characters count).
+// Which new file a preamble goes to: the Solution file or a new Equations file.
+enum class preamble_kind { solution, equations };
+
+// The preamble's first part on the new file open on `unit`: creation information, history
+// (style "ha"), for the Solution file the time-date stamp `tmdate` as XXTD, then XXWT,
+// XXNB, XXPG, XXPR, XXVN and, for the Solution file, PGNM, WDIR and CMDL.
+void write_first_preamble(int32_t unit, preamble_kind kind, std::string_view style,
+                          const run_new_files::settings& s, std::string_view tmdate, std::string& errmes);
+
+// Names and creates the Solution file on /mgun1/ slnun (mgbas1::slnfil, /mglg1/ slnop, s.lslnf)
+// and writes the first part of its preamble; tmdate receives the stamp made for it.
+void create(run_new_files::settings& s, bool cmrtok, std::string_view cmroot, std::string& tmdate,
+            std::string& errmes);
+
+// The preamble's second part on the Solution file: MRFL and STFL copied from the table file
+// on /mgun1/ axtun when it holds them, XXTT from its DTXT stamp, TSFN, the Command file's
+// text as CMDF and its name as CMFN.
+void write_second_preamble(const run_new_files::settings& s, std::string& errmes);
+
+}  // namespace solution_file

@@ -1,0 +1,224 @@
+// The Solution file of a simulation: its name, its creation, the bookkeeping headers written
+// into it (read back by the independent reader of the format) and its removal when the run
+// fails.
+#include "runfiles/solution_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "base/kvbas1_variables.h"
+#include "files/run_files_fixture.h"
+#include "har/oracle_files.h"
+#include "runfiles/run_files.h"
+#include "runfiles/run_new_files.h"
+#include "tables/run_options.h"
+
+namespace {
+
+using run_state::contains;
+using nf = run_new_files::settings;
+
+class SolutionFile : public run_files_test::fixture {
+protected:
+    // The model's table file, open on axtun as the start-up leaves it.
+    void table_file(bool with_stamp = true) {
+        const int32_t u = take("TEST  ");
+        bool openok = false;
+        opflpn(u, "model.axt", "new", "header", openok, errmes);
+        ASSERT_TRUE(openok);
+        if (with_stamp) {
+            const std::vector<std::string> stamp = {fixed::make("at 10:20:30 on 01-MAR-2026", 40)};
+            putcv(u, "DTXT", stamp, 1, 1, 1, 40, "Date and time stamp", errmes);
+        }
+        const std::vector<std::string> source = {fixed::make("SET PLACES (north, south) ;", 40),
+                                                 fixed::make("COEFFICIENT WIDGETS(PLACES) ;", 40)};
+        putcv(u, "MRFL", source, 2, 1, 2, 40, "Model description source", errmes);
+        const std::vector<std::string> names = {fixed::make("plaza.tab", 256), fixed::make("plaza.sti", 256)};
+        putcv(u, "TSFN", names, 2, 1, 2, 256, "Names of the source files", errmes);
+        clnwhf(u, "keep", errmes);
+        auto& mgun1 = run_files::vars().mgun1;
+        mgun1.axtun = u;
+        opflpn(u, "model.axt", "old", "header", openok, errmes);
+        ASSERT_TRUE(openok);
+    }
+
+    // A simulation's settings; the Command file `cmf` is read (and written to disk when
+    // `on_disk`) inside the run, so that its refusals are seen too.
+    run_state::outcome create(const std::string& cmf, const std::string& cmf_name = "sim.cmf", bool on_disk = false) {
+        s = nf();
+        s.pgdsim = s.pgdoeq = s.iscmdf = true;
+        fixed::assign(s.prognv, "<plaza 01-MAR-2026 (a test program)>");
+        fixed::assign(s.method, "euler");
+        s.nmstsl = 2;
+        s.mstsl = {2, 4, 0};
+        if (on_disk) std::ofstream(cmf_name) << cmf << "\n";
+        run_files::vars().mgun1.slnun = take("SLNUN ");
+        return run_state::run([&] {
+            command_file(cmf, cmf_name);
+            bool ok = false;
+            std::string root(512, ' ');
+            int32_t length = 0;
+            mgcmrt(ok, root, length, errmes);
+            std::string tmdate;
+            solution_file::create(s, ok, root.substr(0, static_cast<std::size_t>(length)), tmdate, errmes);
+            solution_file::write_second_preamble(s, errmes);
+        });
+    }
+
+    void close_solution_file() { clnwhf(run_files::vars().mgun1.slnun, "keep", errmes); }
+
+    std::vector<std::string> header_names(const std::string& file) {
+        std::vector<std::string> out;
+        for (const auto& line : har_test::oracle_dump_lines(scratch.str(), file)) {
+            if (line.rfind("header ", 0) == 0) out.push_back(line.substr(7, line.find(' ', 7) - 7));
+        }
+        return out;
+    }
+
+    nf s;
+};
+
+TEST_F(SolutionFile, IsNamedFromTheCommandFile) {
+    struct row {
+        const char* cmf;
+        const char* cmf_name;
+        const char* file;
+    };
+    const row rows[] = {
+        {"", "sim.cmf", "sim.sl4"},
+        {"solution file = <cmf>-a ;", "sim.cmf", "sim-a.sl4"},
+        {"solution file = out.sl4 ;", "sim.cmf", "out.sl4"},
+        {"solution file = results ;", "run.txt", "results.sl4"},
+    };
+    for (const row& r : rows) {
+        fresh();
+        table_file();
+        const auto o = create(r.cmf, r.cmf_name);
+        ASSERT_EQ(o.status, -1) << r.cmf << "\n" << o.out;
+        EXPECT_EQ(fixed::trim(mgbas1::vars().slnfil), r.file);
+        EXPECT_EQ(s.lslnf, static_cast<int32_t>(std::string(r.file).size()));
+        EXPECT_TRUE(run_files::vars().mglg1.slnop);
+        EXPECT_TRUE(contains(o.out, std::string("Solution file is '") + r.file + "'")) << o.out;
+        close_solution_file();
+        EXPECT_TRUE(exists(r.file)) << r.file;
+        std::filesystem::remove(r.file);
+    }
+}
+
+TEST_F(SolutionFile, HoldsThePreambleInItsOrder) {
+    table_file();
+    auto& v = kvbas1_variables::vars();
+    fixed::assign(v.currentdirectory, "/home/tester/runs");
+    v.currentdirectoryknown = true;
+    v.programfullpathnameknown = false;
+    fixed::assign(v.kvcommandline, "plaza -cmf sim.cmf");
+    const auto o = create("method = euler ;\nsteps = 2 4 ;", "sim.cmf", true);
+    ASSERT_EQ(o.status, -1) << o.out;
+    close_solution_file();
+    const std::vector<std::string> expected = {"XXCR", "XXCD", "XXCP", "XXHS", "XXTD", "XXWT", "XXNB", "XXPG", "XXPR",
+                                               "XXVN", "PGNM", "WDIR", "CMDL", "MRFL", "XXTT", "TSFN", "CMDF", "CMFN"};
+    EXPECT_EQ(header_names("sim.sl4"), expected);
+    const auto h = har_test::headers_of(scratch.str(), "sim.sl4");
+    const auto text = [&](const std::string& name) {
+        std::vector<std::string> out;
+        for (std::string t : har_test::quoted_strings(scratch.str(), "sim.sl4", name)) {
+            out.push_back(t.erase(t.find_last_not_of(' ') + 1));
+        }
+        return out;
+    };
+    EXPECT_TRUE(h.at("XXTD").has("longname when SL4 and SLC files created")) << h.at("XXTD").details.size();
+    EXPECT_EQ(text("XXWT"), std::vector<std::string>{"ha"});
+    EXPECT_EQ(h.at("XXNB").values, std::vector<std::string>{"4"});
+    EXPECT_TRUE(h.at("XXPG").has("longname Program which created this Solution file"));
+    EXPECT_EQ(h.at("XXVN").values, std::vector<std::string>{"1"});
+    EXPECT_TRUE(h.at("XXVN").has("longname Solution file Version number"));
+    EXPECT_EQ(text("PGNM").front(), "<not known>");
+    EXPECT_EQ(text("WDIR").front(), "/home/tester/runs");
+    EXPECT_EQ(text("CMDL").front(), "plaza -cmf sim.cmf");
+    EXPECT_EQ(text("MRFL"), (std::vector<std::string>{"SET PLACES (north, south) ;", "COEFFICIENT WIDGETS(PLACES) ;"}));
+    EXPECT_EQ(text("XXTT").front(), "at 10:20:30 on 01-MAR-2026");
+    EXPECT_TRUE(h.at("XXTT").has("longname when MIRTA created MIN,AXT/PVT files"));
+    EXPECT_EQ(text("TSFN"), (std::vector<std::string>{"plaza.tab", "plaza.sti"}));
+    EXPECT_EQ(text("CMDF"), (std::vector<std::string>{"method = euler ;", "steps = 2 4 ;"}));
+    EXPECT_EQ(text("CMFN"), std::vector<std::string>{"sim.cmf"});
+    EXPECT_TRUE(h.at("CMFN").has("longname Name of the Command file"));
+}
+
+TEST_F(SolutionFile, LeavesOutWhatItsSourcesDoNotHold) {
+    table_file();
+    // The Command file is not on disk: no CMDF, but its name still goes in.
+    const auto o = create("", "sim.cmf", false);
+    ASSERT_EQ(o.status, -1) << o.out;
+    close_solution_file();
+    const auto names = header_names("sim.sl4");
+    EXPECT_EQ(std::count(names.begin(), names.end(), "CMDF"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "STFL"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "CMFN"), 1);
+}
+
+TEST_F(SolutionFile, RefusalsStopTheRunAndLeaveNoSolutionFile) {
+    struct row {
+        const char* cmf;
+        const char* cmf_name;
+        bool stamp;
+        const char* message;
+        const char* error;
+        int status;
+        const char* gone;  // the file that must not be left
+    };
+    const row rows[] = {
+        {"", "run.txt", true, " %% Solution file name has not been specified.", "E-Solution file name not specified", 1,
+         "run.sl4"},
+        {"solution file = <cmf>-a ;", "run.txt", true, "", "E-<cmf> replacement not allowed here", 1, "-a.sl4"},
+        {"", "sim.cmf", false, "", "E-Time/date stamp not found on AXT/PVT file", 4, "sim.sl4"},
+    };
+    for (const row& r : rows) {
+        fresh();
+        table_file(r.stamp);
+        const auto o = create(r.cmf, r.cmf_name);
+        EXPECT_EQ(o.status, r.status) << r.cmf << "\n" << o.out;
+        if (*r.message != 0) {
+            EXPECT_TRUE(contains(o.out, r.message)) << o.out;
+        }
+        EXPECT_TRUE(contains(o.out, r.error)) << o.out;
+        EXPECT_FALSE(exists(r.gone)) << r.gone;
+    }
+}
+
+TEST_F(SolutionFile, NeverReplacesAFileTheRunHasOpenAsInput) {
+    table_file();
+    header_array_file("base.sl4", {{"VALS", 3}});
+    const auto size = std::filesystem::file_size("base.sl4");
+    const int32_t in = take("INPUT ");
+    bool openok = false;
+    opflpn(in, "base.sl4", "old", "header", openok, errmes);
+    ASSERT_TRUE(openok);
+    const auto o = create("solution file = base ;");
+    EXPECT_EQ(o.status, 1) << o.out;
+    EXPECT_TRUE(contains(o.out, "E-New file is open in this run")) << o.out;
+    EXPECT_EQ(std::filesystem::file_size("base.sl4"), size);
+}
+
+TEST_F(SolutionFile, ASimulationRunRemovesItWhenItStops) {
+    table_file();
+    s = nf();
+    s.pgdsim = s.pgdoeq = s.iscmdf = true;
+    const auto o = run_state::run([&] {
+        command_file("method = euler ;\nsteps = 2 4 ;\nrange test initial values = no ;");
+        mgondf(s, errmes);
+    });
+    EXPECT_EQ(o.status, 1) << o.out;
+    // The simulation's settings come first.
+    EXPECT_EQ(s.nmstsl, 2);
+    EXPECT_EQ(s.mstsl, (std::vector<int32_t>{2, 4, 0}));
+    EXPECT_EQ(s.inrtst, "n");
+    EXPECT_TRUE(contains(o.out, " (Will not range test initial values.)")) << o.out;
+    EXPECT_TRUE(contains(o.out, "Solution file is 'sim.sl4'")) << o.out;
+    EXPECT_TRUE(contains(o.out, "E-Simulation files not available in this program yet")) << o.out;
+    EXPECT_FALSE(exists("sim.sl4"));
+}
+
+}  // namespace
