@@ -9,6 +9,7 @@
 #include "base/installation_constants.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/run_control.h"
 #include "base/termination.h"
 #include "base/units.h"
 #include "files/open_file.h"
@@ -17,6 +18,7 @@
 #include "files/unit_pool.h"
 #include "har/component_lists.h"
 #include "har/sequential_blocks.h"
+#include "har/sequential_search.h"
 #include "model/solution_storage.h"
 #include "multistep/result_components.h"
 #include "statements/arithmetic_checks.h"
@@ -256,4 +258,35 @@ void mgceps(int32_t ensun, int32_t pnsun, bool ensop, bool pnsop, int32_t nsubto
         write_identification("MGCEPS", pnsun, id, errmes);
         wr1r1b(pnsun, pndsol, 1, tbcol, mmrlr, blank_tag, errmes);
     }
+}
+
+void mgresl(int32_t swkun, float& ulu28, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"MGRESL"};
+    kv_callinfo::call_frame frame(name);
+    kv_output::kv_to_out_1('t', 0, m_str::str(" [Reading closure and shock information.]"));
+    std::string echo = fixed::blanks(5);
+    kveha(echo, errmes);
+    kvseha("off", errmes);
+    auto& c = pvinc1::vars();
+    auto& s = pvinc5::sol();
+    const std::span<const int32_t> sizes(c.cvcncp.store());
+    auto counts = [&](auto& col) { return std::span<int32_t>(col.store()); };
+    rptrd(swkun, "OREX", true, "4b", c.numcvc, sizes, counts(c.excmp), s.texlst, "MMLIST", counts(s.exlst), errmes);
+    rptrd(swkun, "ORND", true, "4b", c.numcvc, sizes, counts(c.endcmp), s.tndlst, "MMLIST", counts(s.endlst), errmes);
+    rptrd(swkun, "SHCK", true, "4b", c.numcvc, sizes, counts(c.shcomp), s.tshlst, "MMLIST", counts(s.shlst), errmes);
+    int32_t tshock = 0;
+    for (int32_t v = 1; v <= c.numcvc; ++v) tshock += c.shcomp(v);
+    s.tshock = tshock;
+    rewind(swkun, errmes);
+    std::string tempch = fixed::blanks(4);
+    posfil(swkun, "SHOC", tempch, errmes);
+    std::string tfilpb = fixed::blanks(4);
+    int32_t n1 = 0;
+    r1r1bd(swkun, "MMSHK", std::span<float>(s.shock.store()), 1, n1, blank_tag, tfilpb, errmes);
+    if (n1 != tshock) stop("MGRESL", "E-N1/TSHOCK problem", errmes);
+    posfil(swkun, "UVAL", tempch, errmes);
+    std::array<float, 1> value{};
+    r1r1bd(swkun, "1", value, 1, n1, blank_tag, tfilpb, errmes);
+    ulu28 = value[0];
+    kvseha(fixed::trim(echo), errmes);
 }

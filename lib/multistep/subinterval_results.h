@@ -76,3 +76,9 @@ void mgpext(const multistep::subinterval_slot& slot, const multistep::extrapolat
 // not accepted yet.
 void mgceps(int32_t ensun, int32_t pnsun, bool ensop, bool pnsop, int32_t nsubto, bool autacc, bool accok,
             int32_t ksint, std::string& errmes);
+
+// A servant's closure and shocks from its copy of the simulation work file (unit swkun):
+// the pointer lists OREX, ORND and SHCK into the condensed variables' exogenous,
+// endogenous and shocked counts (pvinc1) and lists (pvinc5), the shocks of record SHOC
+// into pvinc5 shock (tshock their count) and the pivot threshold of record UVAL.
+void mgresl(int32_t swkun, float& ulu28, std::string& errmes);

@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "base/release_info.h"
+#include "base/run_control.h"
 #include "base/units.h"
 #include "files/unit_pool.h"
+#include "base/installation_constants.h"
 #include "har/component_lists.h"
+#include "har/sequential_blocks.h"
 #include "result_tables.h"
 #include "support/run_state.h"
 
@@ -249,6 +252,51 @@ TEST_F(SubintervalFiles, Stops) {
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(SubintervalFiles, AServantReadsTheClosureShocksAndPivotThreshold) {
+    // v1 (2 components): 1 endogenous, 2 exogenous and shocked by 0.75; v2 (1): exogenous.
+    auto& c = pvinc1::vars();
+    pvinc1::allcvc(2, errmes);
+    c.numcvc = 2;
+    c.cvcncp(1) = 2;
+    c.cvcncp(2) = 1;
+    pvinc5::allmli(4, errmes);
+    pvinc5::allsh(2, errmes);
+    const int32_t swk = open_work("sim.wk");
+    wrptr(swk, "OREX", "4b", "exogenous", 2, std::vector<int32_t>{1, 1}, 1, std::vector<int32_t>{2}, errmes);
+    wrptr(swk, "ORND", "4b", "endogenous", 2, std::vector<int32_t>{1, 0}, 1, std::vector<int32_t>{1}, errmes);
+    wrptr(swk, "SHCK", "4b", "shocked", 2, std::vector<int32_t>{1, 0}, 1, std::vector<int32_t>{2}, errmes);
+    int32_t mmrlr = 0;
+    kvbnf1("mmrlr", mmrlr, errmes);
+    const auto tag = [&](std::string_view t4) {
+        EXPECT_EQ(units::write_record(swk, std::as_bytes(std::span(t4.data(), t4.size()))), 0);
+    };
+    tag("SHOC");
+    wr1r1b(swk, std::vector<float>{0.75f}, 1, 1, mmrlr, "    ", errmes);
+    tag("UVAL");
+    wr1r1b(swk, std::vector<float>{0.3f}, 1, 1, mmrlr, "    ", errmes);
+    units::rewind(swk);
+    float ulu28 = 0.0f;
+    kvseha("on", errmes);
+    const auto o = run_state::run([&] { mgresl(swk, ulu28, errmes); });
+    ASSERT_EQ(o.status, -1) << o.out;
+    std::string echo = fixed::blanks(5);
+    kveha(echo, errmes);
+    EXPECT_EQ(fixed::trim(echo), "on");  // switched off for the reads only
+    EXPECT_TRUE(contains(o.out, "[Reading closure and shock information.]"));
+    EXPECT_EQ(ulu28, 0.3f);
+    const auto& s = pvinc5::sol();
+    EXPECT_EQ(s.tshock, 1);
+    EXPECT_EQ(s.shock(1), 0.75f);
+    EXPECT_EQ(c.excmp(1), 1);
+    EXPECT_EQ(c.excmp(2), 1);
+    EXPECT_EQ(c.endcmp(1), 1);
+    EXPECT_EQ(c.shcomp(1), 1);
+    EXPECT_EQ(s.texlst, 1);
+    EXPECT_EQ(s.exlst(1), 2);
+    EXPECT_EQ(s.endlst(1), 1);
+    EXPECT_EQ(s.shlst(1), 2);
 }
 
 }  // namespace
