@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/mgdebg.h"
+#include "base/units.h"
+#include "files/unit_pool.h"
 #include "result_tables.h"
 #include "support/run_state.h"
 #include "tables/mrmgcom1.h"
@@ -135,6 +138,75 @@ TEST_F(PassSolutions, TheApproximateComplementarityRunKeepsCopiesForARedo) {
     EXPECT_EQ(s.cpfsol(2), 9.0f);
     EXPECT_EQ(s.cpmsol(1), 70.0f);
     EXPECT_EQ(s.cpmsol(2), 80.0f);
+}
+
+// Subtotal 1 of a step of the approximate complementarity run is saved on the current-step
+// subtotals work file and read back, scaled, when the step is redone more gradually.
+class SubtotalRedo : public run_state::dir_test {
+protected:
+    void SetUp() override {
+        run_state::dir_test::SetUp();
+        result_tables::set_up({{"cone", "c", 2}}, 1, errmes);
+        auto& s = pvinc5::sol();
+        pvinc5::allmnc(2, errmes);
+        pvinc5::allmnr(1, errmes);
+        pvinc5::allsh(1, errmes);
+        s.shenv.store() = {"n", "s", " ", "s"};
+        s.shock(1) = 6.0f;
+        s.tshock = 1;
+        s.cumcol(2) = 10.0f;  // row 1 of subtotal 1
+        pvinc1::run().totcol = 2;
+        pvinc1::run().totrow = 1;
+        s.mstsol_at(1, 2, 1) = 40.0f;
+        s.mstsol_at(2, 2, 1) = 30.0f;
+        std::string desc = "CSTS";
+        kvuni2("new", slot.cstsun, desc, errmes);
+        units::open_options o;
+        o.status = units::file_status::replace;
+        o.form = units::file_form::unformatted;
+        EXPECT_EQ(units::open(slot.cstsun, "csts.wk", o), 0);
+        slot.cstsop = true;
+        slot.mmr = 100;
+        slot.kstepa = 2;
+        slot.ksubto = 2;
+    }
+    multistep::pass_slot slot;
+    std::vector<float> fulsol = std::vector<float>(2, 0.0f);
+    std::string errmes = fixed::blanks(80);
+};
+
+TEST_F(SubtotalRedo, SavedThenReadBackScaled) {
+    slot.cpdoap = true;
+    slot.cprsar = true;
+    mgpbu(slot, fulsol, errmes);
+    EXPECT_EQ(fulsol, (std::vector<float>{10.0f, 6.0f}));
+    auto& s = pvinc5::sol();
+    s.mstsol_at(1, 2, 1) = -1.0f;
+    s.mstsol_at(2, 2, 1) = -1.0f;
+    units::rewind(slot.cstsun);
+    slot.cpdoap = false;
+    slot.cprsar = false;
+    slot.cprdos = true;
+    slot.cpslfr = 0.5;
+    mgpbu(slot, fulsol, errmes);
+    EXPECT_EQ(fulsol, (std::vector<float>{5.0f, 3.0f}));
+    EXPECT_EQ(s.mstsol_at(1, 2, 1), 40.0f);
+    EXPECT_EQ(s.mstsol_at(2, 2, 1), 30.0f);
+}
+
+TEST_F(SubtotalRedo, TheConsistencyCheckComparesSubtotal1WithTheCumulativeCopy) {
+    slot.cpdoap = true;
+    slot.cprsar = true;
+    mgpbu(slot, fulsol, errmes);
+    units::rewind(slot.cstsun);
+    auto& s = pvinc5::sol();
+    s.cpfsol = {10.0f, 7.0f};
+    slot.cprdos = true;
+    mgdebg::debg(131) = 1;
+    const auto o = run_state::must_stop([&] { mgpbu(slot, fulsol, errmes); });
+    EXPECT_TRUE(contains(o.out, "FULSOL,CPFSOL differ at position 2.")) << o.out;
+    EXPECT_FALSE(contains(o.out, "differ at position 1.")) << o.out;
+    EXPECT_TRUE(contains(o.out, "E-FULSOL (subtotal 1) and CPFSOL are different")) << o.out;
 }
 
 }  // namespace
