@@ -17,6 +17,7 @@ struct module {
     std::string thisslave_masterstopfile = std::string(512, ' ');  // tells the master to stop
     std::string thisslavelogfile = std::string(512, ' ');
     std::string thisslaveoutputfile = std::string(512, ' ');  // the Solution file the master chose
+    std::string thisslaveslcinfofile = std::string(512, ' ');  // the master's SLC file
     void reset() { *this = module(); }
 };
 module& vars();

@@ -20,6 +20,7 @@
 #include "files/unit_pool.h"
 #include "har/creation_info.h"
 #include "multistep/newton_reports.h"
+#include "runfiles/coefficient_files.h"
 #include "runfiles/data_files.h"
 #include "runfiles/run_files.h"
 #include "runfiles/simulation_settings.h"
@@ -330,7 +331,9 @@ void mgondf(run_new_files::settings& s, std::string& errmes) {
     if (s.pgdsim) {
         std::string tmdate;
         solution_file::create(s, root.ok, root.root.substr(0, static_cast<std::size_t>(root.length)), tmdate, errmes);
+        coefficient_files::create(s, tmdate, errmes);
         solution_file::write_second_preamble(s, errmes);
+        coefficient_files::extrapolation_accuracy_file(s, errmes);
         say(" %% The other files of a simulation cannot be created by this program yet.");
         stop("E-Simulation files not available in this program yet", errmes);
     }

@@ -77,6 +77,19 @@ struct settings {
     std::string minsfl = "s"; // when it fails: "s" stop, "c" continue
     bool scaleq = false;      // the equations are scaled before solving
 
+    // Coefficient-value files (out): SLC before, UDC after, AVC averaged over the simulation;
+    // CVL of a run without simulation.
+    bool udcsetcommandline = false;  // in: "-udc"
+    bool doslc = false;
+    std::string slcfil = std::string(512, ' ');
+    bool wrudc = false;
+    int32_t udcun = 0;
+    std::string udcfil = std::string(512, ' ');
+    bool wravc = false;
+    int32_t avcun = 0;
+    std::string avcfil = std::string(512, ' ');
+    std::string cvlfil = std::string(512, ' ');
+
     int32_t& steps(int32_t k) { return mstsl.at(static_cast<std::size_t>(k - 1)); }
     int32_t steps(int32_t k) const { return mstsl.at(static_cast<std::size_t>(k - 1)); }
 };

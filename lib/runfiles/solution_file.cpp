@@ -170,6 +170,11 @@ void write_second_preamble(const run_new_files::settings& s, std::string& errmes
     const auto& files = run_files::vars();
     const int32_t sln = files.mgun1.slnun;
     const int32_t axt = files.mgun1.axtun;
+    // The Solution file and the coefficient-value files open beside it.
+    std::vector<int32_t> all = {sln};
+    if (files.slcop) all.push_back(files.slcun);
+    if (s.wrudc) all.push_back(s.udcun);
+    if (s.wravc) all.push_back(s.avcun);
     echo_off quiet(errmes);
     for (const std::string_view header : {"MRFL", "STFL"}) {
         if (har_files::file_has_header(axt, header)) kvtrhd(header, axt, sln, errmes);
@@ -179,12 +184,12 @@ void write_second_preamble(const run_new_files::settings& s, std::string& errmes
     std::string lname(70, ' ');
     rdtmdt(axt, "unformatted", "DTXT", found, stamp, lname, errmes);
     if (!found) stop("E-Time/date stamp not found on AXT/PVT file", errmes, termination::internal_error);
-    wrtmdt(sln, "unformatted", stamp, "XXTT", "when MIRTA created MIN,AXT/PVT files", errmes);
+    for (const int32_t u : all) wrtmdt(u, "unformatted", stamp, "XXTT", "when MIRTA created MIN,AXT/PVT files", errmes);
     if (har_files::file_has_header(axt, "TSFN")) {
         std::vector<std::string> names(2, std::string(256, ' '));
         std::string tsfn_lname(70, ' ');
         getcvc(axt, "TSFN", names, 2, 1, 2, 256, tsfn_lname, errmes);
-        putcv(sln, "TSFN", names, 2, 1, 2, 256, fixed::trim(tsfn_lname), errmes);
+        for (const int32_t u : all) putcv(u, "TSFN", names, 2, 1, 2, 256, fixed::trim(tsfn_lname), errmes);
     }
     if (!s.iscmdf) return;
     const std::string& cmdfil = kvbas1_variables::vars().cmdfil;
@@ -202,7 +207,7 @@ void write_second_preamble(const run_new_files::settings& s, std::string& errmes
     }
     kvunit("end", cmfun, errmes);
     const std::array<std::string, 1> cmfn = {fixed::make(cmdfil.substr(0, std::min<std::size_t>(256, cmdfil.size())), 256)};
-    putcv(sln, "CMFN", cmfn, 1, 1, 1, 256, "Name of the Command file", errmes);
+    for (const int32_t u : all) putcv(u, "CMFN", cmfn, 1, 1, 1, 256, "Name of the Command file", errmes);
 }
 
 }  // namespace solution_file

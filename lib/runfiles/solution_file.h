@@ -27,9 +27,10 @@ void write_first_preamble(int32_t unit, preamble_kind kind, std::string_view sty
 void create(run_new_files::settings& s, bool cmrtok, std::string_view cmroot, std::string& tmdate,
             std::string& errmes);
 
-// The preamble's second part on the Solution file: MRFL and STFL copied from the table file
-// on /mgun1/ axtun when it holds them, XXTT from its DTXT stamp, TSFN, the Command file's
-// text as CMDF and its name as CMFN.
+// The preamble's second part: MRFL and STFL copied to the Solution file from the table file
+// on /mgun1/ axtun when it holds them, XXTT from its DTXT stamp and TSFN to the Solution
+// file and the coefficient-value files open beside it, the Command file's text as CMDF to
+// the Solution file and its name as CMFN to them all.
 void write_second_preamble(const run_new_files::settings& s, std::string& errmes);
 
 }  // namespace solution_file

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <vector>
 
 #include "base/kvbas1_variables.h"
 #include "files/run_files_fixture.h"
 #include "har/oracle_files.h"
+#include "runfiles/coefficient_files.h"
 #include "runfiles/run_files.h"
 #include "runfiles/run_new_files.h"
 #include "tables/run_options.h"
@@ -47,15 +49,20 @@ protected:
 
     // A simulation's settings; the Command file `cmf` is read (and written to disk when
     // `on_disk`) inside the run, so that its refusals are seen too.
-    run_state::outcome create(const std::string& cmf, const std::string& cmf_name = "sim.cmf", bool on_disk = false) {
+    run_state::outcome create(const std::string& cmf, const std::string& cmf_name = "sim.cmf", bool on_disk = false,
+                              const std::function<void(nf&)>& setup = {}) {
         s = nf();
         s.pgdsim = s.pgdoeq = s.iscmdf = true;
         fixed::assign(s.prognv, "<plaza 01-MAR-2026 (a test program)>");
         fixed::assign(s.method, "euler");
         s.nmstsl = 2;
         s.mstsl = {2, 4, 0};
+        s.extrap = true;
+        if (setup) setup(s);
+        s.extrap = s.nmstsl != 1;
         if (on_disk) std::ofstream(cmf_name) << cmf << "\n";
         run_files::vars().mgun1.slnun = take("SLNUN ");
+        run_files::vars().mgun1.slxun = take("SLXUN ");
         return run_state::run([&] {
             command_file(cmf, cmf_name);
             bool ok = false;
@@ -64,11 +71,19 @@ protected:
             mgcmrt(ok, root, length, errmes);
             std::string tmdate;
             solution_file::create(s, ok, root.substr(0, static_cast<std::size_t>(length)), tmdate, errmes);
+            coefficient_files::create(s, tmdate, errmes);
             solution_file::write_second_preamble(s, errmes);
+            coefficient_files::extrapolation_accuracy_file(s, errmes);
         });
     }
 
     void close_solution_file() { clnwhf(run_files::vars().mgun1.slnun, "keep", errmes); }
+
+    void close_coefficient_files() {
+        clnwhf(run_files::vars().slcun, "keep", errmes);
+        if (s.wrudc) clnwhf(s.udcun, "keep", errmes);
+        if (s.wravc) clnwhf(s.avcun, "keep", errmes);
+    }
 
     std::vector<std::string> header_names(const std::string& file) {
         std::vector<std::string> out;
@@ -219,6 +234,115 @@ TEST_F(SolutionFile, ASimulationRunRemovesItWhenItStops) {
     EXPECT_TRUE(contains(o.out, "Solution file is 'sim.sl4'")) << o.out;
     EXPECT_TRUE(contains(o.out, "E-Simulation files not available in this program yet")) << o.out;
     EXPECT_FALSE(exists("sim.sl4"));
+}
+
+TEST_F(SolutionFile, CoefficientValueFilesStandBesideIt) {
+    table_file();
+    const auto o = create("udc file = yes ;\navc file = yes ;\nsolution file = res ;");
+    ASSERT_EQ(o.status, -1) << o.out;
+    close_solution_file();
+    close_coefficient_files();
+    EXPECT_EQ(fixed::trim(s.slcfil), "res.slc");
+    EXPECT_TRUE(s.doslc && s.wrudc && s.wravc);
+    for (const char* line : {" (Will produce UDC file.)", " (Will produce AVC file.)"}) {
+        EXPECT_TRUE(contains(o.out, line)) << line << "\n" << o.out;
+    }
+    const std::vector<std::string> with_history = {"XXCR", "XXCD", "XXCP", "XXHS", "XXTD", "XXWT",
+                                                   "XXNB", "XXTT", "TSFN", "CMFN"};
+    const std::vector<std::string> without = {"XXCR", "XXCD", "XXCP", "XXTD", "XXWT", "XXNB", "XXTT", "TSFN", "CMFN"};
+    EXPECT_EQ(header_names("res.slc"), with_history);
+    EXPECT_EQ(header_names("res.udc"), without);
+    EXPECT_EQ(header_names("res.avc"), without);
+    const struct {
+        const char* file;
+        const char* longname;
+    } stamps[] = {{"res.slc", "longname when SL4 and SLC files created"},
+                  {"res.udc", "longname when SL4 and UDC files created"},
+                  {"res.avc", "longname when SL4 and AVC files created"}};
+    for (const auto& st : stamps) {
+        const auto h = har_test::headers_of(scratch.str(), st.file);
+        EXPECT_TRUE(h.at("XXTD").has(st.longname)) << st.file;
+    }
+}
+
+TEST_F(SolutionFile, CoefficientValueFileStatements) {
+    struct row {
+        const char* cmf;
+        bool udc_command_line;
+        const char* message;
+        int status;
+        bool wrudc, delnewslc;
+    };
+    const row rows[] = {
+        {"slc file = no ;", false, " (Will not produce SLC file.)", -1, false, true},
+        {"udc file = no ;", true, " [Will produce UDC file (command line).]", -1, true, false},
+        {"CVL file = yes ;", false, "  Ignoring request to write CVL file since are doing simulation.", -1, false, false},
+        {"avc file = yes ;", false, " %% Can only write AVC file if producing both SLC and UDC files.", 1, false, false},
+    };
+    for (const row& r : rows) {
+        fresh();
+        table_file();
+        const auto o = create(r.cmf, "sim.cmf", false, [&](nf& x) { x.udcsetcommandline = r.udc_command_line; });
+        EXPECT_EQ(o.status, r.status) << r.cmf << "\n" << o.out;
+        EXPECT_TRUE(contains(o.out, r.message)) << r.cmf << "\n" << o.out;
+        if (r.status == -1) {
+            EXPECT_EQ(s.wrudc, r.wrudc) << r.cmf;
+            EXPECT_EQ(run_files::vars().delnewslc, r.delnewslc) << r.cmf;
+            EXPECT_FALSE(s.wrcvl) << r.cmf;
+            EXPECT_TRUE(exists("sim.slc")) << "a simulation always writes an SLC file";
+            close_solution_file();
+            close_coefficient_files();
+            for (const char* f : {"sim.sl4", "sim.slc", "sim.udc"}) std::filesystem::remove(f);
+        } else {
+            EXPECT_TRUE(contains(o.out, "E-AVC/SLC/UDC problem")) << o.out;
+            EXPECT_FALSE(exists("sim.sl4"));
+            EXPECT_FALSE(exists("sim.slc"));
+        }
+    }
+}
+
+TEST_F(SolutionFile, ExtrapolationAccuracyFileOnRequest) {
+    table_file();
+    const auto o = create("extrapolation accuracy file = yes ;");
+    ASSERT_EQ(o.status, -1) << o.out;
+    EXPECT_TRUE(run_files::vars().mglg1.slxop);
+    EXPECT_TRUE(contains(o.out, "Extrapolation Accuracy file is 'sim.xac'")) << o.out;
+    int32_t u = run_files::vars().mgun1.slxun;
+    clseq(u, "keep", errmes);
+    const auto lines = test_support::lines_of(test_support::read_file("sim.xac"));
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "");
+    EXPECT_EQ(lines[1], " Results shown in the extrapolation part of this file are");
+    EXPECT_EQ(lines[2], " 2-step, 4-step  and extrapolated results.");
+    EXPECT_TRUE(contains(test_support::read_file("sim.xac"), "This Extrapolation Accuracy file is")) << lines.size();
+    std::filesystem::remove("sim.xac");
+
+    // Not asked for, or a single calculation without debug switch 1: no file.
+    for (const char* cmf : {"", "extrapolation accuracy file = no ;", "extrapolation accuracy file = yes ;"}) {
+        fresh();
+        table_file();
+        const bool single = std::string(cmf).find("yes") != std::string::npos;
+        const auto n = create(cmf, "sim.cmf", false, [&](nf& x) {
+            if (single) x.nmstsl = 1;
+        });
+        ASSERT_EQ(n.status, -1) << n.out;
+        EXPECT_FALSE(run_files::vars().mglg1.slxop) << cmf;
+        EXPECT_FALSE(exists("sim.xac")) << cmf;
+    }
+}
+
+TEST_F(SolutionFile, AFailedRunRemovesEveryFileItCreatedBesideIt) {
+    table_file();
+    s = nf();
+    s.pgdsim = s.pgdoeq = s.iscmdf = true;
+    const auto o = run_state::run([&] {
+        command_file("method = euler ;\nsteps = 2 4 ;\nudc file = yes ;\navc file = yes ;\n"
+                     "extrapolation accuracy file = yes ;");
+        mgondf(s, errmes);
+    });
+    EXPECT_EQ(o.status, 1) << o.out;
+    EXPECT_TRUE(contains(o.out, "Extrapolation Accuracy file is 'sim.xac'")) << o.out;
+    for (const char* f : {"sim.sl4", "sim.slc", "sim.udc", "sim.avc", "sim.xac"}) EXPECT_FALSE(exists(f)) << f;
 }
 
 }  // namespace

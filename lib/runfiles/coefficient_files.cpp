@@ -1,0 +1,200 @@
+#include "runfiles/coefficient_files.h"
+
+#include <array>
+
+#include "base/char_helpers.h"
+#include "base/fixed_text.h"
+#include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
+#include "base/mgdebg.h"
+#include "base/termination.h"
+#include "base/termination_types.h"
+#include "cmdfile/cmf_parameters.h"
+#include "cmdfile/kvcm.h"
+#include "cmdfile/statement_lookup.h"
+#include "base/file_names.h"
+#include "files/open_file.h"
+#include "files/sequential_files.h"
+#include "files/unit_pool.h"
+#include "har/creation_info.h"
+#include "har/write_style.h"
+#include "multistep/mslave.h"
+#include "runfiles/run_files.h"
+#include "simfiles/history_records.h"
+#include "simfiles/text_headers.h"
+#include "tables/run_options.h"
+#include "terminal/prompted_input.h"
+
+namespace {
+
+constexpr std::string_view caller = "MGONDF";
+
+void say(const m_str::str& text) { kv_output::kv_to_out_1('t', 0, text); }
+
+[[noreturn]] void stop(std::string_view text, std::string& errmes, int32_t type = 15500) {
+    fixed::assign(errmes, text);
+    termination::error_stop(caller, errmes, type);
+}
+
+kvcm::statement_store& store() { return kvcm::vars().store; }
+
+int32_t new_unit(std::string_view description, std::string& errmes) {
+    int32_t unit = 0;
+    std::string desc(description);
+    kvuni2("new", unit, desc, errmes);
+    return unit;
+}
+
+// A new header file of the run, removed when the run fails.
+bool open_new(int32_t unit, std::string_view name, std::string_view ftype, std::string_view what,
+              std::string& errmes) {
+    bool openok = false;
+    opflpn(unit, name, "new", ftype, openok, errmes);
+    if (openok) termination_types::set_file_handle(unit, what, "delete");
+    return openok;
+}
+
+void stamp_and_style(int32_t unit, std::string_view tmdate, std::string_view lname, std::string& errmes) {
+    wrtmdt(unit, "unformatted", tmdate, "XXTD", lname, errmes);
+    std::string style = kvbas1_variables::vars().programslfilewritetype.substr(0, 2);
+    kvflwt("wr", unit, style, errmes);
+    int32_t blanks = 4;
+    kvflnb("wr", unit, blanks, errmes);
+}
+
+}  // namespace
+
+namespace coefficient_files {
+
+std::string base_name(const run_new_files::settings& s) {
+    const std::string& slnfil = mgbas1::vars().slnfil;
+    return slnfil.substr(0, static_cast<std::size_t>(std::max(0, s.lslnf - 4)));
+}
+
+void create(run_new_files::settings& s, std::string_view tmdate, std::string& errmes) {
+    auto& files = run_files::vars();
+    const bool servant = mslave::vars().isslave;
+    s.doslc = s.pgdsim;
+    s.wrudc = s.wravc = false;
+    s.wrcvl = false;
+    if (servant) {
+        // The master writes the SLC file; its name is all a servant needs.
+        files.slcun = new_unit("SLCUN ", errmes);
+        bool openok = false;
+        opflpn(files.slcun, fixed::trim(mslave::vars().thisslaveslcinfofile), "old", "header", openok, errmes);
+        if (!openok) stop("E-Could not open existing SlaveSLCFile", errmes, termination::internal_error);
+        fixed::assign(s.slcfil, fixed::trim(mslave::vars().thisslaveslcinfofile));
+        return;
+    }
+    if (s.iscmdf) {
+        bool produce = !files.delnewslc;
+        cmpyn("slc file", produce, "Will produce SLC file", "Will not produce SLC file", store(), errmes);
+        files.delnewslc = !produce;
+    }
+    if (s.pgdsim && s.iscmdf) {
+        if (s.udcsetcommandline) {
+            say("[Will produce UDC file (command line).]");
+            s.wrudc = true;
+        } else {
+            cmpyn("udc file", s.wrudc, "Will produce UDC file", "Will not produce UDC file", store(), errmes);
+        }
+        cmpyn("avc file", s.wravc, "Will produce AVC file", "Will not produce AVC file", store(), errmes);
+        if (s.wravc && !(s.doslc && s.wrudc)) {
+            say("\\\\n %% Can only write AVC file if producing both SLC and UDC files.\\\\n");
+            stop("E-AVC/SLC/UDC problem", errmes);
+        }
+    }
+    if (s.iscmdf) {
+        bool found = false;
+        int32_t ival = 0;
+        float rval = 0.0f;
+        cmpsc("CVL file =", 'c', 4, found, s.cvlfil, ival, rval, store(), errmes);
+        s.wrcvl = found;
+        if (found && fixed::trim(s.cvlfil).size() == 3) {
+            std::string word(fixed::trim(s.cvlfil));
+            mrtrcs(word, "lower", errmes);
+            if (word == "yes") fixed::assign(s.cvlfil, "<cmf>");
+        }
+        if (s.wrcvl && s.pgdsim) {
+            say("\\\\n Ignoring request to write CVL file since are doing simulation.\\\\n");
+            s.wrcvl = false;
+        }
+    }
+    if (s.wrcvl && s.doslc) stop("E-DOSLC/WRCVL problem", errmes, termination::internal_error);
+    if (!s.doslc) return;  // a run without simulation does not come here
+
+    files.slcun = new_unit("SLCUN ", errmes);
+    const std::string base = base_name(s);
+    fixed::assign(s.slcfil, base + ".slc");
+    bool same = false;
+    if (s.usoebc) iccheq(s.slcfil, mgbas1::vars().bcvfil, same, errmes);
+    if (same) {
+        say("\\\\n %% You are using an old SLC file which has the same name\\\\n   as the one you are about to create. "
+            "Please change \\\\n          one of these names.");
+        stop("E-Old/new SLC name clash", errmes);
+    }
+    files.slcop = open_new(files.slcun, fixed::trim(s.slcfil), "header", "SLC file", errmes);
+    if (!files.slcop) stop("E-Unable to open new SLC file", errmes);
+    wrcref(files.slcun, s.prognv, "header", errmes);
+    mgwhs(files.slcun, "slc", s.prognv, s.dmstsl, s.nmstsl, s.mstsl, fixed::trim(s.method), errmes);
+    if (s.wrudc) {
+        s.udcun = new_unit("UDCUN ", errmes);
+        fixed::assign(s.udcfil, base + ".udc");
+        if (!open_new(s.udcun, fixed::trim(s.udcfil), "header", "UDC file", errmes)) {
+            stop("E-Unable to open UDC file", errmes);
+        }
+        wrcref(s.udcun, s.prognv, "header", errmes);
+    }
+    if (s.wravc) {
+        s.avcun = new_unit("AVCUN ", errmes);
+        fixed::assign(s.avcfil, base + ".avc");
+        if (!open_new(s.avcun, fixed::trim(s.avcfil), "header", "AVC file", errmes)) {
+            stop("E-Unable to open AVC file", errmes);
+        }
+        wrcref(s.avcun, s.prognv, "header", errmes);
+    }
+    stamp_and_style(files.slcun, tmdate, "when SL4 and SLC files created", errmes);
+    if (s.wrudc) stamp_and_style(s.udcun, tmdate, "when SL4 and UDC files created", errmes);
+    if (s.wravc) stamp_and_style(s.avcun, tmdate, "when SL4 and AVC files created", errmes);
+}
+
+void extrapolation_accuracy_file(run_new_files::settings& s, std::string& errmes) {
+    auto& files = run_files::vars();
+    files.mglg1.slxop = false;
+    const bool debug = mgdebg::is_on(1);
+    if (!s.extrap && !debug) return;
+    char answer = 'n';
+    if (s.iscmdf) {
+        bool found = false;
+        cmpsoc("extrapolation accuracy file =", 5, "yn", found, answer, store(), errmes);
+    } else {
+        say("\\\\n Do you want an Extrapolation Accuracy file?  [y/N]   ");
+        std::string choice(1, ' ');
+        ansck(choice, " yn", errmes);
+        answer = choice[0] == 'y' ? 'y' : 'n';
+    }
+    if (answer != 'y') return;
+    const int32_t u = files.mgun1.slxun;
+    const std::string name = base_name(s) + ".xac";
+    files.mglg1.slxop = open_new(u, name, "formatted", "Extrapolation Accuracy file", errmes);
+    if (!files.mglg1.slxop) {
+        if (s.iscmdf) stop("E-Could not open XAC file", errmes);
+        say(" (Not creating an Extrapolation Accuracy file)");
+        return;
+    }
+    const auto line = [&](const std::string& text) { kv_output::kv_to_out_1('f', u, text); };
+    if (s.extrap) {
+        line("\\\\n Results shown in the extrapolation part of this file are");
+        std::string counts;
+        for (int32_t k = 1; k <= s.nmstsl; ++k) counts += (k > 1 ? ", " : "") + std::to_string(s.steps(k)) + "-step";
+        line(" " + counts + "  and extrapolated results.");
+        if (debug) line(" (Partial results from each step are also shown here.)");
+    } else {
+        line("\\\\n (Partial results from each of the " + std::to_string(s.steps(1)) + " steps are shown here.)");
+    }
+    kviefn(u, u, "This Extrapolation Accuracy file is", errmes);
+    wrcref(u, s.prognv, "print", errmes);
+    kviefn(0, u, "Extrapolation Accuracy file is", errmes);
+}
+
+}  // namespace coefficient_files

@@ -1,0 +1,25 @@
+// The files beside a simulation's Solution file: the coefficient values before (SLC),
+// after (UDC) and averaged over (AVC) the simulation, and the Extrapolation Accuracy file.
+// Each is named from the Solution file, created with its creation information and
+// bookkeeping headers, and removed when the run fails.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "runfiles/run_new_files.h"
+
+namespace coefficient_files {
+
+// After the Solution file: "slc file", "udc file", "avc file" and "CVL file =" (ignored in
+// a simulation) are read and the SLC, UDC and AVC files created; tmdate is the Solution
+// file's stamp.
+void create(run_new_files::settings& s, std::string_view tmdate, std::string& errmes);
+
+// After the coefficient-value files, when the run extrapolates or debug switch 1 is on.
+void extrapolation_accuracy_file(run_new_files::settings& s, std::string& errmes);
+
+// The Solution file's name less its suffix, the stem of the files beside it.
+std::string base_name(const run_new_files::settings& s);
+
+}  // namespace coefficient_files
