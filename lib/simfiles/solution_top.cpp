@@ -7,14 +7,17 @@
 #include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
+#include "base/kvbas1_variables.h"
 #include "base/run_control.h"
 #include "base/termination.h"
 #include "files/io_failures.h"
+#include "files/positioning.h"
 #include "har/component_lists.h"
 #include "har/model_headers.h"
 #include "har/put_routines.h"
 #include "har/sequential_blocks.h"
 #include "har/sequential_blocks_common.h"
+#include "har/sequential_search.h"
 #include "simfiles/set_headers.h"
 #include "tables/condensation_tables.h"
 #include "tables/element_store.h"
@@ -196,6 +199,15 @@ void write_top_sets(int32_t slnun, std::string_view style, std::string& errmes) 
     wrssmpi8(slnun, style, ss, t.mmnst, t.numst, t.sttp.store(), t.ssz.store(), true, false, dim, setflags,
              static_cast<int32_t>(subsetflags.size()), subsetflags, errmes);
     kvseha(fixed::trim(echo), errmes);
+}
+
+int32_t read_swk_shocks(int32_t swkun, std::span<float> shock, std::string& errmes) {
+    kvrew(swkun, errmes);
+    std::string& tfilpb = kvbas1_variables::vars().tfilpb;
+    posfil(swkun, "SHOC", tfilpb, errmes);
+    int32_t tshock = 0;
+    r1r1bd(swkun, "MMSHK", shock, 1, tshock, fill, tfilpb, errmes);
+    return tshock;
 }
 
 void set_submatrix_flags(std::string& errmes) {

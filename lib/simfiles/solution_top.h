@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,11 @@ void write_top_headers(int32_t slnun, std::string_view style, const solution_top
 
 // The set headers of the Solution file (every set and subset kept), with the header echo off.
 void write_top_sets(int32_t slnun, std::string_view style, std::string& errmes);
+
+// The shock values as the simulation work file on swkun holds them after its record "SHOC"
+// (the file rewound first); at most shock.size() values (capacity MMSHK), their number
+// returned.
+int32_t read_swk_shocks(int32_t swkun, std::span<float> shock, std::string& errmes);
 
 // Submatrix flags: "y" for a condensed variable with endogenous or shocked components, "n"
 // for every other variable (mrmgcom1 smnd).

@@ -307,3 +307,26 @@ TEST_F(TopStep, ComplementarityAndClosureAnalysisRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shocks read back from the simulation work file: the record after "SHOC"; more values on
+// the file than the capacity holds end the run naming it.
+class SwkShocks : public sequential_fixture::test {};
+
+TEST_F(SwkShocks, ReadAfterTheirTagWithTheCountChecked) {
+    using sequential_fixture::block;
+    using sequential_fixture::real4;
+    const std::string values = real4(1.5f) + real4(-2.0f) + real4(7.0f);
+    file_of({"OREX", block(1, 1, 1, sequential_fixture::int4(4)), "SHOC", block(1, 3, 3, values)});
+    units::close(sequential_fixture::unit, units::close_mode::keep);
+    reopen();
+    std::vector<float> shock(3, 0.0f);
+    EXPECT_EQ(read_swk_shocks(sequential_fixture::unit, shock, errmes), 3);
+    EXPECT_EQ(shock, (std::vector<float>{1.5f, -2.0f, 7.0f}));
+    std::vector<float> small(2, 0.0f);
+    const auto o = run_state::must_stop([&] { read_swk_shocks(sequential_fixture::unit, small, errmes); });
+    EXPECT_TRUE(run_state::contains(o.out, "MMSHK")) << o.out;
+}
+
+}  // namespace
