@@ -18,6 +18,10 @@ struct module {
     std::string thisslavelogfile = std::string(512, ' ');
     std::string thisslaveoutputfile = std::string(512, ' ');  // the Solution file the master chose
     std::string thisslaveslcinfofile = std::string(512, ' ');  // the master's SLC file
+    std::string thisslavepwkfile = std::string(512, ' ');      // the master's work files this servant uses
+    std::string thisslaveiwkfile = std::string(512, ' ');
+    std::string thisslavepnsfile = std::string(512, ' ');
+    std::string thisslaveensfile = std::string(512, ' ');
     void reset() { *this = module(); }
 };
 module& vars();

@@ -25,6 +25,7 @@
 #include "runfiles/run_files.h"
 #include "runfiles/simulation_settings.h"
 #include "runfiles/solution_file.h"
+#include "runfiles/work_files.h"
 #include "statements/assertion_reports.h"
 #include "statements/component_values.h"
 #include "tables/mrmgcom1.h"
@@ -243,7 +244,9 @@ std::string rdt_file(run_new_files::settings& s, const command_file_root& root, 
     for (int32_t attempt = 1; attempt <= tries; ++attempt) {
         std::string name;
         std::error_code ec;
-        if (root.ok && !std::filesystem::exists(root.with(".rdt"), ec)) {
+        if (s.pgdsim) {
+            name = coefficient_files::base_name(s) + ".rdt";
+        } else if (root.ok && !std::filesystem::exists(root.with(".rdt"), ec)) {
             name = root.with(".rdt");
         } else {
             std::string fname(512, ' ');
@@ -285,8 +288,8 @@ void step_dump_file(const run_new_files::settings& s, std::string& errmes) {
     auto& d = mgrun1::dump();
     d.dumpcuvallsteps = false;
     if (s.isslave || !s.iscmdf || !mgdebg::is_on(248)) return;
-    std::string name(fixed::trim(mgbas1::cmf().origcmfname));
-    kvomsf(name, ".cmf", errmes);
+    std::string name(fixed::trim(s.pgdsim ? mgbas1::vars().slnfil : mgbas1::cmf().origcmfname));
+    kvomsf(name, s.pgdsim ? ".sl4" : ".cmf", errmes);
     fixed::assign(d.dumpcuvallstepsfile, std::string(fixed::trim(name)) + "-DumpCUV.har");
     d.dumpcuvallstepsunit = new_unit("DCUVAS", errmes);
     bool openok = false;
@@ -333,13 +336,20 @@ void mgondf(run_new_files::settings& s, std::string& errmes) {
         solution_file::create(s, root.ok, root.root.substr(0, static_cast<std::size_t>(root.length)), tmdate, errmes);
         coefficient_files::create(s, tmdate, errmes);
         solution_file::write_second_preamble(s, errmes);
+        work_files::name_later_files(s);
         coefficient_files::extrapolation_accuracy_file(s, errmes);
-        say(" %% The other files of a simulation cannot be created by this program yet.");
-        stop("E-Simulation files not available in this program yet", errmes);
+        work_files::step_files(s, errmes);
+    } else if (s.iscmdf && !s.isslave) {
+        refuse_unbuilt("CVL file =", "CVL file", errmes);
     }
-    if (s.iscmdf && !s.isslave) refuse_unbuilt("CVL file =", "CVL file", errmes);
-    if (s.pgdods && !s.isslave) display_file(s, root, errmes);
+    if (s.pgdods && !s.usoebc && !s.isslave) display_file(s, root, errmes);
     const std::string rdtname = rdt_file(s, root, errmes);
     assert_fail_file(s, rdtname, errmes);
+    if (s.pgdsim) work_files::later_files(s, errmes);
     step_dump_file(s, errmes);
+    if (s.pgdsim) {
+        say(" %% The complementarity, memory-sharing and low-memory set-up of a simulation is not available "
+            "in this program yet.");
+        stop("E-Simulation files not available in this program yet", errmes);
+    }
 }

@@ -90,6 +90,11 @@ struct settings {
     std::string avcfil = std::string(512, ' ');
     std::string cvlfil = std::string(512, ' ');
 
+    // Work files (in).
+    bool ndewk = false;   // keep the Equations work file
+    bool wrsvi = false;   // an SVI file is written
+    int32_t nsubto = 0;   // subtotals
+
     int32_t& steps(int32_t k) { return mstsl.at(static_cast<std::size_t>(k - 1)); }
     int32_t steps(int32_t k) const { return mstsl.at(static_cast<std::size_t>(k - 1)); }
 };

@@ -16,6 +16,8 @@
 #include "runfiles/coefficient_files.h"
 #include "runfiles/run_files.h"
 #include "runfiles/run_new_files.h"
+#include "runfiles/work_files.h"
+#include "base/termination.h"
 #include "tables/run_options.h"
 
 namespace {
@@ -343,6 +345,96 @@ TEST_F(SolutionFile, AFailedRunRemovesEveryFileItCreatedBesideIt) {
     EXPECT_EQ(o.status, 1) << o.out;
     EXPECT_TRUE(contains(o.out, "Extrapolation Accuracy file is 'sim.xac'")) << o.out;
     for (const char* f : {"sim.sl4", "sim.slc", "sim.udc", "sim.avc", "sim.xac"}) EXPECT_FALSE(exists(f)) << f;
+}
+
+struct work_case {
+    const char* label;
+    std::function<void(nf&)> setup;
+    std::vector<const char*> present;
+    std::vector<const char*> absent;
+    int32_t nsint;  // after the work files
+};
+
+TEST_F(SolutionFile, WorkFilesFollowTheMethodAndTheSettings) {
+    const auto with = [](const char* method, int32_t nmstsl, int32_t nsint, bool autacc, int32_t nsubto) {
+        return [=](nf& x) {
+            fixed::assign(x.method, method);
+            x.nmstsl = nmstsl;
+            x.nsint = nsint;
+            x.autacc = autacc;
+            x.nsubto = nsubto;
+            if (nmstsl == 1) x.mstsl = {std::string_view(method) == "path" ? 1 : 4, 0, 0};
+        };
+    };
+    const std::vector<work_case> cases = {
+        {"one Euler calculation", with("euler", 1, 1, false, 0), {"sim.swk", "sim.pwk"},
+         {"sim.dwk", "sim.iwk", "sim.aal", "sim.ewk", "sim.pn0", "sim.en0"}, 1},
+        // Subintervals the caller passed for one calculation without extrapolation end as one.
+        {"one Euler calculation over subintervals", with("euler", 1, 3, false, 0), {"sim.iwk"}, {"sim.dwk"}, 1},
+        {"Gragg's method", with("gragg", 2, 1, false, 0), {"sim.swk", "sim.pwk", "sim.dwk"}, {"sim.iwk", "sim.aal"}, 1},
+        {"the midpoint method over subintervals", with("midpt", 2, 2, false, 0), {"sim.dwk", "sim.iwk"}, {"sim.aal"},
+         2},
+        {"automatic accuracy", with("euler", 3, 2, true, 0), {"sim.iwk", "sim.aal", "sim.ewk"}, {"sim.dwk"}, 2},
+        {"subtotals over one subinterval", with("euler", 2, 1, false, 2), {"sim.en0"}, {"sim.pn0"}, 1},
+        {"subtotals over subintervals", with("euler", 2, 2, false, 2), {"sim.en0", "sim.pn0", "sim.iwk"}, {}, 2},
+        {"the path method keeps its subintervals", with("path", 1, 3, false, 0), {"sim.iwk"}, {"sim.dwk"}, 3},
+    };
+    for (const work_case& c : cases) {
+        fresh();
+        table_file();
+        auto& u = run_files::vars().mgun1;
+        for (int32_t* unit : {&u.swkun, &u.pwkun, &u.dwkun, &u.iwkun, &u.ewkun, &u.pnsun, &u.ensun}) *unit = take("WORK  ");
+        const auto o = create("", "sim.cmf", false, c.setup);
+        ASSERT_EQ(o.status, -1) << c.label << "\n" << o.out;
+        const auto w = run_state::run([&] {
+            work_files::name_later_files(s);
+            work_files::step_files(s, errmes);
+            work_files::later_files(s, errmes);
+        });
+        ASSERT_EQ(w.status, -1) << c.label << "\n" << w.out;
+        for (const char* f : c.present) EXPECT_TRUE(exists(f)) << c.label << ": " << f;
+        for (const char* f : c.absent) EXPECT_FALSE(exists(f)) << c.label << ": " << f;
+        EXPECT_EQ(s.nsint, c.nsint) << c.label;
+        EXPECT_EQ(fixed::trim(mgbas1::vars().uwfil), "sim.uwk");
+        // The step and Equations work files are opened without the echo (the later ones with it).
+        for (const char* f : {"sim.swk", "sim.pwk", "sim.dwk", "sim.iwk", "sim.ewk"}) {
+            EXPECT_FALSE(contains(w.out, f)) << c.label << ": " << f << "\n" << w.out;
+        }
+        // What the run leaves when it fails: nothing.
+        const auto end = run_state::run([&] { termination::error_stop("TEST", "E-Test stop", 15500); });
+        EXPECT_EQ(end.status, 1);
+        for (const char* f : c.present) EXPECT_FALSE(exists(f)) << c.label << ": " << f << " left after a failure";
+        EXPECT_FALSE(exists("sim.sl4")) << c.label;
+    }
+}
+
+TEST_F(SolutionFile, ExistingEquationsFilesRefuseAnSviFile) {
+    table_file();
+    auto& u = run_files::vars().mgun1;
+    for (int32_t* unit : {&u.swkun, &u.pwkun, &u.dwkun, &u.iwkun, &u.ewkun, &u.pnsun, &u.ensun}) *unit = take("WORK  ");
+    const auto o = create("");
+    ASSERT_EQ(o.status, -1) << o.out;
+    s.usoebc = s.wrsvi = true;
+    const auto w = run_state::run([&] { work_files::later_files(s, errmes); });
+    EXPECT_EQ(w.status, 1) << w.out;
+    EXPECT_TRUE(contains(w.out, "Writing SVI file is not allowed when using existing Equations/BCV files.")) << w.out;
+    EXPECT_TRUE(contains(w.out, "E-WRSVI,USOEBC incompatible")) << w.out;
+}
+
+TEST_F(SolutionFile, ASimulationThatStopsLeavesNoWorkFile) {
+    table_file();
+    s = nf();
+    s.pgdsim = s.pgdoeq = s.iscmdf = true;
+    const auto o = run_state::run([&] {
+        command_file("steps = 2 4 6 ;\nautomatic accuracy = yes ;\nsubintervals = 2 ;");
+        mgondf(s, errmes);
+    });
+    EXPECT_EQ(o.status, 1) << o.out;
+    EXPECT_TRUE(contains(o.out, "E-Simulation files not available in this program yet")) << o.out;
+    for (const char* f : {"sim.sl4", "sim.slc", "sim.swk", "sim.pwk", "sim.dwk", "sim.iwk", "sim.ewk", "sim.aal",
+                          "sim.rdt", "sim-assert-arith-fail.har"}) {
+        EXPECT_FALSE(exists(f)) << f;
+    }
 }
 
 }  // namespace

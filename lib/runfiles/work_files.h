@@ -1,0 +1,22 @@
+// The work files of a simulation, in which the solution control, the updates and the
+// subtotals keep data between steps, passes and subintervals: named from the Solution
+// file, created without the echo of openings, removed when the run fails.
+#pragma once
+
+#include <string>
+
+#include "runfiles/run_new_files.h"
+
+namespace work_files {
+
+// The names of the EWK and UWK files (opened later), before the Extrapolation Accuracy file.
+void name_later_files(const run_new_files::settings& s);
+
+// SWK and PWK, the step work files, before the Display file.
+void step_files(const run_new_files::settings& s, std::string& errmes);
+
+// After the RDT and assertion files: DWK (Gragg's and the midpoint method), IWK, EWK and
+// E2K, then the subintervals of a single calculation, PNS, ENS and AAL.
+void later_files(run_new_files::settings& s, std::string& errmes);
+
+}  // namespace work_files
