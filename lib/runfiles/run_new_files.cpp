@@ -346,10 +346,7 @@ void mgondf(run_new_files::settings& s, std::string& errmes) {
     const std::string rdtname = rdt_file(s, root, errmes);
     assert_fail_file(s, rdtname, errmes);
     if (s.pgdsim) work_files::later_files(s, errmes);
+    work_files::sharing_checks(s, errmes);
+    if (s.pgdsim) work_files::memory_files(s, errmes);
     step_dump_file(s, errmes);
-    if (s.pgdsim) {
-        say(" %% The complementarity, memory-sharing and low-memory set-up of a simulation is not available "
-            "in this program yet.");
-        stop("E-Simulation files not available in this program yet", errmes);
-    }
 }

@@ -94,6 +94,10 @@ struct settings {
     bool ndewk = false;   // keep the Equations work file
     bool wrsvi = false;   // an SVI file is written
     int32_t nsubto = 0;   // subtotals
+    bool pgdocp = false;  // the model has complementarities
+    bool cpskac = false;  // "complementarity do_acc_run = no ;"
+    int32_t cstsun = 0;   // out: the Current Step Subtotals work file of complementarities
+    bool cstsop = false;
 
     int32_t& steps(int32_t k) { return mstsl.at(static_cast<std::size_t>(k - 1)); }
     int32_t steps(int32_t k) const { return mstsl.at(static_cast<std::size_t>(k - 1)); }

@@ -14,6 +14,7 @@
 #include "files/open_file.h"
 #include "files/sequential_files.h"
 #include "files/unit_pool.h"
+#include "manual/kvmanref.h"
 #include "multistep/mslave.h"
 #include "multistep/newton_reports.h"
 #include "runfiles/coefficient_files.h"
@@ -155,6 +156,85 @@ void later_files(run_new_files::settings& s, std::string& errmes) {
         // Reopened for appending by the accuracy control; a failed run removes it.
         termination_types::remove_if_run_fails(fixed::trim(f.aalfil));
         f.doaal = true;
+    }
+}
+
+void sharing_checks(const run_new_files::settings& s, std::string& errmes) {
+    if (s.cpskac && s.pgdsim &&
+        !(s.nmstsl == 1 && s.nsint == 1 && !s.autacc && fixed::trim(s.method) == "euler")) {
+        say("\\\\n \"complementarity do_acc_run = no ;\" is only allowed\\\\n  if are doing single multi-step Euler "
+            "solve over one\\\\n  subinterval without automatic accuracy. Since this\\\\n  not the case here, will "
+            "not continue.");
+        kvmanref::manreftt("kvd3.16.5.6", "[See section 16.5.6 of REZ-3.]", errmes);
+        stop("E-Problem setting up not to do accurate run", errmes);
+    }
+    auto& m = mgmemwf::vars();
+    const bool requested = m.csshm || m.nzshm;
+    if (!s.svef && !s.pgdsim) {
+        if (requested) {
+            say("\\\\n [Memory sharing not relevant since not doing simulation or saving Equations file.]");
+            m.csshm = m.nzshm = false;
+        }
+    } else {
+        if (m.nzshm && s.pgdsim && s.svef) {
+            say("\\\\n %% When sharing memory, cannot save an Equations file\\\\n  and do a simulation on the same run. "
+                "\\\\n Please choose one or the other.");
+            stop("E-Sharing memory. Do sim or save Eq file (not both)", errmes);
+        }
+        if (requested && s.usoebc) {
+            say("\\\\n %% Cannot share memory when use existing Eq and BCV files.");
+            stop("E-Sharing memory not compatible with old EQ,BCV files.", errmes);
+        }
+    }
+    const bool low = (m.csshm || m.nzshm) && m.nzshm;
+    m.udcshm = m.vcshm = m.usefgawk = m.usemvwk = m.usesol1wk = m.usemstsolwk = m.usesimwk = low;
+    if (!s.pgdsim) m.usefgawk = m.usemvwk = false;
+    if (!s.autacc && s.nsint == 1) {
+        m.usefgawk = m.usemvwk = false;
+        m.fgawkop = m.mvwkop = false;
+    }
+    if (!s.pgdsim) m.usesol1wk = m.usemstsolwk = m.usesimwk = false;
+}
+
+void memory_files(run_new_files::settings& s, std::string& errmes) {
+    auto& m = mgmemwf::vars();
+    const std::string base = coefficient_files::base_name(s);
+    struct memory_file {
+        bool use;
+        std::string& name;
+        std::string_view suffix;
+        bool& open;
+        int32_t& unit;
+        std::string_view description;
+        std::string_view failure;
+    };
+    const auto open_memory = [&](const memory_file& f) {
+        f.open = false;
+        if (!f.use) return;
+        fixed::assign(f.name, base + std::string(f.suffix));
+        std::string desc(f.description);
+        kvuni2("new", f.unit, desc, errmes);
+        f.open = open_work(f.unit, fixed::trim(f.name), "new", "unformatted", "memory work file", errmes);
+        if (!f.open) stop(f.failure, errmes);
+    };
+    const bool more_than_one = s.autacc || s.nsint > 1;
+    open_memory({m.usefgawk && more_than_one, m.fgawkfil, ".fak", m.fgawkop, m.fgawkun, "FGAWUN",
+                 "E-Unable to open FGA work file"});
+    open_memory({m.usemvwk && more_than_one, m.mvwkfil, ".mvk", m.mvwkop, m.mvwkun, "MVWKUN",
+                 "E-Unable to open MV work file"});
+    open_memory({m.usesol1wk, m.sol1wkfil, ".s1k", m.sol1wkop, m.sol1wkun, "SL1WKU", "E-Unable to open SOL1 work file"});
+    open_memory({m.usemstsolwk, m.mstsolwkfil, ".msk", m.mstsolwkop, m.mstsolwkun, "MSTSLK",
+                 "E-Unable to open MSTSOL work file"});
+    fixed::assign(m.cndwkfil, base + ".cdk");
+    open_memory({m.usesimwk, m.simwkfil, ".smk", m.simwkop, m.simwkun, "SIMWK ",
+                 "E-Unable to open Simulation work file"});
+    s.cstsop = false;
+    s.cstsun = 0;
+    if (s.pgdocp) {
+        std::string desc = "CSTSUN";
+        kvuni2("new", s.cstsun, desc, errmes);
+        s.cstsop = open_work(s.cstsun, base + ".css", "new", "unformatted", "CSS file", errmes);
+        if (!s.cstsop) stop("E-Unable to open Current Step Subtotals work file", errmes);
     }
 }
 

@@ -19,4 +19,12 @@ void step_files(const run_new_files::settings& s, std::string& errmes);
 // E2K, then the subintervals of a single calculation, PNS, ENS and AAL.
 void later_files(run_new_files::settings& s, std::string& errmes);
 
+// Every run, after the AAL file: the check of "complementarity do_acc_run = no ;" and the
+// memory-sharing switches with the low-memory flags they give.
+void sharing_checks(const run_new_files::settings& s, std::string& errmes);
+
+// A simulation's memory work files (FGA, MV, SOL1, MSTSOL, SIM), the condensation work
+// file's name and the complementarities' CSS file.
+void memory_files(run_new_files::settings& s, std::string& errmes);
+
 }  // namespace work_files

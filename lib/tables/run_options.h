@@ -66,7 +66,19 @@ namespace mgmemwf {
 struct variables {
     bool csshm = false;  // coefficient storage shares memory
     bool nzshm = false;  // the left-hand-side nonzero store shares memory
+    bool udcshm = false;  // low memory: updated coefficient values
+    bool vcshm = false;   // low memory: variable solutions
     std::string cndwkfil = std::string(512, ' ');  // CND Work file: per-step solutions, retained list CMND
+    bool iscndwkfil = false;
+    // The memory work files of a low-memory simulation: used, name, open, unit.
+    bool usefgawk = false, usemvwk = false, usesol1wk = false, usemstsolwk = false, usesimwk = false;
+    std::string fgawkfil = std::string(512, ' ');
+    std::string mvwkfil = std::string(512, ' ');
+    std::string sol1wkfil = std::string(512, ' ');
+    std::string mstsolwkfil = std::string(512, ' ');
+    std::string simwkfil = std::string(512, ' ');
+    bool fgawkop = false, mvwkop = false, sol1wkop = false, mstsolwkop = false, simwkop = false;
+    int32_t fgawkun = 0, mvwkun = 0, sol1wkun = 0, mstsolwkun = 0, simwkun = 0;
     void reset();
 };
 

@@ -219,13 +219,15 @@ TEST_F(SolutionFile, NeverReplacesAFileTheRunHasOpenAsInput) {
     EXPECT_EQ(std::filesystem::file_size("base.sl4"), size);
 }
 
-TEST_F(SolutionFile, ASimulationRunRemovesItWhenItStops) {
+TEST_F(SolutionFile, ASimulationRunThatFailsLaterRemovesIt) {
     table_file();
     s = nf();
     s.pgdsim = s.pgdoeq = s.iscmdf = true;
     const auto o = run_state::run([&] {
         command_file("method = euler ;\nsteps = 2 4 ;\nrange test initial values = no ;");
         mgondf(s, errmes);
+        EXPECT_TRUE(exists("sim.sl4"));
+        termination::error_stop("TEST", "E-A later step failed", 15500);
     });
     EXPECT_EQ(o.status, 1) << o.out;
     // The simulation's settings come first.
@@ -234,7 +236,7 @@ TEST_F(SolutionFile, ASimulationRunRemovesItWhenItStops) {
     EXPECT_EQ(s.inrtst, "n");
     EXPECT_TRUE(contains(o.out, " (Will not range test initial values.)")) << o.out;
     EXPECT_TRUE(contains(o.out, "Solution file is 'sim.sl4'")) << o.out;
-    EXPECT_TRUE(contains(o.out, "E-Simulation files not available in this program yet")) << o.out;
+    EXPECT_TRUE(contains(o.out, "E-A later step failed")) << o.out;
     EXPECT_FALSE(exists("sim.sl4"));
 }
 
@@ -341,6 +343,8 @@ TEST_F(SolutionFile, AFailedRunRemovesEveryFileItCreatedBesideIt) {
         command_file("method = euler ;\nsteps = 2 4 ;\nudc file = yes ;\navc file = yes ;\n"
                      "extrapolation accuracy file = yes ;");
         mgondf(s, errmes);
+        for (const char* f : {"sim.sl4", "sim.slc", "sim.udc", "sim.avc", "sim.xac"}) EXPECT_TRUE(exists(f)) << f;
+        termination::error_stop("TEST", "E-A later step failed", 15500);
     });
     EXPECT_EQ(o.status, 1) << o.out;
     EXPECT_TRUE(contains(o.out, "Extrapolation Accuracy file is 'sim.xac'")) << o.out;
@@ -421,19 +425,131 @@ TEST_F(SolutionFile, ExistingEquationsFilesRefuseAnSviFile) {
     EXPECT_TRUE(contains(w.out, "E-WRSVI,USOEBC incompatible")) << w.out;
 }
 
-TEST_F(SolutionFile, ASimulationThatStopsLeavesNoWorkFile) {
+TEST_F(SolutionFile, ASimulationThatStopsLaterLeavesNoWorkFile) {
     table_file();
+    const std::vector<const char*> files = {"sim.sl4", "sim.slc", "sim.swk", "sim.pwk", "sim.dwk", "sim.iwk",
+                                            "sim.ewk", "sim.aal", "sim.rdt", "sim-assert-arith-fail.har"};
     s = nf();
     s.pgdsim = s.pgdoeq = s.iscmdf = true;
     const auto o = run_state::run([&] {
         command_file("steps = 2 4 6 ;\nautomatic accuracy = yes ;\nsubintervals = 2 ;");
         mgondf(s, errmes);
+        for (const char* f : files) EXPECT_TRUE(exists(f)) << f;
+        termination::error_stop("TEST", "E-A later step failed", 15500);
     });
     EXPECT_EQ(o.status, 1) << o.out;
-    EXPECT_TRUE(contains(o.out, "E-Simulation files not available in this program yet")) << o.out;
-    for (const char* f : {"sim.sl4", "sim.slc", "sim.swk", "sim.pwk", "sim.dwk", "sim.iwk", "sim.ewk", "sim.aal",
-                          "sim.rdt", "sim-assert-arith-fail.har"}) {
-        EXPECT_FALSE(exists(f)) << f;
+    for (const char* f : files) EXPECT_FALSE(exists(f)) << f;
+}
+
+struct sharing_case {
+    const char* label;
+    std::function<void(nf&)> setup;
+    const char* message;  // "" for none
+    const char* error;    // "" when the run goes on
+};
+
+TEST_F(SolutionFile, ComplementarityAndMemorySharingChecks) {
+    const auto sim = [](const char* method, int32_t nmstsl, bool autacc, bool nzshm, bool csshm) {
+        return [=](nf& x) {
+            x.pgdsim = true;
+            fixed::assign(x.method, method);
+            x.nmstsl = nmstsl;
+            x.autacc = autacc;
+            mgmemwf::vars().nzshm = nzshm;
+            mgmemwf::vars().csshm = csshm;
+        };
+    };
+    const std::vector<sharing_case> cases = {
+        {"skipping the accurate run of an extrapolated run",
+         [&](nf& x) {
+             sim("gragg", 2, false, false, false)(x);
+             x.cpskac = true;
+         },
+         "[TopicID:kvd3.16.5.6]", "E-Problem setting up not to do accurate run"},
+        {"skipping the accurate run of one Euler calculation",
+         [&](nf& x) {
+             sim("euler", 1, false, false, false)(x);
+             x.cpskac = true;
+         },
+         "", ""},
+        {"sharing without simulation or Equations file",
+         [&](nf& x) {
+             sim("euler", 1, false, true, true)(x);
+             x.pgdsim = false;
+         },
+         "[Memory sharing not relevant since not doing simulation or saving Equations file.]", ""},
+        {"sharing while saving an Equations file in a simulation",
+         [&](nf& x) {
+             sim("euler", 1, false, true, false)(x);
+             x.svef = true;
+         },
+         "cannot save an Equations file", "E-Sharing memory. Do sim or save Eq file (not both)"},
+        {"sharing with existing Equations files",
+         [&](nf& x) {
+             sim("euler", 1, false, false, true)(x);
+             x.usoebc = true;
+         },
+         "Cannot share memory when use existing Eq and BCV files.",
+         "E-Sharing memory not compatible with old EQ,BCV files."},
+    };
+    for (const sharing_case& c : cases) {
+        fresh();
+        s = nf();
+        c.setup(s);
+        s.nsint = 1;
+        const auto o = run_state::run([&] { work_files::sharing_checks(s, errmes); });
+        if (*c.error == 0) {
+            EXPECT_EQ(o.status, -1) << c.label << "\n" << o.out;
+        } else {
+            EXPECT_EQ(o.status, 1) << c.label << "\n" << o.out;
+            EXPECT_TRUE(contains(o.out, c.error)) << c.label << "\n" << o.out;
+        }
+        if (*c.message != 0) {
+            EXPECT_TRUE(contains(o.out, c.message)) << c.label << "\n" << o.out;
+        }
+    }
+    // Switched off, not refused.
+    fresh();
+    s = nf();
+    mgmemwf::vars().nzshm = mgmemwf::vars().csshm = true;
+    const auto off = run_state::run([&] { work_files::sharing_checks(s, errmes); });
+    EXPECT_EQ(off.status, -1);
+    EXPECT_FALSE(mgmemwf::vars().nzshm || mgmemwf::vars().csshm);
+}
+
+TEST_F(SolutionFile, LowMemoryWorkFilesAndTheComplementaritiesFile) {
+    struct row {
+        bool autacc;
+        int32_t nsint;
+        std::vector<const char*> present, absent;
+    };
+    const row rows[] = {
+        {true, 2, {"sim.fak", "sim.mvk", "sim.s1k", "sim.msk", "sim.smk", "sim.css"}, {}},
+        {false, 1, {"sim.s1k", "sim.msk", "sim.smk", "sim.css"}, {"sim.fak", "sim.mvk"}},
+    };
+    for (const row& r : rows) {
+        fresh();
+        table_file();
+        const auto o = create("", "sim.cmf", false, [&](nf& x) {
+            x.autacc = r.autacc;
+            x.nsint = r.nsint;
+            x.pgdocp = true;
+        });
+        ASSERT_EQ(o.status, -1) << o.out;
+        mgmemwf::vars().nzshm = true;
+        const auto w = run_state::run([&] {
+            work_files::sharing_checks(s, errmes);
+            work_files::memory_files(s, errmes);
+        });
+        ASSERT_EQ(w.status, -1) << w.out;
+        EXPECT_TRUE(mgmemwf::vars().udcshm && mgmemwf::vars().vcshm);
+        EXPECT_EQ(fixed::trim(mgmemwf::vars().cndwkfil), "sim.cdk");
+        EXPECT_TRUE(s.cstsop);
+        for (const char* f : r.present) EXPECT_TRUE(exists(f)) << f;
+        for (const char* f : r.absent) EXPECT_FALSE(exists(f)) << f;
+        const auto end = run_state::run([&] { termination::error_stop("TEST", "E-Test stop", 15500); });
+        EXPECT_EQ(end.status, 1);
+        for (const char* f : r.present) EXPECT_FALSE(exists(f)) << f << " left after a failure";
     }
 }
 
