@@ -8,6 +8,7 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
 #include "base/mgdebg.h"
 #include "base/run_control.h"
 #include "base/termination.h"
@@ -19,6 +20,7 @@
 #include "files/sequential_files.h"
 #include "files/unit_pool.h"
 #include "har/creation_info.h"
+#include "har/model_headers.h"
 #include "multistep/newton_reports.h"
 #include "runfiles/coefficient_files.h"
 #include "runfiles/data_files.h"
@@ -121,17 +123,89 @@ void refuse_unbuilt(std::string_view keywd, std::string_view what, std::string& 
     stop("E-" + std::string(what) + " not available in this program yet", errmes);
 }
 
-// The Equations file and the model identity of a program with equations that does not
-// simulate: no Equations file is used or saved here.
-void equations_file_and_identity(run_new_files::settings& s, std::string& errmes) {
+// A file name of a statement: "<cmf>" replaced, the suffix removed.
+std::string statement_file_name(std::string_view keywd, int32_t wrdno, std::string_view suffix,
+                                const command_file_root& root, bool& found, std::string& errmes) {
+    std::string name(512, ' ');
+    fixed::assign(name, fixed::trim(statement_value(keywd, wrdno, found, errmes)));
+    if (!found) return "";
+    kvreps("cmf", root.ok, root.root.substr(0, static_cast<std::size_t>(root.length)), name, errmes);
+    kvomsf(name, suffix, errmes);
+    return std::string(fixed::trim(name));
+}
+
+// "use equations file": an existing Equations file and its SLC file; false when the
+// statement is absent.
+bool existing_equations_file(run_new_files::settings& s, const command_file_root& root, std::string& errmes) {
+    bool found = false;
+    const std::string eqname = statement_file_name("use equations file", 4, ".eq4", root, found, errmes);
+    if (!found) return false;
+    if (!s.pgdms) {
+        say("\\n %% This program is not capable of doing simulations\\n (perhaps because there are no UPDATE "
+            "statements in the model),   so cannot use Equations file. \\n  You must use NOVRA for simulations.");
+        stop("E-Cannot do sim so cannot use Eq file", errmes);
+    }
+    auto& f = run_files::vars();
+    bool openok = false;
+    opflps(f.mgun1.eqsun, "old", "unformatted", eqname, ".eq4", mgbas1::vars().eqsfil, openok, errmes);
+    if (!openok) stop("E-Could not open Equations file ", errmes);
+    f.mglg1.eqsop = true;
+    rmodel(f.mgun1.eqsun, false, "  ", s.model, s.vers, s.modid, errmes);
+    kviefn(0, f.mgun1.eqsun, "Using existing Equations file", errmes);
+    int32_t number = 0;
+    cmgnck("use bcv file", number, store(), errmes);
+    if (number > 0) {
+        say("%% Sorry, \"use bcv file\" no longer supported.\\n   It was replaced in Release 10 by \"use slc "
+            "file\".");
+        stop("E-Use BCV file no longer supported", errmes);
+    }
+    bool slc_given = false;
+    std::string slcname = statement_file_name("use slc file", 4, ".slc", root, slc_given, errmes);
+    if (!slc_given) slcname = eqname;
+    opflps(f.mgun1.bcvun, "old", "unformatted", slcname, ".slc", mgbas1::vars().bcvfil, openok, errmes);
+    if (!openok) stop("E-Could not open existing SLC file", errmes);
+    f.mglg1.bcvop = true;
+    s.usoebc = true;
+    kviefn(0, f.mgun1.bcvun, "Using existing SLC file", errmes);
+    s.lbcvf = nlfnam(mgbas1::vars().bcvfil, 512, errmes);
+    return true;
+}
+
+// "equations file =": a new Equations file saved by the run.
+void new_equations_file(run_new_files::settings& s, const command_file_root& root, std::string& errmes) {
+    bool found = false;
+    const std::string eqname =
+        s.isslave ? std::string() : statement_file_name("equations file =", 4, ".eq4", root, found, errmes);
+    s.svef = found;
+    if (!found) return;
+    auto& f = run_files::vars();
+    bool openok = false;
+    opflps(f.mgun1.eqsun, "new", "header", eqname, ".eq4", mgbas1::vars().eqsfil, openok, errmes);
+    if (!openok) stop("E-Could not open Equations file ", errmes);
+    // A failed run leaves no half-made Equations file behind.
+    termination_types::set_file_handle(f.mgun1.eqsun, "Equations file", "delete");
+    f.mglg1.eqsop = true;
+    kviefn(0, f.mgun1.eqsun, "New Equations file is", errmes);
+    kvfnrp("equations file", f.mgun1.eqsun, errmes);
+}
+
+// The Equations file and the model identity of a program with equations. Without a
+// simulation no Equations file is used or saved yet.
+void equations_file_and_identity(run_new_files::settings& s, const command_file_root& root, std::string& errmes) {
     fixed::assign(s.model, "");
     fixed::assign(s.modid, "");
     s.vers = 1;
     if (!s.iscmdf) return;
-    refuse_unbuilt("use equations file", "Existing Equations file", errmes);
-    refuse_unbuilt("equations file =", "Equations file", errmes);
-    s.svef = false;
-    if (!s.pgdsim && !s.usenwt && !newtrptlog::vars().rnwterrinit) s.pgdoeq = false;
+    if (!s.pgdsim) {
+        refuse_unbuilt("use equations file", "Existing Equations file", errmes);
+        refuse_unbuilt("equations file =", "Equations file", errmes);
+        s.svef = false;
+    } else if (existing_equations_file(s, root, errmes)) {
+        return;
+    } else {
+        new_equations_file(s, root, errmes);
+    }
+    if (!s.svef && !s.pgdsim && !s.usenwt && !newtrptlog::vars().rnwterrinit) s.pgdoeq = false;
     bool found = false;
     const std::string model = statement_value("model =", 3, found, errmes);
     if (found) fixed::assign(s.model, fixed::trim(model));
@@ -153,6 +227,13 @@ void equations_file_and_identity(run_new_files::settings& s, std::string& errmes
     if (!fixed::is_blank(s.modid)) {
         say(m_str::str(" (Model identifier is\\\\b '") + std::string(fixed::trim(s.modid)) + "'.)");
     }
+    if (!s.svef) return;
+    const std::string& eqsfil = mgbas1::vars().eqsfil;
+    s.leqsf = nlfnam(eqsfil, 512, errmes);
+    if (s.leqsf - 4 < 1) stop("E-EWK length error", errmes, termination::internal_error);
+    fixed::assign(mgbas1::vars().ewkfil, eqsfil.substr(0, static_cast<std::size_t>(s.leqsf - 4)) + ".ewk");
+    solution_file::write_first_preamble(run_files::vars().mgun1.eqsun, solution_file::preamble_kind::equations,
+                                        kvbas1_variables::vars().programeqfilewritetype, s, "", errmes);
 }
 
 // The name of a data file, from the model or a "file" statement of the Command file. The
@@ -330,7 +411,7 @@ void mgondf(run_new_files::settings& s, std::string& errmes) {
             stop("E-BCV files no longer produced", errmes);
         }
     }
-    if (s.pgdoeq) equations_file_and_identity(s, errmes);
+    if (s.pgdoeq) equations_file_and_identity(s, root, errmes);
     if (s.pgdsim) {
         std::string tmdate;
         solution_file::create(s, root.ok, root.root.substr(0, static_cast<std::size_t>(root.length)), tmdate, errmes);

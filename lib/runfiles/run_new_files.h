@@ -37,6 +37,7 @@ struct settings {
     bool pgdoeq = false;  // the program has equations (cleared when no Equations file is needed)
     bool pgdods = false;  // the program writes a Display file
     bool pgdsim = false;  // the run simulates
+    bool pgdms = false;   // the program can do simulations that update its data
     bool iscmdf = false;  // inputs come from a Command file
     bool autacc = false;  // automatic accuracy
     bool isslave = false; // a servant run
@@ -55,6 +56,8 @@ struct settings {
     bool dspop = false;
     int32_t ldspf = 1;     // working length of the Display file name
     int32_t lslnf = 1;     // working length of the Solution file name
+    int32_t leqsf = 1;     // working length of the Equations file name
+    int32_t lbcvf = 1;     // working length of the existing SLC file name
     int32_t rdtun = 0;     // file of stored terminal answers
     bool rdtop = false;
     bool assertfailopen = false;

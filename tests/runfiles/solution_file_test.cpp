@@ -12,7 +12,9 @@
 
 #include "base/kvbas1_variables.h"
 #include "files/run_files_fixture.h"
+#include "har/model_headers.h"
 #include "har/oracle_files.h"
+#include "har/write_style.h"
 #include "runfiles/coefficient_files.h"
 #include "runfiles/run_files.h"
 #include "runfiles/run_new_files.h"
@@ -550,6 +552,120 @@ TEST_F(SolutionFile, LowMemoryWorkFilesAndTheComplementaritiesFile) {
         const auto end = run_state::run([&] { termination::error_stop("TEST", "E-Test stop", 15500); });
         EXPECT_EQ(end.status, 1);
         for (const char* f : r.present) EXPECT_FALSE(exists(f)) << f << " left after a failure";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class EquationsFile : public SolutionFile {
+protected:
+    run_state::outcome simulate(const std::string& cmf) {
+        s = nf();
+        s.pgdsim = s.pgdoeq = s.iscmdf = s.pgdms = true;
+        fixed::assign(s.prognv, "<plaza 01-MAR-2026 (a test program)>");
+        return run_state::run([&] {
+            command_file(cmf);
+            mgondf(s, errmes);
+        });
+    }
+};
+
+TEST_F(EquationsFile, ANewOneHoldsItsPreambleAndGoesWhenTheRunFails) {
+    table_file();
+    const auto o = simulate("method = euler ;\nsteps = 2 4 ;\nequations file = <cmf>-eq ;\nmodel = plaza ;\n"
+                            "version = 3 ;");
+    ASSERT_EQ(o.status, -1) << o.out;
+    EXPECT_TRUE(s.svef);
+    EXPECT_EQ(fixed::trim(mgbas1::vars().eqsfil), "sim-eq.eq4");
+    EXPECT_EQ(s.leqsf, 10);
+    EXPECT_EQ(fixed::trim(mgbas1::vars().ewkfil), "sim.ewk");  // the simulation's own name replaces it
+    EXPECT_TRUE(contains(o.out, "New Equations file is 'sim-eq.eq4'")) << o.out;
+    EXPECT_TRUE(contains(o.out, " (Model is 'plaza'.   Version number is 3.)")) << o.out;
+    clnwhf(run_files::vars().mgun1.eqsun, "keep", errmes);
+    const std::vector<std::string> expected = {"XXCR", "XXCD", "XXCP", "XXHS", "XXWT",
+                                               "XXNB", "XXPG", "XXPR", "XXVN"};
+    EXPECT_EQ(header_names("sim-eq.eq4"), expected);
+    const auto h = har_test::headers_of(scratch.str(), "sim-eq.eq4");
+    EXPECT_TRUE(h.at("XXPG").has("longname Program which created this Equations file"));
+    EXPECT_TRUE(h.at("XXVN").has("longname Equations file Version number"));
+
+    fresh();
+    table_file();
+    const auto f = run_state::run([&] {
+        s = nf();
+        s.pgdsim = s.pgdoeq = s.iscmdf = true;
+        command_file("method = euler ;\nsteps = 2 4 ;\nequations file = again ;");
+        mgondf(s, errmes);
+        EXPECT_TRUE(exists("again.eq4"));
+        termination::error_stop("TEST", "E-A later step failed", 15500);
+    });
+    EXPECT_EQ(f.status, 1) << f.out;
+    EXPECT_FALSE(exists("again.eq4"));
+}
+
+TEST_F(EquationsFile, AnExistingOneIsUsedWithItsSlcFile) {
+    const auto old_file = [&](const std::string& name, bool with_model) {
+        const int32_t u = take("OLD   ");
+        bool openok = false;
+        opflpn(u, name, "new", "header", openok, errmes);
+        ASSERT_TRUE(openok);
+        wrcref(u, "old run 1.0", "header", errmes);
+        std::string style = "ha";
+        kvflwt("wr", u, style, errmes);
+        if (with_model) wmodel(u, "ha", "plaza", 7, "the first widget model", errmes);
+        clnwhf(u, "keep", errmes);
+        int32_t back = u;
+        std::string desc = fixed::blanks(6);
+        kvuni2("end", back, desc, errmes);
+    };
+    table_file();
+    old_file("old.eq4", true);
+    old_file("old.slc", false);
+    old_file("other.slc", false);
+    const auto o = simulate("method = euler ;\nsteps = 2 4 ;\nuse equations file old ;\nmodel = ignored ;");
+    ASSERT_EQ(o.status, -1) << o.out;
+    EXPECT_TRUE(s.usoebc);
+    EXPECT_FALSE(s.svef);
+    EXPECT_EQ(fixed::trim(s.model), "plaza");
+    EXPECT_EQ(s.vers, 7);
+    EXPECT_EQ(fixed::trim(s.modid), "the first widget model");
+    EXPECT_EQ(fixed::trim(mgbas1::vars().bcvfil), "old.slc");
+    EXPECT_TRUE(run_files::vars().mglg1.kpeqs) << "an existing Equations file stays";
+    EXPECT_TRUE(contains(o.out, "Using existing Equations file 'old.eq4'")) << o.out;
+    EXPECT_TRUE(contains(o.out, "Using existing SLC file 'old.slc'")) << o.out;
+
+    struct row {
+        const char* cmf;
+        bool pgdms;
+        const char* error;
+    };
+    const row rows[] = {
+        {"use equations file old ;\nuse slc file other ;", true, ""},
+        {"use equations file old ;", false, "E-Cannot do sim so cannot use Eq file"},
+        {"use equations file none ;", true, "E-Could not open Equations file"},
+        {"use equations file old ;\nuse slc file none ;", true, "E-Could not open existing SLC file"},
+        {"use equations file old ;\nuse bcv file old ;", true, "E-Use BCV file no longer supported"},
+    };
+    for (const row& r : rows) {
+        fresh();
+        table_file();
+        const auto x = run_state::run([&] {
+            s = nf();
+            s.pgdsim = s.pgdoeq = s.iscmdf = true;
+            s.pgdms = r.pgdms;
+            command_file(std::string("method = euler ;\nsteps = 2 4 ;\n") + r.cmf);
+            mgondf(s, errmes);
+        });
+        if (*r.error == 0) {
+            EXPECT_EQ(x.status, -1) << r.cmf << "\n" << x.out;
+            EXPECT_EQ(fixed::trim(mgbas1::vars().bcvfil), "other.slc") << r.cmf;
+        } else {
+            EXPECT_EQ(x.status, 1) << r.cmf << "\n" << x.out;
+            EXPECT_TRUE(contains(x.out, r.error)) << r.cmf << "\n" << x.out;
+        }
+        EXPECT_TRUE(exists("old.eq4")) << "an input is never removed";
     }
 }
 
