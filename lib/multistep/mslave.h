@@ -11,6 +11,7 @@ namespace mslave {
 struct module {
     bool isslave = false;                                      // this run is a servant
     bool ismaster = false;
+    int32_t thisslavekmstsl = 0;  // the multi-step calculation (2 or 3) a servant computes
     int32_t numberslaves = 0;
     int32_t maxnumberslaves = 0;
     std::string thisslavefinishedfile = std::string(512, ' ');     // written last by a servant

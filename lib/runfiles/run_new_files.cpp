@@ -21,6 +21,7 @@
 #include "files/unit_pool.h"
 #include "har/creation_info.h"
 #include "har/model_headers.h"
+#include "multistep/mslave.h"
 #include "multistep/newton_reports.h"
 #include "runfiles/coefficient_files.h"
 #include "runfiles/data_files.h"
@@ -350,7 +351,13 @@ std::string rdt_file(run_new_files::settings& s, const command_file_root& root, 
 void assert_fail_file(run_new_files::settings& s, std::string_view rdtname, std::string& errmes) {
     std::string base(rdtname.substr(0, rdtname.size() >= 4 ? rdtname.size() - 4 : rdtname.size()));
     if (base.empty()) base = "x";
-    const std::string tail = "-assert-arith-fail.har";
+    std::string tail = "-assert-arith-fail";
+    if (mslave::vars().isslave) {
+        const int32_t k = mslave::vars().thisslavekmstsl;
+        if (k != 2 && k != 3) stop("E-Unexpected ThisSlaveKMSTSL value", errmes, termination::internal_error);
+        tail += "-ms" + std::to_string(k);
+    }
+    tail += ".har";
     if (base.size() + tail.size() > 512) base.resize(512 - tail.size());
     auto& a = mgbas1::assertions();
     fixed::assign(a.assertfailfilename, base + tail);

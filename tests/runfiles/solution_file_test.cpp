@@ -20,6 +20,8 @@
 #include "runfiles/run_new_files.h"
 #include "runfiles/work_files.h"
 #include "base/termination.h"
+#include "multistep/mslave.h"
+#include "statements/assertion_reports.h"
 #include "tables/run_options.h"
 
 namespace {
@@ -666,6 +668,42 @@ TEST_F(EquationsFile, AnExistingOneIsUsedWithItsSlcFile) {
             EXPECT_TRUE(contains(x.out, r.error)) << r.cmf << "\n" << x.out;
         }
         EXPECT_TRUE(exists("old.eq4")) << "an input is never removed";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SolutionFile, AServantNamesItsAssertionFileByItsCalculation) {
+    struct row {
+        int32_t k;
+        int status;
+        const char* text;
+    };
+    const row rows[] = {{3, -1, "sim-assert-arith-fail-ms3.har"},
+                        {2, -1, "sim-assert-arith-fail-ms2.har"},
+                        {1, 4, "E-Unexpected ThisSlaveKMSTSL value"}};
+    for (const row& r : rows) {
+        fresh();
+        s = nf();
+        s.iscmdf = s.isslave = true;
+        mslave::vars().isslave = true;
+        mslave::vars().thisslavekmstsl = r.k;
+        const auto o = run_state::run([&] {
+            command_file("");
+            mgondf(s, errmes);
+        });
+        EXPECT_EQ(o.status, r.status) << r.k << "\n" << o.out;
+        if (r.status == -1) {
+            // Beside the RDT file, whose name is the Command file's or a fresh one.
+            const std::string name(fixed::trim(mgbas1::assertions().assertfailfilename));
+            ASSERT_GE(name.size(), std::string(r.text).size() - 3);
+            EXPECT_EQ(name.substr(name.size() - (std::string(r.text).size() - 3)), std::string(r.text).substr(3)) << name;
+            EXPECT_TRUE(exists(name)) << name;
+        } else {
+            EXPECT_TRUE(contains(o.out, r.text)) << o.out;
+        }
     }
 }
 
