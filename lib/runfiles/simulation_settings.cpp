@@ -1,6 +1,7 @@
 #include "runfiles/simulation_settings.h"
 
 #include <array>
+#include <cctype>
 #include <cstdlib>
 #include <span>
 

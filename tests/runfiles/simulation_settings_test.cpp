@@ -233,6 +233,7 @@ TEST_F(SimulationSettings, EachBadFormStopsWithItsMessageAndStatus) {
         {"steps = 0 ;", {}, " %% Number of steps must be at least 1.", "E-number of steps at least 1", 1},
         {"steps = 2a ;", {}, " %% Number of steps must be integer and at least 1.", "E-Integer steps >= 1 expected", 1},
         {"steps = 2 -4 ;", {}, "", "E-Integer steps >= 1 expected", 1},
+        {"steps = ;", {}, " %% No step numbers present.", "E-No step numbers", 1},
         {"steps = 2 4 6 ;\nsteps = 8 ;", {}, "Only one \"steps = ... ;\" statement is allowed",
          "E-Two 'STEPS =' statements", 1},
         {"method = johansen ;\nautomatic accuracy = yes ;", {},
