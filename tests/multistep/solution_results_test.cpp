@@ -291,6 +291,31 @@ TEST_F(SolutionResults, GroupsOfTwoUnderTheDebugOption) {
     EXPECT_EQ(h["STNL"].values, (texts{"1", "0", "2"}));
 }
 
+// A thousand subtotals: two per group, so 500 groups.
+TEST_F(SolutionResults, AThousandSubtotals) {
+    shocked_counts({1, 2});
+    std::vector<subtotal> many;
+    for (int k = 1; k <= 1000; ++k) many.push_back({"part " + std::to_string(k), {1, 0}, {2}});
+    work_files(many);
+    EXPECT_EQ(results("many.sl4", "ha", 'n').status, -1);
+    const texts names = header_names("many.sl4");
+    ASSERT_EQ(names.size(), 1505u);
+    EXPECT_EQ(names[2], "001C");
+    EXPECT_EQ(names[1499], "500C");
+    EXPECT_EQ(names[1501], "500S");
+    EXPECT_EQ(names[1502], "CUMS");
+    auto h = headers("many.sl4");
+    EXPECT_EQ(h["NS1A"].values, (texts{"2"}));
+    EXPECT_EQ(h["STLS"].values, (texts{"1000", "5"}));
+    EXPECT_EQ(h["500C"].head, "header 500C layout=2I type=i storage=FULL dims=3,2");
+    // Cut to 70 characters.
+    EXPECT_TRUE(h["500S"].has("longname Results for subtotal numbers 999 to 1000 (cum-retained endog comps onl"));
+    EXPECT_EQ(h["500S"].reals(), (reals{9991, 9993, 9994, 9995, 9997, 10001, 10003, 10004, 10005,
+                                        10007}));
+    EXPECT_EQ(h["500L"].values, (texts{"2", "2"}));
+    EXPECT_EQ(h["STNL"].values.size(), 1000u);
+}
+
 // The SSL setting adds the unextrapolated cumulative solutions of the calculations with the
 // full shocked list; "last" names the 6-step calculation.
 TEST_F(SolutionResults, UnextrapolatedSolutions) {
