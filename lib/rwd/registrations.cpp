@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+#include "multistep/updated_coefficients.h"
+#include "rwd/coefficient_reads.h"
 #include "rwd/range_checks.h"
 #include "rwd/value_writes.h"
 #include "rwd/values_by_index_subsets.h"
@@ -23,6 +25,40 @@ namespace {
         ::mg1datcv("mg", "vc", vcno, values, startpos, errmes);
     };
     program_hooks::services().reset();
+    // The multi-step control's work files read coefficients back and copy updated values.
+    auto& work = updated_coefficients::services();
+    work.read_coefficient = [](const updated_coefficients::read_request& r, std::string& errmes) {
+        coefficient_reads::mgrdpcu_args a;
+        a.readunit = r.readunit;
+        a.filetype = "h";
+        a.header = r.header;
+        a.actp = "cs";
+        a.csno = r.csno;
+        a.rdargsetno = r.rdargsetno;
+        a.doingpostsim = false;
+        a.chstel = "nnnn";
+        a.report = false;
+        std::string txoo(3, ' ');
+        ::mgrdpcu(a, txoo, errmes);
+    };
+    work.copy_updated = [](const updated_coefficients::copy_request& c, std::string& errmes) {
+        value_writes::mgwcvva_args a;
+        a.csvctp = "cs";
+        a.csvcno = c.csno;
+        a.writeupdatedvalues = true;
+        a.writeto = "arr-gaps";
+        a.arrays.outarray = c.reals;
+        a.arrays.outarraystartpos = 1;
+        a.arrays.copytooutarraydbl = c.todouble;
+        a.arrays.outarraydbl = c.doubles;
+        a.arrays.outarraydblstartpos = 1;
+        a.usearginfo = c.usearginfo;
+        a.argsetno = c.argsetno;
+        a.argeltno = c.argeltno;
+        a.ignorepostsimss = c.ignorepostsimss;
+        a.numsstouse = c.numsstouse;
+        ::mgwcvva(a, errmes);
+    };
     return true;
 }();
 

@@ -323,13 +323,14 @@ TEST_F(StatementDispatch, ReadsFillTheCoefficientAndSkipAnAbsentHeader) {
     EXPECT_TRUE(contains(o.out, "  [Header \"ABSN\" does not exist so nothing read.]")) << o.out;
     EXPECT_EQ(data_files::run_units().lfnord, 1);
     EXPECT_EQ(mrmgcom1::vars().afs(1)[0], "r");
-    // Later passes read nothing; the coefficient is not updated, so nothing is refreshed.
+    // Later passes read nothing: V is updated, so its updated values are copied into it.
     set_pass(pass::subinterval2);
     data().v = {0, 0, 0, 0, 0, 0};
+    data().vupdate = {-1, -2, -3, -4, -5, -6};
     const auto later = run([&] { mgdorwd(read_v, errmes); });
     EXPECT_TRUE(contains(later.out, "Reading \"V\"")) << later.out;
-    EXPECT_TRUE(contains(later.out, "not available")) << later.out;  // V is updated: multi-step control needed
-    EXPECT_EQ(later.status, 1);
+    EXPECT_EQ(later.status, -1) << later.out;
+    EXPECT_EQ(data().v, data().vupdate);
 }
 
 // Echo without the echo switch stays quiet; an element argument is named in quotes; a
