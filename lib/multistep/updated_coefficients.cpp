@@ -84,13 +84,14 @@ void mgrwcv(std::string_view act, std::string_view cfhtp, int32_t cfhun, std::st
     auto& m = mrmgcom1::vars();
     const std::string file(fixed::trim(cfhfil));
     int32_t unit = cfhun;
+    std::string ucxname;
     if (cfhtp == "U") {
         std::string desc = "UC567 ";
         unit = 0;
         kvuni2("new", unit, desc, errmes);
         std::string ucx(512, ' ');
         mgbas1::getucxfilename(kmstsl, ksint, ucx, errmes);
-        const std::string ucxname(fixed::trim(ucx));
+        ucxname.assign(fixed::trim(ucx));
         if (!open_header_file(unit, ucxname, "new", "UC567 file", errmes)) {
             stop(caller, "E-Error opening UC567 file: " + ucxname, errmes);
         }
@@ -187,6 +188,8 @@ void mgrwcv(std::string_view act, std::string_view cfhtp, int32_t cfhun, std::st
         if (!endok) stop(caller, "E-Could not go to end of SLC file", errmes);
     } else if (cfhtp == "U") {
         clnwhf(unit, "keep", errmes);
+        // Kept for the extrapolation of the updated data, but not past a failed run.
+        termination_types::remove_if_run_fails(ucxname);
         std::string desc;
         kvuni2("end", unit, desc, errmes);
     }

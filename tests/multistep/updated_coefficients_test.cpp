@@ -144,6 +144,10 @@ TEST_F(updated_coefficients_test, the_uc5_file_holds_the_updated_values_of_updat
     mgbas1::getucxfilename(3, 1, name, errmes);
     EXPECT_TRUE(std::filesystem::exists(std::string(fixed::trim(name))));
     EXPECT_TRUE(headers(std::string(fixed::trim(name))).empty());
+    // Both are removed when the run fails later.
+    run_state::must_stop([&] { termination::error_stop("TEST", "E-Failing on purpose", termination::ordinary_error); });
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_FALSE(std::filesystem::exists(std::string(fixed::trim(name))));
 }
 
 // A file of pre-simulation values: every coefficient's header, then the status of each
