@@ -12,6 +12,7 @@
 #include "base/mgdebg.h"
 #include "har/put_routines.h"
 #include "multistep/updated_coefficients.h"
+#include "tables/run_options.h"
 #include "rwd/rwd_data_fixture.h"
 
 namespace {
@@ -224,6 +225,24 @@ TEST_F(updated_coefficients_test, updated_values_are_copied_into_the_coefficient
     EXPECT_TRUE(contains(o.out, "[Copying all updated values for use in this pass.]")) << o.out;
     EXPECT_EQ(data().v, data().vupdate);
     EXPECT_EQ(data().w[0], 10.0f);
+}
+
+TEST_F(updated_coefficients_test, a_run_in_double_precision_copies_into_the_double_storage) {
+    mgbas1::vars().usedoublec = true;
+    data().vd = {1, 2, 3, 4, 5, 6};
+    // The update array of V in double precision too.
+    static std::vector<double> vupdate_d;
+    vupdate_d = {-0.5, -1.0, -1.5, -2.0, -2.5, -3.0};
+    program_hooks::vars().mgutp = [](int32_t, mgbas1::tpcsvcrpointers& r, mgbas1::tpcsvcdpointers& d,
+                                     std::string& e) {
+        mgbas1::mginitspv3(r, e), mgbas1::mginitdpv3(d, e);
+        rwd_data_model::point(r.slot(2), data().vupdate.data(), {3, 2});
+        rwd_data_model::point(d.slot(2), vupdate_d.data(), {3, 2});
+    };
+    const auto o = run_state::run([&] { mgutca(1, false, {}, {}, true, 2, errmes); });
+    ASSERT_EQ(o.status, -1) << o.out;
+    EXPECT_EQ(data().vd, (std::vector<double>{-0.5, -1.0, -1.5, -2.0, -2.5, -3.0}));
+    EXPECT_EQ(data().v, (std::vector<float>{1, 2, 3, 4, 5, 6}));  // the single storage is not touched
 }
 
 TEST_F(updated_coefficients_test, refusals) {
