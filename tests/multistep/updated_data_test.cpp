@@ -193,6 +193,7 @@ TEST_F(updated_data, three_calculations_codes_summary_and_records_over_two_subin
     EXPECT_NEAR(update[1][2], 6e-9f, 1e-14f);
     EXPECT_NEAR(update[3][1], 7.0f, 1e-5f);
     EXPECT_TRUE(contains(o.out, "NEXT SUMMARY IS FOR ALL UPDATED DATA")) << o.out;
+    EXPECT_FALSE(contains(o.out, "extrapolating")) << o.out;  // no arithmetic problem reported
     ASSERT_EQ(summaries, 1);
     EXPECT_TRUE(overall);
     std::vector<int32_t> sum(18, 0);
@@ -226,7 +227,9 @@ TEST_F(updated_data, one_subinterval_without_automatic_accuracy_keeps_no_records
     write_uc(1, 1, {3.0f, 3.0f, 3.0f}, {3.0f, 3.0f, 3.0f});
     write_uc(2, 1, {3.0f, 3.0f, 3.0f}, {3.0f, 3.0f, 3.0f});
     write_uc(3, 1, {3.0f, 3.0f, 3.0f}, {3.0f, 3.0f, 3.0f});
-    extrapolate(1);
+    mgdebg::debg(84) = 1;
+    const outcome o = extrapolate(1);
+    EXPECT_TRUE(contains(o.out, " Component number 3: 6 figures agree, code XMA.")) << o.out;
     EXPECT_EQ(summaries, 1);
     EXPECT_TRUE(overall);
     EXPECT_EQ(s.datnfga.store(), std::vector<std::string>(6, "...."));
