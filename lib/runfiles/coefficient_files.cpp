@@ -27,23 +27,12 @@
 
 namespace {
 
-constexpr std::string_view caller = "MGONDF";
-
-void say(const m_str::str& text) { kv_output::kv_to_out_1('t', 0, text); }
-
-[[noreturn]] void stop(std::string_view text, std::string& errmes, int32_t type = 15500) {
-    fixed::assign(errmes, text);
-    termination::error_stop(caller, errmes, type);
-}
+using run_files::say;
+using run_files::stop;
 
 kvcm::statement_store& store() { return kvcm::vars().store; }
 
-int32_t new_unit(std::string_view description, std::string& errmes) {
-    int32_t unit = 0;
-    std::string desc(description);
-    kvuni2("new", unit, desc, errmes);
-    return unit;
-}
+using run_files::new_unit;
 
 // A new header file of the run, removed when the run fails.
 bool open_new(int32_t unit, std::string_view name, std::string_view ftype, std::string_view what,

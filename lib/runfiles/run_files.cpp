@@ -7,12 +7,27 @@
 #include "base/run_control.h"
 #include "base/run_state.h"
 #include "base/termination.h"
+#include "files/unit_pool.h"
 
 namespace run_files {
 
 blocks& vars() {
     static run_state::registered<blocks> b;
     return b;
+}
+
+void say(const m_str::str& text) { kv_output::kv_to_out_1('t', 0, text); }
+
+void stop(std::string_view text, std::string& errmes, int32_t type) {
+    fixed::assign(errmes, text);
+    termination::error_stop("MGONDF", errmes, type);
+}
+
+int32_t new_unit(std::string_view description, std::string& errmes) {
+    int32_t unit = 0;
+    std::string desc(description);
+    kvuni2("new", unit, desc, errmes);
+    return unit;
 }
 
 }  // namespace run_files

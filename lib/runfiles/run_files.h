@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/m_str.h"
 #include "tables/file_tables.h"
 
 namespace run_files {
@@ -49,6 +50,14 @@ struct blocks {
 };
 
 blocks& vars();
+
+// The file-creating routines' messages: a line to the terminal/log, and an error stop
+// under MGONDF with the text put into errmes.
+void say(const m_str::str& text);
+[[noreturn]] void stop(std::string_view text, std::string& errmes, int32_t type = 15500);
+
+// A free unit for a new file, registered under the description.
+int32_t new_unit(std::string_view description, std::string& errmes);
 
 }  // namespace run_files
 

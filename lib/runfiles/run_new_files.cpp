@@ -37,23 +37,12 @@
 
 namespace {
 
-constexpr std::string_view caller = "MGONDF";
-
-void say(const m_str::str& text) { kv_output::kv_to_out_1('t', 0, text); }
-
-[[noreturn]] void stop(std::string_view text, std::string& errmes, int32_t type = 15500) {
-    fixed::assign(errmes, text);
-    termination::error_stop(caller, errmes, type);
-}
+using run_files::say;
+using run_files::stop;
 
 kvcm::statement_store& store() { return kvcm::vars().store; }
 
-int32_t new_unit(std::string_view description, std::string& errmes) {
-    int32_t unit = 0;
-    std::string desc(description);
-    kvuni2("new", unit, desc, errmes);
-    return unit;
-}
+using run_files::new_unit;
 
 // Word wrdno of the statement beginning with keywd, as text; found false when absent.
 std::string statement_value(std::string_view keywd, int32_t wrdno, bool& found, std::string& errmes) {

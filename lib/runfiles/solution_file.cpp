@@ -32,14 +32,8 @@
 
 namespace {
 
-constexpr std::string_view caller = "MGONDF";
-
-void say(const m_str::str& text) { kv_output::kv_to_out_1('t', 0, text); }
-
-[[noreturn]] void stop(std::string_view text, std::string& errmes, int32_t type = 15500) {
-    fixed::assign(errmes, text);
-    termination::error_stop(caller, errmes, type);
-}
+using run_files::say;
+using run_files::stop;
 
 std::string style_of(std::string_view style) { return std::string(style.substr(0, std::min<std::size_t>(2, style.size()))); }
 

@@ -23,14 +23,8 @@
 
 namespace {
 
-constexpr std::string_view caller = "MGONDF";
-
-void say(const m_str::str& text) { kv_output::kv_to_out_1('t', 0, text); }
-
-[[noreturn]] void stop(std::string_view text, std::string& errmes, int32_t type = 15500) {
-    fixed::assign(errmes, text);
-    termination::error_stop(caller, errmes, type);
-}
+using run_files::say;
+using run_files::stop;
 
 // A work file of the run: removed when the run fails. A servant's "old" and "wro" files
 // are the master's, kept as registered.
