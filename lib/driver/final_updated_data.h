@@ -1,0 +1,26 @@
+// The updated data files completed after the simulation: the post-simulation values of what
+// each updated file's original supplied, under its headers, with the set and subset headers
+// copied from the original; and the two extra files of data read from the terminal and of
+// FORMULA(INITIAL) values.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace final_updated_data {
+
+// Run values the history records and the mapping writer need.
+struct run_values {
+    std::string_view method = "euler";  // "euler", "midpt", "gragg", "RK"
+    int32_t nmstsl = 1;
+    std::span<const int32_t> mstsl;  // dmstsl = its size
+};
+
+}  // namespace final_updated_data
+
+// extuf: row numfl+1 holds the updated terminal data; suvfi and suvfiaskedbyuser: the last
+// row is the FORMULA(INITIAL) file suifil. Rows up to numfl+2 of the file tables are read.
+void mgwfudf(std::string_view prognv, bool extuf, bool suvfi, bool suvfiaskedbyuser, std::string_view suifil,
+             const final_updated_data::run_values& run, std::string& errmes);
