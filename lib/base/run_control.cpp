@@ -393,3 +393,14 @@ void mgcmrt(bool& cmrtok, std::string& cmroot, int32_t& lcmroot, std::string& er
     kv_callinfo::call_frame frame(name);
     mgcmrt2(kvbas1_variables::vars().cmdfil, cmrtok, cmroot, lcmroot, errmes);
 }
+
+namespace run_control {
+
+echo_off::echo_off(std::string& errmes) : errmes_(errmes) {
+    kveha(saved_, errmes_);
+    kvseha("off", errmes_);
+}
+
+echo_off::~echo_off() { kvseha(fixed::trim(saved_), errmes_); }
+
+}  // namespace run_control

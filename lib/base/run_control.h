@@ -90,3 +90,20 @@ void mgcmrt2(std::string_view cmffilenametouse, bool& cmrtok, std::string& cmroo
              std::string& errmes);
 // mgcmrt2 of the run's Command-file name.
 void mgcmrt(bool& cmrtok, std::string& cmroot, int32_t& lcmroot, std::string& errmes);
+
+namespace run_control {
+
+// The header-array echo switched "off" for a scope and put back as it was afterwards.
+class echo_off {
+public:
+    explicit echo_off(std::string& errmes);
+    ~echo_off();
+    echo_off(const echo_off&) = delete;
+    echo_off& operator=(const echo_off&) = delete;
+
+private:
+    std::string saved_ = std::string(5, ' ');
+    std::string& errmes_;
+};
+
+}  // namespace run_control

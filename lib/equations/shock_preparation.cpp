@@ -19,21 +19,7 @@ namespace {
     error_text::stop_with_errmes("MGPRS", text, termination::ordinary_error, errmes);
 }
 
-// The header-array echo switched off for the routine's time and put back after it.
-class echo_off {
-public:
-    explicit echo_off(std::string& errmes) : errmes_(errmes) {
-        kveha(saved_, errmes_);
-        kvseha("off", errmes_);
-    }
-    ~echo_off() { kvseha(fixed::trim(saved_), errmes_); }
-    echo_off(const echo_off&) = delete;
-    echo_off& operator=(const echo_off&) = delete;
-
-private:
-    std::string saved_ = std::string(5, ' ');
-    std::string& errmes_;
-};
+using run_control::echo_off;
 
 std::span<const int32_t> first(const mrmgcom1::column<int32_t>& c, int32_t n) {
     return std::span<const int32_t>(c.store()).first(static_cast<std::size_t>(n));

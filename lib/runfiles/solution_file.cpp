@@ -37,21 +37,7 @@ using run_files::stop;
 
 std::string style_of(std::string_view style) { return std::string(style.substr(0, std::min<std::size_t>(2, style.size()))); }
 
-// The header-echo setting "off" for a scope, restored afterwards.
-class echo_off {
-public:
-    explicit echo_off(std::string& errmes) : errmes_(errmes) {
-        kveha(saved_, errmes_);
-        kvseha("off", errmes_);
-    }
-    ~echo_off() { kvseha(fixed::trim(saved_), errmes_); }
-    echo_off(const echo_off&) = delete;
-    echo_off& operator=(const echo_off&) = delete;
-
-private:
-    std::string saved_ = std::string(5, ' ');
-    std::string& errmes_;
-};
+using run_control::echo_off;
 
 // The writers' report of bookkeeping headers off for a scope.
 class no_log_report {
