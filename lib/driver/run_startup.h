@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "runfiles/run_new_files.h"
+
 namespace run_startup {
 
 // What a generated program tells the driver about itself.
@@ -18,20 +20,10 @@ struct identity {
 };
 
 // The settings that the program's own command-line words produce, handed to the phases
-// that use them.
-struct command_line_settings {
-    bool numsubintsetcommandline = false;  // -si=
-    int32_t numsubintcommandline = 0;
-    bool solutionmethodsetcommandline = false;  // -meth=
-    std::string solutionmethodcommandline = std::string(6, ' ');
+// that use them: the words a simulation's statements give way to (shared with the files
+// that read those statements), and the rest.
+struct command_line_settings : run_new_files::command_line {
     bool norupiv = false;  // -nrp: pivots are not reused
-    bool automaticaccuracysetcommandline = false;  // -aa
-    bool autaccpercentsetcommandline = false;      // -ap=
-    float autaccpercentcommandline = 0.0f;
-    bool autaccfiguressetcommandline = false;  // -af=
-    int32_t autaccfigurescommandline = 0;
-    bool autacccriterionsetcommandline = false;  // -ac=
-    std::string autacccriterioncommandline = std::string(10, ' ');
     bool minvfacesetcommandline = false;
     int32_t minvfaceintcommandline = 0;
     bool mindfacesetcommandline = false;
@@ -53,10 +45,6 @@ struct command_line_settings {
     bool nosim = false;                 // -nosim
     bool nopostsimprocessing = false;   // -nps
     bool udcsetcommandline = false;     // -udc
-    bool stepssetcommandline = false;   // -steps=
-    std::string stepscommandline = std::string(40, ' ');
-    bool multistepcalcssetcommandline = false;  // -msc=
-    std::string multistepcalcscommandline = std::string(6, ' ');
     bool ismastersetcommandline = false;  // -serv1, -serv2
     int32_t numberslavessetcommandline = 0;
     bool likeserv1 = false;
