@@ -534,9 +534,7 @@ void write_equations_sets(int32_t eqsun, std::string_view style, std::string& er
            flags, true, t.stadd.store(), errmes);
 }
 
-void write_equations_subsets(int32_t eqsun, std::string_view style, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"MGEQSUBSETS"};
-    kv_callinfo::call_frame frame(name);
+subset_tables<int64_t> run_subset_tables() {
     const auto& t = mrmgcom1::vars();
     const auto& m = pvinc6::vars();
     subset_tables<int64_t> ss;
@@ -549,6 +547,14 @@ void write_equations_subsets(int32_t eqsun, std::string_view style, std::string&
     ss.dssmp = m.dssmp;
     ss.nssmp = m.nssmp;
     ss.ssmp = m.ssmp.store();
+    return ss;
+}
+
+void write_equations_subsets(int32_t eqsun, std::string_view style, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"MGEQSUBSETS"};
+    kv_callinfo::call_frame frame(name);
+    const auto& t = mrmgcom1::vars();
+    const subset_tables<int64_t> ss = run_subset_tables();
     const auto& setflags = t.stpostsim.store();
     const auto& subsetflags = t.sspostsim.store();
     wrssmpi8(eqsun, style, ss, t.mmnst, t.numst, t.sttp.store(), t.ssz.store(), true, true,

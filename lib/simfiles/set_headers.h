@@ -97,4 +97,6 @@ void rdneqsl(int32_t eqsun, bool knowreadtype, std::string_view readtype, equati
 // variables (last).
 void write_equations_sets(int32_t eqsun, std::string_view style, std::string& errmes);
 void write_equations_subsets(int32_t eqsun, std::string_view style, std::string& errmes);
+// The run's subset tables (model tables and subset maps) as wrssmpi8 takes them.
+subset_tables<int64_t> run_subset_tables();
 void write_equations_variable_types(int32_t eqsun, std::string_view style, std::string& errmes);

@@ -170,7 +170,6 @@ void write_top_headers(int32_t slnun, std::string_view style, const solution_top
 void write_top_sets(int32_t slnun, std::string_view style, std::string& errmes) {
     const auto& t = mrmgcom1::vars();
     const auto& e = pvinc3::vars();
-    const auto& s6 = pvinc6::vars();
     std::string echo = fixed::blanks(5);
     kveha(echo, errmes);
     kvseha("off", errmes);
@@ -186,16 +185,7 @@ void write_top_sets(int32_t slnun, std::string_view style, std::string& errmes) 
     w.texts("STIM", t.stistm.store(), t.numst, lengths::llistm, lname("STISTM - intertemporal set element stems", 40));
     wrstel(slnun, style, t.mmnst, t.numst, t.ssz.store(), t.stelst.store(), e.mmel, e.stel.store(), true, false, dim,
            setflags, true, t.stadd.store(), errmes);
-    subset_tables<int64_t> ss;
-    ss.mmnss = t.mmnss;
-    ss.numss = t.numss;
-    ss.ssltsn = t.ssltsn.store();
-    ss.ssbgsn = t.ssbgsn.store();
-    ss.ssios = t.ssios.store();
-    ss.ssmpst = t.ssmpst.store();
-    ss.dssmp = s6.dssmp;
-    ss.nssmp = s6.nssmp;
-    ss.ssmp = s6.ssmp.store();
+    const subset_tables<int64_t> ss = run_subset_tables();
     wrssmpi8(slnun, style, ss, t.mmnst, t.numst, t.sttp.store(), t.ssz.store(), true, false, dim, setflags,
              static_cast<int32_t>(subsetflags.size()), subsetflags, errmes);
     kvseha(fixed::trim(echo), errmes);
