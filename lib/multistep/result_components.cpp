@@ -26,19 +26,12 @@ int32_t result_components(std::string& errmes) {
 
 void check_result_component(std::string_view mesln1, std::string_view mesln2, int32_t vcno, int32_t cmpno,
                             bool& fatal, std::string& errmes) {
-    constexpr std::size_t text_length = 128;
-    fatal = false;
-    std::string description = fixed::blanks(text_length);
-    bool isprob = false;
-    kvaprb(false, isprob, description, errmes);
-    if (!isprob) return;
-    std::string component = fixed::blanks(text_length);
-    int32_t length = 0;
-    mgcvac("vb", vcno, true, cmpno, std::array<int32_t, 7>{}, ",", true, component, length, errmes);
-    const std::string line2 = fixed::make(
-        std::string(mesln2) + " " + component.substr(0, static_cast<std::size_t>(std::max(length, 0))) + ".",
-        text_length);
-    kvapw2(mesln1, line2, false, fatal, errmes);
+    kvapsc_named(
+        false, mesln1, mesln2,
+        [&](std::string& component, int32_t& length) {
+            mgcvac("vb", vcno, true, cmpno, std::array<int32_t, 7>{}, ",", true, component, length, errmes);
+        },
+        fatal, errmes);
 }
 
 }  // namespace multistep

@@ -273,6 +273,17 @@ void kvapw2(std::string_view prbln1, std::string_view prbln2, bool stopiffindand
 void kvapsc(bool stopiffindandfatal, int32_t vcno, int32_t cmpno, std::string_view mesln1,
             std::string_view mesln2, const mrmgcom1::variables& model, const pvinc3::variables& store,
             bool& foundonehereandfatal, std::string& errmes) {
+    kvapsc_named(
+        stopiffindandfatal, mesln1, mesln2,
+        [&](std::string& component, int32_t& length) {
+            kvcta2(vcno, cmpno, model, store, ",", true, component, length, errmes);
+        },
+        foundonehereandfatal, errmes);
+}
+
+void kvapsc_named(bool stopiffindandfatal, std::string_view mesln1, std::string_view mesln2,
+                  const std::function<void(std::string&, int32_t&)>& name_component, bool& foundonehereandfatal,
+                  std::string& errmes) {
     constexpr std::size_t text_length = 128;
     foundonehereandfatal = false;
     std::string description = fixed::blanks(text_length);
@@ -281,7 +292,7 @@ void kvapsc(bool stopiffindandfatal, int32_t vcno, int32_t cmpno, std::string_vi
     if (!isprob) return;
     std::string component = fixed::blanks(text_length);
     int32_t length = 0;
-    kvcta2(vcno, cmpno, model, store, ",", true, component, length, errmes);
+    name_component(component, length);
     const std::string line2 = fixed::make(
         std::string(mesln2) + " " + component.substr(0, static_cast<std::size_t>(std::max(length, 0))) + ".",
         text_length);

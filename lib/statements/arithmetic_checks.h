@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -75,6 +76,11 @@ void kvapw3(bool callmgier, int32_t axtun, bool whilecompletingupdate, int32_t u
 void kvapsc(bool stopiffindandfatal, int32_t vcno, int32_t cmpno, std::string_view mesln1,
             std::string_view mesln2, const mrmgcom1::variables& model, const pvinc3::variables& store,
             bool& foundonehereandfatal, std::string& errmes);
+// The same check with the component's text from `component` (text, its length), asked for
+// only when there is a problem to report.
+void kvapsc_named(bool stopiffindandfatal, std::string_view mesln1, std::string_view mesln2,
+                  const std::function<void(std::string&, int32_t&)>& component, bool& foundonehereandfatal,
+                  std::string& errmes);
 
 // Copies every line of the existing text file `appendfilename` to the open formatted unit
 // `appendtounit`: lines cut at 256 characters, trailing blanks removed, an empty line
