@@ -25,6 +25,7 @@
 #include "support/run_state.h"
 #include "tables/condensation_tables.h"
 #include "tables/mrmgcom1.h"
+#include "work_unit.h"
 
 namespace {
 
@@ -101,16 +102,7 @@ protected:
         run.swkun = swkun;
         run.npassa = 2;
     }
-    int32_t open_work(const char* name) {
-        int32_t unit = 0;
-        std::string desc = "WORK";
-        kvuni2("new", unit, desc, errmes);
-        units::open_options o;
-        o.status = units::file_status::replace;
-        o.form = units::file_form::unformatted;
-        EXPECT_EQ(units::open(unit, name, o), 0) << units::message();
-        return unit;
-    }
+    int32_t open_work(const char* name) { return open_test_work_file(name, errmes); }
     run_state::outcome call() {
         return run_state::run([&] { mgshk(run, sources, lfnowr, lffowr, errmes); });
     }

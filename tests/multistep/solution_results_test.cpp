@@ -32,6 +32,7 @@
 #include "tables/condensation_tables.h"
 #include "tables/mrmgcom1.h"
 #include "tables/run_options.h"
+#include "work_unit.h"
 
 namespace {
 
@@ -94,16 +95,7 @@ protected:
         pvinc5::sol().tcnlst = static_cast<int32_t>(list.size());
         mgmemwf::vars().cndwkfil = fixed::make("cnd.wk", 512);
     }
-    int32_t open_work(const char* name) {
-        int32_t unit = 0;
-        std::string desc = "WORK";
-        kvuni2("new", unit, desc, errmes);
-        units::open_options o;
-        o.status = units::file_status::replace;
-        o.form = units::file_form::unformatted;
-        EXPECT_EQ(units::open(unit, name, o), 0) << units::message();
-        return unit;
-    }
+    int32_t open_work(const char* name) { return open_test_work_file(name, errmes); }
     void rec(int32_t unit, const std::string& bytes) {
         ASSERT_EQ(units::write_record(unit, {std::as_bytes(std::span(bytes.data(), bytes.size()))}), 0);
     }

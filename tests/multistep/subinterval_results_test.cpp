@@ -19,6 +19,7 @@
 #include "har/sequential_blocks.h"
 #include "result_tables.h"
 #include "support/run_state.h"
+#include "work_unit.h"
 
 namespace {
 
@@ -96,16 +97,7 @@ protected:
         slot.pnsun = pnsun;
         slot.pnsop = true;
     }
-    int32_t open_work(const char* name) {
-        int32_t unit = 0;
-        std::string desc = "WORK";
-        kvuni2("new", unit, desc, errmes);
-        units::open_options o;
-        o.status = units::file_status::replace;
-        o.form = units::file_form::unformatted;
-        EXPECT_EQ(units::open(unit, name, o), 0) << units::message();
-        return unit;
-    }
+    int32_t open_work(const char* name) { return open_test_work_file(name, errmes); }
     // Both calculations of slot k ended with these values, so the extrapolation gives them.
     void calculations(int32_t k, std::array<float, 2> values) {
         for (int32_t m = 1; m <= 2; ++m) {
