@@ -45,6 +45,19 @@ std::string lines(std::initializer_list<const char*> l) {
     return s;
 }
 
+// The references and the advice that close every row report; the LHS's adds two lines.
+const std::string equations_map_advice = lines({
+    "<ref>",
+    "<ref>",
+    " ",
+    "   Look at a map of the equations (use the program Zorbel",
+    "    to produce such a map) to see which equations in",
+    "    your MIRTA Input file these numbers correspond to.",
+});
+const std::string lhs_rows_advice = lines({
+    "    (Equation numbers in that map are the same as",
+    "     equation or row numbers in the LHS Matrix.)",
+});
 const std::string rows_eqs_empty = lines({
     " ",
     "  %% SERIOUS PROBLEM.",
@@ -53,13 +66,7 @@ const std::string rows_eqs_empty = lines({
     "   This makes it IMPOSSIBLE TO CARRY OUT A SIMULATION",
     "    using this Equations file since any LHS Matrix will be",
     "    structurally singular.",
-    "<ref>",
-    "<ref>",
-    " ",
-    "   Look at a map of the equations (use the program Zorbel",
-    "    to produce such a map) to see which equations in",
-    "    your MIRTA Input file these numbers correspond to.",
-});
+}) + equations_map_advice;
 const std::string rows_eqs_zero = lines({
     " ",
     "  %% SERIOUS PROBLEM.",
@@ -69,13 +76,7 @@ const std::string rows_eqs_zero = lines({
     "   This makes it IMPOSSIBLE TO CARRY OUT A SIMULATION",
     "    using this Equations file since any LHS Matrix will be",
     "    numerically singular and may be structurally singular.",
-    "<ref>",
-    "<ref>",
-    " ",
-    "   Look at a map of the equations (use the program Zorbel",
-    "    to produce such a map) to see which equations in",
-    "    your MIRTA Input file these numbers correspond to.",
-});
+}) + equations_map_advice;
 const std::string rows_lhs_empty = lines({
     " ",
     "  %% SERIOUS PROBLEM.",
@@ -85,15 +86,7 @@ const std::string rows_lhs_empty = lines({
     "   This makes it IMPOSSIBLE TO CARRY OUT A SIMULATION",
     "    using this closure since the LHS Matrix is",
     "    structurally singular.",
-    "<ref>",
-    "<ref>",
-    " ",
-    "   Look at a map of the equations (use the program Zorbel",
-    "    to produce such a map) to see which equations in",
-    "    your MIRTA Input file these numbers correspond to.",
-    "    (Equation numbers in that map are the same as",
-    "     equation or row numbers in the LHS Matrix.)",
-});
+}) + equations_map_advice + lhs_rows_advice;
 const std::string rows_lhs_zero = lines({
     " ",
     "  %% SERIOUS PROBLEM.",
@@ -103,15 +96,7 @@ const std::string rows_lhs_zero = lines({
     "   This makes it IMPOSSIBLE TO CARRY OUT A SIMULATION",
     "    using this closure since the LHS Matrix is",
     "    numerically singular and may be structurally singular.",
-    "<ref>",
-    "<ref>",
-    " ",
-    "   Look at a map of the equations (use the program Zorbel",
-    "    to produce such a map) to see which equations in",
-    "    your MIRTA Input file these numbers correspond to.",
-    "    (Equation numbers in that map are the same as",
-    "     equation or row numbers in the LHS Matrix.)",
-});
+}) + equations_map_advice + lhs_rows_advice;
 const std::string exogenous_advice = lines({
     "   In a simulation, the corresponding components of the",
     "    relevant variables must be made EXOGENOUS.",
