@@ -1,5 +1,5 @@
 // The shocks of a simulation: zero shocks dropped with the order kept, the refusal of a
-// shocked variable of no change type in a multi-step run (and its re-specification in
+// shocked variable of no change type in a multi-step run (and the shocks asked for again in
 // recovery mode), the Newton variable's place, the records of the simulation work file read
 // back record for record, the complementarity records, the Runge-Kutta refusal of
 // percentage shocks of -100 or less, and the data file left open by WRITE statements.
