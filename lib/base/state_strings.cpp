@@ -1,5 +1,5 @@
 // Converting between component pointer lists and component state strings.
-#include "closure/state_strings.h"
+#include "base/state_strings.h"
 
 #include <algorithm>
 

@@ -15,7 +15,7 @@
 #include "closure/choice_help.h"
 #include "closure/choice_menu.h"
 #include "closure/component_numbers.h"
-#include "closure/state_strings.h"
+#include "base/state_strings.h"
 #include "closure/variable_lists.h"
 #include "terminal/prompted_input.h"
 

@@ -13,7 +13,7 @@
 #include "base/run_control.h"
 #include "base/termination.h"
 #include "closure/choice_dialogues.h"
-#include "closure/state_strings.h"
+#include "base/state_strings.h"
 #include "terminal/prompted_input.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // some, or lists typed in a small command language (chss, chssl), and the two listings of
 // a choice: a pointer list (whichc) and a state string (chwch).
 //
-// Choices are component pointer lists (closure/state_strings.h); a list's capacity is its
+// Choices are component pointer lists (base/state_strings.h); a list's capacity is its
 // size().
 #pragma once
 

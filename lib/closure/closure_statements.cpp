@@ -15,7 +15,7 @@
 #include "closure/argument_selection.h"
 #include "closure/closure_values_item.h"
 #include "closure/component_choice.h"
-#include "closure/state_strings.h"
+#include "base/state_strings.h"
 #include "closure/statement_choices.h"
 #include "closure/swap_statements.h"
 #include "cmdfile/statement_lookup.h"

@@ -17,7 +17,7 @@
 #include "closure/closure_report.h"
 #include "closure/closure_statements.h"
 #include "closure/component_numbers.h"
-#include "closure/state_strings.h"
+#include "base/state_strings.h"
 #include "closure/stored_closure_check.h"
 #include "cmdfile/kvcm.h"
 #include "cmdfile/statement_lookup.h"

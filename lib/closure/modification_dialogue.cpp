@@ -14,7 +14,7 @@
 #include "closure/closure_dialogue_commands.h"
 #include "closure/closure_modification.h"
 #include "closure/closure_saving.h"
-#include "closure/state_strings.h"
+#include "base/state_strings.h"
 #include "closure/variable_lists.h"
 #include "files/sequential_files.h"
 #include "terminal/prompted_input.h"

@@ -8,7 +8,7 @@
 #include "base/run_control.h"
 #include "base/termination.h"
 #include "base/units.h"
-#include "closure/state_strings.h"
+#include "base/state_strings.h"
 #include "equations/listed_columns.h"
 #include "equations/step_shocks.h"
 #include "equations/subtotal_records.h"

@@ -14,6 +14,7 @@
 #include "base/mgdebg.h"
 #include "base/run_control.h"
 #include "base/run_passes.h"
+#include "base/state_strings.h"
 #include "base/termination.h"
 #include "base/units.h"
 #include "files/io_failures.h"
@@ -42,21 +43,10 @@ void say(const std::string& text) { kv_output::kv_to_out_1('t', 0, m_str::str(te
 
 // One character per condensed column: ch1 on the components the list chooses, ch2 elsewhere.
 std::string state_string(char ch1, char ch2, std::span<const int32_t> counts, std::span<const int32_t> list,
-                         int32_t tcol) {
+                         int32_t tcol, std::string& errmes) {
     const auto& c = pvinc1::vars();
     std::string s(static_cast<std::size_t>(std::max(tcol, 1)), ch2);
-    int64_t start = 0;
-    std::size_t next = 0;
-    for (int32_t v = 1; v <= c.numcvc; ++v) {
-        const int32_t size = c.cvcncp(v);
-        const int32_t count = counts[at(v)];
-        if (count == size) {
-            std::fill_n(s.begin() + start, size, ch1);
-        } else {
-            for (int32_t k = 0; k < count; ++k) s[static_cast<std::size_t>(start + list[next++] - 1)] = ch1;
-        }
-        start += size;
-    }
+    ssltc(ch1, ch2, counts, list, c.cvcncp.store(), tcol, c.numcvc, static_cast<int32_t>(list.size()), s, 1, errmes);
     return s;
 }
 
@@ -114,7 +104,7 @@ void drop_zero_shocks(int32_t tcol, std::string& errmes) {
     auto& c = pvinc1::vars();
     auto& s = pvinc5::sol();
     std::span<int32_t> shcomp(c.shcomp.store());
-    std::string state = state_string('y', 'n', shcomp, s.shlst.store(), tcol);
+    std::string state = state_string('y', 'n', shcomp, s.shlst.store(), tcol, errmes);
     int32_t oshpos = 0, csofar = 0, nonzero = 0;
     for (int32_t col = 1; col <= tcol; ++col) {
         ++csofar;
@@ -201,8 +191,8 @@ void complementarity_records(int32_t tcol, std::string& errmes) {
         say("DimCPAP=" + std::to_string(s.mmncol) + " is too small. Needs to be at least TCOL=" + std::to_string(tcol));
         stop("E-DimCPAP too small", termination::internal_error, errmes);
     }
-    const std::string exogenous = state_string('x', 'n', c.excmp.store(), s.exlst.store(), tcol);
-    const std::string shocked = state_string('y', 'n', c.shcomp.store(), s.shlst.store(), tcol);
+    const std::string exogenous = state_string('x', 'n', c.excmp.store(), s.exlst.store(), tcol, errmes);
+    const std::string shocked = state_string('y', 'n', c.shcomp.store(), s.shlst.store(), tcol, errmes);
     for (int32_t col = 1; col <= tcol; ++col) {
         s.cpxnap(col) = std::string(1, exogenous[at(col)]);
         s.cpshap(col) = std::string(1, shocked[at(col)]);

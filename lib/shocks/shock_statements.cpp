@@ -15,7 +15,7 @@
 #include "closure/argument_selection.h"
 #include "closure/component_choice.h"
 #include "closure/shock_statement_options.h"
-#include "closure/state_strings.h"
+#include "base/state_strings.h"
 #include "closure/statement_choices.h"
 #include "cmdfile/statement_lookup.h"
 #include "shocks/levels_shocks.h"

@@ -15,7 +15,7 @@
 #include "base/termination.h"
 #include "closure/argument_selection.h"
 #include "closure/component_choice.h"
-#include "closure/state_strings.h"
+#include "base/state_strings.h"
 #include "closure/statement_choices.h"
 #include "closure/variable_lists.h"
 #include "cmdfile/statement_lookup.h"

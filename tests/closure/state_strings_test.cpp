@@ -1,6 +1,6 @@
 // Pointer lists and state strings: the round trip both ways, lists at offsets in shared
 // arrays, the count check, and the copy, empty and macro filters.
-#include "closure/state_strings.h"
+#include "base/state_strings.h"
 
 #include <gtest/gtest.h>
 
