@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -31,7 +32,12 @@ struct sequencer_args {
     std::string minsfl = "s";      // when it fails: "s" stop, "c" continue
     std::string udrtst = "b";      // range test of updated values, 1 character
     std::string inrtst = "y";      // range test of initial values, 1 character
-    bool contsi = true;            // only master and servant runs change it
+    // The update phase: an update sequencer's range check clears contsi (the subinterval
+    // stops and is redone) and may clear rtsiok (the range tests of the subinterval failed);
+    // the driver sets contsi true before the first update sequencer of a pass.
+    bool contsi = true;
+    bool rtsiok = true;
+    int32_t ksubto = 1;            // backsolve column: 2, 3, ... the subtotals, then 1
     int32_t axtun = 0;             // unit of the auxiliary table file
     bool sertab = true;            // SET statements may read their sizes from tables
     std::string errmes = std::string(70, ' ');
@@ -39,9 +45,26 @@ struct sequencer_args {
 
 using sequencer = void (*)(sequencer_args&);
 
+// The storage procedures of a simulating program: the solution arrays of its variables
+// (allocated, freed) and the change arrays of its updated coefficients (allocated, each
+// initialised to zero). Data programs leave them empty.
+struct simulation_storage {
+    std::function<void(std::string& errmes)> ssalvc;
+    std::function<void(std::string& errmes)> ssdavc;
+    std::function<void(std::string& errmes)> ssaluc;
+};
+
 struct description {
     run_startup::identity id;
     std::vector<sequencer> sequencers;  // m00001, m00002, ... in number order
+    // A simulating program's submatrix sequencers (m00046 ...: they append the nonzeros of
+    // the step's equations to the LHS store), backsolve sequencers (m00076 ...: the
+    // eliminated variables of column args.ksubto) and update sequencers (m00082 ...: the
+    // new values of the updated coefficients in their change arrays), each in number order.
+    std::vector<sequencer> submatrix_sequencers;
+    std::vector<sequencer> backsolve_sequencers;
+    std::vector<sequencer> update_sequencers;
+    simulation_storage storage;
     // The extra statements of the Command file are replayed after this many sequencers;
     // the default replays them after the last one.
     std::size_t replay_after = std::numeric_limits<std::size_t>::max();
