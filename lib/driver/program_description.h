@@ -46,11 +46,10 @@ struct sequencer_args {
 using sequencer = void (*)(sequencer_args&);
 
 // The storage procedures of a simulating program: the solution arrays of its variables
-// (allocated, freed) and the change arrays of its updated coefficients (allocated, each
+// (allocated) and the change arrays of its updated coefficients (allocated, each
 // initialised to zero). Data programs leave them empty.
 struct simulation_storage {
     std::function<void(std::string& errmes)> ssalvc;
-    std::function<void(std::string& errmes)> ssdavc;
     std::function<void(std::string& errmes)> ssaluc;
 };
 
