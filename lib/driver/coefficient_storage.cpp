@@ -94,6 +94,16 @@ std::span<int32_t> store::integers(int32_t csno) {
     return a ? std::span<int32_t>(a->integers) : std::span<int32_t>();
 }
 
+std::span<float> store::updates(int32_t csno) {
+    array* a = find(csno);
+    return a ? std::span<float>(a->updates) : std::span<float>();
+}
+
+bool store::updates_allocated(int32_t csno) const {
+    const array* a = find(csno);
+    return a && a->updates_allocated;
+}
+
 void store::ssctp(int32_t csno, mgbas1::tpcsvcrpointers& cvrp, mgbas1::tpcsvcipointers& cvip, std::string& errmes) {
     array* a = find(csno);
     if (!a) return stop("SSCTP", "E-Unexpected CSNO", termination::ordinary_error, errmes);
@@ -155,8 +165,66 @@ void store::ssal1c(bool alloc, bool init, int32_t csno, std::string& errmes) {
 void store::ssda1c(int32_t csno, std::string&) {
     auto& allocated = mrmgcom1::vars().csisallocated(csno);
     if (!allocated) return;
-    if (array* a = find(csno)) *a = array();
+    // The change array stays: it lives for the whole simulation.
+    if (array* a = find(csno)) {
+        a->allocated = false;
+        a->extents = {};
+        a->reals = {};
+        a->integers = {};
+    }
     allocated = false;
+}
+
+void store::ssaluc(std::string& errmes) {
+    auto& m = mrmgcom1::vars();
+    const int32_t numcs = m.numcs;
+    const auto updated = [&](int32_t csno) { return csno >= 1 && csno <= numcs && fixed::trim(m.csiufm(csno)) == "y"; };
+    for (int32_t csno = 1; csno <= count(); ++csno) {
+        if (!updated(csno)) continue;
+        array& a = arrays_[static_cast<std::size_t>(csno - 1)];
+        if (a.updates_allocated) continue;
+        const coefficient& c = table_[static_cast<std::size_t>(csno - 1)];
+        std::vector<int64_t> extents;
+        int64_t n = 1;
+        for (const index& i : c.indices) {
+            extents.push_back(i.fixed > 0 ? i.fixed : set_extent(i.setno));
+            n *= extents.back();
+        }
+        try {
+            a.updates.assign(static_cast<std::size_t>(n), 0.0f);
+        } catch (const std::bad_alloc&) {
+            termination::error_stop("SSALUC", errmes, termination::allocation_error, 5014);
+            continue;
+        }
+        a.update_extents = std::move(extents);
+        a.updates_allocated = true;
+    }
+    for (int32_t csno = 1; csno <= numcs; ++csno) {
+        if (updated(csno)) m.csucisallocated(csno) = true;
+    }
+}
+
+void store::ssutp(int32_t csno, mgbas1::tpcsvcrpointers& cvrp, std::string& errmes) {
+    array* a = find(csno);
+    const auto& m = mrmgcom1::vars();
+    if (!a || csno > m.numcs || fixed::trim(m.csiufm(csno)) != "y") {
+        return stop("SSUTP", "E-Unexpected CSNO", termination::ordinary_error, errmes);
+    }
+    const coefficient& c = table_[static_cast<std::size_t>(csno - 1)];
+    const int32_t rank = std::max<int32_t>(static_cast<int32_t>(c.indices.size()), 1);
+    auto& v = cvrp.slot(rank);
+    v.rank = rank;
+    if (!a->updates_allocated) {
+        // No storage yet: a view without elements, never a dangling one.
+        v.data = nullptr;
+        v.upper.fill(0);
+        return;
+    }
+    v.data = a->updates.data();
+    for (int32_t k = 0; k < rank; ++k) {
+        v.upper[static_cast<std::size_t>(k)] =
+            k < static_cast<int32_t>(a->update_extents.size()) ? a->update_extents[static_cast<std::size_t>(k)] : 1;
+    }
 }
 
 void store::check_fixed_sets(int32_t setno, std::string& errmes) const {
@@ -221,12 +289,14 @@ program_hooks::table store::hooks() {
     };
     t.mgal1c = [](int32_t csno, std::string& errmes) { ::mgal1cv2(true, true, csno, errmes); };
     t.mgda1c = [this](int32_t csno, std::string& errmes) { ssda1c(csno, errmes); };
-    // No updated coefficients, no variables, no equation system: the views stay at their
-    // placeholders and the equation row keeps the text it came with.
-    t.mgutp = [](int32_t, mgbas1::tpcsvcrpointers& cvrp, mgbas1::tpcsvcdpointers& cvdp, std::string& errmes) {
+    t.mgutp = [this](int32_t csno, mgbas1::tpcsvcrpointers& cvrp, mgbas1::tpcsvcdpointers& cvdp,
+                     std::string& errmes) {
         mgbas1::mginitspv3(cvrp, errmes);
         mgbas1::mginitdpv3(cvdp, errmes);
+        ssutp(csno, cvrp, errmes);
     };
+    // No variables and no equation system here (variable_storage binds mgvtp): the view
+    // stays at its placeholders and the equation row keeps the text it came with.
     t.mgvtp = [](int32_t, mgbas1::tpcsvcrpointers& cvrp, mgbas1::tpcsvcdpointers& cvdp, mgbas1::tpcsvcipointers& cvip,
                  mgbas1::tpcscpointers& cscp, std::string& errmes) {
         mgbas1::mginitspv3(cvrp, errmes);

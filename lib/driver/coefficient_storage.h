@@ -1,7 +1,8 @@
-// The coefficient storage of a generated data program as one table walked by the same
-// code: each coefficient's element type and indices (over a set, sized when allocated, or
-// with a fixed extent), the storage procedures the hooks forward to (`ssctp`, `ssal1c`,
-// `ssda1c`), and the ten hooks themselves, bound to the storage.
+// The coefficient storage of a generated program as one table walked by the same code:
+// each coefficient's element type and indices (over a set, sized when allocated, or with a
+// fixed extent), the change arrays of the coefficients a simulation updates, the storage
+// procedures the hooks forward to (`ssctp`, `ssal1c`, `ssda1c`, `ssutp`), and the ten hooks
+// themselves, bound to the storage.
 #pragma once
 
 #include <cstdint>
@@ -47,11 +48,23 @@ public:
     // The elements of an allocated array, column-major (an unallocated one is empty).
     std::span<float> reals(int32_t csno);
     std::span<int32_t> integers(int32_t csno);
+    // The change array of an updated coefficient, shaped like the coefficient, column-major
+    // (empty until ssaluc allocates it).
+    std::span<float> updates(int32_t csno);
+    bool updates_allocated(int32_t csno) const;
 
     // The storage procedures of the hooks.
     void ssctp(int32_t csno, mgbas1::tpcsvcrpointers& cvrp, mgbas1::tpcsvcipointers& cvip, std::string& errmes);
     void ssal1c(bool alloc, bool init, int32_t csno, std::string& errmes);
     void ssda1c(int32_t csno, std::string& errmes);
+    // The change arrays of every coefficient the model tables mark updated (csiufm "y"),
+    // over the sets' current sizes and zeroed; one already allocated keeps its shape and
+    // values. Every coefficient marked updated is then flagged in csucisallocated.
+    void ssaluc(std::string& errmes);
+    // Points the single-precision slot of the coefficient's pointer dimension at its change
+    // array; a coefficient that is not updated ends the run. An unallocated array is shown
+    // with no elements.
+    void ssutp(int32_t csno, mgbas1::tpcsvcrpointers& cvrp, std::string& errmes);
 
     // Refuses the run, before the statement that steps through it, when set setno does not
     // have the fixed extent that the storage gives an index over it.
@@ -60,7 +73,7 @@ public:
     // The ten hooks bound to this store; it must outlive the run.
     program_hooks::table hooks();
 
-    void reset();  // frees every array
+    void reset();  // frees every array and every change array
 
 private:
     struct array {
@@ -68,6 +81,9 @@ private:
         std::vector<int64_t> extents;
         std::vector<float> reals;
         std::vector<int32_t> integers;
+        bool updates_allocated = false;
+        std::vector<int64_t> update_extents;
+        std::vector<float> updates;
     };
     std::vector<coefficient> table_;
     std::vector<array> arrays_;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "base/run_passes.h"
@@ -53,6 +54,11 @@ struct pass_state {
     bool planfixed = false;     // the statement plan is no longer recomputed
     std::string lsactp = "1 ";  // the last extra action carried out and its statement number
     int32_t lsacno = 0;
+    // The closure and shock set-up sites of a simulation: 0 before the sequencers of a pass,
+    // 1 after the closure sequencer (the 30th, or the last of fewer), 2 after the next one,
+    // 3 at the top of every replayed extra statement. Empty in a run without simulation.
+    std::function<void(int32_t site, const run_order::state& s)> setup_site;
+    const run_order::state* current = nullptr;  // the run's state while the reads run
     float reads_cpu = 0.0f;     // CPU seconds and elapsed-time stamp at the start of the reads
     int32_t reads_year = 0, reads_day = 0, reads_second = 0;
     void reset() { *this = pass_state(); }

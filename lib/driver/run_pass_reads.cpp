@@ -116,17 +116,27 @@ void prepare_the_reads(pass_state& ps) {
 void sequencers_and_replay(const generated_program::description& d, pass_state& ps) {
     static const kv_callinfo::routine_name block{"read_formula_write"};
     kv_callinfo::call_frame frame(block);
-    const std::size_t at = std::min(d.replay_after, d.sequencers.size());
+    const std::size_t count = d.sequencers.size();
+    const std::size_t at = std::min(d.replay_after, count);
+    auto site = [&ps](int32_t number) {
+        if (ps.setup_site && ps.current) ps.setup_site(number, *ps.current);
+    };
     auto replay = [&ps] {
         if (!ps.settings.exsuse) return;
         std::string errmes(70, ' ');
         replay_extra_statements(run_files::vars().mgun1.exsun, ps, errmes);
     };
-    for (std::size_t i = 0; i < d.sequencers.size(); ++i) {
+    // The closure follows sequencer m00030 and final-level shocks m00031; a program with
+    // fewer sequencers reaches both after its last one.
+    const std::size_t closure_after = std::min<std::size_t>(30, count);
+    const std::size_t shocks_after = std::min<std::size_t>(31, count);
+    site(0);
+    for (std::size_t i = 0; i <= count; ++i) {
+        if (i == closure_after) site(1);
+        if (i == shocks_after) site(2);
         if (i == at) replay();
-        d.sequencers[i](ps.args);
+        if (i < count) d.sequencers[i](ps.args);
     }
-    if (at == d.sequencers.size()) replay();
 }
 
 // Data files closed, timing lines, and the verdict of the range checks.
@@ -162,6 +172,7 @@ void end_of_the_data_phase(const pass_state& ps, const run_order::state& s) {
 }  // namespace
 
 void reads_and_formulas(const generated_program::description& d, pass_state& ps, const run_order::state& s) {
+    ps.current = &s;
     pass_settings_of_the_pass(ps, s);
     pvinc1::run().docbc = reads_run();
     if (!pvinc1::run().docbc) return;

@@ -45,6 +45,7 @@ bool is_statement_action(std::string_view actp) {
 void replay_extra_statements(int32_t exsun, pass_state& ps, std::string& errmes) {
     kvrew(exsun, errmes);
     while (true) {
+        if (ps.setup_site && ps.current) ps.setup_site(3, *ps.current);
         ps.lsactp = "??";
         ps.lsacno = -4;
         const exs_file::record r = read_record(exsun, errmes);

@@ -11,6 +11,7 @@
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
+#include "closure/closure_statements_scan.h"
 #include "closure/subtotal_count.h"
 #include "cmdfile/kvcm.h"
 #include "driver/run_setup_parts.h"
@@ -129,7 +130,6 @@ void settle_what_the_run_does(run_startup::program_run& r, values& v, std::strin
     v.nwrpg = a.nwrpg;
     v.naspg = a.naspg;
     pvinc1::run().pgdsim = v.pgdsim;
-    if (v.pgdsim) termination::error_stop(caller, "E-Simulation runs are not available in this program yet", 15500);
 }
 
 void cpu_tables(std::string& errmes) {
@@ -179,7 +179,12 @@ void run_files_of_the_run(run_startup::program_run& r, values& v, std::string& e
     f.pgdods = v.pgdods;
     f.pgdsim = v.pgdsim;
     f.iscmdf = r.model.options.iscmdf;
-    f.autacc = false;
+    f.pgdms = v.pgdsim;
+    f.cl = r.words;
+    f.udcsetcommandline = r.words.udcsetcommandline;
+    f.wrsvi = r.model.options.wrsvi;
+    f.nsubto = v.nsubto;
+    f.pgdocp = r.model.head.pgdocp;
     f.isslave = mslave::vars().isslave;
     f.usenwt = r.model.options.usenwt;
     f.prognv = r.id.prognv;
@@ -205,7 +210,14 @@ void data_files_of_the_run(run_startup::program_run& r, values& v, std::string& 
     s.ucshm = r.model.head.ucshm;
     s.anyinu = r.model.head.anyinu;
     s.suvfi = r.model.options.suvfi;
+    s.nmstsl = v.files.nmstsl;
+    for (std::size_t k = 0; k < s.mstsl.size() && k < v.files.mstsl.size(); ++k) s.mstsl[k] = v.files.mstsl[k];
+    s.method = v.files.method;
+    s.nsint = v.files.nsint;
+    s.autacc = v.files.autacc;
+    s.dopostsimpass1 = v.dopostsimpass1;
     mgoadf(t, data_files::run_units(), s, errmes);
+    v.data = s;
     mgntds(t, v.files.dspop, mgbas1::vars().dspfil, v.files.ldspf, errmes);
     auto& sizes = mgstmnz::vars();
     mgsnz("mg", r.model.options.use48, sizes.stmnz, sizes.stmnz1, sizes.stmnz2, errmes);
@@ -289,6 +301,7 @@ void run_setup(run_startup::program_run& r, run_passes::pass_state& ps, run_orde
     mgmels(t.mmnst, t.numst, t.stelst, errmes);
     // Closure, shock and final-level statements are looked for only in a simulation.
     v.doclos = v.doshck = v.isfnlv = false;
+    if (v.pgdsim) mgclos(v.doclos, v.doshck, v.isfnlv, kvcm::vars().store, errmes);
     mgcsbt(o.iscmdf, v.pgdsim, v.nsubto, errmes);
     v.nsubtoac = v.nsubto;
     cpu_tables(errmes);
@@ -302,6 +315,7 @@ void run_setup(run_startup::program_run& r, run_passes::pass_state& ps, run_orde
     data_files_of_the_run(r, v, errmes);
     end_of_temporary_log(r, errmes);
     hand_on(r, v, s, ps);
+    if (v.pgdsim) simulation_settings(r, v, s);
 }
 
 }  // namespace run_setup

@@ -10,6 +10,7 @@
 #include "driver/run_order.h"
 #include "driver/run_pass_phases.h"
 #include "driver/run_startup_program.h"
+#include "runfiles/data_files.h"
 #include "runfiles/run_new_files.h"
 
 namespace run_setup {
@@ -34,6 +35,7 @@ struct values {
     int32_t nwrpg = 0;
     int32_t naspg = 0;
     run_new_files::settings files;  // the run's own files and the settings read with them
+    data_files::run_settings data;  // what the run's data files are named from
     bool pgdopostsim = false;  // the model has post-simulation statements that this run can do
     bool dopostsim = false;    // the post-simulation part runs
     bool dopostsimpass1 = false;
@@ -44,14 +46,18 @@ struct values {
     int32_t delnewtpos = -1;        // ... at this variable number
     int32_t nmstps = 1;   // multi-step calculations of a subinterval, with the combination one
     bool extrap = false;
+    char ssl = 'n';       // step solutions kept in the Solution file: "n", "l" or "a"
     void reset() { *this = values(); }
 };
 
 values& vars();
 
-// The set-up itself; fills the loop configuration of s and the settings of the passes. A
-// run that would simulate is refused: the simulation phases are not available in this
-// program yet.
+// The set-up itself; fills the loop configuration of s and the settings of the passes.
 void run_setup(run_startup::program_run& r, run_passes::pass_state& ps, run_order::state& s);
+
+// What a simulation's passes read of the settings: the method and the multi-step
+// calculations, the solve switches, the figures of accuracy. Automatic accuracy and
+// Newton's method are refused until the run can do them.
+void simulation_settings(const run_startup::program_run& r, values& v, run_order::state& s);
 
 }  // namespace run_setup

@@ -224,8 +224,7 @@ TEST_F(program_start, stops_and_settings_of_the_start_up) {
         std::string last_phase;
     };
     const std::vector<row> rows = {
-        {"simulation", {"-cmf", "run.cmf"}, 1, "E-Simulation runs are not available in this program yet",
-         "run_setup"},
+        {"simulation without steps", {"-cmf", "run.cmf"}, 1, "E-Number of steps not specified", "run_setup"},
         {"no simulation", {"-cmf", "run.cmf", "-nosim"}, 0, "[Not doing a simulation (command line)]", "end_of_run"},
         {"LU28 transposed", {"-cmf", "run.cmf", "-tr", "-m28"}, 1, "E-Cannot LU decomp tranpose if using LU28",
          "options"},

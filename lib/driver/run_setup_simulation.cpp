@@ -1,0 +1,57 @@
+// What the passes of a simulation read of the run's settings.
+#include <algorithm>
+#include <string>
+
+#include "base/fixed_text.h"
+#include "base/installation_constants.h"
+#include "base/mgdebg.h"
+#include "base/run_passes.h"
+#include "base/termination.h"
+#include "driver/run_setup.h"
+#include "driver/run_sim_phases.h"
+#include "model/solution_storage.h"
+#include "stepsolve/mgpf1.h"
+
+namespace run_setup {
+
+void simulation_settings(const run_startup::program_run& r, values& v, run_order::state& s) {
+    const run_new_files::settings& f = v.files;
+    if (f.autacc) {
+        termination::error_stop("REVERI", "E-Automatic accuracy is not available in this program yet", 15500);
+    }
+    if (r.model.options.usenwt) {
+        termination::error_stop("REVERI", "E-Newton's method is not available in this program yet", 15500);
+    }
+    run_order::configuration& c = s.config;
+    c.method = std::string(fixed::trim(f.method));
+    c.nmstsl = std::clamp(f.nmstsl, 1, 3);
+    for (int32_t k = 1; k <= 3; ++k) c.mstsl[static_cast<std::size_t>(k - 1)] = k <= c.nmstsl ? f.steps(k) : 0;
+    c.extrap = f.extrap && c.nmstsl > 1;
+    c.nsint = std::max(1, f.nsint);
+    c.autacc = false;
+    c.newton = false;
+    v.extrap = c.extrap;
+    v.nmstps = c.nmstsl + 1;
+    v.ssl = r.model.options.tssl;
+    pvinc1::run().method = fixed::make(c.method, 6);
+    pvinc1::run().fmrhsc = !mgdebg::is_on(12);
+    auto& p = pvinc5::sol();
+    p.dmstsl = 3;
+    p.nmstsl = c.nmstsl;
+    p.mstsl = c.mstsl;
+    p.nsubto = v.nsubto;
+    mgrun1::counters().nsint = c.nsint;
+    auto& pf = mgpf1::vars();
+    const program_options::settings& o = r.model.options;
+    pf.rcpu = o.rcpu;
+    pf.rupiv = o.rupiv && !r.words.norupiv;
+    pf.itref = o.itref;
+    pf.wrnens = o.wrnens;
+    run_sim::state& sim = run_sim::vars();
+    sim.scaleq = f.scaleq;
+    std::string errmes(70, ' ');
+    kvbnf1("machf", sim.machf, errmes);
+    sim.reqf = std::clamp(o.reqf, 0, sim.machf);
+}
+
+}  // namespace run_setup

@@ -1,0 +1,241 @@
+// The backsolve of a step (every subtotal column, then the cumulative one: the solve's
+// result widened over the condensed columns, the program's backsolve sequencers, the
+// results combined into the multi-step calculation), or, in the combination pass, the
+// multi-step calculations extrapolated or taken and the results of the simulation written;
+// then the updates of the step and its end.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/fixed_text.h"
+#include "base/kv_output.h"
+#include "base/mgdebg.h"
+#include "base/run_control.h"
+#include "base/run_passes.h"
+#include "base/termination.h"
+#include "driver/run_setup.h"
+#include "driver/run_sim_phases.h"
+#include "driver/statement_dispatch.h"
+#include "equations/store_sizes.h"
+#include "files/positioning.h"
+#include "har/sequential_search.h"
+#include "model/solution_storage.h"
+#include "model/solution_swap.h"
+#include "multistep/data_work_file.h"
+#include "multistep/pass_solutions.h"
+#include "multistep/richardson.h"
+#include "multistep/solution_results.h"
+#include "multistep/step_combination.h"
+#include "multistep/subinterval_results.h"
+#include "multistep/text_record_lengths.h"
+#include "multistep/updated_coefficients.h"
+#include "runfiles/data_files.h"
+#include "runfiles/data_files_close.h"
+#include "runfiles/header_update_files.h"
+#include "runfiles/run_files.h"
+#include "sparselu/mgmnz.h"
+#include "stepsolve/memory_report.h"
+#include "stepsolve/mgpf1.h"
+#include "tables/condensation_tables.h"
+#include "tables/mrmgcom1.h"
+#include "tables/run_options.h"
+
+namespace run_sim {
+
+namespace {
+
+constexpr std::string_view caller = "REVERI";
+
+std::string n(int64_t value) { return std::to_string(value); }
+
+void say(const m_str::str& text) { kv_output::say(text); }
+
+bool last_subinterval() {
+    const auto& k = mgrun1::counters();
+    return k.ksint == k.nsint;
+}
+
+// The cumulative solution and the subtotals go to the Solution file: once, after the last
+// subinterval, with the left-hand-side store given back first.
+void solution_results(const run_startup::program_run& r, const run_order::state& s, std::string_view where,
+                      std::string& errmes) {
+    const run_setup::values& setup = run_setup::vars();
+    auto& big = mgnzbg::vars();
+    const auto& st = mgmnz::vars();
+    big.mmnzbig = std::max(big.mmnzbig, st.mmnz);
+    big.mmnz1big = std::max(big.mmnz1big, st.mmnz1);
+    big.mmnz2big = std::max(big.mmnz2big, st.mmnz2);
+    mgtmem_of_store(s.config.autacc, mgrun1::counters().nsint, true, setup.svef, r.model.options.use48, errmes);
+    say(" [This is probably the most memory that will be used in this run.]\\\\n");
+    mgmnz::allmnz2('d', 0, 0, 0, errmes);
+    say(m_str::str("[Deallocated MMNZ memory before MGCMST call (") + std::string(where) + ").]");
+    auto& f = run_files::vars();
+    const auto& c = pvinc1::vars();
+    int32_t retained = 0;
+    mgcmst(f.mgun1.slnun, f.mglg1.slnop, setup.ssl, s.config.autacc, mgrun1::counters().nsint, c.numbvc,
+           std::span(c.bvcncp.store()).first(static_cast<std::size_t>(c.numbvc)), pvinc5::sol().mmnrow, c.numcvc,
+           retained, vars().sbtop, vars().sbtun, f.mglg1.ensop, f.mgun1.ensun,
+           std::span(c.shcomp.store()).first(static_cast<std::size_t>(c.numcvc)), errmes);
+    stop_on_error(errmes);
+    f.mglg1.kpsln = true;
+}
+
+// Slot ksubto of the subinterval: the calculations extrapolated (or the one taken) and
+// combined with the earlier subintervals.
+void combine_slot(const run_order::state& s, int32_t ksubto, std::string& errmes) {
+    const auto& k = mgrun1::counters();
+    const auto& p = pvinc5::sol();
+    const auto& f = run_files::vars();
+    multistep::subinterval_slot slot;
+    slot.isextp = s.isextp;
+    slot.nmstsl = p.nmstsl;
+    slot.mstsl = p.mstsl;
+    slot.kmstsl = k.kmstsl;
+    slot.ksubto = ksubto;
+    slot.nsubto = p.nsubto;
+    slot.setting = {fixed::trim(pvinc1::run().method), vars().machf, vars().reqf};
+    slot.ksint = k.ksint;
+    slot.tsxlst = p.tsxlst;
+    slot.slxop = f.mglg1.slxop;
+    slot.iscndwkfil = mgmemwf::vars().iscndwkfil;
+    slot.slxoncndwk = vars().top.cnd.slxoncndwk;
+    const std::string cndwkfil(fixed::trim(mgmemwf::vars().cndwkfil));
+    slot.cndwkfil = cndwkfil;
+    slot.pnsun = f.mgun1.pnsun;
+    slot.pnsop = f.mglg1.pnsop;
+    slot.ensun = f.mgun1.ensun;
+    slot.ensop = f.mglg1.ensop;
+    bool kpslx = false;
+    mgpext(slot, {}, vars().scpvoc, kpslx, errmes);
+    stop_on_error(errmes);
+    if (kpslx) run_files::vars().mglg1.kpslx = true;
+}
+
+// Slot ksubto of a pass with a solve: widened, backsolved, combined into the calculation.
+void backsolve_slot(const generated_program::description& d, run_passes::pass_state& ps, int32_t ksubto,
+                    bool first, std::string& errmes) {
+    const auto& k = mgrun1::counters();
+    auto& p = pvinc5::sol();
+    multistep::pass_slot slot;
+    slot.kstepa = k.kstepa;
+    slot.kmstsl = k.kmstsl;
+    slot.ksubto = ksubto;
+    std::vector<float> fulsol(static_cast<std::size_t>(std::max({1, pvinc1::run().totcol, p.tbcol})), 0.0f);
+    mgpbu(slot, fulsol, errmes);
+    stop_on_error(errmes);
+    auto& f = run_files::vars();
+    if (first && !pvinc1::run().docbc) {
+        // Every calculation but the first starts from the values at the start of the subinterval.
+        const bool first_subinterval = k.ksint == 1;
+        mgrwcv("r", "b", first_subinterval ? f.slcun : f.mgun1.iwkun,
+               first_subinterval ? std::string(fixed::trim(run_setup::vars().files.slcfil))
+                                 : std::string(fixed::trim(mgbas1::vars().iwkfil)),
+               k.ksint, k.kmstsl, f.mglg1.uwkop, false, f.slcun, errmes);
+        stop_on_error(errmes);
+    }
+    std::string tempch(4, ' ');
+    posfil(f.mgun1.axsun, "BBSL", tempch, errmes);
+    ps.args.ksubto = ksubto;
+    for (generated_program::sequencer m : d.backsolve_sequencers) m(ps.args);
+    stop_on_error(ps.args.errmes);
+    std::vector<float> results(static_cast<std::size_t>(std::max(1, p.tbcol)), 0.0f);
+    mgcmpv(results, errmes);
+    multistep::combination_pass pass;
+    pass.method = fixed::trim(pvinc1::run().method);
+    pass.kstep = k.kstep;
+    pass.kstepa = k.kstepa;
+    pass.nstep = k.nstep;
+    pass.kmstsl = k.kmstsl;
+    pass.nsubto = p.nsubto;
+    mgcbsl(pass, ksubto, results, vars().scpvoc, errmes);
+    stop_on_error(errmes);
+}
+
+}  // namespace
+
+void backsolve(const generated_program::description& d, run_startup::program_run& r, run_passes::pass_state& ps,
+               run_order::state& s) {
+    std::string& errmes = r.errmes;
+    state& v = vars();
+    if (!v.contsi) return;  // the solve asked for the subinterval to be redone
+    const auto& k = mgrun1::counters();
+    auto& p = pvinc5::sol();
+    auto& f = run_files::vars();
+    v.action.start();
+    if (!s.combination) {
+        std::string line = "\\\\n (Beginning the backsolve after pass " + n(k.kstepa) + " of this " + n(k.npassa) +
+                           "-pass calculation.)";
+        if (k.nsint > 1) line += " (Subinterval number " + n(k.ksint) + ".)";
+        say(line);
+    }
+    if (s.isextp && f.mglg1.pnsop) kvrew(f.mgun1.pnsun, errmes);
+    int32_t count = 0;
+    pvinc5::mgarmstsol(true, count, mgdebg::debg(123), errmes);
+    if (s.combination && f.mglg1.ensop) kvrew(f.mgun1.ensun, errmes);
+    auto& dispatch = mgrun1::dispatch();
+    const bool echo = dispatch.echo1;
+    bool first = true;
+    std::vector<int32_t> columns;
+    for (int32_t c = 2; c <= p.nsubto + 1; ++c) columns.push_back(c);
+    columns.push_back(1);
+    for (const int32_t ksubto : columns) {
+        dispatch.echo1 = ksubto == 1 ? echo : false;
+        if (s.combination) {
+            combine_slot(s, ksubto, errmes);
+        } else {
+            backsolve_slot(d, ps, ksubto, first, errmes);
+        }
+        first = false;
+    }
+    dispatch.echo1 = echo;
+    if (s.combination && !s.config.autacc && last_subinterval()) solution_results(r, s, "MGGSBS1", errmes);
+    if (s.isextp && mgpf1::vars().rcpu) v.action.report("[CPU for extrapolation is ", "Elapsed time for extrapolation is:");
+    pvinc5::mgwdmstsol(p.dim1_mstsol, mgdebg::debg(123), errmes);
+}
+
+void update(const generated_program::description& d, run_startup::program_run& r, run_passes::pass_state& ps,
+            run_order::state& s) {
+    std::string& errmes = r.errmes;
+    state& v = vars();
+    if (!v.contsi) return;
+    const auto& k = mgrun1::counters();
+    const run_setup::values& setup = run_setup::vars();
+    if (mgpf1::vars().rcpu) v.action.report(" [CPU for backsolve is ", " Elapsed time for backsolve is:");
+    const bool last = k.kstepa == k.npassa;
+    // A single calculation of a program without updates has nothing more to do.
+    if (last && pvinc5::sol().nmstsl == 1 && !setup.doud) return;
+    v.update.start();
+    auto& t = mrmgcom1::vars();
+    if (k.ksint == 1 && k.kstepa == 1 && k.kmstsl == 1) {
+        mgrlut(t.mmnrd, t.numrd, t.rdtxor.store(), t.rdfln.store(), t.rddrls.store(), t.mmnfl, t.numfl,
+               t.flrls.store(), errmes);
+    }
+    say(m_str::str("\\\\n (Beginning the update after pass ") + n(k.kstepa) + " of this " + n(k.npassa) +
+        "-pass calculation.)");
+    auto& dispatch = mgrun1::dispatch();
+    kvsefo(dispatch.echo1, errmes);
+    kvseha(dispatch.echo1 ? "on" : "off", errmes);
+    auto& u = data_files::run_units();
+    u.wrfsno = !last ? 3 + k.kstepa % 2 : (setup.extrap ? k.kmstsl + 4 : 2);
+    mgocuf(t, u, u.wrfsno, setup.data, errmes);
+    stop_on_error(errmes);
+    std::string tempch(4, ' ');
+    posfil(run_files::vars().mgun1.axsun, "BUPD", tempch, errmes);
+    ps.args.contsi = true;
+    ps.args.rtsiok = v.rtsiok;
+    for (generated_program::sequencer m : d.update_sequencers) {
+        m(ps.args);
+        stop_on_error(ps.args.errmes);
+        if (!ps.args.contsi) break;
+    }
+    v.contsi = ps.args.contsi;
+    v.rtsiok = ps.args.rtsiok;
+    const std::string method(fixed::trim(pvinc1::run().method));
+    if (v.contsi && (method == "gragg" || method == "midpt") && !last) {
+        mgwdwk(run_files::vars().mgun1.dwkun, true, 0, dispatch.echo1, errmes);
+        stop_on_error(errmes);
+    }
+    (void)s;
+}
+
+}  // namespace run_sim

@@ -1,0 +1,141 @@
+// The end of a step, of a multi-step calculation and of a subinterval: the updated values
+// kept for the extrapolation of the data, the updated data of the subinterval and, after the
+// last one, the final updated data files and the variable types on the Solution file.
+#include <string>
+
+#include "base/clock.h"
+#include "base/fixed_text.h"
+#include "base/fortran_format.h"
+#include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
+#include "base/run_passes.h"
+#include "base/termination.h"
+#include "driver/final_updated_data.h"
+#include "driver/run_setup.h"
+#include "driver/run_sim_phases.h"
+#include "model/solution_storage.h"
+#include "multistep/updated_coefficients.h"
+#include "multistep/updated_data.h"
+#include "runfiles/data_files.h"
+#include "runfiles/data_files_close.h"
+#include "runfiles/run_files.h"
+#include "simfiles/model_info_headers.h"
+#include "stepsolve/mgpf1.h"
+#include "tables/condensation_tables.h"
+#include "tables/mrmgcom1.h"
+
+namespace run_sim {
+
+namespace {
+
+constexpr std::string_view caller = "REVERI";
+
+std::string n(int64_t value) { return std::to_string(value); }
+
+data_files::closing_settings closing(const run_startup::program_run& r, const run_order::state& s) {
+    const auto& k = mgrun1::counters();
+    data_files::closing_settings c;
+    c.extif = r.model.head.extif;
+    c.ucshm = r.model.head.ucshm;
+    c.autacc = s.config.autacc;
+    c.accok = s.accepted;
+    c.ksint = k.ksint;
+    c.nsint = k.nsint;
+    c.isextp = s.isextp;
+    return c;
+}
+
+// The updated data of the subinterval, from its calculations; after the last subinterval the
+// updated data files are completed.
+void updated_data(run_startup::program_run& r, run_order::state& s, std::string& errmes) {
+    const run_setup::values& setup = run_setup::vars();
+    const auto& k = mgrun1::counters();
+    const bool last = k.ksint == k.nsint;
+    const bool wanted = s.config.extrap ? setup.doud || !last : setup.doud && pvinc5::sol().nmstsl == 1;
+    if (!wanted) return;
+    state& v = vars();
+    std::vector<int32_t> dsum(18, 0), dnpfig(21, 0);
+    multistep::updated_data_setting setting;
+    setting.reqf = v.reqf;
+    setting.summary = [](const multistep::updated_data_summary&, std::string&) {};
+    const generated_program::sequencer_args a;  // the accuracy settings of a run without automatic accuracy
+    mgextdat(k.ksint, 18, dsum, 20, dnpfig, s.config.autacc, mgrcw2::vars().udrtst, s.silen, a.minsil, a.minsfl,
+             v.rtsiok, v.contsi, setting, errmes);
+    stop_on_error(errmes);
+    if (!last) return;
+    const auto& p = pvinc5::sol();
+    final_updated_data::run_values run;
+    run.method = fixed::trim(pvinc1::run().method);
+    run.nmstsl = p.nmstsl;
+    run.mstsl = std::span<const int32_t>(p.mstsl.data(), p.mstsl.size());
+    mgwfudf(r.id.prognv, r.model.head.extuf, r.model.options.suvfi, false, "", run, errmes);
+    stop_on_error(errmes);
+}
+
+}  // namespace
+
+void end_of_step(run_startup::program_run& r, run_order::state& s) {
+    if (s.combination) return;
+    std::string& errmes = r.errmes;
+    state& v = vars();
+    const auto& k = mgrun1::counters();
+    auto& f = run_files::vars();
+    if (v.contsi && k.kstepa == k.npassa) {
+        // The values this calculation ends with, for the extrapolation of the data.
+        mgrwcv("w", "U", 0, "", k.ksint, k.kmstsl, f.mglg1.uwkop, false, f.slcun, errmes);
+        stop_on_error(errmes);
+    }
+    mgcdf('u', mrmgcom1::vars(), data_files::run_units(), closing(r, s), errmes);
+    if (mgpf1::vars().rcpu) {
+        kv_output::kv_to_out('t', 0, " [CPU for update is ", fortran_format::format_real("F12.2", v.update.seconds()),
+                             " seconds.]\\\\n [CPU for step ", n(k.kstepa), " is ", fortran_format::format_real("F12.2", v.step.seconds()),
+                             " seconds.]");
+        std::string e(70, ' ');
+        kvrelaps(" Elapsed time for update is:", "", "", "", v.update.year, v.update.day, v.update.second, e);
+        const std::string title = (" Elapsed time for step " + n(k.kstepa) + " is:").substr(0, 80);
+        kvrelaps(title, "", "", "", v.step.year, v.step.day, v.step.second, e);
+    }
+    if (v.contsi && !v.rtsiok) {
+        kv_output::say(
+            "\\\\n Updated values of at least one coefficient are \\\\n  not in the required range.\\\\n (See the earlier "
+            "message(s) referring to \"test that updated value\".)");
+        termination::error_stop(caller, "E-Updated value out of range", termination::ordinary_error);
+    }
+}
+
+void calculation_end(run_startup::program_run&, run_order::state& s) {
+    if (s.combination) return;
+    const state& v = vars();
+    const auto& k = mgrun1::counters();
+    std::string e(70, ' ');
+    kvrelaps("Elapsed time to do after-first-LU-decomp part", " of this " + n(k.npass) + "-pass calculation is:",
+             "", "", v.first_solve.year, v.first_solve.day, v.first_solve.second, e);
+    if (!mgpf1::vars().rcpu) return;
+    const std::string steps = n(pvinc5::sol().mstsl.at(static_cast<std::size_t>(k.kmstsl - 1)));
+    v.calculation.report("[CPU for all of this " + steps + "-step calculation is ",
+                         "Elapsed time for all this " + steps + "-step calculation is:");
+}
+
+void attempt_end(run_startup::program_run& r, run_order::state& s) {
+    std::string& errmes = r.errmes;
+    state& v = vars();
+    const auto& k = mgrun1::counters();
+    updated_data(r, s, errmes);
+    if (s.config.extrap && (s.config.autacc || k.ksint > 1)) {
+        mgcdf('e', mrmgcom1::vars(), data_files::run_units(), closing(r, s), errmes);
+    }
+    if (mgpf1::vars().rcpu && (k.nsint > 1 || s.config.autacc)) {
+        v.subinterval.report("[CPU for subinterval number " + n(k.ksint) + " is ",
+                             "Elapsed time for subinterval number " + n(k.ksint) + " is:");
+    }
+}
+
+void after_last_subinterval(run_startup::program_run& r, run_order::state&) {
+    std::string& errmes = r.errmes;
+    const auto& c = pvinc1::vars();
+    wrvctp(run_files::vars().mgun1.slnun, kvbas1_variables::vars().programslfilewritetype, "b", c.numbvc,
+           std::span(c.bvctp.store()).first(static_cast<std::size_t>(c.numbvc)), errmes);
+    stop_on_error(errmes);
+}
+
+}  // namespace run_sim

@@ -1,0 +1,72 @@
+#include "driver/run_sim_phases.h"
+
+#include "base/fixed_text.h"
+#include "base/kv_output.h"
+#include "base/run_state.h"
+#include "base/termination.h"
+#include "driver/run_setup.h"
+#include "stepsolve/mgpf1.h"
+#include "tables/mrmgcom1.h"
+
+namespace run_sim {
+
+state& vars() {
+    static run_state::registered<state> v;
+    return v;
+}
+
+void stop_on_error(const std::string& errmes, int32_t type) {
+    if (fixed::begins_with(errmes, 'E')) termination::error_stop("REVERI", fixed::trim(errmes), type);
+}
+
+namespace {
+
+void calculation_top(const run_order::state& s) {
+    state& v = vars();
+    v.calculation.start();
+    v.first_solve = v.calculation;
+    if (s.isextp) kv_output::say("\\\\n ---> Beginning the extrapolation.");
+}
+
+void attempt_top() {
+    state& v = vars();
+    v.rtsiok = true;
+    v.contsi = true;
+    v.subinterval.start();
+}
+
+}  // namespace
+
+void install(const generated_program::description& d, run_startup::program_run& r, run_passes::pass_state& ps,
+             run_order::phases& p) {
+    using run_order::phase;
+    ps.setup_site = [&r, &ps](int32_t site, const run_order::state& s) {
+        if (run_setup::vars().pgdsim) setup_site(site, r, ps, s);
+    };
+    auto data_only_storage = p[phase::equations_entry];
+    p[phase::equations_entry] = [&d, &r, data_only_storage](run_order::state& s) {
+        if (!s.config.pgdsim) return data_only_storage(s);
+        if (pvinc1::run().prelim) return storage_setup(d, r, s);
+        if (mgpf1::vars().abtsim) {
+            s.leave_to_end = true;
+            return;
+        }
+        equations_entry(r, s);
+    };
+    p[phase::attempt_top] = [](run_order::state&) { attempt_top(); };
+    p[phase::calculation_top] = [](run_order::state& s) { calculation_top(s); };
+    p[phase::pass_top] = [top_of_pass = p[phase::pass_top]](run_order::state& s) {
+        top_of_pass(s);
+        vars().step.start();
+    };
+    p[phase::equations] = [&d, &r, &ps](run_order::state& s) { equations(d, r, ps, s); };
+    p[phase::solve] = [&r](run_order::state& s) { solve(r, s); };
+    p[phase::backsolve] = [&d, &r, &ps](run_order::state& s) { backsolve(d, r, ps, s); };
+    p[phase::update] = [&d, &r, &ps](run_order::state& s) { update(d, r, ps, s); };
+    p[phase::end_of_step] = [&r](run_order::state& s) { end_of_step(r, s); };
+    p[phase::calculation_end] = [&r](run_order::state& s) { calculation_end(r, s); };
+    p[phase::attempt_end] = [&r](run_order::state& s) { attempt_end(r, s); };
+    p[phase::after_last_subinterval] = [&r](run_order::state& s) { after_last_subinterval(r, s); };
+}
+
+}  // namespace run_sim

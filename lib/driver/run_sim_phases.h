@@ -1,0 +1,90 @@
+// The simulation phases of a run: the closure and shocks set up in the first pass, the
+// storage of the simulation, the equations and solve of every step, the backsolves and
+// updates, the combination of the multi-step calculations and the end of each subinterval,
+// and what the Solution file and the updated data get after the last one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "driver/closure_setup.h"
+#include "driver/program_description.h"
+#include "driver/run_order.h"
+#include "driver/run_pass_phases.h"
+#include "driver/run_startup_program.h"
+#include "simfiles/solution_top.h"
+
+namespace run_sim {
+
+// CPU seconds and the elapsed-time stamp from a start.
+struct stopwatch {
+    float cpu = 0.0f;
+    int32_t year = 0, day = 0, second = 0;
+    void start();
+    float seconds() const;  // CPU seconds since the start
+    // "<head><seconds, F12.2> seconds.]" and the elapsed time since the start under title.
+    void report(std::string_view head, std::string_view title) const;
+};
+
+// The driver's simulation state for the whole run.
+struct state {
+    // The closure and shocks, set up once (first pass of the run).
+    bool szendn = false;  // the closure set-up has been entered
+    bool shdone = false;  // the shocks have been set up
+    std::string shactp1 = "1 ", shactp2 = "1 ";  // closure and shock points: action and statement
+    int32_t shacno1 = 0, shacno2 = 0;
+    bool noxssw1 = false, noxssw2 = false;  // the point lies among the model's own statements
+    closure_setup::outcome closure;
+    int32_t sbtun = 0;    // subtotals work file
+    bool sbtop = false;
+    // The steps.
+    bool contsi = true;   // the subinterval goes on
+    bool rtsiok = true;   // the range tests of the subinterval passed
+    bool scpvoc = false;  // a cumulative percentage change fell below -100
+    bool scaleq = false;  // the equations are scaled
+    int32_t strhnz = 0;   // right-hand-side nonzeros the solve returned
+    float prevas = 0.0f;  // carried from step to step by the solve
+    top_state top;        // the top of the Solution file
+    int32_t machf = 6;    // figures the installation computes to
+    int32_t reqf = 0;     // figures of accuracy required
+    stopwatch action;       // the current action (equations, solve, backsolve, update)
+    stopwatch step;         // the step, from its formulas
+    stopwatch update;       // the update of the step
+    stopwatch calculation;  // the multi-step calculation
+    stopwatch first_solve;  // from the first solve of the calculation
+    stopwatch subinterval;
+    void reset() { *this = state(); }
+};
+
+state& vars();
+
+// Fills the simulation phase slots of p and the set-up sites of the reads; d, r and ps must
+// outlive the run.
+void install(const generated_program::description& d, run_startup::program_run& r, run_passes::pass_state& ps,
+             run_order::phases& p);
+
+// The phases, one per stretch of a pass (the bodies install() puts in the slots).
+void setup_site(int32_t site, run_startup::program_run& r, run_passes::pass_state& ps, const run_order::state& s);
+void storage_setup(const generated_program::description& d, run_startup::program_run& r, const run_order::state& s);
+void equations_entry(run_startup::program_run& r, const run_order::state& s);
+void equations(const generated_program::description& d, run_startup::program_run& r, run_passes::pass_state& ps,
+               run_order::state& s);
+void solve(run_startup::program_run& r, run_order::state& s);
+void backsolve(const generated_program::description& d, run_startup::program_run& r, run_passes::pass_state& ps,
+               run_order::state& s);
+void update(const generated_program::description& d, run_startup::program_run& r, run_passes::pass_state& ps,
+            run_order::state& s);
+void end_of_step(run_startup::program_run& r, run_order::state& s);
+void calculation_end(run_startup::program_run& r, run_order::state& s);
+void attempt_end(run_startup::program_run& r, run_order::state& s);
+void after_last_subinterval(run_startup::program_run& r, run_order::state& s);
+
+// The top of the Solution file: "all", or "notstss" when the post-simulation part writes
+// the sets.
+void write_solution_top(std::string_view action, std::string& errmes);
+
+// A failure handed back in errmes ends the run.
+void stop_on_error(const std::string& errmes, int32_t type = 15500);
+
+}  // namespace run_sim

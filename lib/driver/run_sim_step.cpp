@@ -1,0 +1,191 @@
+// The equations of a step (the shocks of the step, the program's submatrix sequencers
+// appending to the left-hand-side store) and their solve, with the top of the Solution file
+// at the first step.
+#include <algorithm>
+#include <string>
+
+#include "base/clock.h"
+#include "base/fixed_text.h"
+#include "base/kv_output.h"
+#include "base/mgdebg.h"
+#include "base/run_control.h"
+#include "base/run_passes.h"
+#include "base/termination.h"
+#include "base/termination_types.h"
+#include "closure/closure_analysis.h"
+#include "driver/run_setup.h"
+#include "driver/run_sim_phases.h"
+#include "equations/mgsin1.h"
+#include "equations/shock_preparation.h"
+#include "equations/store_sizes.h"
+#include "har/sequential_search.h"
+#include "model/solution_storage.h"
+#include "model/solution_swap.h"
+#include "runfiles/run_files.h"
+#include "sparselu/mgmnz.h"
+#include "stepsolve/mgpf1.h"
+#include "stepsolve/step_equations.h"
+#include "tables/condensation_tables.h"
+#include "tables/mrmgcom1.h"
+
+namespace run_sim {
+
+namespace {
+
+constexpr std::string_view caller = "REVERI";
+
+void multistep_solutions_in(std::string& errmes) {
+    int32_t n = 0;
+    pvinc5::mgarmstsol(true, n, mgdebg::debg(123), errmes);
+}
+
+void multistep_solutions_out(std::string& errmes) {
+    pvinc5::mgwdmstsol(pvinc5::sol().dim1_mstsol, mgdebg::debg(123), errmes);
+}
+
+multistep::pass_position pass_position(const run_order::state& s) {
+    const auto& k = mgrun1::counters();
+    const auto& p = pvinc5::sol();
+    multistep::pass_position w;
+    w.kstep = k.kstep;
+    w.kstepa = k.kstepa;
+    w.nstep = k.nstep;
+    w.ksint = k.ksint;
+    w.nsint = k.nsint;
+    w.nmstsl = p.nmstsl;
+    w.mstsl = p.mstsl;
+    w.kmstsl = k.kmstsl;
+    w.method = fixed::trim(pvinc1::run().method);
+    w.autacc = s.config.autacc;
+    w.sidone = s.sidone;
+    w.silen = s.silen;
+    return w;
+}
+
+// The exogenous, endogenous and shocked columns of the step and their shares of the shocks.
+void shocks_of_the_step(const run_order::state& s, std::string& errmes) {
+    multistep_solutions_in(errmes);
+    const auto& r = pvinc1::run();
+    equations::mgprs_args a;
+    a.totrow = r.totrow;
+    a.totcol = r.totcol;
+    const auto& u = run_files::vars().mgun1;
+    a.units.swkun = u.swkun;
+    a.units.axtun = u.axtun;
+    a.units.sbtun = vars().sbtun;
+    a.pass = pass_position(s);
+    a.newtan = 'u';
+    a.fmrhsc = r.fmrhsc;
+    a.strhs = false;
+    std::string sbtdes = fixed::blanks(77);
+    mgprs(a, pvinc1::vars(), pvinc5::sol(), mrmgcom1::vars(), sbtdes, errmes);
+    stop_on_error(errmes);
+    multistep_solutions_out(errmes);
+}
+
+void analysis_line(std::string_view statement) {
+    kv_output::say(m_str::str(" [This is \"") + std::string(statement) + "\" run so skipping submatrices.]");
+}
+
+}  // namespace
+
+void equations(const generated_program::description& d, run_startup::program_run& r, run_passes::pass_state& ps,
+               run_order::state& s) {
+    std::string& errmes = r.errmes;
+    state& v = vars();
+    shocks_of_the_step(s, errmes);
+    v.action.start();
+    multistep_solutions_in(errmes);
+    pvinc5b::allmco1(std::max(1, pvinc5::sol().mmcomp), errmes);
+    nwnz::vars().nmnzal = 1;
+    if (mgclospluszeros::vars().solnisclosurepluszeros || mganalpolclosure::vars().analysepolclosure) {
+        analysis_line(mgclospluszeros::vars().solnisclosurepluszeros ? "simulation = analyse-closure ;"
+                                                                     : "simulation = policy-closure-analyse ;");
+    } else {
+        mgmnz::vars().eqnz = 0;
+        std::string tempch(4, ' ');
+        posfil(run_files::vars().mgun1.axsun, "BEQS", tempch, errmes);
+        if (ps.settings.debug240 != 0) {
+            std::string tmdate(40, ' ');
+            kvtdc(tmdate, errmes);
+            kv_output::kv_to_out('t', 0, std::string(fixed::trim(tmdate)), " -- starting EQUATIONS [MGGSCOD8]");
+        }
+        kv_output::say("\\\\n [Starting MGCSM2W submatrices]");
+        for (generated_program::sequencer m : d.submatrix_sequencers) m(ps.args);
+        stop_on_error(ps.args.errmes);
+    }
+    if (ps.settings.rcpu) {
+        v.action.report("[CPU for equations is ", "Elapsed time for equations is:");
+        run_sim::stopwatch formulas;
+        formulas.cpu = ps.reads_cpu;
+        formulas.year = ps.reads_year, formulas.day = ps.reads_day, formulas.second = ps.reads_second;
+        formulas.report("[CPU for formulas and equations is ", "Elapsed time for formulas and equations is:");
+    }
+    pvinc5b::allmco1(1, errmes);
+    multistep_solutions_out(errmes);
+}
+
+void solve(run_startup::program_run& r, run_order::state& s) {
+    std::string& errmes = r.errmes;
+    state& v = vars();
+    const run_setup::values& setup = run_setup::vars();
+    const auto& k = mgrun1::counters();
+    v.action.start();
+    if (k.ksinta == 1 && k.kstepa == 1 && k.kmstsl == 1) {
+        write_solution_top(setup.dopostsim ? "notstss" : "all", errmes);
+        if (mgpf1::vars().abtsim || fixed::trim(pvinc1::run().method) == "path") {
+            s.leave_to_end = true;
+            return;
+        }
+    }
+    multistep_solutions_in(errmes);
+    stepsolve::mgeqb_arguments a;
+    a.caller = "mg";
+    a.newtan = "u";
+    a.use48 = r.model.options.use48;
+    a.ssl = std::string(1, setup.ssl);
+    a.kstepa = k.kstepa;
+    a.npassa = k.npassa;
+    a.ksinta = k.ksinta;
+    a.autacc = s.config.autacc;
+    a.sidone = s.sidone;
+    a.silen = s.silen;
+    a.scaleq = v.scaleq;
+    a.strhnz = v.strhnz;
+    a.svef = setup.svef;
+    a.usenwt = r.model.options.usenwt;
+    a.pgdocp = setup.files.pgdocp;
+    a.ludecomposetranspose = r.model.options.ludecomposetranspose;
+    a.prevas = v.prevas;
+    a.keepaddingrupivcmffile = r.model.options.keepaddingrupivcmffile;
+    a.prognv = r.id.prognv;
+    a.model = setup.files.model;
+    a.modid = setup.files.modid;
+    a.vers = setup.files.vers;
+    termination_types::activate_error_handling("mggseqb1_sing");
+    mgeqb(a);
+    termination_types::deactivate_error_handling("mggseqb1_sing");
+    v.prevas = a.prevas;
+    v.strhnz = a.strhnz;
+    if (fixed::begins_with(a.errmes, 'E')) {
+        if (mgsin1::vars().lhsing && s.config.autacc && k.kstep > 1) {
+            kv_output::say("\\\\n (Will redo this subinterval to try to avoid this singularity.)");
+            v.contsi = false;
+            return;
+        }
+        termination::error_stop(caller, fixed::trim(a.errmes), 15500);
+    }
+    multistep_solutions_out(errmes);
+    if (nwnz::vars().nwalnz) termination::error_stop(caller, "E-NWALNZ should never be set now", 15300);
+    if (mgpf1::vars().rcpu && !s.isextp) {
+        v.action.report("[CPU for simulation is ", "Elapsed time for simulation is:");
+    }
+    if (k.kstepa == 1 && k.kmstsl == 1) {
+        std::string e(70, ' ');
+        kvrelaps("Elapsed time to do up to first solve (this subinterval) is", "", "", "", v.calculation.year,
+                 v.calculation.day, v.calculation.second, e);
+        v.first_solve.start();
+    }
+}
+
+}  // namespace run_sim

@@ -1,0 +1,145 @@
+// The storage of a simulation, sized once the preliminary pass knows the sets, and the
+// first allocation of the left-hand-side store before the equations of the first step.
+#include <algorithm>
+#include <string>
+
+#include "base/fixed_text.h"
+#include "base/kv_output.h"
+#include "base/memory_checks.h"
+#include "base/mgdebg.h"
+#include "base/run_passes.h"
+#include "base/termination.h"
+#include "closure/condensed_variable_list.h"
+#include "driver/run_setup.h"
+#include "driver/run_sim_phases.h"
+#include "equations/storage_totals.h"
+#include "equations/store_sizes.h"
+#include "model/coefficient_memory.h"
+#include "model/model_report.h"
+#include "model/solution_storage.h"
+#include "model/work_arrays.h"
+#include "model/string_store.h"
+#include "multistep/newton_reports.h"
+#include "runfiles/run_files.h"
+#include "simfiles/result_variables.h"
+#include "sparselu/mgmnz.h"
+#include "stepsolve/memory_report.h"
+#include "tables/condensation_tables.h"
+#include "tables/coefficient_tables.h"
+#include "tables/mrmgcom1.h"
+#include "tables/object_sizes.h"
+
+namespace run_sim {
+
+namespace {
+
+void memory_report(const run_startup::program_run& r) {
+    const run_setup::values& setup = run_setup::vars();
+    std::string errmes(70, ' ');
+    mgtmem_of_store(false, mgrun1::counters().nsint, setup.pgdsim, setup.svef, r.model.options.use48, errmes);
+}
+
+// Every array of the simulation at its full size: one slot per subtotal and the cumulative
+// solution, one plane per multi-step calculation.
+void simulation_arrays(const mgapr2_sizes& sizes, const storage_totals& totals, std::string& errmes) {
+    const run_setup::values& setup = run_setup::vars();
+    auto& p = pvinc5::sol();
+    const int32_t columns = std::max(1, sizes.xmncol);
+    const int32_t rows = std::max(1, sizes.xmnrow);
+    const int32_t results = std::max(1, totals.tbcol);
+    const bool leapfrog = p.nmstsl >= 1 && (fixed::trim(pvinc1::run().method) == "gragg" ||
+                                            fixed::trim(pvinc1::run().method) == "midpt");
+    const bool subintervals = mgrun1::counters().nsint > 1;
+    p.mmsbt = std::max(0, setup.nsubto);
+    p.mmcomp = std::max(1, sizes.xmcomp);
+    pvinc5::allmnr(rows, errmes);
+    pvinc5::all_newterr(setup.delnewtavailable ? rows + 2 : 1, errmes);
+    pvinc5::allmnc(columns, errmes);
+    pvinc5::allmli(columns, errmes);
+    pvinc5::allsh(columns, errmes);
+    simres0::allsmr(1, errmes);
+    pvinc5::allbnc(results, errmes);
+    pvinc5::all_sol1(std::max(columns, results), errmes);
+    pvinc5::all_lstsol(leapfrog ? results : 1, errmes);
+    pvinc5::all_mstsol(results, errmes);
+    pvinc5::all_levres(results, errmes);
+    pvinc5::allsrw(5 * rows, errmes);
+    pvinc8::allcow("d", leapfrog ? static_cast<int32_t>(std::max<int64_t>(1, totals.xrcow)) : 1, errmes);
+    pvinc5::allfga(subintervals ? results : 1, errmes);
+    pvinc5::allmv(subintervals ? results : 1, errmes);
+    pvinc5::alldatnfga(subintervals ? std::max<int32_t>(1, static_cast<int32_t>(totals.tpucmi8)) : 1, errmes);
+    pvinc5::all_sim1(rows, errmes);
+    if (vars().scaleq) pvinc5::all_scal(rows, errmes);
+    stop_on_error(errmes);
+}
+
+}  // namespace
+
+void storage_setup(const generated_program::description& d, run_startup::program_run& r, const run_order::state& s) {
+    std::string& errmes = r.errmes;
+    bool didpre = false;
+    mgapr1(true, didpre, errmes);
+    auto& m = mrmgcom1::vars();
+    for (int32_t v = 1; v <= m.numvc; ++v) mgcvsiz("vc", v, m.ncp(v), errmes);
+    mgapr2_sizes sizes;
+    mgapr2("mg", s.config.pgdoeq, s.config.pgdsim, sizes, errmes);
+    mgapr3_settings a;
+    a.didpre = true;
+    a.runtcs = true;
+    a.doeq = s.config.pgdoeq;
+    a.ucshm = r.model.head.ucshm;
+    a.xmnrow = sizes.xmnrow;
+    storage_totals totals;
+    mgapr3(a, totals, errmes);
+    mrmgcom1::setupvcwkst(errmes);
+    auto& c = pvinc1::vars();
+    mgcvc("c", m.numvc, m.vcnam, m.ncp, m.vcstat, c.numcvc, c.cvcnam, c.cvcncp, errmes);
+    mgcvc("b", m.numvc, m.vcnam, m.ncp, m.vcstat, c.numbvc, c.bvcnam, c.bvcncp, errmes);
+    mgbvc1(errmes);
+    auto& p = pvinc5::sol();
+    p.tbcol = totals.tbcol;
+    p.tlval = 0;
+    if (run_setup::vars().dolev) mglevc(p.tlval, errmes);
+    stop_on_error(errmes);
+    simulation_arrays(sizes, totals, errmes);
+    const auto& modes = mgbas1::modes();
+    if (!modes.datamaniplowmem && !modes.datamanipminmem) mgalanpc(errmes);
+    pvinc4::allchcsmem("?", std::max<int64_t>(pvinc4::vars().tpchcsmem, 1), errmes);
+    memory_report(r);
+    if (d.storage.ssalvc) d.storage.ssalvc(errmes);
+    if (d.storage.ssaluc) d.storage.ssaluc(errmes);
+    stop_on_error(errmes);
+}
+
+void equations_entry(run_startup::program_run& r, const run_order::state& s) {
+    const auto& k = mgrun1::counters();
+    std::string& errmes = r.errmes;
+    if (mrmgcom1::vars().numeq <= 0) termination::error_stop("REVERI", "E-Should not get here", 15300);
+    if (k.kstepa != 1 || k.kmstsl != 1 || k.ksinta != 1 || s.combination) return;
+    if (mgdebg::is_on(95)) {
+        float rmbyte = 0.0f;
+        kvhmem("before preliminary allocation of MMNZ,MMNZ1", rmbyte, errmes);
+    }
+    int32_t sizes[3] = {50000, 50000, 50000};
+    if (mgdebg::is_on(71)) sizes[0] = sizes[1] = sizes[2] = 10;
+    const auto& st = mgstmnz::vars();
+    if (st.stmnz > 0) {
+        sizes[0] = st.stmnz;
+        sizes[1] = std::max(st.stmnz1, 1);
+        sizes[2] = std::max(st.stmnz2, 1);
+    }
+    mgmnz::allmnz2('p', sizes[0], sizes[1], sizes[2], errmes);
+    if (fixed::begins_with(errmes, 'E')) {
+        const std::string failure = errmes;
+        mgtmem_args t;
+        t.pgdsim = true;
+        t.mmnz = sizes[0], t.mmnz1 = sizes[1], t.mmnz2 = sizes[2];
+        t.use48 = r.model.options.use48;
+        mgtmem(t, errmes);
+        // The equations are never built into a store that is not there.
+        termination::error_stop("REVERI", fixed::trim(failure), 15500);
+    }
+    memory_report(r);
+}
+
+}  // namespace run_sim
