@@ -1,0 +1,13 @@
+// The power program's sequencers: the reads of every pass, the submatrices of the two
+// equations and the four updates.
+#pragma once
+
+#include "driver/program_description.h"
+
+namespace power {
+
+void m00001(generated_program::sequencer_args& a);  // READ statements 1 to 4
+void m00002(generated_program::sequencer_args& a);  // submatrices of E_v and E_y
+void m00003(generated_program::sequencer_args& a);  // UPDATE statements 7 to 10
+
+}  // namespace power
