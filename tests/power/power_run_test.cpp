@@ -1,0 +1,360 @@
+// The power program run as a user runs it: a Command file, the data file POWDATA written here
+// by the independent header-array writer, the description files beside the binary. V = U^3
+// in changes and Y = X^3 in percentage changes, U and X driven from 1 to 2 (c_u shocked by
+// 1, p_x by 100): the results of every method and step count are worked out here in double
+// precision from the rules of the multi-step methods (shares of the shocks, combination of
+// the step solutions, updates, Richardson extrapolation with its accuracy test) and
+// compared with the Solution file and the updated data file, both read back by the
+// independent reader. Bad inputs end the run with exit status 1, their message and neither
+// file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "har/oracle_files.h"
+#include "support/child.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// ---- The oracle: the model's multi-step solutions in double precision --------------------
+
+enum class method { euler, midpoint, gragg };
+
+// What one multi-step calculation gives: the results of the endogenous variables and the
+// coefficients' values after it.
+struct calculation {
+    double c_v = 0.0, p_y = 0.0;
+    std::array<double, 4> data{};  // U, V, X, Y
+};
+
+// One calculation of n steps (Gragg adds a smoothing pass). The change shock is shared
+// equally among the steps; the percentage shock so that X moves by the same amount in each
+// step, as a percentage of the level before the step. Step solutions: c_v = 3 U^2 c_u and
+// p_y = 3 p_x. Change results add up; percentage results compound; midpoint and Gragg
+// leapfrog from the value two passes back, and Gragg's last pass averages.
+calculation solve(method m, int n) {
+    const double shock_u = 1.0, shock_x = 100.0;
+    std::array<double, 4> level{1.0, 1.0, 1.0, 1.0}, before{};
+    double cv = 0.0, py = 0.0, last_cv = 0.0, last_py = 0.0;
+    const int passes = m == method::gragg ? n + 1 : n;
+    for (int k = 1; k <= passes; ++k) {
+        const double cu = shock_u / n;
+        const double px = 100.0 * shock_x / (100.0 * n + (k - 1) * shock_x);
+        const double s_cv = 3.0 * level[0] * level[0] * cu;
+        const double s_py = 3.0 * px;
+        if (k == 1) {
+            cv = s_cv, py = s_py, last_cv = 0.0, last_py = 0.0;
+        } else if (m == method::euler) {
+            cv += s_cv;
+            py = py + s_py + py * s_py / 100.0;
+        } else if (k <= n) {
+            const double c0 = cv, p0 = py;
+            cv = last_cv + 2.0 * s_cv;
+            py = last_py + 2.0 * s_py + p0 * 2.0 * s_py / 100.0;
+            last_cv = c0, last_py = p0;
+        } else {
+            cv = 0.5 * (last_cv + cv + s_cv);
+            py = 0.5 * (last_py + py + s_py + s_py * py / 100.0);
+        }
+        // The updates: U and V by their changes, X and Y by (c x)/100; each method's rule
+        // turns the change into the new value.
+        const std::array<double, 4> change{cu, s_cv, level[2] * px / 100.0, level[3] * s_py / 100.0};
+        std::array<double, 4> next{};
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (m == method::euler || k == 1) {
+                next[i] = level[i] + change[i];
+            } else if (k <= n) {
+                next[i] = before[i] + 2.0 * change[i];
+            } else {
+                next[i] = ((before[i] + level[i]) + change[i]) * 0.5;
+            }
+        }
+        before = level;
+        level = next;
+    }
+    return {cv, py, level};
+}
+
+constexpr int machf = 6;
+
+// The significant figures to which two values agree.
+int figures(double a, double b) {
+    if (a == b) return machf;
+    double ref = b != 0.0 ? std::fabs(b) : std::fabs(a);
+    double diff = std::fabs(b - a);
+    if (diff > ref) return 0;
+    if (diff <= 0.5 * ref * std::pow(10.0, -machf)) return machf;
+    while (ref >= 10.0) ref /= 10.0, diff /= 10.0;
+    while (ref < 1.0) ref *= 10.0, diff *= 10.0;
+    for (int f = machf; f >= 0; --f) {
+        if (diff < 5.0 * std::pow(10.0, -f)) return f;
+    }
+    return 0;
+}
+
+// Richardson extrapolation of three solutions to zero step length (effective step counts n
+// for Euler, n^2 otherwise), with the accuracy test: a sequence that does not converge as
+// the error model expects gives the mean (results very close or near zero) or the solution
+// with most steps.
+double extrapolated(method m, const std::array<int, 3>& steps, const std::array<double, 3>& x) {
+    std::array<double, 3> n{};
+    for (std::size_t i = 0; i < 3; ++i) n[i] = m == method::euler ? steps[i] : double(steps[i]) * steps[i];
+    const double l = (n[2] - n[0]) * (n[1] - n[0]) * (n[2] - n[1]);
+    const double r = n[2] * n[2] * (n[1] - n[0]) / l * x[2] + n[0] * n[0] * (n[2] - n[1]) / l * x[0] -
+                     n[1] * n[1] * (n[2] - n[0]) / l * x[1];
+    auto two = [&](std::size_t i, std::size_t j) { return n[j] / (n[j] - n[i]) * x[j] - n[i] / (n[j] - n[i]) * x[i]; };
+    const int nfig = std::min({figures(two(0, 1), two(1, 2)), figures(two(1, 2), two(0, 2)), figures(two(0, 2), two(0, 1))});
+    if (nfig >= machf) return r;
+    if (std::fabs(x[0]) <= 1e-8 && std::fabs(x[1]) <= 1e-8 && std::fabs(x[2]) <= 1e-8) return r;
+    if (std::fabs(x[0]) <= 1e-5 && std::fabs(x[1]) <= 1e-5 && std::fabs(x[2]) <= 1e-5) return r;
+    const double d1 = x[1] - x[0], d2 = x[2] - x[1];
+    const double e = n[0] * (n[2] - n[1]) / (n[2] * (n[1] - n[0]));
+    if (d1 != 0.0) {
+        const double q = d2 / d1;
+        // Confidence, or fair confidence; without a figure of agreement only the last solution.
+        if (q >= 2.0 * e / 5.0 && q <= 8.0 * e / 5.0) return nfig > 0 ? r : x[2];
+    }
+    const double mean = (x[0] + x[1] + x[2]) / 3.0;
+    if (figures(x[1], x[2]) >= machf - 1 && figures(x[0], x[1]) >= machf - 1) return mean;
+    if (std::fabs(x[0]) <= 1e-4 && std::fabs(x[1]) <= 1e-4 && std::fabs(x[2]) <= 1e-4) return mean;
+    return x[2];
+}
+
+// The result of a run: one calculation, or the extrapolation of three.
+calculation expected_run(method m, const std::vector<int>& steps) {
+    if (steps.size() == 1) return solve(m, steps[0]);
+    std::array<calculation, 3> c{solve(m, steps[0]), solve(m, steps[1]), solve(m, steps[2])};
+    const std::array<int, 3> s{steps[0], steps[1], steps[2]};
+    calculation out;
+    out.c_v = extrapolated(m, s, {c[0].c_v, c[1].c_v, c[2].c_v});
+    out.p_y = extrapolated(m, s, {c[0].p_y, c[1].p_y, c[2].p_y});
+    for (std::size_t i = 0; i < 4; ++i) out.data[i] = extrapolated(m, s, {c[0].data[i], c[1].data[i], c[2].data[i]});
+    return out;
+}
+
+// The oracle against the hand-worked values of the exact-solution model.
+TEST(power_oracle, reproduces_the_hand_worked_solutions) {
+    struct row {
+        method m;
+        int steps;
+        double c_v;
+    };
+    for (const row& r : {row{method::euler, 1, 3.0}, row{method::euler, 2, 4.875}, row{method::euler, 4, 5.90625},
+                         row{method::euler, 6, 6.2638889}, row{method::midpoint, 2, 6.75},
+                         row{method::midpoint, 4, 6.9375}, row{method::midpoint, 6, 6.9722222},
+                         row{method::gragg, 2, 7.125}, row{method::gragg, 4, 7.03125},
+                         row{method::gragg, 6, 7.0138889}}) {
+        const calculation c = solve(r.m, r.steps);
+        EXPECT_NEAR(c.c_v, r.c_v, 1e-7) << r.steps;
+        EXPECT_NEAR(c.data[0], 2.0, 1e-12);          // U ends at 2
+        EXPECT_NEAR(c.data[1], 1.0 + c.c_v, 1e-12);  // V moves by c_v
+        EXPECT_NEAR(c.data[2], 2.0, 1e-12);          // X ends at 2
+        EXPECT_NEAR(c.data[3], 1.0 + c.p_y / 100.0, 1e-12);
+    }
+    EXPECT_NEAR(solve(method::euler, 1).p_y, 300.0, 1e-9);
+    EXPECT_NEAR(solve(method::euler, 2).p_y, 400.0, 1e-9);  // (1 + 1.5)(1 + 1) - 1
+    for (method m : {method::euler, method::midpoint, method::gragg}) {
+        EXPECT_NEAR(expected_run(m, {2, 4, 6}).c_v, 7.0, 1e-9);  // quadratic in the step length
+    }
+}
+
+// ---- The runs ----------------------------------------------------------------------------
+
+struct scalar_header {
+    std::string name;
+    float value;
+};
+
+std::string database_json(const std::vector<scalar_header>& headers) {
+    std::vector<std::string> items;
+    for (const scalar_header& h : headers) {
+        items.push_back(R"({"name":")" + h.name + R"(","layout":"RE","type":"r","dims":[1],"values":)" +
+                        har_test::json_reals({h.value}) + "}");
+    }
+    return har_test::json_list(items);
+}
+
+const std::vector<scalar_header> start_values = {{"UVAL", 1.0f}, {"VVAL", 1.0f}, {"XVAL", 1.0f}, {"YVAL", 1.0f}};
+
+std::string command_file(const std::string& name, const std::string& method, const std::string& steps,
+                         const std::string& extra = "") {
+    return "file POWDATA = power.har ;\nupdated file POWDATA = " + name + "-upd.har ;\nsolution file = " + name +
+           " ;\nlog file = " + name + ".log ;\nmethod = " + method + " ;\nsteps = " + steps +
+           " ;\nexogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 1 ;\nshock p_x = 100 ;\nverbal description = " +
+           name + " ;\n" + extra;
+}
+
+class power_run : public ::testing::Test {
+protected:
+    test_support::scratch_dir dir;
+
+    test_support::child_result run(const std::string& name, const std::string& cmf) {
+        har_test::oracle_write(dir.str(), "power.har", database_json(start_values));
+        std::ofstream(dir.file(name + ".cmf")) << cmf;
+        fs::create_directories(dir.file("tmp"));
+        return test_support::run_child(POWER_PROGRAM, {"-cmf", name + ".cmf"}, dir.str(), "",
+                                       {"TEMP=" + dir.file("tmp")});
+    }
+
+    std::map<std::string, har_test::dumped> headers(const std::string& file) {
+        return har_test::headers_of(dir.str(), file);
+    }
+};
+
+double tolerance(double expected) { return 2e-5 * std::max(1.0, std::fabs(expected)); }
+
+// The Solution file: the variables' names, and the cumulative results of the cumulatively
+// retained endogenous components, c_v then p_y.
+void expect_solution(const std::map<std::string, har_test::dumped>& h, const calculation& want) {
+    ASSERT_TRUE(h.contains("VCNM"));
+    const std::vector<std::string> names = h.at("VCNM").texts();
+    EXPECT_EQ(names, (std::vector<std::string>{"c_u", "c_v", "p_x", "p_y"}));
+    ASSERT_TRUE(h.contains("CUMS"));
+    const std::vector<float> cums = h.at("CUMS").reals();
+    ASSERT_EQ(cums.size(), 2u);
+    EXPECT_NEAR(cums[0], want.c_v, tolerance(want.c_v)) << "c_v";
+    EXPECT_NEAR(cums[1], want.p_y, tolerance(want.p_y)) << "p_y";
+}
+
+// The updated data file: each coefficient under its original header.
+void expect_updated_data(const std::map<std::string, har_test::dumped>& h, const calculation& want) {
+    const std::array<std::string, 4> heads{"UVAL", "VVAL", "XVAL", "YVAL"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(heads[i]);
+        ASSERT_TRUE(h.contains(heads[i]));
+        const std::vector<float> v = h.at(heads[i]).reals();
+        ASSERT_EQ(v.size(), 1u);
+        EXPECT_NEAR(v[0], want.data[i], tolerance(want.data[i]));
+    }
+}
+
+struct method_case {
+    const char* name;
+    const char* method_word;
+    method m;
+    std::vector<int> steps;
+};
+
+TEST_F(power_run, every_method_gives_the_worked_out_results) {
+    const std::vector<method_case> cases = {
+        {"johansen", "euler", method::euler, {1}},
+        {"euler", "euler", method::euler, {2, 4, 6}},
+        {"midpoint", "midpoint", method::midpoint, {2, 4, 6}},
+        {"gragg", "gragg", method::gragg, {2, 4, 6}},
+        {"euler4", "euler", method::euler, {4}},
+        {"midpoint6", "midpoint", method::midpoint, {6}},
+        {"gragg2", "gragg", method::gragg, {2}},
+    };
+    for (const method_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string steps;
+        for (int s : c.steps) steps += (steps.empty() ? "" : " ") + std::to_string(s);
+        const auto r = run(c.name, command_file(c.name, c.method_word, steps));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        const calculation want = expected_run(c.m, c.steps);
+        expect_solution(headers(std::string(c.name) + ".sl4"), want);
+        expect_updated_data(headers(std::string(c.name) + "-upd.har"), want);
+    }
+}
+
+// The exact answers are c_v = 7 and p_y = 700; Johansen's one step gives 3 and 300, and the
+// extrapolation of Euler's 2, 4 and 6 steps recovers c_v exactly.
+TEST_F(power_run, johansen_and_extrapolated_euler_by_hand) {
+    auto r = run("johansen", command_file("johansen", "euler", "1"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    expect_solution(headers("johansen.sl4"), calculation{3.0, 300.0, {2.0, 4.0, 2.0, 4.0}});
+    expect_updated_data(headers("johansen-upd.har"), calculation{3.0, 300.0, {2.0, 4.0, 2.0, 4.0}});
+    r = run("euler", command_file("euler", "euler", "2 4 6"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const auto h = headers("euler.sl4");
+    ASSERT_TRUE(h.contains("CUMS"));
+    EXPECT_NEAR(h.at("CUMS").reals().at(0), 7.0, 1e-4);
+}
+
+// Each shock its own subtotal: subtotal 1 (c_u) moves only c_v, subtotal 2 (p_x) only p_y,
+// and together they make the cumulative result.
+TEST_F(power_run, subtotals_add_up_to_the_cumulative_result) {
+    const std::string cmf =
+        command_file("subtotals", "gragg", "2 4 6", "subtotal c_u = shock to U ;\nsubtotal p_x = shock to X ;\n");
+    const auto r = run("subtotals", cmf);
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const auto h = headers("subtotals.sl4");
+    const calculation want = expected_run(method::gragg, {2, 4, 6});
+    expect_solution(h, want);
+    ASSERT_TRUE(h.contains("STLS"));
+    ASSERT_TRUE(h.contains("001S"));
+    const std::vector<float> s = h.at("001S").reals();  // 2 components x 2 subtotals
+    ASSERT_EQ(s.size(), 4u);
+    EXPECT_NEAR(s[0], want.c_v, tolerance(want.c_v));
+    EXPECT_NEAR(s[1], 0.0, 1e-5);
+    EXPECT_NEAR(s[2], 0.0, 1e-5);
+    EXPECT_NEAR(s[3], want.p_y, tolerance(want.p_y));
+    const std::vector<float> cums = h.at("CUMS").reals();
+    ASSERT_EQ(cums.size(), 2u);
+    EXPECT_NEAR(s[0] + s[2], cums[0], tolerance(cums[0]));
+    EXPECT_NEAR(s[1] + s[3], cums[1], tolerance(cums[1]));
+    ASSERT_TRUE(h.contains("STDS"));
+    const std::vector<std::string> descriptions = h.at("STDS").texts();
+    EXPECT_EQ(descriptions, (std::vector<std::string>{"shock to U", "shock to X"}));
+    expect_updated_data(headers("subtotals-upd.har"), want);
+}
+
+// A bad statement stops the run before anything is simulated: exit status 1, the message,
+// and neither the Solution file nor the updated data file left behind.
+TEST_F(power_run, bad_inputs_end_the_run_without_result_files) {
+    struct refusal {
+        const char* what;
+        std::string cmf;
+        std::string message;
+    };
+    const std::vector<refusal> cases = {
+        // The Command file's reader knows the methods: the file is refused as a whole.
+        {"unknown method", command_file("bad", "leapfrog", "2 4 6"), "%% Unexpected input 'leapfrog'"},
+        {"step that is not a number", command_file("bad", "euler", "2 four 6"), "E-Integer steps >= 1 expected"},
+        {"steps not increasing", command_file("bad", "euler", "4 2"), "E-Step numbers not in increasing order"},
+        {"missing shock file",
+         "file POWDATA = power.har ;\nupdated file POWDATA = bad-upd.har ;\nsolution file = bad ;\nlog file = "
+         "bad.log ;\nmethod = euler ;\nsteps = 2 ;\nexogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 1 ;\n"
+         "shock p_x = file nothere.txt ;\nverbal description = bad ;\n",
+         "E-Shock file not opened"},
+        {"variables left out of the closure",
+         "file POWDATA = power.har ;\nupdated file POWDATA = bad-upd.har ;\nsolution file = bad ;\nlog file = "
+         "bad.log ;\nmethod = euler ;\nsteps = 2 ;\nexogenous c_u ;\nshock c_u = 1 ;\nverbal description = bad ;\n",
+         "E-not all variables specified exogenous or endogenous"},
+    };
+    for (const refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto r = run("bad", c.cmf);
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, c.message)) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("bad.sl4")));
+        EXPECT_FALSE(fs::exists(dir.file("bad-upd.har")));
+    }
+}
+
+// The committed database writer gives the four headers, each the value 1.
+TEST_F(power_run, the_database_writer_writes_the_start_values) {
+    const auto r = test_support::run_child(POWER_DATABASE_PROGRAM, {"written.har"}, dir.str());
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const auto h = headers("written.har");
+    for (const scalar_header& s : start_values) {
+        SCOPED_TRACE(s.name);
+        ASSERT_TRUE(h.contains(s.name));
+        EXPECT_EQ(h.at(s.name).reals(), std::vector<float>{s.value});
+    }
+}
+
+}  // namespace
