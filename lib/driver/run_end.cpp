@@ -13,12 +13,15 @@
 #include "files/open_file.h"
 #include "files/sequential_files.h"
 #include "manual/kvmanref.h"
+#include "model/solution_storage.h"
 #include "multistep/newton_reports.h"
 #include "runfiles/data_files_close.h"
 #include "runfiles/end_of_run_report.h"
 #include "runfiles/run_files.h"
 #include "statements/assertion_reports.h"
 #include "statements/component_values.h"
+#include "stepsolve/mgpf1.h"
+#include "tables/run_options.h"
 #include "tables/mrmgcom1.h"
 
 namespace run_end {
@@ -91,7 +94,15 @@ void file_report(const run_startup::program_run& r, std::string& errmes) {
     s.dolev = setup.dolev;
     s.nsubto = setup.nsubto;
     s.numcp = r.model.head.numcp;
+    s.abtsim = mgpf1::vars().abtsim;
+    s.method = pvinc1::run().method;
+    s.nsint = mgrun1::counters().nsint;
+    const auto& p = pvinc5::sol();
+    s.nmstsl = p.nmstsl;
+    s.mstsl = p.mstsl;
+    s.autacc = setup.files.autacc;
     end_of_run::other_files o;
+    o.iscndwkfil = mgmemwf::vars().iscndwkfil;
     const auto& a = mgbas1::assertions();
     o.assertfailopen = setup.files.assertfailopen;
     o.assertfailunit = a.assertfailunit;

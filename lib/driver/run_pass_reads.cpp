@@ -18,6 +18,7 @@
 #include "driver/statement_dispatch.h"
 #include "har/sequential_search.h"
 #include "model/statement_plan.h"
+#include "multistep/updated_coefficients.h"
 #include "runfiles/data_files_close.h"
 #include "runfiles/run_files.h"
 #include "sets/set_statement_state.h"
@@ -34,6 +35,11 @@ void pass_settings_of_the_pass(const pass_state& ps, const run_order::state& s) 
     auto& r = pvinc1::run();
     auto& d = mgrun1::dispatch();
     std::string errmes(70, ' ');
+    // The values the updates of the pass before left, for the statements of this one.
+    const bool later_pass = psimmod1::vars().postsimpass1 || k.kstepa > 1 || k.ksint > 1;
+    if (!psimmod1::vars().postsimpass2 && !mgrun1::dispatch().postsimpass3 && later_pass && !r.prelim) {
+        mgutcall(errmes);
+    }
     r.kzc = k.kstepa == 1 ? ps.settings.kzc1 : ps.settings.kzc2;
     d.echo1 = r.prelim || s.postsimjob || ps.settings.echall ||
               (s.config.pgdsim && k.kstepa == 1 && k.ksinta == 1 && k.kmstsl == 1);

@@ -12,6 +12,7 @@
 #include "base/termination.h"
 #include "driver/final_updated_data.h"
 #include "driver/run_setup.h"
+#include "driver/statement_dispatch.h"
 #include "driver/run_sim_phases.h"
 #include "model/solution_storage.h"
 #include "multistep/updated_coefficients.h"
@@ -45,6 +46,16 @@ data_files::closing_settings closing(const run_startup::program_run& r, const ru
     return c;
 }
 
+// The WRITE statements that run at every step carried out again, now that the step's
+// updated values are known.
+void mgwuval(bool wtalls, std::string& errmes) {
+    if (!wtalls) return;
+    const auto& t = mrmgcom1::vars();
+    for (int32_t ig = 1; ig <= t.numig; ++ig) {
+        if (t.igtp(ig) == "wr") mgdorwd(ig, errmes);
+    }
+}
+
 // The updated data of the subinterval, from its calculations; after the last subinterval the
 // updated data files are completed.
 void updated_data(run_startup::program_run& r, run_order::state& s, std::string& errmes) {
@@ -62,6 +73,7 @@ void updated_data(run_startup::program_run& r, run_order::state& s, std::string&
     mgextdat(k.ksint, 18, dsum, 20, dnpfig, s.config.autacc, mgrcw2::vars().udrtst, s.silen, a.minsil, a.minsfl,
              v.rtsiok, v.contsi, setting, errmes);
     stop_on_error(errmes);
+    mgwuval(r.model.options.wtalls, errmes);
     if (!last) return;
     const auto& p = pvinc5::sol();
     final_updated_data::run_values run;
@@ -84,6 +96,7 @@ void end_of_step(run_startup::program_run& r, run_order::state& s) {
         // The values this calculation ends with, for the extrapolation of the data.
         mgrwcv("w", "U", 0, "", k.ksint, k.kmstsl, f.mglg1.uwkop, false, f.slcun, errmes);
         stop_on_error(errmes);
+        mgwuval(r.model.options.wtalls, errmes);
     }
     mgcdf('u', mrmgcom1::vars(), data_files::run_units(), closing(r, s), errmes);
     if (mgpf1::vars().rcpu) {

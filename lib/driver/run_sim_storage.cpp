@@ -51,7 +51,7 @@ void simulation_arrays(const mgapr2_sizes& sizes, const storage_totals& totals, 
                                             fixed::trim(pvinc1::run().method) == "midpt");
     const bool subintervals = mgrun1::counters().nsint > 1;
     p.mmsbt = std::max(0, setup.nsubto);
-    p.mmcomp = std::max(1, sizes.xmcomp);
+    p.mmcomp = std::max({1, sizes.xmcomp, sizes.xmncol});  // a choice may take every column
     pvinc5::allmnr(rows, errmes);
     pvinc5::all_newterr(setup.delnewtavailable ? rows + 2 : 1, errmes);
     pvinc5::allmnc(columns, errmes);
