@@ -263,7 +263,8 @@ TEST_F(power_run, every_method_gives_the_worked_out_results) {
         std::string steps;
         for (int s : c.steps) steps += (steps.empty() ? "" : " ") + std::to_string(s);
         const auto r = run(c.name, command_file(c.name, c.method_word, steps));
-        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+        if (r.exit_status != 0) continue;  // the other methods still run
         const calculation want = expected_run(c.m, c.steps);
         expect_solution(headers(std::string(c.name) + ".sl4"), want);
         expect_updated_data(headers(std::string(c.name) + "-upd.har"), want);
