@@ -278,6 +278,12 @@ TEST_F(power_run, johansen_and_extrapolated_euler_by_hand) {
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     expect_solution(headers("johansen.sl4"), calculation{3.0, 300.0, {2.0, 4.0, 2.0, 4.0}});
     expect_updated_data(headers("johansen-upd.har"), calculation{3.0, 300.0, {2.0, 4.0, 2.0, 4.0}});
+    // The update phase echoes each UPDATE statement, in the statements' order.
+    std::size_t at = 0;
+    for (const char* name : {"U", "V", "X", "Y"}) {
+        at = r.out.find(std::string(" Update of \"") + name + "\"\n", at);
+        EXPECT_NE(at, std::string::npos) << name << "\n" << r.out;
+    }
     r = run("euler", command_file("euler", "euler", "2 4 6"));
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     const auto h = headers("euler.sl4");
