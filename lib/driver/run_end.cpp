@@ -1,6 +1,10 @@
 #include "driver/run_end.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "base/clock.h"
+#include "base/run_control.h"
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
 #include "base/kv_output.h"
@@ -10,6 +14,7 @@
 #include "base/run_state.h"
 #include "driver/run_setup.h"
 #include "driver/statement_dispatch.h"
+#include "equations/store_sizes.h"
 #include "files/open_file.h"
 #include "files/sequential_files.h"
 #include "manual/kvmanref.h"
@@ -18,6 +23,8 @@
 #include "runfiles/data_files_close.h"
 #include "runfiles/end_of_run_report.h"
 #include "runfiles/run_files.h"
+#include "sparselu/mgmnz.h"
+#include "stepsolve/memory_report.h"
 #include "statements/assertion_reports.h"
 #include "statements/component_values.h"
 #include "stepsolve/mgpf1.h"
@@ -44,10 +51,63 @@ void free_lhs_store() {}
 // simulation, so no run reaches them.
 void simulation_results() {}
 
-// The reports only a simulation makes (sizes of the left-hand-side store, convergence of
-// the backsolved variables, the accuracy verdict, a structurally singular matrix, the
-// largest residual ratio, equations not solved accurately): not built yet, as above.
-void simulation_reports() {}
+// The sizes of the left-hand-side store the run found it needed, the advice when the store
+// had to grow, the memory report, and the largest residual ratio of the simulation.
+void simulation_reports(const run_startup::program_run& r, std::string& errmes) {
+    auto& least = nvnz2::vars();
+    if (!r.model.options.use48) least.minnz2 = least.minnz1;
+    say(m_str::str("\\\\n (Minimum values for successful completion seem to be:\\\\n   MMNZ=") +
+        std::to_string(least.minnz) + ", MMNZ1=" + std::to_string(least.minnz1) + ", MMNZ2=" +
+        std::to_string(least.minnz2) + ".)");
+    const auto& kv = kvbas1_variables::vars();
+    if (fixed::trim(kv.compresslu48a) != "no") {
+        say("  (But if you reset these parameters,\\\\n    ideally set them a few percent higher.)");
+    }
+    const int32_t grown = mgmnz::vars().numnwalnz;
+    if (grown > 0) {
+        say(m_str::str("\\\\n %% ADVICE. During this run MMNZ,MMNZ1 were\\\\n      reallocated ") + std::to_string(grown) +
+            " times. This may have\\\\n    slowed down this run considerably.");
+        const float seconds = kv.totalcpuforreallocateslu48;
+        if (kv.pgknowscputimes && (seconds > 200.0f || (mgdebg::is_on(178) && seconds > 0.0f))) {
+            say(m_str::str("  These reallocations added about ") + fortran_format::format_real("F12.2", seconds) +
+                " seconds to\\\\n   the total CPU time for this run.");
+        }
+        say(m_str::str("  We strongly suggest that you include an appropriate\\\\n    statement of the form ") +
+            "\"start with mmnz = <value> ;\"" + "\\\\n      in your Command file.");
+        kvmanref::manreftt("kvd3.13.3", "[See section 13.3 of REZ-3.]", errmes);
+        say("  [Be guided by the minimum values shown just above.]");
+    }
+    bool isrpt = false;
+    int32_t rptun = 0;
+    kvrpt(isrpt, rptun, errmes);
+    if (isrpt) {
+        const auto& big = mgnzbg::vars();
+        const auto line = [&](std::string_view name, int64_t value) {
+            kv_output::kv_to_out_1('f', rptun, std::string(name) + std::to_string(value));
+        };
+        line("MINNZ = ", least.minnz);
+        line("MINNZ1 = ", least.minnz1);
+        line("MINNZ2 = ", least.minnz2);
+        line("NUMNWALNZ = ", grown);
+        line("MMNZUSE = ", big.mmnzbig);
+        line("MMNZ1USE = ", big.mmnz1big);
+        line("MMNZ2USE = ", big.mmnz2big);
+        if (kv.pgknowscputimes) line("TotalCPUForReallocatesLU48 = ", static_cast<int64_t>(kv.totalcpuforreallocateslu48));
+    }
+    mgtmem_of_store(false, mgrun1::counters().nsint, true, run_setup::vars().svef, r.model.options.use48, errmes);
+    say(" [The likely maximum memory used in this run has \\\\n   been reported earlier - search for \"most memory\".]\\\\n");
+}
+
+void residual_ratio() {
+    auto& b = mgbas1::vars();
+    float largest = 0.0f;
+    for (const float ratio : {b.maxresidrat1wholesim, b.maxresidrat2wholesim, b.maxresidrat3wholesim}) {
+        if (std::isnan(largest)) largest = ratio;
+        if (!std::isnan(ratio)) largest = std::max(largest, ratio);
+    }
+    b.maxresidratwholesim = largest;
+    say(m_str::str("\\\\n Maximum residual ratio across whole simulation is ") + m_str::str_from_re(largest) + "\\\\n");
+}
 
 // The temporary file of updated values for the post-simulation job goes, unless the user
 // asked for it or debug switch 167 keeps it.
@@ -139,12 +199,13 @@ void end_of_run(run_startup::program_run& r, run_order::state&) {
     std::string run_error(70, ' ');
     mgcdfe(mrmgcom1::vars(), data_files::run_units(), c, run_error);
     compression_advice(errmes);
-    if (run_setup::vars().pgdsim) simulation_reports();
+    if (run_setup::vars().pgdsim) simulation_reports(r, errmes);
     mgerwa(errmes);
     if (mgdebg::is_on(95)) {
         float rmbyte = 0.0f;
         kvhmem("at the end", rmbyte, errmes);
     }
+    if (run_setup::vars().pgdsim) residual_ratio();
     std::string file_error(70, ' ');
     file_report(r, file_error);
 }

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "base/fixed_text.h"
-#include "base/installation_constants.h"
 #include "base/mgdebg.h"
 #include "base/run_passes.h"
 #include "base/termination.h"
@@ -49,9 +48,8 @@ void simulation_settings(const run_startup::program_run& r, values& v, run_order
     pf.wrnens = o.wrnens;
     run_sim::state& sim = run_sim::vars();
     sim.scaleq = f.scaleq;
-    std::string errmes(70, ' ');
-    kvbnf1("machf", sim.machf, errmes);
-    sim.reqf = std::clamp(o.reqf, 0, sim.machf);
+    sim.machf = r.model.machf;
+    sim.reqf = o.reqf;
 }
 
 }  // namespace run_setup
