@@ -21,6 +21,7 @@
 #include "har/get_routines.h"
 #include "har/har_files.h"
 #include "har/put_routines.h"
+#include "har/sequential_blocks_common.h"
 #include "har/write_style.h"
 
 namespace {
@@ -90,7 +91,8 @@ void write_line_or_stop(int32_t unit, std::string_view line, std::string_view ca
 
 void write_record_or_stop(int32_t unit, std::initializer_list<std::span<const std::byte>> pieces,
                           std::string& errmes) {
-    if (const int32_t ios = units::write_record(unit, pieces); ios != 0) {
+    // A header-array file open for stream access takes block records as well.
+    if (const int32_t ios = sequential_blocks::write_next_record(unit, pieces); ios != 0) {
         stop_on_write_failure("WRCREF", "E-Write error", ios, unit, errmes);
     }
 }
