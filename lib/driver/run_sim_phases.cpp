@@ -44,9 +44,10 @@ void install(const generated_program::description& d, run_startup::program_run& 
         if (run_setup::vars().pgdsim) setup_site(site, r, ps, s);
     };
     auto data_only_storage = p[phase::equations_entry];
-    p[phase::equations_entry] = [&d, &r, data_only_storage](run_order::state& s) {
+    p[phase::equations_entry] = [&d, &r, &ps, data_only_storage](run_order::state& s) {
         if (!s.config.pgdsim) return data_only_storage(s);
         if (pvinc1::run().prelim) return storage_setup(d, r, s);
+        coefficient_files(r, ps);
         if (mgpf1::vars().abtsim) {
             s.leave_to_end = true;
             return;

@@ -68,6 +68,8 @@ void install(const generated_program::description& d, run_startup::program_run& 
 void setup_site(int32_t site, run_startup::program_run& r, run_passes::pass_state& ps, const run_order::state& s);
 void storage_setup(const generated_program::description& d, run_startup::program_run& r, const run_order::state& s);
 void equations_entry(run_startup::program_run& r, const run_order::state& s);
+// The coefficient-value files due at the end of the data phase of this pass.
+void coefficient_files(const run_startup::program_run& r, const run_passes::pass_state& ps);
 void equations(const generated_program::description& d, run_startup::program_run& r, run_passes::pass_state& ps,
                run_order::state& s);
 void solve(run_startup::program_run& r, run_order::state& s);

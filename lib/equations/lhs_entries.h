@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/run_passes.h"
 #include "equations/lhs_appends.h"
 #include "equations/lhs_spill.h"
 #include "model/solution_storage.h"
@@ -34,14 +35,16 @@ struct sink {
     std::optional<int32_t> totnz_reported;  // TOTNZ printed before a failed write ends the run
     std::string& errmes;
     pvinc5::solution_arrays& s = pvinc5::sol();
-    // The right-hand sides of calculations 2 and 3 are formed with calculation 1's at the first step.
+    // The right-hand sides of calculations 2 and 3 are formed with calculation 1's at the first
+    // step. Only there: at their own first step those calculations take the stored solution,
+    // which further contributions would spoil.
     bool l2 = false;
     bool l3 = false;
 
     sink(int32_t& counted, std::string& e) : count(counted), errmes(e) {}
 
     void set_calculations(int32_t kstep) {
-        l2 = s.nmstsl > 1 && kstep == 1;
+        l2 = s.nmstsl > 1 && kstep == 1 && mgrun1::counters().kmstsl <= 1;
         l3 = l2 && s.nmstsl != 2;
     }
 

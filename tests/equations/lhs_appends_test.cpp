@@ -175,13 +175,17 @@ TEST_F(LhsAppends, ShockedColumnsGoToTheEquationsWorkFile) {
 // Random submatrices of a system whose columns are endogenous, shocked or neither, with two
 // subtotals and three multi-step calculations: the right-hand sides formed during assembly
 // equal the shocked columns times their shocks summed in double, slot by slot, and the
-// store holds exactly the endogenous entries under their LHS columns, in order.
+// store holds exactly the endogenous entries under their LHS columns, in order. The other
+// calculations' right-hand sides are formed at the first step of calculation 1 only: at
+// their own first step those planes hold the stored solution.
 TEST_F(LhsAppends, RightHandSidesMatchDenseSums) {
     constexpr int32_t rows = 12, columns = 15, subtotals = 2;
-    for (const int32_t kstep : {1, 2}) {
+    for (const auto [kstep, kmstsl] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{1, 2}}) {
         for (const int32_t nmstsl : {1, 2, 3}) {
-            SCOPED_TRACE(testing::Message() << "step " << kstep << ", calculations " << nmstsl);
+            SCOPED_TRACE(testing::Message() << "step " << kstep << " of calculation " << kmstsl << ", calculations "
+                                            << nmstsl);
             run_state::reset_all();
+            mgrun1::counters().kmstsl = kmstsl;
             system_of(rows, columns, subtotals, 400);
             auto& s = pvinc5::sol();
             s.nmstsl = nmstsl;
@@ -231,7 +235,7 @@ TEST_F(LhsAppends, RightHandSidesMatchDenseSums) {
             EXPECT_EQ(m.rhsnz, shocked_nonzero);
             const std::vector<pvinc5::column<float>*> shocks{&s.xshock, &s.xshoc2, &s.xshoc3};
             for (int32_t calc = 1; calc <= 3; ++calc) {
-                const bool formed = calc == 1 || (kstep == 1 && nmstsl >= calc);
+                const bool formed = calc == 1 || (kstep == 1 && kmstsl == 1 && nmstsl >= calc);
                 for (int32_t slot = 1; slot <= 1 + subtotals; ++slot) {
                     for (int32_t i = 1; i <= rows; ++i) {
                         double expected = 0.0;
