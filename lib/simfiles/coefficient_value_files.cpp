@@ -232,7 +232,9 @@ bool ends_with_ignoring_case(std::string_view name, std::string_view suffix) {
 // ".uc5", ".uc6" or ".uc7"; opened new on a unit of its own.
 int32_t open_temporary_udc(const mgwacv_args& a, std::string& errmes) {
     const int32_t digit = a.kmstsl + 4;
-    if (digit < 0 || digit > 9) termination::error_stop(caller, "E-INTERNAL WRITE ERROR", termination::internal_write_error);
+    if (digit < 0 || digit > 9) {
+        termination::error_stop(caller, "E-INTERNAL WRITE ERROR", termination::internal_write_error);
+    }
     const std::string suffix = ".uc" + std::to_string(digit);
     int32_t unit = 0;
     std::string desc = "UDCTUN";
@@ -246,7 +248,10 @@ int32_t open_temporary_udc(const mgwacv_args& a, std::string& errmes) {
     }
     bool openok = false;
     opflpn(unit, full, "new", "header", openok, errmes);
-    if (!openok) error_text::stop_with_errmes(caller, "E-Could not open temporary UDC file", termination::ordinary_error, errmes);
+    if (!openok) {
+        error_text::stop_with_errmes(caller, "E-Could not open temporary UDC file", termination::ordinary_error,
+                                     errmes);
+    }
     termination_types::set_file_handle(unit, "temporary UDC file", "delete");
     return unit;
 }

@@ -433,7 +433,8 @@ TEST_F(CoefficientValueFiles, TheTemporaryUdcFileIsNamedAfterTheUdcFileAndTheCal
         int32_t kmstsl;
         const char* file;
     };
-    for (const row& r : std::vector<row>{{"run.udc", 3, "run.uc7"}, {"sim.UDC", 1, "sim.uc5"}, {"plain", 2, "plain.uc6"}}) {
+    const std::vector<row> rows{{"run.udc", 3, "run.uc7"}, {"sim.UDC", 1, "sim.uc5"}, {"plain", 2, "plain.uc6"}};
+    for (const row& r : rows) {
         SCOPED_TRACE(r.file);
         a.udcfil = fixed::make(r.udcfil, 512);
         a.kmstsl = r.kmstsl;
@@ -549,8 +550,12 @@ TEST_F(CoefficientValueFiles, Refusals) {
         {"all", "zip", [] {}, "E-Unexpected ACTTP: zip", 4},
         {"none", "slc", [] { mrmgcom1::vars().csow(3) = true; }, "E-CSCALC,CSOW mismatch", 4},
         {"none", "udctmp", [this] { a.udcfil = "no/such/dir/run.udc"; }, "E-Could not open temporary UDC file", 1},
-        {"none", "slc", [this] { many_coefficients(25000, {25000}), run.postsimpass1 = true; }, "E-Not enough headers", 4},
+        {"none", "slc", [this] { many_coefficients(25000, {25000}), run.postsimpass1 = true; }, "E-Not enough headers",
+         4},
         {"none", "udc", [] { many_coefficients(10000, {10000}); }, "E-Internal write error", 1},
+        // Tables that do not hold what their counts say.
+        {"juststss", "top", [] { mrmgcom1::vars().stelst(5) = "k"; }, "E-Model table shorter than its count: STEL", 4},
+        {"all", "udc", [this] { a.slcasc = false, a.numucs = 6; }, "E-Unexpected NUMUCS: 6", 4},
     };
     for (const refusal& r : cases) {
         SCOPED_TRACE(r.message);
