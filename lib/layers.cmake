@@ -30,4 +30,4 @@ korvine_layer(rungekutta)
 korvine_layer(startup USES base files terminal manual tables cmdfile har textdata statements
               multistep runfiles closure sparselu stepsolve rungekutta)
 korvine_layer(driver USES base files terminal manual tables cmdfile har model statements multistep
-              runfiles rwd sets extra closure shocks equations stepsolve simfiles complementarity startup)
+              runfiles rwd sets extra closure shocks sparselu equations stepsolve simfiles complementarity startup)

@@ -42,13 +42,14 @@ namespace {
 
 void say(const m_str::str& text) { kv_output::kv_to_out_1('t', 0, text); }
 
-// The left-hand-side store belongs to the equations layer, which is not built yet.
-void free_lhs_store() {}
+void free_lhs_store() {
+    std::string errmes(70, ' ');
+    mgmnz::allmnz2('d', 0, 0, 0, errmes);
+}
 
-// The results of a simulation (accuracy summaries, levels, the shock/solution check of
-// the whole run, the final complementarity report) belong to the multi-step control and
-// the simulation output layer, which are not built yet; the run set-up refuses a
-// simulation, so no run reaches them.
+// The results of the whole simulation (accuracy summaries over the subintervals, the
+// shock/solution check, the post-simulation levels, the final complementarity report): not
+// built yet; a simulation ends without them.
 void simulation_results() {}
 
 // The sizes of the left-hand-side store the run found it needed, the advice when the store

@@ -22,9 +22,10 @@ void enter(phase ph, state& s, phases& p) {
     if (body) body(s);
 }
 
-// The phases of one pass. The preliminary pass ends after the storage set-up; a run that
-// does not simulate leaves for the end of the run after its first ordinary pass; the
-// combination pass goes from its set-up straight to the backsolve.
+// The phases of one pass. The preliminary pass ends after the storage set-up; a pass of the
+// post-simulation job after its reads and formulas; a run that does not simulate leaves for
+// the end of the run after its first ordinary pass; the combination pass goes from its
+// set-up straight to the backsolve.
 void one_pass(state& s, phases& p) {
     const mgrun1::run_counters& k = mgrun1::counters();
     if (s.postsimjob) enter(phase::postsim_pass_choice, s, p);
@@ -42,6 +43,7 @@ void one_pass(state& s, phases& p) {
         if (s.config.newton) enter(phase::newton_setup, s, p);
         enter(phase::reads_and_formulas, s, p);
         enter(phase::equations_entry, s, p);
+        if (s.postsimjob) return;  // the job's passes compute values only
         if (!s.config.pgdsim || !s.config.pgdoeq) {
             s.leave_to_end = true;
             return;

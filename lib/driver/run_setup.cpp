@@ -310,7 +310,7 @@ void run_setup(run_startup::program_run& r, run_passes::pass_state& ps, run_orde
     display_defaults(o);
     run_files_of_the_run(r, v, errmes);
     postsim_part(r, v);
-    master_setup();
+    master_setup(v);
     levels_and_newton(r, v);
     data_files_of_the_run(r, v, errmes);
     end_of_temporary_log(r, errmes);

@@ -1,5 +1,4 @@
-// The branches that only a simulation takes are not here: the set-up has refused a
-// simulation before these steps run.
+// The steps of the run set-up that settle what the run does after the run's files are made.
 #include "base/char_helpers.h"
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
@@ -43,7 +42,7 @@ int32_t newton_variable() {
 
 void postsim_part(const run_startup::program_run& r, values& v) {
     v.pgdopostsim = has_postsim_statements();
-    if (v.pgdopostsim) {
+    if (v.pgdopostsim && !v.pgdsim) {
         if (!r.model.head.pgdsim) {
             say("\\\\n %%WARNING. \\\\n    There are no EQUATIONs or UPDATEs so the postsim\\\\n     statements will be "
                 "ignored.");
@@ -57,6 +56,16 @@ void postsim_part(const run_startup::program_run& r, values& v) {
     }
     v.dopostsim = v.pgdopostsim && !mgclospluszeros::vars().solnisclosurepluszeros &&
                   !mganalpolclosure::vars().analysepolclosure;
+    if (v.pgdsim && v.pgdopostsim && !v.doud) {
+        say("\\\\n %% Cannot do postsim statements since you are not writing updated data.  [Remove \"nud = yes ;\" "
+            "from your Command file if it is there.]");
+        termination::error_stop("REVERI", "E-Must do updated data for postsim statements", 15500);
+    }
+    if (v.files.usoebc && v.pgdopostsim) {
+        say("\\\\n %% Sorry, you cannot start from Equations and BCV files\\\\n   since there are postsim sets in the "
+            "model.\\\\n");
+        termination::error_stop("REVERI", "E-Using Eq,SLC not allowed with postsim sets", 15500);
+    }
     bool nopostsimprocessing = r.model.options.nopostsimprocessing;
     if (r.words.nopostsimprocessing) {
         say("[Postsim processing suppressed (from command line)]");
@@ -67,14 +76,26 @@ void postsim_part(const run_startup::program_run& r, values& v) {
     } else if (v.dopostsim) {
         v.dopostsimpass1 = v.dopostsimpass2 = v.dopostsimpass3 = true;
     }
+    // The UDC file takes the values of the first pass of the job.
+    if (v.files.wrudc) v.dopostsimpass1 = true;
 }
 
-void master_setup() {
+void master_setup(const values& v) {
     auto& s = mslave::vars();
     if (!s.ismaster) return;
-    say("\\\\n %% INFORMATION. Ignoring servants statement in Command file since are not doing a simulation.  [Will "
-        "not be a master.]");
-    s.ismaster = false;
+    if (!v.pgdsim) {
+        say("\\\\n %% INFORMATION. Ignoring servants statement in Command file since are not doing a simulation.  "
+            "[Will not be a master.]");
+        s.ismaster = false;
+        return;
+    }
+    if (v.files.nmstsl == 1) {
+        say("\\\\n %% INFORMATION. Ignoring servants statement in Command file since only doing 1 multi-step "
+            "calculation.\\\\n   [Will not be a master.]");
+        s.ismaster = false;
+        return;
+    }
+    termination::error_stop("REVERI", "E-Servants are not available in this program yet", 15500);
 }
 
 void levels_and_newton(run_startup::program_run& r, values& v) {

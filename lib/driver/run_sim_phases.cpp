@@ -54,6 +54,11 @@ void install(const generated_program::description& d, run_startup::program_run& 
         }
         equations_entry(r, s);
     };
+    p[phase::postsim_pass_choice] = [](run_order::state& s) { postsim_pass_choice(s); };
+    p[phase::reads_and_formulas] = [&ps, reads = p[phase::reads_and_formulas]](run_order::state& s) {
+        if (s.postsimjob) postsim_pass_line_and_versions(ps);
+        reads(s);
+    };
     p[phase::attempt_top] = [](run_order::state&) { attempt_top(); };
     p[phase::calculation_top] = [](run_order::state& s) { calculation_top(s); };
     p[phase::pass_top] = [top_of_pass = p[phase::pass_top]](run_order::state& s) {

@@ -82,6 +82,11 @@ void calculation_end(run_startup::program_run& r, run_order::state& s);
 void attempt_end(run_startup::program_run& r, run_order::state& s);
 void after_last_subinterval(run_startup::program_run& r, run_order::state& s);
 
+// The post-simulation job: the pass that runs (at the top of each of its passes), and its
+// line and data versions before its reads and formulas.
+void postsim_pass_choice(run_order::state& s);
+void postsim_pass_line_and_versions(run_passes::pass_state& ps);
+
 // The top of the Solution file: "all", or "notstss" when the post-simulation part writes
 // the sets.
 void write_solution_top(std::string_view action, std::string& errmes);
