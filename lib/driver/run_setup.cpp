@@ -185,6 +185,8 @@ void run_files_of_the_run(run_startup::program_run& r, values& v, std::string& e
     f.wrsvi = r.model.options.wrsvi;
     f.nsubto = v.nsubto;
     f.pgdocp = r.model.head.pgdocp;
+    f.ndewk = r.model.head.ndewk;
+    f.cpskac = r.model.options.cpskac;
     f.isslave = mslave::vars().isslave;
     f.usenwt = r.model.options.usenwt;
     f.prognv = r.id.prognv;
