@@ -6,6 +6,7 @@
 #include "base/mgdebg.h"
 #include "base/run_passes.h"
 #include "base/termination.h"
+#include "closure/closure_analysis.h"
 #include "driver/run_setup.h"
 #include "driver/run_sim_phases.h"
 #include "model/solution_storage.h"
@@ -15,12 +16,18 @@ namespace run_setup {
 
 void simulation_settings(const run_startup::program_run& r, values& v, run_order::state& s) {
     const run_new_files::settings& f = v.files;
-    if (f.autacc) {
-        termination::error_stop("REVERI", "E-Automatic accuracy is not available in this program yet", 15500);
+    const program_options::settings& o = r.model.options;
+    const auto refuse = [](std::string_view what) {
+        termination::error_stop("REVERI", "E-" + std::string(what) + " not available in this program yet", 15500);
+    };
+    if (f.autacc) refuse("Automatic accuracy is");
+    if (o.usenwt) refuse("Newton's method is");
+    if (f.usoebc) refuse("Starting from an existing Equations file is");
+    if (r.model.head.pgdocp) refuse("A simulation of a model with complementarities is");
+    if (mgclospluszeros::vars().solnisclosurepluszeros || mganalpolclosure::vars().analysepolclosure) {
+        refuse("Closure analysis is");
     }
-    if (r.model.options.usenwt) {
-        termination::error_stop("REVERI", "E-Newton's method is not available in this program yet", 15500);
-    }
+    if (o.wrsvi || o.wrcli || o.wrcdi) refuse("The closure, set/variable and condensation information files are");
     run_order::configuration& c = s.config;
     c.method = std::string(fixed::trim(f.method));
     c.nmstsl = std::clamp(f.nmstsl, 1, 3);
@@ -41,7 +48,6 @@ void simulation_settings(const run_startup::program_run& r, values& v, run_order
     p.nsubto = v.nsubto;
     mgrun1::counters().nsint = c.nsint;
     auto& pf = mgpf1::vars();
-    const program_options::settings& o = r.model.options;
     pf.rcpu = o.rcpu;
     pf.rupiv = o.rupiv && !r.words.norupiv;
     pf.itref = o.itref;
