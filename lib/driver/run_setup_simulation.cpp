@@ -27,6 +27,7 @@ void simulation_settings(const run_startup::program_run& r, values& v, run_order
     if (mgclospluszeros::vars().solnisclosurepluszeros || mganalpolclosure::vars().analysepolclosure) {
         refuse("Closure analysis is");
     }
+    if (f.nsint > 1) refuse("More than one subinterval is");
     if (o.wrsvi || o.wrcli || o.wrcdi) refuse("The closure, set/variable and condensation information files are");
     run_order::configuration& c = s.config;
     c.method = std::string(fixed::trim(f.method));
