@@ -89,7 +89,8 @@ void store::ssvtp(int32_t vcno, mgbas1::tpcsvcrpointers& cvrp, std::string& errm
         termination::error_stop("SSVTP", errmes, termination::ordinary_error);
         return;
     }
-    const int32_t rank = std::max<int32_t>(static_cast<int32_t>(table_[static_cast<std::size_t>(vcno - 1)].indices.size()), 1);
+    const auto& indices = table_[static_cast<std::size_t>(vcno - 1)].indices;
+    const int32_t rank = std::max<int32_t>(static_cast<int32_t>(indices.size()), 1);
     auto& v = cvrp.slot(rank);
     v.rank = rank;
     if (!a->allocated) {

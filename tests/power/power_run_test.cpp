@@ -108,15 +108,21 @@ int figures(double a, double b) {
 // Richardson extrapolation of three solutions to zero step length (effective step counts n
 // for Euler, n^2 otherwise), with the accuracy test: a sequence that does not converge as
 // the error model expects gives the mean (results very close or near zero) or the solution
-// with most steps.
-double extrapolated(method m, const std::array<int, 3>& steps, const std::array<double, 3>& x) {
+// with most steps. The solutions come as the single-precision values the calculations
+// store; the two-point extrapolations of the test are single-precision values too.
+double extrapolated(method m, const std::array<int, 3>& steps, const std::array<double, 3>& exact) {
+    std::array<double, 3> x{};
+    for (std::size_t i = 0; i < 3; ++i) x[i] = static_cast<float>(exact[i]);
     std::array<double, 3> n{};
     for (std::size_t i = 0; i < 3; ++i) n[i] = m == method::euler ? steps[i] : double(steps[i]) * steps[i];
     const double l = (n[2] - n[0]) * (n[1] - n[0]) * (n[2] - n[1]);
     const double r = n[2] * n[2] * (n[1] - n[0]) / l * x[2] + n[0] * n[0] * (n[2] - n[1]) / l * x[0] -
                      n[1] * n[1] * (n[2] - n[0]) / l * x[1];
-    auto two = [&](std::size_t i, std::size_t j) { return n[j] / (n[j] - n[i]) * x[j] - n[i] / (n[j] - n[i]) * x[i]; };
-    const int nfig = std::min({figures(two(0, 1), two(1, 2)), figures(two(1, 2), two(0, 2)), figures(two(0, 2), two(0, 1))});
+    auto two = [&](std::size_t i, std::size_t j) -> double {
+        return static_cast<float>(n[j] / (n[j] - n[i]) * x[j] - n[i] / (n[j] - n[i]) * x[i]);
+    };
+    const int nfig =
+        std::min({figures(two(0, 1), two(1, 2)), figures(two(1, 2), two(0, 2)), figures(two(0, 2), two(0, 1))});
     if (nfig >= machf) return r;
     if (std::fabs(x[0]) <= 1e-8 && std::fabs(x[1]) <= 1e-8 && std::fabs(x[2]) <= 1e-8) return r;
     if (std::fabs(x[0]) <= 1e-5 && std::fabs(x[1]) <= 1e-5 && std::fabs(x[2]) <= 1e-5) return r;
@@ -133,16 +139,61 @@ double extrapolated(method m, const std::array<int, 3>& steps, const std::array<
     return x[2];
 }
 
+// What a run may give for each result. The accuracy test of an extrapolation compares the
+// three solutions' agreement and ratios with fixed bounds; a sequence that lies on a bound
+// (Euler's percentage results with steps 2, 4 and 6 do: two extrapolations agree to exactly
+// half a unit of the first figure) goes either way with the last bits of the solutions, so
+// every value the rules give for solutions within a relative 1e-6 of the exact ones is
+// allowed.
+struct expectation {
+    std::vector<double> c_v, p_y;
+    std::array<std::vector<double>, 4> data;  // U, V, X, Y
+};
+
+double tolerance(double expected) { return 2e-5 * std::max(1.0, std::fabs(expected)); }
+
+std::vector<double> extrapolations(method m, const std::array<int, 3>& steps, const std::array<double, 3>& x) {
+    std::vector<double> out;
+    for (int a = -1; a <= 1; ++a) {
+        for (int b = -1; b <= 1; ++b) {
+            for (int c = -1; c <= 1; ++c) {
+                const double v =
+                    extrapolated(m, steps, {x[0] * (1.0 + a * 1e-6), x[1] * (1.0 + b * 1e-6), x[2] * (1.0 + c * 1e-6)});
+                const bool known = std::any_of(out.begin(), out.end(),
+                                               [&](double w) { return std::fabs(w - v) <= tolerance(w); });
+                if (!known) out.push_back(v);
+            }
+        }
+    }
+    return out;
+}
+
 // The result of a run: one calculation, or the extrapolation of three.
-calculation expected_run(method m, const std::vector<int>& steps) {
-    if (steps.size() == 1) return solve(m, steps[0]);
+expectation expected_run(method m, const std::vector<int>& steps) {
+    if (steps.size() == 1) {
+        const calculation c = solve(m, steps[0]);
+        return {{c.c_v}, {c.p_y}, {{{c.data[0]}, {c.data[1]}, {c.data[2]}, {c.data[3]}}}};
+    }
     std::array<calculation, 3> c{solve(m, steps[0]), solve(m, steps[1]), solve(m, steps[2])};
     const std::array<int, 3> s{steps[0], steps[1], steps[2]};
-    calculation out;
-    out.c_v = extrapolated(m, s, {c[0].c_v, c[1].c_v, c[2].c_v});
-    out.p_y = extrapolated(m, s, {c[0].p_y, c[1].p_y, c[2].p_y});
-    for (std::size_t i = 0; i < 4; ++i) out.data[i] = extrapolated(m, s, {c[0].data[i], c[1].data[i], c[2].data[i]});
+    expectation out;
+    out.c_v = extrapolations(m, s, {c[0].c_v, c[1].c_v, c[2].c_v});
+    out.p_y = extrapolations(m, s, {c[0].p_y, c[1].p_y, c[2].p_y});
+    for (std::size_t i = 0; i < 4; ++i) out.data[i] = extrapolations(m, s, {c[0].data[i], c[1].data[i], c[2].data[i]});
     return out;
+}
+
+std::string shown(const std::vector<double>& v) {
+    std::string t;
+    for (double x : v) t += (t.empty() ? "" : " or ") + std::to_string(x);
+    return t;
+}
+
+// got is one of the allowed values.
+void expect_one_of(double got, const std::vector<double>& allowed, const std::string& what) {
+    const bool found =
+        std::any_of(allowed.begin(), allowed.end(), [&](double w) { return std::fabs(got - w) <= tolerance(w); });
+    EXPECT_TRUE(found) << what << ": " << got << ", expected " << shown(allowed);
 }
 
 // The oracle against the hand-worked values of the exact-solution model.
@@ -167,8 +218,14 @@ TEST(power_oracle, reproduces_the_hand_worked_solutions) {
     EXPECT_NEAR(solve(method::euler, 1).p_y, 300.0, 1e-9);
     EXPECT_NEAR(solve(method::euler, 2).p_y, 400.0, 1e-9);  // (1 + 1.5)(1 + 1) - 1
     for (method m : {method::euler, method::midpoint, method::gragg}) {
-        EXPECT_NEAR(expected_run(m, {2, 4, 6}).c_v, 7.0, 1e-9);  // quadratic in the step length
+        expect_one_of(7.0, expected_run(m, {2, 4, 6}).c_v, "c_v");  // quadratic in the step length
+        EXPECT_EQ(expected_run(m, {2, 4, 6}).c_v.size(), 1u);
     }
+    // On the bound: the 6-step result or the Richardson value.
+    const std::vector<double> p = expected_run(method::euler, {2, 4, 6}).p_y;
+    ASSERT_EQ(p.size(), 2u);
+    expect_one_of(550.0, p, "p_y");
+    expect_one_of(675.0, p, "p_y");
 }
 
 // ---- The runs ----------------------------------------------------------------------------
@@ -214,30 +271,28 @@ protected:
     }
 };
 
-double tolerance(double expected) { return 2e-5 * std::max(1.0, std::fabs(expected)); }
-
 // The Solution file: the variables' names, and the cumulative results of the cumulatively
 // retained endogenous components, c_v then p_y.
-void expect_solution(const std::map<std::string, har_test::dumped>& h, const calculation& want) {
+void expect_solution(const std::map<std::string, har_test::dumped>& h, const expectation& want) {
     ASSERT_TRUE(h.contains("VCNM"));
     const std::vector<std::string> names = h.at("VCNM").texts();
     EXPECT_EQ(names, (std::vector<std::string>{"c_u", "c_v", "p_x", "p_y"}));
     ASSERT_TRUE(h.contains("CUMS"));
     const std::vector<float> cums = h.at("CUMS").reals();
     ASSERT_EQ(cums.size(), 2u);
-    EXPECT_NEAR(cums[0], want.c_v, tolerance(want.c_v)) << "c_v";
-    EXPECT_NEAR(cums[1], want.p_y, tolerance(want.p_y)) << "p_y";
+    expect_one_of(cums[0], want.c_v, "c_v");
+    expect_one_of(cums[1], want.p_y, "p_y");
 }
 
 // The updated data file: each coefficient under its original header.
-void expect_updated_data(const std::map<std::string, har_test::dumped>& h, const calculation& want) {
+void expect_updated_data(const std::map<std::string, har_test::dumped>& h, const expectation& want) {
     const std::array<std::string, 4> heads{"UVAL", "VVAL", "XVAL", "YVAL"};
     for (std::size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(heads[i]);
         ASSERT_TRUE(h.contains(heads[i]));
         const std::vector<float> v = h.at(heads[i]).reals();
         ASSERT_EQ(v.size(), 1u);
-        EXPECT_NEAR(v[0], want.data[i], tolerance(want.data[i]));
+        expect_one_of(v[0], want.data[i], heads[i]);
     }
 }
 
@@ -265,7 +320,7 @@ TEST_F(power_run, every_method_gives_the_worked_out_results) {
         const auto r = run(c.name, command_file(c.name, c.method_word, steps));
         EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
         if (r.exit_status != 0) continue;  // the other methods still run
-        const calculation want = expected_run(c.m, c.steps);
+        const expectation want = expected_run(c.m, c.steps);
         expect_solution(headers(std::string(c.name) + ".sl4"), want);
         expect_updated_data(headers(std::string(c.name) + "-upd.har"), want);
     }
@@ -276,8 +331,9 @@ TEST_F(power_run, every_method_gives_the_worked_out_results) {
 TEST_F(power_run, johansen_and_extrapolated_euler_by_hand) {
     auto r = run("johansen", command_file("johansen", "euler", "1"));
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
-    expect_solution(headers("johansen.sl4"), calculation{3.0, 300.0, {2.0, 4.0, 2.0, 4.0}});
-    expect_updated_data(headers("johansen-upd.har"), calculation{3.0, 300.0, {2.0, 4.0, 2.0, 4.0}});
+    const expectation johansen{{3.0}, {300.0}, {{{2.0}, {4.0}, {2.0}, {4.0}}}};
+    expect_solution(headers("johansen.sl4"), johansen);
+    expect_updated_data(headers("johansen-upd.har"), johansen);
     // The update phase echoes each UPDATE statement, in the statements' order.
     std::size_t at = 0;
     for (const char* name : {"U", "V", "X", "Y"}) {
@@ -299,23 +355,33 @@ TEST_F(power_run, subtotals_add_up_to_the_cumulative_result) {
     const auto r = run("subtotals", cmf);
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     const auto h = headers("subtotals.sl4");
-    const calculation want = expected_run(method::gragg, {2, 4, 6});
+    const expectation want = expected_run(method::gragg, {2, 4, 6});
     expect_solution(h, want);
+    // Two subtotals make two header groups of one subtotal each: c_v and p_y of subtotal 1
+    // in 001S, of subtotal 2 in 002S.
     ASSERT_TRUE(h.contains("STLS"));
     ASSERT_TRUE(h.contains("001S"));
-    const std::vector<float> s = h.at("001S").reals();  // 2 components x 2 subtotals
+    ASSERT_TRUE(h.contains("002S"));
+    std::vector<float> s = h.at("001S").reals();
+    const std::vector<float> second = h.at("002S").reals();
+    s.insert(s.end(), second.begin(), second.end());
     ASSERT_EQ(s.size(), 4u);
-    EXPECT_NEAR(s[0], want.c_v, tolerance(want.c_v));
+    expect_one_of(s[0], want.c_v, "c_v of subtotal 1");
     EXPECT_NEAR(s[1], 0.0, 1e-5);
     EXPECT_NEAR(s[2], 0.0, 1e-5);
-    EXPECT_NEAR(s[3], want.p_y, tolerance(want.p_y));
+    expect_one_of(s[3], want.p_y, "p_y of subtotal 2");
     const std::vector<float> cums = h.at("CUMS").reals();
     ASSERT_EQ(cums.size(), 2u);
     EXPECT_NEAR(s[0] + s[2], cums[0], tolerance(cums[0]));
     EXPECT_NEAR(s[1] + s[3], cums[1], tolerance(cums[1]));
-    ASSERT_TRUE(h.contains("STDS"));
-    const std::vector<std::string> descriptions = h.at("STDS").texts();
-    EXPECT_EQ(descriptions, (std::vector<std::string>{"shock to U", "shock to X"}));
+    // The descriptions hold blanks, so they are taken from the reader's values line whole.
+    const std::vector<std::string> dump = har_test::oracle_dump_lines(dir.str(), "subtotals.sl4");
+    const auto stds =
+        std::find_if(dump.begin(), dump.end(), [](const std::string& l) { return l.starts_with("header STDS "); });
+    ASSERT_NE(stds, dump.end());
+    const auto values = std::find_if(stds, dump.end(), [](const std::string& l) { return l.starts_with("values"); });
+    ASSERT_NE(values, dump.end());
+    EXPECT_EQ(*values, "values \"shock to U\" \"shock to X\"");
     expect_updated_data(headers("subtotals-upd.har"), want);
 }
 
