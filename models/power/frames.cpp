@@ -115,7 +115,7 @@ void update_frame::before() {
 
 void update_frame::after() {
     // No change formula divides by anything but the constant 100: no division count.
-    const int32_t axtun = run_files::vars().mgun1.axtun;
+    const int32_t axtun = a.axtun;  // the sequencer hands the auxiliary table unit on
     kvaprw2(true, axtun, false, 0, " while calculating update of coefficient " + quoted_name(u.csno),
             line_text(u.mir_line), a.errmes);
     const auto& m = mrmgcom1::vars();
