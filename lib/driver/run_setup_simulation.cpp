@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/cpch1.h"
 #include "base/fixed_text.h"
 #include "base/mgdebg.h"
 #include "base/run_passes.h"
@@ -41,6 +42,7 @@ void simulation_settings(const run_startup::program_run& r, values& v, run_order
     v.nmstps = c.nmstsl + 1;
     v.ssl = r.model.options.tssl;
     pvinc1::run().method = fixed::make(c.method, 6);
+    cpch1::vars().meth0 = pvinc1::run().method;  // the method as the user gave it
     pvinc1::run().fmrhsc = !mgdebg::is_on(12);
     auto& p = pvinc5::sol();
     p.dmstsl = 3;
