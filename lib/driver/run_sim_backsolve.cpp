@@ -73,7 +73,7 @@ void solution_results(const run_startup::program_run& r, const run_order::state&
     const auto& c = pvinc1::vars();
     int32_t retained = 0;
     mgcmst(f.mgun1.slnun, f.mglg1.slnop, setup.ssl, s.config.autacc, mgrun1::counters().nsint, c.numbvc,
-           std::span(c.bvcncp.store()).first(static_cast<std::size_t>(c.numbvc)), pvinc5::sol().mmnrow, c.numcvc,
+           std::span(c.bvcncp.store()).first(static_cast<std::size_t>(c.numbvc)), vars().xmcndr, c.numcvc,
            retained, vars().sbtop, vars().sbtun, f.mglg1.ensop, f.mgun1.ensun,
            std::span(c.shcomp.store()).first(static_cast<std::size_t>(c.numcvc)), errmes);
     stop_on_error(errmes);

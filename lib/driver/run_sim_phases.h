@@ -46,6 +46,7 @@ struct state {
     int32_t strhnz = 0;   // right-hand-side nonzeros the solve returned
     float prevas = 0.0f;  // carried from step to step by the solve
     top_state top;        // the top of the Solution file
+    int32_t xmcndr = 0;   // rows plus the backsolved components: a result record's length
     int32_t machf = 6;    // figures the installation computes to
     int32_t reqf = 0;     // figures of accuracy required
     stopwatch action;       // the current action (equations, solve, backsolve, update)

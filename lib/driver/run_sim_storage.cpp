@@ -98,6 +98,7 @@ void storage_setup(const generated_program::description& d, run_startup::program
     mgbvc1(errmes);
     auto& p = pvinc5::sol();
     p.tbcol = totals.tbcol;
+    vars().xmcndr = totals.xmcndr;
     p.tlval = 0;
     if (run_setup::vars().dolev) mglevc(p.tlval, errmes);
     stop_on_error(errmes);
