@@ -13,7 +13,7 @@ int main() {
     d.id.program = "power";
     d.id.prognv = fixed::make("<power 19-DEC-2026 (a MIRTA-generated program)>", 70);
     d.id.datepg = fixed::make("at 08:30:00 on 19-DEC-2026", 40);
-    d.sequencers = {power::m00001};
+    d.sequencers = {power::m00001, power::m00004};
     d.submatrix_sequencers = {power::m00002};
     d.update_sequencers = {power::m00003};
     d.storage = variable_storage::procedures(power::coefficients(), power::variables());

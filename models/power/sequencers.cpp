@@ -1,5 +1,7 @@
 #include "models/power/sequencers.h"
 
+#include <string>
+
 #include "driver/statement_frame.h"
 #include "models/power/frames.h"
 #include "models/power/storage.h"
@@ -27,6 +29,14 @@ constexpr update_statement update_v{V, 8, 2, 8, 'c'};
 constexpr update_statement update_x{X, 9, 3, 9, 'p'};
 constexpr update_statement update_y{Y, 10, 4, 10, 'p'};
 
+// FORMULA GAPV = V - U*U*U, the first formula, statement 11. Post-simulation: its action
+// letter lets it run only in the post-simulation job, on the updated U and V.
+void s00001(int32_t axtun, std::string& errmes) {
+    statement_frame::run_formula({"GAPV", 11, 1, 11}, axtun, errmes, [](statement_frame::formula&) {
+        value(GAPV) = value(V) - value(U) * value(U) * value(U);
+    });
+}
+
 }  // namespace
 
 // Each equation's submatrices in ascending variable number.
@@ -46,6 +56,11 @@ void m00003(generated_program::sequencer_args& a) {
     // UPDATE X = p_x; UPDATE Y = p_y: a product update by one variable, (c x)/100.
     update_step(update_x, a, [] { change(X) = (value(X) * solution(p_x)) / 100.0f; });
     update_step(update_y, a, [] { change(Y) = (value(Y) * solution(p_y)) / 100.0f; });
+}
+
+void m00004(generated_program::sequencer_args& a) {
+    statement_frame::formula_step(11, "GAPV", a.errmes, [&] { s00001(a.axtun, a.errmes); });
+    statement_frame::read_write_step(12, a);  // WRITE GAPV to file POWGAP, header GAPV
 }
 
 }  // namespace power

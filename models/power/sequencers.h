@@ -1,5 +1,5 @@
 // The power program's sequencers: the reads of every pass, the submatrices of the two
-// equations and the four updates.
+// equations, the four updates and the post-simulation part.
 #pragma once
 
 #include "driver/program_description.h"
@@ -9,5 +9,6 @@ namespace power {
 void m00001(generated_program::sequencer_args& a);  // READ statements 1 to 4
 void m00002(generated_program::sequencer_args& a);  // submatrices of E_v and E_y
 void m00003(generated_program::sequencer_args& a);  // UPDATE statements 7 to 10
+void m00004(generated_program::sequencer_args& a);  // post-simulation FORMULA 11 and WRITE 12
 
 }  // namespace power

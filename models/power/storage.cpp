@@ -15,6 +15,7 @@ coefficient_storage::store& coefficients() {
         {"V", element::real, {}},
         {"X", element::real, {}},
         {"Y", element::real, {}},
+        {"GAPV", element::real, {}},  // post-simulation
     });
     return s;
 }

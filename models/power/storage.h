@@ -1,5 +1,5 @@
 // The power program's coefficients and variables, numbered as in its description files,
-// and the stores that hold their arrays (all four of each are scalars).
+// and the stores that hold their arrays (all of them scalars).
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 namespace power {
 
-enum coefficient_number : int32_t { U = 1, V, X, Y };
+enum coefficient_number : int32_t { U = 1, V, X, Y, GAPV };
 enum variable_number : int32_t { c_u = 1, c_v, p_x, p_y };
 enum equation_number : int32_t { E_v = 1, E_y };
 

@@ -1,0 +1,300 @@
+// The power program's post-simulation part run as a user runs it: GAPV = V - U*U*U computed
+// from the updated data and written to the new file POWGAP, in the three passes of the
+// post-simulation job after the simulation. The data file is written by the independent
+// header-array writer; the Solution, SLC, updated and POWGAP files are read back by the
+// independent reader. Also: the closure and shocks of a Command file with an extra WRITE to
+// a new file, and "-nps", which leaves the job out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "har/oracle_files.h"
+#include "support/child.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string database_json() {
+    std::vector<std::string> items;
+    for (const char* name : {"UVAL", "VVAL", "XVAL", "YVAL"}) {
+        items.push_back(std::string(R"({"name":")") + name + R"(","layout":"RE","type":"r","dims":[1],"values":)" +
+                        har_test::json_reals({1.0f}) + "}");
+    }
+    return har_test::json_list(items);
+}
+
+std::string command_file(const std::string& name, const std::string& method, const std::string& steps,
+                         const std::string& extra = "") {
+    return "file POWDATA = power.har ;\nupdated file POWDATA = " + name + "-upd.har ;\nfile POWGAP = " + name +
+           "-gap.har ;\nsolution file = " + name + " ;\nlog file = " + name + ".log ;\nmethod = " + method +
+           " ;\nsteps = " + steps +
+           " ;\nexogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 1 ;\nshock p_x = 100 ;\nverbal description = " +
+           name + " ;\n" + extra;
+}
+
+class power_postsim : public ::testing::Test {
+protected:
+    test_support::scratch_dir dir;
+
+    test_support::child_result run(const std::string& name, const std::string& cmf,
+                                   const std::vector<std::string>& words = {}) {
+        har_test::oracle_write(dir.str(), "power.har", database_json());
+        std::ofstream(dir.file(name + ".cmf")) << cmf;
+        fs::create_directories(dir.file("tmp"));
+        std::vector<std::string> args{"-cmf", name + ".cmf"};
+        args.insert(args.end(), words.begin(), words.end());
+        return test_support::run_child(POWER_PROGRAM, args, dir.str(), "", {"TEMP=" + dir.file("tmp")});
+    }
+
+    std::map<std::string, har_test::dumped> headers(const std::string& file) {
+        return har_test::headers_of(dir.str(), file);
+    }
+
+    // The header names of a file in the order written.
+    std::vector<std::string> order(const std::string& file) {
+        std::vector<std::string> out;
+        for (const std::string& line : har_test::oracle_dump_lines(dir.str(), file)) {
+            if (line.rfind("header ", 0) == 0) out.push_back(line.substr(7, line.find(' ', 7) - 7));
+        }
+        return out;
+    }
+
+    std::string log(const std::string& name) { return test_support::read_file(dir.file(name + ".log")); }
+};
+
+float scalar(const std::map<std::string, har_test::dumped>& h, const std::string& header) {
+    EXPECT_TRUE(h.contains(header)) << header;
+    if (!h.contains(header)) return NAN;
+    const std::vector<float> v = h.at(header).reals();
+    EXPECT_EQ(v.size(), 1u) << header;
+    return v.empty() ? NAN : v[0];
+}
+
+std::ptrdiff_t position(const std::vector<std::string>& names, const std::string& name) {
+    const auto at = std::find(names.begin(), names.end(), name);
+    return at == names.end() ? -1 : at - names.begin();
+}
+
+const std::vector<std::string> job_lines = {
+    "---> Starting the Post-sim Job",
+    "[On this pass, do all reads and formulas, starting from the updated data. This finds the post-simulation "
+    "values of all Coefficients.]",
+    "[On this pass, do all sets, subsets and mappings defined in the PostSim part of the MIR file.]",
+    "[On this pass, carry out all actions (reads, formulas, writes etc) in the PostSim part of the MIR file.]",
+    "[Finished the Post-sim Job.]",
+};
+
+// Each line once, in this order.
+void expect_in_order(const std::string& text, const std::vector<std::string>& lines) {
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        const std::size_t found = text.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << "\n" << text;
+        if (found == std::string::npos) continue;
+        EXPECT_EQ(text.find(line, found + 1), std::string::npos) << "twice: " << line;
+        at = found + line.size();
+    }
+}
+
+// GAPV after the simulation: V - U^3 of the updated data. The hand values come from the
+// multi-step solutions of c_v (U always ends at 2, so GAPV = 1 + c_v - 8): Johansen 3,
+// Euler 2 steps 4.875, midpoint 2 steps 6.75, Gragg 2 steps 7.125; Gragg 2 4 6
+// extrapolated is 7 to within its accuracy.
+TEST_F(power_postsim, the_job_writes_the_gap_of_the_updated_data) {
+    struct gap_case {
+        const char* name;
+        const char* method;
+        const char* steps;
+        double gap;
+        double tolerance;
+    };
+    for (const gap_case& c : {gap_case{"johansen", "euler", "1", -4.0, 0.0},
+                              gap_case{"euler2", "euler", "2", -2.125, 1e-5},
+                              gap_case{"midpoint2", "midpoint", "2", -0.25, 1e-5},
+                              gap_case{"gragg2", "gragg", "2", 0.125, 1e-5},
+                              gap_case{"gragg", "gragg", "2 4 6", 0.0, 1e-3}}) {
+        SCOPED_TRACE(c.name);
+        const auto r = run(c.name, command_file(c.name, c.method, c.steps));
+        EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+        if (r.exit_status != 0) continue;
+        // Three passes, each with its line, in the job and only there.
+        expect_in_order(r.out, job_lines);
+        expect_in_order(log(c.name), job_lines);
+        const std::size_t job = r.out.find(job_lines[0]);
+        for (int pass = 1; pass <= 3; ++pass) {
+            const std::string line = "Beginning pass number " + std::to_string(pass) + " of 3-pass calculation.";
+            EXPECT_NE(r.out.find(line, job), std::string::npos) << line;
+        }
+        const auto updated = headers(std::string(c.name) + "-upd.har");
+        const double u = scalar(updated, "UVAL"), v = scalar(updated, "VVAL");
+        EXPECT_NEAR(u, 2.0, 1e-5);
+        const auto gap = headers(std::string(c.name) + "-gap.har");
+        ASSERT_TRUE(gap.contains("GAPV")) << r.out;
+        EXPECT_TRUE(gap.at("GAPV").has("longname V less the cube of U, after the simulation")) << gap.at("GAPV").head;
+        const float g = scalar(gap, "GAPV");
+        EXPECT_NEAR(g, v - u * u * u, 1e-5 * std::max(1.0, std::fabs(v)));
+        EXPECT_NEAR(g, c.gap, c.tolerance);
+    }
+}
+
+// With the job, the Solution file's top leaves the set headers out; the job's third pass
+// writes them after the results. Without it ("-nps") they come with the top, before the
+// variables' headers and the results.
+TEST_F(power_postsim, the_solution_file_gets_its_sets_in_the_third_pass) {
+    const std::vector<std::string> set_headers = {"STNM", "SSZ",  "STLB", "SIST", "STIM", "ELST", "STEL",
+                                                  "ELAD", "STTP", "SSLS", "SSBS", "SSIO", "SSMS", "SSMP"};
+    for (const bool job : {true, false}) {
+        SCOPED_TRACE(job ? "with the job" : "-nps");
+        const std::vector<std::string> words = job ? std::vector<std::string>{} : std::vector<std::string>{"-nps"};
+        const auto r = run("sets", command_file("sets", "euler", "1"), words);
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        const std::vector<std::string> names = order("sets.sl4");
+        const std::ptrdiff_t variables = position(names, "VCNA"), results = position(names, "CUMS");
+        ASSERT_GE(variables, 0);
+        ASSERT_GT(results, variables);
+        std::ptrdiff_t last = -1;
+        for (const std::string& s : set_headers) {
+            SCOPED_TRACE(s);
+            const std::ptrdiff_t at = position(names, s);
+            ASSERT_GE(at, 0);
+            EXPECT_EQ(std::count(names.begin(), names.end(), s), 1);
+            EXPECT_GT(at, last);  // in the writer's order
+            last = at;
+            if (job) {
+                EXPECT_GT(at, results);
+            } else {
+                EXPECT_LT(at, variables);
+            }
+        }
+        const std::vector<float> cums = headers("sets.sl4").at("CUMS").reals();
+        EXPECT_EQ(cums, (std::vector<float>{3.0f, 300.0f}));
+    }
+}
+
+// The SLC file of a run with the job: the tables but the sets in the first pass with the
+// pre-simulation values ("0001" ...); the updated values under letter headers ("U001" ...)
+// in the job's first pass; the sets and the post-simulation coefficient in its third.
+TEST_F(power_postsim, the_slc_file_is_completed_by_the_job) {
+    const auto r = run("johansen", command_file("johansen", "euler", "1"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "(Writing the Solution Coefficients (SLC) file.)")) << r.out;
+    EXPECT_TRUE(contains(r.out, "(Completing the Solution Coefficients (SLC) file.)")) << r.out;
+    const std::vector<std::string> names = order("johansen.slc");
+    const std::vector<std::string> tables_and_values = {
+        "VRNO", "RDTX", "RDLN", "LCNH", "CSNM", "CSNI", "CSSN", "CSLB", "CSTP", "CSMD", "CSMC", "CSPS", "IGPS", "CSCL",
+        "0001", "0002", "0003", "0004", "U001", "U002", "U003", "U004",
+        "SZUB", "SSZ",  "SIST", "STNM", "STTP", "STIM", "ELST", "STLB", "ELAD", "STEL", "LSTL",
+        "SSMP", "SSIO", "SSMS", "SSLS", "SSBS", "STPS", "SSPS", "0005"};
+    const auto from = std::find(names.begin(), names.end(), "VRNO");
+    ASSERT_NE(from, names.end());
+    EXPECT_EQ(std::vector<std::string>(from, names.end()), tables_and_values);
+
+    const auto h = headers("johansen.slc");
+    EXPECT_EQ(h.at("VRNO").values, std::vector<std::string>{"6"});
+    EXPECT_EQ(h.at("LCNH").values, std::vector<std::string>{"5"});
+    EXPECT_EQ(h.at("CSNM").texts(), (std::vector<std::string>{"U", "V", "X", "Y", "GAPV"}));
+    EXPECT_EQ(h.at("CSPS").texts(), (std::vector<std::string>{"n", "n", "n", "n", "y"}));
+    EXPECT_EQ(h.at("CSTP").texts(), (std::vector<std::string>(5, "r")));
+    // Written with the first pass's tables: GAPV is not computed in that pass.
+    EXPECT_EQ(h.at("CSCL").texts(), (std::vector<std::string>{"y", "y", "y", "y", "n"}));
+    std::vector<std::string> igps(12, "n");
+    igps[10] = igps[11] = "y";  // the formula and the write of GAPV
+    EXPECT_EQ(h.at("IGPS").texts(), igps);
+    EXPECT_EQ(h.at("RDTX").values.size(), 4u);
+    EXPECT_EQ(h.at("STNM").values.size(), 0u);  // no sets
+    struct value_header {
+        const char* header;
+        float value;
+        const char* longname;
+    };
+    for (const value_header& v : {value_header{"0001", 1.0f, "U Base of the cube in changes"},
+                                  value_header{"0002", 1.0f, "V Cube of U"},
+                                  value_header{"0003", 1.0f, "X Base of the cube in percentage changes"},
+                                  value_header{"0004", 1.0f, "Y Cube of X"},
+                                  value_header{"U001", 2.0f, "[Updated] U Base of the cube in changes"},
+                                  value_header{"U002", 4.0f, "[Updated] V Cube of U"},
+                                  value_header{"U003", 2.0f, "[Updated] X Base of the cube in percentage changes"},
+                                  value_header{"U004", 4.0f, "[Updated] Y Cube of X"},
+                                  value_header{"0005", -4.0f,
+                                               "GAPV [Postsim] V less the cube of U, after the simulation"}}) {
+        SCOPED_TRACE(v.header);
+        EXPECT_EQ(scalar(h, v.header), v.value);
+        ASSERT_TRUE(h.contains(v.header));
+        EXPECT_TRUE(h.at(v.header).has(std::string("longname ") + v.longname)) << h.at(v.header).details.front();
+    }
+}
+
+// An extra WRITE of the Command file to a new file: the closure and the shocks are set up
+// after it (the last WRITE to a new file of the pass), in the replay of the extra
+// statements, and the run gives the same results.
+TEST_F(power_postsim, an_extra_write_to_a_new_file_moves_the_closure_after_it) {
+    const std::string extra = "xfile (new) XPOW ;\nfile XPOW = extra-x.har ;\nxwrite V to file XPOW header \"XVV\" ;\n";
+    const auto plain = run("plain", command_file("plain", "gragg", "2 4 6"));
+    ASSERT_EQ(plain.exit_status, 0) << plain.out << plain.err;
+    const auto r = run("extra", command_file("extra", "gragg", "2 4 6", extra));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string closure = "CHOICE OF ECONOMIC ENVIRONMENT", shocks = "(Total number of nonzero shocks is 2.)";
+    const std::size_t written = r.out.find("Writing V");
+    ASSERT_NE(written, std::string::npos) << r.out;
+    EXPECT_GT(r.out.find(closure), written) << r.out;
+    EXPECT_GT(r.out.find(shocks), r.out.find(closure)) << r.out;
+    // In the plain run the closure follows the reads.
+    EXPECT_LT(plain.out.find(closure), plain.out.find("(Writing the Solution Coefficients (SLC) file.)"));
+    EXPECT_EQ(scalar(headers("extra-x.har"), "XVV"), 1.0f);  // the first pass: the data as read
+    for (const auto& [mine, theirs] : {std::pair{"extra.sl4", "plain.sl4"}, std::pair{"extra-upd.har", "plain-upd.har"},
+                                       std::pair{"extra-gap.har", "plain-gap.har"}}) {
+        SCOPED_TRACE(mine);
+        const auto a = headers(mine), b = headers(theirs);
+        for (const char* head : {"CUMS", "UVAL", "VVAL", "XVAL", "YVAL", "GAPV"}) {
+            if (!b.contains(head)) continue;
+            ASSERT_TRUE(a.contains(head)) << head;
+            EXPECT_EQ(a.at(head).values, b.at(head).values) << head;
+        }
+    }
+    EXPECT_TRUE(headers("extra.sl4").contains("CUMS"));
+    EXPECT_TRUE(headers("extra-gap.har").contains("GAPV"));
+}
+
+// "-nps": no post-simulation job. The run ends after the simulation with its results and
+// updated data; POWGAP is created but GAPV is not written, and the SLC file has only the
+// pre-simulation values.
+TEST_F(power_postsim, nps_leaves_the_job_out) {
+    const auto r = run("nps", command_file("nps", "euler", "1"), {"-nps"});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "[Postsim processing suppressed (from command line)]")) << r.out;
+    for (const std::string& line : job_lines) EXPECT_FALSE(contains(r.out, line)) << line;
+    EXPECT_FALSE(contains(r.out, "Formula for 'GAPV'"));
+    EXPECT_EQ(headers("nps.sl4").at("CUMS").reals(), (std::vector<float>{3.0f, 300.0f}));
+    EXPECT_EQ(scalar(headers("nps-upd.har"), "VVAL"), 4.0f);
+    ASSERT_TRUE(fs::exists(dir.file("nps-gap.har")));
+    EXPECT_FALSE(headers("nps-gap.har").contains("GAPV"));
+    const std::vector<std::string> names = order("nps.slc");
+    EXPECT_GE(position(names, "0004"), 0);
+    EXPECT_EQ(position(names, "0005"), -1);
+    EXPECT_EQ(position(names, "U001"), -1);
+    EXPECT_LT(position(names, "STNM"), position(names, "CSNM"));  // "all": the sets with the other tables
+}
+
+// POWGAP is a new file without a name in the model: a Command file must name it.
+TEST_F(power_postsim, a_command_file_must_name_the_gap_file) {
+    std::string cmf = command_file("unnamed", "euler", "1");
+    cmf.erase(cmf.find("file POWGAP"), cmf.find('\n', cmf.find("file POWGAP")) - cmf.find("file POWGAP") + 1);
+    const auto r = run("unnamed", cmf);
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "No name has been given to data file with logical name 'POWGAP'")) << r.out;
+    EXPECT_TRUE(contains(r.out, "E-One data file not named")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("unnamed.sl4")));
+}
+
+}  // namespace
