@@ -96,6 +96,7 @@ void calculation(state& s, phases& p) {
         one_pass(s, p);
         if (s.leave_to_end) return;
     } while (k.kstep < k.npass);
+    if (s.postsimjob) return;  // the job ends after the reads and formulas of its last pass
 
     if (c.extra_updated_pass && !s.combination) {
         k.udcpas = 1;
@@ -134,6 +135,7 @@ void subinterval(state& s, phases& p) {
             if (s.leave_to_end) return;
         }
         s.accepted = true;
+        if (s.postsimjob) return;
         enter(phase::attempt_end, s, p);
         if (!s.config.autacc || s.accepted) break;
         enter(phase::redo, s, p);

@@ -248,8 +248,9 @@ const std::vector<scalar_header> start_values = {{"UVAL", 1.0f}, {"VVAL", 1.0f},
 
 std::string command_file(const std::string& name, const std::string& method, const std::string& steps,
                          const std::string& extra = "") {
-    return "file POWDATA = power.har ;\nupdated file POWDATA = " + name + "-upd.har ;\nsolution file = " + name +
-           " ;\nlog file = " + name + ".log ;\nmethod = " + method + " ;\nsteps = " + steps +
+    return "file POWDATA = power.har ;\nupdated file POWDATA = " + name + "-upd.har ;\nfile POWGAP = " + name +
+           "-gap.har ;\nsolution file = " + name + " ;\nlog file = " + name + ".log ;\nmethod = " + method +
+           " ;\nsteps = " + steps +
            " ;\nexogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 1 ;\nshock p_x = 100 ;\nverbal description = " +
            name + " ;\n" + extra;
 }
@@ -399,12 +400,14 @@ TEST_F(power_run, bad_inputs_end_the_run_without_result_files) {
         {"step that is not a number", command_file("bad", "euler", "2 four 6"), "E-Integer steps >= 1 expected"},
         {"steps not increasing", command_file("bad", "euler", "4 2"), "E-Step numbers not in increasing order"},
         {"missing shock file",
-         "file POWDATA = power.har ;\nupdated file POWDATA = bad-upd.har ;\nsolution file = bad ;\nlog file = "
+         "file POWDATA = power.har ;\nupdated file POWDATA = bad-upd.har ;\nfile POWGAP = bad-gap.har ;\n"
+         "solution file = bad ;\nlog file = "
          "bad.log ;\nmethod = euler ;\nsteps = 2 ;\nexogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 1 ;\n"
          "shock p_x = file nothere.txt ;\nverbal description = bad ;\n",
          "E-Shock file not opened"},
         {"variables left out of the closure",
-         "file POWDATA = power.har ;\nupdated file POWDATA = bad-upd.har ;\nsolution file = bad ;\nlog file = "
+         "file POWDATA = power.har ;\nupdated file POWDATA = bad-upd.har ;\nfile POWGAP = bad-gap.har ;\n"
+         "solution file = bad ;\nlog file = "
          "bad.log ;\nmethod = euler ;\nsteps = 2 ;\nexogenous c_u ;\nshock c_u = 1 ;\nverbal description = bad ;\n",
          "E-not all variables specified exogenous or endogenous"},
     };
