@@ -387,7 +387,7 @@ TEST_F(power_run, subtotals_add_up_to_the_cumulative_result) {
 }
 
 // A bad statement stops the run before anything is simulated: exit status 1, the message,
-// and neither the Solution file nor the updated data file left behind.
+// and neither the Solution file nor the updated data file nor the new gap file left behind.
 TEST_F(power_run, bad_inputs_end_the_run_without_result_files) {
     struct refusal {
         const char* what;
@@ -418,6 +418,7 @@ TEST_F(power_run, bad_inputs_end_the_run_without_result_files) {
         EXPECT_TRUE(contains(r.out, c.message)) << r.out;
         EXPECT_FALSE(fs::exists(dir.file("bad.sl4")));
         EXPECT_FALSE(fs::exists(dir.file("bad-upd.har")));
+        EXPECT_FALSE(fs::exists(dir.file("bad-gap.har")));
     }
 }
 
