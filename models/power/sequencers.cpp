@@ -2,11 +2,15 @@
 
 #include <string>
 
+#include "driver/simulation_frame.h"
 #include "driver/statement_frame.h"
-#include "models/power/frames.h"
 #include "models/power/storage.h"
 
 namespace power {
+
+using simulation_frame::compiled_submatrix;
+using simulation_frame::library_submatrix;
+using simulation_frame::update_statement;
 
 void m00001(generated_program::sequencer_args& a) {
     for (int32_t igno = 1; igno <= 4; ++igno) statement_frame::read_write_step(igno, a);
@@ -51,11 +55,11 @@ void m00002(generated_program::sequencer_args& a) {
 
 void m00003(generated_program::sequencer_args& a) {
     // UPDATE (CHANGE) U = c_u; UPDATE (CHANGE) V = c_v.
-    update_step(update_u, a, [] { change(U) = solution(c_u); });
-    update_step(update_v, a, [] { change(V) = solution(c_v); });
+    simulation_frame::update_step(coefficients(), update_u, a, [] { change(U) = solution(c_u); });
+    simulation_frame::update_step(coefficients(), update_v, a, [] { change(V) = solution(c_v); });
     // UPDATE X = p_x; UPDATE Y = p_y: a product update by one variable, (c x)/100.
-    update_step(update_x, a, [] { change(X) = (value(X) * solution(p_x)) / 100.0f; });
-    update_step(update_y, a, [] { change(Y) = (value(Y) * solution(p_y)) / 100.0f; });
+    simulation_frame::update_step(coefficients(), update_x, a, [] { change(X) = (value(X) * solution(p_x)) / 100.0f; });
+    simulation_frame::update_step(coefficients(), update_y, a, [] { change(Y) = (value(Y) * solution(p_y)) / 100.0f; });
 }
 
 void m00004(generated_program::sequencer_args& a) {

@@ -47,6 +47,7 @@
 #include "driver/closure_setup.h"
 #include "driver/coefficient_storage.h"
 #include "driver/run_startup_program.h"
+#include "driver/simulation_frame.h"
 #include "driver/statement_dispatch.h"
 #include "driver/statement_frame.h"
 #include "equations/lhs_appends.h"
@@ -242,89 +243,11 @@ void closure_and_shocks(run_startup::program_run& r, int32_t nequat, shock_setup
 
 // ---- The submatrices ---------------------------------------------------------------------
 
-// What every submatrix routine of a step reads (the sequencers' arguments).
-struct equation_pass {
-    bool doeq = true;
-    int32_t kstepa = 1;
-    bool echo1 = false;
-    int32_t axsun = 0;
-    int32_t ewkun = 0;
-    bool strhs = false;
-    int32_t strhnz = 0;
-    std::string& errmes;
-};
-
-// A compiled submatrix: the coefficients of one variable's components in one equation's
-// rows, collected row by row and appended through mganz2w. The frame pushes the routine's
-// label, tells whether the submatrix is formed at all, applies the zero rule (and, when the
-// routines form the right-hand sides, leaves out exogenous columns without a shock) and at
-// the end records the submatrix's nonzero count and echoes it.
-class compiled_submatrix {
-public:
-    compiled_submatrix(equation_pass& p, int32_t eqno, int32_t vcno, std::string_view label)
-        : p_(p),
-          label_text_(fixed::make(std::string("Submatrix ") + std::string(label), kv_callinfo::name_width)),
-          label_{label_text_},
-          frame_(label_) {
-        const auto& m = mrmgcom1::vars();
-        computes_ = p.doeq && m.smnd(vcno) != "n";
-        nrowbf_ = m.rowbf(eqno);
-        ncolbf_ = m.colbf(vcno);
-        ceqno_ = condensed_number(m.eqstat, eqno);
-        cvcno_ = condensed_number(m.vcstat, vcno);
-    }
-    compiled_submatrix(const compiled_submatrix&) = delete;
-    compiled_submatrix& operator=(const compiled_submatrix&) = delete;
-
-    bool computes() const { return computes_; }
-
-    // Coefficient `value` of component `component` (from 1) of the variable in this row.
-    void add(int32_t component, float value) {
-        if (value == 0.0f && !pvinc1::run().kzc) return;
-        if (pvinc1::run().fmrhsc && pvinc5::sol().shenv(ncolbf_ + component) == "x") return;
-        auto& w = pvinc5b::vars();
-        ++w.nz;
-        w.ent(w.nz) = value;
-        w.icn(w.nz) = component;
-    }
-
-    // The row is complete: appended (also when it has no entries).
-    void end_row() {
-        auto& w = pvinc5b::vars();
-        mganz2w(w.mco, w.nz, ++row_, w.ent.store(), w.icn.store(), nrowbf_, ncolbf_, smnz_, p_.kstepa, rhsnz_,
-                p_.ewkun, p_.strhs, p_.strhnz, false, p_.errmes);
-    }
-
-    void finish() {
-        const bool fmrhsc = pvinc1::run().fmrhsc;
-        auto& m = mrmgcom1::vars();
-        m.ceqrinfo(ceqno_ + (int64_t{cvcno_} - 1) * m.numceq) = static_cast<float>(fmrhsc ? smnz_ + rhsnz_ : smnz_);
-        if (!p_.echo1) return;
-        if (fmrhsc) {
-            mgenz2(smnz_, rhsnz_, p_.errmes);
-        } else {
-            mrecnz(smnz_, p_.errmes);
-        }
-    }
-
-private:
-    static int32_t condensed_number(const mrmgcom1::column<std::string>& status, int32_t n) {
-        int32_t k = 0;
-        for (int32_t i = 1; i <= n; ++i) k += status(i) == "c" ? 1 : 0;
-        return k;
-    }
-
-    equation_pass& p_;
-    std::string label_text_;
-    kv_callinfo::routine_name label_;
-    kv_callinfo::call_frame frame_;
-    bool computes_ = false;
-    int32_t nrowbf_ = 0, ncolbf_ = 0, ceqno_ = 0, cvcno_ = 0;
-    int32_t row_ = 0, smnz_ = 0, rhsnz_ = 0;
-};
+using simulation_frame::compiled_submatrix;
+using simulation_frame::library_submatrix;
 
 // E_lhire, lhire(s): the row of shed s holds 1 in column s.
-void s_lhire_lhire(equation_pass& p) {
+void s_lhire_lhire(generated_program::sequencer_args& p) {
     compiled_submatrix m(p, E_lhire, lhire, "E_lhire lhire");
     if (!m.computes()) return;
     for (int32_t s = 1; s <= extent(SHED); ++s) {
@@ -335,7 +258,7 @@ void s_lhire_lhire(equation_pass& p) {
 }
 
 // E_xout, pware(g): SALEV(g) ELAST(g).
-void s_xout_pware(equation_pass& p) {
+void s_xout_pware(generated_program::sequencer_args& p) {
     compiled_submatrix m(p, E_xout, pware, "E_xout pware");
     if (!m.computes()) return;
     for (int32_t g = 1; g <= extent(GEAR); ++g) {
@@ -346,7 +269,7 @@ void s_xout_pware(equation_pass& p) {
 }
 
 // E_xout, fshift(g): -SALEV(g).
-void s_xout_fshift(equation_pass& p) {
+void s_xout_fshift(generated_program::sequencer_args& p) {
     compiled_submatrix m(p, E_xout, fshift, "E_xout fshift");
     if (!m.computes()) return;
     for (int32_t g = 1; g <= extent(GEAR); ++g) {
@@ -357,7 +280,7 @@ void s_xout_fshift(equation_pass& p) {
 }
 
 // E_wpay, lhire(s): one row, HOURS(s) in column s.
-void s_wpay_lhire(equation_pass& p) {
+void s_wpay_lhire(generated_program::sequencer_args& p) {
     compiled_submatrix m(p, E_wpay, lhire, "E_wpay lhire");
     if (!m.computes()) return;
     for (int32_t s = 1; s <= extent(SHED); ++s) m.add(s, at(HOURS, s));
@@ -365,16 +288,8 @@ void s_wpay_lhire(equation_pass& p) {
     m.finish();
 }
 
-// A submatrix the library forms from its description in the statement file, which stands
-// at that description.
-void library_submatrix(equation_pass& p) {
-    const auto& r = pvinc1::run();
-    mgcsm2w(p.doeq, p.axsun, p.kstepa, p.echo1, p.ewkun, r.kzc, false, !r.fmrhsc, p.strhs, p.strhnz, false, 0,
-            p.errmes);
-}
-
 // The equation sequencer: every equation's submatrices in ascending variable number.
-void m00003(equation_pass& p) {
+void m00003(generated_program::sequencer_args& p) {
     // E_pware: pware, wpay.
     library_submatrix(p);
     library_submatrix(p);
@@ -492,13 +407,10 @@ void assemble_equations(std::string& errmes) {
     int32_t widest = 1;
     for (int32_t v = 1; v <= m.numvc; ++v) widest = std::max(widest, m.ncp(v));
     pvinc5b::allmco1(widest, errmes);
-    equation_pass p{.doeq = true,
-                    .kstepa = 1,
-                    .echo1 = mgrun1::dispatch().echo1,
-                    .axsun = axsun,
-                    .ewkun = run_files::vars().mgun1.ewkun,
-                    .errmes = errmes};
+    generated_program::sequencer_args p;
+    p.kstepa = 1;
     m00003(p);
+    errmes = p.errmes;
     pvinc5b::allmco1(1, errmes);
 }
 

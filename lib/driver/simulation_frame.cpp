@@ -1,4 +1,4 @@
-#include "models/power/frames.h"
+#include "driver/simulation_frame.h"
 
 #include <span>
 
@@ -12,7 +12,6 @@
 #include "equations/library_submatrices.h"
 #include "model/coefficient_memory.h"
 #include "model/solution_storage.h"
-#include "models/power/storage.h"
 #include "multistep/coefficient_update.h"
 #include "runfiles/run_files.h"
 #include "statements/action_timing.h"
@@ -21,7 +20,7 @@
 #include "tables/condensation_tables.h"
 #include "tables/mrmgcom1.h"
 
-namespace power {
+namespace simulation_frame {
 
 namespace {
 
@@ -35,8 +34,8 @@ int32_t condensed_number(const mrmgcom1::column<std::string>& status, int32_t n)
 bool echo() { return mgrun1::dispatch().echo1; }
 bool timed() { return echo() && mgrun1::vars().rcpueachact; }
 
-std::string quoted_name(int32_t csno) {
-    return "\"" + std::string(coefficients().entry(csno).name) + "\"";
+std::string quoted_name(const coefficient_storage::store& s, int32_t csno) {
+    return "\"" + std::string(s.entry(csno).name) + "\"";
 }
 
 std::string line_text(int32_t mir_line) { return "at line " + std::to_string(mir_line) + " in the MIR file"; }
@@ -92,19 +91,21 @@ void library_submatrix(generated_program::sequencer_args& a) {
     mgcsm2w(true, u.axsun, a.kstepa, echo(), u.ewkun, r.kzc, false, !r.fmrhsc, false, strhnz, false, 0, a.errmes);
 }
 
-update_frame::update_frame(const update_statement& st, generated_program::sequencer_args& args)
-    : u(st),
+update_frame::update_frame(coefficient_storage::store& store, const update_statement& st,
+                           generated_program::sequencer_args& args)
+    : s(store),
+      u(st),
       a(args),
-      label_text(fixed::make("update " + std::string(coefficients().entry(st.csno).name), kv_callinfo::name_width)),
+      label_text(fixed::make("update " + std::string(store.entry(st.csno).name), kv_callinfo::name_width)),
       label{label_text} {
     if (timed()) mgicpu1act("ud", cpu_start, a.errmes);
 }
 
 void update_frame::before() {
-    const std::string what = " before calculating update of coefficient " + quoted_name(u.csno);
+    const std::string what = " before calculating update of coefficient " + quoted_name(s, u.csno);
     kvaprw(what, " ", a.errmes);
     auto& ctx = aritherror::vars();
-    fixed::assign(ctx.currentaction, "update of coefficient " + quoted_name(u.csno));
+    fixed::assign(ctx.currentaction, "update of coefficient " + quoted_name(s, u.csno));
     fixed::assign(ctx.currentaction2, line_text(u.mir_line));
     ctx.currentigno = u.igno;
     ctx.currentigtp = "ud";
@@ -116,26 +117,25 @@ void update_frame::before() {
 void update_frame::after() {
     // No change formula divides by anything but the constant 100: no division count.
     const int32_t axtun = a.axtun;  // the sequencer hands the auxiliary table unit on
-    kvaprw2(true, axtun, false, 0, " while calculating update of coefficient " + quoted_name(u.csno),
+    kvaprw2(true, axtun, false, 0, " while calculating update of coefficient " + quoted_name(s, u.csno),
             line_text(u.mir_line), a.errmes);
     const auto& m = mrmgcom1::vars();
     const auto& c = mgrun1::counters();
-    coefficient_storage::store& s = coefficients();
     const std::span<const float> cx = s.reals(u.csno);
     mguda2(run_files::vars().mgun1.dwkun, m.dwkpos(u.csno), c.kstep, c.nstep, pvinc1::run().method,
            m.cssize(u.csno), cx, s.updates(u.csno), true, std::string_view(&u.kind, 1), a.errmes);
     if (timed()) mgcpu1act("ud", cpu_start, u.igno, 0, a.errmes);
-    kvaprw2(true, axtun, true, u.csno, " while completing update of coefficient " + quoted_name(u.csno), " ",
+    kvaprw2(true, axtun, true, u.csno, " while completing update of coefficient " + quoted_name(s, u.csno), " ",
             a.errmes);
 }
 
-void echo_update(int32_t csno) {
+void echo_update(const coefficient_storage::store& s, int32_t csno) {
     if (!echo()) return;
     kv_output::kv_to_out_1('t', 0,
-                           m_str::str("Update of \"") + m_str::str_from_line_char(coefficients().entry(csno).name) +
+                           m_str::str("Update of \"") + m_str::str_from_line_char(s.entry(csno).name) +
                                m_str::str("\""));
 }
 
 void after_update(int32_t igno, std::string& errmes) { mgchmemaftig(igno, errmes); }
 
-}  // namespace power
+}  // namespace simulation_frame

@@ -1,4 +1,4 @@
-// The two frames of the power program's compiled simulation code: a compiled submatrix
+// The frames of a generated simulation program's compiled routines: a compiled submatrix
 // (its entries collected row by row and appended to the step's store) and an update
 // routine (the change of one coefficient into its change array, completed by the solution
 // method's rule).
@@ -9,9 +9,10 @@
 #include <string_view>
 
 #include "base/kv_callinfo.h"
+#include "driver/coefficient_storage.h"
 #include "driver/program_description.h"
 
-namespace power {
+namespace simulation_frame {
 
 // A compiled submatrix of equation eqno and variable vcno. The frame pushes its label,
 // tells whether the submatrix is formed at all in this pass, applies the zero rule (and,
@@ -59,23 +60,27 @@ struct update_statement {
 // change array; mguda2 then leaves the coefficient's new value there. The frame gives the
 // call-trace label, the error context, the arithmetic checks and the timing.
 template <class Change>
-void run_update(const update_statement& u, generated_program::sequencer_args& a, Change&& change);
+void run_update(coefficient_storage::store& s, const update_statement& u, generated_program::sequencer_args& a,
+                Change&& change);
 
 // The steps of the frame around the computation.
 struct update_frame {
+    coefficient_storage::store& s;
     const update_statement& u;
     generated_program::sequencer_args& a;
     std::string label_text;
     kv_callinfo::routine_name label;
     double cpu_start = 0.0;
-    update_frame(const update_statement& st, generated_program::sequencer_args& args);
+    update_frame(coefficient_storage::store& store, const update_statement& st,
+                 generated_program::sequencer_args& args);
     void before();
     void after();
 };
 
 template <class Change>
-void run_update(const update_statement& u, generated_program::sequencer_args& a, Change&& change) {
-    update_frame f(u, a);
+void run_update(coefficient_storage::store& s, const update_statement& u, generated_program::sequencer_args& a,
+                Change&& change) {
+    update_frame f(s, u, a);
     kv_callinfo::call_frame frame(f.label);
     f.before();
     change();
@@ -85,16 +90,18 @@ void run_update(const update_statement& u, generated_program::sequencer_args& a,
 // The update sequencer's step for one UPDATE statement: the echo line, the routine and the
 // memory step after it.
 template <class Change>
-void update_step(const update_statement& u, generated_program::sequencer_args& a, Change&& change);
+void update_step(coefficient_storage::store& s, const update_statement& u, generated_program::sequencer_args& a,
+                 Change&& change);
 
-void echo_update(int32_t csno);
+void echo_update(const coefficient_storage::store& s, int32_t csno);
 void after_update(int32_t igno, std::string& errmes);
 
 template <class Change>
-void update_step(const update_statement& u, generated_program::sequencer_args& a, Change&& change) {
-    echo_update(u.csno);
-    run_update(u, a, change);
+void update_step(coefficient_storage::store& s, const update_statement& u, generated_program::sequencer_args& a,
+                 Change&& change) {
+    echo_update(s, u.csno);
+    run_update(s, u, a, change);
     after_update(u.igno, a.errmes);
 }
 
-}  // namespace power
+}  // namespace simulation_frame
