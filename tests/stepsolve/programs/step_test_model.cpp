@@ -2,7 +2,7 @@
 // through the driver (options, Command file, its description files beside the binary,
 // models/test_step), the preliminary pass's sets, the storage set-up, the seven formulas, the
 // condensed-variable lists (mgcvc), the closure (mgen), the shock statements (cmchsh) and the
-// subtotals file (nvuist); then one step as the driver's simulation phases will run it: the
+// subtotals file (nvuist); then one step as the driver's simulation phases run it: the
 // layout of the condensed system (mgpreq), the nonzero store and the solve's arrays, the shocks
 // of the step (mgprs), the equation sequencer (compiled submatrix routines appending through
 // mganz2w, the library's through mgcsm2w, in ascending variable order within an equation), and
@@ -306,7 +306,7 @@ void m00003(generated_program::sequencer_args& p) {
     library_submatrix(p);
 }
 
-// ---- The step, as the driver's simulation phases will run it -----------------------------
+// ---- The step, as the driver's simulation phases run it ----------------------------------
 
 void write_lines(const std::string& name, const std::vector<std::string>& lines, std::string& errmes) {
     test_model_program::write_lines(name, lines, program_name, "Result file", errmes);
