@@ -8,6 +8,8 @@ namespace coefficient_views {
 void fetch(std::string_view csvctp, int32_t csvcno, flat_values& values, std::string& errmes) {
     if (csvctp == "vc") {
         mgvtp(csvcno, values.cvrp, values.cvdp, values.cvip, values.cscp, errmes);
+    } else if (csvctp == "uc") {
+        mgutp(csvcno, values.cvrp, values.cvdp, errmes);
     } else {
         mgctp(csvcno, values.cvrp, values.cvdp, values.cvip, values.cscp, errmes);
     }

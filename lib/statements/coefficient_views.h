@@ -25,7 +25,8 @@ struct flat_values {
     std::span<int32_t> integers;
 };
 
-// A fresh view of coefficient ("cs") or variable ("vc") number csvcno.
+// A fresh view of coefficient ("cs"), its updated values ("uc") or variable ("vc") number
+// csvcno.
 void fetch(std::string_view csvctp, int32_t csvcno, flat_values& values, std::string& errmes);
 
 }  // namespace coefficient_views

@@ -64,8 +64,7 @@ bool checked_quantity(std::string_view caller, std::string_view csvctp, int32_t 
         say("Coefficient is " + quoted(name_of(m.csnam(csvcno))) + " - not updated");
         return stop("E-Invalid CSNO");
     }
-    // The updated values need the update-change view, which the program does not supply yet.
-    return stop("E-Updated values cannot be copied in this program");
+    return true;
 }
 
 }  // namespace
@@ -74,7 +73,7 @@ void mgcuvtvsd(std::string_view caller, std::string_view csvctp, int32_t csvcno,
                const value_targets& targets, std::string& errmes) {
     if (!checked_quantity(caller, csvctp, csvcno, copyupdatedvalues, errmes)) return;
     coefficient_views::flat_values view;
-    coefficient_views::fetch(csvctp, csvcno, view, errmes);
+    coefficient_views::fetch(copyupdatedvalues ? "uc" : csvctp, csvcno, view, errmes);
     const bool integer = csvctp == "cs" && mrmgcom1::vars().cstp(csvcno) == "i";
     bool fits = true;
     if (integer) {

@@ -114,6 +114,21 @@ TEST_F(ComponentValues, CopiesIntoTheCallersArrays) {
     EXPECT_EQ(r[3], 3.5f);
 }
 
+// The updated values of an updated coefficient come from its change array, not from the
+// coefficient.
+TEST_F(ComponentValues, UpdatedValuesComeFromTheChangeArray) {
+    mrmgcom1::vars().csiufm(2) = "y";
+    std::vector<float> changed{10.0f, 20.0f, 30.0f, 40.0f, 50.0f, 60.0f};
+    program_hooks::vars().mgutp = [&](int32_t, auto& cvrp, auto&, std::string&) {
+        cvrp.slot(2) = {changed.data(), 2, {3, 2}};
+    };
+    std::vector<float> r(6, 0.0f);
+    mgcuvtv("mg", "cs", 2, true, r, 1, {}, 1, errmes);
+    EXPECT_EQ(r, changed);
+    mgcuvtv("mg", "cs", 2, false, r, 1, {}, 1, errmes);
+    EXPECT_EQ(r, reals);
+}
+
 TEST_F(ComponentValues, RefusedCopies) {
     std::vector<float> r(3, 0.0f);
     const struct {
