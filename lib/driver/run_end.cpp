@@ -12,7 +12,9 @@
 #include "base/memory_checks.h"
 #include "base/mgdebg.h"
 #include "base/run_state.h"
+#include "base/termination.h"
 #include "driver/run_setup.h"
+#include "driver/run_sim_phases.h"
 #include "driver/statement_dispatch.h"
 #include "equations/store_sizes.h"
 #include "files/open_file.h"
@@ -20,6 +22,7 @@
 #include "manual/kvmanref.h"
 #include "model/solution_storage.h"
 #include "multistep/newton_reports.h"
+#include "multistep/shock_check.h"
 #include "runfiles/data_files_close.h"
 #include "runfiles/end_of_run_report.h"
 #include "runfiles/run_files.h"
@@ -47,10 +50,33 @@ void free_lhs_store() {
     mgmnz::allmnz2('d', 0, 0, 0, errmes);
 }
 
-// The results of the whole simulation (accuracy summaries over the subintervals, the
-// shock/solution check, the post-simulation levels, the final complementarity report): not
-// built yet; a simulation ends without them.
-void simulation_results() {}
+// The results of the whole simulation: with three calculations the accumulated solution of
+// every shocked component against its shock. The accuracy summaries over the subintervals and
+// the post-simulation levels are not built yet.
+void simulation_results(const run_order::state& s) {
+    if (pvinc5::sol().nmstsl == 3) run_sim::shock_check("end", s);
+}
+
+// A failure of the shock/solution check, reported once the run's files are closed.
+void shock_check_verdict() {
+    const auto& c = shsolcheck1::vars();
+    if (!c.shsolcheckfatalerror) return;
+    say(" ");
+    for (const std::string& line : shsolcheck2::vars().shsolcheckmess) {
+        if (!fixed::is_blank(line)) say(std::string(fixed::trim(line)));
+    }
+    say(m_str::str(" [Size of error is ") + m_str::str_from_re(c.shsolcheckerrorreal) + ".]");
+    if (c.numshsolfatalerrors > 1) {
+        say(m_str::str("There were a total of ") + m_str::str_from_int(c.numshsolfatalerrors) +
+            " such errors during the run.The information above relates to the first of these.");
+    }
+    say("Sorry, the above probably indicates a bug in this program.");
+    if (mgdebg::is_on(30)) {
+        say(" [Suppress the associated fatal error.]");
+        return;
+    }
+    termination::error_stop("REVERI", "E-Shock/Solution check problem", 15300);
+}
 
 // The sizes of the left-hand-side store the run found it needed, the advice when the store
 // had to grow, the memory report, and the largest residual ratio of the simulation.
@@ -190,9 +216,9 @@ void postsim_job_end(run_startup::program_run& r, run_order::state&) {
     delete_suifil(r.errmes);
 }
 
-void end_of_run(run_startup::program_run& r, run_order::state&) {
+void end_of_run(run_startup::program_run& r, run_order::state& s) {
     std::string& errmes = r.errmes;
-    if (run_setup::vars().pgdsim) simulation_results();
+    if (run_setup::vars().pgdsim) simulation_results(s);
     total_cpu(r, errmes);
     data_files::closing_settings c;
     c.extif = r.model.head.extif;
@@ -209,6 +235,7 @@ void end_of_run(run_startup::program_run& r, run_order::state&) {
     if (run_setup::vars().pgdsim) residual_ratio();
     std::string file_error(70, ' ');
     file_report(r, file_error);
+    if (run_setup::vars().pgdsim) shock_check_verdict();
 }
 
 }  // namespace run_end

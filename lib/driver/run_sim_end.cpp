@@ -15,11 +15,13 @@
 #include "driver/statement_dispatch.h"
 #include "driver/run_sim_phases.h"
 #include "model/solution_storage.h"
+#include "multistep/shock_check.h"
 #include "multistep/updated_coefficients.h"
 #include "multistep/updated_data.h"
 #include "runfiles/data_files.h"
 #include "runfiles/data_files_close.h"
 #include "runfiles/run_files.h"
+#include "shocks/subinterval_shocks.h"
 #include "simfiles/model_info_headers.h"
 #include "stepsolve/mgpf1.h"
 #include "tables/condensation_tables.h"
@@ -86,6 +88,13 @@ void updated_data(run_startup::program_run& r, run_order::state& s, std::string&
 
 }  // namespace
 
+void shock_check(std::string_view when, const run_order::state& s) {
+    const auto& k = mgrun1::counters();
+    std::string errmes(70, ' ');
+    mgcshs(when, run_files::vars().mgun1.swkun, k.kmstsl, k.ksint, false, s.sidone, s.silen, &mgcpsi, errmes);
+    stop_on_error(errmes);
+}
+
 void end_of_step(run_startup::program_run& r, run_order::state& s) {
     if (s.combination) return;
     std::string& errmes = r.errmes;
@@ -118,6 +127,7 @@ void end_of_step(run_startup::program_run& r, run_order::state& s) {
 
 void calculation_end(run_startup::program_run&, run_order::state& s) {
     if (s.combination) return;
+    shock_check("endmstsl", s);
     const state& v = vars();
     const auto& k = mgrun1::counters();
     std::string e(70, ' ');
@@ -134,6 +144,7 @@ void attempt_end(run_startup::program_run& r, run_order::state& s) {
     state& v = vars();
     const auto& k = mgrun1::counters();
     updated_data(r, s, errmes);
+    if (v.contsi && pvinc5::sol().nmstsl == 3) shock_check("endint", s);
     if (s.config.extrap && (s.config.autacc || k.ksint > 1)) {
         mgcdf('e', mrmgcom1::vars(), data_files::run_units(), closing(r, s), errmes);
     }

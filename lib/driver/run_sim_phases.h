@@ -92,6 +92,9 @@ void postsim_pass_line_and_versions(run_passes::pass_state& ps);
 // the sets.
 void write_solution_top(std::string_view action, std::string& errmes);
 
+// The accumulated results against the shocks ("endmstsl", "endint", "end").
+void shock_check(std::string_view when, const run_order::state& s);
+
 // A failure handed back in errmes ends the run.
 void stop_on_error(const std::string& errmes, int32_t type = 15500);
 
