@@ -2,13 +2,18 @@
 // with the pre-simulation values in the first pass of the run, and in the first and third
 // post-simulation passes the SLC, UDC and AVC files with the post-simulation values.
 #include <string>
+#include <vector>
 
+#include "base/fixed_text.h"
 #include "base/run_passes.h"
 #include "driver/run_setup.h"
 #include "driver/run_sim_phases.h"
 #include "driver/statement_dispatch.h"
 #include "runfiles/run_files.h"
+#include "rwd/set_element_checks.h"
+#include "simfiles/average_coefficient_file.h"
 #include "simfiles/coefficient_value_files.h"
+#include "statements/arithmetic_checks.h"
 
 namespace run_sim {
 
@@ -19,6 +24,22 @@ std::string tables_of_postsim_pass(bool pass1, const run_setup::values& setup) {
     if (!setup.dopostsimpass1) return "all";
     if (pass1) return setup.dopostsimpass3 ? "none" : "juststss";
     return "juststss";
+}
+
+// The averages of the pre- and post-simulation values, once both files are complete.
+void averages(const run_startup::program_run& r, const run_new_files::settings& f, std::string& errmes) {
+    average_coefficient_file::services services;
+    services.labelling = [](int32_t csno, kvbas1_procedures::tphasetandeltinfo& labelling, std::string& e) {
+        const std::vector<int32_t> none(15, 0);
+        mghasecv("cs", csno, false, none, none, labelling, e);
+    };
+    services.check = [](std::string_view a, std::string_view b, std::string& e) { kvaprw(a, b, e); };
+    services.note = [](std::string_view a, std::string_view b, std::string& e) {
+        bool fatal = false;
+        kvapw2(a, b, false, fatal, e);
+        return fatal;
+    };
+    mgwavc(fixed::trim(f.udcfil), f.avcun, fixed::trim(f.slcfil), r.model.numucs, services, errmes);
 }
 
 }  // namespace
@@ -71,6 +92,7 @@ void coefficient_files(const run_startup::program_run& r, const run_passes::pass
         a.acttp = "avc";
         mgwacv(a, links, errmes);
     }
+    if (f.wravc && (pass3 || !setup.dopostsimpass3)) averages(r, f, errmes);
 }
 
 }  // namespace run_sim

@@ -16,6 +16,7 @@
 #include "files/open_file.h"
 #include "files/sequential_files.h"
 #include "files/unit_pool.h"
+#include "har/har_files.h"
 #include "har/labelled_reads.h"
 #include "har/new_file_close.h"
 #include "har/put_routines.h"
@@ -165,9 +166,11 @@ void average_one(int32_t csno, int32_t slcun, int32_t udcun, int32_t avcun,
 
 }  // namespace
 
-bool average_coefficient_file::averaged(int32_t csno) {
+bool average_coefficient_file::averaged(int32_t csno, int32_t slcun, int32_t udcun) {
     const auto& m = mrmgcom1::vars();
-    return !flag(m.cspostsim(csno), 'y') && !flag(m.cscalc(csno), 'n') && !m.csow(csno) && m.csisallocated(csno);
+    if (flag(m.cspostsim(csno), 'y')) return false;
+    const std::string header = four_digits(csno);
+    return har_files::file_has_header(slcun, header) && har_files::file_has_header(udcun, header);
 }
 
 void mgwavc(std::string_view udcfil, int32_t avcun, std::string_view slcfil, int32_t numucs,
@@ -197,7 +200,7 @@ void mgwavc(std::string_view udcfil, int32_t avcun, std::string_view slcfil, int
 
     bool fatal = false;
     for (int32_t csno = 1; csno <= numucs; ++csno) {
-        if (!average_coefficient_file::averaged(csno)) continue;
+        if (!average_coefficient_file::averaged(csno, slcun, udcun)) continue;
         average_one(csno, slcun, udcun, avcun, services, errmes);
         const std::string text = "while averaging coefficient " + std::string(fixed::trim(m.csnam(csno)));
         if (services.note(text, "in routine MGWAVC", errmes)) fatal = true;

@@ -24,10 +24,11 @@ struct services {
     std::function<bool(std::string_view prbln1, std::string_view prbln2, std::string& errmes)> note;
 };
 
-// Whether coefficient csno (1..NUMUCS) is averaged: one the SLC and UDC files carry values
-// of, that is calculated in the run, allocated, not marked never calculated and not a
-// post-simulation coefficient.
-bool averaged(int32_t csno);
+// Whether coefficient csno (1..NUMUCS) is averaged: one that is not a post-simulation
+// coefficient and whose values the SLC and UDC files (open on slcun and udcun) both carry.
+// The files decide, since they took the coefficients calculated and allocated when they
+// were written; the last passes may have freed a coefficient or not needed it since.
+bool averaged(int32_t csno, int32_t slcun, int32_t udcun);
 
 }  // namespace average_coefficient_file
 

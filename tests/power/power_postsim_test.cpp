@@ -298,3 +298,31 @@ TEST_F(power_postsim, a_command_file_must_name_the_gap_file) {
 }
 
 }  // namespace
+
+namespace {
+
+// With UDC and AVC files asked for, the job's first pass writes the post-simulation values
+// to the UDC file and its third the averages of the pre- and post-simulation values to the
+// AVC file, each under the coefficient's number.
+TEST_F(power_postsim, the_udc_and_avc_files_hold_the_post_simulation_values_and_the_averages) {
+    const auto r = run("avg", command_file("avg", "gragg", "2 4 6", "udc file = yes ;\navc file = yes ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const auto updated = headers("avg-upd.har");
+    const auto udc = headers("avg.udc");
+    const auto avc = headers("avg.avc");
+    const struct {
+        const char* number;
+        const char* original;
+    } rows[] = {{"0001", "UVAL"}, {"0002", "VVAL"}, {"0003", "XVAL"}, {"0004", "YVAL"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.number);
+        const float after = scalar(updated, row.original);
+        EXPECT_EQ(scalar(udc, row.number), after);
+        EXPECT_FLOAT_EQ(scalar(avc, row.number), static_cast<float>((1.0 + after) / 2.0));
+        const auto& details = avc.at(row.number).details;
+        EXPECT_TRUE(std::any_of(details.begin(), details.end(),
+                                [](const std::string& d) { return contains(d, "(Average values)"); }));
+    }
+}
+
+}  // namespace
