@@ -21,6 +21,7 @@
 #include "har/sequential_search.h"
 #include "model/solution_storage.h"
 #include "model/solution_swap.h"
+#include "multistep/accuracy_report.h"
 #include "multistep/data_work_file.h"
 #include "multistep/pass_solutions.h"
 #include "multistep/richardson.h"
@@ -106,7 +107,21 @@ void combine_slot(const run_order::state& s, int32_t ksubto, std::string& errmes
     slot.ensun = f.mgun1.ensun;
     slot.ensop = f.mglg1.ensop;
     bool kpslx = false;
-    mgpext(slot, {}, vars().scpvoc, kpslx, errmes);
+    multistep::extrapolation_report report;
+    if (slot.isextp && f.mglg1.slxop) {
+        multistep::accuracy_report_setting r;
+        r.slxun = f.mgun1.slxun;
+        r.slxop = true;
+        r.nmstsl = p.nmstsl;
+        r.mstsl = p.mstsl;
+        r.setting = slot.setting;
+        r.ksint = k.ksint;
+        r.nsint = k.nsint;
+        r.autacc = s.config.autacc;
+        r.nsubto = p.nsubto;
+        report = multistep::accuracy_report(r, vars().accuracy_counts);
+    }
+    mgpext(slot, report, vars().scpvoc, kpslx, errmes);
     stop_on_error(errmes);
     if (kpslx) run_files::vars().mglg1.kpslx = true;
 }

@@ -13,6 +13,7 @@
 #include "driver/run_order.h"
 #include "driver/run_pass_phases.h"
 #include "driver/run_startup_program.h"
+#include "multistep/accuracy_report.h"
 #include "simfiles/solution_top.h"
 
 namespace run_sim {
@@ -46,6 +47,7 @@ struct state {
     int32_t strhnz = 0;   // right-hand-side nonzeros the solve returned
     float prevas = 0.0f;  // carried from step to step by the solve
     top_state top;        // the top of the Solution file
+    multistep::accuracy_report_counts accuracy_counts;  // the extrapolation report's counts
     int32_t xmcndr = 0;   // rows plus the backsolved components: a result record's length
     int32_t machf = 6;    // figures the installation computes to
     int32_t reqf = 0;     // figures of accuracy required

@@ -326,3 +326,22 @@ TEST_F(power_postsim, the_udc_and_avc_files_hold_the_post_simulation_values_and_
 }
 
 }  // namespace
+
+namespace {
+
+// The Extrapolation Accuracy file reports each retained result: the three calculations'
+// solutions, the extrapolated value and its accuracy code with the figures it is judged to.
+TEST_F(power_postsim, the_extrapolation_accuracy_file_reports_each_result) {
+    const auto r = run("xac", command_file("xac", "gragg", "2 4 6", "extrapolation accuracy file = yes ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string xac = test_support::read_file(dir.file("xac.xac"));
+    EXPECT_TRUE(contains(xac, "  ---> EXTRAPOLATION RESULTS.")) << xac;
+    EXPECT_TRUE(contains(xac, "  -->  Variable c_v Change in V")) << xac;
+    const std::string line = " c_v                           7.12500         7.03125         7.01389"
+                             "         7.00000     XMA 6";
+    EXPECT_TRUE(contains(xac, line)) << xac;
+    EXPECT_TRUE(contains(xac, "  XMA  Three extrapolations equal to machine accuracy       1         6")) << xac;
+    EXPECT_TRUE(contains(xac, " (The summary above covers the XAC-retained variables.)")) << xac;
+}
+
+}  // namespace
