@@ -16,6 +16,7 @@
 #include "driver/run_setup.h"
 #include "driver/run_sim_phases.h"
 #include "driver/statement_dispatch.h"
+#include "equations/nvwens.h"
 #include "equations/store_sizes.h"
 #include "files/open_file.h"
 #include "files/sequential_files.h"
@@ -23,6 +24,7 @@
 #include "model/solution_storage.h"
 #include "multistep/newton_reports.h"
 #include "multistep/shock_check.h"
+#include "multistep/unsatisfied_equations.h"
 #include "runfiles/data_files_close.h"
 #include "runfiles/end_of_run_report.h"
 #include "runfiles/run_files.h"
@@ -235,7 +237,17 @@ void end_of_run(run_startup::program_run& r, run_order::state& s) {
     if (run_setup::vars().pgdsim) residual_ratio();
     std::string file_error(70, ' ');
     file_report(r, file_error);
-    if (run_setup::vars().pgdsim) shock_check_verdict();
+    if (!run_setup::vars().pgdsim) return;
+    if (mgpf1::vars().wrnens) {
+        // Too many equations not satisfied accurately end the run with the summary's error.
+        std::string summary(70, ' ');
+        nvrens(nvwens::vars().nwens, false, 0, summary);
+        if (fixed::begins_with(summary, 'E')) {
+            errmes = summary;
+            return;
+        }
+    }
+    shock_check_verdict();
 }
 
 }  // namespace run_end
