@@ -10,6 +10,7 @@
 #include "base/termination.h"
 #include "base/termination_types.h"
 #include "closure/closure_analysis.h"
+#include "closure/closure_information_file.h"
 #include "closure/condensed_variable_list.h"
 #include "closure/variable_table.h"
 #include "cmdfile/kvcm.h"
@@ -25,6 +26,7 @@
 #include "runfiles/data_files.h"
 #include "runfiles/run_files.h"
 #include "shocks/shock_statements.h"
+#include "simfiles/information_files.h"
 #include "shocks/subtotal_statements.h"
 #include "shocks/subtotals_file.h"
 #include "stepsolve/mgpf1.h"
@@ -47,6 +49,32 @@ void closure_tables(std::string& errmes) {
     const auto& m = mrmgcom1::vars();
     auto& c = pvinc1::vars();
     mgcvc("c", m.numvc, m.vcnam, m.ncp, m.vcstat, c.numcvc, c.cvcnam, c.cvcncp, errmes);
+}
+
+
+// The Closure or Set/Variable Information file, written whole and closed.
+void information_file(std::string_view action, std::string_view name, std::string& errmes) {
+    const auto write = [](const information_files::writer_tables& t, std::string& e) {
+        closure_information::enwcli_args a{.action = t.action, .cliun = t.cliun, .numst = t.numst, .stnam = t.stnam,
+                                           .stlb = t.stlb, .stelst = t.stelst, .ssz = t.ssz, .elad = t.elad,
+                                           .stel = t.stel, .numvc = t.numvc, .vcnam = t.vcnam, .vclb = t.vclb,
+                                           .vcnind = t.vcnind, .vectle = t.vectle, .orexco = t.orexco,
+                                           .vcstn = t.vcstn, .orexli = t.orexli, .wrstat = t.wrstat,
+                                           .vcstat = t.vcstat, .vctp = t.vctp, .wrss = t.wrss, .numss = t.numss,
+                                           .ssltsn = t.ssltsn, .ssbgsn = t.ssbgsn};
+        enwcli(a, e);
+    };
+    int32_t unit = 0;
+    mgwcli(action, fixed::trim(name), unit, true, write, errmes);
+    vncsvi("svi", unit, errmes);
+    clseq(unit, "keep", errmes);
+    stop_on_error(errmes);
+}
+
+void information_file_after(std::string_view action, const run_startup::program_run& r, std::string& errmes) {
+    const program_options::settings& o = r.model.options;
+    if (action == "svi" && o.wrsvi) information_file("svi", o.svifil, errmes);
+    if (action == "cli" && o.wrcli) information_file("cli", o.clifil, errmes);
 }
 
 // The data file still open for WRITE statements is closed first: the closure may read it.
@@ -173,6 +201,7 @@ bool simulates() { return run_setup::vars().pgdsim; }
 void closure_site(run_startup::program_run& r, const run_order::state& s, std::string& errmes) {
     const run_setup::values& setup = run_setup::vars();
     closure_tables(errmes);
+    information_file_after("svi", r, errmes);
     if (mgrun1::counters().ksinta != 1) return;
     if (!(setup.pgdsim || setup.files.usoebc || setup.doclos)) return;
     const bool analyse = mgclospluszeros::vars().solnisclosurepluszeros;
@@ -182,6 +211,8 @@ void closure_site(run_startup::program_run& r, const run_order::state& s, std::s
         termination_types::deactivate_error_handling("mggsen1clos");
         errmes = fixed::blanks(70);
     }
+    if (mgpf1::vars().abtsim && !setup.svef) return;
+    information_file_after("cli", r, errmes);
     (void)s;
 }
 

@@ -345,3 +345,24 @@ TEST_F(power_postsim, the_extrapolation_accuracy_file_reports_each_result) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Set/Variable Information file lists the result variables; the Closure Information
+// file marks each exogenous ("X") or endogenous ("N") in the closure just set up.
+TEST_F(power_postsim, the_information_files_describe_the_variables_and_the_closure) {
+    const auto r = run("info", command_file("info", "euler", "1",
+                                            "SVI file = info-svi ;\nclosure information file = info-cli ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string cli = test_support::read_file(dir.file("info-cli"));
+    const std::string svi = test_support::read_file(dir.file("info-svi"));
+    for (const char* line : {"#SETS", "#VARIABLES", "#VCSTAT", "#VCTP", "#SUBSETS", "#NCVARIABLES"}) {
+        EXPECT_TRUE(contains(cli, line)) << line << "\n" << cli;
+        EXPECT_TRUE(contains(svi, line)) << line << "\n" << svi;
+    }
+    EXPECT_TRUE(contains(cli, "    1 c_u                      1     0 XChange in U")) << cli;
+    EXPECT_TRUE(contains(cli, "    2 c_v                      1     0 NChange in V")) << cli;
+    EXPECT_TRUE(contains(cli, "cccc\n#VCTP\nccpp")) << cli;
+}
+
+}  // namespace
