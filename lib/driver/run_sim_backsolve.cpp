@@ -135,8 +135,7 @@ void backsolve_slot(const generated_program::description& d, run_passes::pass_st
     slot.kstepa = k.kstepa;
     slot.kmstsl = k.kmstsl;
     slot.ksubto = ksubto;
-    std::vector<float> fulsol(static_cast<std::size_t>(std::max({1, pvinc1::run().totcol, p.tbcol})), 0.0f);
-    mgpbu(slot, fulsol, errmes);
+    mgpbu(slot, p.fulsol.store(), errmes);
     stop_on_error(errmes);
     auto& f = run_files::vars();
     if (first && !pvinc1::run().docbc) {
@@ -164,6 +163,14 @@ void backsolve_slot(const generated_program::description& d, run_passes::pass_st
     pass.nsubto = p.nsubto;
     mgcbsl(pass, ksubto, results, vars().scpvoc, errmes);
     stop_on_error(errmes);
+    if (f.mglg1.slxop && mgdebg::is_on(1)) {
+        // The step solution of the retained components, for the accuracy file.
+        const state& v = vars();
+        mgesl(f.mgun1.slxun, k.kstep, k.nstep, ksubto, k.kmstsl, mgmemwf::vars().iscndwkfil, v.top.cnd.slxoncndwk,
+              fixed::trim(mgmemwf::vars().cndwkfil), p.tsxlst, errmes);
+        stop_on_error(errmes);
+        f.mglg1.kpslx = true;
+    }
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ void simulation_arrays(const mgapr2_sizes& sizes, const storage_totals& totals, 
     auto& p = pvinc5::sol();
     const int32_t columns = std::max(1, sizes.xmncol);
     const int32_t rows = std::max(1, sizes.xmnrow);
-    const int32_t results = std::max(1, totals.tbcol);
+    // One more than the result components, as the end-of-step arrays are sized.
+    const int32_t results = std::max(1, totals.tbcol) + 1;
     const bool leapfrog = p.nmstsl >= 1 && (fixed::trim(pvinc1::run().method) == "gragg" ||
                                             fixed::trim(pvinc1::run().method) == "midpt");
     const bool subintervals = mgrun1::counters().nsint > 1;

@@ -342,6 +342,16 @@ TEST_F(power_postsim, the_extrapolation_accuracy_file_reports_each_result) {
     EXPECT_TRUE(contains(xac, line)) << xac;
     EXPECT_TRUE(contains(xac, "  XMA  Three extrapolations equal to machine accuracy       1         6")) << xac;
     EXPECT_TRUE(contains(xac, " (The summary above covers the XAC-retained variables.)")) << xac;
+
+    // Debug option 1 adds every step's solution of the retained components: the first of
+    // Gragg's 2 steps gives c_v = 3 U^2 c_u = 1.5 and p_y = 3 p_x = 150.
+    const auto steps = run("xacsteps", command_file("xacsteps", "gragg", "2 4 6",
+                                                    "extrapolation accuracy file = yes ;\n"),
+                           {"-deb=1"});
+    ASSERT_EQ(steps.exit_status, 0) << steps.out << steps.err;
+    const std::string each = test_support::read_file(dir.file("xacsteps.xac"));
+    EXPECT_TRUE(contains(each, "  FULSOL\n   --> variable 'c_v'\n     1.50000    \n   --> variable 'p_y'\n     150.000"))
+        << each;
 }
 
 }  // namespace
