@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,81 @@ TEST_F(CondensationInformation, LevelsNameMatchesInTheSecondDirectSweep) {
                            "can paste it straight into your CMF file.", "",
                            "  Exogenous    ! Automatic closure generated at runtime",
                            "! Variable       Size      Description", " x             !     1 output level", " ;",
+                           "Rest endogenous; ! end of automatic closure"}));
+}
+
+TEST(CondensationWritingRoutines, FormatTextsAndPrefixes) {
+    struct fmt_row {
+        std::string pattern;
+        int32_t w;
+        bool ok;
+        std::string out;
+    };
+    for (const fmt_row& r : std::vector<fmt_row>{{"AAIA", 6, true, "(1x,A,A,I6,A)"},
+                                                 {"AIAAIAAAAI", 5, true, "(1x,A,I5,A,A,I5,A,A,A,A,I5)"},
+                                                 {"AAAAI", 12, true, "(1x,A,A,A,A,I12)"},
+                                                 {"AI", 0, false, "E--MkFmt negative width ERROR"},
+                                                 {"AI", -3, false, "E--MkFmt negative width ERROR"},
+                                                 {"AXI", 5, false, "E--MkFmt ERROR AXI"}}) {
+        SCOPED_TRACE(r.pattern);
+        std::string out, errmes = fixed::blanks(70);
+        EXPECT_EQ(mkfmt(r.pattern, out, r.w, errmes), r.ok);
+        EXPECT_EQ(r.ok ? out : errmes, r.out);
+    }
+    struct eq_row {
+        std::string in, out;
+    };
+    for (const eq_row& r : std::vector<eq_row>{{"E_$dz", "dz"}, {"E_$", "$"}, {"E_pfa", "pfa"}, {"E_x", "x"},
+                                               {"E_", "E_"}, {"F_x", "F_x"}, {"xE_y", "xE_y"}}) {
+        SCOPED_TRACE(r.in);
+        std::string n = fixed::make(r.in, 20);
+        trunceq(n);
+        EXPECT_EQ(n, fixed::make(r.out, 20));
+    }
+    std::string up, errmes = fixed::blanks(70);
+    EXPECT_TRUE(mkupper("e_Qfa1", up, errmes));
+    EXPECT_EQ(up, "E_QFA1");
+}
+
+TEST_F(CondensationInformation, ComplementaritiesAndUnmatchedEquationsSpoilTheClosure) {
+    model({{"pr", 3, "c"}, {"$del_Comp", 2, "c"}, {"cv", 4, "c"}, {"dz", 2, "c"}},
+          {{"E_pr", 3}, {"E_zz", 5}, {"E_ceq@L", 2}, {"E_cv", 4}, {"E_$del_Comp", 2}});
+    auto& cp = pvcomp::vars();
+    cp.numcp = cp.mmncp = 1;
+    std::array<int32_t, pvcomp::descriptors> ints{};
+    ints[3] = 3;  // cv
+    cp.cpint = {ints};
+    cp.cpchar = {fixed::make("xyzceq", pvcomp::text_length)};
+    ASSERT_EQ(write().status, -1);
+    const texts all = lines();
+    const texts matching = between(std::string(54, '='), "");
+    for (const auto& l : matching) {
+        EXPECT_FALSE(contains(l, "ceq") || l.starts_with(" cv ") || l.starts_with(" $del_Comp")) << l;
+    }
+    EXPECT_TRUE(contains(test_support::read_file("run.cdi"), "Some variables and equations generated automatically as\n"
+                                                             "part of complementarities are also not listed below.\n"));
+    // E_cv and E_$del_Comp take part; their variables do not.
+    EXPECT_EQ(between(" ======== Unmatched Equations", " Found "),
+              (texts{"", " Equation        Size", " --------------- ----", " E_zz               5",
+                     " E_cv               4", " E_$del_Comp        2", ""}));
+    // dz is unmatched and listed, without a closure around it.
+    const texts tail(all.end() - 8, all.end());
+    EXPECT_EQ(tail, (texts{" Found 3 unmatched equations.", "", "======== Unmatched Variables: maybe exogenous", "",
+                           " 3 equations were NOT matched to variables.",
+                           "Hence, the list below of unmatched variables will NOT be", "a valid closure of the model.",
+                           " dz            !     2"}));
+}
+
+TEST_F(CondensationInformation, UnmatchedVariablesInOrderOfTheirFirstLettersAndWideSizes) {
+    model({{"zeta", 123456, "c", "last"}, {"Beta", 1, "c", "  second"}, {"alf", 2, "c", "first"}, {"gone", 9, "o"}},
+          {});
+    ASSERT_EQ(write().status, -1);
+    const texts all = lines();
+    EXPECT_EQ(between(" Linear Variable", "").front(), " ---------------   ----  --------          ----");
+    const texts tail(all.end() - 7, all.end());
+    EXPECT_EQ(tail, (texts{"  Exogenous    ! Automatic closure generated at runtime",
+                           "! Variable         Size      Description", " alf           !       2 first",
+                           " Beta          !       1 second", " zeta          !  123456 last", " ;",
                            "Rest endogenous; ! end of automatic closure"}));
 }
 
