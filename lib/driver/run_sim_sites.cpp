@@ -26,6 +26,7 @@
 #include "runfiles/data_files.h"
 #include "runfiles/run_files.h"
 #include "shocks/shock_statements.h"
+#include "simfiles/condensation_information.h"
 #include "simfiles/information_files.h"
 #include "shocks/subtotal_statements.h"
 #include "shocks/subtotals_file.h"
@@ -71,10 +72,19 @@ void information_file(std::string_view action, std::string_view name, std::strin
     stop_on_error(errmes);
 }
 
-void information_file_after(std::string_view action, const run_startup::program_run& r, std::string& errmes) {
+// The files asked for once the closure tables are known ("tables": the Condensation and
+// Set/Variable Information files) and once the closure is set ("closure": the Closure
+// Information file).
+void information_files_at(std::string_view stage, const run_startup::program_run& r, std::string& errmes) {
     const program_options::settings& o = r.model.options;
-    if (action == "svi" && o.wrsvi) information_file("svi", o.svifil, errmes);
-    if (action == "cli" && o.wrcli) information_file("cli", o.clifil, errmes);
+    if (stage == "tables" && o.wrcdi) {
+        const auto& m = mrmgcom1::vars();
+        mgcnsi(fixed::trim(o.cdifil), m.mmnvc, m.numvc, m.vcnam.store(), m.ncp.store(), m.vcstat.store(), m.mmneq,
+               m.numeq, m.eqnam.store(), m.neq.store(), m.eqstat.store(), errmes);
+        stop_on_error(errmes);
+    }
+    if (stage == "tables" && o.wrsvi) information_file("svi", o.svifil, errmes);
+    if (stage == "closure" && o.wrcli) information_file("cli", o.clifil, errmes);
 }
 
 // The data file still open for WRITE statements is closed first: the closure may read it.
@@ -201,7 +211,7 @@ bool simulates() { return run_setup::vars().pgdsim; }
 void closure_site(run_startup::program_run& r, const run_order::state& s, std::string& errmes) {
     const run_setup::values& setup = run_setup::vars();
     closure_tables(errmes);
-    information_file_after("svi", r, errmes);
+    information_files_at("tables", r, errmes);
     if (mgrun1::counters().ksinta != 1) return;
     if (!(setup.pgdsim || setup.files.usoebc || setup.doclos)) return;
     const bool analyse = mgclospluszeros::vars().solnisclosurepluszeros;
@@ -212,7 +222,7 @@ void closure_site(run_startup::program_run& r, const run_order::state& s, std::s
         errmes = fixed::blanks(70);
     }
     if (mgpf1::vars().abtsim && !setup.svef) return;
-    information_file_after("cli", r, errmes);
+    information_files_at("closure", r, errmes);
     (void)s;
 }
 

@@ -359,10 +359,12 @@ TEST_F(power_postsim, the_extrapolation_accuracy_file_reports_each_result) {
 namespace {
 
 // The Set/Variable Information file lists the result variables; the Closure Information
-// file marks each exogenous ("X") or endogenous ("N") in the closure just set up.
+// file marks each exogenous ("X") or endogenous ("N") in the closure just set up; the
+// Condensation Information file gives the status of every equation and variable.
 TEST_F(power_postsim, the_information_files_describe_the_variables_and_the_closure) {
     const auto r = run("info", command_file("info", "euler", "1",
-                                            "SVI file = info-svi ;\nclosure information file = info-cli ;\n"));
+                                            "SVI file = info-svi ;\nclosure information file = info-cli ;\n"
+                                            "condensation information file = info-cdi ;\n"));
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     const std::string cli = test_support::read_file(dir.file("info-cli"));
     const std::string svi = test_support::read_file(dir.file("info-svi"));
@@ -373,6 +375,11 @@ TEST_F(power_postsim, the_information_files_describe_the_variables_and_the_closu
     EXPECT_TRUE(contains(cli, "    1 c_u                      1     0 XChange in U")) << cli;
     EXPECT_TRUE(contains(cli, "    2 c_v                      1     0 NChange in V")) << cli;
     EXPECT_TRUE(contains(cli, "cccc\n#VCTP\nccpp")) << cli;
+    // The Condensation Information file: both equations and all four variables condensed.
+    const std::string cdi = test_support::read_file(dir.file("info-cdi"));
+    EXPECT_TRUE(contains(cdi, " E_v                  |          1 |In condensed system")) << cdi;
+    EXPECT_TRUE(contains(cdi, " Number of equations in condensed system is 2")) << cdi;
+    EXPECT_TRUE(contains(cdi, " Number of variables in condensed system is 4")) << cdi;
 }
 
 }  // namespace
