@@ -308,8 +308,9 @@ bool matching(const inputs& in, int32_t unit, std::string& errmes) {
                 if (eqmatch[e - 1] != 0 || enamu[e - 1] != u) continue;
                 eqmatch[e - 1] = v;
                 varmatch[v - 1] = e;
-                std::vector<item> items{pad(in.vcnam[v - 1], nw), varsize[v - 1], "  ", pad(in.eqnam[e - 1], nw),
-                                        in.neq[e - 1]};
+                // The items only view their texts: the texts must outlive them.
+                const std::string vname = pad(in.vcnam[v - 1], nw), ename = pad(in.eqnam[e - 1], nw);
+                std::vector<item> items{vname, varsize[v - 1], "  ", ename, in.neq[e - 1]};
                 if (varsize[v - 1] != in.neq[e - 1]) {
                     items.emplace_back(different);
                     ++ndiff;
@@ -352,7 +353,8 @@ bool matching(const inputs& in, int32_t unit, std::string& errmes) {
                 }
             }
             if (count > 0 && (count > 1 || total != varsize[v - 1])) {
-                std::vector<item> items{pad("Var size:", nw), varsize[v - 1], "  ", pad("Equ total size:", nw), total};
+                const std::string vtext = pad("Var size:", nw), etext = pad("Equ total size:", nw);
+                std::vector<item> items{vtext, varsize[v - 1], "  ", etext, total};
                 if (total != varsize[v - 1]) {
                     items.emplace_back(different);
                     ++ndiff;
