@@ -21,6 +21,7 @@
 #include "har/sequential_search.h"
 #include "model/solution_storage.h"
 #include "model/solution_swap.h"
+#include "multistep/shock_shares.h"
 #include "runfiles/run_files.h"
 #include "sparselu/mgmnz.h"
 #include "stepsolve/mgpf1.h"
@@ -44,22 +45,7 @@ void multistep_solutions_out(std::string& errmes) {
 }
 
 multistep::pass_position pass_position(const run_order::state& s) {
-    const auto& k = mgrun1::counters();
-    const auto& p = pvinc5::sol();
-    multistep::pass_position w;
-    w.kstep = k.kstep;
-    w.kstepa = k.kstepa;
-    w.nstep = k.nstep;
-    w.ksint = k.ksint;
-    w.nsint = k.nsint;
-    w.nmstsl = p.nmstsl;
-    w.mstsl = p.mstsl;
-    w.kmstsl = k.kmstsl;
-    w.method = fixed::trim(pvinc1::run().method);
-    w.autacc = s.config.autacc;
-    w.sidone = s.sidone;
-    w.silen = s.silen;
-    return w;
+    return multistep::current_pass(mgrun1::counters().kstepa, s.config.autacc, s.sidone, s.silen, false);
 }
 
 // The exogenous, endogenous and shocked columns of the step and their shares of the shocks.

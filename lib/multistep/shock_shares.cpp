@@ -13,7 +13,9 @@
 #include "base/kv_output.h"
 #include "base/m_str.h"
 #include "base/mgdebg.h"
+#include "base/run_passes.h"
 #include "base/termination.h"
+#include "model/solution_storage.h"
 #include "manual/kvmanref.h"
 
 namespace {
@@ -224,4 +226,25 @@ void mgnwsh(std::string_view action, int32_t numcvc, std::span<const std::string
         stop("MGNWSH", "E-Unexpected ACTION", termination::internal_error, errmes);
     }
     shock[static_cast<std::size_t>(nbef)] = 1.0f;
+}
+
+multistep::pass_position multistep::current_pass(int32_t kstepa, bool autacc, double sidone, double silen,
+                                                 bool cpdoac) {
+    const auto& c = mgrun1::counters();
+    const auto& s = pvinc5::sol();
+    pass_position pass;
+    pass.kstep = c.kstep;
+    pass.kstepa = kstepa;
+    pass.nstep = c.nstep;
+    pass.ksint = c.ksint;
+    pass.nsint = c.nsint;
+    pass.nmstsl = s.nmstsl;
+    pass.mstsl = s.mstsl;
+    pass.kmstsl = c.kmstsl;
+    pass.method = fixed::trim(pvinc1::run().method);
+    pass.autacc = autacc;
+    pass.sidone = sidone;
+    pass.silen = silen;
+    pass.cpdoac = cpdoac;
+    return pass;
 }

@@ -33,6 +33,10 @@ struct pass_position {
     bool cpdoac = false;  // the accurate run of a complementarity model
 };
 
+// The pass the run stands at, from the run counters and the solution arrays' step counts;
+// the rest is the caller's.
+pass_position current_pass(int32_t kstepa, bool autacc, double sidone, double silen, bool cpdoac);
+
 }  // namespace multistep
 
 // shock(1..tshock), the total shocks grouped by condensed variable (shcmp of each, type

@@ -112,23 +112,7 @@ void take_stored_first_step(int32_t totrow) {
 
 // Where the step stands in the simulation.
 multistep::pass_position pass_of(const step_arguments& a) {
-    const auto& c = mgrun1::counters();
-    const auto& s = pvinc5::sol();
-    multistep::pass_position pass;
-    pass.kstep = c.kstep;
-    pass.kstepa = a.kstepa;
-    pass.nstep = c.nstep;
-    pass.ksint = c.ksint;
-    pass.nsint = c.nsint;
-    pass.nmstsl = s.nmstsl;
-    pass.mstsl = s.mstsl;
-    pass.kmstsl = c.kmstsl;
-    pass.method = fixed::trim(pvinc1::run().method);
-    pass.autacc = a.autacc;
-    pass.sidone = a.sidone;
-    pass.silen = a.silen;
-    pass.cpdoac = facts().cpdoac;
-    return pass;
+    return multistep::current_pass(a.kstepa, a.autacc, a.sidone, a.silen, facts().cpdoac);
 }
 
 char newton_action(const step_arguments& a) { return a.newtan.empty() ? ' ' : a.newtan[0]; }
