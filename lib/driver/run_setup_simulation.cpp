@@ -28,7 +28,6 @@ void simulation_settings(const run_startup::program_run& r, values& v, run_order
     if (mgclospluszeros::vars().solnisclosurepluszeros || mganalpolclosure::vars().analysepolclosure) {
         refuse("Closure analysis is");
     }
-    if (f.nsint > 1) refuse("More than one subinterval is");
     run_order::configuration& c = s.config;
     c.method = std::string(fixed::trim(f.method));
     c.nmstsl = std::clamp(f.nmstsl, 1, 3);

@@ -52,6 +52,7 @@ void install(const generated_program::description& d, run_startup::program_run& 
             s.leave_to_end = true;
             return;
         }
+        interval_work(r, s);
         equations_entry(r, s);
     };
     p[phase::postsim_pass_choice] = [](run_order::state& s) { postsim_pass_choice(s); };

@@ -71,6 +71,9 @@ void install(const generated_program::description& d, run_startup::program_run& 
 void setup_site(int32_t site, run_startup::program_run& r, run_passes::pass_state& ps, const run_order::state& s);
 void storage_setup(const generated_program::description& d, run_startup::program_run& r, const run_order::state& s);
 void equations_entry(run_startup::program_run& r, const run_order::state& s);
+// The coefficient values at the start of a subinterval after the first, written at the
+// first pass of each of its calculations for the backsolve to read back.
+void interval_work(run_startup::program_run& r, const run_order::state& s);
 // The coefficient-value files due at the end of the data phase of this pass.
 void coefficient_files(const run_startup::program_run& r, const run_passes::pass_state& ps);
 void equations(const generated_program::description& d, run_startup::program_run& r, run_passes::pass_state& ps,
