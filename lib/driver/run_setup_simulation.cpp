@@ -25,9 +25,6 @@ void simulation_settings(const run_startup::program_run& r, values& v, run_order
     if (o.usenwt) refuse("Newton's method is");
     if (f.usoebc) refuse("Starting from an existing Equations file is");
     if (r.model.head.pgdocp) refuse("A simulation of a model with complementarities is");
-    if (mgclospluszeros::vars().solnisclosurepluszeros || mganalpolclosure::vars().analysepolclosure) {
-        refuse("Closure analysis is");
-    }
     run_order::configuration& c = s.config;
     c.method = std::string(fixed::trim(f.method));
     c.nmstsl = std::clamp(f.nmstsl, 1, 3);

@@ -67,7 +67,10 @@ void install(const generated_program::description& d, run_startup::program_run& 
         vars().step.start();
     };
     p[phase::equations] = [&d, &r, &ps](run_order::state& s) { equations(d, r, ps, s); };
-    p[phase::solve] = [&r](run_order::state& s) { solve(r, s); };
+    p[phase::solve] = [&r](run_order::state& s) {
+        if (closure_analysis_due()) return closure_analysis_top(r.errmes);
+        solve(r, s);
+    };
     p[phase::backsolve] = [&d, &r, &ps](run_order::state& s) { backsolve(d, r, ps, s); };
     p[phase::update] = [&d, &r, &ps](run_order::state& s) { update(d, r, ps, s); };
     p[phase::end_of_step] = [&r](run_order::state& s) { end_of_step(r, s); };

@@ -96,6 +96,14 @@ void postsim_pass_line_and_versions(run_passes::pass_state& ps);
 // The top of the Solution file: "all", or "notstss" when the post-simulation part writes
 // the sets.
 void write_solution_top(std::string_view action, std::string& errmes);
+// What the top of the Solution file describes, settled from the closure and the shocks.
+solution_top prepare_top(std::string& errmes);
+
+// A run that only analyses its closure ("simulation = analyse-closure ;" or
+// "policy-closure-analyse"), at the point of its first step where the top is written: the
+// top with zero results, then the deliberate fatal end.
+bool closure_analysis_due();
+void closure_analysis_top(std::string& errmes);
 
 // The accumulated results against the shocks ("endmstsl", "endint", "end").
 void shock_check(std::string_view when, const run_order::state& s);

@@ -1,23 +1,37 @@
 // The closure and the shocks of a simulation, set up once in the first pass of the run at
 // the first of three sites that reaches them: after the closure sequencer, after the next
-// one (shocks given as final levels) and at the top of every replayed extra statement.
+// one (shocks given as final levels) and at the top of every replayed extra statement. And
+// the runs that only analyse their closure: the top of their Solution file and their end.
+#include <algorithm>
+#include <numeric>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "base/fixed_text.h"
+#include "base/file_names.h"
 #include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
+#include "base/run_control.h"
 #include "base/run_passes.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
 #include "closure/closure_analysis.h"
 #include "closure/closure_information_file.h"
 #include "closure/condensed_variable_list.h"
+#include "closure/environment_file.h"
 #include "closure/variable_table.h"
+#include "cmdfile/cmf_parameters.h"
 #include "cmdfile/kvcm.h"
+#include "cmdfile/statement_lookup.h"
 #include "driver/run_setup.h"
 #include "driver/run_sim_phases.h"
 #include "equations/system_layout.h"
+#include "files/file_suffixes.h"
 #include "files/sequential_files.h"
+#include "files/unit_pool.h"
+#include "har/component_lists.h"
+#include "har/get_routines.h"
 #include "har/new_file_close.h"
 #include "model/solution_storage.h"
 #include "model/subset_maps.h"
@@ -26,11 +40,14 @@
 #include "runfiles/data_files.h"
 #include "runfiles/run_files.h"
 #include "shocks/shock_statements.h"
+#include "simfiles/closure_analysis_run.h"
 #include "simfiles/condensation_information.h"
 #include "simfiles/information_files.h"
 #include "shocks/subtotal_statements.h"
 #include "shocks/subtotals_file.h"
+#include "stepsolve/condensed_info_headers.h"
 #include "stepsolve/mgpf1.h"
+#include "terminal/prompted_file_names.h"
 #include "tables/condensation_tables.h"
 #include "tables/mrmgcom1.h"
 
@@ -261,6 +278,184 @@ void setup_site(int32_t site, run_startup::program_run& r, run_passes::pass_stat
     if (site == 2) at_shocks = v.noxssw2 && setup.isfnlv;
     if (site == 3) at_shocks = ps.lsactp == v.shactp2 && ps.lsacno >= v.shacno2;
     if (at_shocks && shocks_due() && simulates()) shocks(r, errmes);
+}
+
+namespace {
+
+template <class T>
+std::span<const T> first(const mrmgcom1::column<T>& c, int32_t n) {
+    return std::span<const T>(c.store()).first(static_cast<std::size_t>(std::max(n, 0)));
+}
+
+// The closure and shocks of the base run of a "policy-closure-analyse" run, from the base
+// analyse-closure file the Command file names.
+struct base_closure {
+    environment_file::closure closure;
+    std::vector<int32_t> shcomp;  // per condensed variable
+    std::vector<int32_t> shlst;
+    std::vector<float> shock;
+};
+
+base_closure read_base_closure(std::string& errmes) {
+    int32_t unit = 0;
+    std::string desc = "BASSLU";
+    kvuni2("new", unit, desc, errmes);
+    std::string suffix(4, ' ');
+    int32_t lsuf = 0;
+    kvsuf("sln", suffix, lsuf, errmes);
+    bool iscmdf = false;
+    kvcmdf(iscmdf, errmes);
+    bool found = false;
+    std::string name = fixed::blanks(512);
+    int32_t ival = 0;
+    float rval = 0.0f;
+    if (iscmdf) cmpsc("base analyse-closure file =", 'c', 5, found, name, ival, rval, kvcm::vars().store, errmes);
+    if (!found) {
+        kv_output::say(" %% Expect statement of the form ", "\"", "base analyse-closure file = * ;", "\"",
+                       "   but did not find one on the Command file.");
+        termination::error_stop(caller, "E-Base analyse-closure file not specified", termination::ordinary_error);
+    }
+    bool cmrtok = false;
+    std::string cmroot = fixed::blanks(512);
+    int32_t lcmroot = 0;
+    mgcmrt(cmrtok, cmroot, lcmroot, errmes);
+    kvreps("cmf", cmrtok, cmroot, name, errmes);
+    std::string bare(fixed::trim(name));
+    std::erase(bare, '"');
+    name = fixed::make(bare, 512);
+    kvomsf(name, fixed::trim(suffix), errmes);
+    std::string fname = fixed::blanks(512);
+    bool openok = false;
+    opflps(unit, "old", "unformatted", fixed::trim(name), fixed::trim(suffix), fname, openok, errmes);
+    if (!openok) termination::error_stop(caller, "E-Cannot open Base analyse-closure file", termination::ordinary_error);
+
+    const auto& c = pvinc1::vars();
+    const auto& p = pvinc5::sol();
+    base_closure b;
+    int32_t numcvcfile = 0;
+    rdensl(unit, false, numcvcfile, p.mmcomp, p.mmlist, "MMLIST", true, b.closure, errmes);
+    stop_on_error(errmes);
+    if (numcvcfile != c.numcvc) {
+        kv_output::say(" %% The base analyse-closure file has ", m_str::str_from_int(numcvcfile),
+                       " condensed variables but this model has ", m_str::str_from_int(c.numcvc), ".");
+        termination::error_stop(caller, "E-Base analyse-closure file is for another model",
+                                termination::ordinary_error);
+    }
+    std::vector<int32_t> bvcshcomp(static_cast<std::size_t>(std::max(c.numbvc, 1)), 0);
+    b.shlst.assign(static_cast<std::size_t>(std::max(p.mmlist, 1)), 0);
+    int32_t tshlst = 0;
+    rptrd(unit, "SHCK", true, "ha", c.numbvc, first(c.bvcncp, c.numbvc), bvcshcomp, tshlst, "MMLIST", b.shlst,
+          errmes);
+    stop_on_error(errmes);
+    b.shlst.resize(static_cast<std::size_t>(tshlst));
+    // The shocked counts of the condensed variables among those of the result variables.
+    const auto& m = mrmgcom1::vars();
+    int32_t kcvc = 0, kbvc = 0;
+    b.shcomp.assign(static_cast<std::size_t>(c.numcvc), 0);
+    for (int32_t i = 1; i <= m.numvc; ++i) {
+        const std::string_view status = fixed::trim(m.vcstat(i));
+        if (status != "c" && status != "b") continue;
+        ++kbvc;
+        if (status == "b") continue;
+        ++kcvc;
+        if (kcvc <= c.numcvc && kbvc <= c.numbvc) {
+            b.shcomp[static_cast<std::size_t>(kcvc - 1)] = bvcshcomp[static_cast<std::size_t>(kbvc - 1)];
+        }
+    }
+    if (kcvc != c.numcvc) termination::error_stop(caller, "E-KCVC/NUMCVC problem", termination::internal_error);
+    if (kbvc != c.numbvc) termination::error_stop(caller, "E-KBVC/NUMBVC problem", termination::internal_error);
+    const int32_t nshock = std::accumulate(b.shcomp.begin(), b.shcomp.end(), 0);
+    b.shock.assign(static_cast<std::size_t>(nshock), 0.0f);
+    if (nshock > 0) {
+        std::string lname = fixed::blanks(70);
+        getrmc(unit, "SHOC", b.shock, nshock, 1, nshock, 1, lname, errmes);
+        stop_on_error(errmes);
+    }
+    clseq(unit, "keep", errmes);
+    kvunit("end", unit, errmes);
+    return b;
+}
+
+// The current closure's shocks replaced by the markers that compare it with the base run's;
+// the new shock values are returned.
+std::vector<float> replace_with_marker_shocks(std::string& errmes) {
+    const base_closure b = read_base_closure(errmes);
+    auto& c = pvinc1::vars();
+    auto& p = pvinc5::sol();
+    const std::span<const int32_t> ncomp = first(c.cvcncp, c.numcvc);
+    const closure_analysis_run::closure_lists base{b.closure.excmp, b.closure.exlst, b.shcomp, b.shlst};
+    const closure_analysis_run::closure_lists now{first(c.excmp, c.numcvc), first(p.exlst, p.texlst),
+                                                  first(c.shcomp, c.numcvc), first(p.shlst, p.tshlst)};
+    std::vector<float> current(static_cast<std::size_t>(std::max(p.mmshk, 1)), 0.0f);
+    current.resize(static_cast<std::size_t>(read_swk_shocks(run_files::vars().mgun1.swkun, current, errmes)));
+    stop_on_error(errmes);
+    const std::string base_states = closure_analysis_run::column_states(ncomp, base, errmes);
+    const std::string current_states = closure_analysis_run::column_states(ncomp, now, errmes);
+    closure_analysis_run::marker_shocks m =
+        closure_analysis_run::mark_shocks(ncomp, base_states, b.shock, current_states, current, errmes);
+    const auto nshock = static_cast<int64_t>(m.shock.size());
+    if (static_cast<int64_t>(m.shlst.size()) > p.shlst.size() || nshock > p.shock.size()) {
+        termination::error_stop(caller, "E-Too many marker shocks for MMLIST or MMSHK", termination::internal_error);
+    }
+    for (int32_t k = 1; k <= c.numcvc; ++k) c.shcomp(k) = m.shcomp[static_cast<std::size_t>(k - 1)];
+    p.tshlst = static_cast<int32_t>(m.shlst.size());
+    for (int32_t k = 1; k <= p.tshlst; ++k) p.shlst(k) = m.shlst[static_cast<std::size_t>(k - 1)];
+    p.tshock = static_cast<int32_t>(nshock);
+    for (int32_t k = 1; k <= p.tshock; ++k) p.shock(k) = m.shock[static_cast<std::size_t>(k - 1)];
+    return m.shock;
+}
+
+// The SLC file written in the first pass goes with the Solution file: kept, not removed by
+// the fatal end.
+void keep_slc_file() {
+    auto& f = run_files::vars();
+    if (!f.slcop) return;
+    std::string errmes = fixed::blanks(70);
+    const std::string name(fixed::trim(run_setup::vars().files.slcfil));
+    clnwhf(f.slcun, "keep", errmes);
+    kvunit("end", f.slcun, errmes);
+    f.slcop = false;
+    f.kpslc = true;
+    std::erase(termination_types::registers().closed_new_files, name);
+}
+
+}  // namespace
+
+bool closure_analysis_due() {
+    const auto& k = mgrun1::counters();
+    const bool analysis = mgclospluszeros::vars().solnisclosurepluszeros || mganalpolclosure::vars().analysepolclosure;
+    return analysis && k.ksinta == 1 && k.kstepa == 1 && k.kmstsl == 1;
+}
+
+void closure_analysis_top(std::string& errmes) {
+    state& v = vars();
+    const bool policy = mganalpolclosure::vars().analysepolclosure;
+    const std::string style(fixed::trim(kvbas1_variables::vars().programslfilewritetype));
+    auto& f = run_files::vars();
+    const int32_t slnun = f.mgun1.slnun;
+    top_steps steps;
+    steps.prepare = [&] {
+        std::vector<float> marked;
+        if (policy) marked = replace_with_marker_shocks(errmes);
+        solution_top t = prepare_top(errmes);
+        t.closure_analysis = true;
+        if (policy) t.shock = marked;
+        return t;
+    };
+    steps.condensed_variable_headers = [&] { mgwcva("b", slnun, style, false, errmes); };
+    steps.end_closure_analysis = [&] {
+        closure_analysis_run::end_links e{.slnun = slnun,
+                                          .style = style,
+                                          .slnop = f.mglg1.slnop,
+                                          .kpsln = f.mglg1.kpsln,
+                                          .policy = policy,
+                                          .keep_other_files = keep_slc_file};
+        closure_analysis_run::end_closure_analysis(e, errmes);
+    };
+    steps.xac_retained = [] { return static_cast<const pointer_list*>(nullptr); };
+    mgssim(run_setup::vars().dopostsim ? "notstss" : "all", slnun, style, fixed::trim(mgmemwf::vars().cndwkfil),
+           steps, v.top, errmes);
+    stop_on_error(errmes);
 }
 
 }  // namespace run_sim
