@@ -14,11 +14,13 @@
 #include "base/m_str.h"
 #include "base/memory_checks.h"
 #include "base/termination.h"
+#include "base/kvbas1_variables.h"
 #include "base/units.h"
 #include "files/io_failures.h"
 #include "files/positioning.h"
 #include "files/sequential_files.h"
 #include "har/get_routines.h"
+#include "har/har_files.h"
 #include "har/model_headers.h"
 #include "har/sequential_blocks_common.h"
 #include "har/sequential_search.h"
@@ -83,14 +85,14 @@ struct eq4_file {
     }
 };
 
-int32_t rows_4b(const eq4_file& f) {
+int32_t rows_4b(const eq4_file& f, std::string_view who = caller) {
     std::string tempch = fixed::blanks(4);
     posfil(f.unit, "NROW", tempch, f.errmes);
     std::vector<std::byte> record;
     int32_t ios = sequential_blocks::read_next_record(f.unit, record);
     if (ios == 0 && record.size() < fill.size() + sizeof(int32_t)) ios = units::iostat_bad_record;
     if (ios != 0) {
-        stop_on_read_failure(caller,
+        stop_on_read_failure(who,
                              ios == units::iostat_end_of_file ? "E--END OF FILE DURING READ" : "E--READ ERROR", ios,
                              f.unit, f.errmes);
     }
@@ -109,6 +111,21 @@ int32_t rows_ha(const eq4_file& f) {
     getivn(f.unit, "NROW", std::span(&r, 1), 1, 1, nrread, ncread, lname, f.errmes);
     f.expect_count(int64_t{nrread} * ncread, 1, "E 3 120");
     return r;
+}
+
+// A header that may be missing: its number of values, -1 when it is absent.
+int32_t optional_values(const eq4_file& f, std::string_view header, bool& found) {
+    int32_t n = -1;
+    rhmdv2(f.unit, f.ha ? "ha" : "4b", header, false, found, n, f.errmes);
+    return found ? n : -1;
+}
+
+// EQLB as the file's style holds it: a header in the index, or a tag record in "4b".
+bool has_labels(const eq4_file& f) {
+    if (f.ha) return har_files::file_has_header(f.unit, "EQLB");
+    bool found = false;
+    psfils(f.unit, "EQLB", kvbas1_variables::vars().tfilpb, found, f.errmes);
+    return found;
 }
 
 }  // namespace
@@ -172,4 +189,32 @@ void rdeq4(int32_t eqsuni, const eq4_matrix_arrays& to, int32_t entst, int32_t p
     if (entst > 1) {
         for (int64_t j = ptrst; j <= int64_t{ptrst} + totnum; ++j) at(to.colptr, j) += entst - 1;
     }
+}
+
+void rdneq(int32_t eqsun, bool knowreadtype, std::string_view readtype, equations_file_counts& counts,
+           std::string& errmes) {
+    static const kv_callinfo::routine_name name{"RDNEQ"};
+    kv_callinfo::call_frame frame(name);
+    std::string style = fixed::make(readtype, 2);
+    if (!knowreadtype) kvflwt("rd", eqsun, style, errmes);
+    if (style != "ha" && style != "4b") {
+        error_text::stop_with_errmes("RDNEQ", "E-Unexpected ThisReadType:" + style, termination::internal_error,
+                                     errmes);
+    }
+    counts = equations_file_counts{};
+    rdneqsl(eqsun, true, style, counts.sets, errmes);
+    const eq4_file f{eqsun, style == "ha", errmes};
+    counts.nrow = f.ha ? rows_ha(f) : rows_4b(f, "RDNEQ");
+    counts.nz = f.values_of("NONZ");
+    counts.ncol = f.values_of("CPTR");
+    bool have_names = false, have_sets = false;
+    if (f.ha) {
+        counts.numeq = f.values_of("EQNM");
+        counts.neqstn = f.values_of("EQAR");
+        have_names = have_sets = true;
+    } else {
+        counts.numeq = optional_values(f, "EQNM", have_names);
+        counts.neqstn = have_names ? optional_values(f, "EQAR", have_sets) : 0;
+    }
+    counts.eqinav = have_names && have_sets && has_labels(f);
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "simfiles/set_headers.h"
+
 // Where rdeq4 puts what it reads. Each array's size() is its capacity; the names are the
 // capacities' names in the messages (the solve roads pass "NUMCVC", "MMNROW", "MMNZ1",
 // "MMNZ" and "MMNCOL").
@@ -34,4 +36,24 @@ struct eq4_matrix_arrays {
 // messages naming the file.
 void rdeq4(int32_t eqsuni, const eq4_matrix_arrays& to, int32_t entst, int32_t ptrst, std::string& model,
            int32_t& versio, std::string& modeli, int32_t& nvar, int32_t& nequat, int32_t& totnz, int32_t& totnum,
+           std::string& errmes);
+
+// The sizes of an Equations file that a run needs before it allocates its arrays: those of
+// the variables, sets and subsets (rdneqsl), the number of equation blocks numeq and of their
+// quantifiers neqstn, the rows, the values nz and the columns (the pointers on the file).
+// A "4b" file may lack the equation blocks: numeq = -1 (neqstn then 0) without EQNM,
+// neqstn = -1 without EQAR. eqinav: EQNM, EQAR and EQLB are all there.
+struct equations_file_counts {
+    equations_file_sizes sets;
+    int32_t numeq = 0;
+    int32_t neqstn = 0;
+    int32_t nrow = 0;
+    int32_t nz = 0;
+    int32_t ncol = 0;
+    bool eqinav = false;
+};
+
+// Reads them from the Equations file on eqsun, in readtype when knowreadtype, else in the
+// style the file records. NONZ and CPTR must be there, and EQNM and EQAR on an "ha" file.
+void rdneq(int32_t eqsun, bool knowreadtype, std::string_view readtype, equations_file_counts& counts,
            std::string& errmes);
