@@ -13,6 +13,7 @@
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "driver/run_order.h"
+#include "driver/run_setup.h"
 #include "driver/statement_dispatch_call.h"
 #include "files/positioning.h"
 #include "model/argument_sets.h"
@@ -22,6 +23,7 @@
 #include "runfiles/run_files.h"
 #include "rwd/file_switching.h"
 #include "sets/subset_statements.h"
+#include "simfiles/transfer_headers.h"
 #include "statements/statement_text.h"
 #include "tables/element_names.h"
 #include "tables/element_store.h"
@@ -235,6 +237,11 @@ void echo(const call& c, std::string& errmes) {
 namespace {
 
 void run_statement(int32_t ignopassedin, std::string& errmes) {
+    // The model's TRANSFER statements stand among its READs and WRITEs in the sequencers.
+    const auto& m = mrmgcom1::vars();
+    if (ignopassedin >= 1 && ignopassedin <= m.numig && m.igtp(ignopassedin) == "tr") {
+        return mgtrhd("pv", ignopassedin, run_setup::vars().doud, errmes);
+    }
     call c;
     decode(ignopassedin, c, errmes);
     if (error_text::is_error(errmes)) return;
