@@ -15,6 +15,7 @@
 #include "base/run_control.h"
 #include "base/termination.h"
 #include "driver/run_pass_phases.h"
+#include "driver/run_setup.h"
 #include "driver/statement_dispatch.h"
 #include "har/sequential_search.h"
 #include "model/statement_plan.h"
@@ -66,7 +67,9 @@ bool reads_run() {
 void statement_plan_of_the_pass(pass_state& ps, const run_order::state& s) {
     const auto& k = mgrun1::counters();
     const bool prelim = pvinc1::run().prelim;
-    const bool wanted = prelim || k.fstpas || !ps.planfixed || s.postsimjob;
+    // The extra pass after a calculation plans afresh, for every coefficient the UDC file takes.
+    const bool udc_pass = k.udcpas == 1 && run_setup::vars().files.wrudc;
+    const bool wanted = prelim || k.fstpas || !ps.planfixed || s.postsimjob || udc_pass;
     if (s.isextp || !wanted) return;
     const pass_settings& p = ps.settings;
     statement_plan::request q;
@@ -88,6 +91,7 @@ void statement_plan_of_the_pass(pass_state& ps, const run_order::state& s) {
     q.dowro = p.dowro;
     q.doaso = p.doaso;
     q.alluc1 = k.fstpas && (run_files::vars().slcop || mgrun1::vars().wrcvl);
+    q.alluc2 = udc_pass;
     q.numucs = p.numucs;
     q.slcasc = p.slcasc;
     q.dolev = p.dolev;

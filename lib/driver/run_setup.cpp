@@ -248,7 +248,7 @@ void hand_on(const run_startup::program_run& r, values& v, run_order::state& s, 
     c.extrap = false;
     c.dopostsimpass1 = v.dopostsimpass1;
     c.dopostsimpass3 = v.dopostsimpass3;
-    c.extra_updated_pass = false;
+    c.extra_updated_pass = v.pgdsim && mgdebg::is_on(161);
 
     const program_options::settings& o = r.model.options;
     const axs_head& h = r.model.head;

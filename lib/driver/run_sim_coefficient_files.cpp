@@ -1,6 +1,7 @@
 // The coefficient-value files written at the end of the data phase of a pass: the SLC file
-// with the pre-simulation values in the first pass of the run, and in the first and third
-// post-simulation passes the SLC, UDC and AVC files with the post-simulation values.
+// with the pre-simulation values in the first pass of the run, in the first and third
+// post-simulation passes the SLC, UDC and AVC files with the post-simulation values, and in
+// the extra pass after a multi-step calculation the temporary UDC file of its updated values.
 #include <string>
 #include <vector>
 
@@ -53,7 +54,12 @@ void coefficient_files(const run_startup::program_run& r, const run_passes::pass
     const bool wrslc = f.doslc;
     if (!(wrslc || f.wrcvl || f.wrudc)) return;
     coefficient_value_files::mgwacv_args a;
-    if (k.fstpas && k.ksinta == 1 && !pass1 && !pass3) {
+    if (k.udcpas == 1) {
+        // The extra pass after a calculation: its updated values to the temporary UDC file.
+        if (!f.wrudc || pass3) return;
+        a.acttp = "udctmp";
+        a.stssact = "all";
+    } else if (k.fstpas && k.ksinta == 1 && !pass1 && !pass3) {
         a.acttp = "slc";
         a.stssact = setup.dopostsimpass1 ? "notstss" : "all";
     } else if (pass1 || pass3) {

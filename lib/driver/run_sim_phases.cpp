@@ -5,6 +5,7 @@
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "driver/run_setup.h"
+#include "multistep/newton_reports.h"
 #include "stepsolve/mgpf1.h"
 #include "tables/mrmgcom1.h"
 
@@ -26,6 +27,13 @@ void calculation_top(const run_order::state& s) {
     v.calculation.start();
     v.first_solve = v.calculation;
     if (s.isextp) kv_output::say("\\\\n ---> Beginning the extrapolation.");
+}
+
+// The extra pass after a multi-step calculation (debug switch 161) computes the updated
+// coefficient values and ends the calculation without equations, unless the Newton errors
+// are reported at the end.
+bool only_coefficient_values() {
+    return mgrun1::counters().udcpas == 1 && !newtrptlog::vars().rnwterrend;
 }
 
 void attempt_top() {
@@ -52,6 +60,7 @@ void install(const generated_program::description& d, run_startup::program_run& 
             s.leave_to_end = true;
             return;
         }
+        if (only_coefficient_values()) return;
         interval_work(r, s);
         equations_entry(r, s);
     };
@@ -63,17 +72,29 @@ void install(const generated_program::description& d, run_startup::program_run& 
     p[phase::attempt_top] = [](run_order::state&) { attempt_top(); };
     p[phase::calculation_top] = [](run_order::state& s) { calculation_top(s); };
     p[phase::pass_top] = [top_of_pass = p[phase::pass_top]](run_order::state& s) {
+        if (mgrun1::counters().udcpas == 1) {
+            kv_output::say("\\\\n [Doing extra pass to get updated coefficient values\\\\n   from this solution.]");
+        }
         top_of_pass(s);
         vars().step.start();
     };
-    p[phase::equations] = [&d, &r, &ps](run_order::state& s) { equations(d, r, ps, s); };
+    p[phase::equations] = [&d, &r, &ps](run_order::state& s) {
+        if (!only_coefficient_values()) equations(d, r, ps, s);
+    };
     p[phase::solve] = [&r](run_order::state& s) {
+        if (only_coefficient_values()) return;
         if (closure_analysis_due()) return closure_analysis_top(r.errmes);
         solve(r, s);
     };
-    p[phase::backsolve] = [&d, &r, &ps](run_order::state& s) { backsolve(d, r, ps, s); };
-    p[phase::update] = [&d, &r, &ps](run_order::state& s) { update(d, r, ps, s); };
-    p[phase::end_of_step] = [&r](run_order::state& s) { end_of_step(r, s); };
+    p[phase::backsolve] = [&d, &r, &ps](run_order::state& s) {
+        if (!only_coefficient_values()) backsolve(d, r, ps, s);
+    };
+    p[phase::update] = [&d, &r, &ps](run_order::state& s) {
+        if (!only_coefficient_values()) update(d, r, ps, s);
+    };
+    p[phase::end_of_step] = [&r](run_order::state& s) {
+        if (!only_coefficient_values()) end_of_step(r, s);
+    };
     p[phase::calculation_end] = [&r](run_order::state& s) { calculation_end(r, s); };
     p[phase::attempt_end] = [&r](run_order::state& s) { attempt_end(r, s); };
     p[phase::after_last_subinterval] = [&r](run_order::state& s) { after_last_subinterval(r, s); };
