@@ -1,0 +1,94 @@
+#include "models/trade/storage.h"
+
+#include <string>
+#include <vector>
+
+#include "base/fixed_text.h"
+#include "base/run_state.h"
+#include "base/termination.h"
+#include "driver/statement_frame.h"
+
+namespace trade {
+
+coefficient_storage::store& coefficients() {
+    using coefficient_storage::element;
+    static run_state::registered<coefficient_storage::store> s(std::vector<coefficient_storage::coefficient>{
+        {"VFAC", element::real, {{INPUT}, {WARE}, {AREA}}},
+        {"VFLO", element::real, {{WARE}, {AREA}, {AREA}}},
+        {"SIGW", element::real, {{WARE}}},
+        {"WLEV", element::real, {{INPUT}, {AREA}}},
+        {"PLEV", element::real, {{WARE}, {AREA}}},
+        {"GAPL", element::real, {}},
+        {"VOUT", element::real, {{WARE}, {AREA}}},
+        {"VSUP", element::real, {{INPUT}, {AREA}}},
+        {"INCOME", element::real, {{AREA}}},
+        {"VDEM", element::real, {{WARE}, {AREA}}},
+    });
+    return s;
+}
+
+variable_storage::store& variables() {
+    static run_state::registered<variable_storage::store> s(std::vector<variable_storage::variable>{
+        {"xprod", {{WARE}, {AREA}}},
+        {"xfac", {{INPUT}, {WARE}, {AREA}}},
+        {"wfac", {{INPUT}, {AREA}}},
+        {"pprod", {{WARE}, {AREA}}},
+        {"supf", {{INPUT}, {AREA}}},
+        {"earn", {{AREA}}},
+        {"dcom", {{WARE}, {AREA}}},
+        {"pcom", {{WARE}, {AREA}}},
+        {"flow", {{WARE}, {AREA}, {AREA}}},
+        {"c_gap", {}},
+        {"pnum", {}},
+    });
+    return s;
+}
+
+int32_t extent(int32_t setno) { return statement_frame::extent(setno); }
+
+namespace {
+
+[[noreturn]] void outside(std::string_view caller) {
+    std::string errmes = fixed::make("E-Storage not allocated", 70);
+    termination::error_stop(caller, errmes, termination::internal_error);
+}
+
+// The column-major position of (i, j, ...) in an array of these extents.
+std::size_t offset(std::span<const int64_t> extents, std::initializer_list<int32_t> at, std::string_view caller) {
+    if (at.size() != extents.size()) outside(caller);
+    std::size_t pos = 0, stride = 1, k = 0;
+    for (const int32_t i : at) {
+        if (i < 1 || i > extents[k]) outside(caller);
+        pos += static_cast<std::size_t>(i - 1) * stride;
+        stride *= static_cast<std::size_t>(extents[k]);
+        ++k;
+    }
+    return pos;
+}
+
+float& element_of(std::span<float> a, std::span<const int64_t> extents, std::initializer_list<int32_t> at,
+                  std::string_view caller) {
+    const std::size_t pos = offset(extents, at, caller);
+    if (pos >= a.size()) outside(caller);
+    return a[pos];
+}
+
+}  // namespace
+
+float& value(int32_t csno, std::initializer_list<int32_t> at) {
+    return element_of(coefficients().reals(csno), coefficients().extents(csno), at, "TRCOEF");
+}
+
+float& change(int32_t csno, std::initializer_list<int32_t> at) {
+    return element_of(coefficients().updates(csno), coefficients().extents(csno), at, "TRUPDT");
+}
+
+float& solution(int32_t vcno, std::initializer_list<int32_t> at) {
+    return element_of(variables().values(vcno), variables().extents(vcno), at, "TRVARS");
+}
+
+int32_t component(int32_t vcno, std::initializer_list<int32_t> at) {
+    return static_cast<int32_t>(offset(variables().extents(vcno), at, "TRVARS")) + 1;
+}
+
+}  // namespace trade
