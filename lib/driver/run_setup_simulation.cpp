@@ -9,6 +9,7 @@
 #include "base/termination.h"
 #include "closure/closure_analysis.h"
 #include "driver/run_setup.h"
+#include "driver/run_sim_accuracy_files.h"
 #include "driver/run_sim_phases.h"
 #include "model/solution_storage.h"
 #include "stepsolve/mgpf1.h"
@@ -54,6 +55,7 @@ void simulation_settings(const run_startup::program_run& r, values& v, run_order
     sim.scaleq = f.scaleq;
     sim.machf = r.model.machf;
     sim.reqf = o.reqf;
+    run_sim::clear_accuracy_summaries();
 }
 
 }  // namespace run_setup

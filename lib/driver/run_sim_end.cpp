@@ -12,6 +12,7 @@
 #include "base/termination.h"
 #include "driver/final_updated_data.h"
 #include "driver/run_setup.h"
+#include "driver/run_sim_accuracy_files.h"
 #include "driver/statement_dispatch.h"
 #include "driver/run_sim_phases.h"
 #include "model/solution_storage.h"
@@ -70,7 +71,7 @@ void updated_data(run_startup::program_run& r, run_order::state& s, std::string&
     std::vector<int32_t> dsum(18, 0), dnpfig(21, 0);
     multistep::updated_data_setting setting;
     setting.reqf = v.reqf;
-    setting.summary = [](const multistep::updated_data_summary&, std::string&) {};
+    setting.summary = updated_data_accuracy_summary;
     const generated_program::sequencer_args a;  // the accuracy settings of a run without automatic accuracy
     mgextdat(k.ksint, 18, dsum, 20, dnpfig, s.config.autacc, mgrcw2::vars().udrtst, s.silen, a.minsil, a.minsfl,
              v.rtsiok, v.contsi, setting, errmes);
@@ -154,12 +155,13 @@ void attempt_end(run_startup::program_run& r, run_order::state& s) {
     }
 }
 
-void after_last_subinterval(run_startup::program_run& r, run_order::state&) {
+void after_last_subinterval(run_startup::program_run& r, run_order::state& s) {
     std::string& errmes = r.errmes;
     const auto& c = pvinc1::vars();
     wrvctp(run_files::vars().mgun1.slnun, kvbas1_variables::vars().programslfilewritetype, "b", c.numbvc,
            std::span(c.bvctp.store()).first(static_cast<std::size_t>(c.numbvc)), errmes);
     stop_on_error(errmes);
+    overall_accuracy_summaries(s);
 }
 
 }  // namespace run_sim
