@@ -79,6 +79,9 @@ void equations(const generated_program::description& d, run_startup::program_run
                run_order::state& s) {
     std::string& errmes = r.errmes;
     state& v = vars();
+    // The first subinterval of a run from an existing Equations file solves the matrix read
+    // from the file: its right-hand sides are formed from that matrix, not by the submatrices.
+    if (run_setup::vars().files.usoebc) pvinc1::run().fmrhsc = mgrun1::counters().ksint > 1 && !mgdebg::is_on(12);
     shocks_of_the_step(s, errmes);
     v.action.start();
     multistep_solutions_in(errmes);

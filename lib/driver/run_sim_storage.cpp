@@ -1,6 +1,8 @@
 // The storage of a simulation, sized once the preliminary pass knows the sets, and the
-// first allocation of the left-hand-side store before the equations of the first step.
+// first allocation of the left-hand-side store before the equations of the first step (at
+// once from the Equations file in a run that starts from one).
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "base/fixed_text.h"
@@ -21,6 +23,7 @@
 #include "model/string_store.h"
 #include "multistep/newton_reports.h"
 #include "runfiles/run_files.h"
+#include "simfiles/equations_file_read.h"
 #include "simfiles/result_variables.h"
 #include "sparselu/mgmnz.h"
 #include "stepsolve/memory_report.h"
@@ -50,7 +53,7 @@ void simulation_arrays(const mgapr2_sizes& sizes, const storage_totals& totals, 
     const int32_t results = std::max(1, totals.tbcol) + 1;
     const bool leapfrog = p.nmstsl >= 1 && (fixed::trim(pvinc1::run().method) == "gragg" ||
                                             fixed::trim(pvinc1::run().method) == "midpt");
-    const bool subintervals = mgrun1::counters().nsint > 1;
+    const bool subintervals = mgrun1::counters().nsint > 1 || setup.files.autacc;
     p.mmsbt = std::max(0, setup.nsubto);
     p.mmcomp = std::max({1, sizes.xmcomp, sizes.xmncol});  // a choice may take every column
     pvinc5::allmnr(rows, errmes);
@@ -72,6 +75,59 @@ void simulation_arrays(const mgapr2_sizes& sizes, const storage_totals& totals, 
     pvinc5::all_sim1(rows, errmes);
     if (vars().scaleq) pvinc5::all_scal(rows, errmes);
     stop_on_error(errmes);
+}
+
+// The sizes on the Equations file must be those of the condensed system the auxiliary files
+// give; an over-large count ends the run before it sizes anything.
+void check_equations_file_counts(const equations_file_counts& f, const mgapr2_sizes& sizes) {
+    if (f.sets.nvar == pvinc1::vars().numcvc && f.nrow == sizes.xmnrow && f.ncol == sizes.xmncol && f.nz >= 0 &&
+        f.nz <= std::numeric_limits<int32_t>::max() / 2) {
+        return;
+    }
+    kv_output::say("\\n Is count mismatch between some features of the\\n  Equations file being used and the "
+                   "Auxiliary files.");
+    termination::error_stop("REVERI", "E-Eq file not compatible with Auxiliary files", 15500);
+}
+
+// A run from an existing Equations file: its sizes checked against the model, then the
+// left-hand-side store allocated at once, twice the file's nonzeros (or the "start with"
+// sizes when larger).
+void store_from_equations_file(const run_startup::program_run& r, const mgapr2_sizes& sizes, std::string& errmes) {
+    const run_setup::values& setup = run_setup::vars();
+    equations_file_counts f;
+    rdneq(run_files::vars().mgun1.eqsun, false, "  ", f, errmes);
+    stop_on_error(errmes);
+    check_equations_file_counts(f, sizes);
+    const auto& st = mgstmnz::vars();
+    const int32_t n = setup.pgdsim ? 2 * f.nz : f.nz;
+    int32_t wanted[3] = {n, n, n};
+    if (setup.pgdsim) {
+        wanted[0] = std::max(n, st.stmnz);
+        wanted[1] = std::max(n, st.stmnz1);
+        wanted[2] = std::max(n, st.stmnz2);
+        mgmnz::allmnz2('p', std::max(wanted[0], 1), std::max(wanted[1], 1), std::max(wanted[2], 1), errmes);
+    } else {
+        mgmnz::allmnz('p', std::max(n, 1), std::max(n, 1), errmes);
+    }
+    if (fixed::begins_with(errmes, 'E')) {
+        const std::string failure = errmes;
+        mgtmem_args t;
+        t.pgdsim = setup.pgdsim;
+        t.mmnz = t.mmnz1 = t.mmnz2 = std::max(n, st.stmnz);
+        t.use48 = r.model.options.use48;
+        mgtmem(t, errmes);
+        // The equations are never read into a store that is not there.
+        termination::error_stop("REVERI", fixed::trim(failure), 15500);
+    }
+    auto& minimum = nvnz2::vars();
+    minimum.minnz = std::max(minimum.minnz, n);
+    minimum.minnz1 = std::max(minimum.minnz1, n);
+    memory_report(r);
+    if (mgdebg::is_on(95)) {
+        float rmbyte = 0.0f;
+        kvhmem("after preliminary allocation of MMNZ,MMNZ1 (USOEBC case)", rmbyte, errmes);
+    }
+    nwnz::vars().nmnzal = 1;
 }
 
 }  // namespace
@@ -107,7 +163,11 @@ void storage_setup(const generated_program::description& d, run_startup::program
     const auto& modes = mgbas1::modes();
     if (!modes.datamaniplowmem && !modes.datamanipminmem) mgalanpc(errmes);
     pvinc4::allchcsmem("?", std::max<int64_t>(pvinc4::vars().tpchcsmem, 1), errmes);
-    memory_report(r);
+    if (run_setup::vars().files.usoebc) {
+        store_from_equations_file(r, sizes, errmes);
+    } else {
+        memory_report(r);
+    }
     if (d.storage.ssalvc) d.storage.ssalvc(errmes);
     if (d.storage.ssaluc) d.storage.ssaluc(errmes);
     stop_on_error(errmes);
@@ -129,6 +189,13 @@ void equations_entry(run_startup::program_run& r, const run_order::state& s) {
         sizes[0] = st.stmnz;
         sizes[1] = std::max(st.stmnz1, 1);
         sizes[2] = std::max(st.stmnz2, 1);
+    }
+    if (run_setup::vars().files.usoebc) {
+        // The store already holds room for the Equations file's matrix; it never shrinks below.
+        const auto& now = mgmnz::vars();
+        sizes[0] = std::max(sizes[0], now.mmnz);
+        sizes[1] = std::max(sizes[1], now.mmnz1);
+        sizes[2] = std::max(sizes[2], now.mmnz2);
     }
     mgmnz::allmnz2('p', sizes[0], sizes[1], sizes[2], errmes);
     if (fixed::begins_with(errmes, 'E')) {
