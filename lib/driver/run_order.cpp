@@ -141,10 +141,9 @@ void subinterval(state& s, phases& p) {
         enter(phase::redo, s, p);
     }
     if (s.postsimjob) return;
-    // The acceptance test of automatic accuracy may choose the next length; by default
-    // the next subinterval keeps this one's.
-    s.sidone = s.sitot;
-    if (s.config.autacc && s.sidone < 1.0) s.sitot = std::min(1.0, s.sidone + s.silen);
+    // The acceptance test of automatic accuracy has moved the fractions on and chosen the
+    // next length; without it the next subinterval starts where this one ended.
+    if (!s.config.autacc) s.sidone = s.sitot;
 }
 
 void postsim_job(state& s, phases& p) {

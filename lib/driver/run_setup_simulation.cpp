@@ -22,9 +22,7 @@ void simulation_settings(const run_startup::program_run& r, values& v, run_order
     const auto refuse = [](std::string_view what) {
         termination::error_stop("REVERI", "E-" + std::string(what) + " not available in this program yet", 15500);
     };
-    if (f.autacc) refuse("Automatic accuracy is");
     if (o.usenwt) refuse("Newton's method is");
-    if (f.usoebc) refuse("Starting from an existing Equations file is");
     if (r.model.head.pgdocp) refuse("A simulation of a model with complementarities is");
     run_order::configuration& c = s.config;
     c.method = std::string(fixed::trim(f.method));
@@ -32,7 +30,7 @@ void simulation_settings(const run_startup::program_run& r, values& v, run_order
     for (int32_t k = 1; k <= 3; ++k) c.mstsl[static_cast<std::size_t>(k - 1)] = k <= c.nmstsl ? f.steps(k) : 0;
     c.extrap = f.extrap && c.nmstsl > 1;
     c.nsint = std::max(1, f.nsint);
-    c.autacc = false;
+    c.autacc = f.autacc;
     c.newton = false;
     v.extrap = c.extrap;
     v.nmstps = c.nmstsl + 1;

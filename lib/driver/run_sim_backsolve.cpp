@@ -58,6 +58,8 @@ bool last_subinterval() {
 
 // The cumulative solution and the subtotals go to the Solution file: once, after the last
 // subinterval, with the left-hand-side store given back first.
+}  // namespace
+
 void solution_results(const run_startup::program_run& r, const run_order::state& s, std::string_view where,
                       std::string& errmes) {
     const run_setup::values& setup = run_setup::vars();
@@ -80,6 +82,8 @@ void solution_results(const run_startup::program_run& r, const run_order::state&
     stop_on_error(errmes);
     f.mglg1.kpsln = true;
 }
+
+namespace {
 
 // Slot ksubto of the subinterval: the calculations extrapolated (or the one taken) and
 // combined with the earlier subintervals.
@@ -108,10 +112,11 @@ void combine_slot(const run_order::state& s, int32_t ksubto, std::string& errmes
     slot.ensop = f.mglg1.ensop;
     bool kpslx = false;
     multistep::extrapolation_report report;
-    if (slot.isextp && f.mglg1.slxop) {
+    // The counts of the figures of agreement are wanted whether or not the report is written.
+    if (slot.isextp) {
         multistep::accuracy_report_setting r;
         r.slxun = f.mgun1.slxun;
-        r.slxop = true;
+        r.slxop = f.mglg1.slxop;
         r.nmstsl = p.nmstsl;
         r.mstsl = p.mstsl;
         r.setting = slot.setting;
@@ -154,6 +159,7 @@ void backsolve_slot(const generated_program::description& d, run_passes::pass_st
     stop_on_error(ps.args.errmes);
     std::vector<float> results(static_cast<std::size_t>(std::max(1, p.tbcol)), 0.0f);
     mgcmpv(results, errmes);
+    pass_movements(ps.args.silen, results, errmes);
     multistep::combination_pass pass;
     pass.method = fixed::trim(pvinc1::run().method);
     pass.kstep = k.kstep;

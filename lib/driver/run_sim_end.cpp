@@ -2,6 +2,7 @@
 // kept for the extrapolation of the data, the updated data of the subinterval and, after the
 // last one, the final updated data files and the variable types on the Solution file.
 #include <string>
+#include <vector>
 
 #include "base/clock.h"
 #include "base/fixed_text.h"
@@ -15,6 +16,9 @@
 #include "driver/run_sim_accuracy_files.h"
 #include "driver/statement_dispatch.h"
 #include "driver/run_sim_phases.h"
+#include "equations/nvwens.h"
+#include "multistep/face_numbers.h"
+#include "multistep/mslave.h"
 #include "model/solution_storage.h"
 #include "multistep/shock_check.h"
 #include "multistep/updated_coefficients.h"
@@ -61,21 +65,24 @@ void mgwuval(bool wtalls, std::string& errmes) {
 
 // The updated data of the subinterval, from its calculations; after the last subinterval the
 // updated data files are completed.
-void updated_data(run_startup::program_run& r, run_order::state& s, std::string& errmes) {
+void updated_data(run_startup::program_run& r, run_order::state& s, std::vector<int32_t>& dnpfig,
+                  std::string& errmes) {
     const run_setup::values& setup = run_setup::vars();
     const auto& k = mgrun1::counters();
     const bool last = k.ksint == k.nsint;
     const bool wanted = s.config.extrap ? setup.doud || !last : setup.doud && pvinc5::sol().nmstsl == 1;
     if (!wanted) return;
     state& v = vars();
-    std::vector<int32_t> dsum(18, 0), dnpfig(21, 0);
+    std::vector<int32_t> dsum(18, 0);
     multistep::updated_data_setting setting;
     setting.reqf = v.reqf;
     setting.summary = updated_data_accuracy_summary;
-    const generated_program::sequencer_args a;  // the accuracy settings of a run without automatic accuracy
-    mgextdat(k.ksint, 18, dsum, 20, dnpfig, s.config.autacc, mgrcw2::vars().udrtst, s.silen, a.minsil, a.minsfl,
-             v.rtsiok, v.contsi, setting, errmes);
+    const run_new_files::settings& set = setup.files;
+    bool contsi = true;
+    mgextdat(k.ksint, 18, dsum, 20, dnpfig, s.config.autacc, mgrcw2::vars().udrtst, s.silen, set.minsil,
+             set.minsfl, v.rtsiok, contsi, setting, errmes);
     stop_on_error(errmes);
+    v.contsi = v.contsi && contsi;
     mgwuval(r.model.options.wtalls, errmes);
     if (!last) return;
     const auto& p = pvinc5::sol();
@@ -144,20 +151,45 @@ void attempt_end(run_startup::program_run& r, run_order::state& s) {
     std::string& errmes = r.errmes;
     state& v = vars();
     const auto& k = mgrun1::counters();
-    updated_data(r, s, errmes);
-    if (v.contsi && pvinc5::sol().nmstsl == 3) shock_check("endint", s);
+    const run_setup::values& setup = run_setup::vars();
+    std::vector<int32_t> dnpfig(21, 0);
+    updated_data(r, s, dnpfig, errmes);
+    const int32_t nmstsl = pvinc5::sol().nmstsl;
+    // A test of the redo: the subinterval deemed cut short once its data are updated.
+    if (r.words.csifludexsi > 0 && v.contsi && setup.files.autacc && k.ksint == r.words.csifludexsi &&
+        !v.csifludexsi_done) {
+        kv_output::say("[CONTSI,RTSIOK set false after MGUDEX (command line).]");
+        v.contsi = false;
+        v.rtsiok = false;
+        v.csifludexsi_done = true;
+    } else if (v.contsi) {
+        mgface("endint", 'b', nmstsl, s.config.autacc, k.ksint, k.nsint, 20, dnpfig, v.accuracy_counts.vnpfig, errmes);
+        if (nmstsl == 3 && !mslave::vars().isslave) shock_check("endint", s);
+    }
+    const multistep::subinterval_fractions before{s.sidone, s.silen, s.sitot};
+    if (s.config.autacc) {
+        judge_subinterval(r, s, dnpfig);
+    } else {
+        s.accepted = true;
+    }
+    movement_check(s, before, errmes);
     if (s.config.extrap && (s.config.autacc || k.ksint > 1)) {
         mgcdf('e', mrmgcom1::vars(), data_files::run_units(), closing(r, s), errmes);
     }
-    if (mgpf1::vars().rcpu && (k.nsint > 1 || s.config.autacc)) {
+    if (mgpf1::vars().rcpu && (k.nsint > 1 || setup.files.autacc)) {
         v.subinterval.report("[CPU for subinterval number " + n(k.ksint) + " is ",
                              "Elapsed time for subinterval number " + n(k.ksint) + " is:");
     }
+    if (s.config.autacc && s.accepted) v.nwensalloksubint += nvwens::vars().nwens - v.nwens_at_attempt;
 }
 
 void after_last_subinterval(run_startup::program_run& r, run_order::state& s) {
     std::string& errmes = r.errmes;
     const auto& c = pvinc1::vars();
+    // With automatic accuracy the subinterval lengths were known only now.
+    if (run_setup::vars().files.autacc || fixed::trim(pvinc1::run().method) == "path") {
+        solution_results(r, s, "MGGSEND1", errmes);
+    }
     wrvctp(run_files::vars().mgun1.slnun, kvbas1_variables::vars().programslfilewritetype, "b", c.numbvc,
            std::span(c.bvctp.store()).first(static_cast<std::size_t>(c.numbvc)), errmes);
     stop_on_error(errmes);

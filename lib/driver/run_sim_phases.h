@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,7 @@
 #include "driver/run_pass_phases.h"
 #include "driver/run_startup_program.h"
 #include "multistep/accuracy_report.h"
+#include "multistep/automatic_accuracy.h"
 #include "simfiles/solution_top.h"
 
 namespace run_sim {
@@ -42,6 +44,10 @@ struct state {
     // The steps.
     bool contsi = true;   // the subinterval goes on
     bool rtsiok = true;   // the range tests of the subinterval passed
+    bool accstp = false;  // automatic accuracy cannot go on (a failure at the minimum length)
+    int32_t nwensalloksubint = 0;  // inaccurately solved equations of accepted subintervals
+    int32_t nwens_at_attempt = 0;  // the run's count of them at the top of the attempt
+    bool csifludexsi_done = false; // the command-line test switch has acted
     bool scpvoc = false;  // a cumulative percentage change fell below -100
     bool scaleq = false;  // the equations are scaled
     int32_t strhnz = 0;   // right-hand-side nonzeros the solve returned
@@ -87,6 +93,19 @@ void end_of_step(run_startup::program_run& r, run_order::state& s);
 void calculation_end(run_startup::program_run& r, run_order::state& s);
 void attempt_end(run_startup::program_run& r, run_order::state& s);
 void after_last_subinterval(run_startup::program_run& r, run_order::state& s);
+// The cumulative solution and the subtotals written to the Solution file (where names the
+// driver's place in the line that reports it).
+void solution_results(const run_startup::program_run& r, const run_order::state& s, std::string_view where,
+                      std::string& errmes);
+// The subintervals: the acceptance test of an attempt and the redo of a rejected one.
+void judge_subinterval(run_startup::program_run& r, run_order::state& s, std::span<const int32_t> dnpfig);
+void redo(run_startup::program_run& r, run_order::state& s);
+// The pass's results folded into the movement statistics (several subintervals or
+// automatic accuracy).
+void pass_movements(double silen, std::span<const float> results, std::string& errmes);
+// The movements of the subinterval against the earlier ones, with the fractions it had.
+void movement_check(const run_order::state& s, const multistep::subinterval_fractions& before, std::string& errmes);
+void install_subintervals(run_startup::program_run& r, run_order::phases& p);
 
 // The post-simulation job: the pass that runs (at the top of each of its passes), and its
 // line and data versions before its reads and formulas.
