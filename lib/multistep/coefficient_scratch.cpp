@@ -1,0 +1,80 @@
+#include "multistep/coefficient_scratch.h"
+
+#include "base/file_names.h"
+#include "base/fixed_text.h"
+#include "base/kv_callinfo.h"
+#include "base/termination.h"
+#include "files/open_file.h"
+#include "files/sequential_files.h"
+#include "files/unit_pool.h"
+#include "har/new_file_close.h"
+#include "tables/mrmgcom1.h"
+#include "tables/program_hooks.h"
+
+namespace coefficient_scratch {
+
+namespace {
+
+constexpr std::string_view caller = "MGRWCSSCR";
+
+}  // namespace
+
+service_slots& services() {
+    static service_slots s;
+    return s;
+}
+
+std::string file_name(int32_t csno, std::string& errmes) {
+    const auto& m = mrmgcom1::vars();
+    if (csno < 1 || csno > m.numcs) {
+        termination::error_stop(caller, "E-Unexpected THISCSNO: " + std::to_string(csno), termination::internal_error);
+    }
+    std::string name(fixed::trim(m.csnam(csno)));
+    if (name.empty()) name = m.csnam(csno).substr(0, 1);
+    const std::string directory = services().directory ? services().directory() : std::string();
+    std::string full = fixed::blanks(512);
+    kvflpn(fixed::trim(directory), name + ".har", full, errmes);
+    return std::string(fixed::trim(full));
+}
+
+void mgrwcsscr(std::string_view action, int32_t thiscsno, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"MGRWCSSCR"};
+    kv_callinfo::call_frame frame(name);
+    const std::string_view act = fixed::trim(action);
+    if (act != "w" && act != "r") {
+        termination::error_stop(caller, "E-Unexpected ACTION: " + std::string(action), termination::internal_error);
+    }
+    const bool write = act == "w";
+    int32_t unit = 0;
+    std::string desc = "CSSCUN";
+    kvuni2("new", unit, desc, errmes);
+    const std::string full = file_name(thiscsno, errmes);
+    bool openok = false;
+    opflpn(unit, full, write ? "new" : "old", "header", openok, errmes);
+    if (!openok) termination::error_stop(caller, "E-Did not open scratch file", termination::ordinary_error);
+    // The header holds at most four characters.
+    if (thiscsno > 9999) {
+        termination::error_stop(caller, "E-THISCSNO too large for a scratch header", termination::internal_error);
+    }
+    const std::string header = std::to_string(thiscsno);
+    if (write) {
+        program_hooks::value_write w;
+        w.csvctp = "cs";
+        w.csvcno = thiscsno;
+        w.writeto = "har";
+        w.wrun = unit;
+        w.headin = header;
+        w.speclname = fixed::make(mrmgcom1::vars().csnam(thiscsno), 70);
+        ::mgwcuvv(w, errmes);
+        clnwhf(unit, "keep", errmes);
+    } else {
+        if (!services().read_values) {
+            termination::error_stop(caller, "E-Not supplied by this program", termination::internal_error);
+        }
+        services().read_values(unit, header, thiscsno, errmes);
+        clseq(unit, "keep", errmes);
+    }
+    kvunit("end", unit, errmes);
+}
+
+}  // namespace coefficient_scratch

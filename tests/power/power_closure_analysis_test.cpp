@@ -1,0 +1,303 @@
+// Runs of the power program that only write a Solution file for studying a closure
+// ("simulation = analyse-closure ;" and "simulation = policy-closure-analyse ;"), and the
+// extra pass after each multi-step calculation that writes its updated coefficient values
+// (debug option 161 with a UDC file). Run as a user runs them; the files are read back by
+// the independent header-array reader.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "har/oracle_files.h"
+#include "support/child.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+std::string database_json() {
+    std::vector<std::string> items;
+    for (const char* name : {"UVAL", "VVAL", "XVAL", "YVAL"}) {
+        items.push_back(std::string(R"({"name":")") + name + R"(","layout":"RE","type":"r","dims":[1],"values":)" +
+                        har_test::json_reals({1.0f}) + "}");
+    }
+    return har_test::json_list(items);
+}
+
+// closure: the statements of the closure and the shocks; extra: anything more.
+std::string command_file(const std::string& name, const std::string& closure, const std::string& extra,
+                         const std::string& method = "euler", const std::string& steps = "1") {
+    return "file POWDATA = power.har ;\nupdated file POWDATA = " + name + "-upd.har ;\nfile POWGAP = " + name +
+           "-gap.har ;\nsolution file = " + name + " ;\nlog file = " + name + ".log ;\nmethod = " + method +
+           " ;\nsteps = " + steps + " ;\n" + closure + "rest endogenous ;\nverbal description = " + name + " ;\n" +
+           extra;
+}
+
+const std::string usual_closure = "exogenous c_u p_x ;\nshock c_u = 1 ;\nshock p_x = 100 ;\n";
+
+class power_closure_analysis : public ::testing::Test {
+protected:
+    test_support::scratch_dir dir;
+
+    test_support::child_result run(const std::string& name, const std::string& cmf,
+                                   const std::vector<std::string>& words = {}) {
+        har_test::oracle_write(dir.str(), "power.har", database_json());
+        std::ofstream(dir.file(name + ".cmf")) << cmf;
+        fs::create_directories(dir.file("tmp"));
+        std::vector<std::string> args{"-cmf", name + ".cmf"};
+        args.insert(args.end(), words.begin(), words.end());
+        return test_support::run_child(POWER_PROGRAM, args, dir.str(), "", {"TEMP=" + dir.file("tmp")});
+    }
+
+    std::map<std::string, har_test::dumped> headers(const std::string& file) {
+        return har_test::headers_of(dir.str(), file);
+    }
+
+    std::vector<std::string> order(const std::string& file) {
+        std::vector<std::string> out;
+        for (const std::string& line : har_test::oracle_dump_lines(dir.str(), file)) {
+            if (line.rfind("header ", 0) == 0) out.push_back(line.substr(7, line.find(' ', 7) - 7));
+        }
+        return out;
+    }
+
+    std::set<std::string> files() {
+        std::set<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir.path())) {
+            if (e.is_regular_file()) out.insert(e.path().filename().string());
+        }
+        return out;
+    }
+
+    std::string log(const std::string& name) { return test_support::read_file(dir.file(name + ".log")); }
+};
+
+std::vector<int32_t> integers(const har_test::dumped& h) {
+    std::vector<int32_t> out;
+    for (const std::string& v : h.values) out.push_back(std::stoi(v));
+    return out;
+}
+
+std::vector<std::string> end_lines(const std::string& statement) {
+    return {"%% Have now completed the \"simulation = " + statement + " ;\" case.",
+            "Are about to end with a fatal error.",
+            "You should be able to load the SL4 and SLC files into Exegor.",
+            "Good luck with sorting out your closure problem!",
+            "E-Solution contains closure and zero endogenous values"};
+}
+
+// "analyse-closure": the top of the Solution file with the current closure and shocks, an
+// all-zero cumulative solution and "ANCL" last; the run then ends with a fatal error (exit
+// status 1) after keeping the Solution and SLC files. No result, no updated data.
+TEST_F(power_closure_analysis, an_analyse_closure_run_keeps_a_solution_file_of_zeros_and_ends_in_error) {
+    const auto r = run("anal", command_file("anal", usual_closure, "simulation = analyse-closure ;\n"));
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "(Creating SLC and SL4 files for closure analysis.)")) << r.out;
+    EXPECT_TRUE(contains(r.out, "[This is \"simulation = analyse-closure ;\" run so skipping submatrices.]"));
+    for (const std::string& line : end_lines("analyse-closure")) {
+        EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+        EXPECT_TRUE(contains(log("anal"), line)) << line;
+    }
+    EXPECT_FALSE(contains(r.out, "Beginning the update")) << r.out;
+
+    ASSERT_TRUE(fs::exists(dir.file("anal.sl4")));
+    const std::vector<std::string> names = order("anal.sl4");
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.back(), "ANCL");
+    const auto at = [&](const std::string& h) { return std::find(names.begin(), names.end(), h) - names.begin(); };
+    EXPECT_LT(at("PCUM"), at("CUMS"));
+    EXPECT_LT(at("CUMS"), at("STNM"));  // the sets follow the top ("all")
+    const auto h = headers("anal.sl4");
+    EXPECT_EQ(h.at("CUMS").reals(), (std::vector<float>{0.0f, 0.0f}));
+    EXPECT_EQ(h.at("ANCL").texts(), std::vector<std::string>{"y"});
+    EXPECT_TRUE(h.at("ANCL").has("longname This is an analyse-closure Solution file"));
+    EXPECT_EQ(h.at("SHOC").reals(), (std::vector<float>{1.0f, 100.0f}));  // the shocks as given
+    EXPECT_EQ(integers(h.at("SHCK")), (std::vector<int32_t>{1, 0, 1, 0}));
+    EXPECT_EQ(integers(h.at("OREX")), (std::vector<int32_t>{1, 0, 1, 0}));
+
+    // The SLC file of the first pass goes with it, complete and readable.
+    ASSERT_TRUE(fs::exists(dir.file("anal.slc")));
+    const auto slc = headers("anal.slc");
+    for (const char* value : {"0001", "0002", "0003", "0004"}) EXPECT_TRUE(slc.contains(value)) << value;
+    EXPECT_FALSE(fs::exists(dir.file("anal-upd.har")));
+    EXPECT_FALSE(fs::exists(dir.file("anal-gap.har")));
+}
+
+// "policy-closure-analyse": the shocks become markers comparing the current closure with
+// the base run's ("s" shocked, "y" exogenous unshocked, "n" endogenous): s/s 333, s/y the
+// base shock, y/s the current shock, n/s 222, n/y 111, nothing otherwise. The base run shocks
+// c_u by 4 and leaves p_x exogenous unshocked.
+TEST_F(power_closure_analysis, a_policy_closure_run_marks_each_column_against_the_base_closure) {
+    const auto base = run("base", command_file("base", "exogenous c_u p_x ;\nshock c_u = 4 ;\n",
+                                               "simulation = analyse-closure ;\n"));
+    ASSERT_EQ(base.exit_status, 1) << base.out;
+    ASSERT_TRUE(fs::exists(dir.file("base.sl4")));
+    struct policy_case {
+        const char* name;
+        const char* closure;
+        std::vector<int32_t> shck;  // shocked components of c_u, c_v, p_x, p_y
+        std::vector<float> shoc;
+    };
+    for (const policy_case& c : {
+             // c_u s/y: the base shock; c_v n/s: 222.
+             policy_case{"pol1", "exogenous c_u c_v ;\nshock c_v = 5 ;\n", {1, 1, 0, 0}, {4.0f, 222.0f}},
+             // p_x y/s: the current shock; p_y n/y: 111; c_u s/n: none.
+             policy_case{"pol2", "exogenous p_x p_y ;\nshock p_x = 50 ;\n", {0, 0, 1, 1}, {50.0f, 111.0f}},
+             // c_u s/s: 333 whatever the values; p_x y/s: the current shock.
+             policy_case{"pol3", "exogenous c_u p_x ;\nshock c_u = 9 ;\nshock p_x = 8 ;\n", {1, 0, 1, 0},
+                         {333.0f, 8.0f}},
+             // c_v n/s: 222; p_x y/y: none.
+             policy_case{"pol4", "exogenous c_v p_x ;\nshock c_v = 0.5 ;\n", {0, 1, 0, 0}, {222.0f}},
+         }) {
+        SCOPED_TRACE(c.name);
+        const auto r = run(c.name, command_file(c.name, c.closure,
+                                                "simulation = policy-closure-analyse ;\n"
+                                                "base analyse-closure file = base ;\n"));
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        for (const std::string& line : end_lines("policy-closure-analyse")) {
+            EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+        }
+        const std::string sl4 = std::string(c.name) + ".sl4";
+        ASSERT_TRUE(fs::exists(dir.file(sl4)));
+        const auto h = headers(sl4);
+        EXPECT_EQ(integers(h.at("SHCK")), c.shck);
+        EXPECT_EQ(h.at("SHOC").reals(), c.shoc);
+        EXPECT_EQ(h.at("CUMS").reals(), (std::vector<float>{0.0f, 0.0f}));
+        EXPECT_EQ(order(sl4).back(), "ANCL");
+    }
+}
+
+// The base file must be named on the Command file and must open.
+TEST_F(power_closure_analysis, a_policy_closure_run_needs_its_base_file) {
+    const auto unnamed = run("nobase", command_file("nobase", usual_closure, "simulation = policy-closure-analyse ;\n"));
+    EXPECT_EQ(unnamed.exit_status, 1) << unnamed.out;
+    EXPECT_TRUE(contains(unnamed.out, "%% Expect statement of the form \"base analyse-closure file = * ;\"   but did "
+                                      "not find one on the Command file."))
+        << unnamed.out;
+    EXPECT_TRUE(contains(unnamed.out, "E-Base analyse-closure file not specified")) << unnamed.out;
+    EXPECT_FALSE(fs::exists(dir.file("nobase.sl4")));
+
+    const auto missing = run("missing", command_file("missing", usual_closure,
+                                                     "simulation = policy-closure-analyse ;\n"
+                                                     "base analyse-closure file = <cmf>-base ;\n"));
+    EXPECT_EQ(missing.exit_status, 1) << missing.out;
+    // "<cmf>" is the Command file's root; the file opener stops the run (no recovery mode).
+    EXPECT_TRUE(contains(missing.out, "UNABLE TO OPEN FILE 'missing-base.sl4'")) << missing.out;
+    EXPECT_FALSE(fs::exists(dir.file("missing.sl4")));
+}
+
+// Debug option 161 with a UDC file: after the passes of each multi-step calculation (not the
+// extrapolation) an extra pass computes the coefficients from the updated data and writes
+// them to the temporary UDC file of that calculation, ".uc5" to ".uc7" after the UDC file's
+// name; the results are those of the same run without it. The hand values are Euler's with
+// n steps: U = X = 2, V = 1 + (3/n) sum (1 + k/n)^2 over k < n, Y = 2n(2n+1)(2n+2)/(n(n+1)(n+2)).
+TEST_F(power_closure_analysis, debug_161_writes_each_calculations_updated_values) {
+    const std::string udc = "udc file = yes ;\n";
+    const auto plain = run("plain", command_file("plain", usual_closure, udc, "euler", "2 4 6"));
+    ASSERT_EQ(plain.exit_status, 0) << plain.out << plain.err;
+    const auto r = run("extra", command_file("extra", usual_closure, udc, "euler", "2 4 6"), {"-deb=161"});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string line = "[Doing extra pass to get updated coefficient values\n    from this solution.]";
+    EXPECT_EQ(count(r.out, line), 3u) << r.out;
+    EXPECT_EQ(count(r.out, "(Writing Coefficient values to temporary UDC file.)"), 3u);
+    EXPECT_FALSE(contains(plain.out, "[Doing extra pass"));
+    for (int steps : {2, 4, 6}) {
+        // The extra pass follows the last pass of its calculation and writes before the next.
+        const std::string last = "Beginning pass number " + std::to_string(steps) + " of " + std::to_string(steps) +
+                                 "-pass calculation.";
+        const std::string extra = "Beginning pass number " + std::to_string(steps + 1) + " of " +
+                                  std::to_string(steps) + "-pass calculation.";
+        const std::size_t a = r.out.find(last), b = r.out.find(line, a), c = r.out.find(extra, b);
+        EXPECT_NE(a, std::string::npos) << last;
+        EXPECT_NE(b, std::string::npos);
+        EXPECT_NE(c, std::string::npos) << extra;
+    }
+
+    const struct {
+        const char* file;
+        double n;
+    } calculations[] = {{"extra.uc5", 2}, {"extra.uc6", 4}, {"extra.uc7", 6}};
+    for (const auto& c : calculations) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(fs::exists(dir.file(c.file)));
+        EXPECT_EQ(order(c.file), (std::vector<std::string>{"0001", "0002", "0003", "0004"}));  // no tables
+        const auto h = headers(c.file);
+        double v = 1.0;
+        for (int k = 0; k < c.n; ++k) v += 3.0 / c.n * (1.0 + k / c.n) * (1.0 + k / c.n);
+        const double y = 2 * c.n * (2 * c.n + 1) * (2 * c.n + 2) / (c.n * (c.n + 1) * (c.n + 2));
+        const double expected[] = {2.0, v, 2.0, y};
+        const char* numbers[] = {"0001", "0002", "0003", "0004"};
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_EQ(h.at(numbers[i]).reals().size(), 1u);
+            EXPECT_NEAR(h.at(numbers[i]).reals()[0], expected[i], 1e-5 * expected[i]) << numbers[i];
+        }
+        EXPECT_TRUE(h.at("0002").has("longname V Cube of U")) << h.at("0002").head;
+    }
+    // The same results, updated data and post-simulation values as without the option.
+    for (const auto& [mine, theirs] : {std::pair{"extra.sl4", "plain.sl4"}, std::pair{"extra-upd.har", "plain-upd.har"},
+                                       std::pair{"extra-gap.har", "plain-gap.har"}, std::pair{"extra.udc", "plain.udc"}}) {
+        SCOPED_TRACE(mine);
+        const auto a = headers(mine), b = headers(theirs);
+        for (const char* head : {"CUMS", "UVAL", "VVAL", "XVAL", "YVAL", "GAPV", "0001", "0002", "0003", "0004"}) {
+            if (!b.contains(head)) continue;
+            ASSERT_TRUE(a.contains(head)) << head;
+            EXPECT_EQ(a.at(head).values, b.at(head).values) << head;
+        }
+    }
+    // Nothing else is left behind: the files of the plain run, and the three temporary UDC files.
+    std::set<std::string> expected;
+    for (std::string f : files()) {
+        if (f.rfind("plain", 0) != 0) continue;
+        expected.insert("extra" + f.substr(5));
+    }
+    expected.insert({"extra.uc5", "extra.uc6", "extra.uc7"});
+    std::set<std::string> got;
+    for (const std::string& f : files()) {
+        if (f.rfind("extra", 0) == 0) got.insert(f);
+    }
+    EXPECT_EQ(got, expected);
+}
+
+// With one step count the extra pass reads what the calculation's updates left: the
+// temporary UDC file holds the values of the updated data file, for every method. Without
+// a UDC file the pass runs and writes nothing.
+TEST_F(power_closure_analysis, debug_161_starts_from_the_updated_data) {
+    for (const char* method : {"euler", "midpoint", "gragg"}) {
+        SCOPED_TRACE(method);
+        const std::string name = std::string("one") + method;
+        const auto r = run(name, command_file(name, usual_closure, "udc file = yes ;\n", method, "2"), {"-deb=161"});
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_EQ(count(r.out, "[Doing extra pass to get updated coefficient values"), 1u);
+        EXPECT_FALSE(fs::exists(dir.file(name + ".uc6")));
+        const auto uc5 = headers(name + ".uc5"), updated = headers(name + "-upd.har");
+        const std::pair<const char*, const char*> pairs[] = {
+            {"0001", "UVAL"}, {"0002", "VVAL"}, {"0003", "XVAL"}, {"0004", "YVAL"}};
+        for (const auto& [number, header] : pairs) {
+            ASSERT_TRUE(uc5.contains(number)) << number;
+            EXPECT_EQ(uc5.at(number).values, updated.at(header).values) << number;
+        }
+    }
+    const auto r = run("noudc", command_file("noudc", usual_closure, "", "euler", "2"), {"-deb=161"});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_EQ(count(r.out, "[Doing extra pass to get updated coefficient values"), 1u);
+    EXPECT_FALSE(contains(r.out, "temporary UDC file"));
+    EXPECT_FALSE(fs::exists(dir.file("noudc.uc5")));
+}
+
+}  // namespace
