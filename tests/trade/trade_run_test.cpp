@@ -1,0 +1,275 @@
+// The trade program's runs against what the model must give whatever its data: homogeneity
+// in the numeraire and in the supplies, subtotals that add up, Johansen's method as one
+// Euler step, the two Solution-file styles, the files that go with a simulation, and the
+// runs that must stop (a closure that is not valid, a singular system) without results.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/framed_records.h"
+#include "trade/trade_fixture.h"
+
+namespace {
+
+using namespace trade_test;
+
+bool is_price(const std::string& name) { return name == "wfac" || name == "pprod"; }
+bool is_value(const std::string& name) { return name == "earn"; }
+
+// Every value of the updated data file is `factor` times the database's (the excess supply
+// stays 0), each to single precision.
+void expect_scaled_data(const std::map<std::string, har_test::dumped>& before,
+                        const std::map<std::string, har_test::dumped>& after, double factor) {
+    for (const char* header : {"VFAC", "VFLO", "WLEV", "PLEV"}) {
+        SCOPED_TRACE(header);
+        ASSERT_TRUE(before.contains(header) && after.contains(header));
+        const std::vector<float> b = before.at(header).reals(), a = after.at(header).reals();
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t k = 0; k < a.size(); ++k) EXPECT_NEAR(a[k], factor * b[k], 2e-6 * factor * b[k]) << k;
+    }
+    ASSERT_TRUE(after.contains("GAPL"));
+    EXPECT_NEAR(after.at("GAPL").reals().at(0), 0.0f, 1e-5f);
+}
+
+// A 10 % rise of the numeraire: every price and value by 10 %, no quantity; a 10 % rise of
+// every supply: every quantity and value by 10 %, no price. Gragg 2, 4, 6 extrapolated.
+TEST_F(trade_run, prices_and_supplies_are_homogeneous) {
+    struct homogeneity {
+        const char* name;
+        const char* shocks;
+        bool prices_move;
+    };
+    const auto database = headers("trade.har");
+    for (const homogeneity& c : {homogeneity{"numeraire", "shock pnum = 10 ;\n", true},
+                                 homogeneity{"supplies", "shock supf = uniform 10 ;\n", false}}) {
+        SCOPED_TRACE(c.name);
+        const results got = solved(c.name, command_file(c.name, "gragg", "2 4 6", c.shocks));
+        ASSERT_EQ(got.size(), 8u);
+        for (const auto& [name, values] : got) {
+            const bool moves = name == "c_gap" ? false : is_value(name) || is_price(name) == c.prices_move;
+            for (std::size_t k = 0; k < values.size(); ++k) {
+                EXPECT_NEAR(values[k], moves ? 10.0 : 0.0, 2e-5 * 10.0) << name << " component " << k + 1;
+            }
+        }
+        const auto updated = headers(std::string(c.name) + "-upd.har");
+        if (c.prices_move) {
+            expect_scaled_data(database, updated, 1.1);
+        } else {
+            // Payments and flows as values by 10 %, the price levels unchanged.
+            for (const char* header : {"VFAC", "VFLO"}) {
+                const std::vector<float> b = database.at(header).reals(), a = updated.at(header).reals();
+                ASSERT_EQ(a.size(), b.size());
+                for (std::size_t k = 0; k < a.size(); ++k) EXPECT_NEAR(a[k], 1.1 * b[k], 2e-6 * b[k]) << header;
+            }
+            for (const char* header : {"WLEV", "PLEV"}) {
+                for (const float v : updated.at(header).reals()) EXPECT_NEAR(v, 1.0f, 2e-6f) << header;
+            }
+        }
+    }
+}
+
+// Each of two shocks its own subtotal: together they make the cumulative result, component
+// by component, and the backsolved income has its subtotals too.
+TEST_F(trade_run, subtotals_add_up_to_the_cumulative_results) {
+    const std::string shocks = "shock supf(\"toil\",\"dale\") = 20 ;\nshock supf(\"plant\",\"fen\") = 10 ;\n"
+                               "subtotal supf(\"toil\",\"dale\") = more toil in dale ;\n"
+                               "subtotal supf(\"plant\",\"fen\") = more plant in fen ;\n";
+    const auto r = run("subtotals", command_file("subtotals", "gragg", "2 4 6", shocks));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const auto h = headers("subtotals.sl4");
+    const results total = results_of(h), first = results_of(h, "001S"), second = results_of(h, "002S");
+    ASSERT_EQ(total.size(), 8u);
+    ASSERT_EQ(first.size(), total.size());
+    ASSERT_EQ(second.size(), total.size());
+    for (const auto& [name, values] : total) {
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            const double sum = first.at(name)[k] + second.at(name)[k];
+            EXPECT_NEAR(sum, values[k], 2e-5 * std::max(1.0, std::fabs(values[k]))) << name << " " << k + 1;
+        }
+    }
+    // Neither subtotal is the whole: both shocks move the income of dale.
+    EXPECT_GT(std::fabs(first.at("earn")[0]), 0.1);
+    EXPECT_GT(std::fabs(second.at("earn")[0]), 0.01);
+}
+
+// "method = johansen" is one Euler step: the same results bit for bit; the backsolve echoes
+// its variable and equation.
+TEST_F(trade_run, johansen_is_one_euler_step) {
+    const std::string shocks = "shock supf(\"toil\",\"dale\") = 20 ;\n";
+    const auto j = run("johansen", command_file("johansen", "johansen", "1", shocks));
+    ASSERT_EQ(j.exit_status, 0) << j.out << j.err;
+    EXPECT_TRUE(contains(j.out, " Backsolving for variable 'earn' using equation 'E_earn'")) << j.out;
+    const auto e = run("euler1", command_file("euler1", "euler", "1", shocks));
+    ASSERT_EQ(e.exit_status, 0) << e.out << e.err;
+    const auto hj = headers("johansen.sl4"), he = headers("euler1.sl4");
+    ASSERT_TRUE(hj.contains("CUMS") && he.contains("CUMS"));
+    EXPECT_EQ(hj.at("CUMS").values, he.at("CUMS").values);
+    const auto uj = headers("johansen-upd.har"), ue = headers("euler1-upd.har");
+    for (const char* header : {"VFAC", "VFLO", "WLEV", "PLEV", "GAPL"}) {
+        EXPECT_EQ(uj.at(header).values, ue.at(header).values) << header;
+    }
+    // More steps move the results: the model is not linear.
+    const results one = results_of(hj);
+    const results two = solved("euler2", command_file("euler2", "euler", "2", shocks));
+    ASSERT_FALSE(two.empty());
+    EXPECT_GT(std::fabs(one.at("xprod")[1] - two.at("xprod")[1]), 0.01);
+}
+
+// The values of the first block-record run after the tag record `tag` (as the power
+// program's style test reads them).
+std::vector<float> reals_after(const std::vector<std::string>& records, const std::string& tag,
+                               int32_t expected_length) {
+    std::vector<float> values;
+    std::size_t at = 0;
+    while (at < records.size() && records[at] != tag) ++at;
+    for (++at; at < records.size(); ++at) {
+        const std::string& r = records[at];
+        if (r.substr(0, 4) != "    ") break;
+        if (r.size() < 16) continue;
+        const int32_t length = test_support::int_at(r, 8);
+        const int32_t count = test_support::int_at(r, 12);
+        if (length != expected_length || r.size() != 16 + 4 * static_cast<std::size_t>(count)) continue;
+        for (int32_t i = 0; i < count; ++i) {
+            float v = 0.0f;
+            std::memcpy(&v, r.data() + 16 + 4 * i, 4);
+            values.push_back(v);
+        }
+        if (test_support::int_at(r, 4) == 1) return values;
+    }
+    return values;
+}
+
+// Header-array headers (the default) and block records (debug switch 184) hold the same
+// results bit for bit; the updated data do not depend on the style.
+TEST_F(trade_run, both_solution_file_styles_hold_the_same_results) {
+    const std::string shocks = "shock supf(\"toil\",\"dale\") = 20 ;\n";
+    const auto ha = run("styleha", command_file("styleha", "gragg", "2 4 6", shocks));
+    ASSERT_EQ(ha.exit_status, 0) << ha.out << ha.err;
+    const auto blocks = run("style4b", command_file("style4b", "gragg", "2 4 6", shocks), {"-deb=184"});
+    ASSERT_EQ(blocks.exit_status, 0) << blocks.out << blocks.err;
+    const auto h = headers("styleha.sl4");
+    ASSERT_TRUE(h.contains("CUMS"));
+    const std::vector<float> cumulative = h.at("CUMS").reals();
+    ASSERT_EQ(cumulative.size(), 49u);  // the endogenous components, earn among them, pcom not
+    const std::vector<std::string> records = test_support::framed_records(dir.file("style4b.sl4"));
+    EXPECT_EQ(std::find(records.begin(), records.end(), "XXWT"), records.end());
+    EXPECT_EQ(reals_after(records, "CUMS", 49), cumulative);
+    const auto uha = headers("styleha-upd.har"), u4b = headers("style4b-upd.har");
+    for (const char* header : {"VFAC", "VFLO", "WLEV", "PLEV", "GAPL"}) {
+        EXPECT_EQ(uha.at(header).reals(), u4b.at(header).reals()) << header;
+    }
+}
+
+// The SLC file holds the start values of every coefficient (a model without a
+// post-simulation part leaves the updated ones out), the UDC file the updated ones, the AVC
+// file their averages; the Condensation Information file gives
+// the substituted and the backsolved variable and their equations. A CVL file is not
+// written in a simulation.
+TEST_F(trade_run, the_coefficient_and_condensation_files_are_written) {
+    const std::string extra = "udc file = yes ;\navc file = yes ;\ncvl file = yes ;\n"
+                              "condensation information file = files-cdi ;\n";
+    const auto r = run("files", command_file("files", "gragg", "2 4 6", "shock supf(\"toil\",\"dale\") = 20 ;\n",
+                                             extra));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Ignoring request to write CVL file since are doing simulation.")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("files.cvl")));
+    const auto database = headers("trade.har"), updated = headers("files-upd.har");
+    const auto slc = headers("files.slc"), udc = headers("files.udc"), avc = headers("files.avc");
+    const struct {
+        const char* number;
+        const char* original;
+    } read_ones[] = {{"0001", "VFAC"}, {"0002", "VFLO"}, {"0004", "WLEV"}, {"0005", "PLEV"}};
+    for (const auto& c : read_ones) {
+        SCOPED_TRACE(c.original);
+        ASSERT_TRUE(slc.contains(c.number) && udc.contains(c.number) && avc.contains(c.number));
+        const std::vector<float> start = database.at(c.original).reals(), after = updated.at(c.original).reals();
+        EXPECT_EQ(slc.at(c.number).reals(), start);
+        EXPECT_EQ(udc.at(c.number).reals(), after);
+        const std::vector<float> average = avc.at(c.number).reals();
+        ASSERT_EQ(average.size(), start.size());
+        for (std::size_t k = 0; k < start.size(); ++k) {
+            EXPECT_FLOAT_EQ(average[k], static_cast<float>((double{start[k]} + after[k]) / 2.0));
+        }
+    }
+    // The income of each area, a formula's result, in the SLC file (coefficient 9).
+    ASSERT_TRUE(slc.contains("0009"));
+    EXPECT_EQ(slc.at("0009").reals(), (std::vector<float>{95.0f, 110.0f}));
+
+    const std::string cdi = test_support::read_file(dir.file("files-cdi"));
+    for (const char* line : {" E_flow               |         12 |In condensed system",
+                             " E_pcom               |[         6]|ELIMINATED from system",
+                             " E_earn               |[         2]|Used for BACKSOLVING",
+                             " Number of equations in condensed system is 47",
+                             " pcom            |[         6]| SUBSTITUTED out",
+                             " earn            |[         2]| BACKSOLVED for",
+                             " Number of variables in condensed system is 52",
+                             " Number of extra variables from backsolving is 2"}) {
+        EXPECT_TRUE(contains(cdi, line)) << line << "\n" << cdi;
+    }
+}
+
+// A closure one exogenous variable short, and a closure that leaves the price level free
+// (the excess supply exogenous instead of the numeraire, so the matrix is singular): exit
+// status 1, the message, and neither the Solution file nor the updated data.
+TEST_F(trade_run, a_closure_that_is_not_valid_or_a_singular_system_ends_the_run) {
+    struct refusal {
+        const char* what;
+        const char* closure;
+        std::vector<std::string> messages;
+    };
+    const std::vector<refusal> cases = {
+        {"one exogenous short", "exogenous supf ;\nrest endogenous ;\n",
+         {"  [ Closure is not yet valid.\n    Current closure : 4 exog, 48 endog.\n"
+          "    You require     : 5 exog, 47 endog.  ]",
+          "(You require 1 more exogenous.)", "%% E-Environment not ok for using."}},
+        {"price level free", "exogenous supf c_gap ;\nrest endogenous ;\n",
+         {"%% Left-hand-side matrix is NUMERICALLY singular.", "(Numerical rank seems to be 46.)",
+          "(E-LHS numerically singular)"}},
+    };
+    for (const refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto r = run("bad", command_file("bad", "gragg", "2 4 6", "shock supf(\"toil\",\"dale\") = 20 ;\n", "",
+                                               c.closure));
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        for (const std::string& m : c.messages) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+        EXPECT_TRUE(contains(r.out, "(The program terminated with an error.)"));
+        EXPECT_FALSE(fs::exists(dir.file("bad.sl4")));
+        EXPECT_FALSE(fs::exists(dir.file("bad-upd.har")));
+        EXPECT_FALSE(fs::exists(dir.file("bad.slc")));
+    }
+}
+
+// The committed writer's database: labelled with the sets, balanced (every maker's payments
+// are its sales, every area spends its income), every price 1 and no excess supply.
+TEST_F(trade_run, the_database_is_balanced) {
+    const auto h = headers("trade.har");
+    for (const char* header : {"VFAC", "VFLO", "SIGW", "WLEV", "PLEV", "GAPL"}) ASSERT_TRUE(h.contains(header));
+    EXPECT_TRUE(h.at("VFAC").has("set INPUT k toil,plant"));
+    EXPECT_TRUE(h.at("VFLO").has("set WARE k grain,cloth,tools"));
+    const std::vector<float> vfac = h.at("VFAC").reals(), vflo = h.at("VFLO").reals();
+    ASSERT_EQ(vfac.size(), 12u);
+    ASSERT_EQ(vflo.size(), 12u);
+    for (int r = 0; r < areas; ++r) {
+        double income = 0.0, spending = 0.0;
+        for (int i = 0; i < wares; ++i) {
+            double cost = 0.0, sales = 0.0;
+            for (int f = 0; f < inputs; ++f) cost += vfac[at_fis(f, i, r)];
+            for (int s = 0; s < areas; ++s) sales += vflo[at_irs(i, r, s)];
+            for (int s = 0; s < areas; ++s) spending += vflo[at_irs(i, s, r)];
+            EXPECT_EQ(cost, sales) << i << " " << r;
+            income += cost;
+        }
+        EXPECT_EQ(income, spending) << r;
+    }
+    for (const char* header : {"WLEV", "PLEV"}) {
+        for (const float v : h.at(header).reals()) EXPECT_EQ(v, 1.0f) << header;
+    }
+    EXPECT_EQ(h.at("GAPL").reals(), std::vector<float>{0.0f});
+}
+
+}  // namespace
