@@ -17,6 +17,7 @@
 
 #include "har/oracle_files.h"
 #include "support/child.h"
+#include "support/framed_records.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -137,6 +138,20 @@ TEST_F(power_closure_analysis, an_analyse_closure_run_keeps_a_solution_file_of_z
     for (const char* value : {"0001", "0002", "0003", "0004"}) EXPECT_TRUE(slc.contains(value)) << value;
     EXPECT_FALSE(fs::exists(dir.file("anal-upd.har")));
     EXPECT_FALSE(fs::exists(dir.file("anal-gap.har")));
+}
+
+// In the block-record style (debug option 184) the file ends with the ANCL record too.
+TEST_F(power_closure_analysis, a_block_record_solution_file_ends_with_ancl) {
+    const auto r = run("blocks", command_file("blocks", usual_closure, "simulation = analyse-closure ;\n"), {"-deb=184"});
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "E-Solution contains closure and zero endogenous values")) << r.out;
+    ASSERT_TRUE(fs::exists(dir.file("blocks.sl4")));
+    const std::vector<std::string> records = test_support::framed_records(dir.file("blocks.sl4"));
+    const auto tag = std::find(records.begin(), records.end(), "ANCL");
+    ASSERT_NE(tag, records.end());
+    EXPECT_EQ(records.end() - tag, 3);  // the tag, the strings' description and the string
+    EXPECT_NE(std::find(records.begin(), records.end(), "CUMS"), records.end());
+    EXPECT_TRUE(fs::exists(dir.file("blocks.slc")));
 }
 
 // "policy-closure-analyse": the shocks become markers comparing the current closure with
