@@ -117,8 +117,11 @@ void s_dcom_pprod(generated_program::sequencer_args& a) {
     m.finish();
 }
 
-// A column of ones (one = 1) or minus ones: component (i, s) of dcom in every row (i, s) of
-// E_dcom, or in every row (i, r, s) of E_flow; component (i, r, s) of flow in E_flow.
+// The unit columns: dcom(i,s) in row (i,s) of E_dcom and with -1 in every row (i,r,s) of
+// E_flow, flow(i,r,s) in row (i,r,s) of E_flow. Compiled rather than library-written: the
+// library numbers the rows of a submatrix with the last index fastest, the compiled routines
+// with the first, and the two must not meet in an equation over two sets of several
+// elements.
 void s_dcom_dcom(generated_program::sequencer_args& a) {
     compiled_submatrix m(a, E_dcom, dcom, "E_dcom dcom");
     if (!m.computes()) return;
@@ -170,7 +173,8 @@ void s_flow_pprod(generated_program::sequencer_args& a) {
 }
 
 // E_mkt(i,r): the excess supply GAPL of the first ware of the first area, in the row of
-// that market only: -100 PLEV(1,1) c_gap.
+// that market only: -100 PLEV(1,1) c_gap. Row (1,1) is the first in either numbering, so
+// this routine may share the equation with the library's submatrices of xprod and flow.
 void s_mkt_gap(generated_program::sequencer_args& a) {
     compiled_submatrix m(a, E_mkt, c_gap, "E_mkt c_gap");
     if (!m.computes()) return;
