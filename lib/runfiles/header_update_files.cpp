@@ -34,6 +34,9 @@ void mgocuf(mrmgcom1::variables& t, const data_files::unit_state& u, int32_t wrf
         const int32_t slot = r > t.numfl && wrfsno == 2 ? 5 : wrfsno;
         mgcfn(t.mmnfl, t.afn, r, slot, errmes);
         if (r > t.numfl || slot != 2) continue;
+        // Headers that TRANSFER statements put on the updated file stay there: created anew,
+        // the file would lose them. The update writers append.
+        if (t.flntru(r) > 0) continue;
         bool openok = false;
         opflpn(u.wrun, data_files::afn(t, r, 2), "new", "header", openok, errmes);
         if (!openok) {

@@ -1,5 +1,6 @@
 // Before the updates of a step: every file the step writes is named, and for the final
-// updated version (slot 2) the updated header-array files are created anew, empty.
+// updated version (slot 2) the updated header-array files are created anew, empty, except
+// those that TRANSFER statements have already copied headers to (flntru > 0).
 #pragma once
 
 #include <cstdint>

@@ -153,6 +153,30 @@ TEST_F(ormapar_transfer, copies_the_headers_each_statement_asks_for_exactly) {
     }
 }
 
+// A new file of the Command file's own: the program's WRITEs go to the parameter file, so
+// nothing of the sets file but what the model reads stays out, P05 included.
+TEST_F(ormapar_transfer, copies_to_a_new_file_declared_on_the_command_file) {
+    const auto r = run("file KEEP = keep.har ;\nxfile (new) KEEP ;\nxtransfer unread from file SETDATA to file KEEP ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const auto sets = har_test::headers_of(dir.str(), "sets.har");
+    const auto keep = har_test::headers_of(dir.str(), "keep.har");
+    names copied;
+    for (const auto& [name, h] : keep) {
+        if (name.rfind("XX", 0) != 0) copied.insert(name);
+    }
+    names want = unused;
+    want.insert("P05");
+    EXPECT_EQ(copied, want);
+    for (const std::string& name : want) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(keep.at(name).head, sets.at(name).head);
+        EXPECT_EQ(keep.at(name).details, sets.at(name).details);
+        EXPECT_EQ(keep.at(name).values, sets.at(name).values);
+    }
+    // The parameter file is the program's alone.
+    EXPECT_TRUE(carried(har_test::headers_of(dir.str(), "par.har")).empty());
+}
+
 TEST_F(ormapar_transfer, says_so_when_an_optional_header_is_missing) {
     const auto r = run("xtransfer (ifheaderexists) \"ZNON\" from file SETDATA to file PAROUT ;\n");
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;

@@ -1,0 +1,166 @@
+// TRANSFER statements on the power program's Command file, in a simulation: headers of the
+// data file POWDATA that the model does not read reach the updated data file, and headers it
+// does not write reach the new file POWGAP, each once however many passes the simulation
+// has, exactly as they are on POWDATA (read back by the independent reader); the program's
+// own updated values and its GAPV stay its own. A header that is not there ends the run with
+// exit status 1 and leaves neither file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "har/oracle_files.h"
+#include "support/child.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using names = std::set<std::string>;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+int occurrences(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// U, V, X and Y at 1, and headers the model neither reads nor writes; GAPV is also the
+// header of the program's own post-simulation WRITE to POWGAP.
+std::string database_json() {
+    std::vector<std::string> items;
+    for (const char* h : {"UVAL", "VVAL", "XVAL", "YVAL"}) {
+        items.push_back(R"({"name":")" + std::string(h) + R"(","layout":"RE","type":"r","dims":[1],"values":)" +
+                        har_test::json_reals({1.0f}) + "}");
+    }
+    items.push_back(R"({"name":"ZRE1","layout":"RE","type":"r","dims":[2,3],)"
+                    R"("longname":"Tide heights by shore and hour","coefficient":"TIDEH","sets":[)"
+                    R"({"name":"SHORE","status":"k","elements":["north","south"]},)"
+                    R"({"name":"HOUR","status":"k","elements":["dawn","noon","dusk"]}],"values":)" +
+                    har_test::json_reals({1.5f, 2.25f, -3.0f, 4.0f, 5.5f, 6.0f}) + "}");
+    items.push_back(R"({"name":"ZTXT","layout":"1C","dims":[2],"strlen":12,"longname":"Writing things",)"
+                    R"("values":["quill","inkpot"]})");
+    items.push_back(R"({"name":"ZV3A","layout":"V3","type":"r","dims":[3],"longname":"Three gusts",)"
+                    R"("coefficient":"GUST","values":)" + har_test::json_reals({0.5f, 1.0f, 2.0f}) + "}");
+    items.push_back(R"({"name":"XXQ1","layout":"2I","type":"i","dims":[2],"values":[7,8]})");
+    items.push_back(R"({"name":"GAPV","layout":"RE","type":"r","dims":[1],"values":)" +
+                    har_test::json_reals({99.0f}) + "}");
+    return har_test::json_list(items);
+}
+
+std::string command_file(const std::string& steps, const std::string& statements) {
+    return "file POWDATA = power.har ;\nupdated file POWDATA = run-upd.har ;\nfile POWGAP = run-gap.har ;\n"
+           "solution file = run ;\nlog file = run.log ;\nmethod = euler ;\nsteps = " +
+           steps +
+           " ;\nexogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 1 ;\nshock p_x = 100 ;\n"
+           "verbal description = transfers ;\n" +
+           statements;
+}
+
+class power_transfer : public ::testing::Test {
+protected:
+    test_support::scratch_dir dir;
+
+    test_support::child_result run(const std::string& steps, const std::string& statements) {
+        har_test::oracle_write(dir.str(), "power.har", database_json());
+        std::ofstream(dir.file("run.cmf")) << command_file(steps, statements);
+        fs::create_directories(dir.file("tmp"));
+        return test_support::run_child(POWER_PROGRAM, {"-cmf", "run.cmf"}, dir.str(), "",
+                                       {"TEMP=" + dir.file("tmp")});
+    }
+    std::map<std::string, har_test::dumped> headers(const std::string& file) {
+        return har_test::headers_of(dir.str(), file);
+    }
+    // Each of `copied` is on `file` once, as it is on POWDATA.
+    void expect_copied(const std::string& file, const names& copied) {
+        SCOPED_TRACE(file);
+        const auto original = headers("power.har");
+        const auto out = headers(file);
+        const std::string dump = har_test::oracle_dump(dir.str(), file);
+        for (const std::string& name : copied) {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(out.contains(name));
+            EXPECT_EQ(out.at(name).head, original.at(name).head);
+            EXPECT_EQ(out.at(name).details, original.at(name).details);
+            EXPECT_EQ(out.at(name).values, original.at(name).values);
+            EXPECT_EQ(occurrences(dump, "header " + name + " "), 1);
+        }
+    }
+};
+
+// The headers of a file besides the program's bookkeeping.
+names data_headers(const std::map<std::string, har_test::dumped>& h) {
+    names n;
+    for (const auto& [name, d] : h) {
+        if (name.rfind("XX", 0) != 0) n.insert(name);
+    }
+    return n;
+}
+
+// Johansen's one step: U = 2, V = 4, X = 2, Y = 4 and GAPV = V - U^3 = -4.
+TEST_F(power_transfer, unread_to_the_updated_file_and_unwritten_to_a_new_file) {
+    const auto r = run("1", "xtransfer unread from file POWDATA to updated file ;\n"
+                            "xtransfer unwritten from file POWDATA to file POWGAP ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " Transferring unread from file 'POWDATA' to updated file")) << r.out;
+    EXPECT_TRUE(contains(r.out, " Transferring unwritten from file 'POWDATA' to file 'POWGAP'")) << r.out;
+
+    // Not the four headers the model reads (they hold the updated values) nor bookkeeping.
+    const auto upd = headers("run-upd.har");
+    EXPECT_EQ(data_headers(upd), (names{"UVAL", "VVAL", "XVAL", "YVAL", "ZRE1", "ZTXT", "ZV3A", "GAPV"}));
+    expect_copied("run-upd.har", {"ZRE1", "ZTXT", "ZV3A", "GAPV"});
+    EXPECT_EQ(upd.at("UVAL").reals(), std::vector<float>{2.0f});
+    EXPECT_EQ(upd.at("VVAL").reals(), std::vector<float>{4.0f});
+    EXPECT_TRUE(upd.at("UVAL").has("longname Base of the cube in changes")) << upd.at("UVAL").head;
+    EXPECT_FALSE(upd.contains("XXQ1"));
+
+    // Everything but what the program writes there: its own GAPV, not POWDATA's 99.
+    const auto gap = headers("run-gap.har");
+    EXPECT_EQ(data_headers(gap), (names{"UVAL", "VVAL", "XVAL", "YVAL", "ZRE1", "ZTXT", "ZV3A", "GAPV"}));
+    expect_copied("run-gap.har", {"UVAL", "VVAL", "XVAL", "YVAL", "ZRE1", "ZTXT", "ZV3A"});
+    EXPECT_EQ(gap.at("GAPV").reals(), std::vector<float>{-4.0f});
+    EXPECT_FALSE(gap.contains("XXQ1"));
+}
+
+// Many passes, one transfer: the statements act on the first pass only. The updated data
+// come from the extrapolation at the end (2 4 6) or from the updates of the last step (4).
+TEST_F(power_transfer, named_headers_are_copied_once_in_a_run_of_many_passes) {
+    for (const std::string steps : {"2 4 6", "4"}) {
+        SCOPED_TRACE(steps);
+        const auto r = run(steps, "xtransfer \"ZRE1\" from file POWDATA to updated file ;\n"
+                                  "xtransfer (ifheaderexists) \"ZNON\" from file POWDATA to updated file ;\n"
+                                  "xtransfer \"ztxt\" from file POWDATA to file POWGAP ;\n");
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_EQ(occurrences(r.out, " Transferring \"ZRE1\" from file 'POWDATA' to updated file"), 1) << r.out;
+        EXPECT_EQ(occurrences(r.out, " Transferring \"ztxt\" from file 'POWDATA' to file 'POWGAP'"), 1) << r.out;
+        EXPECT_EQ(occurrences(r.out, " [Header \"ZNON\" does not exist. Nothing to transfer.]"), 1) << r.out;
+        EXPECT_EQ(data_headers(headers("run-upd.har")), (names{"UVAL", "VVAL", "XVAL", "YVAL", "ZRE1"}));
+        expect_copied("run-upd.har", {"ZRE1"});
+        EXPECT_EQ(data_headers(headers("run-gap.har")), (names{"ZTXT", "GAPV"}));
+        expect_copied("run-gap.har", {"ZTXT"});
+    }
+}
+
+TEST_F(power_transfer, a_missing_header_leaves_neither_data_file) {
+    const std::vector<std::string> statements = {
+        "xtransfer \"ZNON\" from file POWDATA to updated file ;\n",
+        "xtransfer \"ZNON\" from file POWDATA to file POWGAP ;\n",
+    };
+    for (const std::string& s : statements) {
+        SCOPED_TRACE(s);
+        const auto r = run("1", s);
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "E-Header Not on Infile upon transfer")) << r.out;
+        EXPECT_TRUE(contains(r.out, "(The program terminated with an error.)")) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("run-upd.har")));
+        EXPECT_FALSE(fs::exists(dir.file("run-gap.har")));
+        EXPECT_FALSE(fs::exists(dir.file("run.sl4")));
+    }
+}
+
+}  // namespace
