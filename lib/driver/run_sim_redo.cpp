@@ -13,6 +13,7 @@
 #include "base/run_passes.h"
 #include "base/run_state.h"
 #include "base/termination.h"
+#include "base/units.h"
 #include "driver/run_setup.h"
 #include "driver/run_sim_phases.h"
 #include "equations/nvwens.h"
@@ -41,6 +42,7 @@ struct attempt_start {
     std::vector<std::pair<int32_t, std::vector<double>>> updated;  // csno, its update array
     std::vector<std::string> vnfga, datnfga;
     bool redoing = false;  // the next attempt repeats the subinterval
+    int64_t xac_offset = -1;  // the Extrapolation Accuracy file's length at the top of the attempt
     multistep::accuracy_test_switches switches;
     void reset() { *this = attempt_start(); }
 };
@@ -172,6 +174,7 @@ void judge_subinterval(run_startup::program_run& r, run_order::state& s, std::sp
     j.pndsol = p.pndsol.store();
     j.slxop = f.mglg1.slxop;
     j.slxun = f.mgun1.slxun;
+    j.xac_offset = a.xac_offset;
     // A subinterval cut short (a singular matrix, values out of range) is not judged.
     j.rtsiok = v.rtsiok && v.contsi;
     j.minsil = set.minsil;
@@ -229,6 +232,13 @@ void install_subintervals(run_startup::program_run& r, run_order::phases& p) {
         }
         a.redoing = false;
         vars().nwens_at_attempt = nvwens::vars().nwens;
+        // Where a rejected attempt's lines will be cut from; the first attempt of the run
+        // still adds the top of the file later, so its report is found by its heading.
+        a.xac_offset = -1;
+        const auto& f = run_files::vars();
+        if (f.mglg1.slxop && mgrun1::counters().ksinta > 1 && units::position(f.mgun1.slxun, a.xac_offset) != 0) {
+            a.xac_offset = -1;
+        }
     };
     p[phase::pass_top] = [&r, top = p[phase::pass_top]](run_order::state& s) {
         if (top) top(s);

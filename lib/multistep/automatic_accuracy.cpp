@@ -70,8 +70,28 @@ m_str::str completed_about(double sidone) {
 
 // The XAC file cut back to the start of the rejected subinterval's report, so that the
 // repeat's report replaces it and everything after it.
+void cut_xac(int32_t u, std::string& errmes) {
+    // A repositioned text file is not cut by the next write: cut it here.
+    const int32_t ios = units::end_file(u);
+    if (ios != 0) termination::error_stop(caller, fixed::trim(errmes), termination::write_error, ios, u);
+}
+
 void back_up_xac(const multistep::accuracy_judgement& j, float osilen, double silen, std::string& errmes) {
     const int32_t u = j.slxun;
+    const float next = static_cast<float>(silen);
+    const auto redone_line = [&] {
+        if (next < osilen) {
+            kv_output::kv_to_out_1('f', u, text(" [Next subinterval was redone. Subinterval length reduced to ") +
+                                               num(next) + text(".]\\\\n"));
+        }
+    };
+    if (j.xac_offset >= 0) {
+        const int32_t ios = units::seek(u, j.xac_offset);
+        if (ios != 0) termination::error_stop(caller, fixed::trim(errmes), termination::read_error, ios, u);
+        cut_xac(u, errmes);
+        redone_line();
+        return;
+    }
     kvrew(u, errmes);
     const std::string_view wanted = j.ksint == 1 ? std::string_view("Method.") : std::string_view(" for SUBINTERVAL number ");
     const int32_t occurrence = j.ksint == 1 ? 1 : j.ksint;
@@ -91,14 +111,8 @@ void back_up_xac(const multistep::accuracy_judgement& j, float osilen, double si
     if (!found && j.rtsiok) stop("E-Problem backing up on XAC file", termination::internal_error, errmes);
     // Without the heading there is nothing of this subinterval to cut: the file stays whole.
     if (found) kvbsp(u, 1, errmes);
-    // A repositioned text file is not cut by the next write: cut it here.
-    const int32_t ios = units::end_file(u);
-    if (ios != 0) termination::error_stop(caller, "E-Problem backing up on XAC file", termination::write_error, ios, u);
-    const float next = static_cast<float>(silen);
-    if (next < osilen) {
-        kv_output::kv_to_out_1('f', u, text(" [Next subinterval was redone. Subinterval length reduced to ") +
-                                           num(next) + text(".]\\\\n"));
-    }
+    cut_xac(u, errmes);
+    redone_line();
 }
 
 void append_aal_line(const multistep::accuracy_judgement& j, float completed, std::string& errmes) {
@@ -231,6 +245,9 @@ void mgacok(const multistep::accuracy_judgement& j, multistep::accuracy_test_swi
             next = std::isnan(by_ratio) ? by_half : std::max(by_half, by_ratio);
         }
         if (static_cast<float>(next) <= j.minsil) next = static_cast<double>(j.minsil);
+        // A repeat deemed inaccurate by a test switch with more than enough figures can come
+        // out longer; it must not run past the end of the simulation.
+        if (f.sidone + next > 1.0) next = 1.0 - f.sidone;
         f.silen = next;
         if (judged) say(not_sufficient(j.ksint, pcok));
         if (osilen > static_cast<float>(next)) {

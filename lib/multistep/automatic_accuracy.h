@@ -45,6 +45,10 @@ struct accuracy_judgement {
     std::span<float> pndsol;    // the solution at its start
     bool slxop = false;  // the Extrapolation Accuracy file is open on slxun
     int32_t slxun = 0;
+    // Where the file stood when the attempt began, when known (-1: not known). Everything the
+    // rejected attempt wrote goes, including what came before its report's heading; without
+    // it the report is found by its heading.
+    int64_t xac_offset = -1;
     bool rtsiok = true;  // the subinterval's results can be judged
     float minsil = 1.0e-6f;
     char minsfl = 's';  // at the minimum length: 's' stop, 'c' continue

@@ -234,6 +234,18 @@ TEST_F(AutomaticAccuracy, CommandLineSwitchesActOnce) {
     f = {0.25, 0.25, 0.5};
     judge(judgement(2), f);
     EXPECT_TRUE(accok);  // the repeat passes
+    // Deemed inaccurate with twice the figures required: the repeat would be longer than
+    // what remains of the simulation, and is cut to it.
+    switches = {};
+    switches.failsi_set = true;
+    switches.failsi = 2;
+    multistep::accuracy_judgement twice = judgement(2);
+    twice.accpc = 50.0f;
+    f = {0.75, 0.25, 1.0};
+    judge(twice, f);
+    EXPECT_FALSE(accok);
+    EXPECT_EQ(f.silen, 0.25);
+    EXPECT_EQ(f.sitot, 1.0);
     switches = {};
     switches.faillast_set = true;
     f = {0.75, 0.25, 1.0};
@@ -330,6 +342,25 @@ TEST_F(AccuracyFiles, RejectedReportCutFromTheXacFile) {
     multistep::subinterval_fractions f{0.25, 0.25, 0.5};
     judge(j, f);
     EXPECT_TRUE(contains(contents(j.slxun), "third"));
+}
+
+TEST_F(AccuracyFiles, CutAtTheAttemptsStart) {
+    // Everything the attempt wrote goes, the blank lines before its heading included.
+    dnpfig = percent_ok(10);
+    multistep::accuracy_judgement j = judgement(2);
+    j.slxop = true;
+    j.slxun = open_xac({" Gragg's Method.", " ---> EXTRAPOLATION RESULTS for SUBINTERVAL number 1.", " first"});
+    ASSERT_EQ(units::position(j.slxun, j.xac_offset), 0);
+    for (const char* l : {"", "", " ---> EXTRAPOLATION RESULTS for SUBINTERVAL number 2.", " second"}) {
+        units::write_line(j.slxun, l);
+    }
+    multistep::subinterval_fractions f{0.25, 0.25, 0.5};
+    judge(j, f);
+    ASSERT_FALSE(accok);
+    const std::string text = contents(j.slxun);
+    EXPECT_TRUE(text.starts_with(" Gragg's Method.\n ---> EXTRAPOLATION RESULTS for SUBINTERVAL number 1.\n first\n [Next "
+                                 "subinterval was redone."))
+        << text;
 }
 
 TEST_F(AccuracyFiles, MissingHeadingStops) {
