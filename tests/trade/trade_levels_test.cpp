@@ -308,15 +308,17 @@ TEST_F(trade_levels, the_levels_oracle_is_consistent) {
     }
 }
 
-// Gragg 2, 4, 6 extrapolated against the levels solution: every result to 5 figures, and
-// the updated payments and flows are the levels' values W F and PY X.
+// Gragg 2, 4, 6 extrapolated against the levels solution: every result to 5 figures; the
+// updated payments and flows are the levels' values W F and PY X, the levels coefficients
+// of wfac and pprod the prices W and PY, and the excess supply stays 0.
 TEST_F(trade_levels, gragg_extrapolated_reaches_the_levels_solution) {
     const levels_model m(read_database(headers("trade.har")));
     std::vector<double> e;
     const std::vector<double> z1 = more_toil(m, 20.0, e);
     ASSERT_FALSE(z1.empty());
     const results want = percentage_changes(m.start(), z1);
-    const results got = solved("gragg", command_file("gragg", "gragg", "2 4 6", toil_shock));
+    // The example Command file as shipped.
+    const results got = solved("gragg", test_support::read_file(std::string(TRADE_EXAMPLE_DIR) + "/gragg.cmf"));
     ASSERT_FALSE(got.empty());
     expect_agreement(got, want, 5e-5, 1.0, "gragg");
 
@@ -336,6 +338,12 @@ TEST_F(trade_levels, gragg_extrapolated_reaches_the_levels_solution) {
             }
         }
     }
+    const std::vector<float> wlev = updated.at("WLEV").reals(), plev = updated.at("PLEV").reals();
+    ASSERT_EQ(wlev.size(), static_cast<std::size_t>(nW));
+    ASSERT_EQ(plev.size(), static_cast<std::size_t>(nY));
+    for (int k = 0; k < nW; ++k) EXPECT_NEAR(wlev[k], z1[oW + k], 5e-5 * z1[oW + k]) << "WLEV " << k;
+    for (int k = 0; k < nY; ++k) EXPECT_NEAR(plev[k], z1[oPY + k], 5e-5 * z1[oPY + k]) << "PLEV " << k;
+    EXPECT_NEAR(updated.at("GAPL").reals().at(0), 0.0f, 1e-4f);
 }
 
 // One Euler step is the tangent solution: the first Newton correction from the start.

@@ -76,12 +76,18 @@ TEST_F(trade_run, prices_and_supplies_are_homogeneous) {
 // Each of two shocks its own subtotal: together they make the cumulative result, component
 // by component, and the backsolved income has its subtotals too.
 TEST_F(trade_run, subtotals_add_up_to_the_cumulative_results) {
-    const std::string shocks = "shock supf(\"toil\",\"dale\") = 20 ;\nshock supf(\"plant\",\"fen\") = 10 ;\n"
-                               "subtotal supf(\"toil\",\"dale\") = more toil in dale ;\n"
-                               "subtotal supf(\"plant\",\"fen\") = more plant in fen ;\n";
-    const auto r = run("subtotals", command_file("subtotals", "gragg", "2 4 6", shocks));
+    // The example Command file as shipped.
+    const auto r = run("subtotals", test_support::read_file(std::string(TRADE_EXAMPLE_DIR) + "/subtotals.cmf"));
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     const auto h = headers("subtotals.sl4");
+    // The descriptions hold blanks: taken from the reader's values line whole.
+    const std::vector<std::string> dump = har_test::oracle_dump_lines(dir.str(), "subtotals.sl4");
+    const auto stds =
+        std::find_if(dump.begin(), dump.end(), [](const std::string& l) { return l.starts_with("header STDS "); });
+    ASSERT_NE(stds, dump.end());
+    const auto line = std::find_if(stds, dump.end(), [](const std::string& l) { return l.starts_with("values"); });
+    ASSERT_NE(line, dump.end());
+    EXPECT_EQ(*line, "values \"more toil in dale\" \"more plant in fen\"");
     const results total = results_of(h), first = results_of(h, "001S"), second = results_of(h, "002S");
     ASSERT_EQ(total.size(), 8u);
     ASSERT_EQ(first.size(), total.size());
