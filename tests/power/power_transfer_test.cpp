@@ -66,12 +66,12 @@ class power_transfer : public ::testing::Test {
 protected:
     test_support::scratch_dir dir;
 
-    test_support::child_result run(const std::string& steps, const std::string& statements) {
+    test_support::child_result run(const std::string& steps, const std::string& statements,
+                                   const std::string& program = POWER_PROGRAM) {
         har_test::oracle_write(dir.str(), "power.har", database_json());
         std::ofstream(dir.file("run.cmf")) << command_file(steps, statements);
         fs::create_directories(dir.file("tmp"));
-        return test_support::run_child(POWER_PROGRAM, {"-cmf", "run.cmf"}, dir.str(), "",
-                                       {"TEMP=" + dir.file("tmp")});
+        return test_support::run_child(program, {"-cmf", "run.cmf"}, dir.str(), "", {"TEMP=" + dir.file("tmp")});
     }
     std::map<std::string, har_test::dumped> headers(const std::string& file) {
         return har_test::headers_of(dir.str(), file);
@@ -143,6 +143,31 @@ TEST_F(power_transfer, named_headers_are_copied_once_in_a_run_of_many_passes) {
         expect_copied("run-upd.har", {"ZRE1"});
         EXPECT_EQ(data_headers(headers("run-gap.har")), (names{"ZTXT", "GAPV"}));
         expect_copied("run-gap.har", {"ZTXT"});
+    }
+}
+
+// The model's own TRANSFER statements (the power model with three of them at its end): the
+// same headers as the Command file's statements give, in runs of one and of many passes.
+TEST_F(power_transfer, the_model_s_own_statements_copy_as_the_command_file_s_do) {
+    for (const std::string steps : {"1", "2 4 6"}) {
+        SCOPED_TRACE(steps);
+        const auto r = run(steps, "", test_support::test_program("transfer_test_model"));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "     o can carry out 3 TRANSFERs")) << r.out;
+        EXPECT_EQ(occurrences(r.out, " Transferring unread from file 'POWDATA' to updated file"), 1) << r.out;
+        EXPECT_EQ(occurrences(r.out, " Transferring unwritten from file 'POWDATA' to file 'POWGAP'"), 1) << r.out;
+        EXPECT_EQ(occurrences(r.out, " [Header \"ZNON\" does not exist. Nothing to transfer.]"), 1) << r.out;
+        EXPECT_EQ(data_headers(headers("run-upd.har")),
+                  (names{"UVAL", "VVAL", "XVAL", "YVAL", "ZRE1", "ZTXT", "ZV3A", "GAPV"}));
+        expect_copied("run-upd.har", {"ZRE1", "ZTXT", "ZV3A", "GAPV"});
+        // The run's own U, 2 up to the extrapolation's rounding.
+        const std::vector<float> u = headers("run-upd.har").at("UVAL").reals();
+        ASSERT_EQ(u.size(), 1u);
+        EXPECT_NEAR(u[0], 2.0f, 1e-5f);
+        const auto gap = headers("run-gap.har");
+        EXPECT_EQ(data_headers(gap), (names{"UVAL", "VVAL", "XVAL", "YVAL", "ZRE1", "ZTXT", "ZV3A", "GAPV"}));
+        expect_copied("run-gap.har", {"UVAL", "VVAL", "XVAL", "YVAL", "ZRE1", "ZTXT", "ZV3A"});
+        EXPECT_NE(gap.at("GAPV").values, headers("power.har").at("GAPV").values);
     }
 }
 
