@@ -364,4 +364,20 @@ TEST_F(trade_levels, johansen_is_the_tangent_at_the_start) {
     EXPECT_GT(std::fabs(tangent - levels), 0.1) << tangent << " " << levels;
 }
 
+// Automatic accuracy over two subintervals: a 40 % rise of toil in dale, each subinterval
+// accurate to 5 figures, reaches the levels solution to 5 figures.
+TEST_F(trade_levels, automatic_accuracy_over_subintervals_reaches_the_levels_solution) {
+    const levels_model m(read_database(headers("trade.har")));
+    std::vector<double> e;
+    const std::vector<double> z1 = more_toil(m, 40.0, e);
+    ASSERT_FALSE(z1.empty());
+    const std::string extra = "subintervals = 2 ;\nautomatic accuracy = yes ;\naccuracy figures = 5 ;\n"
+                              "accuracy percent = 100 ;\n";
+    const auto r = run("auto", command_file("auto", "gragg", "2 4 6", "shock supf(\"toil\",\"dale\") = 40 ;\n", extra));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "(Automatic accuracy testing will be done.)")) << r.out;
+    EXPECT_TRUE(contains(r.out, "+++>  Beginning subinterval number 2.")) << r.out;
+    expect_agreement(results_of(headers("auto.sl4")), percentage_changes(m.start(), z1), 5e-5, 1.0, "automatic");
+}
+
 }  // namespace
