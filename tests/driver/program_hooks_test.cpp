@@ -59,6 +59,7 @@ TEST_F(ProgramHooks, AnEmptyHookEndsTheRun) {
         {"MGAL1CV2", [&] { mgal1c(1, errmes); }},
         {"MGRWCSSCR", [&] { mgrwcsscr("w", 1, errmes); }},
     };
+    program_hooks::services().mgrwcsscr = nullptr;  // a service slot left empty ends the run too
     for (const auto& [caller, call] : calls) {
         const auto o = run_state::must_stop(call);
         EXPECT_TRUE(contains(o.out, "E-Not supplied by this program")) << caller << o.out;
@@ -89,7 +90,7 @@ TEST_F(ProgramHooks, PostSimulationStatusMustBeYesOrNo) {
 TEST_F(ProgramHooks, ServiceSlotsStartWithTheLibrarysServices) {
     auto& s = program_hooks::services();
     EXPECT_TRUE(s.mgpcuv && s.mgwcuvv && s.mg1datcv);
-    EXPECT_FALSE(s.mgrwcsscr);  // the multi-step control's, not built
+    EXPECT_TRUE(s.mgrwcsscr);  // the multi-step control's scratch copies
     int32_t calls = 0;
     s.mgwcuvv = [&](const program_hooks::value_write&, std::string&) { ++calls; };
     mgwcuvv(program_hooks::value_write{}, errmes);
