@@ -202,6 +202,19 @@ TEST_F(trade_run, the_coefficient_and_condensation_files_are_written) {
             EXPECT_FLOAT_EQ(average[k], static_cast<float>((double{start[k]} + after[k]) / 2.0));
         }
     }
+    // The Solution file: earn backsolved among the result variables, pcom left out; wfac,
+    // pprod and c_gap levels variables with their levels coefficients.
+    const auto sl4 = headers("files.sl4");
+    ASSERT_TRUE(sl4.contains("VARS") && sl4.contains("VCST"));
+    EXPECT_EQ(sl4.at("VARS").texts(), (std::vector<std::string>{"xprod", "xfac", "wfac", "pprod", "supf", "earn",
+                                                                 "dcom", "flow", "c_gap", "pnum"}));
+    EXPECT_EQ(sl4.at("VCST").texts(), (std::vector<std::string>{"c", "c", "c", "c", "c", "b", "c", "c", "c", "c"}));
+    const std::vector<std::string> levels = har_test::quoted_strings(dir.str(), "files.sl4", "VCLE");
+    ASSERT_EQ(levels.size(), 11u);
+    EXPECT_EQ(levels[0], " lnxprod");
+    EXPECT_EQ(levels[2], " lvwfacWLEV");
+    EXPECT_EQ(levels[3], " lvpprodPLEV");
+    EXPECT_EQ(levels[9], " lvc_gapGAPL");
     // The income of each area, a formula's result, in the SLC file (coefficient 9).
     ASSERT_TRUE(slc.contains("0009"));
     EXPECT_EQ(slc.at("0009").reals(), (std::vector<float>{95.0f, 110.0f}));
