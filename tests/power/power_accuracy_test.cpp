@@ -1,0 +1,311 @@
+// The power program over several subintervals, fixed or chosen by automatic accuracy, run as
+// a user runs it and read back with the independent header-array reader. The exact answer is
+// known (c_v = 7, p_y = 700; U and X end at 2, V and Y at 8), so splitting the simulation
+// must bring the results at least as close to it as one subinterval does. A subinterval that
+// automatic accuracy rejects and repeats must start again from exactly the state its first
+// attempt started from: the run gives, bit for bit, what a run that took the repeat's length
+// at once gives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "har/oracle_files.h"
+#include "support/child.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+std::string database_json() {
+    std::vector<std::string> items;
+    for (const char* name : {"UVAL", "VVAL", "XVAL", "YVAL"}) {
+        items.push_back(std::string(R"({"name":")") + name + R"(","layout":"RE","type":"r","dims":[1],"values":)" +
+                        har_test::json_reals({1.0f}) + "}");
+    }
+    return har_test::json_list(items);
+}
+
+std::string command_file(const std::string& name, const std::string& method, const std::string& steps,
+                         const std::string& extra) {
+    return "file POWDATA = power.har ;\nupdated file POWDATA = " + name + "-upd.har ;\nfile POWGAP = " + name +
+           "-gap.har ;\nsolution file = " + name + " ;\nlog file = " + name + ".log ;\nmethod = " + method +
+           " ;\nsteps = " + steps +
+           " ;\nexogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 1 ;\nshock p_x = 100 ;\nverbal description = " +
+           "subintervals of the power model ;\n" + extra;
+}
+
+// What a run left: the cumulative results c_v and p_y, and U, V, X, Y updated.
+struct results {
+    std::vector<float> cums;
+    std::array<float, 4> data{};
+};
+
+class power_accuracy : public ::testing::Test {
+protected:
+    test_support::scratch_dir dir;
+
+    test_support::child_result run(const std::string& name, const std::string& cmf,
+                                   const std::vector<std::string>& words = {}) {
+        if (!fs::exists(dir.file("power.har"))) har_test::oracle_write(dir.str(), "power.har", database_json());
+        std::ofstream(dir.file(name + ".cmf")) << cmf;
+        fs::create_directories(dir.file("tmp"));
+        std::vector<std::string> args{"-cmf", name + ".cmf"};
+        args.insert(args.end(), words.begin(), words.end());
+        return test_support::run_child(POWER_PROGRAM, args, dir.str(), "", {"TEMP=" + dir.file("tmp")});
+    }
+
+    results read(const std::string& name) {
+        results r;
+        const auto sl4 = har_test::headers_of(dir.str(), name + ".sl4");
+        EXPECT_TRUE(sl4.contains("CUMS")) << name;
+        if (sl4.contains("CUMS")) r.cums = sl4.at("CUMS").reals();
+        const auto upd = har_test::headers_of(dir.str(), name + "-upd.har");
+        const std::array<std::string, 4> heads{"UVAL", "VVAL", "XVAL", "YVAL"};
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_TRUE(upd.contains(heads[i])) << name << " " << heads[i];
+            if (upd.contains(heads[i]) && !upd.at(heads[i]).reals().empty()) r.data[i] = upd.at(heads[i]).reals()[0];
+        }
+        return r;
+    }
+
+    std::string text_of(const std::string& file) {
+        std::ifstream in(dir.file(file));
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    // The independent reader's dump of a file with what names the run or its time taken out.
+    // The command line and the Command file's text differ by design.
+    std::vector<std::string> comparable_dump(const std::string& file, const std::string& name) {
+        std::vector<std::string> out;
+        bool skip = false;
+        for (std::string line : har_test::oracle_dump_lines(dir.str(), file)) {
+            if (line.starts_with("header ")) skip = line.starts_with("header CMDL ") || line.starts_with("header CMDF ");
+            if (!(skip && line.starts_with("values"))) out.push_back(neutral(line, name));
+        }
+        return out;
+    }
+
+    std::vector<std::string> comparable_lines(const std::string& file, const std::string& name) {
+        std::vector<std::string> out;
+        for (const std::string& line : test_support::lines_of(text_of(file))) out.push_back(neutral(line, name));
+        return out;
+    }
+
+    static std::string neutral(std::string line, const std::string& name) {
+        static const std::regex time("[0-9][0-9]:[0-9][0-9]:[0-9][0-9]");
+        line = std::regex_replace(line, time, "hh:mm:ss");
+        for (std::size_t at = line.find(name); at != std::string::npos; at = line.find(name, at)) {
+            line.replace(at, name.size(), "RUN");
+        }
+        return line;
+    }
+};
+
+constexpr double exact_cv = 7.0, exact_py = 700.0;
+constexpr std::array<double, 4> exact_data{2.0, 8.0, 2.0, 8.0};
+
+double error_of(const results& r) {
+    if (r.cums.size() != 2) return 1e30;
+    double e = std::max(std::fabs(r.cums[0] - exact_cv) / exact_cv, std::fabs(r.cums[1] - exact_py) / exact_py);
+    for (std::size_t i = 0; i < 4; ++i) e = std::max(e, std::fabs(r.data[i] - exact_data[i]) / exact_data[i]);
+    return e;
+}
+
+// The updated data agree with the results: V moves by c_v, Y by the percentage p_y.
+void expect_consistent(const results& r, const std::string& what) {
+    ASSERT_EQ(r.cums.size(), 2u) << what;
+    EXPECT_NEAR(r.data[1], 1.0 + r.cums[0], 2e-6 * 8.0) << what;
+    EXPECT_NEAR(r.data[3], 1.0 + r.cums[1] / 100.0, 2e-6 * 8.0) << what;
+}
+
+TEST_F(power_accuracy, fixed_subintervals_come_at_least_as_close_to_the_exact_answer) {
+    // Euler's method with two step counts: three would judge its accuracy too low to go on
+    // after the first subinterval.
+    struct method_case {
+        const char* method;
+        const char* steps;
+        double worst;  // the relative error one subinterval may have at most
+    };
+    for (const method_case& m : {method_case{"gragg", "2 4 6", 5e-2}, method_case{"euler", "4 8", 1e-1},
+                                 method_case{"midpoint", "2 4 6", 1e-1}}) {
+        double before = 0.0;
+        for (int subintervals = 1; subintervals <= 3; ++subintervals) {
+            const std::string name = std::string(m.method) + std::to_string(subintervals);
+            SCOPED_TRACE(name);
+            const auto r = run(name, command_file(name, m.method, m.steps,
+                                                  "subintervals = " + std::to_string(subintervals) + " ;\n"));
+            ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+            if (subintervals > 1) {
+                EXPECT_TRUE(contains(r.out, " +++>  Beginning subinterval number " + std::to_string(subintervals) + "."));
+                EXPECT_TRUE(contains(r.out, "-pass calculation, subinterval 2."));
+                EXPECT_TRUE(contains(r.out, "(Writing the Interval Work file.)"));
+            } else {
+                EXPECT_FALSE(contains(r.out, "Beginning subinterval number"));
+            }
+            const results got = read(name);
+            expect_consistent(got, name);
+            const double e = error_of(got);
+            EXPECT_LT(e, m.worst);
+            // Splitting never moves away from the answer (beyond the rounding of the results).
+            if (subintervals > 1) {
+                EXPECT_LE(e, before + 2e-6) << e << " after " << before;
+            }
+            before = e;
+        }
+        EXPECT_LT(before, m.worst / 5);
+    }
+}
+
+TEST_F(power_accuracy, subtotals_over_subintervals_add_up) {
+    const auto r = run("split", command_file("split", "gragg", "2 4 6",
+                                             "subintervals = 3 ;\nsubtotal c_u = shock to U ;\nsubtotal p_x = shock to X ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const auto h = har_test::headers_of(dir.str(), "split.sl4");
+    ASSERT_TRUE(h.contains("001S") && h.contains("002S") && h.contains("CUMS"));
+    const std::vector<float> s1 = h.at("001S").reals(), s2 = h.at("002S").reals(), cums = h.at("CUMS").reals();
+    ASSERT_EQ(s1.size(), 2u);
+    ASSERT_EQ(s2.size(), 2u);
+    // The shock to U moves only c_v, the shock to X only p_y.
+    EXPECT_NEAR(s1[0], cums[0], 1e-5);
+    EXPECT_NEAR(s1[1], 0.0, 1e-4);
+    EXPECT_NEAR(s2[0], 0.0, 1e-5);
+    EXPECT_NEAR(s2[1], cums[1], 1e-3);
+    EXPECT_NEAR(cums[1], exact_py, 0.5);
+}
+
+TEST_F(power_accuracy, automatic_accuracy_reaches_the_required_figures_and_reports_them) {
+    const auto r = run("auto", command_file("auto", "gragg", "2 4 6", "automatic accuracy = yes ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    // Subintervals grow or shrink as the figures allow; each accepted one is announced and
+    // logged, and the last reports the whole simulation done.
+    const std::size_t accepted = count_of(r.out, " is sufficient - accuracy was ");
+    EXPECT_GE(accepted, 2u) << r.out;
+    EXPECT_EQ(count_of(r.out, " +++>  Redoing subinterval number "), count_of(r.out, " not sufficient - accuracy was "));
+    EXPECT_TRUE(contains(r.out, " (Now have completed the whole simulation.)"));
+    EXPECT_TRUE(contains(r.out, "[Deallocated MMNZ memory before MGCMST call (MGGSEND1).]"));
+    EXPECT_FALSE(contains(r.out, "(MGGSBS1)"));
+    const std::vector<std::string> aal = test_support::lines_of(text_of("auto.aal"));
+    ASSERT_EQ(aal.size(), accepted);
+    for (std::size_t i = 0; i < aal.size(); ++i) {
+        EXPECT_TRUE(aal[i].starts_with(" Subinterval " + std::to_string(i + 1) + ". Completed ")) << aal[i];
+    }
+    EXPECT_TRUE(contains(aal.back(), ". Completed 100")) << aal.back();
+    const results got = read("auto");
+    expect_consistent(got, "auto");
+    // At least as close as the fixed split into two.
+    const auto fixed = run("two", command_file("two", "gragg", "2 4 6", "subintervals = 2 ;\n"));
+    ASSERT_EQ(fixed.exit_status, 0) << fixed.out;
+    EXPECT_LE(error_of(got), error_of(read("two")) + 2e-6);
+    EXPECT_LT(error_of(got), 1e-5);
+}
+
+// The first subinterval (half the simulation) has 3 of its 4 data values at 4 figures: with
+// 100 per cent required it is repeated at (75/100) 0.5/1.5 = 0.25, the length a run that
+// starts with four subintervals takes at once.
+TEST_F(power_accuracy, a_repeated_first_subinterval_gives_what_its_length_gives_at_once) {
+    const std::string settings = "automatic accuracy = yes ;\naccuracy percent = 100 ;\n"
+                                 "extrapolation accuracy file = yes ;\n";
+    const auto redone = run("q1rej", command_file("q1rej", "gragg", "2 4 6", settings + "subintervals = 2 ;\n"));
+    ASSERT_EQ(redone.exit_status, 0) << redone.out << redone.err;
+    ASSERT_TRUE(contains(redone.out, " Reducing subinterval length from 0.5000000 to 0.2500000.")) << redone.out;
+    ASSERT_EQ(count_of(redone.out, " +++>  Redoing subinterval number 1."), 1u);
+    const auto direct = run("q1dir", command_file("q1dir", "gragg", "2 4 6", settings + "subintervals = 4 ;\n"));
+    ASSERT_EQ(direct.exit_status, 0) << direct.out << direct.err;
+    EXPECT_FALSE(contains(direct.out, "Redoing"));
+    for (const char* suffix : {".sl4", "-upd.har", ".slc"}) {
+        SCOPED_TRACE(suffix);
+        EXPECT_EQ(comparable_dump(std::string("q1rej") + suffix, "q1rej"),
+                  comparable_dump(std::string("q1dir") + suffix, "q1dir"));
+    }
+    EXPECT_EQ(comparable_lines("q1rej.aal", "q1rej"), comparable_lines("q1dir.aal", "q1dir"));
+    // The rejected report is gone from the accuracy file; the repeat is noted in its place.
+    std::vector<std::string> xac = comparable_lines("q1rej.xac", "q1rej");
+    const auto note = std::find(xac.begin(), xac.end(),
+                                " [Next subinterval was redone. Subinterval length reduced to 0.2500000.]");
+    ASSERT_NE(note, xac.end());
+    xac.erase(note - 1, note + 1);  // the note and the blank line written before it
+    EXPECT_EQ(xac, comparable_lines("q1dir.xac", "q1dir"));
+}
+
+// A later subinterval deemed inaccurate from the command line, with half again the figures
+// required, is repeated at the same length: the repeat must change nothing at all, the
+// coefficients, extrapolated data and accuracy records it starts from included.
+TEST_F(power_accuracy, a_repeated_later_subinterval_changes_nothing) {
+    const std::string settings = "automatic accuracy = yes ;\naccuracy percent = 50 ;\nsubintervals = 4 ;\n"
+                                 "extrapolation accuracy file = yes ;\n";
+    for (const char* which : {"2", "3"}) {
+        SCOPED_TRACE(which);
+        const std::string name = std::string("q2rej") + which;
+        const auto redone = run(name, command_file(name, "gragg", "2 4 6", settings), {"-aaflsi=" + std::string(which)});
+        ASSERT_EQ(redone.exit_status, 0) << redone.out << redone.err;
+        ASSERT_TRUE(contains(redone.out, "[This subinterval deemed not sufficiently accurate (command line).]"));
+        ASSERT_EQ(count_of(redone.out, " +++>  Redoing subinterval number " + std::string(which) + "."), 1u)
+            << redone.out;
+        EXPECT_FALSE(contains(redone.out, "Reducing subinterval length"));
+        if (!fs::exists(dir.file("q2one.sl4"))) {
+            const auto once = run("q2one", command_file("q2one", "gragg", "2 4 6", settings));
+            ASSERT_EQ(once.exit_status, 0) << once.out << once.err;
+            EXPECT_FALSE(contains(once.out, "Redoing"));
+        }
+        for (const char* suffix : {".sl4", "-upd.har", ".slc"}) {
+            SCOPED_TRACE(suffix);
+            EXPECT_EQ(comparable_dump(name + suffix, name), comparable_dump(std::string("q2one") + suffix, "q2one"));
+        }
+        EXPECT_EQ(comparable_lines(name + ".xac", name), comparable_lines("q2one.xac", "q2one"));
+        EXPECT_EQ(comparable_lines(name + ".aal", name), comparable_lines("q2one.aal", "q2one"));
+    }
+}
+
+TEST_F(power_accuracy, bad_settings_end_the_run_with_their_message) {
+    struct refusal {
+        const char* what;
+        std::string method, steps, extra;
+        std::vector<std::string> words;
+        std::string message;
+    };
+    const std::vector<refusal> cases = {
+        {"subintervals of a single calculation", "euler", "4", "subintervals = 2 ;\n", {},
+         "E-Subinterval/steps problem"},
+        {"a percentage above 100", "gragg", "2 4 6", "automatic accuracy = yes ;\naccuracy percent = 120 ;\n", {},
+         "E-Unexpected Accuracy percent"},
+        {"an unknown criterion", "gragg", "2 4 6", "automatic accuracy = yes ;\naccuracy criterion = neither ;\n", {},
+         "E-Unexpected accuracy criterion"},
+        {"a failure action that is neither", "gragg", "2 4 6",
+         "automatic accuracy = yes ;\nminimum subinterval fails = shrug ;\n", {}, "E-Unexpected min subint fails value"},
+        // Half the simulation is the shortest allowed, and 6 figures everywhere cannot be had.
+        {"the minimum length fails", "gragg", "2 4 6",
+         "automatic accuracy = yes ;\nsubintervals = 2 ;\nminimum subinterval length = 0.5 ;\n"
+         "accuracy figures = 6 ;\naccuracy percent = 100 ;\n",
+         {}, "E-Insufficient accuracy"},
+    };
+    for (const refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto r = run("bad", command_file("bad", c.method, c.steps, c.extra), c.words);
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, c.message)) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("bad-upd.har")));
+    }
+}
+
+}  // namespace
