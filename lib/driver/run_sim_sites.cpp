@@ -335,9 +335,14 @@ base_closure read_base_closure(std::string& errmes) {
     int32_t numcvcfile = 0;
     rdensl(unit, false, numcvcfile, p.mmcomp, p.mmlist, "MMLIST", true, b.closure, errmes);
     stop_on_error(errmes);
-    if (numcvcfile != c.numcvc) {
-        kv_output::say(" %% The base analyse-closure file has ", m_str::str_from_int(numcvcfile),
-                       " condensed variables but this model has ", m_str::str_from_int(c.numcvc), ".");
+    // A base closure over other variables would be read at the wrong columns.
+    bool same_sizes = numcvcfile == c.numcvc && static_cast<int32_t>(b.closure.ncomp.size()) == c.numcvc;
+    for (int32_t k = 1; same_sizes && k <= c.numcvc; ++k) {
+        same_sizes = b.closure.ncomp[static_cast<std::size_t>(k - 1)] == c.cvcncp(k);
+    }
+    if (!same_sizes) {
+        kv_output::say(" %% The condensed variables of the base analyse-closure file (", m_str::str_from_int(numcvcfile),
+                       ") are not those of this model (", m_str::str_from_int(c.numcvc), ").");
         termination::error_stop(caller, "E-Base analyse-closure file is for another model",
                                 termination::ordinary_error);
     }

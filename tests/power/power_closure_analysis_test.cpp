@@ -215,6 +215,25 @@ TEST_F(power_closure_analysis, a_policy_closure_run_needs_its_base_file) {
     // "<cmf>" is the Command file's root; the file opener stops the run (no recovery mode).
     EXPECT_TRUE(contains(missing.out, "UNABLE TO OPEN FILE 'missing-base.sl4'")) << missing.out;
     EXPECT_FALSE(fs::exists(dir.file("missing.sl4")));
+
+    // A base file whose condensed variables differ in size (c_u of two components here,
+    // written with the independent writer) is refused before any column is compared.
+    const std::vector<std::string> names{"c_u", "c_v", "p_x", "p_y"};
+    using har_test::json_int_column, har_test::json_text_header;
+    har_test::oracle_write(
+        dir.str(), "alien.sl4",
+        har_test::json_list({json_text_header("XXWT", 2, {"ha"}), json_text_header("VCNM", 15, names),
+                             json_text_header("VCS0", 1, {"c", "c", "c", "c"}), json_text_header("MODL", 60, {"", "1", ""}),
+                             json_text_header("VARS", 15, names), json_int_column("VNCP", {2, 1, 1, 1}),
+                             json_int_column("OREX", {1, 0, 1, 0}), json_int_column("OREL", {2}),
+                             json_int_column("SHCK", {0, 0, 1, 0}), json_int_column("SHCL", {}),
+                             R"({"name":"SHOC","layout":"2R","type":"r","dims":[1,1],"values":)" +
+                                 har_test::json_reals({3.0f}) + "}"}));
+    const auto other = run("other", command_file("other", usual_closure,
+                                                 "simulation = policy-closure-analyse ;\n"
+                                                 "base analyse-closure file = alien ;\n"));
+    EXPECT_EQ(other.exit_status, 1) << other.out;
+    EXPECT_TRUE(contains(other.out, "E-Base analyse-closure file is for another model")) << other.out;
 }
 
 // Debug option 161 with a UDC file: after the passes of each multi-step calculation (not the
