@@ -469,7 +469,8 @@ TEST_F(StatementDispatch, ExtraActions) {
     };
     const std::vector<stop_row> stops = {{"xx", false, "E-Unexpected ACTP: xx"},
                                          {"wr", true, "E-Cannot work when LOWMEM is true"},
-                                         {"tr", false, "E-TRANSFER statements are not available in this program yet"}};
+                                         // The TRANSFER executor takes only a TRANSFER statement.
+                                         {"tr", false, "E-Expect transfer here"}};
     for (const auto& c : stops) {
         std::string lsactp = "  ";
         int32_t lsacno = 0;
