@@ -53,7 +53,7 @@ constexpr int32_t totrow = 10;                                 // E_flow 1-3, E_
 constexpr int32_t totcol = 3 + 6 + 1 + 2 * 3 * 2 * 2 * 4 * 2;  // xflow 1-3, ylevel 4-9, zall 10, wwide 11-202
 
 int32_t row_flow(int32_t i) { return i; }
-int32_t row_level(int32_t i, int32_t t) { return 3 + (i - 1) * tide + t; }  // innermost index fastest
+int32_t row_level(int32_t i, int32_t t) { return 3 + i + shore * (t - 1); }  // first index fastest, as compiled rows
 constexpr int32_t row_total = 10;
 int32_t col_xflow(int32_t s) { return s; }
 int32_t col_ylevel(int32_t s, int32_t t) { return 3 + s + shore * (t - 1); }  // first argument fastest
@@ -93,8 +93,8 @@ std::string source(const std::string& flow_terms, const std::string& level_terms
            total_terms + R"(]}}]})";
 }
 
-// The terms, with the oracle of each: the entries in the order of the loops (rows outermost,
-// the summed indices inside), zero values still in.
+// The terms, with the oracle of each: the entries in the order of the loops (rows outermost, the
+// last row index outermost among them, the summed indices inside), zero values still in.
 struct term {
     const char* what;
     std::string json;
@@ -277,16 +277,16 @@ TEST_F(LibrarySubmatrices, EntriesFollowTheEnumeration) {
         {"over the row sets only", 2, 2,
          [&] {
              std::vector<entry> e;
-             for (int32_t i = 1; i <= shore; ++i)
-                 for (int32_t t = 1; t <= tide; ++t)
+             for (int32_t t = 1; t <= tide; ++t)
+                 for (int32_t i = 1; i <= shore; ++i)
                      e.push_back({f(depth_at(i, t)), row_level(i, t), col_ylevel(i, t)});
              return e;
          }},
         {"a variable of six arguments", 2, 4,
          [&] {
              std::vector<entry> e;
-             for (int32_t i = 1; i <= shore; ++i)
-                 for (int32_t t = 1; t <= tide; ++t)
+             for (int32_t t = 1; t <= tide; ++t)
+                 for (int32_t i = 1; i <= shore; ++i)
                      for (int32_t u = 1; u <= tide; ++u)
                          for (int32_t k = 1; k <= kelp; ++k)
                              e.push_back({-0.5f, row_level(i, t), col_wwide(t, i, 2, u, k, t)});
@@ -352,8 +352,8 @@ TEST_F(LibrarySubmatrices, ValueFormsAndTheZeroRule) {
                 if (v != 0.0f || c.kzc) want.push_back({v, row_flow(i), col_xflow(i)});
             }
         } else {
-            for (int32_t i = 1; i <= shore; ++i) {
-                for (int32_t t = 1; t <= tide; ++t) {
+            for (int32_t t = 1; t <= tide; ++t) {
+                for (int32_t i = 1; i <= shore; ++i) {
                     const float v = -static_cast<float>(depth_at(i, t));
                     if (v != 0.0f || c.kzc) want.push_back({v, row_level(i, t), col_ylevel(i, t)});
                 }

@@ -73,9 +73,12 @@ void builder::add_library_submatrix(const source_entry& term, int32_t eqno, cons
     if (sign != "+" && sign != "-") refuse(term.where(), "sign must be + or -");
     if (term.has("coefficient") == term.has("constant")) refuse(term.where(), "give a coefficient or a constant");
 
-    // Loop levels: the equation's indices (1..4), then the summed indices (5..8).
-    std::vector<std::string> level_names = indices;
-    std::vector<int32_t> level_sets = row_sets;
+    // Loop levels: the equation's indices (1..4), then the summed indices (5..8). The library
+    // nests level 1 outermost and numbers the rows as it goes, so the equation's indices go in
+    // last first: its rows then run with the first index fastest, as every compiled routine,
+    // row name and report numbers them.
+    std::vector<std::string> level_names(indices.rbegin(), indices.rend());
+    std::vector<int32_t> level_sets(row_sets.rbegin(), row_sets.rend());
     std::vector<int32_t> sum_sets;
     for (const json& item : term.list("sums")) {
         const source_entry sum(item, term.where() + ", sums");
