@@ -34,7 +34,8 @@ constexpr std::string_view routine = "MGTRHD";
 
 // A failure a callee handed back ends the run here.
 void stop_on_error(std::string& errmes) {
-    if (error_text::is_error(errmes)) termination::error_stop(routine, fixed::trim(errmes), termination::ordinary_error);
+    if (!error_text::is_error(errmes)) return;
+    termination::error_stop(routine, fixed::trim(errmes), termination::ordinary_error);
 }
 
 std::string actual_name(mrmgcom1::variables& m, int32_t f, int32_t slot) {

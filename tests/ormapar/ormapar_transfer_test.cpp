@@ -115,7 +115,8 @@ TEST_F(ormapar_transfer, copies_the_headers_each_statement_asks_for_exactly) {
         {"unwritten", "xtransfer unwritten from file SETDATA to file PAROUT ;\n", everything, 1},
         // Names in any case.
         {"named headers",
-         "xtransfer \"ZRE1\" from file SETDATA to file PAROUT ;\nxtransfer \"zv3a\" from file SETDATA to file PAROUT ;\n",
+         "xtransfer \"ZRE1\" from file SETDATA to file PAROUT ;\n"
+         "xtransfer \"zv3a\" from file SETDATA to file PAROUT ;\n",
          {"ZRE1", "ZV3A"}, 2},
         // A header named in a TRANSFER of its own is not copied a second time.
         {"named and unread",
@@ -156,7 +157,8 @@ TEST_F(ormapar_transfer, copies_the_headers_each_statement_asks_for_exactly) {
 // A new file of the Command file's own: the program's WRITEs go to the parameter file, so
 // nothing of the sets file but what the model reads stays out, P05 included.
 TEST_F(ormapar_transfer, copies_to_a_new_file_declared_on_the_command_file) {
-    const auto r = run("file KEEP = keep.har ;\nxfile (new) KEEP ;\nxtransfer unread from file SETDATA to file KEEP ;\n");
+    const auto r =
+        run("file KEEP = keep.har ;\nxfile (new) KEEP ;\nxtransfer unread from file SETDATA to file KEEP ;\n");
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     const auto sets = har_test::headers_of(dir.str(), "sets.har");
     const auto keep = har_test::headers_of(dir.str(), "keep.har");
@@ -194,13 +196,19 @@ TEST_F(ormapar_transfer, a_statement_that_cannot_be_carried_out_leaves_no_parame
         {"header not on the sets file", "xtransfer \"ZNON\" from file SETDATA to file PAROUT ;\n",
          "E-Header Not on Infile upon transfer"},
         {"file not declared", "xtransfer \"ZRE1\" from file HOPPER to file PAROUT ;\n", "Unknown logical file."},
+        {"file not named", "xfile (old) SPARE ;\nxtransfer unread from file SPARE to file PAROUT ;\n",
+         "E-One data file not named"},
+        {"file not there",
+         "file SPARE = nothere.har ;\nxfile (old) SPARE ;\nxtransfer unread from file SPARE to file PAROUT ;\n",
+         "UNABLE TO OPEN FILE 'nothere.har'."},
         {"updated version of a file that is not updated", "xtransfer unread from file SETDATA to updated file ;\n",
          "Hence transferring to updated version is not allowed."},
         {"to an old file", "xtransfer \"ZRE1\" from file SETDATA to file SETDATA ;\n", "New file required here."},
         {"over a header the program writes", "xtransfer \"P05\" from file SETDATA to file PAROUT ;\n",
          "same header \"P05\" on this file 'PAROUT'."},
         {"the same header twice",
-         "xtransfer \"ZTXT\" from file SETDATA to file PAROUT ;\nxtransfer \"ZTXT\" from file SETDATA to file PAROUT ;\n",
+         "xtransfer \"ZTXT\" from file SETDATA to file PAROUT ;\n"
+         "xtransfer \"ZTXT\" from file SETDATA to file PAROUT ;\n",
          "A previous TRANSFER statement writes to the"},
     };
     for (const bad_case& c : cases) {
