@@ -26,8 +26,10 @@
 #include "sparselu/mgmnz.h"
 #include "stepsolve/mgpf1.h"
 #include "stepsolve/step_equations.h"
+#include "stepsolve/step_solve.h"
 #include "tables/condensation_tables.h"
 #include "tables/mrmgcom1.h"
+#include "tables/run_options.h"
 
 namespace run_sim {
 
@@ -60,13 +62,26 @@ void shocks_of_the_step(const run_order::state& s, std::string& errmes) {
     a.units.axtun = u.axtun;
     a.units.sbtun = vars().sbtun;
     a.pass = pass_position(s);
-    a.newtan = 'u';
+    a.newtan = newton_letter();
     a.fmrhsc = r.fmrhsc;
     a.strhs = false;
     std::string sbtdes = fixed::blanks(77);
     mgprs(a, pvinc1::vars(), pvinc5::sol(), mrmgcom1::vars(), sbtdes, errmes);
     stop_on_error(errmes);
     multistep_solutions_out(errmes);
+}
+
+// The submatrices form the right-hand sides as they go, except where the whole matrix is
+// wanted: at the first step of a run that saves it to an Equations file (or checks its
+// homogeneity), and in the first subinterval of a run from an Equations file, whose first
+// step solves the matrix read from the file.
+bool submatrices_form_right_hand_sides() {
+    const run_setup::values& setup = run_setup::vars();
+    const auto& k = mgrun1::counters();
+    const bool first_step = k.ksint == 1 && k.kstepa == 1 && k.kmstsl == 1;
+    if (!setup.pgdsim || mgdebg::is_on(12)) return false;
+    if (setup.files.usoebc && k.ksint == 1) return false;
+    return !(first_step && (setup.svef || !fixed::is_blank(mgbas1::vars().homotypetocheck)));
 }
 
 void analysis_line(std::string_view statement) {
@@ -79,9 +94,7 @@ void equations(const generated_program::description& d, run_startup::program_run
                run_order::state& s) {
     std::string& errmes = r.errmes;
     state& v = vars();
-    // The first subinterval of a run from an existing Equations file solves the matrix read
-    // from the file: its right-hand sides are formed from that matrix, not by the submatrices.
-    if (run_setup::vars().files.usoebc) pvinc1::run().fmrhsc = mgrun1::counters().ksint > 1 && !mgdebg::is_on(12);
+    pvinc1::run().fmrhsc = submatrices_form_right_hand_sides();
     shocks_of_the_step(s, errmes);
     v.action.start();
     multistep_solutions_in(errmes);
@@ -130,7 +143,7 @@ void solve(run_startup::program_run& r, run_order::state& s) {
     multistep_solutions_in(errmes);
     stepsolve::mgeqb_arguments a;
     a.caller = "mg";
-    a.newtan = "u";
+    a.newtan = std::string(1, newton_letter());
     a.use48 = r.model.options.use48;
     a.ssl = std::string(1, setup.ssl);
     a.kstepa = k.kstepa;
@@ -151,6 +164,7 @@ void solve(run_startup::program_run& r, run_order::state& s) {
     a.model = setup.files.model;
     a.modid = setup.files.modid;
     a.vers = setup.files.vers;
+    mgsim_kv::facts().usoebc = setup.files.usoebc;  // the first step's matrix comes from the file
     termination_types::activate_error_handling("mggseqb1_sing");
     mgeqb(a);
     termination_types::deactivate_error_handling("mggseqb1_sing");

@@ -178,6 +178,9 @@ void equations_entry(run_startup::program_run& r, const run_order::state& s) {
     std::string& errmes = r.errmes;
     if (mrmgcom1::vars().numeq <= 0) termination::error_stop("REVERI", "E-Should not get here", 15300);
     if (k.kstepa != 1 || k.kmstsl != 1 || k.ksinta != 1 || s.combination) return;
+    // A run from an Equations file allocated the store at the end of its preliminary pass, at
+    // the size the file's matrix needs; a smaller preliminary store could not take it.
+    if (run_setup::vars().files.usoebc) return;
     if (mgdebg::is_on(95)) {
         float rmbyte = 0.0f;
         kvhmem("before preliminary allocation of MMNZ,MMNZ1", rmbyte, errmes);
@@ -189,13 +192,6 @@ void equations_entry(run_startup::program_run& r, const run_order::state& s) {
         sizes[0] = st.stmnz;
         sizes[1] = std::max(st.stmnz1, 1);
         sizes[2] = std::max(st.stmnz2, 1);
-    }
-    if (run_setup::vars().files.usoebc) {
-        // The store already holds room for the Equations file's matrix; it never shrinks below.
-        const auto& now = mgmnz::vars();
-        sizes[0] = std::max(sizes[0], now.mmnz);
-        sizes[1] = std::max(sizes[1], now.mmnz1);
-        sizes[2] = std::max(sizes[2], now.mmnz2);
     }
     mgmnz::allmnz2('p', sizes[0], sizes[1], sizes[2], errmes);
     if (fixed::begins_with(errmes, 'E')) {

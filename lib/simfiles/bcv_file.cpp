@@ -112,7 +112,7 @@ void mgrtb1(int32_t bcvun, int32_t numstf, std::span<int32_t> tempszub, bool ech
     axt_read::ints(caller, bcvun, "SSLS", m.ssltsn, m.numss);
     axt_read::ints(caller, bcvun, "SSBS", m.ssbgsn, m.numss);
     if (header_size(bcvun, "ELST", errmes) != numstf) stop(caller, "E-N1/NUMSTF problem", termination::internal_error, errmes);
-    axt_read::texts(caller, bcvun, "ELST", m.stelst, numstf);
+    if (numstf > 0) axt_read::texts(caller, bcvun, "ELST", m.stelst, numstf);
     check_subsets(bcvun, numstf, errmes);
     neltf = 0;
     for (int32_t s = 1; s <= numstf; ++s)
@@ -125,6 +125,8 @@ void mgrtb2(int32_t bcvun, bool echo1, std::string& errmes) {
     kv_callinfo::call_frame frame(name);
     kvseha("off", errmes);
     auto& m = mrmgcom1::vars();
+    // A model without sets has no element names to read.
+    if (m.numst == 0) return echo_after(echo1, errmes);
     set_element_tables t;
     t.numst = m.numst;
     t.stsz = m.ssz.store();

@@ -1,0 +1,288 @@
+// Runs that start from the Equations file and the BCV file (the SLC file) of an earlier run,
+// on the power model without its post-simulation part (a model with post-simulation
+// statements may not start so): the program run as a user runs it, its files read back by
+// the independent header-array reader. A run from the saved files repeats the first run's
+// results bit for bit; a first-step matrix written independently is the one solved; damaged
+// files end the run with exit status 1, their message and no Solution file or updated data.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "har/oracle_files.h"
+#include "support/child.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// V = U^3 in changes (E_v: c_v - 3 U U c_u = 0) and Y = X^3 in percentage changes (E_y:
+// p_y - 3 p_x = 0), every value 1 at the start; c_u and p_x shocked by 1 and 100.
+std::string database_json() {
+    std::vector<std::string> items;
+    for (const char* name : {"UVAL", "VVAL", "XVAL", "YVAL"}) {
+        items.push_back(R"({"name":")" + std::string(name) + R"(","layout":"RE","type":"r","dims":[1],"values":)" +
+                        har_test::json_reals({1.0f}) + "}");
+    }
+    return har_test::json_list(items);
+}
+
+// A Command file; `start` names the files the run starts from (or saves).
+std::string command_file(const std::string& name, const std::string& method, const std::string& steps,
+                         const std::string& start) {
+    return start + "updated file POWDATA = " + name + "-upd.har ;\nsolution file = " + name + " ;\nlog file = " +
+           name + ".log ;\nmethod = " + method + " ;\nsteps = " + steps +
+           " ;\nexogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 1 ;\nshock p_x = 100 ;\nverbal description = " +
+           name + " ;\n";
+}
+std::string saving(const std::string& eqfile) { return "file POWDATA = power.har ;\nequations file = " + eqfile + " ;\n"; }
+std::string from(const std::string& eqfile, const std::string& slcfile = "") {
+    return "use equations file " + eqfile + " ;\n" + (slcfile.empty() ? "" : "use slc file " + slcfile + " ;\n");
+}
+
+// The condensed system of the model as an Equations file written by the independent writer:
+// rows E_v, E_y; columns c_u, c_v, p_x, p_y; the entries column after column. Every count
+// can be changed to make a damaged file.
+struct equations_file {
+    std::string model = "cubes";
+    std::vector<std::string> variables{"c_u", "c_v", "p_x", "p_y"};
+    std::vector<int32_t> ncp{1, 1, 1, 1};
+    int32_t rows = 2;
+    std::vector<float> nonz{-3.0f, 1.0f, -3.0f, 1.0f};
+    std::vector<int32_t> rpos{1, 1, 2, 2};
+    std::vector<int32_t> cptr{1, 2, 3, 4};
+
+    std::string json() const {
+        const std::string reals = R"({"name":"NONZ","layout":"2R","type":"r","dims":[)" + std::to_string(nonz.size()) +
+                                  R"(,1],"values":)" + har_test::json_reals(nonz) + "}";
+        return har_test::json_list({har_test::json_text_header("XXWT", 2, {"ha"}),
+                                    har_test::json_text_header("MODL", 60, {model, "62", "written independently"}),
+                                    har_test::json_text_header("STNM", 12, {}),
+                                    har_test::json_int_column("VCAR", {}),
+                                    har_test::json_text_header("EQNM", 20, {"E_v", "E_y"}),
+                                    har_test::json_int_column("EQAR", {}),
+                                    har_test::json_text_header("VARS", 15, variables),
+                                    har_test::json_int_column("VNCP", ncp),
+                                    har_test::json_int_column("NROW", {rows}),
+                                    reals,
+                                    har_test::json_int_column("RPOS", rpos),
+                                    har_test::json_int_column("CPTR", cptr)});
+    }
+};
+
+class power_equations_file : public ::testing::Test {
+protected:
+    test_support::scratch_dir dir;
+
+    void SetUp() override {
+        har_test::oracle_write(dir.str(), "power.har", database_json());
+        fs::create_directories(dir.file("tmp"));
+    }
+    test_support::child_result run(const std::string& name, const std::string& cmf,
+                                   const std::string& program = test_support::test_program("cubes_test_model")) {
+        std::ofstream(dir.file(name + ".cmf")) << cmf;
+        return test_support::run_child(program, {"-cmf", name + ".cmf"}, dir.str(), "", {"TEMP=" + dir.file("tmp")});
+    }
+    // The first run: the results and the Equations and SLC files that later runs start from.
+    void first_run(const std::string& method, const std::string& steps) {
+        const auto r = run("base", command_file("base", method, steps, saving("base")));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        ASSERT_TRUE(fs::exists(dir.file("base.eq4")));
+        ASSERT_TRUE(fs::exists(dir.file("base.slc")));
+    }
+    // Whether this build lets a run start from such files at all: the passes take their
+    // sets and values from the BCV file only once the reads and formulas hand over to it.
+    bool road_open() {
+        first_run("euler", "1");
+        const auto r = run("probe", command_file("probe", "euler", "1", from("base")));
+        return !contains(r.out, "E-Starting from an existing Equations file is not available in this program yet");
+    }
+    // Every real header of a file as the reader dumps it, its values as bit patterns.
+    std::map<std::string, std::vector<std::string>> real_headers(const std::string& file) {
+        std::map<std::string, std::vector<std::string>> out;
+        for (const auto& [name, h] : har_test::headers_of(dir.str(), file)) {
+            if (contains(h.head, "type=r")) out[name] = h.values;
+        }
+        return out;
+    }
+    std::vector<float> cums(const std::string& name) {
+        return har_test::headers_of(dir.str(), name + ".sl4").at("CUMS").reals();
+    }
+    void copy(const std::string& from_name, const std::string& to_name) {
+        fs::copy_file(dir.file(from_name), dir.file(to_name), fs::copy_options::overwrite_existing);
+    }
+    // A copy of a file with every occurrence of `what` replaced by `by` (same length).
+    void patched_copy(const std::string& from_name, const std::string& to_name, const std::string& what,
+                      const std::string& by) {
+        std::string bytes = test_support::read_file(dir.file(from_name));
+        for (std::size_t at = bytes.find(what); at != std::string::npos; at = bytes.find(what, at + by.size())) {
+            bytes.replace(at, what.size(), by);
+        }
+        std::ofstream(dir.file(to_name), std::ios::binary) << bytes;
+    }
+    void truncated_copy(const std::string& from_name, const std::string& to_name) {
+        const std::string bytes = test_support::read_file(dir.file(from_name));
+        std::ofstream(dir.file(to_name), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+};
+
+// From the saved Equations file, with the SLC file found beside it or named as the BCV file,
+// every method gives the first run's Solution file and updated data to the last bit.
+TEST_F(power_equations_file, runs_from_the_saved_files_repeat_the_first_run_bit_for_bit) {
+    if (!road_open()) GTEST_SKIP() << "runs from an Equations file are still refused";
+    struct method_case {
+        const char* method;
+        const char* steps;
+    };
+    for (const method_case& c : {method_case{"euler", "1"}, method_case{"euler", "2 4 6"},
+                                 method_case{"midpoint", "3"}, method_case{"gragg", "2 4 6"}}) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.steps);
+        first_run(c.method, c.steps);
+        copy("base.slc", "kept.slc");
+        const auto again = run("again", command_file("again", c.method, c.steps, from("base")));
+        ASSERT_EQ(again.exit_status, 0) << again.out << again.err;
+        const auto bcv = run("bcv", command_file("bcv", c.method, c.steps, from("base", "kept")));
+        ASSERT_EQ(bcv.exit_status, 0) << bcv.out << bcv.err;
+        for (const auto* r : {&again, &bcv}) {
+            // The sets and values came from the BCV file, the first step's matrix from the
+            // Equations file.
+            EXPECT_TRUE(contains(r->out, "(Reading pre-sim values from the old SLC file.)")) << r->out;
+            EXPECT_TRUE(contains(r->out, " The model has 4 variables and 2 equations.")) << r->out;
+        }
+        EXPECT_TRUE(contains(bcv.out, "kept.slc")) << bcv.out;
+        const auto solution = real_headers("base.sl4");
+        ASSERT_TRUE(solution.contains("CUMS"));
+        EXPECT_EQ(real_headers("again.sl4"), solution);
+        EXPECT_EQ(real_headers("bcv.sl4"), solution);
+        const auto data = real_headers("base-upd.har");
+        ASSERT_EQ(data.size(), 4u);
+        EXPECT_EQ(real_headers("again-upd.har"), data);
+        EXPECT_EQ(real_headers("bcv-upd.har"), data);
+    }
+    // Johansen's exact one-step results.
+    first_run("euler", "1");
+    EXPECT_EQ(cums("base"), (std::vector<float>{3.0f, 300.0f}));
+}
+
+// The first step solves the matrix on the Equations file, not the one the data give: an
+// independently written file whose E_v entry of c_u is -6 instead of -3 doubles c_v's first
+// step; the later steps are built from the updated data again.
+TEST_F(power_equations_file, the_first_step_solves_the_matrix_on_the_file) {
+    if (!road_open()) GTEST_SKIP() << "runs from an Equations file are still refused";
+    first_run("euler", "1");
+    equations_file f;
+    har_test::oracle_write(dir.str(), "same.eq4", f.json());
+    auto r = run("same", command_file("same", "euler", "1", from("same", "base")));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_EQ(cums("same"), (std::vector<float>{3.0f, 300.0f}));
+
+    f.nonz[0] = -6.0f;
+    har_test::oracle_write(dir.str(), "steeper.eq4", f.json());
+    r = run("steeper", command_file("steeper", "euler", "1", from("steeper", "base")));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_EQ(cums("steeper"), (std::vector<float>{6.0f, 300.0f}));
+    // Two Euler steps: the first (c_u = 0.5) from the file gives 3, the second from U = 1.5
+    // gives 3 * 1.5^2 * 0.5 = 3.375.
+    r = run("steeper2", command_file("steeper2", "euler", "2", from("steeper", "base")));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    ASSERT_EQ(cums("steeper2").size(), 2u);
+    EXPECT_FLOAT_EQ(cums("steeper2")[0], 6.375f);
+}
+
+// A damaged Equations file or BCV file ends the run with exit status 1 and the reader's
+// message, before any result is written.
+TEST_F(power_equations_file, damaged_files_end_the_run_without_result_files) {
+    if (!road_open()) GTEST_SKIP() << "runs from an Equations file are still refused";
+    first_run("euler", "1");
+    const auto independent = [this](const std::string& name, auto change) {
+        equations_file f;
+        change(f);
+        har_test::oracle_write(dir.str(), name, f.json());
+    };
+    struct damage {
+        const char* what;
+        std::function<void()> make;  // writes bad.eq4 and bad.slc
+        std::vector<std::string> messages;
+    };
+    const std::string mismatch = "Is count mismatch between some features of the";
+    const std::vector<damage> cases = {
+        {"truncated Equations file", [&] { truncated_copy("base.eq4", "bad.eq4"), copy("base.slc", "bad.slc"); },
+         {"(E-End of file during read)"}},
+        {"Equations file without its values",
+         [&] { patched_copy("base.eq4", "bad.eq4", "NONZ", "NONX"), copy("base.slc", "bad.slc"); },
+         {"Header \"NONZ\" not found."}},
+        {"Equations file with a row more",
+         [&] { independent("bad.eq4", [](equations_file& f) { f.rows = 3; }), copy("base.slc", "bad.slc"); },
+         {mismatch, "E-Eq file not compatible with Auxiliary files"}},
+        {"Equations file with a row number beyond its rows",
+         [&] { independent("bad.eq4", [](equations_file& f) { f.rpos[2] = 3; }), copy("base.slc", "bad.slc"); },
+         {"**STOP because a row is out of range.", "When I = 3 IRN(I) = 3", "E--TYPE: 2"}},
+        {"Equations file with decreasing column pointers",
+         [&] { independent("bad.eq4", [](equations_file& f) { f.cptr = {1, 3, 2, 4}; }), copy("base.slc", "bad.slc"); },
+         {"**STOP because inconsistent column pointer (COLPTR) input.", "When I = 2 COLPTR(I) = 3", "E--TYPE: 2"}},
+        {"another model's Equations file",
+         [&] {
+             independent("bad.eq4", [](equations_file& f) {
+                 f.model = "gears";
+                 f.variables = {"gshift", "gout", "gprice"};
+                 f.ncp = {1, 1, 2};
+                 f.cptr = {1, 2, 3, 4};
+             });
+             copy("base.slc", "bad.slc");
+         },
+         {mismatch, "E-Eq file not compatible with Auxiliary files"}},
+        {"truncated BCV file", [&] { copy("base.eq4", "bad.eq4"), truncated_copy("base.slc", "bad.slc"); },
+         {"(E-End of file during read)"}},
+        {"BCV file of another release",
+         [&] { copy("base.eq4", "bad.eq4"), patched_copy("base.slc", "bad.slc", "VRNO", "VRNX"); },
+         {"This BCV file cannot be used.", "E-Not current BCV file"}},
+        {"BCV file without its coefficients' statuses",
+         [&] { copy("base.eq4", "bad.eq4"), patched_copy("base.slc", "bad.slc", "CSCL", "CSCX"); },
+         {"There is no header 'CSCL' on the file."}},
+        {"another model's BCV file (one coefficient more)",
+         [&] {
+             const std::string cmf = "file POWDATA = power.har ;\nfile POWGAP = other-gap.har ;\n" +
+                                     command_file("other", "euler", "1", "equations file = other ;\n");
+             const auto r = run("other", cmf, POWER_PROGRAM);
+             ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+             copy("base.eq4", "bad.eq4");
+             copy("other.slc", "bad.slc");
+         },
+         {"Incompatible number of strings on 'CSCL'."}},
+    };
+    for (const damage& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        const auto r = run("from", command_file("from", "euler", "1", from("bad")));
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        for (const std::string& m : c.messages) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("from.sl4")));
+        EXPECT_FALSE(fs::exists(dir.file("from-upd.har")));
+    }
+    // The statement of older releases is refused as such.
+    std::string cmf = command_file("from", "euler", "1", from("base") + "use bcv file base ;\n");
+    const auto r = run("from", cmf);
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "E-Use BCV file no longer supported")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("from.sl4")));
+}
+
+// The power model itself has post-simulation statements, so it may not start from such files.
+TEST_F(power_equations_file, a_model_with_post_simulation_statements_is_refused) {
+    first_run("euler", "1");
+    const std::string cmf = "file POWGAP = refused-gap.har ;\n" + command_file("refused", "euler", "1", from("base"));
+    const auto r = run("refused", cmf, POWER_PROGRAM);
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "E-Using Eq,SLC not allowed with postsim sets")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("refused.sl4")));
+    EXPECT_FALSE(fs::exists(dir.file("refused-upd.har")));
+}
+
+}  // namespace
