@@ -2,8 +2,9 @@
 // data file POWDATA that the model does not read reach the updated data file, and headers it
 // does not write reach the new file POWGAP, each once however many passes the simulation
 // has, exactly as they are on POWDATA (read back by the independent reader); the program's
-// own updated values and its GAPV stay its own. A header that is not there ends the run with
-// exit status 1 and leaves neither file.
+// own updated values and its GAPV stay its own. The model's own TRANSFER statements (the
+// test program transfer_test_model) copy the same. A transfer that cannot be made ends the
+// run with exit status 1 and leaves neither file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -171,16 +172,24 @@ TEST_F(power_transfer, the_model_s_own_statements_copy_as_the_command_file_s_do)
     }
 }
 
-TEST_F(power_transfer, a_missing_header_leaves_neither_data_file) {
-    const std::vector<std::string> statements = {
-        "xtransfer \"ZNON\" from file POWDATA to updated file ;\n",
-        "xtransfer \"ZNON\" from file POWDATA to file POWGAP ;\n",
+TEST_F(power_transfer, a_transfer_that_cannot_be_made_leaves_no_data_file) {
+    struct bad_case {
+        std::string statements;
+        std::string message;
     };
-    for (const std::string& s : statements) {
-        SCOPED_TRACE(s);
-        const auto r = run("1", s);
+    const std::vector<bad_case> cases = {
+        {"xtransfer \"ZNON\" from file POWDATA to updated file ;\n", "E-Header Not on Infile upon transfer"},
+        {"xtransfer \"ZNON\" from file POWDATA to file POWGAP ;\n", "E-Header Not on Infile upon transfer"},
+        // An old file of the Command file's own that it does not name.
+        {"xfile (old) SPARE ;\nxtransfer unread from file SPARE to file POWGAP ;\n", "E-One data file not named"},
+        // The updated version of the new file.
+        {"xtransfer unread from file POWGAP to updated file ;\n", "Old file required here."},
+    };
+    for (const bad_case& c : cases) {
+        SCOPED_TRACE(c.statements);
+        const auto r = run("1", c.statements);
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-        EXPECT_TRUE(contains(r.out, "E-Header Not on Infile upon transfer")) << r.out;
+        EXPECT_TRUE(contains(r.out, c.message)) << r.out;
         EXPECT_TRUE(contains(r.out, "(The program terminated with an error.)")) << r.out;
         EXPECT_FALSE(fs::exists(dir.file("run-upd.har")));
         EXPECT_FALSE(fs::exists(dir.file("run-gap.har")));
