@@ -133,6 +133,28 @@ protected:
     }
 };
 
+// The saved file holds the whole condensed matrix of the first step, the exogenous columns
+// too, in compressed columns: E_v = c_v - 3 U U c_u and E_y = p_y - 3 p_x at U = 1. Saving it
+// changes no result.
+TEST_F(power_equations_file, the_saved_file_holds_the_first_steps_whole_matrix) {
+    for (const char* steps : {"1", "2 4 6"}) {
+        SCOPED_TRACE(steps);
+        first_run("gragg", steps);
+        const auto h = har_test::headers_of(dir.str(), "base.eq4");
+        EXPECT_EQ(h.at("VARS").texts(), (std::vector<std::string>{"c_u", "c_v", "p_x", "p_y"}));
+        EXPECT_EQ(h.at("NROW").values, (std::vector<std::string>{"2"}));
+        EXPECT_EQ(h.at("NONZ").reals(), (std::vector<float>{-3.0f, 1.0f, -3.0f, 1.0f}));
+        EXPECT_EQ(h.at("RPOS").values, (std::vector<std::string>{"1", "1", "2", "2"}));
+        EXPECT_EQ(h.at("CPTR").values, (std::vector<std::string>{"1", "2", "3", "4"}));
+        EXPECT_EQ(h.at("EQNM").texts(), (std::vector<std::string>{"E_v", "E_y"}));
+        const auto r = run("plain", "file POWDATA = power.har ;\n" + command_file("plain", "gragg", steps, ""));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_FALSE(fs::exists(dir.file("plain.eq4")));
+        EXPECT_EQ(real_headers("plain.sl4"), real_headers("base.sl4"));
+        EXPECT_EQ(real_headers("plain-upd.har"), real_headers("base-upd.har"));
+    }
+}
+
 // From the saved Equations file, with the SLC file found beside it or named as the BCV file,
 // every method gives the first run's Solution file and updated data to the last bit.
 TEST_F(power_equations_file, runs_from_the_saved_files_repeat_the_first_run_bit_for_bit) {
