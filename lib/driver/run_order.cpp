@@ -54,7 +54,22 @@ void one_pass(state& s, phases& p) {
     enter(phase::backsolve, s, p);
     if (!s.combination) enter(phase::update, s, p);
     enter(phase::end_of_step, s, p);
-    if (s.config.newton && !s.combination) enter(phase::newton_corrections, s, p);
+    if (!s.config.newton || s.combination) return;
+    enter(phase::newton_corrections, s, p);
+    // A correction pass counts as a pass (kstepa) but not as a step (kstep): it repeats the
+    // pass from its reads and formulas, without the choices made at the top of a pass.
+    while (s.correction_next && !s.leave_to_end) {
+        s.correction_next = false;
+        enter(phase::reads_and_formulas, s, p);
+        enter(phase::equations_entry, s, p);
+        if (s.leave_to_end) return;
+        enter(phase::equations, s, p);
+        enter(phase::solve, s, p);
+        enter(phase::backsolve, s, p);
+        enter(phase::update, s, p);
+        enter(phase::end_of_step, s, p);
+        enter(phase::newton_corrections, s, p);
+    }
 }
 
 void next_pass(mgrun1::run_counters& k) {

@@ -22,7 +22,6 @@ void simulation_settings(const run_startup::program_run& r, values& v, run_order
     const auto refuse = [](std::string_view what) {
         termination::error_stop("REVERI", "E-" + std::string(what) + " not available in this program yet", 15500);
     };
-    if (o.usenwt) refuse("Newton's method is");
     if (f.usoebc) refuse("Starting from an existing Equations file is");
     if (r.model.head.pgdocp) refuse("A simulation of a model with complementarities is");
     run_order::configuration& c = s.config;
@@ -32,7 +31,7 @@ void simulation_settings(const run_startup::program_run& r, values& v, run_order
     c.extrap = f.extrap && c.nmstsl > 1;
     c.nsint = std::max(1, f.nsint);
     c.autacc = f.autacc;
-    c.newton = false;
+    c.newton = o.usenwt || f.usenwt;
     v.extrap = c.extrap;
     v.nmstps = c.nmstsl + 1;
     v.ssl = r.model.options.tssl;

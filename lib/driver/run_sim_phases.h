@@ -106,6 +106,12 @@ void pass_movements(double silen, std::span<const float> results, std::string& e
 // The movements of the subinterval against the earlier ones, with the fractions it had.
 void movement_check(const run_order::state& s, const multistep::subinterval_fractions& before, std::string& errmes);
 void install_subintervals(run_startup::program_run& r, run_order::phases& p);
+// Newton corrections: the choice at the top of an ordinary pass, the letter the shocks of the
+// pass follow ('u', 'c', or 'n' on a correction pass), and after the update the next
+// correction pass when one is due.
+void newton_setup(run_startup::program_run& r, run_order::state& s);
+char newton_letter();
+void newton_corrections(run_startup::program_run& r, run_order::state& s);
 
 // The post-simulation job: the pass that runs (at the top of each of its passes), and its
 // line and data versions before its reads and formulas.

@@ -252,6 +252,8 @@ void install_subintervals(run_startup::program_run& r, run_order::phases& p) {
         }
     };
     p[phase::redo] = [&r](run_order::state& s) { redo(r, s); };
+    p[phase::newton_setup] = [&r](run_order::state& s) { newton_setup(r, s); };
+    p[phase::newton_corrections] = [&r](run_order::state& s) { newton_corrections(r, s); };
 }
 
 }  // namespace run_sim

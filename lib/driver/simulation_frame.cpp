@@ -13,6 +13,7 @@
 #include "model/coefficient_memory.h"
 #include "model/solution_storage.h"
 #include "multistep/coefficient_update.h"
+#include "multistep/newton_reports.h"
 #include "runfiles/run_files.h"
 #include "statements/action_timing.h"
 #include "statements/aritherror.h"
@@ -54,9 +55,18 @@ compiled_submatrix::compiled_submatrix(generated_program::sequencer_args& a, int
     ncolbf_ = m.colbf(vcno);
     ceqno_ = condensed_number(m.eqstat, eqno);
     cvcno_ = condensed_number(m.vcstat, vcno);
+    // The Newton variable's coefficients are the equations' errors, wanted even where the
+    // shocked column keeps them out of the matrix.
+    const auto& n = delnewtl::vars();
+    newton_ = n.calcnewterr && vcno == n.delnewtvcno;
 }
 
 void compiled_submatrix::add(int32_t component, float value) {
+    if (newton_ && component == 1) {
+        auto& sol = pvinc5::sol();
+        const int64_t r = int64_t{nrowbf_} + row_ + 1;
+        if (r >= 1 && r <= sol.newterr.size()) sol.newterr(r) = value;
+    }
     if (value == 0.0f && !pvinc1::run().kzc) return;
     if (pvinc1::run().fmrhsc && pvinc5::sol().shenv(ncolbf_ + component) == "x") return;
     auto& w = pvinc5b::vars();

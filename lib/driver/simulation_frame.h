@@ -37,6 +37,7 @@ private:
     kv_callinfo::routine_name label_;
     kv_callinfo::call_frame frame_;
     bool computes_ = false;
+    bool newton_ = false;  // the column of the Newton variable: its entries are error terms
     int32_t nrowbf_ = 0, ncolbf_ = 0, ceqno_ = 0, cvcno_ = 0;
     int32_t row_ = 0, smnz_ = 0, rhsnz_ = 0;
     int32_t strhnz_ = 0;  // the shocked columns are not stored for the right-hand sides

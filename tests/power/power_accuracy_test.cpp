@@ -277,6 +277,69 @@ TEST_F(power_accuracy, a_repeated_later_subinterval_changes_nothing) {
     }
 }
 
+// The power model with a Newton variable: each equation carries its levels error times
+// $del_Newton, so a correction pass takes V back to U^3 and Y back to X^3 from where the
+// Euler steps left them.
+std::string newton_command_file(const std::string& name, const std::string& method, const std::string& extra) {
+    return "file POWDATA = power.har ;\nupdated file POWDATA = " + name + "-upd.har ;\nsolution file = " + name +
+           " ;\nlog file = " + name + ".log ;\nmethod = " + method +
+           " ;\nsteps = 4 ;\nexogenous c_u p_x $del_Newton ;\nrest endogenous ;\nshock c_u = 1 ;\nshock p_x = 100 "
+           ";\nverbal description = Newton corrections ;\n" +
+           extra;
+}
+
+TEST_F(power_accuracy, newton_corrections_bring_the_levels_back_to_the_model) {
+    const std::string program = test_support::test_program("newton_test_model");
+    const auto run_newton = [&](const std::string& name, const std::string& method, const std::string& extra) {
+        if (!fs::exists(dir.file("power.har"))) har_test::oracle_write(dir.str(), "power.har", database_json());
+        std::ofstream(dir.file(name + ".cmf")) << newton_command_file(name, method, extra);
+        fs::create_directories(dir.file("tmp"));
+        return test_support::run_child(program, {"-cmf", name + ".cmf"}, dir.str(), "", {"TEMP=" + dir.file("tmp")});
+    };
+    const auto euler = run_newton("plain", "euler", "");
+    ASSERT_EQ(euler.exit_status, 0) << euler.out << euler.err;
+    EXPECT_FALSE(contains(euler.out, "Newton correction step"));
+    const auto r = run_newton("newton", "newton",
+                              "newton steps-per-euler = 1 ;\nnewton extra-steps-at-end = 1 ;\n"
+                              "report newton errors = all ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    // One correction after each of the 4 Euler steps and one more after the last: the pass
+    // count grows with each, the step count does not.
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_TRUE(contains(r.out, " --->  Beginning Newton correction step number " + std::to_string(k) + " after " +
+                                        std::to_string(k) + " Euler steps."))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, " [This is actual Euler step number " + std::to_string(k) + ".]"));
+    }
+    EXPECT_TRUE(contains(r.out, " --->  Beginning Newton correction step number 5 after 4 Euler steps."));
+    EXPECT_FALSE(contains(r.out, "Newton correction step number 6"));
+    // The last Euler step is pass 7 (three corrections before it); its two corrections make 9.
+    EXPECT_TRUE(contains(r.out, "Beginning pass number 7 of 7-pass calculation"));
+    EXPECT_TRUE(contains(r.out, "(Beginning the update after pass 9 of this 9-pass calculation.)"));
+    // The error report: nothing at the start (the data satisfy the levels), the levels errors
+    // the first Euler step left (V = 1.75 against U^3 = 1.953125) before the first correction.
+    EXPECT_TRUE(contains(r.out, " Newton error terms (based on initial data)."));
+    EXPECT_TRUE(contains(r.out, " Newton error terms (as at the start of this Newton correction step)."));
+    EXPECT_TRUE(contains(r.out, " Newton error = -0.2031250 in equation")) << r.out;
+    EXPECT_TRUE(contains(r.out, " Largest $del_Newton term is in equation"));
+    // Euler's 4 steps alone miss the answer; with the corrections the levels are exact.
+    const auto plain = har_test::headers_of(dir.str(), "plain.sl4").at("CUMS").reals();
+    const auto cums = har_test::headers_of(dir.str(), "newton.sl4").at("CUMS").reals();
+    ASSERT_EQ(cums.size(), 2u);
+    ASSERT_EQ(plain.size(), 2u);
+    EXPECT_LT(std::fabs(cums[0] - exact_cv), std::fabs(plain[0] - exact_cv));
+    EXPECT_LT(std::fabs(cums[1] - exact_py), std::fabs(plain[1] - exact_py));
+    EXPECT_NEAR(cums[0], exact_cv, 1e-5);
+    EXPECT_NEAR(cums[1], exact_py, 1e-3);
+    const auto upd = har_test::headers_of(dir.str(), "newton-upd.har");
+    const std::array<std::string, 4> heads{"UVAL", "VVAL", "XVAL", "YVAL"};
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(upd.at(heads[i]).reals().at(0), exact_data[i], 1e-5) << heads[i];
+    // Newton's method needs Euler's steps.
+    const auto gragg = run_newton("nogragg", "gragg", "newton steps-per-euler = 1 ;\n");
+    EXPECT_EQ(gragg.exit_status, 1) << gragg.out;
+    EXPECT_TRUE(contains(gragg.out, "E - wrong method for newton step-per-euler command")) << gragg.out;
+}
+
 TEST_F(power_accuracy, bad_settings_end_the_run_with_their_message) {
     struct refusal {
         const char* what;
@@ -287,6 +350,8 @@ TEST_F(power_accuracy, bad_settings_end_the_run_with_their_message) {
     const std::vector<refusal> cases = {
         {"subintervals of a single calculation", "euler", "4", "subintervals = 2 ;\n", {},
          "E-Subinterval/steps problem"},
+        // The power program has no Newton variable.
+        {"Newton's method without the Newton variable", "newton", "4", "", {}, "E-Newton variable not found"},
         {"a percentage above 100", "gragg", "2 4 6", "automatic accuracy = yes ;\naccuracy percent = 120 ;\n", {},
          "E-Unexpected Accuracy percent"},
         {"an unknown criterion", "gragg", "2 4 6", "automatic accuracy = yes ;\naccuracy criterion = neither ;\n", {},

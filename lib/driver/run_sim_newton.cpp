@@ -1,0 +1,101 @@
+// Newton corrections: at the top of every ordinary pass the choice between the usual shocks,
+// a correction added to them and no Euler step, with the correction passes that are to follow
+// (added to the pass count); after the update of a pass the next correction pass, which
+// repeats the pass from its reads and formulas with only the Newton variable shocked.
+#include <string>
+
+#include "base/fixed_text.h"
+#include "base/kv_output.h"
+#include "base/m_str.h"
+#include "base/run_passes.h"
+#include "base/run_state.h"
+#include "base/termination.h"
+#include "driver/run_setup.h"
+#include "driver/run_sim_phases.h"
+#include "multistep/mslave.h"
+#include "multistep/newton_passes.h"
+#include "multistep/newton_reports.h"
+#include "tables/condensation_tables.h"
+
+namespace run_sim {
+
+namespace {
+
+struct newton_state {
+    char newtan = 'u';   // the letter of the pass: 'u', 'c', or 'n' for a correction pass
+    int32_t newtca = 0;  // correction passes still to come
+    int32_t newtcn = 0;  // correction passes done so far
+    bool dostep = true;  // the pass takes a step of the usual shocks
+    void reset() { *this = newton_state(); }
+};
+
+newton_state& newton() {
+    static run_state::registered<newton_state> n;
+    return n;
+}
+
+}  // namespace
+
+void error_terms_wanted(bool correction);
+
+char newton_letter() { return newton().newtan; }
+
+// Whether this pass's equations report their Newton error terms: at the start of the
+// simulation, at the start of each subinterval or on every pass, as the run asks.
+void error_terms_wanted(bool correction) {
+    const auto& k = mgrun1::counters();
+    const auto& report = newtrptlog::vars();
+    const run_setup::values& setup = run_setup::vars();
+    auto& d = delnewtl::vars();
+    d.delnewtvcno = setup.delnewtpos;
+    const bool first_step = k.kstep == 1 && k.kmstsl == 1 && !correction;
+    d.calcnewterr = setup.delnewtavailable && !pvinc1::run().prelim &&
+                    (report.rnwterrall || (report.rnwterrinit && first_step && k.ksint == 1) ||
+                     (report.rnwterrsubint && first_step));
+}
+
+void newton_setup(run_startup::program_run& r, run_order::state& s) {
+    auto& k = mgrun1::counters();
+    // "method = newton ;" uses Newton's method as the NWT option does: the shocks and the
+    // solve read the option.
+    if (s.config.newton) r.model.options.usenwt = true;
+    newton_state& n = newton();
+    multistep::newton_pass pass;
+    pass.isextp = s.isextp;
+    pass.doeq = s.config.pgdoeq;
+    pass.usenwt = s.config.newton;
+    pass.kstepa = k.kstepa;
+    const std::string method(fixed::trim(pvinc1::run().method));
+    pass.method = method;
+    pass.kmstsl = k.kmstsl;
+    pass.nmstsl = s.config.nmstsl;
+    pass.ksint = k.ksint;
+    pass.nsint = k.nsint;
+    pass.prelim = pvinc1::run().prelim;
+    pass.pgdsim = s.config.pgdsim;
+    mgnewt(pass, n.dostep, n.newtan, n.newtca, k.npassa, r.errmes);
+    stop_on_error(r.errmes);
+    error_terms_wanted(false);
+}
+
+void newton_corrections(run_startup::program_run&, run_order::state& s) {
+    auto& k = mgrun1::counters();
+    newton_state& n = newton();
+    s.correction_next = false;
+    if (!vars().contsi || mslave::vars().isslave) return;
+    if (n.newtan == 'n') {
+        if (n.newtca <= 0) termination::error_stop("REVERI", "E-Expect NEWTCA > 0", termination::internal_error);
+        --n.newtca;
+    }
+    if (n.newtca <= 0) return;
+    n.newtan = 'n';
+    n.dostep = false;
+    kv_output::say(m_str::str("\\\\n --->  Beginning Newton correction step number ") + m_str::str_from_int(n.newtcn + 1) +
+                   " after " + m_str::str_from_int(k.kstep) + " Euler steps.");
+    ++n.newtcn;
+    ++k.kstepa;
+    s.correction_next = true;
+    error_terms_wanted(true);
+}
+
+}  // namespace run_sim
