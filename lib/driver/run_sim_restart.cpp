@@ -15,6 +15,7 @@
 #include "driver/run_sim_phases.h"
 #include "driver/statement_dispatch.h"
 #include "files/sequential_files.h"
+#include "model/solution_storage.h"
 #include "model/subset_maps.h"
 #include "multistep/updated_coefficients.h"
 #include "runfiles/file_checks.h"
@@ -76,6 +77,16 @@ void coefficient_values_from_bcv_file(std::string& errmes) {
 
 bool restart_from_files(run_passes::pass_state& ps, const run_order::state& s) {
     if (!run_setup::vars().files.usoebc || s.postsimjob) return false;
+    // Neither subtotals nor the Command file's extra statements go with a start from such files.
+    if (pvinc5::sol().nsubto > 0) {
+        termination::error_stop("REVERI", "E-Subtotals and reusing old Eq file not compatible",
+                                termination::internal_error);
+    }
+    if (ps.settings.exsuse) {
+        kv_output::say("\\n Using existing BCV file is not compatible with\\n  extra MIRTA-like statements on Command "
+                       "file.");
+        termination::error_stop("REVERI", "E-BCV and extra statements not compatible", 15500);
+    }
     const auto& k = mgrun1::counters();
     const bool prelim = pvinc1::run().prelim;
     if (!prelim && !(k.ksinta == 1 && k.kstepa == 1)) return false;
