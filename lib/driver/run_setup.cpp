@@ -268,6 +268,8 @@ void hand_on(const run_startup::program_run& r, values& v, run_order::state& s, 
     p.rcpu = o.rcpu;
     p.dolev = v.dolev;
     p.doalli = mgdebg::is_on(14);
+    p.lowmem = h.lowmem;
+    p.doud = v.doud;
     p.numigo = h.numig;
     p.numucs = r.model.numucs;
     p.exsuse = v.exsuse;

@@ -10,7 +10,6 @@
 #include "base/kv_callinfo.h"
 #include "base/run_passes.h"
 #include "base/termination.h"
-#include "driver/run_setup.h"
 #include "driver/statement_dispatch.h"
 #include "files/open_file.h"
 #include "files/positioning.h"
@@ -113,7 +112,7 @@ void mgtrhd(std::string_view /*caller*/, int32_t igno, bool doud, std::string& e
     transfer_headers::check_numbers(s, errmes);
     // The replay of the Command file's statements hands on a pass flag that the run set-up
     // leaves false; whether the run produces updated data is the run's own setting.
-    if (!acts_now(s, doud || run_setup::vars().doud)) return;
+    if (!acts_now(s, doud)) return;
     transfer_headers::check_files(m, s, errmes);
     const bool echo = mgrun1::dispatch().echo1;
     const std::string line = transfer_headers::progress_line(m, s, errmes);
