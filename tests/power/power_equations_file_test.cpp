@@ -296,6 +296,30 @@ TEST_F(power_equations_file, damaged_files_end_the_run_without_result_files) {
     EXPECT_FALSE(fs::exists(dir.file("from.sl4")));
 }
 
+// Subtotals and the Command file's extra statements do not go with a start from such files.
+TEST_F(power_equations_file, subtotals_and_extra_statements_are_refused) {
+    if (!road_open()) GTEST_SKIP() << "runs from an Equations file are still refused";
+    struct refusal {
+        const char* what;
+        std::string statements;
+        int status;
+        std::vector<std::string> messages;
+    };
+    const std::vector<refusal> cases = {
+        {"subtotals", "subtotal c_u = shock to U ;\n", 4, {"E-Subtotals and reusing old Eq file not compatible"}},
+        {"extra statements", "xfile (new) XPOW ;\nfile XPOW = extra-x.har ;\nxwrite V to file XPOW header \"XVV\" ;\n",
+         1, {"Using existing BCV file is not compatible with", "E-BCV and extra statements not compatible"}},
+    };
+    for (const refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto r = run("from", command_file("from", "euler", "1", from("base")) + c.statements);
+        EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
+        for (const std::string& m : c.messages) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("from.sl4")));
+        EXPECT_FALSE(fs::exists(dir.file("from-upd.har")));
+    }
+}
+
 // The power model itself has post-simulation statements, so it may not start from such files.
 TEST_F(power_equations_file, a_model_with_post_simulation_statements_is_refused) {
     first_run("euler", "1");
