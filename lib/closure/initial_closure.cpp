@@ -13,6 +13,7 @@
 #include "base/run_control.h"
 #include "base/termination.h"
 #include "closure/choice_menu.h"
+#include "closure/closure_analysis.h"
 #include "closure/closure_modification.h"
 #include "closure/closure_report.h"
 #include "closure/closure_statements.h"
@@ -427,7 +428,13 @@ private:
                 "model.\\\\n [That is why required number of exog is shown as " +
                 std::to_string(ncol_ - s_.nequat) + ".]");
         }
-        stop("E-Environment not ok for using", termination::unexpected_input, errmes_);
+        // A run that only analyses its closure goes on to write it; every other run ends.
+        fixed::assign(errmes_, "E-Environment not ok for using");
+        termination::error_stop_may_return("ENINI", errmes_, termination::unexpected_input);
+        if (!mgclospluszeros::vars().solnisclosurepluszeros) {
+            stop("E-Environment not ok for using", termination::unexpected_input, errmes_);
+        }
+        return 'u';
     }
 
     // The variables with components of one type, as a closure statement would name them.

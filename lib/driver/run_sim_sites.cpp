@@ -134,7 +134,8 @@ void closure(run_startup::program_run& r, std::string& errmes) {
     s.envun = f.mgun1.envun;
     closure_setup::outcome& o = vars().closure;
     mgen(s, o, kvcm::vars().store, errmes);
-    stop_on_error(errmes);
+    // A run that only analyses its closure writes it even when it is not valid.
+    if (!mgclospluszeros::vars().solnisclosurepluszeros) stop_on_error(errmes);
     f.mglg1.savelu = o.savelu;
     f.mgun1.saveun = o.saveun;
     f.mglg1.luop = o.luop;

@@ -140,6 +140,29 @@ TEST_F(power_closure_analysis, an_analyse_closure_run_keeps_a_solution_file_of_z
     EXPECT_FALSE(fs::exists(dir.file("anal-gap.har")));
 }
 
+// A closure that is not valid (one exogenous variable too many) is what such a run is for:
+// its report is printed, the error is passed over, and the Solution file holds that closure.
+// Without "analyse-closure" the same closure ends the run before any file is written.
+TEST_F(power_closure_analysis, an_invalid_closure_is_written_for_analysis) {
+    const std::string too_many = "exogenous c_u c_v p_x ;\nshock c_u = 1 ;\n";
+    const auto r = run("bad", command_file("bad", too_many, "simulation = analyse-closure ;\n"));
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "%% E-Environment not ok for using.")) << r.out;
+    EXPECT_TRUE(contains(r.out, "will ignore the above errors and continue to write")) << r.out;
+    for (const std::string& line : end_lines("analyse-closure")) EXPECT_TRUE(contains(r.out, line)) << line;
+    ASSERT_TRUE(fs::exists(dir.file("bad.sl4")));
+    const auto h = headers("bad.sl4");
+    EXPECT_EQ(integers(h.at("OREX")), (std::vector<int32_t>{1, 1, 1, 0}));
+    EXPECT_EQ(h.at("ANCL").texts(), std::vector<std::string>{"y"});
+    EXPECT_TRUE(fs::exists(dir.file("bad.slc")));
+
+    const auto plain = run("plain", command_file("plain", too_many, ""));
+    EXPECT_EQ(plain.exit_status, 1) << plain.out;
+    EXPECT_TRUE(contains(plain.out, "E-Environment not ok for using")) << plain.out;
+    EXPECT_FALSE(fs::exists(dir.file("plain.sl4")));
+    EXPECT_FALSE(fs::exists(dir.file("plain.slc")));
+}
+
 // In the block-record style (debug option 184) the file ends with the ANCL record too.
 TEST_F(power_closure_analysis, a_block_record_solution_file_ends_with_ancl) {
     const auto r = run("blocks", command_file("blocks", usual_closure, "simulation = analyse-closure ;\n"), {"-deb=184"});
