@@ -150,15 +150,18 @@ void subinterval(state& s, phases& p) {
             if (s.leave_to_end) return;
         }
         s.accepted = true;
+        s.fractions_moved = false;
         if (s.postsimjob) return;
         enter(phase::attempt_end, s, p);
         if (!s.config.autacc || s.accepted) break;
         enter(phase::redo, s, p);
     }
     if (s.postsimjob) return;
-    // The acceptance test of automatic accuracy has moved the fractions on and chosen the
-    // next length; without it the next subinterval starts where this one ended.
-    if (!s.config.autacc) s.sidone = s.sitot;
+    // The acceptance test of automatic accuracy moves the fractions on and chooses the next
+    // length; otherwise the next subinterval starts where this one ended and keeps its length.
+    if (s.config.autacc && s.fractions_moved) return;
+    s.sidone = s.sitot;
+    if (s.config.autacc && s.sidone < 1.0) s.sitot = std::min(1.0, s.sidone + s.silen);
 }
 
 void postsim_job(state& s, phases& p) {

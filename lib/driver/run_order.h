@@ -90,6 +90,7 @@ struct state {
     bool accepted = true;      // the acceptance test of the attempt (automatic accuracy)
     bool leave_to_end = false; // a phase sends the run to its end (data-only runs, ...)
     bool correction_next = false;  // a Newton correction pass follows the pass just done
+    bool fractions_moved = false;  // the acceptance test has moved the fractions on itself
 };
 
 // The phase bodies and an observer that sees every phase as it starts (for traces).

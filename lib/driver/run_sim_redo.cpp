@@ -194,6 +194,7 @@ void judge_subinterval(run_startup::program_run& r, run_order::state& s, std::sp
     s.silen = fr.silen;
     s.sitot = fr.sitot;
     s.accepted = accok && !v.accstp;
+    s.fractions_moved = true;
 }
 
 void movement_check(const run_order::state& s, const multistep::subinterval_fractions& before, std::string& errmes) {
