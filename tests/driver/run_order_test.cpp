@@ -190,3 +190,32 @@ TEST_F(run_order_test, post_simulation_job_runs_as_the_next_subinterval) {
 }
 
 }  // namespace
+
+namespace {
+
+// A Newton correction pass repeats the pass from its reads and formulas: it counts as a pass
+// (kstepa) but not as a step (kstep), and has no top-of-pass phases of its own.
+TEST_F(run_order_test, newton_correction_passes_count_as_passes_not_steps) {
+    run_order::configuration c = simulation(1, 1, {2, 0, 0}, "euler", false);
+    c.newton = true;
+    std::vector<std::pair<int32_t, int32_t>> updates;  // kstep, kstepa of each update
+    int32_t corrections = 0;
+    p[phase::update] = [&updates](run_order::state&) {
+        updates.emplace_back(mgrun1::counters().kstep, mgrun1::counters().kstepa);
+    };
+    // One correction after each Euler step.
+    p[phase::newton_corrections] = [&corrections](run_order::state& s) {
+        auto& k = mgrun1::counters();
+        s.correction_next = k.kstepa % 2 == 1 && k.kstep > 0;
+        if (!s.correction_next) return;
+        ++k.kstepa;
+        ++corrections;
+    };
+    EXPECT_EQ(run(c), "s1a1c1p0 s1a1c1p1 s1a1c1p2 s1a1c2p1x");
+    EXPECT_EQ(corrections, 2);
+    EXPECT_EQ(updates, (std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {1, 2}, {2, 3}, {2, 4}}));
+    EXPECT_EQ(std::count(t.phases.begin(), t.phases.end(), "newton_setup"), 2);
+    EXPECT_EQ(std::count(t.phases.begin(), t.phases.end(), "reads_and_formulas"), 5);  // preliminary, 2 steps, 2 corrections
+}
+
+}  // namespace
