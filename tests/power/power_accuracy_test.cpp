@@ -203,6 +203,8 @@ TEST_F(power_accuracy, automatic_accuracy_reaches_the_required_figures_and_repor
     EXPECT_GE(accepted, 2u) << r.out;
     EXPECT_EQ(count_of(r.out, " +++>  Redoing subinterval number "), count_of(r.out, " not sufficient - accuracy was "));
     EXPECT_TRUE(contains(r.out, " (Now have completed the whole simulation.)"));
+    // Each subinterval's figures are condensed into its face numbers before the verdict.
+    EXPECT_GE(count_of(r.out, " Variable accuracy \"face\" number is "), accepted);
     EXPECT_TRUE(contains(r.out, "[Deallocated MMNZ memory before MGCMST call (MGGSEND1).]"));
     EXPECT_FALSE(contains(r.out, "(MGGSBS1)"));
     const std::vector<std::string> aal = test_support::lines_of(text_of("auto.aal"));
@@ -254,14 +256,21 @@ TEST_F(power_accuracy, a_repeated_first_subinterval_gives_what_its_length_gives_
 TEST_F(power_accuracy, a_repeated_later_subinterval_changes_nothing) {
     const std::string settings = "automatic accuracy = yes ;\naccuracy percent = 50 ;\nsubintervals = 4 ;\n"
                                  "extrapolation accuracy file = yes ;\n";
-    for (const char* which : {"2", "3"}) {
-        SCOPED_TRACE(which);
-        const std::string name = std::string("q2rej") + which;
-        const auto redone = run(name, command_file(name, "gragg", "2 4 6", settings), {"-aaflsi=" + std::string(which)});
+    struct switch_case {
+        std::string word, which, deemed;
+    };
+    const std::vector<switch_case> cases{
+        {"-aaflsi=2", "2", "[This subinterval deemed not sufficiently accurate (command line).]"},
+        {"-aaflsi=3", "3", "[This subinterval deemed not sufficiently accurate (command line).]"},
+        {"-aafllast", "", "[This subinterval (would have been the last) deemed"},
+    };
+    for (const switch_case& c : cases) {
+        SCOPED_TRACE(c.word);
+        const std::string name = "q2rej" + std::to_string(&c - cases.data());
+        const auto redone = run(name, command_file(name, "gragg", "2 4 6", settings), {c.word});
         ASSERT_EQ(redone.exit_status, 0) << redone.out << redone.err;
-        ASSERT_TRUE(contains(redone.out, "[This subinterval deemed not sufficiently accurate (command line).]"));
-        ASSERT_EQ(count_of(redone.out, " +++>  Redoing subinterval number " + std::string(which) + "."), 1u)
-            << redone.out;
+        ASSERT_TRUE(contains(redone.out, c.deemed)) << redone.out;
+        ASSERT_EQ(count_of(redone.out, " +++>  Redoing subinterval number " + c.which), 1u) << redone.out;
         EXPECT_FALSE(contains(redone.out, "Reducing subinterval length"));
         if (!fs::exists(dir.file("q2one.sl4"))) {
             const auto once = run("q2one", command_file("q2one", "gragg", "2 4 6", settings));
@@ -338,6 +347,23 @@ TEST_F(power_accuracy, newton_corrections_bring_the_levels_back_to_the_model) {
     const auto gragg = run_newton("nogragg", "gragg", "newton steps-per-euler = 1 ;\n");
     EXPECT_EQ(gragg.exit_status, 1) << gragg.out;
     EXPECT_TRUE(contains(gragg.out, "E - wrong method for newton step-per-euler command")) << gragg.out;
+}
+
+// At the minimum length a failing subinterval is accepted when the Command file says so, and
+// the run goes on at that length: here the fixed split into two halves.
+TEST_F(power_accuracy, minimum_length_failures_may_continue) {
+    const auto r = run("keepon", command_file("keepon", "gragg", "2 4 6",
+                                              "automatic accuracy = yes ;\nsubintervals = 2 ;\n"
+                                              "minimum subinterval length = 0.5 ;\nminimum subinterval fails = continue ;\n"
+                                              "accuracy figures = 6 ;\naccuracy percent = 100 ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " Accepting these results (even though this interval not really successful)"));
+    EXPECT_FALSE(contains(r.out, "Redoing"));
+    const auto two = run("halves", command_file("halves", "gragg", "2 4 6", "subintervals = 2 ;\n"));
+    ASSERT_EQ(two.exit_status, 0) << two.out;
+    const results a = read("keepon"), b = read("halves");
+    EXPECT_EQ(a.cums, b.cums);
+    EXPECT_EQ(a.data, b.data);
 }
 
 TEST_F(power_accuracy, bad_settings_end_the_run_with_their_message) {
