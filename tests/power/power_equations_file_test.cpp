@@ -86,9 +86,12 @@ protected:
         fs::create_directories(dir.file("tmp"));
     }
     test_support::child_result run(const std::string& name, const std::string& cmf,
-                                   const std::string& program = test_support::test_program("cubes_test_model")) {
+                                   const std::string& program = test_support::test_program("cubes_test_model"),
+                                   const std::vector<std::string>& words = {}) {
         std::ofstream(dir.file(name + ".cmf")) << cmf;
-        return test_support::run_child(program, {"-cmf", name + ".cmf"}, dir.str(), "", {"TEMP=" + dir.file("tmp")});
+        std::vector<std::string> args{"-cmf", name + ".cmf"};
+        args.insert(args.end(), words.begin(), words.end());
+        return test_support::run_child(program, args, dir.str(), "", {"TEMP=" + dir.file("tmp")});
     }
     // The first run: the results and the Equations and SLC files that later runs start from.
     void first_run(const std::string& method, const std::string& steps) {
@@ -191,6 +194,22 @@ TEST_F(power_equations_file, runs_from_the_saved_files_repeat_the_first_run_bit_
     // Johansen's exact one-step results.
     first_run("euler", "1");
     EXPECT_EQ(cums("base"), (std::vector<float>{3.0f, 300.0f}));
+}
+
+// An Equations file in block records (debug switch 184 writes the run's files so) is read in
+// its own style and gives the same results.
+TEST_F(power_equations_file, a_file_in_block_records_gives_the_same_results) {
+    if (!road_open()) GTEST_SKIP() << "runs from an Equations file are still refused";
+    first_run("gragg", "2 4 6");
+    auto r = run("blocks", command_file("blocks", "gragg", "2 4 6", saving("blocks")),
+                 test_support::test_program("cubes_test_model"), {"-deb=184"});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    r = run("again", command_file("again", "gragg", "2 4 6", from("blocks", "base")));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "(Opened, as binary, existing file 'blocks.eq4'.)")) << r.out;
+    EXPECT_TRUE(contains(r.out, " The model has 4 variables and 2 equations.")) << r.out;
+    EXPECT_EQ(real_headers("again.sl4"), real_headers("base.sl4"));
+    EXPECT_EQ(real_headers("again-upd.har"), real_headers("base-upd.har"));
 }
 
 // The first step solves the matrix on the Equations file, not the one the data give: an
