@@ -226,28 +226,39 @@ TEST_F(power_accuracy, automatic_accuracy_reaches_the_required_figures_and_repor
 // 100 per cent required it is repeated at (75/100) 0.5/1.5 = 0.25, the length a run that
 // starts with four subintervals takes at once.
 TEST_F(power_accuracy, a_repeated_first_subinterval_gives_what_its_length_gives_at_once) {
-    const std::string settings = "automatic accuracy = yes ;\naccuracy percent = 100 ;\n"
-                                 "extrapolation accuracy file = yes ;\n";
-    const auto redone = run("q1rej", command_file("q1rej", "gragg", "2 4 6", settings + "subintervals = 2 ;\n"));
-    ASSERT_EQ(redone.exit_status, 0) << redone.out << redone.err;
-    ASSERT_TRUE(contains(redone.out, " Reducing subinterval length from 0.5000000 to 0.2500000.")) << redone.out;
-    ASSERT_EQ(count_of(redone.out, " +++>  Redoing subinterval number 1."), 1u);
-    const auto direct = run("q1dir", command_file("q1dir", "gragg", "2 4 6", settings + "subintervals = 4 ;\n"));
-    ASSERT_EQ(direct.exit_status, 0) << direct.out << direct.err;
-    EXPECT_FALSE(contains(direct.out, "Redoing"));
-    for (const char* suffix : {".sl4", "-upd.har", ".slc"}) {
-        SCOPED_TRACE(suffix);
-        EXPECT_EQ(comparable_dump(std::string("q1rej") + suffix, "q1rej"),
-                  comparable_dump(std::string("q1dir") + suffix, "q1dir"));
+    // With subtotals the results of the subintervals also pass through the ENS and PNS work
+    // files.
+    for (const std::string subtotals : {"", "subtotal c_u = shock to U ;\nsubtotal p_x = shock to X ;\n"}) {
+        SCOPED_TRACE(subtotals.empty() ? "without subtotals" : "with subtotals");
+        const std::string settings = "automatic accuracy = yes ;\naccuracy percent = 100 ;\n"
+                                     "extrapolation accuracy file = yes ;\n" + subtotals;
+        const auto redone = run("q1rej", command_file("q1rej", "gragg", "2 4 6", settings + "subintervals = 2 ;\n"));
+        ASSERT_EQ(redone.exit_status, 0) << redone.out << redone.err;
+        ASSERT_TRUE(contains(redone.out, " Reducing subinterval length from 0.5000000 to 0.2500000.")) << redone.out;
+        ASSERT_EQ(count_of(redone.out, " +++>  Redoing subinterval number 1."), 1u);
+        const auto direct = run("q1dir", command_file("q1dir", "gragg", "2 4 6", settings + "subintervals = 4 ;\n"));
+        ASSERT_EQ(direct.exit_status, 0) << direct.out << direct.err;
+        EXPECT_FALSE(contains(direct.out, "Redoing"));
+        for (const char* suffix : {".sl4", "-upd.har", ".slc"}) {
+            SCOPED_TRACE(suffix);
+            EXPECT_EQ(comparable_dump(std::string("q1rej") + suffix, "q1rej"),
+                      comparable_dump(std::string("q1dir") + suffix, "q1dir"));
+        }
+        EXPECT_EQ(comparable_lines("q1rej.aal", "q1rej"), comparable_lines("q1dir.aal", "q1dir"));
+        // The rejected report is gone from the accuracy file; the repeat is noted in its place.
+        std::vector<std::string> xac = comparable_lines("q1rej.xac", "q1rej");
+        const auto note = std::find(xac.begin(), xac.end(),
+                                    " [Next subinterval was redone. Subinterval length reduced to 0.2500000.]");
+        ASSERT_NE(note, xac.end());
+        xac.erase(note - 1, note + 1);  // the note and the blank line written before it
+        EXPECT_EQ(xac, comparable_lines("q1dir.xac", "q1dir"));
+        if (!subtotals.empty()) {
+            const auto h = har_test::headers_of(dir.str(), "q1rej.sl4");
+            ASSERT_TRUE(h.contains("001S") && h.contains("002S"));
+            EXPECT_NEAR(h.at("001S").reals().at(0) + h.at("002S").reals().at(0), h.at("CUMS").reals().at(0), 1e-5);
+            EXPECT_NEAR(h.at("001S").reals().at(1) + h.at("002S").reals().at(1), h.at("CUMS").reals().at(1), 1e-3);
+        }
     }
-    EXPECT_EQ(comparable_lines("q1rej.aal", "q1rej"), comparable_lines("q1dir.aal", "q1dir"));
-    // The rejected report is gone from the accuracy file; the repeat is noted in its place.
-    std::vector<std::string> xac = comparable_lines("q1rej.xac", "q1rej");
-    const auto note = std::find(xac.begin(), xac.end(),
-                                " [Next subinterval was redone. Subinterval length reduced to 0.2500000.]");
-    ASSERT_NE(note, xac.end());
-    xac.erase(note - 1, note + 1);  // the note and the blank line written before it
-    EXPECT_EQ(xac, comparable_lines("q1dir.xac", "q1dir"));
 }
 
 // A later subinterval deemed inaccurate from the command line, with half again the figures
