@@ -83,7 +83,7 @@ bool restart_from_files(run_passes::pass_state& ps, const run_order::state& s) {
                                 termination::internal_error);
     }
     if (ps.settings.exsuse) {
-        kv_output::say("\\n Using existing BCV file is not compatible with\\n  extra MIRTA-like statements on Command "
+        kv_output::say("\\\\n Using existing BCV file is not compatible with\\\\n  extra MIRTA-like statements on Command "
                        "file.");
         termination::error_stop("REVERI", "E-BCV and extra statements not compatible", 15500);
     }

@@ -84,7 +84,7 @@ void check_equations_file_counts(const equations_file_counts& f, const mgapr2_si
         f.nz <= std::numeric_limits<int32_t>::max() / 2) {
         return;
     }
-    kv_output::say("\\n Is count mismatch between some features of the\\n  Equations file being used and the "
+    kv_output::say("\\\\n Is count mismatch between some features of the\\\\n  Equations file being used and the "
                    "Auxiliary files.");
     termination::error_stop("REVERI", "E-Eq file not compatible with Auxiliary files", 15500);
 }

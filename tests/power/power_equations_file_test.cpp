@@ -252,7 +252,8 @@ TEST_F(power_equations_file, damaged_files_end_the_run_without_result_files) {
         std::function<void()> make;  // writes bad.eq4 and bad.slc
         std::vector<std::string> messages;
     };
-    const std::string mismatch = "Is count mismatch between some features of the";
+    const std::string mismatch =
+        "  Is count mismatch between some features of the\n   Equations file being used and the Auxiliary files.\n";
     const std::vector<damage> cases = {
         {"truncated Equations file", [&] { truncated_copy("base.eq4", "bad.eq4"), copy("base.slc", "bad.slc"); },
          {"(E-End of file during read)"}},
@@ -327,7 +328,9 @@ TEST_F(power_equations_file, subtotals_and_extra_statements_are_refused) {
     const std::vector<refusal> cases = {
         {"subtotals", "subtotal c_u = shock to U ;\n", 4, {"E-Subtotals and reusing old Eq file not compatible"}},
         {"extra statements", "xfile (new) XPOW ;\nfile XPOW = extra-x.har ;\nxwrite V to file XPOW header \"XVV\" ;\n",
-         1, {"Using existing BCV file is not compatible with", "E-BCV and extra statements not compatible"}},
+         1,
+         {"  Using existing BCV file is not compatible with\n   extra MIRTA-like statements on Command file.\n",
+          "E-BCV and extra statements not compatible"}},
     };
     for (const refusal& c : cases) {
         SCOPED_TRACE(c.what);
