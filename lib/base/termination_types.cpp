@@ -17,6 +17,8 @@ void registry::reset() {
 
 void remove_if_run_fails(std::string_view fname) { registers().closed_new_files.emplace_back(fname); }
 
+void keep_closed_new_files() { registers().closed_new_files.clear(); }
+
 registry& registers() {
     static run_state::registered<registry> r;
     return r;

@@ -36,6 +36,8 @@ void delete_file_handle(int32_t unit_nr);
 // A new output file that the run has written and closed before its end (a saved closure,
 // say): removed when the run ends in error, as the new files still open are.
 void remove_if_run_fails(std::string_view fname);
+// The run's files are complete and reported: an error after this point keeps them.
+void keep_closed_new_files();
 void activate_error_handling(std::string_view rname);
 void deactivate_error_handling(std::string_view rname);
 void print_file_handles();

@@ -13,7 +13,9 @@
 #include "base/mgdebg.h"
 #include "base/run_state.h"
 #include "base/termination.h"
+#include "base/termination_types.h"
 #include "driver/run_setup.h"
+#include "driver/run_sim_accuracy_files.h"
 #include "driver/run_sim_phases.h"
 #include "driver/statement_dispatch.h"
 #include "equations/nvwens.h"
@@ -22,9 +24,11 @@
 #include "files/sequential_files.h"
 #include "manual/kvmanref.h"
 #include "model/solution_storage.h"
+#include "multistep/face_numbers.h"
 #include "multistep/newton_reports.h"
 #include "multistep/shock_check.h"
 #include "multistep/unsatisfied_equations.h"
+#include "multistep/variable_movements.h"
 #include "runfiles/data_files_close.h"
 #include "runfiles/end_of_run_report.h"
 #include "runfiles/run_files.h"
@@ -52,11 +56,26 @@ void free_lhs_store() {
     mgmnz::allmnz2('d', 0, 0, 0, errmes);
 }
 
-// The results of the whole simulation: with three calculations the accumulated solution of
-// every shocked component against its shock. The accuracy summaries over the subintervals and
-// the post-simulation levels are not built yet.
+// The results of the whole simulation: the accuracy summaries over the subintervals, and
+// with three calculations the accumulated solution of every shocked component against its
+// shock.
 void simulation_results(const run_order::state& s) {
+    run_sim::overall_accuracy_summaries(s);
     if (pvinc5::sol().nmstsl == 3) run_sim::shock_check("end", s);
+}
+
+// The convergence warning of the backsolved variables, for a run of several subintervals.
+void movement_warning(std::string& errmes) {
+    if (!run_setup::vars().files.autacc && mgrun1::counters().nsint <= 1) return;
+    mgwmve(errmes);
+    run_sim::stop_on_error(errmes);
+}
+
+// A too-low accuracy found at the end of the last subinterval ends the run now.
+void deferred_accuracy_verdict(std::string& errmes) {
+    if (!mglowacc::vars().programaccuracytoolow) return;
+    const auto& k = mgrun1::counters();
+    mgface("veryend", 'b', pvinc5::sol().nmstsl, run_setup::vars().files.autacc, k.ksint, k.nsint, 20, {}, {}, errmes);
 }
 
 // A failure of the shock/solution check, reported once the run's files are closed.
@@ -228,7 +247,10 @@ void end_of_run(run_startup::program_run& r, run_order::state& s) {
     std::string run_error(70, ' ');
     mgcdfe(mrmgcom1::vars(), data_files::run_units(), c, run_error);
     compression_advice(errmes);
-    if (run_setup::vars().pgdsim) simulation_reports(r, errmes);
+    if (run_setup::vars().pgdsim) {
+        simulation_reports(r, errmes);
+        movement_warning(errmes);
+    }
     mgerwa(errmes);
     if (mgdebg::is_on(95)) {
         float rmbyte = 0.0f;
@@ -238,10 +260,13 @@ void end_of_run(run_startup::program_run& r, run_order::state& s) {
     std::string file_error(70, ' ');
     file_report(r, file_error);
     if (!run_setup::vars().pgdsim) return;
+    // The verdicts below come after the files are complete and reported, and keep them.
+    termination_types::keep_closed_new_files();
+    deferred_accuracy_verdict(errmes);
     if (mgpf1::vars().wrnens) {
         // Too many equations not satisfied accurately end the run with the summary's error.
         std::string summary(70, ' ');
-        nvrens(nvwens::vars().nwens, false, 0, summary);
+        nvrens(nvwens::vars().nwens, run_setup::vars().files.autacc, run_sim::vars().nwensalloksubint, summary);
         if (fixed::begins_with(summary, 'E')) {
             errmes = summary;
             return;

@@ -53,16 +53,6 @@ data_files::closing_settings closing(const run_startup::program_run& r, const ru
     return c;
 }
 
-// The WRITE statements that run at every step carried out again, now that the step's
-// updated values are known.
-void mgwuval(bool wtalls, std::string& errmes) {
-    if (!wtalls) return;
-    const auto& t = mrmgcom1::vars();
-    for (int32_t ig = 1; ig <= t.numig; ++ig) {
-        if (t.igtp(ig) == "wr") mgdorwd(ig, errmes);
-    }
-}
-
 // The updated data of the subinterval, from its calculations; after the last subinterval the
 // updated data files are completed.
 void updated_data(run_startup::program_run& r, run_order::state& s, std::vector<int32_t>& dnpfig,
@@ -83,7 +73,7 @@ void updated_data(run_startup::program_run& r, run_order::state& s, std::vector<
              set.minsfl, v.rtsiok, contsi, setting, errmes);
     stop_on_error(errmes);
     v.contsi = v.contsi && contsi;
-    mgwuval(r.model.options.wtalls, errmes);
+    mgwuval(r.model.options.wtalls, data_files::run_units().wrun, errmes);
     if (!last) return;
     const auto& p = pvinc5::sol();
     final_updated_data::run_values run;
@@ -113,7 +103,7 @@ void end_of_step(run_startup::program_run& r, run_order::state& s) {
         // The values this calculation ends with, for the extrapolation of the data.
         mgrwcv("w", "U", 0, "", k.ksint, k.kmstsl, f.mglg1.uwkop, false, f.slcun, errmes);
         stop_on_error(errmes);
-        mgwuval(r.model.options.wtalls, errmes);
+        mgwuval(r.model.options.wtalls, data_files::run_units().wrun, errmes);
     }
     mgcdf('u', mrmgcom1::vars(), data_files::run_units(), closing(r, s), errmes);
     if (mgpf1::vars().rcpu) {
@@ -193,7 +183,6 @@ void after_last_subinterval(run_startup::program_run& r, run_order::state& s) {
     wrvctp(run_files::vars().mgun1.slnun, kvbas1_variables::vars().programslfilewritetype, "b", c.numbvc,
            std::span(c.bvctp.store()).first(static_cast<std::size_t>(c.numbvc)), errmes);
     stop_on_error(errmes);
-    overall_accuracy_summaries(s);
 }
 
 }  // namespace run_sim

@@ -266,9 +266,10 @@ TEST_F(power_closure_analysis, a_policy_closure_run_needs_its_base_file) {
 // n steps: U = X = 2, V = 1 + (3/n) sum (1 + k/n)^2 over k < n, Y = 2n(2n+1)(2n+2)/(n(n+1)(n+2)).
 TEST_F(power_closure_analysis, debug_161_writes_each_calculations_updated_values) {
     const std::string udc = "udc file = yes ;\n";
-    const auto plain = run("plain", command_file("plain", usual_closure, udc, "euler", "2 4 6"));
+    // Debug option 191 lets Euler's inaccurate extrapolation end the run without its verdict.
+    const auto plain = run("plain", command_file("plain", usual_closure, udc, "euler", "2 4 6"), {"-deb=191"});
     ASSERT_EQ(plain.exit_status, 0) << plain.out << plain.err;
-    const auto r = run("extra", command_file("extra", usual_closure, udc, "euler", "2 4 6"), {"-deb=161"});
+    const auto r = run("extra", command_file("extra", usual_closure, udc, "euler", "2 4 6"), {"-deb=161", "-deb=191"});
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     const std::string line = "[Doing extra pass to get updated coefficient values\n    from this solution.]";
     EXPECT_EQ(count(r.out, line), 3u) << r.out;

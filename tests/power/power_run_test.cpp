@@ -302,12 +302,23 @@ struct method_case {
     const char* method_word;
     method m;
     std::vector<int> steps;
+    bool too_inaccurate = false;  // the face numbers end the run after its files are complete
 };
+
+// The deferred verdict of a too-inaccurate extrapolation: the files are complete, then the
+// run ends with the fatal error.
+void expect_accuracy_verdict(const test_support::child_result& r) {
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Since this is the last subinterval, will continue to the end")) << r.out;
+    EXPECT_TRUE(contains(r.out, "%% Stopping with a fatal error since accuracy")) << r.out;
+    EXPECT_TRUE(contains(r.out, "was too low at the end of the final subinterval.")) << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Accuracy too low)")) << r.out;
+}
 
 TEST_F(power_run, every_method_gives_the_worked_out_results) {
     const std::vector<method_case> cases = {
         {"johansen", "euler", method::euler, {1}},
-        {"euler", "euler", method::euler, {2, 4, 6}},
+        {"euler", "euler", method::euler, {2, 4, 6}, true},
         {"midpoint", "midpoint", method::midpoint, {2, 4, 6}},
         {"gragg", "gragg", method::gragg, {2, 4, 6}},
         {"euler4", "euler", method::euler, {4}},
@@ -319,8 +330,12 @@ TEST_F(power_run, every_method_gives_the_worked_out_results) {
         std::string steps;
         for (int s : c.steps) steps += (steps.empty() ? "" : " ") + std::to_string(s);
         const auto r = run(c.name, command_file(c.name, c.method_word, steps));
-        EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
-        if (r.exit_status != 0) continue;  // the other methods still run
+        if (c.too_inaccurate) {
+            expect_accuracy_verdict(r);
+        } else {
+            EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+            if (r.exit_status != 0) continue;  // the other methods still run
+        }
         const expectation want = expected_run(c.m, c.steps);
         expect_solution(headers(std::string(c.name) + ".sl4"), want);
         expect_updated_data(headers(std::string(c.name) + "-upd.har"), want);
@@ -342,7 +357,7 @@ TEST_F(power_run, johansen_and_extrapolated_euler_by_hand) {
         EXPECT_NE(at, std::string::npos) << name << "\n" << r.out;
     }
     r = run("euler", command_file("euler", "euler", "2 4 6"));
-    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    expect_accuracy_verdict(r);  // p_y agrees to too few figures
     const auto h = headers("euler.sl4");
     ASSERT_TRUE(h.contains("CUMS"));
     EXPECT_NEAR(h.at("CUMS").reals().at(0), 7.0, 1e-4);

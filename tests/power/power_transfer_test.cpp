@@ -54,10 +54,13 @@ std::string database_json() {
     return har_test::json_list(items);
 }
 
+// Euler for one calculation; three are Gragg's, whose extrapolation is accurate enough for
+// the run to end without the too-low accuracy verdict that Euler's would get here.
 std::string command_file(const std::string& steps, const std::string& statements) {
+    const std::string method = steps.find(' ') == std::string::npos ? "euler" : "gragg";
     return "file POWDATA = power.har ;\nupdated file POWDATA = run-upd.har ;\nfile POWGAP = run-gap.har ;\n"
-           "solution file = run ;\nlog file = run.log ;\nmethod = euler ;\nsteps = " +
-           steps +
+           "solution file = run ;\nlog file = run.log ;\nmethod = " +
+           method + " ;\nsteps = " + steps +
            " ;\nexogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 1 ;\nshock p_x = 100 ;\n"
            "verbal description = transfers ;\n" +
            statements;
