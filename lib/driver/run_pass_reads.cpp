@@ -16,8 +16,10 @@
 #include "base/termination.h"
 #include "driver/run_pass_phases.h"
 #include "driver/run_setup.h"
+#include "driver/run_sim_restart.h"
 #include "driver/statement_dispatch.h"
 #include "har/sequential_search.h"
+#include "model/solution_storage.h"
 #include "model/statement_plan.h"
 #include "multistep/updated_coefficients.h"
 #include "runfiles/data_files_close.h"
@@ -49,11 +51,14 @@ void pass_settings_of_the_pass(const pass_state& ps, const run_order::state& s) 
     if ((r.prelim || k.fstpas) && seed.size() == formula_random::seed_size) {
         formula_random::put_seed(std::span<const int32_t, formula_random::seed_size>(seed.data(), seed.size()));
     }
+    if (pvinc5::sol().nsubto > 0 && s.config.newton) {
+        termination::error_stop("REVERI", "E-Subtotals and Newton's method not compatible", termination::internal_error);
+    }
     kvsefo(d.echo1, errmes);
     d.calc1 = k.kstepa == 1 && k.kmstsl == 1;
     if (!s.postsimjob) {
         data_files::run_units().rdfsno = k.kstepa <= 1 ? (k.ksint == 1 ? 1 : 8 + k.ksint % 2) : 3 + k.kstepa % 2;
-        data_files::run_units().wrfsno = d.calc1 ? 1 : 0;
+        data_files::run_units().wrfsno = d.calc1 && !run_setup::vars().files.usoebc ? 1 : 0;
     }
     kvseha(d.echo1 ? "on" : "off", errmes);
 }
@@ -184,7 +189,7 @@ void end_of_the_data_phase(const pass_state& ps, const run_order::state& s) {
 void reads_and_formulas(const generated_program::description& d, pass_state& ps, const run_order::state& s) {
     ps.current = &s;
     pass_settings_of_the_pass(ps, s);
-    pvinc1::run().docbc = reads_run();
+    pvinc1::run().docbc = reads_run() && !run_sim::restart_from_files(ps, s);
     if (!pvinc1::run().docbc) return;
     statement_plan_of_the_pass(ps, s);
     prepare_the_reads(ps);

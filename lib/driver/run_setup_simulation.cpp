@@ -22,7 +22,6 @@ void simulation_settings(const run_startup::program_run& r, values& v, run_order
     const auto refuse = [](std::string_view what) {
         termination::error_stop("REVERI", "E-" + std::string(what) + " not available in this program yet", 15500);
     };
-    if (f.usoebc) refuse("Starting from an existing Equations file is");
     if (r.model.head.pgdocp) refuse("A simulation of a model with complementarities is");
     run_order::configuration& c = s.config;
     c.method = std::string(fixed::trim(f.method));
