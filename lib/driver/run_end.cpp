@@ -25,6 +25,7 @@
 #include "manual/kvmanref.h"
 #include "model/solution_storage.h"
 #include "multistep/face_numbers.h"
+#include "multistep/mslave.h"
 #include "multistep/newton_reports.h"
 #include "multistep/shock_check.h"
 #include "multistep/unsatisfied_equations.h"
@@ -56,12 +57,13 @@ void free_lhs_store() {
     mgmnz::allmnz2('d', 0, 0, 0, errmes);
 }
 
-// The results of the whole simulation: the accuracy summaries over the subintervals, and
-// with three calculations the accumulated solution of every shocked component against its
-// shock.
-void simulation_results(const run_order::state& s) {
+// The results of the whole simulation: the accuracy summaries over the subintervals, with
+// three calculations the accumulated solution of every shocked component against its shock,
+// and the levels results.
+void simulation_results(const run_startup::program_run& r, const run_order::state& s) {
     run_sim::overall_accuracy_summaries(s);
-    if (pvinc5::sol().nmstsl == 3) run_sim::shock_check("end", s);
+    if (pvinc5::sol().nmstsl == 3 && !mslave::vars().isslave) run_sim::shock_check("end", s);
+    run_sim::levels_results(r, s);
 }
 
 // The convergence warning of the backsolved variables, for a run of several subintervals.
@@ -239,7 +241,7 @@ void postsim_job_end(run_startup::program_run& r, run_order::state&) {
 
 void end_of_run(run_startup::program_run& r, run_order::state& s) {
     std::string& errmes = r.errmes;
-    if (run_setup::vars().pgdsim) simulation_results(s);
+    if (run_setup::vars().pgdsim) simulation_results(r, s);
     total_cpu(r, errmes);
     data_files::closing_settings c;
     c.extif = r.model.head.extif;

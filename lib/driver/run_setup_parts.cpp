@@ -100,6 +100,17 @@ void master_setup(const values& v) {
 
 void levels_and_newton(run_startup::program_run& r, values& v) {
     v.dolev = false;
+    if (r.model.options.dolev && v.pgdsim) {
+        const auto& t = mrmgcom1::vars();
+        bool levels_variable = false;
+        for (int32_t i = 1; i <= t.numvc; ++i) levels_variable = levels_variable || t.vclev(i) != 0;
+        if (v.files.usoebc) {
+            say("\\\\n Levels results will not be available since are\\\\n starting from existing Equations and BCV "
+                "files.");
+        } else {
+            v.dolev = levels_variable;
+        }
+    }
     r.model.head.pgdocp = false;
     v.delnewtavailable = false;
     v.delnewtpos = -1;

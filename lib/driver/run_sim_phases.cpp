@@ -68,6 +68,7 @@ void install(const generated_program::description& d, run_startup::program_run& 
     p[phase::reads_and_formulas] = [&ps, reads = p[phase::reads_and_formulas]](run_order::state& s) {
         if (s.postsimjob) postsim_pass_line_and_versions(ps);
         reads(s);
+        pre_simulation_levels(s);
     };
     p[phase::attempt_top] = [](run_order::state&) { attempt_top(); };
     p[phase::calculation_top] = [](run_order::state& s) { calculation_top(s); };

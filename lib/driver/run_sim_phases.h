@@ -130,6 +130,11 @@ solution_top prepare_top(std::string& errmes);
 bool closure_analysis_due();
 void closure_analysis_top(std::string& errmes);
 
+// The levels values: the pre-simulation ones after the reads of the run's first pass, and
+// the post-simulation ones with the levels results of the Solution file at the end.
+void pre_simulation_levels(const run_order::state& s);
+void levels_results(const run_startup::program_run& r, const run_order::state& s);
+
 // The accumulated results against the shocks ("endmstsl", "endint", "end").
 void shock_check(std::string_view when, const run_order::state& s);
 

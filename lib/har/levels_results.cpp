@@ -14,6 +14,7 @@
 #include "har/levels_results_common.h"
 #include "har/put_routines.h"
 #include "har/sequential_blocks.h"
+#include "har/sequential_blocks_common.h"
 
 namespace levels_results {
 
@@ -21,8 +22,9 @@ namespace levels_results {
     error_text::stop_with_errmes("WRLSL4", text, termination::internal_error, errmes);
 }
 
+// Through the block-record writer: a Solution file may be open for stream access.
 bool write_plain(int32_t unit, const std::string& body, std::string& errmes) {
-    const int32_t ios = units::write_record(unit, std::as_bytes(std::span(body.data(), body.size())));
+    const int32_t ios = sequential_blocks::write_next_record(unit, {std::as_bytes(std::span(body.data(), body.size()))});
     if (ios == 0) return true;
     stop_on_write_failure("WRLSL4", std::string(errmes), ios, unit, errmes);
     return false;
