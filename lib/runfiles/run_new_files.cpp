@@ -131,8 +131,8 @@ bool existing_equations_file(run_new_files::settings& s, const command_file_root
     const std::string eqname = statement_file_name("use equations file", 4, ".eq4", root, found, errmes);
     if (!found) return false;
     if (!s.pgdms) {
-        say("\\n %% This program is not capable of doing simulations\\n (perhaps because there are no UPDATE "
-            "statements in the model),   so cannot use Equations file. \\n  You must use NOVRA for simulations.");
+        say("\\\\n %% This program is not capable of doing simulations\\\\n (perhaps because there are no UPDATE "
+            "statements in the model),   so cannot use Equations file. \\\\n  You must use NOVRA for simulations.");
         stop("E-Cannot do sim so cannot use Eq file", errmes);
     }
     auto& f = run_files::vars();
@@ -145,7 +145,7 @@ bool existing_equations_file(run_new_files::settings& s, const command_file_root
     int32_t number = 0;
     cmgnck("use bcv file", number, store(), errmes);
     if (number > 0) {
-        say("%% Sorry, \"use bcv file\" no longer supported.\\n   It was replaced in Release 10 by \"use slc "
+        say("%% Sorry, \"use bcv file\" no longer supported.\\\\n   It was replaced in Release 10 by \"use slc "
             "file\".");
         stop("E-Use BCV file no longer supported", errmes);
     }

@@ -306,6 +306,7 @@ TEST_F(power_equations_file, damaged_files_end_the_run_without_result_files) {
     const auto r = run("from", cmf);
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, "E-Use BCV file no longer supported")) << r.out;
+    EXPECT_TRUE(contains(r.out, "no longer supported.\n    It was replaced in Release 10 by \"use slc file\".")) << r.out;
     EXPECT_FALSE(fs::exists(dir.file("from.sl4")));
 }
 
