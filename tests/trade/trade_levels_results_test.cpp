@@ -53,65 +53,86 @@ protected:
         if (r.exit_status != 0) return {};
         return headers(name + ".sl4");
     }
+
     std::vector<std::string> gragg_blocks(const std::string& name, const std::string& extra = "") {
         const auto r = run(name, command_file(name, "gragg", "2 4 6", "shock supf(\"toil\",\"dale\") = 20 ;\n", extra),
                            {"-deb=184"});
         EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
         return test_support::framed_records(dir.file(name + ".sl4"));
     }
+
+    // The levels headers of the Solution file h against the levels solution z1 and the
+    // updated data.
+    void expect_levels(const std::map<std::string, har_test::dumped>& h, const std::vector<double>& z1,
+                       const std::map<std::string, har_test::dumped>& updated) {
+        for (const std::string& name : levels_headers) ASSERT_TRUE(h.contains(name)) << name;
+        EXPECT_TRUE(h.at("LV61").has("longname No data here. Just a marker on the file."));
+        EXPECT_TRUE(h.at("LEVB").has("longname Pre-sim levels results for all levels variables (cond+backs, inc exog)"));
+
+        const std::vector<std::string> names = h.at("VARS").texts();
+        const std::vector<std::string>& sizes = h.at("VNCP").values;
+        const std::vector<std::string> flags = h.at("LVOK").texts();
+        const std::vector<std::string>& pointers = h.at("PLEV").values;
+        ASSERT_EQ(flags.size(), names.size());
+        ASSERT_EQ(pointers.size(), names.size());
+        int next = 1;
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            const bool levels = levels_variables.contains(names[k]);
+            EXPECT_EQ(flags[k], levels ? "y" : "n") << names[k];
+            EXPECT_EQ(std::stoi(pointers[k]), levels ? next : 0) << names[k];
+            if (levels) next += std::stoi(sizes[k]);
+        }
+        EXPECT_EQ(next - 1, nW + nY + 1);
+
+        const auto database = headers("trade.har");
+        std::vector<float> before = database.at("WLEV").reals();
+        for (const float v : database.at("PLEV").reals()) before.push_back(v);
+        before.push_back(database.at("GAPL").reals().at(0));
+        EXPECT_EQ(h.at("LEVB").reals(), before);
+
+        const std::vector<float> after = h.at("LEVA").reals();
+        ASSERT_EQ(after.size(), before.size());
+        std::vector<double> want(z1.begin() + oW, z1.begin() + oW + nW);
+        want.insert(want.end(), z1.begin() + oPY, z1.begin() + oPY + nY);
+        want.push_back(z1[oGAP]);
+        for (std::size_t k = 0; k < want.size(); ++k) {
+            EXPECT_NEAR(after[k], want[k], 5e-5 * std::max(std::fabs(want[k]), 1.0)) << "LEVA " << k + 1;
+        }
+        // The prices moved: the levels after are not the levels before.
+        EXPECT_GT(std::fabs(after[nW + 1] - before[nW + 1]), 0.05f);
+        // The updated levels coefficients are the same levels.
+        for (int k = 0; k < nW; ++k) EXPECT_NEAR(after[k], updated.at("WLEV").reals()[k], 1e-6f) << k;
+        for (int k = 0; k < nY; ++k) EXPECT_NEAR(after[nW + k], updated.at("PLEV").reals()[k], 1e-6f) << k;
+    }
 };
 
-// The headers in their order after the results; the flags and pointers of the VARS
-// variables; before the simulation the database's prices and excess supply; after it the
-// levels solution's prices W and PY and an excess supply of 0, to 5 figures.
+// The flags and pointers of the VARS variables; before the simulation the database's prices
+// and excess supply (the start of the first subinterval, not of a later one); after it the
+// levels solution's prices W and PY and an excess supply of 0, to 5 figures: the shipped
+// Gragg 2, 4, 6 of a 20 % rise of toil in dale, and a 40 % rise over two subintervals with
+// automatic accuracy.
 TEST_F(trade_levels_results, gragg_writes_the_levels_before_and_after) {
     const levels_model m(read_database(headers("trade.har")));
-    std::vector<double> e;
-    const std::vector<double> z1 = more_toil(m, 20.0, e);
-    ASSERT_FALSE(z1.empty());
-    // The example Command file as shipped.
-    const auto r = run("gragg", test_support::read_file(std::string(TRADE_EXAMPLE_DIR) + "/gragg.cmf"));
-    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
-    const auto h = headers("gragg.sl4");
-    for (const std::string& name : levels_headers) ASSERT_TRUE(h.contains(name)) << name;
-    EXPECT_TRUE(h.at("LV61").has("longname No data here. Just a marker on the file."));
-    EXPECT_TRUE(h.at("LEVB").has("longname Pre-sim levels results for all levels variables (cond+backs, inc exog)"));
-
-    const std::vector<std::string> names = h.at("VARS").texts();
-    const std::vector<std::string>& sizes = h.at("VNCP").values;
-    const std::vector<std::string> flags = h.at("LVOK").texts();
-    const std::vector<std::string>& pointers = h.at("PLEV").values;
-    ASSERT_EQ(flags.size(), names.size());
-    ASSERT_EQ(pointers.size(), names.size());
-    int next = 1;
-    for (std::size_t k = 0; k < names.size(); ++k) {
-        const bool levels = levels_variables.contains(names[k]);
-        EXPECT_EQ(flags[k], levels ? "y" : "n") << names[k];
-        EXPECT_EQ(std::stoi(pointers[k]), levels ? next : 0) << names[k];
-        if (levels) next += std::stoi(sizes[k]);
+    const struct {
+        std::string name;
+        double percent;
+        std::string cmf;
+    } cases[] = {
+        {"gragg", 20.0, test_support::read_file(std::string(TRADE_EXAMPLE_DIR) + "/gragg.cmf")},
+        {"twosub", 40.0,
+         command_file("twosub", "gragg", "2 4 6", "shock supf(\"toil\",\"dale\") = 40 ;\n",
+                      "subintervals = 2 ;\nautomatic accuracy = yes ;\naccuracy figures = 5 ;\n"
+                      "accuracy percent = 100 ;\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> e;
+        const std::vector<double> z1 = more_toil(m, c.percent, e);
+        ASSERT_FALSE(z1.empty());
+        const auto r = run(c.name, c.cmf);
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        expect_levels(headers(c.name + ".sl4"), z1, headers(c.name + "-upd.har"));
     }
-    EXPECT_EQ(next - 1, nW + nY + 1);
-
-    const auto database = headers("trade.har");
-    std::vector<float> before = database.at("WLEV").reals();
-    for (const float v : database.at("PLEV").reals()) before.push_back(v);
-    before.push_back(database.at("GAPL").reals().at(0));
-    EXPECT_EQ(h.at("LEVB").reals(), before);
-
-    const std::vector<float> after = h.at("LEVA").reals();
-    ASSERT_EQ(after.size(), before.size());
-    std::vector<double> want(z1.begin() + oW, z1.begin() + oW + nW);
-    want.insert(want.end(), z1.begin() + oPY, z1.begin() + oPY + nY);
-    want.push_back(z1[oGAP]);
-    for (std::size_t k = 0; k < want.size(); ++k) {
-        EXPECT_NEAR(after[k], want[k], 5e-5 * std::max(std::fabs(want[k]), 1.0)) << "LEVA " << k + 1;
-    }
-    // The prices moved: the levels after are not the levels before.
-    EXPECT_GT(std::fabs(after[nW + 1] - before[nW + 1]), 0.05f);
-    // The updated levels coefficients are the same levels.
-    const auto updated = headers("gragg-upd.har");
-    for (int k = 0; k < nW; ++k) EXPECT_NEAR(after[k], updated.at("WLEV").reals()[k], 1e-6f) << k;
-    for (int k = 0; k < nY; ++k) EXPECT_NEAR(after[nW + k], updated.at("PLEV").reals()[k], 1e-6f) << k;
 }
 
 // Block records (debug switch 184) carry the levels bit for bit as the header-array style
