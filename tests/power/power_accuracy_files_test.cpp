@@ -20,32 +20,19 @@
 #include <vector>
 
 #include "har/oracle_files.h"
+#include "power/power_fixture.h"
 #include "support/child.h"
 #include "support/scratch_dir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace power_test;
 using texts = std::vector<std::string>;
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 constexpr int machf = 6;  // the installation's figures
 
-std::string database_json() {
-    std::vector<std::string> items;
-    for (const char* name : {"UVAL", "VVAL", "XVAL", "YVAL"}) {
-        items.push_back(std::string(R"({"name":")") + name + R"(","layout":"RE","type":"r","dims":[1],"values":)" +
-                        har_test::json_reals({1.0f}) + "}");
-    }
-    return har_test::json_list(items);
-}
-
 std::string command_file(const std::string& name, const std::string& steps, const std::string& extra) {
-    return "file POWDATA = power.har ;\nupdated file POWDATA = " + name + "-upd.har ;\nfile POWGAP = " + name +
-           "-gap.har ;\nsolution file = " + name + " ;\nlog file = " + name +
-           ".log ;\nmethod = gragg ;\nsteps = " + steps +
-           " ;\nexogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 1 ;\nshock p_x = 100 ;\nverbal description = " + name + " ;\n" + extra;
+    return power_test::command_file(name, "gragg", steps, extra);
 }
 
 // ---- The rules ------------------------------------------------------------------------
@@ -229,24 +216,11 @@ texts log_lines(const std::string& text) {
     return out;
 }
 
-class power_accuracy_files : public ::testing::Test {
+class power_accuracy_files : public power_fixture {
 protected:
-    test_support::scratch_dir dir;
-
-    test_support::child_result run(const std::string& name, const std::string& cmf) {
-        har_test::oracle_write(dir.str(), "power.har", database_json());
-        std::ofstream(dir.file(name + ".cmf")) << cmf;
-        fs::create_directories(dir.file("tmp"));
-        return test_support::run_child(POWER_PROGRAM, {"-cmf", name + ".cmf"}, dir.str(), "",
-                                       {"TEMP=" + dir.file("tmp")});
-    }
-    std::map<std::string, har_test::dumped> headers(const std::string& file) {
-        return har_test::headers_of(dir.str(), file);
-    }
     texts strings(const std::string& file, const std::string& header) {
         return har_test::quoted_strings(dir.str(), file, header);
     }
-    std::string log(const std::string& name) { return test_support::read_file(dir.file(name + ".log")); }
 };
 
 const std::string dashes_open = "-----------------------------------------------------";

@@ -20,37 +20,19 @@
 #include <vector>
 
 #include "har/oracle_files.h"
+#include "power/power_fixture.h"
 #include "support/child.h"
 #include "support/scratch_dir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::size_t count_of(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
-std::string database_json() {
-    std::vector<std::string> items;
-    for (const char* name : {"UVAL", "VVAL", "XVAL", "YVAL"}) {
-        items.push_back(std::string(R"({"name":")") + name + R"(","layout":"RE","type":"r","dims":[1],"values":)" +
-                        har_test::json_reals({1.0f}) + "}");
-    }
-    return har_test::json_list(items);
-}
+using namespace power_test;
 
 std::string command_file(const std::string& name, const std::string& method, const std::string& steps,
                          const std::string& extra) {
-    return "file POWDATA = power.har ;\nupdated file POWDATA = " + name + "-upd.har ;\nfile POWGAP = " + name +
-           "-gap.har ;\nsolution file = " + name + " ;\nlog file = " + name + ".log ;\nmethod = " + method +
-           " ;\nsteps = " + steps +
-           " ;\nexogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 1 ;\nshock p_x = 100 ;\nverbal description = " +
-           "subintervals of the power model ;\n" + extra;
+    command_options o;
+    o.description = "subintervals of the power model";
+    return power_test::command_file(name, method, steps, extra, o);
 }
 
 // What a run left: the cumulative results c_v and p_y, and U, V, X, Y updated.
@@ -59,20 +41,8 @@ struct results {
     std::array<float, 4> data{};
 };
 
-class power_accuracy : public ::testing::Test {
+class power_accuracy : public power_fixture {
 protected:
-    test_support::scratch_dir dir;
-
-    test_support::child_result run(const std::string& name, const std::string& cmf,
-                                   const std::vector<std::string>& words = {}) {
-        if (!fs::exists(dir.file("power.har"))) har_test::oracle_write(dir.str(), "power.har", database_json());
-        std::ofstream(dir.file(name + ".cmf")) << cmf;
-        fs::create_directories(dir.file("tmp"));
-        std::vector<std::string> args{"-cmf", name + ".cmf"};
-        args.insert(args.end(), words.begin(), words.end());
-        return test_support::run_child(POWER_PROGRAM, args, dir.str(), "", {"TEMP=" + dir.file("tmp")});
-    }
-
     results read(const std::string& name) {
         results r;
         const auto sl4 = har_test::headers_of(dir.str(), name + ".sl4");
@@ -301,20 +271,17 @@ TEST_F(power_accuracy, a_repeated_later_subinterval_changes_nothing) {
 // $del_Newton, so a correction pass takes V back to U^3 and Y back to X^3 from where the
 // Euler steps left them.
 std::string newton_command_file(const std::string& name, const std::string& method, const std::string& extra) {
-    return "file POWDATA = power.har ;\nupdated file POWDATA = " + name + "-upd.har ;\nsolution file = " + name +
-           " ;\nlog file = " + name + ".log ;\nmethod = " + method +
-           " ;\nsteps = 4 ;\nexogenous c_u p_x $del_Newton ;\nrest endogenous ;\nshock c_u = 1 ;\nshock p_x = 100 "
-           ";\nverbal description = Newton corrections ;\n" +
-           extra;
+    command_options o;
+    o.closure = "exogenous c_u p_x $del_Newton ;\nrest endogenous ;\nshock c_u = 1 ;\nshock p_x = 100 ;\n";
+    o.description = "Newton corrections";
+    o.gap_file = false;
+    return power_test::command_file(name, method, "4", extra, o);
 }
 
 TEST_F(power_accuracy, newton_corrections_bring_the_levels_back_to_the_model) {
     const std::string program = test_support::test_program("newton_test_model");
     const auto run_newton = [&](const std::string& name, const std::string& method, const std::string& extra) {
-        if (!fs::exists(dir.file("power.har"))) har_test::oracle_write(dir.str(), "power.har", database_json());
-        std::ofstream(dir.file(name + ".cmf")) << newton_command_file(name, method, extra);
-        fs::create_directories(dir.file("tmp"));
-        return test_support::run_child(program, {"-cmf", name + ".cmf"}, dir.str(), "", {"TEMP=" + dir.file("tmp")});
+        return run(name, newton_command_file(name, method, extra), {}, program);
     };
     const auto euler = run_newton("plain", "euler", "");
     ASSERT_EQ(euler.exit_status, 0) << euler.out << euler.err;

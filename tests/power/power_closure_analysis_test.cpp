@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "har/oracle_files.h"
+#include "power/power_fixture.h"
 #include "support/child.h"
 #include "support/framed_records.h"
 #include "support/scratch_dir.h"
@@ -23,61 +24,21 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::size_t count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
-std::string database_json() {
-    std::vector<std::string> items;
-    for (const char* name : {"UVAL", "VVAL", "XVAL", "YVAL"}) {
-        items.push_back(std::string(R"({"name":")") + name + R"(","layout":"RE","type":"r","dims":[1],"values":)" +
-                        har_test::json_reals({1.0f}) + "}");
-    }
-    return har_test::json_list(items);
-}
+using power_test::contains;
+using power_test::count_of;
 
 // closure: the statements of the closure and the shocks; extra: anything more.
 std::string command_file(const std::string& name, const std::string& closure, const std::string& extra,
                          const std::string& method = "euler", const std::string& steps = "1") {
-    return "file POWDATA = power.har ;\nupdated file POWDATA = " + name + "-upd.har ;\nfile POWGAP = " + name +
-           "-gap.har ;\nsolution file = " + name + " ;\nlog file = " + name + ".log ;\nmethod = " + method +
-           " ;\nsteps = " + steps + " ;\n" + closure + "rest endogenous ;\nverbal description = " + name + " ;\n" +
-           extra;
+    power_test::command_options o;
+    o.closure = closure + "rest endogenous ;\n";
+    return power_test::command_file(name, method, steps, extra, o);
 }
 
 const std::string usual_closure = "exogenous c_u p_x ;\nshock c_u = 1 ;\nshock p_x = 100 ;\n";
 
-class power_closure_analysis : public ::testing::Test {
+class power_closure_analysis : public power_test::power_fixture {
 protected:
-    test_support::scratch_dir dir;
-
-    test_support::child_result run(const std::string& name, const std::string& cmf,
-                                   const std::vector<std::string>& words = {}) {
-        har_test::oracle_write(dir.str(), "power.har", database_json());
-        std::ofstream(dir.file(name + ".cmf")) << cmf;
-        fs::create_directories(dir.file("tmp"));
-        std::vector<std::string> args{"-cmf", name + ".cmf"};
-        args.insert(args.end(), words.begin(), words.end());
-        return test_support::run_child(POWER_PROGRAM, args, dir.str(), "", {"TEMP=" + dir.file("tmp")});
-    }
-
-    std::map<std::string, har_test::dumped> headers(const std::string& file) {
-        return har_test::headers_of(dir.str(), file);
-    }
-
-    std::vector<std::string> order(const std::string& file) {
-        std::vector<std::string> out;
-        for (const std::string& line : har_test::oracle_dump_lines(dir.str(), file)) {
-            if (line.rfind("header ", 0) == 0) out.push_back(line.substr(7, line.find(' ', 7) - 7));
-        }
-        return out;
-    }
-
     std::set<std::string> files() {
         std::set<std::string> out;
         for (const auto& e : fs::directory_iterator(dir.path())) {
@@ -85,8 +46,6 @@ protected:
         }
         return out;
     }
-
-    std::string log(const std::string& name) { return test_support::read_file(dir.file(name + ".log")); }
 };
 
 std::vector<int32_t> integers(const har_test::dumped& h) {
@@ -272,8 +231,8 @@ TEST_F(power_closure_analysis, debug_161_writes_each_calculations_updated_values
     const auto r = run("extra", command_file("extra", usual_closure, udc, "euler", "2 4 6"), {"-deb=161", "-deb=191"});
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     const std::string line = "[Doing extra pass to get updated coefficient values\n    from this solution.]";
-    EXPECT_EQ(count(r.out, line), 3u) << r.out;
-    EXPECT_EQ(count(r.out, "(Writing Coefficient values to temporary UDC file.)"), 3u);
+    EXPECT_EQ(count_of(r.out, line), 3u) << r.out;
+    EXPECT_EQ(count_of(r.out, "(Writing Coefficient values to temporary UDC file.)"), 3u);
     EXPECT_FALSE(contains(plain.out, "[Doing extra pass"));
     for (int steps : {2, 4, 6}) {
         // The extra pass follows the last pass of its calculation and writes before the next.
@@ -341,7 +300,7 @@ TEST_F(power_closure_analysis, debug_161_starts_from_the_updated_data) {
         const std::string name = std::string("one") + method;
         const auto r = run(name, command_file(name, usual_closure, "udc file = yes ;\n", method, "2"), {"-deb=161"});
         ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
-        EXPECT_EQ(count(r.out, "[Doing extra pass to get updated coefficient values"), 1u);
+        EXPECT_EQ(count_of(r.out, "[Doing extra pass to get updated coefficient values"), 1u);
         EXPECT_FALSE(fs::exists(dir.file(name + ".uc6")));
         const auto uc5 = headers(name + ".uc5"), updated = headers(name + "-upd.har");
         const std::pair<const char*, const char*> pairs[] = {
@@ -353,7 +312,7 @@ TEST_F(power_closure_analysis, debug_161_starts_from_the_updated_data) {
     }
     const auto r = run("noudc", command_file("noudc", usual_closure, "", "euler", "2"), {"-deb=161"});
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
-    EXPECT_EQ(count(r.out, "[Doing extra pass to get updated coefficient values"), 1u);
+    EXPECT_EQ(count_of(r.out, "[Doing extra pass to get updated coefficient values"), 1u);
     EXPECT_FALSE(contains(r.out, "temporary UDC file"));
     EXPECT_FALSE(fs::exists(dir.file("noudc.uc5")));
 }

@@ -14,33 +14,23 @@
 #include <vector>
 
 #include "har/oracle_files.h"
+#include "power/power_fixture.h"
 #include "support/child.h"
 #include "support/scratch_dir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using namespace power_test;
 
 // V = U^3 in changes (E_v: c_v - 3 U U c_u = 0) and Y = X^3 in percentage changes (E_y:
 // p_y - 3 p_x = 0), every value 1 at the start; c_u and p_x shocked by 1 and 100.
-std::string database_json() {
-    std::vector<std::string> items;
-    for (const char* name : {"UVAL", "VVAL", "XVAL", "YVAL"}) {
-        items.push_back(R"({"name":")" + std::string(name) + R"(","layout":"RE","type":"r","dims":[1],"values":)" +
-                        har_test::json_reals({1.0f}) + "}");
-    }
-    return har_test::json_list(items);
-}
-
 // A Command file; `start` names the files the run starts from (or saves).
 std::string command_file(const std::string& name, const std::string& method, const std::string& steps,
                          const std::string& start) {
-    return start + "updated file POWDATA = " + name + "-upd.har ;\nsolution file = " + name + " ;\nlog file = " +
-           name + ".log ;\nmethod = " + method + " ;\nsteps = " + steps +
-           " ;\nexogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 1 ;\nshock p_x = 100 ;\nverbal description = " +
-           name + " ;\n";
+    command_options o;
+    o.start = start;
+    o.gap_file = false;
+    return power_test::command_file(name, method, steps, "", o);
 }
 std::string saving(const std::string& eqfile) { return "file POWDATA = power.har ;\nequations file = " + eqfile + " ;\n"; }
 std::string from(const std::string& eqfile, const std::string& slcfile = "") {
@@ -77,21 +67,12 @@ struct equations_file {
     }
 };
 
-class power_equations_file : public ::testing::Test {
+class power_equations_file : public power_fixture {
 protected:
-    test_support::scratch_dir dir;
-
-    void SetUp() override {
-        har_test::oracle_write(dir.str(), "power.har", database_json());
-        fs::create_directories(dir.file("tmp"));
-    }
     test_support::child_result run(const std::string& name, const std::string& cmf,
                                    const std::string& program = test_support::test_program("cubes_test_model"),
                                    const std::vector<std::string>& words = {}) {
-        std::ofstream(dir.file(name + ".cmf")) << cmf;
-        std::vector<std::string> args{"-cmf", name + ".cmf"};
-        args.insert(args.end(), words.begin(), words.end());
-        return test_support::run_child(program, args, dir.str(), "", {"TEMP=" + dir.file("tmp")});
+        return power_fixture::run(name, cmf, words, program);
     }
     // The first run: the results and the Equations and SLC files that later runs start from.
     void first_run(const std::string& method, const std::string& steps) {

@@ -16,62 +16,15 @@
 #include <vector>
 
 #include "har/oracle_files.h"
+#include "power/power_fixture.h"
 #include "support/child.h"
 #include "support/scratch_dir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace power_test;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::string database_json() {
-    std::vector<std::string> items;
-    for (const char* name : {"UVAL", "VVAL", "XVAL", "YVAL"}) {
-        items.push_back(std::string(R"({"name":")") + name + R"(","layout":"RE","type":"r","dims":[1],"values":)" +
-                        har_test::json_reals({1.0f}) + "}");
-    }
-    return har_test::json_list(items);
-}
-
-std::string command_file(const std::string& name, const std::string& method, const std::string& steps,
-                         const std::string& extra = "") {
-    return "file POWDATA = power.har ;\nupdated file POWDATA = " + name + "-upd.har ;\nfile POWGAP = " + name +
-           "-gap.har ;\nsolution file = " + name + " ;\nlog file = " + name + ".log ;\nmethod = " + method +
-           " ;\nsteps = " + steps +
-           " ;\nexogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 1 ;\nshock p_x = 100 ;\nverbal description = " +
-           name + " ;\n" + extra;
-}
-
-class power_postsim : public ::testing::Test {
-protected:
-    test_support::scratch_dir dir;
-
-    test_support::child_result run(const std::string& name, const std::string& cmf,
-                                   const std::vector<std::string>& words = {}) {
-        har_test::oracle_write(dir.str(), "power.har", database_json());
-        std::ofstream(dir.file(name + ".cmf")) << cmf;
-        fs::create_directories(dir.file("tmp"));
-        std::vector<std::string> args{"-cmf", name + ".cmf"};
-        args.insert(args.end(), words.begin(), words.end());
-        return test_support::run_child(POWER_PROGRAM, args, dir.str(), "", {"TEMP=" + dir.file("tmp")});
-    }
-
-    std::map<std::string, har_test::dumped> headers(const std::string& file) {
-        return har_test::headers_of(dir.str(), file);
-    }
-
-    // The header names of a file in the order written.
-    std::vector<std::string> order(const std::string& file) {
-        std::vector<std::string> out;
-        for (const std::string& line : har_test::oracle_dump_lines(dir.str(), file)) {
-            if (line.rfind("header ", 0) == 0) out.push_back(line.substr(7, line.find(' ', 7) - 7));
-        }
-        return out;
-    }
-
-    std::string log(const std::string& name) { return test_support::read_file(dir.file(name + ".log")); }
-};
+class power_postsim : public power_fixture {};
 
 float scalar(const std::map<std::string, har_test::dumped>& h, const std::string& header) {
     EXPECT_TRUE(h.contains(header)) << header;

@@ -20,14 +20,13 @@
 #include <vector>
 
 #include "har/oracle_files.h"
+#include "power/power_fixture.h"
 #include "support/child.h"
 #include "support/scratch_dir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using namespace power_test;
 
 // ---- The oracle: the model's multi-step solutions in double precision --------------------
 
@@ -230,47 +229,7 @@ TEST(power_oracle, reproduces_the_hand_worked_solutions) {
 
 // ---- The runs ----------------------------------------------------------------------------
 
-struct scalar_header {
-    std::string name;
-    float value;
-};
-
-std::string database_json(const std::vector<scalar_header>& headers) {
-    std::vector<std::string> items;
-    for (const scalar_header& h : headers) {
-        items.push_back(R"({"name":")" + h.name + R"(","layout":"RE","type":"r","dims":[1],"values":)" +
-                        har_test::json_reals({h.value}) + "}");
-    }
-    return har_test::json_list(items);
-}
-
-const std::vector<scalar_header> start_values = {{"UVAL", 1.0f}, {"VVAL", 1.0f}, {"XVAL", 1.0f}, {"YVAL", 1.0f}};
-
-std::string command_file(const std::string& name, const std::string& method, const std::string& steps,
-                         const std::string& extra = "") {
-    return "file POWDATA = power.har ;\nupdated file POWDATA = " + name + "-upd.har ;\nfile POWGAP = " + name +
-           "-gap.har ;\nsolution file = " + name + " ;\nlog file = " + name + ".log ;\nmethod = " + method +
-           " ;\nsteps = " + steps +
-           " ;\nexogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 1 ;\nshock p_x = 100 ;\nverbal description = " +
-           name + " ;\n" + extra;
-}
-
-class power_run : public ::testing::Test {
-protected:
-    test_support::scratch_dir dir;
-
-    test_support::child_result run(const std::string& name, const std::string& cmf) {
-        har_test::oracle_write(dir.str(), "power.har", database_json(start_values));
-        std::ofstream(dir.file(name + ".cmf")) << cmf;
-        fs::create_directories(dir.file("tmp"));
-        return test_support::run_child(POWER_PROGRAM, {"-cmf", name + ".cmf"}, dir.str(), "",
-                                       {"TEMP=" + dir.file("tmp")});
-    }
-
-    std::map<std::string, har_test::dumped> headers(const std::string& file) {
-        return har_test::headers_of(dir.str(), file);
-    }
-};
+class power_run : public power_fixture {};
 
 // The Solution file: the variables' names, and the cumulative results of the cumulatively
 // retained endogenous components, c_v then p_y.

@@ -13,29 +13,19 @@
 #include <vector>
 
 #include "har/oracle_files.h"
+#include "power/power_fixture.h"
 #include "support/child.h"
 #include "support/framed_records.h"
 #include "support/scratch_dir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string database_json() {
-    std::vector<std::string> items;
-    for (const char* name : {"UVAL", "VVAL", "XVAL", "YVAL"}) {
-        items.push_back(std::string(R"({"name":")") + name + R"(","layout":"RE","type":"r","dims":[1],"values":)" +
-                        har_test::json_reals({1.0f}) + "}");
-    }
-    return har_test::json_list(items);
-}
+using namespace power_test;
 
 std::string command_file(const std::string& name) {
-    return "file POWDATA = power.har ;\nupdated file POWDATA = " + name + "-upd.har ;\nfile POWGAP = " + name +
-           "-gap.har ;\nsolution file = " + name + " ;\nlog file = " + name +
-           ".log ;\nmethod = gragg ;\nsteps = 2 4 6 ;\nexogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 1 ;\n"
-           "shock p_x = 100 ;\nsubtotal c_u = shock to U ;\nverbal description = " +
-           name + " ;\n";
+    command_options o;
+    o.closure = usual_closure + "subtotal c_u = shock to U ;\n";
+    return power_test::command_file(name, "gragg", "2 4 6", "", o);
 }
 
 // The values of the first block-record run after the tag record `tag`: records of four
@@ -63,16 +53,10 @@ std::vector<float> reals_after(const std::vector<std::string>& records, const st
     return values;
 }
 
-class power_styles : public ::testing::Test {
+class power_styles : public power_fixture {
 protected:
-    test_support::scratch_dir dir;
-
     test_support::child_result run(const std::string& name, const std::vector<std::string>& words) {
-        har_test::oracle_write(dir.str(), "power.har", database_json());
-        std::ofstream(dir.file(name + ".cmf")) << command_file(name);
-        std::vector<std::string> args{"-cmf", name + ".cmf"};
-        args.insert(args.end(), words.begin(), words.end());
-        return test_support::run_child(POWER_PROGRAM, args, dir.str(), "", {});
+        return power_fixture::run(name, command_file(name), words);
     }
 };
 

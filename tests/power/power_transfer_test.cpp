@@ -15,30 +15,19 @@
 #include <vector>
 
 #include "har/oracle_files.h"
+#include "power/power_fixture.h"
 #include "support/child.h"
 #include "support/scratch_dir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace power_test;
 using names = std::set<std::string>;
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-int occurrences(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
 
 // U, V, X and Y at 1, and headers the model neither reads nor writes; GAPV is also the
 // header of the program's own post-simulation WRITE to POWGAP.
 std::string database_json() {
-    std::vector<std::string> items;
-    for (const char* h : {"UVAL", "VVAL", "XVAL", "YVAL"}) {
-        items.push_back(R"({"name":")" + std::string(h) + R"(","layout":"RE","type":"r","dims":[1],"values":)" +
-                        har_test::json_reals({1.0f}) + "}");
-    }
+    std::vector<std::string> items = scalar_items();
     items.push_back(R"({"name":"ZRE1","layout":"RE","type":"r","dims":[2,3],)"
                     R"("longname":"Tide heights by shore and hour","coefficient":"TIDEH","sets":[)"
                     R"({"name":"SHORE","status":"k","elements":["north","south"]},)"
@@ -58,27 +47,18 @@ std::string database_json() {
 // the run to end without the too-low accuracy verdict that Euler's would get here.
 std::string command_file(const std::string& steps, const std::string& statements) {
     const std::string method = steps.find(' ') == std::string::npos ? "euler" : "gragg";
-    return "file POWDATA = power.har ;\nupdated file POWDATA = run-upd.har ;\nfile POWGAP = run-gap.har ;\n"
-           "solution file = run ;\nlog file = run.log ;\nmethod = " +
-           method + " ;\nsteps = " + steps +
-           " ;\nexogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 1 ;\nshock p_x = 100 ;\n"
-           "verbal description = transfers ;\n" +
-           statements;
+    command_options o;
+    o.description = "transfers";
+    return power_test::command_file("run", method, steps, statements, o);
 }
 
-class power_transfer : public ::testing::Test {
+class power_transfer : public power_fixture {
 protected:
-    test_support::scratch_dir dir;
+    power_transfer() { database = database_json(); }
 
     test_support::child_result run(const std::string& steps, const std::string& statements,
                                    const std::string& program = POWER_PROGRAM) {
-        har_test::oracle_write(dir.str(), "power.har", database_json());
-        std::ofstream(dir.file("run.cmf")) << command_file(steps, statements);
-        fs::create_directories(dir.file("tmp"));
-        return test_support::run_child(program, {"-cmf", "run.cmf"}, dir.str(), "", {"TEMP=" + dir.file("tmp")});
-    }
-    std::map<std::string, har_test::dumped> headers(const std::string& file) {
-        return har_test::headers_of(dir.str(), file);
+        return power_fixture::run("run", command_file(steps, statements), {}, program);
     }
     // Each of `copied` is on `file` once, as it is on POWDATA.
     void expect_copied(const std::string& file, const names& copied) {
@@ -92,7 +72,7 @@ protected:
             EXPECT_EQ(out.at(name).head, original.at(name).head);
             EXPECT_EQ(out.at(name).details, original.at(name).details);
             EXPECT_EQ(out.at(name).values, original.at(name).values);
-            EXPECT_EQ(occurrences(dump, "header " + name + " "), 1);
+            EXPECT_EQ(count_of(dump, "header " + name + " "), 1u);
         }
     }
 };
@@ -140,9 +120,9 @@ TEST_F(power_transfer, named_headers_are_copied_once_in_a_run_of_many_passes) {
                                   "xtransfer (ifheaderexists) \"ZNON\" from file POWDATA to updated file ;\n"
                                   "xtransfer \"ztxt\" from file POWDATA to file POWGAP ;\n");
         ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
-        EXPECT_EQ(occurrences(r.out, " Transferring \"ZRE1\" from file 'POWDATA' to updated file"), 1) << r.out;
-        EXPECT_EQ(occurrences(r.out, " Transferring \"ztxt\" from file 'POWDATA' to file 'POWGAP'"), 1) << r.out;
-        EXPECT_EQ(occurrences(r.out, " [Header \"ZNON\" does not exist. Nothing to transfer.]"), 1) << r.out;
+        EXPECT_EQ(count_of(r.out, " Transferring \"ZRE1\" from file 'POWDATA' to updated file"), 1u) << r.out;
+        EXPECT_EQ(count_of(r.out, " Transferring \"ztxt\" from file 'POWDATA' to file 'POWGAP'"), 1u) << r.out;
+        EXPECT_EQ(count_of(r.out, " [Header \"ZNON\" does not exist. Nothing to transfer.]"), 1u) << r.out;
         EXPECT_EQ(data_headers(headers("run-upd.har")), (names{"UVAL", "VVAL", "XVAL", "YVAL", "ZRE1"}));
         expect_copied("run-upd.har", {"ZRE1"});
         EXPECT_EQ(data_headers(headers("run-gap.har")), (names{"ZTXT", "GAPV"}));
@@ -158,9 +138,9 @@ TEST_F(power_transfer, the_model_s_own_statements_copy_as_the_command_file_s_do)
         const auto r = run(steps, "", test_support::test_program("transfer_test_model"));
         ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
         EXPECT_TRUE(contains(r.out, "     o can carry out 3 TRANSFERs")) << r.out;
-        EXPECT_EQ(occurrences(r.out, " Transferring unread from file 'POWDATA' to updated file"), 1) << r.out;
-        EXPECT_EQ(occurrences(r.out, " Transferring unwritten from file 'POWDATA' to file 'POWGAP'"), 1) << r.out;
-        EXPECT_EQ(occurrences(r.out, " [Header \"ZNON\" does not exist. Nothing to transfer.]"), 1) << r.out;
+        EXPECT_EQ(count_of(r.out, " Transferring unread from file 'POWDATA' to updated file"), 1u) << r.out;
+        EXPECT_EQ(count_of(r.out, " Transferring unwritten from file 'POWDATA' to file 'POWGAP'"), 1u) << r.out;
+        EXPECT_EQ(count_of(r.out, " [Header \"ZNON\" does not exist. Nothing to transfer.]"), 1u) << r.out;
         EXPECT_EQ(data_headers(headers("run-upd.har")),
                   (names{"UVAL", "VVAL", "XVAL", "YVAL", "ZRE1", "ZTXT", "ZV3A", "GAPV"}));
         expect_copied("run-upd.har", {"ZRE1", "ZTXT", "ZV3A", "GAPV"});
