@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "base/fixed_text.h"
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "driver/coefficient_storage.h"
 #include "driver/program_description.h"
 #include "driver/run_startup_program.h"
 #include "driver/simulation_frame.h"
-#include "driver/statement_frame.h"
 #include "driver/variable_storage.h"
+#include "models/power/program.h"
+#include "models/power/sequencers.h"
 
 namespace {
 
@@ -57,10 +57,6 @@ float solution(int32_t vcno) { return only(variables().values(vcno)); }
 using simulation_frame::compiled_submatrix;
 using simulation_frame::library_submatrix;
 using simulation_frame::update_statement;
-
-void m00001(generated_program::sequencer_args& a) {
-    for (int32_t igno = 1; igno <= 4; ++igno) statement_frame::read_write_step(igno, a);
-}
 
 // E_v, c_u: -3 U U.
 void s_v_u(generated_program::sequencer_args& a) {
@@ -115,11 +111,10 @@ void m00003(generated_program::sequencer_args& a) {
 }  // namespace
 
 int main() {
+    // The reads are the power program's; the stores, submatrices and updates are this model's.
     generated_program::description d;
-    d.id.program = "newton_test_model";
-    d.id.prognv = fixed::make("<newton_test_model 19-DEC-2026 (a MIRTA-generated program)>", 70);
-    d.id.datepg = fixed::make("at 08:30:00 on 19-DEC-2026", 40);
-    d.sequencers = {m00001};
+    d.id = power::identity("newton_test_model");
+    d.sequencers = {power::m00001};
     d.submatrix_sequencers = {m00002};
     d.update_sequencers = {m00003};
     d.storage = variable_storage::procedures(coefficients(), variables());

@@ -2,13 +2,11 @@
 // (description source models/test_transfer): all unread headers of POWDATA to its updated
 // file, all unwritten ones to POWGAP, and a header that POWDATA may lack. The statements run
 // where a generated program has them, after the post-simulation part in the last sequencer.
-#include "base/fixed_text.h"
 #include "driver/program_description.h"
 #include "driver/run_startup_program.h"
 #include "driver/statement_frame.h"
-#include "driver/variable_storage.h"
+#include "models/power/program.h"
 #include "models/power/sequencers.h"
-#include "models/power/storage.h"
 
 namespace {
 
@@ -21,14 +19,7 @@ void m00004(generated_program::sequencer_args& a) {
 }  // namespace
 
 int main() {
-    generated_program::description d;
-    d.id.program = "transfer_test_model";
-    d.id.prognv = fixed::make("<transfer_test_model 19-DEC-2026 (a MIRTA-generated program)>", 70);
-    d.id.datepg = fixed::make("at 08:30:00 on 19-DEC-2026", 40);
+    generated_program::description d = power::description("transfer_test_model");
     d.sequencers = {power::m00001, m00004};
-    d.submatrix_sequencers = {power::m00002};
-    d.update_sequencers = {power::m00003};
-    d.storage = variable_storage::procedures(power::coefficients(), power::variables());
-    d.hooks = variable_storage::hooks(power::coefficients(), power::variables());
     run_startup::run_program(d);
 }
