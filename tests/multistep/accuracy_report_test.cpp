@@ -36,25 +36,6 @@ using run_state::contains;
 std::string g(float x) { return fortran_format::format_real("1PG15.6E2", x); }
 std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
-std::vector<std::string> lines_of(const std::string& name) {
-    units::flush();
-    std::ifstream in(name);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-int32_t open_text(const char* name, std::string& errmes) {
-    int32_t unit = 0;
-    std::string desc = "XAC";
-    kvuni2("new", unit, desc, errmes);
-    units::open_options o;
-    o.status = units::file_status::replace;
-    o.form = units::file_form::formatted;
-    EXPECT_EQ(units::open(unit, name, o), 0) << units::message();
-    return unit;
-}
-
 // The lines of the code meanings.
 std::vector<std::string> meanings() {
     std::vector<std::string> out{"", "  CODE      MEANING", "  -----------------", "   "};
@@ -106,7 +87,7 @@ protected:
         pvinc5::allfga(4, errmes);
         s.mvxtpc.assign(4, " ");
         s.vnfga.assign(4, fixed::blanks(6));
-        xac = open_text("run.xac", errmes);
+        xac = open_test_text_file("run.xac", errmes);
         r.slxun = xac;
         r.slxop = true;
         r.nmstsl = 3;
@@ -179,7 +160,7 @@ TEST_F(AccuracyReport, CumulativeSlotOfTheOnlySubinterval) {
         " ",
     };
     expected.insert(expected.end(), rest.begin(), rest.end());
-    const auto written = lines_of("run.xac");
+    const auto written = file_lines("run.xac");
     EXPECT_EQ(written.size(), expected.size());
     for (std::size_t i = 0; i < std::min(written.size(), expected.size()); ++i) {
         EXPECT_EQ(written[i], expected[i]) << "line " << i + 1;
@@ -225,7 +206,7 @@ TEST_F(AccuracyReport, SubtotalsAndSubintervalsInTheHeadings) {
         for (int32_t col = 1; col <= 4; ++col) solutions(col, equal, c.ksubto);
         const auto o = report(c.ksubto);
         ASSERT_EQ(o.status, -1) << o.out;
-        const auto lines = lines_of("run.xac");
+        const auto lines = file_lines("run.xac");
         // A later subinterval writes neither the method nor the code meanings.
         const std::size_t first = c.ksint == 1 ? 1 + meanings().size() + 1 : 1;
         ASSERT_GE(lines.size(), first + c.lines.size());
@@ -301,7 +282,7 @@ TEST_F(AccuracyReport, ShockedComponentsAreShownUnderDebugOption193) {
         mgdebg::debg(193) = option ? 1 : 0;
         units::rewind(xac);
         ASSERT_EQ(report(1).status, -1);
-        const auto lines = lines_of("run.xac");
+        const auto lines = file_lines("run.xac");
         const bool shown = std::any_of(lines.begin(), lines.end(),
                                        [](const std::string& l) { return l.rfind(" price(south) ", 0) == 0; });
         EXPECT_EQ(shown, option);
@@ -317,7 +298,7 @@ TEST_F(AccuracyReport, WhatStaysUnwritten) {
     auto o = report(1);
     EXPECT_EQ(o.status, -1) << o.out;
     EXPECT_EQ(o.out, "");
-    EXPECT_TRUE(lines_of("run.xac").empty());
+    EXPECT_TRUE(file_lines("run.xac").empty());
     EXPECT_EQ(counts.vsum[0], 99);
     // A subtotal slot without debug option 164: no lines and no summary; the codes feed nothing.
     set_up(1);
@@ -325,7 +306,7 @@ TEST_F(AccuracyReport, WhatStaysUnwritten) {
     counts.vsum[0] = 99;
     o = report(2);
     EXPECT_EQ(o.status, -1) << o.out;
-    EXPECT_TRUE(lines_of("run.xac").empty());
+    EXPECT_TRUE(file_lines("run.xac").empty());
     EXPECT_FALSE(contains(o.out, "SUMMARY"));
     EXPECT_EQ(counts.vsum[0], 99);
     // Two calculations with the file: the two solutions and the extrapolation.
@@ -347,7 +328,7 @@ TEST_F(AccuracyReport, WhatStaysUnwritten) {
         "", "  -->  Variable yld(AREA,SEASON) Yield per plot",
         " " + g(0.5f) + " " + g(0.25f) + " " + g(0.0f),
     };
-    EXPECT_EQ(lines_of("run.xac"), expected);
+    EXPECT_EQ(file_lines("run.xac"), expected);
 }
 
 TEST_F(AccuracyReport, Stops) {
@@ -401,7 +382,7 @@ TEST_F(AccuracySummary, LinesAndKeptTables) {
     sum[5] = 3;   // FC0: no figures column
     minf[5] = -1;
     npfig[4] = 12;
-    int32_t unit = open_text("sum.txt", errmes);
+    int32_t unit = open_test_text_file("sum.txt", errmes);
     auto o = run_state::run([&] {
         mgwexs('b', unit, 6, false, true, 18, sum, minf, code, 20, npfig, false, lnpfig, true, "od", errmes);
     });
@@ -416,7 +397,7 @@ TEST_F(AccuracySummary, LinesAndKeptTables) {
         "  12 results are judged accurate to 4 figures.",
         "",
     };
-    EXPECT_EQ(lines_of("sum.txt"), expected);
+    EXPECT_EQ(file_lines("sum.txt"), expected);
     EXPECT_EQ(code[0], "EMA");
     EXPECT_EQ(code[17], "OD!");
     auto& k = kvaccsum::vars();
@@ -434,11 +415,11 @@ TEST_F(AccuracySummary, LinesAndKeptTables) {
     EXPECT_EQ(k.numdatasumstrings, 0);
     // Neither part: one blank line.
     units::close(unit, units::close_mode::keep);
-    unit = open_text("blank.txt", errmes);
+    unit = open_test_text_file("blank.txt", errmes);
     o = run_state::run([&] {
         mgwexs('b', unit, 6, false, false, 18, sum, minf, code, 20, npfig, false, lnpfig, false, "v", errmes);
     });
-    EXPECT_EQ(lines_of("blank.txt"), std::vector<std::string>{""});
+    EXPECT_EQ(file_lines("blank.txt"), std::vector<std::string>{""});
 }
 
 TEST_F(AccuracySummary, Stops) {
@@ -479,7 +460,7 @@ protected:
         const int32_t cnd = open_test_work_file("cnd.wk", errmes);
         wrptr(cnd, "SLXR", "4b", "retained", 3, std::vector<int32_t>{6, 1, 0}, 1, std::vector<int32_t>{2}, errmes);
         units::close(cnd, units::close_mode::keep);
-        xac = open_text("step.xac", errmes);
+        xac = open_test_text_file("step.xac", errmes);
     }
     run_state::outcome write(int32_t ksubto, bool cnd = true, bool slx = true) {
         return run_state::run([&] { mgesl(xac, 3, 4, ksubto, 2, cnd, slx, "cnd.wk", 1, errmes); });
@@ -519,13 +500,13 @@ TEST_F(StepSolutions, CumulativeSlot) {
         "          2  " + g(80.0f),
         five({-8.0f}),
     };
-    EXPECT_EQ(lines_of("step.xac"), expected);
+    EXPECT_EQ(file_lines("step.xac"), expected);
 }
 
 TEST_F(StepSolutions, SubtotalSlotAndStops) {
     auto o = write(2);
     ASSERT_EQ(o.status, -1) << o.out;
-    const auto lines = lines_of("step.xac");
+    const auto lines = file_lines("step.xac");
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[1], "  ------> KSTEP =   3 NSTEP =   4 SUBTOTAL =   1");
     EXPECT_EQ(lines[8], "          2  " + g(4.0f));

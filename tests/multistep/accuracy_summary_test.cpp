@@ -31,25 +31,6 @@ using run_state::contains;
 
 std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
-std::vector<std::string> lines_of(const std::string& name) {
-    units::flush();
-    std::ifstream in(name);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-int32_t open_text(const char* name, std::string& errmes) {
-    int32_t unit = 0;
-    std::string desc = "XAC";
-    kvuni2("new", unit, desc, errmes);
-    units::open_options o;
-    o.status = units::file_status::replace;
-    o.form = units::file_form::formatted;
-    EXPECT_EQ(units::open(unit, name, o), 0) << units::message();
-    return unit;
-}
-
 // A code line as the summary table lays it out: abbreviation, 47-character meaning, the
 // count in 7 columns, then (not for the zero codes 5 and 6) 7 blanks and the minimum in 3.
 std::string code_line(int32_t code, const std::string& count, const std::string& minimum = "") {
@@ -72,7 +53,7 @@ protected:
         run_state::dir_test::SetUp();
         errmes = fixed::blanks(80);
         minf.fill(6);
-        xac = open_text("run.xac", errmes);
+        xac = open_test_text_file("run.xac", errmes);
     }
     run_state::outcome summary(bool wrcm, bool wrsum, bool levels, bool keep, std::string_view type,
                                int32_t mmres = 18, int32_t mmfig = 20) {
@@ -115,7 +96,7 @@ TEST_F(ConvergenceSummary, CodeLinesFiguresAndTheLevelsPart) {
         " ",
         figures_line(4, 0),
     };
-    EXPECT_EQ(lines_of("run.xac"), expected);
+    EXPECT_EQ(file_lines("run.xac"), expected);
     EXPECT_EQ(expected[3], code_line(3, "1520", "6"));
     EXPECT_EQ(code[0], "EMA");
     EXPECT_EQ(code[12], "MD!");
@@ -127,12 +108,12 @@ TEST_F(ConvergenceSummary, CodeLinesFiguresAndTheLevelsPart) {
 TEST_F(ConvergenceSummary, NothingButABlankLineAndTheCodeMeanings) {
     auto o = summary(false, false, false, false, "v");
     ASSERT_EQ(o.status, -1) << o.out;
-    EXPECT_EQ(lines_of("run.xac"), std::vector<std::string>{""});
+    EXPECT_EQ(file_lines("run.xac"), std::vector<std::string>{""});
     // The meanings go straight to the unit, codes 3 to 18, and nothing else does.
     SetUp();
     o = summary(true, false, false, false, "v");
     ASSERT_EQ(o.status, -1) << o.out;
-    const auto lines = lines_of("run.xac");
+    const auto lines = file_lines("run.xac");
     ASSERT_EQ(lines.size(), 4u + 16u + 1u);
     EXPECT_EQ(lines[0], "");
     EXPECT_EQ(lines[1], "  CODE      MEANING");
@@ -146,7 +127,7 @@ TEST_F(ConvergenceSummary, NothingButABlankLineAndTheCodeMeanings) {
     SetUp();
     o = summary(false, true, false, false, "v");
     ASSERT_EQ(o.status, -1) << o.out;
-    EXPECT_EQ(lines_of("run.xac"), (std::vector<std::string>{"", heading, rule, "", ""}));
+    EXPECT_EQ(file_lines("run.xac"), (std::vector<std::string>{"", heading, rule, "", ""}));
 }
 
 TEST_F(ConvergenceSummary, KeptLinesByKind) {
@@ -242,7 +223,7 @@ public:  // the stop cases change the fixture
         s.datnfga(1) = "x6x3";
         s.datnfga(2) = "x3x7";
         s.datnfga(3) = "x3x7";
-        xac = open_text("run.xac", errmes);
+        xac = open_test_text_file("run.xac", errmes);
     }
     void write_list(std::vector<int32_t> counts, std::vector<int32_t> list) {
         const int32_t cnd = open_test_work_file("cnd.wk", errmes);
@@ -313,7 +294,7 @@ TEST_F(OverallSummaries, VariablesFromTheRetainedRecordsThenTheData) {
         " END OF ACCURACY SUMMARY FOR OVERALL DATA",
         "------------------------------------------------------",
     };
-    EXPECT_EQ(lines_of("run.xac"), variables);
+    EXPECT_EQ(file_lines("run.xac"), variables);
     // The face numbers go to the terminal and log only.
     EXPECT_TRUE(contains(o.out, "Variable accuracy \"face\" number is 4 (out of 10).")) << o.out;
     EXPECT_TRUE(contains(o.out, "Data accuracy \"face\" number is 5 (out of 10).")) << o.out;
@@ -342,14 +323,14 @@ TEST_F(OverallSummaries, TheClosingNoteAndTheUnitsWritten) {
         ASSERT_EQ(o.status, -1) << o.out;
         EXPECT_TRUE(contains(o.out, c.note)) << o.out;
         EXPECT_TRUE(contains(o.out, "ACCURACY SUMMARY FOR OVERALL DATA")) << o.out;
-        EXPECT_TRUE(lines_of("run.xac").empty());  // without the XAC file: terminal and log only
+        EXPECT_TRUE(file_lines("run.xac").empty());  // without the XAC file: terminal and log only
     }
     // Not three calculations: nothing at all.
     SetUp();
     const auto o = overall(true, false, 2);
     ASSERT_EQ(o.status, -1) << o.out;
     EXPECT_TRUE(o.out.empty()) << o.out;
-    EXPECT_TRUE(lines_of("run.xac").empty());
+    EXPECT_TRUE(file_lines("run.xac").empty());
     EXPECT_EQ(kvaccsum::vars().numvarsumstrings, 0);
 }
 
@@ -358,7 +339,7 @@ TEST_F(OverallSummaries, AVariableWithoutARecordYetIsNotCounted) {
     records[1] = blanks(6);
     const auto o = overall();
     ASSERT_EQ(o.status, -1) << o.out;
-    const auto lines = lines_of("run.xac");
+    const auto lines = file_lines("run.xac");
     EXPECT_EQ(std::count(lines.begin(), lines.end(), code_line(12, "1", "2")), 0);
     // Its code line and the two lines of 2 figures (linearised and levels) go.
     EXPECT_EQ(kvaccsum::vars().numvarsumstrings, 14);
