@@ -21,14 +21,9 @@ using run_state::contains;
 
 constexpr int32_t unit = 61;
 
-std::string ints(const std::string& name, const std::vector<int32_t>& v) {
-    return R"({"name":")" + name + R"(","layout":"2I","dims":[)" + std::to_string(v.size()) +
-           R"(,1],"type":"i","values":)" + har_test::json_ints(v) + "}";
-}
-std::string texts(const std::string& name, int32_t length, const std::vector<std::string>& v) {
-    return R"({"name":")" + name + R"(","layout":"1C","dims":[)" + std::to_string(v.size()) + R"(],"strlen":)" +
-           std::to_string(length) + R"(,"values":)" + har_test::json_texts(v) + "}";
-}
+// Integer and text headers as the independent writer takes them.
+constexpr auto* ints = &har_test::json_int_column;
+constexpr auto* texts = &har_test::json_text_header;
 
 std::vector<std::string> empty_set_headers(int32_t version) {
     return {ints("VRNO", {version}), ints("SZUB", {}),         ints("SSZ ", {}),    ints("SIST", {}),
