@@ -171,6 +171,24 @@ TEST_F(trade_run, both_solution_file_styles_hold_the_same_results) {
     }
 }
 
+// A run that saves its Equations file, and runs from that file and its SLC file (the BCV
+// file found beside it): the same results and updated data bit for bit. The substitution
+// equation has no rows in the program, so the file holds the condensed blocks only.
+TEST_F(trade_run, a_run_from_its_saved_equations_file_repeats_it) {
+    const std::string shocks = "shock supf(\"toil\",\"dale\") = 20 ;\n";
+    const auto base = run("base", command_file("base", "gragg", "2 4 6", shocks, "equations file = base ;\n"));
+    ASSERT_EQ(base.exit_status, 0) << base.out << base.err;
+    ASSERT_TRUE(fs::exists(dir.file("base.eq4")));
+    const auto again = run("again", command_file("again", "gragg", "2 4 6", shocks, "use equations file base ;\n"));
+    ASSERT_EQ(again.exit_status, 0) << again.out << again.err;
+    EXPECT_TRUE(contains(again.out, "Levels results will not be available since are")) << again.out;
+    EXPECT_EQ(headers("again.sl4").at("CUMS").reals(), headers("base.sl4").at("CUMS").reals());
+    const auto ub = headers("base-upd.har"), ua = headers("again-upd.har");
+    for (const char* header : {"VFAC", "VFLO", "WLEV", "PLEV", "GAPL"}) {
+        EXPECT_EQ(ua.at(header).reals(), ub.at(header).reals()) << header;
+    }
+}
+
 // The SLC file holds the start values of every coefficient (a model without a
 // post-simulation part leaves the updated ones out), the UDC file the updated ones, the AVC
 // file their averages; the Condensation Information file gives
@@ -221,7 +239,7 @@ TEST_F(trade_run, the_coefficient_and_condensation_files_are_written) {
 
     const std::string cdi = test_support::read_file(dir.file("files-cdi"));
     for (const char* line : {" E_flow               |         12 |In condensed system",
-                             " E_pcom               |[         6]|ELIMINATED from system",
+                             " E_pcom               |[         0]|ELIMINATED from system",  // no rows
                              " E_earn               |[         2]|Used for BACKSOLVING",
                              " Number of equations in condensed system is 47",
                              " pcom            |[         6]| SUBSTITUTED out",

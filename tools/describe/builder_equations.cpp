@@ -41,7 +41,10 @@ void builder::add_equation(const source_entry& s, const source_entry& eq) {
     equation_args_.push_back(args);
     equation_rows_.set(no, "EQNM", name);
     equation_rows_.set(no, "EQLB", checked_width(named.where(), "label", named.text("label"), 80));
-    equation_rows_.set(no, "EQST", std::string(1, named.letter("status", 'c')));
+    const char status = named.letter("status", 'c');
+    equation_rows_.set(no, "EQST", std::string(1, status));
+    // Only condensed and backsolving equations keep rows in the program.
+    equation_rows_.set(no, "EQPG", std::string(1, status == 'c' || status == 'b' ? 'y' : 'n'));
     equation_rows_.set(no, "ENIN", static_cast<int32_t>(args.size()));
     const int32_t terms = static_cast<int32_t>(named.list("terms").size());
     const int32_t submatrices = named.integer("submatrices", terms);
