@@ -136,11 +136,7 @@ protected:
     void SetUp() override {
         rwd_data_fixture::test::SetUp();
         build_statements();
-        auto& d = mgrun1::dispatch();
-        kvunit("new", data_files::run_units().rdun, errmes);
-        kvunit("new", data_files::run_units().wrun, errmes);
-        data_files::run_units().rdfsno = data_files::run_units().wrfsno = 1;
-        d.echo1 = true;
+        statement_tables::take_run_units(errmes);
         data().v = {1, 2, 3, 4, 5, 6};
         data().n = {7, 8};
         data().sc = {9};

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "driver/statement_dispatch.h"
+#include "files/sequential_files.h"
+#include "runfiles/data_files.h"
 #include "tables/mrmgcom1.h"
 
 namespace statement_tables {
@@ -57,6 +60,15 @@ inline void blank_labels() {
     m.stlb.assign(m.numst, fixed::blanks(80));
     m.cslb.assign(m.numcs, fixed::blanks(80));
     m.cssize.assign(m.numcs, 1);
+}
+
+// The read and write units of a pass taken from the pool, both for file statement 1, and the
+// statements echoed, as a pass that does the reads and writes has them.
+inline void take_run_units(std::string& errmes) {
+    kvunit("new", data_files::run_units().rdun, errmes);
+    kvunit("new", data_files::run_units().wrun, errmes);
+    data_files::run_units().rdfsno = data_files::run_units().wrfsno = 1;
+    mgrun1::dispatch().echo1 = true;
 }
 
 }  // namespace statement_tables

@@ -86,10 +86,7 @@ protected:
     void SetUp() override {
         rwd_data_fixture::test::SetUp();
         build_statements();
-        kvunit("new", data_files::run_units().rdun, errmes);
-        kvunit("new", data_files::run_units().wrun, errmes);
-        data_files::run_units().rdfsno = data_files::run_units().wrfsno = 1;
-        mgrun1::dispatch().echo1 = true;
+        statement_tables::take_run_units(errmes);
         mgrun1::dispatch().calc1 = true;
         mgrun1::counters().fstpas = true;
         mgrun1::counters().ksint = mgrun1::counters().ksinta = mgrun1::counters().kstep = 1;

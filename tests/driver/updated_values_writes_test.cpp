@@ -53,10 +53,7 @@ protected:
     void SetUp() override {
         rwd_data_fixture::test::SetUp();
         build_statements();
-        kvunit("new", data_files::run_units().rdun, errmes);
-        kvunit("new", data_files::run_units().wrun, errmes);
-        data_files::run_units().rdfsno = data_files::run_units().wrfsno = 1;
-        mgrun1::dispatch().echo1 = true;
+        statement_tables::take_run_units(errmes);
         data().v = {1, 2, 3, 4, 5, 6};
         data().vupdate = {10, 20, 30, 40, 50, 60};
         data().sc = {9};
