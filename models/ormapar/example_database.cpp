@@ -5,12 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "../database_file.h"
 #include "base/fixed_text.h"
 #include "base/release_info.h"
-#include "base/run_control.h"
-#include "files/open_file.h"
-#include "files/unit_pool.h"
-#include "har/new_file_close.h"
 #include "har/put_routines.h"
 
 namespace {
@@ -42,26 +39,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: example_database OUTPUT.har\n");
         return 2;
     }
-    std::string errmes(70, ' ');
-    std::string unit_description = "Example database";
-    int32_t unit = 0;
-    kvuni2("new", unit, unit_description, errmes);
-    kvseha("off", errmes);
-    kvsefo(false, errmes);
-    bool openok = false;
-    opflpn(unit, argv[1], "new", "header", openok, errmes);
-    if (!openok) {
-        std::fprintf(stderr, "example_database: cannot create %s\n", argv[1]);
-        return 1;
-    }
-    kvwpri(unit, errmes);
+    model_database::new_file file("example_database", "Example database", argv[1]);
+    if (!file.is_open()) return 1;
+    const int32_t unit = file.unit();
+    std::string& errmes = file.errmes;
     for (const set_header& s : sets) {
         std::vector<std::string> names;
         for (const std::string& e : s.elements) names.push_back(fixed::make(e, 12));
         const auto n = static_cast<int32_t>(names.size());
         putcv(unit, s.header, names, n, 1, n, 12, s.long_name, errmes);
     }
-    clnwhf(unit, "keep", errmes);
-    kvuni2("end", unit, unit_description, errmes);
-    return 0;
+    return file.finish();
 }

@@ -4,10 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "base/run_control.h"
-#include "files/open_file.h"
-#include "files/unit_pool.h"
-#include "har/new_file_close.h"
+#include "../database_file.h"
 #include "har/put_routines.h"
 
 namespace {
@@ -32,24 +29,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: power_database OUTPUT.har\n");
         return 2;
     }
-    std::string errmes(70, ' ');
-    std::string unit_description = "Power database";
-    int32_t unit = 0;
-    kvuni2("new", unit, unit_description, errmes);
-    kvseha("off", errmes);
-    kvsefo(false, errmes);
-    bool openok = false;
-    opflpn(unit, argv[1], "new", "header", openok, errmes);
-    if (!openok) {
-        std::fprintf(stderr, "power_database: cannot create %s\n", argv[1]);
-        return 1;
-    }
-    kvwpri(unit, errmes);
+    model_database::new_file file("power_database", "Power database", argv[1]);
+    if (!file.is_open()) return 1;
+    const int32_t unit = file.unit();
+    std::string& errmes = file.errmes;
     for (const scalar_header& h : headers) {
         const std::vector<float> value{h.value};
         putrv(unit, h.header, value, 1, 1, 1, 1, h.long_name, errmes);
     }
-    clnwhf(unit, "keep", errmes);
-    kvuni2("end", unit, unit_description, errmes);
-    return 0;
+    return file.finish();
 }

@@ -7,12 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "../database_file.h"
 #include "base/fixed_text.h"
-#include "base/run_control.h"
-#include "files/open_file.h"
-#include "files/unit_pool.h"
 #include "har/ha_info_records.h"
-#include "har/new_file_close.h"
 #include "har/put_routines.h"
 #include "har/putheaders.h"
 
@@ -126,21 +123,10 @@ int main(int argc, char** argv) {
         {"PLEV", "PLEV", "Price of the ware at its maker", {&ware, &area}, std::vector<float>(6, 1.0f)},
         {"GAPL", "GAPL", "Excess supply of the first ware", {}, {0.0f}},
     };
-    std::string errmes(70, ' ');
-    std::string unit_description = "Trade database";
-    int32_t unit = 0;
-    kvuni2("new", unit, unit_description, errmes);
-    kvseha("off", errmes);
-    kvsefo(false, errmes);
-    bool openok = false;
-    opflpn(unit, argv[1], "new", "header", openok, errmes);
-    if (!openok) {
-        std::fprintf(stderr, "trade_database: cannot create %s\n", argv[1]);
-        return 1;
-    }
-    kvwpri(unit, errmes);
+    model_database::new_file file("trade_database", "Trade database", argv[1]);
+    if (!file.is_open()) return 1;
+    const int32_t unit = file.unit();
+    std::string& errmes = file.errmes;
     for (const header& h : headers) put(unit, h, errmes);
-    clnwhf(unit, "keep", errmes);
-    kvuni2("end", unit, unit_description, errmes);
-    return 0;
+    return file.finish();
 }
