@@ -8,6 +8,7 @@
 #include "base/mgrun1.h"
 #include "base/os_services.h"
 #include "base/run_control.h"
+#include "base/run_passes.h"
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
@@ -192,6 +193,9 @@ void run_files_of_the_run(run_startup::program_run& r, values& v, std::string& e
     f.prognv = r.id.prognv;
     f.dsppw = r.model.options.dsppw;
     mgondf(f, errmes);
+    // The memory-saving release of coefficients copies them to the CVL file too.
+    mgrun1::vars().wrcvl = f.wrcvl;
+    if (f.wrcvl) mgslc1::vars().slcun = run_files::vars().slcun;
     v.pgdoeq = f.pgdoeq;
     v.svef = v.svef || f.svef;
     mgrcw2::vars().inrtst = f.inrtst;

@@ -53,7 +53,13 @@ void install(const generated_program::description& d, run_startup::program_run& 
     };
     auto data_only_storage = p[phase::equations_entry];
     p[phase::equations_entry] = [&d, &r, &ps, data_only_storage](run_order::state& s) {
-        if (!s.config.pgdsim) return data_only_storage(s);
+        if (!s.config.pgdsim) {
+            const bool prelim = pvinc1::run().prelim;
+            data_only_storage(s);
+            // A run without simulation writes its CVL file after the reads and formulas.
+            if (!prelim && run_setup::vars().files.wrcvl) coefficient_files(r, ps);
+            return;
+        }
         if (pvinc1::run().prelim) return storage_setup(d, r, s);
         coefficient_files(r, ps);
         if (mgpf1::vars().abtsim) {

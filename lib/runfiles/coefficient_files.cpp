@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/char_helpers.h"
+#include "base/clock.h"
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
 #include "base/kvbas1_variables.h"
@@ -51,9 +52,54 @@ void stamp_and_style(int32_t unit, std::string_view tmdate, std::string_view lna
     kvflnb("wr", unit, blanks, errmes);
 }
 
+// "CVL file =": the name, "<cmf>" for the value yes; a simulation ignores it.
+void read_cvl_request(run_new_files::settings& s, std::string& errmes) {
+    if (!s.iscmdf) return;
+    bool found = false;
+    int32_t ival = 0;
+    float rval = 0.0f;
+    cmpsc("CVL file =", 'c', 4, found, s.cvlfil, ival, rval, store(), errmes);
+    s.wrcvl = found;
+    if (found && fixed::trim(s.cvlfil).size() == 3) {
+        std::string word(fixed::trim(s.cvlfil));
+        mrtrcs(word, "lower", errmes);
+        if (word == "yes") fixed::assign(s.cvlfil, "<cmf>");
+    }
+    if (s.wrcvl && s.pgdsim) {
+        say("\\\\n Ignoring request to write CVL file since are doing simulation.\\\\n");
+        s.wrcvl = false;
+    }
+}
+
 }  // namespace
 
 namespace coefficient_files {
+
+void cvl_file(run_new_files::settings& s, bool cmrtok, std::string_view cmroot, std::string& errmes) {
+    auto& files = run_files::vars();
+    s.doslc = false;
+    s.wrudc = s.wravc = false;
+    s.wrcvl = false;
+    read_cvl_request(s, errmes);
+    if (!s.wrcvl) return;
+    files.slcun = new_unit("CVLUN ", errmes);
+    say("\\\\n (Will write CVL file).");
+    std::string name = fixed::make(fixed::trim(s.cvlfil), 512);
+    kvreps("cmf", cmrtok, cmroot, name, errmes);
+    kvomsf(name, ".cvl", errmes);
+    std::string full = std::string(fixed::trim(name)) + ".cvl";
+    if (full.size() > 512) full.resize(512);
+    fixed::assign(s.cvlfil, full);
+    if (!open_new(files.slcun, full, "header", "CVL file", errmes)) stop("E-Unable to open CVL file", errmes);
+    // The values are written and the file closed in the first pass: a later failure still
+    // takes it away.
+    termination_types::remove_if_run_fails(full);
+    wrcref(files.slcun, s.prognv, "header", errmes);
+    mgwhs(files.slcun, "slc", s.prognv, s.dmstsl, s.nmstsl, s.mstsl, fixed::trim(s.method), errmes);
+    std::string tmdate(40, ' ');
+    kvtdc(tmdate, errmes);
+    stamp_and_style(files.slcun, tmdate, "when CVL file created", errmes);
+}
 
 std::string base_name(const run_new_files::settings& s) {
     const std::string& slnfil = mgbas1::vars().slnfil;
@@ -93,22 +139,7 @@ void create(run_new_files::settings& s, std::string_view tmdate, std::string& er
             stop("E-AVC/SLC/UDC problem", errmes);
         }
     }
-    if (s.iscmdf) {
-        bool found = false;
-        int32_t ival = 0;
-        float rval = 0.0f;
-        cmpsc("CVL file =", 'c', 4, found, s.cvlfil, ival, rval, store(), errmes);
-        s.wrcvl = found;
-        if (found && fixed::trim(s.cvlfil).size() == 3) {
-            std::string word(fixed::trim(s.cvlfil));
-            mrtrcs(word, "lower", errmes);
-            if (word == "yes") fixed::assign(s.cvlfil, "<cmf>");
-        }
-        if (s.wrcvl && s.pgdsim) {
-            say("\\\\n Ignoring request to write CVL file since are doing simulation.\\\\n");
-            s.wrcvl = false;
-        }
-    }
+    read_cvl_request(s, errmes);
     if (s.wrcvl && s.doslc) stop("E-DOSLC/WRCVL problem", errmes, termination::internal_error);
     if (!s.doslc) return;  // a run without simulation does not come here
 

@@ -1,5 +1,6 @@
 // The files beside a simulation's Solution file: the coefficient values before (SLC),
-// after (UDC) and averaged over (AVC) the simulation, and the Extrapolation Accuracy file.
+// after (UDC) and averaged over (AVC) the simulation, and the Extrapolation Accuracy file;
+// the CVL file of coefficient values of a run without simulation.
 // Each is named from the Solution file, created with its creation information and
 // bookkeeping headers, and removed when the run fails.
 #pragma once
@@ -15,6 +16,11 @@ namespace coefficient_files {
 // a simulation) are read and the SLC, UDC and AVC files created; tmdate is the Solution
 // file's stamp.
 void create(run_new_files::settings& s, std::string_view tmdate, std::string& errmes);
+
+// A run without simulation: "CVL file =" is read and, when asked for, the CVL file created
+// on /mgslc1/ slcun ("<cmf>" in its name is the Command-file root cmroot) with its creation
+// information, history and stamp; the values are written in the first pass.
+void cvl_file(run_new_files::settings& s, bool cmrtok, std::string_view cmroot, std::string& errmes);
 
 // After the coefficient-value files, when the run extrapolates or debug switch 1 is on.
 void extrapolation_accuracy_file(run_new_files::settings& s, std::string& errmes);

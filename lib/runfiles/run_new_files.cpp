@@ -417,7 +417,8 @@ void mgondf(run_new_files::settings& s, std::string& errmes) {
         coefficient_files::extrapolation_accuracy_file(s, errmes);
         work_files::step_files(s, errmes);
     } else if (s.iscmdf && !s.isslave) {
-        refuse_unbuilt("CVL file =", "CVL file", errmes);
+        coefficient_files::cvl_file(s, root.ok, root.root.substr(0, static_cast<std::size_t>(root.length)), errmes);
+        if (s.wrcvl) solution_file::write_second_preamble(s, errmes);
     }
     if (s.pgdods && !s.usoebc && !s.isslave) display_file(s, root, errmes);
     const std::string rdtname = rdt_file(s, root, errmes);

@@ -148,15 +148,20 @@ void create(run_new_files::settings& s, bool cmrtok, std::string_view cmroot, st
 
 void write_second_preamble(const run_new_files::settings& s, std::string& errmes) {
     const auto& files = run_files::vars();
-    const int32_t sln = files.mgun1.slnun;
     const int32_t axt = files.mgun1.axtun;
+    // The model's own input and the Command file's text go to the Solution file, or to the
+    // CVL file of a run without simulation.
+    const bool cvl = !s.pgdsim && s.wrcvl;
+    if (!s.pgdsim && !cvl) return;
+    const int32_t sln = cvl ? files.slcun : files.mgun1.slnun;
     // The Solution file and the coefficient-value files open beside it.
     std::vector<int32_t> all = {sln};
-    if (files.slcop) all.push_back(files.slcun);
+    if (!cvl && files.slcop) all.push_back(files.slcun);
     if (s.wrudc) all.push_back(s.udcun);
     if (s.wravc) all.push_back(s.avcun);
     echo_off quiet(errmes);
     for (const std::string_view header : {"MRFL", "STFL"}) {
+        if (cvl && header == "STFL") continue;
         if (har_files::file_has_header(axt, header)) kvtrhd(header, axt, sln, errmes);
     }
     bool found = false;

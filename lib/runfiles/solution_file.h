@@ -30,7 +30,8 @@ void create(run_new_files::settings& s, bool cmrtok, std::string_view cmroot, st
 // The preamble's second part: MRFL and STFL copied to the Solution file from the table file
 // on /mgun1/ axtun when it holds them, XXTT from its DTXT stamp and TSFN to the Solution
 // file and the coefficient-value files open beside it, the Command file's text as CMDF to
-// the Solution file and its name as CMFN to them all.
+// the Solution file and its name as CMFN to them all. A run without simulation sends MRFL,
+// XXTT, TSFN, CMDF and CMFN to its CVL file instead (nothing without one).
 void write_second_preamble(const run_new_files::settings& s, std::string& errmes);
 
 }  // namespace solution_file
