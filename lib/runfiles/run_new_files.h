@@ -1,6 +1,6 @@
 // The run's own new files and the settings read with them, once before the first pass
 // (mgondf). Built: the part a run without simulation takes (units, range test of initial
-// values, model identity, Display file, RDT file, Assert Fail file, step dump) and, for a
+// values, model identity, CVL file, Display file, RDT file, Assert Fail file, step dump) and, for a
 // simulation, the method, step, subinterval, accuracy, range-test and Newton statements
 // (simulation_settings). The Runge-Kutta statements wait for the integrator, and the files
 // of a simulation (Solution, Equations, coefficient-value, work files) are not built:
