@@ -4,8 +4,8 @@
 #include "base/kv_callinfo.h"
 #include "base/run_state.h"
 #include "base/termination.h"
-#include "base/units.h"
-#include "files/sequential_files.h"
+#include "base/kv_output.h"
+#include "multistep/servant_directories.h"
 
 namespace mslave {
 
@@ -30,18 +30,10 @@ void mgcmsf(std::string_view reason, std::string& errmes) {
         termination::error_stop("MGCMSF", errmes, termination::internal_error);
     }
 
-    std::string own_error(70, ' ');
-    int32_t unit = 0;
-    kvunit("new", unit, own_error);
-    if (fixed::begins_with(own_error, 'E')) return;
-    int32_t acrecl = 0;
-    bool openok = false;
-    opseq(unit, mslave::vars().thisslave_masterstopfile, "new", "formatted", 0, acrecl, openok, own_error);
-    if (openok) {
-        if (const int32_t ios = units::write_line(unit, line); ios != 0) {
-            termination::error_stop("MGCMSF", errmes, termination::write_error, ios, unit);
-        }
-        clseq(unit, "keep", own_error);
+    // Written whole under a temporary name and renamed, so the master never reads half a line.
+    // A failure is only reported: the fatal-error exit in progress must not be disturbed.
+    if (mslave_methods::write_protocol_file(mslave::vars().thisslave_masterstopfile, line) != 0) {
+        kv_output::say(" %% Could not write the Master Stop file ",
+                       std::string(fixed::trim(mslave::vars().thisslave_masterstopfile)), ".");
     }
-    kvunit("end", unit, own_error);
 }

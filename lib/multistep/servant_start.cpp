@@ -1,0 +1,128 @@
+#include "multistep/servant_start.h"
+
+#include <spawn.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "base/clock.h"
+#include "base/fixed_text.h"
+#include "base/kv_callinfo.h"
+#include "base/kv_output.h"
+#include "base/mgdebg.h"
+#include "base/os_services.h"
+#include "base/run_state.h"
+#include "base/termination.h"
+#include "multistep/servant_directories.h"
+
+extern char** environ;
+
+namespace servant_start {
+
+settings_block& settings() {
+    static run_state::registered<settings_block> s;
+    return s;
+}
+
+std::vector<std::string> servant_arguments(int32_t k, std::string_view workdir, bool aa, bool tr) {
+    std::vector<std::string> args{"-servant" + std::to_string(k) + "=" + std::string(fixed::trim(workdir))};
+    if (aa) args.emplace_back("-aa");
+    if (tr) args.emplace_back("-tr");
+    return args;
+}
+
+int32_t spawn_program(const std::string& program, const std::vector<std::string>& argv) {
+    std::vector<char*> words;
+    words.reserve(argv.size() + 1);
+    for (const std::string& a : argv) words.push_back(const_cast<char*>(a.c_str()));
+    words.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, words.data(), environ);
+    if (rc != 0) {
+        errno = rc;
+        return -1;
+    }
+    return static_cast<int32_t>(pid);
+}
+
+}  // namespace servant_start
+
+namespace {
+
+std::string time_stamp() {
+    std::string stamp(40, ' ');
+    std::string errmes(80, ' ');
+    kvtdc(stamp, errmes);
+    return std::string(fixed::trim(stamp));
+}
+
+}  // namespace
+
+void mgstsl(int32_t thiskmstsl, int32_t /*visibility*/, bool automaticaccuracysetcommandline,
+            bool ludectransposesetcommandline, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"MGSTSL"};
+    kv_callinfo::call_frame frame(name);
+    mslave_methods::module& m = mslave_methods::vars();
+    const std::size_t i = mslave_methods::slot(thiskmstsl);
+    const servant_start::settings_block& s = servant_start::settings();
+    const std::string k = std::to_string(thiskmstsl);
+
+    std::string program = s.program;
+    if (program.empty()) {
+        std::string path(512, ' ');
+        bool fullok = false;
+        bool relativeok = false;
+        kvjobs::kvgetprogrampathname(path, fullok, relativeok);
+        if (!fullok || fixed::is_blank(path)) {
+            fixed::assign(errmes, "E-Expect to know full path name of this program");
+            termination::error_stop("MGSTSL", errmes, termination::ordinary_error);
+        }
+        program = std::string(fixed::trim(path));
+    }
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), s.leading_args.begin(), s.leading_args.end());
+    const std::vector<std::string> own = servant_start::servant_arguments(
+        thiskmstsl, m.slaveworkdir[i], automaticaccuracysetcommandline, ludectransposesetcommandline);
+    argv.insert(argv.end(), own.begin(), own.end());
+
+    if (mgdebg::is_on(205)) {
+        kv_output::kv_to_out('t', 0, " [Before starting servant to do multi-step calculation ", k,
+                             " ,\\n   master started waiting ", time_stamp(), ".]");
+    }
+    if (mgdebg::is_on(240)) kv_output::kv_to_out('t', 0, " ", time_stamp(), " -- starting servant [MGSTSL]");
+    kvjobs::kvsleep(s.before_launch_ms);
+    if (mgdebg::is_on(202)) {
+        std::string line;
+        for (const std::string& a : argv) line += (line.empty() ? "" : " ") + a;
+        kv_output::kv_to_out('t', 0, " Command for starting servant doing multi-step calculation ", k,
+                             " is:\\n  ", line);
+    }
+
+    const int32_t pid = servant_start::spawn_program(program, argv);
+    if (pid <= 0) {
+        kv_output::kv_to_out('t', 0, " %% Did not launch servant to do multi-step calculation ", k, ".");
+        fixed::assign(errmes, "E-Unable to launch servant job");
+        termination::error_stop("MGSTSL", errmes, termination::ordinary_error);
+    }
+    m.slaveprocesshandle[i] = pid;
+    m.slavethreadhandle[i] = 0;
+    kv_output::kv_to_out('t', 0, " [Servant to do multi-step calculation ", k, " started ", time_stamp(), ".]");
+
+    int32_t retries = 0;
+    for (;;) {
+        kvjobs::kvsleep(s.retry_ms);
+        if (mslave_methods::isslavejobrunning(thiskmstsl, errmes)) break;
+        if (++retries > s.max_retries) {
+            kv_output::kv_to_out('t', 0, "\\n %% Sorry. It seems that the servant to do multi-step calculation ", k,
+                                 "\\n    did not start running.\\n");
+            kv_output::kv_to_out_1('t', 0, " [Perhaps a run-time error in the program stopped it.]");
+            fixed::assign(errmes, "E-Servant did not start running");
+            termination::error_stop("MGSTSL", errmes, termination::ordinary_error);
+        }
+    }
+    if (mgdebg::is_on(205)) {
+        kv_output::kv_to_out('t', 0, " [After starting servant to do multi-step calculation ", k,
+                             " ,\\n   master stopped waiting ", time_stamp(), ". (NumReTries=",
+                             std::to_string(retries), ".)]");
+    }
+}

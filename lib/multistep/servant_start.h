@@ -1,0 +1,37 @@
+// Starting a servant: the same program, started without a shell from its own full path
+// with an argument vector, and the wait for its running file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace servant_start {
+
+struct settings_block {
+    int32_t before_launch_ms = 2000;  // pause before the launch
+    int32_t retry_ms = 1000;          // between the tests for the running file
+    int32_t max_retries = 100;        // tests that may fail before the run stops
+    // The program to start; empty: this program (/proc/self/exe). Words put before the
+    // servant's own arguments (a test program's name).
+    std::string program;
+    std::vector<std::string> leading_args;
+    void reset() { *this = settings_block(); }
+};
+settings_block& settings();
+
+// The servant's arguments after argv[0]: "-servant<k>=<workdir>", then "-aa" and "-tr" when
+// asked. The work directory stays one word whatever characters it holds.
+std::vector<std::string> servant_arguments(int32_t k, std::string_view workdir, bool aa, bool tr);
+
+// Starts program with the argument vector argv (argv[0] included) through posix_spawn, no
+// shell; the child's process id, or -1 with errno set when it could not be started.
+int32_t spawn_program(const std::string& program, const std::vector<std::string>& argv);
+
+}  // namespace servant_start
+
+// Starts the servant of multi-step calculation thiskmstsl and waits until its running file
+// exists. visibility is not used on this platform.
+void mgstsl(int32_t thiskmstsl, int32_t visibility, bool automaticaccuracysetcommandline,
+            bool ludectransposesetcommandline, std::string& errmes);

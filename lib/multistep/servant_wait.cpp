@@ -1,0 +1,227 @@
+#include "multistep/servant_wait.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "base/clock.h"
+#include "base/fixed_text.h"
+#include "base/fortran_format.h"
+#include "base/kv_callinfo.h"
+#include "base/kv_output.h"
+#include "base/os_services.h"
+#include "base/run_state.h"
+#include "base/termination.h"
+#include "base/units.h"
+#include "multistep/mslave.h"
+#include "multistep/servant_directories.h"
+
+namespace servant_wait {
+
+settings_block& settings() {
+    static run_state::registered<settings_block> s;
+    return s;
+}
+
+}  // namespace servant_wait
+
+namespace {
+
+namespace fs = std::filesystem;
+using kv_output::say;
+
+std::string time_stamp() {
+    std::string stamp(40, ' ');
+    std::string errmes(80, ' ');
+    kvtdc(stamp, errmes);
+    return std::string(fixed::trim(stamp));
+}
+
+[[noreturn]] void stop(std::string_view caller, std::string& errmes, std::string_view text) {
+    fixed::assign(errmes, text);
+    termination::error_stop(caller, errmes, termination::ordinary_error);
+}
+
+void must_be_master(std::string_view caller, std::string& errmes) {
+    if (!mslave::vars().ismaster) stop(caller, errmes, "E-Non-master should not call this routine");
+}
+
+std::string path_of(const std::string& name) { return std::string(fixed::trim(name)); }
+
+bool exists(const std::string& name) {
+    std::error_code ec;
+    return fs::is_regular_file(fs::path(path_of(name)), ec);
+}
+
+}  // namespace
+
+void mgcssf(int32_t thiskmstsl, std::string& /*errmes*/) {
+    const std::string& file = mslave_methods::vars().slavestopfile[mslave_methods::slot(thiskmstsl)];
+    if (mslave_methods::write_protocol_file(file, "slave-stop") != 0) {
+        say(" %% Could not write the servant stop file ", path_of(file), ".");
+    }
+}
+
+void mgaslf(int32_t thiskmstsl, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"MGASLF"};
+    kv_callinfo::call_frame frame(name);
+    must_be_master("MGASLF", errmes);
+    const int32_t unit = servant_wait::settings().log_unit;
+    if (unit == 0) return;
+    const std::string k = std::to_string(thiskmstsl);
+    say("Appending servant log from KMSTSL=", k, " to master log file");
+    say("\\n &&& SERVANT LOG && Begin servant log file for multi-step calculation number ", k, ".\\n");
+    std::ifstream in(path_of(mslave_methods::vars().slavelogfile[mslave_methods::slot(thiskmstsl)]));
+    if (!in) stop("MGASLF", errmes, "E-Unable to open old text file");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (const int32_t ios = units::write_line(unit, line); ios != 0) {
+            termination::error_stop("MGASLF", errmes, termination::write_error, ios, unit);
+        }
+    }
+    say("\\n &&& SERVANT LOG && End of servant log file for multi-step calculation number ", k, ".\\n");
+}
+
+void mgmsse(int32_t /*nmstsl*/, bool autac0, bool& mastermuststop, std::string& stopreason,
+            std::string& masterjumpsto, bool& contsi, bool& rtsiok, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"MGMSSE"};
+    kv_callinfo::call_frame frame(name);
+    must_be_master("MGMSSE", errmes);
+    mslave_methods::module& m = mslave_methods::vars();
+    bool servant_fatal = false;
+    for (int32_t k = 1; k <= 3; ++k) {
+        const std::size_t i = mslave_methods::slot(k);
+        if (!m.doingkmstslbyslave[i] || !exists(m.masterstopfile[i])) continue;
+        mastermuststop = true;
+        // The servant renames the file into place whole, so what exists is complete.
+        std::ifstream in(path_of(m.masterstopfile[i]));
+        if (!in) stop("MGMSSE", errmes, "E-Unable to open Master Stop file");
+        std::string line;
+        if (!std::getline(in, line)) {
+            fixed::assign(errmes, "E-Master Stop file is empty");
+            termination::error_stop("MGMSSE", errmes, termination::end_of_file_error);
+        }
+        if (line.size() > 70) line.resize(70);
+        const std::string ks = std::to_string(k);
+        if (fixed::trim(line) == "outrange") {
+            say("\\n %% Servant running KMSTSL=", ks, " has encountered \\n     Coefficient out of range, so must stop.");
+            if (!servant_fatal) fixed::assign(stopreason, "outrange");
+        } else if (fixed::begins_with(line, 'E')) {
+            say("\\n %% Servant running KMSTSL=", ks, " has had fatal error\\n    so must stop.\\n");
+            fixed::assign(stopreason, "fatal");
+            servant_fatal = true;
+        } else {
+            stop("MGMSSE", errmes, "E-Unexpected word in stop file: " + line);
+        }
+        mgaslf(k, errmes);
+        m.doingkmstslbyslave[i] = false;
+        for (int32_t j = 1; j <= 3; ++j) {
+            if (!m.doingkmstslbyslave[mslave_methods::slot(j)]) continue;
+            say("Master telling servant ", std::to_string(j), " to stop ASAP");
+            mgcssf(j, errmes);
+        }
+    }
+    if (servant_fatal) stop("MGMSSE", errmes, "E-Stopping because a servant has stopped with fatal error");
+    if (mastermuststop) {
+        if (fixed::trim(stopreason) != "outrange") {
+            stop("MGMSSE", errmes, "E-Unexpected StopReason:" + std::string(fixed::trim(stopreason)));
+        }
+        if (!autac0) stop("MGMSSE", errmes, "E-Expect AUTAC0 true here");
+        contsi = false;
+        rtsiok = false;
+        fixed::assign(masterjumpsto, "8260");
+    }
+}
+
+void mgmwsf(int32_t nmstsl, bool autac0, bool repmastservelapsed, bool& mastermuststop,
+            std::string& stopreason, std::string& masterjumpsto, bool& contsi, bool& rtsiok,
+            std::string& errmes) {
+    static const kv_callinfo::routine_name name{"MGMWSF"};
+    kv_callinfo::call_frame frame(name);
+    mslave_methods::module& m = mslave_methods::vars();
+    const servant_wait::settings_block& s = servant_wait::settings();
+    for (int32_t k = 1; k <= nmstsl && k <= 3; ++k) {
+        const std::size_t i = mslave_methods::slot(k);
+        if (!m.doingkmstslbyslave[i]) continue;
+        const std::string ks = std::to_string(k);
+        int32_t misses = 0;
+        bool first = true;
+        bool finished_at_first = false;
+        double started = 0.0;
+        for (;; first = false) {
+            bool localstop = false;
+            std::string localreason(70, ' ');
+            std::string localjump(10, ' ');
+            mgmsse(nmstsl, autac0, localstop, localreason, localjump, contsi, rtsiok, errmes);
+            if (localstop) {
+                mastermuststop = true;
+                fixed::assign(stopreason, localreason);
+                fixed::assign(masterjumpsto, localjump);
+            }
+            if (mslave_methods::kvisslavejobfinished(k, errmes)) {
+                finished_at_first = first;
+                break;
+            }
+            if (first) {
+                say(" [Waiting for multi-step calculation ", ks, " to finish.]");
+                say(" [Started waiting ", time_stamp(), " ]");
+                if (repmastservelapsed) started = kvwalltime();
+            }
+            // A servant that died (killed, crashed) writes no finished file: its own process
+            // tells the master, through waitpid on the child.
+            int32_t exitcode = 0;
+            if (kvjobs::kvisjobdone(m.slavethreadhandle[i], m.slaveprocesshandle[i], s.query_ms, exitcode, errmes) &&
+                !mslave_methods::kvisslavejobfinished(k, errmes)) {
+                m.slaveprocesshandle[i] = 0;
+                say("\\n %% Sorry, it seems that the servant running multi-step calculation ", ks,
+                    "\\n   has terminated abnormally.");
+                say(" [Perhaps a run-time error in the program stopped it (exit status ", std::to_string(exitcode), ").]");
+                stop("MGMWSF", errmes, "E-Servant job has terminated abnormally");
+            }
+            if (!mslave_methods::isslavejobrunning(k, errmes) && ++misses > s.miss_limit) {
+                say("\\n %% Sorry, it seems that the servant to run KMSTSL=", ks, " did not\\n    actually run.");
+                say(" [Perhaps a run-time error in the program stopped it.]");
+                stop("MGMWSF", errmes, "E-Servant job did not actually run");
+            }
+            kvjobs::kvsleep(s.poll_ms);
+        }
+        // The finished file is the servant's last act: collect its process.
+        if (m.slaveprocesshandle[i] > 0) {
+            int32_t exitcode = 0;
+            if (kvjobs::kvisjobdone(m.slavethreadhandle[i], m.slaveprocesshandle[i], s.query_ms, exitcode, errmes)) {
+                m.slaveprocesshandle[i] = 0;
+            }
+        }
+        if (!m.doingkmstslbyslave[i]) continue;
+        m.doingkmstslbyslave[i] = false;
+        if (finished_at_first) {
+            say(" [Servant doing multi-step calculation ", ks, " has already finished.]");
+        } else {
+            say(" [Waiting finished ", time_stamp(), " ]");
+            if (repmastservelapsed) {
+                say(" Elapsed time for this wait is:", fortran_format::format_real("F12.2", kvwalltime() - started), " seconds");
+            }
+        }
+        mgaslf(k, errmes);
+    }
+}
+
+bool mgslst(std::string& errmes) {
+    static const kv_callinfo::routine_name name{"MGSLST"};
+    kv_callinfo::call_frame frame(name);
+    if (!mslave::vars().isslave) stop("MGSLST", errmes, "E-Non-servant should not call this routine");
+    const std::string& file = mslave_methods::vars().thisslave_slavestopfile;
+    if (!exists(file)) return false;
+    std::error_code ec;
+    fs::remove(fs::path(path_of(file)), ec);
+    say(" [Servant running KMSTSL=", std::to_string(mslave::vars().thisslavekmstsl),
+        " has been told to stop by the master program.]");
+    return true;
+}
+
+void mgmfsf(std::string& errmes) {
+    mslave_methods::module& m = mslave_methods::vars();
+    for (int32_t k = 1; k <= 3; ++k) {
+        if (m.doingkmstslbyslave[mslave_methods::slot(k)]) mgcssf(k, errmes);
+    }
+}

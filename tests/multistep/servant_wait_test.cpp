@@ -1,0 +1,212 @@
+// The master's wait for its servants, the stop files both ways.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/fixed_text.h"
+#include "base/os_services.h"
+#include "multistep/mslave.h"
+#include "multistep/servant_directories.h"
+#include "multistep/servant_start.h"
+#include "multistep/servant_wait.h"
+#include "support/child.h"
+#include "support/run_state.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using run_state::contains;
+
+class servant_wait_test : public run_state::dir_test {
+protected:
+    std::string errmes = std::string(80, ' ');
+    bool mastermuststop = false;
+    std::string stopreason = std::string(70, ' ');
+    std::string jump = std::string(10, ' ');
+    bool contsi = true;
+    bool rtsiok = true;
+    mslave_methods::module& m = mslave_methods::vars();
+
+    void SetUp() override {
+        run_state::dir_test::SetUp();
+        mslave::vars().ismaster = true;
+        servant_wait::settings().poll_ms = 5;
+        servant_wait::settings().query_ms = 5;
+        mslave_methods::masterslavefilenames("mg", "base.sl4", errmes);
+        for (int32_t k = 1; k <= 3; ++k) mslave_methods::makeslaveworkdir(k, errmes);
+    }
+    void start(int32_t k) {
+        m.doingkmstslbyslave[static_cast<std::size_t>(k - 1)] = true;
+        ASSERT_EQ(mslave_methods::write_protocol_file(m.slaverunningfile[static_cast<std::size_t>(k - 1)], "Running"), 0);
+    }
+    void put(const std::string& file, const std::string& line) {
+        ASSERT_EQ(mslave_methods::write_protocol_file(file, line), 0);
+    }
+    run_state::outcome wait(int32_t nmstsl, bool autac0) {
+        return run_state::run(
+            [&] { mgmwsf(nmstsl, autac0, true, mastermuststop, stopreason, jump, contsi, rtsiok, errmes); });
+    }
+    run_state::outcome check(bool autac0) {
+        return run_state::run([&] { mgmsse(3, autac0, mastermuststop, stopreason, jump, contsi, rtsiok, errmes); });
+    }
+    static std::string text(const std::string& file) {
+        return test_support::read_file(std::string(fixed::trim(file)));
+    }
+};
+
+TEST_F(servant_wait_test, AlreadyFinishedServantIsCollected) {
+    start(2);
+    put(m.slavefinishedfile[1], "Finished");
+    const auto o = wait(3, false);
+    ASSERT_EQ(o.status, -1) << o.out;
+    EXPECT_TRUE(contains(o.out, " [Servant doing multi-step calculation 2 has already finished.]")) << o.out;
+    EXPECT_FALSE(m.doingkmstslbyslave[1]);
+    EXPECT_FALSE(mastermuststop);
+}
+
+TEST_F(servant_wait_test, WaitEndsWhenTheFinishedFileAppears) {
+    start(3);
+    std::thread servant([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        put(m.slavefinishedfile[2], "Finished");
+    });
+    const auto o = wait(3, false);
+    servant.join();
+    ASSERT_EQ(o.status, -1) << o.out;
+    EXPECT_TRUE(contains(o.out, " [Waiting for multi-step calculation 3 to finish.]")) << o.out;
+    EXPECT_TRUE(contains(o.out, " [Waiting finished ")) << o.out;
+    EXPECT_TRUE(contains(o.out, " Elapsed time for this wait is:")) << o.out;
+    EXPECT_FALSE(m.doingkmstslbyslave[2]);
+}
+
+TEST_F(servant_wait_test, ServantFinishingNormallyIsCollected) {
+    // A real child that ends normally after its finished file: the wait ends without a fault.
+    start(2);
+    put(m.slavefinishedfile[1], "Finished");
+    const int32_t pid = servant_start::spawn_program(test_support::test_child(),
+                                                     {test_support::test_child(), "os_job_args"});
+    ASSERT_GT(pid, 0);
+    m.slaveprocesshandle[1] = pid;
+    servant_wait::settings().query_ms = 5000;
+    const auto o = wait(3, false);
+    ASSERT_EQ(o.status, -1) << o.out;
+    EXPECT_EQ(m.slaveprocesshandle[1], 0);  // reaped
+}
+
+TEST_F(servant_wait_test, ServantKilledBySignalEndsTheWait) {
+    start(2);
+    const int32_t pid = servant_start::spawn_program(test_support::test_child(),
+                                                     {test_support::test_child(), "os_job_args", "-hold"});
+    ASSERT_GT(pid, 0);
+    m.slaveprocesshandle[1] = pid;
+    std::thread killer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        ::kill(pid, SIGKILL);
+    });
+    const auto o = wait(3, false);
+    killer.join();
+    EXPECT_NE(o.status, -1);
+    EXPECT_TRUE(contains(o.out, "has terminated abnormally.")) << o.out;
+    EXPECT_TRUE(contains(o.out, "E-Servant job has terminated abnormally")) << o.out;
+    EXPECT_TRUE(contains(o.out, "exit status 137")) << o.out;
+}
+
+TEST_F(servant_wait_test, ServantWithoutRunningFileDidNotRun) {
+    m.doingkmstslbyslave[0] = true;
+    const auto o = wait(3, false);
+    EXPECT_NE(o.status, -1);
+    EXPECT_TRUE(contains(o.out, "E-Servant job did not actually run")) << o.out;
+}
+
+TEST_F(servant_wait_test, OutrangeUnderAutomaticAccuracyRedoesTheSubinterval) {
+    start(2);
+    start(3);
+    put(m.masterstopfile[1], "outrange");
+    const auto o = check(true);
+    ASSERT_EQ(o.status, -1) << o.out;
+    EXPECT_TRUE(mastermuststop);
+    EXPECT_EQ(fixed::trim(stopreason), "outrange");
+    EXPECT_EQ(fixed::trim(jump), "8260");
+    EXPECT_FALSE(contsi);
+    EXPECT_FALSE(rtsiok);
+    EXPECT_FALSE(m.doingkmstslbyslave[1]);
+    EXPECT_TRUE(contains(o.out, "Master telling servant 3 to stop ASAP")) << o.out;
+    EXPECT_EQ(text(m.slavestopfile[2]), "slave-stop\n");
+    EXPECT_FALSE(fs::exists(std::string(fixed::trim(m.slavestopfile[1]))));
+}
+
+TEST_F(servant_wait_test, StopReportsThatEndTheMaster) {
+    struct row {
+        std::string line;
+        bool autac0;
+        std::string message;
+    };
+    const std::vector<row> rows = {
+        {"E-Unable to open the file", true, "E-Stopping because a servant has stopped with fatal error"},
+        {"bogus", true, "E-Unexpected word in stop file: bogus"},
+        {"outrange", false, "E-Expect AUTAC0 true here"},
+    };
+    for (const row& r : rows) {
+        start(2);
+        start(3);
+        mastermuststop = false;
+        put(m.masterstopfile[1], r.line);
+        const auto o = check(r.autac0);
+        EXPECT_NE(o.status, -1) << r.line;
+        EXPECT_TRUE(contains(o.out, r.message)) << o.out;
+        std::error_code ec;
+        fs::remove(std::string(fixed::trim(m.masterstopfile[1])), ec);
+    }
+}
+
+TEST_F(servant_wait_test, NonMasterMayNotCheck) {
+    mslave::vars().ismaster = false;
+    const auto o = check(true);
+    EXPECT_TRUE(contains(o.out, "E-Non-master should not call this routine")) << o.out;
+}
+
+TEST_F(servant_wait_test, ServantStopsWhenToldAndRemovesTheFile) {
+    mslave::vars().isslave = true;
+    mslave::vars().thisslavekmstsl = 2;
+    m.thisslave_slavestopfile = std::string(fixed::trim(m.slavestopfile[1]));
+    bool told = true;
+    auto o = run_state::run([&] { told = mgslst(errmes); });
+    EXPECT_FALSE(told);
+    mgcssf(2, errmes);
+    o = run_state::run([&] { told = mgslst(errmes); });
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(contains(o.out, " [Servant running KMSTSL=2 has been told to stop by the master program.]")) << o.out;
+    EXPECT_FALSE(fs::exists(m.thisslave_slavestopfile));
+
+    mslave::vars().isslave = false;
+    o = run_state::run([&] { mgslst(errmes); });
+    EXPECT_TRUE(contains(o.out, "E-Non-servant should not call this routine")) << o.out;
+}
+
+TEST_F(servant_wait_test, ServantStopReportReachesTheMaster) {
+    start(2);
+    fixed::assign(mslave::vars().thisslave_masterstopfile, std::string(fixed::trim(m.masterstopfile[1])));
+    std::string fatal(70, ' ');
+    fixed::assign(fatal, "E-Something went wrong");
+    mgcmsf("fatal", fatal);
+    EXPECT_EQ(text(m.masterstopfile[1]), fatal + "\n");
+    mgcmsf("outrange", errmes);
+    EXPECT_EQ(text(m.masterstopfile[1]), "outrange\n");
+}
+
+TEST_F(servant_wait_test, MasterFatalPathStopsItsServants) {
+    start(1);
+    start(3);
+    mgmfsf(errmes);
+    EXPECT_EQ(text(m.slavestopfile[0]), "slave-stop\n");
+    EXPECT_FALSE(fs::exists(std::string(fixed::trim(m.slavestopfile[1]))));
+    EXPECT_EQ(text(m.slavestopfile[2]), "slave-stop\n");
+}
+
+}  // namespace
