@@ -1,0 +1,38 @@
+// The job file a master writes for each servant before it starts it, and the servant's
+// reads of it: the master's Command-file name, the solver's store sizes, the subinterval's
+// position and the first-step results of the calculation the servant computes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace servant_job_files {
+
+// The values of a job file other than the results ("MSTS").
+struct job_values {
+    std::string mastercmffile = std::string(512, ' ');  // "MCMF"
+    int32_t lhsnz1 = 0;                                  // "LNZ1"
+    std::array<int32_t, 3> mmnz{};                       // "NZBG": mmnz, mmnz1, mmnz2
+    bool use48 = false;                                  // "US48"
+    int32_t ksint = 0, ksinta = 0;                       // "KSNT"
+    double sidone = 0, silen = 0, sitot = 0;             // "SIDN"
+    bool cpdoac = false;                                 // "CPDA"
+    bool dopostsimpass1 = false;                         // "PSP1"
+    bool piv2lh2valid = false;                           // "P2L2"
+};
+
+// Master side: the job file of servant kmstsl (1 to 3). "LNZ1" is v.lhsnz1 only when both
+// v.use48 and rupiv, else 0. "MSTS" holds rows 1..totrow and slots 1..nsubto+1 of the
+// cumulative results (pvinc5 cumcol) for servant 1, of mstsol(., ., kmstsl) for 2 and 3.
+// Written under a temporary name beside the file and renamed into place.
+void write_job_file(std::string_view file, int32_t kmstsl, int32_t totrow, const job_values& v, bool rupiv,
+                    std::string& errmes);
+
+// Servant side: the part of the job file named by action ("cmffile", "psp1", "ksint" or
+// "rest") into v; "rest" also reads "MSTS" (totrow x nsubto+1) into pvinc5 cumcol. Every
+// size and logical on the file is checked before it is used.
+void mgrjsl(std::string_view action, std::string_view file, int32_t totrow, job_values& v, std::string& errmes);
+
+}  // namespace servant_job_files
