@@ -11,6 +11,7 @@
 
 #include "base/fixed_text.h"
 #include "base/os_services.h"
+#include "files/sequential_files.h"
 #include "multistep/mslave.h"
 #include "multistep/servant_directories.h"
 #include "multistep/servant_start.h"
@@ -207,6 +208,43 @@ TEST_F(servant_wait_test, MasterFatalPathStopsItsServants) {
     EXPECT_EQ(text(m.slavestopfile[0]), "slave-stop\n");
     EXPECT_FALSE(fs::exists(std::string(fixed::trim(m.slavestopfile[1]))));
     EXPECT_EQ(text(m.slavestopfile[2]), "slave-stop\n");
+}
+
+}  // namespace
+
+namespace {
+
+class servant_log_test : public servant_wait_test {};
+
+TEST_F(servant_log_test, ServantLogJoinsTheMasterLog) {
+    int32_t unit = 0;
+    kvunit("new", unit, errmes);
+    int32_t acrecl = 0;
+    bool openok = false;
+    opseq(unit, "master.log", "new", "formatted", 0, acrecl, openok, errmes);
+    ASSERT_TRUE(openok);
+    servant_wait::settings().log_unit = unit;
+    put(m.slavelogfile[1], "servant line one");
+    start(2);
+    put(m.slavefinishedfile[1], "Finished");
+    const auto o = wait(3, false);
+    ASSERT_EQ(o.status, -1) << o.out;
+    EXPECT_TRUE(contains(o.out, "Appending servant log from KMSTSL=2 to master log file")) << o.out;
+    clseq(unit, "keep", errmes);
+    kvunit("end", unit, errmes);
+    EXPECT_TRUE(contains(test_support::read_file(scratch.file("master.log")), "servant line one\n"));
+
+    // No log file: nothing to append.
+    servant_wait::settings().log_unit = 0;
+    start(2);
+    const auto quiet = wait(3, false);
+    EXPECT_FALSE(contains(quiet.out, "Appending servant log")) << quiet.out;
+}
+
+TEST_F(servant_log_test, MissingServantLogStopsTheMaster) {
+    servant_wait::settings().log_unit = 7;
+    const auto o = run_state::must_stop([&] { mgaslf(1, errmes); });
+    EXPECT_TRUE(contains(o.out, "E-Unable to open old text file")) << o.out;
 }
 
 }  // namespace
