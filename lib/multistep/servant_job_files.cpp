@@ -1,6 +1,7 @@
 #include "multistep/servant_job_files.h"
 
 #include <algorithm>
+#include <limits>
 #include <filesystem>
 #include <span>
 #include <system_error>
@@ -18,6 +19,9 @@
 #include "har/new_file_close.h"
 #include "har/put_routines.h"
 #include "model/solution_storage.h"
+#include "model/subset_maps.h"
+#include "tables/element_store.h"
+#include "tables/mrmgcom1.h"
 
 namespace servant_job_files {
 
@@ -198,6 +202,155 @@ void mgrjsl(std::string_view action, std::string_view file, int32_t totrow, job_
             }
             v.piv2lh2valid = read_logical(caller, unit, "P2L2", "E-Unexpected value for PIV2LH2Valid", fname, errmes);
         }
+    }
+    clseq(unit, "keep", errmes);
+    kvuni2("end", unit, desc, errmes);
+}
+
+namespace {
+
+[[noreturn]] void refuse_set_file(std::string_view what, std::string_view file) {
+    termination::error_stop("MGRSSL", "E-" + std::string(what) + " on Slave Set file " + std::string(file),
+                            termination::ordinary_error);
+}
+
+// Rows 1..n of a 64-bit table as 32-bit integers for the file.
+std::vector<int32_t> narrowed(const mrmgcom1::column<int64_t>& c, int64_t n) {
+    std::vector<int32_t> out;
+    for (int64_t i = 1; i <= n; ++i) {
+        const int64_t v = c(i);
+        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
+            termination::error_stop("MGWFSL", "E-Subset map value too large for Slave Set file",
+                                    termination::internal_error);
+        }
+        out.push_back(static_cast<int32_t>(v));
+    }
+    return out;
+}
+
+}  // namespace
+
+void write_set_file(std::string_view file, int32_t tpstel, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"MGWFSL"};
+    kv_callinfo::call_frame frame(name);
+    constexpr std::string_view caller = "MGWFSL";
+    auto& m = mrmgcom1::vars();
+    const auto& e = pvinc3::vars();
+    const auto& p6 = pvinc6::vars();
+    const std::string final_name(fixed::trim(file));
+    const std::string temporary = final_name + ".tmp";
+    std::error_code ec;
+    std::filesystem::remove(temporary, ec);
+    int32_t unit = 0;
+    std::string desc = "SLSETUN";
+    kvuni2("new", unit, desc, errmes);
+    bool openok = false;
+    opflpn(unit, temporary, "new", "header", openok, errmes);
+    if (!openok) termination::error_stop(caller, "E-Unable to open Slave Set file", termination::ordinary_error);
+    if (m.numst > 0) {
+        putiv(unit, "SSZ ", m.ssz.store(), m.numst, 1, m.numst, 1, "SSZ - set sizes", errmes);
+        putiv(unit, "ELAD", m.stadd.store(), m.numst, 1, m.numst, 1, "ELAD", errmes);
+    }
+    if (tpstel < 0 || tpstel > e.stel.size()) {
+        termination::error_stop(caller, "E-TPSTEL beyond the element store", termination::internal_error);
+    }
+    if (tpstel > 0) putcv(unit, "STEL", e.stel.store(), tpstel, 1, tpstel, lengths::llstel, "STEL", errmes);
+    const std::vector<int32_t> ssmp = narrowed(p6.ssmp, p6.nssmp);
+    if (!ssmp.empty()) {
+        putiv(unit, "SSMP", ssmp, static_cast<int32_t>(ssmp.size()), 1, static_cast<int32_t>(ssmp.size()), 1, "SSMAP",
+              errmes);
+    }
+    if (m.numss > 0) {
+        const std::vector<int32_t> ssios = narrowed(m.ssios, m.numss);
+        putiv(unit, "SSIO", ssios, m.numss, 1, m.numss, 1, "SSIOS", errmes);
+    }
+    const std::vector<int32_t> ssmpst = narrowed(m.ssmpst, int64_t{m.numss} + 1);
+    putiv(unit, "SSMS", ssmpst, m.numss + 1, 1, m.numss + 1, 1, "SSMPST", errmes);
+    if (m.numrd > 0) {
+        putcv(unit, "RDTX", m.rdtxor.store(), m.numrd, 1, m.numrd, 1, "RDTXOR", errmes);
+        putcv(unit, "RDLN", m.rdlnm.store(), m.numrd, 1, m.numrd, 70, "RDLNM", errmes);
+    }
+    clnwhf(unit, "keep", errmes);
+    kvuni2("end", unit, desc, errmes);
+    std::filesystem::rename(temporary, final_name, ec);
+    if (ec) {
+        termination::error_stop(caller, "E-Unable to rename Slave Set file " + final_name, termination::ordinary_error);
+    }
+}
+
+void mgrssl(std::string_view file, int32_t& tpstelread, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"MGRSSL"};
+    kv_callinfo::call_frame frame(name);
+    constexpr std::string_view caller = "MGRSSL";
+    auto& m = mrmgcom1::vars();
+    auto& e = pvinc3::vars();
+    auto& p6 = pvinc6::vars();
+    const std::string fname(fixed::trim(file));
+    int32_t unit = 0;
+    std::string desc = "SLSETUN";
+    kvuni2("new", unit, desc, errmes);
+    bool openok = false;
+    opflpn(unit, fname, "old", "header", openok, errmes);
+    if (!openok) termination::error_stop(caller, "E-Unable to open Slave Set file", termination::ordinary_error);
+    std::string lname(70, ' ');
+    const auto count_of = [&](std::string_view header) {
+        int32_t n = 0;
+        hahmd0(unit, header, n, errmes);
+        return n;
+    };
+    const auto integers = [&](std::string_view header, int32_t n) {
+        std::vector<int32_t> v(static_cast<std::size_t>(std::max(n, 1)), 0);
+        if (n == 0) return std::vector<int32_t>();
+        if (count_of(header) != n) refuse_set_file("Header " + std::string(header) + " of the wrong size", fname);
+        getimc(unit, header, v, n, 1, n, 1, lname, errmes);
+        return v;
+    };
+
+    // Everything is checked before the model tables change.
+    const std::vector<int32_t> ssz = integers("SSZ ", m.numst);
+    const std::vector<int32_t> elad = integers("ELAD", m.numst);
+    const int32_t tpstel = m.numst > 0 ? count_of("STEL") : 0;
+    for (int32_t i = 0; i < m.numst; ++i) {
+        if (ssz[i] < 0 || elad[i] < 1 || int64_t{elad[i]} + ssz[i] - 1 > tpstel) {
+            refuse_set_file("Set size or element position out of range", fname);
+        }
+    }
+    const int32_t nssmp = m.numss > 0 ? count_of("SSMP") : 0;
+    const std::vector<int32_t> ssmp = integers("SSMP", nssmp);
+    const std::vector<int32_t> ssios = integers("SSIO", m.numss);
+    const std::vector<int32_t> ssmpst = integers("SSMS", m.numss + 1);
+    for (int32_t q = 0; q < m.numss; ++q) {
+        if (ssios[q] < 0 || ssmpst[q] < 1 || ssmpst[q] > ssmpst[q + 1] || ssmpst[q + 1] > nssmp + 1) {
+            refuse_set_file("Subset map start out of range", fname);
+        }
+    }
+    if (std::any_of(ssmp.begin(), ssmp.end(), [](int32_t v) { return v < 1; })) {
+        refuse_set_file("Subset map entry out of range", fname);
+    }
+
+    for (int32_t i = 0; i < m.numst; ++i) {
+        m.ssz(i + 1) = ssz[i];
+        m.stadd(i + 1) = elad[i];
+    }
+    tpstelread = tpstel;
+    if (tpstel > 0) {
+        pvinc3::allel(e.stel.allocated() ? "d" : "p", tpstel, errmes);
+        int32_t nread = 0, chl = 0;
+        getcvn(unit, "STEL", e.stel.store(), tpstel, 1, nread, chl, lname, errmes);
+    }
+    if (p6.ssmp.allocated()) {
+        pvinc6::allssm("d", std::max(nssmp, 1), errmes);
+    } else {
+        pvinc6::allssm("p", std::max(nssmp, 1), errmes);
+    }
+    p6.nssmp = nssmp;
+    for (int32_t i = 0; i < nssmp; ++i) p6.ssmp(i + 1) = ssmp[i];
+    for (int32_t q = 0; q < m.numss; ++q) m.ssios(q + 1) = ssios[q];
+    for (int32_t q = 0; q <= m.numss; ++q) m.ssmpst(q + 1) = ssmpst[q];
+    if (m.numrd > 0) {
+        if (count_of("RDTX") != m.numrd) refuse_set_file("Header RDTX of the wrong size", fname);
+        int32_t nread = 0, chl = 0;
+        getcvn(unit, "RDTX", m.rdtxor.store(), m.numrd, 1, nread, chl, lname, errmes);
     }
     clseq(unit, "keep", errmes);
     kvuni2("end", unit, desc, errmes);

@@ -35,4 +35,15 @@ void write_job_file(std::string_view file, int32_t kmstsl, int32_t totrow, const
 // size and logical on the file is checked before it is used.
 void mgrjsl(std::string_view action, std::string_view file, int32_t totrow, job_values& v, std::string& errmes);
 
+// Master side: the set file (set sizes, element store, subset maps, READ options and long
+// names of the run-time model tables; tpstel element names in use), written under a temporary name and renamed. Headers
+// of no entries are left out.
+void write_set_file(std::string_view file, int32_t tpstel, std::string& errmes);
+
+// Servant side: the set file into the model tables. Each header's count must be the one of
+// the servant's own tables (numst, numss, numrd); element positions and subset-map starts
+// are checked against the stores read before anything is allocated from them. tpstel
+// receives the number of element names read (the run's element store in use).
+void mgrssl(std::string_view file, int32_t& tpstel, std::string& errmes);
+
 }  // namespace servant_job_files
