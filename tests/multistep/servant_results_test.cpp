@@ -171,6 +171,9 @@ TEST_F(ServantResults, damaged_missized_and_missing_files_are_refused) {
         const auto o = run_state::must_stop(
             [&] { servant_results::mgrslo(2, 12, 0, "ms2/servant-output", "ms2", errmes); });
         EXPECT_TRUE(contains(o.out, c.message)) << o.out;
+        if (c.drop_ucx) {
+            EXPECT_TRUE(contains(o.out, "servant-cmf-12-2.uc6")) << o.out;  // the copy names its file
+        }
         EXPECT_NE(o.status, 0);
         settings();
     }
