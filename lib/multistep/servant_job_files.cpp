@@ -10,10 +10,18 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/termination.h"
+#include "base/installation_constants.h"
+#include "base/run_control.h"
+#include "base/units.h"
 #include "files/open_file.h"
+#include "files/positioning.h"
 #include "files/sequential_files.h"
 #include "files/unit_pool.h"
+#include "har/component_lists.h"
 #include "har/get_routines.h"
+#include "har/sequential_blocks.h"
+#include "har/sequential_search.h"
+#include "tables/condensation_tables.h"
 #include "har/labelled_reads.h"
 #include "har/metadata_queries.h"
 #include "har/new_file_close.h"
@@ -229,6 +237,75 @@ std::vector<int32_t> narrowed(const mrmgcom1::column<int64_t>& c, int64_t n) {
 }
 
 }  // namespace
+
+void write_servant_work_file(int32_t swkun, std::string_view file, bool cpdoac, float ulu28, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"MGWFSL"};
+    kv_callinfo::call_frame frame(name);
+    constexpr std::string_view caller = "MGWFSL";
+    constexpr std::string_view blank_tag = "    ";
+    const auto& c = pvinc1::vars();
+    const auto& s = pvinc5::sol();
+    int32_t mmrlr = 0;
+    kvbnf1("mmrlr", mmrlr, errmes);
+
+    // The shocks first, from the master's own file, into a store of the master's capacity.
+    if (s.tshock < 0 || s.tshock > s.mmshk) {
+        termination::error_stop(caller, "E-N1/TSHOCK problem", termination::internal_error);
+    }
+    std::vector<float> shock(static_cast<std::size_t>(std::max(s.mmshk, 1)), 0.0f);
+    kvrew(swkun, errmes);
+    std::string tempch = fixed::blanks(4);
+    posfil(swkun, cpdoac ? "SHCI" : "SHOC", tempch, errmes);
+    std::string tfilpb = fixed::blanks(4);
+    int32_t n1 = 0;
+    r1r1bd(swkun, "MMSHK", shock, 1, n1, blank_tag, tfilpb, errmes);
+    if (n1 != s.tshock) termination::error_stop(caller, "E-N1/TSHOCK problem", termination::internal_error);
+
+    const std::string final_name(fixed::trim(file));
+    const std::string temporary = final_name + ".tmp";
+    std::error_code ec;
+    std::filesystem::remove(temporary, ec);
+    int32_t unit = 0;
+    std::string desc = "SLSWKUN";
+    kvuni2("new", unit, desc, errmes);
+    bool openok = false;
+    opflpn(unit, temporary, "new", "unformatted", openok, errmes);
+    if (!openok) termination::error_stop(caller, "E-Unable to open Slave Top-Solution file", termination::ordinary_error);
+    std::string echo = fixed::blanks(5);
+    kveha(echo, errmes);
+    kvseha("off", errmes);
+    const std::vector<int32_t> none(1, 0);
+    const auto list = [&](const auto& col) {
+        return col.store().empty() ? std::span<const int32_t>(none) : std::span<const int32_t>(col.store());
+    };
+    wrptr(unit, "OREX", "4b", "Exogenous components (condensed only)", c.numcvc, c.excmp.store(), s.texlst,
+          list(s.exlst), errmes);
+    wrptr(unit, "ORND", "4b", "Endogenous components (condensed only)", c.numcvc, c.endcmp.store(), s.tndlst,
+          list(s.endlst), errmes);
+    wrptr(unit, "SHCK", "4b", "Shocked components (condensed only)", c.numcvc, c.shcomp.store(), s.tshlst,
+          list(s.shlst), errmes);
+    kvseha(fixed::trim(echo), errmes);
+    const auto tag = [&](std::string_view t4) {
+        const int32_t ios = units::write_record(unit, {std::as_bytes(std::span(t4.data(), t4.size()))});
+        if (ios != 0) termination::error_stop(caller, errmes, termination::write_error, ios, unit);
+    };
+    tag("SHOC");
+    wr1r1b(unit, shock, 1, s.tshock, mmrlr, blank_tag, errmes);
+    if (cpdoac) {
+        tag("SHCI");
+        wr1r1b(unit, shock, 1, s.tshock, mmrlr, blank_tag, errmes);
+    }
+    tag("UVAL");
+    const std::array<float, 1> u = {ulu28};
+    wr1r1b(unit, u, 1, 1, mmrlr, blank_tag, errmes);
+    clseq(unit, "keep", errmes);
+    kvuni2("end", unit, desc, errmes);
+    std::filesystem::rename(temporary, final_name, ec);
+    if (ec) {
+        termination::error_stop(caller, "E-Unable to rename Slave Top-Solution file " + final_name,
+                                termination::ordinary_error);
+    }
+}
 
 void write_set_file(std::string_view file, int32_t tpstel, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MGWFSL"};

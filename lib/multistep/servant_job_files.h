@@ -35,6 +35,13 @@ void write_job_file(std::string_view file, int32_t kmstsl, int32_t totrow, const
 // size and logical on the file is checked before it is used.
 void mgrjsl(std::string_view action, std::string_view file, int32_t totrow, job_values& v, std::string& errmes);
 
+// Master side: the servant's copy of the simulation work file (file, sequential
+// unformatted): the exogenous, endogenous and shocked component lists, "SHOC" and the shock
+// vector read from the master's work file on swkun after its "SHOC" (after "SHCI" with
+// cpdoac, and then "SHCI" with the vector again), and "UVAL" with ulu28. The number of
+// shocks read must be tshock. Written under a temporary name and renamed into place.
+void write_servant_work_file(int32_t swkun, std::string_view file, bool cpdoac, float ulu28, std::string& errmes);
+
 // Master side: the set file (set sizes, element store, subset maps, READ options and long
 // names of the run-time model tables; tpstel element names in use), written under a temporary name and renamed. Headers
 // of no entries are left out.
