@@ -13,6 +13,8 @@
 #include "base/installation_constants.h"
 #include "base/run_control.h"
 #include "base/units.h"
+#include "base/os_services.h"
+#include "files/file_suffixes.h"
 #include "files/open_file.h"
 #include "files/positioning.h"
 #include "files/sequential_files.h"
@@ -305,6 +307,31 @@ void write_servant_work_file(int32_t swkun, std::string_view file, bool cpdoac, 
         termination::error_stop(caller, "E-Unable to rename Slave Top-Solution file " + final_name,
                                 termination::ordinary_error);
     }
+}
+
+void copy_master_file(std::string_view from, std::string_view to, std::string& errmes) {
+    units::flush();
+    kvcpfl(fixed::trim(from), fixed::trim(to), errmes);
+}
+
+void copy_auxiliary_files(std::string_view caller, std::string_view axsfil, std::string_view axtfil,
+                          std::string_view servant_xs, std::string_view servant_xt, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"MGWFSL"};
+    kv_callinfo::call_frame frame(name);
+    const std::string_view code = fixed::trim(caller);
+    if (code != "mg" && code != "pv") {
+        termination::error_stop("MGWFSL", "E-Unexpected CALLER:" + std::string(caller), termination::internal_error);
+    }
+    const bool mg = code == "mg";
+    std::string xssuf = fixed::blanks(4), xtsuf = fixed::blanks(4);
+    int32_t lsuf = 0;
+    kvsuf(mg ? "axs" : "pvs", xssuf, lsuf, errmes);
+    kvsuf(mg ? "axt" : "pvt", xtsuf, lsuf, errmes);
+    const auto with = [](std::string_view file, const std::string& suffix) {
+        return std::string(fixed::trim(file)) + std::string(fixed::trim(suffix));
+    };
+    copy_master_file(with(axsfil, xssuf), with(servant_xs, xssuf), errmes);
+    copy_master_file(with(axtfil, xtsuf), with(servant_xt, xtsuf), errmes);
 }
 
 void write_set_file(std::string_view file, int32_t tpstel, std::string& errmes) {

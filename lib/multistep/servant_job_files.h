@@ -42,6 +42,16 @@ void mgrjsl(std::string_view action, std::string_view file, int32_t totrow, job_
 // shocks read must be tshock. Written under a temporary name and renamed into place.
 void write_servant_work_file(int32_t swkun, std::string_view file, bool cpdoac, float ulu28, std::string& errmes);
 
+// Master side: a master file copied to its servant name after the units' pending output is
+// written out; the master's unit stays open. A failed copy ends the run naming both files.
+void copy_master_file(std::string_view from, std::string_view to, std::string& errmes);
+
+// Master side: the auxiliary statement and table files (axsfil, axtfil without suffix) copied
+// to servant_xs and servant_xt (without suffix) with the suffixes of the program, "mg" (kinds
+// "axs", "axt") or "pv" ("pvs", "pvt"); any other caller stops.
+void copy_auxiliary_files(std::string_view caller, std::string_view axsfil, std::string_view axtfil,
+                          std::string_view servant_xs, std::string_view servant_xt, std::string& errmes);
+
 // Master side: the set file (set sizes, element store, subset maps, READ options and long
 // names of the run-time model tables; tpstel element names in use), written under a temporary name and renamed. Headers
 // of no entries are left out.
