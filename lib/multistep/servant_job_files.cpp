@@ -30,6 +30,7 @@
 #include "har/put_routines.h"
 #include "model/solution_storage.h"
 #include "model/subset_maps.h"
+#include "multistep/staged_file.h"
 #include "tables/element_store.h"
 #include "tables/mrmgcom1.h"
 
@@ -85,17 +86,8 @@ void write_job_file(std::string_view file, int32_t kmstsl, int32_t totrow, const
     if (totrow < 0 || totrow > rdim || s.nsubto < 0 || s.nsubto > s.mmsbt || (kmstsl > 1 && kmstsl > s.dmstsl)) {
         termination::error_stop(caller, "E-Results store does not hold TOTROW rows", termination::internal_error);
     }
-    const std::string final_name(fixed::trim(file));
-    const std::string temporary = final_name + ".tmp";
-    std::error_code ec;
-    std::filesystem::remove(temporary, ec);
-
-    int32_t unit = 0;
-    std::string desc = "SLJOBUN";
-    kvuni2("new", unit, desc, errmes);
-    bool openok = false;
-    opflpn(unit, temporary, "new", "header", openok, errmes);
-    if (!openok) termination::error_stop(caller, "E-Unable to open Slave Job Info file", termination::ordinary_error);
+    multistep::staged_file job(caller, file, "SLJOBUN", "header", "Slave Job Info", errmes);
+    const int32_t unit = job.unit();
 
     const std::string cmf = fixed::make(fixed::trim(v.mastercmffile), 512);
     putcv(unit, "MCMF", std::span<const std::string>(&cmf, 1), 1, 1, 1, 512, "Master Command file name", errmes);
@@ -124,13 +116,7 @@ void write_job_file(std::string_view file, int32_t kmstsl, int32_t totrow, const
         }
     }
     put1("P2L2", flag(v.piv2lh2valid), "PIV2LH2Valid - true if value is 1, false if value is 0");
-    clnwhf(unit, "keep", errmes);
-    kvuni2("end", unit, desc, errmes);
-    std::filesystem::rename(temporary, final_name, ec);
-    if (ec) {
-        termination::error_stop(caller, "E-Unable to rename Slave Job Info file " + final_name,
-                                termination::ordinary_error);
-    }
+    job.publish(errmes);
 }
 
 void mgrjsl(std::string_view action, std::string_view file, int32_t totrow, job_values& v, std::string& errmes) {
@@ -263,16 +249,8 @@ void write_servant_work_file(int32_t swkun, std::string_view file, bool cpdoac, 
     r1r1bd(swkun, "MMSHK", shock, 1, n1, blank_tag, tfilpb, errmes);
     if (n1 != s.tshock) termination::error_stop(caller, "E-N1/TSHOCK problem", termination::internal_error);
 
-    const std::string final_name(fixed::trim(file));
-    const std::string temporary = final_name + ".tmp";
-    std::error_code ec;
-    std::filesystem::remove(temporary, ec);
-    int32_t unit = 0;
-    std::string desc = "SLSWKUN";
-    kvuni2("new", unit, desc, errmes);
-    bool openok = false;
-    opflpn(unit, temporary, "new", "unformatted", openok, errmes);
-    if (!openok) termination::error_stop(caller, "E-Unable to open Slave Top-Solution file", termination::ordinary_error);
+    multistep::staged_file copy(caller, file, "SLSWKUN", "unformatted", "Slave Top-Solution", errmes);
+    const int32_t unit = copy.unit();
     std::string echo = fixed::blanks(5);
     kveha(echo, errmes);
     kvseha("off", errmes);
@@ -300,13 +278,7 @@ void write_servant_work_file(int32_t swkun, std::string_view file, bool cpdoac, 
     tag("UVAL");
     const std::array<float, 1> u = {ulu28};
     wr1r1b(unit, u, 1, 1, mmrlr, blank_tag, errmes);
-    clseq(unit, "keep", errmes);
-    kvuni2("end", unit, desc, errmes);
-    std::filesystem::rename(temporary, final_name, ec);
-    if (ec) {
-        termination::error_stop(caller, "E-Unable to rename Slave Top-Solution file " + final_name,
-                                termination::ordinary_error);
-    }
+    copy.publish(errmes);
 }
 
 void copy_master_file(std::string_view from, std::string_view to, std::string& errmes) {
@@ -341,16 +313,8 @@ void write_set_file(std::string_view file, int32_t tpstel, std::string& errmes) 
     auto& m = mrmgcom1::vars();
     const auto& e = pvinc3::vars();
     const auto& p6 = pvinc6::vars();
-    const std::string final_name(fixed::trim(file));
-    const std::string temporary = final_name + ".tmp";
-    std::error_code ec;
-    std::filesystem::remove(temporary, ec);
-    int32_t unit = 0;
-    std::string desc = "SLSETUN";
-    kvuni2("new", unit, desc, errmes);
-    bool openok = false;
-    opflpn(unit, temporary, "new", "header", openok, errmes);
-    if (!openok) termination::error_stop(caller, "E-Unable to open Slave Set file", termination::ordinary_error);
+    multistep::staged_file sets(caller, file, "SLSETUN", "header", "Slave Set", errmes);
+    const int32_t unit = sets.unit();
     if (m.numst > 0) {
         putiv(unit, "SSZ ", m.ssz.store(), m.numst, 1, m.numst, 1, "SSZ - set sizes", errmes);
         putiv(unit, "ELAD", m.stadd.store(), m.numst, 1, m.numst, 1, "ELAD", errmes);
@@ -374,12 +338,7 @@ void write_set_file(std::string_view file, int32_t tpstel, std::string& errmes) 
         putcv(unit, "RDTX", m.rdtxor.store(), m.numrd, 1, m.numrd, 1, "RDTXOR", errmes);
         putcv(unit, "RDLN", m.rdlnm.store(), m.numrd, 1, m.numrd, 70, "RDLNM", errmes);
     }
-    clnwhf(unit, "keep", errmes);
-    kvuni2("end", unit, desc, errmes);
-    std::filesystem::rename(temporary, final_name, ec);
-    if (ec) {
-        termination::error_stop(caller, "E-Unable to rename Slave Set file " + final_name, termination::ordinary_error);
-    }
+    sets.publish(errmes);
 }
 
 void mgrssl(std::string_view file, int32_t& tpstelread, std::string& errmes) {

@@ -19,6 +19,7 @@
 #include "har/put_routines.h"
 #include "model/solution_storage.h"
 #include "multistep/mslave.h"
+#include "multistep/staged_file.h"
 #include "tables/pointer_records.h"
 #include "tables/run_options.h"
 
@@ -49,17 +50,8 @@ void mgwslo(int32_t /*numcp*/, std::string& errmes) {
     const auto& ms = mslave::vars();
     auto& s = pvinc5::sol();
     const int32_t colst = first_column(caller, ms.thisslavekmstsl);
-    const std::string final_name(fixed::trim(ms.thisslaveoutputfile));
-    const std::string temporary = final_name + ".tmp";
-    std::error_code ec;
-    std::filesystem::remove(temporary, ec);  // left by a servant killed while writing
-
-    int32_t unit = 0;
-    std::string desc = "SLOUTUN";
-    kvuni2("new", unit, desc, errmes);
-    bool openok = false;
-    opflpn(unit, temporary, "new", "header", openok, errmes);
-    if (!openok) termination::error_stop(caller, "E-Unable to open Slave Output file", termination::ordinary_error);
+    multistep::staged_file output(caller, ms.thisslaveoutputfile, "SLOUTUN", "header", "Slave Output", errmes);
+    const int32_t unit = output.unit();
     if (s.tbcol > 0) {
         putrs(unit, "MSTS", s.mstsol.store(), s.dim1_mstsol, (s.mmsbt + 1) * s.dmstsl, 1, colst, s.tbcol,
               s.nsubto + 1, "MSTSOL results from servant", errmes);
@@ -67,14 +59,7 @@ void mgwslo(int32_t /*numcp*/, std::string& errmes) {
     const auto& o = mgbas1::vars();
     const float maxima[3] = {o.maxresidrat1wholesim, o.maxresidrat2wholesim, o.maxresidrat3wholesim};
     putrv(unit, "MXRR", maxima, 3, 1, 3, 1, "MaxResidRatxWholeSim results (x=1,2,3) from servant", errmes);
-    clnwhf(unit, "keep", errmes);
-    kvuni2("end", unit, desc, errmes);
-
-    std::filesystem::rename(temporary, final_name, ec);
-    if (ec) {
-        termination::error_stop(caller, "E-Unable to rename Slave Output file " + final_name,
-                                termination::ordinary_error);
-    }
+    output.publish(errmes);
 }
 
 void mgrslo(int32_t thiskmstsl, int32_t ksint, int32_t /*numcp*/, std::string_view outputfile,
