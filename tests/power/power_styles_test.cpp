@@ -28,31 +28,6 @@ std::string command_file(const std::string& name) {
     return power_test::command_file(name, "gragg", "2 4 6", "", o);
 }
 
-// The values of the first block-record run after the tag record `tag`: records of four
-// blanks, the records-to-come counter, the vector's length, this record's count and the
-// values; runs of other shapes (a dimension record, say) are passed over.
-std::vector<float> reals_after(const std::vector<std::string>& records, const std::string& tag,
-                               int32_t expected_length) {
-    std::vector<float> values;
-    std::size_t at = 0;
-    while (at < records.size() && records[at] != tag) ++at;
-    for (++at; at < records.size(); ++at) {
-        const std::string& r = records[at];
-        if (r.substr(0, 4) != "    ") break;  // the next tag
-        if (r.size() < 16) continue;
-        const int32_t length = test_support::int_at(r, 8);
-        const int32_t count = test_support::int_at(r, 12);
-        if (length != expected_length || r.size() != 16 + 4 * static_cast<std::size_t>(count)) continue;
-        for (int32_t i = 0; i < count; ++i) {
-            float v = 0.0f;
-            std::memcpy(&v, r.data() + 16 + 4 * i, 4);
-            values.push_back(v);
-        }
-        if (test_support::int_at(r, 4) == 1) return values;
-    }
-    return values;
-}
-
 class power_styles : public power_fixture {
 protected:
     test_support::child_result run(const std::string& name, const std::vector<std::string>& words) {
@@ -81,7 +56,7 @@ TEST_F(power_styles, both_styles_hold_the_same_results) {
     // A block-record file has no XXWT: a reader takes its absence for this style.
     EXPECT_FALSE(has("XXWT"));
     for (const char* tag : {"VCNM", "VARS", "ORND", "CMND", "CUMS", "VCTP"}) EXPECT_TRUE(has(tag)) << tag;
-    EXPECT_EQ(reals_after(records, "CUMS", 2), cumulative) << "the cumulative results bit for bit";
+    EXPECT_EQ(test_support::reals_after(records, "CUMS", 2), cumulative) << "the cumulative results bit for bit";
 
     // The updated data do not depend on the style.
     auto uha = har_test::headers_of(dir.str(), "styleha-upd.har");

@@ -31,4 +31,29 @@ inline int32_t int_at(const std::string& body, std::size_t offset) {
     return v;
 }
 
+// The values of the first block-record run after the tag record `tag`: records of four
+// blanks, the records-to-come counter, the vector's length, this record's count and the
+// values; runs of other shapes (a dimension record, say) are passed over.
+inline std::vector<float> reals_after(const std::vector<std::string>& records, const std::string& tag,
+                                      int32_t expected_length) {
+    std::vector<float> values;
+    std::size_t at = 0;
+    while (at < records.size() && records[at] != tag) ++at;
+    for (++at; at < records.size(); ++at) {
+        const std::string& r = records[at];
+        if (r.substr(0, 4) != "    ") break;  // the next tag
+        if (r.size() < 16) continue;
+        const int32_t length = int_at(r, 8);
+        const int32_t count = int_at(r, 12);
+        if (length != expected_length || r.size() != 16 + 4 * static_cast<std::size_t>(count)) continue;
+        for (int32_t i = 0; i < count; ++i) {
+            float v = 0.0f;
+            std::memcpy(&v, r.data() + 16 + 4 * i, 4);
+            values.push_back(v);
+        }
+        if (int_at(r, 4) == 1) return values;
+    }
+    return values;
+}
+
 }  // namespace test_support

@@ -126,30 +126,6 @@ TEST_F(trade_run, johansen_is_one_euler_step) {
     EXPECT_GT(std::fabs(one.at("xprod")[1] - two.at("xprod")[1]), 0.01);
 }
 
-// The values of the first block-record run after the tag record `tag` (as the power
-// program's style test reads them).
-std::vector<float> reals_after(const std::vector<std::string>& records, const std::string& tag,
-                               int32_t expected_length) {
-    std::vector<float> values;
-    std::size_t at = 0;
-    while (at < records.size() && records[at] != tag) ++at;
-    for (++at; at < records.size(); ++at) {
-        const std::string& r = records[at];
-        if (r.substr(0, 4) != "    ") break;
-        if (r.size() < 16) continue;
-        const int32_t length = test_support::int_at(r, 8);
-        const int32_t count = test_support::int_at(r, 12);
-        if (length != expected_length || r.size() != 16 + 4 * static_cast<std::size_t>(count)) continue;
-        for (int32_t i = 0; i < count; ++i) {
-            float v = 0.0f;
-            std::memcpy(&v, r.data() + 16 + 4 * i, 4);
-            values.push_back(v);
-        }
-        if (test_support::int_at(r, 4) == 1) return values;
-    }
-    return values;
-}
-
 // Header-array headers (the default) and block records (debug switch 184) hold the same
 // results bit for bit; the updated data do not depend on the style.
 TEST_F(trade_run, both_solution_file_styles_hold_the_same_results) {
@@ -164,7 +140,7 @@ TEST_F(trade_run, both_solution_file_styles_hold_the_same_results) {
     ASSERT_EQ(cumulative.size(), 49u);  // the endogenous components, earn among them, pcom not
     const std::vector<std::string> records = test_support::framed_records(dir.file("style4b.sl4"));
     EXPECT_EQ(std::find(records.begin(), records.end(), "XXWT"), records.end());
-    EXPECT_EQ(reals_after(records, "CUMS", 49), cumulative);
+    EXPECT_EQ(test_support::reals_after(records, "CUMS", 49), cumulative);
     const auto uha = headers("styleha-upd.har"), u4b = headers("style4b-upd.har");
     for (const char* header : {"VFAC", "VFLO", "WLEV", "PLEV", "GAPL"}) {
         EXPECT_EQ(uha.at(header).reals(), u4b.at(header).reals()) << header;
