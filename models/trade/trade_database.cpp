@@ -1,9 +1,15 @@
 // Writes the database of the trade program: the file its Command files name TRADATA, every
 // header labelled with its sets. The values are balanced: each maker's payments to its
 // inputs equal its sales, each area spends its income, and so each area's exports equal its
-// imports. Prices start at 1, the excess supply at 0. Usage: trade_database OUTPUT.har
+// imports. Prices start at 1, the excess supply at 0.
+//
+// Usage: trade_database OUTPUT.har             the database of the example (two areas, three wares)
+//        trade_database OUTPUT.har AREAS WARES  a larger database for timings: the example's
+//                                               areas and wares followed by "ar03"..., "wa04"...
+//                                               (the description must then list the same elements)
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,21 +26,61 @@ struct set {
     std::vector<std::string> elements;
 };
 
-const set area{"AREA", {"dale", "fen"}};
-const set ware{"WARE", {"grain", "cloth", "tools"}};
+set area{"AREA", {"dale", "fen"}};
+set ware{"WARE", {"grain", "cloth", "tools"}};
 const set input{"INPUT", {"toil", "plant"}};
 
 // VFAC(f,i,s), input fastest: toil and plant paid by the makers of grain, cloth and tools.
-const std::vector<float> vfac = {
+std::vector<float> vfac = {
     30.0f, 20.0f, 16.0f, 8.0f,  9.0f,  12.0f,  // dale
     14.0f, 21.0f, 25.0f, 12.0f, 18.0f, 20.0f,  // fen
 };
 // VFLO(i,r,s), ware fastest, then the source, then the destination.
-const std::vector<float> vflo = {
+std::vector<float> vflo = {
     40.0f, 20.0f, 15.0f, 5.0f,  12.0f, 3.0f,   // to dale: from dale, from fen
     10.0f, 4.0f,  6.0f,  30.0f, 25.0f, 35.0f,  // to fen: from dale, from fen
 };
-const std::vector<float> sigw = {2.0f, 3.0f, 1.5f};
+std::vector<float> sigw = {2.0f, 3.0f, 1.5f};
+// Balance within this relative tolerance: exact for the example, float rounding when scaled.
+double tolerance = 1e-9;
+
+void extend(set& s, std::size_t size, const char* prefix) {
+    char name[16];
+    for (std::size_t k = s.elements.size() + 1; k <= size; ++k) {
+        std::snprintf(name, sizeof name, "%s%02zu", prefix, k);
+        s.elements.emplace_back(name);
+    }
+}
+
+// A scaled database: the value sent from r to s over all wares is symmetric in r and s, so
+// that every area's sales abroad equal its purchases abroad; each ware's share of it and each
+// input's share of a maker's costs vary with the indices.
+void scale(std::size_t na, std::size_t nw) {
+    extend(area, na, "ar");
+    extend(ware, nw, "wa");
+    vflo.assign(nw * na * na, 0.0f);
+    for (std::size_t r = 0; r < na; ++r)
+        for (std::size_t s = 0; s < na; ++s) {
+            const double total = r == s ? 50.0 + static_cast<double>(r % 5) : 10.0 + static_cast<double>(((r + 1) * (s + 1)) % 7);
+            double weights = 0.0;
+            for (std::size_t i = 0; i < nw; ++i) weights += 1.0 + static_cast<double>((3 * i + 5 * r + 5 * s) % 11);
+            for (std::size_t i = 0; i < nw; ++i)
+                vflo[i + nw * (r + na * s)] =
+                    static_cast<float>(total * (1.0 + static_cast<double>((3 * i + 5 * r + 5 * s) % 11)) / weights);
+        }
+    vfac.assign(2 * nw * na, 0.0f);
+    for (std::size_t r = 0; r < na; ++r)
+        for (std::size_t i = 0; i < nw; ++i) {
+            double sales = 0.0;
+            for (std::size_t s = 0; s < na; ++s) sales += vflo[i + nw * (r + na * s)];
+            const float toil = static_cast<float>(sales * (0.35 + 0.1 * static_cast<double>((i + 2 * r) % 4)));
+            vfac[2 * (i + nw * r)] = toil;
+            vfac[1 + 2 * (i + nw * r)] = static_cast<float>(sales - toil);
+        }
+    sigw.assign(nw, 0.0f);
+    for (std::size_t i = 0; i < nw; ++i) sigw[i] = 1.5f + 0.5f * static_cast<float>(i % 4);
+    tolerance = 1e-5;
+}
 
 struct header {
     const char* name;
@@ -55,10 +101,10 @@ bool balanced() {
             for (std::size_t f = 0; f < ni; ++f) cost += vfac[f + ni * (i + nw * r)];
             for (std::size_t s = 0; s < na; ++s) sales += vflo[i + nw * (r + na * s)];
             for (std::size_t src = 0; src < na; ++src) spending += vflo[i + nw * (src + na * r)];
-            if (std::fabs(cost - sales) > 1e-9) return false;
+            if (std::fabs(cost - sales) > tolerance * sales) return false;
             income += cost;
         }
-        if (std::fabs(income - spending) > 1e-9) return false;
+        if (std::fabs(income - spending) > tolerance * income) return false;
     }
     return true;
 }
@@ -107,20 +153,29 @@ void put(int32_t unit, const header& h, std::string& errmes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: trade_database OUTPUT.har\n");
+    if (argc != 2 && argc != 4) {
+        std::fprintf(stderr, "usage: trade_database OUTPUT.har [AREAS WARES]\n");
         return 2;
+    }
+    if (argc == 4) {
+        const long na = std::strtol(argv[2], nullptr, 10), nw = std::strtol(argv[3], nullptr, 10);
+        if (na < 2 || nw < 3 || na > 99 || nw > 99) {
+            std::fprintf(stderr, "trade_database: AREAS must be 2 to 99 and WARES 3 to 99\n");
+            return 2;
+        }
+        scale(static_cast<std::size_t>(na), static_cast<std::size_t>(nw));
     }
     if (!balanced()) {
         std::fprintf(stderr, "trade_database: the data are not balanced\n");
         return 1;
     }
+    const std::size_t na = area.elements.size(), nw = ware.elements.size();
     const std::vector<header> headers = {
         {"VFAC", "VFAC", "Payments to the input by the makers of the ware", {&input, &ware, &area}, vfac},
         {"VFLO", "VFLO", "Value of the ware sent between areas", {&ware, &area, &area}, vflo},
         {"SIGW", "SIGW", "Substitution elasticity between sources", {&ware}, sigw},
-        {"WLEV", "WLEV", "Price of the input", {&input, &area}, std::vector<float>(4, 1.0f)},
-        {"PLEV", "PLEV", "Price of the ware at its maker", {&ware, &area}, std::vector<float>(6, 1.0f)},
+        {"WLEV", "WLEV", "Price of the input", {&input, &area}, std::vector<float>(2 * na, 1.0f)},
+        {"PLEV", "PLEV", "Price of the ware at its maker", {&ware, &area}, std::vector<float>(nw * na, 1.0f)},
         {"GAPL", "GAPL", "Excess supply of the first ware", {}, {0.0f}},
     };
     model_database::new_file file("trade_database", "Trade database", argv[1]);
