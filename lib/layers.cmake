@@ -26,7 +26,7 @@ korvine_layer(equations USES base files manual tables har textdata model stateme
 korvine_layer(stepsolve USES base files terminal manual tables cmdfile har textdata model statements multistep
               runfiles rwd sets sparselu simfiles equations)
 korvine_layer(complementarity USES base)
-korvine_layer(rungekutta)
+korvine_layer(rungekutta USES base files tables har)
 korvine_layer(startup USES base files terminal manual tables cmdfile har textdata statements
               multistep runfiles closure sparselu stepsolve rungekutta)
 korvine_layer(driver USES base files terminal manual tables cmdfile har model statements multistep
