@@ -17,6 +17,7 @@
 #include "driver/run_setup.h"
 #include "driver/run_sim_accuracy_files.h"
 #include "driver/run_sim_phases.h"
+#include "driver/run_sim_servant.h"
 #include "driver/statement_dispatch.h"
 #include "equations/nvwens.h"
 #include "equations/store_sizes.h"
@@ -156,7 +157,7 @@ void residual_ratio() {
         if (!std::isnan(ratio)) largest = std::max(largest, ratio);
     }
     b.maxresidratwholesim = largest;
-    say(m_str::str("\\\\n Maximum residual ratio across whole simulation is ") + m_str::str_from_re(largest) + "\\\\n");
+    say(m_str::str(run_sim_servant::residual_ratio_title()) + m_str::str_from_re(largest) + "\\\\n");
 }
 
 // The temporary file of updated values for the post-simulation job goes, unless the user
@@ -224,6 +225,17 @@ void file_report(const run_startup::program_run& r, std::string& errmes) {
     mgcmf(s, o, errmes);
 }
 
+// A servant's shorter road after its calculation: its largest residual ratio, its Solution
+// and SLX files kept, the file report and the elapsed time of its calculation.
+void servant_reports(const run_startup::program_run& r) {
+    residual_ratio();
+    auto& kept = run_files::vars().mglg1;
+    kept.kpsln = kept.kpslx = true;
+    std::string file_error(70, ' ');
+    file_report(r, file_error);
+    run_sim_servant::elapsed_time_report();
+}
+
 }  // namespace
 
 void postsim_job_start(run_startup::program_run&, run_order::state&) {
@@ -241,8 +253,9 @@ void postsim_job_end(run_startup::program_run& r, run_order::state&) {
 
 void end_of_run(run_startup::program_run& r, run_order::state& s) {
     std::string& errmes = r.errmes;
-    if (run_setup::vars().pgdsim) simulation_results(r, s);
+    if (run_setup::vars().pgdsim && !run_sim_servant::active()) simulation_results(r, s);
     total_cpu(r, errmes);
+    if (run_sim_servant::active()) return servant_reports(r);
     data_files::closing_settings c;
     c.extif = r.model.head.extif;
     c.ucshm = r.model.head.ucshm;

@@ -28,46 +28,41 @@ void enter(phase ph, state& s, phases& p) {
 // set-up straight to the backsolve.
 void one_pass(state& s, phases& p) {
     const mgrun1::run_counters& k = mgrun1::counters();
-    if (s.postsimjob) enter(phase::postsim_pass_choice, s, p);
-    enter(phase::pass_top, s, p);
-    enter(phase::coordination, s, p);
+    // A phase may leave the pass: for the end of the run, the rest of the calculation or the
+    // rest of the subinterval (master and servant roads).
+    const auto go = [&s, &p](phase ph) {
+        enter(ph, s, p);
+        return !s.leaves();
+    };
+    if (s.postsimjob && !go(phase::postsim_pass_choice)) return;
+    if (!go(phase::pass_top) || !go(phase::coordination)) return;
     if (k.kstep == 0) {
-        enter(phase::preliminary_pass, s, p);
-        enter(phase::reads_and_formulas, s, p);
-        enter(phase::equations_entry, s, p);
+        if (go(phase::preliminary_pass) && go(phase::reads_and_formulas)) enter(phase::equations_entry, s, p);
         return;
     }
     if (!s.combination) {
-        enter(phase::pass_banner, s, p);
-        enter(phase::restart_from_files, s, p);
-        if (s.config.newton) enter(phase::newton_setup, s, p);
-        enter(phase::reads_and_formulas, s, p);
-        enter(phase::equations_entry, s, p);
+        if (!go(phase::pass_banner) || !go(phase::restart_from_files)) return;
+        if (s.config.newton && !go(phase::newton_setup)) return;
+        if (!go(phase::reads_and_formulas) || !go(phase::equations_entry)) return;
         if (s.postsimjob) return;  // the job's passes compute values only
         if (!s.config.pgdsim || !s.config.pgdoeq) {
             s.leave_to_end = true;
             return;
         }
-        enter(phase::equations, s, p);
-        enter(phase::solve, s, p);
+        if (!go(phase::equations) || !go(phase::solve)) return;
     }
-    enter(phase::backsolve, s, p);
-    if (!s.combination) enter(phase::update, s, p);
-    enter(phase::end_of_step, s, p);
+    if (!go(phase::backsolve)) return;
+    if (!s.combination && !go(phase::update)) return;
+    if (!go(phase::end_of_step)) return;
     if (!s.config.newton || s.combination) return;
-    enter(phase::newton_corrections, s, p);
+    if (!go(phase::newton_corrections)) return;
     // A correction pass counts as a pass (kstepa) but not as a step (kstep): it repeats the
     // pass from its reads and formulas, without the choices made at the top of a pass.
-    while (s.correction_next && !s.leave_to_end) {
+    while (s.correction_next && !s.leaves()) {
         s.correction_next = false;
-        enter(phase::reads_and_formulas, s, p);
-        enter(phase::equations_entry, s, p);
-        if (s.leave_to_end) return;
-        enter(phase::equations, s, p);
-        enter(phase::solve, s, p);
-        enter(phase::backsolve, s, p);
-        enter(phase::update, s, p);
-        enter(phase::end_of_step, s, p);
+        if (!go(phase::reads_and_formulas) || !go(phase::equations_entry)) return;
+        if (!go(phase::equations) || !go(phase::solve) || !go(phase::backsolve) || !go(phase::update)) return;
+        if (!go(phase::end_of_step)) return;
         enter(phase::newton_corrections, s, p);
     }
 }
@@ -109,7 +104,11 @@ void calculation(state& s, phases& p) {
         k.udcpas = 0;
         next_pass(k);
         one_pass(s, p);
-        if (s.leave_to_end) return;
+        if (s.leave_to_end || s.leave_subinterval) return;
+        if (s.leave_calculation) {
+            s.leave_calculation = false;
+            return;
+        }
     } while (k.kstep < k.npass);
     if (s.postsimjob) return;  // the job ends after the reads and formulas of its last pass
 
@@ -117,7 +116,7 @@ void calculation(state& s, phases& p) {
         k.udcpas = 1;
         next_pass(k);
         one_pass(s, p);
-        if (s.leave_to_end) return;
+        if (s.leaves()) return;
     }
     enter(phase::calculation_end, s, p);
 }
@@ -143,11 +142,22 @@ void subinterval(state& s, phases& p) {
             }
         }
         enter(phase::attempt_top, s, p);
+        // A servant skips every subinterval but its own, and the fractions stay where they are.
+        if (s.leave_subinterval) {
+            s.leave_subinterval = false;
+            return;
+        }
         const int32_t nmstps = s.nmstps;  // a singular left-hand side lowers s.nmstps
         for (k.kmstsl = 1; k.kmstsl <= nmstps; ++k.kmstsl) {
             if (k.kmstsl > s.nmstps) continue;
             calculation(s, p);
             if (s.leave_to_end) return;
+            if (s.leave_subinterval) {
+                s.leave_subinterval = false;
+                s.leave_calculation = false;
+                return;
+            }
+            s.leave_calculation = false;
         }
         s.accepted = true;
         s.fractions_moved = false;

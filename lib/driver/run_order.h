@@ -89,6 +89,9 @@ struct state {
     bool postsim_done = false;
     bool accepted = true;      // the acceptance test of the attempt (automatic accuracy)
     bool leave_to_end = false; // a phase sends the run to its end (data-only runs, ...)
+    bool leave_calculation = false;  // a phase leaves this multi-step calculation (next kmstsl)
+    bool leave_subinterval = false;  // a phase leaves this subinterval, fractions unmoved
+    bool leaves() const { return leave_to_end || leave_calculation || leave_subinterval; }
     bool correction_next = false;  // a Newton correction pass follows the pass just done
     bool fractions_moved = false;  // the acceptance test has moved the fractions on itself
 };

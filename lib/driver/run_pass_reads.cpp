@@ -21,6 +21,7 @@
 #include "har/sequential_search.h"
 #include "model/solution_storage.h"
 #include "model/statement_plan.h"
+#include "multistep/mslave.h"
 #include "multistep/updated_coefficients.h"
 #include "runfiles/data_files_close.h"
 #include "runfiles/run_files.h"
@@ -55,7 +56,7 @@ void pass_settings_of_the_pass(const pass_state& ps, const run_order::state& s) 
         termination::error_stop("REVERI", "E-Subtotals and Newton's method not compatible", termination::internal_error);
     }
     kvsefo(d.echo1, errmes);
-    d.calc1 = k.kstepa == 1 && k.kmstsl == 1;
+    d.calc1 = k.kstepa == 1 && k.kmstsl == 1 && !mslave::vars().isslave;
     if (!s.postsimjob) {
         data_files::run_units().rdfsno = k.kstepa <= 1 ? (k.ksint == 1 ? 1 : 8 + k.ksint % 2) : 3 + k.kstepa % 2;
         data_files::run_units().wrfsno = d.calc1 && !run_setup::vars().files.usoebc ? 1 : 0;
@@ -63,9 +64,11 @@ void pass_settings_of_the_pass(const pass_state& ps, const run_order::state& s) 
     kvseha(d.echo1 ? "on" : "off", errmes);
 }
 
-// Every calculation after the first starts from the coefficient values of the first.
+// Every calculation after the first starts from the coefficient values of the first; a
+// servant takes its sets and its first step from the master's files.
 bool reads_run() {
     const auto& k = mgrun1::counters();
+    if (mslave::vars().isslave && k.kstepa <= 1) return false;
     return !(k.kstepa == 1 && k.kmstsl > 1);
 }
 

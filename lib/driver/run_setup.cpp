@@ -16,6 +16,7 @@
 #include "closure/subtotal_count.h"
 #include "cmdfile/kvcm.h"
 #include "driver/run_setup_parts.h"
+#include "driver/run_sim_servant.h"
 #include "driver/statement_dispatch.h"
 #include "equations/store_sizes.h"
 #include "extra/extra_statements.h"
@@ -319,6 +320,7 @@ void run_setup(run_startup::program_run& r, run_passes::pass_state& ps, run_orde
     run_files_of_the_run(r, v, errmes);
     postsim_part(r, v);
     master_setup(v);
+    if (run_sim_servant::active()) v.dopostsimpass1 = run_sim_servant::master_does_postsim_pass1(errmes);
     levels_and_newton(r, v);
     data_files_of_the_run(r, v, errmes);
     end_of_temporary_log(r, errmes);

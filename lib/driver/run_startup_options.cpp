@@ -17,6 +17,7 @@
 #include "cmdfile/debug_options.h"
 #include "cmdfile/kvcm.h"
 #include "driver/run_startup_options.h"
+#include "driver/statement_dispatch.h"
 #include "files/sequential_files.h"
 #include "multistep/mslave.h"
 #include "runfiles/auxiliary_files.h"
@@ -86,7 +87,20 @@ void command_line_overrides(const command_line_settings& w, program_options::set
 }
 
 void servant_notes(model_start& m) {
-    fixed::assign(m.role, mslave::vars().ismaster ? " master" : "");
+    const auto& ms = mslave::vars();
+    if (ms.isslave) {
+        mgrun1::dispatch().cpfstpasdoneaccrun = true;
+        program_options::settings& o = m.options;
+        if (o.dsalls) {
+            o.dsalls = false;
+            say("\\\\n [This servant program will not do Displays at all steps\\\\n   though the master program will do so "
+                "for steps it carries out.]");
+            if (o.wtalls) {
+                say(" [However this program will do writes to the terminal\\\\n  for all steps it carries out.]\\\\n");
+            }
+        }
+    }
+    fixed::assign(m.role, ms.isslave ? "servant" : ms.ismaster ? " master" : "");
 }
 
 }  // namespace

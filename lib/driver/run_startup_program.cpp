@@ -8,6 +8,7 @@
 #include "driver/run_pass_phases.h"
 #include "driver/run_setup.h"
 #include "driver/run_sim_phases.h"
+#include "driver/run_sim_servant.h"
 
 namespace run_startup {
 
@@ -32,6 +33,7 @@ void run_program(const generated_program::description& d,
     install_startup_phases(r, p);
     run_passes::install_pass_phases(d, ps, p);
     run_sim::install(d, r, ps, p);
+    run_sim_servant::install(r, ps, p);
     using run_order::phase;
     p[phase::run_setup] = [&r, &ps](run_order::state& s) { run_setup::run_setup(r, ps, s); };
     p[phase::postsim_job_start] = [&r](run_order::state& s) { run_end::postsim_job_start(r, s); };

@@ -5,14 +5,20 @@
 #include <vector>
 
 #include "base/char_helpers.h"
+#include "base/clock.h"
+#include "base/file_names.h"
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
 #include "base/kvbas1_variables.h"
 #include "base/mgdebg.h"
 #include "base/numbers_text.h"
+#include "base/run_control.h"
 #include "base/termination.h"
+#include "base/termination_types.h"
 #include "cmdfile/cmf_parameters.h"
 #include "driver/run_startup.h"
+#include "multistep/mslave.h"
+#include "multistep/servant_directories.h"
 #include "tables/run_options.h"
 #include "terminal/prompted_input.h"
 
@@ -207,6 +213,56 @@ void match(const word& w, command_line_settings& s, std::string& errmes) {
     }
 }
 
+// The run becomes servant s.servant of its master: its failures tell the master, its running
+// file shows that it lives, every file it uses lies in its work directory, and its Command
+// file is the one the master wrote there.
+void become_servant(const command_line_settings& s, std::string& errmes) {
+    auto& ms = mslave::vars();
+    auto& names = mslave_methods::vars();
+    ms.thisslavekmstsl = s.servant;
+    ms.isslave = true;
+    termination_types::activate_error_handling("IsSlave");
+    // The directory stays one plain name, whatever characters it holds.
+    const std::string dir(fixed::trim(s.servantdir));
+    names.thisslaveworkdir = dir;
+    mslave_methods::slaveshortnames(errmes);
+    const auto in_dir = [&dir, &errmes](std::string_view shortname) {
+        std::string full(512, ' ');
+        kvflfn(dir, shortname, full, errmes);
+        return full;
+    };
+    names.thisslaverunningfile = std::string(fixed::trim(in_dir("servant-running.ms0")));
+    // Named first, so that a failure from here on reaches the master.
+    ms.thisslave_masterstopfile = in_dir("master-stop");
+    mslave_methods::writeslaverunningfile(errmes);
+    std::string stamp(40, ' ');
+    kvtdc(stamp, errmes);
+    say(" [Servant Running file created " + std::string(fixed::trim(stamp)) + ".]");
+    ms.thisslavesetinfofile = in_dir("servant-set.ms0");
+    ms.thisslaveslcinfofile = in_dir("servant-slc.ms0");
+    ms.thisslavetopsolfile = in_dir("servant-topsol.ms0");
+    ms.thisslaveoutputfile = in_dir("servant-output");
+    ms.thisslavejobinfofile = in_dir("servant-job.ms0");
+    ms.thisslavelogfile = in_dir("servant-log.ms0");
+    ms.thisslavecmffile = in_dir("servant-cmf.cmf");
+    ms.thisslavexsfile = in_dir("servant-xs");
+    ms.thisslavextfile = in_dir("servant-xt");
+    ms.thisslaveswkfile = in_dir(names.slaveswkshortname);
+    ms.thisslavepwkfile = in_dir(names.slavepwkshortname);
+    ms.thisslavesbtfile = in_dir(names.slavesbtshortname);
+    ms.thisslavebcvfile = in_dir(names.slavebcvshortname);
+    ms.thisslaveiwkfile = in_dir(names.slaveiwkshortname);
+    ms.thisslaveensfile = in_dir(names.slaveensshortname);
+    ms.thisslavepnsfile = in_dir(names.slavepnsshortname);
+    auto& kv = kvbas1_variables::vars();
+    fixed::assign(kv.mgmnzworkfile, fixed::trim(in_dir(names.slavemgmnzworkshortname)));
+    names.thisslave_slavestopfile = std::string(fixed::trim(in_dir("servant-stop")));
+    ms.thisslavefinishedfile = in_dir("servant-finished.ms0");
+    kv.cmfcml = true;
+    fixed::assign(kv.cmdfil, fixed::trim(ms.thisslavecmffile));
+    kvsrec(false, errmes);
+}
+
 void pivot_strategy_notes() {
     if (!mgdebg::is_on(47)) return;
     const bool old = mgdebg::is_on(148), older = mgdebg::is_on(100);
@@ -240,8 +296,7 @@ void read_command_words(command_line_settings& s, std::string& errmes) {
     for (std::size_t i = 0; i < plain.size(); ++i) fixed::assign(kv.pgotherwordscommandline.at(i), plain[i]);
     const bool redirection = s.servant != 0 && plain.size() == 2 && plain[0] == "2>";
     if (!plain.empty() && !redirection) stop("E-Found unknown options on command line");
-    // Servant runs need the master and servant exchange of the multi-step control.
-    if (s.servant != 0) stop("E-Servant runs are not available in this program");
+    if (s.servant != 0) become_servant(s, errmes);
     pivot_strategy_notes();
 }
 

@@ -14,6 +14,10 @@ module& vars() {
     return m;
 }
 
+int write_finished_file() {
+    return mslave_methods::write_protocol_file(vars().thisslavefinishedfile, "Finished");
+}
+
 }  // namespace mslave
 
 void mgcmsf(std::string_view reason, std::string& errmes) {

@@ -196,23 +196,11 @@ void servant_finished_file(std::string& errmes) {
     // not try the file again.
     if (!mslave::vars().isslave || s.finished_file_attempted) return;
     s.finished_file_attempted = true;
-    std::string own(70, ' ');
-    std::string description = fixed::make("SLFIN", 6);
-    int32_t unit = 0;
-    kvuni2("new", unit, description, own);
-    bool openok = false;
-    opflpn(unit, mslave::vars().thisslavefinishedfile, "new", "formatted", openok, errmes);
-    if (!openok) {
-        if (!error_text::is_error(errmes)) {
-            error_stop("WriteSlaveFinishFile", "E-Could not open Servant Finished file", ordinary_error);
-        }
-        return;
+    // Written whole under a temporary name and renamed, so that the master, which tests only
+    // for its existence, sees it after everything else the servant wrote.
+    if (mslave::write_finished_file() != 0 && !error_text::is_error(errmes)) {
+        error_stop("WriteSlaveFinishFile", "E-Could not open Servant Finished file", ordinary_error);
     }
-    int32_t ios = units::write_line(unit, "Finished");
-    if (ios == 0) ios = units::flush(unit);
-    if (ios != 0) error_stop("WriteSlaveFinishFile", errmes, write_error, ios, unit);
-    clseq(unit, "keep", own);
-    kvunit("end", unit, own);
 }
 
 }  // namespace

@@ -89,7 +89,8 @@ TEST_F(command_words, refused_words) {
         {{"-servant4=dir"}, true, "E-Unexpected -servantx on command line"},
         {{"-servant1"}, true, "E-Expect \"=\" after -servantx on command line"},
         {{"2>", "err.txt"}, true, "E-Found unknown options on command line"},
-        {{"-servant1=work/", "2>", "err.txt"}, false, "E-Servant runs are not available in this program"},
+        // The redirection is accepted from a servant; the missing work directory then stops it.
+        {{"-servant1=no-such-dir/", "2>", "err.txt"}, false, "E-Could not open Servant Running file"},
         {{"-servant1=work/", "stray"}, false, "E-Found unknown options on command line"},
     };
     for (const row& r : rows) {

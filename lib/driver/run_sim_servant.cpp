@@ -1,0 +1,302 @@
+#include "driver/run_sim_servant.h"
+
+#include <algorithm>
+#include <string>
+
+#include "base/clock.h"
+#include "base/fixed_text.h"
+#include "base/kv_output.h"
+#include "base/mgdebg.h"
+#include "base/run_state.h"
+#include "base/termination.h"
+#include "closure/condensed_variable_list.h"
+#include "driver/run_setup.h"
+#include "driver/run_sim_phases.h"
+#include "driver/statement_dispatch.h"
+#include "equations/shock_preparation.h"
+#include "equations/store_sizes.h"
+#include "equations/system_layout.h"
+#include "model/solution_storage.h"
+#include "model/solution_swap.h"
+#include "multistep/mslave.h"
+#include "multistep/servant_results.h"
+#include "multistep/servant_wait.h"
+#include "multistep/shock_shares.h"
+#include "multistep/subinterval_results.h"
+#include "runfiles/run_files.h"
+#include "sets/set_statement_state.h"
+#include "simfiles/result_variables.h"
+#include "sparselu/mgmnz.h"
+#include "stepsolve/memory_report.h"
+#include "stepsolve/mgpf1.h"
+#include "stepsolve/pivot_work_file.h"
+#include "tables/condensation_tables.h"
+#include "tables/mrmgcom1.h"
+
+namespace run_sim_servant {
+
+state& vars() {
+    static run_state::registered<state> v;
+    return v;
+}
+
+bool active() { return mslave::vars().isslave; }
+
+namespace {
+
+using m_str::str_from_int;
+constexpr std::string_view caller = "REVERI";
+
+int32_t own_subinterval() { return mslave::vars().thisslaveksint; }
+int32_t own_calculation() { return mslave::vars().thisslavekmstsl; }
+
+std::string job_file() { return std::string(fixed::trim(mslave::vars().thisslavejobinfofile)); }
+
+// The job's subinterval, attempt and fractions, read once at the top of subinterval 1.
+void read_subinterval(std::string& errmes) {
+    state& v = vars();
+    if (v.ksint_read) return;
+    servant_job_files::mgrjsl("ksint", job_file(), pvinc1::run().totrow, v.job, errmes);
+    auto& ms = mslave::vars();
+    ms.thisslaveksint = v.job.ksint;
+    ms.thisslaveksinta = v.job.ksinta;
+    if (v.job.ksint < 1) {
+        termination::error_stop(caller, "E-Unexpected subinterval number in Slave Job file", termination::ordinary_error);
+    }
+    v.ksint_read = true;
+}
+
+void skip_line(std::string_view what) {
+    kv_output::kv_to_out('t', 0, "Is a servant, only doing subinterval number ", str_from_int(own_subinterval()),
+                         std::string(what), str_from_int(mgrun1::counters().ksint), ".");
+}
+
+// Top of an attempt: every subinterval but its own is skipped; subinterval 1 keeps its
+// preliminary pass. Its own starts where the master's stands.
+bool attempt_top(run_order::state& s, std::string& errmes) {
+    auto& k = mgrun1::counters();
+    if (k.ksint == 1) read_subinterval(errmes);
+    if (k.ksint == 1 && own_subinterval() != 1) {
+        kv_output::say("Is a servant but will do preliminary pass and then skip rest of subinterval number 1..");
+    } else if (k.ksint != own_subinterval()) {
+        skip_line(". So are skipping subinterval number ");
+        s.leave_subinterval = true;
+        return false;
+    }
+    if (k.ksint == own_subinterval()) {
+        const state& v = vars();
+        s.sidone = v.job.sidone;
+        s.silen = v.job.silen;
+        s.sitot = v.job.sitot;
+        if (s.config.autacc) k.nsint = s.sitot >= static_cast<double>(0.9999995f) ? k.ksint : k.ksint + 1;
+    }
+    return true;
+}
+
+// What the first pass of the run builds in the master: the condensed layout, the closure and
+// the shocks, here from the servant's copy of the simulation work file.
+void closure_and_shocks(std::string& errmes) {
+    auto& p = pvinc5::sol();
+    auto& r = pvinc1::run();
+    mgpreq(p.mmncol, p.mmnrow, r.totcol, r.totrow, errmes);
+    const auto& m = mrmgcom1::vars();
+    auto& c = pvinc1::vars();
+    mgcvc("c", m.numvc, m.vcnam, m.ncp, m.vcstat, c.numcvc, c.cvcnam, c.cvcncp, errmes);
+    mgbvc1(errmes);
+    float ulu28 = mgpf1::vars().ulu28;
+    mgresl(run_files::vars().mgun1.swkun, ulu28, errmes);
+    mgpf1::vars().ulu28 = ulu28;
+    run_sim::stop_on_error(errmes);
+    auto& v = run_sim::vars();
+    v.szendn = true;
+    v.shdone = true;
+}
+
+// Top of a pass: leave what is not its own; the set-up of its first pass.
+void coordination(run_startup::program_run& r, run_passes::pass_state& ps, run_order::state& s) {
+    const auto& k = mgrun1::counters();
+    if (pvinc1::run().prelim) return;
+    if (k.ksint != own_subinterval()) {
+        skip_line(". So are skipping rest of subinterval number ");
+        s.leave_subinterval = true;
+        return;
+    }
+    if (k.kmstsl < own_calculation()) {
+        s.leave_calculation = true;
+        return;
+    }
+    if (k.kmstsl > own_calculation()) {
+        termination::error_stop(caller, "E-Should not get here with servant program", termination::internal_error);
+    }
+    if (k.kstepa != 1) return;
+    if (k.kmstsl != own_calculation()) {
+        termination::error_stop(caller, "E-Expect KMSTSL=ThisSlaveKMSTSL", termination::internal_error);
+    }
+    closure_and_shocks(r.errmes);
+    auto& d = mgrun1::dispatch();
+    d.echo1 = ps.settings.echall || k.kstepa == 1;
+    d.calc1 = false;
+}
+
+// The shocks of the first step, as the equations of a step prepare them, without the
+// submatrices: the first step's solution comes from the master.
+void shocks_of_first_step(const run_order::state& s, std::string& errmes) {
+    int32_t n = 0;
+    pvinc5::mgarmstsol(false, n, mgdebg::debg(123), errmes);
+    auto& r = pvinc1::run();
+    r.fmrhsc = !mgdebg::is_on(12);
+    equations::mgprs_args a;
+    a.totrow = r.totrow;
+    a.totcol = r.totcol;
+    const auto& u = run_files::vars().mgun1;
+    a.units.swkun = u.swkun;
+    a.units.axtun = u.axtun;
+    a.units.sbtun = run_sim::vars().sbtun;
+    a.pass = multistep::current_pass(mgrun1::counters().kstepa, s.config.autacc, s.sidone, s.silen, false);
+    a.newtan = run_sim::newton_letter();
+    a.fmrhsc = r.fmrhsc;
+    a.strhs = false;
+    std::string sbtdes = fixed::blanks(77);
+    mgprs(a, pvinc1::vars(), pvinc5::sol(), mrmgcom1::vars(), sbtdes, errmes);
+    run_sim::stop_on_error(errmes);
+    pvinc5::mgwdmstsol(pvinc5::sol().dim1_mstsol, mgdebg::debg(123), errmes);
+}
+
+// In place of the first solve: the master's first-step results and solver facts.
+void first_step_from_master(std::string& errmes) {
+    state& v = vars();
+    servant_job_files::mgrjsl("rest", job_file(), pvinc1::run().totrow, v.job, errmes);
+    run_sim::stop_on_error(errmes);
+    pivot_work_file::vars().piv2lh2valid = v.job.piv2lh2valid;
+    if (mgpf1::vars().rcpu) run_sim::vars().action.report("[CPU for simulation is ", "Elapsed time for simulation is:");
+    run_sim::vars().first_solve.start();
+}
+
+// The left-hand-side store, first allocated at the servant's second pass: at least the sizes
+// the master had when it wrote the job file.
+void allocate_lhs_store(const run_startup::program_run& r, std::string& errmes) {
+    int32_t sizes[3] = {50000, 50000, 50000};
+    if (mgdebg::is_on(71)) sizes[0] = sizes[1] = sizes[2] = 10;
+    const auto& st = mgstmnz::vars();
+    if (st.stmnz > 0) {
+        sizes[0] = st.stmnz;
+        sizes[1] = std::max(st.stmnz1, 1);
+        sizes[2] = std::max(st.stmnz2, 1);
+    }
+    const auto& master = vars().job.mmnz;
+    for (int i = 0; i < 3; ++i) sizes[i] = std::max(sizes[i], master[static_cast<std::size_t>(i)]);
+    mgmnz::allmnz2('p', sizes[0], sizes[1], sizes[2], errmes);
+    if (fixed::begins_with(errmes, 'E')) {
+        const std::string failure(fixed::trim(errmes));
+        mgtmem_args t;
+        t.pgdsim = true;
+        t.mmnz = sizes[0], t.mmnz1 = sizes[1], t.mmnz2 = sizes[2];
+        t.use48 = r.model.options.use48;
+        mgtmem(t, errmes);
+        termination::error_stop(caller, failure, 15500);
+    }
+}
+
+bool first_pass() { return !pvinc1::run().prelim && mgrun1::counters().kstepa == 1; }
+
+}  // namespace
+
+bool master_does_postsim_pass1(std::string& errmes) {
+    state& v = vars();
+    servant_job_files::mgrjsl("psp1", job_file(), 0, v.job, errmes);
+    return v.job.dopostsimpass1;
+}
+
+std::string residual_ratio_title() {
+    return active() ? "\\\\n Maximum residual ratio from this servant is "
+                    : "\\\\n Maximum residual ratio across whole simulation is ";
+}
+
+void elapsed_time_report() {
+    if (!active()) return;
+    const auto& v = run_sim::vars().calculation;
+    std::string e(70, ' ');
+    kvrelaps("Elapsed time for servant to do this", " " + std::to_string(mgrun1::counters().npass) + "-pass calculation is:",
+             "", "", v.year, v.day, v.second, e);
+}
+
+void install(run_startup::program_run& r, run_passes::pass_state& ps, run_order::phases& p) {
+    using run_order::phase;
+    // Each body: the servant's road first, then (when it goes on) the body installed before.
+    const auto wrap = [&p](phase ph, auto servant) {
+        p[ph] = [servant, before = p[ph]](run_order::state& s) {
+            if (active() && !servant(s)) return;
+            if (before) before(s);
+        };
+    };
+    wrap(phase::subinterval_top, [&r](run_order::state&) {
+        if (mgrun1::counters().ksint == 1) read_subinterval(r.errmes);
+        return mgrun1::counters().ksint == own_subinterval();  // the banner of its own only
+    });
+    wrap(phase::attempt_top, [&r](run_order::state& s) { return attempt_top(s, r.errmes); });
+    wrap(phase::coordination, [&r, &ps](run_order::state& s) {
+        coordination(r, ps, s);
+        return !s.leaves();
+    });
+    wrap(phase::equations_entry, [&r](run_order::state&) {
+        if (pvinc1::run().prelim) {
+            // The master's sets in place of the evaluation of its own.
+            int32_t tpstel = 0;
+            servant_job_files::mgrssl(mslave::vars().thisslavesetinfofile, tpstel, r.errmes);
+            set_statement::vars().tpstel = tpstel;
+            return true;
+        }
+        if (first_pass()) return false;  // no coefficient files, no store: nothing was read
+        return true;
+    });
+    wrap(phase::equations, [](run_order::state& s) {
+        if (!first_pass()) return true;
+        std::string errmes(70, ' ');
+        shocks_of_first_step(s, errmes);
+        return false;
+    });
+    wrap(phase::solve, [](run_order::state&) {
+        if (!first_pass()) return true;
+        std::string errmes(70, ' ');
+        first_step_from_master(errmes);
+        return false;
+    });
+    wrap(phase::update, [](run_order::state& s) {
+        std::string errmes(70, ' ');
+        if (!mgslst(errmes)) return true;
+        vars().told_to_stop = true;
+        s.leave_to_end = true;
+        return false;
+    });
+    p[phase::end_of_step] = [&r, before = p[phase::end_of_step]](run_order::state& s) {
+        if (before) before(s);
+        if (!active()) return;
+        if (!run_sim::vars().contsi) {
+            // Updated values out of range under automatic accuracy: the master redoes the
+            // subinterval with new servants.
+            std::string errmes(70, ' ');
+            mgcmsf("outrange", errmes);
+            s.leave_to_end = true;
+        }
+    };
+    p[phase::equations_entry] = [&r, before = p[phase::equations_entry]](run_order::state& s) {
+        if (before) before(s);
+        if (active() && !pvinc1::run().prelim && mgrun1::counters().kstepa == 2) allocate_lhs_store(r, r.errmes);
+    };
+    p[phase::calculation_end] = [&r, before = p[phase::calculation_end]](run_order::state& s) {
+        if (before) before(s);
+        if (!active() || mgrun1::counters().kmstsl != own_calculation()) return;
+        servant_results::mgwslo(r.model.head.numcp, r.errmes);
+        vars().results_written = true;
+        s.leave_to_end = true;
+    };
+    p[phase::after_last_subinterval] = [before = p[phase::after_last_subinterval]](run_order::state& s) {
+        // A servant leaves the loops after its own calculation; getting here, it never met it.
+        if (active()) {
+            termination::error_stop(caller, "E-Should not get here with servant program", termination::internal_error);
+        }
+        if (before) before(s);
+    };
+}
+
+}  // namespace run_sim_servant
