@@ -1,0 +1,122 @@
+// The classic solve road ("KorvineLU = no ;", with "M28 = yes ;" its LU28 form) against the
+// default road on the power model: every solution method gives the same Solution file and
+// updated data on all three roads, and the logs show how often each road analysed the LHS.
+// The LHS of the power model is diagonal with entries of order one (condition about 3 in
+// the worst step), so the roads agree to a few units in the last place of a float.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "power/power_fixture.h"
+
+namespace {
+
+using namespace power_test;
+
+struct road {
+    const char* tag;
+    const char* statements;
+};
+
+const std::vector<road> roads = {
+    {"default", ""},
+    {"lu48", "KorvineLU = no ;\n"},
+    {"lu28", "KorvineLU = no ;\nM28 = yes ;\n"},
+};
+
+struct method_case {
+    const char* name;
+    const char* method_word;
+    const char* steps;
+    int factorised_calls;  // steps that factorise: the first step of calculations 2 and 3 reuse calculation 1's
+};
+
+// Gragg's calculations have one pass more than their steps.
+const std::vector<method_case> methods = {
+    {"johansen", "johansen", "1", 1},
+    {"euler", "euler", "2 4 6", 1 + 1 + 3 + 5},
+    {"midpoint", "midpoint", "2 4 6", 1 + 1 + 3 + 5},
+    {"gragg", "gragg", "2 4 6", 1 + 2 + 4 + 6},
+};
+
+void expect_close(const std::vector<float>& got, const std::vector<float>& want, const std::string& what) {
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_NEAR(got[i], want[i], 4.0f * 1.2e-7f * std::max(1.0f, std::fabs(want[i]))) << what << " " << i;
+    }
+}
+
+class power_classic_road : public power_fixture {};
+
+TEST_F(power_classic_road, every_method_agrees_with_the_default_road) {
+    for (const method_case& m : methods) {
+        SCOPED_TRACE(m.name);
+        std::vector<float> cums_default;
+        std::vector<std::vector<float>> data_default;
+        int status_default = -1;
+        for (const road& r : roads) {
+            SCOPED_TRACE(r.tag);
+            const std::string name = std::string(m.name) + "-" + r.tag;
+            const auto result = run(name, command_file(name, m.method_word, m.steps, r.statements));
+            const auto h = headers(name + ".sl4");
+            ASSERT_TRUE(h.contains("CUMS")) << result.out;
+            const auto u = headers(name + "-upd.har");
+            std::vector<std::vector<float>> data;
+            for (const char* head : {"UVAL", "VVAL", "XVAL", "YVAL"}) data.push_back(u.at(head).reals());
+            if (std::string(r.tag) == "default") {
+                status_default = result.exit_status;
+                cums_default = h.at("CUMS").reals();
+                data_default = data;
+                continue;
+            }
+            EXPECT_EQ(result.exit_status, status_default) << result.out;
+            expect_close(h.at("CUMS").reals(), cums_default, "CUMS");
+            for (std::size_t i = 0; i < data.size(); ++i) expect_close(data[i], data_default[i], "updated data");
+        }
+    }
+}
+
+// LU28 analyses the first step only and refactorises every later one with its pivots; with
+// "NRP = yes ;" it analyses every step.
+TEST_F(power_classic_road, lu28_reuses_the_first_steps_pivots) {
+    struct reuse_case {
+        const char* tag;
+        const char* statements;
+        bool reuse;
+    };
+    const std::vector<reuse_case> cases = {
+        {"reuse", "KorvineLU = no ;\nM28 = yes ;\n", true},
+        {"nrp", "KorvineLU = no ;\nM28 = yes ;\nNRP = yes ;\n", false},
+    };
+    for (const method_case& m : methods) {
+        for (const reuse_case& c : cases) {
+            SCOPED_TRACE(std::string(m.name) + " " + c.tag);
+            const std::string name = std::string(m.name) + "-" + c.tag;
+            run(name, command_file(name, m.method_word, m.steps, c.statements));
+            const std::string text = log(name);
+            const std::size_t fresh = count_of(text, "(After LU decomposition by LU28A, the total number of");
+            const std::size_t reused = count_of(text, "(Calculating the LU decomposition reusing pivots.)");
+            EXPECT_EQ(fresh + reused, static_cast<std::size_t>(m.factorised_calls)) << text;
+            EXPECT_EQ(fresh, c.reuse ? 1u : static_cast<std::size_t>(m.factorised_calls)) << text;
+        }
+    }
+}
+
+// The classic LU48 road analyses with the package's LU48 analysis and factorises with its
+// pivots; every factorised step says which.
+TEST_F(power_classic_road, lu48_factorises_every_step_it_solves) {
+    const method_case& m = methods[3];
+    const std::string name = "gragg-lu48-count";
+    const auto r = run(name, command_file(name, m.method_word, m.steps, "KorvineLU = no ;\n"));
+    EXPECT_EQ(r.exit_status, 0) << r.out;
+    const std::string text = log(name);
+    const std::size_t fresh = count_of(text, " [Calling LU48AG with LHSNZ=2.]");
+    const std::size_t reused = count_of(text, "(Calculating the LU decomposition reusing pivots.)");
+    EXPECT_GE(fresh, 1u) << text;
+    EXPECT_EQ(fresh + reused, static_cast<std::size_t>(m.factorised_calls)) << text;
+    EXPECT_EQ(count_of(text, " [Calling LU48BG.]"), static_cast<std::size_t>(m.factorised_calls)) << text;
+}
+
+}  // namespace
