@@ -16,6 +16,8 @@
 #include "equations/shock_preparation.h"
 #include "equations/store_sizes.h"
 #include "equations/system_layout.h"
+#include "files/open_file.h"
+#include "files/sequential_files.h"
 #include "model/solution_storage.h"
 #include "model/solution_swap.h"
 #include "multistep/mslave.h"
@@ -93,6 +95,20 @@ bool attempt_top(run_order::state& s, std::string& errmes) {
     return true;
 }
 
+// The master's subtotals work file, which the shocks of each step read.
+void subtotals_file(std::string& errmes) {
+    auto& v = run_sim::vars();
+    kvunit("new", v.sbtun, errmes);
+    bool openok = false;
+    opflpn(v.sbtun, fixed::trim(mslave::vars().thisslavesbtfile), "old", "unformatted", openok, errmes);
+    if (!openok) termination::error_stop(caller, "E-Unable to open Slave SBT file", termination::ordinary_error);
+    v.sbtop = true;
+    auto& f = run_files::vars();
+    f.mglg1.sbtop = true;
+    f.mgun1.sbtun = v.sbtun;
+    run_setup::vars().nsubtoac = pvinc5::sol().nsubto;
+}
+
 // What the first pass of the run builds in the master: the condensed layout, the closure and
 // the shocks, here from the servant's copy of the simulation work file.
 void closure_and_shocks(std::string& errmes) {
@@ -103,6 +119,7 @@ void closure_and_shocks(std::string& errmes) {
     auto& c = pvinc1::vars();
     mgcvc("c", m.numvc, m.vcnam, m.ncp, m.vcstat, c.numcvc, c.cvcnam, c.cvcncp, errmes);
     mgbvc1(errmes);
+    if (pvinc5::sol().nsubto > 0) subtotals_file(errmes);
     float ulu28 = mgpf1::vars().ulu28;
     mgresl(run_files::vars().mgun1.swkun, ulu28, errmes);
     mgpf1::vars().ulu28 = ulu28;
