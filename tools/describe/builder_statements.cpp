@@ -14,7 +14,8 @@ constexpr int32_t max_write_table = 10000;
 
 const std::vector<std::string> statement_kinds = {"set",      "subset", "read",     "formula",
                                                   "write",    "display", "transfer", "loop",
-                                                  "equation", "update",  "assertion", "zerodivide"};
+                                                  "equation", "update",  "assertion", "zerodivide",
+                                                  "membership"};
 
 std::string kind_of(const source_entry& s) {
     std::string found;
@@ -24,7 +25,7 @@ std::string kind_of(const source_entry& s) {
         found = k;
     }
     if (found.empty()) refuse(s.where(), "is none of set, subset, read, formula, write, display, transfer, "
-                                         "loop, equation, update, assertion, zerodivide");
+                                         "loop, equation, update, assertion, zerodivide, membership");
     return found;
 }
 
@@ -88,6 +89,14 @@ void builder::read_statement(const source_entry& s, int32_t level) {
         add_update(named);
     } else if (kind == "assertion") {
         add_counted(named, "as", assertions_);
+    } else if (kind == "membership") {
+        // Computes mapping function n (1 up, of the source's `mapping_functions`) at run time.
+        named.allow_only({"membership", "post_sim", "line", "column"});
+        const int32_t mf = named.required_integer("membership");
+        if (mf < 1 || mf > static_cast<int32_t>(top_.list("mapping_functions").size())) {
+            refuse(named.where(), "names no mapping function of 'mapping_functions'");
+        }
+        add_statement_row(named, "mf", mf, {});
     } else {
         add_counted(named, "zd", zerodivides_);
     }

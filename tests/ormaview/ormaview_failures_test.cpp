@@ -1,0 +1,139 @@
+// The view program refuses what it cannot summarise: bad inputs, set sizes its storage
+// cannot hold and empty subsets whose first element a formula reads. Each run ends with
+// exit status 1, its message and no view file left behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "har/oracle_files.h"
+#include "support/child.h"
+#include "support/scratch_dir.h"
+#include "view_database.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+const std::string good_cmf =
+    "file VIEWSETS = sets.har ;\nfile VIEWDATA = data.har ;\nfile VIEWOUT = view.har ;\nlog file = run.log ;\n";
+
+// The data arrays resized to the sets, with positive values (the rates divide by them).
+void resize_data(view_test::database& d) {
+    int k = 0;
+    for (const auto& h : view_test::data_headers()) {
+        std::vector<float>& v = d.data[h.header];
+        v.assign(d.size_of(h), 0.0f);
+        for (float& e : v) e = static_cast<float>(1 + (++k * 13) % 31);
+    }
+}
+
+struct bad_case {
+    const char* what;
+    std::string cmf;
+    std::function<void(view_test::database&)> change;
+    std::vector<std::string> messages;
+    bool no_formula = false;  // refused before any formula is announced
+    std::vector<std::string> words = {};  // command-line words after "-cmf run.cmf"
+};
+
+class ormaview_failures : public ::testing::Test {
+protected:
+    test_support::scratch_dir dir;
+
+    void check(const bad_case& c) {
+        SCOPED_TRACE(c.what);
+        view_test::database d = view_test::small_database();
+        if (c.change) c.change(d);
+        fs::remove(dir.file("view.har"));
+        har_test::oracle_write(dir.str(), "sets.har", d.sets_json());
+        har_test::oracle_write(dir.str(), "data.har", d.data_json());
+        std::ofstream(dir.file("run.cmf")) << c.cmf;
+        std::vector<std::string> words = {"-cmf", "run.cmf"};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        const auto r = test_support::run_child(ORMAVIEW_PROGRAM, words, dir.str());
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        for (const std::string& m : c.messages) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+        EXPECT_TRUE(contains(r.out, "(The program terminated with an error.)")) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("view.har")));
+        if (c.no_formula) {
+            EXPECT_FALSE(contains(r.out, "Formula for '")) << r.out;
+        }
+    }
+};
+
+TEST_F(ormaview_failures, refuses_bad_inputs_and_leaves_no_view_file) {
+    const std::vector<bad_case> cases = {
+        {"missing data file",
+         "file VIEWSETS = sets.har ;\nfile VIEWDATA = nothing.har ;\nfile VIEWOUT = view.har ;\n",
+         {},
+         {"UNABLE TO OPEN FILE 'nothing.har'"}},
+        {"data file not named", "file VIEWSETS = sets.har ;\nfile VIEWOUT = view.har ;\n", {}, {"VIEWDATA"}},
+        {"missing set header", good_cmf, [](view_test::database& d) { d.omit_sets.insert("MAKR"); },
+         {"E-Header MAKR not on file"}, true},
+        {"missing data header", good_cmf, [](view_test::database& d) { d.omit_data.insert("MKBS"); },
+         {"There is no header \"MKBS\" on the file."}},
+        {"good that carries trade not among the goods", good_cmf,
+         [](view_test::database& d) {
+             d.sets["CARR"] = {"ships", "ferries"};
+             resize_data(d);
+         },
+         {"element 'ferries' of set 'CARRIAGE' is not"}, true},
+        {"data header of the wrong size", good_cmf,
+         [](view_test::database& d) {
+             d.sets["MAKR"].push_back("mending");
+             resize_data(d);
+             d.data["FBUY"].pop_back();
+         },
+         {"FBUY"}},
+        {"malformed Command file", good_cmf + "frobnicate the data ;\n", {},
+         {"There is at least one error in your Command file."}, true},
+        {"unknown command-line word", good_cmf, {}, {"E-Unexpected option on command line: frob"}, true, {"-frob"}},
+    };
+    for (const bad_case& c : cases) check(c);
+}
+
+// Sets whose sizes the storage fixes (the sources of purchases: two) and an empty extra row
+// of the table of flows, whose first element a formula reads: refused before any array of
+// theirs is touched.
+TEST_F(ormaview_failures, refuses_sets_the_storage_cannot_hold) {
+    auto with_sources = [](std::vector<std::string> s) {
+        return [s](view_test::database& d) {
+            d.sets["SRCE"] = s;
+            resize_data(d);
+        };
+    };
+    const std::vector<bad_case> cases = {
+        {"three sources", good_cmf, with_sources({"local", "foreign", "smuggled"}),
+         {"E-Set size does not fit the program's storage", "SOURCES"}, true},
+        {"one source", good_cmf, with_sources({"local"}),
+         {"E-Set size does not fit the program's storage", "SOURCES"}, true},
+        {"no row for the output taxes", good_cmf,
+         [](view_test::database& d) {
+             d.sets["PTRW"] = {};
+             resize_data(d);
+         },
+         {"E-Empty subset read by a formula", "ROWEXTRA"}},
+    };
+    for (const bad_case& c : cases) check(c);
+}
+
+// Data the summaries cannot be formed from: a nonzero value over a zero one in a rate, and
+// a negative flow where the model says flows are not negative.
+TEST_F(ormaview_failures, refuses_data_the_summaries_cannot_use) {
+    const std::vector<bad_case> cases = {
+        {"output at market prices where it has no basic value", good_cmf,
+         [](view_test::database& d) { d.data["MKBS"][0] = 0.0f; },
+         {"Division of a nonzero by zero when this is not allowed.", "rTO"}},
+        {"negative factor use when the range test is asked for", good_cmf + "range test initial values = yes ;\n",
+         [](view_test::database& d) { d.data["FOWN"][2] = -1.0f; }, {"FACTOWN", "E-Coeff out of range"}},
+    };
+    for (const bad_case& c : cases) check(c);
+}
+
+}  // namespace

@@ -1,0 +1,261 @@
+// The view program run as a user runs it: a Command file naming the sets, data and view
+// files, the description files beside the binary. Every header of the view file is read
+// back by the independent reader and compared with values worked out here in double
+// precision from the database and the model's formulas; on the balanced example database
+// the balance checks vanish and GDP by expenditure equals GDP by source.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "har/oracle_files.h"
+#include "support/child.h"
+#include "support/scratch_dir.h"
+#include "view_database.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using view_test::strings;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string joined(const strings& v) {
+    std::string s;
+    for (const auto& x : v) s += (s.empty() ? "" : ",") + x;
+    return s;
+}
+
+const std::string good_cmf =
+    "file VIEWSETS = sets.har ;\nfile VIEWDATA = data.har ;\nfile VIEWOUT = view.har ;\nlog file = run.log ;\n";
+
+class ormaview_run : public ::testing::Test {
+protected:
+    test_support::scratch_dir dir;
+
+    test_support::child_result run(const view_test::database& d, const std::string& cmf = good_cmf,
+                                   std::vector<std::string> words = {}) {
+        har_test::oracle_write(dir.str(), "sets.har", d.sets_json());
+        har_test::oracle_write(dir.str(), "data.har", d.data_json());
+        std::ofstream(dir.file("run.cmf")) << cmf;
+        words.insert(words.begin(), {"-cmf", "run.cmf"});
+        return test_support::run_child(ORMAVIEW_PROGRAM, words, dir.str());
+    }
+
+    // Every header of the view file against the summaries worked out from the database.
+    std::map<std::string, har_test::dumped> check_every_header(const view_test::database& d,
+                                                               const std::string& file = "view.har") {
+        auto h = har_test::headers_of(dir.str(), file);
+        const auto want = view_test::expected(d);
+        std::set<std::string> written, wanted;
+        for (const auto& [name, header] : h) {
+            if (name.rfind("XX", 0) != 0) written.insert(name);
+        }
+        for (const auto& [name, w] : want) wanted.insert(name);
+        EXPECT_EQ(written, wanted);
+        double data_scale = 0.0;
+        for (const auto& [name, v] : d.data) {
+            for (float x : v) data_scale = std::max(data_scale, std::fabs(static_cast<double>(x)));
+        }
+        for (const auto& [name, w] : want) {
+            SCOPED_TRACE(name);
+            const har_test::dumped& got = h[name];
+            EXPECT_TRUE(got.has("coefficient " + w.coefficient)) << got.head;
+            for (const auto& [set, elements] : w.sets) {
+                EXPECT_TRUE(got.has("set " + set + " k " + joined(elements))) << got.head;
+            }
+            const std::vector<float> values = got.reals();
+            EXPECT_EQ(values.size(), w.values.v.size()) << got.head;
+            if (values.size() != w.values.v.size()) continue;
+            double scale = data_scale;
+            for (double x : w.values.v) scale = std::max(scale, std::fabs(x));
+            int wrong = 0;
+            for (std::size_t k = 0; k < values.size() && wrong < 5; ++k) {
+                if (!view_test::near(values[k], w.values.v[k], scale)) {
+                    ++wrong;
+                    ADD_FAILURE() << "value " << k + 1 << ": " << values[k] << " where " << w.values.v[k];
+                }
+            }
+        }
+        return h;
+    }
+};
+
+TEST_F(ormaview_run, writes_every_summary_as_the_formulas_give_it) {
+    const view_test::database d = view_test::small_database();
+    const auto r = run(d);
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "(The program has completed without error.)")) << r.out;
+    auto h = check_every_header(d);
+    EXPECT_TRUE(h["GEXP"].has("longname GDP by expenditure")) << h["GEXP"].head;
+    EXPECT_TRUE(h["BCMP"].has("longname Supply less demand of each good, percent of supply")) << h["BCMP"].head;
+
+    // One pass of sets, then one of reads and formulas; the rates of trade between a land
+    // and itself are 0 over 0, reported and given 0.
+    EXPECT_TRUE(contains(r.out, "Beginning the preliminary pass (aimed at sets and subsets).")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Beginning the reads, formulas (etc).")) << r.out;
+    EXPECT_FALSE(contains(r.out, "Beginning subinterval number")) << r.out;
+    const auto rtxs = h["RTXS"].reals();
+    EXPECT_EQ(rtxs[0], 0.0f);  // wheat, east to east
+}
+
+// The Command file's placeholders <p1> and <p2> take the values of the command line's
+// parameters -p1= and -p2=.
+TEST_F(ormaview_run, takes_file_names_from_the_command_line_parameters) {
+    const view_test::database d = view_test::small_database();
+    const std::string cmf = "file VIEWSETS = sets.har ;\nfile VIEWDATA = <p1> ;\nfile VIEWOUT = <p2>.har ;\n";
+    const auto r = run(d, cmf, {"-p1=data.har", "-p2=summaries"});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_FALSE(fs::exists(dir.file("view.har")));
+    check_every_header(d, "summaries.har");
+}
+
+// A negative flow is out of the range the model gives it: by default a warning, and the
+// summaries are written all the same.
+TEST_F(ormaview_run, warns_of_values_out_of_range_by_default) {
+    view_test::database d = view_test::small_database();
+    d.data["FOWN"][2] = -1.0f;
+    const auto r = run(d);
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "There have been 1 range-check warnings.")) << r.out;
+    check_every_header(d);
+}
+
+// The formulas of the main pass run in the model's order, each announced once.
+TEST_F(ormaview_run, announces_the_formulas_in_the_order_of_the_model) {
+    const view_test::database d = view_test::small_database();
+    const auto r = run(d);
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    strings announced;
+    const std::string pass = r.out.substr(r.out.find("Beginning the reads, formulas"));
+    for (const auto& line : test_support::lines_of(pass)) {
+        const auto at = line.find("Formula for '");
+        if (at != std::string::npos) announced.push_back(line.substr(at + 13, line.rfind('\'') - at - 13));
+    }
+    std::map<std::string, int> count;
+    for (const auto& a : announced) ++count[a];
+    ASSERT_EQ(announced.size(), 112u) << r.out;
+    EXPECT_EQ(announced.front(), "VPP");
+    EXPECT_EQ(announced.back(), "BALCOMM");
+    // Formulas that fill one coefficient piece by piece: one announcement per piece.
+    const std::map<std::string, int> pieces = {{"VFP", 2},       {"GDPEXP", 5}, {"GDPSRC", 3}, {"CAPITALACCT", 2},
+                                               {"CURRENTACCT", 3}, {"OUTDISP", 4}, {"NVFP", 8},   {"NVPP", 4},
+                                               {"NVGP", 4},      {"NVIP", 4},   {"VSTT", 2},   {"SUMMARY", 11},
+                                               {"BALCOMM", 2},   {"BALACTS", 2}, {"VPP", 1},    {"rTMS", 1}};
+    for (const auto& [name, n] : pieces) EXPECT_EQ(count[name], n) << name;
+}
+
+// The demo's run: the example Command file on the example database the build wrote, a
+// balanced database.
+TEST_F(ormaview_run, runs_the_balanced_example_of_the_demo) {
+    for (const char* file : {"sets.har", "data.har", "example.cmf"}) {
+        fs::copy_file(fs::path(ORMAVIEW_EXAMPLE_DIR) / file, dir.file(file));
+    }
+    const auto r = test_support::run_child(ORMAVIEW_PROGRAM, {"-cmf", "example.cmf"}, dir.str());
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "(The program has completed without error.)")) << r.out;
+    EXPECT_TRUE(fs::exists(dir.file("ormaview.log")));
+    const view_test::database d = view_test::read_database(dir.str(), "sets.har", "data.har");
+    ASSERT_EQ(d.s("LNDS"), (strings{"amber", "basalt", "cedar", "dune"}));
+    auto h = check_every_header(d);
+
+    // Supply equals demand, output equals cost: the balance checks vanish.
+    for (const char* name : {"BCOM", "BACT", "BCMP", "BACP"}) {
+        SCOPED_TRACE(name);
+        for (float x : h[name].reals()) EXPECT_LT(std::fabs(x), 1e-3f);
+    }
+    // GDP by expenditure is GDP by source; saving less net investment is the surplus on
+    // the current account, and the world's surpluses add up to nothing.
+    const std::size_t nr = d.n("LNDS"), ni = d.n("GOOD");
+    const auto gexp = h["GEXP"].reals(), gsrc = h["GSRC"].reals(), capa = h["CAPA"].reals(), cura = h["CURA"].reals();
+    double world = 0.0;
+    for (std::size_t r = 0; r < nr; ++r) {
+        double by_expenditure = 0.0, by_source = 0.0, current = 0.0;
+        for (std::size_t k = 0; k < 5; ++k) by_expenditure += gexp[r + nr * k];
+        for (std::size_t k = 0; k < 3; ++k) by_source += gsrc[r + nr * k];
+        for (std::size_t i = 0; i < ni; ++i) current += cura[r + nr * (0 + 2 * i)] + cura[r + nr * (1 + 2 * i)];
+        const double capital = capa[r] + capa[r + nr];
+        EXPECT_NEAR(by_expenditure, by_source, 1e-5 * by_expenditure) << "land " << r + 1;
+        EXPECT_NEAR(capital, current, 1e-5 * by_expenditure) << "land " << r + 1;
+        world += current;
+    }
+    EXPECT_NEAR(world, 0.0, 1e-3);
+}
+
+// "CVL file = yes ;": the coefficient values file holds all 91 coefficients, each under the
+// header of its number: the data as read, the computed ones with their final values.
+TEST_F(ormaview_run, writes_every_coefficient_to_the_values_file) {
+    const view_test::database d = view_test::small_database();
+    const auto r = run(d, good_cmf + "CVL file = yes ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    auto cvl = har_test::headers_of(dir.str(), "run.cvl");
+    std::map<std::string, view_test::array> computed;
+    view_test::expected(d, &computed);
+    ASSERT_EQ(computed.size(), 62u);
+    double data_scale = 0.0;
+    for (const auto& [name, v] : d.data) {
+        for (float x : v) data_scale = std::max(data_scale, std::fabs(static_cast<double>(x)));
+    }
+    const auto& data = view_test::data_headers();
+    const strings names = [&] {
+        strings n;
+        for (const auto& h : data) n.push_back(h.coefficient);
+        return n;
+    }();
+    EXPECT_EQ(cvl["CSNM"].texts().size(), 91u);
+    for (int32_t csno = 1; csno <= 91; ++csno) {
+        char header[5];
+        std::snprintf(header, sizeof header, "%04d", csno);
+        SCOPED_TRACE(header);
+        ASSERT_TRUE(cvl.contains(header));
+        const har_test::dumped& got = cvl[header];
+        const std::string name = cvl["CSNM"].texts().at(static_cast<std::size_t>(csno - 1));
+        EXPECT_TRUE(got.has("coefficient " + name)) << got.head;
+        const std::vector<float> values = got.reals();
+        if (csno <= 29) {
+            EXPECT_EQ(name, names[static_cast<std::size_t>(csno - 1)]);
+            EXPECT_EQ(values, d.data.at(data[static_cast<std::size_t>(csno - 1)].header));
+            continue;
+        }
+        ASSERT_TRUE(computed.contains(name)) << name;
+        const view_test::array& want = computed.at(name);
+        ASSERT_EQ(values.size(), want.v.size());
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            EXPECT_TRUE(view_test::near(values[k], want.v[k], data_scale)) << name << " value " << k + 1;
+        }
+    }
+}
+
+// A user's own database: other sets (more lands, several goods that carry trade, sources
+// named otherwise), read from files named by the Command file.
+TEST_F(ormaview_run, runs_on_a_database_with_other_sets) {
+    view_test::database d = view_test::small_database();
+    d.sets["LNDS"] = {"l1", "l2", "l3", "l4", "l5"};
+    d.sets["CARR"] = {"ships", "coal"};
+    d.sets["FACT"] = {"land", "labour"};
+    d.sets["SLOW"] = {};
+    d.sets["PTRW"] = {"outtax", "spare"};
+    d.sets["SRCE"] = {"here", "there"};
+    const view_test::database sized = [&] {
+        view_test::database x = d;
+        int k = 0;
+        for (const auto& h : view_test::data_headers()) {
+            std::vector<float>& v = x.data[h.header];
+            v.assign(x.size_of(h), 0.0f);
+            for (float& e : v) e = static_cast<float>(3 + (++k * 29) % 97) / 8.0f;
+        }
+        return x;
+    }();
+    const auto r = run(sized);
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    check_every_header(sized);
+}
+
+}  // namespace
