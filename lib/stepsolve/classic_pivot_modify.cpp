@@ -14,10 +14,12 @@
 #include "base/kv_output.h"
 #include "base/m_str.h"
 #include "base/mgdebg.h"
+#include "base/run_control.h"
 #include "base/termination.h"
 #include "model/solution_storage.h"
 #include "sparselu/mgmnz.h"
 #include "stepsolve/classic_lu48_saved.h"
+#include "terminal/prompted_input.h"
 #include "textdata/array_output.h"
 
 namespace {
@@ -86,6 +88,107 @@ void check_permutation(int32_t l, std::string& errmes) {
         if (hit[static_cast<std::size_t>(k)] == 0) say("Nothing maps onto ", str_from_int(k));
     }
     internal("E-EQCOL is not a permutation", errmes);
+}
+
+
+// The debug prints and checks and the CPU line that close both methods.
+void finish(const attempt&, int32_t lnew, float cpu_start, std::string& errmes) {
+    auto& store = mgmnz::vars();
+    if (mgdebg::is_on(93)) {
+        say("lhsnzPivot=", str_from_int(lnew), ". New EQCOEF values are:");
+        kvtoar('t', 0, store.eqcoef.view(), 1, lnew, 1, errmes);
+        say("lhsnzPivot=", str_from_int(lnew), ". New EQROW values are:");
+        kvtoai('t', 0, store.eqrow.view(), 1, lnew, 1, errmes);
+        say("lhsnzPivot=", str_from_int(lnew), ". New EQCOL values are:");
+        kvtoai('t', 0, store.eqcol.view(), 1, lnew, 1, errmes);
+    }
+    if (mgdebg::is_on(94) && 2 * int64_t{lnew} <= store.mmnz2) check_permutation(lnew, errmes);
+    if (mgdebg::is_on(104)) {
+        say("CPU for ModifyPivotInfo reordering for LU48B is ",
+            fortran_format::format_real("F12.2", cpu_time(errmes) - cpu_start), " seconds.");
+    }
+}
+
+// How many new entries the one-at-a-time method takes in: all of them, unless the magic
+// size of switch 35 asks the terminal, which a batch run (a Command file) never does.
+int32_t last_new_one_to_use(int32_t l, int32_t nn, std::string& errmes) {
+    if (!(mgdebg::is_on(35) && l == 3563170)) return nn;
+    bool iscmdf = true;
+    std::string e = fixed::blanks(80);
+    kvcmdf(iscmdf, e);
+    if (iscmdf) return nn;
+    say("Input LastNewOneToUse");
+    int32_t last = nn;
+    kvinnt(last, errmes);
+    say("LastNewOneToUse=", str_from_int(last));
+    return last;
+}
+
+// The one-at-a-time method: each new entry goes to the end of its LHS column and of its
+// factor column's part, the tails behind both slots moving up by one, and every keep pointer
+// and map entry behind the factor slot with them.
+void mgsim3mi(attempt& t, const new_entries& e, int32_t lnew, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"MGSIM3MI"};
+    const kv_callinfo::call_frame frame(name);
+    auto& store = mgmnz::vars();
+    const int32_t n = t.totrow;
+    const int32_t nn = t.numbernewentries;
+    int32_t l = t.lhsnzpivot;
+    say("MGSIM3MI. LhsnzPivot=", str_from_int(l));
+    const int32_t last_one = last_new_one_to_use(l, nn, errmes);
+    for (int32_t i = 1; i <= nn; ++i) {
+        if (i > last_one) {
+            say(" [Exiting from KNewEntry loop]");
+            break;
+        }
+        const auto ii = static_cast<std::size_t>(i);
+        const int32_t j = e.neweqcol[ii], r = e.neweqrow[ii], pc = e.newpermutedeqcol[ii], pr = keep(r);
+        // The factor slot.
+        int32_t f = 0;
+        const bool above = iww(int64_t{n} + t.blockskipiww + pr) < pc;
+        if (above) {
+            if (pr >= pc) internal("E-Expect entry above diag blocks", errmes);
+            f = keep(t.iptro + pc + 1);
+        } else {
+            f = keep(t.iptrd + pc + 1);
+            const int32_t b = iww(2 * int64_t{n} + t.blockskipiww + pr);
+            if (pc < pr && keep(t.mblock + 3 * int64_t{b}) < 0) {
+                keep(t.mblock + 3 * int64_t{b}) = 0;
+                say("Block number ", str_from_int(b), " no longer triangular [1]");
+            }
+            if (pc == pr && mgdebg::is_on(152)) {
+                say("KNewEntry=", str_from_int(i), ", NewPermutedRow=", str_from_int(pr));
+                internal("E-new entry on diagonal in permuted matrix [1]", errmes);
+            }
+        }
+        const int32_t s = keep(t.iptro + n + 1) - 1;
+        if (store.eqrow.size() < int64_t{s} + 1) internal("E-No room behind the factor storage", errmes);
+        for (int32_t k = s; k >= f; --k) store.eqrow(int64_t{k} + 1) = store.eqrow(k);
+        store.eqrow(f) = pr;
+        if (above) {
+            for (int32_t p = pc + 1; p <= n + 1; ++p) ++keep(t.iptro + p);
+        } else {
+            for (int32_t p = pc + 1; p <= n + 1; ++p) ++keep(t.iptrd + p);
+            for (int32_t p = 1; p <= n + 1; ++p) ++keep(t.iptro + p);
+        }
+        // The LHS slot at the old end of column j; the map follows the factor positions.
+        const int32_t q = colptr(j + 1);
+        for (int32_t k = l; k >= q; --k) {
+            store.eqcoef(int64_t{k} + 1) = store.eqcoef(k);
+            store.eqcol(int64_t{k} + 1) = store.eqcol(k);
+            store.eqcol(int64_t{lnew} + k + 1) = store.eqcol(int64_t{lnew} + k);
+        }
+        ++l;
+        for (int32_t k = 1; k <= l; ++k) {
+            int32_t& m = store.eqcol(k);
+            if (k != q && std::abs(m) >= f) m += m < 0 ? -1 : 1;
+        }
+        store.eqcoef(q) = e.neweqcoef[ii];
+        store.eqcol(q) = f;
+        store.eqcol(int64_t{lnew} + q) = r;
+        for (int32_t p = j + 1; p <= n + 1; ++p) ++colptr(p);
+    }
+    t.lhsnzpivot = l;
 }
 
 }  // namespace
@@ -162,9 +265,11 @@ void mgsim3m(attempt& t, std::string& errmes) {
     if (store.eqrow.size() < int64_t{s} + nn || store.eqcoef.size() < lnew) {
         internal("E-No room behind the factor storage", errmes);
     }
-    if (mgdebg::is_on(108) || mgdebg::is_on(90)) {
-        say("MGSIM3MI. LhsnzPivot=", str_from_int(l));
-        internal("E-The one-at-a-time modification of pivots is not available", errmes);
+    if (mgdebg::is_on(108)) {
+        // The debug method; L grows entry by entry.
+        mgsim3mi(t, e, lnew, errmes);
+        finish(t, t.lhsnzpivot, cpu_start, errmes);
+        return;
     }
 
     const auto indiag_before = before(t.numnewindiagpermcol, n);
@@ -274,18 +379,5 @@ void mgsim3m(attempt& t, std::string& errmes) {
         if (t.wherenewinoffdiagcol[pp] != keep(t.iptro + p + 1)) internal("E-WhereNewInOffDiagCol problem", errmes);
     }
     t.lhsnzpivot = lnew;
-
-    if (mgdebg::is_on(93)) {
-        say("lhsnzPivot=", str_from_int(lnew), ". New EQCOEF values are:");
-        kvtoar('t', 0, store.eqcoef.view(), 1, lnew, 1, errmes);
-        say("lhsnzPivot=", str_from_int(lnew), ". New EQROW values are:");
-        kvtoai('t', 0, store.eqrow.view(), 1, lnew, 1, errmes);
-        say("lhsnzPivot=", str_from_int(lnew), ". New EQCOL values are:");
-        kvtoai('t', 0, store.eqcol.view(), 1, lnew, 1, errmes);
-    }
-    if (mgdebg::is_on(94) && 2 * int64_t{lnew} <= store.mmnz2) check_permutation(lnew, errmes);
-    if (mgdebg::is_on(104)) {
-        say("CPU for ModifyPivotInfo reordering for LU48B is ",
-            fortran_format::format_real("F12.2", cpu_time(errmes) - cpu_start), " seconds.");
-    }
+    finish(t, lnew, cpu_start, errmes);
 }

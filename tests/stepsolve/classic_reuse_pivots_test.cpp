@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -20,6 +22,7 @@
 #include "base/fixed_text.h"
 #include "base/mgdebg.h"
 #include "factorisation_fixture.h"
+#include "har/sequential_blocks.h"
 #include "har/sequential_fixture.h"
 #include "sparselu/lu48_factorise.h"
 #include "sparselu/lu48_solve.h"
@@ -144,6 +147,7 @@ protected:
             mgsim3.pwkun = sequential_fixture::unit;
             mgsim3.errmes = fixed::blanks(70);
             ::mgsim3(mgsim3);
+            if (after_reuse) after_reuse();
             mgsim5_args a;
             a.nd48a = mgsim3.nd48a;
             a.totrow = n9;
@@ -213,9 +217,43 @@ protected:
         return std::nullopt;
     }
 
+    // Every new entry of `kinds` (one position each, in order of the list, all different).
+    static std::vector<entry> positions(const std::vector<entry>& lhs, const std::vector<permuted_form::where>& kinds) {
+        std::vector<entry> found, grown = lhs;
+        for (const auto kind : kinds) {
+            const auto p = position(grown, kind);
+            if (!p) return {};
+            found.push_back(*p);
+            grown.push_back(*p);
+        }
+        return found;
+    }
+
     mgsim3_args mgsim3;
     int32_t analyses = 0;
+    std::function<void()> after_reuse;
 };
+
+// What the modification leaves in the store for the factorisation.
+struct modified_store {
+    std::vector<float> values;
+    std::vector<int32_t> map, rows, factor_rows, keep, colptr;
+    bool operator==(const modified_store&) const = default;
+};
+
+modified_store capture(int32_t l) {
+    auto& store = mgmnz::vars();
+    const auto& keep = pvinc5::sol().ikeep1.store();
+    modified_store m;
+    m.values.assign(store.eqcoef.data(), store.eqcoef.data() + l);
+    m.map.assign(store.eqcol.data(), store.eqcol.data() + l);
+    m.rows.assign(store.eqcol.data() + l, store.eqcol.data() + 2 * l);
+    const int32_t s = keep[6 * n9 + 1] - 1;
+    m.factor_rows.assign(store.eqrow.data(), store.eqrow.data() + s);
+    m.keep.assign(keep.begin() + 4 * n9, keep.begin() + 6 * n9 + 2);  // the factor part pointers
+    m.colptr.assign(pvinc5::sol().colptr.store().begin(), pvinc5::sol().colptr.store().begin() + n9 + 1);
+    return m;
+}
 
 TEST_F(ClassicReuse, SamePatternNeedsOneAnalysis) {
     std::mt19937 rng(11);
@@ -372,6 +410,85 @@ TEST_F(ClassicReuse, ModifiedStepLackingAnEntry) {
     EXPECT_EQ(r.lhsnz, static_cast<int32_t>(base.size()) + 1);
     EXPECT_TRUE(contains(r.out, " as part of modifying pivots for reuse.)")) << r.out;
     EXPECT_EQ(analyses, 1);
+}
+
+// Several new entries at once, above the blocks and inside a full and a triangular one: the
+// one-at-a-time method (debug switch 108) leaves the store exactly as the standard method
+// does, and both factorise to the right solution.
+TEST_F(ClassicReuse, OneAtATimeMethodAgreesWithTheStandardOne) {
+    using w = permuted_form::where;
+    std::mt19937 rng(61);
+    const auto base = step1_pattern();
+    std::vector<modified_store> results;
+    for (const bool one_at_a_time : {false, true}) {
+        SCOPED_TRACE(one_at_a_time ? "one at a time" : "standard");
+        units::close(sequential_fixture::unit, units::close_mode::keep);
+        create("f.pwk");
+        mgsim3 = mgsim3_args{};
+        mgsim3.modifypivotinfocmffile = "yes";
+        mgdebg::debg(108) = one_at_a_time ? 1 : 0;
+        mgdebg::debg(94) = 1;  // the map must come out a permutation
+        step(1, base);
+        const auto extra = positions(base, {w::above, w::in_full_block, w::above, w::in_triangular_above});
+        ASSERT_EQ(extra.size(), 4u);
+        auto with_new = base;
+        with_new.insert(with_new.end(), extra.begin(), extra.end());
+        modified_store m;
+        after_reuse = [&] { m = capture(mgsim3.lhsnz); };
+        const auto r = step(2, with_new);
+        after_reuse = nullptr;
+        EXPECT_TRUE(r.modified) << r.out;
+        EXPECT_FALSE(r.allabove);
+        EXPECT_EQ(r.lhsnz, static_cast<int32_t>(with_new.size()));
+        EXPECT_EQ(contains(r.out, "MGSIM3MI. LhsnzPivot="), one_at_a_time);
+        EXPECT_TRUE(contains(r.out, "Checking new EQCOL values are a permutation"));
+        results.push_back(m);
+        // The next step on the enlarged pattern reuses it.
+        EXPECT_FALSE(step(3, revalued(with_new, rng)).analysed);
+    }
+    EXPECT_TRUE(results[0] == results[1]);
+}
+
+// Debug switch 54: the LHS of the step is kept on a scratch unit, never under a fixed name in
+// the working directory, and the next attempt replaces it.
+TEST_F(ClassicReuse, OldLhsOnAScratchUnit) {
+    mgdebg::debg(54) = 1;
+    std::mt19937 rng(71);
+    const auto base = step1_pattern();
+    step(1, base);
+    EXPECT_EQ(classic_reuse::old_lhs().unit, 0);  // no attempt at step 1
+    auto second = revalued(base, rng);
+    std::stable_sort(second.begin(), second.end(), [](const entry& a, const entry& b) { return a.col < b.col; });
+    step(2, second);
+    const int32_t unit = classic_reuse::old_lhs().unit;
+    ASSERT_NE(unit, 0);
+    EXPECT_FALSE(std::filesystem::exists("mgxxx.olh"));
+    // Its three block runs: values, rows, the column pointers.
+    const auto read_back = [&](const std::vector<entry>& lhs) {
+        const int32_t u = classic_reuse::old_lhs().unit;
+        std::vector<float> values(lhs.size());
+        std::vector<int32_t> rows(lhs.size()), pointers(n9);
+        int32_t total = 0;
+        std::string tfilpb4 = fixed::blanks(4), e = fixed::blanks(70);
+        const auto o = run_state::run([&] {
+            r1r1bd(u, "MMNZ1", values, 1, total, "    ", tfilpb4, e);
+            rd1i1b(u, rows, 1, total, "    ", tfilpb4, e);
+            rd1i1b(u, pointers, 1, total, "    ", tfilpb4, e);
+        });
+        ASSERT_EQ(o.status, -1) << o.out;
+        EXPECT_EQ(total, n9);
+        for (std::size_t k = 0; k < lhs.size(); ++k) {
+            EXPECT_EQ(values[k], lhs[k].value);
+            EXPECT_EQ(rows[k], lhs[k].row);
+        }
+        EXPECT_EQ(pointers[0], 1);
+    };
+    read_back(second);
+    auto third = revalued(base, rng);
+    std::stable_sort(third.begin(), third.end(), [](const entry& a, const entry& b) { return a.col < b.col; });
+    step(3, third);
+    read_back(third);
+    EXPECT_FALSE(std::filesystem::exists("mgxxx.olh"));
 }
 
 }  // namespace
