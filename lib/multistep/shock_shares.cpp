@@ -27,9 +27,15 @@ using m_str::str_from_re;
     error_text::stop_with_errmes(caller, text, type, errmes);
 }
 
+[[noreturn]] void partition_error(std::string& errmes);
+
 // A level of exactly zero before the step: no share can take it anywhere.
 void zero_test(double d, std::string& errmes) {
     if (d != 0.0) return;
+    partition_error(errmes);
+}
+
+[[noreturn]] void partition_error(std::string& errmes) {
     kv_output::kv_to_out_1('t', 0,
                            m_str::str("\\\\n Error partitioning shock in automatic accuracy case.\\\\n Levels "
                                       "value is zero before this substep."));
@@ -147,6 +153,9 @@ double percentage_share(const multistep::pass_position& p, double x, std::string
         const float e = 1.0f / static_cast<float>(p.nstep * p.nsint);
         return 100.0 * (std::pow(1.0 + x / 100.0, static_cast<double>(e)) - 1.0);
     }
+    // The accurate run's share of a fall of 100 per cent or more meets a level of zero or below on
+    // some pass, which the first-pass check does not rule out for this run: refused.
+    if (p.cpdoac && x <= -100.0) partition_error(errmes);
     // The first pass refuses a zero on passes 2 and later of every subinterval; the first pass of
     // a later subinterval and the accurate run are not covered there.
     const double d = p.cpdoac ? 100.0 * n + (k - 1.0) * x
