@@ -26,7 +26,7 @@ constexpr index fixed(int32_t n, int32_t s = 0) { return {s, n}; }
 
 coefficient c(std::string_view name, std::vector<index> indices) { return {name, real, std::move(indices)}; }
 
-// Sets: S1 regions, S2 activities, S3 commodities, S4 and S5 parts of S3, S6 endowments,
+// Sets: S1 regions, S2 activities, S3 commodities, S4 and S5 subsets of S3, S6 endowments,
 // S8 endowments and commodities together, S23 and S24 the columns and rows of the summary
 // table; see stored_sets for S12, S14, S15 and S17.
 std::vector<coefficient> table() {
