@@ -117,6 +117,43 @@ TEST_F(ormaview_run, takes_file_names_from_the_command_line_parameters) {
     check_every_header(d, "summaries.har");
 }
 
+// Low memory (each coefficient allocated for the statements that need it, the default of a
+// data run) and "data job low memory = no ;" (all kept) write the same summaries.
+TEST_F(ormaview_run, writes_the_same_summaries_without_low_memory) {
+    const view_test::database d = view_test::small_database();
+    const auto low = run(d);
+    ASSERT_EQ(low.exit_status, 0) << low.out << low.err;
+    fs::rename(dir.file("view.har"), dir.file("low.har"));
+    const auto all = run(d, good_cmf + "data job low memory = no ;\n");
+    ASSERT_EQ(all.exit_status, 0) << all.out << all.err;
+    EXPECT_TRUE(contains(all.out, "(Not using low memory for data jobs.)")) << all.out;
+    EXPECT_FALSE(contains(low.out, "Not using low memory")) << low.out;
+    auto a = har_test::headers_of(dir.str(), "low.har");
+    auto b = har_test::headers_of(dir.str(), "view.har");
+    std::size_t compared = 0;
+    for (const auto& [name, h] : a) {
+        if (name.rfind("XX", 0) == 0) continue;
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(b.contains(name));
+        EXPECT_EQ(h.head, b[name].head);
+        EXPECT_EQ(h.details, b[name].details);
+        EXPECT_EQ(h.values, b[name].values);
+        ++compared;
+    }
+    EXPECT_EQ(compared, 36u);
+}
+
+// Debug option 161 asks for an extra pass that writes updated values; a data run has none
+// to write, so it runs its two passes and ends as usual.
+TEST_F(ormaview_run, ends_as_usual_under_the_debug_option_for_an_extra_pass) {
+    const view_test::database d = view_test::small_database();
+    const auto r = run(d, good_cmf, {"-deb=161"});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_FALSE(contains(r.out, "Doing extra pass")) << r.out;
+    EXPECT_TRUE(contains(r.out, "(The program has completed without error.)")) << r.out;
+    check_every_header(d);
+}
+
 // A negative flow is out of the range the model gives it: by default a warning, and the
 // summaries are written all the same.
 TEST_F(ormaview_run, warns_of_values_out_of_range_by_default) {
