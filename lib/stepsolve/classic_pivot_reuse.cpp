@@ -339,6 +339,15 @@ void mgsim3pr(attempt& t, outcome& gotostring, std::string& errmes) {
         t.pwkun, t.lhsath, t.lhsnzpivot, n, store.eqrow.view().first(static_cast<std::size_t>(t.lhsnzpivot)),
         std::span<int32_t>(pointers), errmes);
     std::fill_n(store.eqcoef.data(), static_cast<std::size_t>(t.lhsnzpivot), 0.0f);
+    // What the work file gave back serves as indices below.
+    for (int32_t j = 1; j <= n; ++j) {
+        if (colptr(j) < 1 || colptr(j) > colptr(j + 1)) {
+            internal("E-Column pointers of the pivot LHS out of order in the PWK file", errmes);
+        }
+    }
+    for (int32_t k = 1; k <= t.lhsnzpivot; ++k) {
+        if (store.eqrow(k) < 1 || store.eqrow(k) > n) internal("E-Row of the pivot LHS out of range in the PWK file", errmes);
+    }
 
     if (!(t.checknewpermutedpos || t.checkallnewpos)) return;
     if (t.ikeep1read) internal("E-IKEEP1Read should never be true here", errmes);
@@ -348,6 +357,7 @@ void mgsim3pr(attempt& t, outcome& gotostring, std::string& errmes) {
     for (int32_t i = 1; i <= n; ++i) {
         const int32_t j = keep(n + i);
         if (j < 1 || j > n) internal("E-ColsBefore problem", errmes);
+        if (keep(i) < 1 || keep(i) > n) internal("E-Row permutation out of range in the PWK file", errmes);
         iww(n + 1 + j) = i;
     }
     t.iptrl = 2 * n;

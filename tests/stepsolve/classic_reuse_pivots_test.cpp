@@ -163,7 +163,7 @@ protected:
             r.allabove = mgsim3.modifypivotinfoallabove;
             r.lhsnz = mgsim3.lhsnz;
             factorise_and_check(lhs, r.lhsnz);
-            if (r.analysed || r.modified) save_pivots(k, r.lhsnz);
+            if (mgsim3.rupiv && (r.analysed || r.modified)) save_pivots(k, r.lhsnz);
         });
         EXPECT_EQ(o.status, -1) << o.out;
         r.out = o.out;
@@ -189,6 +189,15 @@ protected:
         ASSERT_EQ(info[0], 0);
         std::mt19937 rng(7);
         factorisation_fixture::expect_factors_solve(n9, lhs, false, rng);
+        // And the solution for a fixed right-hand side, kept for comparisons.
+        std::vector<float> b(n9), x(n9), w2(4 * n9);
+        for (int32_t i = 0; i < n9; ++i) b[static_cast<std::size_t>(i)] = 1.0f - 0.125f * static_cast<float>(i);
+        std::vector<int32_t> iw2(n9);
+        lu48::error_array error{};
+        lu48c(n9, n9, false, 1, std::min(store.eqcoef.size(), store.eqrow.size()), store.eqcoef.data(),
+              store.eqrow.data(), keep.data(), cntl, icntl, b.data(), x.data(), error, w2.data(), iw2.data(), info);
+        ASSERT_EQ(info[0], 0);
+        last_x = x;
     }
 
     // What the frame keeps after the factorisation of an analysed or modified step.
@@ -232,6 +241,7 @@ protected:
     mgsim3_args mgsim3;
     int32_t analyses = 0;
     std::function<void()> after_reuse;
+    std::vector<float> last_x;
 };
 
 // What the modification leaves in the store for the factorisation.
@@ -269,6 +279,24 @@ TEST_F(ClassicReuse, SamePatternNeedsOneAnalysis) {
         EXPECT_FALSE(contains(r.out, "Unable to reuse pivots"));
     }
     EXPECT_EQ(analyses, 1);
+}
+
+// A step on the pivot LHS's pattern solves as a fresh analysis of the same LHS does, to
+// rounding.
+TEST_F(ClassicReuse, ReuseAgreesWithAFreshAnalysis) {
+    std::mt19937 rng(13);
+    const auto base = step1_pattern();
+    step(1, base);
+    const auto second = revalued(base, rng);
+    ASSERT_FALSE(step(2, second).analysed);
+    const std::vector<float> reused = last_x;
+    // The same LHS analysed afresh, as a run without reuse ("NRP = yes ;") would.
+    mgsim3.rupiv = false;
+    ASSERT_TRUE(step(3, second).analysed);
+    ASSERT_EQ(reused.size(), last_x.size());
+    for (std::size_t i = 0; i < reused.size(); ++i) {
+        EXPECT_NEAR(reused[i], last_x[i], 1e-6 * (1.0 + std::abs(last_x[i]))) << i;
+    }
 }
 
 // A step lacking some of the pivot LHS's entries reuses the pivots with zeros there.
@@ -447,6 +475,32 @@ TEST_F(ClassicReuse, OneAtATimeMethodAgreesWithTheStandardOne) {
         EXPECT_FALSE(step(3, revalued(with_new, rng)).analysed);
     }
     EXPECT_TRUE(results[0] == results[1]);
+}
+
+// Debug switch 149 with keep adding: the whole submatrix of a new entry joins the union (here
+// pz in E_pz, rows and columns 1 to 4), so a later step with another entry of that submatrix
+// needs no analysis.
+TEST_F(ClassicReuse, WholeSubmatrixJoinsTheUnion) {
+    mgdebg::debg(149) = 1;
+    mgsim3.modifypivotinfocmffile = "no";
+    mgsim3.keepaddingtorupivlhslu48 = true;
+    std::mt19937 rng(81);
+    const auto base = step1_pattern();
+    int32_t in_block = 0;
+    for (const entry& e : base) in_block += e.row <= 4 && e.col <= 4 ? 1 : 0;
+    step(1, base);
+    auto second = revalued(base, rng);
+    second.push_back({4, 1, 0.25f});
+    const auto r2 = step(2, second);
+    EXPECT_TRUE(r2.analysed);
+    EXPECT_TRUE(contains(r2.out, "[New submatrix is of size 4 by 4.]")) << r2.out;
+    EXPECT_TRUE(contains(r2.out, "NumberNewEntries2=" + std::to_string(16 - in_block - 1)));
+    EXPECT_EQ(r2.lhsnz, static_cast<int32_t>(base.size()) + 16 - in_block);
+    auto third = revalued(base, rng);
+    third.push_back({3, 4, -0.5f});
+    const auto r3 = step(3, third);
+    EXPECT_FALSE(r3.analysed) << r3.out;
+    EXPECT_EQ(analyses, 2);
 }
 
 // Debug switch 54: the LHS of the step is kept on a scratch unit, never under a fixed name in
