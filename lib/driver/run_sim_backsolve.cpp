@@ -15,6 +15,7 @@
 #include "base/termination.h"
 #include "driver/run_setup.h"
 #include "driver/run_sim_phases.h"
+#include "driver/run_sim_rungekutta.h"
 #include "driver/statement_dispatch.h"
 #include "equations/store_sizes.h"
 #include "files/positioning.h"
@@ -231,7 +232,7 @@ void update(const generated_program::description& d, run_startup::program_run& r
     if (mgpf1::vars().rcpu) v.action.report(" [CPU for backsolve is ", " Elapsed time for backsolve is:");
     const bool last = k.kstepa == k.npassa;
     // A single calculation of a program without updates has nothing more to do.
-    if (last && pvinc5::sol().nmstsl == 1 && !setup.doud) return;
+    if (last && pvinc5::sol().nmstsl == 1 && !setup.doud) return rungekutta_after_update(d, ps);
     v.update.start();
     auto& t = mrmgcom1::vars();
     if (k.ksint == 1 && k.kstepa == 1 && k.kmstsl == 1) {
@@ -263,6 +264,7 @@ void update(const generated_program::description& d, run_startup::program_run& r
         mgwdwk(run_files::vars().mgun1.dwkun, true, 0, dispatch.echo1, errmes);
         stop_on_error(errmes);
     }
+    if (v.contsi) rungekutta_after_update(d, ps);
     (void)s;
 }
 

@@ -8,6 +8,7 @@
 #include "base/mgdebg.h"
 #include "base/termination.h"
 #include "multistep/data_work_file.h"
+#include "multistep/rk_combination.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ void update(std::string_view caller, int32_t dwkun, int64_t dwkpos, int32_t kste
     } else if (leapfrog) {
         for (std::size_t i = 0; i < size; ++i) ux[i] = ((px[i] + cx[i]) + ux[i]) * half;
     } else if (method == "RK") {
-        stop(caller, "E-Runge-Kutta update is not available", termination::ordinary_error, errmes);
+        rk_update(ux, cx, n);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "base/run_passes.h"
 #include "base/termination.h"
 #include "model/solution_storage.h"
+#include "multistep/rk_combination.h"
 #include "manual/kvmanref.h"
 
 namespace {
@@ -175,10 +176,6 @@ double change_share(const multistep::pass_position& p, double x, std::string& er
     return x / static_cast<double>(p.nstep * p.nsint);
 }
 
-[[noreturn]] void no_integrator(std::string& errmes) {
-    stop("MGPSHK", "E-Runge-Kutta shocks are not available", termination::ordinary_error, errmes);
-}
-
 }  // namespace
 
 void mgpshk(int32_t, const multistep::pass_position& pass, int32_t numcvc, std::span<const int32_t> shcmp,
@@ -205,7 +202,10 @@ void mgpshk(int32_t, const multistep::pass_position& pass, int32_t numcvc, std::
                     if (s <= -100.0f) exactly_zero_check(pass, s, vname, gragg, errmes);
                     if (gragg && s >= -100.0f && s < -99.9f) near_zero_check(pass, s, vname, errmes);
                 }
-                if (rk) no_integrator(errmes);
+                if (rk) {
+                    multistep::rk_stage_shock(type, s);
+                    continue;
+                }
                 const double x = s;
                 s = static_cast<float>(type == 'p' ? percentage_share(pass, x, errmes) : change_share(pass, x, errmes));
             }

@@ -11,6 +11,7 @@
 #include "base/termination.h"
 #include "model/solution_storage.h"
 #include "multistep/result_components.h"
+#include "multistep/rk_combination.h"
 #include "statements/arithmetic_checks.h"
 #include "statements/component_values.h"
 #include "tables/condensation_tables.h"
@@ -74,10 +75,10 @@ void mgcbsl(const multistep::combination_pass& pass, int32_t ksubto, std::span<c
     const bool euler = method == "euler";
     const bool leapfrog = method == "midpt" || method == "gragg";
     if (pass.cprdos && !euler) stop("E-Expect CPRDOS false except for Euler", termination::internal_error, errmes);
-    if (method == "RK") stop("E-Runge-Kutta combination is not available", termination::ordinary_error, errmes);
     auto& s = pvinc5::sol();
     const auto& c = pvinc1::vars();
     if (pass.kstepa == 1 && pass.kmstsl == 1) s.tbcol = multistep::result_components(errmes);
+    if (method == "RK") return multistep::rk_combine(pass, ksubto, fulsol, errmes);
     const int32_t tbcol = s.tbcol;
     if (tbcol > static_cast<int32_t>(fulsol.size())) stop("E-FULSOL shorter than TBCOL", termination::internal_error, errmes);
     const int32_t m = pass.kmstsl;

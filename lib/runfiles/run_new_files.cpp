@@ -25,6 +25,7 @@
 #include "multistep/newton_reports.h"
 #include "runfiles/coefficient_files.h"
 #include "runfiles/data_files.h"
+#include "runfiles/rk_settings.h"
 #include "runfiles/run_files.h"
 #include "runfiles/simulation_settings.h"
 #include "runfiles/solution_file.h"
@@ -83,6 +84,7 @@ void range_test_initial_values(run_new_files::settings& s, std::string& errmes) 
     if (s.iscmdf) {
         word = fixed::trim(statement_value("range test initial values =", 6, found, errmes));
         mrtrcs(word, "lower", errmes);
+        if (found && rk_settings::early_abort_on()) word = "warn";
     }
     if (!found) {
         say(s.autacc ? "(Will range test initial values.)" : "(Range test of initial values will produce warnings.)");

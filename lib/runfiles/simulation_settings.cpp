@@ -16,6 +16,7 @@
 #include "cmdfile/kvcm.h"
 #include "cmdfile/statement_lookup.h"
 #include "multistep/newton_settings.h"
+#include "runfiles/rk_settings.h"
 #include "terminal/prompted_input.h"
 
 namespace {
@@ -464,8 +465,6 @@ void check_and_echo(settings& s, const steps_statement& where, std::string& errm
             say(" %% Runge Kutta methods can not be extrapolated at the moment.");
             stop("E-Exprapolation used with Runge Kutta methods", errmes);
         }
-        say(" %% Runge-Kutta integration is not available in this program yet.");
-        stop("E-Runge-Kutta methods not available in this program yet", errmes);
     }
     if (s.nmstsl > 1) {
         for (int32_t k = 2; k <= s.nmstsl; ++k) {
@@ -497,6 +496,7 @@ void check_and_echo(settings& s, const steps_statement& where, std::string& errm
             say("  with " + num(newti::vars().nwtext) + " extra newton corrections after the last step.)");
         }
     }
+    if (is_method(s, "RK")) rk_settings::configure(s, errmes);
 }
 
 void subintervals(settings& s, std::string& errmes) {

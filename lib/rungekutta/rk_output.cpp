@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/error_text.h"
+#include "base/file_names.h"
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
 #include "base/kv_callinfo.h"
@@ -21,6 +22,7 @@
 #include "rungekutta/rungekutta.h"
 #include "tables/element_names.h"
 #include "tables/mrmgcom1.h"
+#include "tables/run_options.h"
 
 namespace rungekutta {
 
@@ -266,6 +268,15 @@ void rk::writeerrorestimate() {
 void rk_output_interface(int32_t unitnr, bool ishar) {
     auto& env = rungekutta::rkenv();
     if (!env.initialised) return;
+    if (fixed::is_blank(env.accfilename)) {
+        // Named after the Solution file.
+        std::string name(fixed::trim(mgbas1::vars().slnfil));
+        std::string errmes(80, ' ');
+        if (!name.empty()) {
+            kvomsf(name, ".sl4", errmes);
+            fixed::assign(env.accfilename, std::string(fixed::trim(name)) + ".acc");
+        }
+    }
     env.writestepsummary(unitnr, ishar);
     env.writeerrorestimate();
 }

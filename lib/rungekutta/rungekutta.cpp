@@ -73,6 +73,12 @@ void rk::reset() {
     *this = rk();
 }
 
+void rk::require_setup(std::string_view caller) const {
+    if (initialised) return;
+    std::string errmes(80, ' ');
+    error_text::stop_with_errmes(caller, "E-Runge-Kutta integrator not set up", termination::internal_error, errmes);
+}
+
 void rk::activateadaptivestepsize(bool allow) {
     if (haserrorestimate) {
         adaptive = true;
@@ -139,6 +145,7 @@ void rk::setearlyabort(int32_t ireason) {
 }
 
 void rk::preparearrays(int64_t arrdim_in, int32_t nsubtotals_in) {
+    require_setup("RKprepareArrays");
     if (gradients.empty() && arrdim == 0) {
         arrdim = arrdim_in;
         nsubtotals = nsubtotals_in;
@@ -167,6 +174,7 @@ void rk::preparearrays(int64_t arrdim_in, int32_t nsubtotals_in) {
 
 void rk::modifygradients(std::span<const float> currentsol, char mtype, int64_t istart, int64_t iend,
                          int32_t ksubtotal, int32_t bvcvarnum) {
+    require_setup("RKmodifyGradients");
     if (istart < 1 || iend > arrdim || ksubtotal < 1 || ksubtotal > nsubtotals ||
         (iend >= istart && static_cast<int64_t>(currentsol.size()) < iend - istart + 1)) {
         std::string errmes(80, ' ');
@@ -233,6 +241,7 @@ void rk::modifygradients(std::span<const float> currentsol, char mtype, int64_t 
 
 template <class T>
 void rk::store_update(std::span<T> updated, std::span<const T> cx, int64_t n) {
+    require_setup("RKstoreModUpdater");
     if (currentll == nullptr) currentll = &llstart;
     udll& node = *currentll;
     if (!node.allocated) {
@@ -278,6 +287,7 @@ void rk::storemodupdater8(std::span<double> updated, std::span<const double> cx,
 }
 
 void rk::computeshocks(char mtype, double totshock, float& shock) const {
+    require_setup("RKcomputeShocks");
     const double h = stepsize;
     const double t = currentpos + h * bt(igrad, 1);
     if (mtype == 'c') {
@@ -288,6 +298,7 @@ void rk::computeshocks(char mtype, double totshock, float& shock) const {
 }
 
 void rk::incrementstep(int32_t& npass, int32_t& npassa, int32_t kstepa) {
+    require_setup("RKincrementStep");
     currentll = &llstart;
     const int32_t before = igrad;
     ++igrad;
@@ -338,6 +349,7 @@ void rk::incrementstep(int32_t& npass, int32_t& npassa, int32_t kstepa) {
 
 void rk::testsolution(std::span<const float> sol, int32_t solsize, int32_t numbvc, std::span<const int32_t> bvcncp,
                       std::span<const std::string> bvctp, std::span<const std::string> bvcnam) {
+    require_setup("RKtestSolution");
     if (!haserrorestimate) {
         currentpos += stepsize;
         return;

@@ -69,6 +69,7 @@ struct rk {
     int64_t arrdim = 0;
     int32_t nsubtotals = 0;
     bool initialised = false;  // init has run: the run uses the integrator
+    int32_t usersteps = 0;     // the step count the user asked for (before it counts passes)
 
     // A step redone from the previous step's start (an early abort before any stage
     // solution of the step): the caller takes `previousincrement` (arrdim x nsubtotals, the
@@ -107,6 +108,8 @@ struct rk {
     double bt(int32_t i, int32_t j) const { return butchertable.at(i, j); }
 
 private:
+    // Stops the run when init has not set the method up.
+    void require_setup(std::string_view caller) const;
     template <class T>
     void store_update(std::span<T> updated, std::span<const T> cx, int64_t n);
 };

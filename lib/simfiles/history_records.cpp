@@ -11,6 +11,7 @@
 #include "base/run_control.h"
 #include "base/termination.h"
 #include "har/put_routines.h"
+#include "rungekutta/rungekutta.h"
 
 namespace {
 
@@ -48,7 +49,10 @@ std::string method_record(int32_t nmstsl, std::span<const int32_t> mstsl, std::s
     std::string text = "A ";
     for (int32_t k = 0; k < nmstsl; ++k) {
         if (k > 0) text += ",";
-        text += std::to_string(mstsl[static_cast<std::size_t>(k)]);
+        // A Runge-Kutta run counts passes, one per stage: the user asked for steps.
+        const int32_t neval = method == "RK" ? rungekutta::rkenv().neval : 0;
+        const int32_t steps = mstsl[static_cast<std::size_t>(k)];
+        text += std::to_string(neval > 0 ? steps / neval : steps);
     }
     return text + "-step simulation using " + phrase;
 }

@@ -127,7 +127,7 @@ TEST_F(coefficient_update, refusals) {
     EXPECT_TRUE(contains(o.out, "E-Expect PCSHM true")) << o.out;
     run_state::reset_exit_settings();
     o = run_state::must_stop([&] { mguda2(dwkun, 1, 1, 2, "RK", 1, cx, ux, true, "c", errmes); });
-    EXPECT_TRUE(contains(o.out, "E-Runge-Kutta update is not available")) << o.out;
+    EXPECT_TRUE(contains(o.out, "E-Runge-Kutta integrator not set up")) << o.out;
     run_state::reset_exit_settings();
     o = run_state::must_stop([&] { mguda2(dwkun, 1, 1, 2, "euler", 2, cx, ux, true, "c", errmes); });
     EXPECT_TRUE(contains(o.out, "E-Coefficient arrays shorter than their size")) << o.out;

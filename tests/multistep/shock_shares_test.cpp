@@ -329,7 +329,8 @@ TEST_F(ShockShares, PassStops) {
          -200.0f},
         {"Euler's first pass of subinterval 2 starts from zero", partition, 1,
          [](auto& p) { p = pass_of("euler", 2, 2, 1, 2); }, {"p", "n", "c"}, -200.0f},
-        {"Runge-Kutta stages", "E-Runge-Kutta shocks are not available", 1, [](auto& p) { p.method = "RK"; },
+        {"Runge-Kutta stages without the integrator", "E-Runge-Kutta integrator not set up", 4,
+         [](auto& p) { p.method = "RK"; },
          {"p", "n", "c"}, 10.0f},
     };
     for (const pass_stop& c : cases) {

@@ -154,7 +154,7 @@ TEST_F(StepCombination, Stops) {
              p.cprdos = true;
              combine(p, 1, {1.0f});
          }},
-        {"E-Runge-Kutta combination is not available",
+        {"E-Runge-Kutta integrator not set up",
          [&] {
              set_up({{"pgrow", "p"}});
              combine(pass("RK", 1), 1, {1.0f});

@@ -242,7 +242,9 @@ TEST_F(SimulationSettings, EachBadFormStopsWithItsMessageAndStatus) {
          "E-Newton's method and nmstsl > 1", 1},
         {"method = rungekutta ;\nsteps = 2 4 ;", {}, " %% Runge Kutta methods can not be extrapolated at the moment.",
          "E-Exprapolation used with Runge Kutta methods", 1},
-        {"method = rungekutta ;\nsteps = 4 ;", {}, "", "E-Runge-Kutta methods not available in this program yet", 1},
+        {"method = rungekutta ;\nsteps = 4 ;\nRK flavor = DoPri54 ;\nadaptive step size = yes ;\n"
+         "RetryAdjustmentFactor = 1 ;",
+         {}, "", "E-RKRetryAdjustmentFactor must be between 0.01 and 0.99", 1},
         {"method = euler ;\nsteps = 4 ;\nsubintervals = 3 ;", {},
          " %% You have specified 3 subintervals but are only", "E-Subinterval/steps problem", 1},
         {"steps = 2 4 ;\nsubintervals = 0 ;", {}, "Number of subintervals must be at least 1.",

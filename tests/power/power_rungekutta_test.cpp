@@ -1,0 +1,125 @@
+// The power program solved by Runge-Kutta methods. U and X are driven from 1 to 2, so the
+// exact answers are c_v = 7 and p_y = 700. c_v integrates 3 (1 + s)^2 over the simulation:
+// a method of order 3 or more gets it exactly, the midpoint rule misses by h^3 / 4 per step
+// of length h. p_y follows dY/ds = 3 Y / (1 + s): its error falls by 2^order when the
+// number of steps doubles.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "har/oracle_files.h"
+#include "power/power_fixture.h"
+#include "support/child.h"
+
+namespace {
+
+using namespace power_test;
+
+class power_rungekutta : public power_fixture {
+protected:
+    struct result {
+        int status = -1;
+        float c_v = 0.0f, p_y = 0.0f;
+        std::string out;
+    };
+    result solve(const std::string& name, const std::string& flavor, int steps, const std::string& extra = "") {
+        const auto r = run(name, command_file(name, "RungeKutta", std::to_string(steps),
+                                              "RK flavor = " + flavor + " ;\n" + extra));
+        result out;
+        out.status = r.exit_status;
+        out.out = r.out + r.err;
+        if (r.exit_status != 0) return out;
+        const auto h = headers(name + ".sl4");
+        EXPECT_TRUE(h.contains("CUMS")) << r.out;
+        if (!h.contains("CUMS")) return out;
+        const std::vector<float> cums = h.at("CUMS").reals();
+        EXPECT_EQ(cums.size(), 2u);
+        if (cums.size() == 2) out.c_v = cums[0], out.p_y = cums[1];
+        return out;
+    }
+};
+
+TEST_F(power_rungekutta, fixed_steps_reach_the_exact_answer_at_the_methods_order) {
+    struct order_case {
+        std::string flavor;
+        int order;
+        int steps;  // the coarser run; the finer has twice as many
+        bool exact_cv;
+    };
+    for (const order_case& c : {order_case{"RK2", 2, 8, false}, order_case{"RK4", 4, 4, true},
+                                order_case{"BoSha32", 3, 4, true}}) {
+        SCOPED_TRACE(c.flavor);
+        const result coarse = solve("rk" + std::to_string(c.steps) + c.flavor, c.flavor, c.steps);
+        const result fine = solve("rk" + std::to_string(2 * c.steps) + c.flavor, c.flavor, 2 * c.steps);
+        ASSERT_EQ(coarse.status, 0) << coarse.out;
+        ASSERT_EQ(fine.status, 0) << fine.out;
+        if (c.exact_cv) {
+            EXPECT_NEAR(coarse.c_v, 7.0f, 2e-5f);
+        } else {
+            const double h = 1.0 / c.steps;
+            EXPECT_NEAR(coarse.c_v, 7.0 - c.steps * h * h * h / 4.0, 2e-5);
+            EXPECT_NEAR(fine.c_v, 7.0 - 2 * c.steps * (h / 2) * (h / 2) * (h / 2) / 4.0, 2e-5);
+        }
+        const double e1 = std::fabs(coarse.p_y - 700.0), e2 = std::fabs(fine.p_y - 700.0);
+        ASSERT_GT(e2, 0.0);
+        const double observed = std::log2(e1 / e2);
+        EXPECT_NEAR(observed, c.order, 0.5) << e1 << " " << e2;
+        // One pass per stage: a step of RK4 is four passes.
+        if (c.flavor == "RK4") {
+            EXPECT_TRUE(contains(fine.out, "Beginning pass number 32 of 32")) << fine.out;
+            EXPECT_FALSE(contains(fine.out, "Beginning pass number 33")) << fine.out;
+        }
+    }
+}
+
+TEST_F(power_rungekutta, history_gives_the_steps_the_user_asked_for) {
+    const result r = solve("hist", "RK4", 3);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string dump = har_test::oracle_dump(dir.str(), "hist.sl4");
+    EXPECT_TRUE(contains(dump, "A 3-step simulation using a Runge Kutta method.")) << dump;
+    EXPECT_FALSE(contains(dump, "A 12-step")) << dump;
+    EXPECT_TRUE(contains(r.out, "RK | Each step will require 4 passes.")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Runge Kutta starting step size = ")) << r.out;
+}
+
+TEST_F(power_rungekutta, adaptive_steps_meet_the_tolerance_and_report_the_estimate) {
+    const result r = solve("adapt", "DoPri54", 1, "adaptive step size = yes ;\nepsTolerance = 1.0E-5 ;\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(contains(r.out, "RK | Will be running with adaptive step sizes.")) << r.out;
+    EXPECT_TRUE(contains(r.out, "RK | ACCURACY OK. Successfully completed Simulation")) << r.out;
+    EXPECT_TRUE(contains(r.out, "SUMMARY OF THE STEPS TAKEN IN ADAPTIVE STEP SIZE MODE")) << r.out;
+    EXPECT_TRUE(contains(r.out, "RK | Variable accuracy \"face\" number for this simulation is 10 (out of 10).")) << r.out;
+    // The metric is twice the error relative to the result: within the tolerance.
+    EXPECT_LT(std::fabs(r.p_y - 700.0) / 700.0, 1e-5);
+    EXPECT_NEAR(r.c_v, 7.0f, 1e-4f);
+    const auto acc = headers("adapt.acc");
+    ASSERT_TRUE(acc.contains("XXAF")) << har_test::oracle_dump(dir.str(), "adapt.acc");
+    EXPECT_TRUE(acc.contains("SSUM"));
+    // One header of estimates per result variable, in order: c_u, c_v, p_x, p_y.
+    ASSERT_TRUE(acc.contains("0004"));
+    const std::vector<float> est = acc.at("0004").reals();
+    ASSERT_EQ(est.size(), 1u);
+    EXPECT_GE(est[0], 0.0f);
+    EXPECT_LT(est[0], 1e-3f);
+}
+
+TEST_F(power_rungekutta, bad_settings_end_the_run) {
+    struct bad_case {
+        std::string name, flavor, extra, text;
+    };
+    for (const bad_case& c : {bad_case{"unknown", "RK5", "", "%% Unexpected input 'RK5'"},
+                              bad_case{"factor", "DoPri54", "adaptive step size = yes ;\nRetryAdjustmentFactor = 1 ;\n",
+                                       "E-RKRetryAdjustmentFactor must be between 0.01 and 0.99"}}) {
+        const result r = solve(c.name, c.flavor, 2, c.extra);
+        EXPECT_EQ(r.status, 1) << c.name << r.out;
+        EXPECT_TRUE(contains(r.out, c.text)) << c.name << r.out;
+    }
+    const auto two = run("two", command_file("two", "RungeKutta", "2 4"));
+    EXPECT_EQ(two.exit_status, 1);
+    EXPECT_TRUE(contains(two.out, "E-Exprapolation used with Runge Kutta methods")) << two.out;
+}
+
+}  // namespace
