@@ -83,7 +83,21 @@ public:
 protected:
     void SetUp() override {
         run_state::test::SetUp();
-        size = default_sizes();
+        start(default_sizes());
+    }
+
+    // A fresh run with the default sizes changed by `change`, nothing allocated.
+    template <class Change>
+    void restart(Change&& change) {
+        run_state::reset_all();
+        process_exit::throw_on_exit();
+        std::vector<int32_t> sizes = default_sizes();
+        change(sizes);
+        start(sizes);
+    }
+
+    void start(const std::vector<int32_t>& sizes) {
+        size = sizes;
         subsets = {{0, 0}, {4, 3}, {5, 3}, {7, 3}, {6, 8}, {3, 8}, {7, 3}, {7, 3}, {7, 3}, {2, 23}, {7, 23},
                    {8, 24}, {13, 24}, {3, 24}, {7, 24}, {7, 24}, {7, 24}, {7, 24}};
         for (int k = 18; k <= 25; ++k) subsets.push_back({13, 23});

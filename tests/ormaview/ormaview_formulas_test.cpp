@@ -65,6 +65,7 @@ protected:
     // The reference of formula k on the values of the snapshot; returns the coefficient
     // computed.
     int32_t reference(int32_t k);
+    void check_every_formula();
 };
 
 int32_t ormaview_formulas_test::reference(int32_t k) {
@@ -341,7 +342,7 @@ int32_t ormaview_formulas_test::reference(int32_t k) {
 }
 
 // Every formula in turn, with the zero-divide values the sequencers set before them.
-TEST_F(ormaview_formulas_test, every_formula_matches_its_reference_and_writes_nothing_else) {
+void ormaview_formulas_test::check_every_formula() {
     for (int32_t k = 1; k <= ormaview::formula_count; ++k) {
         SCOPED_TRACE("formula " + std::to_string(k));
         if (k == 62 || k == 109) zdz = ndz = pvinc1::run().zdzval = pvinc1::run().ndzval = 0.0f;
@@ -363,6 +364,29 @@ TEST_F(ormaview_formulas_test, every_formula_matches_its_reference_and_writes_no
                 }
             }
         }
+    }
+}
+
+TEST_F(ormaview_formulas_test, every_formula_matches_its_reference_and_writes_nothing_else) { check_every_formula(); }
+
+// The same with sets emptied: loops over them write nothing and sums over them are 0.
+TEST_F(ormaview_formulas_test, empty_sets_leave_their_loops_empty_and_their_sums_zero) {
+    struct emptied {
+        const char* what;
+        std::vector<int32_t> sets;
+    };
+    const emptied cases[] = {{"regions", {1}},    {"activities", {2}}, {"commodities", {3, 4, 5}},
+                             {"margin goods", {4}}, {"other goods", {5}}, {"endowments", {6}}};
+    for (const emptied& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart([&](std::vector<int32_t>& sizes) {
+            for (int32_t s : c.sets) sizes[static_cast<std::size_t>(s)] = 0;
+        });
+        ASSERT_EQ(mrmgcom1::vars().ssz(c.sets[0]), 0);
+        allocate_all();
+        zdz = ndz = pvinc1::run().zdzval = pvinc1::run().ndzval = 0.0f;
+        check_every_formula();
+        if (HasFatalFailure()) return;
     }
 }
 
