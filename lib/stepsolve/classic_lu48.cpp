@@ -86,67 +86,6 @@ void step_controls(call& c, std::string& errmes) {
     c.icntl[2] = mgdebg::is_on(50) ? 4 : 3;
 }
 
-// Step 3 for a fresh analysis: the package's analysis (or the published one) on the store.
-void analyse(call& c, std::string& errmes) {
-    auto& st = mgmnz::vars();
-    auto& s = pvinc5::sol();
-    const auto& pf = mgpf1::vars();
-    const int32_t totrow = pvinc1::run().totrow;
-    c.realnz = false;
-    const int32_t mmnzorig = st.mmnz, mmnz1orig = st.mmnz1, mmnz2orig = st.mmnz2;
-    auto& big = mgnzbg::vars();
-    big.lhsnzbig = std::max(big.lhsnzbig, c.lhsnz);
-    const float cpu_before = cpu_now(errmes);
-    int32_t year = 0, day = 0, seconds = 0;
-    kvielaps(year, day, seconds, errmes);
-    kvaprw("before call to LU48A", " ", errmes);
-    const bool orig = mg48or::vars().use48orig;
-    if (orig) {
-        say(" [Calling LU48A.]");
-        lu48a(totrow, totrow, c.lhsnz, c.job, st.mmnz48, st.eqcoef.data(), st.eqrow.data(), st.eqcol.data(),
-              s.ikeep1.store().data(), c.cntl, c.icntl, s.iww.store().data(), c.info, c.rinfo);
-    } else {
-        say(" [Calling LU48AG with LHSNZ=", str_from_int(c.lhsnz), ".]");
-        lu48ag(totrow, totrow, c.lhsnz, c.job, s.ikeep1.store().data(), c.cntl, c.icntl, s.iww.store().data(), c.info,
-               c.rinfo, mgdebg::mmdeb, mgdebg::vars().debg.data(), errmes);
-    }
-    kvaprw("during call to LU48A", " ", errmes);
-    c.us48a = true;
-    c.info3 = c.info[2];
-    vars().analyses += 1;
-    auto& least = nvnz2::vars();
-    least.minnz = std::max(least.minnz, c.info[2]);
-    least.minnz1 = std::max(least.minnz1, c.info[2]);
-    least.minnz2 = std::max(least.minnz2, c.info[2]);
-    if (mgmemwf::vars().nzshm) {
-        big.mmnzbig = std::max(big.mmnzbig, st.mmnz);
-        big.mmnz1big = std::max(big.mmnz1big, st.mmnz1);
-        big.mmnz2big = std::max(big.mmnz2big, st.mmnz2);
-    }
-    if (st.mmnz > mmnzorig || st.mmnz1 > mmnz1orig || st.mmnz2 > mmnz2orig) {
-        mgtmem_of_store(c.a.autacc, mgrun1::counters().nsint, true, false, true, errmes);
-    }
-    if (mgdebg::is_on(113)) {
-        const std::string n = std::to_string(c.info[1]);
-        if (orig) say(" [There were ", n, " compressions in LU48A.]");
-        else if (mgdebg::is_on(115)) say(" [", n, " compressions in LU48AG were suppressed by DEBG(115).]");
-        else say(" [There were ", n, " compressions in LU48AG.]");
-    }
-    if (c.info[0] == lu48::info1::la_too_small) {
-        auto& wanted = nwnz::vars();
-        wanted.nwmnz1 = wanted.nwmnz = c.info[2];
-        if (c.info[2] <= st.mmnz1 && c.info[2] <= st.mmnz) internal_stop("E-NWMNZ,NWMNZ1 problem", errmes);
-        if (mgdebg::is_on(107)) say(" [MGSIM5. Need to increase MMNZ etc found in LU48A.]");
-        c.realnz = true;
-        return;
-    }
-    if (c.info[0] != 0 && c.info[0] != lu48::info1::structurally_singular) diagnose(c, "lu48a", errmes);
-    if (pf.rcpu) {
-        cpu_line("  [CPU time for LU48A is ", cpu_now(errmes) - cpu_before);
-        kvrelaps("  Elapsed time for LU48A is:", " ", " ", " ", year, day, seconds, errmes);
-    }
-}
-
 // Step 5.1, under switch 102: where the diagonal blocks end.
 void block_ends(const call& c, std::string& errmes) {
     if (!(c.us48a && mgdebg::is_on(102))) return;
@@ -184,12 +123,7 @@ void save_pivots(call& c, std::string& errmes) {
     const int32_t pwkun = run_files::vars().mgun1.pwkun;
     const int32_t totrow = pvinc1::run().totrow;
     const std::string_view area = c.a.kstepa == 1 ? pivot_work_file::piv1 : pivot_work_file::piv2;
-    if (pf.rupiv && !reuse_records_written(c)) {
-        // Without the reuse of the LHS copies the area label is not there yet: a first step
-        // starts the file, a later step has nothing to add to it.
-        if (c.a.kstepa > 1) return;
-        pivot_work_file::start_writing(pwkun, pivot_work_file::piv1, true, errmes);
-    } else if (pf.rupiv) {
+    if (pf.rupiv) {
         pivot_work_file::start_writing(pwkun, area, false, errmes);
     } else {
         pivot_work_file::start_writing(pwkun, pivot_work_file::piv1, true, errmes);
@@ -256,9 +190,11 @@ stage factorise_lu48(call& c) {
     const int32_t totrow = pvinc1::run().totrow;
 
     step_controls(c, errmes);
-    choose_reuse(c);
+    analyse_or_restore(c);
+    if (error_text::is_error(errmes) && !(c.nd48a && c.info[0] == lu48::info1::structurally_singular)) {
+        return stage::done;
+    }
     if (c.nd48a) {
-        analyse(c, errmes);
         if (c.realnz) {
             if (st.mmnz < 2 * int64_t{c.lhnzor}) internal_stop("E-MMNZ,LHNZOR problem", errmes);
             return stage::store_too_small;
@@ -274,8 +210,6 @@ stage factorise_lu48(call& c) {
             error_text::stop_with_errmes(caller_name, "E-LHS numerically singular - DEBG(46)",
                                          termination::ordinary_error, errmes);
         }
-    } else {
-        restore_pivot_information(c);
     }
     block_ends(c, errmes);
 

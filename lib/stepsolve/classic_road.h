@@ -91,13 +91,16 @@ inline constexpr std::string_view caller_name = "MGSIM";
 // 22.106: the LU48 factorisation, fresh or with the pivots in force. Returns the next stage.
 stage factorise_lu48(call& c);
 // The LU48 choices that the reuse of pivots makes: whether this step is analysed afresh
-// (nd48a, modifypivotinfo), the pivot information of an earlier analysis brought back for a
-// step without one, a structurally singular LHS, and whether the LHS copies of the reuse
-// have put the area labels into the pivot work file.
+// (nd48a, modifypivotinfo; the LHS copy of the pivots to come goes to the pivot work file),
+// the analysis itself or, for a step without one, the pivot information of the earlier
+// analysis brought back; and a structurally singular LHS (LU48 or LU28), reported and, where
+// asked, modified for one step (the next stage then analyses it afresh).
 void choose_reuse(call& c);
-void restore_pivot_information(call& c);
+void analyse_or_restore(call& c);
 stage structurally_singular(call& c);
-bool reuse_records_written(const call& c);
+// The formed LHS again in the store, in compressed columns, from the entries the equations
+// left (for the structurally singular LHS, whose store the analysis has permuted).
+void reform_lhs(call& c);
 // 22.107: LU28, with mgsim4's decision to reuse the pivots of an earlier step.
 stage factorise_lu28(call& c);
 // mgsim4: can the LU28 pivots in the pivot work file serve this step?

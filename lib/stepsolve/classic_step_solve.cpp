@@ -292,18 +292,23 @@ void sort_by_columns(int32_t n, int32_t lhsnz) {
 
 // Phase 15: the LHS in compressed columns. False when a singular structure stopped the step
 // and the singular-matrix hook gave the run back.
-bool form_lhs(call& c, std::string& errmes) {
+bool form_lhs(call& c, bool again, std::string& errmes) {
     auto& st = mgmnz::vars();
     const auto& k = mgrun1::counters();
     const auto& pf = mgpf1::vars();
     const int32_t totrow = pvinc1::run().totrow;
     if (c.a.lhrhdn) {
         c.lhsnz = st.eqnz;
-        if (c.a.kstepa == 1 && k.kmstsl == 1 && k.ksint == 1) {
+        if (again) {
+            sort_by_columns(totrow, c.lhsnz);
+        } else if (c.a.kstepa == 1 && k.kmstsl == 1 && k.ksint == 1) {
             say("\\\\n  (Total number of endogenous variables is ", str_from_int(totrow), ".)");
         }
-        say("  (Total number of nonzero entries \\\\n   in the left hand side matrix is ", str_from_int(c.lhsnz), ".)");
-        if (c.a.use48 && (pf.rupiv || c.a.autacc)) sort_by_columns(totrow, c.lhsnz);
+        if (!again) {
+            say("  (Total number of nonzero entries \\\\n   in the left hand side matrix is ", str_from_int(c.lhsnz),
+                ".)");
+            if (c.a.use48 && (pf.rupiv || c.a.autacc)) sort_by_columns(totrow, c.lhsnz);
+        }
         const matrix_faults found = eqrcz2(totrow, totrow, "lhs", c.lhsnz, st.eqcoef.view(), st.eqrow.view(),
                                            st.eqcol.view(), totrow + 1, totrow + 1, errmes);
         if (found.rowne || found.rowaez || found.colne || found.colaez) {
@@ -342,7 +347,7 @@ bool form_lhs(call& c, std::string& errmes) {
     if (c.a.ludecomposetranspose) {
         for (int32_t e = 1; e <= c.lhsnz; ++e) std::swap(st.eqrow(e), st.eqcol(e));
         sort_by_columns(totrow, c.lhsnz);
-        say(" [Have formed transpose of LHS matrix.]");
+        if (!again) say(" [Have formed transpose of LHS matrix.]");
     }
     if (c.a.scaleq) {
         const stepsolve::square_lhs lhs{totrow, c.lhsnz, st.eqcoef.view(), st.eqrow.view(), st.eqcol.view()};
@@ -512,7 +517,7 @@ stage prepare(call& c, std::string& errmes) {
     }
     if (form) {
         if (!c.raw_kept) keep_raw_store(c);
-        if (!form_lhs(c, errmes)) return stage::done;
+        if (!form_lhs(c, false, errmes)) return stage::done;
         room_for_lu28(c, errmes);
     }
     return stage::lhs_formed;
@@ -529,6 +534,17 @@ void last_checks(call& c, std::string& errmes) {
 }
 
 }  // namespace
+
+void reform_lhs(call& c) {
+    auto& st = mgmnz::vars();
+    for (int32_t e = 1; e <= c.raw_eqnz; ++e) {
+        st.eqcoef(e) = c.raw_coef[size(e - 1)];
+        st.eqrow(e) = c.raw_row[size(e - 1)];
+        st.eqcol(e) = c.raw_col[size(e - 1)];
+    }
+    st.eqnz = c.raw_eqnz;
+    form_lhs(c, true, c.a.errmes);
+}
 
 }  // namespace classic_road
 
@@ -558,7 +574,10 @@ void mgsim(mgsim_kv::step_arguments& a) {
                         error_text::stop_with_errmes(caller_name, "E-LHS not formed", termination::internal_error,
                                                      errmes);
                     }
-                    if (c.a.use48) omitted_entries(c);
+                    if (c.a.use48) {
+                        omitted_entries(c);
+                        choose_reuse(c);
+                    }
                     s = stage::factorise;
                 }
                 break;

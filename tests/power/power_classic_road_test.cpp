@@ -78,17 +78,23 @@ TEST_F(power_classic_road, every_method_agrees_with_the_default_road) {
     }
 }
 
-// LU28 analyses the first step only and refactorises every later one with its pivots; with
-// "NRP = yes ;" it analyses every step.
-TEST_F(power_classic_road, lu28_reuses_the_first_steps_pivots) {
+// Both classic forms analyse the first step only and refactorise every later one with its
+// pivots (the first step of calculations 2 and 3 is solved with calculation 1's); with
+// "NRP = yes ;" they analyse every step. Each factorised step says which it did.
+TEST_F(power_classic_road, later_steps_reuse_the_first_steps_pivots) {
     struct reuse_case {
         const char* tag;
         const char* statements;
+        const char* analysis_line;
         bool reuse;
     };
+    const char* lu48_analysis = " [Calling LU48AG with LHSNZ=2.]";
+    const char* lu28_analysis = "(After LU decomposition by LU28A, the total number of";
     const std::vector<reuse_case> cases = {
-        {"reuse", "KorvineLU = no ;\nM28 = yes ;\n", true},
-        {"nrp", "KorvineLU = no ;\nM28 = yes ;\nNRP = yes ;\n", false},
+        {"lu48-reuse", "KorvineLU = no ;\n", lu48_analysis, true},
+        {"lu48-nrp", "KorvineLU = no ;\nNRP = yes ;\n", lu48_analysis, false},
+        {"lu28-reuse", "KorvineLU = no ;\nM28 = yes ;\n", lu28_analysis, true},
+        {"lu28-nrp", "KorvineLU = no ;\nM28 = yes ;\nNRP = yes ;\n", lu28_analysis, false},
     };
     for (const method_case& m : methods) {
         for (const reuse_case& c : cases) {
@@ -96,27 +102,14 @@ TEST_F(power_classic_road, lu28_reuses_the_first_steps_pivots) {
             const std::string name = std::string(m.name) + "-" + c.tag;
             run(name, command_file(name, m.method_word, m.steps, c.statements));
             const std::string text = log(name);
-            const std::size_t fresh = count_of(text, "(After LU decomposition by LU28A, the total number of");
+            const std::size_t fresh = count_of(text, c.analysis_line);
             const std::size_t reused = count_of(text, "(Calculating the LU decomposition reusing pivots.)");
-            EXPECT_EQ(fresh + reused, static_cast<std::size_t>(m.factorised_calls)) << text;
-            EXPECT_EQ(fresh, c.reuse ? 1u : static_cast<std::size_t>(m.factorised_calls)) << text;
+            const auto calls = static_cast<std::size_t>(m.factorised_calls);
+            EXPECT_EQ(fresh + reused, calls) << text;
+            EXPECT_EQ(fresh, c.reuse ? 1u : calls) << text;
+            EXPECT_EQ(count_of(text, "(For information only - reusing pivots unsuccessful."), 0u) << text;
         }
     }
-}
-
-// The classic LU48 road analyses with the package's LU48 analysis and factorises with its
-// pivots; every factorised step says which.
-TEST_F(power_classic_road, lu48_factorises_every_step_it_solves) {
-    const method_case& m = methods[3];
-    const std::string name = "gragg-lu48-count";
-    const auto r = run(name, command_file(name, m.method_word, m.steps, "KorvineLU = no ;\n"));
-    EXPECT_EQ(r.exit_status, 0) << r.out;
-    const std::string text = log(name);
-    const std::size_t fresh = count_of(text, " [Calling LU48AG with LHSNZ=2.]");
-    const std::size_t reused = count_of(text, "(Calculating the LU decomposition reusing pivots.)");
-    EXPECT_GE(fresh, 1u) << text;
-    EXPECT_EQ(fresh + reused, static_cast<std::size_t>(m.factorised_calls)) << text;
-    EXPECT_EQ(count_of(text, " [Calling LU48BG.]"), static_cast<std::size_t>(m.factorised_calls)) << text;
 }
 
 }  // namespace

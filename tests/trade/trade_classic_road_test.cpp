@@ -61,6 +61,11 @@ TEST_F(trade_classic_road, every_method_agrees_with_the_default_road) {
         const results lu48 =
             solved(base + "-lu48", command_file(base + "-lu48", m.method_word, m.steps, shocks, "KorvineLU = no ;\n"));
         expect_agree(lu48, want);
+        const std::string lu48_log = test_support::read_file(dir.file(base + "-lu48.log"));
+        EXPECT_EQ(count_of(lu48_log, " [Calling LU48AG with LHSNZ="), 1u) << lu48_log;
+        EXPECT_EQ(count_of(lu48_log, "(Calculating the LU decomposition reusing pivots.)"),
+                  static_cast<std::size_t>(m.factorised_calls - 1))
+            << lu48_log;
         const std::string lu28_name = base + "-lu28";
         const results lu28 = solved(
             lu28_name, command_file(lu28_name, m.method_word, m.steps, shocks, "KorvineLU = no ;\nM28 = yes ;\n"));
@@ -87,6 +92,45 @@ TEST_F(trade_classic_road, scaled_and_transposed_lu48_agree) {
         SCOPED_TRACE(name);
         expect_agree(solved(name, command_file(name, "gragg", "2 4 6", shocks, extra)), want);
     }
+}
+
+// A reuse of pivots that fails (debug switch 38 makes every successful one count as failed)
+// restores the LHS of the pivots and analyses it afresh: every later step is analysed, and
+// the results are the default road's.
+TEST_F(trade_classic_road, a_failed_reuse_analyses_afresh) {
+    const results want = solved("plain", command_file("plain", "gragg", "2 4 6", shocks));
+    ASSERT_FALSE(want.empty());
+    const std::string name = "failing";
+    const results got =
+        solved(name, command_file(name, "gragg", "2 4 6", shocks, "KorvineLU = no ;\ndebug options = 38 ;\n"));
+    expect_agree(got, want);
+    const std::string text = test_support::read_file(dir.file(name + ".log"));
+    const std::size_t calls = 1 + 2 + 4 + 6;
+    EXPECT_EQ(count_of(text, "DEBG(38). Pretending reuse in LU48B failed."), calls - 1) << text;
+    EXPECT_EQ(count_of(text, " (Although reusing pivots was unsuccessful, we can continue the"), calls - 1) << text;
+    EXPECT_EQ(count_of(text, " [Calling LU48AG with LHSNZ="), calls) << text;
+}
+
+// A nonzero store too small for LU28's factors is enlarged and the step run again from the
+// entries the equations left; the results are those of a store large enough from the start.
+TEST_F(trade_classic_road, a_store_too_small_is_enlarged_and_the_step_redone) {
+    const results want = solved("plain", command_file("plain", "gragg", "2 4 6", shocks));
+    ASSERT_FALSE(want.empty());
+    const std::string name = "small";
+    const results got = solved(name, command_file(name, "gragg", "2 4 6", shocks,
+                                                  "KorvineLU = no ;\nM28 = yes ;\nstart with MMNZ = 360 ;\n"
+                                                  "start with MMNZ1 = 360 ;\n"));
+    expect_agree(got, want);
+    const std::string text = test_support::read_file(dir.file(name + ".log"));
+    // Each redo numbers the store's allocations in the run; LU28A asks for a little more each
+    // time until its factors fit, and the first step never runs again after that.
+    const std::size_t redos = count_of(text, "(Redoing simulation with MMNZ allocation number ");
+    EXPECT_GE(redos, 1u) << text;
+    for (std::size_t k = 1; k <= redos; ++k) {
+        EXPECT_EQ(count_of(text, "(Redoing simulation with MMNZ allocation number " + std::to_string(k) + ".)"), 1u)
+            << k;
+    }
+    EXPECT_EQ(count_of(text, "(Beginning simulation for pass number 1 of a 3-pass simulation.)"), redos + 1) << text;
 }
 
 }  // namespace
