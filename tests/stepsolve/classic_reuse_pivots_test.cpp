@@ -503,6 +503,30 @@ TEST_F(ClassicReuse, WholeSubmatrixJoinsTheUnion) {
     EXPECT_EQ(analyses, 2);
 }
 
+// Debug switch 147 traces every new entry, naming its equation and variable: from its row and
+// column, or the other way round for a transposed LHS.
+TEST_F(ClassicReuse, NewEntryNamedByOrientation) {
+    mgdebg::debg(147) = 1;
+    for (const bool transposed : {false, true}) {
+        SCOPED_TRACE(transposed ? "transposed" : "as it is");
+        units::close(sequential_fixture::unit, units::close_mode::keep);
+        create("f.pwk");
+        mgsim3 = mgsim3_args{};
+        mgsim3.modifypivotinfocmffile = "yes";
+        mgsim3.ludecomposetranspose = transposed;
+        const auto base = step1_pattern();
+        step(1, base);
+        auto second = base;
+        second.push_back({6, 2, 0.5f});  // not in step 1's pattern
+        const auto r = step(2, second);
+        const auto& eqs = factorisation_fixture::equation_names();
+        const auto& vars = factorisation_fixture::variable_names();
+        const std::string eq = transposed ? eqs[1] : eqs[5], var = transposed ? vars[5] : vars[1];
+        EXPECT_TRUE(contains(r.out, "[Eq: " + eq + ". Var: " + var + ".]")) << r.out;
+        EXPECT_TRUE(contains(r.out, " in row 6, col 2 (unpermuted LHS).]"));
+    }
+}
+
 // Debug switch 54: the LHS of the step is kept on a scratch unit, never under a fixed name in
 // the working directory, and the next attempt replaces it.
 TEST_F(ClassicReuse, OldLhsOnAScratchUnit) {

@@ -206,4 +206,22 @@ TEST_F(ClassicSavedPivots, ReadsThatAreSkipped) {
               first);
 }
 
+// A store that shares memory keeps only the entry map in its column array after an analysis,
+// and holds its row and value arrays at the largest size of the run.
+TEST_F(ClassicSavedPivots, SharedStoreCutsTheColumnArray) {
+    load();
+    auto& store = mgmnz::vars();
+    const int32_t biggest = store.mmnz + 64;
+    mgnzbg::vars().mmnzbig = biggest;
+    mgnzbg::vars().mmnz1big = biggest;
+    a.nzshm = true;
+    const auto o = call();
+    ASSERT_EQ(o.status, -1) << o.out;
+    ASSERT_EQ(a.info[0], 0);
+    EXPECT_EQ(store.mmnz2, a.lhsnz);
+    EXPECT_TRUE(contains(o.out, "[MGSVRAEQCOL. Reallocating MMNZ2 from ")) << o.out;
+    EXPECT_GE(store.mmnz, biggest);
+    EXPECT_GE(store.mmnz1, biggest);
+}
+
 }  // namespace
