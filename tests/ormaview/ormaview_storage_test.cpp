@@ -114,6 +114,11 @@ TEST_F(ormaview_storage_test, a_view_of_a_number_beyond_the_storage_is_refused) 
     mgbas1::tpcsvcipointers i;
     const auto o = run_state::must_stop([&] { ormaview::coefficients().ssctp(92, r, i, errmes); });
     EXPECT_EQ(fixed::trim(errmes), "E-Unexpected CSNO");
+    // A shorter error text holds what fits.
+    std::string short_text(10, ' ');
+    run_state::reset_exit_settings();
+    run_state::must_stop([&] { ormaview::coefficients().ssctp(92, r, i, short_text); });
+    EXPECT_EQ(short_text, "E-Unexpect");
 }
 
 // The formulas that read the first element of a subset, and the subsets.
