@@ -166,6 +166,7 @@ void remove_closed_new_files() {
 [[noreturn]] void end_run(std::string_view caller, std::string& working, int32_t error_type,
                           std::optional<int32_t> iostatus, std::optional<int32_t> unit_nr) {
     report_by_type(error_type, iostatus, unit_nr, working);
+    if (const auto& end_servants = registered().master_failed) end_servants();
     unregister_standard_files(working);
     close_registered_files(unit_nr, working);
     remove_closed_new_files();

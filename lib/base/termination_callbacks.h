@@ -17,6 +17,8 @@ struct callbacks {
     std::function<void(int32_t unit)> name_unit;
     // Tells the master program that this servant run failed (the multi-step control).
     std::function<void(std::string& errmes)> servant_failed;
+    // Ends the servants a failed master started, quietly (the multi-step control).
+    std::function<void()> master_failed;
     // Every step of the end of a run before the process ends (the start-up layer).
     std::function<void(std::string& errmes)> end_of_run;
 };

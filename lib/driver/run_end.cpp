@@ -16,6 +16,7 @@
 #include "base/termination_types.h"
 #include "driver/run_setup.h"
 #include "driver/run_sim_accuracy_files.h"
+#include "driver/run_sim_master.h"
 #include "driver/run_sim_phases.h"
 #include "driver/run_sim_servant.h"
 #include "driver/statement_dispatch.h"
@@ -223,6 +224,7 @@ void file_report(const run_startup::program_run& r, std::string& errmes) {
     o.dumpcuvallstepsunit = dump.dumpcuvallstepsunit;
     o.dspun = setup.files.dspop ? setup.files.dspun : 0;
     mgcmf(s, o, errmes);
+    run_sim::remove_servant_work_directories(errmes);
 }
 
 // A servant's shorter road after its calculation: its largest residual ratio, its Solution

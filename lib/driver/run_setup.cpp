@@ -319,7 +319,7 @@ void run_setup(run_startup::program_run& r, run_passes::pass_state& ps, run_orde
     display_defaults(o);
     run_files_of_the_run(r, v, errmes);
     postsim_part(r, v);
-    master_setup(v);
+    master_setup(r, v);
     if (run_sim_servant::active()) v.dopostsimpass1 = run_sim_servant::master_does_postsim_pass1(errmes);
     levels_and_newton(r, v);
     data_files_of_the_run(r, v, errmes);

@@ -6,7 +6,10 @@
 #include "closure/closure_analysis.h"
 #include "driver/run_setup_parts.h"
 #include "manual/kvmanref.h"
+#include "base/mgdebg.h"
 #include "multistep/mslave.h"
+#include "multistep/servant_directories.h"
+#include "tables/run_options.h"
 #include "multistep/newton_reports.h"
 #include "tables/mrmgcom1.h"
 
@@ -80,7 +83,7 @@ void postsim_part(const run_startup::program_run& r, values& v) {
     if (v.files.wrudc) v.dopostsimpass1 = true;
 }
 
-void master_setup(const values& v) {
+void master_setup(const run_startup::program_run& r, const values& v) {
     auto& s = mslave::vars();
     if (!s.ismaster) return;
     if (!v.pgdsim) {
@@ -95,7 +98,48 @@ void master_setup(const values& v) {
         s.ismaster = false;
         return;
     }
-    termination::error_stop("REVERI", "E-Servants are not available in this program yet", 15500);
+    if (mgmemwf::vars().csshm || mgmemwf::vars().nzshm) {
+        say("\\\\n %% INFORMATION. Ignoring servants statement in Command file since are sharing memory. [Will not "
+            "be a master.]");
+        s.ismaster = false;
+        return;
+    }
+    if (v.files.usoebc) termination::error_stop("REVERI", "E-Cannot be a master since are using existing EQ/BCV files", 15500);
+    const program_options::settings& o = r.model.options;
+    if (v.files.pgdocp) {
+        if (!o.cpalsc) termination::error_stop("REVERI", "E-Not be master. Are complementarities but not doing approx run", 15500);
+        if (o.cpskac) termination::error_stop("REVERI", "E-Not a master. Complementarities but not doing accurate run", 15500);
+        if (v.nsubto > 0 && !o.cpsubtotonapprox) {
+            say("\\\\n %% Cannot be a master. There are complementarities and subtotals\\\\n   but you are not doing "
+                "subtotals on the approximate run.\\\\n");
+            termination::error_stop("REVERI", "E-When a master, complement subtots must be done on approx run", 15500);
+        }
+    }
+    const int32_t nmstsl = v.files.nmstsl;
+    if (nmstsl == 2 && s.numberslaves == 2) {
+        say(" [Will only use one servant since only doing 2 multi-step calculations.]");
+        s.numberslaves = 1;
+    }
+    // Which calculations the servants do; the master does the rest.
+    auto& m = mslave_methods::vars();
+    m.dokmstslbyslave = {false, false, false};
+    const bool swap = mgdebg::is_on(145);
+    if (s.numberslaves == 1) {
+        m.dokmstslbyslave[static_cast<std::size_t>(nmstsl - 1)] = true;
+        if (swap) m.dokmstslbyslave = nmstsl == 2 ? std::array<bool, 3>{true, false, false}
+                                                  : std::array<bool, 3>{false, true, false};
+    } else {
+        m.dokmstslbyslave = swap ? std::array<bool, 3>{true, true, false} : std::array<bool, 3>{false, true, true};
+    }
+    for (int32_t k = 1; k <= 3; ++k) {
+        const std::size_t i = mslave_methods::slot(k);
+        m.slavekmstsl[i] = m.dokmstslbyslave[i] ? k : 0;
+    }
+    std::string errmes(70, ' ');
+    mslave_methods::masterslavefilenames("mg", fixed::trim(mgbas1::vars().slnfil), errmes);
+    for (int32_t k = 1; k <= 3; ++k) {
+        if (m.dokmstslbyslave[mslave_methods::slot(k)]) mslave_methods::makeslaveworkdir(k, errmes);
+    }
 }
 
 void levels_and_newton(run_startup::program_run& r, values& v) {

@@ -7,7 +7,7 @@
 namespace run_setup {
 
 void postsim_part(const run_startup::program_run& r, values& v);
-void master_setup(const values& v);
+void master_setup(const run_startup::program_run& r, const values& v);
 void levels_and_newton(run_startup::program_run& r, values& v);
 
 }  // namespace run_setup

@@ -13,6 +13,7 @@
 #include "base/termination.h"
 #include "driver/final_updated_data.h"
 #include "driver/run_setup.h"
+#include "driver/run_sim_master.h"
 #include "driver/run_sim_accuracy_files.h"
 #include "driver/statement_dispatch.h"
 #include "driver/run_sim_phases.h"
@@ -105,6 +106,7 @@ void end_of_step(run_startup::program_run& r, run_order::state& s) {
         stop_on_error(errmes);
         mgwuval(r.model.options.wtalls, data_files::run_units().wrun, errmes);
     }
+    stop_servants_for_redo(s);
     mgcdf('u', mrmgcom1::vars(), data_files::run_units(), closing(r, s), errmes);
     if (mgpf1::vars().rcpu) {
         kv_output::kv_to_out('t', 0, " [CPU for update is ", fortran_format::format_real("F12.2", v.update.seconds()),

@@ -5,6 +5,7 @@
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "driver/run_setup.h"
+#include "driver/run_sim_master.h"
 #include "multistep/newton_reports.h"
 #include "stepsolve/mgpf1.h"
 #include "tables/mrmgcom1.h"
@@ -106,6 +107,7 @@ void install(const generated_program::description& d, run_startup::program_run& 
     p[phase::attempt_end] = [&r](run_order::state& s) { attempt_end(r, s); };
     p[phase::after_last_subinterval] = [&r](run_order::state& s) { after_last_subinterval(r, s); };
     install_subintervals(r, p);
+    install_master(r, p);
 }
 
 }  // namespace run_sim

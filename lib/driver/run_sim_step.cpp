@@ -14,6 +14,7 @@
 #include "base/termination_types.h"
 #include "closure/closure_analysis.h"
 #include "driver/run_setup.h"
+#include "driver/run_sim_master.h"
 #include "driver/run_sim_phases.h"
 #include "equations/mgsin1.h"
 #include "equations/shock_preparation.h"
@@ -184,10 +185,12 @@ void solve(run_startup::program_run& r, run_order::state& s) {
         v.action.report("[CPU for simulation is ", "Elapsed time for simulation is:");
     }
     if (k.kstepa == 1 && k.kmstsl == 1) {
+        start_servants(r, s);
         std::string e(70, ' ');
         kvrelaps("Elapsed time to do up to first solve (this subinterval) is", "", "", "", v.calculation.year,
                  v.calculation.day, v.calculation.second, e);
         v.first_solve.start();
+        skip_first_calculation(s);
     }
 }
 

@@ -179,21 +179,29 @@ bool kvisslavejobfinished(int32_t thiskmstsl, std::string& /*errmes*/) {
     return file_exists(vars().slavefinishedfile[slot(thiskmstsl)]);
 }
 
-void makeslaveworkdir(int32_t thiskmstsl, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"MAKESLAVEWORKDIR"};
-    kv_callinfo::call_frame frame(name);
-    const fs::path dir(std::string(fixed::trim(vars().slaveworkdir[slot(thiskmstsl)])));
-    std::error_code ec;
-    fs::create_directory(dir, ec);
-    if (ec || !fs::is_directory(dir, ec)) {
-        fixed::assign(errmes, "E-Unable to create servant work directory " + dir.string());
-        termination::error_stop("MAKESLAVEWORKDIR", errmes, termination::ordinary_error);
-    }
-}
-
 namespace {
 
-// Removes every entry inside dir; false when one could not be removed.
+// Names that a master or a servant makes in a work directory. An existing directory holding
+// anything else is the user's, and is refused rather than emptied.
+bool protocol_name(const std::string& name) {
+    return name.starts_with("servant-") || name.starts_with("master-") ||
+           name.starts_with(std::string(fixed::trim(vars().slavemgmnzworkshortname)));
+}
+
+// The first entry of dir that is not a protocol name; empty when there is none.
+std::string foreign_entry(const fs::path& dir) {
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    if (ec) return {};
+    for (const fs::directory_entry& e : it) {
+        const std::string name = e.path().filename().string();
+        if (!protocol_name(name)) return name;
+    }
+    return {};
+}
+
+// Removes every entry inside dir (a directory this run made or found holding protocol
+// files only); false when one could not be removed.
 bool clear_directory(const fs::path& dir) {
     std::error_code ec;
     fs::directory_iterator it(dir, ec);
@@ -207,7 +215,26 @@ bool clear_directory(const fs::path& dir) {
     return ok;
 }
 
+[[noreturn]] void refuse_directory(std::string_view caller, const fs::path& dir, const std::string& entry,
+                                   std::string& errmes) {
+    fixed::assign(errmes, "E-Servant work directory " + dir.string() + " holds other files (" + entry + ")");
+    termination::error_stop(caller, errmes, termination::ordinary_error);
+}
+
 }  // namespace
+
+void makeslaveworkdir(int32_t thiskmstsl, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"MAKESLAVEWORKDIR"};
+    kv_callinfo::call_frame frame(name);
+    const fs::path dir(std::string(fixed::trim(vars().slaveworkdir[slot(thiskmstsl)])));
+    std::error_code ec;
+    fs::create_directory(dir, ec);
+    if (const std::string other = foreign_entry(dir); !other.empty()) refuse_directory("MAKESLAVEWORKDIR", dir, other, errmes);
+    if (ec || !fs::is_directory(dir, ec)) {
+        fixed::assign(errmes, "E-Unable to create servant work directory " + dir.string());
+        termination::error_stop("MAKESLAVEWORKDIR", errmes, termination::ordinary_error);
+    }
+}
 
 void emptyslaveworkdir(int32_t thiskmstsl, std::string& errmes) {
     static const kv_callinfo::routine_name name{"EMPTYSLAVEWORKDIR"};

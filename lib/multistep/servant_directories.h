@@ -48,7 +48,8 @@ void slavefilenames(int32_t thiskmstsl, std::string& errmes);
 void writeslaverunningfile(std::string& errmes);
 bool isslavejobrunning(int32_t thiskmstsl, std::string& errmes);
 bool kvisslavejobfinished(int32_t thiskmstsl, std::string& errmes);
-// Makes the work directory of servant k (an existing one is kept); a failure ends the run.
+// Makes the work directory of servant k. An existing one is kept when it holds nothing but
+// files of the servant protocol, and refused otherwise; a failure ends the run.
 void makeslaveworkdir(int32_t thiskmstsl, std::string& errmes);
 // Deletes everything inside the work directory of servant k; a failure ends the run.
 void emptyslaveworkdir(int32_t thiskmstsl, std::string& errmes);

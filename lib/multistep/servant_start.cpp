@@ -1,6 +1,8 @@
 #include "multistep/servant_start.h"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,8 +38,15 @@ int32_t spawn_program(const std::string& program, const std::vector<std::string>
     words.reserve(argv.size() + 1);
     for (const std::string& a : argv) words.push_back(const_cast<char*>(a.c_str()));
     words.push_back(nullptr);
+    // The servant reads nothing from the master's terminal and writes its report to its own
+    // log; its error output stays the master's.
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, words.data(), environ);
+    const int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, words.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         errno = rc;
         return -1;
@@ -87,7 +96,7 @@ void mgstsl(int32_t thiskmstsl, int32_t /*visibility*/, bool automaticaccuracyse
 
     if (mgdebg::is_on(205)) {
         kv_output::kv_to_out('t', 0, " [Before starting servant to do multi-step calculation ", k,
-                             " ,\\n   master started waiting ", time_stamp(), ".]");
+                             " ,\\\\n   master started waiting ", time_stamp(), ".]");
     }
     if (mgdebg::is_on(240)) kv_output::kv_to_out('t', 0, " ", time_stamp(), " -- starting servant [MGSTSL]");
     kvjobs::kvsleep(s.before_launch_ms);
@@ -95,7 +104,7 @@ void mgstsl(int32_t thiskmstsl, int32_t /*visibility*/, bool automaticaccuracyse
         std::string line;
         for (const std::string& a : argv) line += (line.empty() ? "" : " ") + a;
         kv_output::kv_to_out('t', 0, " Command for starting servant doing multi-step calculation ", k,
-                             " is:\\n  ", line);
+                             " is:\\\\n  ", line);
     }
 
     const int32_t pid = servant_start::spawn_program(program, argv);
@@ -112,9 +121,14 @@ void mgstsl(int32_t thiskmstsl, int32_t /*visibility*/, bool automaticaccuracyse
     for (;;) {
         kvjobs::kvsleep(s.retry_ms);
         if (mslave_methods::isslavejobrunning(thiskmstsl, errmes)) break;
-        if (++retries > s.max_retries) {
-            kv_output::kv_to_out('t', 0, "\\n %% Sorry. It seems that the servant to do multi-step calculation ", k,
-                                 "\\n    did not start running.\\n");
+        // A servant that ended before it ran (a bad argument, a crash) will never run.
+        // The child is looked at, not collected: the master's wait collects it later.
+        siginfo_t info{};
+        const bool ended = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                           info.si_pid == pid;
+        if ((ended && !mslave_methods::isslavejobrunning(thiskmstsl, errmes)) || ++retries > s.max_retries) {
+            kv_output::kv_to_out('t', 0, "\\\\n %% Sorry. It seems that the servant to do multi-step calculation ", k,
+                                 "\\\\n    did not start running.\\\\n");
             kv_output::kv_to_out_1('t', 0, " [Perhaps a run-time error in the program stopped it.]");
             fixed::assign(errmes, "E-Servant did not start running");
             termination::error_stop("MGSTSL", errmes, termination::ordinary_error);
@@ -122,7 +136,7 @@ void mgstsl(int32_t thiskmstsl, int32_t /*visibility*/, bool automaticaccuracyse
     }
     if (mgdebg::is_on(205)) {
         kv_output::kv_to_out('t', 0, " [After starting servant to do multi-step calculation ", k,
-                             " ,\\n   master stopped waiting ", time_stamp(), ". (NumReTries=",
+                             " ,\\\\n   master stopped waiting ", time_stamp(), ". (NumReTries=",
                              std::to_string(retries), ".)]");
     }
 }

@@ -26,7 +26,8 @@ settings_block& settings();
 std::vector<std::string> servant_arguments(int32_t k, std::string_view workdir, bool aa, bool tr);
 
 // Starts program with the argument vector argv (argv[0] included) through posix_spawn, no
-// shell; the child's process id, or -1 with errno set when it could not be started.
+// shell, its standard input and output on /dev/null; the child's process id, or -1 with errno
+// set when it could not be started.
 int32_t spawn_program(const std::string& program, const std::vector<std::string>& argv);
 
 }  // namespace servant_start

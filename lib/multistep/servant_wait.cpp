@@ -1,5 +1,9 @@
 #include "multistep/servant_wait.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -8,6 +12,7 @@
 #include "base/fortran_format.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/mgdebg.h"
 #include "base/os_services.h"
 #include "base/run_state.h"
 #include "base/termination.h"
@@ -69,7 +74,7 @@ void mgaslf(int32_t thiskmstsl, std::string& errmes) {
     if (unit == 0) return;
     const std::string k = std::to_string(thiskmstsl);
     say("Appending servant log from KMSTSL=", k, " to master log file");
-    say("\\n &&& SERVANT LOG && Begin servant log file for multi-step calculation number ", k, ".\\n");
+    say("\\\\n &&& SERVANT LOG && Begin servant log file for multi-step calculation number ", k, ".\\\\n");
     std::ifstream in(path_of(mslave_methods::vars().slavelogfile[mslave_methods::slot(thiskmstsl)]));
     if (!in) stop("MGASLF", errmes, "E-Unable to open old text file");
     std::string line;
@@ -79,7 +84,7 @@ void mgaslf(int32_t thiskmstsl, std::string& errmes) {
             termination::error_stop("MGASLF", errmes, termination::write_error, ios, unit);
         }
     }
-    say("\\n &&& SERVANT LOG && End of servant log file for multi-step calculation number ", k, ".\\n");
+    say("\\\\n &&& SERVANT LOG && End of servant log file for multi-step calculation number ", k, ".\\\\n");
 }
 
 void mgmsse(int32_t /*nmstsl*/, bool autac0, bool& mastermuststop, std::string& stopreason,
@@ -104,10 +109,10 @@ void mgmsse(int32_t /*nmstsl*/, bool autac0, bool& mastermuststop, std::string& 
         if (line.size() > 70) line.resize(70);
         const std::string ks = std::to_string(k);
         if (fixed::trim(line) == "outrange") {
-            say("\\n %% Servant running KMSTSL=", ks, " has encountered \\n     Coefficient out of range, so must stop.");
+            say("\\\\n %% Servant running KMSTSL=", ks, " has encountered \\\\n     Coefficient out of range, so must stop.");
             if (!servant_fatal) fixed::assign(stopreason, "outrange");
         } else if (fixed::begins_with(line, 'E')) {
-            say("\\n %% Servant running KMSTSL=", ks, " has had fatal error\\n    so must stop.\\n");
+            say("\\\\n %% Servant running KMSTSL=", ks, " has had fatal error\\\\n    so must stop.\\\\n");
             fixed::assign(stopreason, "fatal");
             servant_fatal = true;
         } else {
@@ -173,13 +178,13 @@ void mgmwsf(int32_t nmstsl, bool autac0, bool repmastservelapsed, bool& mastermu
             if (kvjobs::kvisjobdone(m.slavethreadhandle[i], m.slaveprocesshandle[i], s.query_ms, exitcode, errmes) &&
                 !mslave_methods::kvisslavejobfinished(k, errmes)) {
                 m.slaveprocesshandle[i] = 0;
-                say("\\n %% Sorry, it seems that the servant running multi-step calculation ", ks,
-                    "\\n   has terminated abnormally.");
+                say("\\\\n %% Sorry, it seems that the servant running multi-step calculation ", ks,
+                    "\\\\n   has terminated abnormally.");
                 say(" [Perhaps a run-time error in the program stopped it (exit status ", std::to_string(exitcode), ").]");
                 stop("MGMWSF", errmes, "E-Servant job has terminated abnormally");
             }
             if (!mslave_methods::isslavejobrunning(k, errmes) && ++misses > s.miss_limit) {
-                say("\\n %% Sorry, it seems that the servant to run KMSTSL=", ks, " did not\\n    actually run.");
+                say("\\\\n %% Sorry, it seems that the servant to run KMSTSL=", ks, " did not\\\\n    actually run.");
                 say(" [Perhaps a run-time error in the program stopped it.]");
                 stop("MGMWSF", errmes, "E-Servant job did not actually run");
             }
@@ -225,3 +230,53 @@ void mgmfsf(std::string& errmes) {
         if (m.doingkmstslbyslave[mslave_methods::slot(k)]) mgcssf(k, errmes);
     }
 }
+
+namespace servant_wait {
+
+void end_servants_of_failed_master() {
+    if (!mslave::vars().ismaster) return;
+    mslave_methods::module& m = mslave_methods::vars();
+    for (int32_t k = 1; k <= 3; ++k) {
+        const std::size_t i = mslave_methods::slot(k);
+        if (m.doingkmstslbyslave[i] || m.slaveprocesshandle[i] > 0) {
+            mslave_methods::write_protocol_file(m.slavestopfile[i], "slave-stop");
+        }
+    }
+    const auto alive = [&m](std::size_t i) {
+        const pid_t pid = static_cast<pid_t>(m.slaveprocesshandle[i]);
+        if (pid <= 0) return false;
+        int status = 0;
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == 0 || (r < 0 && errno == EINTR)) return true;
+        m.slaveprocesshandle[i] = 0;  // ended (or not ours)
+        return false;
+    };
+    const auto any_alive = [&] {
+        bool any = false;
+        for (std::size_t i = 0; i < 3; ++i) any = alive(i) || any;
+        return any;
+    };
+    constexpr int32_t poll_ms = 50;
+    for (int32_t waited = 0; any_alive() && waited < settings().fatal_grace_ms; waited += poll_ms) {
+        kvjobs::kvsleep(poll_ms);
+    }
+    // A servant deaf to its stop file is not left computing for a master that has gone.
+    for (std::size_t i = 0; i < 3; ++i) {
+        const pid_t pid = static_cast<pid_t>(m.slaveprocesshandle[i]);
+        if (pid <= 0) continue;
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        m.slaveprocesshandle[i] = 0;
+    }
+    m.doingkmstslbyslave = {false, false, false};
+    if (mgdebg::is_on(124)) return;
+    for (int32_t k = 1; k <= 3; ++k) {
+        if (!m.dokmstslbyslave[mslave_methods::slot(k)]) continue;
+        std::string quiet(70, ' ');
+        mslave_methods::masterdeleteslaveworkfiles(k, quiet);
+    }
+}
+
+}  // namespace servant_wait

@@ -13,6 +13,7 @@ struct settings_block {
     int32_t query_ms = 300;   // the job-completion query's wait
     int32_t miss_limit = 10;  // polls without a running file before the run stops
     int32_t log_unit = 0;     // the master's log unit; 0: no log file
+    int32_t fatal_grace_ms = 20000;  // a failed master's wait for its told servants to end
     void reset() { *this = settings_block(); }
 };
 settings_block& settings();
@@ -36,3 +37,13 @@ bool mgslst(std::string& errmes);
 // Master's fatal path: the stop files of every servant still started, so that none is left
 // computing for a master that has gone.
 void mgmfsf(std::string& errmes);
+
+namespace servant_wait {
+
+// The fatal-error exit of a master: every servant still running is told to stop (its stop
+// file), waited for at most fatal_grace_ms and then killed; once none is left, the work
+// directories are removed (kept under debug option 124). Silent, so the exit's messages and
+// status stay the failure's own.
+void end_servants_of_failed_master();
+
+}  // namespace servant_wait

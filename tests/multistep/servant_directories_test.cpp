@@ -80,6 +80,23 @@ TEST_F(servant_directories, OddNamesAreMadeAndRemovedAsOneName) {
     }
 }
 
+// A directory of that name that holds files of its own is the user's: refused, untouched. One
+// left by an earlier run holds protocol files only and is taken.
+TEST_F(servant_directories, ExistingDirectoryWithOtherFilesIsRefused) {
+    mslave_methods::masterslavefilenames("mg", "base.sl4", errmes);
+    fs::create_directory(scratch.path() / "base-ms2");
+    std::ofstream(scratch.path() / "base-ms2" / "notes.txt") << "mine";
+    const auto o = run_state::must_stop([&] { mslave_methods::makeslaveworkdir(2, errmes); });
+    EXPECT_TRUE(run_state::contains(o.out, "E-Servant work directory base-ms2 holds other files (notes.txt)")) << o.out;
+    EXPECT_EQ(test_support::read_file(scratch.file("base-ms2/notes.txt")), "mine");
+    run_state::reset_exit_settings();
+    fs::create_directory(scratch.path() / "base-ms3");
+    std::ofstream(scratch.path() / "base-ms3" / "servant-log.ms0") << "earlier run";
+    std::ofstream(scratch.path() / "base-ms3" / "kvxxx.w5k") << "earlier run";
+    const auto taken = run_state::run([&] { mslave_methods::makeslaveworkdir(3, errmes); });
+    EXPECT_EQ(taken.status, -1) << taken.out;
+}
+
 TEST_F(servant_directories, MissingFilesAreNeitherRunningNorFinished) {
     mslave_methods::masterslavefilenames("mg", "base.sl4", errmes);
     for (int32_t k = 1; k <= 3; ++k) {

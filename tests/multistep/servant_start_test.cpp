@@ -3,6 +3,7 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -91,6 +92,22 @@ TEST_F(servant_start_test, NoRunningFileStopsTheMaster) {
     EXPECT_TRUE(run_state::contains(o.out, "did not start running")) << o.out;
     EXPECT_TRUE(run_state::contains(o.out, "E-Servant did not start running")) << o.out;
     reap(mslave_methods::vars().slaveprocesshandle[0]);
+}
+
+// A servant that ends before it writes its running file is seen at the next test, not after
+// the whole wait; the master does not collect it there, so its later wait still can.
+TEST_F(servant_start_test, ServantThatDiesAtStartStopsTheMasterAtOnce) {
+    servant_start::settings().program = test_support::test_child();
+    servant_start::settings().leading_args = {"os_job_args"};
+    servant_start::settings().retry_ms = 50;
+    servant_start::settings().max_retries = 2000;  // 100 seconds
+    mslave_methods::vars().slaveworkdir[1] = "base-ms2";
+    mslave_methods::vars().slaverunningfile[1] = "base-ms2/servant-running.ms0";
+    const auto started = std::chrono::steady_clock::now();
+    const auto o = run_state::must_stop([&] { mgstsl(2, 7, false, false, errmes); });
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    EXPECT_TRUE(run_state::contains(o.out, "E-Servant did not start running")) << o.out;
+    EXPECT_EQ(reap(mslave_methods::vars().slaveprocesshandle[1]), 3);
 }
 
 TEST_F(servant_start_test, ProgramThatCannotStartStopsTheMaster) {

@@ -3,6 +3,7 @@
 
 #include <signal.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -208,6 +209,41 @@ TEST_F(servant_wait_test, MasterFatalPathStopsItsServants) {
     EXPECT_EQ(text(m.slavestopfile[0]), "slave-stop\n");
     EXPECT_FALSE(fs::exists(std::string(fixed::trim(m.slavestopfile[1]))));
     EXPECT_EQ(text(m.slavestopfile[2]), "slave-stop\n");
+}
+
+// A master's fatal exit: a servant that heeds its stop file ends by itself, one that does not
+// is killed after the grace period; neither is left running, and the work directories go.
+TEST_F(servant_wait_test, FailedMasterLeavesNoServant) {
+    servant_wait::settings().fatal_grace_ms = 4000;
+    for (int32_t k : {2, 3}) {
+        const std::size_t i = static_cast<std::size_t>(k - 1);
+        m.dokmstslbyslave[i] = true;
+        start(k);
+    }
+    // Servant 2 ends when its stop file appears (the test child waits for "release"); servant
+    // 3 never looks.
+    const std::string stop2(fixed::trim(m.slavestopfile[1]));
+    fs::create_symlink(fs::absolute(stop2), "release");
+    m.slaveprocesshandle[1] = servant_start::spawn_program(
+        test_support::test_child(), {test_support::test_child(), "os_job_args", "-hold", "two"});
+    m.slaveprocesshandle[2] = servant_start::spawn_program("/bin/sleep", {"/bin/sleep", "60"});
+    ASSERT_GT(m.slaveprocesshandle[1], 0);
+    ASSERT_GT(m.slaveprocesshandle[2], 0);
+    const pid_t two = m.slaveprocesshandle[1], three = m.slaveprocesshandle[2];
+    const auto started = std::chrono::steady_clock::now();
+    servant_wait::end_servants_of_failed_master();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+    EXPECT_EQ(test_support::read_file("job_args.txt"), "two\n") << "servant 2 ended by its stop file";
+    for (pid_t pid : {two, three}) {
+        errno = 0;
+        EXPECT_EQ(::kill(pid, 0), -1) << pid;
+        EXPECT_EQ(errno, ESRCH) << "collected: " << pid;
+    }
+    EXPECT_EQ(m.slaveprocesshandle[1], 0);
+    EXPECT_EQ(m.slaveprocesshandle[2], 0);
+    EXPECT_TRUE(fs::exists("base-ms1")) << "not planned, not removed";
+    EXPECT_FALSE(fs::exists("base-ms2"));
+    EXPECT_FALSE(fs::exists("base-ms3"));
 }
 
 }  // namespace

@@ -1,0 +1,220 @@
+#include "driver/run_sim_master.h"
+
+#include <string>
+
+#include "base/fixed_text.h"
+#include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
+#include "base/mgdebg.h"
+#include "base/run_control.h"
+#include "base/run_passes.h"
+#include "base/termination.h"
+#include "driver/run_setup.h"
+#include "driver/run_sim_phases.h"
+#include "model/solution_storage.h"
+#include "model/solution_swap.h"
+#include "multistep/mslave.h"
+#include "multistep/servant_directories.h"
+#include "multistep/servant_master_files.h"
+#include "multistep/servant_results.h"
+#include "multistep/servant_start.h"
+#include "multistep/servant_wait.h"
+#include "runfiles/run_files.h"
+#include "sets/set_statement_state.h"
+#include "sparselu/mgmnz.h"
+#include "stepsolve/mgpf1.h"
+#include "stepsolve/pivot_work_file.h"
+#include "tables/condensation_tables.h"
+#include "tables/run_options.h"
+
+namespace run_sim {
+
+namespace {
+
+constexpr std::string_view caller = "REVERI";
+
+bool is_master() { return mslave::vars().ismaster; }
+
+bool planned(int32_t k) { return mslave_methods::vars().dokmstslbyslave[mslave_methods::slot(k)]; }
+
+// The servant logs join the master's log, when there is one.
+void set_log_unit(std::string& errmes) {
+    char state = 'n';
+    int32_t unit = 0;
+    kvlog(state, unit, errmes);
+    servant_wait::settings().log_unit = state == 'n' ? 0 : unit;
+}
+
+struct decision {
+    bool mastermuststop = false;
+    std::string stopreason = std::string(70, ' ');
+    std::string masterjumpsto = std::string(10, ' ');
+};
+
+void adopt(const decision& d) {
+    if (!d.mastermuststop) return;
+    if (fixed::trim(d.masterjumpsto) != "8260") {
+        termination::error_stop(caller, "E-Unexpected MasterJumpsTo:" + std::string(fixed::trim(d.masterjumpsto)),
+                                termination::internal_error);
+    }
+}
+
+// Waits for every started servant; the stop decision of their stop files, if any.
+decision wait_for_servants(const run_order::state& s, std::string& errmes) {
+    decision d;
+    state& v = vars();
+    set_log_unit(errmes);
+    mgmwsf(pvinc5::sol().nmstsl, s.config.autacc, true, d.mastermuststop, d.stopreason, d.masterjumpsto, v.contsi,
+           v.rtsiok, errmes);
+    adopt(d);
+    return d;
+}
+
+// The results of every servant's calculation, read as if the master had computed them.
+void read_servant_results(run_startup::program_run& r, std::string& errmes) {
+    const auto& m = mslave_methods::vars();
+    int32_t n = 0;
+    pvinc5::mgarmstsol(true, n, mgdebg::debg(123), errmes);
+    for (int32_t k = 1; k <= pvinc5::sol().nmstsl; ++k) {
+        if (!planned(k)) continue;
+        const std::size_t i = mslave_methods::slot(k);
+        servant_results::mgrslo(k, mgrun1::counters().ksint, r.model.head.numcp, m.slaveoutputfile[i],
+                                m.slaveworkdir[i], errmes);
+    }
+    pvinc5::mgwdmstsol(pvinc5::sol().dim1_mstsol, mgdebg::debg(123), errmes);
+}
+
+// The top of every pass of a master: the servants' stop files; before the calculations are
+// combined, the wait for every servant and their results; a calculation that is a servant's
+// is left, except the first step of the first one, which the master always computes.
+void coordination(run_startup::program_run& r, run_order::state& s) {
+    if (!is_master() || s.postsimjob) return;
+    std::string& errmes = r.errmes;
+    const auto& k = mgrun1::counters();
+    state& v = vars();
+    set_log_unit(errmes);
+    decision d;
+    mgmsse(pvinc5::sol().nmstsl, s.config.autacc, d.mastermuststop, d.stopreason, d.masterjumpsto, v.contsi,
+           v.rtsiok, errmes);
+    if (d.mastermuststop || k.kmstsl == s.nmstps) {
+        const decision waited = wait_for_servants(s, errmes);
+        adopt(d);
+        // A servant that stopped left no results: the subinterval is redone instead.
+        if (d.mastermuststop || waited.mastermuststop) {
+            v.contsi = false;
+            v.rtsiok = false;
+            s.leave_calculation = true;
+            return;
+        }
+        if (k.kmstsl == s.nmstps) read_servant_results(r, errmes);
+        return;
+    }
+    if (k.kmstsl <= 3 && planned(k.kmstsl) && !(k.kmstsl == 1 && k.kstepa <= 1)) s.leave_calculation = true;
+}
+
+servant_master_files::master_files files_of_the_run() {
+    const auto& f = run_files::vars();
+    const auto& b = mgbas1::vars();
+    const run_setup::values& setup = run_setup::vars();
+    servant_master_files::master_files m;
+    m.cmffil = fixed::trim(kvbas1_variables::vars().cmdfil);
+    m.swkun = f.mgun1.swkun;
+    m.swkfil = fixed::trim(b.swkfil);
+    m.sbtop = vars().sbtop;
+    m.slcop = f.slcop;
+    m.slcfil = fixed::trim(setup.files.slcfil);
+    m.iwkop = f.mglg1.iwkop;
+    m.ensop = f.mglg1.ensop;
+    m.pnsop = f.mglg1.pnsop;
+    m.pwkfil = fixed::trim(b.pwkfil);
+    m.iwkfil = fixed::trim(b.iwkfil);
+    m.ensfil = fixed::trim(b.ensfil);
+    m.pnsfil = fixed::trim(b.pnsfil);
+    m.axsfil = fixed::trim(b.axsfil);
+    m.axtfil = fixed::trim(b.axtfil);
+    m.tpstel = set_statement::vars().tpstel;
+    m.totrow = pvinc1::run().totrow;
+    m.ulu28 = mgpf1::vars().ulu28;
+    m.rupiv = mgpf1::vars().rupiv;
+    return m;
+}
+
+servant_job_files::job_values job_of_the_subinterval(const run_startup::program_run& r, const run_order::state& s) {
+    servant_job_files::job_values v;
+    fixed::assign(v.mastercmffile, fixed::trim(kvbas1_variables::vars().cmdfil));
+    v.lhsnz1 = 0;  // the first LHS's count is not kept by the solve; "LNZ1" then reads 0
+    const auto& nz = mgmnz::vars();
+    v.mmnz = {nz.mmnz, nz.mmnz1, nz.mmnz2};
+    v.use48 = r.model.options.use48;
+    const auto& k = mgrun1::counters();
+    v.ksint = k.ksint;
+    v.ksinta = k.ksinta;
+    v.sidone = s.sidone;
+    v.silen = s.silen;
+    v.sitot = s.sitot;
+    v.cpdoac = false;  // the accurate run of a complementarity model does not start servants
+    v.dopostsimpass1 = run_setup::vars().dopostsimpass1;
+    v.piv2lh2valid = pivot_work_file::vars().piv2lh2valid;
+    return v;
+}
+
+}  // namespace
+
+void install_master(run_startup::program_run& r, run_order::phases& p) {
+    p[run_order::phase::coordination] = [&r, before = p[run_order::phase::coordination]](run_order::state& s) {
+        if (before) before(s);
+        if (!s.leave_calculation) coordination(r, s);
+    };
+}
+
+void start_servants(run_startup::program_run& r, const run_order::state& s) {
+    const auto& k = mgrun1::counters();
+    if (!is_master() || s.isextp || k.kstepa != 1 || k.kmstsl != 1) return;
+    std::string& errmes = r.errmes;
+    auto& m = mslave_methods::vars();
+    for (int32_t j = 1; j <= 3; ++j) {
+        if (planned(j)) mslave_methods::emptyslaveworkdir(j, errmes);
+    }
+    int32_t n = 0;
+    pvinc5::mgarmstsol(true, n, mgdebg::debg(123), errmes);
+    mgwfsl(files_of_the_run(), job_of_the_subinterval(r, s), errmes);
+    pvinc5::mgwdmstsol(pvinc5::sol().dim1_mstsol, mgdebg::debg(123), errmes);
+    const int32_t visibility = mgdebg::is_on(179) ? 3 : 7;
+    for (int32_t j = 1; j <= 3; ++j) {
+        if (!planned(j)) continue;
+        mgstsl(j, visibility, r.words.automaticaccuracysetcommandline, r.words.ludecomposetranspose, errmes);
+        m.doingkmstslbyslave[mslave_methods::slot(j)] = true;
+    }
+}
+
+void skip_first_calculation(run_order::state& s) {
+    const auto& k = mgrun1::counters();
+    if (!is_master() || s.isextp || k.kstepa != 1 || k.kmstsl != 1 || !planned(1)) return;
+    kv_output::say(" [Skipping rest of first multi-step calc since will be done by a servant.]");
+    s.leave_calculation = true;
+}
+
+void stop_servants_for_redo(const run_order::state& s) {
+    if (!is_master() || !s.config.autacc || vars().contsi) return;
+    kv_output::say(" [Master about to redo subint. Waiting for servants to finish.]");
+    std::string errmes(70, ' ');
+    const auto& m = mslave_methods::vars();
+    for (int32_t j = 1; j <= 3; ++j) {
+        if (!m.doingkmstslbyslave[mslave_methods::slot(j)]) continue;
+        kv_output::say(" [Master telling servant doing multi-step calculation " + std::to_string(j) +
+                       " to stop ASAP.]");
+        mgcssf(j, errmes);
+    }
+    wait_for_servants(s, errmes);
+}
+
+void remove_servant_work_directories(std::string& errmes) {
+    if (!is_master() || fixed::begins_with(errmes, 'E') || mgdebg::is_on(124)) return;
+    for (int32_t j = 1; j <= 3; ++j) {
+        if (!planned(j)) continue;
+        mslave_methods::masterdeleteslaveworkfiles(j, errmes);
+        if (fixed::begins_with(errmes, 'E')) return;
+    }
+}
+
+}  // namespace run_sim

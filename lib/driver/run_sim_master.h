@@ -1,0 +1,29 @@
+// The master's side of a run whose multi-step calculations servants share: the plan made at
+// the set-up, the servants started after the first solve of each subinterval, the watch at
+// the top of every pass, the results collected before the calculations are combined, the
+// stop before a redo and the work directories removed at the end.
+#pragma once
+
+#include <string>
+
+#include "driver/run_order.h"
+#include "driver/run_startup_program.h"
+
+namespace run_sim {
+
+// Chains the master's watch onto the coordination phase at the top of every pass.
+void install_master(run_startup::program_run& r, run_order::phases& p);
+
+// After the solve of the first step of the first calculation: the work directories emptied,
+// the servants' files written and the servants started.
+void start_servants(run_startup::program_run& r, const run_order::state& s);
+// After the elapsed-time line of the first solve: a master whose first calculation is a
+// servant's leaves it.
+void skip_first_calculation(run_order::state& s);
+// Before a redo under automatic accuracy: every started servant told to stop and waited for.
+void stop_servants_for_redo(const run_order::state& s);
+// End of a master's run: the work directory of each planned servant removed, while errmes
+// holds no error.
+void remove_servant_work_directories(std::string& errmes);
+
+}  // namespace run_sim

@@ -1,0 +1,176 @@
+// The power program as a master with servants: the multi-step calculations of a simulation
+// shared with one or two servant processes give the Solution file and the updated data of the
+// same simulation run in one process, in both Solution-file styles; a servant killed while it
+// computes ends the master with its message and leaves neither a servant nor a Solution file;
+// a Solution-file name with blanks and shell characters is only a name.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "har/oracle_files.h"
+#include "power/power_fixture.h"
+#include "support/child.h"
+#include "support/framed_records.h"
+#include "support/servant_runs.h"
+
+namespace {
+
+using namespace power_test;
+using servant_runs::differing_headers;
+
+// The headers of the results: what a master must reproduce exactly.
+const std::vector<std::string> result_headers = {"CUMS", "VARS", "ORND", "VNCP"};
+
+class power_servants : public power_fixture {
+protected:
+    // The Command file run in a directory of its own, so that every run has the same names.
+    test_support::child_result run_in(const std::string& sub, const std::string& name, const std::string& cmf,
+                                      const std::vector<std::string>& words = {}) {
+        const fs::path where = dir.path() / sub;
+        fs::create_directories(where / "tmp");
+        har_test::oracle_write(where.string(), "power.har", database);
+        std::ofstream(where / (name + ".cmf")) << cmf;
+        std::vector<std::string> args{"-cmf", name + ".cmf"};
+        args.insert(args.end(), words.begin(), words.end());
+        return test_support::run_child(POWER_PROGRAM, args, where.string(), "", {"TEMP=" + (where / "tmp").string()});
+    }
+    std::string in(const std::string& sub) { return (dir.path() / sub).string(); }
+
+    // Every entry below a run's directory, relative to it.
+    std::set<std::string> entries(const std::string& sub) {
+        std::set<std::string> out;
+        for (const auto& e : fs::recursive_directory_iterator(dir.path() / sub)) {
+            out.insert(fs::relative(e.path(), dir.path() / sub).string());
+        }
+        return out;
+    }
+};
+
+std::string simulation(const std::string& name, const std::string& method, const std::string& extra) {
+    command_options o;
+    o.closure = usual_closure + "subtotal c_u = shock to U ;\nsubtotal p_x = shock to X ;\n";
+    return power_test::command_file(name, method, "2 4 6", extra, o);
+}
+
+TEST_F(power_servants, servants_give_the_one_process_results) {
+    const struct {
+        const char* label;
+        const char* method;
+        const char* servants;  // the statement, or the command-line word
+        bool blocks;           // the block-record style of the Solution file
+        const char* extra;
+    } cases[] = {
+        {"gragg, two servants", "gragg", "servants = 2 ;\n", false, ""},
+        {"gragg, two servants, block records", "gragg", "servants = 2 ;\n", true, ""},
+        {"midpoint, one servant, two subintervals", "midpoint", "-serv1", false, "subintervals = 2 ;\n"},
+        {"midpoint, two servants from the command line, block records", "midpoint", "-serv2", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string word = c.servants[0] == '-' ? c.servants : "";
+        const std::string statement = word.empty() ? c.servants : "";
+        std::vector<std::string> style;
+        if (c.blocks) style.push_back("-deb=184");
+        std::vector<std::string> master_words = style;
+        if (!word.empty()) master_words.push_back(word);
+        const std::string label = std::string(c.method) + (c.blocks ? "-b" : "-h") + (word.empty() ? "s" : "w");
+
+        const auto one = run_in(label + "/one", "sim", simulation("sim", c.method, c.extra), style);
+        ASSERT_EQ(one.exit_status, 0) << one.out << one.err;
+        const auto master =
+            run_in(label + "/master", "sim", simulation("sim", c.method, c.extra + statement), master_words);
+        ASSERT_EQ(master.exit_status, 0) << master.out << master.err;
+        EXPECT_TRUE(contains(master.out, "Servant to do multi-step calculation 3 started")) << master.out;
+        EXPECT_TRUE(contains(log(label + "/master/sim"), "SERVANT LOG && Begin servant log file for multi-step "
+                                                         "calculation number 3"));
+        EXPECT_FALSE(contains(master.out, "Beginning pass number 5 of 6-pass calculation")) << "calc 3 is a servant's";
+
+        // Everything but what tells two runs apart (stamps, directory, command line and file).
+        const std::set<std::string> found =
+            c.blocks ? servant_runs::differing_tags(in(label + "/one") + "/sim.sl4", in(label + "/master") + "/sim.sl4")
+                     : differing_headers(in(label + "/one"), in(label + "/master"), "sim.sl4");
+        for (const std::string& header : found) EXPECT_TRUE(servant_runs::run_identity().contains(header)) << header;
+        if (c.blocks) {
+            const auto records = test_support::framed_records(in(label + "/master") + "/sim.sl4");
+            EXPECT_EQ(test_support::reals_after(records, "CUMS", 2),
+                      test_support::reals_after(test_support::framed_records(in(label + "/one") + "/sim.sl4"), "CUMS", 2));
+            EXPECT_NEAR(test_support::reals_after(records, "CUMS", 2).at(0), 7.0f, 0.05f);
+        } else {
+            const auto h = har_test::headers_of(in(label + "/master"), "sim.sl4");
+            for (const std::string& r : result_headers) EXPECT_TRUE(h.contains(r)) << r;
+            ASSERT_TRUE(h.contains("CUMS"));
+            EXPECT_NEAR(h.at("CUMS").reals().at(0), 7.0f, 0.05f);
+        }
+        for (const std::string& header : differing_headers(in(label + "/one"), in(label + "/master"), "sim-upd.har")) {
+            EXPECT_TRUE(servant_runs::run_identity().contains(header)) << header;
+        }
+        EXPECT_FALSE(har_test::headers_of(in(label + "/master"), "sim-upd.har").empty());
+        // The work directories go at the end of the run.
+        for (const char* d : {"sim-ms1", "sim-ms2", "sim-ms3"}) {
+            EXPECT_FALSE(fs::exists(dir.path() / label / "master" / d)) << d;
+        }
+    }
+}
+
+TEST_F(power_servants, killed_servant_ends_the_master) {
+    // The third calculation is long enough to be killed while it computes.
+    command_options o;
+    const std::string cmf = power_test::command_file("long", "euler", "2 4 4000", "servants = 2 ;\n", o);
+    const fs::path where = dir.path() / "kill";
+    fs::create_directories(where / "tmp");
+    har_test::oracle_write(where.string(), "power.har", database);
+    std::ofstream(where / "long.cmf") << cmf;
+    servant_runs::background_run master(POWER_PROGRAM, {"-cmf", "long.cmf"}, where,
+                                        {"TEMP=" + (where / "tmp").string()});
+    ASSERT_TRUE(master.started());
+    ASSERT_TRUE(servant_runs::eventually([&] { return fs::exists(where / "long-ms3" / "servant-running.ms0"); }, 60))
+        << master.out();
+    pid_t third = 0;
+    ASSERT_TRUE(servant_runs::eventually(
+        [&] {
+            for (pid_t p : servant_runs::servants_in(where)) {
+                std::ifstream in("/proc/" + std::to_string(p) + "/cmdline", std::ios::binary);
+                std::string arg;
+                while (std::getline(in, arg, '\0')) {
+                    if (arg.rfind("-servant3=", 0) == 0) third = p;
+                }
+            }
+            return third != 0;
+        },
+        10));
+    ASSERT_EQ(::kill(third, SIGKILL), 0);
+    EXPECT_EQ(master.wait(), 1) << master.out() << master.err();
+    EXPECT_TRUE(contains(master.out(), "E-Servant job has terminated abnormally")) << master.out();
+    EXPECT_TRUE(contains(master.out(), "has terminated abnormally.")) << master.out();
+    EXPECT_TRUE(servant_runs::servants_in(where).empty());
+    for (const auto& e : fs::recursive_directory_iterator(where)) {
+        EXPECT_NE(e.path().extension(), ".sl4") << e.path();
+    }
+}
+
+TEST_F(power_servants, shell_characters_stay_in_the_name) {
+    const std::vector<std::string> names = {"-odd name's $(touch x); `touch y`", "plain & | > out"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string sub = "names" + std::to_string(&name - names.data());
+        command_options o;
+        std::string cmf = power_test::command_file("odd", "gragg", "2 4 6", "servants = 2 ;\n", o);
+        const std::string plain = "solution file = odd ;\n";
+        cmf.replace(cmf.find(plain), plain.size(), "solution file = \"" + name + "\" ;\n");
+        const auto r = run_in(sub, "odd", cmf);
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_TRUE(fs::exists(dir.path() / sub / (name + ".sl4"))) << r.out;
+        const std::set<std::string> made = entries(sub);
+        for (const char* planted : {"x", "y", "out"}) EXPECT_FALSE(made.contains(planted)) << planted;
+        for (const std::string& e : made) {
+            EXPECT_EQ(e.find("-ms"), std::string::npos) << "work directory left: " << e;
+        }
+        EXPECT_TRUE(servant_runs::servants_in(dir.path() / sub).empty());
+    }
+}
+
+}  // namespace

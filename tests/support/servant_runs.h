@@ -1,0 +1,189 @@
+// Runs of a program as a master with servants, watched from outside: the same Command file
+// run in two directories (one process, and a master with its servants), the files of the two
+// compared header by header or record by record, the servants found in /proc by their
+// command line and working directory, and a run started in the background so that a test can
+// act while it goes on.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "har/oracle_files.h"
+#include "support/child.h"
+#include "support/framed_records.h"
+
+extern char** environ;
+
+namespace servant_runs {
+
+namespace fs = std::filesystem;
+
+// The processes whose working directory is `cwd` and one of whose arguments begins with
+// "-servant": the servants a master started there.
+inline std::vector<pid_t> servants_in(const fs::path& cwd) {
+    std::vector<pid_t> out;
+    std::error_code ec;
+    const fs::path want = fs::weakly_canonical(cwd, ec);
+    for (const fs::directory_entry& e : fs::directory_iterator("/proc", ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code rc;
+        const fs::path where = fs::read_symlink(e.path() / "cwd", rc);
+        if (rc || where != want) continue;
+        std::ifstream in(e.path() / "cmdline", std::ios::binary);
+        std::string arg;
+        bool servant = false;
+        while (std::getline(in, arg, '\0')) servant = servant || arg.rfind("-servant", 0) == 0;
+        // A process that has ended but is not yet collected is no longer computing.
+        std::ifstream stat(e.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t close = line.rfind(')');
+        const bool zombie = close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+        if (servant && !zombie) out.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return out;
+}
+
+// A program started in the background with its output in files of its directory.
+class background_run {
+public:
+    background_run(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd,
+                   const std::vector<std::string>& env = {})
+        : cwd_(cwd) {
+        std::vector<std::string> argv{program};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> words;
+        for (std::string& a : argv) words.push_back(a.data());
+        words.push_back(nullptr);
+        std::vector<std::string> envs;
+        for (char** e = environ; *e != nullptr; ++e) envs.emplace_back(*e);
+        envs.insert(envs.end(), env.begin(), env.end());
+        std::vector<char*> envp;
+        for (std::string& e : envs) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string out = (cwd / "background.out").string();
+        const std::string err = (cwd / "background.err").string();
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, words.data(), envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    background_run(const background_run&) = delete;
+    background_run& operator=(const background_run&) = delete;
+    ~background_run() {
+        if (pid_ > 0 && !done_) {
+            ::kill(pid_, SIGKILL);
+            wait();
+        }
+    }
+    bool started() const { return pid_ > 0; }
+    // Waits for the end; the exit status, or 128 + the signal number.
+    int wait() {
+        if (done_ || pid_ <= 0) return status_;
+        int st = 0;
+        while (::waitpid(pid_, &st, 0) < 0 && errno == EINTR) {
+        }
+        done_ = true;
+        status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+        return status_;
+    }
+    std::string out() const { return test_support::read_file((cwd_ / "background.out").string()); }
+    std::string err() const { return test_support::read_file((cwd_ / "background.err").string()); }
+
+private:
+    fs::path cwd_;
+    pid_t pid_ = -1;
+    bool done_ = false;
+    int status_ = -1;
+};
+
+// Polls `ready` every 50 ms for at most `seconds`.
+template <class F>
+bool eventually(F ready, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// The names of the headers in which two header-array files differ (header missing on one
+// side, other shape, other long name or other values), read with the independent reader.
+inline std::set<std::string> differing_headers(const std::string& dir_a, const std::string& dir_b,
+                                               const std::string& file) {
+    const auto a = har_test::headers_of(dir_a, file);
+    const auto b = har_test::headers_of(dir_b, file);
+    std::set<std::string> out;
+    for (const auto& [name, h] : a) {
+        const auto it = b.find(name);
+        if (it == b.end() || it->second.head != h.head || it->second.details != h.details ||
+            it->second.values != h.values) {
+            out.insert(name);
+        }
+    }
+    for (const auto& [name, h] : b) {
+        if (!a.contains(name)) out.insert(name);
+    }
+    return out;
+}
+
+// The tags of the block-record runs in which two sequential files differ: each record belongs
+// to the latest tag record (four capitals or digits) before it, and the runs are compared tag
+// by tag in their order; "(order)" when the files do not hold the same tags in the same order.
+inline std::set<std::string> differing_tags(const std::string& file_a, const std::string& file_b) {
+    const auto is_tag = [](const std::string& r) {
+        return r.size() == 4 && r != "    " && std::all_of(r.begin(), r.end(), [](char c) {
+                   return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ';
+               });
+    };
+    using group = std::pair<std::string, std::vector<std::string>>;
+    const auto groups = [&](const std::string& file) {
+        std::vector<group> out{{"(none)", {}}};
+        for (const std::string& r : test_support::framed_records(file)) {
+            if (is_tag(r)) out.push_back({r, {}});
+            out.back().second.push_back(r);
+        }
+        return out;
+    };
+    const std::vector<group> a = groups(file_a), b = groups(file_b);
+    std::set<std::string> out;
+    if (a.size() != b.size()) out.insert("(order)");
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        if (a[i].first != b[i].first) {
+            out.insert("(order)");
+        } else if (a[i].second != b[i].second) {
+            out.insert(a[i].first);
+        }
+    }
+    return out;
+}
+
+// What tells two runs of one simulation apart and nothing else: time stamps (the creation
+// information of either style), the working directory, the command line and the Command
+// file's text.
+inline const std::set<std::string>& run_identity() {
+    static const std::set<std::string> headers = {"XXCD", "XXHS", "XXTD", "CREI", "WDIR", "CMDL", "CMDF"};
+    return headers;
+}
+
+}  // namespace servant_runs

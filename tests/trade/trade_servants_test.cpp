@@ -1,0 +1,124 @@
+// The trade program as a master with servants: a simulation whose multi-step calculations
+// one or two servant processes share gives the Solution file (subtotals included) and the
+// updated data of the same simulation run in one process, in both Solution-file styles; a
+// servant killed while it computes ends the master with its message.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "har/oracle_files.h"
+#include "support/child.h"
+#include "support/framed_records.h"
+#include "support/servant_runs.h"
+#include "trade/trade_fixture.h"
+
+namespace {
+
+using namespace trade_test;
+using servant_runs::differing_headers;
+
+const std::string shocks = "shock supf(\"toil\",\"dale\") = 20 ;\nshock supf(\"plant\",\"fen\") = 10 ;\n"
+                           "subtotal supf(\"toil\",\"dale\") = more toil in dale ;\n"
+                           "subtotal supf(\"plant\",\"fen\") = more plant in fen ;\n";
+
+class trade_servants : public trade_run {
+protected:
+    // The Command file run in a directory of its own holding the database, so that every run
+    // has the same names.
+    test_support::child_result run_in(const std::string& sub, const std::string& cmf,
+                                      const std::vector<std::string>& words = {}) {
+        const fs::path where = dir.path() / sub;
+        fs::create_directories(where / "tmp");
+        fs::copy_file(dir.path() / "trade.har", where / "trade.har", fs::copy_options::overwrite_existing);
+        std::ofstream(where / "sim.cmf") << cmf;
+        std::vector<std::string> args{"-cmf", "sim.cmf"};
+        args.insert(args.end(), words.begin(), words.end());
+        return test_support::run_child(TRADE_PROGRAM, args, where.string(), "", {"TEMP=" + (where / "tmp").string()});
+    }
+    std::string in(const std::string& sub) { return (dir.path() / sub).string(); }
+};
+
+TEST_F(trade_servants, servants_give_the_one_process_results) {
+    const struct {
+        const char* label;
+        const char* method;
+        const char* statement;
+        bool blocks;
+    } cases[] = {
+        {"gragg-two", "gragg", "servants = 2 ;\n", false},
+        {"gragg-one-blocks", "gragg", "servants = 1 ;\n", true},
+        {"midpoint-two-blocks", "midpoint", "servants = 2 ;\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<std::string> style;
+        if (c.blocks) style.push_back("-deb=184");
+        const std::string label = c.label;
+        const std::string plain = command_file("sim", c.method, "2 4 6", shocks);
+        const auto one = run_in(label + "/one", plain, style);
+        ASSERT_EQ(one.exit_status, 0) << one.out << one.err;
+        const auto master = run_in(label + "/master", plain + c.statement, style);
+        ASSERT_EQ(master.exit_status, 0) << master.out << master.err;
+        EXPECT_TRUE(contains(master.out, "Servant to do multi-step calculation 3 started")) << master.out;
+
+        // Everything but what tells two runs apart (stamps, directory, command line and file).
+        const std::set<std::string> found =
+            c.blocks ? servant_runs::differing_tags(in(label + "/one") + "/sim.sl4", in(label + "/master") + "/sim.sl4")
+                     : differing_headers(in(label + "/one"), in(label + "/master"), "sim.sl4");
+        for (const std::string& header : found) EXPECT_TRUE(servant_runs::run_identity().contains(header)) << header;
+        if (!c.blocks) {
+            // The results are the model's own and its subtotals, not an empty file.
+            const auto h = har_test::headers_of(in(label + "/master"), "sim.sl4");
+            EXPECT_EQ(results_of(h).size(), 8u);
+            EXPECT_EQ(results_of(h, "001S").size(), 8u);
+            EXPECT_EQ(results_of(h, "002S").size(), 8u);
+        } else {
+            EXPECT_GT(test_support::framed_records(in(label + "/master") + "/sim.sl4").size(), 20u);
+        }
+        for (const std::string& header : differing_headers(in(label + "/one"), in(label + "/master"), "sim-upd.har")) {
+            EXPECT_TRUE(servant_runs::run_identity().contains(header)) << header;
+        }
+        EXPECT_FALSE(har_test::headers_of(in(label + "/master"), "sim-upd.har").empty());
+        for (const char* d : {"sim-ms1", "sim-ms2", "sim-ms3"}) {
+            EXPECT_FALSE(fs::exists(dir.path() / label / "master" / d)) << d;
+        }
+    }
+}
+
+TEST_F(trade_servants, killed_servant_ends_the_master) {
+    const fs::path where = dir.path() / "kill";
+    fs::create_directories(where / "tmp");
+    fs::copy_file(dir.path() / "trade.har", where / "trade.har");
+    std::ofstream(where / "sim.cmf") << command_file("sim", "euler", "2 4 3000", shocks, "servants = 2 ;\n");
+    servant_runs::background_run master(TRADE_PROGRAM, {"-cmf", "sim.cmf"}, where,
+                                        {"TEMP=" + (where / "tmp").string()});
+    ASSERT_TRUE(master.started());
+    ASSERT_TRUE(servant_runs::eventually([&] { return fs::exists(where / "sim-ms3" / "servant-running.ms0"); }, 60))
+        << master.out();
+    pid_t third = 0;
+    ASSERT_TRUE(servant_runs::eventually(
+        [&] {
+            for (pid_t p : servant_runs::servants_in(where)) {
+                std::ifstream in("/proc/" + std::to_string(p) + "/cmdline", std::ios::binary);
+                std::string arg;
+                while (std::getline(in, arg, '\0')) {
+                    if (arg.rfind("-servant3=", 0) == 0) third = p;
+                }
+            }
+            return third != 0;
+        },
+        10));
+    ASSERT_EQ(::kill(third, SIGKILL), 0);
+    EXPECT_EQ(master.wait(), 1) << master.out() << master.err();
+    EXPECT_TRUE(contains(master.out(), "E-Servant job has terminated abnormally")) << master.out();
+    EXPECT_TRUE(servant_runs::servants_in(where).empty());
+    for (const auto& e : fs::recursive_directory_iterator(where)) {
+        EXPECT_NE(e.path().extension(), ".sl4") << e.path();
+    }
+}
+
+}  // namespace
