@@ -91,6 +91,15 @@ void formulas(int32_t first, int32_t last, generated_program::sequencer_args& a)
     for (int32_t k = first; k <= last; ++k) run_formula(k, a);
 }
 
+// Refuses an empty subset whose first element one of formulas first to last reads, before
+// the first of them fills anything.
+void check_formulas(int32_t first, int32_t last, generated_program::sequencer_args& a) {
+    for (int32_t k = first; k <= last; ++k) {
+        const formula_row& f = formula(k);
+        if (mrmgcom1::vars().doig(f.igno) != "n") check_first_elements(f, a.errmes);
+    }
+}
+
 }  // namespace
 
 // The sets and subsets of the model, then the reads of the database.
@@ -139,6 +148,7 @@ void m00006(generated_program::sequencer_args& a) {
     run({reads(271, 283), set(284), set(285), set(286), subset(287), subset(288), set(289), subset(290), subset(291),
          subset(292), subset(293), subset(294), subset(295), subset(296)},
         a);
+    check_formulas(96, 100, a);
     formulas(96, 100, a);
 }
 

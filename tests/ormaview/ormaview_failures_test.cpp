@@ -40,6 +40,7 @@ struct bad_case {
     std::vector<std::string> messages;
     bool no_formula = false;  // refused before any formula is announced
     std::vector<std::string> words = {};  // command-line words after "-cmf run.cmf"
+    std::vector<std::string> absent = {};  // texts the run must not print
 };
 
 class ormaview_failures : public ::testing::Test {
@@ -64,6 +65,7 @@ protected:
         if (c.no_formula) {
             EXPECT_FALSE(contains(r.out, "Formula for '")) << r.out;
         }
+        for (const std::string& m : c.absent) EXPECT_FALSE(contains(r.out, m)) << m << "\n" << r.out;
     }
 };
 
@@ -118,7 +120,8 @@ TEST_F(ormaview_failures, refuses_sets_the_storage_cannot_hold) {
              d.sets["PTRW"] = {};
              resize_data(d);
          },
-         {"E-Empty subset read by a formula", "ROWEXTRA"}},
+         // refused before the first formula of the table fills its part
+         {"E-Empty subset read by a formula", "ROWEXTRA"}, false, {}, {"Formula for 'VSTT'"}},
     };
     for (const bad_case& c : cases) check(c);
 }
