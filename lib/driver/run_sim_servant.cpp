@@ -34,6 +34,7 @@
 #include "stepsolve/pivot_work_file.h"
 #include "tables/condensation_tables.h"
 #include "tables/mrmgcom1.h"
+#include "terminal/prompted_input.h"
 
 namespace run_sim_servant {
 
@@ -63,7 +64,8 @@ void read_subinterval(std::string& errmes) {
     ms.thisslaveksint = v.job.ksint;
     ms.thisslaveksinta = v.job.ksinta;
     if (v.job.ksint < 1) {
-        termination::error_stop(caller, "E-Unexpected subinterval number in Slave Job file", termination::ordinary_error);
+        termination::error_stop(caller, "E-Unexpected subinterval number in Slave Job file",
+                                termination::ordinary_error);
     }
     v.ksint_read = true;
 }
@@ -129,10 +131,23 @@ void closure_and_shocks(std::string& errmes) {
     v.shdone = true;
 }
 
+// Debug switch 142: a pause at the top of each pass, then the master's word is asked for.
+void debug_pause(run_order::state& s) {
+    if (!mgdebg::is_on(142)) return;
+    kv_output::kv_to_out('t', 0, "Is servant doing KMSTSL=", str_from_int(own_calculation()), ". C/R to continue");
+    std::string line(80, ' ');
+    std::string errmes(70, ' ');
+    kvincs(line, errmes);
+    if (mgslst(errmes)) {
+        vars().told_to_stop = true;
+        s.leave_to_end = true;
+    }
+}
+
 // Top of a pass: leave what is not its own; the set-up of its first pass.
 void coordination(run_startup::program_run& r, run_passes::pass_state& ps, run_order::state& s) {
     const auto& k = mgrun1::counters();
-    if (pvinc1::run().prelim) return;
+    if (pvinc1::run().prelim) return debug_pause(s);
     if (k.ksint != own_subinterval()) {
         skip_line(". So are skipping rest of subinterval number ");
         s.leave_subinterval = true;
@@ -145,7 +160,8 @@ void coordination(run_startup::program_run& r, run_passes::pass_state& ps, run_o
     if (k.kmstsl > own_calculation()) {
         termination::error_stop(caller, "E-Should not get here with servant program", termination::internal_error);
     }
-    if (k.kstepa != 1) return;
+    debug_pause(s);
+    if (s.leaves() || k.kstepa != 1) return;
     if (k.kmstsl != own_calculation()) {
         termination::error_stop(caller, "E-Expect KMSTSL=ThisSlaveKMSTSL", termination::internal_error);
     }
@@ -182,6 +198,7 @@ void shocks_of_first_step(const run_order::state& s, std::string& errmes) {
 // In place of the first solve: the master's first-step results and solver facts.
 void first_step_from_master(std::string& errmes) {
     state& v = vars();
+    run_sim::vars().action.start();
     servant_job_files::mgrjsl("rest", job_file(), pvinc1::run().totrow, v.job, errmes);
     run_sim::stop_on_error(errmes);
     pivot_work_file::vars().piv2lh2valid = v.job.piv2lh2valid;
@@ -233,7 +250,8 @@ void elapsed_time_report() {
     if (!active()) return;
     const auto& v = run_sim::vars().calculation;
     std::string e(70, ' ');
-    kvrelaps("Elapsed time for servant to do this", " " + std::to_string(mgrun1::counters().npass) + "-pass calculation is:",
+    const std::string title = " " + std::to_string(mgrun1::counters().npass) + "-pass calculation is:";
+    kvrelaps("Elapsed time for servant to do this", title,
              "", "", v.year, v.day, v.second, e);
 }
 
