@@ -12,6 +12,7 @@
 #include "base/kv_output.h"
 #include "base/m_str.h"
 #include "base/memory_checks.h"
+#include "base/word_scanning.h"
 #include "base/mgdebg.h"
 #include "base/termination.h"
 #include "manual/kvmanref.h"
@@ -189,24 +190,186 @@ block_geometry geometry(const attempt& t, int32_t v, int32_t e, std::string& err
 
 }  // namespace
 
-// Whole submatrices: every position of each recorded submatrix that the sorted LHS lacks is
-// added as a zero entry, while the store has room. The index-pattern special case is not
-// taken: the full block is a superset of its pattern and only widens the analysed structure.
+namespace {
+
+// The occurrence of model variable vcno in equation e: its count and where its argument
+// information starts.
+struct occurrence {
+    int32_t nocc = 0, start = 0;
+};
+
+occurrence find_occurrence(int32_t e, int32_t vcno, std::string& errmes) {
+    const auto& tables = mrmgcom1::vars();
+    const auto& cond = mrmgcom1::vars();
+    int32_t before = 0;
+    for (int32_t k = 1; k < e; ++k) before += tables.eqnsubmat(k);
+    for (int32_t t = 1; t <= tables.eqnsubmat(e); ++t) {
+        const int64_t p = 3 * int64_t{before} + 3 * int64_t{t - 1};
+        if (p + 3 > cond.eqoccinfo.size()) break;
+        if (cond.eqoccinfo(p + 1) == vcno) return {cond.eqoccinfo(p + 2), cond.eqoccinfo(p + 3)};
+    }
+    error_text::stop_with_errmes("MGSIM3SM", "E-Did not find submatrix", termination::internal_error, errmes);
+}
+
+// The special case: a single occurrence whose arguments range over the variable's own sets,
+// some of them tied to the equation's indices. eqallindexnumber(k): the equation index that
+// argument k takes, -1 when it runs free.
+bool special_case(int32_t e, int32_t vcno, const occurrence& o, std::array<int32_t, 8>& eqallindexnumber) {
+    const auto& tables = mrmgcom1::vars();
+    const auto& cond = mrmgcom1::vars();
+    eqallindexnumber.fill(-1);
+    if (o.nocc != 1) {
+        say("[NOCC=", str_from_int(o.nocc), " so not SpecialCase.]");
+        return false;
+    }
+    const int32_t neqall = tables.eqnind(e);
+    if (neqall <= 0) {
+        say("[NEQALL=", str_from_int(neqall), " so not SpecialCase.]");
+        return false;
+    }
+    const int32_t nvarg = tables.vcnind(vcno);
+    bool allargsok = true, found = false;
+    for (int32_t k = 1; k <= nvarg; ++k) {
+        const int64_t p = int64_t{o.start} + k - 1;
+        const bool known = p >= 1 && p <= cond.vcoccinfo.size() && p <= cond.vcoccsinfo.size();
+        const int32_t set = known ? cond.vcoccsinfo(p) : -1;
+        if (allargsok && set != tables.vcstn(int64_t{tables.vcstnp(vcno)} + k - 1)) {
+            allargsok = false;
+            say("[Set AllArgsOk false due to arg number ", str_from_int(k), ", so not SpecialCase.]");
+        }
+        const int32_t index = known ? cond.vcoccinfo(p) : 0;
+        if (k <= 7 && index >= 1 && index <= neqall) {
+            eqallindexnumber[static_cast<std::size_t>(k)] = index;
+            found = true;
+        }
+    }
+    if (!found) {
+        say("[No EQALLs found in variable so not SpecialCase.]");
+        return false;
+    }
+    if (!allargsok) return false;
+    if (neqall > 7 || nvarg > 7) {
+        say("[One of NEQALL and NVARG more than ", str_from_int(7), ", so not SpecialCase.]");
+        return false;
+    }
+    return true;
+}
+
+bool in_sorted_column(int32_t row, int32_t col, int32_t l0) {
+    auto& store = mgmnz::vars();
+    for (int32_t k = colptr(col); k < colptr(col + 1) && k <= l0; ++k) {
+        if (store.eqrow(k) == row) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// Whole submatrices: every position of each recorded submatrix that the LHS lacks is added as
+// a zero entry, while the store has room; in the special case only the positions that the
+// occurrence's index pattern allows. Rows within an equation block run with the first index
+// fastest, as the rows of the LHS do; a component maps to its LHS column through lhsmap, so an
+// exogenous component adds nothing.
 void mgsim3sm(attempt& t, std::string& errmes) {
     auto& store = mgmnz::vars();
     const int32_t n = t.totrow;
     const auto& tables = mrmgcom1::vars();
+    const auto& cond = pvinc1::vars();
+    const auto& sol = pvinc5::sol();
     t.storedsubmatentriesok = true;
     int32_t added = 0;
     const int32_t l0 = t.lhsnz;
     const int64_t room = std::min<int64_t>({store.eqcoef.size(), store.eqrow.size(), store.eqcol.size()});
+    // Appends the zero entry (row, col) unless it is there; false when the store is full.
+    const auto add = [&](int32_t row, int32_t col, std::string_view who) {
+        const int64_t p = int64_t{l0} + added + 1;
+        if (p > room) {
+            t.storedsubmatentriesok = false;
+            say(who, ". Setting StoredSubmatEntriesOk false. ThisEqCoefPos=",
+                str_from_int(static_cast<int32_t>(std::min<int64_t>(p, INT32_MAX))), ", MaxEqCoefPosUse=",
+                str_from_int(t.maxposuse), ".");
+            return false;
+        }
+        ++added;
+        store.eqcoef(p) = 0.0f;
+        store.eqrow(p) = row;
+        store.eqcol(p) = col;
+        return true;
+    };
     for (int32_t s = 0; s < t.numnewsubmat && t.storedsubmatentriesok; ++s) {
         const int32_t v = t.newsubmatcvcno[static_cast<std::size_t>(s)];
         const int32_t e = t.newsubmateqno[static_cast<std::size_t>(s)];
         const block_geometry g = geometry(t, v, e, errmes);
-        say("[New submatrix is of size ", str_from_int(g.rows), " by ", str_from_int(g.columns), ".]\\\\n [Eq: ",
+        say("[New submatrix is of size ", str_from_int(g.rows), " by ", str_from_int(g.columns), ".]\\n [Eq: ",
             std::string(fixed::trim(tables.eqnam(e))), ". Var: ", std::string(fixed::trim(tables.vcnam(g.vcno))),
             ".]");
+        const occurrence occ = find_occurrence(e, g.vcno, errmes);
+        std::array<int32_t, 8> eqall{};
+        if (special_case(e, g.vcno, occ, eqall)) {
+            const int32_t neqall = tables.eqnind(e), nvarg = tables.vcnind(g.vcno);
+            std::array<int32_t, 8> allmax{}, vcssz{}, colmax{};
+            for (int32_t k = 1; k <= 7; ++k) {
+                const auto kk = static_cast<std::size_t>(k);
+                allmax[kk] = k <= neqall ? tables.ssz(tables.eqstn(int64_t{tables.eqstnp(e)} + k - 1)) : 1;
+                vcssz[kk] = k <= nvarg ? tables.ssz(tables.vcstn(int64_t{tables.vcstnp(g.vcno)} + k - 1)) : 1;
+                colmax[kk] = eqall[kk] > 0 || k > nvarg ? 1 : vcssz[kk];
+            }
+            // Components of the condensed variables before v, in lhsmap's numbering.
+            int64_t components_before = 0;
+            for (int32_t k = 1; k < v; ++k) components_before += cond.cvcncp(k);
+            const int32_t rows_before = t.ludecomposetranspose ? g.columns_before : g.rows_before;
+            std::array<int32_t, 8> r{}, c{};
+            r.fill(1);
+            for (bool more_rows = true; more_rows && t.storedsubmatentriesok;) {
+                int32_t row_in_block = 0, stride = 1;
+                for (int32_t k = 1; k <= neqall; ++k) {
+                    row_in_block += (r[static_cast<std::size_t>(k)] - 1) * stride;
+                    stride *= allmax[static_cast<std::size_t>(k)];
+                }
+                ++row_in_block;
+                c.fill(1);
+                for (bool more_cols = true; more_cols && t.storedsubmatentriesok;) {
+                    std::array<int32_t, 7> args{};
+                    for (int32_t k = 1; k <= nvarg; ++k) {
+                        const auto kk = static_cast<std::size_t>(k);
+                        args[kk - 1] = eqall[kk] > 0 ? r[static_cast<std::size_t>(eqall[kk])] : c[kk];
+                    }
+                    const int32_t component =
+                        kvparg('f', 7, nvarg, std::span<const int32_t>(vcssz.data() + 1, 7), args, errmes);
+                    const int32_t lhscol = sol.lhsmap(components_before + component);
+                    const int32_t eqrow = rows_before + row_in_block;
+                    const int32_t row = t.ludecomposetranspose ? lhscol : eqrow;
+                    const int32_t col = t.ludecomposetranspose ? eqrow : lhscol;
+                    if (lhscol >= 1 && row >= 1 && row <= n && col >= 1 && col <= n && !in_sorted_column(row, col, l0)) {
+                        if (add(row, col, "SpecialCase1")) {
+                            say(" [SpecialCase1. New submatrix entry zero in row=", str_from_int(row_in_block), ", col=",
+                                str_from_int(component), ".]");
+                        }
+                    }
+                    more_cols = false;
+                    for (int32_t k = 1; k <= 7; ++k) {
+                        const auto kk = static_cast<std::size_t>(k);
+                        if (c[kk] < colmax[kk]) {
+                            ++c[kk];
+                            more_cols = true;
+                            break;
+                        }
+                        c[kk] = 1;
+                    }
+                }
+                more_rows = false;
+                for (int32_t k = 1; k <= 7; ++k) {
+                    const auto kk = static_cast<std::size_t>(k);
+                    if (r[kk] < allmax[kk]) {
+                        ++r[kk];
+                        more_rows = true;
+                        break;
+                    }
+                    r[kk] = 1;
+                }
+            }
+            continue;
+        }
         std::vector<char> rowsalreadyhere;
         try {
             rowsalreadyhere.assign(static_cast<std::size_t>(std::max(g.rows, 0)) + 1, 0);
@@ -225,18 +388,7 @@ void mgsim3sm(attempt& t, std::string& errmes) {
             for (int32_t r = 1; r <= g.rows && t.storedsubmatentriesok; ++r) {
                 if (rowsalreadyhere[static_cast<std::size_t>(r)] != 0) continue;
                 ++extra;
-                const int64_t p = int64_t{l0} + added + 1;
-                if (p > room) {
-                    t.storedsubmatentriesok = false;
-                    say("DoFullSubmatrix. Setting StoredSubmatEntriesOk false. ThisEqCoefPos=",
-                        str_from_int(static_cast<int32_t>(std::min<int64_t>(p, INT32_MAX))), ", MaxEqCoefPosUse=",
-                        str_from_int(t.maxposuse), ".");
-                    break;
-                }
-                ++added;
-                store.eqcoef(p) = 0.0f;
-                store.eqrow(p) = g.rows_before + r;
-                store.eqcol(p) = j;
+                add(g.rows_before + r, j, "DoFullSubmatrix");
             }
         }
         if (mgdebg::is_on(147) && t.storedsubmatentriesok && extra > 0) {

@@ -28,6 +28,7 @@
 #include "sparselu/lu48_solve.h"
 #include "stepsolve/classic_lu48_saved.h"
 #include "stepsolve/pivot_work_file.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 
@@ -477,10 +478,25 @@ TEST_F(ClassicReuse, OneAtATimeMethodAgreesWithTheStandardOne) {
     EXPECT_TRUE(results[0] == results[1]);
 }
 
-// Debug switch 149 with keep adding: the whole submatrix of a new entry joins the union (here
-// pz in E_pz, rows and columns 1 to 4), so a later step with another entry of that submatrix
-// needs no analysis.
+// Which variables occur in which equations: pz twice in E_pz, tv once in E_kr with its
+// argument tied to the equation's index (variables pz 1, ob 2, tv 3, hx 4, kr 5; equations
+// E_pz 1, E_tv 2, E_hx 3, E_kr 4).
+void load_occurrences() {
+    auto& m = mrmgcom1::vars();
+    m.eqnsubmat.assign(4, 0);
+    m.eqnsubmat(1) = 1;
+    m.eqnsubmat(4) = 1;
+    m.eqoccinfo.store() = {1, 2, 1, 3, 1, 3};
+    m.vcoccinfo.store() = {1, 1, 1};
+    m.vcoccsinfo.store() = {1, 1, 2};
+}
+
+// Debug switch 149 with keep adding: the submatrix of a new entry joins the union, whole for
+// pz in E_pz (rows and columns 1 to 4), and by its index pattern for tv in E_kr (rows 8 and 9
+// with columns 5 and 6: the diagonal only), so a later step with another entry of the added
+// structure needs no analysis.
 TEST_F(ClassicReuse, WholeSubmatrixJoinsTheUnion) {
+    load_occurrences();
     mgdebg::debg(149) = 1;
     mgsim3.modifypivotinfocmffile = "no";
     mgsim3.keepaddingtorupivlhslu48 = true;
@@ -494,6 +510,7 @@ TEST_F(ClassicReuse, WholeSubmatrixJoinsTheUnion) {
     const auto r2 = step(2, second);
     EXPECT_TRUE(r2.analysed);
     EXPECT_TRUE(contains(r2.out, "[New submatrix is of size 4 by 4.]")) << r2.out;
+    EXPECT_TRUE(contains(r2.out, "[NOCC=2 so not SpecialCase.]"));
     EXPECT_TRUE(contains(r2.out, "NumberNewEntries2=" + std::to_string(16 - in_block - 1)));
     EXPECT_EQ(r2.lhsnz, static_cast<int32_t>(base.size()) + 16 - in_block);
     auto third = revalued(base, rng);
@@ -501,6 +518,22 @@ TEST_F(ClassicReuse, WholeSubmatrixJoinsTheUnion) {
     const auto r3 = step(3, third);
     EXPECT_FALSE(r3.analysed) << r3.out;
     EXPECT_EQ(analyses, 2);
+
+    // The pattern of tv(f) in E_kr(f): (8, 5) and (9, 6) join beside the new entry (8, 6).
+    auto fourth = revalued(base, rng);
+    fourth.push_back({3, 4, -0.5f});
+    fourth.push_back({8, 6, 0.125f});
+    const auto r4 = step(4, fourth);
+    EXPECT_TRUE(r4.analysed);
+    EXPECT_TRUE(contains(r4.out, "[New submatrix is of size 2 by 2.]")) << r4.out;
+    EXPECT_TRUE(contains(r4.out, " [SpecialCase1. New submatrix entry zero in row=1, col=1.]"));
+    EXPECT_TRUE(contains(r4.out, " [SpecialCase1. New submatrix entry zero in row=2, col=2.]"));
+    EXPECT_TRUE(contains(r4.out, "NumberNewEntries2=2"));
+    EXPECT_EQ(r4.lhsnz, r3.lhsnz + 3);
+    auto fifth = fourth;
+    fifth.push_back({9, 6, 2.0f});
+    EXPECT_FALSE(step(5, fifth).analysed);
+    EXPECT_EQ(analyses, 3);
 }
 
 // Debug switch 147 traces every new entry, naming its equation and variable: from its row and
