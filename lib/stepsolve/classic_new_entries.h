@@ -12,5 +12,8 @@
 void mgsim3cl(classic_reuse::attempt& t, classic_reuse::outcome& gotostring, std::string& errmes);
 
 // Adds, as zero entries, the positions of every recorded submatrix that the LHS (sorted by
-// column, t.lhsnz entries) lacks, while the store has room; sorts it by column again.
+// column, t.lhsnz entries) lacks, while the store has room: the whole block, or only the
+// positions of the index pattern when the variable occurs once in the equation with
+// arguments tied to the equation's indices (the occurrence tables of mrmgcom1); sorts the
+// LHS by column again.
 void mgsim3sm(classic_reuse::attempt& t, std::string& errmes);
