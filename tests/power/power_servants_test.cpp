@@ -50,10 +50,11 @@ protected:
     }
 };
 
-std::string simulation(const std::string& name, const std::string& method, const std::string& extra) {
+std::string simulation(const std::string& name, const std::string& method, const std::string& steps,
+                       const std::string& extra) {
     command_options o;
     o.closure = usual_closure + "subtotal c_u = shock to U ;\nsubtotal p_x = shock to X ;\n";
-    return power_test::command_file(name, method, "2 4 6", extra, o);
+    return power_test::command_file(name, method, steps, extra, o);
 }
 
 TEST_F(power_servants, servants_give_the_one_process_results) {
@@ -63,11 +64,14 @@ TEST_F(power_servants, servants_give_the_one_process_results) {
         const char* servants;  // the statement, or the command-line word
         bool blocks;           // the block-record style of the Solution file
         const char* extra;
+        const char* steps = "2 4 6";
+        const char* last = "3";  // the servant that computes the last calculation
     } cases[] = {
         {"gragg, two servants", "gragg", "servants = 2 ;\n", false, ""},
         {"gragg, two servants, block records", "gragg", "servants = 2 ;\n", true, ""},
         {"midpoint, one servant, two subintervals", "midpoint", "-serv1", false, "subintervals = 2 ;\n"},
         {"midpoint, two servants from the command line, block records", "midpoint", "-serv2", true, ""},
+        {"gragg, two calculations: one servant of two", "gragg", "-serv2", false, "", "4 6", "2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -77,17 +81,25 @@ TEST_F(power_servants, servants_give_the_one_process_results) {
         if (c.blocks) style.push_back("-deb=184");
         std::vector<std::string> master_words = style;
         if (!word.empty()) master_words.push_back(word);
-        const std::string label = std::string(c.method) + (c.blocks ? "-b" : "-h") + (word.empty() ? "s" : "w");
+        const std::string label =
+            std::string(c.method) + (c.blocks ? "-b" : "-h") + (word.empty() ? "s" : "w") + c.last;
 
-        const auto one = run_in(label + "/one", "sim", simulation("sim", c.method, c.extra), style);
+        const auto one = run_in(label + "/one", "sim", simulation("sim", c.method, c.steps, c.extra), style);
         ASSERT_EQ(one.exit_status, 0) << one.out << one.err;
         const auto master =
-            run_in(label + "/master", "sim", simulation("sim", c.method, c.extra + statement), master_words);
+            run_in(label + "/master", "sim", simulation("sim", c.method, c.steps, c.extra + statement), master_words);
         ASSERT_EQ(master.exit_status, 0) << master.out << master.err;
-        EXPECT_TRUE(contains(master.out, "Servant to do multi-step calculation 3 started")) << master.out;
-        EXPECT_TRUE(contains(log(label + "/master/sim"), "SERVANT LOG && Begin servant log file for multi-step "
-                                                         "calculation number 3"));
-        EXPECT_FALSE(contains(master.out, "Beginning pass number 5 of 6-pass calculation")) << "calc 3 is a servant's";
+        const std::string last = c.last;
+        EXPECT_TRUE(contains(master.out, "Servant to do multi-step calculation " + last + " started")) << master.out;
+        EXPECT_TRUE(contains(log(label + "/master/sim"),
+                             "SERVANT LOG && Begin servant log file for multi-step calculation number " + last));
+        // The last calculation is a servant's: the master makes none of its passes.
+        EXPECT_FALSE(contains(master.out, "Beginning pass number 6 of 6-pass calculation")) << master.out;
+        EXPECT_FALSE(contains(master.out, "Beginning pass number 7 of 7-pass calculation")) << master.out;
+        if (last == "2") {
+            EXPECT_TRUE(contains(master.out, "[Will only use one servant since only doing 2 multi-step calculations.]"));
+            EXPECT_FALSE(contains(master.out, "Servant to do multi-step calculation 3 started"));
+        }
 
         // Everything but what tells two runs apart (stamps, directory, command line and file).
         const std::set<std::string> found =
