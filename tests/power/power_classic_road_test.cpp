@@ -112,4 +112,37 @@ TEST_F(power_classic_road, later_steps_reuse_the_first_steps_pivots) {
     }
 }
 
+// The developer switches of the formed LHS: 177 factorises the first LHS six ways, reports
+// each way's time and least store sizes in the passes' order and ends the run normally; 101
+// ends the run at once with its error.
+TEST_F(power_classic_road, the_lu_alternatives_test_and_the_stop_switch) {
+    const auto r = run("alternatives", command_file("alternatives", "euler", "2", "KorvineLU = no ;\ndebug options = 177 ;\n"));
+    EXPECT_EQ(r.exit_status, 0) << r.out;
+    const std::vector<std::string> lines = {
+        "CPU for LU decomp of LHS using LU48 was ",
+        "CPU for LU decomp of transpose of LHS using LU48 was ",
+        "CPU for LU decomp of LHS using LU28 was ",
+        "CPU for LU decomp of transpose of LHS using LU28 was ",
+        "CPU for LU decomp via LU48 and Markowitz pivots was ",
+        "CPU for LU decomp of transpose via LU48 and Markowitz was ",
+    };
+    std::size_t at = 0;
+    for (std::size_t pass = 0; pass < lines.size(); ++pass) {
+        SCOPED_TRACE(pass + 1);
+        const std::size_t found = r.out.find(lines[pass], at);
+        ASSERT_NE(found, std::string::npos) << r.out;
+        const std::string sizes = r.out.substr(found, r.out.find('.', r.out.find("Min value", found) + 30) - found);
+        EXPECT_TRUE(contains(sizes, pass == 2 || pass == 3 ? "Min value of MMNZ1=MMNZ2 is " : "Min value of MMNZ=MMNZ1 is "))
+            << sizes;
+        at = found + 1;
+    }
+    EXPECT_EQ(count_of(r.out, "(Beginning simulation for pass number 2"), 0u) << r.out;
+
+    const auto stop = run("stop101", command_file("stop101", "euler", "2", "KorvineLU = no ;\ndebug options = 101 ;\n"));
+    EXPECT_EQ(stop.exit_status, 1) << stop.out;
+    EXPECT_TRUE(contains(stop.out, " (ERROR RETURN FROM ROUTINE:MGSIM)\n (E-Need to fix up DEBG option 101 - open transparent)"))
+        << stop.out;
+    EXPECT_FALSE(contains(stop.out, "(Calculating the LU decomposition.)")) << stop.out;
+}
+
 }  // namespace

@@ -111,6 +111,28 @@ TEST_F(trade_classic_road, a_failed_reuse_analyses_afresh) {
     EXPECT_EQ(count_of(text, " [Calling LU48AG with LHSNZ="), calls) << text;
 }
 
+// A closure that leaves an equation without an endogenous entry (the numeraire's price and
+// the price it fixes both exogenous, one supply endogenous instead) makes the classic road's
+// LHS structurally singular: the empty row is named and the run ends before any solve.
+TEST_F(trade_classic_road, an_equation_without_endogenous_entries_ends_the_run) {
+    for (const char* extra : {"KorvineLU = no ;\n", "KorvineLU = no ;\nM28 = yes ;\n"}) {
+        SCOPED_TRACE(extra);
+        const auto r = run("empty", command_file("empty", "euler", "2", "shock pnum = 10 ;\n", extra,
+                                                 "exogenous supf pnum wfac(\"toil\",\"dale\") ;\n"
+                                                 "endogenous supf(\"toil\",\"dale\") ;\nrest endogenous ;\n"));
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        EXPECT_TRUE(contains(r.out, "    no coefficients shown:\n    E_pnum\n")) << r.out;
+        EXPECT_TRUE(contains(r.out, "The LHS Matrix must be structurally singular because\n    at least one row or column "
+                                    "contains no entries."))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, " (ERROR RETURN FROM ROUTINE:MGSIM)\n (E-One row or column of LHS Matrix has no "
+                                    "entries)"))
+            << r.out;
+        EXPECT_FALSE(contains(r.out, "(Calculating the LU decomposition.)")) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("empty.sl4")));
+    }
+}
+
 // A nonzero store too small for LU28's factors is enlarged and the step run again from the
 // entries the equations left; the results are those of a store large enough from the start.
 TEST_F(trade_classic_road, a_store_too_small_is_enlarged_and_the_step_redone) {
