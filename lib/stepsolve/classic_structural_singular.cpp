@@ -69,7 +69,8 @@ void print_lhs(std::string_view title, std::span<const float> eqcoef, std::span<
 void mgsing(int32_t mmnz, std::span<float> eqcoef, std::span<int32_t> eqrow, std::span<int32_t> eqcol, int32_t slnun,
             int32_t totrow, std::span<float> rhs, float newval, int32_t& lhsnz, const std::vector<std::string>& stsnge,
             const std::vector<std::string>& stsngv, std::span<const int32_t> colptr, int32_t nprob,
-            std::span<const int32_t> rowno, std::span<const int32_t> colno, std::string& errmes) {
+            std::span<const int32_t> rowno, std::span<const int32_t> colno, std::string& errmes,
+            bool transposed) {
     static const kv_callinfo::routine_name name{"MGSING"};
     const kv_callinfo::call_frame frame(name);
     const auto at = [](auto& v, int64_t k) -> auto& { return v[static_cast<std::size_t>(k - 1)]; };
@@ -83,12 +84,14 @@ void mgsing(int32_t mmnz, std::span<float> eqcoef, std::span<int32_t> eqrow, std
     }
     if (mgdebg::debg(166) > 0) print_lhs("Original LHS:", eqcoef, eqrow, eqcol, lhsnz, errmes);
 
-    // Every entry of a problem row goes; the others keep their order.
-    std::vector<char> problem_row(static_cast<std::size_t>(totrow) + 1, 0);
-    for (int32_t k = 1; k <= nprob; ++k) problem_row[static_cast<std::size_t>(at(rowno, k))] = 1;
+    // Every entry of a problem equation goes (a row, or a column of the transpose); the others
+    // keep their order.
+    const auto equation_of = [&](int32_t k) { return transposed ? at(colno, at(rowno, k)) : at(rowno, k); };
+    std::vector<char> problem(static_cast<std::size_t>(totrow) + 1, 0);
+    for (int32_t k = 1; k <= nprob; ++k) problem[static_cast<std::size_t>(equation_of(k))] = 1;
     int32_t n = 0;
     for (int32_t k = 1; k <= lhsnz; ++k) {
-        if (problem_row[static_cast<std::size_t>(at(eqrow, k))] != 0) continue;
+        if (problem[static_cast<std::size_t>(transposed ? at(eqcol, k) : at(eqrow, k))] != 0) continue;
         ++n;
         at(eqcoef, n) = at(eqcoef, k);
         at(eqrow, n) = at(eqrow, k);
@@ -109,7 +112,7 @@ void mgsing(int32_t mmnz, std::span<float> eqcoef, std::span<int32_t> eqrow, std
         at(eqcol, n + k) = at(colno, r);
     }
     lhsnz = n + nprob;
-    for (int32_t k = 1; k <= nprob; ++k) at(rhs, at(rowno, k)) = newval;
+    for (int32_t k = 1; k <= nprob; ++k) at(rhs, equation_of(k)) = newval;
     if (mgdebg::debg(166) > 0) print_lhs("Modified LHS:", eqcoef, eqrow, eqcol, lhsnz, errmes);
 }
 
@@ -144,7 +147,7 @@ bool mgsim_structural_singular(structural_singular_step& s, std::string& errmes)
     }
     for (int32_t k = 1; k <= nprob; ++k) {
         auto& name = stsngv[static_cast<std::size_t>(k - 1)];
-        name = variable_name(colno(rowno(k)));
+        name = variable_name(s.transposed ? rowno(k) : colno(rowno(k)));
         if (nprob > 1) {
             say("   ", trimmed(name));
         } else {
@@ -157,7 +160,7 @@ bool mgsim_structural_singular(structural_singular_step& s, std::string& errmes)
     if (nprob > 1) say("\\\\n The following ", str_from_int(nprob), " equations would not be used.");
     for (int32_t k = 1; k <= nprob; ++k) {
         auto& name = stsnge[static_cast<std::size_t>(k - 1)];
-        name = equation_name(rowno(k));
+        name = equation_name(s.transposed ? colno(rowno(k)) : rowno(k));
         if (nprob > 1) say("  ", trimmed(name));
         else say(" Equation ", "\"", trimmed(name), "\"", " would not be used.\\\\n");
     }
@@ -192,7 +195,7 @@ bool mgsim_structural_singular(structural_singular_step& s, std::string& errmes)
     // P3: the store's smallest array bounds the entries, not MMNZ alone.
     mgsing(store.minmmnz, store.eqcoef.view(), store.eqrow.view(), store.eqcol.view(), s.slnun, n,
            sol.rhs.store(), 0.0f, lhsnz, stsnge, stsngv, colptr, nprob, rows,
-           std::span<const int32_t>(iww).subspan(static_cast<std::size_t>(5 * n + 1)), errmes);
+           std::span<const int32_t>(iww).subspan(static_cast<std::size_t>(5 * n + 1)), errmes, s.transposed);
     stsnge.clear();
     stsngv.clear();
 

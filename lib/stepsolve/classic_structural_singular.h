@@ -34,6 +34,7 @@ struct structural_singular_step {
     int32_t ksinta = 1;   // subinterval attempt
     int32_t kmstsl = 1;   // multi-step calculation
     int32_t slnun = 0;    // unit of the Solution file
+    bool transposed = false;  // the LHS in the store is the transpose: its rows are the variables
     int32_t npassa = 1;   // out: 1 after a modification
     bool autacc = false;  // out: false after a modification
     bool cpdoap = false;  // the approximate run of a complementarity model is in progress
@@ -51,8 +52,12 @@ bool mgsim_structural_singular(structural_singular_step& s, std::string& errmes)
 // the right-hand side: the headers STSE and STSV written first, the entries of the rows
 // rowno(1..nprob) dropped, and for each K the entry 1.0 in row rowno(K), column
 // colno(rowno(K)) appended, rhs(rowno(K)) = newval. mmnz is the room of all three arrays.
-// Arrays by element 1 (colno by row number, colptr with N + 1 entries).
+// Arrays by element 1 (colno by row number, colptr with N + 1 entries). For a transposed LHS
+// (rows the variables, columns the equations) the unusable equations are the columns
+// colno(rowno(K)): their entries go and rhs(colno(rowno(K))) = newval, the same unit entries
+// then fixing the variables rowno(K).
 void mgsing(int32_t mmnz, std::span<float> eqcoef, std::span<int32_t> eqrow, std::span<int32_t> eqcol, int32_t slnun,
             int32_t totrow, std::span<float> rhs, float newval, int32_t& lhsnz, const std::vector<std::string>& stsnge,
             const std::vector<std::string>& stsngv, std::span<const int32_t> colptr, int32_t nprob,
-            std::span<const int32_t> rowno, std::span<const int32_t> colno, std::string& errmes);
+            std::span<const int32_t> rowno, std::span<const int32_t> colno, std::string& errmes,
+            bool transposed = false);

@@ -378,6 +378,65 @@ TEST_F(ClassicSingular, ModifiedSystemSolvesWithFixedVariablesZero) {
     }
 }
 
+// A transposed LHS (its rows the variables): the analysis's unmatched rows are variables and
+// their columns equations; the report names them so, and the modification drops the
+// equation's column, so that the transposed solve gives the system with that equation
+// replaced by "variable = 0".
+TEST_F(ClassicSingular, TransposedSystemIsNamedAndModifiedByItsEquations) {
+    units::close(sequential_fixture::unit, units::close_mode::keep);
+    har_test::open_har(sequential_fixture::unit, "f.sl4", true);
+    const auto a = two_rows_one_column();
+    load(factorisation_fixture::transposed(a));
+    ASSERT_EQ(analyse().status, -1);
+    ASSERT_EQ(info[9], n9 - 1);
+    const int32_t v = rowno(1), e = colno(v);
+    EXPECT_EQ(structural_rank(n9, a, e, v), n9 - 1);  // of the LHS itself: equation e, variable v
+    orsng::vars().stsgse = true;
+    structural_singular_step s;
+    s.transposed = true;
+    const auto o = structural(s);
+    ASSERT_EQ(o.status, -1) << o.out;
+    ASSERT_TRUE(modified);
+    EXPECT_TRUE(contains(o.out, "to solve for variable \"" + variable_names()[static_cast<std::size_t>(v - 1)] + "\""))
+        << o.out;
+    EXPECT_TRUE(contains(o.out, " Equation \"" + equation_names()[static_cast<std::size_t>(e - 1)] + "\" would not"));
+
+    std::vector<entry> expected;
+    for (const entry& x : a) {
+        if (x.row != e) expected.push_back(x);
+    }
+    expected.push_back({e, v, 1.0f});
+    std::vector<double> b(rhs_before.begin(), rhs_before.end());
+    b[static_cast<std::size_t>(e - 1)] = 0.0;
+    for (int32_t i = 1; i <= n9; ++i) EXPECT_EQ(pvinc5::sol().rhs(i), static_cast<float>(b[static_cast<std::size_t>(i - 1)]));
+
+    auto& store = mgmnz::vars();
+    lhsnz = store.eqnz;
+    ASSERT_EQ(analyse().status, -1);
+    ASSERT_EQ(info[0], 0);
+    lu48::cntl_array cntl{};
+    lu48::icntl_array icntl{};
+    lu48i(cntl, icntl);
+    float rinfo = 0.0f;
+    int32_t job = 1;
+    std::vector<float> w(4 * n9);
+    std::vector<int32_t> iw(4 * n9);
+    std::string e2 = fixed::blanks(70);
+    lu48bg(n9, n9, lhsnz, job, store.eqcol.data(), pvinc5::sol().ikeep1.store().data(), cntl, icntl, w.data(),
+           iw.data(), info, rinfo, mgdebg::mmdeb, mgdebg::vars().debg.data(), e2);
+    ASSERT_EQ(info[0], 0);
+    std::vector<float> rhs(b.begin(), b.end()), x(n9), w2(4 * n9);
+    std::vector<int32_t> iw2(n9);
+    lu48::error_array error{};
+    lu48c(n9, n9, true, 1, std::min(store.eqcoef.size(), store.eqrow.size()), store.eqcoef.data(), store.eqrow.data(),
+          pvinc5::sol().ikeep1.store().data(), cntl, icntl, rhs.data(), x.data(), error, w2.data(), iw2.data(), info);
+    ASSERT_EQ(info[0], 0);
+    const auto ref = dense_oracle::lapack_solve(factorisation_fixture::dense(n9, expected), b);
+    ASSERT_EQ(ref.info, 0);
+    for (int32_t i = 0; i < n9; ++i) EXPECT_NEAR(x[static_cast<std::size_t>(i)], ref.x[static_cast<std::size_t>(i)], 1e-5);
+    EXPECT_NEAR(x[static_cast<std::size_t>(v - 1)], 0.0, 1e-6);
+}
+
 // The replacement on its own: consecutive entries of a problem row all go, an empty problem row
 // still gets its unit entry, the kept entries keep their order; the room is that of the
 // smallest array.
