@@ -234,6 +234,7 @@ void makeslaveworkdir(int32_t thiskmstsl, std::string& errmes) {
         fixed::assign(errmes, "E-Unable to create servant work directory " + dir.string());
         termination::error_stop("MAKESLAVEWORKDIR", errmes, termination::ordinary_error);
     }
+    vars().workdirmade[slot(thiskmstsl)] = true;
 }
 
 void emptyslaveworkdir(int32_t thiskmstsl, std::string& errmes) {

@@ -19,6 +19,7 @@ struct module {
     bool masteruseskvisjobdone = true;
     std::array<int32_t, 3> slaveprocesshandle{};  // the servant's process id (0: not started)
     std::array<int32_t, 3> slavethreadhandle{};
+    std::array<bool, 3> workdirmade{};  // the work directory is this run's (made or checked)
 
     names3 slaveworkdir, slavecmffile, slavejobinfofile, slavesetinfofile, slaveslcinfofile,
         slaveoutputfile, slavelogfile, slavexsfile, slavextfile, slaveswkfile, slavepwkfile,

@@ -273,7 +273,8 @@ void end_servants_of_failed_master() {
     m.doingkmstslbyslave = {false, false, false};
     if (mgdebg::is_on(124)) return;
     for (int32_t k = 1; k <= 3; ++k) {
-        if (!m.dokmstslbyslave[mslave_methods::slot(k)]) continue;
+        // Only a directory this run made: a refused one of the user's keeps its files.
+        if (!m.dokmstslbyslave[mslave_methods::slot(k)] || !m.workdirmade[mslave_methods::slot(k)]) continue;
         std::string quiet(70, ' ');
         mslave_methods::masterdeleteslaveworkfiles(k, quiet);
     }

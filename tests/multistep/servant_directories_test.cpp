@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "multistep/mslave.h"
 #include "multistep/servant_directories.h"
 #include "support/child.h"
 #include "support/run_state.h"
@@ -86,6 +87,9 @@ TEST_F(servant_directories, ExistingDirectoryWithOtherFilesIsRefused) {
     mslave_methods::masterslavefilenames("mg", "base.sl4", errmes);
     fs::create_directory(scratch.path() / "base-ms2");
     std::ofstream(scratch.path() / "base-ms2" / "notes.txt") << "mine";
+    // A master's fatal exit removes the work directories it made, never this one.
+    mslave::vars().ismaster = true;
+    vars().dokmstslbyslave[1] = true;
     const auto o = run_state::must_stop([&] { mslave_methods::makeslaveworkdir(2, errmes); });
     EXPECT_TRUE(run_state::contains(o.out, "E-Servant work directory base-ms2 holds other files (notes.txt)")) << o.out;
     EXPECT_EQ(test_support::read_file(scratch.file("base-ms2/notes.txt")), "mine");

@@ -218,6 +218,7 @@ TEST_F(servant_wait_test, FailedMasterLeavesNoServant) {
     for (int32_t k : {2, 3}) {
         const std::size_t i = static_cast<std::size_t>(k - 1);
         m.dokmstslbyslave[i] = true;
+        ASSERT_TRUE(m.workdirmade[i]);
         start(k);
     }
     // Servant 2 ends when its stop file appears (the test child waits for "release"); servant
