@@ -51,7 +51,7 @@ void mgcpbc(const complementarity::presetting_model& m, std::span<const int32_t>
     if (dsset < total + sksset || dsset > static_cast<int64_t>(subset.size()) || sksset < 0) {
         error_text::stop_with_errmes("MGCPBC", "E-DSSET not large enough", termination::internal_error, errmes);
     }
-    std::fill(subset.begin() + sksset, subset.begin() + sksset + total, 'u');
+    std::fill(subset.begin() + sksset, subset.begin() + dsset, 'u');
     std::fill(excmp.begin(), excmp.end(), 0);
     std::fill(endcmp.begin(), endcmp.end(), 0);
     if (m.numcp <= 0) return;

@@ -12,7 +12,7 @@
 #include "closure/closure_saving.h"
 #include "closure/initial_closure.h"
 #include "closure/variable_table.h"
-#include "complementarity/closure_presetting.h"
+#include "driver/run_sim_complementarity.h"
 #include "files/unit_pool.h"
 #include "model/solution_storage.h"
 #include "model/subset_maps.h"
@@ -117,8 +117,9 @@ void mgen(const closure_setup::setting& s, closure_setup::outcome& o, kvcm::stat
     std::string subset(static_cast<std::size_t>(p.mmncol), ' ');
     const int32_t letters = std::min(p.mmncol, static_cast<int32_t>(p.sbset1.size()));
     for (int32_t k = 1; k <= letters; ++k) subset[static_cast<std::size_t>(k - 1)] = p.sbset1(k)[0];
-    mgcpbc(std::span(c.excmp.store()).first(static_cast<std::size_t>(c.numcvc)),
-           std::span(c.endcmp.store()).first(static_cast<std::size_t>(c.numcvc)), p.mmncol, 0, subset, iscmdf, errmes);
+    run_sim_complementarity::preset_closure(std::span(c.excmp.store()).first(static_cast<std::size_t>(c.numcvc)),
+                                            std::span(c.endcmp.store()).first(static_cast<std::size_t>(c.numcvc)),
+                                            p.mmncol, 0, subset, iscmdf, errmes);
 
     pvinc6::setupssi4(errmes);
     int32_t before = 0;

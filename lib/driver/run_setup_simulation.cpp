@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <string>
 
-#include "base/cpch1.h"
 #include "base/fixed_text.h"
 #include "base/mgdebg.h"
 #include "base/run_passes.h"
 #include "base/termination.h"
 #include "closure/closure_analysis.h"
+#include "complementarity/run_switch.h"
 #include "driver/run_setup.h"
 #include "driver/run_sim_accuracy_files.h"
 #include "driver/run_sim_phases.h"
@@ -35,7 +35,8 @@ void simulation_settings(const run_startup::program_run& r, values& v, run_order
     v.nmstps = c.nmstsl + 1;
     v.ssl = r.model.options.tssl;
     pvinc1::run().method = fixed::make(c.method, 6);
-    cpch1::vars().meth0 = pvinc1::run().method;  // the method as the user gave it
+    // The method, calculations, step counts and automatic accuracy as the user gave them.
+    complementarity::save_user_settings(pvinc1::run().method, c.nmstsl, c.mstsl, true, c.autacc);
     pvinc1::run().fmrhsc = !mgdebg::is_on(12);
     auto& p = pvinc5::sol();
     p.dmstsl = 3;
