@@ -1,7 +1,7 @@
 #!/bin/bash
 # Elapsed time of the trade model scaled up, run in one process and by a master with two
 # servants (three multi-step calculations: Gragg 4 6 8, extrapolated). Not a test.
-# Usage: bench/servants/run.sh [BUILD_DIR] [AREAS] [WARES] [REPEATS]
+# Usage: bench/servants/run.sh [BUILD_DIR] [AREAS] [WARES] [REPEATS]; KEEP=1 keeps the runs' files.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -11,7 +11,7 @@ wares=${3:-32}
 repeats=${4:-3}
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+[ -n "${KEEP:-}" ] && echo "work directory: $work" || trap 'rm -rf "$work"' EXIT
 
 # The description with the scaled sets: the example's elements, then the generated ones,
 # named as trade_database names them.
