@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
+#include <stdexcept>
 
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
@@ -27,6 +29,19 @@ int32_t integer_value(float v) {
     if (v >= 2147483647.0f) return 2147483647;
     if (v <= -2147483648.0f) return -2147483647 - 1;
     return static_cast<int32_t>(v);
+}
+
+// Largest element count whose byte count (4 a component) cannot overflow.
+constexpr int64_t max_elements = (int64_t{1} << 62) - 1;
+
+// The element count of the extents, or -1 when it is too large to ask for.
+int64_t element_count(const std::vector<int64_t>& extents) {
+    int64_t n = 1;
+    for (int64_t e : extents) {
+        if (e != 0 && n > std::numeric_limits<int64_t>::max() / e) return -1;
+        n *= e;
+    }
+    return n > max_elements ? -1 : n;
 }
 
 int64_t set_extent(int32_t setno) {
@@ -65,6 +80,39 @@ void refuse_misfit(const coefficient& c, const index& i, std::string& errmes) {
 }  // namespace
 
 store::store(std::vector<coefficient> table) : table_(std::move(table)), arrays_(table_.size()) {}
+
+void store::name_by_ranges(std::vector<int32_t> range_ends) { range_ends_ = std::move(range_ends); }
+
+void store::set_updated(const std::vector<int32_t>& csnos) {
+    updated_.assign(table_.size(), false);
+    for (int32_t csno : csnos) {
+        if (find(csno)) updated_[static_cast<std::size_t>(csno - 1)] = true;
+    }
+}
+
+bool store::has_updates(int32_t csno) const {
+    if (!find(csno)) return false;
+    if (!updated_.empty()) return updated_[static_cast<std::size_t>(csno - 1)];
+    const auto& m = mrmgcom1::vars();
+    return csno <= m.numcs && fixed::trim(m.csiufm(csno)) == "y";
+}
+
+int32_t store::range_of(int32_t csno) const {
+    if (csno < 1) return 0;
+    for (std::size_t r = 0; r < range_ends_.size(); ++r) {
+        if (csno <= range_ends_[r]) return static_cast<int32_t>(r + 1);
+    }
+    return 0;
+}
+
+// The dispatcher's name for csno 0, the range routine's otherwise.
+std::string store::caller(std::string_view name, int32_t csno) const {
+    if (range_ends_.empty()) return std::string(name);
+    std::string s(name);
+    if (const int32_t r = range_of(csno); r > 0) s += std::to_string(r);
+    if (s.size() < 10) s.resize(10, ' ');
+    return s;
+}
 
 store::array* store::find(int32_t csno) {
     return csno >= 1 && csno <= count() ? &arrays_[static_cast<std::size_t>(csno - 1)] : nullptr;
@@ -106,7 +154,7 @@ bool store::updates_allocated(int32_t csno) const {
 
 void store::ssctp(int32_t csno, mgbas1::tpcsvcrpointers& cvrp, mgbas1::tpcsvcipointers& cvip, std::string& errmes) {
     array* a = find(csno);
-    if (!a) return stop("SSCTP", "E-Unexpected CSNO", termination::ordinary_error, errmes);
+    if (!a) return stop(caller("SSCTP", 0), "E-Unexpected CSNO", termination::ordinary_error, errmes);
     const coefficient& c = table_[static_cast<std::size_t>(csno - 1)];
     // A coefficient without indices is held as one element with bounds 1..1.
     const int32_t rank = std::max<int32_t>(static_cast<int32_t>(c.indices.size()), 1);
@@ -126,29 +174,32 @@ void store::ssctp(int32_t csno, mgbas1::tpcsvcrpointers& cvrp, mgbas1::tpcsvcipo
 }
 
 void store::ssal1c(bool alloc, bool init, int32_t csno, std::string& errmes) {
+    if (!range_ends_.empty() && range_of(csno) == 0) {
+        return stop(caller("SSAL1C", 0), "E-Unexpected CSNO", termination::ordinary_error, errmes);
+    }
     mgtarsz2("cs", csno, errmes);
     array* a = find(csno);
     if (!a) return;
     const coefficient& c = table_[static_cast<std::size_t>(csno - 1)];
     if (alloc) {
         if (a->allocated) {
-            termination::error_stop("SSAL1C", errmes, termination::allocation_error, 5014);
+            termination::error_stop(caller("SSAL1C", csno), errmes, termination::allocation_error, 5014);
         }
         std::vector<int64_t> extents;
-        int64_t n = 1;
         for (const index& i : c.indices) {
             refuse_misfit(c, i, errmes);
             extents.push_back(i.fixed > 0 ? i.fixed : set_extent(i.setno));
-            n *= extents.back();
         }
+        const int64_t n = element_count(extents);
+        if (n < 0) termination::error_stop(caller("SSAL1C", csno), errmes, termination::allocation_error, 5014);
         try {
             if (c.type == element::real) {
                 a->reals.assign(static_cast<std::size_t>(n), 0.0f);
             } else {
                 a->integers.assign(static_cast<std::size_t>(n), 0);
             }
-        } catch (const std::bad_alloc&) {
-            termination::error_stop("SSAL1C", errmes, termination::allocation_error, 5014);
+        } catch (const std::exception&) {  // no memory, or more than a vector holds
+            termination::error_stop(caller("SSAL1C", csno), errmes, termination::allocation_error, 5014);
         }
         a->extents = std::move(extents);
         a->allocated = true;
@@ -180,21 +231,20 @@ void store::ssaluc(std::string& errmes) {
     const int32_t numcs = m.numcs;
     const auto updated = [&](int32_t csno) { return csno >= 1 && csno <= numcs && fixed::trim(m.csiufm(csno)) == "y"; };
     for (int32_t csno = 1; csno <= count(); ++csno) {
-        if (!updated(csno)) continue;
+        if (!has_updates(csno)) continue;
         array& a = arrays_[static_cast<std::size_t>(csno - 1)];
         if (a.updates_allocated) continue;
         const coefficient& c = table_[static_cast<std::size_t>(csno - 1)];
         std::vector<int64_t> extents;
-        int64_t n = 1;
         for (const index& i : c.indices) {
             extents.push_back(i.fixed > 0 ? i.fixed : set_extent(i.setno));
-            n *= extents.back();
         }
+        const int64_t n = element_count(extents);
+        if (n < 0) termination::error_stop(caller("SSALUC", csno), errmes, termination::allocation_error, 5014);
         try {
             a.updates.assign(static_cast<std::size_t>(n), 0.0f);
-        } catch (const std::bad_alloc&) {
-            termination::error_stop("SSALUC", errmes, termination::allocation_error, 5014);
-            continue;
+        } catch (const std::exception&) {  // no memory, or more than a vector holds
+            termination::error_stop(caller("SSALUC", csno), errmes, termination::allocation_error, 5014);
         }
         a.update_extents = std::move(extents);
         a.updates_allocated = true;
@@ -206,9 +256,8 @@ void store::ssaluc(std::string& errmes) {
 
 void store::ssutp(int32_t csno, mgbas1::tpcsvcrpointers& cvrp, std::string& errmes) {
     array* a = find(csno);
-    const auto& m = mrmgcom1::vars();
-    if (!a || csno > m.numcs || fixed::trim(m.csiufm(csno)) != "y") {
-        return stop("SSUTP", "E-Unexpected CSNO", termination::ordinary_error, errmes);
+    if (!a || !has_updates(csno)) {
+        return stop(caller("SSUTP", csno), "E-Unexpected CSNO", termination::ordinary_error, errmes);
     }
     const coefficient& c = table_[static_cast<std::size_t>(csno - 1)];
     const int32_t rank = std::max<int32_t>(static_cast<int32_t>(c.indices.size()), 1);
@@ -225,6 +274,16 @@ void store::ssutp(int32_t csno, mgbas1::tpcsvcrpointers& cvrp, std::string& errm
         v.upper[static_cast<std::size_t>(k)] =
             k < static_cast<int32_t>(a->update_extents.size()) ? a->update_extents[static_cast<std::size_t>(k)] : 1;
     }
+}
+
+void store::ssdauc() {
+    for (array& a : arrays_) {
+        a.updates_allocated = false;
+        a.update_extents = {};
+        a.updates = {};
+    }
+    auto& m = mrmgcom1::vars();
+    for (int32_t csno = 1; csno <= m.numcs; ++csno) m.csucisallocated(csno) = false;
 }
 
 void store::check_fixed_sets(int32_t setno, std::string& errmes) const {
@@ -253,7 +312,7 @@ program_hooks::table store::hooks() {
                                  m_str::str(" \"" + std::string(fixed::trim(m.csnam(csno))) +
                                             "\" is not allocated yet are about to use it.\\\\n"));
             fixed::assign(errmes, "E-Coeff not allocated");
-            termination::error_stop("MGCTP", errmes, termination::internal_error);
+            termination::error_stop(range_ends_.empty() ? "MGCTP" : "MGCTP ", errmes, termination::internal_error);
         }
         ssctp(csno, cvrp, cvip, errmes);
     };

@@ -66,6 +66,20 @@ public:
     // with no elements.
     void ssutp(int32_t csno, mgbas1::tpcsvcrpointers& cvrp, std::string& errmes);
 
+    // Frees every change array and clears csucisallocated of coefficients 1..numcs.
+    void ssdauc();
+
+    // Names the storage procedures as those of a program whose storage is cut into ranges
+    // of coefficient numbers (range r ends at range_ends[r - 1]): a number beyond the last
+    // range stops the dispatchers with "E-Unexpected CSNO" before any size check, every
+    // caller name is padded to ten characters, the range routines' with their range's
+    // number ("SSAL1C2   "), and the view hook is "MGCTP ".
+    void name_by_ranges(std::vector<int32_t> range_ends);
+    // Only these coefficients have change arrays (ssaluc, ssdauc, ssutp); by default those
+    // that the model tables mark updated. The flags follow the model tables either way.
+    void set_updated(const std::vector<int32_t>& csnos);
+    bool has_updates(int32_t csno) const;
+
     // Refuses the run, before the statement that steps through it, when set setno does not
     // have the fixed extent that the storage gives an index over it.
     void check_fixed_sets(int32_t setno, std::string& errmes) const;
@@ -87,6 +101,11 @@ private:
     };
     std::vector<coefficient> table_;
     std::vector<array> arrays_;
+    std::vector<int32_t> range_ends_;
+    std::vector<bool> updated_;  // empty: the model tables decide
+
+    int32_t range_of(int32_t csno) const;  // 0 outside every range
+    std::string caller(std::string_view name, int32_t csno) const;
 
     array* find(int32_t csno);
     const array* find(int32_t csno) const;

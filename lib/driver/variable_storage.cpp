@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <stdexcept>
 
 #include "base/fixed_text.h"
 #include "base/termination.h"
@@ -57,6 +58,7 @@ std::span<float> store::values(int32_t vcno) {
 void store::ssalvc(std::string& errmes) {
     const auto& m = mrmgcom1::vars();
     for (int32_t vcno = 1; vcno <= count(); ++vcno) {
+        if (!table_[static_cast<std::size_t>(vcno - 1)].stored) continue;
         mgtarsz2("vc", vcno, errmes);
         array& a = arrays_[static_cast<std::size_t>(vcno - 1)];
         if (a.allocated) continue;
@@ -69,12 +71,12 @@ void store::ssalvc(std::string& errmes) {
         if (ok) {
             try {
                 a.values.assign(static_cast<std::size_t>(n), 0.0f);
-            } catch (const std::bad_alloc&) {
+            } catch (const std::exception&) {  // no memory, or more than a vector holds
                 ok = false;
             }
         }
         if (!ok) {
-            termination::error_stop("SSALVC", errmes, termination::allocation_error, 5014);
+            termination::error_stop(padded_ ? "SSALVC    " : "SSALVC", errmes, termination::allocation_error, 5014);
             continue;
         }
         a.extents = std::move(extents);
@@ -84,9 +86,9 @@ void store::ssalvc(std::string& errmes) {
 
 void store::ssvtp(int32_t vcno, mgbas1::tpcsvcrpointers& cvrp, std::string& errmes) {
     array* a = find(vcno);
-    if (!a) {
+    if (!a || !table_[static_cast<std::size_t>(vcno - 1)].stored) {
         fixed::assign(errmes, "E-Unexpected VCNO");
-        termination::error_stop("SSVTP", errmes, termination::ordinary_error);
+        termination::error_stop(padded_ ? "SSVTP     " : "SSVTP", errmes, termination::ordinary_error);
         return;
     }
     const auto& indices = table_[static_cast<std::size_t>(vcno - 1)].indices;
@@ -104,6 +106,10 @@ void store::ssvtp(int32_t vcno, mgbas1::tpcsvcrpointers& cvrp, std::string& errm
         v.upper[static_cast<std::size_t>(k)] =
             k < static_cast<int32_t>(a->extents.size()) ? a->extents[static_cast<std::size_t>(k)] : 1;
     }
+}
+
+void store::ssdavc() {
+    for (array& a : arrays_) a = array();
 }
 
 void store::reset() {

@@ -22,6 +22,7 @@ namespace variable_storage {
 struct variable {
     std::string_view name;
     std::vector<coefficient_storage::index> indices;
+    bool stored = true;  // false: a number without a solution array, which no operation knows
 };
 
 // The arrays of variables 1..table.size(), unallocated at first.
@@ -42,6 +43,11 @@ public:
     // Points the single-precision slot of the variable's pointer dimension at its array.
     void ssvtp(int32_t vcno, mgbas1::tpcsvcrpointers& cvrp, std::string& errmes);
 
+    // Frees every allocated array.
+    void ssdavc();
+    // Caller names padded to ten characters ("SSVTP     "), as a program's own storage names them.
+    void pad_names() { padded_ = true; }
+
     void reset();  // frees every array
 
 private:
@@ -52,6 +58,7 @@ private:
     };
     std::vector<variable> table_;
     std::vector<array> arrays_;
+    bool padded_ = false;
 
     array* find(int32_t vcno);
     const array* find(int32_t vcno) const;

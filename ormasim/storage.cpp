@@ -1,0 +1,108 @@
+#include "ormasim/storage.h"
+
+#include <array>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "base/fixed_text.h"
+#include "base/kv_output.h"
+#include "base/m_str.h"
+#include "base/termination.h"
+#include "simfiles/row_names.h"
+#include "tables/mrmgcom1.h"
+
+namespace ormasim {
+
+namespace {
+
+// "C00NNN" for a coefficient whose name the storage does not know.
+std::string_view stored_name(int32_t csno) {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (int32_t c = 1; c <= coefficient_count; ++c) {
+            std::array<char, 8> b{};
+            std::snprintf(b.data(), b.size(), "C%05d", static_cast<int>(c));
+            n.emplace_back(b.data());
+        }
+        return n;
+    }();
+    const std::string_view known = coefficient_name(csno);
+    return known.empty() ? std::string_view(names[static_cast<std::size_t>(csno - 1)]) : known;
+}
+
+// The fixed extents of coefficient csno against the sizes of its argument sets.
+void check_fixed(const coefficient_storage::coefficient& c, int32_t csno, std::string& errmes) {
+    const auto& m = mrmgcom1::vars();
+    if (csno > m.numcs) return;
+    const int32_t nind = m.csnind(csno);
+    for (std::size_t k = 0; k < c.indices.size() && static_cast<int32_t>(k) < nind; ++k) {
+        const coefficient_storage::index& i = c.indices[k];
+        if (i.fixed <= 0 || i.setno > 0) continue;  // a set index is sized by its set
+        const int32_t setno = m.csstn(m.csstnp(csno) + static_cast<int32_t>(k));
+        if (setno <= 0 || setno > m.numst) continue;
+        const int32_t size = m.ssz(setno);
+        if (size < 0 || size == i.fixed) continue;
+        kv_output::kv_to_out_1('t', 0,
+                               m_str::str("%% Set \"" + std::string(fixed::trim(m.stnam(setno))) + "\" has " +
+                                          std::to_string(size) + " elements, but this program holds coefficient \"" +
+                                          std::string(fixed::trim(m.csnam(csno))) + "\" with exactly " +
+                                          std::to_string(i.fixed) + " along it."));
+        fixed::assign(errmes, "E-Set size does not fit the program's storage");
+        termination::error_stop("CKFXSZ", errmes, termination::ordinary_error);
+    }
+}
+
+const std::vector<coefficient_storage::coefficient>& table() {
+    static const std::vector<coefficient_storage::coefficient> t = coefficient_table();
+    return t;
+}
+
+}  // namespace
+
+std::vector<coefficient_storage::coefficient> coefficient_table() {
+    std::vector<coefficient_storage::coefficient> t;
+    t.reserve(static_cast<std::size_t>(coefficient_count));
+    for (const coefficient_run& r : coefficient_runs()) {
+        for (int32_t csno = r.first; csno <= r.last; ++csno) {
+            if (csno != static_cast<int32_t>(t.size()) + 1) throw std::logic_error("coefficient runs out of order");
+            t.push_back({stored_name(csno), r.type, r.indices});
+        }
+    }
+    if (static_cast<int32_t>(t.size()) != coefficient_count) throw std::logic_error("coefficient runs incomplete");
+    return t;
+}
+
+void check_fixed_extents(std::string& errmes) {
+    const auto& t = table();
+    for (std::size_t c = 0; c < t.size(); ++c) check_fixed(t[c], static_cast<int32_t>(c) + 1, errmes);
+}
+
+storage::storage() : coefficients(coefficient_table()), variables(variable_table()) {
+    coefficients.name_by_ranges(coefficient_ranges());
+    coefficients.set_updated(updated_coefficients());
+    variables.pad_names();
+}
+
+program_hooks::table storage::hooks() {
+    program_hooks::table t = variable_storage::hooks(coefficients, variables);
+    auto allocate = t.mgal1cv2;
+    t.mgal1cv2 = [this, allocate](bool alloc, bool init, int32_t csno, std::string& errmes) {
+        const auto& m = mrmgcom1::vars();
+        if (alloc && csno >= 1 && csno <= coefficients.count() && csno <= m.numcs && !m.csisallocated(csno)) {
+            check_fixed(coefficients.entry(csno), csno, errmes);
+        }
+        allocate(alloc, init, csno, errmes);
+    };
+    // Rows of the condensed system, named from the run's own tables.
+    t.kveqn1 = [](int32_t eqnum, std::string& text, int32_t& ltext, std::string& errmes) {
+        kveqn0(eqnum, text, ltext, errmes);
+    };
+    return t;
+}
+
+generated_program::simulation_storage storage::procedures() {
+    return variable_storage::procedures(coefficients, variables);
+}
+
+}  // namespace ormasim
