@@ -130,7 +130,7 @@ protected:
         std::vector<entry> lhs = unsorted;
         std::stable_sort(lhs.begin(), lhs.end(), [](const entry& a, const entry& b) { return a.col < b.col; });
         const auto nz = static_cast<int32_t>(lhs.size());
-        factorisation_fixture::load_store(n9, lhs, 6 * nz + 40);
+        factorisation_fixture::load_store(n9, lhs, store_length > 0 ? store_length : 6 * nz + 40);
         auto& s = pvinc5::sol();
         s.dkeep1 = 10 * n9 + 7;
         if (s.ikeep1.size() != s.dkeep1) s.ikeep1.assign(s.dkeep1, 0);
@@ -243,6 +243,7 @@ protected:
     int32_t analyses = 0;
     std::function<void()> after_reuse;
     std::vector<float> last_x;
+    int32_t store_length = 0;  // 0: room to spare
 };
 
 // What the modification leaves in the store for the factorisation.
@@ -298,6 +299,20 @@ TEST_F(ClassicReuse, ReuseAgreesWithAFreshAnalysis) {
     for (std::size_t i = 0; i < reused.size(); ++i) {
         EXPECT_NEAR(reused[i], last_x[i], 1e-6 * (1.0 + std::abs(last_x[i]))) << i;
     }
+}
+
+// A store below twice the entries and N more is enlarged for the next step; the reuse goes on.
+TEST_F(ClassicReuse, StoreBelowTwiceTheEntriesGrows) {
+    std::mt19937 rng(14);
+    const auto base = step1_pattern();
+    const auto nz = static_cast<int32_t>(base.size());
+    step(1, base);
+    store_length = 2 * nz + 2;
+    const auto r = step(2, revalued(base, rng));
+    EXPECT_FALSE(r.analysed);
+    EXPECT_TRUE(contains(r.out, "[Need to increase MinMMNZ to at least " + std::to_string(2 * nz + n9) + " (MGSIM3).]"))
+        << r.out;
+    EXPECT_GE(mgmnz::vars().minmmnz, 2 * nz + n9);
 }
 
 // A step lacking some of the pivot LHS's entries reuses the pivots with zeros there.
