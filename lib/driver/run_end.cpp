@@ -17,6 +17,7 @@
 #include "driver/run_setup.h"
 #include "driver/run_sim_accuracy_files.h"
 #include "driver/run_sim_master.h"
+#include "driver/run_sim_homogeneity.h"
 #include "driver/run_sim_phases.h"
 #include "driver/run_sim_servant.h"
 #include "driver/statement_dispatch.h"
@@ -66,6 +67,7 @@ void simulation_results(const run_startup::program_run& r, const run_order::stat
     run_sim::overall_accuracy_summaries(s);
     if (pvinc5::sol().nmstsl == 3 && !mslave::vars().isslave) run_sim::shock_check("end", s);
     run_sim::levels_results(r, s);
+    run_sim::homogeneity_simulation_check();
 }
 
 // The convergence warning of the backsolved variables, for a run of several subintervals.

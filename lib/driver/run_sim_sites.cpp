@@ -148,7 +148,8 @@ void closure(run_startup::program_run& r, std::string& errmes) {
 void shock_statements(const run_startup::program_run& r, std::string& errmes) {
     auto& c = pvinc1::vars();
     auto& p = pvinc5::sol();
-    const cmchsh_args a{.levok = true,
+    const cmchsh_args a{.autohomosimtodo = mgbas1::vars().autohomosimtodo.empty() ? ' ' : mgbas1::vars().autohomosimtodo[0],
+                        .levok = true,
                         .numucs = r.model.numucs,
                         .exocom = std::span(c.excmp.store()).first(static_cast<std::size_t>(c.numcvc)),
                         .exolis = std::span(p.exlst.store()).first(static_cast<std::size_t>(p.texlst)),
