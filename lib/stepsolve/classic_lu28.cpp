@@ -161,14 +161,12 @@ stage analyse(call& c, std::string& errmes) {
     auto& blocks = sparselu::lu28_blocks();
     const int32_t totrow = pvinc1::run().totrow;
     kvaprw("before call to LU28A", " ", errmes);
-    std::array<int32_t, 2>& idisp = blocks.idisp;
     sparselu::lu28ax(totrow, c.lhsnz, one_based<float>(st.eqcoef.data()), c.lhscst - 1,
                      one_based<int32_t>(st.eqrow.data()), c.lhsrst - 1, one_based<int32_t>(st.eqcol.data()),
                      mgpf1::vars().ulu28, one_based<int32_t>(s.ikeep1.store().data()),
                      one_based<int32_t>(s.iww.store().data()), one_based<float>(s.simrw.store().data()), c.iflag,
                      errmes);
     kvaprw("during call to LU28A", " ", errmes);
-    (void)idisp;
     vars().analyses += 1;
     if (c.iflag == -1) c.strank = blocks.ms23b.numnz;
     auto& f = blocks.lu28f;

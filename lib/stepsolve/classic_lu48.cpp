@@ -91,7 +91,6 @@ void block_ends(const call& c, std::string& errmes) {
     if (!(c.us48a && mgdebg::is_on(102))) return;
     auto& s = pvinc5::sol();
     const int32_t totrow = pvinc1::run().totrow;
-    const lu48::keep_layout layout(totrow, totrow);
     const std::span<const int32_t> keep = s.ikeep1.store();
     const int32_t kblock = 6 * totrow + 2;
     const int32_t nd = keep[size(kblock + 3 - 1)];
@@ -107,7 +106,6 @@ void block_ends(const call& c, std::string& errmes) {
     std::string list;
     for (int32_t e : ends) list += " " + std::to_string(e);
     say(" Diagonal blocks end at rows: ", list);
-    (void)layout;
 }
 
 // Step 11.2: the pivot information of a successful factorisation into the pivot work file.

@@ -94,6 +94,25 @@ TEST_F(trade_classic_road, scaled_and_transposed_lu48_agree) {
     }
 }
 
+// Automatic accuracy with a shock large enough that the first subinterval is redone: the
+// classic road's pivot records start again with the redone subinterval, and both classic
+// forms end with the default road's results.
+TEST_F(trade_classic_road, a_redone_subinterval_agrees_with_the_default_road) {
+    const std::string big = "shock supf(\"toil\",\"dale\") = 60 ;\nshock pnum = 10 ;\n";
+    const std::string accuracy = "automatic accuracy = yes ;\naccuracy figures = 6 ;\n";
+    const auto r = run("auto", command_file("auto", "gragg", "2 4 6", big, accuracy));
+    ASSERT_EQ(r.exit_status, 0) << r.out;
+    ASSERT_TRUE(contains(r.out, "+++>  Redoing subinterval number 1.")) << r.out;
+    const results want = results_of(headers("auto.sl4"));
+    for (const char* road : {"KorvineLU = no ;\n", "KorvineLU = no ;\nM28 = yes ;\n"}) {
+        SCOPED_TRACE(road);
+        const auto c = run("auto-classic", command_file("auto-classic", "gragg", "2 4 6", big, accuracy + road));
+        ASSERT_EQ(c.exit_status, 0) << c.out;
+        EXPECT_TRUE(contains(c.out, "+++>  Redoing subinterval number 1.")) << c.out;
+        expect_agree(results_of(headers("auto-classic.sl4")), want);
+    }
+}
+
 // A reuse of pivots that fails (debug switch 38 makes every successful one count as failed)
 // restores the LHS of the pivots and analyses it afresh: every later step is analysed, and
 // the results are the default road's.
