@@ -39,7 +39,8 @@ void status(const status_hook& hook, std::string_view caller, std::string_view c
     auto f = slot(hook, caller, errmes);
     if (!f) return;
     (*f)(number, ch, errmes);
-    if (ch == "y" || ch == "n") return;
+    // The mark is padded with blanks to the caller's length.
+    if (const auto mark = fixed::trim(ch); mark == "y" || mark == "n") return;
     const std::string text = "E-Invalid value for " + std::string(column);
     fixed::assign(errmes, text);
     termination::error_stop(caller, text, termination::internal_error);
