@@ -131,8 +131,13 @@ void calculation_end(run_startup::program_run&, run_order::state& s) {
     const state& v = vars();
     const auto& k = mgrun1::counters();
     std::string e(70, ' ');
-    kvrelaps("Elapsed time to do after-first-LU-decomp part", " of this " + n(k.npass) + "-pass calculation is:",
-             "", "", v.first_solve.year, v.first_solve.day, v.first_solve.second, e);
+    // A servant reports its whole calculation at the end of its run instead.
+    if (!mslave::vars().isslave) {
+        kvrelaps(mslave::vars().ismaster ? "Elapsed time for master to do after-first-LU-decomp part"
+                                         : "Elapsed time to do after-first-LU-decomp part",
+                 " of this " + n(k.npass) + "-pass calculation is:", "", "", v.first_solve.year, v.first_solve.day,
+                 v.first_solve.second, e);
+    }
     if (!mgpf1::vars().rcpu) return;
     const std::string steps = n(pvinc5::sol().mstsl.at(static_cast<std::size_t>(k.kmstsl - 1)));
     v.calculation.report("[CPU for all of this " + steps + "-step calculation is ",

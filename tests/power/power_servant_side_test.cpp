@@ -1,0 +1,257 @@
+// A servant run of the power program, started directly as its master starts it: the program
+// with "-servant<k>=<work directory>" in the master's directory, the directory holding the
+// files a master wrote for it. The inputs come from a master run that keeps its servants'
+// work directories (debug switch 124); the oracles are the servant that master started and
+// a run in one process with the servant's step count alone.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "power/power_fixture.h"
+
+namespace {
+
+using namespace power_test;
+
+// The files a master writes into a servant's work directory before it starts the servant.
+const std::vector<std::string> master_inputs = {
+    "servant-cmf.cmf",           "servant-job.ms0",           "servant-set.ms0",         "servant-slc.ms0",
+    "servant-output.swk",        "servant-output.pwk",        "servant-output.sbt",      "servant-output.iwk",
+    "servant-output.en0",        "servant-output.pn0",
+};
+
+bool is_master_input(const std::string& name) {
+    if (name.rfind("servant-xs", 0) == 0 || name.rfind("servant-xt", 0) == 0) return true;
+    for (const std::string& n : master_inputs) {
+        if (n == name) return true;
+    }
+    return false;
+}
+
+// How the master ran: its method, what the Command file adds, and the servant prepared from it.
+struct master_case {
+    std::string label;
+    std::string method = "midpoint";
+    std::string extra;         // more statements of the Command file
+    bool subtotals = false;    // two subtotals, one per shock
+    int servant = 3;           // the calculation whose servant is started again
+    int single_steps = 6;      // the one-process oracle's step count; 0: none
+    std::vector<std::string> skip_lines;  // what the servant shows on its way to its subinterval
+};
+
+class power_servant_side : public power_fixture {
+protected:
+    std::string name = "mid";
+
+    // Steps 2, 4 and 6 with two servants; master and servants keep their work files and the
+    // master its servants' work directories (debug switch 124 of the Command file, which the
+    // servants read too).
+    void run_master(const master_case& c = {}) {
+        name = c.label.empty() ? "mid" : c.label;
+        command_options o;
+        if (c.subtotals) o.closure = usual_closure + "subtotal c_u = shock to U ;\nsubtotal p_x = shock to X ;\n";
+        const std::string cmf = command_file(name, c.method, "2 4 6", c.extra + "debug options = 124 ;\n", o);
+        const auto r = run(name, cmf, {"-serv2"});
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        ASSERT_TRUE(fs::is_directory(dir.file(name + "-ms3"))) << r.out;
+    }
+
+    // A fresh work directory `to` holding only what the master wrote for servant k.
+    void prepare(int k, const std::string& to) {
+        const fs::path from = dir.path() / (name + "-ms" + std::to_string(k));
+        const fs::path target = dir.path() / to;
+        fs::create_directories(target);
+        for (const fs::directory_entry& e : fs::directory_iterator(from)) {
+            const std::string file = e.path().filename().string();
+            if (is_master_input(file)) fs::copy_file(e.path(), target / file);
+        }
+        ASSERT_TRUE(fs::exists(target / "servant-job.ms0"));
+    }
+
+    test_support::child_result run_servant(int k, const std::string& workdir,
+                                           const std::vector<std::string>& more = {}, const std::string& input = "") {
+        std::vector<std::string> args{"-servant" + std::to_string(k) + "=" + workdir};
+        args.insert(args.end(), more.begin(), more.end());
+        return test_support::run_child(POWER_PROGRAM, args, dir.str(), input, {"TEMP=" + dir.file("tmp")});
+    }
+
+    std::vector<float> servant_results(const std::string& workdir) {
+        const auto h = headers(workdir + "/servant-output");
+        EXPECT_TRUE(h.contains("MSTS"));
+        EXPECT_TRUE(h.contains("MXRR"));
+        return h.contains("MSTS") ? h.at("MSTS").reals() : std::vector<float>{};
+    }
+
+    // Nothing half-written is left: no temporary file of the exchange.
+    void expect_no_temporary_files(const std::string& workdir) {
+        for (const fs::directory_entry& e : fs::directory_iterator(dir.path() / workdir)) {
+            EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+        }
+    }
+
+    std::string text(const std::string& file) { return test_support::read_file(dir.file(file)); }
+};
+
+// Work directory names that a shell would take apart stay one plain name.
+const std::vector<std::string> workdir_names = {
+    "plain-ms3", "with blank", "semi;colon $(touch pwned) `touch pwned`", "quote'single", "-leading-dash",
+};
+
+TEST_F(power_servant_side, a_servant_started_in_a_prepared_directory_computes_its_calculation) {
+    const std::vector<master_case> cases = {
+        {"mid", "midpoint", "", false, 3, 6, {}},
+        {"gragg", "gragg", "", true, 2, 4, {}},
+        {"twosub", "midpoint", "subintervals = 2 ;\n", false, 3, 0,
+         {"Is a servant but will do preliminary pass and then skip rest of subinterval number 1..",
+          "Is a servant, only doing subinterval number 2. So are skipping rest of subinterval number 1."}},
+    };
+    for (const master_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        run_master(c);
+        if (HasFatalFailure()) return;
+        // The oracle in one process: the servant's step count alone.
+        std::vector<float> cums;
+        if (c.single_steps > 0) {
+            const std::string single = c.label + "-single";
+            command_options o;
+            if (c.subtotals) o.closure = usual_closure + "subtotal c_u = shock to U ;\nsubtotal p_x = shock to X ;\n";
+            const auto r = run(single, command_file(single, c.method, std::to_string(c.single_steps), "", o));
+            ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+            cums = headers(single + ".sl4").at("CUMS").reals();
+            ASSERT_EQ(cums.size(), 2u);
+        }
+        const std::string k = std::to_string(c.servant);
+        const std::vector<float> from_master_run = servant_results(name + "-ms" + k);
+        ASSERT_FALSE(from_master_run.empty());
+        const std::vector<std::string> names =
+            c.label == "mid" ? workdir_names : std::vector<std::string>{c.label + " again-ms" + k};
+        for (const std::string& workdir : names) {
+            SCOPED_TRACE(workdir);
+            prepare(c.servant, workdir);
+            const auto r = run_servant(c.servant, workdir);
+            ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+            EXPECT_TRUE(contains(r.out, " [Servant Running file created ")) << r.out;
+            EXPECT_TRUE(contains(r.out, "Maximum residual ratio from this servant is")) << r.out;
+            EXPECT_FALSE(contains(r.out, "Maximum residual ratio across whole simulation")) << r.out;
+            EXPECT_TRUE(contains(r.out, "Elapsed time for servant to do this")) << r.out;
+            EXPECT_FALSE(contains(r.out, "after-first-LU-decomp part")) << r.out;
+            for (const std::string& line : c.skip_lines) EXPECT_TRUE(contains(r.out, line)) << line << r.out;
+            EXPECT_EQ(text(workdir + "/servant-running.ms0"), "Running\n");
+            EXPECT_EQ(text(workdir + "/servant-finished.ms0"), "Finished\n");
+            EXPECT_FALSE(fs::exists(dir.file(workdir + "/master-stop")));
+            expect_no_temporary_files(workdir);
+            const std::vector<float> mine = servant_results(workdir);
+            // The same calculation as the servant the master started, bit for bit ...
+            EXPECT_EQ(mine, from_master_run);
+            // ... the cumulative results of the one-process run among its components (the
+            // cumulative slot first, then one per subtotal) ...
+            const std::size_t slots = c.subtotals ? 3 : 1;
+            ASSERT_EQ(mine.size() % slots, 0u);
+            const std::size_t rows = mine.size() / slots;
+            const std::vector<float> cumulative(mine.begin(), mine.begin() + static_cast<std::ptrdiff_t>(rows));
+            for (const float want : cums) {
+                bool found = false;
+                for (const float got : cumulative) {
+                    found = found || std::abs(got - want) <= 1e-5f * std::max(1.0f, std::abs(want));
+                }
+                EXPECT_TRUE(found) << want << " " << testing::PrintToString(mine);
+            }
+            // ... and subtotals that partition the shocks add up to it.
+            for (std::size_t i = 0; c.subtotals && i < rows; ++i) {
+                const double scale = std::max(1.0f, std::abs(cumulative[i]));
+                EXPECT_NEAR(mine[rows + i] + mine[2 * rows + i], cumulative[i], 1e-4 * scale);
+            }
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir.file("pwned")));
+}
+
+TEST_F(power_servant_side, a_servant_told_to_stop_ends_with_its_finished_file) {
+    run_master();
+    struct stop_case {
+        std::string workdir;
+        std::vector<std::string> words;
+        std::string pause;  // the pause of debug switch 142, where the stop file is seen first
+    };
+    const std::vector<stop_case> cases = {
+        {"stopped", {}, ""},
+        {"paused", {"-deb=142"}, "Is servant doing KMSTSL=2. C/R to continue"},
+    };
+    for (const stop_case& c : cases) {
+        SCOPED_TRACE(c.workdir);
+        prepare(2, c.workdir);
+        std::ofstream(dir.file(c.workdir + "/servant-stop")) << "slave-stop\n";
+        const auto r = run_servant(2, c.workdir, c.words, "\n\n\n");
+        EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, " [Servant running KMSTSL=2 has been told to stop by the master program.]"))
+            << r.out;
+        EXPECT_EQ(count_of(r.out, "has been told to stop"), 1u);
+        if (!c.pause.empty()) {
+            EXPECT_EQ(count_of(r.out, c.pause), 1u) << r.out;
+            EXPECT_FALSE(contains(r.out, "Beginning pass number 1")) << r.out;
+        }
+        EXPECT_FALSE(fs::exists(dir.file(c.workdir + "/servant-stop")));
+        EXPECT_FALSE(fs::exists(dir.file(c.workdir + "/servant-output")));
+        EXPECT_FALSE(fs::exists(dir.file(c.workdir + "/master-stop")));
+        EXPECT_EQ(text(c.workdir + "/servant-finished.ms0"), "Finished\n");
+    }
+}
+
+// A servant that fails tells its master why (the Master Stop file, written whole) and still
+// ends with its finished file.
+TEST_F(power_servant_side, a_servant_that_fails_writes_its_master_stop_and_finished_files) {
+    run_master();
+    struct failure_case {
+        std::string missing;  // the master's file taken away
+        std::string message;
+    };
+    const std::vector<failure_case> cases = {
+        {"servant-set.ms0", "E-Unable to open Slave Set file"},
+        {"servant-job.ms0", "E-Unable to open Slave Job file"},
+    };
+    int n = 0;
+    for (const failure_case& c : cases) {
+        SCOPED_TRACE(c.missing);
+        const std::string workdir = "failing" + std::to_string(++n);
+        prepare(3, workdir);
+        fs::remove(dir.file(workdir + "/" + c.missing));
+        const auto r = run_servant(3, workdir);
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        const std::string stop = text(workdir + "/master-stop");
+        EXPECT_EQ(stop.rfind(c.message, 0), 0u) << stop << r.out;
+        EXPECT_EQ(stop.back(), '\n');
+        EXPECT_EQ(text(workdir + "/servant-finished.ms0"), "Finished\n");
+        EXPECT_FALSE(fs::exists(dir.file(workdir + "/servant-output")));
+        expect_no_temporary_files(workdir);
+    }
+}
+
+// The servant word: one digit of 1 to 3 and a directory; a servant may have its standard
+// error sent on by the master ("2>" and a name), no other run may.
+TEST_F(power_servant_side, the_servant_word_and_its_checks) {
+    struct word_case {
+        std::vector<std::string> args;
+        std::string message;  // in the output of a run that ends with status 1
+    };
+    std::ofstream(dir.file("x.cmf")) << "";
+    const std::vector<word_case> cases = {
+        {{"-servant4=here"}, "E-Unexpected -servantx on command line"},
+        {{"-servant=here"}, "E-Unexpected -servantx on command line"},
+        {{"-servant"}, "E-Expect \"=\" after -servantx on command line"},
+        {{"-servant2"}, "E-Expect \"=\" after -servantx on command line"},
+        {{"-servant2=missing-dir", "2>", "err.txt"}, "E-Could not open Servant Running file"},
+        {{"-cmf", "x.cmf", "2>", "err.txt"}, "E-Found unknown options on command line"},
+        {{"-servant2=missing-dir", "stray"}, "E-Found unknown options on command line"},
+    };
+    for (const word_case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " ... " + c.args.back());
+        const auto r = test_support::run_child(POWER_PROGRAM, c.args, dir.str(), "", {"TEMP=" + dir.str()});
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, c.message)) << r.out;
+    }
+}
+
+}  // namespace
