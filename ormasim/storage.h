@@ -42,9 +42,9 @@ std::string_view coefficient_name(int32_t csno);
 std::vector<coefficient_storage::coefficient> coefficient_table();
 std::vector<variable_storage::variable> variable_table();
 
-// Refuses the run when a fixed extent of a coefficient's storage is not the current size of
-// the set that the model tables give for that argument: the library would read the
-// coefficient with the set's size. Set sizes still unknown (negative) pass.
+// Refuses the run when a fixed extent of a coefficient's or variable's storage is not the
+// current size of the set that the model tables give for that argument: the library would
+// reach the array with the set's size. Set sizes still unknown (negative) pass.
 void check_fixed_extents(std::string& errmes);
 
 // The stores with ormasim's naming and updated coefficients, the hooks bound to them and
@@ -58,6 +58,8 @@ public:
     // The storage and status hooks; an allocation first refuses fixed extents that its sets
     // do not fit; kveqn1 names the rows of the condensed system.
     program_hooks::table hooks();
+    // The driver's storage procedures; the solution arrays' allocation first refuses fixed
+    // extents that their sets do not fit.
     generated_program::simulation_storage procedures();
 };
 

@@ -308,7 +308,7 @@ program_hooks::table store::hooks() {
         mgbas1::mginitcp(cscp, errmes);
         const auto& m = mrmgcom1::vars();
         if (!m.csisallocated(csno)) {
-            kv_output::kv_to_out('t', 0, m_str::str("\\\\n%% Coeff number "), m_str::str(std::to_string(csno)),
+            kv_output::kv_to_out('t', 0, m_str::str("\\\\n %% Coeff number "), m_str::str(std::to_string(csno)),
                                  m_str::str(" \"" + std::string(fixed::trim(m.csnam(csno))) +
                                             "\" is not allocated yet are about to use it.\\\\n"));
             fixed::assign(errmes, "E-Coeff not allocated");

@@ -238,7 +238,8 @@ TEST_F(ormasim_storage_test, views_at_the_range_boundaries) {
     }
 }
 
-// The fixed extents against the sets the model tables give those arguments.
+// The fixed extents of coefficients and variables against the sets the model tables give
+// those arguments.
 TEST_F(ormasim_storage_test, fixed_extents_must_fit_their_sets) {
     ormasim::check_fixed_extents(errmes);  // every fixed-extent set has its size
     auto& m = mrmgcom1::vars();
@@ -256,6 +257,8 @@ TEST_F(ormasim_storage_test, fixed_extents_must_fit_their_sets) {
         {8, 7, [](ormasim_storage_test&) { std::string e(70, ' '); ormasim::check_fixed_extents(e); },
          {"Set \"SET132\" has 7 elements", "\"C00119\" with exactly 8"}},
         {2, 3, [](ormasim_storage_test& t) { mgal1c(678, t.errmes); }, {"\"C00678\" with exactly 2"}},
+        {9, 8, [](ormasim_storage_test& t) { t.storage.procedures().ssalvc(t.errmes); },
+         {"Set \"SET133\" has 8 elements, but this program holds variable \"CNTalleffr\" with exactly 9 along it."}},
     };
     for (const auto& c : cases) {
         SetUp();
