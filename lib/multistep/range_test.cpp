@@ -11,6 +11,7 @@
 #include "base/numbers_text.h"
 #include "base/run_passes.h"
 #include "base/termination.h"
+#include "rungekutta/rungekutta.h"
 #include "statements/assertion_reports.h"
 #include "statements/component_values.h"
 #include "tables/mrmgcom1.h"
@@ -127,6 +128,8 @@ void mgcuv(int32_t csno, std::string_view when, const std::array<int64_t, 7>& di
         contsi = true;
         return;
     }
+    // A Runge-Kutta step with early abort is given up and retried shorter.
+    if (rungekutta::rkenv().initialised) rungekutta::rkenv().setearlyabort(1);
     const bool warn_only = (kind == 's' && mgrcw2::vars().inrtst == "w") ||
                            (kind == 'u' && (mgrcw2::vars().udrtst == "w" || mgrcw2::vars().udrtst == "e")) ||
                            (kind == 'e' && (mgrcw2::vars().udrtst == "w" || mgrcw2::vars().udrtst == "u"));

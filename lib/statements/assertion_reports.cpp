@@ -8,6 +8,7 @@
 #include "base/termination_types.h"
 #include "base/units.h"
 #include "model/string_store.h"
+#include "rungekutta/rungekutta.h"
 #include "statements/aritherror.h"
 #include "statements/statement_text.h"
 #include "tables/element_names.h"
@@ -103,6 +104,7 @@ void mgasf1(bool& assok, int32_t asnarg, std::string_view aslab, const std::arra
         say(std::string("  when ") + (asnarg == 1 ? "quantifier is" : "quantifiers are") + " " +
             element_list(asnarg, argarray, argsetnoarray, errmes) + ".");
     }
+    if (rungekutta::rkenv().initialised) rungekutta::rkenv().setearlyabort(2);
 }
 
 void mgasf2(std::string_view caller, std::string_view aslab, bool& assok, std::string& errmes) {
