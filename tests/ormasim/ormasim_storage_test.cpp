@@ -314,6 +314,13 @@ TEST_F(ormasim_storage_test, refusals_name_their_routine) {
              t.storage.coefficients.ssal1c(true, true, 62, t.errmes);
          }, 1, {"(ERROR RETURN FROM ROUTINE:SSAL1C1   )", twice}},
     };
+    // The range routine that refuses a second allocation, at the boundaries of the ranges.
+    for (const auto& [csno, caller] : std::vector<std::pair<int32_t, std::string>>{
+             {1, "SSAL1C1   "}, {300, "SSAL1C1   "}, {301, "SSAL1C2   "}, {600, "SSAL1C2   "},
+             {601, "SSAL1C3   "}, {753, "SSAL1C3   "}}) {
+        cases.push_back({"second allocation at a boundary", allocate_twice(csno), 1,
+                         {"(ERROR RETURN FROM ROUTINE:" + caller + ")", twice}});
+    }
     for (int32_t csno : {0, -1, 754}) {
         cases.push_back({"allocation outside the ranges",
                          [csno](ormasim_storage_test& t) { t.storage.coefficients.ssal1c(true, true, csno, t.errmes); }, 1,
@@ -331,6 +338,32 @@ TEST_F(ormasim_storage_test, refusals_name_their_routine) {
         const auto o = run_state::must_stop([&] { c.call(*this); });
         EXPECT_EQ(o.status, c.status) << o.out;
         for (const auto& m : c.messages) EXPECT_TRUE(contains(o.out, m)) << m << "\n" << o.out;
+    }
+}
+
+// The error text is cut to, or padded to, the length of the caller's errmes.
+TEST_F(ormasim_storage_test, error_texts_take_the_length_of_errmes) {
+    struct length_case {
+        std::size_t length;
+        std::string printed, absent;
+    };
+    const std::vector<length_case> cases = {
+        {10, "(E-Unexpect)", "Unexpected"},
+        {17, "(E-Unexpected CSNO)", ""},
+        {80, "(E-Unexpected CSNO)", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        std::string e(c.length, '*');
+        records v;
+        const auto o = run_state::must_stop([&] { storage.coefficients.ssctp(754, v.r, v.i, e); });
+        EXPECT_EQ(o.status, 1);
+        EXPECT_TRUE(contains(o.out, c.printed)) << o.out;
+        if (!c.absent.empty()) {
+            EXPECT_FALSE(contains(o.out, c.absent)) << o.out;
+        }
+        EXPECT_EQ(e.size(), c.length);
+        EXPECT_EQ(e, fixed::make("E-Unexpected CSNO", c.length));
     }
 }
 
