@@ -122,4 +122,36 @@ TEST_F(power_rungekutta, bad_settings_end_the_run) {
     EXPECT_TRUE(contains(two.out, "E-Exprapolation used with Runge Kutta methods")) << two.out;
 }
 
+// The adaptive statements as the method summary reports them: both spellings of the second
+// mode, tolerances limited to 1.0E-7 .. 1, the special variables listed.
+TEST_F(power_rungekutta, adaptive_statements_reach_the_integrator) {
+    struct settings_case {
+        std::string name, extra;
+        std::vector<std::string> present, absent;
+    };
+    const std::vector<settings_case> cases = {
+        {"underscore", "adaptive step size = accuracy_only ;\n",
+         {"RK | Will be running with adaptive step sizes."}, {"RK | Allowing early stage exit"}},
+        {"hyphen", "adaptive step size = accuracy-only ;\n",
+         {"RK | Will be running with adaptive step sizes."}, {"RK | Allowing early stage exit"}},
+        {"early", "adaptive step size = yes ;\nepsTolerance = 5 ;\n",
+         {"RK | Allowing early stage exit if Assertions or range checks fail.",
+          "RK | The tolerance in the error estimate is set to: 1.000000"}, {}},
+        {"special", "adaptive step size = yes ;\nepsTolerance = 0 ;\nSpecialVars = p_y c_v ;\nepsSpecialTolerance = 0.01 ;\n",
+         {"RK | The tolerance in the error estimate is set to: 1.0000000E-07", "RK | The following variables are set as special:",
+          "RK |    p_y", "RK |    c_v", "RK | The tolerance for the special variables has been set to: 9.9999998E-03"},
+         {}},
+        {"fixed", "adaptive step size = no ;\n", {"RK | In addition it provides an error estimate of order 4."},
+         {"RK | Will be running with adaptive step sizes."}},
+    };
+    for (const settings_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const result r = solve(c.name, "DoPri54", 4, c.extra);
+        ASSERT_EQ(r.status, 0) << r.out;
+        for (const std::string& p : c.present) EXPECT_TRUE(contains(r.out, p)) << p << "\n" << r.out;
+        for (const std::string& a : c.absent) EXPECT_FALSE(contains(r.out, a)) << a;
+        EXPECT_NEAR(r.c_v, 7.0f, 1e-4f);
+    }
+}
+
 }  // namespace
