@@ -134,6 +134,33 @@ inline changes johansen(const database& d, exogenous x, double shock, double cor
     return c;
 }
 
+// An Euler run of the linearised model without the approximate run's redo: n steps, each the
+// model linearised at the levels the step starts from, in the state those levels give; the
+// market price moves along its line in n equal steps, the correction by correction/n in each.
+// The floor is only seen at a step's start, so the held price falls past it in the step that
+// crosses it and the correction then pulls it back by a share of the gap in each later step.
+struct euler_result {
+    changes total;
+    levels end;
+    std::vector<int> states;  // the state each step is taken in
+};
+
+inline euler_result euler_steps(const database& d, double x, int n, double correction) {
+    euler_result r;
+    database at = d;
+    for (int k = 1; k <= n; ++k) {
+        const double market = d.pmrk * (1.0 + x * k / (100.0 * n));
+        r.states.push_back(state_of(at.pflr, at.pstd - (at.pstd - at.pmrk)));
+        const changes c = johansen(at, exogenous::market, 100.0 * (market / at.pmrk - 1.0), correction / n);
+        at.pstd *= 1.0 + c.p_std / 100.0;
+        at.pmrk = market;
+    }
+    const levels start{d.pmrk, d.pstd, d.pstd - d.pmrk, state_of(d.pflr, d.pmrk)};
+    r.end = {at.pmrk, at.pstd, at.pstd - at.pmrk, state_of(at.pflr, at.pmrk)};
+    r.total = between(start, r.end);
+    return r;
+}
+
 // ---- The program run beside the oracle -----------------------------------------------------
 
 // The results of each variable all of whose components are endogenous, by name, from the

@@ -148,5 +148,49 @@ TEST_F(BoundModel, PlainJohansenRunAgreesWithTheLinearisedModel) {
     }
 }
 
+// Without the approximate run an Euler run sees the floor only at the start of each step: the
+// held price falls past its floor in the step that crosses it, and stays below it unless
+// $del_Comp is shocked, when state 1's row pulls it back by a share of the gap in every later
+// step. Both rows of E_floor and the state formula are exercised against the stepped oracle.
+TEST_F(BoundModel, PlainEulerRunSwitchesTheFloorsRowBetweenSteps) {
+    struct row {
+        const char* name;
+        int steps;
+        double correction;
+        double pstd;  // worked out by hand: the gap of 0.2 below the floor shrinks by 1/n a step
+    };
+    const row rows[] = {
+        {"four", 4, 0.0, 2.8},                                    // 4, 3.4, 2.8, then held
+        {"fourc", 4, 1.0, 3.0 - 0.2 * 0.75 * 0.75},               // 2.85, 2.8875
+        {"eight", 8, 1.0, 3.0 - 0.2 * 0.875 * 0.875 * 0.875 * 0.875},  // 2.8 after step 4
+    };
+    const database d = read_database(headers("test_bound.har"));
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.name);
+        std::string body = "method = euler ;\nsteps = " + std::to_string(c.steps) +
+                           " ;\ncomplementarity do_approx_run = no ;\nexogenous p_mrk ;\nrest endogenous ;\n"
+                           "shock p_mrk = -60 ;\n";
+        if (c.correction != 0.0) body += "shock $del_Comp = " + std::to_string(c.correction) + " ;\n";
+        const auto r = run(c.name, command_file(c.name, body));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        const euler_result want = euler_steps(d, -60.0, c.steps, c.correction);
+        EXPECT_NEAR(want.end.pstd, c.pstd, 1e-12);
+        // Steps that start before the crossing (5/12 of the way) are taken above the floor,
+        // the later ones on it.
+        for (int k = 0; k < c.steps; ++k) {
+            EXPECT_EQ(want.states[static_cast<std::size_t>(k)], static_cast<double>(k) / c.steps <= 5.0 / 12.0 ? 2 : 1)
+                << k;
+        }
+        EXPECT_LT(want.end.pstd, d.pflr);
+        const results got = results_of(headers(std::string(c.name) + ".sl4"));
+        ASSERT_TRUE(got.contains("p_std") && got.contains("$sup_StdFloor"));
+        EXPECT_NEAR(got.at("p_std"), want.total.p_std, 1e-4);
+        EXPECT_NEAR(got.at("$sup_StdFloor"), want.total.c_sup, 1e-5);
+        const database upd = read_database(headers(std::string(c.name) + "-upd.har"));
+        EXPECT_NEAR(upd.pstd, want.end.pstd, 1e-5);
+        EXPECT_NEAR(upd.pmrk, 1.6, 1e-5);
+    }
+}
+
 }  // namespace
 }  // namespace bound_test
