@@ -154,4 +154,27 @@ TEST_F(power_rungekutta, adaptive_statements_reach_the_integrator) {
     }
 }
 
+// X falling by 95 per cent: Y = X^3 falls by 99.9875 per cent. One RK4 step overshoots
+// below -100 per cent in its stages; a fixed-step run stops, the adaptive run shortens the
+// step and goes on.
+TEST_F(power_rungekutta, a_percentage_change_below_minus_100_is_refused_or_redone) {
+    command_options o;
+    o.closure = "exogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 1 ;\nshock p_x = -95 ;\n";
+    const auto fixed_run = run("fall", command_file("fall", "RungeKutta", "1", "RK flavor = RK4 ;\n", o));
+    EXPECT_EQ(fixed_run.exit_status, 1) << fixed_run.out;
+    EXPECT_TRUE(contains(fixed_run.out, "RK | The percent change variable")) << fixed_run.out;
+    EXPECT_TRUE(contains(fixed_run.out, "RK |     p_y")) << fixed_run.out;
+    EXPECT_TRUE(contains(fixed_run.out, "A percent change variable changed sign")) << fixed_run.out;
+    const auto adaptive = run("falladapt", command_file("falladapt", "RungeKutta", "1",
+                                                       "RK flavor = DoPri54 ;\nadaptive step size = yes ;\n", o));
+    ASSERT_EQ(adaptive.exit_status, 0) << adaptive.out;
+    EXPECT_TRUE(contains(adaptive.out, "RK | Redoing step with reduced step size")) << adaptive.out;
+    EXPECT_TRUE(contains(adaptive.out, "RK | sign change in a percent change variable.")) << adaptive.out;
+    const auto h = headers("falladapt.sl4");
+    ASSERT_TRUE(h.contains("CUMS"));
+    const std::vector<float> cums = h.at("CUMS").reals();
+    ASSERT_EQ(cums.size(), 2u);
+    EXPECT_NEAR(cums[1], -99.9875f, 0.01f);
+}
+
 }  // namespace
