@@ -73,6 +73,35 @@ TEST_F(ormasim_storage_test, allocation_records_size_and_shape) {
     }
 }
 
+// Every coefficient allocated, viewed and freed: the array holds as many elements as the
+// model tables count for it, and its view is the member of its rank in the record of its type.
+TEST_F(ormasim_storage_test, every_coefficient_allocates_views_and_frees) {
+    auto& m = mrmgcom1::vars();
+    for (int32_t csno = 1; csno <= 753; ++csno) {
+        SCOPED_TRACE(csno);
+        mgal1c(csno, errmes);
+        int64_t count = 1;
+        for (int32_t k = 0; k < m.csnind(csno); ++k) count *= m.ssz(m.csstn(m.csstnp(csno) + k));
+        EXPECT_EQ(m.cssize(csno), count);
+        const bool integer = m.cstp(csno) == "i";
+        const auto size = integer ? storage.coefficients.integers(csno).size() : storage.coefficients.reals(csno).size();
+        EXPECT_EQ(static_cast<int64_t>(size), count);
+        const records v = view(csno);
+        const int32_t rank = std::max(m.csnind(csno), 1);
+        if (integer) {
+            EXPECT_EQ(v.i.slot(rank).data, storage.coefficients.integers(csno).data());
+        } else {
+            EXPECT_EQ(v.r.slot(rank).data, storage.coefficients.reals(csno).data());
+        }
+        EXPECT_EQ(v.r.slot(rank).rank, rank);
+    }
+    for (int32_t csno = 1; csno <= 753; ++csno) mgda1c(csno, errmes);
+    for (int32_t csno = 1; csno <= 753; ++csno) {
+        EXPECT_FALSE(m.csisallocated(csno)) << csno;
+        EXPECT_FALSE(storage.coefficients.allocated(csno)) << csno;
+    }
+}
+
 // An element written through a view at (i1..in) is found at i1 + sum (ik - 1) csmult(k) of
 // the array, for random small set sizes.
 TEST_F(ormasim_storage_test, views_reach_the_flat_position_of_each_element) {
