@@ -15,6 +15,7 @@
 #include "base/run_passes.h"
 #include "base/termination.h"
 #include "equations/lu_flags.h"
+#include "equations/mgsin1.h"
 #include "equations/store_sizes.h"
 #include "model/solution_storage.h"
 #include "runfiles/run_files.h"
@@ -219,7 +220,14 @@ stage analyse(call& c, std::string& errmes) {
                f.minirn, errmes);
     }
     if (error_text::is_error(errmes)) return stage::done;
-    if (c.iflag == -1) return structurally_singular(c);
+    if (c.iflag == -1) {
+        // The report and modification of a structurally singular LHS read the LU48
+        // analysis's matching, which LU28A does not leave: the step ends with the error.
+        mgsin1::vars().lhsing = true;
+        fixed::assign(errmes, "E-LHS structurally singular");
+        termination::error_stop_may_return(caller_name, errmes, termination::ordinary_error);
+        return stage::done;
+    }
     return stage::after_factorisation;
 }
 

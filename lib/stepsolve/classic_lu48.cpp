@@ -34,6 +34,8 @@
 #include "stepsolve/mgpf1.h"
 #include "stepsolve/pivot_work_file.h"
 #include "stepsolve/singularity_reports.h"
+#include "simfiles/column_names.h"
+#include "simfiles/row_names.h"
 #include "tables/condensation_tables.h"
 #include "tables/run_options.h"
 #include "textdata/array_output.h"
@@ -106,6 +108,96 @@ void block_ends(const call& c, std::string& errmes) {
     std::string list;
     for (int32_t e : ends) list += " " + std::to_string(e);
     say(" Diagonal blocks end at rows: ", list);
+}
+
+// The order of block k and its rows in packed storage (negative: a triangular block).
+struct diagonal_block {
+    int32_t order = 0, packed = 0;
+};
+
+diagonal_block block_of(std::span<const int32_t> keep, int32_t totrow, int32_t k) {
+    const int32_t kblock = 6 * totrow + 2;
+    return {keep[size(kblock + 3 * k - 2 - 1)], keep[size(kblock + 3 * k - 1 - 1)]};
+}
+
+// Step 5.2, under switch 150: every diagonal position of the permuted diagonal blocks must
+// hold an entry.
+void check_diagonal(const call& c) {
+    if (!(c.us48a && mgdebg::is_on(150))) return;
+    const auto& st = mgmnz::vars();
+    const int32_t totrow = pvinc1::run().totrow;
+    const std::span<const int32_t> keep = pvinc5::sol().ikeep1.store();
+    const int32_t iptrd = 4 * totrow;
+    const int32_t nd = keep[size(6 * totrow + 5 - 1)];
+    say("Beginning check on diag entries");
+    int32_t thisrow = 0;
+    for (int32_t k = 1; k <= nd; ++k) {
+        const diagonal_block b = block_of(keep, totrow, k);
+        say("Block number ", str_from_int(k), ", size ", str_from_int(b.order), ".");
+        say("Block begin/end at rows ", str_from_int(thisrow + 1), " and ", str_from_int(thisrow + b.order), ".");
+        if (b.packed < 0) say("Block number ", str_from_int(k), ". Block is triangular.");
+        else say("Block number ", str_from_int(k), ". Has ", str_from_int(b.packed), " rows in packed storage");
+        for (int32_t i = 1; i <= b.order; ++i) {
+            ++thisrow;
+            bool found = false;
+            for (int32_t e = keep[size(iptrd + thisrow - 1)]; e < keep[size(iptrd + thisrow)]; ++e) {
+                if (st.eqrow(e) == thisrow) found = true;
+            }
+            if (!found) say("Diagonal entry not found in row/col ", str_from_int(thisrow));
+        }
+    }
+    say("Ended check on diag entries");
+}
+
+// Step 5.3, under switch 110: the block statistics and the pivot of every position, named by
+// its equation and variable (exchanged for the transpose).
+void list_pivots(const call& c, std::string& errmes) {
+    if (!(c.us48a && mgdebg::is_on(110))) return;
+    auto& s = pvinc5::sol();
+    const int32_t n = pvinc1::run().totrow;
+    const std::span<const int32_t> keep = s.ikeep1.store();
+    std::vector<int32_t> row_at(size(n) + 1, 0);
+    for (int32_t i = 1; i <= n; ++i) {
+        const int32_t p = keep[size(i - 1)];
+        if (p >= 1 && p <= n) row_at[size(p)] = i;
+    }
+    const int32_t nd = keep[size(6 * n + 5 - 1)];
+    int32_t totsizetriang = 0, numnontriang = 0, totsizenontriang = 0, largestnontriang = 0;
+    for (int32_t k = 1; k <= nd; ++k) {
+        const diagonal_block b = block_of(keep, n, k);
+        if (b.packed < 0) {
+            totsizetriang += b.order;
+        } else {
+            ++numnontriang;
+            totsizenontriang += b.order;
+            if (b.order > largestnontriang) largestnontriang = b.order;
+        }
+    }
+    say(" Are ", str_from_int(nd), " diagonal blocks of which ", str_from_int(numnontriang), " are non-triangular.");
+    say(" Total size of non-triangular is ", str_from_int(totsizenontriang), ". Largest is of size ",
+        str_from_int(largestnontriang), ".");
+    say(" Total size of triangular blocks is ", str_from_int(totsizetriang), ".");
+    int32_t thisrow = 0;
+    for (int32_t k = 1; k <= nd; ++k) {
+        const diagonal_block b = block_of(keep, n, k);
+        say("Block number ", str_from_int(k), ", size ", str_from_int(b.order), ".");
+        say("Block begin/end at rows ", str_from_int(thisrow + 1), " and ", str_from_int(thisrow + b.order), ".");
+        if (b.packed < 0) say("Block number ", str_from_int(k), ". Block is triangular.");
+        else say("Block number ", str_from_int(k), ". Non-triangular and has ", str_from_int(b.packed),
+                 " rows in packed storage.");
+        for (int32_t i = 1; i <= b.order; ++i) {
+            ++thisrow;
+            int32_t column = keep[size(n + thisrow - 1)];
+            int32_t row = row_at[size(thisrow)];
+            if (c.a.ludecomposetranspose) std::swap(column, row);
+            std::string variable(160, ' '), equation(160, ' ');
+            int32_t lv = 0, le = 0;
+            eqdvlh(column, variable, lv, errmes);
+            kveqn0(row, equation, le, errmes);
+            say("Block ", str_from_int(k), ", pivot number ", str_from_int(thisrow), ". Eq: ", fixed::trim(equation),
+                ", Var: ", fixed::trim(variable));
+        }
+    }
 }
 
 // Step 11.2: the pivot information of a successful factorisation into the pivot work file.
@@ -210,6 +302,8 @@ stage factorise_lu48(call& c) {
         }
     }
     block_ends(c, errmes);
+    check_diagonal(c);
+    list_pivots(c, errmes);
 
     const float cpu_before = cpu_now(errmes);
     int32_t year = 0, day = 0, seconds = 0;

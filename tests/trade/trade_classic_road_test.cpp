@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,45 @@ TEST_F(trade_classic_road, a_redone_subinterval_agrees_with_the_default_road) {
         EXPECT_TRUE(contains(c.out, "+++>  Redoing subinterval number 1.")) << c.out;
         expect_agree(results_of(headers("auto-classic.sl4")), want);
     }
+}
+
+// The block reports of a fresh LU48 analysis (debug switches 2, 102, 110 and 150): the
+// blocks end where their sizes add up to, the listing names a pivot for every position once,
+// in order, with its equation and variable.
+TEST_F(trade_classic_road, the_block_reports_cover_every_position) {
+    const auto r = run("blocks", command_file("blocks", "euler", "1", shocks,
+                                              "KorvineLU = no ;\ndebug options = 2 102 110 150 ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out;
+    const std::vector<std::string> lines = test_support::lines_of(r.out);
+    int blocks = -1;
+    std::vector<int> ends, sizes, pivots;
+    for (const std::string& line : lines) {
+        int a = 0, b = 0;
+        if (std::sscanf(line.c_str(), "  There are %d diagonal blocks.", &a) == 1) blocks = a;
+        if (std::sscanf(line.c_str(), " Block number %d, size %d.", &a, &b) == 2) sizes.push_back(b);
+        if (std::sscanf(line.c_str(), " Block %d, pivot number %d. Eq: ", &a, &b) == 2) {
+            pivots.push_back(b);
+            EXPECT_TRUE(contains(line, ". Eq: E_") && contains(line, ", Var: ")) << line;
+        }
+        if (line.rfind("  Diagonal blocks end at rows: ", 0) == 0) {
+            std::istringstream in(line.substr(31));
+            for (int e = 0; in >> e;) ends.push_back(e);
+        }
+    }
+    ASSERT_GT(blocks, 0) << r.out;
+    ASSERT_EQ(ends.size(), static_cast<std::size_t>(blocks));
+    // The sizes are listed twice (diagonal check, then pivot listing).
+    ASSERT_EQ(sizes.size(), 2u * static_cast<std::size_t>(blocks));
+    int end = 0;
+    for (int k = 0; k < blocks; ++k) {
+        end += sizes[static_cast<std::size_t>(k)];
+        EXPECT_EQ(ends[static_cast<std::size_t>(k)], end) << k;
+        EXPECT_EQ(sizes[static_cast<std::size_t>(k + blocks)], sizes[static_cast<std::size_t>(k)]) << k;
+    }
+    ASSERT_EQ(pivots.size(), static_cast<std::size_t>(end));
+    for (std::size_t p = 0; p < pivots.size(); ++p) EXPECT_EQ(pivots[p], static_cast<int>(p) + 1);
+    EXPECT_TRUE(contains(r.out, "[End of info about diagonal and off-diagonal blocks.] ----")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Beginning check on diag entries") && contains(r.out, "Ended check on diag entries"));
 }
 
 // A reuse of pivots that fails (debug switch 38 makes every successful one count as failed)
