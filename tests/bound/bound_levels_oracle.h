@@ -80,6 +80,21 @@ inline std::optional<double> crossing(const database& d, double x) {
     return t;
 }
 
+// The step of an n-step run (from 1) in which the crossing at fraction t lies, and how far
+// into that step it lies (from 0 to 1); a crossing on a step's end belongs to that step.
+struct step_position {
+    int step = 0;
+    double into = 0.0;
+};
+
+inline step_position position_in_steps(double t, int n) {
+    const double at = t * n;
+    step_position p;
+    p.step = static_cast<int>(std::ceil(at));
+    p.into = at - (p.step - 1);
+    return p;
+}
+
 // The residuals of the levels model at `l`: the support's definition, and the three
 // conditions of the floor (each 0 when it holds, else how far it is broken).
 struct residuals {

@@ -154,9 +154,17 @@ TEST_F(BoundDatabase, WriterGivesTheOraclesValuesAndTheCommandFileCrossesPartWay
     const std::optional<double> t = crossing(d, -60.0);
     ASSERT_TRUE(t.has_value());
     EXPECT_NEAR(*t, 5.0 / 12.0, 1e-15);
-    for (const int n : {10, 4, 8}) {
-        const double steps = *t * n;
-        EXPECT_GT(steps - std::floor(steps), 0.01) << n;
+    struct inside {
+        int n, step;
+        double into;
+    };
+    for (const inside& s : {inside{10, 5, 1.0 / 6.0}, inside{4, 2, 2.0 / 3.0}, inside{8, 4, 1.0 / 3.0}}) {
+        const step_position p = position_in_steps(*t, s.n);
+        EXPECT_EQ(p.step, s.step) << s.n;
+        EXPECT_NEAR(p.into, s.into, 1e-12) << s.n;
+        // The step's start is above the floor, its end on it.
+        EXPECT_EQ(solve_at(d, -60.0, (p.step - 1.0) / s.n).state, 2) << s.n;
+        EXPECT_EQ(solve_at(d, -60.0, static_cast<double>(p.step) / s.n).state, 1) << s.n;
     }
     const levels end = solve_at(d, -60.0, 1.0);
     EXPECT_NEAR(end.pmrk, 1.6, 1e-15);
