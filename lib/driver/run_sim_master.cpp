@@ -106,7 +106,13 @@ void coordination(run_startup::program_run& r, run_order::state& s) {
             s.leave_calculation = true;
             return;
         }
-        if (k.kmstsl == s.nmstps) read_servant_results(r, errmes);
+        if (k.kmstsl != s.nmstps) return;
+        // Servants told to stop before a redo hand back nothing: there is nothing to combine.
+        if (!v.contsi) {
+            s.leave_calculation = true;
+            return;
+        }
+        read_servant_results(r, errmes);
         return;
     }
     if (k.kmstsl <= 3 && planned(k.kmstsl) && !(k.kmstsl == 1 && k.kstepa <= 1)) s.leave_calculation = true;
