@@ -200,6 +200,32 @@ TEST_F(power_servant_side, a_servant_told_to_stop_ends_with_its_finished_file) {
     }
 }
 
+// Under automatic accuracy the master redoes rejected subintervals with new servants; each
+// servant takes its subinterval and fractions from its job file and skips the ones before.
+TEST_F(power_servant_side, servants_of_redone_subintervals_give_the_one_process_results) {
+    command_options o;
+    o.closure = usual_closure + "subtotal c_u = shock to U ;\nsubtotal p_x = shock to X ;\n";
+    const std::string settings = "automatic accuracy = yes ;\nsubintervals = 2 ;\n";
+    const auto one = run("alone", command_file("alone", "gragg", "2 4 6", settings, o));
+    ASSERT_EQ(one.exit_status, 0) << one.out << one.err;
+    const auto master = run("shared", command_file("shared", "gragg", "2 4 6", settings + "servants = 2 ;\n", o));
+    ASSERT_EQ(master.exit_status, 0) << master.out << master.err;
+    EXPECT_TRUE(contains(master.out, "Redoing subinterval number 1.")) << master.out;
+    EXPECT_EQ(count_of(master.out, "Redoing subinterval number"), count_of(one.out, "Redoing subinterval number"));
+    // The servants' logs, appended to the master's: the later ones skipped what came before.
+    const std::string joined = log("shared");
+    EXPECT_TRUE(contains(joined, "Is a servant but will do preliminary pass and then skip rest of subinterval number 1.."))
+        << joined;
+    EXPECT_TRUE(contains(joined, ". So are skipping rest of subinterval number 1.")) << joined;
+    for (const std::string& header : {"CUMS", "UVAL", "VVAL", "XVAL", "YVAL"}) {
+        SCOPED_TRACE(header);
+        const auto mine = headers(header == "CUMS" ? "shared.sl4" : "shared-upd.har");
+        const auto theirs = headers(header == "CUMS" ? "alone.sl4" : "alone-upd.har");
+        ASSERT_TRUE(mine.contains(header) && theirs.contains(header));
+        EXPECT_EQ(mine.at(header).reals(), theirs.at(header).reals());
+    }
+}
+
 // A servant that fails tells its master why (the Master Stop file, written whole) and still
 // ends with its finished file.
 TEST_F(power_servant_side, a_servant_that_fails_writes_its_master_stop_and_finished_files) {
