@@ -66,10 +66,10 @@ void rk_combine(const combination_pass& pass, int32_t ksubto, std::span<const fl
     if (total > static_cast<int32_t>(fulsol.size())) {
         error_text::stop_with_errmes("MGCBSL", "E-FULSOL shorter than TBCOL", termination::internal_error, errmes);
     }
-    if (ksubto == (pass.nsubto > 0 ? 2 : 1)) {
-        if (rk.steppedback) take_back_previous_step(m, pass.nsubto);
-        rk.preparearrays(total, pass.nsubto + 1);
-    }
+    if (rk.steppedback) take_back_previous_step(m, pass.nsubto);
+    // A step given up during this pass's formulas: its solution is no stage of anything.
+    if (rk.earlyabort) return;
+    if (ksubto == (pass.nsubto > 0 ? 2 : 1)) rk.preparearrays(total, pass.nsubto + 1);
     if (pass.kstepa == 1) {
         for (int32_t k = 1; k <= total; ++k) s.mstsol_at(k, ksubto, m) = 0.0f;
     }

@@ -315,12 +315,14 @@ void rk::incrementstep(int32_t& npass, int32_t& npassa, int32_t kstepa) {
     } else if (earlyabortinternal) {
         earlyabortinternal = false;
         const double old = stepsize;
-        if (firstpass) {
-            currentpos -= stepsize;
+        if (firstpass && canstepback) {
+            // Back to the start of the step that led here (its length, not the next one's):
+            // the coefficients go back there, so the results and the estimate do too.
+            currentpos -= previousstepsize;
             --istep;
             stepsize = previousstepsize * retryadjustmentfactor;
-            // The coefficients go back to the previous step's start, so the results do too.
             steppedback = true;
+            canstepback = false;
             if (!previouserrorestimate.empty()) errorestimate = previouserrorestimate;
         } else {
             stepsize = stepsize * retryadjustmentfactor;
@@ -440,6 +442,7 @@ void rk::testsolution(std::span<const float> sol, int32_t solsize, int32_t numbv
     addstepsummary(false);
     previousincrement = thissolution;
     previouserrorestimate = errorestimate;
+    canstepback = true;
     previousstepsize = stepsize;
     currentpos += stepsize;
     const double qg = solsize > 0 ? q(std::max(1, nignore)) : 20.0 / stepsize;

@@ -76,6 +76,7 @@ struct rk {
     // accepted step's result per column) back out of its running solutions and clears the
     // flag; the error estimate has already gone back to its value before that step.
     bool steppedback = false;
+    bool canstepback = false;  // the last accepted step can still be taken back
     std::vector<double> previousincrement;
     std::vector<double> previouserrorestimate;
 

@@ -90,4 +90,41 @@ TEST_F(RkCombination, ErrorEstimatesBecomeRelativeAtTheEnd) {
     EXPECT_NEAR(rk.errorestimate[1], std::fabs(y2 - z2), 1e-7);
 }
 
+// A range check that fails in the formulas of a step's first stage: the data came from the
+// step before, which is redone shorter from its own start, so its result is taken back out.
+TEST_F(RkCombination, AStepGivenUpBeforeItsFirstStageTakesThePreviousStepBack) {
+    result_tables::set_up({{"cadd", "c"}, {"pgrow", "p"}}, 0, errmes);
+    auto& rk = rungekutta::rkenv();
+    rk.init(m_str::str("BoSha32"));
+    rk.activateadaptivestepsize(true);
+    rk.tolerance = 1.0;
+    rk.stepsize = 0.5;
+    int32_t npass = 8, npassa = 8;
+    const auto one_pass = [&](int32_t kstepa) {
+        bool scpvoc = false;
+        const auto o = run_state::run([&] {
+            mgcbsl(multistep::combination_pass{"RK", kstepa, kstepa, 8, 1, 0, false}, 1, std::vector<float>{2.0f, 10.0f},
+                   scpvoc, errmes);
+            rk.incrementstep(npass, npassa, kstepa);
+        });
+        EXPECT_EQ(o.status, -1) << o.out;
+    };
+    for (int32_t k = 1; k <= 4; ++k) one_pass(k);
+    EXPECT_DOUBLE_EQ(rk.currentpos, 0.5);
+    EXPECT_FLOAT_EQ(x(1), 2.0f);
+    EXPECT_GT(x(2), 10.0f);
+    // The second step's first pass: the formulas' range check fails before the solve.
+    rk.setearlyabort(1);
+    one_pass(5);
+    EXPECT_TRUE(rk.steppedback);
+    EXPECT_DOUBLE_EQ(rk.currentpos, 0.0);
+    EXPECT_DOUBLE_EQ(rk.stepsize, 0.25);
+    EXPECT_EQ(rk.istep, 1);
+    // The next pass starts the redone step from zero results.
+    one_pass(6);
+    EXPECT_FALSE(rk.steppedback);
+    EXPECT_NEAR(x(1), 0.0f, 1e-6f);
+    EXPECT_NEAR(x(2), 0.0f, 1e-5f);
+}
+
 }  // namespace
