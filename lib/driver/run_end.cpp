@@ -20,6 +20,7 @@
 #include "driver/run_sim_homogeneity.h"
 #include "driver/run_sim_phases.h"
 #include "driver/run_sim_servant.h"
+#include "driver/run_sim_singular.h"
 #include "driver/statement_dispatch.h"
 #include "equations/nvwens.h"
 #include "equations/store_sizes.h"
@@ -282,6 +283,7 @@ void end_of_run(run_startup::program_run& r, run_order::state& s) {
     // The verdicts below come after the files are complete and reported, and keep them.
     termination_types::keep_closed_new_files();
     deferred_accuracy_verdict(errmes);
+    run_sim::structural_singularity_verdict(errmes);
     if (mgpf1::vars().wrnens) {
         // Too many equations not satisfied accurately end the run with the summary's error.
         std::string summary(70, ' ');

@@ -12,6 +12,7 @@
 #include "driver/run_sim_accuracy_files.h"
 #include "driver/run_sim_phases.h"
 #include "model/solution_storage.h"
+#include "stepsolve/classic_structural_singular.h"
 #include "stepsolve/mgpf1.h"
 
 namespace run_setup {
@@ -22,7 +23,6 @@ void simulation_settings(const run_startup::program_run& r, values& v, run_order
     const auto refuse = [](std::string_view what) {
         termination::error_stop("REVERI", "E-" + std::string(what) + " not available in this program yet", 15500);
     };
-    if (r.model.head.pgdocp) refuse("A simulation of a model with complementarities is");
     run_order::configuration& c = s.config;
     c.method = std::string(fixed::trim(f.method));
     c.nmstsl = std::clamp(f.nmstsl, 1, 3);
@@ -49,6 +49,7 @@ void simulation_settings(const run_startup::program_run& r, values& v, run_order
     pf.rupiv = o.rupiv && !r.words.norupiv;
     pf.itref = o.itref;
     pf.wrnens = o.wrnens;
+    orsng::vars().stsgse = o.stsgse;
     run_sim::state& sim = run_sim::vars();
     sim.scaleq = f.scaleq;
     sim.machf = r.model.machf;

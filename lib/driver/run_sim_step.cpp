@@ -16,6 +16,7 @@
 #include "driver/run_setup.h"
 #include "driver/run_sim_master.h"
 #include "driver/run_sim_phases.h"
+#include "driver/run_sim_singular.h"
 #include "equations/mgsin1.h"
 #include "equations/shock_preparation.h"
 #include "equations/store_sizes.h"
@@ -171,6 +172,7 @@ void solve(run_startup::program_run& r, run_order::state& s) {
     termination_types::deactivate_error_handling("mggseqb1_sing");
     v.prevas = a.prevas;
     v.strhnz = a.strhnz;
+    cut_down_after_modified_lhs(s);
     if (fixed::begins_with(a.errmes, 'E')) {
         if (mgsin1::vars().lhsing && s.config.autacc && k.kstep > 1) {
             kv_output::say("\\\\n (Will redo this subinterval to try to avoid this singularity.)");

@@ -155,6 +155,7 @@ void write_solution_top(std::string_view action, std::string& errmes) {
     steps.xac_retained = [&]() { return xac_retained(settled, xac, errmes); };
     const std::string cndwkfil(fixed::trim(mgmemwf::vars().cndwkfil));
     mgssim(action, slnun, style, cndwkfil, steps, v.top, errmes);
+    pvinc5::sol().tcnlst = settled.retained.length;  // the list that the CND work file holds
     auto& w = mgmemwf::vars();
     w.iscndwkfil = v.top.cnd.iscndwkfil;
     stop_on_error(errmes);

@@ -1,0 +1,200 @@
+// A structurally singular LHS on the classic road ("KorvineLU = no ;"), from closures that make
+// a maker's input price, output price and output all exogenous in one area: its three
+// equations (E_xprod and the two E_xfac of the ware) then hold only its two input quantities,
+// so one of the three cannot be used and one endogenous variable cannot be solved for. The run
+// names both and stops; asked to, it replaces the equation by "variable = 0", solves one Euler
+// step, lists the replacements on the Solution file and stops with its results written.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/child.h"
+#include "trade/trade_fixture.h"
+
+namespace {
+
+using namespace trade_test;
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+struct singular_case {
+    const char* tag;
+    const char* area;          // the area whose maker of grain is over-determined
+    const char* other;         // the other area, whose toil supply is shocked
+    const char* variable;      // the variable that cannot be solved for
+    const char* equation;      // the equation that would not be used
+};
+
+// The analysis pairs the unusable equation with the first column left without a pivot.
+const std::vector<singular_case> cases = {
+    {"fen", "fen", "dale", "pnum", "E_xprod(\"grain\",\"fen\")"},
+    {"dale", "dale", "fen", "c_gap", "E_xprod(\"grain\",\"dale\")"},
+};
+
+std::string closure(const singular_case& c) {
+    const std::string a = c.area, o = c.other;
+    return "exogenous wfac(\"toil\",\"" + a + "\") wfac(\"plant\",\"" + a + "\") pprod(\"grain\",\"" + a +
+           "\") xprod(\"grain\",\"" + a + "\") supf(\"toil\",\"" + o + "\") ;\nrest endogenous ;\n";
+}
+
+std::string shock(const singular_case& c) { return "shock supf(\"toil\",\"" + std::string(c.other) + "\") = 10 ;\n"; }
+
+const std::string classic = "KorvineLU = no ;\n";
+const std::string modify = "structurally singular solve modified equations = yes ;\n";
+
+// The cumulative results by variable name: each variable's retained components in order
+// (ORND of them), for variables that are partly exogenous too.
+std::map<std::string, std::vector<float>> cumulative(const std::map<std::string, har_test::dumped>& h) {
+    std::map<std::string, std::vector<float>> out;
+    if (!h.contains("VARS") || !h.contains("ORND") || !h.contains("CUMS")) return out;
+    const std::vector<std::string> names = h.at("VARS").texts();
+    const std::vector<std::string>& counts = h.at("ORND").values;
+    const std::vector<float> values = h.at("CUMS").reals();
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < names.size() && k < counts.size(); ++k) {
+        const std::size_t n = std::stoul(counts[k]);
+        for (std::size_t j = 0; j < n && at < values.size(); ++j) out[names[k]].push_back(values[at++]);
+    }
+    EXPECT_EQ(at, values.size());
+    return out;
+}
+
+class trade_structurally_singular : public trade_run {};
+
+// Without the statement the report names the variable and the equation, advises the
+// statement, and the run ends with the error and without a Solution file.
+TEST_F(trade_structurally_singular, the_report_names_the_variable_and_the_equation) {
+    for (const singular_case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const std::string name = std::string("report-") + c.tag;
+        const auto r = run(name, command_file(name, "euler", "2 4", shock(c), classic, closure(c)));
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        EXPECT_TRUE(contains(r.out, "  Structural rank is 46. Hence rank deficiency is 1.\n")) << r.out;
+        EXPECT_TRUE(contains(r.out, "  If the equations were used to solve for the other\n   46 endogenous variables, "
+                                    "then it would not be possible\n   to solve for variable \"" +
+                                        std::string(c.variable) + "\".\n"))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, "  Equation \"" + std::string(c.equation) + "\" would not be used.\n")) << r.out;
+        EXPECT_TRUE(contains(r.out, "  %% LHS Matrix is structurally singular. If you would\n   like this program to "
+                                    "attempt to solve modified\n   equations, put the statement\n    \"structurally "
+                                    "singular solve modified equations = yes ;\"\n   into your Command file and run "
+                                    "again.\n"))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, " (ERROR RETURN FROM ROUTINE:REVERI)\n (E-LHS structurally singular)\n")) << r.out;
+        EXPECT_FALSE(contains(r.out, "Have modified the")) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file(name + ".sl4")));
+    }
+}
+
+// With the statement the unusable equation becomes "variable = 0": one Euler step is solved
+// whatever the method and steps asked, STSE and STSV name the replacement, the variable's
+// result is 0, and the run ends with its error after the Solution file and the updated data
+// are written. The step takes the share of the shock that the first calculation's first step
+// takes, so a run of 2 and 4 steps gives the results of a run of 2 steps (the second
+// calculation and the extrapolation do not run) and half those of one step of the whole shock
+// (the step's system is linear in its shock).
+TEST_F(trade_structurally_singular, the_modified_system_is_solved_for_one_step) {
+    struct plan {
+        const char* tag;
+        const char* method;
+        const char* steps;
+        float scale;  // of the results of one step of the whole shock
+    };
+    const std::vector<plan> plans = {{"johansen", "johansen", "1", 1.0f},
+                                     {"euler2", "euler", "2", 0.5f},
+                                     {"euler24", "euler", "2 4", 0.5f},
+                                     {"gragg246", "gragg", "2 4 6", 0.5f}};
+    for (const singular_case& c : cases) {
+        std::map<std::string, std::vector<float>> whole;
+        for (const plan& p : plans) {
+            SCOPED_TRACE(std::string(c.tag) + " " + p.tag);
+            const std::string name = std::string(c.tag) + "-" + p.tag;
+            const auto r = run(name, command_file(name, p.method, p.steps, shock(c), classic + modify, closure(c)));
+            EXPECT_EQ(r.exit_status, 1) << r.out;
+            EXPECT_TRUE(contains(r.out, "  Have modified the 1 equations above and will now\n   attempt to solve the "
+                                        "modified system.\n"))
+                << r.out;
+            EXPECT_TRUE(contains(r.out, "  Note that program will only do one step and then stop.\n")) << r.out;
+            const std::size_t modified = r.out.find("  Have modified the 1 equations");
+            ASSERT_NE(modified, std::string::npos);
+            const std::string after = r.out.substr(modified);
+            EXPECT_EQ(count_of(after, "(Calculating the LU decomposition"), 1u) << after;
+            EXPECT_EQ(count_of(after, "(Beginning the update after pass"), 1u) << after;
+            EXPECT_FALSE(contains(after, "Beginning the extrapolation")) << after;
+            EXPECT_TRUE(contains(after, "  %% LHS Matrix was structurally singular and have\n    modified one or more "
+                                        "equations in order to solve the model.\n"))
+                << after;
+            EXPECT_TRUE(contains(after, "   Check the LOG file to see the details.\n   Keep this in mind when looking "
+                                        "at the simulation\n    results and updated data.\n"))
+                << after;
+            EXPECT_TRUE(contains(after, " (ERROR RETURN FROM ROUTINE:REVERI)\n (E-LHS Structurally Singular)\n"))
+                << after;
+            // The results are complete before the stop.
+            const std::size_t stop = after.find("(E-LHS Structurally Singular)");
+            EXPECT_LT(after.find("Maximum residual ratio across whole simulation is"), stop) << after;
+
+            const auto h = headers(name + ".sl4");
+            ASSERT_TRUE(h.contains("STSE") && h.contains("STSV")) << r.out;
+            EXPECT_EQ(h.at("STSE").texts(), std::vector<std::string>{c.equation});
+            EXPECT_EQ(h.at("STSV").texts(), std::vector<std::string>{c.variable});
+            EXPECT_TRUE(h.at("STSE").has("longname Altered equations"));
+            EXPECT_TRUE(h.at("STSV").has("longname Altered variables"));
+            EXPECT_TRUE(fs::exists(dir.file(name + "-upd.har")));
+
+            const auto got = cumulative(h);
+            ASSERT_TRUE(got.contains(c.variable) && got.contains("xfac") && got.contains("pnum")) << r.out;
+            EXPECT_EQ(got.at(c.variable), std::vector<float>{0.0f});
+            // E_pnum still holds: wfac("toil","dale") - pnum = 0; in the fen case wfac of dale is
+            // endogenous, its first retained component the toil wage.
+            if (std::string(c.area) == "fen") {
+                EXPECT_FLOAT_EQ(got.at("wfac").at(0), got.at("pnum").at(0));
+            }
+            // The two kept E_xfac of the over-determined maker have all but xfac exogenous and
+            // unshocked.
+            const int s = std::string(c.area) == "dale" ? 0 : 1;
+            for (int f = 0; f < inputs; ++f) EXPECT_EQ(got.at("xfac").at(at_fis(f, 0, s)), 0.0f) << f;
+            // Something moved: the shocked supply is used.
+            float largest = 0.0f;
+            for (const auto& [variable, values] : got) {
+                for (const float v : values) largest = std::max(largest, std::fabs(v));
+            }
+            EXPECT_GT(largest, 0.1f);
+
+            if (std::string(p.tag) == "johansen") {
+                whole = got;
+                continue;
+            }
+            ASSERT_EQ(got.size(), whole.size());
+            for (const auto& [variable, values] : whole) {
+                ASSERT_EQ(got.at(variable).size(), values.size()) << variable;
+                for (std::size_t i = 0; i < values.size(); ++i) {
+                    EXPECT_NEAR(got.at(variable)[i], p.scale * values[i], 1e-5f * std::max(1.0f, std::fabs(values[i])))
+                        << variable << " " << i;
+                }
+            }
+        }
+    }
+}
+
+// The LU28 form of the classic road diagnoses the singular LHS in its own analysis and never
+// modifies it: the statement changes nothing there.
+TEST_F(trade_structurally_singular, the_lu28_form_stops_without_modifying) {
+    const singular_case& c = cases.front();
+    const std::string extra = classic + "M28 = yes ;\n" + modify;
+    const auto r = run("lu28", command_file("lu28", "euler", "2", shock(c), extra, closure(c)));
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(contains(r.out, "   %% Left-hand-side matrix is STRUCTURALLY singular.\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, " (ERROR RETURN FROM ROUTINE:REVERI)\n (E-LHS structurally singular)\n")) << r.out;
+    EXPECT_FALSE(contains(r.out, "Have modified the")) << r.out;
+    EXPECT_FALSE(contains(r.out, "E-LHS Structurally Singular")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("lu28.sl4")));
+}
+
+}  // namespace
