@@ -14,6 +14,7 @@
 #include "closure/variable_table.h"
 #include "driver/run_sim_complementarity.h"
 #include "files/unit_pool.h"
+#include "model/axt_reader_stores.h"
 #include "model/solution_storage.h"
 #include "model/subset_maps.h"
 #include "stepsolve/pivot_threshold.h"
@@ -120,6 +121,11 @@ void mgen(const closure_setup::setting& s, closure_setup::outcome& o, kvcm::stat
     run_sim_complementarity::preset_closure(std::span(c.excmp.store()).first(static_cast<std::size_t>(c.numcvc)),
                                             std::span(c.endcmp.store()).first(static_cast<std::size_t>(c.numcvc)),
                                             p.mmncol, 0, subset, iscmdf, errmes);
+    // The approximate and accurate runs are not set up yet, and a model with complementarities
+    // run as a plain one would ignore its bounds.
+    if (pvcomp::vars().numcp > 0) {
+        termination::error_stop("REVERI", "E-A simulation of a model with complementarities is not available in this program yet", 15500);
+    }
 
     pvinc6::setupssi4(errmes);
     int32_t before = 0;

@@ -20,9 +20,6 @@ namespace run_setup {
 void simulation_settings(const run_startup::program_run& r, values& v, run_order::state& s) {
     const run_new_files::settings& f = v.files;
     const program_options::settings& o = r.model.options;
-    const auto refuse = [](std::string_view what) {
-        termination::error_stop("REVERI", "E-" + std::string(what) + " not available in this program yet", 15500);
-    };
     run_order::configuration& c = s.config;
     c.method = std::string(fixed::trim(f.method));
     c.nmstsl = std::clamp(f.nmstsl, 1, 3);

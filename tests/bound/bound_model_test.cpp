@@ -98,23 +98,28 @@ TEST_F(BoundModel, StartsReadsItsDatabaseAndPresetsTheClosure) {
 // approximate and the accurate run: exit 0, and the Solution file and updated data against
 // the levels solution (PMRK 1.6, PSTD on its floor 3, GSUP 1.4), the state changing in step 5
 // of the approximate run (at 5/12), that step redone. Until then the simulation of a model with
-// complementarities is refused. Disabled: the driver never switches the run's complementarity
-// mode on (the head block's flag is cleared at the levels set-up and never set from the
-// model's count), so the refusal does not fire and the run completes as a plain Euler run
-// whose held price ends below its floor (2.8 against 3).
-TEST_F(BoundModel, DISABLED_SimulationWithComplementarityRefusedUntilTheDriverRunsIt) {
+// complementarities is refused, after the closure's presetting (a plain run would ignore the
+// floor: the held price would end below it, 2.8 against 3, with exit 0).
+TEST_F(BoundModel, SimulationWithComplementarityRefusedUntilTheDriverRunsIt) {
     const auto r = run("fall", model_file("fall.cmf"));
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, "E-A simulation of a model with complementarities is not available in this program yet"))
         << r.out;
     EXPECT_FALSE(fs::exists(dir.file("fall.sl4")));
     EXPECT_FALSE(fs::exists(dir.file("fall-upd.har")));
+    // Without the approximate run as well: the accurate run's checks of the floor are not there.
+    const auto plain = run("plain", command_file("plain", "method = euler ;\nsteps = 4 ;\ncomplementarity do_approx_run = no ;\n"
+                                                          "exogenous p_mrk ;\nrest endogenous ;\nshock p_mrk = -60 ;\n"));
+    EXPECT_EQ(plain.exit_status, 1) << plain.out << plain.err;
+    EXPECT_TRUE(contains(plain.out, "E-A simulation of a model with complementarities is not available")) << plain.out;
+    EXPECT_FALSE(fs::exists(dir.file("plain.sl4")));
 }
 
 // Without the approximate run the model is run as the user closes it: one Johansen step,
 // against the model linearised at the start; the updated data are the start values moved by
-// the results.
-TEST_F(BoundModel, PlainJohansenRunAgreesWithTheLinearisedModel) {
+// the results. Disabled while a simulation of a model with complementarities is refused (the
+// accurate run's state checks are not wired yet); enable with the accurate run.
+TEST_F(BoundModel, DISABLED_PlainJohansenRunAgreesWithTheLinearisedModel) {
     struct row {
         const char* name;
         exogenous x;
@@ -152,7 +157,9 @@ TEST_F(BoundModel, PlainJohansenRunAgreesWithTheLinearisedModel) {
 // held price falls past its floor in the step that crosses it, and stays below it unless
 // $del_Comp is shocked, when state 1's row pulls it back by a share of the gap in every later
 // step. Both rows of E_floor and the state formula are exercised against the stepped oracle.
-TEST_F(BoundModel, PlainEulerRunSwitchesTheFloorsRowBetweenSteps) {
+// Disabled while a simulation of a model with complementarities is refused; with the accurate
+// run wired, its end-of-subinterval check must report the floor crossed instead.
+TEST_F(BoundModel, DISABLED_PlainEulerRunSwitchesTheFloorsRowBetweenSteps) {
     struct row {
         const char* name;
         int steps;
