@@ -177,4 +177,23 @@ TEST_F(power_rungekutta, a_percentage_change_below_minus_100_is_refused_or_redon
     EXPECT_NEAR(cums[1], -99.9875f, 0.01f);
 }
 
+// Subtotals go through the same stages: each shock's subtotal carries its own variable's
+// whole result and nothing of the other's, and they add up to the cumulative result.
+TEST_F(power_rungekutta, subtotals_add_up_to_the_cumulative_result) {
+    const result r = solve("rksub", "RK4", 3, "subtotal c_u = shock to U ;\nsubtotal p_x = shock to X ;\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto h = headers("rksub.sl4");
+    ASSERT_TRUE(h.contains("001S"));
+    ASSERT_TRUE(h.contains("002S"));
+    std::vector<float> s = h.at("001S").reals();
+    const std::vector<float> second = h.at("002S").reals();
+    s.insert(s.end(), second.begin(), second.end());
+    ASSERT_EQ(s.size(), 4u);
+    EXPECT_NEAR(s[0], r.c_v, 1e-4f);
+    EXPECT_NEAR(s[1], 0.0f, 1e-5f);
+    EXPECT_NEAR(s[2], 0.0f, 1e-5f);
+    EXPECT_NEAR(s[3], r.p_y, 1e-3f * r.p_y);
+    EXPECT_NEAR(r.c_v, 7.0f, 2e-5f);
+}
+
 }  // namespace
