@@ -10,9 +10,12 @@
 namespace servant_start {
 
 struct settings_block {
-    int32_t before_launch_ms = 2000;  // pause before the launch
-    int32_t retry_ms = 1000;          // between the tests for the running file
-    int32_t max_retries = 100;        // tests that may fail before the run stops
+    // The servant's files are complete when it is launched (each is renamed into place), so
+    // the launch needs no pause, and its running file is looked for often: a start costs
+    // milliseconds, not seconds. The run still stops after 101 seconds without it.
+    int32_t before_launch_ms = 0;  // pause before the launch
+    int32_t retry_ms = 10;         // between the tests for the running file
+    int32_t max_retries = 10100;   // tests that may fail before the run stops
     // The program to start; empty: this program (/proc/self/exe). Words put before the
     // servant's own arguments (a test program's name).
     std::string program;
