@@ -155,7 +155,9 @@ void write_solution_top(std::string_view action, std::string& errmes) {
     steps.xac_retained = [&]() { return xac_retained(settled, xac, errmes); };
     const std::string cndwkfil(fixed::trim(mgmemwf::vars().cndwkfil));
     mgssim(action, slnun, style, cndwkfil, steps, v.top, errmes);
-    pvinc5::sol().tcnlst = settled.retained.length;  // the list that the CND work file holds
+    // The lengths of the lists that the CND work file holds, for the readers at the end.
+    pvinc5::sol().tcnlst = settled.retained.length;
+    pvinc5::sol().tsxlst = xac.length;
     auto& w = mgmemwf::vars();
     w.iscndwkfil = v.top.cnd.iscndwkfil;
     stop_on_error(errmes);

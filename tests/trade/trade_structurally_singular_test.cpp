@@ -197,4 +197,48 @@ TEST_F(trade_structurally_singular, the_lu28_form_stops_without_modifying) {
     EXPECT_FALSE(fs::exists(dir.file("lu28.sl4")));
 }
 
+// The closures above make parts of variables exogenous, so that the Solution file's lists of
+// retained components are not whole variables. A regular closure of that kind, the toil wage
+// of dale fixed in place of the numeraire, is the standard closure in other words: every
+// result but pnum's (0 through E_pnum) and the fixed wage's is the standard closure's, with one
+// calculation and with extrapolated ones, on both roads.
+TEST_F(trade_structurally_singular, a_variable_partly_exogenous_gives_the_standard_results) {
+    struct plan {
+        const char* tag;
+        const char* method;
+        const char* steps;
+    };
+    const std::vector<plan> plans = {
+        {"johansen", "johansen", "1"}, {"euler", "euler", "2"}, {"gragg", "gragg", "2 4 6"}};
+    const std::string supply = "shock supf(\"toil\",\"dale\") = 10 ;\n";
+    for (const plan& p : plans) {
+        for (const std::string& road : {std::string(), classic}) {
+            SCOPED_TRACE(std::string(p.tag) + (road.empty() ? " default" : " classic"));
+            const std::string base = std::string("standard-") + p.tag + (road.empty() ? "" : "-c");
+            const auto r0 = run(base, command_file(base, p.method, p.steps, supply, road));
+            ASSERT_EQ(r0.exit_status, 0) << r0.out;
+            const auto want = cumulative(headers(base + ".sl4"));
+            const std::string name = std::string("wage-") + p.tag + (road.empty() ? "" : "-c");
+            const auto r = run(name, command_file(name, p.method, p.steps, supply, road,
+                                                  "exogenous supf wfac(\"toil\",\"dale\") ;\nrest endogenous ;\n"));
+            ASSERT_EQ(r.exit_status, 0) << r.out;
+            const auto got = cumulative(headers(name + ".sl4"));
+            ASSERT_TRUE(got.contains("pnum") && got.contains("wfac") && want.contains("wfac")) << r.out;
+            EXPECT_FALSE(want.contains("pnum"));
+            EXPECT_NEAR(got.at("pnum").at(0), 0.0f, 1e-5f);
+            ASSERT_EQ(got.size(), want.size() + 1);
+            for (const auto& [variable, values] : want) {
+                ASSERT_TRUE(got.contains(variable)) << variable;
+                // The fixed wage is the first component of wfac: the others follow it.
+                const std::size_t skip = variable == "wfac" ? 1 : 0;
+                ASSERT_EQ(got.at(variable).size() + skip, values.size()) << variable;
+                for (std::size_t i = skip; i < values.size(); ++i) {
+                    EXPECT_NEAR(got.at(variable)[i - skip], values[i], 1e-4f * std::max(1.0f, std::fabs(values[i])))
+                        << variable << " " << i;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
