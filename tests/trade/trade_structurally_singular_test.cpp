@@ -105,18 +105,24 @@ TEST_F(trade_structurally_singular, the_modified_system_is_solved_for_one_step) 
         const char* tag;
         const char* method;
         const char* steps;
-        float scale;  // of the results of one step of the whole shock
+        float scale;        // of the results of one step of the whole shock; 0: not compared
+        const char* extra;  // statements besides
     };
-    const std::vector<plan> plans = {{"johansen", "johansen", "1", 1.0f},
-                                     {"euler2", "euler", "2", 0.5f},
-                                     {"euler24", "euler", "2 4", 0.5f},
-                                     {"gragg246", "gragg", "2 4 6", 0.5f}};
+    // With several subintervals (automatic accuracy starts with two) the one step is checked
+    // but not its values: they are not those of its share of the shock (left open).
+    const std::vector<plan> plans = {{"johansen", "johansen", "1", 1.0f, ""},
+                                     {"euler2", "euler", "2", 0.5f, ""},
+                                     {"euler24", "euler", "2 4", 0.5f, ""},
+                                     {"gragg246", "gragg", "2 4 6", 0.5f, ""},
+                                     {"automatic", "gragg", "2 4 6", 0.0f, "automatic accuracy = yes ;\n"},
+                                     {"subintervals", "euler", "2 4", 0.0f, "subintervals = 3 ;\n"}};
     for (const singular_case& c : cases) {
         std::map<std::string, std::vector<float>> whole;
         for (const plan& p : plans) {
             SCOPED_TRACE(std::string(c.tag) + " " + p.tag);
             const std::string name = std::string(c.tag) + "-" + p.tag;
-            const auto r = run(name, command_file(name, p.method, p.steps, shock(c), classic + modify, closure(c)));
+            const auto r =
+                run(name, command_file(name, p.method, p.steps, shock(c), classic + modify + p.extra, closure(c)));
             EXPECT_EQ(r.exit_status, 1) << r.out;
             EXPECT_TRUE(contains(r.out, "  Have modified the 1 equations above and will now\n   attempt to solve the "
                                         "modified system.\n"))
@@ -171,6 +177,7 @@ TEST_F(trade_structurally_singular, the_modified_system_is_solved_for_one_step) 
                 whole = got;
                 continue;
             }
+            if (p.scale == 0.0f) continue;
             ASSERT_EQ(got.size(), whole.size());
             for (const auto& [variable, values] : whole) {
                 ASSERT_EQ(got.at(variable).size(), values.size()) << variable;
