@@ -9,6 +9,7 @@
 
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
+#include "base/kvbas1_variables.h"
 #include "base/termination.h"
 #include "base/installation_constants.h"
 #include "base/run_control.h"
@@ -37,6 +38,18 @@
 namespace servant_job_files {
 
 namespace {
+
+// While it lives, the double data of new headers reach the file as 8-byte reals.
+class keep_doubles {
+public:
+    keep_doubles() : saved_(kvbas1_variables::vars().writehav3char) { kvbas1_variables::vars().writehav3char = "a"; }
+    keep_doubles(const keep_doubles&) = delete;
+    keep_doubles& operator=(const keep_doubles&) = delete;
+    ~keep_doubles() { kvbas1_variables::vars().writehav3char = saved_; }
+
+private:
+    std::string saved_;
+};
 
 int32_t flag(bool b) { return b ? 1 : 0; }
 
@@ -103,7 +116,12 @@ void write_job_file(std::string_view file, int32_t kmstsl, int32_t totrow, const
     sizes15 dims{}, start{}, count{};
     dims.fill(1), start.fill(1), count.fill(1);
     dims[0] = 3, count[0] = 3;
-    putv3dv(unit, "SIDN", 1, dims, 3, si, start, count, "SIDONE, SILEN, SITOT (doubles)", false, errmes);
+    {
+        // Kept as 8-byte reals: a fraction such as 1/3 narrowed to 4 bytes would set the
+        // servant's steps off from the master's by a unit in the last place.
+        const keep_doubles doubles;
+        putv3dv(unit, "SIDN", 1, dims, 3, si, start, count, "SIDONE, SILEN, SITOT (doubles)", false, errmes);
+    }
     put1("CPDA", flag(v.cpdoac), "CPDOAC - true if value is 1, false if value is 0");
     put1("PSP1", flag(v.dopostsimpass1), "DoPostsimPass1 - true if value is 1, false if value is 0");
     if (totrow > 0) {
