@@ -190,10 +190,13 @@ void mgmwsf(int32_t nmstsl, bool autac0, bool repmastservelapsed, bool& mastermu
             }
             kvjobs::kvsleep(s.poll_ms);
         }
-        // The finished file is the servant's last act: collect its process.
+        // The finished file is the servant's last act: collect its process, which only has to
+        // end (on a loaded machine that can take longer than a query's wait), so that no
+        // servant outlives the master.
         if (m.slaveprocesshandle[i] > 0) {
             int32_t exitcode = 0;
-            if (kvjobs::kvisjobdone(m.slavethreadhandle[i], m.slaveprocesshandle[i], s.query_ms, exitcode, errmes)) {
+            if (kvjobs::kvisjobdone(m.slavethreadhandle[i], m.slaveprocesshandle[i], s.exit_after_finish_ms, exitcode,
+                                    errmes)) {
                 m.slaveprocesshandle[i] = 0;
             }
         }

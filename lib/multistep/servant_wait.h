@@ -14,6 +14,7 @@ struct settings_block {
     int32_t miss_limit = 10;  // polls without a running file before the run stops
     int32_t log_unit = 0;     // the master's log unit; 0: no log file
     int32_t fatal_grace_ms = 20000;  // a failed master's wait for its told servants to end
+    int32_t exit_after_finish_ms = 20000;  // a servant's time to end after its finished file
     void reset() { *this = settings_block(); }
 };
 settings_block& settings();
