@@ -10,7 +10,6 @@
 #include "base/cplog9.h"
 #include "base/error_text.h"
 #include "base/fixed_text.h"
-#include "base/fortran_format.h"
 #include "base/kv_output.h"
 #include "base/m_str.h"
 #include "base/mgdebg.h"
@@ -34,6 +33,7 @@
 #include "stepsolve/mgpf1.h"
 #include "stepsolve/pivot_work_file.h"
 #include "stepsolve/pivot_work_records.h"
+#include "stepsolve/step_clock.h"
 #include "stepsolve/step_factor_sources.h"
 #include "tables/condensation_tables.h"
 #include "tables/run_options.h"
@@ -43,20 +43,10 @@ namespace classic_road {
 
 namespace {
 
+using stepsolve::cpu_line;
+using stepsolve::cpu_seconds;
 using kv_output::say;
 using m_str::str_from_int;
-
-std::size_t size(int32_t n) { return static_cast<std::size_t>(n); }
-
-[[noreturn]] void internal_stop(std::string_view text, std::string& errmes) {
-    error_text::stop_with_errmes(caller_name, text, termination::internal_error, errmes);
-}
-
-float cpu_now(std::string& errmes) {
-    float t = 0.0f;
-    kvcpu(t, errmes);
-    return t;
-}
 
 bool first_of_calculation(const call& c) { return c.a.kstepa == 1 && mgrun1::counters().kmstsl == 1; }
 
@@ -76,8 +66,7 @@ void sizes_and_time(call& c, std::string& errmes) {
             str_from_int(sparselu::lu28_blocks().idisp[1]), ".)");
     }
     if (mgpf1::vars().rcpu) {
-        say(" [CPU time for LU decomposition is ", fortran_format::format_real("F12.2", cpu_now(errmes) - c.cpu_start),
-            " seconds.]");
+        cpu_line(" [CPU time for LU decomposition is ", cpu_seconds(errmes) - c.cpu_start);
         kvrelaps(" Elapsed time for LU decomposition is:", " ", " ", " ", c.year, c.day, c.seconds, errmes);
     }
 }

@@ -27,6 +27,7 @@
 #include "sparselu/scaling.h"
 #include "stepsolve/classic_road.h"
 #include "stepsolve/mgpf1.h"
+#include "stepsolve/step_clock.h"
 #include "tables/condensation_tables.h"
 #include "textdata/array_output.h"
 
@@ -34,10 +35,9 @@ namespace classic_road {
 
 namespace {
 
+using stepsolve::cpu_seconds;
 using kv_output::say;
 using m_str::str_from_int;
-
-std::size_t size(int32_t n) { return static_cast<std::size_t>(n); }
 
 [[noreturn]] void stop(std::string_view text, int32_t type, std::string& errmes) {
     error_text::stop_with_errmes(caller_name, text, type, errmes);
@@ -46,12 +46,6 @@ std::size_t size(int32_t n) { return static_cast<std::size_t>(n); }
 // The one LHS size the omitted-entries option acts on.
 constexpr int32_t omitted_entries_lhsnz = 3562731;
 constexpr int32_t omitposarray_size = 50;
-
-float cpu_now(std::string& errmes) {
-    float t = 0.0f;
-    kvcpu(t, errmes);
-    return t;
-}
 
 // The formed LHS, as every pass of the alternatives test starts from it.
 struct formed_lhs {
@@ -211,7 +205,7 @@ void lu_alternatives_test(call& c) {
             bdms19();
             sparselu::bdms23();
         }
-        c.cpu_start = cpu_now(errmes);
+        c.cpu_start = cpu_seconds(errmes);
         kvielaps(c.year, c.day, c.seconds, errmes);
         const stage next = c.a.use48 ? factorise_lu48(c) : factorise_lu28(c);
         if (next == stage::store_too_small) {
@@ -225,7 +219,7 @@ void lu_alternatives_test(call& c) {
             minmmnz[p] = c.alt_minmmnz;
             minmmnz1[p] = minmmnz2[p] = c.alt_minmmnz1;
         }
-        cpu[p] = cpu_now(errmes) - c.cpu_start;
+        cpu[p] = cpu_seconds(errmes) - c.cpu_start;
     }
     static constexpr std::array<std::string_view, 6> line = {
         "\\\\n CPU for LU decomp of LHS using LU48 was ",

@@ -8,7 +8,6 @@
 #include "base/clock.h"
 #include "base/error_text.h"
 #include "base/fixed_text.h"
-#include "base/fortran_format.h"
 #include "base/kv_output.h"
 #include "base/m_str.h"
 #include "base/mgdebg.h"
@@ -25,6 +24,7 @@
 #include "stepsolve/classic_road.h"
 #include "stepsolve/mgpf1.h"
 #include "stepsolve/pivot_work_file.h"
+#include "stepsolve/step_clock.h"
 #include "tables/condensation_tables.h"
 
 namespace classic_road {
@@ -42,26 +42,15 @@ void mgsim4(int32_t kstepa, int32_t kmstsl, bool rupiv, bool canupv, int32_t pwk
 
 namespace {
 
+using stepsolve::cpu_line;
+using stepsolve::cpu_seconds;
 using kv_output::say;
 using m_str::str_from_int;
 using sparselu::one_based;
 
-std::size_t size(int32_t n) { return static_cast<std::size_t>(n); }
-
-[[noreturn]] void internal_stop(std::string_view text, std::string& errmes) {
-    error_text::stop_with_errmes(caller_name, text, termination::internal_error, errmes);
-}
-
-float cpu_now(std::string& errmes) {
-    float t = 0.0f;
-    kvcpu(t, errmes);
-    return t;
-}
-
 void cpu_report(const call& c, std::string_view routine, std::string& errmes) {
     if (!mgpf1::vars().rcpu) return;
-    say(" [CPU time for ", routine, " is ", fortran_format::format_real("F12.2", cpu_now(errmes) - c.cpu_start),
-        " seconds.]");
+    cpu_line(" [CPU time for " + std::string(routine) + " is ", cpu_seconds(errmes) - c.cpu_start);
     kvrelaps("Elapsed time for " + std::string(routine) + " is:", " ", " ", " ", c.year, c.day, c.seconds, errmes);
 }
 

@@ -34,6 +34,7 @@
 #include "stepsolve/mgpf1.h"
 #include "stepsolve/pivot_work_file.h"
 #include "stepsolve/singularity_reports.h"
+#include "stepsolve/step_clock.h"
 #include "simfiles/column_names.h"
 #include "simfiles/row_names.h"
 #include "tables/condensation_tables.h"
@@ -44,24 +45,10 @@ namespace classic_road {
 
 namespace {
 
+using stepsolve::cpu_seconds;
+using stepsolve::cpu_line;
 using kv_output::say;
 using m_str::str_from_int;
-
-std::size_t size(int32_t n) { return static_cast<std::size_t>(n); }
-
-[[noreturn]] void internal_stop(std::string_view text, std::string& errmes) {
-    error_text::stop_with_errmes(caller_name, text, termination::internal_error, errmes);
-}
-
-float cpu_now(std::string& errmes) {
-    float t = 0.0f;
-    kvcpu(t, errmes);
-    return t;
-}
-
-void cpu_line(std::string_view what, float seconds) {
-    say(what, fortran_format::format_real("F12.2", seconds), " seconds.]");
-}
 
 // The diagnosis of an LU48 flag, worded for the calling family; other callers are not
 // diagnosed.
@@ -256,7 +243,7 @@ void restore_after_failed_reuse(call& c, float cpu_before, std::string& errmes) 
         bool notdone = false;
         mgmnz::mgsvramnz("MGSIM ", "3", false, mgnzbg::vars().mmnz2big, notdone, errmes);
     }
-    if (pf.rcpu) cpu_line("  [CPU time for (unsuccessful) LU48B is ", cpu_now(errmes) - cpu_before);
+    if (pf.rcpu) cpu_line("  [CPU time for (unsuccessful) LU48B is ", cpu_seconds(errmes) - cpu_before);
     const int32_t n = vars().lhsnzpivot;
     mgolhs(st.mmnz48, n, totrow, st.eqrow.view(), st.eqcol.view(), s.dkeep1, s.ikeep1.store(), errmes);
     const std::span<int32_t> colptr = s.colptr.store();
@@ -305,7 +292,7 @@ stage factorise_lu48(call& c) {
     check_diagonal(c);
     list_pivots(c, errmes);
 
-    const float cpu_before = cpu_now(errmes);
+    const float cpu_before = cpu_seconds(errmes);
     int32_t year = 0, day = 0, seconds = 0;
     kvielaps(year, day, seconds, errmes);
     const bool orig = mg48or::vars().use48orig;
@@ -373,7 +360,7 @@ stage factorise_lu48(call& c) {
         if (error_text::is_error(errmes)) return stage::done;
     }
     if (pf.rcpu) {
-        cpu_line("  [CPU time for LU48B is ", cpu_now(errmes) - cpu_before);
+        cpu_line("  [CPU time for LU48B is ", cpu_seconds(errmes) - cpu_before);
         kvrelaps("  Elapsed time for LU48B is:", " ", " ", " ", year, day, seconds, errmes);
     }
     return stage::after_factorisation;

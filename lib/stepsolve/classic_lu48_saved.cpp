@@ -25,18 +25,14 @@
 #include "statements/arithmetic_checks.h"
 #include "stepsolve/memory_report.h"
 #include "stepsolve/pivot_work_file.h"
+#include "stepsolve/step_clock.h"
 #include "terminal/prompted_input.h"
 
 namespace {
 
+using stepsolve::cpu_seconds;
 using kv_output::say;
 using m_str::str_from_int;
-
-float cpu_time(std::string& errmes) {
-    float t = 0.0f;
-    kvcpu(t, errmes);
-    return t;
-}
 
 template <class T>
 std::span<T> whole(mgmnz::nz_array<T>& a) {
@@ -197,7 +193,7 @@ void mgsim5(mgsim5_args& a) {
             if (error_text::is_error(a.errmes)) return;
         }
 
-        a.xxx2 = cpu_time(a.errmes);
+        a.xxx2 = cpu_seconds(a.errmes);
         if (a.rcpu) {
             say("  [CPU time for LU48A is ", fortran_format::format_real("F12.2", a.xxx2 - a.xxx1), " seconds.]");
             kvrelaps("  Elapsed time for LU48A is:", " ", " ", " ", a.startyearno1, a.startdayno1, a.startsecondsno1,
@@ -219,7 +215,7 @@ void mgsim5a(int32_t pwkun, int32_t totrow, int32_t lhsnz, bool rcpu, const std:
              int32_t& nkeep1, int32_t& numdiagblocks, int32_t& sizeeqrowread, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MGSIM5A"};
     const kv_callinfo::call_frame frame(name);
-    const float start = cpu_time(errmes);
+    const float start = cpu_seconds(errmes);
     auto& store = mgmnz::vars();
     auto& keep = pvinc5::sol().ikeep1.store();
     const auto dkeep1 = std::min<std::size_t>(keep.size(), static_cast<std::size_t>(std::max(pvinc5::sol().dkeep1, 0)));
@@ -243,7 +239,7 @@ void mgsim5a(int32_t pwkun, int32_t totrow, int32_t lhsnz, bool rcpu, const std:
     if (mgdebg::is_on(3)) {
         say("\\\\n (Pivot info read from '", std::string(fixed::trim(pivath)), "', ready for LU48B.)");
     }
-    const float end = cpu_time(errmes);
+    const float end = cpu_seconds(errmes);
     if (rcpu && mgdebg::is_on(3)) {
         say("\\\\n  [CPU time for reading pivot info for LU48B is ", fortran_format::format_real("F12.2", end - start),
             " seconds.]");

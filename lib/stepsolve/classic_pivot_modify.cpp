@@ -19,11 +19,13 @@
 #include "model/solution_storage.h"
 #include "sparselu/mgmnz.h"
 #include "stepsolve/classic_lu48_saved.h"
+#include "stepsolve/step_clock.h"
 #include "terminal/prompted_input.h"
 #include "textdata/array_output.h"
 
 namespace {
 
+using stepsolve::cpu_seconds;
 using classic_reuse::attempt;
 using classic_reuse::position;
 using kv_output::say;
@@ -35,12 +37,6 @@ int32_t& iww(int64_t k) { return pvinc5::sol().iww(k); }
 
 [[noreturn]] void internal(std::string_view text, std::string& errmes) {
     error_text::stop_with_errmes("MGSIM3M", text, termination::internal_error, errmes);
-}
-
-float cpu_time(std::string& errmes) {
-    float t = 0.0f;
-    kvcpu(t, errmes);
-    return t;
 }
 
 struct new_entries {
@@ -105,7 +101,7 @@ void finish(const attempt&, int32_t lnew, float cpu_start, std::string& errmes) 
     if (mgdebg::is_on(94) && 2 * int64_t{lnew} <= store.mmnz2) check_permutation(lnew, errmes);
     if (mgdebg::is_on(104)) {
         say("CPU for ModifyPivotInfo reordering for LU48B is ",
-            fortran_format::format_real("F12.2", cpu_time(errmes) - cpu_start), " seconds.");
+            fortran_format::format_real("F12.2", cpu_seconds(errmes) - cpu_start), " seconds.");
     }
 }
 
@@ -198,7 +194,7 @@ void mgsim3m(attempt& t, std::string& errmes) {
     const kv_callinfo::call_frame frame(name);
     auto& store = mgmnz::vars();
     const int32_t n = t.totrow;
-    const float cpu_start = cpu_time(errmes);
+    const float cpu_start = cpu_seconds(errmes);
     const int32_t nn = t.numbernewentries;
     const int32_t l = t.lhsnzpivot;
 

@@ -34,6 +34,7 @@
 #include "stepsolve/classic_lu48_saved.h"
 #include "stepsolve/classic_new_entries.h"
 #include "stepsolve/pivot_work_file.h"
+#include "stepsolve/step_clock.h"
 #include "stepsolve/step_solve.h"
 #include "tables/condensation_tables.h"
 #include "tables/mrmgcom1.h"
@@ -43,15 +44,10 @@ namespace classic_reuse {
 
 namespace {
 
+using stepsolve::cpu_seconds;
 using kv_output::say;
 using m_str::str_from_int;
 using m_str::str_from_re;
-
-float cpu_time(std::string& errmes) {
-    float t = 0.0f;
-    kvcpu(t, errmes);
-    return t;
-}
 
 [[noreturn]] void internal(std::string_view text, std::string& errmes) {
     error_text::stop_with_errmes("MGSIM3", text, termination::internal_error, errmes);
@@ -479,7 +475,7 @@ void mgsim3(mgsim3_args& a) {
     t.checknewpermutedpos = t.maymodifypivotinfo;
     if (mgdebg::is_on(147)) t.checkallnewpos = t.checknewpermutedpos = true;
     if (mgdebg::is_on(98)) t.checkallnewpos = false;
-    const float cpu_start = cpu_time(errmes);
+    const float cpu_start = cpu_seconds(errmes);
     a.nd48a = true;
 
     const auto& facts = mgsim_kv::facts();
@@ -569,6 +565,6 @@ void mgsim3(mgsim3_args& a) {
     if (c.attempted && mgdebg::is_on(180)) a.use48ajob2 = true;
     if (mgdebg::is_on(3)) {
         say("\\\\n  Total CPU time for ", a.nd48a ? "checking if could reuse pivots" : "reordering LHS for LU48B",
-            " is ", fortran_format::format_real("F12.2", cpu_time(errmes) - cpu_start), " seconds.");
+            " is ", fortran_format::format_real("F12.2", cpu_seconds(errmes) - cpu_start), " seconds.");
     }
 }

@@ -3,8 +3,10 @@
 // phase to phase, what survives from call to call, and the phases themselves.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/run_state.h"
@@ -85,8 +87,13 @@ struct call {
     void clear_for_restart();
 };
 
-// The frame's phases.
 inline constexpr std::string_view caller_name = "MGSIM";
+// Counts and positions are int32_t, as the store keeps them; spans are indexed by size_t.
+inline std::size_t size(int32_t n) { return static_cast<std::size_t>(n); }
+// An internal error of the road, under its name.
+[[noreturn]] void internal_stop(std::string_view text, std::string& errmes);
+
+// The frame's phases.
 
 // 22.106: the LU48 factorisation, fresh or with the pivots in force. Returns the next stage.
 stage factorise_lu48(call& c);

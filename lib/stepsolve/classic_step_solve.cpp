@@ -42,6 +42,7 @@
 #include "stepsolve/mgpf1.h"
 #include "stepsolve/pivot_work_file.h"
 #include "stepsolve/step_factor_sources.h"
+#include "stepsolve/step_lhs.h"
 #include "stepsolve/step_rhs.h"
 #include "terminal/prompted_input.h"
 #include "tables/condensation_tables.h"
@@ -73,16 +74,14 @@ void call::clear_for_restart() {
     iflag = strank = 0;
 }
 
+void internal_stop(std::string_view text, std::string& errmes) {
+    error_text::stop_with_errmes(caller_name, text, termination::internal_error, errmes);
+}
+
 namespace {
 
 using kv_output::say;
 using m_str::str_from_int;
-
-std::size_t size(int32_t n) { return static_cast<std::size_t>(n); }
-
-[[noreturn]] void internal_stop(std::string_view text, std::string& errmes) {
-    error_text::stop_with_errmes(caller_name, text, termination::internal_error, errmes);
-}
 
 [[noreturn]] void ordinary_stop(std::string_view text, std::string& errmes) {
     error_text::stop_with_errmes(caller_name, text, termination::ordinary_error, errmes);
@@ -212,22 +211,6 @@ void copy_first_step(int32_t totrow) {
     }
 }
 
-// Phase 9: the argument sets of the condensed variables.
-void fill_condensed_arguments(std::string& errmes) {
-    const auto& m = mrmgcom1::vars();
-    auto& cv = pvinc1::vars();
-    int32_t cvc = 0, placed = 0;
-    for (int32_t v = 1; v <= m.numvc; ++v) {
-        if (fixed::trim(m.vcstat(v)) != "c") continue;
-        ++cvc;
-        cv.cvcnin(cvc) = m.vcnind(v);
-        for (int32_t j = 1; j <= m.vcnind(v); ++j) {
-            if (++placed > cv.dcvcsn) internal_stop("E-DCVCSN error", errmes);
-            cv.cvcstn(placed) = m.vcstn(m.vcstnp(v) + j - 1);
-        }
-    }
-}
-
 // Phase 11: the begin messages.
 void begin_messages(const call& c, std::string& errmes) {
     const auto& k = mgrun1::counters();
@@ -278,18 +261,6 @@ void right_hand_sides(const call& c, std::string& errmes) {
     mgsim1(g, pvinc1::vars(), pvinc5::sol(), lhs, errmes);
 }
 
-// Sorts the lhsnz entries by column (1..n), points colptr at the columns and writes every
-// entry's column back.
-void sort_by_columns(int32_t n, int32_t lhsnz) {
-    auto& st = mgmnz::vars();
-    const std::span<int32_t> colptr = pvinc5::sol().colptr.store();
-    ms20a(n, lhsnz, st.eqcoef.view(), st.eqrow.view(), colptr, st.eqcol.view(), 0);
-    colptr[size(n)] = lhsnz + 1;
-    for (int32_t j = 1; j <= n; ++j) {
-        for (int32_t k = colptr[size(j - 1)]; k < colptr[size(j)]; ++k) st.eqcol(k) = j;
-    }
-}
-
 // Phase 15: the LHS in compressed columns. False when a singular structure stopped the step
 // and the singular-matrix hook gave the run back.
 bool form_lhs(call& c, bool again, std::string& errmes) {
@@ -300,14 +271,14 @@ bool form_lhs(call& c, bool again, std::string& errmes) {
     if (c.a.lhrhdn) {
         c.lhsnz = st.eqnz;
         if (again) {
-            sort_by_columns(totrow, c.lhsnz);
+            mgsim_kv::sort_by_columns(totrow, c.lhsnz);
         } else if (c.a.kstepa == 1 && k.kmstsl == 1 && k.ksint == 1) {
             say("\\\\n  (Total number of endogenous variables is ", str_from_int(totrow), ".)");
         }
         if (!again) {
             say("  (Total number of nonzero entries \\\\n   in the left hand side matrix is ", str_from_int(c.lhsnz),
                 ".)");
-            if (c.a.use48 && (pf.rupiv || c.a.autacc)) sort_by_columns(totrow, c.lhsnz);
+            if (c.a.use48 && (pf.rupiv || c.a.autacc)) mgsim_kv::sort_by_columns(totrow, c.lhsnz);
         }
         const matrix_faults found = eqrcz2(totrow, totrow, "lhs", c.lhsnz, st.eqcoef.view(), st.eqrow.view(),
                                            st.eqcol.view(), totrow + 1, totrow + 1, errmes);
@@ -323,30 +294,13 @@ bool form_lhs(call& c, bool again, std::string& errmes) {
             termination::error_stop_may_return(caller_name, errmes, termination::ordinary_error);
             return false;
         }
-    } else {
-        auto& s = pvinc5::sol();
-        const auto& cv = pvinc1::vars();
-        const auto n = size(cv.numcvc);
-        nvflhm_arguments g;
-        g.caller = "mg";
-        g.nvar = cv.numcvc;
-        g.vectle = std::span<const int32_t>(cv.cvcncp.store()).first(n);
-        g.nequat = totrow;
-        g.orendc = std::span<const int32_t>(cv.endcmp.store()).first(n);
-        g.torndl = s.tndlst;
-        g.orendl = s.endlst.store();
-        g.a = st.eqcoef.view();
-        g.icn = st.eqcol.view();
-        g.irn = st.eqrow.view();
-        g.colptr = s.colptr.store();
-        g.drowp = s.mmnrow + 1;
-        nvflhm(g, c.lhsnz, errmes);
-        if (error_text::is_error(errmes)) return false;
+    } else if (!mgsim_kv::take_endogenous_columns(c.lhsnz, errmes)) {
+        return false;
     }
     c.lhnzor = c.lhsnz;
     if (c.a.ludecomposetranspose) {
         for (int32_t e = 1; e <= c.lhsnz; ++e) std::swap(st.eqrow(e), st.eqcol(e));
-        sort_by_columns(totrow, c.lhsnz);
+        mgsim_kv::sort_by_columns(totrow, c.lhsnz);
         if (!again) say(" [Have formed transpose of LHS matrix.]");
     }
     if (c.a.scaleq) {
@@ -398,13 +352,7 @@ void start_factorisation(call& c, std::string& errmes) {
     kvielaps(c.year, c.day, c.seconds, errmes);
     say("\\\\n (Calculating the LU decomposition.)");
     say(" [KSTEPA=", str_from_int(c.a.kstepa), ", NPASSA=", str_from_int(c.a.npassa), "]");
-    const int32_t grown = mgmnz::vars().numnwalnz;
-    if (grown > 0) {
-        say(" [Have been ", str_from_int(grown), " extra reallocations of MMNZ,MMNZ1. This may be\\\\n",
-            "   slowing down this sim considerably. A suitable\\\\n ",
-            "  \"start with MMNZ = <value> ;\" statement\\\\n    may speed things up.]");
-        kvmanref::manreftt("kvd3.13.3", "[See section 13.3 of REZ-3.]", errmes);
-    }
+    mgsim_kv::say_store_reallocations(errmes);
     if (mgsim_kv::facts().autac0) {
         say(" [Completed ", m_str::str_from_re(static_cast<float>(100.0 * c.a.sidone)),
             " percent of the whole sim. Subint ", str_from_int(mgrun1::counters().ksint), " will do ",
@@ -493,7 +441,7 @@ stage prepare(call& c, std::string& errmes) {
         return stage::first_step_copied;
     }
     if (first_of_run) incpar(totrow, pvinc5::sol().mbncol, "MBNCOL", errmes);
-    fill_condensed_arguments(errmes);
+    mgsim_kv::fill_condensed_arguments(caller_name, errmes);
     if (k.ksint == 1 && c.a.kstepa == 1 && (mgsim_kv::facts().usoebc || (k.kmstsl == 1 && c.a.rustp1 && !c.a.rhonew))) {
         mgsim_kv::read_old_equations(errmes);
     }

@@ -23,26 +23,19 @@
 #include "statements/arithmetic_checks.h"
 #include "stepsolve/memory_report.h"
 #include "stepsolve/singularity_reports.h"
+#include "stepsolve/step_clock.h"
 
 namespace {
 
+using stepsolve::cpu_seconds;
+using stepsolve::cpu_line;
 using kv_output::say;
 using m_str::str_from_int;
-
-float cpu_time(std::string& errmes) {
-    float t = 0.0f;
-    kvcpu(t, errmes);
-    return t;
-}
 
 struct stamp {
     int32_t year = 0, day = 0, seconds = 0;
     explicit stamp(std::string& errmes) { kvielaps(year, day, seconds, errmes); }
 };
-
-void cpu_line(std::string_view what, float seconds) {
-    say(what, fortran_format::format_real("F12.2", seconds), " seconds.]");
-}
 
 void elapsed_line(std::string_view what, const stamp& since, std::string& errmes) {
     kvrelaps(what, " ", " ", " ", since.year, since.day, since.seconds, errmes);
@@ -77,7 +70,7 @@ void factorize_matrix(int32_t lhsnz, std::string_view caller, bool autacc, float
     int32_t job = 1;
     float rinfo = 0.0f;
     cntl[1] = ulu28;
-    const float cpu_start = cpu_time(errmes);
+    const float cpu_start = cpu_seconds(errmes);
     const stamp start(errmes);
     say("\\\\n (Calculating the LU decomposition.)");
 
@@ -86,7 +79,7 @@ void factorize_matrix(int32_t lhsnz, std::string_view caller, bool autacc, float
                          store.eqcol.data(), sol.ikeep1.store().data(), cntl, icntl, info, rinfo, lindepj);
     kvaprw("during call to KVLU analysis", " ", errmes);
     if (rcpu) {
-        cpu_line("  [CPU time for KVLU analysis is ", cpu_time(errmes) - cpu_start);
+        cpu_line("  [CPU time for KVLU analysis is ", cpu_seconds(errmes) - cpu_start);
         elapsed_line("  Elapsed time for  KVLU analysis is:", start, errmes);
     }
 
@@ -104,7 +97,7 @@ void factorize_matrix(int32_t lhsnz, std::string_view caller, bool autacc, float
         }
     }
 
-    const float cpu_factorise = cpu_time(errmes);
+    const float cpu_factorise = cpu_seconds(errmes);
     const stamp factorise_start(errmes);
     const int32_t mmnzorig = store.mmnz, mmnz1orig = store.mmnz1;
     auto& big = mgnzbg::vars();
@@ -136,12 +129,12 @@ void factorize_matrix(int32_t lhsnz, std::string_view caller, bool autacc, float
     }
 
     if (rcpu) {
-        cpu_line("  [CPU time for LU48B is ", cpu_time(errmes) - cpu_factorise);
+        cpu_line("  [CPU time for LU48B is ", cpu_seconds(errmes) - cpu_factorise);
         elapsed_line("  Elapsed time for LU48B is:", factorise_start, errmes);
     }
     say(" (Minimum size of MMNZ and MMNZ1 to allow LU decomposition by LU48 is ", str_from_int(info[3]), ".)");
     if (rcpu) {
-        cpu_line(" [CPU time for LU decomposition is ", cpu_time(errmes) - cpu_start);
+        cpu_line(" [CPU time for LU decomposition is ", cpu_seconds(errmes) - cpu_start);
         elapsed_line(" Elapsed time for LU decomposition is:", start, errmes);
     }
 }

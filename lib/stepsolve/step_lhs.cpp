@@ -29,19 +29,6 @@ constexpr std::string_view caller_name = "MGSIM_KVLU48";
 
 std::size_t size(int32_t n) { return static_cast<std::size_t>(n); }
 
-// Sorts the lhsnz entries of the store by their column numbers in eqcol (1..n), keeping the
-// order within a column, points colptr at the columns and writes each entry's column back.
-void sort_by_columns(int32_t n, int32_t lhsnz) {
-    auto& st = mgmnz::vars();
-    auto& s = pvinc5::sol();
-    const std::span<int32_t> colptr = s.colptr.store();
-    ms20a(n, lhsnz, st.eqcoef.view(), st.eqrow.view(), colptr, st.eqcol.view(), 0);
-    colptr[size(n)] = lhsnz + 1;
-    for (int32_t j = 1; j <= n; ++j) {
-        for (int32_t k = colptr[size(j - 1)]; k < colptr[size(j)]; ++k) st.eqcol(k) = j;
-    }
-}
-
 // The submatrix routines left only the LHS in the store: into column order, then the check
 // that no row or column is empty or all zero.
 bool take_formed_lhs(const step_arguments& a, int32_t& lhsnz, std::string& errmes) {
@@ -69,7 +56,19 @@ bool take_formed_lhs(const step_arguments& a, int32_t& lhsnz, std::string& errme
     return false;
 }
 
-// The store holds every column of the condensed system: keep the endogenous ones.
+}  // namespace
+
+void sort_by_columns(int32_t n, int32_t lhsnz) {
+    auto& st = mgmnz::vars();
+    auto& s = pvinc5::sol();
+    const std::span<int32_t> colptr = s.colptr.store();
+    ms20a(n, lhsnz, st.eqcoef.view(), st.eqrow.view(), colptr, st.eqcol.view(), 0);
+    colptr[size(n)] = lhsnz + 1;
+    for (int32_t j = 1; j <= n; ++j) {
+        for (int32_t k = colptr[size(j - 1)]; k < colptr[size(j)]; ++k) st.eqcol(k) = j;
+    }
+}
+
 bool take_endogenous_columns(int32_t& lhsnz, std::string& errmes) {
     auto& st = mgmnz::vars();
     auto& s = pvinc5::sol();
@@ -91,8 +90,6 @@ bool take_endogenous_columns(int32_t& lhsnz, std::string& errmes) {
     nvflhm(g, lhsnz, errmes);
     return !error_text::is_error(errmes);
 }
-
-}  // namespace
 
 bool form_lhs(const step_arguments& a, int32_t& lhsnz, std::string& errmes) {
     if (!(a.lhrhdn ? take_formed_lhs(a, lhsnz, errmes) : take_endogenous_columns(lhsnz, errmes))) return false;

@@ -14,4 +14,11 @@ namespace mgsim_kv {
 // back (errmes then holds the error).
 bool form_lhs(const step_arguments& a, int32_t& lhsnz, std::string& errmes);
 
+// Sorts the lhsnz entries of the store by their column numbers in eqcol (1..n), keeping the
+// order within a column, points colptr at the columns and writes each entry's column back.
+void sort_by_columns(int32_t n, int32_t lhsnz);
+// The store holds every column of the condensed system: keeps the endogenous ones, in
+// compressed columns; lhsnz their entries. False with errmes set when that fails.
+bool take_endogenous_columns(int32_t& lhsnz, std::string& errmes);
+
 }  // namespace mgsim_kv

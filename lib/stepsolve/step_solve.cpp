@@ -62,24 +62,6 @@ step_position position_of(const step_arguments& a) {
     return p;
 }
 
-// Step 8: the argument sets of the condensed variables, in their order.
-void fill_condensed_arguments(std::string& errmes) {
-    const auto& m = mrmgcom1::vars();
-    auto& c = pvinc1::vars();
-    int32_t cvc = 0, placed = 0;
-    for (int32_t v = 1; v <= m.numvc; ++v) {
-        if (fixed::trim(m.vcstat(v)) != "c") continue;
-        ++cvc;
-        c.cvcnin(cvc) = m.vcnind(v);
-        for (int32_t j = 1; j <= m.vcnind(v); ++j) {
-            if (++placed > c.dcvcsn) {
-                error_text::stop_with_errmes(caller_name, "E-DCVCSN error", termination::internal_error, errmes);
-            }
-            c.cvcstn(placed) = m.vcstn(m.vcstnp(v) + j - 1);
-        }
-    }
-}
-
 // Step 10: the begin messages of a step.
 void output_sim_info(int32_t kstepa, int32_t eqnz, int32_t nsint, int32_t npassa, int32_t ksint) {
     using kv_output::say;
@@ -141,13 +123,7 @@ void before_factorisation(const step_arguments& a, int32_t lhsnz, lu48::info_arr
     using kv_output::say;
     using m_str::str_from_int;
     say(" [KSTEPA=", str_from_int(a.kstepa), ", NPASSA=", str_from_int(a.npassa), "]");
-    const int32_t grown = mgmnz::vars().numnwalnz;
-    if (grown > 0) {
-        say(" [Have been ", str_from_int(grown), " extra reallocations of MMNZ,MMNZ1. This may be\\\\n",
-            "   slowing down this sim considerably. A suitable\\\\n ",
-            "  \"start with MMNZ = <value> ;\" statement\\\\n    may speed things up.]");
-        kvmanref::manreftt("kvd3.13.3", "[See section 13.3 of REZ-3.]", errmes);
-    }
+    say_store_reallocations(errmes);
     if (facts().autac0) {
         const float done = static_cast<float>(100.0 * a.sidone);
         const float share = static_cast<float>(100.0 * a.silen);
@@ -235,6 +211,34 @@ void shocks_after_first_step(const step_arguments& a, std::string& errmes) {
 
 }  // namespace
 
+void say_store_reallocations(std::string& errmes) {
+    const int32_t grown = mgmnz::vars().numnwalnz;
+    if (grown > 0) {
+        kv_output::say(
+            " [Have been ", m_str::str_from_int(grown), " extra reallocations of MMNZ,MMNZ1. This may be\\\\n",
+            "   slowing down this sim considerably. A suitable\\\\n ",
+            "  \"start with MMNZ = <value> ;\" statement\\\\n    may speed things up.]");
+        kvmanref::manreftt("kvd3.13.3", "[See section 13.3 of REZ-3.]", errmes);
+    }
+}
+
+void fill_condensed_arguments(std::string_view caller, std::string& errmes) {
+    const auto& m = mrmgcom1::vars();
+    auto& c = pvinc1::vars();
+    int32_t cvc = 0, placed = 0;
+    for (int32_t v = 1; v <= m.numvc; ++v) {
+        if (fixed::trim(m.vcstat(v)) != "c") continue;
+        ++cvc;
+        c.cvcnin(cvc) = m.vcnind(v);
+        for (int32_t j = 1; j <= m.vcnind(v); ++j) {
+            if (++placed > c.dcvcsn) {
+                error_text::stop_with_errmes(caller, "E-DCVCSN error", termination::internal_error, errmes);
+            }
+            c.cvcstn(placed) = m.vcstn(m.vcstnp(v) + j - 1);
+        }
+    }
+}
+
 run_facts& facts() {
     static run_state::registered<run_facts> f;
     return f;
@@ -273,7 +277,7 @@ void mgsim_opt(step_arguments& a) {
             take_stored_first_step(r.totrow);
         } else {
             if (p.firstcalcinsint && c.ksint == 1) incpar(r.totrow, s.mbncol, "MBNCOL", errmes);
-            fill_condensed_arguments(errmes);
+            fill_condensed_arguments(caller_name, errmes);
             if (c.ksint == 1 && a.kstepa == 1 && (facts().usoebc || (c.kmstsl == 1 && a.rustp1 && !a.rhonew))) {
                 read_old_equations(errmes);
             }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/run_state.h"
 
@@ -59,5 +60,11 @@ run_facts& facts();
 // its mstsol); a singular LHS comes back as the error text when the singular-matrix hook
 // gives the run back.
 void mgsim_opt(step_arguments& a);
+
+// The argument sets of the condensed variables, in their order, into pvinc1; a list longer
+// than its store ends the run as an internal error of the caller.
+void fill_condensed_arguments(std::string_view caller, std::string& errmes);
+// Before a factorisation: how often the store had to be enlarged, when it had to be.
+void say_store_reallocations(std::string& errmes);
 
 }  // namespace mgsim_kv

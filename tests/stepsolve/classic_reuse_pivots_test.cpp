@@ -239,6 +239,17 @@ protected:
         return found;
     }
 
+    // `base` revalued with its entry (2, 7) moved to the first free place above the blocks:
+    // as many entries as step 1, one of them in a new position.
+    static void one_entry_moved_above(const std::vector<entry>& base, std::mt19937& rng, std::vector<entry>& moved) {
+        moved = revalued(base, rng);
+        const auto above = position(base, permuted_form::where::above);
+        ASSERT_TRUE(above.has_value());
+        moved.erase(std::remove_if(moved.begin(), moved.end(), [](const entry& e) { return e.row == 2 && e.col == 7; }),
+                    moved.end());
+        moved.push_back(*above);
+    }
+
     mgsim3_args mgsim3;
     int32_t analyses = 0;
     std::function<void()> after_reuse;
@@ -424,12 +435,8 @@ TEST_F(ClassicReuse, GivingUpRestoresThisStepsLhs) {
     std::mt19937 rng(41);
     const auto base = step1_pattern();
     step(1, base);
-    auto moved = revalued(base, rng);
-    const auto above = position(base, permuted_form::where::above);
-    ASSERT_TRUE(above.has_value());
-    moved.erase(std::remove_if(moved.begin(), moved.end(), [](const entry& e) { return e.row == 2 && e.col == 7; }),
-                moved.end());
-    moved.push_back(*above);
+    std::vector<entry> moved;
+    ASSERT_NO_FATAL_FAILURE(one_entry_moved_above(base, rng, moved));
     const auto r = step(2, moved);
     EXPECT_TRUE(r.analysed);
     EXPECT_EQ(r.lhsnz, static_cast<int32_t>(base.size()));
@@ -442,12 +449,8 @@ TEST_F(ClassicReuse, ModifiedStepLackingAnEntry) {
     std::mt19937 rng(51);
     const auto base = step1_pattern();
     step(1, base);
-    auto moved = revalued(base, rng);
-    const auto above = position(base, permuted_form::where::above);
-    ASSERT_TRUE(above.has_value());
-    moved.erase(std::remove_if(moved.begin(), moved.end(), [](const entry& e) { return e.row == 2 && e.col == 7; }),
-                moved.end());
-    moved.push_back(*above);
+    std::vector<entry> moved;
+    ASSERT_NO_FATAL_FAILURE(one_entry_moved_above(base, rng, moved));
     const auto r = step(2, moved);
     EXPECT_TRUE(r.modified);
     EXPECT_FALSE(r.analysed);

@@ -155,6 +155,37 @@ protected:
         return run_state::run([&] { modified = mgsim_structural_singular(s, errmes); });
     }
 
+    // Factorises the analysed store and solves it for rhs (transposed: the store holds the
+    // system's transpose); the solution x must be a dense solve of `expected` for b.
+    void solve_matches_dense(const std::vector<entry>& expected, const std::vector<double>& b, std::vector<float> rhs,
+                             bool transposed, std::vector<float>& x) {
+        auto& store = mgmnz::vars();
+        lu48::cntl_array cntl{};
+        lu48::icntl_array icntl{};
+        lu48i(cntl, icntl);
+        float rinfo = 0.0f;
+        int32_t job = 1;
+        std::vector<float> w(4 * n9);
+        std::vector<int32_t> iw(4 * n9);
+        std::string e2 = fixed::blanks(70);
+        lu48bg(n9, n9, lhsnz, job, store.eqcol.data(), pvinc5::sol().ikeep1.store().data(), cntl, icntl, w.data(),
+               iw.data(), info, rinfo, mgdebg::mmdeb, mgdebg::vars().debg.data(), e2);
+        ASSERT_EQ(info[0], 0);
+        x.assign(n9, 0.0f);
+        std::vector<float> w2(4 * n9);
+        std::vector<int32_t> iw2(n9);
+        lu48::error_array error{};
+        lu48c(n9, n9, transposed, 1, std::min(store.eqcoef.size(), store.eqrow.size()), store.eqcoef.data(),
+              store.eqrow.data(), pvinc5::sol().ikeep1.store().data(), cntl, icntl, rhs.data(), x.data(), error,
+              w2.data(), iw2.data(), info);
+        ASSERT_EQ(info[0], 0);
+        const auto ref = dense_oracle::lapack_solve(factorisation_fixture::dense(n9, expected), b);
+        ASSERT_EQ(ref.info, 0);
+        for (int32_t i = 0; i < n9; ++i) {
+            EXPECT_NEAR(x[static_cast<std::size_t>(i)], ref.x[static_cast<std::size_t>(i)], 1e-5);
+        }
+    }
+
     std::vector<entry> lhs;
     std::vector<float> rhs_before;
     int32_t lhsnz = 0;
@@ -324,28 +355,9 @@ TEST_F(ClassicSingular, ModifiedSystemSolvesWithFixedVariablesZero) {
         lhsnz = store.eqnz;
         ASSERT_EQ(analyse().status, -1);
         ASSERT_EQ(info[0], 0);
-        lu48::cntl_array cntl{};
-        lu48::icntl_array icntl{};
-        lu48i(cntl, icntl);
-        float rinfo = 0.0f;
-        int32_t job = 1;
-        std::vector<float> w(4 * n9);
-        std::vector<int32_t> iw(4 * n9);
-        std::string e2 = fixed::blanks(70);
-        lu48bg(n9, n9, lhsnz, job, store.eqcol.data(), pvinc5::sol().ikeep1.store().data(), cntl, icntl, w.data(),
-               iw.data(), info, rinfo, mgdebg::mmdeb, mgdebg::vars().debg.data(), e2);
-        ASSERT_EQ(info[0], 0);
-        std::vector<float> rhs(pvinc5::sol().rhs.store().begin(), pvinc5::sol().rhs.store().begin() + n9), x(n9);
-        std::vector<float> w2(4 * n9);
-        std::vector<int32_t> iw2(n9);
-        lu48::error_array error{};
-        lu48c(n9, n9, false, 1, std::min(store.eqcoef.size(), store.eqrow.size()), store.eqcoef.data(),
-              store.eqrow.data(), pvinc5::sol().ikeep1.store().data(), cntl, icntl, rhs.data(), x.data(), error,
-              w2.data(), iw2.data(), info);
-        ASSERT_EQ(info[0], 0);
-        const auto ref = dense_oracle::lapack_solve(factorisation_fixture::dense(n9, expected), b);
-        ASSERT_EQ(ref.info, 0);
-        for (int32_t i = 0; i < n9; ++i) EXPECT_NEAR(x[static_cast<std::size_t>(i)], ref.x[static_cast<std::size_t>(i)], 1e-5);
+        std::vector<float> x;
+        ASSERT_NO_FATAL_FAILURE(solve_matches_dense(
+            expected, b, {pvinc5::sol().rhs.store().begin(), pvinc5::sol().rhs.store().begin() + n9}, false, x));
         for (const auto& p : pairs) EXPECT_NEAR(x[static_cast<std::size_t>(p.second - 1)], 0.0, 1e-6);
 
         // The altered equations and variables on the Solution file, equations first.
@@ -414,26 +426,8 @@ TEST_F(ClassicSingular, TransposedSystemIsNamedAndModifiedByItsEquations) {
     lhsnz = store.eqnz;
     ASSERT_EQ(analyse().status, -1);
     ASSERT_EQ(info[0], 0);
-    lu48::cntl_array cntl{};
-    lu48::icntl_array icntl{};
-    lu48i(cntl, icntl);
-    float rinfo = 0.0f;
-    int32_t job = 1;
-    std::vector<float> w(4 * n9);
-    std::vector<int32_t> iw(4 * n9);
-    std::string e2 = fixed::blanks(70);
-    lu48bg(n9, n9, lhsnz, job, store.eqcol.data(), pvinc5::sol().ikeep1.store().data(), cntl, icntl, w.data(),
-           iw.data(), info, rinfo, mgdebg::mmdeb, mgdebg::vars().debg.data(), e2);
-    ASSERT_EQ(info[0], 0);
-    std::vector<float> rhs(b.begin(), b.end()), x(n9), w2(4 * n9);
-    std::vector<int32_t> iw2(n9);
-    lu48::error_array error{};
-    lu48c(n9, n9, true, 1, std::min(store.eqcoef.size(), store.eqrow.size()), store.eqcoef.data(), store.eqrow.data(),
-          pvinc5::sol().ikeep1.store().data(), cntl, icntl, rhs.data(), x.data(), error, w2.data(), iw2.data(), info);
-    ASSERT_EQ(info[0], 0);
-    const auto ref = dense_oracle::lapack_solve(factorisation_fixture::dense(n9, expected), b);
-    ASSERT_EQ(ref.info, 0);
-    for (int32_t i = 0; i < n9; ++i) EXPECT_NEAR(x[static_cast<std::size_t>(i)], ref.x[static_cast<std::size_t>(i)], 1e-5);
+    std::vector<float> x;
+    ASSERT_NO_FATAL_FAILURE(solve_matches_dense(expected, b, {b.begin(), b.end()}, true, x));
     EXPECT_NEAR(x[static_cast<std::size_t>(v - 1)], 0.0, 1e-6);
 }
 
