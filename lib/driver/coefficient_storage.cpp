@@ -31,24 +31,6 @@ int32_t integer_value(float v) {
     return static_cast<int32_t>(v);
 }
 
-// Largest element count whose byte count (4 a component) cannot overflow.
-constexpr int64_t max_elements = (int64_t{1} << 62) - 1;
-
-// The element count of the extents, or -1 when it is too large to ask for.
-int64_t element_count(const std::vector<int64_t>& extents) {
-    int64_t n = 1;
-    for (int64_t e : extents) {
-        if (e != 0 && n > std::numeric_limits<int64_t>::max() / e) return -1;
-        n *= e;
-    }
-    return n > max_elements ? -1 : n;
-}
-
-int64_t set_extent(int32_t setno) {
-    const int32_t size = mrmgcom1::vars().ssz(setno);
-    return size > 0 ? size : 0;
-}
-
 // The post-simulation mark of a set, subset or coefficient; a value other than "y" or "n"
 // is reported with the object's numbers and ends the run.
 void post_sim_mark(const std::string& value, std::string_view what, int32_t number, std::string_view extra,
@@ -78,6 +60,24 @@ void refuse_misfit(const coefficient& c, const index& i, std::string& errmes) {
 }
 
 }  // namespace
+
+// Largest element count whose byte count (4 a component) cannot overflow.
+constexpr int64_t max_elements = (int64_t{1} << 62) - 1;
+
+int64_t index_extent(const index& i) {
+    if (i.fixed > 0) return i.fixed;
+    const int32_t size = mrmgcom1::vars().ssz(i.setno);
+    return size > 0 ? size : 0;
+}
+
+int64_t element_count(const std::vector<int64_t>& extents) {
+    int64_t n = 1;
+    for (int64_t e : extents) {
+        if (e != 0 && n > std::numeric_limits<int64_t>::max() / e) return -1;
+        n *= e;
+    }
+    return n > max_elements ? -1 : n;
+}
 
 store::store(std::vector<coefficient> table) : table_(std::move(table)), arrays_(table_.size()) {}
 
@@ -188,7 +188,7 @@ void store::ssal1c(bool alloc, bool init, int32_t csno, std::string& errmes) {
         std::vector<int64_t> extents;
         for (const index& i : c.indices) {
             refuse_misfit(c, i, errmes);
-            extents.push_back(i.fixed > 0 ? i.fixed : set_extent(i.setno));
+            extents.push_back(index_extent(i));
         }
         const int64_t n = element_count(extents);
         if (n < 0) termination::error_stop(caller("SSAL1C", csno), errmes, termination::allocation_error, 5014);
@@ -237,7 +237,7 @@ void store::ssaluc(std::string& errmes) {
         const coefficient& c = table_[static_cast<std::size_t>(csno - 1)];
         std::vector<int64_t> extents;
         for (const index& i : c.indices) {
-            extents.push_back(i.fixed > 0 ? i.fixed : set_extent(i.setno));
+            extents.push_back(index_extent(i));
         }
         const int64_t n = element_count(extents);
         if (n < 0) termination::error_stop(caller("SSALUC", csno), errmes, termination::allocation_error, 5014);

@@ -28,6 +28,13 @@ struct index {
     int32_t fixed = 0;
 };
 
+// The extent an index has when an array is allocated: the fixed extent, else the set's
+// size (0 for a set not yet sized).
+int64_t index_extent(const index& i);
+// The element count of the extents, or -1 when it is too large to ask for (4 bytes an
+// element). Shared by the coefficient and variable stores.
+int64_t element_count(const std::vector<int64_t>& extents);
+
 // A coefficient of the program; no indices means one element.
 struct coefficient {
     std::string_view name;

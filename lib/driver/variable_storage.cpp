@@ -2,33 +2,16 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <new>
 #include <stdexcept>
 
 #include "base/fixed_text.h"
 #include "base/termination.h"
-#include "tables/mrmgcom1.h"
 #include "tables/object_sizes.h"
 
 namespace variable_storage {
 
-namespace {
-
-// Largest element count whose byte count (4 a component) cannot overflow.
-constexpr int64_t max_elements = (int64_t{1} << 62) - 1;
-
-// The element count of the extents, or -1 when it is too large to ask for.
-int64_t element_count(const std::vector<int64_t>& extents) {
-    int64_t n = 1;
-    for (int64_t e : extents) {
-        if (e != 0 && n > std::numeric_limits<int64_t>::max() / e) return -1;
-        n *= e;
-    }
-    return n > max_elements ? -1 : n;
-}
-
-}  // namespace
+using coefficient_storage::element_count;
 
 store::store(std::vector<variable> table) : table_(std::move(table)), arrays_(table_.size()) {}
 
@@ -56,7 +39,6 @@ std::span<float> store::values(int32_t vcno) {
 }
 
 void store::ssalvc(std::string& errmes) {
-    const auto& m = mrmgcom1::vars();
     for (int32_t vcno = 1; vcno <= count(); ++vcno) {
         if (!table_[static_cast<std::size_t>(vcno - 1)].stored) continue;
         mgtarsz2("vc", vcno, errmes);
@@ -64,7 +46,7 @@ void store::ssalvc(std::string& errmes) {
         if (a.allocated) continue;
         std::vector<int64_t> extents;
         for (const coefficient_storage::index& i : table_[static_cast<std::size_t>(vcno - 1)].indices) {
-            extents.push_back(i.fixed > 0 ? i.fixed : std::max<int64_t>(m.ssz(i.setno), 0));
+            extents.push_back(coefficient_storage::index_extent(i));
         }
         const int64_t n = element_count(extents);
         bool ok = n >= 0;

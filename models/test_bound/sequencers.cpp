@@ -5,6 +5,7 @@
 
 #include "driver/simulation_frame.h"
 #include "driver/statement_frame.h"
+#include "models/formula_table.h"
 #include "models/test_bound/storage.h"
 
 namespace test_bound {
@@ -23,12 +24,7 @@ void f_gsup() { value(GSUP) = value(PSTD) - value(PMRK); }  // GSUP = PSTD - PMR
 // Equality counts as above the floor, as the states do.
 void f_csta() { value(CSTA) = value(PFLR) > value(PSTD) - value(GSUP) ? 1.0f : 2.0f; }
 
-struct formula_row {
-    int32_t csno;
-    int32_t igno;    // statement number
-    int32_t number;  // number among the formulas
-    void (*body)();
-};
+using model_formulas::formula_row;
 
 constexpr formula_row formulas[] = {
     {GSUP, 4, 1, f_gsup},
@@ -57,13 +53,7 @@ constexpr update_statement update_pstd{PSTD, 9, 2, 9, 'p'};
 
 void m00001(generated_program::sequencer_args& a) {
     for (int32_t igno = 1; igno <= 3; ++igno) statement_frame::read_write_step(igno, a);
-    for (const formula_row& f : formulas) {
-        const std::string_view name = coefficients().entry(f.csno).name;
-        statement_frame::formula_step(f.igno, name, a.errmes, [&] {
-            statement_frame::run_formula({name, f.igno, f.number, f.igno}, a.axtun, a.errmes,
-                                         [&](statement_frame::formula&) { f.body(); });
-        });
-    }
+    model_formulas::run_all(formulas, coefficients(), a);
 }
 
 // Each equation's submatrices in ascending variable number.

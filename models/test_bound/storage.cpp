@@ -1,13 +1,9 @@
 #include "models/test_bound/storage.h"
 
-#include <span>
-#include <string>
-#include <string_view>
 #include <vector>
 
-#include "base/fixed_text.h"
 #include "base/run_state.h"
-#include "base/termination.h"
+#include "models/scalar_storage.h"
 
 namespace test_bound {
 
@@ -34,19 +30,7 @@ variable_storage::store& variables() {
     return s;
 }
 
-namespace {
-
-// The one element of a scalar array; an array without storage ends the run.
-template <class T>
-T& only(std::span<T> a, std::string_view caller) {
-    if (a.size() != 1) {
-        std::string errmes = fixed::make("E-Storage not allocated", 70);
-        termination::error_stop(caller, errmes, termination::internal_error);
-    }
-    return a[0];
-}
-
-}  // namespace
+using model_storage::only;
 
 float& value(int32_t csno) { return only(coefficients().reals(csno), "TBCOEF"); }
 float& change(int32_t csno) { return only(coefficients().updates(csno), "TBUPDT"); }

@@ -13,6 +13,7 @@
 #include "driver/statement_dispatch.h"
 #include "driver/statement_frame.h"
 #include "model/coefficient_memory.h"
+#include "models/formula_table.h"
 #include "models/trade/storage.h"
 #include "statements/action_timing.h"
 #include "statements/aritherror.h"
@@ -70,12 +71,7 @@ void f_vdem() {  // VDEM(i,s) = SUM(r, VFLO(i,r,s))
     }
 }
 
-struct formula_row {
-    int32_t csno;
-    int32_t igno;    // statement number
-    int32_t number;  // number among the formulas
-    void (*body)();
-};
+using model_formulas::formula_row;
 
 constexpr formula_row formulas[] = {
     {VOUT, 10, 1, f_vout},
@@ -242,13 +238,7 @@ constexpr update_statement update_gapl{GAPL, 27, 5, 27, 'c'};
 void m00001(generated_program::sequencer_args& a) {
     for (int32_t igno = 1; igno <= 3; ++igno) statement_frame::set_step(igno, a);
     for (int32_t igno = 4; igno <= 9; ++igno) statement_frame::read_write_step(igno, a);
-    for (const formula_row& f : formulas) {
-        const std::string_view name = coefficients().entry(f.csno).name;
-        statement_frame::formula_step(f.igno, name, a.errmes, [&] {
-            statement_frame::run_formula({name, f.igno, f.number, f.igno}, a.axtun, a.errmes,
-                                         [&](statement_frame::formula&) { f.body(); });
-        });
-    }
+    model_formulas::run_all(formulas, coefficients(), a);
 }
 
 // Each condensed equation's submatrices in ascending variable number.

@@ -75,8 +75,7 @@ struct database {
         strings items;
         for (const auto& [name, values] : sets) {
             if (omit_sets.contains(name)) continue;
-            items.push_back(R"({"name":")" + name + R"(","layout":"1C","dims":[)" + std::to_string(values.size()) +
-                            R"(],"strlen":12,"values":)" + har_test::json_texts(values) + "}");
+            items.push_back(har_test::json_text_header(name, 12, values));
         }
         return har_test::json_list(items);
     }

@@ -127,6 +127,35 @@ bool eventually(F ready, double seconds) {
     return true;
 }
 
+// The servant of multi-step calculation `number` among those in `cwd` (an argument of it
+// begins "-servant<number>="), looked for over at most `seconds`; 0 when none is found.
+inline pid_t numbered_servant(const fs::path& cwd, int number, double seconds) {
+    const std::string word = "-servant" + std::to_string(number) + "=";
+    pid_t found = 0;
+    eventually(
+        [&] {
+            for (pid_t p : servants_in(cwd)) {
+                std::ifstream in("/proc/" + std::to_string(p) + "/cmdline", std::ios::binary);
+                std::string arg;
+                while (std::getline(in, arg, '\0')) {
+                    if (arg.rfind(word, 0) == 0) found = p;
+                }
+            }
+            return found != 0;
+        },
+        seconds);
+    return found;
+}
+
+// The files below `dir` whose extension is `extension` (".sl4").
+inline std::vector<fs::path> files_with_extension(const fs::path& dir, const std::string& extension) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        if (e.path().extension() == extension) out.push_back(e.path());
+    }
+    return out;
+}
+
 // The names of the headers in which two header-array files differ (header missing on one
 // side, other shape, other long name or other values), read with the independent reader.
 inline std::set<std::string> differing_headers(const std::string& dir_a, const std::string& dir_b,
@@ -184,6 +213,20 @@ inline std::set<std::string> differing_tags(const std::string& file_a, const std
 inline const std::set<std::string>& run_identity() {
     static const std::set<std::string> headers = {"XXCD", "XXHS", "XXTD", "CREI", "WDIR", "CMDL", "CMDF"};
     return headers;
+}
+
+// What differs between the one-process run's file and the master's beyond run_identity():
+// header names of a header-array file, or the tags of a block-record file (`blocks`), the
+// file being `file` in both directories.
+inline std::set<std::string> differing_beyond_identity(const std::string& dir_one, const std::string& dir_master,
+                                                       const std::string& file, bool blocks = false) {
+    const std::set<std::string> found = blocks ? differing_tags(dir_one + "/" + file, dir_master + "/" + file)
+                                               : differing_headers(dir_one, dir_master, file);
+    std::set<std::string> out;
+    for (const std::string& h : found) {
+        if (!run_identity().contains(h)) out.insert(h);
+    }
+    return out;
 }
 
 }  // namespace servant_runs

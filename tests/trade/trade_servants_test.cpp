@@ -19,7 +19,6 @@
 namespace {
 
 using namespace trade_test;
-using servant_runs::differing_headers;
 
 const std::string shocks = "shock supf(\"toil\",\"dale\") = 20 ;\nshock supf(\"plant\",\"fen\") = 10 ;\n"
                            "subtotal supf(\"toil\",\"dale\") = more toil in dale ;\n"
@@ -66,10 +65,8 @@ TEST_F(trade_servants, servants_give_the_one_process_results) {
         EXPECT_TRUE(contains(master.out, "Servant to do multi-step calculation 3 started")) << master.out;
 
         // Everything but what tells two runs apart (stamps, directory, command line and file).
-        const std::set<std::string> found =
-            c.blocks ? servant_runs::differing_tags(in(label + "/one") + "/sim.sl4", in(label + "/master") + "/sim.sl4")
-                     : differing_headers(in(label + "/one"), in(label + "/master"), "sim.sl4");
-        for (const std::string& header : found) EXPECT_TRUE(servant_runs::run_identity().contains(header)) << header;
+        EXPECT_EQ(servant_runs::differing_beyond_identity(in(label + "/one"), in(label + "/master"), "sim.sl4", c.blocks),
+                  std::set<std::string>{});
         if (!c.blocks) {
             // The results are the model's own and its subtotals, not an empty file.
             const auto h = har_test::headers_of(in(label + "/master"), "sim.sl4");
@@ -79,9 +76,8 @@ TEST_F(trade_servants, servants_give_the_one_process_results) {
         } else {
             EXPECT_GT(test_support::framed_records(in(label + "/master") + "/sim.sl4").size(), 20u);
         }
-        for (const std::string& header : differing_headers(in(label + "/one"), in(label + "/master"), "sim-upd.har")) {
-            EXPECT_TRUE(servant_runs::run_identity().contains(header)) << header;
-        }
+        EXPECT_EQ(servant_runs::differing_beyond_identity(in(label + "/one"), in(label + "/master"), "sim-upd.har"),
+                  std::set<std::string>{});
         EXPECT_FALSE(har_test::headers_of(in(label + "/master"), "sim-upd.har").empty());
         for (const char* d : {"sim-ms1", "sim-ms2", "sim-ms3"}) {
             EXPECT_FALSE(fs::exists(dir.path() / label / "master" / d)) << d;
@@ -99,26 +95,13 @@ TEST_F(trade_servants, killed_servant_ends_the_master) {
     ASSERT_TRUE(master.started());
     ASSERT_TRUE(servant_runs::eventually([&] { return fs::exists(where / "sim-ms3" / "servant-running.ms0"); }, 60))
         << master.out();
-    pid_t third = 0;
-    ASSERT_TRUE(servant_runs::eventually(
-        [&] {
-            for (pid_t p : servant_runs::servants_in(where)) {
-                std::ifstream in("/proc/" + std::to_string(p) + "/cmdline", std::ios::binary);
-                std::string arg;
-                while (std::getline(in, arg, '\0')) {
-                    if (arg.rfind("-servant3=", 0) == 0) third = p;
-                }
-            }
-            return third != 0;
-        },
-        10));
+    const pid_t third = servant_runs::numbered_servant(where, 3, 10);
+    ASSERT_NE(third, 0);
     ASSERT_EQ(::kill(third, SIGKILL), 0);
     EXPECT_EQ(master.wait(), 1) << master.out() << master.err();
     EXPECT_TRUE(contains(master.out(), "E-Servant job has terminated abnormally")) << master.out();
     EXPECT_TRUE(servant_runs::servants_in(where).empty());
-    for (const auto& e : fs::recursive_directory_iterator(where)) {
-        EXPECT_NE(e.path().extension(), ".sl4") << e.path();
-    }
+    EXPECT_EQ(servant_runs::files_with_extension(where, ".sl4"), std::vector<fs::path>{});
 }
 
 }  // namespace
