@@ -17,51 +17,18 @@
 #include "files/unit_pool.h"
 #include "har/new_file_close.h"
 #include "har/putheaders.h"
+#include "rungekutta/homogeneity_report.h"
 
 namespace homocheck {
 
 namespace {
 
-void say(const std::string& s) { kv_output::kv_to_out_1('t', 0, m_str::str(s)); }
+using homogeneity_report::say;
 
 bool in_system(const variable& v) { return v.vcstat == 'c' || v.vcstat == 'b'; }
 
 bool unchanged(char homogeneity, char vpq) {
     return vpq == 'n' || (homogeneity == 'n' ? vpq == 'q' : vpq == 'p');
-}
-
-void put(int32_t unit, const std::string& header, const std::string& csname, const std::string& lname,
-         const std::vector<float>& values, int64_t rows, const std::vector<std::string>& rownames,
-         const std::string& rowset, const std::vector<std::string>& colnames, const std::string& colset,
-         std::string& errmes) {
-    const std::array<int64_t, 7> dims{rows, 3, 1, 1, 1, 1, 1};
-    const std::array<int64_t, 7> first{1, 1, 1, 1, 1, 1, 1};
-    std::vector<std::string> names;
-    for (const std::string& n : rownames) names.push_back(fixed::make(n, 12));
-    for (const std::string& n : colnames) names.push_back(fixed::make(n, 12));
-    const std::vector<std::string> sets{rowset, colset};
-    const std::vector<int32_t> elno{0, 0};
-    const std::vector<int32_t> elad{1, static_cast<int32_t>(rownames.size()) + 1};
-    const std::string stelst = rownames.empty() ? "uk" : "kk";
-    putheaders::put7re_args a;
-    a.unitnr = unit;
-    a.header = header;
-    a.arr = values;
-    a.dimarr = dims;
-    a.stposarray = first;
-    a.hmtowritearray = dims;
-    a.acdim = 2;
-    a.csname = csname;
-    a.ddset = 2;
-    a.stname = sets;
-    a.stelst = stelst;
-    a.elno = elno;
-    a.elad = elad;
-    a.mmel = static_cast<int32_t>(names.size());
-    a.stel = names;
-    const std::string l = fixed::make(lname, 70);
-    a.lname = l;
-    putheaders::put7re(a, errmes);
 }
 
 }  // namespace
@@ -141,13 +108,7 @@ void mgthsim(char homogeneity, const std::vector<variable>& vars, std::span<cons
     say(real ? std::string(33, '=') + " checking REAL homogeneity sim " + std::string(33, '=')
              : std::string(32, '=') + " checking NOMINAL homogeneity sim " + std::string(31, '='));
     const result r = compute(homogeneity, vars, endsol, prelev);
-    if (!r.unclassified.empty()) {
-        say("");
-        kv_output::kv_to_out_1('t', 0, m_str::str(std::string(30, '-') + " Variables with unspecified VPQ Type " +
-                                                  std::string(30, '-') + "\\\\n"));
-        for (const std::string& v : r.unclassified) say("    " + v);
-        say("");
-    }
+    homogeneity_report::unclassified(r.unclassified);
     if (r.ntested == 0) {
         say("\\\\n %% No variable has meaningful results on Solution");
         say("  file containing expected homogeneity results, so no point in continuing.");
@@ -155,8 +116,7 @@ void mgthsim(char homogeneity, const std::vector<variable>& vars, std::span<cons
                                      errmes);
     }
     if (!r.without_levels.empty()) {
-        kv_output::kv_to_out_1('t', 0, m_str::str(std::string(27, '-') + " VARIABLE(CHANGE) without ORIG_LEVEL value " +
-                                                  std::string(27, '-') + "\\\\n"));
+        homogeneity_report::heading(27, " VARIABLE(CHANGE) without ORIG_LEVEL value ", 27);
         for (const std::string& v : r.without_levels) say("    " + v);
     }
     std::vector<float> summary(static_cast<std::size_t>(r.ntested) * 3, 0.0f);
@@ -201,25 +161,19 @@ void mgthsim(char homogeneity, const std::vector<variable>& vars, std::span<cons
     if (!lines.empty()) {
         std::vector<int32_t> order(lines.size());
         kvqsort(static_cast<int32_t>(lines.size()), true, worst, order);
-        kv_output::kv_to_out_1('t', 0, m_str::str(std::string(16, '-') +
-                                                  " Summary of tested variable components with nonzero metric (NZM) " +
-                                                  std::string(16, '-') + "\\\\n"));
+        homogeneity_report::heading(16, " Summary of tested variable components with nonzero metric (NZM) ", 16);
         say("     Variable       |    MaxErrMet       |    nNZM  / var Size | Component with MaxErrMet");
-        say("    " + std::string(16, '-') + "|" + std::string(20, '-') + "|" + std::string(21, '-') + "|" +
-            std::string(41, '-'));
+        homogeneity_report::table_rule();
         for (std::size_t k = 0; k < lines.size(); ++k) say(lines[static_cast<std::size_t>(order[k] - 1)]);
         say("");
     } else {
         say(" SUCCESS: all tested variables are homogenous");
     }
-    int32_t unit = 0;
-    std::string desc = "outfil";
-    kvuni2("new", unit, desc, errmes);
-    bool openok = false;
-    opflpn(unit, report_file, "new", "header", openok, errmes);
-    if (!openok) error_text::stop_with_errmes("MGTHSIM", "E-Could not open output HA file", termination::ordinary_error, errmes);
-    put(unit, "0000", "VarSummary", "Summary across checked condensed Variables", summary, r.ntested, names,
-        "CondVarNames", {"MaxErrMet", "SimResult", "ExpectedRes"}, "SummaryInfo", errmes);
+    std::string desc;
+    int32_t unit = homogeneity_report::open_report(report_file, "MGTHSIM", desc, errmes);
+    homogeneity_report::put_table(unit, "0000", "VarSummary", "Summary across checked condensed Variables", summary,
+                                  r.ntested, names, "CondVarNames", {"MaxErrMet", "SimResult", "ExpectedRes"},
+                                  "SummaryInfo", errmes);
     for (std::size_t k = 0; k < vars.size(); ++k) {
         const variable& v = vars[k];
         if (!in_system(v) || v.vpq == 'u' || (v.type == 'c' && v.vclev == 0) || v.ncp < 1) continue;
@@ -233,9 +187,10 @@ void mgthsim(char homogeneity, const std::vector<variable>& vars, std::span<cons
         }
         // Variable numbers above 9999 do not fit the header's four digits: no detail header.
         if (k + 1 > 9999) continue;
-        put(unit, fortran_format::format_int("I4.4", static_cast<int32_t>(k + 1)), std::string(fixed::trim(v.name)).substr(0, 12),
-            "Detailed Infomation for variable " + fixed::make(v.name, 15), detail, v.ncp, {}, "Components",
-            {"Metric", "SimResult", "ExpectedRes"}, "Details", errmes);
+        homogeneity_report::put_table(unit, fortran_format::format_int("I4.4", static_cast<int32_t>(k + 1)),
+                                      std::string(fixed::trim(v.name)).substr(0, 12),
+                                      "Detailed Infomation for variable " + fixed::make(v.name, 15), detail, v.ncp, {},
+                                      "Components", {"Metric", "SimResult", "ExpectedRes"}, "Details", errmes);
     }
     kv_output::kv_to_out_1('t', 0, m_str::str("\\\\n"));
     say(real ? std::string(31, '=') + " END OF REAL homogeneity sim check " + std::string(32, '=')

@@ -19,12 +19,13 @@
 #include "har/new_file_close.h"
 #include "har/put_routines.h"
 #include "har/putheaders.h"
+#include "rungekutta/homogeneity_report.h"
 
 namespace homotest {
 
 namespace {
 
-void say(const std::string& s) { kv_output::kv_to_out_1('t', 0, m_str::str(s)); }
+using homogeneity_report::say;
 
 bool moves(char test, char vpq) { return vpq == 'v' || (test == 'n' && vpq == 'p') || (test == 'r' && vpq == 'q'); }
 
@@ -190,16 +191,9 @@ void mghomot(char test, const std::vector<variable>& vars, const std::vector<blo
     say(real ? std::string(37, '=') + " REAL homogeneity check " + std::string(36, '=')
              : std::string(35, '=') + " NOMINAL homogeneity check " + std::string(35, '='));
     const result r = compute(test, vars, blocks, m);
-    if (!r.unclassified.empty()) {
-        say("");
-        kv_output::kv_to_out_1('t', 0, m_str::str(std::string(30, '-') + " Variables with unspecified VPQ Type " +
-                                                  std::string(30, '-') + "\\\\n"));
-        for (const std::string& n : r.unclassified) say("    " + n);
-        say("");
-    }
+    homogeneity_report::unclassified(r.unclassified);
     if (!r.without_levels.empty()) {
-        kv_output::kv_to_out_1('t', 0, m_str::str(std::string(27, '-') + " VARIABLE(CHANGE) without ORIG_LEVEL value " +
-                                                  std::string(27, '-') + "\\\\n"));
+        homogeneity_report::heading(27, " VARIABLE(CHANGE) without ORIG_LEVEL value ", 27);
         for (const std::string& n : r.without_levels) say("    " + n);
         say("");
     }
@@ -207,8 +201,7 @@ void mghomot(char test, const std::vector<variable>& vars, const std::vector<blo
     for (const block_result& b : r.blocks) {
         if (b.all_tested) continue;
         if (!any_untested) {
-            kv_output::kv_to_out_1('t', 0, m_str::str(std::string(24, '-') + " Equation blocks containing untested Components " +
-                                                      std::string(25, '-') + "\\\\n"));
+            homogeneity_report::heading(24, " Equation blocks containing untested Components ", 25);
         }
         any_untested = true;
         say("    " + fixed::make(b.name, 20) + " :: " + std::to_string(b.untested) + " out of " + std::to_string(b.neq) +
@@ -226,22 +219,16 @@ void mghomot(char test, const std::vector<variable>& vars, const std::vector<blo
         std::vector<int32_t> order(lines.size());
         const auto n = static_cast<int32_t>(lines.size());
         kvqsort(n, true, worst, order);
-        kv_output::kv_to_out_1('t', 0, m_str::str(std::string(12, '-') +
-                                                  " Summary of fully specified Equation components with nonzero metric (NZM) " +
-                                                  std::string(11, '-') + "\\\\n"));
+        homogeneity_report::heading(
+            12, " Summary of fully specified Equation components with nonzero metric (NZM) ", 11);
         say("     Equation Block | MaxErrMet in Block |    nNZM  / nEquation| Component with MaxErrMet");
-        say("    " + std::string(16, '-') + "|" + std::string(20, '-') + "|" + std::string(21, '-') + "|" +
-            std::string(41, '-'));
+        homogeneity_report::table_rule();
         for (int32_t k = 0; k < n; ++k) say(lines[static_cast<std::size_t>(order[static_cast<std::size_t>(k)] - 1)]);
         say("");
     }
     // The report file.
-    int32_t unit = 0;
-    std::string desc = "outfil";
-    kvuni2("new", unit, desc, errmes);
-    bool openok = false;
-    opflpn(unit, report_file, "new", "header", openok, errmes);
-    if (!openok) error_text::stop_with_errmes("MGHOMOT", "E-Could not open output HA file", termination::ordinary_error, errmes);
+    std::string desc;
+    int32_t unit = homogeneity_report::open_report(report_file, "MGHOMOT", desc, errmes);
     wrcref(unit, prognv, "header", errmes);
     std::vector<std::string> all, condensed;
     for (const variable& v : vars) {
@@ -267,31 +254,10 @@ void mghomot(char test, const std::vector<variable>& vars, const std::vector<blo
             for (int j = 0; j < 5; ++j) summary[static_cast<std::size_t>(j * nb + i)] = cols[j];
             names.push_back(fixed::make(fixed::trim(shorteneqname(b.name)), 12));
         }
-        for (const char* e : {"AllTerm1Not0", "MaxErrMet", "EqSum", "EqRat", "EqSumABS"}) names.push_back(fixed::make(e, 12));
-        const std::array<int64_t, 7> dims{nb, 5, 1, 1, 1, 1, 1};
-        const std::array<int64_t, 7> first{1, 1, 1, 1, 1, 1, 1};
-        const std::vector<std::string> stname{"CondEqNames", "SummaryInfo"};
-        const std::vector<int32_t> elno{0, 0};
-        const std::vector<int32_t> elad{1, static_cast<int32_t>(nb) + 1};
-        const std::string lname = fixed::make("Summary across all condensed eq. First col=1 if all terms used", 70);
-        putheaders::put7re_args a;
-        a.unitnr = unit;
-        a.header = "0000";
-        a.arr = summary;
-        a.dimarr = dims;
-        a.stposarray = first;
-        a.hmtowritearray = dims;
-        a.acdim = 2;
-        a.csname = "EqSummary";
-        a.ddset = 2;
-        a.stname = stname;
-        a.stelst = "kk";
-        a.elno = elno;
-        a.elad = elad;
-        a.mmel = static_cast<int32_t>(names.size());
-        a.stel = names;
-        a.lname = lname;
-        putheaders::put7re(a, errmes);
+        const std::vector<std::string> columns{"AllTerm1Not0", "MaxErrMet", "EqSum", "EqRat", "EqSumABS"};
+        homogeneity_report::put_table(unit, "0000", "EqSummary",
+                                      "Summary across all condensed eq. First col=1 if all terms used", summary, nb,
+                                      names, "CondEqNames", columns, "SummaryInfo", errmes);
         // Per block: its rows by EqSum, EqRatio, SumABSTerms and AllTerm1Not0.
         int32_t row0 = 0;
         for (int64_t i = 0; i < nb; ++i) {
@@ -309,33 +275,11 @@ void mghomot(char test, const std::vector<variable>& vars, const std::vector<blo
                 }
                 const std::string t(fixed::trim(b.name));
                 const std::string csname = t.size() <= 12 ? t : t.substr(0, 6) + "@@" + t.substr(t.size() - 4);
-                const std::vector<std::string> details{fixed::make("EqSum", 12), fixed::make("EqRatio", 12),
-                                                       fixed::make("SumABSTerms", 12), fixed::make("AllTerm1Not0", 12)};
-                const std::array<int64_t, 7> d{neq, 4, 1, 1, 1, 1, 1};
-                const std::vector<std::string> sets{"Rows", "Details"};
-                const std::vector<int32_t> eno{0, 0};
-                const std::vector<int32_t> ead{1, 1};
                 const std::string header = fortran_format::format_int("I4.4", static_cast<int32_t>(i + 1));
-                const std::string lname2 =
-                    fixed::make(fixed::make(b.name, 20) + (b.all_tested ? " All info available here" : " Some info not available here"), 70);
-                putheaders::put7re_args h;
-                h.unitnr = unit;
-                h.header = header;
-                h.arr = info;
-                h.dimarr = d;
-                h.stposarray = first;
-                h.hmtowritearray = d;
-                h.acdim = 2;
-                h.csname = csname;
-                h.ddset = 2;
-                h.stname = sets;
-                h.stelst = "uk";
-                h.elno = eno;
-                h.elad = ead;
-                h.mmel = 4;
-                h.stel = details;
-                h.lname = lname2;
-                putheaders::put7re(h, errmes);
+                const std::string lname = fixed::make(b.name, 20) + (b.all_tested ? " All info available here"
+                                                                                  : " Some info not available here");
+                homogeneity_report::put_table(unit, header, csname, lname, info, neq, {}, "Rows",
+                                              {"EqSum", "EqRatio", "SumABSTerms", "AllTerm1Not0"}, "Details", errmes);
             }
             row0 += b.neq;
         }
