@@ -1,7 +1,9 @@
 #!/bin/bash
 # Elapsed time of the trade model scaled up, run in one process and by a master with two
-# servants (three multi-step calculations: Gragg 4 6 8, extrapolated). Not a test.
-# Usage: bench/servants/run.sh [BUILD_DIR] [AREAS] [WARES] [REPEATS]; KEEP=1 keeps the runs' files.
+# servants (three multi-step calculations, extrapolated: METHOD and STEPS, by default Gragg
+# 4 6 8). Not a test.
+# Usage: [METHOD=euler STEPS="8 9 10"] bench/servants/run.sh [BUILD_DIR] [AREAS] [WARES] [REPEATS];
+# KEEP=1 keeps the runs' files.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -9,6 +11,8 @@ build=$(cd "${1:-$root/build/release}" && pwd)
 areas=${2:-24}
 wares=${3:-32}
 repeats=${4:-3}
+method=${METHOD:-gragg}
+steps=${STEPS:-4 6 8}
 
 work=$(mktemp -d)
 [ -n "${KEEP:-}" ] && echo "work directory: $work" || trap 'rm -rf "$work"' EXIT
@@ -37,12 +41,12 @@ file TRADATA = trade.har ;
 updated file TRADATA = $1-upd.har ;
 solution file = $1 ;
 log file = $1.log ;
-method = gragg ;
-steps = 4 6 8 ;
+method = $method ;
+steps = $steps ;
 exogenous supf pnum ;
 rest endogenous ;
 shock supf("toil","dale") = 20 ;
-verbal description = Scaled trade model, Gragg 4 6 8 ;
+verbal description = Scaled trade model, $method $steps ;
 start with MMNZ = 4000000 ;
 $2
 CMF
@@ -58,7 +62,7 @@ seconds() {  # Command file
     echo "$end - $start" | bc
 }
 
-echo "trade scaled to $areas areas and $wares wares; elapsed seconds of $repeats runs each"
+echo "trade scaled to $areas areas and $wares wares, $method $steps; elapsed seconds of $repeats runs each"
 for ((k = 1; k <= repeats; k++)); do
     one=$(seconds serial)
     two=$(seconds servants)

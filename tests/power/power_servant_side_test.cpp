@@ -217,7 +217,7 @@ TEST_F(power_servant_side, servants_of_redone_subintervals_give_the_one_process_
     EXPECT_TRUE(contains(joined, "Is a servant but will do preliminary pass and then skip rest of subinterval number 1.."))
         << joined;
     EXPECT_TRUE(contains(joined, ". So are skipping rest of subinterval number 1.")) << joined;
-    for (const std::string& header : {"CUMS", "UVAL", "VVAL", "XVAL", "YVAL"}) {
+    for (const std::string header : {"CUMS", "UVAL", "VVAL", "XVAL", "YVAL"}) {
         SCOPED_TRACE(header);
         const auto mine = headers(header == "CUMS" ? "shared.sl4" : "shared-upd.har");
         const auto theirs = headers(header == "CUMS" ? "alone.sl4" : "alone-upd.har");
