@@ -70,6 +70,14 @@ inline std::string command_file(const std::string& name, const std::string& meth
 }
 
 // A scratch directory holding POWDATA and the runs' files.
+// The results of subtotals 1 and 2 one after the other: c_v and p_y of 001S, then of 002S.
+inline std::vector<float> two_subtotals(const std::map<std::string, har_test::dumped>& h) {
+    std::vector<float> s = h.at("001S").reals();
+    const std::vector<float> second = h.at("002S").reals();
+    s.insert(s.end(), second.begin(), second.end());
+    return s;
+}
+
 class power_fixture : public ::testing::Test {
 protected:
     test_support::scratch_dir dir;

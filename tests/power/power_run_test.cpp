@@ -337,9 +337,7 @@ TEST_F(power_run, subtotals_add_up_to_the_cumulative_result) {
     ASSERT_TRUE(h.contains("STLS"));
     ASSERT_TRUE(h.contains("001S"));
     ASSERT_TRUE(h.contains("002S"));
-    std::vector<float> s = h.at("001S").reals();
-    const std::vector<float> second = h.at("002S").reals();
-    s.insert(s.end(), second.begin(), second.end());
+    const std::vector<float> s = two_subtotals(h);
     ASSERT_EQ(s.size(), 4u);
     expect_one_of(s[0], want.c_v, "c_v of subtotal 1");
     EXPECT_NEAR(s[1], 0.0, 1e-5);

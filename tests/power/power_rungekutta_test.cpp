@@ -185,9 +185,7 @@ TEST_F(power_rungekutta, subtotals_add_up_to_the_cumulative_result) {
     const auto h = headers("rksub.sl4");
     ASSERT_TRUE(h.contains("001S"));
     ASSERT_TRUE(h.contains("002S"));
-    std::vector<float> s = h.at("001S").reals();
-    const std::vector<float> second = h.at("002S").reals();
-    s.insert(s.end(), second.begin(), second.end());
+    const std::vector<float> s = two_subtotals(h);
     ASSERT_EQ(s.size(), 4u);
     EXPECT_NEAR(s[0], r.c_v, 1e-4f);
     EXPECT_NEAR(s[1], 0.0f, 1e-5f);

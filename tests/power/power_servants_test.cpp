@@ -118,9 +118,7 @@ TEST_F(power_servants, servants_give_the_one_process_results) {
                   std::set<std::string>{});
         EXPECT_FALSE(har_test::headers_of(in(label + "/master"), "sim-upd.har").empty());
         // The work directories go at the end of the run.
-        for (const char* d : {"sim-ms1", "sim-ms2", "sim-ms3"}) {
-            EXPECT_FALSE(fs::exists(dir.path() / label / "master" / d)) << d;
-        }
+        EXPECT_EQ(servant_runs::work_directories_left(dir.path() / label / "master", "sim", 3), std::vector<std::string>{});
     }
 }
 

@@ -147,6 +147,18 @@ inline pid_t numbered_servant(const fs::path& cwd, int number, double seconds) {
     return found;
 }
 
+// The work directories of the calculations (`name`-ms1 .. -ms`calculations`) still in a
+// master's directory; none once its run has ended.
+inline std::vector<std::string> work_directories_left(const fs::path& master_dir, const std::string& name,
+                                                      int calculations) {
+    std::vector<std::string> out;
+    for (int k = 1; k <= calculations; ++k) {
+        const std::string d = name + "-ms" + std::to_string(k);
+        if (fs::exists(master_dir / d)) out.push_back(d);
+    }
+    return out;
+}
+
 // The files below `dir` whose extension is `extension` (".sl4").
 inline std::vector<fs::path> files_with_extension(const fs::path& dir, const std::string& extension) {
     std::vector<fs::path> out;

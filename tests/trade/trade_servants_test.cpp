@@ -79,9 +79,7 @@ TEST_F(trade_servants, servants_give_the_one_process_results) {
         EXPECT_EQ(servant_runs::differing_beyond_identity(in(label + "/one"), in(label + "/master"), "sim-upd.har"),
                   std::set<std::string>{});
         EXPECT_FALSE(har_test::headers_of(in(label + "/master"), "sim-upd.har").empty());
-        for (const char* d : {"sim-ms1", "sim-ms2", "sim-ms3"}) {
-            EXPECT_FALSE(fs::exists(dir.path() / label / "master" / d)) << d;
-        }
+        EXPECT_EQ(servant_runs::work_directories_left(dir.path() / label / "master", "sim", 3), std::vector<std::string>{});
     }
 }
 
