@@ -4,6 +4,7 @@
 // and what the Solution file and the updated data get after the last one.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -77,6 +78,9 @@ void install(const generated_program::description& d, run_startup::program_run& 
 void setup_site(int32_t site, run_startup::program_run& r, run_passes::pass_state& ps, const run_order::state& s);
 void storage_setup(const generated_program::description& d, run_startup::program_run& r, const run_order::state& s);
 void equations_entry(run_startup::program_run& r, const run_order::state& s);
+// The sizes of the first left-hand-side store: 50000 each (10 under debug option 71), or
+// the sizes asked for by the Command file. The simulation's and a servant's first store.
+std::array<int32_t, 3> first_store_sizes();
 // The coefficient values at the start of a subinterval after the first, written at the
 // first pass of each of its calculations for the backsolve to read back.
 void interval_work(run_startup::program_run& r, const run_order::state& s);

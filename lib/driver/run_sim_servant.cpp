@@ -1,6 +1,7 @@
 #include "driver/run_sim_servant.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "base/clock.h"
@@ -209,16 +210,9 @@ void first_step_from_master(std::string& errmes) {
 // The left-hand-side store, first allocated at the servant's second pass: at least the sizes
 // the master had when it wrote the job file.
 void allocate_lhs_store(const run_startup::program_run& r, std::string& errmes) {
-    int32_t sizes[3] = {50000, 50000, 50000};
-    if (mgdebg::is_on(71)) sizes[0] = sizes[1] = sizes[2] = 10;
-    const auto& st = mgstmnz::vars();
-    if (st.stmnz > 0) {
-        sizes[0] = st.stmnz;
-        sizes[1] = std::max(st.stmnz1, 1);
-        sizes[2] = std::max(st.stmnz2, 1);
-    }
+    std::array<int32_t, 3> sizes = run_sim::first_store_sizes();
     const auto& master = vars().job.mmnz;
-    for (int i = 0; i < 3; ++i) sizes[i] = std::max(sizes[i], master[static_cast<std::size_t>(i)]);
+    for (std::size_t i = 0; i < 3; ++i) sizes[i] = std::max(sizes[i], master[i]);
     mgmnz::allmnz2('p', sizes[0], sizes[1], sizes[2], errmes);
     if (fixed::begins_with(errmes, 'E')) {
         const std::string failure(fixed::trim(errmes));

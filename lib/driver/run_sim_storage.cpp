@@ -2,6 +2,7 @@
 // first allocation of the left-hand-side store before the equations of the first step (at
 // once from the Equations file in a run that starts from one).
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <string>
 
@@ -173,6 +174,14 @@ void storage_setup(const generated_program::description& d, run_startup::program
     stop_on_error(errmes);
 }
 
+std::array<int32_t, 3> first_store_sizes() {
+    std::array<int32_t, 3> sizes = {50000, 50000, 50000};
+    if (mgdebg::is_on(71)) sizes = {10, 10, 10};
+    const auto& st = mgstmnz::vars();
+    if (st.stmnz > 0) sizes = {st.stmnz, std::max(st.stmnz1, 1), std::max(st.stmnz2, 1)};
+    return sizes;
+}
+
 void equations_entry(run_startup::program_run& r, const run_order::state& s) {
     const auto& k = mgrun1::counters();
     std::string& errmes = r.errmes;
@@ -185,14 +194,7 @@ void equations_entry(run_startup::program_run& r, const run_order::state& s) {
         float rmbyte = 0.0f;
         kvhmem("before preliminary allocation of MMNZ,MMNZ1", rmbyte, errmes);
     }
-    int32_t sizes[3] = {50000, 50000, 50000};
-    if (mgdebg::is_on(71)) sizes[0] = sizes[1] = sizes[2] = 10;
-    const auto& st = mgstmnz::vars();
-    if (st.stmnz > 0) {
-        sizes[0] = st.stmnz;
-        sizes[1] = std::max(st.stmnz1, 1);
-        sizes[2] = std::max(st.stmnz2, 1);
-    }
+    const std::array<int32_t, 3> sizes = first_store_sizes();
     mgmnz::allmnz2('p', sizes[0], sizes[1], sizes[2], errmes);
     if (fixed::begins_with(errmes, 'E')) {
         const std::string failure = errmes;
