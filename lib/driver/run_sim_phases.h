@@ -115,6 +115,9 @@ void install_subintervals(run_startup::program_run& r, run_order::phases& p);
 // correction pass when one is due.
 void newton_setup(run_startup::program_run& r, run_order::state& s);
 char newton_letter();
+// The exogenous, endogenous and shocked columns of the step and their shares of the shocks
+// (`mgprs`), with the step's multi-step solutions in place; an error ends the run.
+void step_shock_shares(const run_order::state& s, std::string& errmes);
 void newton_corrections(run_startup::program_run& r, run_order::state& s);
 
 // The post-simulation job: the pass that runs (at the top of each of its passes), and its

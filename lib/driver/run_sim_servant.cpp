@@ -177,22 +177,8 @@ void coordination(run_startup::program_run& r, run_passes::pass_state& ps, run_o
 void shocks_of_first_step(const run_order::state& s, std::string& errmes) {
     int32_t n = 0;
     pvinc5::mgarmstsol(false, n, mgdebg::debg(123), errmes);
-    auto& r = pvinc1::run();
-    r.fmrhsc = !mgdebg::is_on(12);
-    equations::mgprs_args a;
-    a.totrow = r.totrow;
-    a.totcol = r.totcol;
-    const auto& u = run_files::vars().mgun1;
-    a.units.swkun = u.swkun;
-    a.units.axtun = u.axtun;
-    a.units.sbtun = run_sim::vars().sbtun;
-    a.pass = multistep::current_pass(mgrun1::counters().kstepa, s.config.autacc, s.sidone, s.silen, false);
-    a.newtan = run_sim::newton_letter();
-    a.fmrhsc = r.fmrhsc;
-    a.strhs = false;
-    std::string sbtdes = fixed::blanks(77);
-    mgprs(a, pvinc1::vars(), pvinc5::sol(), mrmgcom1::vars(), sbtdes, errmes);
-    run_sim::stop_on_error(errmes);
+    pvinc1::run().fmrhsc = !mgdebg::is_on(12);
+    run_sim::step_shock_shares(s, errmes);
     pvinc5::mgwdmstsol(pvinc5::sol().dim1_mstsol, mgdebg::debg(123), errmes);
 }
 

@@ -52,9 +52,9 @@ multistep::pass_position pass_position(const run_order::state& s) {
     return multistep::current_pass(mgrun1::counters().kstepa, s.config.autacc, s.sidone, s.silen, false);
 }
 
-// The exogenous, endogenous and shocked columns of the step and their shares of the shocks.
-void shocks_of_the_step(const run_order::state& s, std::string& errmes) {
-    multistep_solutions_in(errmes);
+}  // namespace
+
+void step_shock_shares(const run_order::state& s, std::string& errmes) {
     const auto& r = pvinc1::run();
     equations::mgprs_args a;
     a.totrow = r.totrow;
@@ -70,6 +70,14 @@ void shocks_of_the_step(const run_order::state& s, std::string& errmes) {
     std::string sbtdes = fixed::blanks(77);
     mgprs(a, pvinc1::vars(), pvinc5::sol(), mrmgcom1::vars(), sbtdes, errmes);
     stop_on_error(errmes);
+}
+
+namespace {
+
+// The exogenous, endogenous and shocked columns of the step and their shares of the shocks.
+void shocks_of_the_step(const run_order::state& s, std::string& errmes) {
+    multistep_solutions_in(errmes);
+    step_shock_shares(s, errmes);
     multistep_solutions_out(errmes);
 }
 
