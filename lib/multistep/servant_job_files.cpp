@@ -146,12 +146,8 @@ void mgrjsl(std::string_view action, std::string_view file, int32_t totrow, job_
         termination::error_stop(caller, "E-Unexpected ACTION: " + std::string(action), termination::internal_error);
     }
     const std::string fname(fixed::trim(file));
-    int32_t unit = 0;
-    std::string desc = "SLJOBUN";
-    kvuni2("new", unit, desc, errmes);
-    bool openok = false;
-    opflpn(unit, fname, "old", "header", openok, errmes);
-    if (!openok) termination::error_stop(caller, "E-Unable to open Slave Job file", termination::ordinary_error);
+    multistep::published_file job(caller, fname, "SLJOBUN", "Slave Job", errmes);
+    const int32_t unit = job.unit();
 
     if (act == "cmffile") {
         std::string cmf(512, ' ');
@@ -217,8 +213,7 @@ void mgrjsl(std::string_view action, std::string_view file, int32_t totrow, job_
             v.piv2lh2valid = read_logical(caller, unit, "P2L2", "E-Unexpected value for PIV2LH2Valid", fname, errmes);
         }
     }
-    clseq(unit, "keep", errmes);
-    kvuni2("end", unit, desc, errmes);
+    job.close(errmes);
 }
 
 namespace {
@@ -367,12 +362,8 @@ void mgrssl(std::string_view file, int32_t& tpstelread, std::string& errmes) {
     auto& e = pvinc3::vars();
     auto& p6 = pvinc6::vars();
     const std::string fname(fixed::trim(file));
-    int32_t unit = 0;
-    std::string desc = "SLSETUN";
-    kvuni2("new", unit, desc, errmes);
-    bool openok = false;
-    opflpn(unit, fname, "old", "header", openok, errmes);
-    if (!openok) termination::error_stop(caller, "E-Unable to open Slave Set file", termination::ordinary_error);
+    multistep::published_file sets(caller, fname, "SLSETUN", "Slave Set", errmes);
+    const int32_t unit = sets.unit();
     std::string lname(70, ' ');
     const auto count_of = [&](std::string_view header) {
         int32_t n = 0;
@@ -433,8 +424,7 @@ void mgrssl(std::string_view file, int32_t& tpstelread, std::string& errmes) {
         int32_t nread = 0, chl = 0;
         getcvn(unit, "RDTX", m.rdtxor.store(), m.numrd, 1, nread, chl, lname, errmes);
     }
-    clseq(unit, "keep", errmes);
-    kvuni2("end", unit, desc, errmes);
+    sets.close(errmes);
 }
 
 }  // namespace servant_job_files

@@ -71,12 +71,8 @@ void mgrslo(int32_t thiskmstsl, int32_t ksint, int32_t /*numcp*/, std::string_vi
     const int32_t colst = first_column(caller, thiskmstsl);
     const std::string file(fixed::trim(outputfile));
 
-    int32_t unit = 0;
-    std::string desc = "SLOUTUN";
-    kvuni2("new", unit, desc, errmes);
-    bool openok = false;
-    opflpn(unit, file, "old", "header", openok, errmes);
-    if (!openok) termination::error_stop(caller, "E-Unable to open Slave Output file", termination::ordinary_error);
+    multistep::published_file output(caller, file, "SLOUTUN", "Slave Output", errmes);
+    const int32_t unit = output.unit();
 
     // Both headers are sized against the master's own tables before anything is read.
     const auto check_size = [&](std::string_view header, int32_t rows, int32_t cols) {
@@ -102,8 +98,7 @@ void mgrslo(int32_t thiskmstsl, int32_t ksint, int32_t /*numcp*/, std::string_vi
     check_size("MXRR", 3, 1);
     float maxima[3] = {0.0f, 0.0f, 0.0f};
     getrmc(unit, "MXRR", maxima, 3, 1, 3, 1, lname, errmes);
-    clseq(unit, "keep", errmes);
-    kvuni2("end", unit, desc, errmes);
+    output.close(errmes);
     auto& o = mgbas1::vars();
     float* mine[3] = {&o.maxresidrat1wholesim, &o.maxresidrat2wholesim, &o.maxresidrat3wholesim};
     for (int i = 0; i < 3; ++i) {

@@ -45,4 +45,20 @@ void staged_file::publish(std::string& errmes) {
     }
 }
 
+published_file::published_file(std::string_view caller, std::string_view file, std::string_view unit_description,
+                               std::string_view what, std::string& errmes)
+    : description_(unit_description) {
+    kvuni2("new", unit_, description_, errmes);
+    bool openok = false;
+    opflpn(unit_, fixed::trim(file), "old", "header", openok, errmes);
+    if (!openok) {
+        termination::error_stop(caller, "E-Unable to open " + std::string(what) + " file", termination::ordinary_error);
+    }
+}
+
+void published_file::close(std::string& errmes) {
+    clseq(unit_, "keep", errmes);
+    kvuni2("end", unit_, description_, errmes);
+}
+
 }  // namespace multistep
