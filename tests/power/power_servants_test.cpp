@@ -127,20 +127,14 @@ TEST_F(power_servants, killed_servant_ends_the_master) {
     command_options o;
     const std::string cmf = power_test::command_file("long", "euler", "2 4 4000", "servants = 2 ;\n", o);
     const fs::path where = dir.path() / "kill";
-    fs::create_directories(where / "tmp");
+    fs::create_directories(where);
     har_test::oracle_write(where.string(), "power.har", database);
     std::ofstream(where / "long.cmf") << cmf;
-    servant_runs::background_run master(POWER_PROGRAM, {"-cmf", "long.cmf"}, where,
-                                        {"TEMP=" + (where / "tmp").string()});
-    ASSERT_TRUE(master.started());
-    ASSERT_TRUE(servant_runs::eventually([&] { return fs::exists(where / "long-ms3" / "servant-running.ms0"); }, 60))
-        << master.out();
-    const pid_t third = servant_runs::numbered_servant(where, 3, 10);
-    ASSERT_NE(third, 0);
-    ASSERT_EQ(::kill(third, SIGKILL), 0);
-    EXPECT_EQ(master.wait(), 1) << master.out() << master.err();
-    EXPECT_TRUE(contains(master.out(), "E-Servant job has terminated abnormally")) << master.out();
-    EXPECT_TRUE(contains(master.out(), "has terminated abnormally.")) << master.out();
+    const auto master = servant_runs::master_after_third_servant_killed(POWER_PROGRAM, where, "long");
+    ASSERT_TRUE(master.killed) << master.out;
+    EXPECT_EQ(master.status, 1) << master.out << master.err;
+    EXPECT_TRUE(contains(master.out, "E-Servant job has terminated abnormally")) << master.out;
+    EXPECT_TRUE(contains(master.out, "has terminated abnormally.")) << master.out;
     EXPECT_TRUE(servant_runs::servants_in(where).empty());
     EXPECT_EQ(servant_runs::files_with_extension(where, ".sl4"), std::vector<fs::path>{});
 }

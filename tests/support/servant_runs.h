@@ -159,6 +159,30 @@ inline std::vector<std::string> work_directories_left(const fs::path& master_dir
     return out;
 }
 
+// A master started in `where` on `<root>.cmf` whose third calculation's servant is killed
+// while it computes: whether the servant was found and killed, the master's exit status and
+// its output.
+struct killed_servant_run {
+    bool killed = false;
+    int status = -1;
+    std::string out, err;
+};
+inline killed_servant_run master_after_third_servant_killed(const std::string& program, const fs::path& where,
+                                                            const std::string& root) {
+    fs::create_directories(where / "tmp");
+    background_run master(program, {"-cmf", root + ".cmf"}, where, {"TEMP=" + (where / "tmp").string()});
+    killed_servant_run r;
+    if (master.started() &&
+        eventually([&] { return fs::exists(where / (root + "-ms3") / "servant-running.ms0"); }, 60)) {
+        const pid_t third = numbered_servant(where, 3, 10);
+        r.killed = third != 0 && ::kill(third, SIGKILL) == 0;
+    }
+    if (r.killed) r.status = master.wait();
+    r.out = master.out();
+    r.err = master.err();
+    return r;
+}
+
 // The files below `dir` whose extension is `extension` (".sl4").
 inline std::vector<fs::path> files_with_extension(const fs::path& dir, const std::string& extension) {
     std::vector<fs::path> out;

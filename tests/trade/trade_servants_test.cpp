@@ -85,19 +85,13 @@ TEST_F(trade_servants, servants_give_the_one_process_results) {
 
 TEST_F(trade_servants, killed_servant_ends_the_master) {
     const fs::path where = dir.path() / "kill";
-    fs::create_directories(where / "tmp");
+    fs::create_directories(where);
     fs::copy_file(dir.path() / "trade.har", where / "trade.har");
     std::ofstream(where / "sim.cmf") << command_file("sim", "euler", "2 4 3000", shocks, "servants = 2 ;\n");
-    servant_runs::background_run master(TRADE_PROGRAM, {"-cmf", "sim.cmf"}, where,
-                                        {"TEMP=" + (where / "tmp").string()});
-    ASSERT_TRUE(master.started());
-    ASSERT_TRUE(servant_runs::eventually([&] { return fs::exists(where / "sim-ms3" / "servant-running.ms0"); }, 60))
-        << master.out();
-    const pid_t third = servant_runs::numbered_servant(where, 3, 10);
-    ASSERT_NE(third, 0);
-    ASSERT_EQ(::kill(third, SIGKILL), 0);
-    EXPECT_EQ(master.wait(), 1) << master.out() << master.err();
-    EXPECT_TRUE(contains(master.out(), "E-Servant job has terminated abnormally")) << master.out();
+    const auto master = servant_runs::master_after_third_servant_killed(TRADE_PROGRAM, where, "sim");
+    ASSERT_TRUE(master.killed) << master.out;
+    EXPECT_EQ(master.status, 1) << master.out << master.err;
+    EXPECT_TRUE(contains(master.out, "E-Servant job has terminated abnormally")) << master.out;
     EXPECT_TRUE(servant_runs::servants_in(where).empty());
     EXPECT_EQ(servant_runs::files_with_extension(where, ".sl4"), std::vector<fs::path>{});
 }
