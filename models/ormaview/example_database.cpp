@@ -274,7 +274,7 @@ int main(int argc, char** argv) {
     const set* M = &carriage;
     put(u, "FOWN", "FACTOWN", "Factor use by makers at owners' prices", {E, J, R}, d.factown.v, e);
     put(u, "FBUY", "FACTBUY", "Factor use by makers at makers' prices", {E, J, R}, d.factbuy.v, e);
-    put(u, "SAVE", "SAVING", "Net saving of each land", {R}, d.saving, e);
+    put(u, "NSAV", "SAVING", "Net saving of each land", {R}, d.saving, e);
     put(u, "IFBY", "IMPFIRM", "Imported goods bought by makers at makers' prices", {G, J, R}, d.impfirm.v, e);
     put(u, "DFBY", "DOMFIRM", "Home goods bought by makers at makers' prices", {G, J, R}, d.domfirm.v, e);
     put(u, "IHBY", "IMPHOME", "Imported goods bought by households at their prices", {G, R}, d.imphome.v, e);

@@ -38,7 +38,7 @@ struct data_header {
 inline const std::vector<data_header>& data_headers() {
     static const std::vector<data_header> h = {
         {"FOWN", "FACTOWN", {"FACT", "MAKR", "LNDS"}},    {"FBUY", "FACTBUY", {"FACT", "MAKR", "LNDS"}},
-        {"SAVE", "SAVING", {"LNDS"}},                     {"IFBY", "IMPFIRM", {"GOOD", "MAKR", "LNDS"}},
+        {"NSAV", "SAVING", {"LNDS"}},                     {"IFBY", "IMPFIRM", {"GOOD", "MAKR", "LNDS"}},
         {"DFBY", "DOMFIRM", {"GOOD", "MAKR", "LNDS"}},    {"IHBY", "IMPHOME", {"GOOD", "LNDS"}},
         {"DHBY", "DOMHOME", {"GOOD", "LNDS"}},            {"ISBY", "IMPSTATE", {"GOOD", "LNDS"}},
         {"DSBY", "DOMSTATE", {"GOOD", "LNDS"}},           {"IIBY", "IMPINVEST", {"GOOD", "LNDS"}},
@@ -129,7 +129,7 @@ inline database small_database() {
                 for (std::size_t i = 0; i < ni; ++i) v[i + ni * (r + nr * r)] = 0.0f;
         }
     }
-    d.data.at("SAVE")[1] = -3.5f;  // saving may be negative
+    d.data.at("NSAV")[1] = -3.5f;  // saving may be negative
     return d;
 }
 
