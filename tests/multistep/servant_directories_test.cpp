@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -148,7 +149,9 @@ TEST_F(servant_directories, ProtocolFileIsNeverSeenHalfWritten) {
             if (text != line + "\n") ++partial;
         }
     });
-    for (int i = 0; i < 300; ++i) {
+    // On a loaded machine the reader may start late: write until it has looked at a few files.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int i = 0; i < 300 || (seen < 20 && std::chrono::steady_clock::now() < give_up); ++i) {
         std::error_code ec;
         fs::remove(scratch.path() / "master-stop", ec);
         ASSERT_EQ(mslave_methods::write_protocol_file("master-stop", line), 0);
