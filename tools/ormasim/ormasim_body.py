@@ -1,0 +1,4 @@
+def check_body(r, shapes, report):
+    pass
+def emit_body(r):
+    return []
