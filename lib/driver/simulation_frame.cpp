@@ -1,5 +1,6 @@
 #include "driver/simulation_frame.h"
 
+#include <cmath>
 #include <span>
 
 #include "base/fixed_text.h"
@@ -20,6 +21,7 @@
 #include "statements/arithmetic_checks.h"
 #include "tables/condensation_tables.h"
 #include "tables/mrmgcom1.h"
+#include "tables/program_hooks.h"
 
 namespace simulation_frame {
 
@@ -41,7 +43,69 @@ std::string quoted_name(const coefficient_storage::store& s, int32_t csno) {
 
 std::string line_text(int32_t mir_line) { return "at line " + std::to_string(mir_line) + " in the MIR file"; }
 
+double start_timing(std::string& errmes) {
+    double start = 0.0;
+    if (timed()) mgicpu1act("sm", start, errmes);
+    return start;
+}
+
+std::string in_quotes(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+// The echo of an equation comes before its label is pushed.
+std::string equation_label(std::string_view name) {
+    if (switches().doeq && echo()) {
+        kv_output::kv_to_out_1('t', 0,
+                               m_str::str("\\\\n Equation '") + m_str::str_from_line_char(name) + m_str::str("'"));
+    }
+    return fixed::make("Equation " + std::string(name), kv_callinfo::name_width);
+}
+
 }  // namespace
+
+equation_switches& switches() {
+    static equation_switches s;
+    return s;
+}
+
+compiled_submatrix::compiled_submatrix(generated_program::sequencer_args& a, const submatrix_statement& st)
+    : a_(a),
+      cpu_start_(start_timing(a.errmes)),
+      label_text_(fixed::make("submatrix " + std::string(st.variable), kv_callinfo::name_width)),
+      label_{label_text_},
+      frame_(label_),
+      full_(true),
+      merging_(st.merging),
+      igno_(st.igno),
+      vcno_(st.vcno),
+      kstep_(mgrun1::counters().kstep),
+      during_(" while calculating submatrix for variable " + in_quotes(st.variable)),
+      place_(" in equation " + in_quotes(st.equation)) {
+    auto& ctx = aritherror::vars();
+    fixed::assign(ctx.currentaction, "submatrix for variable " + in_quotes(st.variable));
+    fixed::assign(ctx.currentaction2, place_);
+    ctx.currentigno = st.igno;
+    ctx.currentigtp = "sm";
+    ctx.currentactno1 = st.eqno;
+    ctx.currentactno2 = st.vcno;
+    kvaprw(" before calculating submatrix for variable " + in_quotes(st.variable), place_, a.errmes);
+    const auto& m = mrmgcom1::vars();
+    if (m.smnd(st.vcno) == "n" || !switches().doeq) return;
+    computes_ = true;
+    nrowbf_ = m.rowbf(st.eqno);
+    ncolbf_ = m.colbf(st.vcno);
+    ceqno_ = st.ceqno;
+    cvcno_ = st.cvcno;
+    if (echo()) {
+        kv_output::kv_to_out_1('t', 0,
+                               m_str::str("    Submatrix for variable '") + m_str::str_from_line_char(st.variable) +
+                                   m_str::str("'"));
+    }
+    pvinc5b::vars().nz = 0;
+    if (merging_) {
+        auto& lrw = pvinc5b::vars().lrw;
+        for (int32_t k = 1; k <= m.ncp(st.vcno); ++k) lrw(k) = 0;
+    }
+}
 
 compiled_submatrix::compiled_submatrix(generated_program::sequencer_args& a, int32_t eqno, int32_t vcno,
                                        std::string_view label)
@@ -67,38 +131,120 @@ void compiled_submatrix::add(int32_t component, float value) {
         const int64_t r = int64_t{nrowbf_} + row_ + 1;
         if (r >= 1 && r <= sol.newterr.size()) sol.newterr(r) = value;
     }
-    if (value == 0.0f && !pvinc1::run().kzc) return;
-    if (pvinc1::run().fmrhsc && pvinc5::sol().shenv(ncolbf_ + component) == "x") return;
+    add(component, value, entry::computed);
+}
+
+bool compiled_submatrix::kept(int32_t component, float value, entry kind) const {
+    if (kind == entry::computed && value == 0.0f && !pvinc1::run().kzc) return false;
+    return !(pvinc1::run().fmrhsc && pvinc5::sol().shenv(ncolbf_ + component) == "x");
+}
+
+void compiled_submatrix::place(int32_t component, float value, bool mark) {
     auto& w = pvinc5b::vars();
     ++w.nz;
     w.ent(w.nz) = value;
     w.icn(w.nz) = component;
+    if (mark) {
+        w.lrw(component) = row_ + 1;
+        w.adr(component) = w.nz;
+    }
+}
+
+void compiled_submatrix::add(int32_t component, float value, entry kind) {
+    if (kept(component, value, kind)) place(component, value, false);
+}
+
+void compiled_submatrix::append(int32_t component, float value, entry kind) {
+    if (kept(component, value, kind)) place(component, value, true);
+}
+
+void compiled_submatrix::merge(int32_t component, float value, entry kind) {
+    if (!kept(component, value, kind)) return;
+    auto& w = pvinc5b::vars();
+    if (w.lrw(component) == row_ + 1) {
+        w.ent(w.adr(component)) += value;
+    } else {
+        place(component, value, true);
+    }
 }
 
 void compiled_submatrix::end_row() {
     auto& w = pvinc5b::vars();
     const auto& u = run_files::vars().mgun1;
+    if (full_) {
+        auto& sw = switches();
+        mganz2w(w.mco, w.nz, ++row_, w.ent.store(), w.icn.store(), nrowbf_, ncolbf_, smnz_, kstep_, rhsnz_, u.ewkun,
+                sw.strhs, sw.strhnz, false, a_.errmes);
+        return;
+    }
     mganz2w(w.mco, w.nz, ++row_, w.ent.store(), w.icn.store(), nrowbf_, ncolbf_, smnz_, a_.kstepa, rhsnz_, u.ewkun,
             false, strhnz_, false, a_.errmes);
+}
+
+void compiled_submatrix::record(int32_t ier, double x, double y, std::initializer_list<active_index> where) {
+    ier_ = ier;
+    auto& ctx = aritherror::vars();
+    ctx.errorrval1 = static_cast<float>(x);
+    ctx.errorrval2 = static_cast<float>(y);
+    ctx.numactiveind = 0;
+    for (const active_index& i : where) {
+        if (ctx.numactiveind == aritherror::max_active_indices) break;
+        const int32_t k = ++ctx.numactiveind;
+        ctx.errorindname[k] = fixed::make(i.name, 12);
+        ctx.errorindsetno[k] = i.setno;
+        ctx.errorindval[k] = i.value;
+    }
+}
+
+bool compiled_submatrix::divide(double x, double y, int32_t divno, std::initializer_list<active_index> where,
+                                double& quotient) {
+    if (y != 0.0) {
+        quotient = x / y;
+        return true;
+    }
+    if (ier_ == 0) {
+        record(2, x, y, where);
+        aritherror::vars().errordivno = divno;
+    }
+    quotient = 1.0;
+    return false;
+}
+
+double compiled_submatrix::logarithm(double x, int32_t logno, std::initializer_list<active_index> where) {
+    if (x <= 0.0) {
+        record(32, x, 0.0, where);
+        aritherror::vars().errorlogeno = logno;
+        mgier(ier_, a_.axtun, a_.errmes);
+    }
+    return std::log(x);
 }
 
 void compiled_submatrix::finish() {
     const bool fmrhsc = pvinc1::run().fmrhsc;
     auto& m = mrmgcom1::vars();
     m.ceqrinfo(ceqno_ + (int64_t{cvcno_} - 1) * m.numceq) = static_cast<float>(fmrhsc ? smnz_ + rhsnz_ : smnz_);
-    if (!echo()) return;
-    if (fmrhsc) {
-        mgenz2(smnz_, rhsnz_, a_.errmes);
-    } else {
-        mrecnz(smnz_, a_.errmes);
+    if (echo() && ier_ == 0) {
+        if (fmrhsc) {
+            mgenz2(smnz_, rhsnz_, a_.errmes);
+        } else {
+            mrecnz(smnz_, a_.errmes);
+        }
     }
+    if (!full_) return;
+    if (timed()) mgcpu1act("sm", cpu_start_, igno_, vcno_, a_.errmes);
+    if (ier_ != 0) mgier(ier_, a_.axtun, a_.errmes);
+    kvaprw2(true, a_.axtun, false, 0, during_, place_, a_.errmes);
 }
+
+equation::equation(std::string_view name) : label_text_(equation_label(name)), label_{label_text_}, frame_(label_) {}
 
 void library_submatrix(generated_program::sequencer_args& a) {
     const auto& r = pvinc1::run();
     const auto& u = run_files::vars().mgun1;
-    int32_t strhnz = 0;
-    mgcsm2w(true, u.axsun, a.kstepa, echo(), u.ewkun, r.kzc, false, !r.fmrhsc, false, strhnz, false, 0, a.errmes);
+    auto& sw = switches();
+    const bool svef = !r.fmrhsc;  // read afresh at every request
+    mgcsm2w(sw.doeq, u.axsun, a.kstepa, echo(), u.ewkun, r.kzc, sw.ndewk, svef, sw.strhs, sw.strhnz, false, 0,
+            a.errmes);
 }
 
 update_frame::update_frame(coefficient_storage::store& store, const update_statement& st,
@@ -147,5 +293,23 @@ void echo_update(const coefficient_storage::store& s, int32_t csno) {
 }
 
 void after_update(int32_t igno, std::string& errmes) { mgchmemaftig(igno, errmes); }
+
+bool range_check_step(int32_t csno, generated_program::sequencer_args& a) {
+    program_hooks::range_check r;
+    r.csno = csno;
+    r.when = "u";
+    r.kstepa = a.kstepa;
+    r.kmstsl = a.kmstsl;
+    r.ksinta = a.ksinta;
+    r.autacc = a.autacc;
+    r.postsimpass3 = mgrun1::dispatch().postsimpass3;
+    r.silen = a.silen;
+    r.minsil = a.minsil;
+    r.minsfl = a.minsfl;
+    r.udrtst = a.udrtst;
+    r.inrtst = a.inrtst;
+    mgpcuv(r, a.rtsiok, a.contsi, a.errmes);
+    return a.contsi;
+}
 
 }  // namespace simulation_frame

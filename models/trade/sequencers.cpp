@@ -9,6 +9,7 @@
 #include "base/kv_output.h"
 #include "base/m_str.h"
 #include "base/mgrun1.h"
+#include "driver/backsolve_frame.h"
 #include "driver/simulation_frame.h"
 #include "driver/statement_dispatch.h"
 #include "driver/statement_frame.h"
@@ -185,35 +186,11 @@ void s_mkt_gap(generated_program::sequencer_args& a) {
 
 // ---- The backsolve of earn ------------------------------------------------------------------
 
-// The frame of a backsolve routine: timing, call-trace label, statement context and the
-// arithmetic checks around the computation.
-template <class Body>
-void backsolve_routine(generated_program::sequencer_args& a, std::string_view variable, int32_t eqno, int32_t vcno,
-                       int32_t igno, Body&& body) {
-    const bool timed = mgrun1::dispatch().echo1 && mgrun1::vars().rcpueachact;
-    double start = 0.0;
-    if (timed) mgicpu1act("bs", start, a.errmes);
-    const std::string label_text = fixed::make("backsolve " + std::string(variable), kv_callinfo::name_width);
-    const kv_callinfo::routine_name label{label_text};
-    kv_callinfo::call_frame frame(label);
-    const std::string what = "backsolve for variable \"" + std::string(variable) + "\"";
-    const std::string using_equation = " using equation \"E_" + std::string(variable) + "\"";
-    auto& ctx = aritherror::vars();
-    fixed::assign(ctx.currentaction, what);
-    fixed::assign(ctx.currentaction2, using_equation);
-    ctx.currentigno = igno;
-    ctx.currentigtp = "bs";
-    ctx.currentactno1 = eqno;
-    ctx.currentactno2 = vcno;
-    kvaprw(" before calculating " + what, using_equation, a.errmes);
-    body();
-    if (timed) mgcpu1act("bs", start, igno, vcno, a.errmes);
-    kvaprw2(true, a.axtun, false, 0, " while calculating " + what, using_equation, a.errmes);
-}
+constexpr backsolve_frame::backsolve_statement backsolve_earn{"earn", "E_earn", 17, E_earn, earn};
 
 // earn(s) = SUM(f, VSUP(f,s) (wfac(f,s) + supf(f,s))) / INCOME(s), the sum in double.
 void s_earn(generated_program::sequencer_args& a) {
-    backsolve_routine(a, "earn", E_earn, earn, 17, [] {
+    backsolve_frame::run_backsolve(a, backsolve_earn, [] {
         for (int32_t s = 1; s <= areas(); ++s) {
             double t = 0.0;
             for (int32_t f = 1; f <= inputs(); ++f) {
@@ -273,11 +250,7 @@ void m00002(generated_program::sequencer_args& a) {
 }
 
 void m00003(generated_program::sequencer_args& a) {
-    if (mgrun1::dispatch().echo1) {
-        kv_output::kv_to_out_1('t', 0, m_str::str(" Backsolving for variable 'earn' using equation 'E_earn'"));
-    }
-    s_earn(a);
-    mgchmemaftig(17, a.errmes);
+    backsolve_frame::backsolve_step(a, backsolve_earn, [&] { s_earn(a); });
 }
 
 void m00004(generated_program::sequencer_args& a) {
