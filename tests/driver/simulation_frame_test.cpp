@@ -62,6 +62,7 @@ protected:
         m.igtp.assign(6, "eq");
         m.igtbn.assign(6, 0);
         m.igtbn(5) = 2;
+        m.igdone.assign(6, false);
         m.eqnam = {"E_pz", "E_qz"};
         m.smnd = {"y", "y"};
         m.rowbf = {0, 1};
@@ -380,6 +381,7 @@ TEST_F(submatrix_frame, the_backsolve_frame_and_step) {
     constexpr backsolve_frame::backsolve_statement bs{"pz", "E_pz", 4, 1, 1};
     mrmgcom1::vars().igtbn(4) = 1;
     action_timing::vars().vcbscputime.assign(2, 0.0f);
+    mgbas1::modes().datamaniplowmem = true;  // the memory step marks the statement done
     for (const bool each : {false, true}) {
         SCOPED_TRACE(each);
         mgrun1::dispatch().echo1 = true;
@@ -410,6 +412,8 @@ TEST_F(submatrix_frame, the_backsolve_frame_and_step) {
         EXPECT_TRUE(contains(o.out, "before calculating backsolve for variable \"pz\"")) << o.out;
         EXPECT_EQ(count(o.out, "integer overflow"), 2) << o.out;  // before, and while (reported without place)
         EXPECT_EQ(contains(o.out, "Bsolve. Var \"pz\""), each) << o.out;
+        EXPECT_TRUE(mrmgcom1::vars().igdone(4));
+        mrmgcom1::vars().igdone(4) = false;
     }
 }
 
