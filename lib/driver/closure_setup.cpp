@@ -121,11 +121,6 @@ void mgen(const closure_setup::setting& s, closure_setup::outcome& o, kvcm::stat
     run_sim_complementarity::preset_closure(std::span(c.excmp.store()).first(static_cast<std::size_t>(c.numcvc)),
                                             std::span(c.endcmp.store()).first(static_cast<std::size_t>(c.numcvc)),
                                             p.mmncol, 0, subset, iscmdf, errmes);
-    // The approximate and accurate runs are not set up yet, and a model with complementarities
-    // run as a plain one would ignore its bounds.
-    if (pvcomp::vars().numcp > 0) {
-        termination::error_stop("REVERI", "E-A simulation of a model with complementarities is not available in this program yet", 15500);
-    }
 
     pvinc6::setupssi4(errmes);
     int32_t before = 0;

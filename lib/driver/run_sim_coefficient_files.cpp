@@ -7,6 +7,7 @@
 
 #include "base/fixed_text.h"
 #include "base/run_passes.h"
+#include "complementarity/cp_blocks.h"
 #include "driver/run_setup.h"
 #include "driver/run_sim_phases.h"
 #include "driver/statement_dispatch.h"
@@ -59,7 +60,9 @@ void coefficient_files(const run_startup::program_run& r, const run_passes::pass
         if (!f.wrudc || pass3) return;
         a.acttp = "udctmp";
         a.stssact = "all";
-    } else if (k.fstpas && k.ksinta == 1 && !pass1 && !pass3) {
+    } else if (k.fstpas && k.ksinta == 1 && !pass1 && !pass3 && !cplog1::vars().cpdoac) {
+        // (The accurate run of a complementarity model repeats the first subinterval: its
+        // approximate run has written the SLC file.)
         a.acttp = "slc";
         a.stssact = setup.dopostsimpass1 ? "notstss" : "all";
     } else if (pass1 || pass3) {

@@ -10,6 +10,8 @@
 
 #include "cmdfile/kvcm.h"
 #include "complementarity/tolerances.h"
+#include "driver/run_order.h"
+#include "driver/run_startup_program.h"
 
 namespace run_sim_complementarity {
 
@@ -29,6 +31,15 @@ private:
 // mgcpbt on pvcomp's tables: once, after the auxiliary table file is read, when the model has
 // complementarities.
 void read_tolerances(bool iscmdf, kvcm::statement_store& store, std::string& errmes);
+
+// The plan of a simulation with complementarities: the approximate run, its step redos, the
+// accurate run and the state checks, wrapped around the simulation's phases.
+void install(run_startup::program_run& r, run_order::phases& p);
+// An approximate run followed by an accurate one: the top of the Solution file waits for the
+// first step of the accurate run, whose closure, shocks and calculations it describes.
+bool solution_top_waits();
+// The model's complementarities are run with an approximate run (each subinterval twice).
+bool approximate_runs();
 
 // mgcpbc on the run's variables, condensed variables and complementarities.
 void preset_closure(std::span<int32_t> excmp, std::span<int32_t> endcmp, int32_t dsset, int32_t sksset,

@@ -11,6 +11,7 @@
 #include "base/kvbas1_variables.h"
 #include "base/run_passes.h"
 #include "base/termination.h"
+#include "complementarity/cp_blocks.h"
 #include "driver/final_updated_data.h"
 #include "driver/run_setup.h"
 #include "driver/run_sim_master.h"
@@ -90,7 +91,8 @@ void updated_data(run_startup::program_run& r, run_order::state& s, std::vector<
 void shock_check(std::string_view when, const run_order::state& s) {
     const auto& k = mgrun1::counters();
     std::string errmes(70, ' ');
-    mgcshs(when, run_files::vars().mgun1.swkun, k.kmstsl, k.ksint, false, s.sidone, s.silen, &mgcpsi, errmes);
+    mgcshs(when, run_files::vars().mgun1.swkun, k.kmstsl, k.ksint, cplog1::vars().cpdoac, s.sidone, s.silen, &mgcpsi,
+           errmes);
     stop_on_error(errmes);
 }
 

@@ -15,6 +15,7 @@
 #include "base/termination.h"
 #include "base/units.h"
 #include "driver/run_setup.h"
+#include "driver/run_sim_complementarity.h"
 #include "driver/run_sim_phases.h"
 #include "equations/nvwens.h"
 #include "model/solution_storage.h"
@@ -255,6 +256,7 @@ void install_subintervals(run_startup::program_run& r, run_order::phases& p) {
     p[phase::redo] = [&r](run_order::state& s) { redo(r, s); };
     p[phase::newton_setup] = [&r](run_order::state& s) { newton_setup(r, s); };
     p[phase::newton_corrections] = [&r](run_order::state& s) { newton_corrections(r, s); };
+    run_sim_complementarity::install(r, p);
 }
 
 }  // namespace run_sim

@@ -149,6 +149,7 @@ void shock_statements(const run_startup::program_run& r, std::string& errmes) {
     auto& c = pvinc1::vars();
     auto& p = pvinc5::sol();
     const cmchsh_args a{.autohomosimtodo = mgbas1::vars().autohomosimtodo.empty() ? ' ' : mgbas1::vars().autohomosimtodo[0],
+                        .autshk = r.model.options.autshk,
                         .levok = true,
                         .numucs = r.model.numucs,
                         .exocom = std::span(c.excmp.store()).first(static_cast<std::size_t>(c.numcvc)),

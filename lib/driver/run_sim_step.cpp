@@ -13,8 +13,10 @@
 #include "base/termination.h"
 #include "base/termination_types.h"
 #include "closure/closure_analysis.h"
+#include "complementarity/cp_blocks.h"
 #include "driver/run_setup.h"
 #include "driver/run_sim_master.h"
+#include "driver/run_sim_complementarity.h"
 #include "driver/run_sim_phases.h"
 #include "driver/run_sim_singular.h"
 #include "equations/mgsin1.h"
@@ -49,7 +51,7 @@ void multistep_solutions_out(std::string& errmes) {
 }
 
 multistep::pass_position pass_position(const run_order::state& s) {
-    return multistep::current_pass(mgrun1::counters().kstepa, s.config.autacc, s.sidone, s.silen, false);
+    return multistep::current_pass(mgrun1::counters().kstepa, s.config.autacc, s.sidone, s.silen, cplog1::vars().cpdoac);
 }
 
 }  // namespace
@@ -143,7 +145,7 @@ void solve(run_startup::program_run& r, run_order::state& s) {
     const run_setup::values& setup = run_setup::vars();
     const auto& k = mgrun1::counters();
     v.action.start();
-    if (k.ksinta == 1 && k.kstepa == 1 && k.kmstsl == 1) {
+    if (k.ksinta == 1 && k.kstepa == 1 && k.kmstsl == 1 && !run_sim_complementarity::solution_top_waits()) {
         write_solution_top(setup.dopostsim ? "notstss" : "all", errmes);
         if (mgpf1::vars().abtsim || fixed::trim(pvinc1::run().method) == "path") {
             s.leave_to_end = true;
@@ -166,7 +168,9 @@ void solve(run_startup::program_run& r, run_order::state& s) {
     a.strhnz = v.strhnz;
     a.svef = setup.svef;
     a.usenwt = r.model.options.usenwt;
-    a.pgdocp = setup.files.pgdocp;
+    a.pgdocp = setup.files.pgdocp || run_sim_complementarity::approximate_runs();
+    a.cpdoac = cplog1::vars().cpdoac;
+    a.cpalsc = r.model.options.cpalsc;
     a.ludecomposetranspose = r.model.options.ludecomposetranspose;
     a.prevas = v.prevas;
     a.keepaddingrupivcmffile = r.model.options.keepaddingrupivcmffile;

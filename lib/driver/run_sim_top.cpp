@@ -10,6 +10,10 @@
 #include "base/kvbas1_variables.h"
 #include "base/mgdebg.h"
 #include "closure/variable_table.h"
+#include "complementarity/cp_blocks.h"
+#include "files/positioning.h"
+#include "har/sequential_blocks.h"
+#include "har/sequential_search.h"
 #include "closure/verbal_description.h"
 #include "cmdfile/kvcm.h"
 #include "driver/run_setup.h"
@@ -120,7 +124,16 @@ solution_top prepare_top(std::string& errmes) {
     t.retained = choose("endogenous", "cumulatively-retained endogenous", 'a', t.endogenous, t.endogenous, errmes);
     verbal_description_lines(t, errmes);
     t.shock.assign(static_cast<std::size_t>(std::max(1, p.mmshk)), 0.0f);
-    const int32_t tshock = read_swk_shocks(run_files::vars().mgun1.swkun, t.shock, errmes);
+    int32_t tshock = read_swk_shocks(run_files::vars().mgun1.swkun, t.shock, errmes);
+    if (cplog1::vars().cpdoac) {
+        // The accurate run of a complementarity model has its own shocks (record "SHCI").
+        const int32_t swkun = run_files::vars().mgun1.swkun;
+        std::string& tfilpb = kvbas1_variables::vars().tfilpb;
+        kvrew(swkun, errmes);
+        posfil(swkun, "SHCI", tfilpb, errmes);
+        tshock = 0;
+        r1r1bd(swkun, "MMSHK", t.shock, 1, tshock, "    ", tfilpb, errmes);
+    }
     t.shock.resize(static_cast<std::size_t>(tshock));
     const auto& pf = mgpf1::vars();
     t.ulu28 = pf.ulu28;

@@ -67,11 +67,11 @@ struct settings {
     std::string cdifil = std::string(512, ' ');
     bool randst = true;    // seed the random numbers from a random source
     bool sertab = true;    // check set elements read with the model compiler's syntax
-    bool cpalsc = false;   // complementarities: do the approximate run
+    bool cpalsc = true;    // complementarities: do the approximate run
     bool cprpsc = false;   // report state changes
     int32_t cpstar = 0;    // Euler steps of the approximate run
     bool cprsar = true;    // redo steps when a state changes
-    float cpslmf = 0.0f;   // smallest fraction of a redone step
+    float cpslmf = 0.005f; // smallest fraction of a redone step
     bool cpsbef = true;    // state/bound errors are fatal
     bool cpskac = false;   // skip the accurate run
     bool autshk = true;    // apply automatic shocks

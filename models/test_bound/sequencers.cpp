@@ -16,9 +16,7 @@ using simulation_frame::update_statement;
 
 namespace {
 
-// ---- Formulas 1 and 2 (statements 4 and 5) ------------------------------------------------
-
-void f_gsup() { value(GSUP) = value(PSTD) - value(PMRK); }  // GSUP = PSTD - PMRK
+// ---- Formula 1 (statement 5) ----------------------------------------------------------------
 
 // CSTA = 1 when the floor is above the held price less the support (on the floor), else 2.
 // Equality counts as above the floor, as the states do.
@@ -27,8 +25,7 @@ void f_csta() { value(CSTA) = value(PFLR) > value(PSTD) - value(GSUP) ? 1.0f : 2
 using model_formulas::formula_row;
 
 constexpr formula_row formulas[] = {
-    {GSUP, 4, 1, f_gsup},
-    {CSTA, 5, 2, f_csta},
+    {CSTA, 5, 1, f_csta},
 };
 
 bool on_floor() { return value(CSTA) == 1.0f; }
@@ -45,14 +42,15 @@ void one_entry(generated_program::sequencer_args& a, int32_t eqno, int32_t vcno,
     m.finish();
 }
 
-// Statement numbers 8 and 9; the model source has each statement on the line of its number.
+// Statement numbers 8 to 10; the model source has each statement on the line of its number.
 constexpr update_statement update_pmrk{PMRK, 8, 1, 8, 'p'};
 constexpr update_statement update_pstd{PSTD, 9, 2, 9, 'p'};
+constexpr update_statement update_gsup{GSUP, 10, 3, 10, 'c'};
 
 }  // namespace
 
 void m00001(generated_program::sequencer_args& a) {
-    for (int32_t igno = 1; igno <= 3; ++igno) statement_frame::read_write_step(igno, a);
+    for (int32_t igno = 1; igno <= 4; ++igno) statement_frame::read_write_step(igno, a);
     model_formulas::run_all(formulas, coefficients(), a);
 }
 
@@ -79,6 +77,8 @@ void m00003(generated_program::sequencer_args& a) {
                                   [] { change(PMRK) = (value(PMRK) * solution(p_mrk)) / 100.0f; });
     simulation_frame::update_step(coefficients(), update_pstd, a,
                                   [] { change(PSTD) = (value(PSTD) * solution(p_std)) / 100.0f; });
+    // UPDATE (CHANGE) GSUP = $sup_StdFloor.
+    simulation_frame::update_step(coefficients(), update_gsup, a, [] { change(GSUP) = solution(sup_StdFloor); });
 }
 
 }  // namespace test_bound

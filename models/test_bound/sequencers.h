@@ -6,8 +6,8 @@
 
 namespace test_bound {
 
-void m00001(generated_program::sequencer_args& a);  // READ 1 to 3, FORMULA 4 and 5
+void m00001(generated_program::sequencer_args& a);  // READ 1 to 4, FORMULA 5
 void m00002(generated_program::sequencer_args& a);  // submatrices of E_sup and E_floor
-void m00003(generated_program::sequencer_args& a);  // UPDATE statements 8 and 9
+void m00003(generated_program::sequencer_args& a);  // UPDATE statements 8 to 10
 
 }  // namespace test_bound

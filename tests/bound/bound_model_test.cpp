@@ -1,6 +1,6 @@
 // The built test_bound program (bound_model): its description of the complementarity, its
 // start on the committed database and Command file, and its plain runs without the
-// approximate run against the model linearised at the start.
+// approximate run against the model linearised at the start and the checks at their end.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -94,32 +94,10 @@ TEST_F(BoundModel, StartsReadsItsDatabaseAndPresetsTheClosure) {
     }
 }
 
-// To be turned into the end-to-end run of the complementarity when the driver runs the
-// approximate and the accurate run: exit 0, and the Solution file and updated data against
-// the levels solution (PMRK 1.6, PSTD on its floor 3, GSUP 1.4), the state changing in step 5
-// of the approximate run (at 5/12), that step redone. Until then the simulation of a model with
-// complementarities is refused, after the closure's presetting (a plain run would ignore the
-// floor: the held price would end below it, 2.8 against 3, with exit 0).
-TEST_F(BoundModel, SimulationWithComplementarityRefusedUntilTheDriverRunsIt) {
-    const auto r = run("fall", model_file("fall.cmf"));
-    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-    EXPECT_TRUE(contains(r.out, "E-A simulation of a model with complementarities is not available in this program yet"))
-        << r.out;
-    EXPECT_FALSE(fs::exists(dir.file("fall.sl4")));
-    EXPECT_FALSE(fs::exists(dir.file("fall-upd.har")));
-    // Without the approximate run as well: the accurate run's checks of the floor are not there.
-    const auto plain = run("plain", command_file("plain", "method = euler ;\nsteps = 4 ;\ncomplementarity do_approx_run = no ;\n"
-                                                          "exogenous p_mrk ;\nrest endogenous ;\nshock p_mrk = -60 ;\n"));
-    EXPECT_EQ(plain.exit_status, 1) << plain.out << plain.err;
-    EXPECT_TRUE(contains(plain.out, "E-A simulation of a model with complementarities is not available")) << plain.out;
-    EXPECT_FALSE(fs::exists(dir.file("plain.sl4")));
-}
-
 // Without the approximate run the model is run as the user closes it: one Johansen step,
 // against the model linearised at the start; the updated data are the start values moved by
-// the results. Disabled while a simulation of a model with complementarities is refused (the
-// accurate run's state checks are not wired yet); enable with the accurate run.
-TEST_F(BoundModel, DISABLED_PlainJohansenRunAgreesWithTheLinearisedModel) {
+// the results. None of these reaches the floor, so the check at the end finds no state change.
+TEST_F(BoundModel, PlainJohansenRunAgreesWithTheLinearisedModel) {
     struct row {
         const char* name;
         exogenous x;
@@ -139,6 +117,9 @@ TEST_F(BoundModel, DISABLED_PlainJohansenRunAgreesWithTheLinearisedModel) {
         const auto r = run(c.name, command_file(c.name, body));
         ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
         EXPECT_TRUE(contains(r.out, "(Will not do approx run for complementarities.)")) << r.out;
+        EXPECT_TRUE(contains(r.out, " Summary of state changes over whole simulation:")) << r.out;
+        EXPECT_TRUE(contains(r.out, "  [Are no state changes.]")) << r.out;
+        EXPECT_FALSE(contains(r.out, "approximate complementarity run")) << r.out;
         const results got = results_of(headers(std::string(c.name) + ".sl4"));
         const changes want = johansen(d, c.x, c.shock);
         const std::string other = c.x == exogenous::held ? "p_mrk" : "p_std";
@@ -155,11 +136,12 @@ TEST_F(BoundModel, DISABLED_PlainJohansenRunAgreesWithTheLinearisedModel) {
 
 // Without the approximate run an Euler run sees the floor only at the start of each step: the
 // held price falls past its floor in the step that crosses it, and stays below it unless
-// $del_Comp is shocked, when state 1's row pulls it back by a share of the gap in every later
-// step. Both rows of E_floor and the state formula are exercised against the stepped oracle.
-// Disabled while a simulation of a model with complementarities is refused; with the accurate
-// run wired, its end-of-subinterval check must report the floor crossed instead.
-TEST_F(BoundModel, DISABLED_PlainEulerRunSwitchesTheFloorsRowBetweenSteps) {
+// $del_Comp is shocked (automatically, by 1), when state 1's row pulls it back by a share of the
+// gap in every later step. Both rows of E_floor and the state formula are exercised against the
+// stepped oracle. The check at the end of the simulation reports the state changed and the
+// floor crossed: a warning with "complementarity state/bound_error = warning ;", else the end
+// of the run.
+TEST_F(BoundModel, PlainEulerRunSwitchesTheFloorsRowBetweenSteps) {
     struct row {
         const char* name;
         int steps;
@@ -175,11 +157,12 @@ TEST_F(BoundModel, DISABLED_PlainEulerRunSwitchesTheFloorsRowBetweenSteps) {
     for (const row& c : rows) {
         SCOPED_TRACE(c.name);
         std::string body = "method = euler ;\nsteps = " + std::to_string(c.steps) +
-                           " ;\ncomplementarity do_approx_run = no ;\nexogenous p_mrk ;\nrest endogenous ;\n"
-                           "shock p_mrk = -60 ;\n";
-        if (c.correction != 0.0) body += "shock $del_Comp = " + std::to_string(c.correction) + " ;\n";
+                           " ;\ncomplementarity do_approx_run = no ;\ncomplementarity state/bound_error = warning ;\n"
+                           "exogenous p_mrk ;\nrest endogenous ;\nshock p_mrk = -60 ;\n";
+        if (c.correction == 0.0) body += "auto_shocks = no ;\n";
         const auto r = run(c.name, command_file(c.name, body));
         ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_EQ(contains(r.out, "(Complementarity variable $del_Comp automatically shocked by 1.)"), c.correction != 0.0);
         const euler_result want = euler_steps(d, -60.0, c.steps, c.correction);
         EXPECT_NEAR(want.end.pstd, c.pstd, 1e-12);
         // Steps that start before the crossing (5/12 of the way) are taken above the floor,
@@ -196,7 +179,21 @@ TEST_F(BoundModel, DISABLED_PlainEulerRunSwitchesTheFloorsRowBetweenSteps) {
         const database upd = read_database(headers(std::string(c.name) + "-upd.har"));
         EXPECT_NEAR(upd.pstd, want.end.pstd, 1e-5);
         EXPECT_NEAR(upd.pmrk, 1.6, 1e-5);
+        // What the end of the simulation found.
+        EXPECT_TRUE(contains(r.out, "Post-sim state 1\n    is different from pre-sim state 2")) << r.out;
+        EXPECT_TRUE(contains(r.out, "This is lower than specified lower bound of 3.000000")) << r.out;
+        EXPECT_TRUE(contains(r.out, "WARNING Not stopping despite the complementarity variable bound or state changes"))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, "\"complementarity do_approx_run = no ;\"")) << r.out;
     }
+    // By default state and bound errors end the run, and its new files go.
+    const auto fatal = run("fatal", command_file("fatal", "method = euler ;\nsteps = 4 ;\ncomplementarity do_approx_run = no ;\n"
+                                                          "exogenous p_mrk ;\nrest endogenous ;\nshock p_mrk = -60 ;\n"));
+    EXPECT_EQ(fatal.exit_status, 1) << fatal.out << fatal.err;
+    EXPECT_TRUE(contains(fatal.out, "%% You should remove the statement")) << fatal.out;
+    EXPECT_TRUE(contains(fatal.out, "E-Need to do approx and accurate runs")) << fatal.out;
+    EXPECT_FALSE(fs::exists(dir.file("fatal.sl4")));
+    EXPECT_FALSE(fs::exists(dir.file("fatal-upd.har")));
 }
 
 }  // namespace

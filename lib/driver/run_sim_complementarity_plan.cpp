@@ -1,0 +1,704 @@
+// The plan of a simulation of a model with complementarities: each subinterval run first as an
+// approximate Euler run whose steps are redone when a component changes state inside them,
+// then, unless the accurate run is skipped, again with the user's settings and the closure and
+// shocks that hold every component in the state the approximate run reached; the state checks
+// at the end of each step, of each subinterval of the accurate run and of the simulation.
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "base/cpdbl2.h"
+#include "base/cplog2.h"
+#include "base/cplog9.h"
+#include "base/fixed_text.h"
+#include "base/installation_constants.h"
+#include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
+#include "base/m_str.h"
+#include "base/mgdebg.h"
+#include "base/run_control.h"
+#include "base/run_passes.h"
+#include "base/run_state.h"
+#include "base/termination.h"
+#include "complementarity/complementarity_frame.h"
+#include "complementarity/cp_blocks.h"
+#include "complementarity/run_switch.h"
+#include "complementarity/step_redo.h"
+#include "driver/run_setup.h"
+#include "driver/run_sim_complementarity.h"
+#include "driver/run_sim_phases.h"
+#include "driver/statement_dispatch.h"
+#include "files/positioning.h"
+#include "files/sequential_files.h"
+#include "har/new_file_close.h"
+#include "har/putheaders.h"
+#include "har/sequential_blocks.h"
+#include "har/sequential_search.h"
+#include "manual/kvmanref.h"
+#include "model/axt_reader_stores.h"
+#include "model/coefficient_memory.h"
+#include "model/solution_storage.h"
+#include "model/solution_swap.h"
+#include "multistep/mslave.h"
+#include "multistep/updated_coefficients.h"
+#include "multistep/updated_data.h"
+#include "runfiles/run_files.h"
+#include "shocks/subinterval_shocks.h"
+#include "sparselu/mgmnz.h"
+#include "statements/component_values.h"
+#include "stepsolve/step_solve.h"
+#include "tables/condensation_tables.h"
+#include "tables/element_store.h"
+#include "tables/mrmgcom1.h"
+#include "tables/object_sizes.h"
+#include "tables/run_options.h"
+
+namespace run_sim_complementarity {
+
+namespace {
+
+constexpr std::string_view caller = "REVERI";
+using m_str::str;
+
+// What the plan keeps over the run.
+struct plan_state {
+    bool decided = false;
+    bool approx_mode = false;      // the approximate run is done (pgdocp of the plan)
+    std::string xnenv, shenv;      // closure and shocks recorded at the first step and at "acc"
+    std::vector<float> mstsol;     // the multi-step solutions at the start of the current step
+    // The updated values that the step's pass started from (csno, values), after its first pass.
+    std::vector<std::pair<int32_t, std::vector<double>>> updated;
+    int32_t redos = 0;             // steps of the approximate runs redone
+    // The Command file's complementarity options, taken once.
+    bool options_taken = false;
+    bool cpalsc = true;
+    int32_t cpstar = -1;
+    float cpslmf = 0.005f;
+    void reset() { *this = plan_state(); }
+};
+
+plan_state& plan() {
+    static run_state::registered<plan_state> p;
+    return p;
+}
+
+void stop_on(const std::string& errmes) {
+    if (fixed::begins_with(errmes, 'E')) termination::error_stop(caller, fixed::trim(errmes), termination::ordinary_error);
+}
+
+template <class T>
+std::span<const T> first(const mrmgcom1::column<T>& c, int32_t n) {
+    const auto& v = c.store();
+    return std::span<const T>(v.data(), std::min(v.size(), static_cast<std::size_t>(std::max(n, 0))));
+}
+
+// The other layers' copies of the run's complementarity mode.
+void mirror_mode() {
+    const auto& l = cplog1::vars();
+    auto& f = mgsim_kv::facts();
+    f.cpdoap = l.cpdoap;
+    f.cpdoac = l.cpdoac;
+    f.cpslen = cpdbl2::vars().cpslen;
+    f.cpslenpreviousstep = cpdbl3::vars().cpslenpreviousstep;
+    f.autac0 = cplog4::vars().autac0;
+    auto& d = mgrun1::dispatch();
+    d.cpdoap = l.cpdoap;
+    d.cpdoac = l.cpdoac;
+    d.cpskac = cplog7::vars().cpskac ? 1 : 0;
+    mgrun1::dump().cpdoap = l.cpdoap;
+}
+
+// The run settings as the switch sees them, and back into every place that reads them.
+complementarity::run_settings current_settings(const run_startup::program_run& r, const run_order::state& s) {
+    const run_setup::values& setup = run_setup::vars();
+    complementarity::run_settings x;
+    x.method = fixed::make(pvinc1::run().method, 6);
+    x.nmstsl = s.config.nmstsl;
+    x.mstsl = s.config.mstsl;
+    x.nmstps = s.nmstps;
+    x.extrap = s.config.extrap;
+    x.autacc = s.config.autacc;
+    x.svef = setup.svef;
+    x.dsalls = r.model.options.dsalls;
+    x.wtalls = r.model.options.wtalls;
+    x.dowr = mgrun1::dispatch().pgdowr;
+    x.dods = true;
+    x.dolev = setup.dolev;
+    x.usoebc = setup.files.usoebc;
+    x.ksinta = mgrun1::counters().ksinta + 1;  // the attempt about to start
+    return x;
+}
+
+void install_settings(const complementarity::run_settings& x, run_order::state& s) {
+    s.config.method = std::string(fixed::trim(x.method));
+    s.config.nmstsl = x.nmstsl;
+    s.config.mstsl = x.mstsl;
+    s.config.extrap = x.extrap;
+    s.config.autacc = x.autacc;
+    s.nmstps = x.nmstps;
+    pvinc1::run().method = fixed::make(x.method, 6);
+    auto& p = pvinc5::sol();
+    p.nmstsl = x.nmstsl;
+    p.mstsl = x.mstsl;
+    run_setup::values& setup = run_setup::vars();
+    setup.extrap = x.extrap;
+    setup.nmstps = x.nmstps;
+    setup.files.autacc = x.autacc;
+    setup.svef = x.svef;
+    mgrun1::dispatch().pgdowr = x.dowr;
+}
+
+// The run's closure and shocks and the model's tables as the frame reads them.
+complementarity::frame_tables tables() {
+    const auto& cp = pvcomp::vars();
+    complementarity::frame_tables t;
+    t.numcp = cp.numcp;
+    const auto ncp = static_cast<std::size_t>(std::max(cp.numcp, 0));
+    t.cpint = std::span<const std::array<int32_t, 11>>(cp.cpint.store()).first(ncp);
+    t.cpchar = std::span<const std::string>(cp.cpchar.store()).first(ncp);
+    t.cpeactol = std::span<const float>(cp.cpeactol.store()).first(ncp);
+    t.cpbactol = std::span<const float>(cp.cpbactol.store()).first(ncp);
+    return t;
+}
+
+struct frame_data {
+    std::string vcstat, cvctp;
+    std::vector<int32_t> csdif, cvcncp, colbfc, ncp, vclev;
+    std::vector<std::string> csnam, cvcnam;
+    std::vector<float> prelev;
+    complementarity::frame_tables t;
+};
+
+void fill(frame_data& d) {
+    const auto& m = mrmgcom1::vars();
+    const auto& c = pvinc1::vars();
+    const auto& p = pvinc5::sol();
+    d.t = tables();
+    for (int32_t v = 1; v <= m.numvc; ++v) {
+        d.vcstat += m.vcstat(v).empty() ? ' ' : m.vcstat(v)[0];
+        d.ncp.push_back(m.ncp(v));
+        d.vclev.push_back(m.vclev(v));
+    }
+    for (int32_t cs = 1; cs <= m.numcs; ++cs) {
+        d.csdif.push_back(m.csdif(cs));
+        d.csnam.push_back(m.csnam(cs));
+    }
+    for (int32_t v = 1; v <= c.numcvc; ++v) {
+        d.cvcncp.push_back(c.cvcncp(v));
+        d.colbfc.push_back(c.colbfc(v));
+        d.cvctp += c.cvctp(v).empty() ? 'c' : c.cvctp(v)[0];
+        d.cvcnam.push_back(c.cvcnam(v));
+    }
+    d.prelev = p.prelev.store();
+    auto& t = d.t;
+    t.vcstat = d.vcstat;
+    t.csdif = d.csdif;
+    t.csnam = d.csnam;
+    t.cvcncp = d.cvcncp;
+    t.colbfc = d.colbfc;
+    t.cvctp = d.cvctp;
+    t.cvcnam = d.cvcnam;
+    t.levels = complementarity::levels_layout{d.vcstat, d.ncp, d.vclev, d.csdif};
+    t.prelev = d.prelev;
+    const auto n = static_cast<std::size_t>(c.numcvc);
+    t.excmp.assign(c.excmp.store().begin(), c.excmp.store().begin() + static_cast<std::ptrdiff_t>(n));
+    t.endcmp.assign(c.endcmp.store().begin(), c.endcmp.store().begin() + static_cast<std::ptrdiff_t>(n));
+    t.shcomp.assign(c.shcomp.store().begin(), c.shcomp.store().begin() + static_cast<std::ptrdiff_t>(n));
+    const auto cap = static_cast<std::size_t>(std::max(p.mmlist, 1));
+    const auto list = [cap](const mrmgcom1::column<int32_t>& l) {
+        std::vector<int32_t> v(l.store().begin(), l.store().end());
+        v.resize(std::max(v.size(), cap), 0);
+        return v;
+    };
+    t.exlst = list(p.exlst);
+    t.endlst = list(p.endlst);
+    t.shlst = list(p.shlst);
+    t.texlst = p.texlst;
+    t.tndlst = p.tndlst;
+    t.tshlst = p.tshlst;
+    t.shock.assign(p.shock.store().begin(), p.shock.store().begin() + std::clamp(p.tshock, 0, static_cast<int32_t>(p.shock.size())));
+    t.xnenv = plan().xnenv;
+    t.shenv = plan().shenv;
+}
+
+// The closure and shocks that "acc" rebuilt, into the run's lists.
+void take_closure(const complementarity::frame_tables& t) {
+    auto& c = pvinc1::vars();
+    auto& p = pvinc5::sol();
+    for (int32_t v = 1; v <= c.numcvc; ++v) {
+        const auto i = static_cast<std::size_t>(v - 1);
+        c.excmp(v) = t.excmp[i];
+        c.endcmp(v) = t.endcmp[i];
+        c.shcomp(v) = t.shcomp[i];
+    }
+    const auto copy = [](const std::vector<int32_t>& from, int32_t count, mrmgcom1::column<int32_t>& to) {
+        if (count > static_cast<int32_t>(to.size())) {
+            termination::error_stop(caller, "E-Closure lists of the accurate run longer than MMLIST", termination::internal_error);
+        }
+        for (int32_t k = 1; k <= count; ++k) to(k) = from[static_cast<std::size_t>(k - 1)];
+    };
+    copy(t.exlst, t.texlst, p.exlst);
+    copy(t.endlst, t.tndlst, p.endlst);
+    copy(t.shlst, t.tshlst, p.shlst);
+    p.texlst = t.texlst;
+    p.tndlst = t.tndlst;
+    p.tshlst = t.tshlst;
+    const auto tshock = static_cast<int32_t>(t.shock.size());
+    if (tshock > static_cast<int32_t>(p.shock.size())) {
+        p.shock.store().resize(static_cast<std::size_t>(tshock), 0.0f);
+        p.mmshk = std::max(p.mmshk, tshock);
+    }
+    for (int32_t k = 1; k <= tshock; ++k) p.shock(k) = t.shock[static_cast<std::size_t>(k - 1)];
+    p.tshock = tshock;
+}
+
+// What the frame reads of the run through the driver.
+class driver_access : public complementarity::run_access {
+public:
+    std::vector<int32_t> argument_sets(int32_t csno) override {
+        const auto& m = mrmgcom1::vars();
+        std::vector<int32_t> sets;
+        for (int32_t i = 0; i < m.csnind(csno); ++i) sets.push_back(m.csstn(m.csstnp(csno) + i));
+        return sets;
+    }
+    int32_t set_size(int32_t set) override { return mrmgcom1::vars().ssz(set); }
+    std::vector<double> coefficient_values(int32_t csno, bool updated) override {
+        std::string errmes(70, ' ');
+        int64_t n = 0;
+        mgcvsizi8("cs", csno, n, errmes);
+        stop_on(errmes);
+        std::vector<float> reals(static_cast<std::size_t>(std::max<int64_t>(n, 1)), 0.0f);
+        std::vector<double> doubles(reals.size(), 0.0);
+        std::vector<int32_t> ints(1, 0);
+        value_targets targets;
+        targets.outrealarray = reals;
+        targets.copytodouble = true;
+        targets.outdoublearray = doubles;
+        targets.outintarray = ints;
+        mgcuvtvsd("mg", "cs", csno, updated, targets, errmes);
+        stop_on(errmes);
+        doubles.resize(static_cast<std::size_t>(std::max<int64_t>(n, 0)));
+        return doubles;
+    }
+    void component_positions(int32_t csno, int32_t over_csno, std::vector<int32_t>& positions, bool& argok,
+                             bool& isinc) override {
+        // The complementarity ranges over the argument sets of its expression; a coefficient over
+        // the same sets has its components in the same order.
+        argok = argument_sets(csno) == argument_sets(over_csno);
+        isinc = true;
+        int64_t n = 1;
+        for (const int32_t set : argument_sets(over_csno)) n *= std::max(0, set_size(set));
+        positions.resize(static_cast<std::size_t>(n));
+        std::iota(positions.begin(), positions.end(), 1);
+        if (!argok) {
+            kv_output::say(str("\\\\n %% The coefficients of a complementarity range over other sets than its expression."));
+            termination::error_stop(caller, "E-Complementarity coefficients over other sets not available",
+                                    termination::ordinary_error);
+        }
+    }
+    std::string component_args(int32_t cvn, int32_t component) override {
+        std::string errmes(70, ' ');
+        std::string text(128, ' ');
+        int32_t length = 0;
+        mgcvac("vc", cvn, true, component, std::array<int32_t, 7>{}, ",", true, text, length, errmes);
+        stop_on(errmes);
+        text.resize(static_cast<std::size_t>(std::clamp(length, 0, 128)));
+        const std::size_t at = text.find('(');
+        return at == std::string::npos ? std::string() : text.substr(at);
+    }
+    void manual_reference(std::string_view id, std::string_view older) override {
+        std::string errmes(70, ' ');
+        kvmanref::manreftt(id, older, errmes);
+    }
+    void rewrite_shocks(std::span<const float> shock) override {
+        std::string errmes(70, ' ');
+        const int32_t swkun = run_files::vars().mgun1.swkun;
+        int32_t mmrlr = 0;
+        kvbnf1("mmrlr", mmrlr, errmes);
+        kvrew(swkun, errmes);
+        std::string tempch(4, ' ');
+        posfil(swkun, "SHCI", tempch, errmes);
+        stop_on(errmes);
+        const std::vector<float> nothing(1, 0.0f);
+        wr1r1b(swkun, shock.empty() ? std::span<const float>(nothing) : shock, 1, static_cast<int32_t>(shock.size()),
+               mmrlr, "    ", errmes);
+        stop_on(errmes);
+    }
+    // One complementarity's state table on the SLC file, over its sets and "$CPINFO".
+    void write_slc_header(const complementarity::slc_header& h) override {
+        const auto& m = mrmgcom1::vars();
+        std::string errmes(70, ' ');
+        const auto acdim = static_cast<int32_t>(h.sizes.size());
+        std::array<int64_t, 7> dims{1, 1, 1, 1, 1, 1, 1};
+        for (int32_t i = 0; i < acdim && i < 7; ++i) dims[static_cast<std::size_t>(i)] = std::max(1, h.sizes[static_cast<std::size_t>(i)]);
+        const std::array<int64_t, 7> start{1, 1, 1, 1, 1, 1, 1};
+        std::vector<std::string> setnames, names;
+        std::string known;
+        std::vector<int32_t> elad, elno;
+        for (std::size_t i = 0; i < h.sets.size(); ++i) {
+            const int32_t set = h.sets[i];
+            setnames.push_back(fixed::make(m.stnam(set), 12));
+            const bool has_names = m.stelst(set) == "k";
+            known += has_names ? 'k' : 'u';
+            elad.push_back(static_cast<int32_t>(names.size()) + 1);
+            elno.push_back(0);
+            if (has_names) {
+                for (int32_t e = 1; e <= m.ssz(set); ++e) names.push_back(fixed::make(pvinc3::vars().stel(m.stadd(set) + e - 1), 12));
+            }
+        }
+        setnames.push_back(fixed::make("$CPINFO", 12));
+        known += 'k';
+        elad.push_back(static_cast<int32_t>(names.size()) + 1);
+        elno.push_back(0);
+        names.insert(names.end(), h.cpinfo.begin(), h.cpinfo.end());
+        putheaders::put7re_args a;
+        a.unitnr = run_files::vars().slcun;
+        a.header = h.name;
+        a.arr = h.values;
+        a.dimarr = dims;
+        a.stposarray = start;
+        a.hmtowritearray = dims;
+        a.acdim = acdim;
+        a.csname = h.coefficient;
+        a.ddset = acdim;
+        a.stname = setnames;
+        a.stelst = known;
+        a.elno = elno;
+        a.elad = elad;
+        a.mmel = static_cast<int32_t>(names.size());
+        a.stel = names;
+        a.lname = h.longname;
+        putheaders::put7re(a, errmes);
+        stop_on(errmes);
+    }
+    void close_slc(bool delete_it) override {
+        auto& f = run_files::vars();
+        std::string errmes(70, ' ');
+        if (delete_it) {
+            clseq(f.slcun, "delete", errmes);
+        } else {
+            kvfnrp("SLC file", f.slcun, errmes);
+            clnwhf(f.slcun, "keep", errmes);
+            f.kpslc = true;
+        }
+        stop_on(errmes);
+        kvunit("end", f.slcun, errmes);
+        f.slcop = false;
+    }
+};
+
+complementarity::frame_call call_of(const run_order::state& s) {
+    const auto& k = mgrun1::counters();
+    const auto& f = run_files::vars();
+    complementarity::frame_call c;
+    c.kstep = k.kstep;
+    c.ksint = k.ksint;
+    c.nsint = k.nsint;
+    c.pgdocp = plan().approx_mode;
+    c.autacc = s.config.autacc;
+    c.pgdocpsim = plan().approx_mode;
+    c.wrslc = f.slcop;
+    c.cpalsc = plan().cpalsc;
+    c.kpsln = f.mglg1.kpsln;
+    c.delnewslc = f.delnewslc;
+    return c;
+}
+
+// One action of the frame on the run's tables; "acc" gives back the closure and shocks.
+complementarity::frame_call act(std::string_view action, const run_order::state& s) {
+    frame_data d;
+    fill(d);
+    complementarity::frame_call c = call_of(s);
+    driver_access access;
+    std::string errmes(70, ' ');
+    complementarity::mgcpsc(action, c, d.t, access, errmes);
+    stop_on(errmes);
+    plan().xnenv = d.t.xnenv;
+    plan().shenv = d.t.shenv;
+    if (action == "acc") take_closure(d.t);
+    return c;
+}
+
+// The options of the statement table into the blocks that the complementarity routines read.
+void take_options(const run_startup::program_run& r) {
+    plan_state& p = plan();
+    if (p.options_taken) return;
+    p.options_taken = true;
+    const program_options::settings& o = r.model.options;
+    p.cpalsc = o.cpalsc;
+    p.cpstar = o.cpstar >= 1 ? o.cpstar : -1;
+    p.cpslmf = o.cpslmf;
+    cplog5::vars().cprsar = o.cprsar;
+    cplog6::vars().cpsbef = o.cpsbef;
+    cplog7::vars().cpskac = o.cpskac;
+    cplog8::vars().cpsubtotonapprox = o.cpsubtotonapprox;
+    // The tolerance statements, once the complementarities are known.
+    if (pvcomp::vars().numcp > 0) {
+        std::string errmes(70, ' ');
+        bool iscmdf = false;
+        kvcmdf(iscmdf, errmes);
+        read_tolerances(iscmdf, kvcm::vars().store, errmes);
+        stop_on(errmes);
+    }
+}
+
+bool mode() {
+    plan_state& p = plan();
+    if (!p.decided) {
+        p.decided = true;
+        const run_setup::values& setup = run_setup::vars();
+        p.approx_mode = pvcomp::vars().numcp > 0 && setup.pgdsim && p.cpalsc && !mslave::vars().isslave;
+    }
+    return p.approx_mode;
+}
+
+bool approx_run() { return mode() && cplog1::vars().cpdoap; }
+
+// The cumulative solutions of the step's start, kept and given back to a redone step.
+void keep_step_start() {
+    std::string errmes(70, ' ');
+    plan_state& st = plan();
+    st.updated.clear();
+    // The first pass reads the data files; later passes take the updated values of the pass before.
+    if (mgrun1::counters().kstepa > 1) {
+        const auto& m = mrmgcom1::vars();
+        auto& copy = updated_coefficients::services().copy_updated;
+        if (!copy) termination::error_stop(caller, "E-No copy service for updated values", termination::internal_error);
+        for (int32_t cs = 1; cs <= m.numcs; ++cs) {
+            if (m.csiufm(cs) != "y" || m.cstp(cs) != "r" || m.cspostsim(cs) == "y") continue;
+            int64_t size = 0;
+            mgcvsizi8("cs", cs, size, errmes);
+            std::vector<double> values(static_cast<std::size_t>(std::max<int64_t>(1, size)), 0.0);
+            updated_coefficients::copy_request r;
+            r.csno = cs;
+            r.todouble = true;
+            r.doubles = values;
+            copy(r, errmes);
+            stop_on(errmes);
+            st.updated.emplace_back(cs, std::move(values));
+        }
+    }
+    int32_t n = 0;
+    pvinc5::mgarmstsol(true, n, mgdebg::debg(123), errmes);
+    plan().mstsol = pvinc5::sol().mstsol.store();
+    pvinc5::mgwdmstsol(pvinc5::sol().dim1_mstsol, mgdebg::debg(123), errmes);
+    stop_on(errmes);
+}
+
+void back_to_step_start() {
+    std::string errmes(70, ' ');
+    int32_t n = 0;
+    pvinc5::mgarmstsol(true, n, mgdebg::debg(123), errmes);
+    auto& m = pvinc5::sol().mstsol.store();
+    if (m.size() != plan().mstsol.size()) {
+        termination::error_stop(caller, "E-Multi-step solutions changed size during a redone step", termination::internal_error);
+    }
+    m = plan().mstsol;
+    pvinc5::mgwdmstsol(pvinc5::sol().dim1_mstsol, mgdebg::debg(123), errmes);
+    stop_on(errmes);
+    for (const auto& [cs, values] : plan().updated) {
+        mgvtcuv("uc", cs, true, 1, {}, 1, static_cast<int32_t>(values.size()), values, 1, errmes);
+        stop_on(errmes);
+    }
+}
+
+// Top of a subinterval: the approximate run starts, or, when it has just ended, the accurate run.
+void subinterval_top(run_startup::program_run& r, run_order::state& s) {
+    auto& l = cplog1::vars();
+    std::string errmes(70, ' ');
+    if (!l.cpdoap) {
+        const auto& k = mgrun1::counters();
+        if (k.ksint > 1 && k.nsint > 1) {
+            auto& c = pvinc1::vars();
+            auto& p = pvinc5::sol();
+            const auto n = static_cast<std::size_t>(c.numcvc);
+            std::string cpxnap, cpshap;
+            for (int32_t col = 1; col <= pvinc1::run().totcol; ++col) {
+                cpxnap += p.cpxnap(col).empty() ? ' ' : p.cpxnap(col)[0];
+                cpshap += p.cpshap(col).empty() ? ' ' : p.cpshap(col)[0];
+            }
+            complementarity::closure_lists lists{std::span(c.excmp.store()).first(n), std::span(c.endcmp.store()).first(n),
+                                                 std::span(c.shcomp.store()).first(n), std::span(p.exlst.store()),
+                                                 std::span(p.endlst.store()), std::span(p.shlst.store())};
+            complementarity::mgcpep(cpxnap, cpshap, first(c.cvcncp, c.numcvc), lists, errmes);
+            stop_on(errmes);
+            p.texlst = lists.texlst;
+            p.tndlst = lists.tndlst;
+            p.tshlst = lists.tshlst;
+        }
+        complementarity::run_settings x = current_settings(r, s);
+        complementarity::mgcppr("approx", plan().cpstar, cplog7::vars().cpskac, x, errmes);
+        stop_on(errmes);
+        install_settings(x, s);
+        l.cpdoap = true;
+        l.cpdoac = false;
+        cplog2::vars().cpvrsl = !mgdebg::is_on(182);
+        cpdbl2::vars().cpsdon = 0.0;
+        cpdbl3::vars().cpstot = 0.0;
+    } else {
+        l.cpdoap = false;
+        l.cpdoac = true;
+    }
+    mirror_mode();
+}
+
+// Top of a calculation of the approximate run: steps of the ordinary length 1/N.
+void calculation_top(const run_order::state& s) {
+    if (!approx_run() || s.combination || !cplog2::vars().cpvrsl) return;
+    const auto& k = mgrun1::counters();
+    auto& d3 = cpdbl3::vars();
+    auto& d2 = cpdbl2::vars();
+    d3.cpslor = 1.0 / std::max(1, k.nstep);
+    d2.cpslen = d3.cpslor;
+    d3.cpslenpreviousstep = d2.cpslen;
+    d3.cpstot = d2.cpsdon + d2.cpslen;
+    d3.redos = 0;
+    mirror_mode();
+}
+
+void pass_top(const run_order::state& s) {
+    const auto& k = mgrun1::counters();
+    if (!mode() || s.combination || k.kstep < 1 || s.postsimjob) return;
+    auto& c9 = cplog9::vars();
+    c9.cpstatechprevstep = c9.cpstatechthisstep;
+    c9.cpstatechthisstep = false;
+    if (approx_run()) keep_step_start();
+    mirror_mode();
+}
+
+// After the updates of a step of the approximate run: its states, and the length of the
+// next step or of the step done again.
+bool end_of_approx_step(run_order::state& s) {
+    auto& k = mgrun1::counters();
+    act("end-step", s);
+    if (!cplog2::vars().cpvrsl) return false;
+    complementarity::redo_args a;
+    a.cpslmf = plan().cpslmf;
+    std::string errmes(70, ' ');
+    complementarity::mgcprs(a, errmes);
+    stop_on(errmes);
+    const bool redo = cplog2::vars().cprdos;
+    if (redo) ++plan().redos;
+    // The run ends when the part done reaches 1; the step that takes it there is the last.
+    const int32_t next = redo ? k.kstep : k.kstep + 1;
+    if (cpdbl2::vars().cpsdon >= 1.0) {
+        k.npass = k.npassa = k.kstep;
+    } else {
+        k.npass = k.npassa = cpdbl3::vars().cpstot >= 1.0 ? next : next + 1;
+    }
+    k.nstep = std::max(k.nstep, k.npass);
+    mirror_mode();
+    return redo;
+}
+
+// The approximate run has ended: the switch to the accurate run of the same subinterval.
+void approx_end(run_startup::program_run& r, run_order::state& s) {
+    auto& k = mgrun1::counters();
+    std::string errmes(70, ' ');
+    complementarity::run_settings x = current_settings(r, s);
+    complementarity::mgcppr("accurate", plan().cpstar, cplog7::vars().cpskac, x, errmes);
+    stop_on(errmes);
+    install_settings(x, s);
+    // The subinterval's shocks, in place of the last step's shares, for the accurate run's.
+    {
+        auto& c = pvinc1::vars();
+        auto& p = pvinc5::sol();
+        std::string cvctp;
+        for (int32_t v = 1; v <= c.numcvc; ++v) cvctp += c.cvctp(v).empty() ? 'c' : c.cvctp(v)[0];
+        mgcpsi(run_files::vars().mgun1.swkun, first(c.shcomp, c.numcvc), cvctp, std::span<float>(p.shock.store()), p.tshock,
+               s.sidone, s.silen, errmes);
+        stop_on(errmes);
+    }
+    act("acc", s);
+    auto& m = mrmgcom1::vars();
+    for (int32_t v = 1; v <= m.numvc; ++v) m.smnd(v) = "y";
+    cplog2::vars().cpvrsl = false;
+    cplog2::vars().cprdos = false;
+    kv_output::say(str("KSINT=") + m_str::str_from_int(k.ksint));
+    if (k.ksint == 1) {
+        kv_output::say(str("Calling MGALANPCV2 to re-initialise coeffs"));
+        mgalanpcv2(false, true, errmes);
+        stop_on(errmes);
+        kv_output::say(str("Called MGALANPCV2 to re-initialise coeffs"));
+    }
+    // The left-hand-side store is allocated again at the accurate run's first step.
+    auto& store = mgmnz::vars();
+    store.eqrow.release();
+    store.eqcol.release();
+    store.eqcoef.release();
+    // The same subinterval again, as the accurate run; the storage of the run stays.
+    --k.ksint;
+    --k.ksinta;
+    s.sitot = s.sidone;
+    s.config.dopre = false;
+    s.accepted = true;
+    mirror_mode();
+}
+
+void install_plan(run_startup::program_run& r, run_order::phases& p) {
+    using run_order::phase;
+    p[phase::subinterval_top] = [&r, top = p[phase::subinterval_top]](run_order::state& s) {
+        take_options(r);
+        if (mode() && !s.postsimjob) subinterval_top(r, s);
+        if (top) top(s);
+    };
+    p[phase::calculation_top] = [top = p[phase::calculation_top]](run_order::state& s) {
+        if (top) top(s);
+        calculation_top(s);
+    };
+    p[phase::pass_top] = [top = p[phase::pass_top]](run_order::state& s) {
+        if (top) top(s);
+        pass_top(s);
+    };
+    p[phase::end_of_step] = [end = p[phase::end_of_step]](run_order::state& s) {
+        const bool counts = approx_run() && !s.combination && run_sim::vars().contsi;
+        const bool redo = counts && end_of_approx_step(s);
+        if (end) end(s);
+        if (redo && !s.leaves()) {
+            back_to_step_start();
+            auto& k = mgrun1::counters();
+            --k.kstep;
+            --k.kstepa;
+        }
+    };
+    p[phase::attempt_end] = [&r, end = p[phase::attempt_end]](run_order::state& s) {
+        if (approx_run() && !cplog7::vars().cpskac) return approx_end(r, s);
+        if (end) end(s);
+        if (mode() && cplog1::vars().cpdoac && !s.postsimjob) {
+            const complementarity::frame_call c = act("end-subint", s);
+            if (!c.cpsiok) s.accepted = false;
+        }
+    };
+    p[phase::after_last_subinterval] = [&r, end = p[phase::after_last_subinterval]](run_order::state& s) {
+        if (end) end(s);
+        take_options(r);
+        if (pvcomp::vars().numcp > 0 && run_setup::vars().pgdsim) {
+            act("end", s);
+            if (plan().redos > 0 || mode()) {
+                kv_output::say(str(" [Steps of the approximate run redone: ") + m_str::str_from_int(plan().redos) + str(".]"));
+            }
+        }
+    };
+    p[phase::postsim_job_start] = [start = p[phase::postsim_job_start]](run_order::state& s) {
+        auto& l = cplog1::vars();
+        l.cpdoap = l.cpdoac = false;
+        cplog2::vars().cpvrsl = false;
+        plan().approx_mode = false;
+        s.config.autacc = false;
+        run_setup::vars().files.autacc = false;
+        cplog4::vars().autac0 = false;
+        mirror_mode();
+        if (start) start(s);
+    };
+}
+
+}  // namespace
+
+bool approximate_runs() { return mode(); }
+
+bool solution_top_waits() { return approx_run() && !cplog7::vars().cpskac; }
+
+void install(run_startup::program_run& r, run_order::phases& p) { install_plan(r, p); }
+
+}  // namespace run_sim_complementarity

@@ -1,0 +1,219 @@
+// The built test_bound program (bound_model) simulating its complementarity as a user runs it:
+// the approximate Euler run, the step redone where the floor is crossed, the accurate run held
+// to the states the approximate run reached, the checks of the states at the end; against the
+// levels solution of the oracle (the held price on its floor, the support positive).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bound/bound_levels_oracle.h"
+
+namespace bound_test {
+namespace {
+
+std::string model_file(const std::string& name) {
+    std::ifstream in(std::string(BOUND_MODEL_DIR) + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+// The numbers that follow each occurrence of `marker`.
+std::vector<double> numbers_after(const std::string& text, const std::string& marker) {
+    std::vector<double> out;
+    for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+        out.push_back(std::strtod(text.c_str() + at + marker.size(), nullptr));
+    }
+    return out;
+}
+
+const std::string redoing = "(Redoing this step to change state more gradually.)";
+const std::string occurs = "Occurs after ";
+const std::string accurate = "===> Beginning accurate complementarity calculation.";
+
+// The tolerance of the levels results: single precision over a few steps.
+constexpr double levels_tolerance = 1e-5;
+
+levels updated_levels(const database& from) {
+    levels l;
+    l.pmrk = from.pmrk, l.pstd = from.pstd;
+    return l;
+}
+
+class BoundComplementarity : public bound_run {
+protected:
+    // The updated data of a run: PMRK, PSTD, PFLR and the support.
+    levels updated(const std::string& name, double& floor) {
+        const auto h = headers(name + "-upd.har");
+        const database d = read_database(h);
+        floor = d.pflr;
+        levels l = updated_levels(d);
+        EXPECT_TRUE(h.contains("GSUP"));
+        if (h.contains("GSUP")) l.gsup = h.at("GSUP").reals().at(0);
+        return l;
+    }
+};
+
+// The committed Command file: the market price falls by 60 per cent, through the floor at 5/12
+// of the way, inside step 5 of the 10-step approximate run. That step is redone once, cut to end
+// just past the crossing, and the redone step shows the change at its very end; the accurate
+// run (Euler 4 and 8 steps, extrapolated) holds the price on its floor.
+TEST_F(BoundComplementarity, FallThroughTheFloorRedoesTheCrossingStepAndEndsOnTheFloor) {
+    const auto r = run("fall", model_file("fall.cmf"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const database d = written;
+    const double t = crossing(d, -60.0).value();
+    const step_position at = position_in_steps(t, 10);
+    EXPECT_EQ(at.step, 5);
+    EXPECT_TRUE(contains(r.out, "===> Beginning approximate complementarity run (10-step Euler).")) << r.out;
+    // The state changes in step 5, at the crossing's place in it; the step is redone once, to
+    // end 1.0E-4 of the step past the crossing, where the change shows at the end of the step.
+    EXPECT_EQ(count(r.out, "State change from 2 to 1 during this step."), 2) << r.out;
+    const std::vector<double> fractions = numbers_after(r.out, occurs);
+    ASSERT_EQ(fractions.size(), 2u);
+    EXPECT_NEAR(fractions[0], at.into, 1e-6);
+    EXPECT_NEAR(fractions[1], at.into / (at.into + 1e-4), 1e-5);
+    EXPECT_EQ(count(r.out, redoing), 1);
+    EXPECT_EQ(count(r.out, "No state change when redoing this step."), 0);
+    const std::vector<double> done = numbers_after(r.out, " Have completed ");
+    const std::vector<double> will = numbers_after(r.out, " Will have done ");
+    ASSERT_EQ(done.size(), 1u);
+    ASSERT_EQ(will.size(), 1u);
+    EXPECT_NEAR(done[0], (at.step - 1) / 10.0, 1e-7);
+    EXPECT_NEAR(will[0], (at.step - 1 + at.into + 1e-4) / 10.0, 1e-6);
+    EXPECT_TRUE(contains(r.out, "[Steps of the approximate run redone: 1.]")) << r.out;
+    // Then the accurate run of the same subinterval.
+    EXPECT_TRUE(contains(r.out, accurate)) << r.out;
+    EXPECT_TRUE(contains(r.out, "KSINT=1")) << r.out;
+    EXPECT_LT(r.out.find(redoing), r.out.find(accurate));
+    EXPECT_TRUE(contains(r.out, "(Extrapolating from 4 and 8-step solutions.)")) << r.out;
+    // The levels: on the floor with a positive support, as the oracle's solution.
+    const levels want = solve_at(d, -60.0, 1.0);
+    ASSERT_EQ(want.state, 1);
+    double floor = 0.0;
+    const levels got = updated("fall", floor);
+    EXPECT_EQ(floor, d.pflr);
+    EXPECT_NEAR(got.pmrk, want.pmrk, levels_tolerance);
+    EXPECT_NEAR(got.pstd, want.pstd, levels_tolerance);
+    EXPECT_NEAR(got.gsup, want.gsup, levels_tolerance);
+    EXPECT_GT(got.gsup, 1.0);
+    const residuals res = check(d, {got.pmrk, got.pstd, got.gsup, 1});
+    EXPECT_LE(res.below_floor, levels_tolerance);
+    EXPECT_NEAR(res.support, 0.0, levels_tolerance);
+    EXPECT_NEAR(res.complementarity, 0.0, levels_tolerance);
+    // The accurate run's shocks on the Solution file: the market price's, the held price's to
+    // its floor and the correction of the states.
+    const auto sl4 = headers("fall.sl4");
+    ASSERT_TRUE(sl4.contains("SHOC"));
+    const std::vector<float> shocks = sl4.at("SHOC").reals();
+    ASSERT_EQ(shocks.size(), 3u);
+    EXPECT_FLOAT_EQ(shocks[0], -60.0f);
+    EXPECT_NEAR(shocks[1], 100.0 * (d.pflr / d.pstd - 1.0), 1e-5);
+    EXPECT_FLOAT_EQ(shocks[2], 1.0f);
+    // The state table on the SLC file: states, variable, expression and bound before and after.
+    const auto slc = headers("fall.slc");
+    ASSERT_TRUE(slc.contains("C001"));
+    const std::vector<float> table = slc.at("C001").reals();
+    ASSERT_EQ(table.size(), 8u);
+    const std::vector<double> expected{2.0, 1.0, d.pstd, want.pstd, 0.0, want.gsup, d.pflr, d.pflr};
+    for (std::size_t k = 0; k < table.size(); ++k) EXPECT_NEAR(table[k], expected[k], levels_tolerance) << k;
+}
+
+// A fall that stops above the floor and a rise: no state changes, nothing redone, and the
+// accurate run ends where the plain levels solution does (the held price follows the market,
+// no support).
+TEST_F(BoundComplementarity, ShocksThatDoNotReachTheFloorChangeNoState) {
+    for (const double x : {-20.0, 30.0}) {
+        const std::string name = x < 0.0 ? "small" : "rise";
+        SCOPED_TRACE(name);
+        const auto r = run(name, command_file(name, "method = euler ;\nsteps = 2 4 ;\nexogenous p_mrk ;\n"
+                                                    "rest endogenous ;\nshock p_mrk = " + std::to_string(x) + " ;\n"));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_FALSE(crossing(written, x).has_value());
+        EXPECT_TRUE(contains(r.out, "===> Beginning approximate complementarity run (6-step Euler).")) << r.out;
+        EXPECT_EQ(count(r.out, "State change from"), 0) << r.out;
+        EXPECT_EQ(count(r.out, redoing), 0);
+        EXPECT_TRUE(contains(r.out, "[Steps of the approximate run redone: 0.]")) << r.out;
+        EXPECT_TRUE(contains(r.out, accurate)) << r.out;
+        EXPECT_GE(count(r.out, "  [Are no state changes.]"), 2) << r.out;
+        const levels want = solve_at(written, x, 1.0);
+        ASSERT_EQ(want.state, 2);
+        double floor = 0.0;
+        const levels got = updated(name, floor);
+        EXPECT_NEAR(got.pmrk, want.pmrk, levels_tolerance);
+        EXPECT_NEAR(got.pstd, want.pstd, levels_tolerance);
+        EXPECT_NEAR(got.gsup, 0.0, levels_tolerance);
+        const auto slc = headers(name + ".slc");
+        ASSERT_TRUE(slc.contains("C001"));
+        const std::vector<float> table = slc.at("C001").reals();
+        ASSERT_EQ(table.size(), 8u);
+        EXPECT_EQ(table[0], 2.0f);
+        EXPECT_EQ(table[1], 2.0f);
+    }
+}
+
+// The approximate run alone ("complementarity do_acc_run = no ;"): its results are the
+// simulation's. With the crossing step redone the held price ends on its floor within the
+// tolerance of its last steps' correction; without redos it falls past the floor in step 5
+// and the end-of-simulation bound check stops the run.
+TEST_F(BoundComplementarity, ApproximateRunAloneEndsOnTheFloorOnlyWithTheRedo) {
+    const std::string common = "method = euler ;\nsteps = 10 ;\ncomplementarity do_acc_run = no ;\nexogenous p_mrk ;\n"
+                               "rest endogenous ;\nshock p_mrk = -60 ;\n";
+    const auto r = run("alone", command_file("alone", common));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Will not do accurate run for complementarities")) << r.out;
+    EXPECT_TRUE(contains(r.out, "===> Beginning approximate complementarity run (10-step Euler).")) << r.out;
+    EXPECT_FALSE(contains(r.out, accurate)) << r.out;
+    EXPECT_EQ(count(r.out, redoing), 1);
+    const levels want = solve_at(written, -60.0, 1.0);
+    double floor = 0.0;
+    const levels got = updated("alone", floor);
+    // The redone step ends 1.0E-5 of the run past the crossing, 2.4E-5 below the floor; the
+    // correction then closes most of that gap.
+    EXPECT_NEAR(got.pmrk, want.pmrk, levels_tolerance);
+    EXPECT_NEAR(got.pstd, want.pstd, 1e-4);
+    EXPECT_NEAR(got.gsup, got.pstd - got.pmrk, levels_tolerance);
+    const results res = results_of(headers("alone.sl4"));
+    ASSERT_TRUE(res.contains("p_std"));
+    EXPECT_NEAR(res.at("p_std"), 100.0 * (want.pstd / written.pstd - 1.0), 1e-3);
+
+    const auto no_redo = run("noredo", command_file("noredo", common + "complementarity redo_steps = no ;\n"));
+    EXPECT_EQ(no_redo.exit_status, 1) << no_redo.out << no_redo.err;
+    EXPECT_TRUE(contains(no_redo.out, "Will not redo steps if state changes during approx run")) << no_redo.out;
+    EXPECT_EQ(count(no_redo.out, redoing), 0);
+    EXPECT_TRUE(contains(no_redo.out, "This is lower than specified lower bound of")) << no_redo.out;
+    EXPECT_TRUE(contains(no_redo.out, "E-Problem with accurate simulation")) << no_redo.out;
+    EXPECT_FALSE(fs::exists(dir.file("noredo-upd.har")));
+}
+
+// A market price below a floor of 0 from the start: the approximate run ends with the held
+// price in state 1, so the accurate run drives it to 0, a shock of -100 per cent, which the
+// accurate run's share of a shock refuses.
+TEST_F(BoundComplementarity, AccurateRunRefusesTheHeldPricesShockOfMinus100PerCent) {
+    const auto w = test_support::run_child(BOUND_DATABASE_PROGRAM, {"zero.har", "-1", "4", "0", "5"}, dir.str());
+    ASSERT_EQ(w.exit_status, 0) << w.out << w.err;
+    std::string cmf = command_file("zero", "method = euler ;\nsteps = 4 ;\nexogenous p_mrk ;\nrest endogenous ;\n"
+                                           "shock p_mrk = 50 ;\n");
+    cmf.replace(cmf.find("test_bound.har"), 14, "zero.har");
+    const auto r = run("zero", cmf);
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, accurate)) << r.out;
+    EXPECT_TRUE(contains(r.out, "Error partitioning shock in automatic accuracy case.")) << r.out;
+    EXPECT_TRUE(contains(r.out, "E-Partition shock error")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("zero.sl4")));
+    EXPECT_FALSE(fs::exists(dir.file("zero-upd.har")));
+}
+
+}  // namespace
+}  // namespace bound_test
