@@ -197,7 +197,7 @@ def _counted_equation(eq, word):
 
 # ---- The checks ------------------------------------------------------------------------------
 
-def check_tables(tables, shapes=None, complete=False):
+def check_tables(tables, shapes=None, complete=False, model_rules=True):
     report = Report()
     try:
         sequencers, routine_list = model_of(tables)
@@ -270,7 +270,7 @@ def check_tables(tables, shapes=None, complete=False):
                 if r.table is not s.table:
                     report.note(r.where(), "%s is in another file than its sequencer %s" % (r.name, s.name))
         check_totals(s, routines, report)
-        fixed = FIXED_CALL_COUNTS.get(s.number)
+        fixed = FIXED_CALL_COUNTS.get(s.number) if model_rules else None
         if fixed is not None:
             n = sum(1 for st in s.steps() if st.keyword == "call")
             if n != fixed:
@@ -282,7 +282,7 @@ def check_tables(tables, shapes=None, complete=False):
     for n, r in sorted(routines.items()):
         if n not in used:
             report.error(r.where(), "%s is called by no sequencer" % r.name)
-        check_routine(r, report, shapes)
+        check_routine(r, report, shapes, model_rules)
 
     # Routine numbers s00001..last: a number missing inside the span of transcribed sequencers
     # with nothing untranscribed between them is an error, else a gap.
@@ -387,7 +387,7 @@ def _ascending(nums):
     return all(a < b for a, b in zip(nums, nums[1:]))
 
 
-def check_routine(r, report, shapes):
+def check_routine(r, report, shapes, model_rules=True):
     where = r.inputs_line.where()
     names = r.inputs
     for t in names:
@@ -413,10 +413,10 @@ def check_routine(r, report, shapes):
         elif not _ascending(cs[:-1]) or any(c >= cs[-1] for c in cs[:-1]):
             report.error(where, "%s: inputs must be ascending, below the own coefficient" % r.name)
         k = r.number
-        if own is not None and re.fullmatch(r"c\d{5}", own) and int(own[1:]) != k - 51:
+        if model_rules and own is not None and re.fullmatch(r"c\d{5}", own) and int(own[1:]) != k - 51:
             report.error(r.where(), "%s computes %s; routine K computes coefficient K-51 (c%05d)" % (r.name, own, k - 51))
         ig = r.int_key("ig")
-        if ig is not None and ig != 2 * (k - 51) + 1363:
+        if model_rules and ig is not None and ig != 2 * (k - 51) + 1363:
             report.error(r.where(), "%s has ig=%d; IG is 2*(K-51)+1363 = %d" % (r.name, ig, 2 * (k - 51) + 1363))
     elif kind == "backsolve":
         order = [(0, c) for c in cs] + [(1, v) for v in vs]
@@ -426,7 +426,7 @@ def check_routine(r, report, shapes):
         del order
     elif kind == "update":
         c = r.keys.get("coefficient")
-        if c and re.fullmatch(r"c\d{5}", c) and r.number != 2026 + int(c[1:]):
+        if model_rules and c and re.fullmatch(r"c\d{5}", c) and r.number != 2026 + int(c[1:]):
             report.error(r.where(), "%s updates %s; an update routine is numbered 2026 + its coefficient" % (r.name, c))
         us = [t for t in names if t[0] == "u"]
         if us and (not c or us != ["u" + c[1:]] or names[-1] != us[0]):

@@ -1,0 +1,225 @@
+#include "ormasim/routine_support.h"
+
+#include <cmath>
+#include <span>
+
+#include "base/fixed_text.h"
+#include "base/termination.h"
+#include "model/coefficient_memory.h"
+#include "tables/mrmgcom1.h"
+#include "tables/program_hooks.h"
+
+namespace ormasim {
+
+storage& program_storage() {
+    static storage s;
+    return s;
+}
+
+namespace gen {
+
+namespace {
+
+[[noreturn]] void outside(std::string_view caller) {
+    std::string errmes = fixed::make("E-Element outside its array", 70);
+    termination::error_stop(caller, errmes, termination::internal_error);
+}
+
+// The column-major position of (i, j, ...) in an array of these extents.
+std::size_t offset(std::span<const int64_t> extents, std::initializer_list<int32_t> at, std::string_view caller) {
+    if (at.size() != extents.size()) outside(caller);
+    std::size_t pos = 0, stride = 1, k = 0;
+    for (const int32_t i : at) {
+        if (i < 1 || i > extents[k]) outside(caller);
+        pos += static_cast<std::size_t>(i - 1) * stride;
+        stride *= static_cast<std::size_t>(extents[k]);
+        ++k;
+    }
+    return pos;
+}
+
+template <class T>
+T& element_of(std::span<T> a, std::span<const int64_t> extents, std::initializer_list<int32_t> at,
+              std::string_view caller) {
+    const std::size_t pos = offset(extents, at, caller);
+    if (pos >= a.size()) outside(caller);
+    return a[pos];
+}
+
+// A zero divisor that the rule refuses.
+bool refuses(double x, double y, allow rule) {
+    if (y != 0.0) return false;
+    const bool zero_by_zero = x == 0.0;
+    switch (rule) {
+        case allow::both: return false;
+        case allow::zero_by_zero: return !zero_by_zero;
+        case allow::nonzero_by_zero: return zero_by_zero;
+        case allow::none: return true;
+    }
+    return true;
+}
+
+statement_frame::zero_divide_rules rules_of(allow rule) {
+    return {rule == allow::both || rule == allow::zero_by_zero, rule == allow::both || rule == allow::nonzero_by_zero};
+}
+
+}  // namespace
+
+int32_t data::size(int32_t setno) const { return statement_frame::extent(setno); }
+
+float& data::c(int32_t csno, std::initializer_list<int32_t> at) {
+    auto& s = program_storage().coefficients;
+    return element_of(s.reals(csno), s.extents(csno), at, "ORMACOEF");
+}
+
+int32_t& data::ci(int32_t csno, std::initializer_list<int32_t> at) {
+    auto& s = program_storage().coefficients;
+    return element_of(s.integers(csno), s.extents(csno), at, "ORMACOEF");
+}
+
+float& data::v(int32_t vcno, std::initializer_list<int32_t> at) {
+    auto& s = program_storage().variables;
+    return element_of(s.values(vcno), s.extents(vcno), at, "ORMAVARS");
+}
+
+float& data::u(int32_t csno, std::initializer_list<int32_t> at) {
+    auto& s = program_storage().coefficients;
+    return element_of(s.updates(csno), s.extents(csno), at, "ORMAUPDT");
+}
+
+int32_t data::map(int32_t ssno, int32_t k) const { return static_cast<int32_t>(statement_frame::mapped(ssno, k)); }
+
+int32_t data::add(int32_t sum, int32_t addend) const { return statement_frame::integer_add(sum, addend); }
+
+double statement_context::divide(double x, double y, allow rule, int32_t divno, std::initializer_list<at> where) {
+    // The frame records the first refused divisor; the element then takes its fallback.
+    const bool refused_here = refuses(x, y, rule);
+    double q = 0.0;
+    if (rule == allow::none) {
+        q = f_.strict_quotient(x, y, 1.0, divno, where);
+    } else {
+        q = f_.quotient(x, y, rules_of(rule), divno, where);
+    }
+    static_cast<void>(r_);
+    if (refused_here) throw refused{};
+    return q;
+}
+
+double statement_context::log(double x, int32_t, std::initializer_list<at>) {
+    if (!(x > 0.0) && !std::isnan(x)) throw refused{};
+    return std::log(x);
+}
+
+int32_t submatrix_context::component(std::initializer_list<int32_t> at) const {
+    const auto& v = program_storage().variables.entry(r_.vcno);
+    if (at.size() != v.indices.size()) outside("ORMAVARS");
+    int64_t pos = 0, stride = 1;
+    std::size_t k = 0;
+    for (const int32_t i : at) {
+        const auto& ix = v.indices[k++];
+        const int64_t e = ix.fixed > 0 ? ix.fixed : statement_frame::extent(ix.setno);
+        if (i < 1 || i > e) outside("ORMAVARS");
+        pos += (i - 1) * stride;
+        stride *= e;
+    }
+    return static_cast<int32_t>(pos + 1);
+}
+
+double submatrix_context::divide(double x, double y, allow, int32_t divno, std::initializer_list<at> where) {
+    double q = 0.0;
+    if (!m_.divide(x, y, divno, where, q)) throw refused{};
+    return q;
+}
+
+double submatrix_context::log(double x, int32_t logno, std::initializer_list<at> where) {
+    return m_.logarithm(x, logno, where);
+}
+
+double plain_context::divide(double x, double y, allow rule, int32_t, std::initializer_list<at>) {
+    if (refuses(x, y, rule)) throw refused{};
+    return x / y;
+}
+
+double plain_context::log(double x, int32_t, std::initializer_list<at>) {
+    if (!(x > 0.0) && !std::isnan(x)) throw refused{};
+    return std::log(x);
+}
+
+statement_frame::routine_statement statement_of(const statement_routine& r) {
+    using statement_frame::routine_kind;
+    statement_frame::routine_statement st;
+    switch (r.kind) {
+        case statement_kind::assertion: st.kind = routine_kind::assertion; break;
+        case statement_kind::set_formula: st.kind = routine_kind::set_formula; break;
+        case statement_kind::formula: st.kind = routine_kind::formula; break;
+        case statement_kind::condensation:
+            st.kind = routine_kind::formula;
+            st.condensation = true;
+            break;
+    }
+    st.name = r.kind == statement_kind::assertion ? r.label : r.name;
+    st.igno = r.igno;
+    st.number = r.number;
+    st.mir_line = r.mir_line;
+    st.subset = r.subset;
+    st.big_set = r.big_set;
+    return st;
+}
+
+simulation_frame::submatrix_statement submatrix_of(const submatrix_routine& r) {
+    return {r.variable, r.equation, r.igno, r.eqno, r.vcno, r.ceqno, r.cvcno, r.merging};
+}
+
+void run(const statement_routine& r, generated_program::sequencer_args& a) {
+    run(r, a, [](statement_context&) {});
+}
+
+void run(const submatrix_routine& r, generated_program::sequencer_args& a) {
+    run(r, a, [](submatrix_context&) {});
+}
+
+void run(const backsolve_routine& r, generated_program::sequencer_args& a) {
+    run(r, a, [](plain_context&) {});
+}
+
+void run(const update_routine& r, generated_program::sequencer_args& a) {
+    run(r, a, [](plain_context&) {});
+}
+
+void step(const statement_routine& r, generated_program::sequencer_args& a,
+          void (*routine)(generated_program::sequencer_args&)) {
+    const statement_frame::routine_statement st = statement_of(r);
+    const statement_frame::step_statement s{st.kind, st.name, r.igno, r.mir_line, r.start_only};
+    statement_frame::statement_step(s, a, [&] { routine(a); });
+}
+
+void step(const backsolve_routine& r, generated_program::sequencer_args& a,
+          void (*routine)(generated_program::sequencer_args&)) {
+    backsolve_frame::backsolve_step(a, r, [&] { routine(a); });
+}
+
+void step(const update_routine& r, generated_program::sequencer_args& a,
+          void (*routine)(generated_program::sequencer_args&)) {
+    simulation_frame::echo_update(program_storage().coefficients, r.csno);
+    routine(a);
+    simulation_frame::after_update(r.igno, a.errmes);
+}
+
+void post_simulation_allocation(int32_t csno, generated_program::sequencer_args& a) {
+    statement_frame::post_simulation_allocation_step(csno, a);
+}
+
+void range_check(int32_t csno, generated_program::sequencer_args& a) {
+    static_cast<void>(simulation_frame::range_check_step(csno, a));
+}
+
+float scalar(int32_t csno) {
+    auto& s = program_storage().coefficients;
+    if (s.entry(csno).type == coefficient_storage::element::integer) {
+        return static_cast<float>(element_of(s.integers(csno), s.extents(csno), {}, "ORMACOEF"));
+    }
+    return element_of(s.reals(csno), s.extents(csno), {}, "ORMACOEF");
+}
+
+}  // namespace gen
+}  // namespace ormasim

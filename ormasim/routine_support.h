@@ -1,0 +1,191 @@
+// What ormasim's generated routines and sequencers call (ormasim/generated/, written by
+// tools/ormasim/generate): the routine descriptions the generator writes as constants, the
+// steps and frames of each routine kind over the driver's frames, and the contexts that
+// routine bodies run in. A body is a template over its context, so that a test can run it
+// over plain arrays:
+//
+//     constexpr gen::statement_routine r_s00004{gen::statement_kind::formula, 4, 69, 358, 4, "UNITDELY", "", 0, 0,
+//                                               false, false, gen::forbidden::none};
+//     template <class X>
+//     void body_s00004(X& x) {
+//         for (int32_t i = 1; i <= x.size(1); ++i) x.c(4, {i}) = 1.0f;
+//     }
+//     void s00004(generated_program::sequencer_args& a) {
+//         gen::run(r_s00004, a, [](auto& x) { body_s00004(x); });
+//     }
+//     ... in the sequencer: gen::step(r_s00004, a, s00004);
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "driver/backsolve_frame.h"
+#include "driver/program_description.h"
+#include "driver/simulation_frame.h"
+#include "driver/statement_frame.h"
+#include "ormasim/storage.h"
+
+namespace ormasim {
+
+// The program's one storage (coefficients, change arrays, solution arrays).
+storage& program_storage();
+
+namespace gen {
+
+enum class statement_kind { assertion, set_formula, formula, condensation };
+// Which zero divisor of a routine that takes the zero-divide defaults is an error instead.
+enum class forbidden { none, zero_by_zero, nonzero_by_zero };
+
+struct statement_routine {
+    statement_kind kind = statement_kind::formula;
+    int32_t number = 0;
+    int32_t igno = 0;
+    int32_t mir_line = 0;
+    int32_t csno = 0;        // the coefficient computed (formula, condensation)
+    std::string_view name;   // coefficient or set name; empty: the model tables' name of csno
+    std::string_view label;  // an assertion's label (empty: none)
+    int32_t subset = 0;      // set formula: the subset whose map the flags fill, and its big set
+    int32_t big_set = 0;
+    bool start_only = false;
+    bool defaults = false;   // divides under the zero-divide defaults
+    forbidden refused = forbidden::none;
+};
+
+struct submatrix_routine {
+    int32_t number = 0;
+    std::string_view variable;
+    std::string_view equation;
+    int32_t igno = 0;
+    int32_t eqno = 0;
+    int32_t vcno = 0;
+    int32_t ceqno = 0;
+    int32_t cvcno = 0;
+    bool merging = false;
+};
+
+using backsolve_routine = backsolve_frame::backsolve_statement;
+using update_routine = simulation_frame::update_statement;
+
+// Thrown by a refused division or logarithm: the element gets its store's fallback value and
+// the rest of its expression is not evaluated.
+struct refused {};
+
+// Which zero divisors a guarded division of the notation allows.
+enum class allow { both, zero_by_zero, nonzero_by_zero, none };
+
+// The arrays every body reads and writes, element (i, j, ...) from 1, first index fastest;
+// a position outside the array ends the run.
+class data {
+public:
+    int32_t size(int32_t setno) const;
+    float& c(int32_t csno, std::initializer_list<int32_t> at = {});
+    int32_t& ci(int32_t csno, std::initializer_list<int32_t> at = {});
+    float& v(int32_t vcno, std::initializer_list<int32_t> at = {});
+    float& u(int32_t csno, std::initializer_list<int32_t> at = {});
+    int32_t map(int32_t ssno, int32_t k) const;
+    int32_t first(int32_t ssno) const { return map(ssno, 1); }
+    // Integer sums and counts: directly within -1e9..1e9, else through kvintop.
+    int32_t add(int32_t sum, int32_t addend) const;
+};
+
+class statement_context : public data {
+public:
+    explicit statement_context(statement_frame::formula& f, const statement_routine& r) : f_(f), r_(r) {}
+    using at = statement_frame::active_index;
+    double divide(double x, double y, allow rule, int32_t divno, std::initializer_list<at> where);
+    double log(double x, int32_t logno, std::initializer_list<at> where);
+    void assertion_fails(std::initializer_list<std::pair<int32_t, int32_t>> element) { f_.assertion_fails(element); }
+    void flag(int32_t k, bool member) { f_.set_flag(k, member); }
+
+private:
+    statement_frame::formula& f_;
+    const statement_routine& r_;
+};
+
+class submatrix_context : public data {
+public:
+    submatrix_context(simulation_frame::compiled_submatrix& m, const submatrix_routine& r) : m_(m), r_(r) {}
+    int32_t component(std::initializer_list<int32_t> at) const;  // of the routine's variable, from 1
+    void term(int32_t col, float value) { m_.add(col, value); }
+    void constant(int32_t col, float value) { m_.add(col, value, simulation_frame::entry::constant); }
+    void append(int32_t col, float value) { m_.append(col, value); }
+    void merge(int32_t col, float value) { m_.merge(col, value); }
+    void end_row() { m_.end_row(); }
+    using at = simulation_frame::active_index;
+    double divide(double x, double y, allow rule, int32_t divno, std::initializer_list<at> where);
+    double log(double x, int32_t logno, std::initializer_list<at> where);
+
+private:
+    simulation_frame::compiled_submatrix& m_;
+    const submatrix_routine& r_;
+};
+
+class plain_context : public data {  // backsolves and updates: no guarded operation of their own
+public:
+    using at = statement_frame::active_index;
+    double divide(double x, double y, allow rule, int32_t divno, std::initializer_list<at> where);
+    double log(double x, int32_t logno, std::initializer_list<at> where);
+};
+
+// The routines: the frame alone, or the frame around a body.
+void run(const statement_routine& r, generated_program::sequencer_args& a);
+void run(const submatrix_routine& r, generated_program::sequencer_args& a);
+void run(const backsolve_routine& r, generated_program::sequencer_args& a);
+void run(const update_routine& r, generated_program::sequencer_args& a);
+
+statement_frame::routine_statement statement_of(const statement_routine& r);
+simulation_frame::submatrix_statement submatrix_of(const submatrix_routine& r);
+
+template <class Body>
+void run(const statement_routine& r, generated_program::sequencer_args& a, Body&& body) {
+    const statement_frame::routine_statement st = statement_of(r);
+    statement_frame::run_routine(st, a.axtun, a.errmes, [&](statement_frame::formula& f) {
+        statement_context x(f, r);
+        body(x);
+    });
+}
+
+template <class Body>
+void run(const submatrix_routine& r, generated_program::sequencer_args& a, Body&& body) {
+    simulation_frame::compiled_submatrix m(a, submatrix_of(r));
+    if (!m.computes()) return;
+    submatrix_context x(m, r);
+    body(x);
+    m.finish();
+}
+
+template <class Body>
+void run(const backsolve_routine& r, generated_program::sequencer_args& a, Body&& body) {
+    backsolve_frame::run_backsolve(a, r, [&] {
+        plain_context x;
+        body(x);
+    });
+}
+
+template <class Body>
+void run(const update_routine& r, generated_program::sequencer_args& a, Body&& body) {
+    simulation_frame::run_update(program_storage().coefficients, r, a, [&] {
+        plain_context x;
+        body(x);
+    });
+}
+
+// The sequencers' steps around a routine.
+void step(const statement_routine& r, generated_program::sequencer_args& a, void (*routine)(generated_program::sequencer_args&));
+void step(const backsolve_routine& r, generated_program::sequencer_args& a, void (*routine)(generated_program::sequencer_args&));
+void step(const update_routine& r, generated_program::sequencer_args& a, void (*routine)(generated_program::sequencer_args&));
+
+template <class Requests>
+void equation(generated_program::sequencer_args& a, std::string_view name, Requests&& requests) {
+    simulation_frame::equation_step(a, name, requests);
+}
+
+void post_simulation_allocation(int32_t csno, generated_program::sequencer_args& a);
+void range_check(int32_t csno, generated_program::sequencer_args& a);  // clears a.contsi to stop
+float scalar(int32_t csno);  // the current value of a scalar coefficient
+
+}  // namespace gen
+}  // namespace ormasim

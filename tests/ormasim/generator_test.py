@@ -1,0 +1,171 @@
+#!/usr/bin/env python3
+"""The table checker and the generator of tools/ormasim: a fault planted in a small valid table
+is found, with its place; the representative routines' C++ is the expected one."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+GENERATE = os.path.join(ROOT, "tools", "ormasim", "generate")
+FIXTURES = os.path.join(HERE, "fixtures")
+SHAPES = os.path.join(FIXTURES, "representative", "shapes.txt")
+
+
+def run(*args):
+    p = subprocess.run([sys.executable, GENERATE] + list(args), capture_output=True, text=True)
+    return p.returncode, p.stdout + p.stderr
+
+
+def read(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+def planted(base, old, new):
+    text = read(os.path.join(FIXTURES, "faults", base))
+    if old not in text:
+        raise AssertionError("the fault's place %r is not in %s" % (old, base))
+    return text.replace(old, new)
+
+
+def check_text(text, *extra):
+    with tempfile.TemporaryDirectory() as d:
+        path = os.path.join(d, "planted.txt")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        return run("--check", "--shapes", SHAPES, *extra, path)
+
+
+# (what, base file, text planted over, planted text, model rules on, expected line, expected text)
+FAULTS = [
+    ("routine defined twice", "base.txt", "routine s00002 kind=formula",
+     "routine s00001 kind=formula ig=6 line=20 coefficient=c00002\nend\nroutine s00002 kind=formula", False, 0,
+     "s00001 defined twice"),
+    ("routine called by no sequencer", "base.txt", "  call s00002\n", "", False, 0, "s00002 is called by no sequencer"),
+    ("routine called twice", "base.txt", "  call s00002\n", "  call s00002\n  call s00002\n", False, 9,
+     "s00002 used again"),
+    ("routine called by a sequencer of another kind", "base.txt", "  call s00006\n", "", False, 0,
+     "s00006 is called by no sequencer"),
+    ("call of a backsolve from a statement sequencer", "base.txt", "  call s00002\n",
+     "  call s00002\n  call s00099\n", False, 9, "s00099, which has no routine block"),
+    ("sequencer out of its kind's range", "base.txt", "sequencer m00001 kind=statements",
+     "sequencer m00050 kind=statements", False, 4, "m00046-m00075 are equations"),
+    ("sequencer defined twice", "base.txt", "sequencer m00076 kind=backsolves",
+     "sequencer m00046 kind=equations\nend\n\nsequencer m00076 kind=backsolves", False, 0, "m00046 defined twice"),
+    ("step of another kind", "base.txt", "  set 5\n", "  set 5\n  library s00007\n", False, 7,
+     "step 'library' in a sequencer of kind statements"),
+    ("count against its total", "base.txt", "# total: 2 formulas, 1 set", "# total: 3 formulas, 1 set", False, 5,
+     "total says 3 formulas, the block has 2"),
+    ("library count against its total", "base.txt", "# total: 1 library, 2 compiled",
+     "# total: 2 library, 2 compiled", False, 25, "total says 2 library, the block has 1"),
+    ("formula inputs not ascending", "base.txt", "inputs c00001,c00004", "inputs c00004,c00001", False, 21,
+     "s00002: inputs must be in ascending coefficient number"),
+    ("backsolve inputs: a variable before a coefficient", "base.txt", "inputs c00001,v00001,v00002",
+     "inputs v00001,c00001,v00002", False, 46, "backsolve inputs in ascending array name"),
+    ("coefficient the storage lacks", "base.txt", "inputs c00001,c00004", "inputs c00001,c00009", False, 21,
+     "no coefficient c00009 in the storage"),
+    ("variable without a solution array", "base.txt", "inputs c00001,v00001,v00002", "inputs c00001,v00001,v00008",
+     False, 46, "variable v00008 has no solution array"),
+    ("body: an index too few", "base.txt", "sum(j in s2, c00001(i,j))", "sum(j in s2, c00001(i))", False, 15,
+     "c00001 has 1 indices; its array has 2"),
+    ("body: an index over another set", "base.txt", "sum(j in s2, c00001(i,j))", "sum(j in s2, c00001(j,i))",
+     False, 15, "index 1 of c00001 runs over s2; the array's index 1 is over s1"),
+    ("body: an unknown name", "base.txt", "sum(j in s2, c00001(i,j))", "sum(j in s2, c00001(i,k))", False, 15,
+     "unknown name 'k'"),
+    ("library submatrix not between its neighbours", "base.txt", "library s00004 variable=v2 vcno=2",
+     "library s00004 variable=v2 vcno=5", False, 29, "s00005 with vcno 3 after vcno 5"),
+    ("compiled submatrices out of order", "base.txt", "variable=v3 vcno=3 cvno=3", "variable=v3 vcno=1 cvno=3",
+     False, 29, "vcno 1 after vcno 2"),
+    ("routine number missing among transcribed ones", "base.txt", "s00005", "s00007", False, 0,
+     "routine numbers missing: s00005"),
+    ("condensation sequencer without its 25 routines", "condensation.txt", "", "", True, 4,
+     "m00032 calls 1 routines; it must call 25"),
+    ("condensation routine computing another coefficient", "condensation.txt", "coefficient=c00002 name",
+     "coefficient=c00003 name", True, 8, "routine K computes coefficient K-51 (c00002)"),
+    ("condensation routine of another statement number", "condensation.txt", "ig=1367", "ig=1369", True, 8,
+     "IG is 2*(K-51)+1363 = 1367"),
+    ("condensation routine: own coefficient not last", "condensation.txt", "inputs c00001,c00002",
+     "inputs c00002,c00001", True, 9, "the own coefficient c00002 must come last"),
+]
+
+
+class PlantedFaults(unittest.TestCase):
+    def test_the_fixtures_are_clean(self):
+        for base, rules in (("base.txt", False), ("condensation.txt", False)):
+            code, out = check_text(read(os.path.join(FIXTURES, "faults", base)),
+                                   *([] if rules else ["--no-model-rules"]))
+            self.assertEqual(code, 0, out)
+            self.assertIn("0 error(s)", out)
+
+    def test_each_fault_is_found_at_its_place(self):
+        for what, base, old, new, rules, line, text in FAULTS:
+            with self.subTest(what):
+                source = planted(base, old, new) if old else read(os.path.join(FIXTURES, "faults", base))
+                code, out = check_text(source, *([] if rules else ["--no-model-rules"]))
+                self.assertEqual(code, 1, out)
+                hits = [ln for ln in out.splitlines() if text in ln]
+                self.assertTrue(hits, out)
+                if line:
+                    self.assertTrue(any(":%d: error:" % line in h for h in hits), out)
+
+    def test_a_missing_sequencer_range_is_a_gap_not_an_error(self):
+        code, out = check_text(read(os.path.join(FIXTURES, "faults", "base.txt")), "--no-model-rules")
+        self.assertEqual(code, 0, out)
+        self.assertIn("not yet transcribed: sequencers m00002-m00045, m00047-m00075, m00077-m00098", out)
+        code, out = check_text(read(os.path.join(FIXTURES, "faults", "base.txt")), "--no-model-rules",
+                               "--complete")
+        self.assertEqual(code, 1, out)
+        self.assertIn("missing sequencers m00002-m00045", out)
+
+
+# (what, text, expected line, expected message)
+SYNTAX = [
+    ("indentation", "sequencer m00001 kind=statements\n   set 5\nend\n", 2, "indented 3 blanks, expected 2"),
+    ("unterminated text", 'routine s00001 kind=assertion ig=1 line=2 label="open\nend\n', 1, "unterminated text"),
+    ("block without end", "sequencer m00001 kind=statements\n  set 5\n", 1, "m00001 has no end"),
+    ("end without a block", "end\n", 1, "end without a block"),
+    ("key twice", "sequencer m00001 kind=statements kind=empty\nend\n", 1, "key kind given twice"),
+    ("sequencer kind", "sequencer m00001 kind=formulas\nend\n", 1, "sequencer kind 'formulas'"),
+    ("body statement", "routine s00001 kind=formula ig=1 line=2 coefficient=c00002\n  body\n    stor c00002 = 1\n"
+     "  end\nend\n", 3, "unknown body statement 'stor'"),
+    ("body expression", "routine s00001 kind=formula ig=1 line=2 coefficient=c00002\n  body\n    store c00002 = 1 +\n"
+     "  end\nend\n", 3, "expected a value"),
+]
+
+
+class Syntax(unittest.TestCase):
+    def test_errors_name_file_and_line(self):
+        for what, text, line, message in SYNTAX:
+            with self.subTest(what):
+                code, out = check_text(text, "--no-model-rules")
+                self.assertEqual(code, 1, out)
+                self.assertRegex(out, r"planted\.txt:%d: .*%s" % (line, __import__("re").escape(message)))
+
+
+class Representative(unittest.TestCase):
+    def test_generated_code_is_the_expected(self):
+        folder = os.path.join(FIXTURES, "representative")
+        with tempfile.TemporaryDirectory() as d:
+            code, out = run("--out", d, "--namespace", "ormasim_fixture", "--include-dir",
+                            "ormasim/fixtures/representative/expected", "--shapes", SHAPES,
+                            os.path.join(folder, "representative.txt"))
+            self.assertEqual(code, 0, out)
+            for name in ("representative.cpp", "sequencers.h"):
+                with self.subTest(name):
+                    self.assertEqual(read(os.path.join(d, name)), read(os.path.join(folder, "expected", name)))
+
+    def test_generation_is_deterministic(self):
+        with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
+            self.assertEqual(run("--out", a)[0], 0)
+            self.assertEqual(run("--out", b)[0], 0)
+            self.assertEqual(sorted(os.listdir(a)), sorted(os.listdir(b)))
+            for name in os.listdir(a):
+                self.assertEqual(read(os.path.join(a, name)), read(os.path.join(b, name)), name)
+
+
+if __name__ == "__main__":
+    unittest.main()

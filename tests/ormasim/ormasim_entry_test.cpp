@@ -1,0 +1,124 @@
+// ormasim's process entry: the program without its description files, the backtrace on a
+// fatal signal, the note of signalling floating-point exceptions at a plain stop, and the
+// sequencer lists and empty sequencers it hands the driver.
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/termination.h"
+#include "ormasim/generated/sequencers.h"
+#include "ormasim/process_entry.h"
+#include "support/child.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+TEST(ormasim_entry, without_description_files_the_run_ends_with_the_open_error) {
+    // A copy of the program in a folder of its own: its description files are looked for
+    // beside it.
+    test_support::scratch_dir dir;
+    const std::string program = dir.file("ormasim");
+    std::filesystem::copy_file(ORMASIM_PROGRAM, program);
+    const auto r = test_support::run_child(program, {}, dir.str(), "\n");  // no options
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("Unable to open Auxiliary Statement file: " + dir.file("ormasim.axs")), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("(ERROR RETURN FROM ROUTINE:MGOAXF)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("(E-Unable to open Auxiliary Statement file)"), std::string::npos) << r.out;
+}
+
+TEST(ormasim_entry_death, a_fatal_signal_prints_a_backtrace) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const int sig : {SIGSEGV, SIGFPE, SIGABRT}) {
+        EXPECT_EXIT(
+            {
+                ormasim::prepare_process();
+                std::raise(sig);
+            },
+            testing::KilledBySignal(sig), "Program received a fatal signal: .*\n Backtrace of the calls:\n")
+            << sig;
+    }
+}
+
+TEST(ormasim_entry, note_names_the_signalling_exceptions_but_inexact) {
+    struct flag_case {
+        int raised;
+        std::string note;
+    };
+    const std::vector<flag_case> cases = {
+        {0, ""},
+        {FE_INEXACT, ""},
+        {FE_DIVBYZERO, " Note: floating-point exceptions signalling at the stop: division by zero."},
+        {FE_INVALID | FE_OVERFLOW | FE_INEXACT,
+         " Note: floating-point exceptions signalling at the stop: invalid operation, overflow."},
+        {FE_UNDERFLOW | FE_DIVBYZERO,
+         " Note: floating-point exceptions signalling at the stop: division by zero, underflow."},
+    };
+    for (const auto& c : cases) {
+        std::feclearexcept(FE_ALL_EXCEPT);
+        if (c.raised != 0) std::feraiseexcept(c.raised);
+        EXPECT_EQ(ormasim::signalling_exceptions_note(), c.note) << c.raised;
+    }
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+TEST(ormasim_entry_death, the_end_of_a_plain_stop_notes_the_signalling_exceptions) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The process ends after a plain stop with a flag still raised; any other ending has no note.
+    EXPECT_EXIT(
+        {
+            ormasim::prepare_process();
+            termination::module_state().stop_with_text_active = true;
+            std::feclearexcept(FE_ALL_EXCEPT);
+            std::feraiseexcept(FE_DIVBYZERO);
+            std::exit(4);
+        },
+        testing::ExitedWithCode(4), "^ Note: floating-point exceptions signalling at the stop: division by zero\\.\n$");
+    EXPECT_EXIT(
+        {
+            ormasim::prepare_process();
+            std::feraiseexcept(FE_DIVBYZERO);
+            std::exit(3);
+        },
+        testing::ExitedWithCode(3), "^$");
+}
+
+TEST(ormasim_entry, sequencer_lists_by_phase) {
+    struct list_case {
+        const char* what;
+        std::vector<generated_program::sequencer> list;
+        std::size_t count;
+        generated_program::sequencer first, last;
+    };
+    const std::vector<list_case> cases = {
+        {"reads and formulas", ormasim::statement_sequencers(), 45, ormasim::m00001, ormasim::m00045},
+        {"equations", ormasim::submatrix_sequencers(), 30, ormasim::m00046, ormasim::m00075},
+        {"backsolves", ormasim::backsolve_sequencers(), 6, ormasim::m00076, ormasim::m00081},
+        {"updates, the empty ones last", ormasim::update_sequencers(), 17, ormasim::m00082, ormasim::m00098},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(c.list.size(), c.count) << c.what;
+        EXPECT_EQ(c.list.front(), c.first) << c.what;
+        EXPECT_EQ(c.list.back(), c.last) << c.what;
+    }
+}
+
+TEST(ormasim_entry, empty_sequencers_leave_the_continue_flag) {
+    for (const bool contsi : {true, false}) {
+        generated_program::sequencer_args a;
+        a.contsi = contsi;
+        a.rtsiok = !contsi;
+        for (auto m : {ormasim::m00094, ormasim::m00095, ormasim::m00096, ormasim::m00097, ormasim::m00098}) {
+            m(a);
+            EXPECT_EQ(a.contsi, contsi);
+            EXPECT_EQ(a.rtsiok, !contsi);
+        }
+    }
+}
+
+}  // namespace
