@@ -114,7 +114,10 @@ public:
     // The row is complete: appended (also when it has no entries).
     void end_row();
     // x / y in double; a zero divisor (either sign) gives 1 and false, the first one
-    // recorded with code 2 and `divno`, reported after the loops.
+    // recorded with code 2 and `divno`, reported after the loops. Where the quotient is the
+    // whole entry and its 1 skips the zero test, place it as entry::constant when false;
+    // where the rest of the entry is formed with it, the entry goes through the zero test
+    // as computed.
     bool divide(double x, double y, int32_t divno, std::initializer_list<active_index> where, double& quotient);
     // ln(x) in double; an argument not above 0 (a NaN passes) is reported at once with
     // code 32 and `logno`, which ends the run.
