@@ -9,252 +9,1120 @@ namespace {
 // s00467: condensation, name C00416, coefficient c00416, ig 2195
 constexpr gen::statement_routine r_s00467{gen::statement_kind::condensation, 467, 2195, 0, 416, "C00416", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00467(generated_program::sequencer_args& a) { gen::run(r_s00467, a); }
+template <class X>
+void body_s00467(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(105); ++k) {
+            double sum1 = 0.0;
+            if (k == 2) {
+                for (int32_t j = 1; j <= x.size(2); ++j) {
+                    sum1 += static_cast<double>(0.01f * x.c(328, {r}) * (x.c(88, {j, r}) + x.c(90, {j, r})));
+                }
+            }
+            x.c(416, {k, r}) = static_cast<float>((k == 2 ? sum1 : 0.0));
+        }
+    }
+}
+void s00467(generated_program::sequencer_args& a) {
+    gen::run(r_s00467, a, [](auto& x) { body_s00467(x); });
+}
 
 // s00468: condensation, name C00417, coefficient c00417, ig 2197
 constexpr gen::statement_routine r_s00468{gen::statement_kind::condensation, 468, 2197, 0, 417, "C00417", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00468(generated_program::sequencer_args& a) { gen::run(r_s00468, a); }
+template <class X>
+void body_s00468(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(106); ++k) {
+            double sum1 = 0.0;
+            if (k == 5) {
+                for (int32_t j = 1; j <= x.size(2); ++j) {
+                    sum1 += static_cast<double>(0.01f * x.c(328, {r}) * (x.c(88, {j, r}) + x.c(90, {j, r})));
+                }
+            }
+            x.c(417, {k, r}) = static_cast<float>((k == 5 ? sum1 : 0.0));
+        }
+    }
+}
+void s00468(generated_program::sequencer_args& a) {
+    gen::run(r_s00468, a, [](auto& x) { body_s00468(x); });
+}
 
 // s00469: condensation, name C00418, coefficient c00418, ig 2199
 constexpr gen::statement_routine r_s00469{gen::statement_kind::condensation, 469, 2199, 0, 418, "C00418", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00469(generated_program::sequencer_args& a) { gen::run(r_s00469, a); }
+template <class X>
+void body_s00469(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(105); ++k) {
+            double sum1 = 0.0;
+            if (k == 1) {
+                for (int32_t m = 1; m <= x.size(5); ++m) {
+                    double sum2 = 0.0;
+                    for (int32_t j = 1; j <= x.size(2); ++j) {
+                        sum2 += static_cast<double>(0.01f * x.c(328, {r}) * (x.c(97, {j, m, r}) + x.c(99, {j, m, r})));
+                    }
+                    sum1 += sum2;
+                }
+            }
+            x.c(418, {k, r}) = static_cast<float>((k == 1 ? sum1 : 0.0));
+        }
+    }
+}
+void s00469(generated_program::sequencer_args& a) {
+    gen::run(r_s00469, a, [](auto& x) { body_s00469(x); });
+}
 
 // s00470: condensation, name C00419, coefficient c00419, ig 2201
 constexpr gen::statement_routine r_s00470{gen::statement_kind::condensation, 470, 2201, 0, 419, "C00419", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00470(generated_program::sequencer_args& a) { gen::run(r_s00470, a); }
+template <class X>
+void body_s00470(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(106); ++k) {
+            double sum1 = 0.0;
+            if (k == 4) {
+                for (int32_t m = 1; m <= x.size(5); ++m) {
+                    double sum2 = 0.0;
+                    for (int32_t j = 1; j <= x.size(2); ++j) {
+                        sum2 += static_cast<double>(0.01f * x.c(328, {r}) * (x.c(97, {j, m, r}) + x.c(99, {j, m, r})));
+                    }
+                    sum1 += sum2;
+                }
+            }
+            x.c(419, {k, r}) = static_cast<float>((k == 4 ? sum1 : 0.0) + static_cast<double>(x.c(417, {k, r})));
+        }
+    }
+}
+void s00470(generated_program::sequencer_args& a) {
+    gen::run(r_s00470, a, [](auto& x) { body_s00470(x); });
+}
 
 // s00471: condensation, name C00420, coefficient c00420, ig 2203
 constexpr gen::statement_routine r_s00471{gen::statement_kind::condensation, 471, 2203, 0, 420, "C00420", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00471(generated_program::sequencer_args& a) { gen::run(r_s00471, a); }
+template <class X>
+void body_s00471(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(5); ++m) {
+                sum1 += static_cast<double>(0.01f * x.c(328, {r}) * (x.c(97, {j, m, r}) + x.c(99, {j, m, r})));
+            }
+            x.c(420, {j, r}) = static_cast<float>(sum1 + static_cast<double>(0.01f * x.c(328, {r}) *
+                    (x.c(88, {j, r}) + x.c(90, {j, r}))));
+        }
+    }
+}
+void s00471(generated_program::sequencer_args& a) {
+    gen::run(r_s00471, a, [](auto& x) { body_s00471(x); });
+}
 
 // s00472: condensation, name C00421, coefficient c00421, ig 2205
 constexpr gen::statement_routine r_s00472{gen::statement_kind::condensation, 472, 2205, 0, 421, "C00421", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00472(generated_program::sequencer_args& a) { gen::run(r_s00472, a); }
+template <class X>
+void body_s00472(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(106); ++k) {
+            double sum1 = 0.0;
+            if (k == 4) {
+                for (int32_t m = 1; m <= x.size(5); ++m) {
+                    double sum2 = 0.0;
+                    for (int32_t j = 1; j <= x.size(2); ++j) {
+                        sum2 += static_cast<double>(0.01f * x.c(328, {r}) * (x.c(98, {j, m, r}) + x.c(100, {j, m, r})));
+                    }
+                    sum1 += sum2;
+                }
+            }
+            x.c(421, {k, r}) = static_cast<float>((k == 4 ? sum1 : 0.0) + static_cast<double>(x.c(419, {k, r})));
+        }
+    }
+}
+void s00472(generated_program::sequencer_args& a) {
+    gen::run(r_s00472, a, [](auto& x) { body_s00472(x); });
+}
 
 // s00473: condensation, name C00422, coefficient c00422, ig 2207
 constexpr gen::statement_routine r_s00473{gen::statement_kind::condensation, 473, 2207, 0, 422, "C00422", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00473(generated_program::sequencer_args& a) { gen::run(r_s00473, a); }
+template <class X>
+void body_s00473(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(5); ++m) {
+                sum1 += static_cast<double>(0.01f * x.c(328, {r}) * (x.c(98, {j, m, r}) + x.c(100, {j, m, r})));
+            }
+            x.c(422, {j, r}) = static_cast<float>(sum1 + static_cast<double>(x.c(420, {j, r})));
+        }
+    }
+}
+void s00473(generated_program::sequencer_args& a) {
+    gen::run(r_s00473, a, [](auto& x) { body_s00473(x); });
+}
 
 // s00474: condensation, name C00423, coefficient c00423, ig 2209
 constexpr gen::statement_routine r_s00474{gen::statement_kind::condensation, 474, 2209, 0, 423, "C00423", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00474(generated_program::sequencer_args& a) { gen::run(r_s00474, a); }
+template <class X>
+void body_s00474(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        double sum1 = 0.0;
+        for (int32_t m = 1; m <= x.size(5); ++m) {
+            double sum2 = 0.0;
+            for (int32_t j = 1; j <= x.size(2); ++j) sum2 += static_cast<double>(x.c(80, {j, m, r}));
+            sum1 += sum2;
+        }
+        double sum3 = 0.0;
+        for (int32_t m = 1; m <= x.size(5); ++m) {
+            double sum4 = 0.0;
+            for (int32_t n = 1; n <= x.size(6); ++n) sum4 += static_cast<double>(x.c(104, {n, m, r}));
+            sum3 += sum4;
+        }
+        double sum5 = 0.0;
+        for (int32_t m = 1; m <= x.size(5); ++m) {
+            double sum6 = 0.0;
+            for (int32_t n = 1; n <= x.size(6); ++n) sum6 += static_cast<double>(x.c(102, {n, m, r}));
+            sum5 += sum6;
+        }
+        double sum7 = 0.0;
+        for (int32_t m = 1; m <= x.size(5); ++m) {
+            double sum8 = 0.0;
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                sum8 += static_cast<double>(x.c(98, {j, m, r}) + x.c(100, {j, m, r}));
+            }
+            sum7 += sum8;
+        }
+        double sum9 = 0.0;
+        for (int32_t m = 1; m <= x.size(5); ++m) {
+            double sum10 = 0.0;
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                sum10 += static_cast<double>(x.c(97, {j, m, r}) + x.c(99, {j, m, r}));
+            }
+            sum9 += sum10;
+        }
+        double sum11 = 0.0;
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            sum11 += static_cast<double>(x.c(88, {j, r}) + x.c(90, {j, r}));
+        }
+        double sum12 = 0.0;
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            sum12 += static_cast<double>(x.c(87, {j, r}) + x.c(89, {j, r}));
+        }
+        double sum13 = 0.0;
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            sum13 += static_cast<double>(x.c(83, {j, r}) + x.c(85, {j, r}));
+        }
+        double sum14 = 0.0;
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            sum14 += static_cast<double>(x.c(82, {j, r}) + x.c(84, {j, r}));
+        }
+        double sum15 = 0.0;
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            sum15 += static_cast<double>(x.c(93, {j, r}) + x.c(95, {j, r}));
+        }
+        double sum16 = 0.0;
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            sum16 += static_cast<double>(x.c(92, {j, r}) + x.c(94, {j, r}));
+        }
+        double sum17 = 0.0;
+        for (int32_t q = 1; q <= x.size(1); ++q) {
+            double sum18 = 0.0;
+            for (int32_t j = 1; j <= x.size(2); ++j) sum18 += static_cast<double>(x.c(105, {j, r, q}));
+            sum17 += sum18;
+        }
+        double sum19 = 0.0;
+        for (int32_t q = 1; q <= x.size(1); ++q) {
+            double sum20 = 0.0;
+            for (int32_t j = 1; j <= x.size(2); ++j) sum20 += static_cast<double>(x.c(107, {j, q, r}));
+            sum19 += sum20;
+        }
+        double sum21 = 0.0;
+        for (int32_t m = 1; m <= x.size(5); ++m) {
+            double sum22 = 0.0;
+            for (int32_t n = 1; n <= x.size(6); ++n) sum22 += static_cast<double>(x.c(16, {n, m, r}));
+            sum21 += sum22;
+        }
+        x.c(423, {r}) = static_cast<float>((sum1 + sum3 + sum5 + sum7 + sum9 + sum11 + sum12 + sum13 + sum14 + sum15 +
+                sum16 + sum17 + sum19 + sum21 - static_cast<double>(x.c(40, {r}))) *
+                static_cast<double>(0.01f * x.c(328, {r})) - static_cast<double>(0.01f * x.c(311, {r})));
+    }
+}
+void s00474(generated_program::sequencer_args& a) {
+    gen::run(r_s00474, a, [](auto& x) { body_s00474(x); });
+}
 
 // s00475: condensation, name C00424, coefficient c00424, ig 2211
 constexpr gen::statement_routine r_s00475{gen::statement_kind::condensation, 475, 2211, 0, 424, "C00424", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00475(generated_program::sequencer_args& a) { gen::run(r_s00475, a); }
+template <class X>
+void body_s00475(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(105); ++k) {
+            double sum1 = 0.0;
+            if (k == 2) {
+                for (int32_t j = 1; j <= x.size(2); ++j) {
+                    sum1 += static_cast<double>(0.01f * x.c(328, {r}) * (x.c(93, {j, r}) + x.c(95, {j, r})));
+                }
+            }
+            x.c(424, {k, r}) = static_cast<float>((k == 2 ? sum1 : 0.0));
+        }
+    }
+}
+void s00475(generated_program::sequencer_args& a) {
+    gen::run(r_s00475, a, [](auto& x) { body_s00475(x); });
+}
 
 // s00476: condensation, name C00425, coefficient c00425, ig 2213
 constexpr gen::statement_routine r_s00476{gen::statement_kind::condensation, 476, 2213, 0, 425, "C00425", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00476(generated_program::sequencer_args& a) { gen::run(r_s00476, a); }
+template <class X>
+void body_s00476(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(17); ++k) {
+            const int32_t p = x.map(30, k);
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(5); ++m) {
+                sum1 += static_cast<double>(x.c(12, {p, m, r}) * x.c(256, {p, m, r}));
+            }
+            x.c(425, {k, r}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00476(generated_program::sequencer_args& a) {
+    gen::run(r_s00476, a, [](auto& x) { body_s00476(x); });
+}
 
 // s00477: condensation, name C00426, coefficient c00426, ig 2215
 constexpr gen::statement_routine r_s00477{gen::statement_kind::condensation, 477, 2215, 0, 426, "C00426", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00477(generated_program::sequencer_args& a) { gen::run(r_s00477, a); }
+template <class X>
+void body_s00477(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(17); ++k) {
+            const int32_t p = x.map(30, k);
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(5); ++m) {
+                sum1 += static_cast<double>(x.c(12, {p, m, r}) * 100.0f * x.c(258, {p, m, r}));
+            }
+            x.c(426, {k, r}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00477(generated_program::sequencer_args& a) {
+    gen::run(r_s00477, a, [](auto& x) { body_s00477(x); });
+}
 
 // s00478: condensation, name C00427, coefficient c00427, ig 2217
 constexpr gen::statement_routine r_s00478{gen::statement_kind::condensation, 478, 2217, 0, 427, "C00427", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00478(generated_program::sequencer_args& a) { gen::run(r_s00478, a); }
+template <class X>
+void body_s00478(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(5); ++m) {
+                sum1 += static_cast<double>(x.c(117, {j, r}) * x.c(249, {j, m, r}) * x.c(256, {j, m, r}));
+            }
+            x.c(427, {j, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00478(generated_program::sequencer_args& a) {
+    gen::run(r_s00478, a, [](auto& x) { body_s00478(x); });
+}
 
 // s00479: condensation, name C00428, coefficient c00428, ig 2219
 constexpr gen::statement_routine r_s00479{gen::statement_kind::condensation, 479, 2219, 0, 428, "C00428", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00479(generated_program::sequencer_args& a) { gen::run(r_s00479, a); }
+template <class X>
+void body_s00479(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(5); ++m) {
+                sum1 += static_cast<double>(x.c(117, {j, r}) * x.c(249, {j, m, r}) * 100.0f * x.c(258, {j, m, r}));
+            }
+            x.c(428, {j, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00479(generated_program::sequencer_args& a) {
+    gen::run(r_s00479, a, [](auto& x) { body_s00479(x); });
+}
 
 // s00480: condensation, name C00429, coefficient c00429, ig 2221
 constexpr gen::statement_routine r_s00480{gen::statement_kind::condensation, 480, 2221, 0, 429, "C00429", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00480(generated_program::sequencer_args& a) { gen::run(r_s00480, a); }
+template <class X>
+void body_s00480(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(5); ++m) {
+                sum1 += static_cast<double>(x.c(97, {j, m, r}) * (1.0f - x.c(117, {j, r}) * x.c(256, {j, m, r})));
+            }
+            x.c(429, {j, r}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00480(generated_program::sequencer_args& a) {
+    gen::run(r_s00480, a, [](auto& x) { body_s00480(x); });
+}
 
 // s00481: condensation, name C00430, coefficient c00430, ig 2223
 constexpr gen::statement_routine r_s00481{gen::statement_kind::condensation, 481, 2223, 0, 430, "C00430", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00481(generated_program::sequencer_args& a) { gen::run(r_s00481, a); }
+template <class X>
+void body_s00481(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(5); ++m) sum1 += static_cast<double>(x.c(98, {j, m, r}));
+            x.c(430, {j, r}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00481(generated_program::sequencer_args& a) {
+    gen::run(r_s00481, a, [](auto& x) { body_s00481(x); });
+}
 
 // s00482: condensation, name C00431, coefficient c00431, ig 2225
 constexpr gen::statement_routine r_s00482{gen::statement_kind::condensation, 482, 2225, 0, 431, "C00431", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00482(generated_program::sequencer_args& a) { gen::run(r_s00482, a); }
+template <class X>
+void body_s00482(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        double sum1 = 0.0;
+        for (int32_t m = 1; m <= x.size(5); ++m) {
+            double sum2 = 0.0;
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                sum2 += static_cast<double>(x.c(97, {j, m, r}) * x.c(117, {j, r}) * 100.0f * x.c(258, {j, m, r}));
+            }
+            sum1 += sum2;
+        }
+        x.c(431, {r}) = static_cast<float>(sum1);
+    }
+}
+void s00482(generated_program::sequencer_args& a) {
+    gen::run(r_s00482, a, [](auto& x) { body_s00482(x); });
+}
 
 // s00483: condensation, name C00432, coefficient c00432, ig 2227
 constexpr gen::statement_routine r_s00483{gen::statement_kind::condensation, 483, 2227, 0, 432, "C00432", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00483(generated_program::sequencer_args& a) { gen::run(r_s00483, a); }
+template <class X>
+void body_s00483(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(5); ++m) {
+                sum1 += static_cast<double>(0.01f * x.c(328, {r}) * (x.c(97, {j, m, r}) + x.c(99, {j, m, r})) *
+                        x.c(117, {j, r}) * x.c(256, {j, m, r}));
+            }
+            x.c(432, {j, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00483(generated_program::sequencer_args& a) {
+    gen::run(r_s00483, a, [](auto& x) { body_s00483(x); });
+}
 
 // s00484: condensation, name C00433, coefficient c00433, ig 2229
 constexpr gen::statement_routine r_s00484{gen::statement_kind::condensation, 484, 2229, 0, 433, "C00433", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00484(generated_program::sequencer_args& a) { gen::run(r_s00484, a); }
+template <class X>
+void body_s00484(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        double sum1 = 0.0;
+        for (int32_t m = 1; m <= x.size(5); ++m) {
+            double sum2 = 0.0;
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                sum2 += static_cast<double>(0.01f * x.c(328, {r}) * (x.c(97, {j, m, r}) + x.c(99, {j, m, r})) *
+                        x.c(117, {j, r}) * 100.0f * x.c(258, {j, m, r}));
+            }
+            sum1 += sum2;
+        }
+        x.c(433, {r}) = static_cast<float>(sum1);
+    }
+}
+void s00484(generated_program::sequencer_args& a) {
+    gen::run(r_s00484, a, [](auto& x) { body_s00484(x); });
+}
 
 // s00485: condensation, name C00434, coefficient c00434, ig 2231
 constexpr gen::statement_routine r_s00485{gen::statement_kind::condensation, 485, 2231, 0, 434, "C00434", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00485(generated_program::sequencer_args& a) { gen::run(r_s00485, a); }
+template <class X>
+void body_s00485(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(5); ++m) {
+                sum1 += static_cast<double>(0.01f * x.c(328, {r}) * (x.c(97, {j, m, r}) + x.c(99, {j, m, r})) *
+                        x.c(117, {j, r}) * 100.0f * x.c(258, {j, m, r}));
+            }
+            x.c(434, {j, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00485(generated_program::sequencer_args& a) {
+    gen::run(r_s00485, a, [](auto& x) { body_s00485(x); });
+}
 
 // s00486: condensation, name C00435, coefficient c00435, ig 2233
 constexpr gen::statement_routine r_s00486{gen::statement_kind::condensation, 486, 2233, 0, 435, "C00435", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00486(generated_program::sequencer_args& a) { gen::run(r_s00486, a); }
+template <class X>
+void body_s00486(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(17); ++k) {
+            const int32_t p = x.map(30, k);
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(5); ++m) {
+                sum1 += static_cast<double>(x.c(12, {p, m, r}) * x.c(117, {p, r}) * x.c(256, {p, m, r}));
+            }
+            x.c(435, {k, r}) = static_cast<float>(sum1 + static_cast<double>(x.c(425, {k, r})));
+        }
+    }
+}
+void s00486(generated_program::sequencer_args& a) {
+    gen::run(r_s00486, a, [](auto& x) { body_s00486(x); });
+}
 
 // s00487: condensation, name C00436, coefficient c00436, ig 2235
 constexpr gen::statement_routine r_s00487{gen::statement_kind::condensation, 487, 2235, 0, 436, "C00436", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00487(generated_program::sequencer_args& a) { gen::run(r_s00487, a); }
+template <class X>
+void body_s00487(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(17); ++k) {
+            const int32_t p = x.map(30, k);
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(5); ++m) {
+                sum1 += static_cast<double>(x.c(12, {p, m, r}) * x.c(117, {p, r}) * 100.0f * x.c(258, {p, m, r}));
+            }
+            x.c(436, {k, r}) = static_cast<float>(sum1 + static_cast<double>(x.c(426, {k, r})));
+        }
+    }
+}
+void s00487(generated_program::sequencer_args& a) {
+    gen::run(r_s00487, a, [](auto& x) { body_s00487(x); });
+}
 
 // s00488: condensation, name C00437, coefficient c00437, ig 2237
 constexpr gen::statement_routine r_s00488{gen::statement_kind::condensation, 488, 2237, 0, 437, "C00437", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00488(generated_program::sequencer_args& a) { gen::run(r_s00488, a); }
+template <class X>
+void body_s00488(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(17); ++k) {
+            const int32_t p = x.map(30, k);
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(5); ++m) {
+                sum1 += static_cast<double>(x.c(12, {p, m, r}) * x.c(117, {p, r}) * x.c(256, {p, m, r}));
+            }
+            x.c(437, {k, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00488(generated_program::sequencer_args& a) {
+    gen::run(r_s00488, a, [](auto& x) { body_s00488(x); });
+}
 
 // s00489: condensation, name C00438, coefficient c00438, ig 2239
 constexpr gen::statement_routine r_s00489{gen::statement_kind::condensation, 489, 2239, 0, 438, "C00438", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00489(generated_program::sequencer_args& a) { gen::run(r_s00489, a); }
+template <class X>
+void body_s00489(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(17); ++k) {
+            const int32_t p = x.map(30, k);
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(5); ++m) {
+                sum1 += static_cast<double>(x.c(12, {p, m, r}) * x.c(117, {p, r}) * 100.0f * x.c(258, {p, m, r}));
+            }
+            x.c(438, {k, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00489(generated_program::sequencer_args& a) {
+    gen::run(r_s00489, a, [](auto& x) { body_s00489(x); });
+}
 
 // s00490: condensation, name C00439, coefficient c00439, ig 2241
 constexpr gen::statement_routine r_s00490{gen::statement_kind::condensation, 490, 2241, 0, 439, "C00439", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00490(generated_program::sequencer_args& a) { gen::run(r_s00490, a); }
+template <class X>
+void body_s00490(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t n = 1; n <= x.size(6); ++n) {
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(5); ++m) {
+                sum1 += static_cast<double>(x.c(102, {n, m, r}) * (0.01f * x.c(328, {r})));
+            }
+            x.c(439, {n, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00490(generated_program::sequencer_args& a) {
+    gen::run(r_s00490, a, [](auto& x) { body_s00490(x); });
+}
 
 // s00491: condensation, name C00440, coefficient c00440, ig 2243
 constexpr gen::statement_routine r_s00491{gen::statement_kind::condensation, 491, 2243, 0, 440, "C00440", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00491(generated_program::sequencer_args& a) { gen::run(r_s00491, a); }
+template <class X>
+void body_s00491(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        double sum1 = 0.0;
+        for (int32_t m = 1; m <= x.size(5); ++m) {
+            double sum2 = 0.0;
+            for (int32_t n = 1; n <= x.size(6); ++n) {
+                sum2 += static_cast<double>(x.c(102, {n, m, r}) * (0.01f * x.c(328, {r})));
+            }
+            sum1 += sum2;
+        }
+        x.c(440, {r}) = static_cast<float>(sum1);
+    }
+}
+void s00491(generated_program::sequencer_args& a) {
+    gen::run(r_s00491, a, [](auto& x) { body_s00491(x); });
+}
 
 // s00492: condensation, name C00441, coefficient c00441, ig 2245
 constexpr gen::statement_routine r_s00492{gen::statement_kind::condensation, 492, 2245, 0, 441, "C00441", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00492(generated_program::sequencer_args& a) { gen::run(r_s00492, a); }
+template <class X>
+void body_s00492(X& x) {
+    for (int32_t i = 1; i <= x.size(3); ++i) {
+        double sum1 = 0.0;
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            double sum2 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                double sum3 = 0.0;
+                for (int32_t j = 1; j <= x.size(2); ++j) sum3 += static_cast<double>(x.c(243, {i, j, s, r}));
+                sum2 += sum3;
+            }
+            sum1 += sum2;
+        }
+        x.c(441, {i}) = static_cast<float>(sum1);
+    }
+}
+void s00492(generated_program::sequencer_args& a) {
+    gen::run(r_s00492, a, [](auto& x) { body_s00492(x); });
+}
 
 // s00493: condensation, name C00442, coefficient c00442, ig 2247
 constexpr gen::statement_routine r_s00493{gen::statement_kind::condensation, 493, 2247, 0, 442, "C00442", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00493(generated_program::sequencer_args& a) { gen::run(r_s00493, a); }
+template <class X>
+void body_s00493(X& x) {
+    for (int32_t j = 1; j <= x.size(2); ++j) {
+        for (int32_t i = 1; i <= x.size(3); ++i) {
+            double sum1 = 0.0;
+            for (int32_t r = 1; r <= x.size(1); ++r) {
+                double sum2 = 0.0;
+                for (int32_t s = 1; s <= x.size(1); ++s) sum2 += static_cast<double>(x.c(243, {i, j, s, r}));
+                sum1 += sum2;
+            }
+            x.c(442, {i, j}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00493(generated_program::sequencer_args& a) {
+    gen::run(r_s00493, a, [](auto& x) { body_s00493(x); });
+}
 
 // s00494: condensation, name C00443, coefficient c00443, ig 2249
 constexpr gen::statement_routine r_s00494{gen::statement_kind::condensation, 494, 2249, 0, 443, "C00443", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00494(generated_program::sequencer_args& a) { gen::run(r_s00494, a); }
+template <class X>
+void body_s00494(X& x) {
+    for (int32_t s = 1; s <= x.size(1); ++s) {
+        for (int32_t i = 1; i <= x.size(3); ++i) {
+            double sum1 = 0.0;
+            for (int32_t r = 1; r <= x.size(1); ++r) {
+                double sum2 = 0.0;
+                for (int32_t j = 1; j <= x.size(2); ++j) sum2 += static_cast<double>(x.c(243, {i, j, s, r}));
+                sum1 += sum2;
+            }
+            x.c(443, {i, s}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00494(generated_program::sequencer_args& a) {
+    gen::run(r_s00494, a, [](auto& x) { body_s00494(x); });
+}
 
 // s00495: condensation, name C00444, coefficient c00444, ig 2251
 constexpr gen::statement_routine r_s00495{gen::statement_kind::condensation, 495, 2251, 0, 444, "C00444", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00495(generated_program::sequencer_args& a) { gen::run(r_s00495, a); }
+template <class X>
+void body_s00495(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(3); ++i) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                double sum2 = 0.0;
+                for (int32_t j = 1; j <= x.size(2); ++j) sum2 += static_cast<double>(x.c(243, {i, j, s, r}));
+                sum1 += sum2;
+            }
+            x.c(444, {i, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00495(generated_program::sequencer_args& a) {
+    gen::run(r_s00495, a, [](auto& x) { body_s00495(x); });
+}
 
 // s00496: condensation, name C00445, coefficient c00445, ig 2253
 constexpr gen::statement_routine r_s00496{gen::statement_kind::condensation, 496, 2253, 0, 445, "C00445", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00496(generated_program::sequencer_args& a) { gen::run(r_s00496, a); }
+template <class X>
+void body_s00496(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                double sum1 = 0.0;
+                for (int32_t i = 1; i <= x.size(3); ++i) {
+                    sum1 += static_cast<double>(x.c(239, {i, j, s, r}) * x.c(248, {j, s, r}));
+                }
+                x.c(445, {j, s, r}) = static_cast<float>(sum1);
+            }
+        }
+    }
+}
+void s00496(generated_program::sequencer_args& a) {
+    gen::run(r_s00496, a, [](auto& x) { body_s00496(x); });
+}
 
 // s00497: condensation, name C00446, coefficient c00446, ig 2255
 constexpr gen::statement_routine r_s00497{gen::statement_kind::condensation, 497, 2255, 0, 446, "C00446", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00497(generated_program::sequencer_args& a) { gen::run(r_s00497, a); }
+template <class X>
+void body_s00497(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(3); ++i) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                double sum2 = 0.0;
+                for (int32_t j = 1; j <= x.size(2); ++j) {
+                    sum2 += static_cast<double>(x.c(235, {i, j, s, r}) * (x.c(328, {r}) * 0.01f));
+                }
+                sum1 += sum2;
+            }
+            x.c(446, {i, r}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00497(generated_program::sequencer_args& a) {
+    gen::run(r_s00497, a, [](auto& x) { body_s00497(x); });
+}
 
 // s00498: condensation, name C00447, coefficient c00447, ig 2257
 constexpr gen::statement_routine r_s00498{gen::statement_kind::condensation, 498, 2257, 0, 447, "C00447", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00498(generated_program::sequencer_args& a) { gen::run(r_s00498, a); }
+template <class X>
+void body_s00498(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                double sum2 = 0.0;
+                for (int32_t i = 1; i <= x.size(3); ++i) {
+                    sum2 += static_cast<double>(x.c(235, {i, j, s, r}) * (x.c(328, {r}) * 0.01f));
+                }
+                sum1 += sum2;
+            }
+            x.c(447, {j, r}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00498(generated_program::sequencer_args& a) {
+    gen::run(r_s00498, a, [](auto& x) { body_s00498(x); });
+}
 
 // s00499: condensation, name C00448, coefficient c00448, ig 2259
 constexpr gen::statement_routine r_s00499{gen::statement_kind::condensation, 499, 2259, 0, 448, "C00448", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00499(generated_program::sequencer_args& a) { gen::run(r_s00499, a); }
+template <class X>
+void body_s00499(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            double sum1 = 0.0;
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                double sum2 = 0.0;
+                for (int32_t i = 1; i <= x.size(3); ++i) {
+                    sum2 += static_cast<double>(x.c(235, {i, j, s, r}) * (x.c(328, {r}) * 0.01f));
+                }
+                sum1 += sum2;
+            }
+            x.c(448, {s, r}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00499(generated_program::sequencer_args& a) {
+    gen::run(r_s00499, a, [](auto& x) { body_s00499(x); });
+}
 
 // s00500: condensation, name C00449, coefficient c00449, ig 2261
 constexpr gen::statement_routine r_s00500{gen::statement_kind::condensation, 500, 2261, 0, 449, "C00449", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00500(generated_program::sequencer_args& a) { gen::run(r_s00500, a); }
+template <class X>
+void body_s00500(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        double sum1 = 0.0;
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            double sum2 = 0.0;
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                double sum3 = 0.0;
+                for (int32_t i = 1; i <= x.size(3); ++i) {
+                    sum3 += static_cast<double>(x.c(235, {i, j, s, r}) * (x.c(328, {r}) * 0.01f));
+                }
+                sum2 += sum3;
+            }
+            sum1 += sum2;
+        }
+        x.c(449, {r}) = static_cast<float>(-sum1);
+    }
+}
+void s00500(generated_program::sequencer_args& a) {
+    gen::run(r_s00500, a, [](auto& x) { body_s00500(x); });
+}
 
 // s00501: condensation, name C00450, coefficient c00450, ig 2263
 constexpr gen::statement_routine r_s00501{gen::statement_kind::condensation, 501, 2263, 0, 450, "C00450", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00501(generated_program::sequencer_args& a) { gen::run(r_s00501, a); }
+template <class X>
+void body_s00501(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t p = 1; p <= x.size(5); ++p) {
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(25); ++m) sum1 += static_cast<double>(x.c(120, {m, p, r}));
+            x.c(450, {p, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00501(generated_program::sequencer_args& a) {
+    gen::run(r_s00501, a, [](auto& x) { body_s00501(x); });
+}
 
 // s00502: condensation, name C00451, coefficient c00451, ig 2265
 constexpr gen::statement_routine r_s00502{gen::statement_kind::condensation, 502, 2265, 0, 451, "C00451", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00502(generated_program::sequencer_args& a) { gen::run(r_s00502, a); }
+template <class X>
+void body_s00502(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t p = 1; p <= x.size(5); ++p) {
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(25); ++m) {
+                double sum2 = 0.0;
+                for (int32_t n = 1; n <= x.size(6); ++n) {
+                    if (x.map(62, m) == x.map(52, n)) sum2 += 1.0;
+                }
+                sum1 += sum2 * static_cast<double>(x.c(120, {m, p, r}));
+            }
+            x.c(451, {p, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00502(generated_program::sequencer_args& a) {
+    gen::run(r_s00502, a, [](auto& x) { body_s00502(x); });
+}
 
 // s00503: condensation, name C00452, coefficient c00452, ig 2267
 constexpr gen::statement_routine r_s00503{gen::statement_kind::condensation, 503, 2267, 0, 452, "C00452", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00503(generated_program::sequencer_args& a) { gen::run(r_s00503, a); }
+template <class X>
+void body_s00503(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t n = 1; n <= x.size(6); ++n) {
+            for (int32_t p = 1; p <= x.size(5); ++p) {
+                double sum1 = 0.0;
+                for (int32_t m = 1; m <= x.size(25); ++m) {
+                    if (x.map(62, m) == x.map(52, n)) sum1 += static_cast<double>(x.c(120, {m, p, r}));
+                }
+                x.c(452, {p, n, r}) = static_cast<float>(sum1);
+            }
+        }
+    }
+}
+void s00503(generated_program::sequencer_args& a) {
+    gen::run(r_s00503, a, [](auto& x) { body_s00503(x); });
+}
 
 // s00504: condensation, name C00453, coefficient c00453, ig 2269
 constexpr gen::statement_routine r_s00504{gen::statement_kind::condensation, 504, 2269, 0, 453, "C00453", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00504(generated_program::sequencer_args& a) { gen::run(r_s00504, a); }
+template <class X>
+void body_s00504(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(25); ++m) {
+            for (int32_t p = 1; p <= x.size(5); ++p) {
+                double sum1 = 0.0;
+                for (int32_t n = 1; n <= x.size(6); ++n) {
+                    if (x.map(62, m) == x.map(52, n)) sum1 += 1.0;
+                }
+                const double nt = sum1;
+                x.c(453, {p, m, r}) = static_cast<float>(nt - static_cast<double>(x.c(121, {p, r})) * nt);
+            }
+        }
+    }
+}
+void s00504(generated_program::sequencer_args& a) {
+    gen::run(r_s00504, a, [](auto& x) { body_s00504(x); });
+}
 
 // s00505: condensation, name C00454, coefficient c00454, ig 2271
 constexpr gen::statement_routine r_s00505{gen::statement_kind::condensation, 505, 2271, 0, 454, "C00454", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00505(generated_program::sequencer_args& a) { gen::run(r_s00505, a); }
+template <class X>
+void body_s00505(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t p = 1; p <= x.size(5); ++p) {
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(27); ++m) sum1 += static_cast<double>(x.c(122, {m, p, r}));
+            x.c(454, {p, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00505(generated_program::sequencer_args& a) {
+    gen::run(r_s00505, a, [](auto& x) { body_s00505(x); });
+}
 
 // s00506: condensation, name C00455, coefficient c00455, ig 2273
 constexpr gen::statement_routine r_s00506{gen::statement_kind::condensation, 506, 2273, 0, 455, "C00455", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00506(generated_program::sequencer_args& a) { gen::run(r_s00506, a); }
+template <class X>
+void body_s00506(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t p = 1; p <= x.size(5); ++p) {
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(27); ++m) {
+                double sum2 = 0.0;
+                for (int32_t n = 1; n <= x.size(6); ++n) {
+                    if (x.map(64, m) == x.map(52, n)) sum2 += 1.0;
+                }
+                sum1 += sum2 * static_cast<double>(x.c(122, {m, p, r}));
+            }
+            x.c(455, {p, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00506(generated_program::sequencer_args& a) {
+    gen::run(r_s00506, a, [](auto& x) { body_s00506(x); });
+}
 
 // s00507: condensation, name C00456, coefficient c00456, ig 2275
 constexpr gen::statement_routine r_s00507{gen::statement_kind::condensation, 507, 2275, 0, 456, "C00456", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00507(generated_program::sequencer_args& a) { gen::run(r_s00507, a); }
+template <class X>
+void body_s00507(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t n = 1; n <= x.size(6); ++n) {
+            for (int32_t p = 1; p <= x.size(5); ++p) {
+                double sum1 = 0.0;
+                for (int32_t m = 1; m <= x.size(27); ++m) {
+                    if (x.map(64, m) == x.map(52, n)) sum1 += static_cast<double>(x.c(122, {m, p, r}));
+                }
+                x.c(456, {p, n, r}) = static_cast<float>(sum1);
+            }
+        }
+    }
+}
+void s00507(generated_program::sequencer_args& a) {
+    gen::run(r_s00507, a, [](auto& x) { body_s00507(x); });
+}
 
 // s00508: condensation, name C00457, coefficient c00457, ig 2277
 constexpr gen::statement_routine r_s00508{gen::statement_kind::condensation, 508, 2277, 0, 457, "C00457", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00508(generated_program::sequencer_args& a) { gen::run(r_s00508, a); }
+template <class X>
+void body_s00508(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(27); ++m) {
+            for (int32_t p = 1; p <= x.size(5); ++p) {
+                double sum1 = 0.0;
+                for (int32_t n = 1; n <= x.size(6); ++n) {
+                    if (x.map(64, m) == x.map(52, n)) sum1 += 1.0;
+                }
+                const double nt = sum1;
+                x.c(457, {p, m, r}) = static_cast<float>(nt - static_cast<double>(x.c(123, {p, r})) * nt);
+            }
+        }
+    }
+}
+void s00508(generated_program::sequencer_args& a) {
+    gen::run(r_s00508, a, [](auto& x) { body_s00508(x); });
+}
 
 // s00509: condensation, name C00458, coefficient c00458, ig 2279
 constexpr gen::statement_routine r_s00509{gen::statement_kind::condensation, 509, 2279, 0, 458, "C00458", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00509(generated_program::sequencer_args& a) { gen::run(r_s00509, a); }
+template <class X>
+void body_s00509(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t p = 1; p <= x.size(5); ++p) {
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(26); ++m) sum1 += static_cast<double>(x.c(124, {m, p, r}));
+            x.c(458, {p, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00509(generated_program::sequencer_args& a) {
+    gen::run(r_s00509, a, [](auto& x) { body_s00509(x); });
+}
 
 // s00510: condensation, name C00459, coefficient c00459, ig 2281
 constexpr gen::statement_routine r_s00510{gen::statement_kind::condensation, 510, 2281, 0, 459, "C00459", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00510(generated_program::sequencer_args& a) { gen::run(r_s00510, a); }
+template <class X>
+void body_s00510(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t p = 1; p <= x.size(5); ++p) {
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(26); ++m) {
+                double sum2 = 0.0;
+                for (int32_t n = 1; n <= x.size(6); ++n) {
+                    if (x.map(63, m) == x.map(52, n)) sum2 += 1.0;
+                }
+                sum1 += sum2 * static_cast<double>(x.c(124, {m, p, r}));
+            }
+            x.c(459, {p, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00510(generated_program::sequencer_args& a) {
+    gen::run(r_s00510, a, [](auto& x) { body_s00510(x); });
+}
 
 // s00511: condensation, name C00460, coefficient c00460, ig 2283
 constexpr gen::statement_routine r_s00511{gen::statement_kind::condensation, 511, 2283, 0, 460, "C00460", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00511(generated_program::sequencer_args& a) { gen::run(r_s00511, a); }
+template <class X>
+void body_s00511(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t n = 1; n <= x.size(6); ++n) {
+            for (int32_t p = 1; p <= x.size(5); ++p) {
+                double sum1 = 0.0;
+                for (int32_t m = 1; m <= x.size(26); ++m) {
+                    if (x.map(63, m) == x.map(52, n)) sum1 += static_cast<double>(x.c(124, {m, p, r}));
+                }
+                x.c(460, {p, n, r}) = static_cast<float>(sum1);
+            }
+        }
+    }
+}
+void s00511(generated_program::sequencer_args& a) {
+    gen::run(r_s00511, a, [](auto& x) { body_s00511(x); });
+}
 
 // s00512: condensation, name C00461, coefficient c00461, ig 2285
 constexpr gen::statement_routine r_s00512{gen::statement_kind::condensation, 512, 2285, 0, 461, "C00461", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00512(generated_program::sequencer_args& a) { gen::run(r_s00512, a); }
+template <class X>
+void body_s00512(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(26); ++m) {
+            for (int32_t p = 1; p <= x.size(5); ++p) {
+                double sum1 = 0.0;
+                for (int32_t n = 1; n <= x.size(6); ++n) {
+                    if (x.map(63, m) == x.map(52, n)) sum1 += 1.0;
+                }
+                const double nt = sum1;
+                x.c(461, {p, m, r}) = static_cast<float>(nt - static_cast<double>(x.c(125, {p, r})) * nt);
+            }
+        }
+    }
+}
+void s00512(generated_program::sequencer_args& a) {
+    gen::run(r_s00512, a, [](auto& x) { body_s00512(x); });
+}
 
 // s00513: condensation, name C00462, coefficient c00462, ig 2287
 constexpr gen::statement_routine r_s00513{gen::statement_kind::condensation, 513, 2287, 0, 462, "C00462", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00513(generated_program::sequencer_args& a) { gen::run(r_s00513, a); }
+template <class X>
+void body_s00513(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t p = 1; p <= x.size(5); ++p) {
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(37); ++m) sum1 += static_cast<double>(x.c(126, {m, p, r}));
+            x.c(462, {p, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00513(generated_program::sequencer_args& a) {
+    gen::run(r_s00513, a, [](auto& x) { body_s00513(x); });
+}
 
 // s00514: condensation, name C00463, coefficient c00463, ig 2289
 constexpr gen::statement_routine r_s00514{gen::statement_kind::condensation, 514, 2289, 0, 463, "C00463", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00514(generated_program::sequencer_args& a) { gen::run(r_s00514, a); }
+template <class X>
+void body_s00514(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t p = 1; p <= x.size(5); ++p) {
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(37); ++m) {
+                double sum2 = 0.0;
+                for (int32_t n = 1; n <= x.size(6); ++n) {
+                    if (x.map(72, m) == x.map(52, n)) sum2 += 1.0;
+                }
+                sum1 += sum2 * static_cast<double>(x.c(126, {m, p, r}));
+            }
+            x.c(463, {p, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00514(generated_program::sequencer_args& a) {
+    gen::run(r_s00514, a, [](auto& x) { body_s00514(x); });
+}
 
 // s00515: condensation, name C00464, coefficient c00464, ig 2291
 constexpr gen::statement_routine r_s00515{gen::statement_kind::condensation, 515, 2291, 0, 464, "C00464", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00515(generated_program::sequencer_args& a) { gen::run(r_s00515, a); }
+template <class X>
+void body_s00515(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t n = 1; n <= x.size(6); ++n) {
+            for (int32_t p = 1; p <= x.size(5); ++p) {
+                double sum1 = 0.0;
+                for (int32_t m = 1; m <= x.size(37); ++m) {
+                    if (x.map(72, m) == x.map(52, n)) sum1 += static_cast<double>(x.c(126, {m, p, r}));
+                }
+                x.c(464, {p, n, r}) = static_cast<float>(sum1);
+            }
+        }
+    }
+}
+void s00515(generated_program::sequencer_args& a) {
+    gen::run(r_s00515, a, [](auto& x) { body_s00515(x); });
+}
 
 // s00516: condensation, name C00465, coefficient c00465, ig 2293
 constexpr gen::statement_routine r_s00516{gen::statement_kind::condensation, 516, 2293, 0, 465, "C00465", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00516(generated_program::sequencer_args& a) { gen::run(r_s00516, a); }
+template <class X>
+void body_s00516(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(37); ++m) {
+            for (int32_t p = 1; p <= x.size(5); ++p) {
+                double sum1 = 0.0;
+                for (int32_t n = 1; n <= x.size(6); ++n) {
+                    if (x.map(72, m) == x.map(52, n)) sum1 += 1.0;
+                }
+                const double nt = sum1;
+                x.c(465, {p, m, r}) = static_cast<float>(nt - static_cast<double>(x.c(127, {p, r})) * nt);
+            }
+        }
+    }
+}
+void s00516(generated_program::sequencer_args& a) {
+    gen::run(r_s00516, a, [](auto& x) { body_s00516(x); });
+}
 
 // s00517: condensation, name C00466, coefficient c00466, ig 2295
 constexpr gen::statement_routine r_s00517{gen::statement_kind::condensation, 517, 2295, 0, 466, "C00466", "", 0, 0,

@@ -1,0 +1,133 @@
+// The condensation formulas' generated bodies against the plain reference in double, over
+// small random stores, sequencer after sequencer in call order (later formulas read the
+// results of earlier ones from their own side's store).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "condensation_context.h"
+#include "condensation_reference.h"
+#include "ormasim/generated/sequencers.h"
+#include "ormasim/routine_support.h"
+
+// A second copy of the generated routines, so that their body templates can be reached here.
+namespace condensation_copy::ormasim {
+namespace gen = ::ormasim::gen;
+}
+namespace condensation_copy {
+#include "ormasim/generated/m00031-m00038.cpp"  // NOLINT(bugprone-suspicious-include)
+#include "ormasim/generated/m00039-m00045.cpp"  // NOLINT(bugprone-suspicious-include)
+}  // namespace condensation_copy
+
+namespace condensation_test {
+namespace {
+
+using body = void (*)(context&);
+#define B(n) &condensation_copy::ormasim::body_s00##n<context>
+
+// Routine K computes coefficient K - 51; the bodies of each sequencer in call order.
+struct sequencer_bodies {
+    int32_t sequencer;
+    std::vector<body> bodies;
+    int32_t first_routine;
+};
+
+const std::vector<sequencer_bodies>& chain() {
+    static const std::vector<sequencer_bodies> c = {
+        {32,
+         {B(467), B(468), B(469), B(470), B(471), B(472), B(473), B(474), B(475), B(476),
+          B(477), B(478), B(479), B(480), B(481), B(482), B(483), B(484), B(485), B(486),
+          B(487), B(488), B(489), B(490), B(491)},
+         467},
+        {33,
+         {B(492), B(493), B(494), B(495), B(496), B(497), B(498), B(499), B(500), B(501),
+          B(502), B(503), B(504), B(505), B(506), B(507), B(508), B(509), B(510), B(511),
+          B(512), B(513), B(514), B(515), B(516)},
+         492},
+    };
+    return c;
+}
+#undef B
+
+// The subsets the formulas read through: (subset, small set, big set).
+struct subset_of {
+    int32_t ssno, small, big;
+};
+const std::vector<subset_of> subsets = {
+    {30, 17, 2}, {52, 6, 36}, {62, 25, 36}, {63, 26, 36}, {64, 27, 36}, {72, 37, 36},
+};
+
+// Big sets larger than their subsets, so that subsets overlap now and then.
+const std::vector<std::pair<int32_t, int32_t>> big_sizes = {{36, 5}};
+
+// Sets whose size the storage fixes.
+const std::vector<std::pair<int32_t, int32_t>> fixed_sizes = {{37, 2}, {38, 2}, {40, 2}, {42, 2}, {105, 2}, {106, 9}};
+
+// One random store: set sizes 1..3 (or as given), distinct subset positions, every real
+// coefficient below 416 filled with values in [lo, hi), those from 416 on with a sentinel.
+store random_store(uint32_t seed, const std::map<int32_t, int32_t>& given, float lo, float hi) {
+    std::mt19937 g(seed);
+    store s;
+    std::uniform_int_distribution<int32_t> sz(1, 3);
+    for (int32_t set = 1; set <= 200; ++set) s.sizes[set] = sz(g);
+    for (const auto& [set, n] : fixed_sizes) s.sizes[set] = n;
+    for (const auto& [set, n] : big_sizes) s.sizes[set] = n;
+    for (const auto& [set, n] : given) s.sizes[set] = n;
+    for (const subset_of& u : subsets) {
+        if (!given.count(u.small)) s.sizes[u.small] = std::min(s.sizes[u.small], s.sizes[u.big]);
+        std::vector<int32_t> pos(static_cast<std::size_t>(s.sizes[u.big]));
+        std::iota(pos.begin(), pos.end(), 1);
+        std::shuffle(pos.begin(), pos.end(), g);
+        pos.resize(static_cast<std::size_t>(std::max(s.sizes[u.small], 0)));
+        s.maps[u.ssno] = pos;
+    }
+    std::uniform_real_distribution<float> val(lo, hi);
+    for (const auto& [csno, dims] : shapes()) {
+        s.allocate(csno, 777.0f);
+        if (csno < 416)
+            for (float& v : s.values[csno]) v = val(g);
+    }
+    return s;
+}
+
+struct trial {
+    uint32_t seed;
+    std::map<int32_t, int32_t> sizes;
+};
+
+class condensation_chain : public ::testing::TestWithParam<trial> {};
+
+// Every formula of every transcribed sequencer agrees with the reference to single-precision
+// accuracy: relative 2e-5 plus an absolute floor of 1e-4 (inputs are of order 1).
+TEST_P(condensation_chain, agrees_with_the_reference_in_call_order) {
+    const trial& t = GetParam();
+    store got = random_store(t.seed, t.sizes, 0.2f, 1.2f);
+    store want = got;
+    context x(got);
+    reference R{want};
+    for (const sequencer_bodies& s : chain()) {
+        const auto formulas = reference_formulas(s.sequencer);
+        ASSERT_EQ(formulas.size(), s.bodies.size()) << "m000" << s.sequencer;
+        for (std::size_t i = 0; i < s.bodies.size(); ++i) {
+            const int32_t csno = s.first_routine + static_cast<int32_t>(i) - 51;
+            ASSERT_EQ(formulas[i].first, csno) << "m000" << s.sequencer;
+            s.bodies[i](x);
+            formulas[i].second(R);
+            expect_agree(got, want, csno, 2e-5, 1e-4, "s00" + std::to_string(csno + 51));
+        }
+    }
+    EXPECT_EQ(x.refusals, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(stores, condensation_chain,
+                         ::testing::Values(trial{1, {}}, trial{2, {}}, trial{3, {}}, trial{4, {{2, 3}, {17, 3}}},
+                                           trial{5, {{5, 0}}}, trial{6, {{1, 1}}}, trial{7, {{6, 0}, {2, 1}}}));
+
+}  // namespace
+}  // namespace condensation_test

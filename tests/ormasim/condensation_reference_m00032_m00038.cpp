@@ -1,0 +1,278 @@
+#include "condensation_reference.h"
+
+namespace condensation_test {
+namespace {
+
+using V = const std::vector<int32_t>&;
+
+std::vector<std::pair<int32_t, formula>> m32() {
+    std::vector<std::pair<int32_t, formula>> f;
+    // Zero except at one position of the first set.
+    auto picked = [](int32_t cs, int32_t kset, int32_t at, int32_t a, int32_t b, bool over5) {
+        return [=](reference& R) {
+            R.each({kset, 1}, [&](V i) {
+                const int32_t k = i[0], r = i[1];
+                double v = 0.0;
+                if (k == at) {
+                    if (over5) {
+                        v = R.sum(5, [&](int32_t m) {
+                            return R.sum(2, [&](int32_t j) { return 0.01 * R.c(328, {r}) * (R.c(a, {j, m, r}) + R.c(b, {j, m, r})); });
+                        });
+                    } else {
+                        v = R.sum(2, [&](int32_t j) { return 0.01 * R.c(328, {r}) * (R.c(a, {j, r}) + R.c(b, {j, r})); });
+                    }
+                }
+                R.put(cs, {k, r}, v);
+            });
+        };
+    };
+    f.emplace_back(416, picked(416, 105, 2, 88, 90, false));
+    f.emplace_back(417, picked(417, 106, 5, 88, 90, false));
+    f.emplace_back(418, picked(418, 105, 1, 97, 99, true));
+    auto plus4 = [](int32_t cs, int32_t a, int32_t b, int32_t prev) {
+        return [=](reference& R) {
+            R.each({106, 1}, [&](V i) {
+                const int32_t k = i[0], r = i[1];
+                double v = R.c(prev, {k, r});
+                if (k == 4)
+                    v += R.sum(5, [&](int32_t m) {
+                        return R.sum(2, [&](int32_t j) { return 0.01 * R.c(328, {r}) * (R.c(a, {j, m, r}) + R.c(b, {j, m, r})); });
+                    });
+                R.put(cs, {k, r}, v);
+            });
+        };
+    };
+    f.emplace_back(419, plus4(419, 97, 99, 417));
+    f.emplace_back(420, [](reference& R) {
+        R.each({2, 1}, [&](V i) {
+            const int32_t j = i[0], r = i[1];
+            R.put(420, {j, r},
+                  R.sum(5, [&](int32_t m) { return 0.01 * R.c(328, {r}) * (R.c(97, {j, m, r}) + R.c(99, {j, m, r})); }) +
+                      0.01 * R.c(328, {r}) * (R.c(88, {j, r}) + R.c(90, {j, r})));
+        });
+    });
+    f.emplace_back(421, plus4(421, 98, 100, 419));
+    f.emplace_back(422, [](reference& R) {
+        R.each({2, 1}, [&](V i) {
+            const int32_t j = i[0], r = i[1];
+            R.put(422, {j, r},
+                  R.sum(5, [&](int32_t m) { return 0.01 * R.c(328, {r}) * (R.c(98, {j, m, r}) + R.c(100, {j, m, r})); }) +
+                      R.c(420, {j, r}));
+        });
+    });
+    f.emplace_back(423, [](reference& R) {
+        R.each({1}, [&](V i) {
+            const int32_t r = i[0];
+            auto jm = [&](const std::function<double(int32_t, int32_t)>& g) {
+                return R.sum(5, [&](int32_t m) { return R.sum(2, [&](int32_t j) { return g(j, m); }); });
+            };
+            auto nm = [&](int32_t a) {
+                return R.sum(5, [&](int32_t m) { return R.sum(6, [&](int32_t n) { return R.c(a, {n, m, r}); }); });
+            };
+            auto pair = [&](int32_t a, int32_t b) { return R.sum(2, [&](int32_t j) { return R.c(a, {j, r}) + R.c(b, {j, r}); }); };
+            double t = jm([&](int32_t j, int32_t m) { return R.c(80, {j, m, r}); });
+            t += nm(104);
+            t += nm(102);
+            t += jm([&](int32_t j, int32_t m) { return R.c(98, {j, m, r}) + R.c(100, {j, m, r}); });
+            t += jm([&](int32_t j, int32_t m) { return R.c(97, {j, m, r}) + R.c(99, {j, m, r}); });
+            t += pair(88, 90);
+            t += pair(87, 89);
+            t += pair(83, 85);
+            t += pair(82, 84);
+            t += pair(93, 95);
+            t += pair(92, 94);
+            t += R.sum(1, [&](int32_t q) { return R.sum(2, [&](int32_t j) { return R.c(105, {j, r, q}); }); });
+            t += R.sum(1, [&](int32_t q) { return R.sum(2, [&](int32_t j) { return R.c(107, {j, q, r}); }); });
+            t += nm(16);
+            R.put(423, {r}, (t - R.c(40, {r})) * (0.01 * R.c(328, {r})) - 0.01 * R.c(311, {r}));
+        });
+    });
+    f.emplace_back(424, picked(424, 105, 2, 93, 95, false));
+    // Over subset 30 of set 2: the set-2 inputs at the mapped position.
+    auto sub = [](int32_t cs, int32_t second, bool with117, double factor, double sign, int32_t added) {
+        return [=](reference& R) {
+            R.each({17, 1}, [&](V i) {
+                const int32_t k = i[0], r = i[1], p = R.p(30, k);
+                double v = sign * R.sum(5, [&](int32_t m) {
+                    return R.c(12, {p, m, r}) * (with117 ? R.c(117, {p, r}) : 1.0) * factor * R.c(second, {p, m, r});
+                });
+                if (added) v += R.c(added, {k, r});
+                R.put(cs, {k, r}, v);
+            });
+        };
+    };
+    f.emplace_back(425, sub(425, 256, false, 1.0, -1.0, 0));
+    f.emplace_back(426, sub(426, 258, false, 100.0, -1.0, 0));
+    auto jr = [](int32_t cs, const std::function<double(reference&, int32_t, int32_t, int32_t)>& term, double sign) {
+        return [=](reference& R) {
+            R.each({2, 1}, [&](V i) {
+                const int32_t j = i[0], r = i[1];
+                R.put(cs, {j, r}, sign * R.sum(5, [&](int32_t m) { return term(R, j, m, r); }));
+            });
+        };
+    };
+    f.emplace_back(427, jr(427, [](reference& R, int32_t j, int32_t m, int32_t r) {
+        return R.c(117, {j, r}) * R.c(249, {j, m, r}) * R.c(256, {j, m, r}); }, 1.0));
+    f.emplace_back(428, jr(428, [](reference& R, int32_t j, int32_t m, int32_t r) {
+        return R.c(117, {j, r}) * R.c(249, {j, m, r}) * 100.0 * R.c(258, {j, m, r}); }, 1.0));
+    f.emplace_back(429, jr(429, [](reference& R, int32_t j, int32_t m, int32_t r) {
+        return R.c(97, {j, m, r}) * (1.0 - R.c(117, {j, r}) * R.c(256, {j, m, r})); }, -1.0));
+    f.emplace_back(430, jr(430, [](reference& R, int32_t j, int32_t m, int32_t r) { return R.c(98, {j, m, r}); }, -1.0));
+    auto t431 = [](reference& R, int32_t j, int32_t m, int32_t r) {
+        return R.c(97, {j, m, r}) * R.c(117, {j, r}) * 100.0 * R.c(258, {j, m, r});
+    };
+    f.emplace_back(431, [=](reference& R) {
+        R.each({1}, [&](V i) {
+            const int32_t r = i[0];
+            R.put(431, {r}, R.sum(5, [&](int32_t m) { return R.sum(2, [&](int32_t j) { return t431(R, j, m, r); }); }));
+        });
+    });
+    auto t432 = [](reference& R, int32_t j, int32_t m, int32_t r) {
+        return 0.01 * R.c(328, {r}) * (R.c(97, {j, m, r}) + R.c(99, {j, m, r})) * R.c(117, {j, r}) * R.c(256, {j, m, r});
+    };
+    auto t434 = [](reference& R, int32_t j, int32_t m, int32_t r) {
+        return 0.01 * R.c(328, {r}) * (R.c(97, {j, m, r}) + R.c(99, {j, m, r})) * R.c(117, {j, r}) * 100.0 *
+               R.c(258, {j, m, r});
+    };
+    f.emplace_back(432, jr(432, t432, 1.0));
+    f.emplace_back(433, [=](reference& R) {
+        R.each({1}, [&](V i) {
+            const int32_t r = i[0];
+            R.put(433, {r}, R.sum(5, [&](int32_t m) { return R.sum(2, [&](int32_t j) { return t434(R, j, m, r); }); }));
+        });
+    });
+    f.emplace_back(434, jr(434, t434, 1.0));
+    f.emplace_back(435, sub(435, 256, true, 1.0, 1.0, 425));
+    f.emplace_back(436, sub(436, 258, true, 100.0, 1.0, 426));
+    f.emplace_back(437, sub(437, 256, true, 1.0, 1.0, 0));
+    f.emplace_back(438, sub(438, 258, true, 100.0, 1.0, 0));
+    f.emplace_back(439, [](reference& R) {
+        R.each({6, 1}, [&](V i) {
+            const int32_t n = i[0], r = i[1];
+            R.put(439, {n, r}, R.sum(5, [&](int32_t m) { return R.c(102, {n, m, r}) * (0.01 * R.c(328, {r})); }));
+        });
+    });
+    f.emplace_back(440, [](reference& R) {
+        R.each({1}, [&](V i) {
+            const int32_t r = i[0];
+            R.put(440, {r}, R.sum(5, [&](int32_t m) {
+                return R.sum(6, [&](int32_t n) { return R.c(102, {n, m, r}) * (0.01 * R.c(328, {r})); });
+            }));
+        });
+    });
+    return f;
+}
+
+
+std::vector<std::pair<int32_t, formula>> m33() {
+    std::vector<std::pair<int32_t, formula>> f;
+    f.emplace_back(441, [](reference& R) {
+        R.each({3}, [&](V x) {
+            const int32_t i = x[0];
+            R.put(441, {i}, R.sum(1, [&](int32_t r) {
+                return R.sum(1, [&](int32_t s) { return R.sum(2, [&](int32_t j) { return R.c(243, {i, j, s, r}); }); });
+            }));
+        });
+    });
+    f.emplace_back(442, [](reference& R) {
+        R.each({3, 2}, [&](V x) {
+            const int32_t i = x[0], j = x[1];
+            R.put(442, {i, j}, R.sum(1, [&](int32_t r) { return R.sum(1, [&](int32_t s) { return R.c(243, {i, j, s, r}); }); }));
+        });
+    });
+    f.emplace_back(443, [](reference& R) {
+        R.each({3, 1}, [&](V x) {
+            const int32_t i = x[0], s = x[1];
+            R.put(443, {i, s}, R.sum(1, [&](int32_t r) { return R.sum(2, [&](int32_t j) { return R.c(243, {i, j, s, r}); }); }));
+        });
+    });
+    f.emplace_back(444, [](reference& R) {
+        R.each({3, 1}, [&](V x) {
+            const int32_t i = x[0], r = x[1];
+            R.put(444, {i, r}, R.sum(1, [&](int32_t s) { return R.sum(2, [&](int32_t j) { return R.c(243, {i, j, s, r}); }); }));
+        });
+    });
+    f.emplace_back(445, [](reference& R) {
+        R.each({2, 1, 1}, [&](V x) {
+            const int32_t j = x[0], s = x[1], r = x[2];
+            R.put(445, {j, s, r}, R.sum(3, [&](int32_t i) { return R.c(239, {i, j, s, r}) * R.c(248, {j, s, r}); }));
+        });
+    });
+    auto t235 = [](reference& R, int32_t i, int32_t j, int32_t s, int32_t r) {
+        return R.c(235, {i, j, s, r}) * (R.c(328, {r}) * 0.01);
+    };
+    f.emplace_back(446, [=](reference& R) {
+        R.each({3, 1}, [&](V x) {
+            const int32_t i = x[0], r = x[1];
+            R.put(446, {i, r}, -R.sum(1, [&](int32_t s) { return R.sum(2, [&](int32_t j) { return t235(R, i, j, s, r); }); }));
+        });
+    });
+    f.emplace_back(447, [=](reference& R) {
+        R.each({2, 1}, [&](V x) {
+            const int32_t j = x[0], r = x[1];
+            R.put(447, {j, r}, -R.sum(1, [&](int32_t s) { return R.sum(3, [&](int32_t i) { return t235(R, i, j, s, r); }); }));
+        });
+    });
+    f.emplace_back(448, [=](reference& R) {
+        R.each({1, 1}, [&](V x) {
+            const int32_t s = x[0], r = x[1];
+            R.put(448, {s, r}, -R.sum(2, [&](int32_t j) { return R.sum(3, [&](int32_t i) { return t235(R, i, j, s, r); }); }));
+        });
+    });
+    f.emplace_back(449, [=](reference& R) {
+        R.each({1}, [&](V x) {
+            const int32_t r = x[0];
+            R.put(449, {r}, -R.sum(1, [&](int32_t s) {
+                return R.sum(2, [&](int32_t j) { return R.sum(3, [&](int32_t i) { return t235(R, i, j, s, r); }); });
+            }));
+        });
+    });
+    // Blocks of four: (first coefficient, set S, subset T, X, Y).
+    struct block {
+        int32_t c, set, ss, x, y;
+    };
+    for (const block b : {block{450, 25, 62, 120, 121}, block{454, 27, 64, 122, 123}, block{458, 26, 63, 124, 125},
+                          block{462, 37, 72, 126, 127}}) {
+        // Elements of S that are the same element of set 36 as an element of set 6.
+        auto matches = [b](reference& R, int32_t m) {
+            double n = 0.0;
+            for (int32_t e = 1; e <= R.n(6); ++e)
+                if (R.p(b.ss, m) == R.p(52, e)) n += 1.0;
+            return n;
+        };
+        f.emplace_back(b.c, [b](reference& R) {
+            R.each({5, 1}, [&](V x) { R.put(b.c, {x[0], x[1]}, R.sum(b.set, [&](int32_t m) { return R.c(b.x, {m, x[0], x[1]}); })); });
+        });
+        f.emplace_back(b.c + 1, [b, matches](reference& R) {
+            R.each({5, 1}, [&](V x) {
+                R.put(b.c + 1, {x[0], x[1]}, R.sum(b.set, [&](int32_t m) { return matches(R, m) * R.c(b.x, {m, x[0], x[1]}); }));
+            });
+        });
+        f.emplace_back(b.c + 2, [b](reference& R) {
+            R.each({5, 6, 1}, [&](V x) {
+                double v = 0.0;
+                for (int32_t m = 1; m <= R.n(b.set); ++m)
+                    if (R.p(b.ss, m) == R.p(52, x[1])) v += R.c(b.x, {m, x[0], x[2]});
+                R.put(b.c + 2, {x[0], x[1], x[2]}, v);
+            });
+        });
+        f.emplace_back(b.c + 3, [b, matches](reference& R) {
+            R.each({5, b.set, 1}, [&](V x) {
+                R.put(b.c + 3, {x[0], x[1], x[2]}, matches(R, x[1]) * (1.0 - R.c(b.y, {x[0], x[2]})));
+            });
+        });
+    }
+    return f;
+}
+
+}  // namespace
+
+std::vector<std::pair<int32_t, formula>> reference_formulas_first(int32_t sequencer) {
+    switch (sequencer) {
+        case 32: return m32();
+        case 33: return m33();
+        default: return {};
+    }
+}
+
+}  // namespace condensation_test
