@@ -91,6 +91,8 @@ int32_t data::map(int32_t ssno, int32_t k) const { return static_cast<int32_t>(s
 
 int32_t data::add(int32_t sum, int32_t addend) const { return statement_frame::integer_add(sum, addend); }
 
+int32_t data::subtract(int32_t first, int32_t k) const { return statement_frame::integer_subtract(first, k); }
+
 double statement_context::divide(double x, double y, allow rule, int32_t divno, std::initializer_list<at> where) {
     // The frame records the first refused divisor; the element then takes its fallback.
     const bool refused_here = refuses(x, y, rule);

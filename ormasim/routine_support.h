@@ -87,8 +87,9 @@ public:
     float& u(int32_t csno, std::initializer_list<int32_t> at = {});
     int32_t map(int32_t ssno, int32_t k) const;
     int32_t first(int32_t ssno) const { return map(ssno, 1); }
-    // Integer sums and counts: directly within -1e9..1e9, else through kvintop.
+    // Integer sums, counts and differences: directly within -1e9..1e9, else through kvintop.
     int32_t add(int32_t sum, int32_t addend) const;
+    int32_t subtract(int32_t first, int32_t k) const;
 };
 
 class statement_context : public data {

@@ -998,7 +998,8 @@ void m00024(generated_program::sequencer_args& a) {
     gen::post_simulation_allocation(393, a);
     statement_frame::set_step(1947, a);
     gen::post_simulation_allocation(394, a);
-    statement_frame::zero_divide_step(statement_frame::zero_divide_kind::both, gen::scalar(9));
+    statement_frame::zero_divide_step(statement_frame::zero_divide_kind::both, gen::scalar(9),
+            statement_frame::zero_divide_guard::only_late_post_simulation);
     gen::step(r_s00373, a, s00373);
     gen::step(r_s00374, a, s00374);
     gen::step(r_s00375, a, s00375);
@@ -1014,9 +1015,9 @@ void m00025(generated_program::sequencer_args& a) {
     gen::step(r_s00381, a, s00381);
     gen::step(r_s00382, a, s00382);
     gen::step(r_s00383, a, s00383);
-    statement_frame::mapping_check_step(367, a);
+    statement_frame::post_simulation_mapping_check_step(367, a);
     gen::step(r_s00384, a, s00384);
-    statement_frame::mapping_check_step(368, a);
+    statement_frame::post_simulation_mapping_check_step(368, a);
     gen::step(r_s00385, a, s00385);
     statement_frame::read_write_step(1968, a);
     gen::step(r_s00386, a, s00386);

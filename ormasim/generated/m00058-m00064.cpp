@@ -712,135 +712,533 @@ void s01311(generated_program::sequencer_args& a) {
 
 // s01312: submatrix, equation E_pe2, variable peb
 constexpr gen::submatrix_routine r_s01312{1312, "peb", "E_pe2", 1377, 141, 11, 101, 4, false};
-void s01312(generated_program::sequencer_args& a) { gen::run(r_s01312, a); }
+template <class X>
+void body_s01312(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t e = 1; e <= x.size(10); ++e) {
+            for (int32_t a = 1; a <= x.size(5); ++a) {
+                x.term(x.component({x.map(6, e), a, r}), -x.c(266, {x.map(6, e), a, r}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s01312(generated_program::sequencer_args& a) {
+    gen::run(r_s01312, a, [](auto& x) { body_s01312(x); });
+}
 
 // s01313: submatrix, equation E_pe2, variable tinc
 constexpr gen::submatrix_routine r_s01313{1313, "tinc", "E_pe2", 1377, 141, 65, 101, 23, false};
-void s01313(generated_program::sequencer_args& a) { gen::run(r_s01313, a); }
+template <class X>
+void body_s01313(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t e = 1; e <= x.size(10); ++e) {
+            for (int32_t a = 1; a <= x.size(5); ++a) {
+                x.term(x.component({x.map(6, e), a, r}), x.c(266, {x.map(6, e), a, r}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s01313(generated_program::sequencer_args& a) {
+    gen::run(r_s01313, a, [](auto& x) { body_s01313(x); });
+}
 
 // s01314: submatrix, equation E_pe2, variable pe
 constexpr gen::submatrix_routine r_s01314{1314, "pe", "E_pe2", 1377, 141, 142, 101, 83, false};
-void s01314(generated_program::sequencer_args& a) { gen::run(r_s01314, a); }
+template <class X>
+void body_s01314(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t e = 1; e <= x.size(10); ++e) {
+            x.constant(x.component({x.map(9, e), r}), 1.0f);
+            x.end_row();
+        }
+    }
+}
+void s01314(generated_program::sequencer_args& a) {
+    gen::run(r_s01314, a, [](auto& x) { body_s01314(x); });
+}
 
 // s01315: submatrix, equation E_qes3, variable qes
 constexpr gen::submatrix_routine r_s01315{1315, "qes", "E_qes3", 1379, 142, 10, 102, 3, false};
-void s01315(generated_program::sequencer_args& a) { gen::run(r_s01315, a); }
+template <class X>
+void body_s01315(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a = 1; a <= x.size(5); ++a) {
+            for (int32_t e = 1; e <= x.size(12); ++e) {
+                x.constant(x.component({x.map(12, e), a, r}), 1.0f);
+                x.end_row();
+            }
+        }
+    }
+}
+void s01315(generated_program::sequencer_args& a) {
+    gen::run(r_s01315, a, [](auto& x) { body_s01315(x); });
+}
 
 // s01318: submatrix, equation E_peb, variable qfa
 constexpr gen::submatrix_routine r_s01318{1318, "qfa", "E_peb", 1383, 145, 73, 103, 29, false};
-void s01318(generated_program::sequencer_args& a) { gen::run(r_s01318, a); }
+template <class X>
+void body_s01318(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a = 1; a <= x.size(5); ++a) {
+            for (int32_t e = 1; e <= x.size(6); ++e) {
+                x.constant(x.component({x.map(52, e), a, r}), 1.0f);
+                x.end_row();
+            }
+        }
+    }
+}
+void s01318(generated_program::sequencer_args& a) {
+    gen::run(r_s01318, a, [](auto& x) { body_s01318(x); });
+}
 
 // s01319: submatrix, equation E_ke, variable kb
 constexpr gen::submatrix_routine r_s01319{1319, "kb", "E_ke", 1390, 146, 38, 104, 9, false};
-void s01319(generated_program::sequencer_args& a) { gen::run(r_s01319, a); }
+template <class X>
+void body_s01319(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.term(x.component({r}), -(1.0f - x.c(268, {r})));
+        x.end_row();
+    }
+}
+void s01319(generated_program::sequencer_args& a) {
+    gen::run(r_s01319, a, [](auto& x) { body_s01319(x); });
+}
 
 // s01322: submatrix, equation E_rental, variable pe
 constexpr gen::submatrix_routine r_s01322{1322, "pe", "E_rental", 1398, 147, 142, 105, 83, false};
-void s01322(generated_program::sequencer_args& a) { gen::run(r_s01322, a); }
+template <class X>
+void body_s01322(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t e = 1; e <= x.size(7); ++e) {
+            try {
+                const double q1 = x.divide(static_cast<double>(-x.c(68, {x.map(3, e), r})),
+                        static_cast<double>(x.c(269, {r})), gen::allow::none, 1, {{"r", 1, r}, {"e", 7, e}});
+                x.term(x.component({x.map(11, e), r}), static_cast<float>(q1));
+            } catch (const gen::refused&) {
+                x.term(x.component({x.map(11, e), r}), 1.0f);
+            }
+        }
+        x.end_row();
+    }
+}
+void s01322(generated_program::sequencer_args& a) {
+    gen::run(r_s01322, a, [](auto& x) { body_s01322(x); });
+}
 
 // s01328: submatrix, equation E_kb, variable qe
 constexpr gen::submatrix_routine r_s01328{1328, "qe", "E_kb", 1400, 149, 143, 107, 84, false};
-void s01328(generated_program::sequencer_args& a) { gen::run(r_s01328, a); }
+template <class X>
+void body_s01328(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t e = 1; e <= x.size(7); ++e) {
+            try {
+                const double q1 = x.divide(static_cast<double>(-x.c(68, {x.map(3, e), r})),
+                        static_cast<double>(x.c(269, {r})), gen::allow::none, 1, {{"r", 1, r}, {"e", 7, e}});
+                x.term(x.component({x.map(11, e), r}), static_cast<float>(q1));
+            } catch (const gen::refused&) {
+                x.term(x.component({x.map(11, e), r}), 1.0f);
+            }
+        }
+        x.end_row();
+    }
+}
+void s01328(generated_program::sequencer_args& a) {
+    gen::run(r_s01328, a, [](auto& x) { body_s01328(x); });
+}
 
 // s01333: submatrix, equation E_qinv, variable kb
 constexpr gen::submatrix_routine r_s01333{1333, "kb", "E_qinv", 1408, 151, 38, 109, 9, false};
-void s01333(generated_program::sequencer_args& a) { gen::run(r_s01333, a); }
+template <class X>
+void body_s01333(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double q1 = x.divide(static_cast<double>(-(static_cast<float>(x.subtract(1, x.ci(272))) *
+                    x.c(40, {r}))), static_cast<double>(x.c(110, {r})), gen::allow::none, 1, {{"r", 1, r}});
+            x.term(x.component({r}), static_cast<float>(q1));
+        } catch (const gen::refused&) {
+            x.term(x.component({r}), 1.0f);
+        }
+        x.end_row();
+    }
+}
+void s01333(generated_program::sequencer_args& a) {
+    gen::run(r_s01333, a, [](auto& x) { body_s01333(x); });
+}
 
 // s01334: submatrix, equation E_qinv, variable globalcgds
 constexpr gen::submatrix_routine r_s01334{1334, "globalcgds", "E_qinv", 1408, 151, 68, 109, 26, false};
-void s01334(generated_program::sequencer_args& a) { gen::run(r_s01334, a); }
+template <class X>
+void body_s01334(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.term(1, static_cast<float>(-x.subtract(1, x.ci(272))));
+        x.end_row();
+    }
+}
+void s01334(generated_program::sequencer_args& a) {
+    gen::run(r_s01334, a, [](auto& x) { body_s01334(x); });
+}
 
 // s01335: submatrix, equation E_qinv, variable qinv
 constexpr gen::submatrix_routine r_s01335{1335, "qinv", "E_qinv", 1408, 151, 116, 109, 65, false};
-void s01335(generated_program::sequencer_args& a) { gen::run(r_s01335, a); }
+template <class X>
+void body_s01335(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double q3 = x.divide(static_cast<double>(static_cast<float>(x.subtract(1, x.ci(272))) *
+                    x.c(109, {r})), static_cast<double>(x.c(110, {r})), gen::allow::none, 3, {{"r", 1, r}});
+            x.term(x.component({r}), static_cast<float>(q3));
+        } catch (const gen::refused&) {
+            x.term(x.component({r}), 1.0f);
+        }
+        x.end_row();
+    }
+}
+void s01335(generated_program::sequencer_args& a) {
+    gen::run(r_s01335, a, [](auto& x) { body_s01335(x); });
+}
 
 // s01336: submatrix, equation E_qinv, variable rore
 constexpr gen::submatrix_routine r_s01336{1336, "rore", "E_qinv", 1408, 151, 147, 109, 87, false};
-void s01336(generated_program::sequencer_args& a) { gen::run(r_s01336, a); }
+template <class X>
+void body_s01336(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.term(x.component({r}), static_cast<float>(x.ci(272)));
+        x.end_row();
+    }
+}
+void s01336(generated_program::sequencer_args& a) {
+    gen::run(r_s01336, a, [](auto& x) { body_s01336(x); });
+}
 
 // s01337: submatrix, equation E_qinv, variable rorg
 constexpr gen::submatrix_routine r_s01337{1337, "rorg", "E_qinv", 1408, 151, 150, 109, 90, false};
-void s01337(generated_program::sequencer_args& a) { gen::run(r_s01337, a); }
+template <class X>
+void body_s01337(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.term(1, static_cast<float>(-x.ci(272)));
+        x.end_row();
+    }
+}
+void s01337(generated_program::sequencer_args& a) {
+    gen::run(r_s01337, a, [](auto& x) { body_s01337(x); });
+}
 
 // s01339: submatrix, equation E_globalcgds, variable kb
 constexpr gen::submatrix_routine r_s01339{1339, "kb", "E_globalcgds", 1411, 153, 38, 110, 9, false};
-void s01339(generated_program::sequencer_args& a) { gen::run(r_s01339, a); }
+template <class X>
+void body_s01339(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double q1 = x.divide(static_cast<double>(x.c(40, {r}) * static_cast<float>(x.ci(272))),
+                    static_cast<double>(x.c(111)), gen::allow::none, 1, {{"r", 1, r}});
+            x.term(x.component({r}), static_cast<float>(q1));
+        } catch (const gen::refused&) {
+            x.term(x.component({r}), 1.0f);
+        }
+    }
+    x.end_row();
+}
+void s01339(generated_program::sequencer_args& a) {
+    gen::run(r_s01339, a, [](auto& x) { body_s01339(x); });
+}
 
 // s01340: submatrix, equation E_globalcgds, variable globalcgds
 constexpr gen::submatrix_routine r_s01340{1340, "globalcgds", "E_globalcgds", 1411, 153, 68, 110, 26, false};
-void s01340(generated_program::sequencer_args& a) { gen::run(r_s01340, a); }
+template <class X>
+void body_s01340(X& x) {
+    x.term(1, static_cast<float>(x.ci(272)));
+    x.end_row();
+}
+void s01340(generated_program::sequencer_args& a) {
+    gen::run(r_s01340, a, [](auto& x) { body_s01340(x); });
+}
 
 // s01341: submatrix, equation E_globalcgds, variable qinv
 constexpr gen::submatrix_routine r_s01341{1341, "qinv", "E_globalcgds", 1411, 153, 116, 110, 65, false};
-void s01341(generated_program::sequencer_args& a) { gen::run(r_s01341, a); }
+template <class X>
+void body_s01341(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double q3 = x.divide(static_cast<double>(-(x.c(109, {r}) * static_cast<float>(x.ci(272)))),
+                    static_cast<double>(x.c(111)), gen::allow::none, 3, {{"r", 1, r}});
+            x.term(x.component({r}), static_cast<float>(q3));
+        } catch (const gen::refused&) {
+            x.term(x.component({r}), 1.0f);
+        }
+    }
+    x.end_row();
+}
+void s01341(generated_program::sequencer_args& a) {
+    gen::run(r_s01341, a, [](auto& x) { body_s01341(x); });
+}
 
 // s01342: submatrix, equation E_globalcgds, variable rore
 constexpr gen::submatrix_routine r_s01342{1342, "rore", "E_globalcgds", 1411, 153, 147, 110, 87, false};
-void s01342(generated_program::sequencer_args& a) { gen::run(r_s01342, a); }
+template <class X>
+void body_s01342(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double q5 = x.divide(static_cast<double>(-(static_cast<float>(x.subtract(1, x.ci(272))) *
+                    x.c(110, {r}))), static_cast<double>(x.c(111)), gen::allow::none, 5, {{"r", 1, r}});
+            x.term(x.component({r}), static_cast<float>(q5));
+        } catch (const gen::refused&) {
+            x.term(x.component({r}), 1.0f);
+        }
+    }
+    x.end_row();
+}
+void s01342(generated_program::sequencer_args& a) {
+    gen::run(r_s01342, a, [](auto& x) { body_s01342(x); });
+}
 
 // s01343: submatrix, equation E_globalcgds, variable rorg
 constexpr gen::submatrix_routine r_s01343{1343, "rorg", "E_globalcgds", 1411, 153, 150, 110, 90, false};
-void s01343(generated_program::sequencer_args& a) { gen::run(r_s01343, a); }
+template <class X>
+void body_s01343(X& x) {
+    x.term(1, static_cast<float>(x.subtract(1, x.ci(272))));
+    x.end_row();
+}
+void s01343(generated_program::sequencer_args& a) {
+    gen::run(r_s01343, a, [](auto& x) { body_s01343(x); });
+}
 
 // s01345: submatrix, equation E_psave, variable pinv
 constexpr gen::submatrix_routine r_s01345{1345, "pinv", "E_psave", 1413, 154, 37, 111, 8, false};
-void s01345(generated_program::sequencer_args& a) { gen::run(r_s01345, a); }
+template <class X>
+void body_s01345(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.append(x.component({r}), -1.0f);
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            try {
+                const double q1 = x.divide(static_cast<double>(-(x.c(110, {s}) - x.c(39, {s}))),
+                        static_cast<double>(x.c(111)), gen::allow::none, 1, {{"r", 1, r}, {"s", 1, s}});
+                x.merge(x.component({s}), static_cast<float>(q1));
+            } catch (const gen::refused&) {
+                x.merge(x.component({s}), 1.0f);
+            }
+        }
+        x.end_row();
+    }
+}
+void s01345(generated_program::sequencer_args& a) {
+    gen::run(r_s01345, a, [](auto& x) { body_s01345(x); });
+}
 
 // s01347: submatrix, equation E_pcgdswld, variable pinv
 constexpr gen::submatrix_routine r_s01347{1347, "pinv", "E_pcgdswld", 1414, 155, 37, 112, 8, false};
-void s01347(generated_program::sequencer_args& a) { gen::run(r_s01347, a); }
+template <class X>
+void body_s01347(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double q1 = x.divide(static_cast<double>(-x.c(110, {r})), static_cast<double>(x.c(111)),
+                    gen::allow::none, 1, {{"r", 1, r}});
+            x.term(x.component({r}), static_cast<float>(q1));
+        } catch (const gen::refused&) {
+            x.term(x.component({r}), 1.0f);
+        }
+    }
+    x.end_row();
+}
+void s01347(generated_program::sequencer_args& a) {
+    gen::run(r_s01347, a, [](auto& x) { body_s01347(x); });
+}
 
 // s01352: submatrix, equation E_del_dvco2tra, variable gco2t
 constexpr gen::submatrix_routine r_s01352{1352, "gco2t", "E_del_dvco2tra", 1417, 157, 44, 114, 10, false};
-void s01352(generated_program::sequencer_args& a) { gen::run(r_s01352, a); }
+template <class X>
+void body_s01352(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.term(x.component({r}), x.c(63, {r}) * x.c(65, {r}) * 0.01f);
+        x.end_row();
+    }
+}
+void s01352(generated_program::sequencer_args& a) {
+    gen::run(r_s01352, a, [](auto& x) { body_s01352(x); });
+}
 
 // s01354: submatrix, equation E_del_dvco2tra, variable del_nctaxb
 constexpr gen::submatrix_routine r_s01354{1354, "del_nctaxb", "E_del_dvco2tra", 1417, 157, 54, 114, 12, false};
-void s01354(generated_program::sequencer_args& a) { gen::run(r_s01354, a); }
+template <class X>
+void body_s01354(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.merge(x.component({x.ci(8, {r})}), -(x.c(156, {r}) - x.c(63, {r})));
+        x.end_row();
+    }
+}
+void s01354(generated_program::sequencer_args& a) {
+    gen::run(r_s01354, a, [](auto& x) { body_s01354(x); });
+}
 
 // s01355: submatrix, equation E_del_dvco2tra, variable gco2q
 constexpr gen::submatrix_routine r_s01355{1355, "gco2q", "E_del_dvco2tra", 1417, 157, 96, 114, 47, false};
-void s01355(generated_program::sequencer_args& a) { gen::run(r_s01355, a); }
+template <class X>
+void body_s01355(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.term(x.component({r}), -(x.c(156, {r}) * x.c(65, {r}) * 0.01f));
+        x.end_row();
+    }
+}
+void s01355(generated_program::sequencer_args& a) {
+    gen::run(r_s01355, a, [](auto& x) { body_s01355(x); });
+}
 
 // s01356: submatrix, equation E_gco2tb, variable gco2t
 constexpr gen::submatrix_routine r_s01356{1356, "gco2t", "E_gco2tb", 1420, 158, 44, 115, 10, false};
-void s01356(generated_program::sequencer_args& a) { gen::run(r_s01356, a); }
+template <class X>
+void body_s01356(X& x) {
+    for (int32_t b = 1; b <= x.size(78); ++b) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            x.term(x.component({r}), -(x.ci(8, {r}) == b ? x.c(63, {r}) : 0.0f));
+        }
+        x.end_row();
+    }
+}
+void s01356(generated_program::sequencer_args& a) {
+    gen::run(r_s01356, a, [](auto& x) { body_s01356(x); });
+}
 
 // s01358: submatrix, equation E_gco2qb, variable gco2q
 constexpr gen::submatrix_routine r_s01358{1358, "gco2q", "E_gco2qb", 1423, 159, 96, 116, 47, false};
-void s01358(generated_program::sequencer_args& a) { gen::run(r_s01358, a); }
+template <class X>
+void body_s01358(X& x) {
+    for (int32_t b = 1; b <= x.size(78); ++b) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            x.term(x.component({r}), -(x.ci(8, {r}) == b ? x.c(156, {r}) : 0.0f));
+        }
+        x.end_row();
+    }
+}
+void s01358(generated_program::sequencer_args& a) {
+    gen::run(r_s01358, a, [](auto& x) { body_s01358(x); });
+}
 
 // s01364: submatrix, equation E_del_taxrout, variable qca
 constexpr gen::submatrix_routine r_s01364{1364, "qca", "E_del_taxrout", 1436, 161, 15, 118, 5, false};
-void s01364(generated_program::sequencer_args& a) { gen::run(r_s01364, a); }
+template <class X>
+void body_s01364(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a = 1; a <= x.size(5); ++a) {
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                double sum1 = 0.0;
+                for (int32_t q = 1; q <= x.size(2); ++q) {
+                    if (q == j) sum1 += 1.0;
+                }
+                x.term(x.component({j, a, r}), -static_cast<float>((sum1 -
+                        static_cast<double>((x.c(20, {j, a, r}) > 0.0f ? x.c(152, {j, r}) : 0.0f))) *
+                        static_cast<double>(x.c(80, {j, a, r}))));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01364(generated_program::sequencer_args& a) {
+    gen::run(r_s01364, a, [](auto& x) { body_s01364(x); });
+}
 
 // s01366: submatrix, equation E_del_taxrout, variable to
 constexpr gen::submatrix_routine r_s01366{1366, "to", "E_del_taxrout", 1436, 161, 64, 118, 22, false};
-void s01366(generated_program::sequencer_args& a) { gen::run(r_s01366, a); }
+template <class X>
+void body_s01366(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a = 1; a <= x.size(5); ++a) {
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                x.term(x.component({j, a, r}), -(x.c(20, {j, a, r}) - x.c(80, {j, a, r})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01366(generated_program::sequencer_args& a) {
+    gen::run(r_s01366, a, [](auto& x) { body_s01366(x); });
+}
 
 // s01368: submatrix, equation E_del_taxrout, variable del_taxrout
 constexpr gen::submatrix_routine r_s01368{1368, "del_taxrout", "E_del_taxrout", 1436, 161, 158, 118, 97, false};
-void s01368(generated_program::sequencer_args& a) { gen::run(r_s01368, a); }
+template <class X>
+void body_s01368(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.term(x.component({r}), x.c(79, {r}) * 100.0f);
+        x.end_row();
+    }
+}
+void s01368(generated_program::sequencer_args& a) {
+    gen::run(r_s01368, a, [](auto& x) { body_s01368(x); });
+}
 
 // s01371: submatrix, equation E_del_taxrfu, variable qfa
 constexpr gen::submatrix_routine r_s01371{1371, "qfa", "E_del_taxrfu", 1437, 162, 73, 119, 29, false};
-void s01371(generated_program::sequencer_args& a) { gen::run(r_s01371, a); }
+template <class X>
+void body_s01371(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a = 1; a <= x.size(5); ++a) {
+            for (int32_t e = 1; e <= x.size(6); ++e) {
+                x.term(x.component({x.map(52, e), a, r}), -x.c(102, {e, a, r}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01371(generated_program::sequencer_args& a) {
+    gen::run(r_s01371, a, [](auto& x) { body_s01371(x); });
+}
 
 // s01372: submatrix, equation E_del_taxrfu, variable del_taxrfu
 constexpr gen::submatrix_routine r_s01372{1372, "del_taxrfu", "E_del_taxrfu", 1437, 162, 159, 119, 98, false};
-void s01372(generated_program::sequencer_args& a) { gen::run(r_s01372, a); }
+template <class X>
+void body_s01372(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.term(x.component({r}), x.c(79, {r}) * 100.0f);
+        x.end_row();
+    }
+}
+void s01372(generated_program::sequencer_args& a) {
+    gen::run(r_s01372, a, [](auto& x) { body_s01372(x); });
+}
 
 // s01375: submatrix, equation E_del_taxriu, variable del_nctaxb
 constexpr gen::submatrix_routine r_s01375{1375, "del_nctaxb", "E_del_taxriu", 1438, 163, 54, 120, 12, false};
-void s01375(generated_program::sequencer_args& a) { gen::run(r_s01375, a); }
+template <class X>
+void body_s01375(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.merge(x.component({x.ci(8, {r})}), x.c(653, {r}));
+        x.end_row();
+    }
+}
+void s01375(generated_program::sequencer_args& a) {
+    gen::run(r_s01375, a, [](auto& x) { body_s01375(x); });
+}
 
 // s01377: submatrix, equation E_del_taxriu, variable qfa
 constexpr gen::submatrix_routine r_s01377{1377, "qfa", "E_del_taxriu", 1438, 163, 73, 120, 29, false};
-void s01377(generated_program::sequencer_args& a) { gen::run(r_s01377, a); }
+template <class X>
+void body_s01377(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a = 1; a <= x.size(5); ++a) {
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                x.term(x.component({x.map(49, j), a, r}), -x.c(98, {j, a, r}) - x.c(97, {j, a, r}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01377(generated_program::sequencer_args& a) {
+    gen::run(r_s01377, a, [](auto& x) { body_s01377(x); });
+}
 
 // s01378: submatrix, equation E_del_taxriu, variable del_taxriu
 constexpr gen::submatrix_routine r_s01378{1378, "del_taxriu", "E_del_taxriu", 1438, 163, 160, 120, 99, false};
-void s01378(generated_program::sequencer_args& a) { gen::run(r_s01378, a); }
+template <class X>
+void body_s01378(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.term(x.component({r}), x.c(79, {r}) * 100.0f);
+        x.end_row();
+    }
+}
+void s01378(generated_program::sequencer_args& a) {
+    gen::run(r_s01378, a, [](auto& x) { body_s01378(x); });
+}
 
 // s01379: submatrix, equation E_del_taxrpc, variable pds
 constexpr gen::submatrix_routine r_s01379{1379, "pds", "E_del_taxrpc", 1439, 164, 1, 121, 1, false};

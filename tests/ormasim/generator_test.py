@@ -74,6 +74,8 @@ FAULTS = [
      "c00001 has 1 indices; its array has 2"),
     ("body: an index over another set", "base.txt", "sum(j in s2, c00001(i,j))", "sum(j in s2, c00001(j,i))",
      False, 15, "index 1 of c00001 runs over s2; the array's index 1 is over s1"),
+    ("body: an array that is no input", "base.txt", "inputs c00001,c00002\n", "inputs c00002\n", False, 15,
+     "c00001 is not among the routine's inputs"),
     ("body: an unknown name", "base.txt", "sum(j in s2, c00001(i,j))", "sum(j in s2, c00001(i,k))", False, 15,
      "unknown name 'k'"),
     ("library submatrix not between its neighbours", "base.txt", "library s00004 variable=v2 vcno=2",

@@ -64,6 +64,7 @@ public:
     int32_t map(int32_t ssno, int32_t k) const { return subset_maps.at(ssno).at(static_cast<std::size_t>(k - 1)); }
     int32_t first(int32_t ssno) const { return map(ssno, 1); }
     int32_t add(int32_t sum, int32_t addend) const { return sum + addend; }
+    int32_t subtract(int32_t first, int32_t k) const { return first - k; }
 
     struct at {
         const char* name;

@@ -47,7 +47,7 @@ class Node:
 
 
 FUNCTIONS = {"sum", "count", "if", "only", "div_both", "div_zz", "div_nz", "div_none", "log", "map", "first",
-             "abs", "float", "comp"}
+             "abs", "float", "dble", "comp"}
 REFUSING = {"div_zz", "div_nz", "div_none", "log"}
 ARRAY = re.compile(r"([cvu])(\d{5})$")
 SETNAME = re.compile(r"s(\d+)$")
@@ -204,7 +204,7 @@ class Parser:
             args.append(self.expr())
         self.take("op", ")")
         want = {"if": 2, "only": 2, "div_both": 2, "div_zz": 2, "div_nz": 2, "div_none": 2, "log": 1, "abs": 1,
-                "float": 1}
+                "float": 1, "dble": 1}
         if name != "comp" and len(args) != want[name]:
             self.err("%s takes %d argument(s)" % (name, want[name]))
         return Node("call", name, args)
@@ -388,8 +388,9 @@ class Emitter:
             raise BodyError(routine.body.head.path, routine.body.head.line, "precision=after_sum or operand")
         self.mode = mode
         self.widened = False
-        self.divno = 0
-        self.logno = 0
+        # Guarded divisions and logarithms are numbered from the routine's divno= / logno= on.
+        self.divno = (routine.int_key("divno") or 1) - 1
+        self.logno = (routine.int_key("logno") or 1) - 1
         self.sums = 0
         self.scope = []     # (index name, set number) of the loops and sums around
         self.locals = {}
@@ -516,6 +517,8 @@ class Emitter:
                 self.err("index %d of %s is not an integer" % (len(codes) + 1, name))
             codes.append(v.code)
         self.check_shape(letter, num, name, idx)
+        if name not in self.r.inputs and not (letter == "u" and self.r.kind == "update"):
+            self.err("%s is not among the routine's inputs" % name)
         at = (", {" + ", ".join(codes) + "}") if codes else ""
         if letter == "c":
             if self.is_integer(num):
@@ -558,8 +561,10 @@ class Emitter:
         if va.type == vb.type == "i":
             if op == "/":
                 self.err("integer division: write float(i) / ...")
-            p = PREC[op]
-            return Value("%s %s %s" % (self.wrap(va, p), op, self.wrap(vb, p, right=True)), "i", p)
+            if op == "*":
+                return Value("%s * %s" % (self.wrap(va, 5), self.wrap(vb, 5, right=True)), "i", 5)
+            # Sums and differences directly within +-1e9, else through the overflow-checking operation.
+            return Value("x.%s(%s, %s)" % ("add" if op == "+" else "subtract", va.code, vb.code), "i")
         has_sum = va.is_sum or vb.is_sum
         if self.mode == "after_sum" and has_sum:
             self.widened = True
@@ -692,6 +697,11 @@ class Emitter:
         if name == "float":
             v = self.value(args[0])
             return Value(self.as_type(v, "f"), "f")
+        if name == "dble":
+            v = self.value(args[0])
+            if v.type == "b":
+                self.err("dble of a condition")
+            return Value(self.as_type(v, "d"), "d")
         if name == "comp":
             codes = []
             for e in args:

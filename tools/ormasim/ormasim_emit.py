@@ -147,7 +147,10 @@ def step_lines(seq, st, routines):
         return ["statement_frame::subset_step(%s, a);" % a0]
     if k == "membership":
         return ["statement_frame::membership_step(%s, a);" % a0]
+    late = as_bool(ln.keys.get("postsim_only"), ln.path, ln.line, "postsim_only")
     if k == "mapping_check":
+        if late:
+            return ["statement_frame::post_simulation_mapping_check_step(%d, a);" % int(a0[1:])]
         return ["statement_frame::mapping_check_step(%d, a);" % int(a0[1:])]
     if k == "postsim_alloc":
         return ["gen::post_simulation_allocation(%d, a);" % int(a0[1:])]
@@ -158,8 +161,9 @@ def step_lines(seq, st, routines):
     if k == "range_check_initial":
         return ["statement_frame::range_check_step(a);"]
     if k == "zerodivide":
-        return ["statement_frame::zero_divide_step(statement_frame::zero_divide_kind::%s, %s);"
-                % (a0, _value(ln.keys.get("value", ""), ln))]
+        guard = ", statement_frame::zero_divide_guard::only_late_post_simulation" if late else ""
+        return ["statement_frame::zero_divide_step(statement_frame::zero_divide_kind::%s, %s%s);"
+                % (a0, _value(ln.keys.get("value", ""), ln), guard)]
     if k == "library":
         what = ln.keys.get("variable", "")
         return ["simulation_frame::library_submatrix(a);%s" % (("  // " + what) if what else "")]
