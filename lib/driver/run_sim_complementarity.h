@@ -40,6 +40,9 @@ void install(run_startup::program_run& r, run_order::phases& p);
 bool solution_top_waits();
 // The model's complementarities are run with an approximate run (each subinterval twice).
 bool approximate_runs();
+// A step of the approximate run whose left-hand side is singular: the states before the step,
+// for the analysis of the singularity that the run's end reports.
+void report_states(const run_order::state& s);
 
 // mgcpbc on the run's variables, condensed variables and complementarities.
 void preset_closure(std::span<int32_t> excmp, std::span<int32_t> endcmp, int32_t dsset, int32_t sksset,

@@ -507,6 +507,13 @@ void back_to_step_start() {
 void subinterval_top(run_startup::program_run& r, run_order::state& s) {
     auto& l = cplog1::vars();
     std::string errmes(70, ' ');
+    if (mgrun1::counters().nsint > 1 || s.config.autacc) {
+        // The second subinterval's approximate run does not keep the left-hand-side store yet.
+        termination::error_stop(caller,
+                                "E-Complementarities over several subintervals or with automatic accuracy are not available in "
+                                "this program yet",
+                                termination::ordinary_error);
+    }
     if (!l.cpdoap) {
         const auto& k = mgrun1::counters();
         if (k.ksint > 1 && k.nsint > 1) {
@@ -576,9 +583,13 @@ bool end_of_approx_step(run_order::state& s) {
     complementarity::redo_args a;
     a.cpslmf = plan().cpslmf;
     std::string errmes(70, ' ');
+    // A step meant to end the run (its end set to exactly 1) ends it, even when the part done,
+    // a sum of step lengths, falls a rounding short of 1.
+    const bool meant_last = cpdbl3::vars().cpstot >= 1.0;
     complementarity::mgcprs(a, errmes);
     stop_on(errmes);
     const bool redo = cplog2::vars().cprdos;
+    if (!redo && meant_last) cpdbl2::vars().cpsdon = 1.0;
     if (redo) ++plan().redos;
     // The run ends when the part done reaches 1; the step that takes it there is the last.
     const int32_t next = redo ? k.kstep : k.kstep + 1;
@@ -696,6 +707,10 @@ void install_plan(run_startup::program_run& r, run_order::phases& p) {
 }  // namespace
 
 bool approximate_runs() { return mode(); }
+
+void report_states(const run_order::state& s) {
+    if (approx_run()) act("rep-states", s);
+}
 
 bool solution_top_waits() { return approx_run() && !cplog7::vars().cpskac; }
 

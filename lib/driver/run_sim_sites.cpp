@@ -24,7 +24,9 @@
 #include "cmdfile/cmf_parameters.h"
 #include "cmdfile/kvcm.h"
 #include "cmdfile/statement_lookup.h"
+#include "complementarity/cp_blocks.h"
 #include "driver/run_setup.h"
+#include "driver/run_sim_complementarity.h"
 #include "driver/run_sim_phases.h"
 #include "equations/system_layout.h"
 #include "files/file_suffixes.h"
@@ -208,9 +210,9 @@ void shocks(run_startup::program_run& r, std::string& errmes) {
     run.swkun = run_files::vars().mgun1.swkun;
     run.szendn = v.szendn;
     run.npassa = mgrun1::counters().npassa;
-    run.pgdocp = setup.files.pgdocp;
+    run.pgdocp = setup.files.pgdocp || run_sim_complementarity::approximate_runs();
     run.nsint = mgrun1::counters().nsint;
-    run.autac0 = false;
+    run.autac0 = cplog4::vars().autac0;
     auto& u = data_files::run_units();
     run.wrun = u.wrun;
     run.wrfsno = u.wrfsno;

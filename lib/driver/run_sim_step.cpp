@@ -191,6 +191,7 @@ void solve(run_startup::program_run& r, run_order::state& s) {
             v.contsi = false;
             return;
         }
+        if (mgsin1::vars().lhsing) run_sim_complementarity::report_states(s);
         termination::error_stop(caller, fixed::trim(a.errmes), 15500);
     }
     multistep_solutions_out(errmes);

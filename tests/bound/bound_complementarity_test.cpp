@@ -215,5 +215,36 @@ TEST_F(BoundComplementarity, AccurateRunRefusesTheHeldPricesShockOfMinus100PerCe
     EXPECT_FALSE(fs::exists(dir.file("zero-upd.har")));
 }
 
+// A held price of 0 leaves p_std without a coefficient in either row, in either state: the
+// left-hand side of the approximate run's first step is singular, and before the run ends the
+// states before the step are listed for the analysis.
+TEST_F(BoundComplementarity, SingularStepOfTheApproximateRunListsThePreStepStates) {
+    const auto w = test_support::run_child(BOUND_DATABASE_PROGRAM, {"flat.har", "4", "0", "3", "0"}, dir.str());
+    ASSERT_EQ(w.exit_status, 0) << w.out << w.err;
+    std::string cmf = command_file("flat", "method = euler ;\nsteps = 4 ;\nexogenous p_mrk ;\nrest endogenous ;\n"
+                                           "shock p_mrk = -60 ;\n");
+    cmf.replace(cmf.find("test_bound.har"), 14, "flat.har");
+    const auto r = run("flat", cmf);
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    // On the floor from the start: PFLR 3 above PSTD - GSUP = 0.
+    EXPECT_TRUE(contains(r.out, " we list the pre-step states for all complementarities.")) << r.out;
+    EXPECT_EQ(count(r.out, "Complementarity StdFloor: Pre-step state is 1."), 1) << r.out;
+    EXPECT_TRUE(contains(r.out, "** Earlier fatal error because LHS matrix is singular.")) << r.out;
+    EXPECT_LT(r.out.find("Pre-step state is"), r.out.rfind("E-One row or column of LHS Matrix has no entries"));
+    EXPECT_FALSE(fs::exists(dir.file("flat.sl4")));
+}
+
+// Several subintervals are refused before the first step, and no new file stays.
+TEST_F(BoundComplementarity, SeveralSubintervalsAreRefusedForNow) {
+    const auto r = run("two", command_file("two", "method = euler ;\nsteps = 2 4 ;\nsubintervals = 2 ;\nexogenous p_mrk ;\n"
+                                                  "rest endogenous ;\nshock p_mrk = -60 ;\n"));
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "E-Complementarities over several subintervals or with automatic accuracy are not "
+                                "available in this program yet"))
+        << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("two.sl4")));
+    EXPECT_FALSE(fs::exists(dir.file("two-upd.har")));
+}
+
 }  // namespace
 }  // namespace bound_test
