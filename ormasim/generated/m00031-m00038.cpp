@@ -1127,252 +1127,1042 @@ void s00516(generated_program::sequencer_args& a) {
 // s00517: condensation, name C00466, coefficient c00466, ig 2295
 constexpr gen::statement_routine r_s00517{gen::statement_kind::condensation, 517, 2295, 0, 466, "C00466", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00517(generated_program::sequencer_args& a) { gen::run(r_s00517, a); }
+template <class X>
+void body_s00517(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(38); ++k) sum1 += static_cast<double>(x.c(128, {k, j, r}));
+            x.c(466, {j, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00517(generated_program::sequencer_args& a) {
+    gen::run(r_s00517, a, [](auto& x) { body_s00517(x); });
+}
 
 // s00518: condensation, name C00467, coefficient c00467, ig 2297
 constexpr gen::statement_routine r_s00518{gen::statement_kind::condensation, 518, 2297, 0, 467, "C00467", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00518(generated_program::sequencer_args& a) { gen::run(r_s00518, a); }
+template <class X>
+void body_s00518(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(38); ++k) {
+                double sum2 = 0.0;
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    if (x.map(52, m) == x.map(73, k)) sum2 += 1.0;
+                }
+                sum1 += sum2 * static_cast<double>(x.c(128, {k, j, r}));
+            }
+            x.c(467, {j, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00518(generated_program::sequencer_args& a) {
+    gen::run(r_s00518, a, [](auto& x) { body_s00518(x); });
+}
 
 // s00519: condensation, name C00468, coefficient c00468, ig 2299
 constexpr gen::statement_routine r_s00519{gen::statement_kind::condensation, 519, 2299, 0, 468, "C00468", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00519(generated_program::sequencer_args& a) { gen::run(r_s00519, a); }
+template <class X>
+void body_s00519(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(6); ++m) {
+            for (int32_t j = 1; j <= x.size(5); ++j) {
+                double sum1 = 0.0;
+                for (int32_t k = 1; k <= x.size(38); ++k) {
+                    if (x.map(73, k) == x.map(52, m)) sum1 += static_cast<double>(x.c(128, {k, j, r}));
+                }
+                x.c(468, {j, m, r}) = static_cast<float>(sum1);
+            }
+        }
+    }
+}
+void s00519(generated_program::sequencer_args& a) {
+    gen::run(r_s00519, a, [](auto& x) { body_s00519(x); });
+}
 
 // s00520: condensation, name C00469, coefficient c00469, ig 2301
 constexpr gen::statement_routine r_s00520{gen::statement_kind::condensation, 520, 2301, 0, 469, "C00469", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00520(generated_program::sequencer_args& a) { gen::run(r_s00520, a); }
+template <class X>
+void body_s00520(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(38); ++k) {
+            for (int32_t j = 1; j <= x.size(5); ++j) {
+                double sum1 = 0.0;
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    if (x.map(52, m) == x.map(73, k)) sum1 += 1.0;
+                }
+                const double nt = sum1;
+                x.c(469, {j, k, r}) = static_cast<float>(nt - nt * static_cast<double>(x.c(129, {j, r})));
+            }
+        }
+    }
+}
+void s00520(generated_program::sequencer_args& a) {
+    gen::run(r_s00520, a, [](auto& x) { body_s00520(x); });
+}
 
 // s00521: condensation, name C00470, coefficient c00470, ig 2303
 constexpr gen::statement_routine r_s00521{gen::statement_kind::condensation, 521, 2303, 0, 470, "C00470", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00521(generated_program::sequencer_args& a) { gen::run(r_s00521, a); }
+template <class X>
+void body_s00521(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(30); ++k) sum1 += static_cast<double>(x.c(132, {k, j, r}));
+            x.c(470, {j, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00521(generated_program::sequencer_args& a) {
+    gen::run(r_s00521, a, [](auto& x) { body_s00521(x); });
+}
 
 // s00522: condensation, name C00471, coefficient c00471, ig 2305
 constexpr gen::statement_routine r_s00522{gen::statement_kind::condensation, 522, 2305, 0, 471, "C00471", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00522(generated_program::sequencer_args& a) { gen::run(r_s00522, a); }
+template <class X>
+void body_s00522(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(30); ++k) {
+                double sum2 = 0.0;
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    if (x.map(52, m) == x.map(155, k)) sum2 += 1.0;
+                }
+                sum1 += sum2 * static_cast<double>(x.c(132, {k, j, r}));
+            }
+            x.c(471, {j, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00522(generated_program::sequencer_args& a) {
+    gen::run(r_s00522, a, [](auto& x) { body_s00522(x); });
+}
 
 // s00523: condensation, name C00472, coefficient c00472, ig 2307
 constexpr gen::statement_routine r_s00523{gen::statement_kind::condensation, 523, 2307, 0, 472, "C00472", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00523(generated_program::sequencer_args& a) { gen::run(r_s00523, a); }
+template <class X>
+void body_s00523(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(6); ++m) {
+            for (int32_t j = 1; j <= x.size(5); ++j) {
+                double sum1 = 0.0;
+                for (int32_t k = 1; k <= x.size(30); ++k) {
+                    if (x.map(155, k) == x.map(52, m)) sum1 += static_cast<double>(x.c(132, {k, j, r}));
+                }
+                x.c(472, {j, m, r}) = static_cast<float>(sum1);
+            }
+        }
+    }
+}
+void s00523(generated_program::sequencer_args& a) {
+    gen::run(r_s00523, a, [](auto& x) { body_s00523(x); });
+}
 
 // s00524: condensation, name C00473, coefficient c00473, ig 2309
 constexpr gen::statement_routine r_s00524{gen::statement_kind::condensation, 524, 2309, 0, 473, "C00473", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00524(generated_program::sequencer_args& a) { gen::run(r_s00524, a); }
+template <class X>
+void body_s00524(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(30); ++k) {
+            for (int32_t j = 1; j <= x.size(5); ++j) {
+                double sum1 = 0.0;
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    if (x.map(52, m) == x.map(155, k)) sum1 += 1.0;
+                }
+                const double nt = sum1;
+                x.c(473, {j, k, r}) = static_cast<float>(nt - nt * static_cast<double>(x.c(131, {j, r})));
+            }
+        }
+    }
+}
+void s00524(generated_program::sequencer_args& a) {
+    gen::run(r_s00524, a, [](auto& x) { body_s00524(x); });
+}
 
 // s00525: condensation, name C00474, coefficient c00474, ig 2311
 constexpr gen::statement_routine r_s00525{gen::statement_kind::condensation, 525, 2311, 0, 474, "C00474", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00525(generated_program::sequencer_args& a) { gen::run(r_s00525, a); }
+template <class X>
+void body_s00525(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(32); ++k) sum1 += static_cast<double>(x.c(134, {k, j, r}));
+            x.c(474, {j, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00525(generated_program::sequencer_args& a) {
+    gen::run(r_s00525, a, [](auto& x) { body_s00525(x); });
+}
 
 // s00526: condensation, name C00475, coefficient c00475, ig 2313
 constexpr gen::statement_routine r_s00526{gen::statement_kind::condensation, 526, 2313, 0, 475, "C00475", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00526(generated_program::sequencer_args& a) { gen::run(r_s00526, a); }
+template <class X>
+void body_s00526(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(32); ++k) {
+                double sum2 = 0.0;
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    if (x.map(52, m) == x.map(156, k)) sum2 += 1.0;
+                }
+                sum1 += sum2 * static_cast<double>(x.c(134, {k, j, r}));
+            }
+            x.c(475, {j, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00526(generated_program::sequencer_args& a) {
+    gen::run(r_s00526, a, [](auto& x) { body_s00526(x); });
+}
 
 // s00527: condensation, name C00476, coefficient c00476, ig 2315
 constexpr gen::statement_routine r_s00527{gen::statement_kind::condensation, 527, 2315, 0, 476, "C00476", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00527(generated_program::sequencer_args& a) { gen::run(r_s00527, a); }
+template <class X>
+void body_s00527(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(6); ++m) {
+            for (int32_t j = 1; j <= x.size(5); ++j) {
+                double sum1 = 0.0;
+                for (int32_t k = 1; k <= x.size(32); ++k) {
+                    if (x.map(156, k) == x.map(52, m)) sum1 += static_cast<double>(x.c(134, {k, j, r}));
+                }
+                x.c(476, {j, m, r}) = static_cast<float>(sum1);
+            }
+        }
+    }
+}
+void s00527(generated_program::sequencer_args& a) {
+    gen::run(r_s00527, a, [](auto& x) { body_s00527(x); });
+}
 
 // s00528: condensation, name C00477, coefficient c00477, ig 2317
 constexpr gen::statement_routine r_s00528{gen::statement_kind::condensation, 528, 2317, 0, 477, "C00477", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00528(generated_program::sequencer_args& a) { gen::run(r_s00528, a); }
+template <class X>
+void body_s00528(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(32); ++k) {
+            for (int32_t j = 1; j <= x.size(5); ++j) {
+                double sum1 = 0.0;
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    if (x.map(52, m) == x.map(156, k)) sum1 += 1.0;
+                }
+                const double nt = sum1;
+                x.c(477, {j, k, r}) = static_cast<float>(nt - nt * static_cast<double>(x.c(133, {j, r})));
+            }
+        }
+    }
+}
+void s00528(generated_program::sequencer_args& a) {
+    gen::run(r_s00528, a, [](auto& x) { body_s00528(x); });
+}
 
 // s00529: condensation, name C00478, coefficient c00478, ig 2319
 constexpr gen::statement_routine r_s00529{gen::statement_kind::condensation, 529, 2319, 0, 478, "C00478", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00529(generated_program::sequencer_args& a) { gen::run(r_s00529, a); }
+template <class X>
+void body_s00529(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(33); ++k) sum1 += static_cast<double>(x.c(136, {k, j, r}));
+            x.c(478, {j, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00529(generated_program::sequencer_args& a) {
+    gen::run(r_s00529, a, [](auto& x) { body_s00529(x); });
+}
 
 // s00530: condensation, name C00479, coefficient c00479, ig 2321
 constexpr gen::statement_routine r_s00530{gen::statement_kind::condensation, 530, 2321, 0, 479, "C00479", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00530(generated_program::sequencer_args& a) { gen::run(r_s00530, a); }
+template <class X>
+void body_s00530(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(33); ++k) {
+                double sum2 = 0.0;
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    if (x.map(52, m) == x.map(157, k)) sum2 += 1.0;
+                }
+                sum1 += sum2 * static_cast<double>(x.c(136, {k, j, r}));
+            }
+            x.c(479, {j, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00530(generated_program::sequencer_args& a) {
+    gen::run(r_s00530, a, [](auto& x) { body_s00530(x); });
+}
 
 // s00531: condensation, name C00480, coefficient c00480, ig 2323
 constexpr gen::statement_routine r_s00531{gen::statement_kind::condensation, 531, 2323, 0, 480, "C00480", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00531(generated_program::sequencer_args& a) { gen::run(r_s00531, a); }
+template <class X>
+void body_s00531(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(6); ++m) {
+            for (int32_t j = 1; j <= x.size(5); ++j) {
+                double sum1 = 0.0;
+                for (int32_t k = 1; k <= x.size(33); ++k) {
+                    if (x.map(157, k) == x.map(52, m)) sum1 += static_cast<double>(x.c(136, {k, j, r}));
+                }
+                x.c(480, {j, m, r}) = static_cast<float>(sum1);
+            }
+        }
+    }
+}
+void s00531(generated_program::sequencer_args& a) {
+    gen::run(r_s00531, a, [](auto& x) { body_s00531(x); });
+}
 
 // s00532: condensation, name C00481, coefficient c00481, ig 2325
 constexpr gen::statement_routine r_s00532{gen::statement_kind::condensation, 532, 2325, 0, 481, "C00481", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00532(generated_program::sequencer_args& a) { gen::run(r_s00532, a); }
+template <class X>
+void body_s00532(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(33); ++k) {
+            for (int32_t j = 1; j <= x.size(5); ++j) {
+                double sum1 = 0.0;
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    if (x.map(52, m) == x.map(157, k)) sum1 += 1.0;
+                }
+                const double nt = sum1;
+                x.c(481, {j, k, r}) = static_cast<float>(nt - nt * static_cast<double>(x.c(135, {j, r})));
+            }
+        }
+    }
+}
+void s00532(generated_program::sequencer_args& a) {
+    gen::run(r_s00532, a, [](auto& x) { body_s00532(x); });
+}
 
 // s00533: condensation, name C00482, coefficient c00482, ig 2327
 constexpr gen::statement_routine r_s00533{gen::statement_kind::condensation, 533, 2327, 0, 482, "C00482", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00533(generated_program::sequencer_args& a) { gen::run(r_s00533, a); }
+template <class X>
+void body_s00533(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(34); ++k) sum1 += static_cast<double>(x.c(138, {k, j, r}));
+            x.c(482, {j, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00533(generated_program::sequencer_args& a) {
+    gen::run(r_s00533, a, [](auto& x) { body_s00533(x); });
+}
 
 // s00534: condensation, name C00483, coefficient c00483, ig 2329
 constexpr gen::statement_routine r_s00534{gen::statement_kind::condensation, 534, 2329, 0, 483, "C00483", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00534(generated_program::sequencer_args& a) { gen::run(r_s00534, a); }
+template <class X>
+void body_s00534(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(34); ++k) {
+                double sum2 = 0.0;
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    if (x.map(52, m) == x.map(158, k)) sum2 += 1.0;
+                }
+                sum1 += sum2 * static_cast<double>(x.c(138, {k, j, r}));
+            }
+            x.c(483, {j, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00534(generated_program::sequencer_args& a) {
+    gen::run(r_s00534, a, [](auto& x) { body_s00534(x); });
+}
 
 // s00535: condensation, name C00484, coefficient c00484, ig 2331
 constexpr gen::statement_routine r_s00535{gen::statement_kind::condensation, 535, 2331, 0, 484, "C00484", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00535(generated_program::sequencer_args& a) { gen::run(r_s00535, a); }
+template <class X>
+void body_s00535(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(6); ++m) {
+            for (int32_t j = 1; j <= x.size(5); ++j) {
+                double sum1 = 0.0;
+                for (int32_t k = 1; k <= x.size(34); ++k) {
+                    if (x.map(158, k) == x.map(52, m)) sum1 += static_cast<double>(x.c(138, {k, j, r}));
+                }
+                x.c(484, {j, m, r}) = static_cast<float>(sum1);
+            }
+        }
+    }
+}
+void s00535(generated_program::sequencer_args& a) {
+    gen::run(r_s00535, a, [](auto& x) { body_s00535(x); });
+}
 
 // s00536: condensation, name C00485, coefficient c00485, ig 2333
 constexpr gen::statement_routine r_s00536{gen::statement_kind::condensation, 536, 2333, 0, 485, "C00485", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00536(generated_program::sequencer_args& a) { gen::run(r_s00536, a); }
+template <class X>
+void body_s00536(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(34); ++k) {
+            for (int32_t j = 1; j <= x.size(5); ++j) {
+                double sum1 = 0.0;
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    if (x.map(52, m) == x.map(158, k)) sum1 += 1.0;
+                }
+                const double nt = sum1;
+                x.c(485, {j, k, r}) = static_cast<float>(nt - nt * static_cast<double>(x.c(137, {j, r})));
+            }
+        }
+    }
+}
+void s00536(generated_program::sequencer_args& a) {
+    gen::run(r_s00536, a, [](auto& x) { body_s00536(x); });
+}
 
 // s00537: condensation, name C00486, coefficient c00486, ig 2335
 constexpr gen::statement_routine r_s00537{gen::statement_kind::condensation, 537, 2335, 0, 486, "C00486", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00537(generated_program::sequencer_args& a) { gen::run(r_s00537, a); }
+template <class X>
+void body_s00537(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(40); ++k) sum1 += static_cast<double>(x.c(139, {k, j, r}));
+            x.c(486, {j, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00537(generated_program::sequencer_args& a) {
+    gen::run(r_s00537, a, [](auto& x) { body_s00537(x); });
+}
 
 // s00538: condensation, name C00487, coefficient c00487, ig 2337
 constexpr gen::statement_routine r_s00538{gen::statement_kind::condensation, 538, 2337, 0, 487, "C00487", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00538(generated_program::sequencer_args& a) { gen::run(r_s00538, a); }
+template <class X>
+void body_s00538(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(40); ++k) {
+                double sum2 = 0.0;
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    if (x.map(52, m) == x.map(74, k)) sum2 += 1.0;
+                }
+                sum1 += sum2 * static_cast<double>(x.c(139, {k, j, r}));
+            }
+            x.c(487, {j, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00538(generated_program::sequencer_args& a) {
+    gen::run(r_s00538, a, [](auto& x) { body_s00538(x); });
+}
 
 // s00539: condensation, name C00488, coefficient c00488, ig 2339
 constexpr gen::statement_routine r_s00539{gen::statement_kind::condensation, 539, 2339, 0, 488, "C00488", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00539(generated_program::sequencer_args& a) { gen::run(r_s00539, a); }
+template <class X>
+void body_s00539(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(6); ++m) {
+            for (int32_t j = 1; j <= x.size(5); ++j) {
+                double sum1 = 0.0;
+                for (int32_t k = 1; k <= x.size(40); ++k) {
+                    if (x.map(74, k) == x.map(52, m)) sum1 += static_cast<double>(x.c(139, {k, j, r}));
+                }
+                x.c(488, {j, m, r}) = static_cast<float>(sum1);
+            }
+        }
+    }
+}
+void s00539(generated_program::sequencer_args& a) {
+    gen::run(r_s00539, a, [](auto& x) { body_s00539(x); });
+}
 
 // s00540: condensation, name C00489, coefficient c00489, ig 2341
 constexpr gen::statement_routine r_s00540{gen::statement_kind::condensation, 540, 2341, 0, 489, "C00489", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00540(generated_program::sequencer_args& a) { gen::run(r_s00540, a); }
+template <class X>
+void body_s00540(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(40); ++k) {
+            for (int32_t j = 1; j <= x.size(5); ++j) {
+                double sum1 = 0.0;
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    if (x.map(52, m) == x.map(74, k)) sum1 += 1.0;
+                }
+                const double nt = sum1;
+                x.c(489, {j, k, r}) = static_cast<float>(nt - nt * static_cast<double>(x.c(140, {j, r})));
+            }
+        }
+    }
+}
+void s00540(generated_program::sequencer_args& a) {
+    gen::run(r_s00540, a, [](auto& x) { body_s00540(x); });
+}
 
 // s00541: condensation, name C00490, coefficient c00490, ig 2343
 constexpr gen::statement_routine r_s00541{gen::statement_kind::condensation, 541, 2343, 0, 490, "C00490", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00541(generated_program::sequencer_args& a) { gen::run(r_s00541, a); }
+template <class X>
+void body_s00541(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(42); ++k) sum1 += static_cast<double>(x.c(141, {k, j, r}));
+            x.c(490, {j, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00541(generated_program::sequencer_args& a) {
+    gen::run(r_s00541, a, [](auto& x) { body_s00541(x); });
+}
 
 // s00542: condensation, name C00491, coefficient c00491, ig 2345
 constexpr gen::statement_routine r_s00542{gen::statement_kind::condensation, 542, 2345, 0, 491, "C00491", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00542(generated_program::sequencer_args& a) { gen::run(r_s00542, a); }
+template <class X>
+void body_s00542(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(5); ++i) {
+            double sum1 = 0.0;
+            for (int32_t j = 1; j <= x.size(42); ++j) {
+                double sum2 = 0.0;
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    if (x.map(52, m) == x.map(77, j)) sum2 += 1.0;
+                }
+                sum1 += sum2 * static_cast<double>(x.c(141, {j, i, r}));
+            }
+            x.c(491, {i, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00542(generated_program::sequencer_args& a) {
+    gen::run(r_s00542, a, [](auto& x) { body_s00542(x); });
+}
 
 // s00543: condensation, name C00492, coefficient c00492, ig 2347
 constexpr gen::statement_routine r_s00543{gen::statement_kind::condensation, 543, 2347, 0, 492, "C00492", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00543(generated_program::sequencer_args& a) { gen::run(r_s00543, a); }
+template <class X>
+void body_s00543(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(6); ++m) {
+            for (int32_t i = 1; i <= x.size(5); ++i) {
+                double sum1 = 0.0;
+                for (int32_t j = 1; j <= x.size(42); ++j) {
+                    if (x.map(77, j) == x.map(52, m)) sum1 += static_cast<double>(x.c(141, {j, i, r}));
+                }
+                x.c(492, {i, m, r}) = static_cast<float>(sum1);
+            }
+        }
+    }
+}
+void s00543(generated_program::sequencer_args& a) {
+    gen::run(r_s00543, a, [](auto& x) { body_s00543(x); });
+}
 
 // s00544: condensation, name C00493, coefficient c00493, ig 2349
 constexpr gen::statement_routine r_s00544{gen::statement_kind::condensation, 544, 2349, 0, 493, "C00493", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00544(generated_program::sequencer_args& a) { gen::run(r_s00544, a); }
+template <class X>
+void body_s00544(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(42); ++j) {
+            for (int32_t i = 1; i <= x.size(5); ++i) {
+                double sum1 = 0.0;
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    if (x.map(52, m) == x.map(77, j)) sum1 += 1.0;
+                }
+                const double nt = sum1;
+                x.c(493, {i, j, r}) = static_cast<float>(nt - nt * static_cast<double>(x.c(142, {i, r})));
+            }
+        }
+    }
+}
+void s00544(generated_program::sequencer_args& a) {
+    gen::run(r_s00544, a, [](auto& x) { body_s00544(x); });
+}
 
 // s00545: condensation, name C00494, coefficient c00494, ig 2351
 constexpr gen::statement_routine r_s00545{gen::statement_kind::condensation, 545, 2351, 0, 494, "C00494", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00545(generated_program::sequencer_args& a) { gen::run(r_s00545, a); }
+template <class X>
+void body_s00545(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(5); ++i) {
+            double sum1 = 0.0;
+            for (int32_t j = 1; j <= x.size(44); ++j) sum1 += static_cast<double>(x.c(143, {j, i, r}));
+            x.c(494, {i, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00545(generated_program::sequencer_args& a) {
+    gen::run(r_s00545, a, [](auto& x) { body_s00545(x); });
+}
 
 // s00546: condensation, name C00495, coefficient c00495, ig 2353
 constexpr gen::statement_routine r_s00546{gen::statement_kind::condensation, 546, 2353, 0, 495, "C00495", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00546(generated_program::sequencer_args& a) { gen::run(r_s00546, a); }
+template <class X>
+void body_s00546(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(5); ++i) {
+            double sum1 = 0.0;
+            for (int32_t j = 1; j <= x.size(44); ++j) {
+                double sum2 = 0.0;
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    if (x.map(52, m) == x.map(79, j)) sum2 += 1.0;
+                }
+                sum1 += sum2 * static_cast<double>(x.c(143, {j, i, r}));
+            }
+            x.c(495, {i, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00546(generated_program::sequencer_args& a) {
+    gen::run(r_s00546, a, [](auto& x) { body_s00546(x); });
+}
 
 // s00547: condensation, name C00496, coefficient c00496, ig 2355
 constexpr gen::statement_routine r_s00547{gen::statement_kind::condensation, 547, 2355, 0, 496, "C00496", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00547(generated_program::sequencer_args& a) { gen::run(r_s00547, a); }
+template <class X>
+void body_s00547(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(6); ++m) {
+            for (int32_t i = 1; i <= x.size(5); ++i) {
+                double sum1 = 0.0;
+                for (int32_t j = 1; j <= x.size(44); ++j) {
+                    if (x.map(79, j) == x.map(52, m)) sum1 += static_cast<double>(x.c(143, {j, i, r}));
+                }
+                x.c(496, {i, m, r}) = static_cast<float>(sum1);
+            }
+        }
+    }
+}
+void s00547(generated_program::sequencer_args& a) {
+    gen::run(r_s00547, a, [](auto& x) { body_s00547(x); });
+}
 
 // s00548: condensation, name C00497, coefficient c00497, ig 2357
 constexpr gen::statement_routine r_s00548{gen::statement_kind::condensation, 548, 2357, 0, 497, "C00497", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00548(generated_program::sequencer_args& a) { gen::run(r_s00548, a); }
+template <class X>
+void body_s00548(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(44); ++j) {
+            for (int32_t i = 1; i <= x.size(5); ++i) {
+                double sum1 = 0.0;
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    if (x.map(52, m) == x.map(79, j)) sum1 += 1.0;
+                }
+                const double nt = sum1;
+                x.c(497, {i, j, r}) = static_cast<float>(nt - nt * static_cast<double>(x.c(144, {i, r})));
+            }
+        }
+    }
+}
+void s00548(generated_program::sequencer_args& a) {
+    gen::run(r_s00548, a, [](auto& x) { body_s00548(x); });
+}
 
 // s00549: condensation, name C00498, coefficient c00498, ig 2359
 constexpr gen::statement_routine r_s00549{gen::statement_kind::condensation, 549, 2359, 0, 498, "C00498", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00549(generated_program::sequencer_args& a) { gen::run(r_s00549, a); }
+template <class X>
+void body_s00549(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(5); ++i) {
+            double sum1 = 0.0;
+            for (int32_t j = 1; j <= x.size(46); ++j) sum1 += static_cast<double>(x.c(147, {j, i, r}));
+            x.c(498, {i, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00549(generated_program::sequencer_args& a) {
+    gen::run(r_s00549, a, [](auto& x) { body_s00549(x); });
+}
 
 // s00550: condensation, name C00499, coefficient c00499, ig 2361
 constexpr gen::statement_routine r_s00550{gen::statement_kind::condensation, 550, 2361, 0, 499, "C00499", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00550(generated_program::sequencer_args& a) { gen::run(r_s00550, a); }
+template <class X>
+void body_s00550(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(5); ++i) {
+            double sum1 = 0.0;
+            for (int32_t j = 1; j <= x.size(46); ++j) {
+                double sum2 = 0.0;
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    if (x.map(52, m) == x.map(85, j)) sum2 += 1.0;
+                }
+                sum1 += sum2 * static_cast<double>(x.c(147, {j, i, r}));
+            }
+            x.c(499, {i, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00550(generated_program::sequencer_args& a) {
+    gen::run(r_s00550, a, [](auto& x) { body_s00550(x); });
+}
 
 // s00551: condensation, name C00500, coefficient c00500, ig 2363
 constexpr gen::statement_routine r_s00551{gen::statement_kind::condensation, 551, 2363, 0, 500, "C00500", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00551(generated_program::sequencer_args& a) { gen::run(r_s00551, a); }
+template <class X>
+void body_s00551(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(6); ++m) {
+            for (int32_t i = 1; i <= x.size(5); ++i) {
+                double sum1 = 0.0;
+                for (int32_t j = 1; j <= x.size(46); ++j) {
+                    if (x.map(85, j) == x.map(52, m)) sum1 += static_cast<double>(x.c(147, {j, i, r}));
+                }
+                x.c(500, {i, m, r}) = static_cast<float>(sum1);
+            }
+        }
+    }
+}
+void s00551(generated_program::sequencer_args& a) {
+    gen::run(r_s00551, a, [](auto& x) { body_s00551(x); });
+}
 
 // s00552: condensation, name C00501, coefficient c00501, ig 2365
 constexpr gen::statement_routine r_s00552{gen::statement_kind::condensation, 552, 2365, 0, 501, "C00501", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00552(generated_program::sequencer_args& a) { gen::run(r_s00552, a); }
+template <class X>
+void body_s00552(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(46); ++j) {
+            for (int32_t i = 1; i <= x.size(5); ++i) {
+                double sum1 = 0.0;
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    if (x.map(52, m) == x.map(85, j)) sum1 += 1.0;
+                }
+                const double nt = sum1;
+                x.c(501, {i, j, r}) = static_cast<float>(nt - nt * static_cast<double>(x.c(145, {i, r})));
+            }
+        }
+    }
+}
+void s00552(generated_program::sequencer_args& a) {
+    gen::run(r_s00552, a, [](auto& x) { body_s00552(x); });
+}
 
 // s00553: condensation, name C00502, coefficient c00502, ig 2367
 constexpr gen::statement_routine r_s00553{gen::statement_kind::condensation, 553, 2367, 0, 502, "C00502", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00553(generated_program::sequencer_args& a) { gen::run(r_s00553, a); }
+template <class X>
+void body_s00553(X& x) {
+    for (int32_t m = 1; m <= x.size(6); ++m) {
+        double sum1 = 0.0;
+        for (int32_t e = 1; e <= x.size(6); ++e) {
+            if (x.map(52, e) == x.map(52, m)) sum1 += 1.0;
+        }
+        x.c(502, {m}) = static_cast<float>(-sum1);
+    }
+}
+void s00553(generated_program::sequencer_args& a) {
+    gen::run(r_s00553, a, [](auto& x) { body_s00553(x); });
+}
 
 // s00554: condensation, name C00503, coefficient c00503, ig 2369
 constexpr gen::statement_routine r_s00554{gen::statement_kind::condensation, 554, 2369, 0, 503, "C00503", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00554(generated_program::sequencer_args& a) { gen::run(r_s00554, a); }
+template <class X>
+void body_s00554(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(36); ++k) {
+            double sum1 = 0.0;
+            for (int32_t i = 1; i <= x.size(5); ++i) {
+                sum1 += static_cast<double>(0.01f * x.c(328, {r}) * x.c(66, {k, i, r}));
+            }
+            x.c(503, {k, r}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00554(generated_program::sequencer_args& a) {
+    gen::run(r_s00554, a, [](auto& x) { body_s00554(x); });
+}
 
 // s00555: condensation, name C00504, coefficient c00504, ig 2371
 constexpr gen::statement_routine r_s00555{gen::statement_kind::condensation, 555, 2371, 0, 504, "C00504", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00555(generated_program::sequencer_args& a) { gen::run(r_s00555, a); }
+template <class X>
+void body_s00555(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(5); ++i) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(36); ++k) {
+                sum1 += static_cast<double>(0.01f * x.c(328, {r}) * x.c(66, {k, i, r}));
+            }
+            x.c(504, {i, r}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00555(generated_program::sequencer_args& a) {
+    gen::run(r_s00555, a, [](auto& x) { body_s00555(x); });
+}
 
 // s00556: condensation, name C00505, coefficient c00505, ig 2373
 constexpr gen::statement_routine r_s00556{gen::statement_kind::condensation, 556, 2373, 0, 505, "C00505", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00556(generated_program::sequencer_args& a) { gen::run(r_s00556, a); }
+template <class X>
+void body_s00556(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        double sum1 = 0.0;
+        for (int32_t i = 1; i <= x.size(5); ++i) {
+            double sum2 = 0.0;
+            for (int32_t k = 1; k <= x.size(36); ++k) {
+                sum2 += static_cast<double>(0.01f * x.c(328, {r}) * x.c(66, {k, i, r}));
+            }
+            sum1 += -sum2;
+        }
+        x.c(505, {r}) = static_cast<float>(sum1);
+    }
+}
+void s00556(generated_program::sequencer_args& a) {
+    gen::run(r_s00556, a, [](auto& x) { body_s00556(x); });
+}
 
 // s00557: condensation, name C00506, coefficient c00506, ig 2375
 constexpr gen::statement_routine r_s00557{gen::statement_kind::condensation, 557, 2375, 0, 506, "C00506", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00557(generated_program::sequencer_args& a) { gen::run(r_s00557, a); }
+template <class X>
+void body_s00557(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        double sum1 = 0.0;
+        for (int32_t k = 1; k <= x.size(36); ++k) {
+            double sum2 = 0.0;
+            for (int32_t i = 1; i <= x.size(5); ++i) {
+                double sum3 = 0.0;
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    if (x.map(52, m) == k) sum3 += 1.0;
+                }
+                sum2 += sum3 * static_cast<double>(0.01f * x.c(328, {r}) * x.c(66, {k, i, r}));
+            }
+            sum1 += -sum2;
+        }
+        x.c(506, {r}) = static_cast<float>(sum1);
+    }
+}
+void s00557(generated_program::sequencer_args& a) {
+    gen::run(r_s00557, a, [](auto& x) { body_s00557(x); });
+}
 
 // s00558: condensation, name C00507, coefficient c00507, ig 2377
 constexpr gen::statement_routine r_s00558{gen::statement_kind::condensation, 558, 2377, 0, 507, "C00507", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00558(generated_program::sequencer_args& a) { gen::run(r_s00558, a); }
+template <class X>
+void body_s00558(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(6); ++m) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(36); ++k) {
+                if (k == x.map(52, m)) {
+                    double sum2 = 0.0;
+                    for (int32_t i = 1; i <= x.size(5); ++i) {
+                        sum2 += static_cast<double>(0.01f * x.c(328, {r}) * x.c(66, {k, i, r}));
+                    }
+                    sum1 += -sum2;
+                }
+            }
+            x.c(507, {m, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00558(generated_program::sequencer_args& a) {
+    gen::run(r_s00558, a, [](auto& x) { body_s00558(x); });
+}
 
 // s00559: condensation, name C00508, coefficient c00508, ig 2379
 constexpr gen::statement_routine r_s00559{gen::statement_kind::condensation, 559, 2379, 0, 508, "C00508", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00559(generated_program::sequencer_args& a) { gen::run(r_s00559, a); }
+template <class X>
+void body_s00559(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(5); ++i) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(36); ++k) {
+                double sum2 = 0.0;
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    if (x.map(52, m) == k) sum2 += 1.0;
+                }
+                sum1 += sum2 * static_cast<double>(0.01f * x.c(328, {r}) * x.c(66, {k, i, r}));
+            }
+            x.c(508, {i, r}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00559(generated_program::sequencer_args& a) {
+    gen::run(r_s00559, a, [](auto& x) { body_s00559(x); });
+}
 
 // s00560: condensation, name C00509, coefficient c00509, ig 2381
 constexpr gen::statement_routine r_s00560{gen::statement_kind::condensation, 560, 2381, 0, 509, "C00509", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00560(generated_program::sequencer_args& a) { gen::run(r_s00560, a); }
+template <class X>
+void body_s00560(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(6); ++m) {
+            for (int32_t i = 1; i <= x.size(5); ++i) {
+                double sum1 = 0.0;
+                for (int32_t k = 1; k <= x.size(36); ++k) {
+                    if (k == x.map(52, m)) sum1 += static_cast<double>(0.01f * x.c(328, {r}) * x.c(66, {k, i, r}));
+                }
+                x.c(509, {i, m, r}) = static_cast<float>(-sum1);
+            }
+        }
+    }
+}
+void s00560(generated_program::sequencer_args& a) {
+    gen::run(r_s00560, a, [](auto& x) { body_s00560(x); });
+}
 
 // s00561: condensation, name C00510, coefficient c00510, ig 2383
 constexpr gen::statement_routine r_s00561{gen::statement_kind::condensation, 561, 2383, 0, 510, "C00510", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00561(generated_program::sequencer_args& a) { gen::run(r_s00561, a); }
+template <class X>
+void body_s00561(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(5); ++i) {
+            for (int32_t a = 1; a <= x.size(2); ++a) {
+                double sum1 = 0.0;
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    if (x.map(52, m) == x.map(49, a)) sum1 += 1.0;
+                }
+                x.c(510, {a, i, r}) = static_cast<float>(-(sum1 *
+                        static_cast<double>(0.01f * x.c(328, {r}) * (x.c(12, {a, i, r}) + x.c(13, {a, i, r})))));
+            }
+        }
+    }
+}
+void s00561(generated_program::sequencer_args& a) {
+    gen::run(r_s00561, a, [](auto& x) { body_s00561(x); });
+}
 
 // s00562: condensation, name C00511, coefficient c00511, ig 2385
 constexpr gen::statement_routine r_s00562{gen::statement_kind::condensation, 562, 2385, 0, 511, "C00511", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00562(generated_program::sequencer_args& a) { gen::run(r_s00562, a); }
+template <class X>
+void body_s00562(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a = 1; a <= x.size(2); ++a) {
+            double sum1 = 0.0;
+            for (int32_t i = 1; i <= x.size(5); ++i) {
+                sum1 += static_cast<double>((1.0f - x.c(118, {a, i, r})) * (x.c(117, {a, r}) * x.c(228, {a, i, r})) *
+                        x.c(256, {a, i, r}));
+            }
+            x.c(511, {a, r}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00562(generated_program::sequencer_args& a) {
+    gen::run(r_s00562, a, [](auto& x) { body_s00562(x); });
+}
 
 // s00563: condensation, name C00512, coefficient c00512, ig 2387
 constexpr gen::statement_routine r_s00563{gen::statement_kind::condensation, 563, 2387, 0, 512, "C00512", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00563(generated_program::sequencer_args& a) { gen::run(r_s00563, a); }
+template <class X>
+void body_s00563(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a = 1; a <= x.size(2); ++a) {
+            double sum1 = 0.0;
+            for (int32_t i = 1; i <= x.size(5); ++i) {
+                sum1 += static_cast<double>((1.0f - x.c(118, {a, i, r})) * (x.c(117, {a, r}) * x.c(228, {a, i, r})) *
+                        100.0f * x.c(258, {a, i, r}));
+            }
+            x.c(512, {a, r}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00563(generated_program::sequencer_args& a) {
+    gen::run(r_s00563, a, [](auto& x) { body_s00563(x); });
+}
 
 // s00564: condensation, name C00513, coefficient c00513, ig 2389
 constexpr gen::statement_routine r_s00564{gen::statement_kind::condensation, 564, 2389, 0, 513, "C00513", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00564(generated_program::sequencer_args& a) { gen::run(r_s00564, a); }
+template <class X>
+void body_s00564(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a = 1; a <= x.size(2); ++a) {
+            double sum1 = 0.0;
+            for (int32_t i = 1; i <= x.size(5); ++i) {
+                sum1 += static_cast<double>((1.0f - x.c(118, {a, i, r})) * (x.c(117, {a, r}) * x.c(249, {a, i, r})) *
+                        x.c(256, {a, i, r}));
+            }
+            x.c(513, {a, r}) = static_cast<float>(static_cast<double>(x.c(427, {a, r})) - sum1);
+        }
+    }
+}
+void s00564(generated_program::sequencer_args& a) {
+    gen::run(r_s00564, a, [](auto& x) { body_s00564(x); });
+}
 
 // s00565: condensation, name C00514, coefficient c00514, ig 2391
 constexpr gen::statement_routine r_s00565{gen::statement_kind::condensation, 565, 2391, 0, 514, "C00514", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00565(generated_program::sequencer_args& a) { gen::run(r_s00565, a); }
+template <class X>
+void body_s00565(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a = 1; a <= x.size(2); ++a) {
+            double sum1 = 0.0;
+            for (int32_t i = 1; i <= x.size(5); ++i) {
+                sum1 += static_cast<double>((1.0f - x.c(118, {a, i, r})) * (x.c(117, {a, r}) * x.c(249, {a, i, r})) *
+                        100.0f * x.c(258, {a, i, r}));
+            }
+            x.c(514, {a, r}) = static_cast<float>(static_cast<double>(x.c(428, {a, r})) - sum1);
+        }
+    }
+}
+void s00565(generated_program::sequencer_args& a) {
+    gen::run(r_s00565, a, [](auto& x) { body_s00565(x); });
+}
 
 // s00566: condensation, name C00515, coefficient c00515, ig 2393
 constexpr gen::statement_routine r_s00566{gen::statement_kind::condensation, 566, 2393, 0, 515, "C00515", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00566(generated_program::sequencer_args& a) { gen::run(r_s00566, a); }
+template <class X>
+void body_s00566(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a = 1; a <= x.size(2); ++a) {
+            double sum1 = 0.0;
+            for (int32_t i = 1; i <= x.size(5); ++i) {
+                sum1 += static_cast<double>((1.0f - x.c(118, {a, i, r})) *
+                        (x.c(117, {a, r}) * x.c(97, {a, i, r}) + x.c(117, {a, r}) * x.c(98, {a, i, r})) *
+                        x.c(256, {a, i, r}));
+            }
+            x.c(515, {a, r}) = static_cast<float>(static_cast<double>(x.c(429, {a, r})) - sum1);
+        }
+    }
+}
+void s00566(generated_program::sequencer_args& a) {
+    gen::run(r_s00566, a, [](auto& x) { body_s00566(x); });
+}
 
 // s00567: condensation, name C00516, coefficient c00516, ig 2395
 constexpr gen::statement_routine r_s00567{gen::statement_kind::condensation, 567, 2395, 0, 516, "C00516", "", 0, 0,

@@ -265,12 +265,155 @@ std::vector<std::pair<int32_t, formula>> m33() {
     return f;
 }
 
+// Elements of set 6 whose subset-52 position is `pos`, counted in double.
+double set6_matches(reference& R, int32_t pos) {
+    double n = 0.0;
+    for (int32_t e = 1; e <= R.n(6); ++e)
+        if (R.p(52, e) == pos) n += 1.0;
+    return n;
+}
+
+// The shapes over a small set S with subset P into set 36: X over (S, 5, 1), Y over (5, 1).
+formula plain_sum(int32_t cs, int32_t S, int32_t X) {
+    return [=](reference& R) {
+        R.each({5, 1}, [&](V x) { R.put(cs, {x[0], x[1]}, R.sum(S, [&](int32_t j) { return R.c(X, {j, x[0], x[1]}); })); });
+    };
+}
+formula weighted_sum(int32_t cs, int32_t S, int32_t P, int32_t X) {
+    return [=](reference& R) {
+        R.each({5, 1}, [&](V x) {
+            R.put(cs, {x[0], x[1]},
+                  R.sum(S, [&](int32_t j) { return set6_matches(R, R.p(P, j)) * R.c(X, {j, x[0], x[1]}); }));
+        });
+    };
+}
+formula matched_sum(int32_t cs, int32_t S, int32_t P, int32_t X) {
+    return [=](reference& R) {
+        R.each({5, 6, 1}, [&](V x) {
+            double v = 0.0;
+            for (int32_t j = 1; j <= R.n(S); ++j)
+                if (R.p(P, j) == R.p(52, x[1])) v += R.c(X, {j, x[0], x[2]});
+            R.put(cs, {x[0], x[1], x[2]}, v);
+        });
+    };
+}
+formula complement(int32_t cs, int32_t S, int32_t P, int32_t Y) {
+    return [=](reference& R) {
+        R.each({5, S, 1}, [&](V x) {
+            const double n = set6_matches(R, R.p(P, x[1]));
+            R.put(cs, {x[0], x[1], x[2]}, n - n * R.c(Y, {x[0], x[2]}));
+        });
+    };
+}
+
+std::vector<std::pair<int32_t, formula>> m34() {
+    std::vector<std::pair<int32_t, formula>> f;
+    struct group {
+        int32_t c, set, ss, x, y;
+    };
+    for (const group g : {group{466, 38, 73, 128, 129}, group{470, 30, 155, 132, 131}, group{474, 32, 156, 134, 133},
+                          group{478, 33, 157, 136, 135}, group{482, 34, 158, 138, 137}, group{486, 40, 74, 139, 140}}) {
+        f.emplace_back(g.c, plain_sum(g.c, g.set, g.x));
+        f.emplace_back(g.c + 1, weighted_sum(g.c + 1, g.set, g.ss, g.x));
+        f.emplace_back(g.c + 2, matched_sum(g.c + 2, g.set, g.ss, g.x));
+        f.emplace_back(g.c + 3, complement(g.c + 3, g.set, g.ss, g.y));
+    }
+    f.emplace_back(490, plain_sum(490, 42, 141));
+    return f;
+}
+
+std::vector<std::pair<int32_t, formula>> m35() {
+    std::vector<std::pair<int32_t, formula>> f;
+    f.emplace_back(491, weighted_sum(491, 42, 77, 141));
+    f.emplace_back(492, matched_sum(492, 42, 77, 141));
+    f.emplace_back(493, complement(493, 42, 77, 142));
+    f.emplace_back(494, plain_sum(494, 44, 143));
+    f.emplace_back(495, weighted_sum(495, 44, 79, 143));
+    f.emplace_back(496, matched_sum(496, 44, 79, 143));
+    f.emplace_back(497, complement(497, 44, 79, 144));
+    f.emplace_back(498, plain_sum(498, 46, 147));
+    f.emplace_back(499, weighted_sum(499, 46, 85, 147));
+    f.emplace_back(500, matched_sum(500, 46, 85, 147));
+    f.emplace_back(501, complement(501, 46, 85, 145));
+    f.emplace_back(502, [](reference& R) { R.each({6}, [&](V x) { R.put(502, {x[0]}, -set6_matches(R, R.p(52, x[0]))); }); });
+    auto T = [](reference& R, int32_t k, int32_t i, int32_t r) { return (0.01 * R.c(328, {r})) * R.c(66, {k, i, r}); };
+    f.emplace_back(503, [=](reference& R) {
+        R.each({36, 1}, [&](V x) { R.put(503, {x[0], x[1]}, -R.sum(5, [&](int32_t i) { return T(R, x[0], i, x[1]); })); });
+    });
+    f.emplace_back(504, [=](reference& R) {
+        R.each({5, 1}, [&](V x) { R.put(504, {x[0], x[1]}, -R.sum(36, [&](int32_t k) { return T(R, k, x[0], x[1]); })); });
+    });
+    f.emplace_back(505, [=](reference& R) {
+        R.each({1}, [&](V x) {
+            R.put(505, {x[0]}, R.sum(5, [&](int32_t i) { return -R.sum(36, [&](int32_t k) { return T(R, k, i, x[0]); }); }));
+        });
+    });
+    f.emplace_back(506, [=](reference& R) {
+        R.each({1}, [&](V x) {
+            R.put(506, {x[0]}, R.sum(36, [&](int32_t k) {
+                return -R.sum(5, [&](int32_t i) { return set6_matches(R, k) * T(R, k, i, x[0]); });
+            }));
+        });
+    });
+    f.emplace_back(507, [=](reference& R) {
+        R.each({6, 1}, [&](V x) {
+            double v = 0.0;
+            for (int32_t k = 1; k <= R.n(36); ++k)
+                if (k == R.p(52, x[0])) v += -R.sum(5, [&](int32_t i) { return T(R, k, i, x[1]); });
+            R.put(507, {x[0], x[1]}, v);
+        });
+    });
+    f.emplace_back(508, [=](reference& R) {
+        R.each({5, 1}, [&](V x) {
+            R.put(508, {x[0], x[1]}, -R.sum(36, [&](int32_t k) { return set6_matches(R, k) * T(R, k, x[0], x[1]); }));
+        });
+    });
+    f.emplace_back(509, [=](reference& R) {
+        R.each({5, 6, 1}, [&](V x) {
+            double v = 0.0;
+            for (int32_t k = 1; k <= R.n(36); ++k)
+                if (k == R.p(52, x[1])) v += T(R, k, x[0], x[2]);
+            R.put(509, {x[0], x[1], x[2]}, -v);
+        });
+    });
+    f.emplace_back(510, [](reference& R) {
+        R.each({2, 5, 1}, [&](V x) {
+            const int32_t a = x[0], i = x[1], r = x[2];
+            R.put(510, {a, i, r},
+                  -(set6_matches(R, R.p(49, a)) * ((0.01 * R.c(328, {r})) * (R.c(12, {a, i, r}) + R.c(13, {a, i, r})))));
+        });
+    });
+    // Sums over set 5 with the factor 1 - c00118, minus, after an optional earlier result.
+    auto u_sum = [](int32_t cs, int32_t with, int32_t times, double hundred, int32_t added) {
+        return [=](reference& R) {
+            R.each({2, 1}, [&](V x) {
+                const int32_t a = x[0], r = x[1];
+                const double s = R.sum(5, [&](int32_t i) {
+                    const double u = 1.0 - R.c(118, {a, i, r});
+                    const double inner = with == 0 ? R.c(117, {a, r}) * R.c(97, {a, i, r}) + R.c(117, {a, r}) * R.c(98, {a, i, r})
+                                                   : R.c(117, {a, r}) * R.c(with, {a, i, r});
+                    return u * inner * hundred * R.c(times, {a, i, r});
+                });
+                R.put(cs, {a, r}, (added ? R.c(added, {a, r}) : 0.0) - s);
+            });
+        };
+    };
+    f.emplace_back(511, u_sum(511, 228, 256, 1.0, 0));
+    f.emplace_back(512, u_sum(512, 228, 258, 100.0, 0));
+    f.emplace_back(513, u_sum(513, 249, 256, 1.0, 427));
+    f.emplace_back(514, u_sum(514, 249, 258, 100.0, 428));
+    f.emplace_back(515, u_sum(515, 0, 256, 1.0, 429));
+    return f;
+}
+
 }  // namespace
 
 std::vector<std::pair<int32_t, formula>> reference_formulas_first(int32_t sequencer) {
     switch (sequencer) {
         case 32: return m32();
         case 33: return m33();
+        case 34: return m34();
+        case 35: return m35();
         default: return {};
     }
 }
