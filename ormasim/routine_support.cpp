@@ -107,8 +107,18 @@ double statement_context::divide(double x, double y, allow rule, int32_t divno, 
     return q;
 }
 
+// The statement and the simulation frames of these routines record no refused logarithm (or,
+// for backsolves and updates, division): rather than leave a fallback value unreported, such
+// a refusal ends the run.
+namespace {
+[[noreturn]] void unreported(std::string_view caller, std::string_view what) {
+    std::string errmes = fixed::make(what, 70);
+    termination::error_stop(caller, errmes, termination::internal_error);
+}
+}  // namespace
+
 double statement_context::log(double x, int32_t, std::initializer_list<at>) {
-    if (!(x > 0.0) && !std::isnan(x)) throw refused{};
+    if (!(x > 0.0) && !std::isnan(x)) unreported("ORMALOG", "E-Logarithm of a value not above zero");
     return std::log(x);
 }
 
@@ -137,13 +147,13 @@ double submatrix_context::log(double x, int32_t logno, std::initializer_list<at>
     return m_.logarithm(x, logno, where);
 }
 
-double plain_context::divide(double x, double y, allow rule, int32_t, std::initializer_list<at>) {
-    if (refuses(x, y, rule)) throw refused{};
+double plain_context::divide(double x, double y, allow, int32_t, std::initializer_list<at>) {
+    if (y == 0.0) unreported("ORMADIV", "E-Division by zero");
     return x / y;
 }
 
 double plain_context::log(double x, int32_t, std::initializer_list<at>) {
-    if (!(x > 0.0) && !std::isnan(x)) throw refused{};
+    if (!(x > 0.0) && !std::isnan(x)) unreported("ORMALOG", "E-Logarithm of a value not above zero");
     return std::log(x);
 }
 

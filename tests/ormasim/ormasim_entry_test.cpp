@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "base/fortran_format.h"
 #include "base/termination.h"
 #include "ormasim/generated/sequencers.h"
 #include "ormasim/process_entry.h"
+#include "ormasim/routine_support.h"
 #include "support/child.h"
 #include "support/scratch_dir.h"
 
@@ -86,6 +88,26 @@ TEST(ormasim_entry_death, the_end_of_a_plain_stop_notes_the_signalling_exception
             std::exit(3);
         },
         testing::ExitedWithCode(3), "^$");
+}
+
+TEST(ormasim_entry, negative_zero_keeps_its_sign_in_formatted_output) {
+    struct format_case {
+        const char* descriptor;
+        float value;
+        const char* text;
+    };
+    const std::vector<format_case> cases = {
+        {"F6.2", -0.0f, " -0.00"}, {"F6.2", 0.0f, "  0.00"}, {"E12.4", -0.0f, " -0.0000E+00"}};
+    for (const auto& c : cases) EXPECT_EQ(fortran_format::format_real(c.descriptor, c.value), c.text) << c.descriptor;
+}
+
+TEST(ormasim_entry_death, a_guarded_operation_without_a_frame_record_ends_the_run) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ormasim::gen::plain_context x;
+    EXPECT_EXIT(x.divide(1.0, 0.0, ormasim::gen::allow::both, 1, {}), testing::ExitedWithCode(4), "");
+    EXPECT_EXIT(x.log(-1.0, 1, {}), testing::ExitedWithCode(4), "");
+    EXPECT_EQ(x.divide(1.0, 4.0, ormasim::gen::allow::none, 1, {}), 0.25);
+    EXPECT_EQ(x.log(1.0, 1, {}), 0.0);
 }
 
 TEST(ormasim_entry, sequencer_lists_by_phase) {
