@@ -106,6 +106,7 @@ void mirror_mode() {
     d.cpdoap = l.cpdoap;
     d.cpdoac = l.cpdoac;
     d.cpskac = cplog7::vars().cpskac ? 1 : 0;
+    if (cplog1a::vars().cpfstpasdoneaccrun) d.cpfstpasdoneaccrun = true;
     mgrun1::dump().cpdoap = l.cpdoap;
 }
 
@@ -666,6 +667,11 @@ void install_plan(run_startup::program_run& r, run_order::phases& p) {
         const bool counts = approx_run() && !s.combination && run_sim::vars().contsi;
         const bool redo = counts && end_of_approx_step(s);
         if (end) end(s);
+        // The data files of a pass of the accurate run are closed: its first pass is done.
+        if (mode() && cplog1::vars().cpdoac && !s.combination) {
+            cplog1a::vars().cpfstpasdoneaccrun = true;
+            mirror_mode();
+        }
         if (redo && !s.leaves()) {
             back_to_step_start();
             auto& k = mgrun1::counters();
