@@ -387,7 +387,23 @@ def _ascending(nums):
     return all(a < b for a, b in zip(nums, nums[1:]))
 
 
+# The header values each kind's frame takes; a missing one is noted (the tables leave out what
+# the model's statement list does not give).
+FRAME_KEYS = {
+    "assertion": ("ig", "line"),
+    "set_formula": ("ig", "line", "set", "subset", "big"),
+    "formula": ("ig", "line", "coefficient", "name"),
+    "condensation": ("ig", "coefficient", "name"),
+    "submatrix": ("equation", "variable", "vcno", "cvno"),
+    "backsolve": ("variable", "vcno", "equation", "eqno", "ig"),
+    "update": ("coefficient", "name", "ig", "number", "line", "update"),
+}
+
+
 def check_routine(r, report, shapes, model_rules=True):
+    missing = [k for k in FRAME_KEYS.get(r.kind, ()) if k not in r.keys]
+    if missing:
+        report.note(r.where(), "%s has no %s (its frame takes it)" % (r.name, ", ".join(missing)))
     where = r.inputs_line.where()
     names = r.inputs
     for t in names:
