@@ -130,6 +130,55 @@ TEST_F(BoundComplementarity, FallThroughTheFloorRedoesTheCrossingStepAndEndsOnTh
     for (std::size_t k = 0; k < table.size(); ++k) EXPECT_NEAR(table[k], expected[k], levels_tolerance) << k;
 }
 
+// Other falls and approximate runs: the crossing lies in another step and at another place in
+// it; that step, and only that one, is redone, to end 1.0E-4 of the step past the crossing, and
+// the accurate run ends on the levels solution. The log file holds the same account.
+TEST_F(BoundComplementarity, CrossingsInOtherStepsAreRedoneThere) {
+    struct row {
+        const char* name;
+        double shock;
+        int steps;  // of the approximate run
+    };
+    const row rows[] = {
+        {"forty", -40.0, 4},     // crossing at 5/8: step 3, half-way into it
+        {"thirty", -30.0, 5},    // at 5/6: step 5, a sixth into it
+        {"seventy", -70.0, 7},   // at 5/14: step 3, half-way into it
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.name);
+        const std::string steps = std::to_string(c.steps);
+        const auto r = run(c.name, command_file(c.name, "method = euler ;\nsteps = 4 8 ;\nexogenous p_mrk ;\n"
+                                                        "rest endogenous ;\nshock p_mrk = " + std::to_string(c.shock) +
+                                                            " ;\ncomplementarity steps_approx_run = " + steps + " ;\n"));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        const double t = crossing(written, c.shock).value();
+        const step_position at = position_in_steps(t, c.steps);
+        EXPECT_TRUE(contains(r.out, "===> Beginning approximate complementarity run (" + steps + "-step Euler).")) << r.out;
+        EXPECT_EQ(count(r.out, redoing), 1) << r.out;
+        const std::vector<double> fractions = numbers_after(r.out, occurs);
+        ASSERT_EQ(fractions.size(), 2u);
+        EXPECT_NEAR(fractions[0], at.into, 1e-5);
+        EXPECT_NEAR(fractions[1], at.into / (at.into + 1e-4), 1e-5);
+        const std::vector<double> will = numbers_after(r.out, " Will have done ");
+        ASSERT_EQ(will.size(), 1u);
+        EXPECT_NEAR(will[0], (at.step - 1 + at.into + 1e-4) / c.steps, 1e-6);
+        // The redone step is the crossing step: the passes before it are the ordinary ones.
+        const std::string redone_pass = " --->  Beginning pass number " + std::to_string(at.step) + " of ";
+        EXPECT_EQ(count(r.out.substr(0, r.out.find(accurate)), redone_pass), 2) << r.out;
+        const levels want = solve_at(written, c.shock, 1.0);
+        double floor = 0.0;
+        const levels got = updated(c.name, floor);
+        EXPECT_NEAR(got.pmrk, want.pmrk, levels_tolerance);
+        EXPECT_NEAR(got.pstd, want.pstd, levels_tolerance);
+        EXPECT_NEAR(got.gsup, want.gsup, levels_tolerance);
+        std::ifstream log(dir.file(std::string(c.name) + ".log"));
+        std::stringstream text;
+        text << log.rdbuf();
+        EXPECT_EQ(count(text.str(), redoing), 1);
+        EXPECT_TRUE(contains(text.str(), "[Steps of the approximate run redone: 1.]"));
+    }
+}
+
 // A fall that stops above the floor and a rise: no state changes, nothing redone, and the
 // accurate run ends where the plain levels solution does (the held price follows the market,
 // no support).
