@@ -148,6 +148,76 @@ class Syntax(unittest.TestCase):
                 self.assertRegex(out, r"planted\.txt:%d: .*%s" % (line, __import__("re").escape(message)))
 
 
+sys.path.insert(0, os.path.join(ROOT, "tools", "ormasim"))
+
+
+def stored(expression, precision):
+    """The C++ lines of `store c00002(i) = expression` inside `loop i over s1`."""
+    import ormasim_body
+    import ormasim_check
+    import ormasim_tables
+    text = ("routine s00001 kind=formula ig=1 line=1 coefficient=c00002 name=T\n"
+            "  inputs c00001,c00002,c00003,c00004,c00005\n"
+            "  body precision=%s\n    loop i over s1\n      store c00002(i) = %s\n    end\n  end\nend\n"
+            % (precision, expression))
+    with tempfile.TemporaryDirectory() as d:
+        path = os.path.join(d, "t.txt")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        table = ormasim_tables.parse_file(path)
+    routine = ormasim_tables.model_of([table])[1][0]
+    lines = ormasim_body.emit_body(routine, ormasim_check.load_shapes(SHAPES))
+    return [ln.strip() for ln in lines[3:-2]]  # inside the loop
+
+
+# (what, precision, expression, the store's C++ lines)
+PRECISION = [
+    ("after a sum every later operation is double", "after_sum",
+     "c00005 * c00005 + sum(j in s2, c00001(i,j)) - c00005 * c00005",
+     ["double sum1 = 0.0;", "for (int32_t j = 1; j <= x.size(2); ++j) sum1 += static_cast<double>(x.c(1, {i, j}));",
+      "x.c(2, {i}) = static_cast<float>(static_cast<double>(x.c(5) * x.c(5)) + sum1 - "
+      "static_cast<double>(x.c(5)) * static_cast<double>(x.c(5)));"]),
+    ("only operations with a double operand are double", "operand",
+     "c00005 * c00005 + sum(j in s2, c00001(i,j)) - c00005 * c00005",
+     ["double sum1 = 0.0;", "for (int32_t j = 1; j <= x.size(2); ++j) sum1 += static_cast<double>(x.c(1, {i, j}));",
+      "x.c(2, {i}) = static_cast<float>(static_cast<double>(x.c(5) * x.c(5)) + sum1 - "
+      "static_cast<double>(x.c(5) * x.c(5)));"]),
+    ("a single constant widened: exact or through its single value", "operand",
+     "sum(j in s2, c00001(i,j)) * 2.0 + sum(j in s2, c00001(i,j)) * 0.1",
+     ["double sum1 = 0.0;", "for (int32_t j = 1; j <= x.size(2); ++j) sum1 += static_cast<double>(x.c(1, {i, j}));",
+      "double sum2 = 0.0;", "for (int32_t j = 1; j <= x.size(2); ++j) sum2 += static_cast<double>(x.c(1, {i, j}));",
+      "x.c(2, {i}) = static_cast<float>(sum1 * 2.0 + sum2 * static_cast<double>(0.1f));"]),
+    ("a quotient is double; the division widens what follows", "after_sum",
+     "div_both(c00005, sum(j in s2, c00001(i,j))) + c00005 * c00005",
+     ["double sum1 = 0.0;", "for (int32_t j = 1; j <= x.size(2); ++j) sum1 += static_cast<double>(x.c(1, {i, j}));",
+      'const double q1 = x.divide(static_cast<double>(x.c(5)), sum1, gen::allow::both, 1, {{"i", 1, i}});',
+      "x.c(2, {i}) = static_cast<float>(q1 + static_cast<double>(x.c(5)) * static_cast<double>(x.c(5)));"]),
+    ("if: zero times the value", "after_sum", "if(c00005 > 0, c00005) + 2",
+     ["x.c(2, {i}) = (x.c(5) > 0.0f ? 1.0f : 0.0f) * x.c(5) + 2.0f;"]),
+    ("only: the value not evaluated", "after_sum", "only(c00005 > 0, sum(j in s2, c00001(i,j)))",
+     ["double sum1 = 0.0;", "if (x.c(5) > 0.0f) {",
+      "for (int32_t j = 1; j <= x.size(2); ++j) sum1 += static_cast<double>(x.c(1, {i, j}));", "}",
+      "x.c(2, {i}) = static_cast<float>((x.c(5) > 0.0f ? sum1 : 0.0));"]),
+    ("integer differences through the checked operation", "after_sum", "float(c00003(i) - 1) * c00005",
+     ["x.c(2, {i}) = static_cast<float>(x.subtract(x.ci(3, {i}), 1)) * x.c(5);"]),
+    ("left to right as written", "after_sum", "c00005 - (c00005 - c00005) + (c00005 - c00005) - c00005",
+     ["x.c(2, {i}) = x.c(5) - (x.c(5) - x.c(5)) + (x.c(5) - x.c(5)) - x.c(5);"]),
+    ("a refusing division: the element's fallback", "after_sum", "div_none(c00005, c00004(1))",
+     ["try {", 'const double q1 = x.divide(static_cast<double>(x.c(5)), static_cast<double>(x.c(4, {1})), '
+      'gen::allow::none, 1, {{"i", 1, i}});', "x.c(2, {i}) = static_cast<float>(q1);",
+      "} catch (const gen::refused&) {", "x.c(2, {i}) = 1.0f;", "}"]),
+    ("dble widens exactly", "after_sum", "dble(c00005) + c00005",
+     ["x.c(2, {i}) = static_cast<float>(static_cast<double>(x.c(5)) + static_cast<double>(x.c(5)));"]),
+]
+
+
+class Notation(unittest.TestCase):
+    def test_precision_and_order(self):
+        for what, precision, expression, lines in PRECISION:
+            with self.subTest(what):
+                self.assertEqual(stored(expression, precision), lines)
+
+
 class Representative(unittest.TestCase):
     def test_generated_code_is_the_expected(self):
         folder = os.path.join(FIXTURES, "representative")
