@@ -2167,127 +2167,511 @@ void s00566(generated_program::sequencer_args& a) {
 // s00567: condensation, name C00516, coefficient c00516, ig 2395
 constexpr gen::statement_routine r_s00567{gen::statement_kind::condensation, 567, 2395, 0, 516, "C00516", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00567(generated_program::sequencer_args& a) { gen::run(r_s00567, a); }
+template <class X>
+void body_s00567(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        double sum1 = 0.0;
+        for (int32_t m = 1; m <= x.size(5); ++m) {
+            double sum2 = 0.0;
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                sum2 += static_cast<double>((-(x.c(98, {j, m, r}) * x.c(117, {j, r})) - x.c(97, {j, m, r}) *
+                        x.c(117, {j, r})) * (1.0f - x.c(118, {j, m, r})) * 100.0f * x.c(258, {j, m, r}));
+            }
+            sum1 += sum2;
+        }
+        x.c(516, {r}) = static_cast<float>(sum1 + static_cast<double>(x.c(431, {r})));
+    }
+}
+void s00567(generated_program::sequencer_args& a) {
+    gen::run(r_s00567, a, [](auto& x) { body_s00567(x); });
+}
 
 // s00568: condensation, name C00517, coefficient c00517, ig 2397
 constexpr gen::statement_routine r_s00568{gen::statement_kind::condensation, 568, 2397, 0, 517, "C00517", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00568(generated_program::sequencer_args& a) { gen::run(r_s00568, a); }
+template <class X>
+void body_s00568(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(5); ++m) {
+                sum1 += static_cast<double>((-((x.c(98, {j, m, r}) + x.c(100, {j, m, r})) * (x.c(328, {r}) * 0.01f) *
+                        x.c(117, {j, r})) - (x.c(97, {j, m, r}) + x.c(99, {j, m, r})) * (x.c(328, {r}) * 0.01f) *
+                        x.c(117, {j, r})) * (1.0f - x.c(118, {j, m, r})) * x.c(256, {j, m, r}));
+            }
+            x.c(517, {j, r}) = static_cast<float>(sum1 + static_cast<double>(x.c(432, {j, r})));
+        }
+    }
+}
+void s00568(generated_program::sequencer_args& a) {
+    gen::run(r_s00568, a, [](auto& x) { body_s00568(x); });
+}
 
 // s00569: condensation, name C00518, coefficient c00518, ig 2399
 constexpr gen::statement_routine r_s00569{gen::statement_kind::condensation, 569, 2399, 0, 518, "C00518", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00569(generated_program::sequencer_args& a) { gen::run(r_s00569, a); }
+template <class X>
+void body_s00569(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        double sum1 = 0.0;
+        for (int32_t m = 1; m <= x.size(5); ++m) {
+            double sum2 = 0.0;
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                sum2 += static_cast<double>((-((x.c(98, {j, m, r}) + x.c(100, {j, m, r})) * (x.c(328, {r}) * 0.01f) *
+                        x.c(117, {j, r})) - (x.c(97, {j, m, r}) + x.c(99, {j, m, r})) * (x.c(328, {r}) * 0.01f) *
+                        x.c(117, {j, r})) * (1.0f - x.c(118, {j, m, r})) * 100.0f * x.c(258, {j, m, r}));
+            }
+            sum1 += sum2;
+        }
+        x.c(518, {r}) = static_cast<float>(sum1 + static_cast<double>(x.c(433, {r})));
+    }
+}
+void s00569(generated_program::sequencer_args& a) {
+    gen::run(r_s00569, a, [](auto& x) { body_s00569(x); });
+}
 
 // s00570: condensation, name C00519, coefficient c00519, ig 2401
 constexpr gen::statement_routine r_s00570{gen::statement_kind::condensation, 570, 2401, 0, 519, "C00519", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00570(generated_program::sequencer_args& a) { gen::run(r_s00570, a); }
+template <class X>
+void body_s00570(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(5); ++m) {
+                sum1 += static_cast<double>((-((x.c(98, {j, m, r}) + x.c(100, {j, m, r})) * (x.c(328, {r}) * 0.01f) *
+                        x.c(117, {j, r})) - (x.c(97, {j, m, r}) + x.c(99, {j, m, r})) * (x.c(328, {r}) * 0.01f) *
+                        x.c(117, {j, r})) * (1.0f - x.c(118, {j, m, r})) * 100.0f * x.c(258, {j, m, r}));
+            }
+            x.c(519, {j, r}) = static_cast<float>(sum1 + static_cast<double>(x.c(434, {j, r})));
+        }
+    }
+}
+void s00570(generated_program::sequencer_args& a) {
+    gen::run(r_s00570, a, [](auto& x) { body_s00570(x); });
+}
 
 // s00571: condensation, name C00520, coefficient c00520, ig 2403
 constexpr gen::statement_routine r_s00571{gen::statement_kind::condensation, 571, 2403, 0, 520, "C00520", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00571(generated_program::sequencer_args& a) { gen::run(r_s00571, a); }
+template <class X>
+void body_s00571(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(17); ++k) {
+            const int32_t p = x.map(30, k);
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(5); ++m) {
+                sum1 += static_cast<double>((-(x.c(13, {p, m, r}) * x.c(117, {p, r})) - x.c(12, {p, m, r}) *
+                        x.c(117, {p, r})) * (1.0f - x.c(118, {p, m, r})) * x.c(256, {p, m, r}));
+            }
+            x.c(520, {k, r}) = static_cast<float>(sum1 + static_cast<double>(x.c(435, {k, r})));
+        }
+    }
+}
+void s00571(generated_program::sequencer_args& a) {
+    gen::run(r_s00571, a, [](auto& x) { body_s00571(x); });
+}
 
 // s00572: condensation, name C00521, coefficient c00521, ig 2405
 constexpr gen::statement_routine r_s00572{gen::statement_kind::condensation, 572, 2405, 0, 521, "C00521", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00572(generated_program::sequencer_args& a) { gen::run(r_s00572, a); }
+template <class X>
+void body_s00572(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(17); ++k) {
+            const int32_t p = x.map(30, k);
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(5); ++m) {
+                sum1 += static_cast<double>((-(x.c(13, {p, m, r}) * x.c(117, {p, r})) - x.c(12, {p, m, r}) *
+                        x.c(117, {p, r})) * (1.0f - x.c(118, {p, m, r})) * 100.0f * x.c(258, {p, m, r}));
+            }
+            x.c(521, {k, r}) = static_cast<float>(sum1 + static_cast<double>(x.c(436, {k, r})));
+        }
+    }
+}
+void s00572(generated_program::sequencer_args& a) {
+    gen::run(r_s00572, a, [](auto& x) { body_s00572(x); });
+}
 
 // s00573: condensation, name C00522, coefficient c00522, ig 2407
 constexpr gen::statement_routine r_s00573{gen::statement_kind::condensation, 573, 2407, 0, 522, "C00522", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00573(generated_program::sequencer_args& a) { gen::run(r_s00573, a); }
+template <class X>
+void body_s00573(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(17); ++k) {
+            const int32_t p = x.map(30, k);
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(5); ++m) {
+                sum1 += static_cast<double>((-(x.c(13, {p, m, r}) * x.c(117, {p, r})) - x.c(12, {p, m, r}) *
+                        x.c(117, {p, r})) * (1.0f - x.c(118, {p, m, r})) * x.c(256, {p, m, r}));
+            }
+            x.c(522, {k, r}) = static_cast<float>(sum1 + static_cast<double>(x.c(437, {k, r})));
+        }
+    }
+}
+void s00573(generated_program::sequencer_args& a) {
+    gen::run(r_s00573, a, [](auto& x) { body_s00573(x); });
+}
 
 // s00574: condensation, name C00523, coefficient c00523, ig 2409
 constexpr gen::statement_routine r_s00574{gen::statement_kind::condensation, 574, 2409, 0, 523, "C00523", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00574(generated_program::sequencer_args& a) { gen::run(r_s00574, a); }
+template <class X>
+void body_s00574(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(17); ++k) {
+            const int32_t p = x.map(30, k);
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(5); ++m) {
+                sum1 += static_cast<double>((-(x.c(13, {p, m, r}) * x.c(117, {p, r})) - x.c(12, {p, m, r}) *
+                        x.c(117, {p, r})) * (1.0f - x.c(118, {p, m, r})) * 100.0f * x.c(258, {p, m, r}));
+            }
+            x.c(523, {k, r}) = static_cast<float>(sum1 + static_cast<double>(x.c(438, {k, r})));
+        }
+    }
+}
+void s00574(generated_program::sequencer_args& a) {
+    gen::run(r_s00574, a, [](auto& x) { body_s00574(x); });
+}
 
 // s00575: condensation, name C00524, coefficient c00524, ig 2411
 constexpr gen::statement_routine r_s00575{gen::statement_kind::condensation, 575, 2411, 0, 524, "C00524", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00575(generated_program::sequencer_args& a) { gen::run(r_s00575, a); }
+template <class X>
+void body_s00575(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        double sum1 = 0.0;
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            sum1 += static_cast<double>(x.c(82, {j, r}) * x.c(117, {j, r}) * 100.0f * x.c(189, {j, r}));
+        }
+        x.c(524, {r}) = static_cast<float>(sum1);
+    }
+}
+void s00575(generated_program::sequencer_args& a) {
+    gen::run(r_s00575, a, [](auto& x) { body_s00575(x); });
+}
 
 // s00576: condensation, name C00525, coefficient c00525, ig 2413
 constexpr gen::statement_routine r_s00576{gen::statement_kind::condensation, 576, 2413, 0, 525, "C00525", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00576(generated_program::sequencer_args& a) { gen::run(r_s00576, a); }
+template <class X>
+void body_s00576(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        double sum1 = 0.0;
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            sum1 += static_cast<double>((x.c(82, {j, r}) + x.c(84, {j, r})) * (x.c(328, {r}) * 0.01f) * x.c(117, {j, r})
+                    * 100.0f * x.c(189, {j, r}));
+        }
+        x.c(525, {r}) = static_cast<float>(sum1 + static_cast<double>(x.c(518, {r})));
+    }
+}
+void s00576(generated_program::sequencer_args& a) {
+    gen::run(r_s00576, a, [](auto& x) { body_s00576(x); });
+}
 
 // s00577: condensation, name C00526, coefficient c00526, ig 2415
 constexpr gen::statement_routine r_s00577{gen::statement_kind::condensation, 577, 2415, 0, 526, "C00526", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00577(generated_program::sequencer_args& a) { gen::run(r_s00577, a); }
+template <class X>
+void body_s00577(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(5); ++m) {
+                if (x.c(20, {j, m, r}) > 0.0f) sum1 += static_cast<double>(x.c(80, {j, m, r}));
+            }
+            x.c(526, {j, r}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00577(generated_program::sequencer_args& a) {
+    gen::run(r_s00577, a, [](auto& x) { body_s00577(x); });
+}
 
 // s00578: condensation, name C00527, coefficient c00527, ig 2417
 constexpr gen::statement_routine r_s00578{gen::statement_kind::condensation, 578, 2417, 0, 527, "C00527", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00578(generated_program::sequencer_args& a) { gen::run(r_s00578, a); }
+template <class X>
+void body_s00578(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(5); ++m) {
+                if (x.c(20, {j, m, r}) > 0.0f) sum1 += static_cast<double>(x.c(80, {j, m, r}) * x.c(152, {j, r}));
+            }
+            x.c(527, {j, r}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00578(generated_program::sequencer_args& a) {
+    gen::run(r_s00578, a, [](auto& x) { body_s00578(x); });
+}
 
 // s00579: condensation, name C00528, coefficient c00528, ig 2419
 constexpr gen::statement_routine r_s00579{gen::statement_kind::condensation, 579, 2419, 0, 528, "C00528", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00579(generated_program::sequencer_args& a) { gen::run(r_s00579, a); }
+template <class X>
+void body_s00579(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) sum1 += static_cast<double>(x.c(234, {j, s, r}));
+            x.c(528, {j, r}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00579(generated_program::sequencer_args& a) {
+    gen::run(r_s00579, a, [](auto& x) { body_s00579(x); });
+}
 
 // s00580: condensation, name C00529, coefficient c00529, ig 2421
 constexpr gen::statement_routine r_s00580{gen::statement_kind::condensation, 580, 2421, 0, 529, "C00529", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00580(generated_program::sequencer_args& a) { gen::run(r_s00580, a); }
+template <class X>
+void body_s00580(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            for (int32_t k = 1; k <= x.size(3); ++k) {
+                double sum1 = 0.0;
+                for (int32_t s = 1; s <= x.size(1); ++s) {
+                    sum1 += static_cast<double>(x.c(234, {j, s, r}) * x.c(248, {j, s, r}) * x.c(239, {k, j, s, r}));
+                }
+                x.c(529, {k, j, r}) = static_cast<float>(-sum1);
+            }
+        }
+    }
+}
+void s00580(generated_program::sequencer_args& a) {
+    gen::run(r_s00580, a, [](auto& x) { body_s00580(x); });
+}
 
 // s00581: condensation, name C00530, coefficient c00530, ig 2423
 constexpr gen::statement_routine r_s00581{gen::statement_kind::condensation, 581, 2423, 0, 530, "C00530", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00581(generated_program::sequencer_args& a) { gen::run(r_s00581, a); }
+template <class X>
+void body_s00581(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            for (int32_t k = 1; k <= x.size(3); ++k) {
+                double sum1 = 0.0;
+                for (int32_t s = 1; s <= x.size(1); ++s) {
+                    sum1 += static_cast<double>(x.c(234, {j, s, r}) * x.c(248, {j, s, r}) * x.c(239, {k, j, s, r}));
+                }
+                x.c(530, {k, j, r}) = static_cast<float>(sum1);
+            }
+        }
+    }
+}
+void s00581(generated_program::sequencer_args& a) {
+    gen::run(r_s00581, a, [](auto& x) { body_s00581(x); });
+}
 
 // s00582: condensation, name C00531, coefficient c00531, ig 2425
 constexpr gen::statement_routine r_s00582{gen::statement_kind::condensation, 582, 2425, 0, 531, "C00531", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00582(generated_program::sequencer_args& a) { gen::run(r_s00582, a); }
+template <class X>
+void body_s00582(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum1 += static_cast<double>(x.c(234, {j, s, r}) * x.c(445, {j, s, r}));
+            }
+            x.c(531, {j, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00582(generated_program::sequencer_args& a) {
+    gen::run(r_s00582, a, [](auto& x) { body_s00582(x); });
+}
 
 // s00583: condensation, name C00532, coefficient c00532, ig 2427
 constexpr gen::statement_routine r_s00583{gen::statement_kind::condensation, 583, 2427, 0, 532, "C00532", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00583(generated_program::sequencer_args& a) { gen::run(r_s00583, a); }
+template <class X>
+void body_s00583(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(3); ++k) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                double sum2 = 0.0;
+                for (int32_t j = 1; j <= x.size(2); ++j) {
+                    sum2 += static_cast<double>(x.c(107, {j, s, r}) * x.c(248, {j, s, r}) * x.c(239, {k, j, s, r}));
+                }
+                sum1 += sum2;
+            }
+            x.c(532, {k, r}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00583(generated_program::sequencer_args& a) {
+    gen::run(r_s00583, a, [](auto& x) { body_s00583(x); });
+}
 
 // s00584: condensation, name C00533, coefficient c00533, ig 2429
 constexpr gen::statement_routine r_s00584{gen::statement_kind::condensation, 584, 2429, 0, 533, "C00533", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00584(generated_program::sequencer_args& a) { gen::run(r_s00584, a); }
+template <class X>
+void body_s00584(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(3); ++k) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                double sum2 = 0.0;
+                for (int32_t j = 1; j <= x.size(2); ++j) {
+                    sum2 += static_cast<double>(x.c(107, {j, s, r}) * x.c(248, {j, s, r}) * x.c(239, {k, j, s, r}));
+                }
+                sum1 += sum2;
+            }
+            x.c(533, {k, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00584(generated_program::sequencer_args& a) {
+    gen::run(r_s00584, a, [](auto& x) { body_s00584(x); });
+}
 
 // s00585: condensation, name C00534, coefficient c00534, ig 2431
 constexpr gen::statement_routine r_s00585{gen::statement_kind::condensation, 585, 2431, 0, 534, "C00534", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00585(generated_program::sequencer_args& a) { gen::run(r_s00585, a); }
+template <class X>
+void body_s00585(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum1 += static_cast<double>(x.c(107, {j, s, r}) * x.c(445, {j, s, r}));
+            }
+            x.c(534, {j, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00585(generated_program::sequencer_args& a) {
+    gen::run(r_s00585, a, [](auto& x) { body_s00585(x); });
+}
 
 // s00586: condensation, name C00535, coefficient c00535, ig 2433
 constexpr gen::statement_routine r_s00586{gen::statement_kind::condensation, 586, 2433, 0, 535, "C00535", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00586(generated_program::sequencer_args& a) { gen::run(r_s00586, a); }
+template <class X>
+void body_s00586(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            double sum1 = 0.0;
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                sum1 += static_cast<double>(x.c(107, {j, s, r}) * x.c(445, {j, s, r}));
+            }
+            x.c(535, {s, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00586(generated_program::sequencer_args& a) {
+    gen::run(r_s00586, a, [](auto& x) { body_s00586(x); });
+}
 
 // s00587: condensation, name C00536, coefficient c00536, ig 2435
 constexpr gen::statement_routine r_s00587{gen::statement_kind::condensation, 587, 2435, 0, 536, "C00536", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00587(generated_program::sequencer_args& a) { gen::run(r_s00587, a); }
+template <class X>
+void body_s00587(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        double sum1 = 0.0;
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            double sum2 = 0.0;
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                sum2 += static_cast<double>(x.c(107, {j, s, r}) * x.c(445, {j, s, r}));
+            }
+            sum1 += sum2;
+        }
+        x.c(536, {r}) = static_cast<float>(sum1);
+    }
+}
+void s00587(generated_program::sequencer_args& a) {
+    gen::run(r_s00587, a, [](auto& x) { body_s00587(x); });
+}
 
 // s00588: condensation, name C00537, coefficient c00537, ig 2437
 constexpr gen::statement_routine r_s00588{gen::statement_kind::condensation, 588, 2437, 0, 537, "C00537", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00588(generated_program::sequencer_args& a) { gen::run(r_s00588, a); }
+template <class X>
+void body_s00588(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) sum1 += static_cast<double>(x.c(44, {j, s, r}));
+            x.c(537, {j, r}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00588(generated_program::sequencer_args& a) {
+    gen::run(r_s00588, a, [](auto& x) { body_s00588(x); });
+}
 
 // s00589: condensation, name C00538, coefficient c00538, ig 2439
 constexpr gen::statement_routine r_s00589{gen::statement_kind::condensation, 589, 2439, 0, 538, "C00538", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00589(generated_program::sequencer_args& a) { gen::run(r_s00589, a); }
+template <class X>
+void body_s00589(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(3); ++k) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                double sum2 = 0.0;
+                for (int32_t j = 1; j <= x.size(2); ++j) {
+                    sum2 += static_cast<double>(x.c(43, {j, s, r}) * x.c(248, {j, s, r}) * x.c(239, {k, j, s, r}));
+                }
+                sum1 += sum2;
+            }
+            x.c(538, {k, r}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00589(generated_program::sequencer_args& a) {
+    gen::run(r_s00589, a, [](auto& x) { body_s00589(x); });
+}
 
 // s00590: condensation, name C00539, coefficient c00539, ig 2441
 constexpr gen::statement_routine r_s00590{gen::statement_kind::condensation, 590, 2441, 0, 539, "C00539", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00590(generated_program::sequencer_args& a) { gen::run(r_s00590, a); }
+template <class X>
+void body_s00590(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(3); ++k) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                double sum2 = 0.0;
+                for (int32_t j = 1; j <= x.size(2); ++j) {
+                    sum2 += static_cast<double>(x.c(43, {j, s, r}) * x.c(248, {j, s, r}) * x.c(239, {k, j, s, r}));
+                }
+                sum1 += sum2;
+            }
+            x.c(539, {k, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00590(generated_program::sequencer_args& a) {
+    gen::run(r_s00590, a, [](auto& x) { body_s00590(x); });
+}
 
 // s00591: condensation, name C00540, coefficient c00540, ig 2443
 constexpr gen::statement_routine r_s00591{gen::statement_kind::condensation, 591, 2443, 0, 540, "C00540", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00591(generated_program::sequencer_args& a) { gen::run(r_s00591, a); }
+template <class X>
+void body_s00591(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum1 += static_cast<double>(x.c(43, {j, s, r}) * x.c(445, {j, s, r}));
+            }
+            x.c(540, {j, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00591(generated_program::sequencer_args& a) {
+    gen::run(r_s00591, a, [](auto& x) { body_s00591(x); });
+}
 
 // s00592: condensation, name C00541, coefficient c00541, ig 2445
 constexpr gen::statement_routine r_s00592{gen::statement_kind::condensation, 592, 2445, 0, 541, "C00541", "", 0, 0,

@@ -60,6 +60,11 @@ const std::vector<sequencer_bodies>& chain() {
           B(552), B(553), B(554), B(555), B(556), B(557), B(558), B(559), B(560), B(561),
           B(562), B(563), B(564), B(565), B(566)},
          542},
+        {36,
+         {B(567), B(568), B(569), B(570), B(571), B(572), B(573), B(574), B(575), B(576),
+          B(577), B(578), B(579), B(580), B(581), B(582), B(583), B(584), B(585), B(586),
+          B(587), B(588), B(589), B(590), B(591)},
+         567},
     };
     return c;
 }
@@ -111,6 +116,7 @@ store random_store(uint32_t seed, const std::map<int32_t, int32_t>& given, float
 struct trial {
     uint32_t seed;
     std::map<int32_t, int32_t> sizes;
+    float lo = 0.2f, hi = 1.2f;  // input values; mixed signs make the conditions of some formulas bite
 };
 
 class condensation_chain : public ::testing::TestWithParam<trial> {};
@@ -119,7 +125,7 @@ class condensation_chain : public ::testing::TestWithParam<trial> {};
 // accuracy: relative 2e-5 plus an absolute floor of 1e-4 (inputs are of order 1).
 TEST_P(condensation_chain, agrees_with_the_reference_in_call_order) {
     const trial& t = GetParam();
-    store got = random_store(t.seed, t.sizes, 0.2f, 1.2f);
+    store got = random_store(t.seed, t.sizes, t.lo, t.hi);
     store want = got;
     context x(got);
     reference R{want};
@@ -139,7 +145,8 @@ TEST_P(condensation_chain, agrees_with_the_reference_in_call_order) {
 
 INSTANTIATE_TEST_SUITE_P(stores, condensation_chain,
                          ::testing::Values(trial{1, {}}, trial{2, {}}, trial{3, {}}, trial{4, {{2, 3}, {17, 3}}},
-                                           trial{5, {{5, 0}}}, trial{6, {{1, 1}}}, trial{7, {{6, 0}, {2, 1}}}));
+                                           trial{5, {{5, 0}}}, trial{6, {{1, 1}}}, trial{7, {{6, 0}, {2, 1}}},
+                                           trial{8, {}, -1.0f, 1.0f}, trial{9, {{36, 3}}, -1.0f, 1.0f}));
 
 }  // namespace
 }  // namespace condensation_test

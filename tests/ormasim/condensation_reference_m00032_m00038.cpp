@@ -406,6 +406,144 @@ std::vector<std::pair<int32_t, formula>> m35() {
     return f;
 }
 
+std::vector<std::pair<int32_t, formula>> m36() {
+    std::vector<std::pair<int32_t, formula>> f;
+    auto q = [](reference& R, int32_t r) { return R.c(328, {r}) * 0.01; };
+    // The composite terms: first pair (a, b) negated, second (c, d) subtracted, times 1 - c00118,
+    // times 100 or not, times w; the set-2 index at `at`.
+    auto composite = [](reference& R, double first, double second, int32_t at, int32_t m, int32_t r, double hundred,
+                        int32_t w) {
+        return (-first - second) * (1.0 - R.c(118, {at, m, r})) * hundred * R.c(w, {at, m, r});
+    };
+    f.emplace_back(516, [=](reference& R) {
+        R.each({1}, [&](V x) {
+            const int32_t r = x[0];
+            R.put(516, {r}, R.sum(5, [&](int32_t m) {
+                return R.sum(2, [&](int32_t j) {
+                    return composite(R, R.c(98, {j, m, r}) * R.c(117, {j, r}), R.c(97, {j, m, r}) * R.c(117, {j, r}), j, m, r, 100.0, 258);
+                });
+            }) + R.c(431, {r}));
+        });
+    });
+    auto h = [=](reference& R, int32_t j, int32_t m, int32_t r, double hundred, int32_t w) {
+        return composite(R, (R.c(98, {j, m, r}) + R.c(100, {j, m, r})) * q(R, r) * R.c(117, {j, r}),
+                         (R.c(97, {j, m, r}) + R.c(99, {j, m, r})) * q(R, r) * R.c(117, {j, r}), j, m, r, hundred, w);
+    };
+    f.emplace_back(517, [=](reference& R) {
+        R.each({2, 1}, [&](V x) {
+            const int32_t j = x[0], r = x[1];
+            R.put(517, {j, r}, R.sum(5, [&](int32_t m) { return h(R, j, m, r, 1.0, 256); }) + R.c(432, {j, r}));
+        });
+    });
+    f.emplace_back(518, [=](reference& R) {
+        R.each({1}, [&](V x) {
+            const int32_t r = x[0];
+            R.put(518, {r}, R.sum(5, [&](int32_t m) { return R.sum(2, [&](int32_t j) { return h(R, j, m, r, 100.0, 258); }); }) +
+                                R.c(433, {r}));
+        });
+    });
+    f.emplace_back(519, [=](reference& R) {
+        R.each({2, 1}, [&](V x) {
+            const int32_t j = x[0], r = x[1];
+            R.put(519, {j, r}, R.sum(5, [&](int32_t m) { return h(R, j, m, r, 100.0, 258); }) + R.c(434, {j, r}));
+        });
+    });
+    auto e = [=](int32_t cs, double hundred, int32_t w, int32_t added) {
+        return [=](reference& R) {
+            R.each({17, 1}, [&](V x) {
+                const int32_t k = x[0], r = x[1], p = R.p(30, k);
+                R.put(cs, {k, r}, R.sum(5, [&](int32_t m) {
+                    return composite(R, R.c(13, {p, m, r}) * R.c(117, {p, r}), R.c(12, {p, m, r}) * R.c(117, {p, r}), p, m, r,
+                                     hundred, w);
+                }) + R.c(added, {k, r}));
+            });
+        };
+    };
+    f.emplace_back(520, e(520, 1.0, 256, 435));
+    f.emplace_back(521, e(521, 100.0, 258, 436));
+    f.emplace_back(522, e(522, 1.0, 256, 437));
+    f.emplace_back(523, e(523, 100.0, 258, 438));
+    f.emplace_back(524, [](reference& R) {
+        R.each({1}, [&](V x) {
+            const int32_t r = x[0];
+            R.put(524, {r}, R.sum(2, [&](int32_t j) { return R.c(82, {j, r}) * R.c(117, {j, r}) * 100.0 * R.c(189, {j, r}); }));
+        });
+    });
+    f.emplace_back(525, [=](reference& R) {
+        R.each({1}, [&](V x) {
+            const int32_t r = x[0];
+            R.put(525, {r}, R.sum(2, [&](int32_t j) {
+                return (R.c(82, {j, r}) + R.c(84, {j, r})) * q(R, r) * R.c(117, {j, r}) * 100.0 * R.c(189, {j, r});
+            }) + R.c(518, {r}));
+        });
+    });
+    for (const bool scaled : {false, true}) {
+        const int32_t cs = scaled ? 527 : 526;
+        f.emplace_back(cs, [=](reference& R) {
+            R.each({2, 1}, [&](V x) {
+                const int32_t j = x[0], r = x[1];
+                R.put(cs, {j, r}, -R.sum(5, [&](int32_t m) {
+                    return R.c(20, {j, m, r}) > 0.0 ? R.c(80, {j, m, r}) * (scaled ? R.c(152, {j, r}) : 1.0) : 0.0;
+                }));
+            });
+        });
+    }
+    // Over (set 2, set 1, set 1) arrays a: minus the plain sum over s, or sums of products.
+    auto over_s = [](int32_t cs, int32_t a, int32_t b, double sign) {
+        return [=](reference& R) {
+            R.each({2, 1}, [&](V x) {
+                const int32_t j = x[0], r = x[1];
+                R.put(cs, {j, r}, sign * R.sum(1, [&](int32_t s) { return R.c(a, {j, s, r}) * (b ? R.c(b, {j, s, r}) : 1.0); }));
+            });
+        };
+    };
+    f.emplace_back(528, over_s(528, 234, 0, -1.0));
+    for (const int32_t cs : {529, 530}) {
+        const double sign = cs == 529 ? -1.0 : 1.0;
+        f.emplace_back(cs, [=](reference& R) {
+            R.each({3, 2, 1}, [&](V x) {
+                const int32_t k = x[0], j = x[1], r = x[2];
+                R.put(cs, {k, j, r}, sign * R.sum(1, [&](int32_t s) {
+                    return R.c(234, {j, s, r}) * R.c(248, {j, s, r}) * R.c(239, {k, j, s, r});
+                }));
+            });
+        });
+    }
+    f.emplace_back(531, over_s(531, 234, 445, 1.0));
+    auto with239 = [](int32_t cs, int32_t a, double sign) {
+        return [=](reference& R) {
+            R.each({3, 1}, [&](V x) {
+                const int32_t k = x[0], r = x[1];
+                R.put(cs, {k, r}, sign * R.sum(1, [&](int32_t s) {
+                    return R.sum(2, [&](int32_t j) { return R.c(a, {j, s, r}) * R.c(248, {j, s, r}) * R.c(239, {k, j, s, r}); });
+                }));
+            });
+        };
+    };
+    f.emplace_back(532, with239(532, 107, -1.0));
+    f.emplace_back(533, with239(533, 107, 1.0));
+    f.emplace_back(534, over_s(534, 107, 445, 1.0));
+    f.emplace_back(535, [](reference& R) {
+        R.each({1, 1}, [&](V x) {
+            const int32_t s = x[0], r = x[1];
+            R.put(535, {s, r}, R.sum(2, [&](int32_t j) { return R.c(107, {j, s, r}) * R.c(445, {j, s, r}); }));
+        });
+    });
+    f.emplace_back(536, [](reference& R) {
+        R.each({1}, [&](V x) {
+            const int32_t r = x[0];
+            R.put(536, {r}, R.sum(1, [&](int32_t s) {
+                return R.sum(2, [&](int32_t j) { return R.c(107, {j, s, r}) * R.c(445, {j, s, r}); });
+            }));
+        });
+    });
+    f.emplace_back(537, over_s(537, 44, 0, -1.0));
+    f.emplace_back(538, with239(538, 43, -1.0));
+    f.emplace_back(539, with239(539, 43, 1.0));
+    f.emplace_back(540, over_s(540, 43, 445, 1.0));
+    return f;
+}
+
 }  // namespace
 
 std::vector<std::pair<int32_t, formula>> reference_formulas_first(int32_t sequencer) {
@@ -414,6 +552,7 @@ std::vector<std::pair<int32_t, formula>> reference_formulas_first(int32_t sequen
         case 33: return m33();
         case 34: return m34();
         case 35: return m35();
+        case 36: return m36();
         default: return {};
     }
 }
