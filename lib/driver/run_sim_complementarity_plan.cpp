@@ -648,11 +648,28 @@ void approx_end(run_startup::program_run& r, run_order::state& s) {
     mirror_mode();
 }
 
+// The post-simulation job runs without the complementarities' modes.
+void postsim_job_top(run_order::state& s) {
+    auto& l = cplog1::vars();
+    l.cpdoap = l.cpdoac = false;
+    cplog2::vars().cpvrsl = false;
+    plan().approx_mode = false;
+    plan().decided = true;
+    s.config.autacc = false;
+    run_setup::vars().files.autacc = false;
+    cplog4::vars().autac0 = false;
+    mirror_mode();
+}
+
 void install_plan(run_startup::program_run& r, run_order::phases& p) {
     using run_order::phase;
     p[phase::subinterval_top] = [&r, top = p[phase::subinterval_top]](run_order::state& s) {
         take_options(r);
-        if (mode() && !s.postsimjob) subinterval_top(r, s);
+        if (s.postsimjob) {
+            postsim_job_top(s);
+        } else if (mode()) {
+            subinterval_top(r, s);
+        }
         if (top) top(s);
     };
     p[phase::calculation_top] = [top = p[phase::calculation_top]](run_order::state& s) {
@@ -696,17 +713,6 @@ void install_plan(run_startup::program_run& r, run_order::phases& p) {
                 kv_output::say(str(" [Steps of the approximate run redone: ") + m_str::str_from_int(plan().redos) + str(".]"));
             }
         }
-    };
-    p[phase::postsim_job_start] = [start = p[phase::postsim_job_start]](run_order::state& s) {
-        auto& l = cplog1::vars();
-        l.cpdoap = l.cpdoac = false;
-        cplog2::vars().cpvrsl = false;
-        plan().approx_mode = false;
-        s.config.autacc = false;
-        run_setup::vars().files.autacc = false;
-        cplog4::vars().autac0 = false;
-        mirror_mode();
-        if (start) start(s);
     };
 }
 
