@@ -84,6 +84,14 @@ FAULTS = [
      False, 29, "vcno 1 after vcno 2"),
     ("routine number missing among transcribed ones", "base.txt", "s00005", "s00007", False, 0,
      "routine numbers missing: s00005"),
+    ("range check not after its coefficient's update", "updates.txt", "range_check c00002", "range_check c00001",
+     True, 7, "the range check of c00001 does not follow the update of c00001"),
+    ("range check carried to the next sequencer for another update", "updates.txt", "range_check c00004",
+     "range_check c00002", True, 13, "the range check of c00002 does not follow"),
+    ("continue test missing after a range check", "updates.txt", "  return_unless_contsi\n  call s02030",
+     "  call s02030", True, 7, "a range check inside m00082 is followed by return_unless_contsi"),
+    ("continue test without a range check", "updates.txt", "  call s02030\n", "  call s02030\n  return_unless_contsi\n",
+     True, 10, "return_unless_contsi follows a range check"),
     ("condensation sequencer without its 25 routines", "condensation.txt", "", "", True, 4,
      "m00032 calls 1 routines; it must call 25"),
     ("condensation routine computing another coefficient", "condensation.txt", "coefficient=c00002 name",
@@ -97,7 +105,7 @@ FAULTS = [
 
 class PlantedFaults(unittest.TestCase):
     def test_the_fixtures_are_clean(self):
-        for base, rules in (("base.txt", False), ("condensation.txt", False)):
+        for base, rules in (("base.txt", False), ("condensation.txt", False), ("updates.txt", True)):
             code, out = check_text(read(os.path.join(FIXTURES, "faults", base)),
                                    *([] if rules else ["--no-model-rules"]))
             self.assertEqual(code, 0, out)

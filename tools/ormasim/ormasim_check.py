@@ -26,7 +26,10 @@ CALLS = {
 
 # Counts the model fixes, whatever the tables' comments say.
 FIXED_CALL_COUNTS = {32: 25, 33: 25, 34: 25, 35: 25, 36: 25, 37: 25, 38: 25,
-                     76: 17, 77: 17, 78: 17, 79: 17, 80: 17, 81: 12}
+                     39: 25, 40: 25, 41: 25, 42: 25, 43: 25, 44: 25, 45: 13,
+                     76: 17, 77: 17, 78: 17, 79: 17, 80: 17, 81: 12, 92: 0, 93: 0}
+UPDATES = 65        # update routines in m00082-m00093
+RANGE_CHECKS = 44   # range checks among them
 
 STEP_KEYWORDS = {
     "statements": ("rw", "set", "subset", "postsim_alloc", "call", "membership", "mapping_check", "zerodivide",
@@ -279,6 +282,8 @@ def check_tables(tables, shapes=None, complete=False, model_rules=True):
         if s.kind == "equations":
             check_equations(s, routines, report)
 
+    check_update_phase(seq_by_number, routines, report, model_rules)
+
     for n, r in sorted(routines.items()):
         if n not in used:
             report.error(r.where(), "%s is called by no sequencer" % r.name)
@@ -321,6 +326,41 @@ def check_tables(tables, shapes=None, complete=False, model_rules=True):
             else:
                 report.gap("routines " + ranges_text(gaps, "s"))
     return report
+
+
+def check_update_phase(seq_by_number, routines, report, model_rules):
+    """A range check follows the update of its coefficient at once, also across a sequencer
+    boundary; within a sequencer the continue test follows it unless it is the last action."""
+    updates = [seq_by_number[n] for n in sorted(seq_by_number) if seq_by_number[n].kind == "updates"]
+    previous = None  # the last call or range check of the phase, with its sequencer
+    calls = checks = 0
+    for s in updates:
+        steps = list(s.steps())
+        for k, st in enumerate(steps):
+            ln = st.line
+            if st.keyword == "call":
+                calls += 1
+                previous = (st, s)
+            elif st.keyword == "range_check" and ln.args:
+                checks += 1
+                want = ln.args[0]
+                r = routines.get(_routine_number(previous[0])) if previous and previous[0].keyword == "call" else None
+                if r is None or r.keys.get("coefficient") != want:
+                    report.error(ln.where(), "the range check of %s does not follow the update of %s" % (want, want))
+                nxt = steps[k + 1].keyword if k + 1 < len(steps) else None
+                if nxt is not None and nxt != "return_unless_contsi":
+                    report.error(ln.where(), "a range check inside %s is followed by return_unless_contsi" % s.name)
+                previous = (st, s)
+            elif st.keyword == "return_unless_contsi":
+                if k == 0 or steps[k - 1].keyword != "range_check":
+                    report.error(ln.where(), "return_unless_contsi follows a range check")
+    if model_rules and len(updates) == 12:
+        if calls != UPDATES:
+            report.error(updates[0].block.where(), "the update sequencers call %d routines; the model has %d"
+                         % (calls, UPDATES))
+        if checks != RANGE_CHECKS:
+            report.error(updates[0].block.where(), "the update sequencers make %d range checks; the model has %d"
+                         % (checks, RANGE_CHECKS))
 
 
 def check_steps(s, report, shapes):
