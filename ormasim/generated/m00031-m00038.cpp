@@ -2676,127 +2676,538 @@ void s00591(generated_program::sequencer_args& a) {
 // s00592: condensation, name C00541, coefficient c00541, ig 2445
 constexpr gen::statement_routine r_s00592{gen::statement_kind::condensation, 592, 2445, 0, 541, "C00541", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00592(generated_program::sequencer_args& a) { gen::run(r_s00592, a); }
+template <class X>
+void body_s00592(X& x) {
+    for (int32_t s = 1; s <= x.size(1); ++s) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            double sum1 = 0.0;
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                sum1 += static_cast<double>(x.c(43, {j, r, s}) * x.c(445, {j, r, s}));
+            }
+            x.c(541, {r, s}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00592(generated_program::sequencer_args& a) {
+    gen::run(r_s00592, a, [](auto& x) { body_s00592(x); });
+}
 
 // s00593: condensation, name C00542, coefficient c00542, ig 2447
 constexpr gen::statement_routine r_s00593{gen::statement_kind::condensation, 593, 2447, 0, 542, "C00542", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00593(generated_program::sequencer_args& a) { gen::run(r_s00593, a); }
+template <class X>
+void body_s00593(X& x) {
+    for (int32_t s = 1; s <= x.size(1); ++s) {
+        double sum1 = 0.0;
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            double sum2 = 0.0;
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                sum2 += static_cast<double>(x.c(43, {j, r, s}) * x.c(445, {j, r, s}));
+            }
+            sum1 += sum2;
+        }
+        x.c(542, {s}) = static_cast<float>(sum1);
+    }
+}
+void s00593(generated_program::sequencer_args& a) {
+    gen::run(r_s00593, a, [](auto& x) { body_s00593(x); });
+}
 
 // s00594: condensation, name C00543, coefficient c00543, ig 2449
 constexpr gen::statement_routine r_s00594{gen::statement_kind::condensation, 594, 2449, 0, 543, "C00543", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00594(generated_program::sequencer_args& a) { gen::run(r_s00594, a); }
+template <class X>
+void body_s00594(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        double sum1 = 0.0;
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            sum1 += static_cast<double>(x.c(207, {x.map(127, j), r}));
+        }
+        x.c(543, {r}) = static_cast<float>(-sum1);
+    }
+}
+void s00594(generated_program::sequencer_args& a) {
+    gen::run(r_s00594, a, [](auto& x) { body_s00594(x); });
+}
 
 // s00595: condensation, name C00544, coefficient c00544, ig 2451
 constexpr gen::statement_routine r_s00595{gen::statement_kind::condensation, 595, 2451, 0, 544, "C00544", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00595(generated_program::sequencer_args& a) { gen::run(r_s00595, a); }
+template <class X>
+void body_s00595(X& x) {
+    for (int32_t s = 1; s <= x.size(1); ++s) {
+        for (int32_t t = 1; t <= x.size(3); ++t) {
+            double sum1 = 0.0;
+            for (int32_t r = 1; r <= x.size(1); ++r) {
+                double sum2 = 0.0;
+                for (int32_t j = 1; j <= x.size(2); ++j) {
+                    sum2 += static_cast<double>(x.c(43, {j, r, s}) * x.c(248, {j, r, s}) * x.c(239, {t, j, r, s}));
+                }
+                sum1 += sum2;
+            }
+            x.c(544, {t, s}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00595(generated_program::sequencer_args& a) {
+    gen::run(r_s00595, a, [](auto& x) { body_s00595(x); });
+}
 
 // s00596: condensation, name C00545, coefficient c00545, ig 2453
 constexpr gen::statement_routine r_s00596{gen::statement_kind::condensation, 596, 2453, 0, 545, "C00545", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00596(generated_program::sequencer_args& a) { gen::run(r_s00596, a); }
+template <class X>
+void body_s00596(X& x) {
+    for (int32_t s = 1; s <= x.size(1); ++s) {
+        for (int32_t t = 1; t <= x.size(3); ++t) {
+            double sum1 = 0.0;
+            for (int32_t r = 1; r <= x.size(1); ++r) {
+                double sum2 = 0.0;
+                for (int32_t j = 1; j <= x.size(2); ++j) {
+                    sum2 += static_cast<double>(x.c(43, {j, r, s}) * x.c(248, {j, r, s}) * x.c(239, {t, j, r, s}));
+                }
+                sum1 += sum2;
+            }
+            x.c(545, {t, s}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00596(generated_program::sequencer_args& a) {
+    gen::run(r_s00596, a, [](auto& x) { body_s00596(x); });
+}
 
 // s00597: condensation, name C00546, coefficient c00546, ig 2455
 constexpr gen::statement_routine r_s00597{gen::statement_kind::condensation, 597, 2455, 0, 546, "C00546", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00597(generated_program::sequencer_args& a) { gen::run(r_s00597, a); }
+template <class X>
+void body_s00597(X& x) {
+    for (int32_t s = 1; s <= x.size(1); ++s) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t r = 1; r <= x.size(1); ++r) {
+                sum1 += static_cast<double>(x.c(43, {j, r, s}) * x.c(445, {j, r, s}));
+            }
+            x.c(546, {j, s}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00597(generated_program::sequencer_args& a) {
+    gen::run(r_s00597, a, [](auto& x) { body_s00597(x); });
+}
 
 // s00598: condensation, name C00547, coefficient c00547, ig 2457
 constexpr gen::statement_routine r_s00598{gen::statement_kind::condensation, 598, 2457, 0, 547, "C00547", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00598(generated_program::sequencer_args& a) { gen::run(r_s00598, a); }
+template <class X>
+void body_s00598(X& x) {
+    for (int32_t s = 1; s <= x.size(1); ++s) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            double sum1 = 0.0;
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                sum1 += static_cast<double>(x.c(43, {j, r, s}) * x.c(445, {j, r, s}));
+            }
+            x.c(547, {r, s}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00598(generated_program::sequencer_args& a) {
+    gen::run(r_s00598, a, [](auto& x) { body_s00598(x); });
+}
 
 // s00599: condensation, name C00548, coefficient c00548, ig 2459
 constexpr gen::statement_routine r_s00599{gen::statement_kind::condensation, 599, 2459, 0, 548, "C00548", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00599(generated_program::sequencer_args& a) { gen::run(r_s00599, a); }
+template <class X>
+void body_s00599(X& x) {
+    for (int32_t s = 1; s <= x.size(1); ++s) {
+        double sum1 = 0.0;
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            double sum2 = 0.0;
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                sum2 += static_cast<double>(x.c(43, {j, r, s}) * x.c(445, {j, r, s}));
+            }
+            sum1 += sum2;
+        }
+        x.c(548, {s}) = static_cast<float>(-sum1);
+    }
+}
+void s00599(generated_program::sequencer_args& a) {
+    gen::run(r_s00599, a, [](auto& x) { body_s00599(x); });
+}
 
 // s00600: condensation, name C00549, coefficient c00549, ig 2461
 constexpr gen::statement_routine r_s00600{gen::statement_kind::condensation, 600, 2461, 0, 549, "C00549", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00600(generated_program::sequencer_args& a) { gen::run(r_s00600, a); }
+template <class X>
+void body_s00600(X& x) {
+    for (int32_t s = 1; s <= x.size(1); ++s) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            for (int32_t t = 1; t <= x.size(3); ++t) {
+                double sum1 = 0.0;
+                for (int32_t r = 1; r <= x.size(1); ++r) {
+                    sum1 += static_cast<double>(x.c(43, {j, r, s}) * x.c(248, {j, r, s}) * x.c(239, {t, j, r, s}));
+                }
+                x.c(549, {t, j, s}) = static_cast<float>(-sum1);
+            }
+        }
+    }
+}
+void s00600(generated_program::sequencer_args& a) {
+    gen::run(r_s00600, a, [](auto& x) { body_s00600(x); });
+}
 
 // s00601: condensation, name C00550, coefficient c00550, ig 2463
 constexpr gen::statement_routine r_s00601{gen::statement_kind::condensation, 601, 2463, 0, 550, "C00550", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00601(generated_program::sequencer_args& a) { gen::run(r_s00601, a); }
+template <class X>
+void body_s00601(X& x) {
+    for (int32_t s = 1; s <= x.size(1); ++s) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            for (int32_t t = 1; t <= x.size(3); ++t) {
+                double sum1 = 0.0;
+                for (int32_t r = 1; r <= x.size(1); ++r) {
+                    sum1 += static_cast<double>(x.c(43, {j, r, s}) * x.c(248, {j, r, s}) * x.c(239, {t, j, r, s}));
+                }
+                x.c(550, {t, j, s}) = static_cast<float>(sum1);
+            }
+        }
+    }
+}
+void s00601(generated_program::sequencer_args& a) {
+    gen::run(r_s00601, a, [](auto& x) { body_s00601(x); });
+}
 
 // s00602: condensation, name C00551, coefficient c00551, ig 2465
 constexpr gen::statement_routine r_s00602{gen::statement_kind::condensation, 602, 2465, 0, 551, "C00551", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00602(generated_program::sequencer_args& a) { gen::run(r_s00602, a); }
+template <class X>
+void body_s00602(X& x) {
+    for (int32_t s = 1; s <= x.size(1); ++s) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t r = 1; r <= x.size(1); ++r) {
+                sum1 += static_cast<double>(x.c(43, {j, r, s}) * x.c(445, {j, r, s}));
+            }
+            x.c(551, {j, s}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00602(generated_program::sequencer_args& a) {
+    gen::run(r_s00602, a, [](auto& x) { body_s00602(x); });
+}
 
 // s00603: condensation, name C00552, coefficient c00552, ig 2467
 constexpr gen::statement_routine r_s00603{gen::statement_kind::condensation, 603, 2467, 0, 552, "C00552", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00603(generated_program::sequencer_args& a) { gen::run(r_s00603, a); }
+template <class X>
+void body_s00603(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(105); ++k) {
+            double sum1 = 0.0;
+            if (k == 1) {
+                for (int32_t j = 1; j <= x.size(2); ++j) {
+                    sum1 += static_cast<double>(x.c(328, {r}) * 0.01f * (x.c(87, {j, r}) + x.c(89, {j, r})));
+                }
+            }
+            x.c(552, {k, r}) = static_cast<float>((k == 1 ? sum1 : 0.0) + static_cast<double>(x.c(416, {k, r})));
+        }
+    }
+}
+void s00603(generated_program::sequencer_args& a) {
+    gen::run(r_s00603, a, [](auto& x) { body_s00603(x); });
+}
 
 // s00604: condensation, name C00553, coefficient c00553, ig 2469
 constexpr gen::statement_routine r_s00604{gen::statement_kind::condensation, 604, 2469, 0, 553, "C00553", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00604(generated_program::sequencer_args& a) { gen::run(r_s00604, a); }
+template <class X>
+void body_s00604(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(105); ++k) {
+            double sum1 = 0.0;
+            if (k == 1) {
+                for (int32_t j = 1; j <= x.size(2); ++j) {
+                    sum1 += static_cast<double>((x.c(92, {j, r}) + x.c(94, {j, r})) * (0.01f * x.c(328, {r})));
+                }
+            }
+            x.c(553, {k, r}) = static_cast<float>((k == 1 ? sum1 : 0.0) + static_cast<double>(x.c(424, {k, r})));
+        }
+    }
+}
+void s00604(generated_program::sequencer_args& a) {
+    gen::run(r_s00604, a, [](auto& x) { body_s00604(x); });
+}
 
 // s00605: condensation, name C00554, coefficient c00554, ig 2471
 constexpr gen::statement_routine r_s00605{gen::statement_kind::condensation, 605, 2471, 0, 554, "C00554", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00605(generated_program::sequencer_args& a) { gen::run(r_s00605, a); }
+template <class X>
+void body_s00605(X& x) {
+    for (int32_t s = 1; s <= x.size(1); ++s) {
+        double sum1 = 0.0;
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            double sum2 = 0.0;
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                sum2 += static_cast<double>(x.c(107, {j, r, s}) * (x.c(328, {s}) * 0.01f));
+            }
+            sum1 += sum2;
+        }
+        x.c(554, {s}) = static_cast<float>(sum1);
+    }
+}
+void s00605(generated_program::sequencer_args& a) {
+    gen::run(r_s00605, a, [](auto& x) { body_s00605(x); });
+}
 
 // s00606: condensation, name C00555, coefficient c00555, ig 2473
 constexpr gen::statement_routine r_s00606{gen::statement_kind::condensation, 606, 2473, 0, 555, "C00555", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00606(generated_program::sequencer_args& a) { gen::run(r_s00606, a); }
+template <class X>
+void body_s00606(X& x) {
+    for (int32_t s = 1; s <= x.size(1); ++s) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            const float q = x.c(328, {s}) * 0.01f;
+            double sum1 = 0.0;
+            for (int32_t r = 1; r <= x.size(1); ++r) sum1 += static_cast<double>(x.c(107, {j, r, s}) * q);
+            x.c(555, {j, s}) = static_cast<float>(sum1 + static_cast<double>((x.c(92, {j, s}) + x.c(94, {j, s})) * q +
+                    ((x.c(93, {j, s}) + x.c(95, {j, s})) * q + x.c(422, {j, s}) + (x.c(87, {j, s}) + x.c(89, {j, s})) *
+                    q)));
+        }
+    }
+}
+void s00606(generated_program::sequencer_args& a) {
+    gen::run(r_s00606, a, [](auto& x) { body_s00606(x); });
+}
 
 // s00607: condensation, name C00556, coefficient c00556, ig 2475
 constexpr gen::statement_routine r_s00607{gen::statement_kind::condensation, 607, 2475, 0, 556, "C00556", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00607(generated_program::sequencer_args& a) { gen::run(r_s00607, a); }
+template <class X>
+void body_s00607(X& x) {
+    for (int32_t s = 1; s <= x.size(1); ++s) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            for (int32_t t = 1; t <= x.size(3); ++t) {
+                double sum1 = 0.0;
+                for (int32_t r = 1; r <= x.size(1); ++r) {
+                    sum1 += static_cast<double>(x.c(243, {t, j, r, s}) * x.c(232, {j, s}));
+                }
+                x.c(556, {t, j, s}) = static_cast<float>(-sum1);
+            }
+        }
+    }
+}
+void s00607(generated_program::sequencer_args& a) {
+    gen::run(r_s00607, a, [](auto& x) { body_s00607(x); });
+}
 
 // s00608: condensation, name C00557, coefficient c00557, ig 2477
 constexpr gen::statement_routine r_s00608{gen::statement_kind::condensation, 608, 2477, 0, 557, "C00557", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00608(generated_program::sequencer_args& a) { gen::run(r_s00608, a); }
+template <class X>
+void body_s00608(X& x) {
+    for (int32_t s = 1; s <= x.size(1); ++s) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            for (int32_t t = 1; t <= x.size(3); ++t) {
+                double sum1 = 0.0;
+                for (int32_t r = 1; r <= x.size(1); ++r) sum1 += static_cast<double>(x.c(243, {t, j, r, s}));
+                x.c(557, {t, j, s}) = static_cast<float>(-sum1);
+            }
+        }
+    }
+}
+void s00608(generated_program::sequencer_args& a) {
+    gen::run(r_s00608, a, [](auto& x) { body_s00608(x); });
+}
 
 // s00609: condensation, name C00558, coefficient c00558, ig 2479
 constexpr gen::statement_routine r_s00609{gen::statement_kind::condensation, 609, 2479, 0, 558, "C00558", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00609(generated_program::sequencer_args& a) { gen::run(r_s00609, a); }
+template <class X>
+void body_s00609(X& x) {
+    for (int32_t u = 1; u <= x.size(3); ++u) {
+        for (int32_t t = 1; t <= x.size(3); ++t) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                double sum2 = 0.0;
+                for (int32_t r = 1; r <= x.size(1); ++r) {
+                    double sum3 = 0.0;
+                    for (int32_t j = 1; j <= x.size(2); ++j) {
+                        sum3 += static_cast<double>(x.c(243, {t, j, r, s}) * x.c(232, {j, s}) * x.c(248, {j, r, s}) *
+                                x.c(239, {u, j, r, s}));
+                    }
+                    sum2 += sum3;
+                }
+                sum1 += sum2;
+            }
+            x.c(558, {t, u}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00609(generated_program::sequencer_args& a) {
+    gen::run(r_s00609, a, [](auto& x) { body_s00609(x); });
+}
 
 // s00610: condensation, name C00559, coefficient c00559, ig 2481
 constexpr gen::statement_routine r_s00610{gen::statement_kind::condensation, 610, 2481, 0, 559, "C00559", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00610(generated_program::sequencer_args& a) { gen::run(r_s00610, a); }
+template <class X>
+void body_s00610(X& x) {
+    for (int32_t u = 1; u <= x.size(3); ++u) {
+        for (int32_t t = 1; t <= x.size(3); ++t) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                double sum2 = 0.0;
+                for (int32_t r = 1; r <= x.size(1); ++r) {
+                    double sum3 = 0.0;
+                    for (int32_t j = 1; j <= x.size(2); ++j) {
+                        sum3 += static_cast<double>(x.c(243, {t, j, r, s}) * x.c(232, {j, s}) * x.c(248, {j, r, s}) *
+                                x.c(239, {u, j, r, s}));
+                    }
+                    sum2 += sum3;
+                }
+                sum1 += sum2;
+            }
+            x.c(559, {t, u}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00610(generated_program::sequencer_args& a) {
+    gen::run(r_s00610, a, [](auto& x) { body_s00610(x); });
+}
 
 // s00611: condensation, name C00560, coefficient c00560, ig 2483
 constexpr gen::statement_routine r_s00611{gen::statement_kind::condensation, 611, 2483, 0, 560, "C00560", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00611(generated_program::sequencer_args& a) { gen::run(r_s00611, a); }
+template <class X>
+void body_s00611(X& x) {
+    for (int32_t j = 1; j <= x.size(2); ++j) {
+        for (int32_t t = 1; t <= x.size(3); ++t) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                double sum2 = 0.0;
+                for (int32_t r = 1; r <= x.size(1); ++r) {
+                    sum2 += static_cast<double>(x.c(243, {t, j, r, s}) * x.c(232, {j, s}) * x.c(445, {j, r, s}));
+                }
+                sum1 += sum2;
+            }
+            x.c(560, {t, j}) = static_cast<float>(static_cast<double>(x.c(442, {t, j})) - sum1);
+        }
+    }
+}
+void s00611(generated_program::sequencer_args& a) {
+    gen::run(r_s00611, a, [](auto& x) { body_s00611(x); });
+}
 
 // s00612: condensation, name C00561, coefficient c00561, ig 2485
 constexpr gen::statement_routine r_s00612{gen::statement_kind::condensation, 612, 2485, 0, 561, "C00561", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00612(generated_program::sequencer_args& a) { gen::run(r_s00612, a); }
+template <class X>
+void body_s00612(X& x) {
+    for (int32_t s = 1; s <= x.size(1); ++s) {
+        for (int32_t t = 1; t <= x.size(3); ++t) {
+            double sum1 = 0.0;
+            for (int32_t r = 1; r <= x.size(1); ++r) {
+                double sum2 = 0.0;
+                for (int32_t j = 1; j <= x.size(2); ++j) {
+                    sum2 += static_cast<double>(x.c(243, {t, j, s, r}) * x.c(232, {j, r}) * x.c(445, {j, s, r}));
+                }
+                sum1 += sum2;
+            }
+            x.c(561, {t, s}) = static_cast<float>(static_cast<double>(x.c(443, {t, s})) - sum1);
+        }
+    }
+}
+void s00612(generated_program::sequencer_args& a) {
+    gen::run(r_s00612, a, [](auto& x) { body_s00612(x); });
+}
 
 // s00613: condensation, name C00562, coefficient c00562, ig 2487
 constexpr gen::statement_routine r_s00613{gen::statement_kind::condensation, 613, 2487, 0, 562, "C00562", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00613(generated_program::sequencer_args& a) { gen::run(r_s00613, a); }
+template <class X>
+void body_s00613(X& x) {
+    for (int32_t s = 1; s <= x.size(1); ++s) {
+        for (int32_t t = 1; t <= x.size(3); ++t) {
+            double sum1 = 0.0;
+            for (int32_t r = 1; r <= x.size(1); ++r) {
+                double sum2 = 0.0;
+                for (int32_t j = 1; j <= x.size(2); ++j) {
+                    sum2 += static_cast<double>(x.c(243, {t, j, r, s}) * x.c(232, {j, s}) * x.c(445, {j, r, s}));
+                }
+                sum1 += sum2;
+            }
+            x.c(562, {t, s}) = static_cast<float>(static_cast<double>(x.c(444, {t, s})) - sum1);
+        }
+    }
+}
+void s00613(generated_program::sequencer_args& a) {
+    gen::run(r_s00613, a, [](auto& x) { body_s00613(x); });
+}
 
 // s00614: condensation, name C00563, coefficient c00563, ig 2489
 constexpr gen::statement_routine r_s00614{gen::statement_kind::condensation, 614, 2489, 0, 563, "C00563", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00614(generated_program::sequencer_args& a) { gen::run(r_s00614, a); }
+template <class X>
+void body_s00614(X& x) {
+    for (int32_t s = 1; s <= x.size(1); ++s) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            for (int32_t t = 1; t <= x.size(3); ++t) {
+                double sum1 = 0.0;
+                for (int32_t r = 1; r <= x.size(1); ++r) {
+                    sum1 += static_cast<double>(x.c(243, {t, j, r, s}) * x.c(232, {j, s}));
+                }
+                x.c(563, {t, j, s}) = static_cast<float>(sum1);
+            }
+        }
+    }
+}
+void s00614(generated_program::sequencer_args& a) {
+    gen::run(r_s00614, a, [](auto& x) { body_s00614(x); });
+}
 
 // s00615: condensation, name C00564, coefficient c00564, ig 2491
 constexpr gen::statement_routine r_s00615{gen::statement_kind::condensation, 615, 2491, 0, 564, "C00564", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00615(generated_program::sequencer_args& a) { gen::run(r_s00615, a); }
+template <class X>
+void body_s00615(X& x) {
+    for (int32_t s = 1; s <= x.size(1); ++s) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            for (int32_t t = 1; t <= x.size(3); ++t) {
+                double sum1 = 0.0;
+                for (int32_t r = 1; r <= x.size(1); ++r) {
+                    sum1 += static_cast<double>(x.c(255, {j, s, r}) * x.c(232, {j, r}) * x.c(248, {j, s, r}) *
+                            x.c(239, {t, j, s, r}));
+                }
+                x.c(564, {t, j, s}) = static_cast<float>(sum1);
+            }
+        }
+    }
+}
+void s00615(generated_program::sequencer_args& a) {
+    gen::run(r_s00615, a, [](auto& x) { body_s00615(x); });
+}
 
 // s00616: condensation, name C00565, coefficient c00565, ig 2493
 constexpr gen::statement_routine r_s00616{gen::statement_kind::condensation, 616, 2493, 0, 565, "C00565", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00616(generated_program::sequencer_args& a) { gen::run(r_s00616, a); }
+template <class X>
+void body_s00616(X& x) {
+    for (int32_t s = 1; s <= x.size(1); ++s) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            for (int32_t t = 1; t <= x.size(3); ++t) {
+                double sum1 = 0.0;
+                for (int32_t r = 1; r <= x.size(1); ++r) {
+                    sum1 += static_cast<double>(x.c(255, {j, s, r}) * x.c(232, {j, r}) * x.c(248, {j, s, r}) *
+                            x.c(239, {t, j, s, r}));
+                }
+                x.c(565, {t, j, s}) = static_cast<float>(-sum1);
+            }
+        }
+    }
+}
+void s00616(generated_program::sequencer_args& a) {
+    gen::run(r_s00616, a, [](auto& x) { body_s00616(x); });
+}
 
 // s00617: condensation, name C00566, coefficient c00566, ig 2495
 constexpr gen::statement_routine r_s00617{gen::statement_kind::condensation, 617, 2495, 0, 566, "C00566", "", 0, 0,

@@ -65,6 +65,11 @@ const std::vector<sequencer_bodies>& chain() {
           B(577), B(578), B(579), B(580), B(581), B(582), B(583), B(584), B(585), B(586),
           B(587), B(588), B(589), B(590), B(591)},
          567},
+        {37,
+         {B(592), B(593), B(594), B(595), B(596), B(597), B(598), B(599), B(600), B(601),
+          B(602), B(603), B(604), B(605), B(606), B(607), B(608), B(609), B(610), B(611),
+          B(612), B(613), B(614), B(615), B(616)},
+         592},
     };
     return c;
 }
@@ -77,11 +82,11 @@ struct subset_of {
 const std::vector<subset_of> subsets = {
     {30, 17, 2}, {52, 6, 36}, {62, 25, 36}, {63, 26, 36}, {64, 27, 36}, {72, 37, 36},
     {73, 38, 36}, {74, 40, 36}, {155, 30, 36}, {156, 32, 36}, {157, 33, 36}, {158, 34, 36}, {77, 42, 36}, {79, 44, 36},
-    {85, 46, 36}, {49, 2, 36},
+    {85, 46, 36}, {49, 2, 36}, {127, 2, 73},
 };
 
 // Big sets larger than their subsets, so that subsets overlap now and then.
-const std::vector<std::pair<int32_t, int32_t>> big_sizes = {{36, 5}};
+const std::vector<std::pair<int32_t, int32_t>> big_sizes = {{36, 5}, {73, 5}};
 
 // Sets whose size the storage fixes.
 const std::vector<std::pair<int32_t, int32_t>> fixed_sizes = {{37, 2}, {38, 2}, {40, 2}, {42, 2}, {105, 2}, {106, 9}};

@@ -544,6 +544,158 @@ std::vector<std::pair<int32_t, formula>> m36() {
     return f;
 }
 
+std::vector<std::pair<int32_t, formula>> m37() {
+    std::vector<std::pair<int32_t, formula>> f;
+    auto p43 = [](reference& R, int32_t j, int32_t r, int32_t s) { return R.c(43, {j, r, s}) * R.c(445, {j, r, s}); };
+    auto t3 = [](reference& R, int32_t t, int32_t j, int32_t r, int32_t s) {
+        return (R.c(43, {j, r, s}) * R.c(248, {j, r, s})) * R.c(239, {t, j, r, s});
+    };
+    // Over j for each (r, s), with a sign.
+    auto over_j = [=](int32_t cs, double sign) {
+        return [=](reference& R) {
+            R.each({1, 1}, [&](V x) { R.put(cs, {x[0], x[1]}, sign * R.sum(2, [&](int32_t j) { return p43(R, j, x[0], x[1]); })); });
+        };
+    };
+    auto over_rj = [=](int32_t cs, double sign) {
+        return [=](reference& R) {
+            R.each({1}, [&](V x) {
+                R.put(cs, {x[0]}, sign * R.sum(1, [&](int32_t r) { return R.sum(2, [&](int32_t j) { return p43(R, j, r, x[0]); }); }));
+            });
+        };
+    };
+    auto over_r = [=](int32_t cs, double sign) {
+        return [=](reference& R) {
+            R.each({2, 1}, [&](V x) { R.put(cs, {x[0], x[1]}, sign * R.sum(1, [&](int32_t r) { return p43(R, x[0], r, x[1]); })); });
+        };
+    };
+    auto t3_rj = [=](int32_t cs, double sign) {
+        return [=](reference& R) {
+            R.each({3, 1}, [&](V x) {
+                R.put(cs, {x[0], x[1]}, sign * R.sum(1, [&](int32_t r) {
+                    return R.sum(2, [&](int32_t j) { return t3(R, x[0], j, r, x[1]); });
+                }));
+            });
+        };
+    };
+    auto t3_r = [=](int32_t cs, double sign) {
+        return [=](reference& R) {
+            R.each({3, 2, 1}, [&](V x) {
+                R.put(cs, {x[0], x[1], x[2]}, sign * R.sum(1, [&](int32_t r) { return t3(R, x[0], x[1], r, x[2]); }));
+            });
+        };
+    };
+    f.emplace_back(541, over_j(541, 1.0));
+    f.emplace_back(542, over_rj(542, 1.0));
+    f.emplace_back(543, [](reference& R) {
+        R.each({1}, [&](V x) { R.put(543, {x[0]}, -R.sum(2, [&](int32_t j) { return R.c(207, {R.p(127, j), x[0]}); })); });
+    });
+    f.emplace_back(544, t3_rj(544, 1.0));
+    f.emplace_back(545, t3_rj(545, -1.0));
+    f.emplace_back(546, over_r(546, -1.0));
+    f.emplace_back(547, over_j(547, -1.0));
+    f.emplace_back(548, over_rj(548, -1.0));
+    f.emplace_back(549, t3_r(549, -1.0));
+    f.emplace_back(550, t3_r(550, 1.0));
+    f.emplace_back(551, over_r(551, 1.0));
+    f.emplace_back(552, [](reference& R) {
+        R.each({105, 1}, [&](V x) {
+            const int32_t k = x[0], r = x[1];
+            double v = R.c(416, {k, r});
+            if (k == 1) v += R.sum(2, [&](int32_t j) { return (R.c(328, {r}) * 0.01) * (R.c(87, {j, r}) + R.c(89, {j, r})); });
+            R.put(552, {k, r}, v);
+        });
+    });
+    f.emplace_back(553, [](reference& R) {
+        R.each({105, 1}, [&](V x) {
+            const int32_t k = x[0], r = x[1];
+            double v = R.c(424, {k, r});
+            if (k == 1) v += R.sum(2, [&](int32_t j) { return (R.c(92, {j, r}) + R.c(94, {j, r})) * (0.01 * R.c(328, {r})); });
+            R.put(553, {k, r}, v);
+        });
+    });
+    f.emplace_back(554, [](reference& R) {
+        R.each({1}, [&](V x) {
+            const int32_t s = x[0];
+            R.put(554, {s}, R.sum(1, [&](int32_t r) {
+                return R.sum(2, [&](int32_t j) { return R.c(107, {j, r, s}) * (R.c(328, {s}) * 0.01); });
+            }));
+        });
+    });
+    f.emplace_back(555, [](reference& R) {
+        R.each({2, 1}, [&](V x) {
+            const int32_t j = x[0], s = x[1];
+            const double q = R.c(328, {s}) * 0.01;
+            const double b = (R.c(92, {j, s}) + R.c(94, {j, s})) * q +
+                             ((((R.c(93, {j, s}) + R.c(95, {j, s})) * q) + R.c(422, {j, s})) + (R.c(87, {j, s}) + R.c(89, {j, s})) * q);
+            R.put(555, {j, s}, R.sum(1, [&](int32_t r) { return R.c(107, {j, r, s}) * q; }) + b);
+        });
+    });
+    auto c243_r = [](int32_t cs, bool times232, double sign) {
+        return [=](reference& R) {
+            R.each({3, 2, 1}, [&](V x) {
+                const int32_t t = x[0], j = x[1], s = x[2];
+                R.put(cs, {t, j, s}, sign * R.sum(1, [&](int32_t r) {
+                    return R.c(243, {t, j, r, s}) * (times232 ? R.c(232, {j, s}) : 1.0);
+                }));
+            });
+        };
+    };
+    f.emplace_back(556, c243_r(556, true, -1.0));
+    f.emplace_back(557, c243_r(557, false, -1.0));
+    for (const int32_t cs : {558, 559}) {
+        const double sign = cs == 558 ? 1.0 : -1.0;
+        f.emplace_back(cs, [=](reference& R) {
+            R.each({3, 3}, [&](V x) {
+                const int32_t t = x[0], u = x[1];
+                R.put(cs, {t, u}, sign * R.sum(1, [&](int32_t s) {
+                    return R.sum(1, [&](int32_t r) {
+                        return R.sum(2, [&](int32_t j) {
+                            return ((R.c(243, {t, j, r, s}) * R.c(232, {j, s})) * R.c(248, {j, r, s})) * R.c(239, {u, j, r, s});
+                        });
+                    });
+                }));
+            });
+        });
+    }
+    f.emplace_back(560, [](reference& R) {
+        R.each({3, 2}, [&](V x) {
+            const int32_t t = x[0], j = x[1];
+            R.put(560, {t, j}, R.c(442, {t, j}) - R.sum(1, [&](int32_t s) {
+                return R.sum(1, [&](int32_t r) { return (R.c(243, {t, j, r, s}) * R.c(232, {j, s})) * R.c(445, {j, r, s}); });
+            }));
+        });
+    });
+    f.emplace_back(561, [](reference& R) {
+        R.each({3, 1}, [&](V x) {
+            const int32_t t = x[0], s = x[1];
+            R.put(561, {t, s}, R.c(443, {t, s}) - R.sum(1, [&](int32_t r) {
+                return R.sum(2, [&](int32_t j) { return (R.c(243, {t, j, s, r}) * R.c(232, {j, r})) * R.c(445, {j, s, r}); });
+            }));
+        });
+    });
+    f.emplace_back(562, [](reference& R) {
+        R.each({3, 1}, [&](V x) {
+            const int32_t t = x[0], s = x[1];
+            R.put(562, {t, s}, R.c(444, {t, s}) - R.sum(1, [&](int32_t r) {
+                return R.sum(2, [&](int32_t j) { return (R.c(243, {t, j, r, s}) * R.c(232, {j, s})) * R.c(445, {j, r, s}); });
+            }));
+        });
+    });
+    f.emplace_back(563, c243_r(563, true, 1.0));
+    for (const int32_t cs : {564, 565}) {
+        const double sign = cs == 564 ? 1.0 : -1.0;
+        f.emplace_back(cs, [=](reference& R) {
+            R.each({3, 2, 1}, [&](V x) {
+                const int32_t t = x[0], j = x[1], s = x[2];
+                R.put(cs, {t, j, s}, sign * R.sum(1, [&](int32_t r) {
+                    return ((R.c(255, {j, s, r}) * R.c(232, {j, r})) * R.c(248, {j, s, r})) * R.c(239, {t, j, s, r});
+                }));
+            });
+        });
+    }
+    return f;
+}
+
 }  // namespace
 
 std::vector<std::pair<int32_t, formula>> reference_formulas_first(int32_t sequencer) {
@@ -553,6 +705,7 @@ std::vector<std::pair<int32_t, formula>> reference_formulas_first(int32_t sequen
         case 34: return m34();
         case 35: return m35();
         case 36: return m36();
+        case 37: return m37();
         default: return {};
     }
 }
