@@ -393,12 +393,8 @@ void body_s01288(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
         for (int32_t c = 1; c <= x.size(2); ++c) {
             for (int32_t k = 1; k <= x.size(3); ++k) {
-                double sum1 = 0.0;
-                for (int32_t q = 1; q <= x.size(3); ++q) {
-                    if (q == k) sum1 += static_cast<double>((c == x.map(1, k) ? -(x.c(254, {k, r}) * x.c(244, {k})) :
-                            0.0f));
-                }
-                x.term(x.component({k}), static_cast<float>(sum1 + static_cast<double>(x.c(564, {k, c, r}))));
+                x.term(x.component({k}), static_cast<float>(static_cast<double>((c == x.map(1, k) ?
+                        -(x.c(254, {k, r}) * x.c(244, {k})) : 0.0f)) + static_cast<double>(x.c(564, {k, c, r}))));
             }
             x.end_row();
         }
@@ -1121,11 +1117,7 @@ void body_s01364(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
         for (int32_t a = 1; a <= x.size(5); ++a) {
             for (int32_t j = 1; j <= x.size(2); ++j) {
-                double sum1 = 0.0;
-                for (int32_t q = 1; q <= x.size(2); ++q) {
-                    if (q == j) sum1 += 1.0;
-                }
-                x.term(x.component({j, a, r}), -static_cast<float>((sum1 -
+                x.term(x.component({j, a, r}), -static_cast<float>((1.0 -
                         static_cast<double>((x.c(20, {j, a, r}) > 0.0f ? x.c(152, {j, r}) : 0.0f))) *
                         static_cast<double>(x.c(80, {j, a, r}))));
             }
@@ -1242,231 +1234,906 @@ void s01378(generated_program::sequencer_args& a) {
 
 // s01379: submatrix, equation E_del_taxrpc, variable pds
 constexpr gen::submatrix_routine r_s01379{1379, "pds", "E_del_taxrpc", 1439, 164, 1, 121, 1, false};
-void s01379(generated_program::sequencer_args& a) { gen::run(r_s01379, a); }
+template <class X>
+void body_s01379(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.term(x.component({j, i}), x.c(117, {j, i}) * x.c(87, {j, i}) * x.c(260, {j, i}) - x.c(87, {j, i}));
+        }
+        x.end_row();
+    }
+}
+void s01379(generated_program::sequencer_args& a) {
+    gen::run(r_s01379, a, [](auto& x) { body_s01379(x); });
+}
 
 // s01380: submatrix, equation E_del_taxrpc, variable pms
 constexpr gen::submatrix_routine r_s01380{1380, "pms", "E_del_taxrpc", 1439, 164, 3, 121, 2, false};
-void s01380(generated_program::sequencer_args& a) { gen::run(r_s01380, a); }
+template <class X>
+void body_s01380(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.term(x.component({j, i}), x.c(117, {j, i}) * x.c(88, {j, i}) * x.c(262, {j, i}) - x.c(88, {j, i}));
+        }
+        x.end_row();
+    }
+}
+void s01380(generated_program::sequencer_args& a) {
+    gen::run(r_s01380, a, [](auto& x) { body_s01380(x); });
+}
 
 // s01381: submatrix, equation E_del_taxrpc, variable del_nctaxb
 constexpr gen::submatrix_routine r_s01381{1381, "del_nctaxb", "E_del_taxrpc", 1439, 164, 54, 121, 12, false};
-void s01381(generated_program::sequencer_args& a) { gen::run(r_s01381, a); }
+template <class X>
+void body_s01381(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.merge(x.component({x.ci(8, {i})}), x.c(676, {i}));
+        x.end_row();
+    }
+}
+void s01381(generated_program::sequencer_args& a) {
+    gen::run(r_s01381, a, [](auto& x) { body_s01381(x); });
+}
 
 // s01383: submatrix, equation E_del_taxrpc, variable qpa
 constexpr gen::submatrix_routine r_s01383{1383, "qpa", "E_del_taxrpc", 1439, 164, 107, 121, 58, false};
-void s01383(generated_program::sequencer_args& a) { gen::run(r_s01383, a); }
+template <class X>
+void body_s01383(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.term(x.component({x.map(86, j), i}), -x.c(88, {j, i}) - x.c(87, {j, i}));
+        }
+        x.end_row();
+    }
+}
+void s01383(generated_program::sequencer_args& a) {
+    gen::run(r_s01383, a, [](auto& x) { body_s01383(x); });
+}
 
 // s01384: submatrix, equation E_del_taxrpc, variable ppat
 constexpr gen::submatrix_routine r_s01384{1384, "ppat", "E_del_taxrpc", 1439, 164, 109, 121, 60, false};
-void s01384(generated_program::sequencer_args& a) { gen::run(r_s01384, a); }
+template <class X>
+void body_s01384(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.term(x.component({j, i}), -(x.c(88, {j, i}) * x.c(117, {j, i})) - x.c(117, {j, i}) * x.c(87, {j, i}));
+        }
+        x.end_row();
+    }
+}
+void s01384(generated_program::sequencer_args& a) {
+    gen::run(r_s01384, a, [](auto& x) { body_s01384(x); });
+}
 
 // s01386: submatrix, equation E_del_taxrpc, variable del_taxrpc
 constexpr gen::submatrix_routine r_s01386{1386, "del_taxrpc", "E_del_taxrpc", 1439, 164, 161, 121, 100, false};
-void s01386(generated_program::sequencer_args& a) { gen::run(r_s01386, a); }
+template <class X>
+void body_s01386(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.term(x.component({i}), x.c(79, {i}) * 100.0f);
+        x.end_row();
+    }
+}
+void s01386(generated_program::sequencer_args& a) {
+    gen::run(r_s01386, a, [](auto& x) { body_s01386(x); });
+}
 
 // s01387: submatrix, equation E_del_taxrgc, variable pds
 constexpr gen::submatrix_routine r_s01387{1387, "pds", "E_del_taxrgc", 1440, 165, 1, 122, 1, false};
-void s01387(generated_program::sequencer_args& a) { gen::run(r_s01387, a); }
+template <class X>
+void body_s01387(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.term(x.component({j, i}), x.c(117, {j, i}) * x.c(82, {j, i}) * x.c(187, {j, i}) - x.c(82, {j, i}));
+        }
+        x.end_row();
+    }
+}
+void s01387(generated_program::sequencer_args& a) {
+    gen::run(r_s01387, a, [](auto& x) { body_s01387(x); });
+}
 
 // s01388: submatrix, equation E_del_taxrgc, variable pms
 constexpr gen::submatrix_routine r_s01388{1388, "pms", "E_del_taxrgc", 1440, 165, 3, 122, 2, false};
-void s01388(generated_program::sequencer_args& a) { gen::run(r_s01388, a); }
+template <class X>
+void body_s01388(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.term(x.component({j, i}), x.c(117, {j, i}) * x.c(83, {j, i}) * x.c(188, {j, i}) - x.c(83, {j, i}));
+        }
+        x.end_row();
+    }
+}
+void s01388(generated_program::sequencer_args& a) {
+    gen::run(r_s01388, a, [](auto& x) { body_s01388(x); });
+}
 
 // s01389: submatrix, equation E_del_taxrgc, variable del_nctaxb
 constexpr gen::submatrix_routine r_s01389{1389, "del_nctaxb", "E_del_taxrgc", 1440, 165, 54, 122, 12, false};
-void s01389(generated_program::sequencer_args& a) { gen::run(r_s01389, a); }
+template <class X>
+void body_s01389(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.merge(x.component({x.ci(8, {i})}), x.c(679, {i}));
+        x.end_row();
+    }
+}
+void s01389(generated_program::sequencer_args& a) {
+    gen::run(r_s01389, a, [](auto& x) { body_s01389(x); });
+}
 
 // s01391: submatrix, equation E_del_taxrgc, variable qga
 constexpr gen::submatrix_routine r_s01391{1391, "qga", "E_del_taxrgc", 1440, 165, 112, 122, 62, false};
-void s01391(generated_program::sequencer_args& a) { gen::run(r_s01391, a); }
+template <class X>
+void body_s01391(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.term(x.component({x.map(107, j), i}), -x.c(83, {j, i}) - x.c(82, {j, i}));
+        }
+        x.end_row();
+    }
+}
+void s01391(generated_program::sequencer_args& a) {
+    gen::run(r_s01391, a, [](auto& x) { body_s01391(x); });
+}
 
 // s01392: submatrix, equation E_del_taxrgc, variable pgat
 constexpr gen::submatrix_routine r_s01392{1392, "pgat", "E_del_taxrgc", 1440, 165, 113, 122, 63, false};
-void s01392(generated_program::sequencer_args& a) { gen::run(r_s01392, a); }
+template <class X>
+void body_s01392(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.term(x.component({j, i}), -(x.c(83, {j, i}) * x.c(117, {j, i})) - x.c(117, {j, i}) * x.c(82, {j, i}));
+        }
+        x.end_row();
+    }
+}
+void s01392(generated_program::sequencer_args& a) {
+    gen::run(r_s01392, a, [](auto& x) { body_s01392(x); });
+}
 
 // s01393: submatrix, equation E_del_taxrgc, variable del_taxrgc
 constexpr gen::submatrix_routine r_s01393{1393, "del_taxrgc", "E_del_taxrgc", 1440, 165, 162, 122, 101, false};
-void s01393(generated_program::sequencer_args& a) { gen::run(r_s01393, a); }
+template <class X>
+void body_s01393(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.term(x.component({i}), x.c(79, {i}) * 100.0f);
+        x.end_row();
+    }
+}
+void s01393(generated_program::sequencer_args& a) {
+    gen::run(r_s01393, a, [](auto& x) { body_s01393(x); });
+}
 
 // s01394: submatrix, equation E_del_taxric, variable pds
 constexpr gen::submatrix_routine r_s01394{1394, "pds", "E_del_taxric", 1441, 166, 1, 123, 1, false};
-void s01394(generated_program::sequencer_args& a) { gen::run(r_s01394, a); }
+template <class X>
+void body_s01394(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.term(x.component({j, i}), x.c(117, {j, i}) * x.c(92, {j, i}) * x.c(209, {j, i}) - x.c(92, {j, i}));
+        }
+        x.end_row();
+    }
+}
+void s01394(generated_program::sequencer_args& a) {
+    gen::run(r_s01394, a, [](auto& x) { body_s01394(x); });
+}
 
 // s01395: submatrix, equation E_del_taxric, variable pms
 constexpr gen::submatrix_routine r_s01395{1395, "pms", "E_del_taxric", 1441, 166, 3, 123, 2, false};
-void s01395(generated_program::sequencer_args& a) { gen::run(r_s01395, a); }
+template <class X>
+void body_s01395(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.term(x.component({j, i}), x.c(117, {j, i}) * x.c(93, {j, i}) * x.c(210, {j, i}) - x.c(93, {j, i}));
+        }
+        x.end_row();
+    }
+}
+void s01395(generated_program::sequencer_args& a) {
+    gen::run(r_s01395, a, [](auto& x) { body_s01395(x); });
+}
 
 // s01396: submatrix, equation E_del_taxric, variable del_nctaxb
 constexpr gen::submatrix_routine r_s01396{1396, "del_nctaxb", "E_del_taxric", 1441, 166, 54, 123, 12, false};
-void s01396(generated_program::sequencer_args& a) { gen::run(r_s01396, a); }
+template <class X>
+void body_s01396(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.merge(x.component({x.ci(8, {i})}), x.c(726, {i}));
+        x.end_row();
+    }
+}
+void s01396(generated_program::sequencer_args& a) {
+    gen::run(r_s01396, a, [](auto& x) { body_s01396(x); });
+}
 
 // s01398: submatrix, equation E_del_taxric, variable qia
 constexpr gen::submatrix_routine r_s01398{1398, "qia", "E_del_taxric", 1441, 166, 118, 123, 67, false};
-void s01398(generated_program::sequencer_args& a) { gen::run(r_s01398, a); }
+template <class X>
+void body_s01398(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.term(x.component({x.map(127, j), i}), -x.c(92, {j, i}) - x.c(93, {j, i}));
+        }
+        x.end_row();
+    }
+}
+void s01398(generated_program::sequencer_args& a) {
+    gen::run(r_s01398, a, [](auto& x) { body_s01398(x); });
+}
 
 // s01399: submatrix, equation E_del_taxric, variable piat
 constexpr gen::submatrix_routine r_s01399{1399, "piat", "E_del_taxric", 1441, 166, 119, 123, 68, false};
-void s01399(generated_program::sequencer_args& a) { gen::run(r_s01399, a); }
+template <class X>
+void body_s01399(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.term(x.component({j, i}), -(x.c(92, {j, i}) * x.c(117, {j, i})) - x.c(117, {j, i}) * x.c(93, {j, i}));
+        }
+        x.end_row();
+    }
+}
+void s01399(generated_program::sequencer_args& a) {
+    gen::run(r_s01399, a, [](auto& x) { body_s01399(x); });
+}
 
 // s01400: submatrix, equation E_del_taxric, variable del_taxric
 constexpr gen::submatrix_routine r_s01400{1400, "del_taxric", "E_del_taxric", 1441, 166, 163, 123, 102, false};
-void s01400(generated_program::sequencer_args& a) { gen::run(r_s01400, a); }
+template <class X>
+void body_s01400(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.term(x.component({i}), x.c(79, {i}) * 100.0f);
+        x.end_row();
+    }
+}
+void s01400(generated_program::sequencer_args& a) {
+    gen::run(r_s01400, a, [](auto& x) { body_s01400(x); });
+}
 
 // s01402: submatrix, equation E_del_taxrexp, variable pms
 constexpr gen::submatrix_routine r_s01402{1402, "pms", "E_del_taxrexp", 1442, 167, 3, 124, 2, false};
-void s01402(generated_program::sequencer_args& a) { gen::run(r_s01402, a); }
+template <class X>
+void body_s01402(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t k = 1; k <= x.size(1); ++k) {
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                x.term(x.component({j, k}), -(x.c(105, {j, i, k}) * x.c(232, {j, k})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01402(generated_program::sequencer_args& a) {
+    gen::run(r_s01402, a, [](auto& x) { body_s01402(x); });
+}
 
 // s01405: submatrix, equation E_del_taxrexp, variable ams
 constexpr gen::submatrix_routine r_s01405{1405, "ams", "E_del_taxrexp", 1442, 167, 121, 124, 69, false};
-void s01405(generated_program::sequencer_args& a) { gen::run(r_s01405, a); }
+template <class X>
+void body_s01405(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t k = 1; k <= x.size(1); ++k) {
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                x.term(x.component({j, i, k}), -((x.c(232, {j, k}) - 1.0f) * x.c(105, {j, i, k})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01405(generated_program::sequencer_args& a) {
+    gen::run(r_s01405, a, [](auto& x) { body_s01405(x); });
+}
 
 // s01407: submatrix, equation E_del_taxrexp, variable atm
 constexpr gen::submatrix_routine r_s01407{1407, "atm", "E_del_taxrexp", 1442, 167, 127, 124, 72, false};
-void s01407(generated_program::sequencer_args& a) { gen::run(r_s01407, a); }
+template <class X>
+void body_s01407(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(3); ++j) {
+            x.term(x.component({x.map(1, j)}), x.c(569, {j, i}));
+        }
+        x.end_row();
+    }
+}
+void s01407(generated_program::sequencer_args& a) {
+    gen::run(r_s01407, a, [](auto& x) { body_s01407(x); });
+}
 
 // s01412: submatrix, equation E_del_taxrexp, variable txs
 constexpr gen::submatrix_routine r_s01412{1412, "txs", "E_del_taxrexp", 1442, 167, 133, 124, 77, false};
-void s01412(generated_program::sequencer_args& a) { gen::run(r_s01412, a); }
+template <class X>
+void body_s01412(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t k = 1; k <= x.size(1); ++k) {
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                x.term(x.component({j, i, k}), x.c(105, {j, i, k}) * x.c(232, {j, k}) * x.c(247, {j, i, k}) -
+                        x.c(42, {j, i, k}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01412(generated_program::sequencer_args& a) {
+    gen::run(r_s01412, a, [](auto& x) { body_s01412(x); });
+}
 
 // s01413: submatrix, equation E_del_taxrexp, variable tm
 constexpr gen::submatrix_routine r_s01413{1413, "tm", "E_del_taxrexp", 1442, 167, 134, 124, 78, false};
-void s01413(generated_program::sequencer_args& a) { gen::run(r_s01413, a); }
+template <class X>
+void body_s01413(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t k = 1; k <= x.size(1); ++k) {
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                x.term(x.component({j, k}), x.c(105, {j, i, k}) * x.c(232, {j, k}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01413(generated_program::sequencer_args& a) {
+    gen::run(r_s01413, a, [](auto& x) { body_s01413(x); });
+}
 
 // s01414: submatrix, equation E_del_taxrexp, variable tms
 constexpr gen::submatrix_routine r_s01414{1414, "tms", "E_del_taxrexp", 1442, 167, 135, 124, 79, false};
-void s01414(generated_program::sequencer_args& a) { gen::run(r_s01414, a); }
+template <class X>
+void body_s01414(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t k = 1; k <= x.size(1); ++k) {
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                x.term(x.component({j, i, k}), x.c(105, {j, i, k}) * x.c(232, {j, k}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01414(generated_program::sequencer_args& a) {
+    gen::run(r_s01414, a, [](auto& x) { body_s01414(x); });
+}
 
 // s01415: submatrix, equation E_del_taxrexp, variable del_taxrexp
 constexpr gen::submatrix_routine r_s01415{1415, "del_taxrexp", "E_del_taxrexp", 1442, 167, 164, 124, 103, false};
-void s01415(generated_program::sequencer_args& a) { gen::run(r_s01415, a); }
+template <class X>
+void body_s01415(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.term(x.component({i}), x.c(79, {i}) * 100.0f);
+        x.end_row();
+    }
+}
+void s01415(generated_program::sequencer_args& a) {
+    gen::run(r_s01415, a, [](auto& x) { body_s01415(x); });
+}
 
 // s01416: submatrix, equation E_del_taxrimp, variable pds
 constexpr gen::submatrix_routine r_s01416{1416, "pds", "E_del_taxrimp", 1443, 168, 1, 125, 1, false};
-void s01416(generated_program::sequencer_args& a) { gen::run(r_s01416, a); }
+template <class X>
+void body_s01416(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.term(x.component({c, s}), x.c(232, {c, r}) * x.c(107, {c, s, r}) * x.c(247, {c, s, r}) -
+                        x.c(247, {c, s, r}) * x.c(107, {c, s, r}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01416(generated_program::sequencer_args& a) {
+    gen::run(r_s01416, a, [](auto& x) { body_s01416(x); });
+}
 
 // s01420: submatrix, equation E_del_taxrimp, variable ams
 constexpr gen::submatrix_routine r_s01420{1420, "ams", "E_del_taxrimp", 1443, 168, 121, 125, 69, false};
-void s01420(generated_program::sequencer_args& a) { gen::run(r_s01420, a); }
+template <class X>
+void body_s01420(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.term(x.component({c, s, r}), -((x.c(232, {c, r}) - 1.0f) * x.c(107, {c, s, r})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01420(generated_program::sequencer_args& a) {
+    gen::run(r_s01420, a, [](auto& x) { body_s01420(x); });
+}
 
 // s01422: submatrix, equation E_del_taxrimp, variable atm
 constexpr gen::submatrix_routine r_s01422{1422, "atm", "E_del_taxrimp", 1443, 168, 127, 125, 72, false};
-void s01422(generated_program::sequencer_args& a) { gen::run(r_s01422, a); }
+template <class X>
+void body_s01422(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(3); ++m) {
+            x.term(x.component({x.map(1, m)}), x.c(577, {m, r}));
+        }
+        x.end_row();
+    }
+}
+void s01422(generated_program::sequencer_args& a) {
+    gen::run(r_s01422, a, [](auto& x) { body_s01422(x); });
+}
 
 // s01426: submatrix, equation E_del_taxrimp, variable tx
 constexpr gen::submatrix_routine r_s01426{1426, "tx", "E_del_taxrimp", 1443, 168, 132, 125, 76, false};
-void s01426(generated_program::sequencer_args& a) { gen::run(r_s01426, a); }
+template <class X>
+void body_s01426(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.term(x.component({c, s}), x.c(232, {c, r}) * x.c(107, {c, s, r}) * x.c(247, {c, s, r}) -
+                        x.c(247, {c, s, r}) * x.c(107, {c, s, r}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01426(generated_program::sequencer_args& a) {
+    gen::run(r_s01426, a, [](auto& x) { body_s01426(x); });
+}
 
 // s01427: submatrix, equation E_del_taxrimp, variable txs
 constexpr gen::submatrix_routine r_s01427{1427, "txs", "E_del_taxrimp", 1443, 168, 133, 125, 77, false};
-void s01427(generated_program::sequencer_args& a) { gen::run(r_s01427, a); }
+template <class X>
+void body_s01427(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.term(x.component({c, s, r}), x.c(232, {c, r}) * x.c(107, {c, s, r}) * x.c(247, {c, s, r}) -
+                        x.c(247, {c, s, r}) * x.c(107, {c, s, r}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01427(generated_program::sequencer_args& a) {
+    gen::run(r_s01427, a, [](auto& x) { body_s01427(x); });
+}
 
 // s01429: submatrix, equation E_del_taxrimp, variable tms
 constexpr gen::submatrix_routine r_s01429{1429, "tms", "E_del_taxrimp", 1443, 168, 135, 125, 79, false};
-void s01429(generated_program::sequencer_args& a) { gen::run(r_s01429, a); }
+template <class X>
+void body_s01429(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.term(x.component({c, s, r}), x.c(107, {c, s, r}) * x.c(232, {c, r}) - x.c(44, {c, s, r}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01429(generated_program::sequencer_args& a) {
+    gen::run(r_s01429, a, [](auto& x) { body_s01429(x); });
+}
 
 // s01430: submatrix, equation E_del_taxrimp, variable del_taxrimp
 constexpr gen::submatrix_routine r_s01430{1430, "del_taxrimp", "E_del_taxrimp", 1443, 168, 165, 125, 104, false};
-void s01430(generated_program::sequencer_args& a) { gen::run(r_s01430, a); }
+template <class X>
+void body_s01430(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.term(x.component({r}), x.c(79, {r}) * 100.0f);
+        x.end_row();
+    }
+}
+void s01430(generated_program::sequencer_args& a) {
+    gen::run(r_s01430, a, [](auto& x) { body_s01430(x); });
+}
 
 // s01433: submatrix, equation E_del_taxrinc, variable tinc
 constexpr gen::submatrix_routine r_s01433{1433, "tinc", "E_del_taxrinc", 1446, 169, 65, 126, 23, false};
-void s01433(generated_program::sequencer_args& a) { gen::run(r_s01433, a); }
+template <class X>
+void body_s01433(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a = 1; a <= x.size(5); ++a) {
+            for (int32_t e = 1; e <= x.size(6); ++e) {
+                x.term(x.component({e, a, r}), x.c(104, {e, a, r}) - x.c(17, {e, a, r}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01433(generated_program::sequencer_args& a) {
+    gen::run(r_s01433, a, [](auto& x) { body_s01433(x); });
+}
 
 // s01434: submatrix, equation E_del_taxrinc, variable qfa
 constexpr gen::submatrix_routine r_s01434{1434, "qfa", "E_del_taxrinc", 1446, 169, 73, 126, 29, false};
-void s01434(generated_program::sequencer_args& a) { gen::run(r_s01434, a); }
+template <class X>
+void body_s01434(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a = 1; a <= x.size(5); ++a) {
+            for (int32_t e = 1; e <= x.size(6); ++e) {
+                x.term(x.component({x.map(52, e), a, r}), -x.c(104, {e, a, r}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01434(generated_program::sequencer_args& a) {
+    gen::run(r_s01434, a, [](auto& x) { body_s01434(x); });
+}
 
 // s01435: submatrix, equation E_del_taxrinc, variable del_taxrinc
 constexpr gen::submatrix_routine r_s01435{1435, "del_taxrinc", "E_del_taxrinc", 1446, 169, 166, 126, 105, false};
-void s01435(generated_program::sequencer_args& a) { gen::run(r_s01435, a); }
+template <class X>
+void body_s01435(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.term(x.component({r}), x.c(79, {r}) * 100.0f);
+        x.end_row();
+    }
+}
+void s01435(generated_program::sequencer_args& a) {
+    gen::run(r_s01435, a, [](auto& x) { body_s01435(x); });
+}
 
 // s01449: submatrix, equation E_gco2t, variable pds
 constexpr gen::submatrix_routine r_s01449{1449, "pds", "E_gco2t", 1463, 181, 1, 129, 1, false};
-void s01449(generated_program::sequencer_args& a) { gen::run(r_s01449, a); }
+template <class X>
+void body_s01449(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(16); ++k) {
+            const int32_t p = x.map(28, k);
+            const float xk = x.c(62, {r, p}) * x.c(739, {r, k});
+            const float ep = x.c(117, {p, r});
+            x.term(x.component({p, r}), static_cast<float>(static_cast<double>(x.c(743, {k, r}) - x.c(51, {p, r}) * xk *
+                    ep * x.c(187, {p, r}) - x.c(59, {p, r}) * xk * ep * x.c(209, {p, r})) -
+                    static_cast<double>(ep * (xk * x.c(55, {p, r})) * x.c(260, {p, r}))));
+        }
+        x.end_row();
+    }
+}
+void s01449(generated_program::sequencer_args& a) {
+    gen::run(r_s01449, a, [](auto& x) { body_s01449(x); });
+}
 
 // s01450: submatrix, equation E_gco2t, variable pms
 constexpr gen::submatrix_routine r_s01450{1450, "pms", "E_gco2t", 1463, 181, 3, 129, 2, false};
-void s01450(generated_program::sequencer_args& a) { gen::run(r_s01450, a); }
+template <class X>
+void body_s01450(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(16); ++k) {
+            const int32_t p = x.map(28, k);
+            const float xk = x.c(62, {r, p}) * x.c(739, {r, k});
+            const float ep = x.c(117, {p, r});
+            x.term(x.component({p, r}), static_cast<float>(static_cast<double>(x.c(744, {k, r}) - x.c(53, {p, r}) * xk *
+                    ep * x.c(188, {p, r}) - x.c(61, {p, r}) * xk * ep * x.c(210, {p, r})) -
+                    static_cast<double>(ep * (xk * x.c(57, {p, r})) * x.c(262, {p, r}))));
+        }
+        x.end_row();
+    }
+}
+void s01450(generated_program::sequencer_args& a) {
+    gen::run(r_s01450, a, [](auto& x) { body_s01450(x); });
+}
 
 // s01452: submatrix, equation E_gco2t, variable del_nctaxb
 constexpr gen::submatrix_routine r_s01452{1452, "del_nctaxb", "E_gco2t", 1463, 181, 54, 129, 12, false};
-void s01452(generated_program::sequencer_args& a) { gen::run(r_s01452, a); }
+template <class X>
+void body_s01452(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.merge(x.component({x.ci(8, {r})}), x.c(752, {r}));
+        x.end_row();
+    }
+}
+void s01452(generated_program::sequencer_args& a) {
+    gen::run(r_s01452, a, [](auto& x) { body_s01452(x); });
+}
 
 // s01453: submatrix, equation E_gco2t, variable qfa
 constexpr gen::submatrix_routine r_s01453{1453, "qfa", "E_gco2t", 1463, 181, 73, 129, 29, false};
-void s01453(generated_program::sequencer_args& a) { gen::run(r_s01453, a); }
+template <class X>
+void body_s01453(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a = 1; a <= x.size(5); ++a) {
+            for (int32_t k = 1; k <= x.size(16); ++k) {
+                const int32_t p = x.map(28, k);
+                const float xk = x.c(62, {r, p}) * x.c(739, {r, k});
+                x.term(x.component({x.map(60, k), a, r}), xk * x.c(47, {p, a, r}) + x.c(49, {p, a, r}) * xk);
+            }
+        }
+        x.end_row();
+    }
+}
+void s01453(generated_program::sequencer_args& a) {
+    gen::run(r_s01453, a, [](auto& x) { body_s01453(x); });
+}
 
 // s01454: submatrix, equation E_gco2t, variable qpa
 constexpr gen::submatrix_routine r_s01454{1454, "qpa", "E_gco2t", 1463, 181, 107, 129, 58, false};
-void s01454(generated_program::sequencer_args& a) { gen::run(r_s01454, a); }
+template <class X>
+void body_s01454(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(16); ++k) {
+            const int32_t p = x.map(28, k);
+            const float xk = x.c(62, {r, p}) * x.c(739, {r, k});
+            x.term(x.component({x.map(91, k), r}), xk * x.c(55, {p, r}) + x.c(57, {p, r}) * xk);
+        }
+        x.end_row();
+    }
+}
+void s01454(generated_program::sequencer_args& a) {
+    gen::run(r_s01454, a, [](auto& x) { body_s01454(x); });
+}
 
 // s01455: submatrix, equation E_gco2t, variable ppat
 constexpr gen::submatrix_routine r_s01455{1455, "ppat", "E_gco2t", 1463, 181, 109, 129, 60, false};
-void s01455(generated_program::sequencer_args& a) { gen::run(r_s01455, a); }
+template <class X>
+void body_s01455(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(16); ++k) {
+            const int32_t p = x.map(28, k);
+            const float xk = x.c(62, {r, p}) * x.c(739, {r, k});
+            const float ep = x.c(117, {p, r});
+            x.term(x.component({p, r}), ep * (xk * x.c(55, {p, r})) + x.c(57, {p, r}) * xk * ep);
+        }
+        x.end_row();
+    }
+}
+void s01455(generated_program::sequencer_args& a) {
+    gen::run(r_s01455, a, [](auto& x) { body_s01455(x); });
+}
 
 // s01456: submatrix, equation E_gco2t, variable qga
 constexpr gen::submatrix_routine r_s01456{1456, "qga", "E_gco2t", 1463, 181, 112, 129, 62, false};
-void s01456(generated_program::sequencer_args& a) { gen::run(r_s01456, a); }
+template <class X>
+void body_s01456(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(16); ++k) {
+            const int32_t p = x.map(28, k);
+            const float xk = x.c(62, {r, p}) * x.c(739, {r, k});
+            x.term(x.component({x.map(112, k), r}), xk * x.c(51, {p, r}) + x.c(53, {p, r}) * xk);
+        }
+        x.end_row();
+    }
+}
+void s01456(generated_program::sequencer_args& a) {
+    gen::run(r_s01456, a, [](auto& x) { body_s01456(x); });
+}
 
 // s01457: submatrix, equation E_gco2t, variable pgat
 constexpr gen::submatrix_routine r_s01457{1457, "pgat", "E_gco2t", 1463, 181, 113, 129, 63, false};
-void s01457(generated_program::sequencer_args& a) { gen::run(r_s01457, a); }
+template <class X>
+void body_s01457(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(16); ++k) {
+            const int32_t p = x.map(28, k);
+            const float xk = x.c(62, {r, p}) * x.c(739, {r, k});
+            const float ep = x.c(117, {p, r});
+            x.term(x.component({p, r}), ep * (xk * x.c(51, {p, r})) + x.c(53, {p, r}) * xk * ep);
+        }
+        x.end_row();
+    }
+}
+void s01457(generated_program::sequencer_args& a) {
+    gen::run(r_s01457, a, [](auto& x) { body_s01457(x); });
+}
 
 // s01458: submatrix, equation E_gco2t, variable qia
 constexpr gen::submatrix_routine r_s01458{1458, "qia", "E_gco2t", 1463, 181, 118, 129, 67, false};
-void s01458(generated_program::sequencer_args& a) { gen::run(r_s01458, a); }
+template <class X>
+void body_s01458(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(16); ++k) {
+            const int32_t p = x.map(28, k);
+            const float xk = x.c(62, {r, p}) * x.c(739, {r, k});
+            x.term(x.component({x.map(132, k), r}), xk * x.c(59, {p, r}) + x.c(61, {p, r}) * xk);
+        }
+        x.end_row();
+    }
+}
+void s01458(generated_program::sequencer_args& a) {
+    gen::run(r_s01458, a, [](auto& x) { body_s01458(x); });
+}
 
 // s01459: submatrix, equation E_gco2t, variable piat
 constexpr gen::submatrix_routine r_s01459{1459, "piat", "E_gco2t", 1463, 181, 119, 129, 68, false};
-void s01459(generated_program::sequencer_args& a) { gen::run(r_s01459, a); }
+template <class X>
+void body_s01459(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(16); ++k) {
+            const int32_t p = x.map(28, k);
+            const float xk = x.c(62, {r, p}) * x.c(739, {r, k});
+            const float ep = x.c(117, {p, r});
+            x.term(x.component({p, r}), ep * (xk * x.c(59, {p, r})) + x.c(61, {p, r}) * xk * ep);
+        }
+        x.end_row();
+    }
+}
+void s01459(generated_program::sequencer_args& a) {
+    gen::run(r_s01459, a, [](auto& x) { body_s01459(x); });
+}
 
 // s01463: submatrix, equation E_del_rctax, variable del_nctaxb
 constexpr gen::submatrix_routine r_s01463{1463, "del_nctaxb", "E_del_rctax", 1469, 183, 54, 131, 12, false};
-void s01463(generated_program::sequencer_args& a) { gen::run(r_s01463, a); }
+template <class X>
+void body_s01463(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double q1 = x.divide(static_cast<double>(-1.0f), static_cast<double>(x.c(276, {r})), gen::allow::none,
+                    1, {{"r", 1, r}});
+            x.merge(x.component({x.ci(8, {r})}), static_cast<float>(q1));
+        } catch (const gen::refused&) {
+            x.merge(x.component({x.ci(8, {r})}), 1.0f);
+        }
+        x.end_row();
+    }
+}
+void s01463(generated_program::sequencer_args& a) {
+    gen::run(r_s01463, a, [](auto& x) { body_s01463(x); });
+}
 
 // s01464: submatrix, equation E_del_rctax, variable p
 constexpr gen::submatrix_routine r_s01464{1464, "p", "E_del_rctax", 1469, 183, 102, 131, 53, false};
-void s01464(generated_program::sequencer_args& a) { gen::run(r_s01464, a); }
+template <class X>
+void body_s01464(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double q3 = x.divide(1.0, static_cast<double>(x.c(276, {r})), gen::allow::none, 3, {{"r", 1, r}});
+            x.term(x.component({r}), static_cast<float>(q3 * static_cast<double>(0.01f) *
+                    static_cast<double>(x.c(65, {r}))));
+        } catch (const gen::refused&) {
+            x.term(x.component({r}), 1.0f);
+        }
+        x.end_row();
+    }
+}
+void s01464(generated_program::sequencer_args& a) {
+    gen::run(r_s01464, a, [](auto& x) { body_s01464(x); });
+}
 
 // s01466: submatrix, equation E_pyb, variable p
 constexpr gen::submatrix_routine r_s01466{1466, "p", "E_pyb", 1473, 184, 102, 132, 53, false};
-void s01466(generated_program::sequencer_args& a) { gen::run(r_s01466, a); }
+template <class X>
+void body_s01466(X& x) {
+    for (int32_t b = 1; b <= x.size(78); ++b) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            x.term(x.component({r}), -(x.ci(8, {r}) == b ? x.c(79, {r}) : 0.0f));
+        }
+        x.end_row();
+    }
+}
+void s01466(generated_program::sequencer_args& a) {
+    gen::run(r_s01466, a, [](auto& x) { body_s01466(x); });
+}
 
 // s01468: submatrix, equation E_del_nctaxb, variable del_nctaxb
 constexpr gen::submatrix_routine r_s01468{1468, "del_nctaxb", "E_del_nctaxb", 1480, 185, 54, 133, 12, false};
-void s01468(generated_program::sequencer_args& a) { gen::run(r_s01468, a); }
+template <class X>
+void body_s01468(X& x) {
+    for (int32_t b = 1; b <= x.size(78); ++b) {
+        try {
+            const double q1 = x.divide(static_cast<double>(-1.0f), static_cast<double>(x.c(278, {b})), gen::allow::none,
+                    1, {{"b", 78, b}});
+            x.term(x.component({b}), static_cast<float>(q1));
+        } catch (const gen::refused&) {
+            x.term(x.component({b}), 1.0f);
+        }
+        x.end_row();
+    }
+}
+void s01468(generated_program::sequencer_args& a) {
+    gen::run(r_s01468, a, [](auto& x) { body_s01468(x); });
+}
 
 // s01469: submatrix, equation E_del_nctaxb, variable pyb
 constexpr gen::submatrix_routine r_s01469{1469, "pyb", "E_del_nctaxb", 1480, 185, 172, 133, 110, false};
-void s01469(generated_program::sequencer_args& a) { gen::run(r_s01469, a); }
+template <class X>
+void body_s01469(X& x) {
+    for (int32_t b = 1; b <= x.size(78); ++b) {
+        try {
+            const double q3 = x.divide(1.0, static_cast<double>(x.c(278, {b})), gen::allow::none, 3, {{"b", 78, b}});
+            x.term(x.component({b}), static_cast<float>(q3 * static_cast<double>(0.01f) *
+                    static_cast<double>(x.c(279, {b}))));
+        } catch (const gen::refused&) {
+            x.term(x.component({b}), 1.0f);
+        }
+        x.end_row();
+    }
+}
+void s01469(generated_program::sequencer_args& a) {
+    gen::run(r_s01469, a, [](auto& x) { body_s01469(x); });
+}
 
 // s01471: submatrix, equation E_del_ctaxr, variable del_nctaxb
 constexpr gen::submatrix_routine r_s01471{1471, "del_nctaxb", "E_del_ctaxr", 1485, 186, 54, 134, 12, false};
-void s01471(generated_program::sequencer_args& a) { gen::run(r_s01471, a); }
+template <class X>
+void body_s01471(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.merge(x.component({x.ci(8, {r})}), -(x.c(280, {r}) * 100.0f * x.c(156, {r})));
+        x.end_row();
+    }
+}
+void s01471(generated_program::sequencer_args& a) {
+    gen::run(r_s01471, a, [](auto& x) { body_s01471(x); });
+}
 
 // s01472: submatrix, equation E_del_ctaxr, variable y
 constexpr gen::submatrix_routine r_s01472{1472, "y", "E_del_ctaxr", 1485, 186, 55, 134, 13, false};
-void s01472(generated_program::sequencer_args& a) { gen::run(r_s01472, a); }
+template <class X>
+void body_s01472(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.term(x.component({r}), x.c(280, {r}) * x.c(65, {r}) * x.c(156, {r}));
+        x.end_row();
+    }
+}
+void s01472(generated_program::sequencer_args& a) {
+    gen::run(r_s01472, a, [](auto& x) { body_s01472(x); });
+}
 
 // s01473: submatrix, equation E_del_ctaxr, variable gco2q
 constexpr gen::submatrix_routine r_s01473{1473, "gco2q", "E_del_ctaxr", 1485, 186, 96, 134, 47, false};
-void s01473(generated_program::sequencer_args& a) { gen::run(r_s01473, a); }
+template <class X>
+void body_s01473(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.term(x.component({r}), -(x.c(280, {r}) * x.c(65, {r}) * x.c(156, {r})));
+        x.end_row();
+    }
+}
+void s01473(generated_program::sequencer_args& a) {
+    gen::run(r_s01473, a, [](auto& x) { body_s01473(x); });
+}
 
 // s01474: submatrix, equation E_del_ctaxr, variable del_ctaxr
 constexpr gen::submatrix_routine r_s01474{1474, "del_ctaxr", "E_del_ctaxr", 1485, 186, 167, 134, 106, false};
-void s01474(generated_program::sequencer_args& a) { gen::run(r_s01474, a); }
+template <class X>
+void body_s01474(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.term(x.component({r}), x.c(79, {r}) * 100.0f);
+        x.end_row();
+    }
+}
+void s01474(generated_program::sequencer_args& a) {
+    gen::run(r_s01474, a, [](auto& x) { body_s01474(x); });
+}
 
 // s01475: submatrix, equation E_del_ctaxr, variable del_ctgshr
 constexpr gen::submatrix_routine r_s01475{1475, "del_ctgshr", "E_del_ctaxr", 1485, 186, 174, 134, 112, false};
-void s01475(generated_program::sequencer_args& a) { gen::run(r_s01475, a); }
+template <class X>
+void body_s01475(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.term(x.component({r}), -(x.c(65, {r}) * 100.0f * x.c(156, {r})));
+        x.end_row();
+    }
+}
+void s01475(generated_program::sequencer_args& a) {
+    gen::run(r_s01475, a, [](auto& x) { body_s01475(x); });
+}
 
 // s01489: submatrix, equation E_pebfactreal, variable peb
 constexpr gen::submatrix_routine r_s01489{1489, "peb", "E_pebfactreal", 1523, 193, 11, 140, 4, false};
-void s01489(generated_program::sequencer_args& a) { gen::run(r_s01489, a); }
+template <class X>
+void body_s01489(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(11); ++k) {
+            for (int32_t a = 1; a <= x.size(5); ++a) {
+                x.term(x.component({x.map(10, k), a, r}), -x.c(289, {k, a, r}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s01489(generated_program::sequencer_args& a) {
+    gen::run(r_s01489, a, [](auto& x) { body_s01489(x); });
+}
 
 // s01495: submatrix, equation E_psw, variable pds
 constexpr gen::submatrix_routine r_s01495{1495, "pds", "E_psw", 1527, 195, 1, 142, 1, false};
-void s01495(generated_program::sequencer_args& a) { gen::run(r_s01495, a); }
+template <class X>
+void body_s01495(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.append(x.component({i, r}), x.c(665, {i, r}));
+        }
+        for (int32_t m = 1; m <= x.size(3); ++m) {
+            x.merge(x.component({x.map(1, m), r}), -x.c(45, {m, r}));
+        }
+        x.end_row();
+    }
+}
+void s01495(generated_program::sequencer_args& a) {
+    gen::run(r_s01495, a, [](auto& x) { body_s01495(x); });
+}
 
 }  // namespace
 
