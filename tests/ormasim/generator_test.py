@@ -62,6 +62,8 @@ FAULTS = [
      "total says 3 formulas, the block has 2"),
     ("library count against its total", "base.txt", "# total: 1 library, 2 compiled",
      "# total: 2 library, 2 compiled", False, 25, "total says 2 library, the block has 1"),
+    ("statements out of their order", "base.txt", "  set 5\n  call s00001\n", "  call s00001\n  set 5\n", False,
+     7, "statement 5 after statement 6"),
     ("formula inputs not ascending", "base.txt", "inputs c00001,c00004", "inputs c00004,c00001", False, 21,
      "s00002: inputs must be in ascending coefficient number"),
     ("backsolve inputs: a variable before a coefficient", "base.txt", "inputs c00001,v00001,v00002",
@@ -227,6 +229,12 @@ class Notation(unittest.TestCase):
 
 
 class Representative(unittest.TestCase):
+    def test_the_fixture_checks_clean(self):
+        code, out = run("--check", "--no-model-rules", "--shapes", SHAPES,
+                        os.path.join(FIXTURES, "representative", "representative.txt"))
+        self.assertEqual(code, 0, out)
+        self.assertIn("0 error(s)", out)
+
     def test_generated_code_is_the_expected(self):
         folder = os.path.join(FIXTURES, "representative")
         with tempfile.TemporaryDirectory() as d:

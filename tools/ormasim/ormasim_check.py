@@ -283,6 +283,7 @@ def check_tables(tables, shapes=None, complete=False, model_rules=True):
             check_equations(s, routines, report)
 
     check_update_phase(seq_by_number, routines, report, model_rules)
+    check_statement_order(seq_by_number, routines, report)
 
     for n, r in sorted(routines.items()):
         if n not in used:
@@ -326,6 +327,33 @@ def check_tables(tables, shapes=None, complete=False, model_rules=True):
             else:
                 report.gap("routines " + ranges_text(gaps, "s"))
     return report
+
+
+def check_statement_order(seq_by_number, routines, report):
+    """The reads-and-formulas sequencers run their statements in ascending statement number, but
+    for the SET of a set formula's set, which follows that formula (its number one less)."""
+    previous = None  # (ig, step, routine kind)
+    for n in sorted(seq_by_number):
+        s = seq_by_number[n]
+        if s.kind not in ("statements", "condensation"):
+            continue
+        for st in s.steps():
+            ln = st.line
+            ig, kind = None, st.keyword
+            if st.keyword in ("rw", "set", "subset", "membership") and ln.args and ln.args[0].isdigit():
+                ig = int(ln.args[0])
+            elif st.keyword == "call":
+                r = routines.get(_routine_number(st))
+                if r is not None:
+                    ig, kind = r.int_key("ig"), r.kind
+            if ig is None:
+                continue
+            if previous is not None and ig <= previous[0]:
+                after_set_formula = st.keyword == "set" and previous[2] == "set_formula" and ig == previous[0] - 1
+                if not after_set_formula:
+                    report.error(ln.where(), "statement %d after statement %d (%s): the statements run in ascending "
+                                 "number" % (ig, previous[0], previous[1].line.where()))
+            previous = (ig, st, kind)
 
 
 def check_update_phase(seq_by_number, routines, report, model_rules):
