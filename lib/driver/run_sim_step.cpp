@@ -106,6 +106,9 @@ void equations(const generated_program::description& d, run_startup::program_run
                run_order::state& s) {
     std::string& errmes = r.errmes;
     state& v = vars();
+    // The accurate run of a complementarity model starts its passes again: the plan of its
+    // second pass holds for the rest, not the approximate run's.
+    if (cplog1::vars().cpdoac && mgrun1::counters().fstpas) ps.planfixed = false;
     pvinc1::run().fmrhsc = submatrices_form_right_hand_sides();
     shocks_of_the_step(s, errmes);
     v.action.start();
