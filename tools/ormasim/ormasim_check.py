@@ -284,6 +284,7 @@ def check_tables(tables, shapes=None, complete=False, model_rules=True):
 
     check_update_phase(seq_by_number, routines, report, model_rules)
     check_statement_order(seq_by_number, routines, report)
+    check_equation_order(seq_by_number, report)
 
     for n, r in sorted(routines.items()):
         if n not in used:
@@ -354,6 +355,23 @@ def check_statement_order(seq_by_number, routines, report):
                     report.error(ln.where(), "statement %d after statement %d (%s): the statements run in ascending "
                                  "number" % (ig, previous[0], previous[1].line.where()))
             previous = (ig, st, kind)
+
+
+def check_equation_order(seq_by_number, report):
+    """Equations come in the model's order: their numbers, statement numbers and condensed
+    numbers, where given, ascend over the equation sequencers."""
+    last = {}
+    for n in sorted(seq_by_number):
+        for eq in seq_by_number[n].equations():
+            for key in ("eqno", "ig", "ceqno"):
+                v = eq.keys.get(key)
+                if v is None or not re.fullmatch(r"\d+", v):
+                    continue
+                v = int(v)
+                if key in last and v <= last[key][0]:
+                    report.error(eq.block.where(), "equation %s: %s=%d after %s=%d (%s)"
+                                 % (eq.name, key, v, key, last[key][0], last[key][1]))
+                last[key] = (v, eq.block.where())
 
 
 def check_update_phase(seq_by_number, routines, report, model_rules):
