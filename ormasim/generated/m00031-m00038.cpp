@@ -2048,13 +2048,13 @@ template <class X>
 void body_s00561(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
         for (int32_t i = 1; i <= x.size(5); ++i) {
-            for (int32_t a = 1; a <= x.size(2); ++a) {
+            for (int32_t a_ = 1; a_ <= x.size(2); ++a_) {
                 double sum1 = 0.0;
                 for (int32_t m = 1; m <= x.size(6); ++m) {
-                    if (x.map(52, m) == x.map(49, a)) sum1 += 1.0;
+                    if (x.map(52, m) == x.map(49, a_)) sum1 += 1.0;
                 }
-                x.c(510, {a, i, r}) = static_cast<float>(-(sum1 *
-                        static_cast<double>(0.01f * x.c(328, {r}) * (x.c(12, {a, i, r}) + x.c(13, {a, i, r})))));
+                x.c(510, {a_, i, r}) = static_cast<float>(-(sum1 *
+                        static_cast<double>(0.01f * x.c(328, {r}) * (x.c(12, {a_, i, r}) + x.c(13, {a_, i, r})))));
             }
         }
     }
@@ -2069,13 +2069,13 @@ constexpr gen::statement_routine r_s00562{gen::statement_kind::condensation, 562
 template <class X>
 void body_s00562(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
-        for (int32_t a = 1; a <= x.size(2); ++a) {
+        for (int32_t a_ = 1; a_ <= x.size(2); ++a_) {
             double sum1 = 0.0;
             for (int32_t i = 1; i <= x.size(5); ++i) {
-                sum1 += static_cast<double>((1.0f - x.c(118, {a, i, r})) * (x.c(117, {a, r}) * x.c(228, {a, i, r})) *
-                        x.c(256, {a, i, r}));
+                sum1 += static_cast<double>((1.0f - x.c(118, {a_, i, r})) * (x.c(117, {a_, r}) * x.c(228, {a_, i, r})) *
+                        x.c(256, {a_, i, r}));
             }
-            x.c(511, {a, r}) = static_cast<float>(-sum1);
+            x.c(511, {a_, r}) = static_cast<float>(-sum1);
         }
     }
 }
@@ -2089,13 +2089,13 @@ constexpr gen::statement_routine r_s00563{gen::statement_kind::condensation, 563
 template <class X>
 void body_s00563(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
-        for (int32_t a = 1; a <= x.size(2); ++a) {
+        for (int32_t a_ = 1; a_ <= x.size(2); ++a_) {
             double sum1 = 0.0;
             for (int32_t i = 1; i <= x.size(5); ++i) {
-                sum1 += static_cast<double>((1.0f - x.c(118, {a, i, r})) * (x.c(117, {a, r}) * x.c(228, {a, i, r})) *
-                        100.0f * x.c(258, {a, i, r}));
+                sum1 += static_cast<double>((1.0f - x.c(118, {a_, i, r})) * (x.c(117, {a_, r}) * x.c(228, {a_, i, r})) *
+                        100.0f * x.c(258, {a_, i, r}));
             }
-            x.c(512, {a, r}) = static_cast<float>(-sum1);
+            x.c(512, {a_, r}) = static_cast<float>(-sum1);
         }
     }
 }
@@ -2109,13 +2109,13 @@ constexpr gen::statement_routine r_s00564{gen::statement_kind::condensation, 564
 template <class X>
 void body_s00564(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
-        for (int32_t a = 1; a <= x.size(2); ++a) {
+        for (int32_t a_ = 1; a_ <= x.size(2); ++a_) {
             double sum1 = 0.0;
             for (int32_t i = 1; i <= x.size(5); ++i) {
-                sum1 += static_cast<double>((1.0f - x.c(118, {a, i, r})) * (x.c(117, {a, r}) * x.c(249, {a, i, r})) *
-                        x.c(256, {a, i, r}));
+                sum1 += static_cast<double>((1.0f - x.c(118, {a_, i, r})) * (x.c(117, {a_, r}) * x.c(249, {a_, i, r})) *
+                        x.c(256, {a_, i, r}));
             }
-            x.c(513, {a, r}) = static_cast<float>(static_cast<double>(x.c(427, {a, r})) - sum1);
+            x.c(513, {a_, r}) = static_cast<float>(static_cast<double>(x.c(427, {a_, r})) - sum1);
         }
     }
 }
@@ -2129,13 +2129,13 @@ constexpr gen::statement_routine r_s00565{gen::statement_kind::condensation, 565
 template <class X>
 void body_s00565(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
-        for (int32_t a = 1; a <= x.size(2); ++a) {
+        for (int32_t a_ = 1; a_ <= x.size(2); ++a_) {
             double sum1 = 0.0;
             for (int32_t i = 1; i <= x.size(5); ++i) {
-                sum1 += static_cast<double>((1.0f - x.c(118, {a, i, r})) * (x.c(117, {a, r}) * x.c(249, {a, i, r})) *
-                        100.0f * x.c(258, {a, i, r}));
+                sum1 += static_cast<double>((1.0f - x.c(118, {a_, i, r})) * (x.c(117, {a_, r}) * x.c(249, {a_, i, r})) *
+                        100.0f * x.c(258, {a_, i, r}));
             }
-            x.c(514, {a, r}) = static_cast<float>(static_cast<double>(x.c(428, {a, r})) - sum1);
+            x.c(514, {a_, r}) = static_cast<float>(static_cast<double>(x.c(428, {a_, r})) - sum1);
         }
     }
 }
@@ -2149,14 +2149,14 @@ constexpr gen::statement_routine r_s00566{gen::statement_kind::condensation, 566
 template <class X>
 void body_s00566(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
-        for (int32_t a = 1; a <= x.size(2); ++a) {
+        for (int32_t a_ = 1; a_ <= x.size(2); ++a_) {
             double sum1 = 0.0;
             for (int32_t i = 1; i <= x.size(5); ++i) {
-                sum1 += static_cast<double>((1.0f - x.c(118, {a, i, r})) *
-                        (x.c(117, {a, r}) * x.c(97, {a, i, r}) + x.c(117, {a, r}) * x.c(98, {a, i, r})) *
-                        x.c(256, {a, i, r}));
+                sum1 += static_cast<double>((1.0f - x.c(118, {a_, i, r})) *
+                        (x.c(117, {a_, r}) * x.c(97, {a_, i, r}) + x.c(117, {a_, r}) * x.c(98, {a_, i, r})) *
+                        x.c(256, {a_, i, r}));
             }
-            x.c(515, {a, r}) = static_cast<float>(static_cast<double>(x.c(429, {a, r})) - sum1);
+            x.c(515, {a_, r}) = static_cast<float>(static_cast<double>(x.c(429, {a_, r})) - sum1);
         }
     }
 }

@@ -218,8 +218,8 @@ template <class X>
 void body_s01274(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
         for (int32_t i = 1; i <= x.size(2); ++i) {
-            for (int32_t a = 1; a <= x.size(5); ++a) {
-                x.term(x.component({x.map(49, i), a, r}), -x.c(249, {i, a, r}));
+            for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+                x.term(x.component({x.map(49, i), a_, r}), -x.c(249, {i, a_, r}));
             }
             x.end_row();
         }
@@ -527,8 +527,8 @@ template <class X>
 void body_s01301(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
         for (int32_t j = 1; j <= x.size(9); ++j) {
-            for (int32_t a = 1; a <= x.size(5); ++a) {
-                x.term(x.component({x.map(54, j), a, r}), -x.c(264, {j, a, r}));
+            for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+                x.term(x.component({x.map(54, j), a_, r}), -x.c(264, {j, a_, r}));
             }
             x.end_row();
         }
@@ -558,9 +558,9 @@ constexpr gen::submatrix_routine r_s01303{1303, "peb", "E_qes1", 1370, 139, 11, 
 template <class X>
 void body_s01303(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
-        for (int32_t a = 1; a <= x.size(5); ++a) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
             for (int32_t j = 1; j <= x.size(9); ++j) {
-                x.constant(x.component({x.map(4, j), a, r}), 1.0f);
+                x.constant(x.component({x.map(4, j), a_, r}), 1.0f);
                 x.end_row();
             }
         }
@@ -575,9 +575,9 @@ constexpr gen::submatrix_routine r_s01304{1304, "tinc", "E_qes1", 1370, 139, 65,
 template <class X>
 void body_s01304(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
-        for (int32_t a = 1; a <= x.size(5); ++a) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
             for (int32_t j = 1; j <= x.size(9); ++j) {
-                x.constant(x.component({x.map(4, j), a, r}), -1.0f);
+                x.constant(x.component({x.map(4, j), a_, r}), -1.0f);
                 x.end_row();
             }
         }
@@ -592,7 +592,7 @@ constexpr gen::submatrix_routine r_s01305{1305, "pe", "E_qes1", 1370, 139, 142, 
 template <class X>
 void body_s01305(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
-        for (int32_t a = 1; a <= x.size(5); ++a) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
             for (int32_t j = 1; j <= x.size(9); ++j) {
                 x.constant(x.component({x.map(8, j), r}), -1.0f);
                 x.end_row();
@@ -609,9 +609,9 @@ constexpr gen::submatrix_routine r_s01306{1306, "qes", "E_qes2", 1374, 140, 10, 
 template <class X>
 void body_s01306(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
-        for (int32_t a = 1; a <= x.size(5); ++a) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
             for (int32_t j = 1; j <= x.size(10); ++j) {
-                x.constant(x.component({x.map(6, j), a, r}), 1.0f);
+                x.constant(x.component({x.map(6, j), a_, r}), 1.0f);
                 x.end_row();
             }
         }
@@ -626,9 +626,9 @@ constexpr gen::submatrix_routine r_s01307{1307, "peb", "E_qes2", 1374, 140, 11, 
 template <class X>
 void body_s01307(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
-        for (int32_t a = 1; a <= x.size(5); ++a) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
             for (int32_t j = 1; j <= x.size(10); ++j) {
-                x.term(x.component({x.map(6, j), a, r}), x.c(265, {x.map(6, j), r}));
+                x.term(x.component({x.map(6, j), a_, r}), x.c(265, {x.map(6, j), r}));
                 x.end_row();
             }
         }
@@ -643,9 +643,9 @@ constexpr gen::submatrix_routine r_s01308{1308, "tinc", "E_qes2", 1374, 140, 65,
 template <class X>
 void body_s01308(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
-        for (int32_t a = 1; a <= x.size(5); ++a) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
             for (int32_t j = 1; j <= x.size(10); ++j) {
-                x.term(x.component({x.map(6, j), a, r}), -x.c(265, {x.map(6, j), r}));
+                x.term(x.component({x.map(6, j), a_, r}), -x.c(265, {x.map(6, j), r}));
                 x.end_row();
             }
         }
@@ -660,7 +660,7 @@ constexpr gen::submatrix_routine r_s01309{1309, "endwslack", "E_qes2", 1374, 140
 template <class X>
 void body_s01309(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
-        for (int32_t a = 1; a <= x.size(5); ++a) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
             for (int32_t j = 1; j <= x.size(10); ++j) {
                 x.constant(x.component({x.map(6, j), r}), 1.0f);
                 x.end_row();
@@ -677,7 +677,7 @@ constexpr gen::submatrix_routine r_s01310{1310, "pe", "E_qes2", 1374, 140, 142, 
 template <class X>
 void body_s01310(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
-        for (int32_t a = 1; a <= x.size(5); ++a) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
             for (int32_t j = 1; j <= x.size(10); ++j) {
                 x.term(x.component({x.map(9, j), r}), -x.c(265, {x.map(6, j), r}));
                 x.end_row();
@@ -694,7 +694,7 @@ constexpr gen::submatrix_routine r_s01311{1311, "qe", "E_qes2", 1374, 140, 143, 
 template <class X>
 void body_s01311(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
-        for (int32_t a = 1; a <= x.size(5); ++a) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
             for (int32_t j = 1; j <= x.size(10); ++j) {
                 x.constant(x.component({x.map(9, j), r}), -1.0f);
                 x.end_row();
@@ -712,8 +712,8 @@ template <class X>
 void body_s01312(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
         for (int32_t e = 1; e <= x.size(10); ++e) {
-            for (int32_t a = 1; a <= x.size(5); ++a) {
-                x.term(x.component({x.map(6, e), a, r}), -x.c(266, {x.map(6, e), a, r}));
+            for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+                x.term(x.component({x.map(6, e), a_, r}), -x.c(266, {x.map(6, e), a_, r}));
             }
             x.end_row();
         }
@@ -729,8 +729,8 @@ template <class X>
 void body_s01313(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
         for (int32_t e = 1; e <= x.size(10); ++e) {
-            for (int32_t a = 1; a <= x.size(5); ++a) {
-                x.term(x.component({x.map(6, e), a, r}), x.c(266, {x.map(6, e), a, r}));
+            for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+                x.term(x.component({x.map(6, e), a_, r}), x.c(266, {x.map(6, e), a_, r}));
             }
             x.end_row();
         }
@@ -760,9 +760,9 @@ constexpr gen::submatrix_routine r_s01315{1315, "qes", "E_qes3", 1379, 142, 10, 
 template <class X>
 void body_s01315(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
-        for (int32_t a = 1; a <= x.size(5); ++a) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
             for (int32_t e = 1; e <= x.size(12); ++e) {
-                x.constant(x.component({x.map(12, e), a, r}), 1.0f);
+                x.constant(x.component({x.map(12, e), a_, r}), 1.0f);
                 x.end_row();
             }
         }
@@ -777,9 +777,9 @@ constexpr gen::submatrix_routine r_s01318{1318, "qfa", "E_peb", 1383, 145, 73, 1
 template <class X>
 void body_s01318(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
-        for (int32_t a = 1; a <= x.size(5); ++a) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
             for (int32_t e = 1; e <= x.size(6); ++e) {
-                x.constant(x.component({x.map(52, e), a, r}), 1.0f);
+                x.constant(x.component({x.map(52, e), a_, r}), 1.0f);
                 x.end_row();
             }
         }
@@ -1115,11 +1115,11 @@ constexpr gen::submatrix_routine r_s01364{1364, "qca", "E_del_taxrout", 1436, 16
 template <class X>
 void body_s01364(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
-        for (int32_t a = 1; a <= x.size(5); ++a) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
             for (int32_t j = 1; j <= x.size(2); ++j) {
-                x.term(x.component({j, a, r}), -static_cast<float>((1.0 -
-                        static_cast<double>((x.c(20, {j, a, r}) > 0.0f ? x.c(152, {j, r}) : 0.0f))) *
-                        static_cast<double>(x.c(80, {j, a, r}))));
+                x.term(x.component({j, a_, r}), -static_cast<float>((1.0 -
+                        static_cast<double>((x.c(20, {j, a_, r}) > 0.0f ? x.c(152, {j, r}) : 0.0f))) *
+                        static_cast<double>(x.c(80, {j, a_, r}))));
             }
         }
         x.end_row();
@@ -1134,9 +1134,9 @@ constexpr gen::submatrix_routine r_s01366{1366, "to", "E_del_taxrout", 1436, 161
 template <class X>
 void body_s01366(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
-        for (int32_t a = 1; a <= x.size(5); ++a) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
             for (int32_t j = 1; j <= x.size(2); ++j) {
-                x.term(x.component({j, a, r}), -(x.c(20, {j, a, r}) - x.c(80, {j, a, r})));
+                x.term(x.component({j, a_, r}), -(x.c(20, {j, a_, r}) - x.c(80, {j, a_, r})));
             }
         }
         x.end_row();
@@ -1164,9 +1164,9 @@ constexpr gen::submatrix_routine r_s01371{1371, "qfa", "E_del_taxrfu", 1437, 162
 template <class X>
 void body_s01371(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
-        for (int32_t a = 1; a <= x.size(5); ++a) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
             for (int32_t e = 1; e <= x.size(6); ++e) {
-                x.term(x.component({x.map(52, e), a, r}), -x.c(102, {e, a, r}));
+                x.term(x.component({x.map(52, e), a_, r}), -x.c(102, {e, a_, r}));
             }
         }
         x.end_row();
@@ -1207,9 +1207,9 @@ constexpr gen::submatrix_routine r_s01377{1377, "qfa", "E_del_taxriu", 1438, 163
 template <class X>
 void body_s01377(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
-        for (int32_t a = 1; a <= x.size(5); ++a) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
             for (int32_t j = 1; j <= x.size(2); ++j) {
-                x.term(x.component({x.map(49, j), a, r}), -x.c(98, {j, a, r}) - x.c(97, {j, a, r}));
+                x.term(x.component({x.map(49, j), a_, r}), -x.c(98, {j, a_, r}) - x.c(97, {j, a_, r}));
             }
         }
         x.end_row();
@@ -1725,9 +1725,9 @@ constexpr gen::submatrix_routine r_s01433{1433, "tinc", "E_del_taxrinc", 1446, 1
 template <class X>
 void body_s01433(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
-        for (int32_t a = 1; a <= x.size(5); ++a) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
             for (int32_t e = 1; e <= x.size(6); ++e) {
-                x.term(x.component({e, a, r}), x.c(104, {e, a, r}) - x.c(17, {e, a, r}));
+                x.term(x.component({e, a_, r}), x.c(104, {e, a_, r}) - x.c(17, {e, a_, r}));
             }
         }
         x.end_row();
@@ -1742,9 +1742,9 @@ constexpr gen::submatrix_routine r_s01434{1434, "qfa", "E_del_taxrinc", 1446, 16
 template <class X>
 void body_s01434(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
-        for (int32_t a = 1; a <= x.size(5); ++a) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
             for (int32_t e = 1; e <= x.size(6); ++e) {
-                x.term(x.component({x.map(52, e), a, r}), -x.c(104, {e, a, r}));
+                x.term(x.component({x.map(52, e), a_, r}), -x.c(104, {e, a_, r}));
             }
         }
         x.end_row();
@@ -1825,11 +1825,11 @@ constexpr gen::submatrix_routine r_s01453{1453, "qfa", "E_gco2t", 1463, 181, 73,
 template <class X>
 void body_s01453(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
-        for (int32_t a = 1; a <= x.size(5); ++a) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
             for (int32_t k = 1; k <= x.size(16); ++k) {
                 const int32_t p = x.map(28, k);
                 const float xk = x.c(62, {r, p}) * x.c(739, {r, k});
-                x.term(x.component({x.map(60, k), a, r}), xk * x.c(47, {p, a, r}) + x.c(49, {p, a, r}) * xk);
+                x.term(x.component({x.map(60, k), a_, r}), xk * x.c(47, {p, a_, r}) + x.c(49, {p, a_, r}) * xk);
             }
         }
         x.end_row();
@@ -2106,8 +2106,8 @@ template <class X>
 void body_s01489(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
         for (int32_t k = 1; k <= x.size(11); ++k) {
-            for (int32_t a = 1; a <= x.size(5); ++a) {
-                x.term(x.component({x.map(10, k), a, r}), -x.c(289, {k, a, r}));
+            for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+                x.term(x.component({x.map(10, k), a_, r}), -x.c(289, {k, a_, r}));
             }
             x.end_row();
         }

@@ -219,6 +219,10 @@ PRECISION = [
      ["try {", 'const double q1 = x.divide(static_cast<double>(x.c(5)), static_cast<double>(x.c(4, {1})), '
       'gen::allow::none, 1, {{"i", 1, i}});', "x.c(2, {i}) = static_cast<float>(q1);",
       "} catch (const gen::refused&) {", "x.c(2, {i}) = 1.0f;", "}"]),
+    ("a name the C++ uses itself", "after_sum", "sum(x in s2, c00001(i,x)) + sum(q1 in s2, c00004(q1))",
+     ["double sum1 = 0.0;", "for (int32_t x_ = 1; x_ <= x.size(2); ++x_) sum1 += static_cast<double>(x.c(1, {i, x_}));",
+      "double sum2 = 0.0;", "for (int32_t q1_ = 1; q1_ <= x.size(2); ++q1_) sum2 += static_cast<double>(x.c(4, {q1_}));",
+      "x.c(2, {i}) = static_cast<float>(sum1 + sum2);"]),
     ("dble widens exactly", "after_sum", "dble(c00005) + c00005",
      ["x.c(2, {i}) = static_cast<float>(static_cast<double>(x.c(5)) + static_cast<double>(x.c(5)));"]),
 ]

@@ -353,6 +353,24 @@ def float_literal(text):
     return mant + e + exp + "f"
 
 
+# Names the generated C++ uses itself, and its keywords: a notation name among them gets a
+# trailing underscore in the C++ (a notation name may not end with one).
+CXX_WORDS = set("""alignas alignof and and_eq asm auto bitand bitor bool break case catch char char8_t char16_t
+char32_t class compl concept const consteval constexpr constinit const_cast continue co_await co_return co_yield
+decltype default delete do double dynamic_cast else enum explicit export extern false float for friend goto if
+inline int long mutable namespace new noexcept not not_eq nullptr operator or or_eq private protected public
+register reinterpret_cast requires return short signed sizeof static static_assert static_cast struct switch
+template this thread_local throw true try typedef typeid typename union unsigned using virtual void volatile
+wchar_t while xor xor_eq x a X gen std int32_t int64_t""".split())
+TEMPORARY = re.compile(r"(sum|n|q|lg)\d+$")
+
+
+def cname(name):
+    if name in CXX_WORDS or TEMPORARY.match(name):
+        return name + "_"
+    return name
+
+
 class Level:
     """Lines that compute sums and guarded operations ahead of a statement; in a conditional
     level (a value evaluated only under a condition) the names are declared before the test."""
@@ -434,7 +452,7 @@ class Emitter:
         return v.code
 
     def where(self):
-        return "{" + ", ".join('{"%s", %d, %s}' % (n, s, n) for n, s in self.scope) + "}"
+        return "{" + ", ".join('{"%s", %d, %s}' % (n, s, cname(n)) for n, s in self.scope) + "}"
 
     # -- expressions
 
@@ -451,9 +469,9 @@ class Emitter:
             name = n.args[0]
             for idx, _ in reversed(self.scope):
                 if idx == name:
-                    return Value(name, "i")
+                    return Value(cname(name), "i")
             if name in self.locals:
-                return Value(name, self.locals[name])
+                return Value(cname(name), self.locals[name])
             self.err("unknown name %r (no loop index, sum index or local)" % name)
         if k == "array":
             return self.array(n)
@@ -581,6 +599,8 @@ class Emitter:
         count = n.kw["count"]
         if any(index == i for i, _ in self.scope):
             self.err("sum index %r is already an index here" % index)
+        if index.endswith("_"):
+            self.err("a name may not end with an underscore")
         self.sums += 1
         acc = ("n%d" if count else "sum%d") % self.sums
         self.scope.append((index, setno))
@@ -609,7 +629,8 @@ class Emitter:
             else:
                 add = "%s += %s;" % (acc, self.as_type(vbody, "d"))
                 zero, ctype, type_ = "0.0", "double", "d"
-        head = "for (int32_t %s = 1; %s <= x.size(%d); ++%s)" % (index, index, setno, index)
+        ci = cname(index)
+        head = "for (int32_t %s = 1; %s <= x.size(%d); ++%s)" % (ci, ci, setno, ci)
         level = self.preludes[-1]
         if level.conditional:
             level.decls.append("%s %s = %s;" % (ctype, acc, zero))
@@ -728,11 +749,14 @@ class Emitter:
         kind = self.r.kind
         for s in stmts:
             self.path, self.line = s.path, s.line
+            if s.kind in ("loop", "let") and (s.kw.get("index") or s.kw.get("name")).endswith("_"):
+                self.err("a name may not end with an underscore")
             if s.kind == "loop":
                 if any(s.kw["index"] == i for i, _ in self.scope) or s.kw["index"] in self.locals:
                     self.err("index %r is already in use" % s.kw["index"])
                 i, n = s.kw["index"], s.kw["setno"]
-                out.append("%sfor (int32_t %s = 1; %s <= x.size(%d); ++%s) {" % (pad, i, i, n, i))
+                ci = cname(i)
+                out.append("%sfor (int32_t %s = 1; %s <= x.size(%d); ++%s) {" % (pad, ci, ci, n, ci))
                 self.scope.append((i, n))
                 saved = dict(self.locals)
                 out.extend(self.statements(s.kw["body"], indent + 4))
@@ -777,7 +801,7 @@ class Emitter:
                     self.err("a refusing division or logarithm belongs in a store or term, not in a let")
                 ctype = {"f": "float", "d": "double", "i": "int32_t", "b": "bool"}[v.type]
                 out.extend(self.prelude(pad))
-                out.append("%sconst %s %s = %s;" % (pad, ctype, name, v.code))
+                out.append("%sconst %s %s = %s;" % (pad, ctype, cname(name), v.code))
                 self.locals[name] = v.type
             elif s.kind == "assert":
                 if kind != "assertion":
@@ -786,7 +810,7 @@ class Emitter:
                 v = self.value(s.kw["cond"])
                 if v.type != "b" or self.refusing:
                     self.err("assert takes a condition without refusing operations")
-                element = ", ".join("{%s, %d}" % (i, n) for i, n in self.scope)
+                element = ", ".join("{%s, %d}" % (cname(i), n) for i, n in self.scope)
                 out.extend(self.prelude(pad))
                 out.append("%sif (!(%s)) x.assertion_fails({%s});" % (pad, v.code, element))
             elif s.kind == "flag":
