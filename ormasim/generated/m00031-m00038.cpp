@@ -3212,127 +3212,529 @@ void s00616(generated_program::sequencer_args& a) {
 // s00617: condensation, name C00566, coefficient c00566, ig 2495
 constexpr gen::statement_routine r_s00617{gen::statement_kind::condensation, 617, 2495, 0, 566, "C00566", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00617(generated_program::sequencer_args& a) { gen::run(r_s00617, a); }
+template <class X>
+void body_s00617(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(1); ++k) {
+                sum1 += static_cast<double>(x.c(255, {j, r, k}) * x.c(232, {j, k}) * x.c(445, {j, r, k}));
+            }
+            x.c(566, {j, r}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00617(generated_program::sequencer_args& a) {
+    gen::run(r_s00617, a, [](auto& x) { body_s00617(x); });
+}
 
 // s00618: condensation, name C00567, coefficient c00567, ig 2497
 constexpr gen::statement_routine r_s00618{gen::statement_kind::condensation, 618, 2497, 0, 567, "C00567", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00618(generated_program::sequencer_args& a) { gen::run(r_s00618, a); }
+template <class X>
+void body_s00618(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(1); ++k) sum1 += static_cast<double>(x.c(105, {j, r, k}));
+            x.c(567, {j, r}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00618(generated_program::sequencer_args& a) {
+    gen::run(r_s00618, a, [](auto& x) { body_s00618(x); });
+}
 
 // s00619: condensation, name C00568, coefficient c00568, ig 2499
 constexpr gen::statement_routine r_s00619{gen::statement_kind::condensation, 619, 2499, 0, 568, "C00568", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00619(generated_program::sequencer_args& a) { gen::run(r_s00619, a); }
+template <class X>
+void body_s00619(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(3); ++m) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(1); ++k) {
+                double sum2 = 0.0;
+                for (int32_t j = 1; j <= x.size(2); ++j) {
+                    sum2 += static_cast<double>(x.c(105, {j, r, k}) * x.c(232, {j, k}) * x.c(248, {j, r, k}) *
+                            x.c(239, {m, j, r, k}));
+                }
+                sum1 += sum2;
+            }
+            x.c(568, {m, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00619(generated_program::sequencer_args& a) {
+    gen::run(r_s00619, a, [](auto& x) { body_s00619(x); });
+}
 
 // s00620: condensation, name C00569, coefficient c00569, ig 2501
 constexpr gen::statement_routine r_s00620{gen::statement_kind::condensation, 620, 2501, 0, 569, "C00569", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00620(generated_program::sequencer_args& a) { gen::run(r_s00620, a); }
+template <class X>
+void body_s00620(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(3); ++m) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(1); ++k) {
+                double sum2 = 0.0;
+                for (int32_t j = 1; j <= x.size(2); ++j) {
+                    sum2 += static_cast<double>(x.c(105, {j, r, k}) * x.c(232, {j, k}) * x.c(248, {j, r, k}) *
+                            x.c(239, {m, j, r, k}));
+                }
+                sum1 += sum2;
+            }
+            x.c(569, {m, r}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00620(generated_program::sequencer_args& a) {
+    gen::run(r_s00620, a, [](auto& x) { body_s00620(x); });
+}
 
 // s00621: condensation, name C00570, coefficient c00570, ig 2503
 constexpr gen::statement_routine r_s00621{gen::statement_kind::condensation, 621, 2503, 0, 570, "C00570", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00621(generated_program::sequencer_args& a) { gen::run(r_s00621, a); }
+template <class X>
+void body_s00621(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(1); ++k) {
+                sum1 += static_cast<double>(x.c(105, {j, r, k}) * x.c(232, {j, k}) * x.c(445, {j, r, k}));
+            }
+            x.c(570, {j, r}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00621(generated_program::sequencer_args& a) {
+    gen::run(r_s00621, a, [](auto& x) { body_s00621(x); });
+}
 
 // s00622: condensation, name C00571, coefficient c00571, ig 2505
 constexpr gen::statement_routine r_s00622{gen::statement_kind::condensation, 622, 2505, 0, 571, "C00571", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00622(generated_program::sequencer_args& a) { gen::run(r_s00622, a); }
+template <class X>
+void body_s00622(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        double sum1 = 0.0;
+        for (int32_t k = 1; k <= x.size(1); ++k) {
+            double sum2 = 0.0;
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                sum2 += static_cast<double>(x.c(105, {j, r, k}) * x.c(232, {j, k}) * x.c(445, {j, r, k}));
+            }
+            sum1 += sum2;
+        }
+        x.c(571, {r}) = static_cast<float>(-sum1);
+    }
+}
+void s00622(generated_program::sequencer_args& a) {
+    gen::run(r_s00622, a, [](auto& x) { body_s00622(x); });
+}
 
 // s00623: condensation, name C00572, coefficient c00572, ig 2507
 constexpr gen::statement_routine r_s00623{gen::statement_kind::condensation, 623, 2507, 0, 572, "C00572", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00623(generated_program::sequencer_args& a) { gen::run(r_s00623, a); }
+template <class X>
+void body_s00623(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            double sum1 = 0.0;
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                sum1 += static_cast<double>(x.c(105, {j, r, k}) * x.c(232, {j, k}) * x.c(445, {j, r, k}));
+            }
+            x.c(572, {r, k}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00623(generated_program::sequencer_args& a) {
+    gen::run(r_s00623, a, [](auto& x) { body_s00623(x); });
+}
 
 // s00624: condensation, name C00573, coefficient c00573, ig 2509
 constexpr gen::statement_routine r_s00624{gen::statement_kind::condensation, 624, 2509, 0, 573, "C00573", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00624(generated_program::sequencer_args& a) { gen::run(r_s00624, a); }
+template <class X>
+void body_s00624(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(1); ++k) sum1 += static_cast<double>(x.c(42, {j, r, k}));
+            x.c(573, {j, r}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00624(generated_program::sequencer_args& a) {
+    gen::run(r_s00624, a, [](auto& x) { body_s00624(x); });
+}
 
 // s00625: condensation, name C00574, coefficient c00574, ig 2511
 constexpr gen::statement_routine r_s00625{gen::statement_kind::condensation, 625, 2511, 0, 574, "C00574", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00625(generated_program::sequencer_args& a) { gen::run(r_s00625, a); }
+template <class X>
+void body_s00625(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(1); ++k) {
+                sum1 += static_cast<double>(x.c(107, {j, k, r}) * x.c(232, {j, r}));
+            }
+            x.c(574, {j, r}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00625(generated_program::sequencer_args& a) {
+    gen::run(r_s00625, a, [](auto& x) { body_s00625(x); });
+}
 
 // s00626: condensation, name C00575, coefficient c00575, ig 2513
 constexpr gen::statement_routine r_s00626{gen::statement_kind::condensation, 626, 2513, 0, 575, "C00575", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00626(generated_program::sequencer_args& a) { gen::run(r_s00626, a); }
+template <class X>
+void body_s00626(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(1); ++k) sum1 += static_cast<double>(x.c(107, {j, k, r}));
+            x.c(575, {j, r}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00626(generated_program::sequencer_args& a) {
+    gen::run(r_s00626, a, [](auto& x) { body_s00626(x); });
+}
 
 // s00627: condensation, name C00576, coefficient c00576, ig 2515
 constexpr gen::statement_routine r_s00627{gen::statement_kind::condensation, 627, 2515, 0, 576, "C00576", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00627(generated_program::sequencer_args& a) { gen::run(r_s00627, a); }
+template <class X>
+void body_s00627(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(3); ++m) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(1); ++k) {
+                double sum2 = 0.0;
+                for (int32_t j = 1; j <= x.size(2); ++j) {
+                    sum2 += static_cast<double>(x.c(107, {j, k, r}) * x.c(232, {j, r}) * x.c(248, {j, k, r}) *
+                            x.c(239, {m, j, k, r}));
+                }
+                sum1 += sum2;
+            }
+            x.c(576, {m, r}) = static_cast<float>(sum1 + static_cast<double>(x.c(532, {m, r})));
+        }
+    }
+}
+void s00627(generated_program::sequencer_args& a) {
+    gen::run(r_s00627, a, [](auto& x) { body_s00627(x); });
+}
 
 // s00628: condensation, name C00577, coefficient c00577, ig 2517
 constexpr gen::statement_routine r_s00628{gen::statement_kind::condensation, 628, 2517, 0, 577, "C00577", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00628(generated_program::sequencer_args& a) { gen::run(r_s00628, a); }
+template <class X>
+void body_s00628(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(3); ++m) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(1); ++k) {
+                double sum2 = 0.0;
+                for (int32_t j = 1; j <= x.size(2); ++j) {
+                    sum2 += static_cast<double>(x.c(107, {j, k, r}) * x.c(232, {j, r}) * x.c(248, {j, k, r}) *
+                            x.c(239, {m, j, k, r}));
+                }
+                sum1 += sum2;
+            }
+            x.c(577, {m, r}) = static_cast<float>(-sum1 + static_cast<double>(x.c(533, {m, r})));
+        }
+    }
+}
+void s00628(generated_program::sequencer_args& a) {
+    gen::run(r_s00628, a, [](auto& x) { body_s00628(x); });
+}
 
 // s00629: condensation, name C00578, coefficient c00578, ig 2519
 constexpr gen::statement_routine r_s00629{gen::statement_kind::condensation, 629, 2519, 0, 578, "C00578", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00629(generated_program::sequencer_args& a) { gen::run(r_s00629, a); }
+template <class X>
+void body_s00629(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(1); ++k) {
+                sum1 += static_cast<double>(x.c(107, {j, k, r}) * x.c(232, {j, r}) * x.c(445, {j, k, r}));
+            }
+            x.c(578, {j, r}) = static_cast<float>(-sum1 + static_cast<double>(x.c(534, {j, r})));
+        }
+    }
+}
+void s00629(generated_program::sequencer_args& a) {
+    gen::run(r_s00629, a, [](auto& x) { body_s00629(x); });
+}
 
 // s00630: condensation, name C00579, coefficient c00579, ig 2521
 constexpr gen::statement_routine r_s00630{gen::statement_kind::condensation, 630, 2521, 0, 579, "C00579", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00630(generated_program::sequencer_args& a) { gen::run(r_s00630, a); }
+template <class X>
+void body_s00630(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(1); ++k) {
+            double sum1 = 0.0;
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                sum1 += static_cast<double>(x.c(107, {j, k, r}) * x.c(232, {j, r}) * x.c(445, {j, k, r}));
+            }
+            x.c(579, {k, r}) = static_cast<float>(-sum1 + static_cast<double>(x.c(535, {k, r})));
+        }
+    }
+}
+void s00630(generated_program::sequencer_args& a) {
+    gen::run(r_s00630, a, [](auto& x) { body_s00630(x); });
+}
 
 // s00631: condensation, name C00580, coefficient c00580, ig 2523
 constexpr gen::statement_routine r_s00631{gen::statement_kind::condensation, 631, 2523, 0, 580, "C00580", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00631(generated_program::sequencer_args& a) { gen::run(r_s00631, a); }
+template <class X>
+void body_s00631(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        double sum1 = 0.0;
+        for (int32_t k = 1; k <= x.size(1); ++k) {
+            double sum2 = 0.0;
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                sum2 += static_cast<double>(x.c(107, {j, k, r}) * x.c(232, {j, r}) * x.c(445, {j, k, r}));
+            }
+            sum1 += sum2;
+        }
+        x.c(580, {r}) = static_cast<float>(-sum1 + static_cast<double>(x.c(536, {r})));
+    }
+}
+void s00631(generated_program::sequencer_args& a) {
+    gen::run(r_s00631, a, [](auto& x) { body_s00631(x); });
+}
 
 // s00632: condensation, name C00581, coefficient c00581, ig 2525
 constexpr gen::statement_routine r_s00632{gen::statement_kind::condensation, 632, 2525, 0, 581, "C00581", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00632(generated_program::sequencer_args& a) { gen::run(r_s00632, a); }
+template <class X>
+void body_s00632(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(1); ++k) {
+                sum1 += static_cast<double>(x.c(107, {j, k, r}) * x.c(232, {j, r}));
+            }
+            x.c(581, {j, r}) = static_cast<float>(sum1 + static_cast<double>(x.c(537, {j, r})));
+        }
+    }
+}
+void s00632(generated_program::sequencer_args& a) {
+    gen::run(r_s00632, a, [](auto& x) { body_s00632(x); });
+}
 
 // s00633: condensation, name C00582, coefficient c00582, ig 2527
 constexpr gen::statement_routine r_s00633{gen::statement_kind::condensation, 633, 2527, 0, 582, "C00582", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00633(generated_program::sequencer_args& a) { gen::run(r_s00633, a); }
+template <class X>
+void body_s00633(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(1); ++k) {
+                sum1 += static_cast<double>(x.c(43, {j, k, r}) * x.c(232, {j, r}));
+            }
+            x.c(582, {j, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00633(generated_program::sequencer_args& a) {
+    gen::run(r_s00633, a, [](auto& x) { body_s00633(x); });
+}
 
 // s00634: condensation, name C00583, coefficient c00583, ig 2529
 constexpr gen::statement_routine r_s00634{gen::statement_kind::condensation, 634, 2529, 0, 583, "C00583", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00634(generated_program::sequencer_args& a) { gen::run(r_s00634, a); }
+template <class X>
+void body_s00634(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(1); ++k) sum1 += static_cast<double>(x.c(43, {j, k, r}));
+            x.c(583, {j, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00634(generated_program::sequencer_args& a) {
+    gen::run(r_s00634, a, [](auto& x) { body_s00634(x); });
+}
 
 // s00635: condensation, name C00584, coefficient c00584, ig 2531
 constexpr gen::statement_routine r_s00635{gen::statement_kind::condensation, 635, 2531, 0, 584, "C00584", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00635(generated_program::sequencer_args& a) { gen::run(r_s00635, a); }
+template <class X>
+void body_s00635(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(3); ++m) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(1); ++k) {
+                double sum2 = 0.0;
+                for (int32_t j = 1; j <= x.size(2); ++j) {
+                    sum2 += static_cast<double>(x.c(43, {j, k, r}) * x.c(232, {j, r}) * x.c(248, {j, k, r}) *
+                            x.c(239, {m, j, k, r}));
+                }
+                sum1 += sum2;
+            }
+            double sum3 = 0.0;
+            for (int32_t k = 1; k <= x.size(1); ++k) {
+                double sum4 = 0.0;
+                for (int32_t j = 1; j <= x.size(2); ++j) {
+                    sum4 += static_cast<double>(x.c(42, {j, r, k}) * x.c(232, {j, k}) * x.c(248, {j, r, k}) *
+                            x.c(239, {m, j, r, k}));
+                }
+                sum3 += sum4;
+            }
+            x.c(584, {m, r}) = static_cast<float>(-sum1 + sum3 + static_cast<double>(x.c(544, {m, r})));
+        }
+    }
+}
+void s00635(generated_program::sequencer_args& a) {
+    gen::run(r_s00635, a, [](auto& x) { body_s00635(x); });
+}
 
 // s00636: condensation, name C00585, coefficient c00585, ig 2533
 constexpr gen::statement_routine r_s00636{gen::statement_kind::condensation, 636, 2533, 0, 585, "C00585", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00636(generated_program::sequencer_args& a) { gen::run(r_s00636, a); }
+template <class X>
+void body_s00636(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(3); ++m) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(1); ++k) {
+                double sum2 = 0.0;
+                for (int32_t j = 1; j <= x.size(2); ++j) {
+                    sum2 += static_cast<double>(x.c(43, {j, k, r}) * x.c(232, {j, r}) * x.c(248, {j, k, r}) *
+                            x.c(239, {m, j, k, r}));
+                }
+                sum1 += sum2;
+            }
+            double sum3 = 0.0;
+            for (int32_t k = 1; k <= x.size(1); ++k) {
+                double sum4 = 0.0;
+                for (int32_t j = 1; j <= x.size(2); ++j) {
+                    sum4 += static_cast<double>(x.c(42, {j, r, k}) * x.c(232, {j, k}) * x.c(248, {j, r, k}) *
+                            x.c(239, {m, j, r, k}));
+                }
+                sum3 += sum4;
+            }
+            x.c(585, {m, r}) = static_cast<float>(sum1 - sum3 + static_cast<double>(x.c(545, {m, r})));
+        }
+    }
+}
+void s00636(generated_program::sequencer_args& a) {
+    gen::run(r_s00636, a, [](auto& x) { body_s00636(x); });
+}
 
 // s00637: condensation, name C00586, coefficient c00586, ig 2535
 constexpr gen::statement_routine r_s00637{gen::statement_kind::condensation, 637, 2535, 0, 586, "C00586", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00637(generated_program::sequencer_args& a) { gen::run(r_s00637, a); }
+template <class X>
+void body_s00637(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(1); ++k) {
+                sum1 += static_cast<double>(x.c(43, {j, k, r}) * x.c(232, {j, r}) * x.c(445, {j, k, r}));
+            }
+            double sum2 = 0.0;
+            for (int32_t k = 1; k <= x.size(1); ++k) {
+                sum2 += static_cast<double>(x.c(42, {j, r, k}) * x.c(232, {j, k}) * x.c(445, {j, r, k}));
+            }
+            x.c(586, {j, r}) = static_cast<float>(sum1 - sum2 + static_cast<double>(x.c(546, {j, r})));
+        }
+    }
+}
+void s00637(generated_program::sequencer_args& a) {
+    gen::run(r_s00637, a, [](auto& x) { body_s00637(x); });
+}
 
 // s00638: condensation, name C00587, coefficient c00587, ig 2537
 constexpr gen::statement_routine r_s00638{gen::statement_kind::condensation, 638, 2537, 0, 587, "C00587", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00638(generated_program::sequencer_args& a) { gen::run(r_s00638, a); }
+template <class X>
+void body_s00638(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        double sum1 = 0.0;
+        for (int32_t k = 1; k <= x.size(1); ++k) {
+            double sum2 = 0.0;
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                sum2 += static_cast<double>(x.c(42, {j, r, k}) * x.c(232, {j, k}) * x.c(445, {j, r, k}));
+            }
+            sum1 += sum2;
+        }
+        x.c(587, {r}) = static_cast<float>(-sum1);
+    }
+}
+void s00638(generated_program::sequencer_args& a) {
+    gen::run(r_s00638, a, [](auto& x) { body_s00638(x); });
+}
 
 // s00639: condensation, name C00588, coefficient c00588, ig 2539
 constexpr gen::statement_routine r_s00639{gen::statement_kind::condensation, 639, 2539, 0, 588, "C00588", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00639(generated_program::sequencer_args& a) { gen::run(r_s00639, a); }
+template <class X>
+void body_s00639(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(1); ++k) {
+            double sum1 = 0.0;
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                sum1 += static_cast<double>(x.c(43, {j, k, r}) * x.c(232, {j, r}) * x.c(445, {j, k, r}));
+            }
+            x.c(588, {k, r}) = static_cast<float>(sum1 + static_cast<double>(x.c(547, {k, r})));
+        }
+    }
+}
+void s00639(generated_program::sequencer_args& a) {
+    gen::run(r_s00639, a, [](auto& x) { body_s00639(x); });
+}
 
 // s00640: condensation, name C00589, coefficient c00589, ig 2541
 constexpr gen::statement_routine r_s00640{gen::statement_kind::condensation, 640, 2541, 0, 589, "C00589", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00640(generated_program::sequencer_args& a) { gen::run(r_s00640, a); }
+template <class X>
+void body_s00640(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            double sum1 = 0.0;
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                sum1 += static_cast<double>(x.c(42, {j, r, k}) * x.c(232, {j, k}) * x.c(445, {j, r, k}));
+            }
+            x.c(589, {r, k}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00640(generated_program::sequencer_args& a) {
+    gen::run(r_s00640, a, [](auto& x) { body_s00640(x); });
+}
 
 // s00641: condensation, name C00590, coefficient c00590, ig 2543
 constexpr gen::statement_routine r_s00641{gen::statement_kind::condensation, 641, 2543, 0, 590, "C00590", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00641(generated_program::sequencer_args& a) { gen::run(r_s00641, a); }
+template <class X>
+void body_s00641(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        double sum1 = 0.0;
+        for (int32_t k = 1; k <= x.size(1); ++k) {
+            double sum2 = 0.0;
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                sum2 += static_cast<double>(x.c(43, {j, k, r}) * x.c(232, {j, r}) * x.c(445, {j, k, r}));
+            }
+            sum1 += sum2;
+        }
+        x.c(590, {r}) = static_cast<float>(sum1 + static_cast<double>(x.c(548, {r})));
+    }
+}
+void s00641(generated_program::sequencer_args& a) {
+    gen::run(r_s00641, a, [](auto& x) { body_s00641(x); });
+}
 
 }  // namespace
 

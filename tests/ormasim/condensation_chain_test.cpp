@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <limits>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
@@ -70,6 +72,11 @@ const std::vector<sequencer_bodies>& chain() {
           B(602), B(603), B(604), B(605), B(606), B(607), B(608), B(609), B(610), B(611),
           B(612), B(613), B(614), B(615), B(616)},
          592},
+        {38,
+         {B(617), B(618), B(619), B(620), B(621), B(622), B(623), B(624), B(625), B(626),
+          B(627), B(628), B(629), B(630), B(631), B(632), B(633), B(634), B(635), B(636),
+          B(637), B(638), B(639), B(640), B(641)},
+         617},
     };
     return c;
 }
@@ -146,6 +153,65 @@ TEST_P(condensation_chain, agrees_with_the_reference_in_call_order) {
         }
     }
     EXPECT_EQ(x.refusals, 0);
+    // Pairs that form the same sum in the same order with opposite signs: exact negatives.
+    for (const auto& [a, b] : std::vector<std::pair<int32_t, int32_t>>{
+             {529, 530}, {532, 533}, {538, 539}, {541, 547}, {542, 548}, {551, 546}, {544, 545}, {550, 549}, {563, 556},
+             {558, 559}, {564, 565}, {569, 568}}) {
+        const auto& va = got.values[a];
+        const auto& vb = got.values[b];
+        ASSERT_EQ(va.size(), vb.size());
+        for (std::size_t i = 0; i < va.size(); ++i)
+            EXPECT_EQ(std::bit_cast<uint32_t>(va[i]), std::bit_cast<uint32_t>(-vb[i])) << "c" << a << " and c" << b << " at " << i;
+    }
+}
+
+// A store of zeros over the given set sizes (every other set of size 1).
+store zero_store(const std::map<int32_t, int32_t>& sizes) {
+    store s;
+    for (int32_t set = 1; set <= 200; ++set) s.sizes[set] = 1;
+    for (const auto& [set, n] : fixed_sizes) s.sizes[set] = n;
+    for (const auto& [set, n] : sizes) s.sizes[set] = n;
+    for (const auto& [csno, dims] : shapes()) s.allocate(csno, 0.0f);
+    return s;
+}
+
+// Hand cases of the double sums and of the products' order: (what, sizes, inputs, routine,
+// coefficient, element, value expected).
+struct hand_case {
+    const char* what;
+    std::map<int32_t, int32_t> sizes;
+    std::vector<std::pair<int32_t, std::vector<float>>> inputs;  // whole arrays, first index fastest
+    body run;
+    int32_t csno;
+    std::size_t element;
+    float expected;
+};
+
+TEST(condensation_formulas, keep_their_sums_in_double_and_their_products_in_order) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<hand_case> cases = {
+        {"a single double accumulator over set 1", {{1, 3}, {2, 1}}, {{105, {1e8f, 0, 0, 1, 0, 0, -1e8f, 0, 0}}},
+         &condensation_copy::ormasim::body_s00618<context>, 567, 0, -1.0f},
+        {"the inner sum joins the outer one unrounded", {{1, 2}, {2, 2}},
+         {{105, {1e8f, 1, 0, 0, -1e8f, 0, 0, 0}}, {232, {1, 1, 1, 1}}, {445, {1, 1, 1, 1, 1, 1, 1, 1}}},
+         &condensation_copy::ormasim::body_s00622<context>, 571, 0, -1.0f},
+        {"the added element joins after the sum", {{1, 2}, {2, 1}},
+         {{107, {1e30f, -1e30f, 1e30f, -1e30f}}, {232, {1, 1}}, {445, {1, 1, 1, 1}}, {534, {1, 1}}},
+         &condensation_copy::ormasim::body_s00629<context>, 578, 0, 1.0f},
+        {"the first product overflows", {{1, 1}, {2, 1}}, {{105, {1e30f}}, {232, {1e30f}}, {445, {1e-30f}}},
+         &condensation_copy::ormasim::body_s00621<context>, 570, 0, -inf},
+    };
+    for (const hand_case& c : cases) {
+        store s = zero_store(c.sizes);
+        for (const auto& [csno, v] : c.inputs)
+            if (!v.empty()) {
+                ASSERT_EQ(v.size(), s.values[csno].size()) << c.what << " c" << csno;
+                s.values[csno] = v;
+            }
+        context x(s);
+        c.run(x);
+        EXPECT_EQ(s.values[c.csno][c.element], c.expected) << c.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(stores, condensation_chain,

@@ -696,6 +696,77 @@ std::vector<std::pair<int32_t, formula>> m37() {
     return f;
 }
 
+std::vector<std::pair<int32_t, formula>> m38() {
+    std::vector<std::pair<int32_t, formula>> f;
+    // X(j,r,k) x c00232(j,k) [x c00248(j,r,k) x c00239(m,j,r,k)] and the same in the order (j,k,r).
+    auto jrk3 = [](reference& R, int32_t X, int32_t j, int32_t r, int32_t k) {
+        return (R.c(X, {j, r, k}) * R.c(232, {j, k})) * R.c(445, {j, r, k});
+    };
+    auto jkr3 = [](reference& R, int32_t X, int32_t j, int32_t k, int32_t r) {
+        return (R.c(X, {j, k, r}) * R.c(232, {j, r})) * R.c(445, {j, k, r});
+    };
+    auto jrk4 = [](reference& R, int32_t X, int32_t m, int32_t j, int32_t r, int32_t k) {
+        return ((R.c(X, {j, r, k}) * R.c(232, {j, k})) * R.c(248, {j, r, k})) * R.c(239, {m, j, r, k});
+    };
+    auto jkr4 = [](reference& R, int32_t X, int32_t m, int32_t j, int32_t k, int32_t r) {
+        return ((R.c(X, {j, k, r}) * R.c(232, {j, r})) * R.c(248, {j, k, r})) * R.c(239, {m, j, k, r});
+    };
+    using F2 = std::function<double(reference&, int32_t, int32_t)>;
+    // An element over (a, b) of the given sets from a value function.
+    auto over = [](int32_t cs, int32_t sa, int32_t sb, F2 v) {
+        return [=](reference& R) { R.each({sa, sb}, [&](V x) { R.put(cs, {x[0], x[1]}, v(R, x[0], x[1])); }); };
+    };
+    auto over1 = [](int32_t cs, std::function<double(reference&, int32_t)> v) {
+        return [=](reference& R) { R.each({1}, [&](V x) { R.put(cs, {x[0]}, v(R, x[0])); }); };
+    };
+    auto K = [](reference& R, const std::function<double(int32_t)>& g) { return R.sum(1, g); };
+    auto J = [](reference& R, const std::function<double(int32_t)>& g) { return R.sum(2, g); };
+    f.emplace_back(566, over(566, 2, 1, [=](reference& R, int32_t j, int32_t r) { return -K(R, [&](int32_t k) { return jrk3(R, 255, j, r, k); }); }));
+    f.emplace_back(567, over(567, 2, 1, [=](reference& R, int32_t j, int32_t r) { return -K(R, [&](int32_t k) { return R.c(105, {j, r, k}); }); }));
+    auto kj4 = [=](reference& R, int32_t X, bool jrk, int32_t m, int32_t r) {
+        return K(R, [&](int32_t k) {
+            return J(R, [&](int32_t j) { return jrk ? jrk4(R, X, m, j, r, k) : jkr4(R, X, m, j, k, r); });
+        });
+    };
+    auto kj3 = [=](reference& R, int32_t X, bool jrk, int32_t r) {
+        return K(R, [&](int32_t k) { return J(R, [&](int32_t j) { return jrk ? jrk3(R, X, j, r, k) : jkr3(R, X, j, k, r); }); });
+    };
+    f.emplace_back(568, over(568, 3, 1, [=](reference& R, int32_t m, int32_t r) { return kj4(R, 105, true, m, r); }));
+    f.emplace_back(569, over(569, 3, 1, [=](reference& R, int32_t m, int32_t r) { return -kj4(R, 105, true, m, r); }));
+    f.emplace_back(570, over(570, 2, 1, [=](reference& R, int32_t j, int32_t r) { return -K(R, [&](int32_t k) { return jrk3(R, 105, j, r, k); }); }));
+    f.emplace_back(571, over1(571, [=](reference& R, int32_t r) { return -kj3(R, 105, true, r); }));
+    f.emplace_back(572, over(572, 1, 1, [=](reference& R, int32_t r, int32_t k) { return -J(R, [&](int32_t j) { return jrk3(R, 105, j, r, k); }); }));
+    f.emplace_back(573, over(573, 2, 1, [=](reference& R, int32_t j, int32_t r) { return -K(R, [&](int32_t k) { return R.c(42, {j, r, k}); }); }));
+    f.emplace_back(574, over(574, 2, 1, [=](reference& R, int32_t j, int32_t r) {
+        return -K(R, [&](int32_t k) { return R.c(107, {j, k, r}) * R.c(232, {j, r}); }); }));
+    f.emplace_back(575, over(575, 2, 1, [=](reference& R, int32_t j, int32_t r) { return -K(R, [&](int32_t k) { return R.c(107, {j, k, r}); }); }));
+    f.emplace_back(576, over(576, 3, 1, [=](reference& R, int32_t m, int32_t r) { return kj4(R, 107, false, m, r) + R.c(532, {m, r}); }));
+    f.emplace_back(577, over(577, 3, 1, [=](reference& R, int32_t m, int32_t r) { return -kj4(R, 107, false, m, r) + R.c(533, {m, r}); }));
+    f.emplace_back(578, over(578, 2, 1, [=](reference& R, int32_t j, int32_t r) {
+        return -K(R, [&](int32_t k) { return jkr3(R, 107, j, k, r); }) + R.c(534, {j, r}); }));
+    f.emplace_back(579, over(579, 1, 1, [=](reference& R, int32_t k, int32_t r) {
+        return -J(R, [&](int32_t j) { return jkr3(R, 107, j, k, r); }) + R.c(535, {k, r}); }));
+    f.emplace_back(580, over1(580, [=](reference& R, int32_t r) { return -kj3(R, 107, false, r) + R.c(536, {r}); }));
+    f.emplace_back(581, over(581, 2, 1, [=](reference& R, int32_t j, int32_t r) {
+        return K(R, [&](int32_t k) { return R.c(107, {j, k, r}) * R.c(232, {j, r}); }) + R.c(537, {j, r}); }));
+    f.emplace_back(582, over(582, 2, 1, [=](reference& R, int32_t j, int32_t r) {
+        return K(R, [&](int32_t k) { return R.c(43, {j, k, r}) * R.c(232, {j, r}); }); }));
+    f.emplace_back(583, over(583, 2, 1, [=](reference& R, int32_t j, int32_t r) { return K(R, [&](int32_t k) { return R.c(43, {j, k, r}); }); }));
+    f.emplace_back(584, over(584, 3, 1, [=](reference& R, int32_t m, int32_t r) {
+        return -kj4(R, 43, false, m, r) + kj4(R, 42, true, m, r) + R.c(544, {m, r}); }));
+    f.emplace_back(585, over(585, 3, 1, [=](reference& R, int32_t m, int32_t r) {
+        return kj4(R, 43, false, m, r) - kj4(R, 42, true, m, r) + R.c(545, {m, r}); }));
+    f.emplace_back(586, over(586, 2, 1, [=](reference& R, int32_t j, int32_t r) {
+        return K(R, [&](int32_t k) { return jkr3(R, 43, j, k, r); }) - K(R, [&](int32_t k) { return jrk3(R, 42, j, r, k); }) +
+               R.c(546, {j, r}); }));
+    f.emplace_back(587, over1(587, [=](reference& R, int32_t r) { return -kj3(R, 42, true, r); }));
+    f.emplace_back(588, over(588, 1, 1, [=](reference& R, int32_t k, int32_t r) {
+        return J(R, [&](int32_t j) { return jkr3(R, 43, j, k, r); }) + R.c(547, {k, r}); }));
+    f.emplace_back(589, over(589, 1, 1, [=](reference& R, int32_t r, int32_t k) { return -J(R, [&](int32_t j) { return jrk3(R, 42, j, r, k); }); }));
+    f.emplace_back(590, over1(590, [=](reference& R, int32_t r) { return kj3(R, 43, false, r) + R.c(548, {r}); }));
+    return f;
+}
+
 }  // namespace
 
 std::vector<std::pair<int32_t, formula>> reference_formulas_first(int32_t sequencer) {
@@ -706,6 +777,7 @@ std::vector<std::pair<int32_t, formula>> reference_formulas_first(int32_t sequen
         case 35: return m35();
         case 36: return m36();
         case 37: return m37();
+        case 38: return m38();
         default: return {};
     }
 }
