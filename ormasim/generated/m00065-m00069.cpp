@@ -8,415 +8,1791 @@ namespace {
 
 // s01499: submatrix, equation E_pdw, variable pds
 constexpr gen::submatrix_routine r_s01499{1499, "pds", "E_pdw", 1529, 196, 1, 143, 1, false};
-void s01499(generated_program::sequencer_args& a) { gen::run(r_s01499, a); }
+template <class X>
+void body_s01499(X& x) {
+    for (int32_t d = 1; d <= x.size(1); ++d) {
+        for (int32_t k = 1; k <= x.size(1); ++k) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.term(x.component({i, k}), -(x.c(43, {i, k, d}) * x.c(247, {i, k, d})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01499(generated_program::sequencer_args& a) {
+    gen::run(r_s01499, a, [](auto& x) { body_s01499(x); });
+}
 
 // s01501: submatrix, equation E_pdw, variable atm
 constexpr gen::submatrix_routine r_s01501{1501, "atm", "E_pdw", 1529, 196, 127, 143, 72, false};
-void s01501(generated_program::sequencer_args& a) { gen::run(r_s01501, a); }
+template <class X>
+void body_s01501(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(3); ++j) {
+            x.term(x.component({x.map(1, j)}), x.c(539, {j, i}));
+        }
+        x.end_row();
+    }
+}
+void s01501(generated_program::sequencer_args& a) {
+    gen::run(r_s01501, a, [](auto& x) { body_s01501(x); });
+}
 
 // s01505: submatrix, equation E_pdw, variable tx
 constexpr gen::submatrix_routine r_s01505{1505, "tx", "E_pdw", 1529, 196, 132, 143, 76, false};
-void s01505(generated_program::sequencer_args& a) { gen::run(r_s01505, a); }
+template <class X>
+void body_s01505(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t k = 1; k <= x.size(1); ++k) {
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                x.term(x.component({j, k}), -(x.c(43, {j, k, i}) * x.c(247, {j, k, i})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01505(generated_program::sequencer_args& a) {
+    gen::run(r_s01505, a, [](auto& x) { body_s01505(x); });
+}
 
 // s01506: submatrix, equation E_pdw, variable txs
 constexpr gen::submatrix_routine r_s01506{1506, "txs", "E_pdw", 1529, 196, 133, 143, 77, false};
-void s01506(generated_program::sequencer_args& a) { gen::run(r_s01506, a); }
+template <class X>
+void body_s01506(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t k = 1; k <= x.size(1); ++k) {
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                x.term(x.component({j, k, i}), -(x.c(43, {j, k, i}) * x.c(247, {j, k, i})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01506(generated_program::sequencer_args& a) {
+    gen::run(r_s01506, a, [](auto& x) { body_s01506(x); });
+}
 
 // s01511: submatrix, equation E_vgdp, variable pds
 constexpr gen::submatrix_routine r_s01511{1511, "pds", "E_vgdp", 1544, 198, 1, 145, 1, false};
-void s01511(generated_program::sequencer_args& a) { gen::run(r_s01511, a); }
+template <class X>
+void body_s01511(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(3); ++j) {
+            x.append(x.component({x.map(1, j), r}), x.c(244, {j}) * x.c(45, {j, r}) - x.c(45, {j, r}));
+        }
+        for (int32_t k = 1; k <= x.size(2); ++k) {
+            x.merge(x.component({k, r}), x.c(666, {k, r}));
+        }
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.merge(x.component({k, m}), x.c(43, {k, m, r}) * x.c(247, {k, m, r}) - x.c(247, {k, m, r}) *
+                        (x.c(43, {k, m, r}) * x.c(232, {k, r})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01511(generated_program::sequencer_args& a) {
+    gen::run(r_s01511, a, [](auto& x) { body_s01511(x); });
+}
 
 // s01512: submatrix, equation E_vgdp, variable pms
 constexpr gen::submatrix_routine r_s01512{1512, "pms", "E_vgdp", 1544, 198, 3, 145, 2, false};
-void s01512(generated_program::sequencer_args& a) { gen::run(r_s01512, a); }
+template <class X>
+void body_s01512(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.append(x.component({k, m}), -(x.c(42, {k, r, m}) * x.c(232, {k, m})));
+            }
+        }
+        for (int32_t k = 1; k <= x.size(2); ++k) {
+            x.merge(x.component({k, r}), x.c(582, {k, r}));
+        }
+        x.end_row();
+    }
+}
+void s01512(generated_program::sequencer_args& a) {
+    gen::run(r_s01512, a, [](auto& x) { body_s01512(x); });
+}
 
 // s01514: submatrix, equation E_vgdp, variable qms
 constexpr gen::submatrix_routine r_s01514{1514, "qms", "E_vgdp", 1544, 198, 67, 145, 25, false};
-void s01514(generated_program::sequencer_args& a) { gen::run(r_s01514, a); }
+template <class X>
+void body_s01514(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.append(x.component({k, m}), -x.c(42, {k, r, m}));
+            }
+        }
+        for (int32_t k = 1; k <= x.size(2); ++k) {
+            x.merge(x.component({k, r}), x.c(583, {k, r}));
+        }
+        x.end_row();
+    }
+}
+void s01514(generated_program::sequencer_args& a) {
+    gen::run(r_s01514, a, [](auto& x) { body_s01514(x); });
+}
 
 // s01515: submatrix, equation E_vgdp, variable ppa
 constexpr gen::submatrix_routine r_s01515{1515, "ppa", "E_vgdp", 1544, 198, 106, 145, 57, false};
-void s01515(generated_program::sequencer_args& a) { gen::run(r_s01515, a); }
+template <class X>
+void body_s01515(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(2); ++k) {
+            x.term(x.component({x.map(86, k), r}), -x.c(77, {x.map(86, k), r}));
+        }
+        x.end_row();
+    }
+}
+void s01515(generated_program::sequencer_args& a) {
+    gen::run(r_s01515, a, [](auto& x) { body_s01515(x); });
+}
 
 // s01516: submatrix, equation E_vgdp, variable qpa
 constexpr gen::submatrix_routine r_s01516{1516, "qpa", "E_vgdp", 1544, 198, 107, 145, 58, false};
-void s01516(generated_program::sequencer_args& a) { gen::run(r_s01516, a); }
+template <class X>
+void body_s01516(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(2); ++k) {
+            x.term(x.component({x.map(86, k), r}), -x.c(77, {x.map(86, k), r}));
+        }
+        x.end_row();
+    }
+}
+void s01516(generated_program::sequencer_args& a) {
+    gen::run(r_s01516, a, [](auto& x) { body_s01516(x); });
+}
 
 // s01517: submatrix, equation E_vgdp, variable pga
 constexpr gen::submatrix_routine r_s01517{1517, "pga", "E_vgdp", 1544, 198, 111, 145, 61, false};
-void s01517(generated_program::sequencer_args& a) { gen::run(r_s01517, a); }
+template <class X>
+void body_s01517(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(2); ++k) {
+            x.term(x.component({x.map(107, k), r}), -x.c(185, {x.map(107, k), r}));
+        }
+        x.end_row();
+    }
+}
+void s01517(generated_program::sequencer_args& a) {
+    gen::run(r_s01517, a, [](auto& x) { body_s01517(x); });
+}
 
 // s01518: submatrix, equation E_vgdp, variable qga
 constexpr gen::submatrix_routine r_s01518{1518, "qga", "E_vgdp", 1544, 198, 112, 145, 62, false};
-void s01518(generated_program::sequencer_args& a) { gen::run(r_s01518, a); }
+template <class X>
+void body_s01518(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(2); ++k) {
+            x.term(x.component({x.map(107, k), r}), -x.c(185, {x.map(107, k), r}));
+        }
+        x.end_row();
+    }
+}
+void s01518(generated_program::sequencer_args& a) {
+    gen::run(r_s01518, a, [](auto& x) { body_s01518(x); });
+}
 
 // s01520: submatrix, equation E_vgdp, variable ams
 constexpr gen::submatrix_routine r_s01520{1520, "ams", "E_vgdp", 1544, 198, 121, 145, 69, false};
-void s01520(generated_program::sequencer_args& a) { gen::run(r_s01520, a); }
+template <class X>
+void body_s01520(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.append(x.component({k, r, m}), -((x.c(232, {k, m}) - 1.0f) * x.c(42, {k, r, m})));
+            }
+        }
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.merge(x.component({k, m, r}), (x.c(232, {k, r}) - 1.0f) * x.c(43, {k, m, r}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01520(generated_program::sequencer_args& a) {
+    gen::run(r_s01520, a, [](auto& x) { body_s01520(x); });
+}
 
 // s01521: submatrix, equation E_vgdp, variable pt
 constexpr gen::submatrix_routine r_s01521{1521, "pt", "E_vgdp", 1544, 198, 124, 145, 70, false};
-void s01521(generated_program::sequencer_args& a) { gen::run(r_s01521, a); }
+template <class X>
+void body_s01521(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(3); ++j) {
+            x.term(x.component({j}), x.c(584, {j, r}) - x.c(45, {j, r}) * x.c(244, {j}));
+        }
+        x.end_row();
+    }
+}
+void s01521(generated_program::sequencer_args& a) {
+    gen::run(r_s01521, a, [](auto& x) { body_s01521(x); });
+}
 
 // s01523: submatrix, equation E_vgdp, variable atm
 constexpr gen::submatrix_routine r_s01523{1523, "atm", "E_vgdp", 1544, 198, 127, 145, 72, false};
-void s01523(generated_program::sequencer_args& a) { gen::run(r_s01523, a); }
+template <class X>
+void body_s01523(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(3); ++j) {
+            x.term(x.component({x.map(1, j)}), x.c(585, {j, r}));
+        }
+        x.end_row();
+    }
+}
+void s01523(generated_program::sequencer_args& a) {
+    gen::run(r_s01523, a, [](auto& x) { body_s01523(x); });
+}
 
 // s01525: submatrix, equation E_vgdp, variable ats
 constexpr gen::submatrix_routine r_s01525{1525, "ats", "E_vgdp", 1544, 198, 129, 145, 74, false};
-void s01525(generated_program::sequencer_args& a) { gen::run(r_s01525, a); }
+template <class X>
+void body_s01525(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.append(x.component({r}), x.c(587, {r}));
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            x.merge(x.component({m}), x.c(588, {m, r}));
+        }
+        x.end_row();
+    }
+}
+void s01525(generated_program::sequencer_args& a) {
+    gen::run(r_s01525, a, [](auto& x) { body_s01525(x); });
+}
 
 // s01526: submatrix, equation E_vgdp, variable atd
 constexpr gen::submatrix_routine r_s01526{1526, "atd", "E_vgdp", 1544, 198, 130, 145, 75, false};
-void s01526(generated_program::sequencer_args& a) { gen::run(r_s01526, a); }
+template <class X>
+void body_s01526(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            x.append(x.component({m}), x.c(589, {r, m}));
+        }
+        x.merge(x.component({r}), x.c(590, {r}));
+        x.end_row();
+    }
+}
+void s01526(generated_program::sequencer_args& a) {
+    gen::run(r_s01526, a, [](auto& x) { body_s01526(x); });
+}
 
 // s01527: submatrix, equation E_vgdp, variable tx
 constexpr gen::submatrix_routine r_s01527{1527, "tx", "E_vgdp", 1544, 198, 132, 145, 76, false};
-void s01527(generated_program::sequencer_args& a) { gen::run(r_s01527, a); }
+template <class X>
+void body_s01527(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(2); ++k) {
+            x.append(x.component({k, r}), x.c(666, {k, r}));
+        }
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.merge(x.component({k, m}), x.c(43, {k, m, r}) * x.c(247, {k, m, r}) - x.c(247, {k, m, r}) *
+                        (x.c(43, {k, m, r}) * x.c(232, {k, r})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01527(generated_program::sequencer_args& a) {
+    gen::run(r_s01527, a, [](auto& x) { body_s01527(x); });
+}
 
 // s01528: submatrix, equation E_vgdp, variable txs
 constexpr gen::submatrix_routine r_s01528{1528, "txs", "E_vgdp", 1544, 198, 133, 145, 77, false};
-void s01528(generated_program::sequencer_args& a) { gen::run(r_s01528, a); }
+template <class X>
+void body_s01528(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.append(x.component({k, r, m}), x.c(232, {k, m}) * x.c(42, {k, r, m}) * x.c(247, {k, r, m}) -
+                        x.c(42, {k, r, m}));
+            }
+        }
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.merge(x.component({k, m, r}), x.c(43, {k, m, r}) * x.c(247, {k, m, r}) - x.c(247, {k, m, r}) *
+                        (x.c(43, {k, m, r}) * x.c(232, {k, r})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01528(generated_program::sequencer_args& a) {
+    gen::run(r_s01528, a, [](auto& x) { body_s01528(x); });
+}
 
 // s01529: submatrix, equation E_vgdp, variable tm
 constexpr gen::submatrix_routine r_s01529{1529, "tm", "E_vgdp", 1544, 198, 134, 145, 78, false};
-void s01529(generated_program::sequencer_args& a) { gen::run(r_s01529, a); }
+template <class X>
+void body_s01529(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.append(x.component({k, m}), x.c(42, {k, r, m}) * x.c(232, {k, m}));
+            }
+        }
+        for (int32_t k = 1; k <= x.size(2); ++k) {
+            x.merge(x.component({k, r}), x.c(591, {k, r}));
+        }
+        x.end_row();
+    }
+}
+void s01529(generated_program::sequencer_args& a) {
+    gen::run(r_s01529, a, [](auto& x) { body_s01529(x); });
+}
 
 // s01530: submatrix, equation E_vgdp, variable tms
 constexpr gen::submatrix_routine r_s01530{1530, "tms", "E_vgdp", 1544, 198, 135, 145, 79, false};
-void s01530(generated_program::sequencer_args& a) { gen::run(r_s01530, a); }
+template <class X>
+void body_s01530(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.append(x.component({k, r, m}), x.c(42, {k, r, m}) * x.c(232, {k, m}));
+            }
+        }
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.merge(x.component({k, m, r}), -(x.c(43, {k, m, r}) * x.c(232, {k, r})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01530(generated_program::sequencer_args& a) {
+    gen::run(r_s01530, a, [](auto& x) { body_s01530(x); });
+}
 
 // s01532: submatrix, equation E_pgdp, variable pds
 constexpr gen::submatrix_routine r_s01532{1532, "pds", "E_pgdp", 1547, 199, 1, 146, 1, false};
-void s01532(generated_program::sequencer_args& a) { gen::run(r_s01532, a); }
+template <class X>
+void body_s01532(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(3); ++k) {
+            x.append(x.component({x.map(1, k), r}), -x.c(45, {k, r}));
+        }
+        for (int32_t c = 1; c <= x.size(2); ++c) {
+            x.merge(x.component({c, r}), x.c(667, {c, r}));
+        }
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.merge(x.component({c, s}), x.c(43, {c, s, r}) * x.c(247, {c, s, r}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01532(generated_program::sequencer_args& a) {
+    gen::run(r_s01532, a, [](auto& x) { body_s01532(x); });
+}
 
 // s01533: submatrix, equation E_pgdp, variable ppa
 constexpr gen::submatrix_routine r_s01533{1533, "ppa", "E_pgdp", 1547, 199, 106, 146, 57, false};
-void s01533(generated_program::sequencer_args& a) { gen::run(r_s01533, a); }
+template <class X>
+void body_s01533(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(2); ++k) {
+            x.term(x.component({x.map(86, k), r}), -x.c(77, {x.map(86, k), r}));
+        }
+        x.end_row();
+    }
+}
+void s01533(generated_program::sequencer_args& a) {
+    gen::run(r_s01533, a, [](auto& x) { body_s01533(x); });
+}
 
 // s01534: submatrix, equation E_pgdp, variable pga
 constexpr gen::submatrix_routine r_s01534{1534, "pga", "E_pgdp", 1547, 199, 111, 146, 61, false};
-void s01534(generated_program::sequencer_args& a) { gen::run(r_s01534, a); }
+template <class X>
+void body_s01534(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(2); ++k) {
+            x.term(x.component({x.map(107, k), r}), -x.c(185, {x.map(107, k), r}));
+        }
+        x.end_row();
+    }
+}
+void s01534(generated_program::sequencer_args& a) {
+    gen::run(r_s01534, a, [](auto& x) { body_s01534(x); });
+}
 
 // s01535: submatrix, equation E_pgdp, variable pia
 constexpr gen::submatrix_routine r_s01535{1535, "pia", "E_pgdp", 1547, 199, 117, 146, 66, false};
-void s01535(generated_program::sequencer_args& a) { gen::run(r_s01535, a); }
+template <class X>
+void body_s01535(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(2); ++k) {
+            x.term(x.component({x.map(127, k), r}), -x.c(207, {x.map(127, k), r}));
+        }
+        x.end_row();
+    }
+}
+void s01535(generated_program::sequencer_args& a) {
+    gen::run(r_s01535, a, [](auto& x) { body_s01535(x); });
+}
 
 // s01537: submatrix, equation E_pgdp, variable atm
 constexpr gen::submatrix_routine r_s01537{1537, "atm", "E_pgdp", 1547, 199, 127, 146, 72, false};
-void s01537(generated_program::sequencer_args& a) { gen::run(r_s01537, a); }
+template <class X>
+void body_s01537(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(3); ++k) {
+            x.term(x.component({x.map(1, k)}), x.c(545, {k, r}));
+        }
+        x.end_row();
+    }
+}
+void s01537(generated_program::sequencer_args& a) {
+    gen::run(r_s01537, a, [](auto& x) { body_s01537(x); });
+}
 
 // s01541: submatrix, equation E_pgdp, variable tx
 constexpr gen::submatrix_routine r_s01541{1541, "tx", "E_pgdp", 1547, 199, 132, 146, 76, false};
-void s01541(generated_program::sequencer_args& a) { gen::run(r_s01541, a); }
+template <class X>
+void body_s01541(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t c = 1; c <= x.size(2); ++c) {
+            x.append(x.component({c, r}), x.c(667, {c, r}));
+        }
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.merge(x.component({c, s}), x.c(43, {c, s, r}) * x.c(247, {c, s, r}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01541(generated_program::sequencer_args& a) {
+    gen::run(r_s01541, a, [](auto& x) { body_s01541(x); });
+}
 
 // s01542: submatrix, equation E_pgdp, variable txs
 constexpr gen::submatrix_routine r_s01542{1542, "txs", "E_pgdp", 1547, 199, 133, 146, 77, false};
-void s01542(generated_program::sequencer_args& a) { gen::run(r_s01542, a); }
+template <class X>
+void body_s01542(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t d = 1; d <= x.size(1); ++d) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.append(x.component({c, r, d}), -x.c(42, {c, r, d}));
+            }
+        }
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.merge(x.component({c, s, r}), x.c(43, {c, s, r}) * x.c(247, {c, s, r}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01542(generated_program::sequencer_args& a) {
+    gen::run(r_s01542, a, [](auto& x) { body_s01542(x); });
+}
 
 // s01544: submatrix, equation E_qgdp, variable pds
 constexpr gen::submatrix_routine r_s01544{1544, "pds", "E_qgdp", 1548, 200, 1, 147, 1, false};
-void s01544(generated_program::sequencer_args& a) { gen::run(r_s01544, a); }
+template <class X>
+void body_s01544(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.append(x.component({i, r}), x.c(668, {i, r}));
+        }
+        for (int32_t k = 1; k <= x.size(1); ++k) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.merge(x.component({i, k}), -(x.c(43, {i, k, r}) * x.c(232, {i, r}) * x.c(247, {i, k, r})));
+            }
+        }
+        for (int32_t e = 1; e <= x.size(3); ++e) {
+            x.merge(x.component({x.map(1, e), r}), x.c(45, {e, r}) * x.c(244, {e}));
+        }
+        x.end_row();
+    }
+}
+void s01544(generated_program::sequencer_args& a) {
+    gen::run(r_s01544, a, [](auto& x) { body_s01544(x); });
+}
 
 // s01545: submatrix, equation E_qgdp, variable pms
 constexpr gen::submatrix_routine r_s01545{1545, "pms", "E_qgdp", 1548, 200, 3, 147, 2, false};
-void s01545(generated_program::sequencer_args& a) { gen::run(r_s01545, a); }
+template <class X>
+void body_s01545(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(1); ++k) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.append(x.component({i, k}), -(x.c(42, {i, r, k}) * x.c(232, {i, k})));
+            }
+        }
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.merge(x.component({i, r}), x.c(582, {i, r}));
+        }
+        x.end_row();
+    }
+}
+void s01545(generated_program::sequencer_args& a) {
+    gen::run(r_s01545, a, [](auto& x) { body_s01545(x); });
+}
 
 // s01546: submatrix, equation E_qgdp, variable qms
 constexpr gen::submatrix_routine r_s01546{1546, "qms", "E_qgdp", 1548, 200, 67, 147, 25, false};
-void s01546(generated_program::sequencer_args& a) { gen::run(r_s01546, a); }
+template <class X>
+void body_s01546(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(1); ++k) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.append(x.component({i, k}), -x.c(42, {i, r, k}));
+            }
+        }
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.merge(x.component({i, r}), x.c(583, {i, r}));
+        }
+        x.end_row();
+    }
+}
+void s01546(generated_program::sequencer_args& a) {
+    gen::run(r_s01546, a, [](auto& x) { body_s01546(x); });
+}
 
 // s01547: submatrix, equation E_qgdp, variable qpa
 constexpr gen::submatrix_routine r_s01547{1547, "qpa", "E_qgdp", 1548, 200, 107, 147, 58, false};
-void s01547(generated_program::sequencer_args& a) { gen::run(r_s01547, a); }
+template <class X>
+void body_s01547(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.term(x.component({x.map(86, i), r}), -x.c(77, {x.map(86, i), r}));
+        }
+        x.end_row();
+    }
+}
+void s01547(generated_program::sequencer_args& a) {
+    gen::run(r_s01547, a, [](auto& x) { body_s01547(x); });
+}
 
 // s01548: submatrix, equation E_qgdp, variable qga
 constexpr gen::submatrix_routine r_s01548{1548, "qga", "E_qgdp", 1548, 200, 112, 147, 62, false};
-void s01548(generated_program::sequencer_args& a) { gen::run(r_s01548, a); }
+template <class X>
+void body_s01548(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.term(x.component({x.map(107, i), r}), -x.c(185, {x.map(107, i), r}));
+        }
+        x.end_row();
+    }
+}
+void s01548(generated_program::sequencer_args& a) {
+    gen::run(r_s01548, a, [](auto& x) { body_s01548(x); });
+}
 
 // s01549: submatrix, equation E_qgdp, variable qia
 constexpr gen::submatrix_routine r_s01549{1549, "qia", "E_qgdp", 1548, 200, 118, 147, 67, false};
-void s01549(generated_program::sequencer_args& a) { gen::run(r_s01549, a); }
+template <class X>
+void body_s01549(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.term(x.component({x.map(127, i), r}), -x.c(207, {x.map(127, i), r}));
+        }
+        x.end_row();
+    }
+}
+void s01549(generated_program::sequencer_args& a) {
+    gen::run(r_s01549, a, [](auto& x) { body_s01549(x); });
+}
 
 // s01550: submatrix, equation E_qgdp, variable ams
 constexpr gen::submatrix_routine r_s01550{1550, "ams", "E_qgdp", 1548, 200, 121, 147, 69, false};
-void s01550(generated_program::sequencer_args& a) { gen::run(r_s01550, a); }
+template <class X>
+void body_s01550(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(1); ++k) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.append(x.component({i, r, k}), -((x.c(232, {i, k}) - 1.0f) * x.c(42, {i, r, k})));
+            }
+        }
+        for (int32_t k = 1; k <= x.size(1); ++k) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.merge(x.component({i, k, r}), (x.c(232, {i, r}) - 1.0f) * x.c(43, {i, k, r}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01550(generated_program::sequencer_args& a) {
+    gen::run(r_s01550, a, [](auto& x) { body_s01550(x); });
+}
 
 // s01551: submatrix, equation E_qgdp, variable pt
 constexpr gen::submatrix_routine r_s01551{1551, "pt", "E_qgdp", 1548, 200, 124, 147, 70, false};
-void s01551(generated_program::sequencer_args& a) { gen::run(r_s01551, a); }
+template <class X>
+void body_s01551(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t e = 1; e <= x.size(3); ++e) {
+            x.term(x.component({e}), x.c(592, {e, r}) - x.c(45, {e, r}) * x.c(244, {e}));
+        }
+        x.end_row();
+    }
+}
+void s01551(generated_program::sequencer_args& a) {
+    gen::run(r_s01551, a, [](auto& x) { body_s01551(x); });
+}
 
 // s01553: submatrix, equation E_qgdp, variable atm
 constexpr gen::submatrix_routine r_s01553{1553, "atm", "E_qgdp", 1548, 200, 127, 147, 72, false};
-void s01553(generated_program::sequencer_args& a) { gen::run(r_s01553, a); }
+template <class X>
+void body_s01553(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t e = 1; e <= x.size(3); ++e) {
+            x.term(x.component({x.map(1, e)}), x.c(593, {e, r}));
+        }
+        x.end_row();
+    }
+}
+void s01553(generated_program::sequencer_args& a) {
+    gen::run(r_s01553, a, [](auto& x) { body_s01553(x); });
+}
 
 // s01555: submatrix, equation E_qgdp, variable ats
 constexpr gen::submatrix_routine r_s01555{1555, "ats", "E_qgdp", 1548, 200, 129, 147, 74, false};
-void s01555(generated_program::sequencer_args& a) { gen::run(r_s01555, a); }
+template <class X>
+void body_s01555(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.append(x.component({r}), x.c(595, {r}));
+        for (int32_t k = 1; k <= x.size(1); ++k) {
+            x.merge(x.component({k}), x.c(596, {k, r}));
+        }
+        x.end_row();
+    }
+}
+void s01555(generated_program::sequencer_args& a) {
+    gen::run(r_s01555, a, [](auto& x) { body_s01555(x); });
+}
 
 // s01556: submatrix, equation E_qgdp, variable atd
 constexpr gen::submatrix_routine r_s01556{1556, "atd", "E_qgdp", 1548, 200, 130, 147, 75, false};
-void s01556(generated_program::sequencer_args& a) { gen::run(r_s01556, a); }
+template <class X>
+void body_s01556(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(1); ++k) {
+            x.append(x.component({k}), x.c(597, {r, k}));
+        }
+        x.merge(x.component({r}), x.c(598, {r}));
+        x.end_row();
+    }
+}
+void s01556(generated_program::sequencer_args& a) {
+    gen::run(r_s01556, a, [](auto& x) { body_s01556(x); });
+}
 
 // s01557: submatrix, equation E_qgdp, variable tx
 constexpr gen::submatrix_routine r_s01557{1557, "tx", "E_qgdp", 1548, 200, 132, 147, 76, false};
-void s01557(generated_program::sequencer_args& a) { gen::run(r_s01557, a); }
+template <class X>
+void body_s01557(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.append(x.component({i, r}), x.c(668, {i, r}));
+        }
+        for (int32_t k = 1; k <= x.size(1); ++k) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.merge(x.component({i, k}), -(x.c(43, {i, k, r}) * x.c(232, {i, r}) * x.c(247, {i, k, r})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01557(generated_program::sequencer_args& a) {
+    gen::run(r_s01557, a, [](auto& x) { body_s01557(x); });
+}
 
 // s01558: submatrix, equation E_qgdp, variable txs
 constexpr gen::submatrix_routine r_s01558{1558, "txs", "E_qgdp", 1548, 200, 133, 147, 77, false};
-void s01558(generated_program::sequencer_args& a) { gen::run(r_s01558, a); }
+template <class X>
+void body_s01558(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(1); ++k) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.append(x.component({i, r, k}), x.c(42, {i, r, k}) * x.c(232, {i, k}) * x.c(247, {i, r, k}));
+            }
+        }
+        for (int32_t k = 1; k <= x.size(1); ++k) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.merge(x.component({i, k, r}), -(x.c(43, {i, k, r}) * x.c(232, {i, r}) * x.c(247, {i, k, r})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01558(generated_program::sequencer_args& a) {
+    gen::run(r_s01558, a, [](auto& x) { body_s01558(x); });
+}
 
 // s01559: submatrix, equation E_qgdp, variable tm
 constexpr gen::submatrix_routine r_s01559{1559, "tm", "E_qgdp", 1548, 200, 134, 147, 78, false};
-void s01559(generated_program::sequencer_args& a) { gen::run(r_s01559, a); }
+template <class X>
+void body_s01559(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(1); ++k) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.append(x.component({i, k}), x.c(42, {i, r, k}) * x.c(232, {i, k}));
+            }
+        }
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.merge(x.component({i, r}), x.c(591, {i, r}));
+        }
+        x.end_row();
+    }
+}
+void s01559(generated_program::sequencer_args& a) {
+    gen::run(r_s01559, a, [](auto& x) { body_s01559(x); });
+}
 
 // s01560: submatrix, equation E_qgdp, variable tms
 constexpr gen::submatrix_routine r_s01560{1560, "tms", "E_qgdp", 1548, 200, 135, 147, 79, false};
-void s01560(generated_program::sequencer_args& a) { gen::run(r_s01560, a); }
+template <class X>
+void body_s01560(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(1); ++k) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.append(x.component({i, r, k}), x.c(42, {i, r, k}) * x.c(232, {i, k}));
+            }
+        }
+        for (int32_t k = 1; k <= x.size(1); ++k) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.merge(x.component({i, k, r}), -(x.c(43, {i, k, r}) * x.c(232, {i, r})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01560(generated_program::sequencer_args& a) {
+    gen::run(r_s01560, a, [](auto& x) { body_s01560(x); });
+}
 
 // s01569: submatrix, equation E_vxwreg, variable pds
 constexpr gen::submatrix_routine r_s01569{1569, "pds", "E_vxwreg", 1579, 206, 1, 151, 1, false};
-void s01569(generated_program::sequencer_args& a) { gen::run(r_s01569, a); }
+template <class X>
+void body_s01569(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(3); ++j) {
+            x.append(x.component({x.map(1, j), i}), x.c(712, {j, i}) - x.c(244, {j}) * x.c(712, {j, i}));
+        }
+        for (int32_t k = 1; k <= x.size(2); ++k) {
+            x.merge(x.component({k, i}), -(x.c(284, {k, i}) * x.c(690, {k, i}) * x.c(669, {k, i})));
+        }
+        x.end_row();
+    }
+}
+void s01569(generated_program::sequencer_args& a) {
+    gen::run(r_s01569, a, [](auto& x) { body_s01569(x); });
+}
 
 // s01570: submatrix, equation E_vxwreg, variable pms
 constexpr gen::submatrix_routine r_s01570{1570, "pms", "E_vxwreg", 1579, 206, 3, 151, 2, false};
-void s01570(generated_program::sequencer_args& a) { gen::run(r_s01570, a); }
+template <class X>
+void body_s01570(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.term(x.component({k, m}), x.c(284, {k, i}) * x.c(690, {k, i}) * x.c(42, {k, i, m}) *
+                        x.c(232, {k, m}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01570(generated_program::sequencer_args& a) {
+    gen::run(r_s01570, a, [](auto& x) { body_s01570(x); });
+}
 
 // s01571: submatrix, equation E_vxwreg, variable qms
 constexpr gen::submatrix_routine r_s01571{1571, "qms", "E_vxwreg", 1579, 206, 67, 151, 25, false};
-void s01571(generated_program::sequencer_args& a) { gen::run(r_s01571, a); }
+template <class X>
+void body_s01571(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.term(x.component({k, m}), x.c(284, {k, i}) * x.c(690, {k, i}) * x.c(42, {k, i, m}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01571(generated_program::sequencer_args& a) {
+    gen::run(r_s01571, a, [](auto& x) { body_s01571(x); });
+}
 
 // s01572: submatrix, equation E_vxwreg, variable ams
 constexpr gen::submatrix_routine r_s01572{1572, "ams", "E_vxwreg", 1579, 206, 121, 151, 69, false};
-void s01572(generated_program::sequencer_args& a) { gen::run(r_s01572, a); }
+template <class X>
+void body_s01572(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.term(x.component({k, i, m}), x.c(284, {k, i}) * x.c(690, {k, i}) * x.c(42, {k, i, m}) *
+                        (x.c(232, {k, m}) - 1.0f));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01572(generated_program::sequencer_args& a) {
+    gen::run(r_s01572, a, [](auto& x) { body_s01572(x); });
+}
 
 // s01573: submatrix, equation E_vxwreg, variable pt
 constexpr gen::submatrix_routine r_s01573{1573, "pt", "E_vxwreg", 1579, 206, 124, 151, 70, false};
-void s01573(generated_program::sequencer_args& a) { gen::run(r_s01573, a); }
+template <class X>
+void body_s01573(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(3); ++j) {
+            x.term(x.component({j}), x.c(712, {j, i}) * x.c(244, {j}) + x.c(692, {j, i}));
+        }
+        x.end_row();
+    }
+}
+void s01573(generated_program::sequencer_args& a) {
+    gen::run(r_s01573, a, [](auto& x) { body_s01573(x); });
+}
 
 // s01575: submatrix, equation E_vxwreg, variable atm
 constexpr gen::submatrix_routine r_s01575{1575, "atm", "E_vxwreg", 1579, 206, 127, 151, 72, false};
-void s01575(generated_program::sequencer_args& a) { gen::run(r_s01575, a); }
+template <class X>
+void body_s01575(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(3); ++j) {
+            x.term(x.component({x.map(1, j)}), x.c(693, {j, i}));
+        }
+        x.end_row();
+    }
+}
+void s01575(generated_program::sequencer_args& a) {
+    gen::run(r_s01575, a, [](auto& x) { body_s01575(x); });
+}
 
 // s01576: submatrix, equation E_vxwreg, variable atf
 constexpr gen::submatrix_routine r_s01576{1576, "atf", "E_vxwreg", 1579, 206, 128, 151, 73, false};
-void s01576(generated_program::sequencer_args& a) { gen::run(r_s01576, a); }
+template <class X>
+void body_s01576(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t k = 1; k <= x.size(2); ++k) {
+            x.term(x.component({k}), -(x.c(284, {k, i}) * x.c(690, {k, i}) * x.c(601, {k, i})));
+        }
+        x.end_row();
+    }
+}
+void s01576(generated_program::sequencer_args& a) {
+    gen::run(r_s01576, a, [](auto& x) { body_s01576(x); });
+}
 
 // s01579: submatrix, equation E_vxwreg, variable tx
 constexpr gen::submatrix_routine r_s01579{1579, "tx", "E_vxwreg", 1579, 206, 132, 151, 76, false};
-void s01579(generated_program::sequencer_args& a) { gen::run(r_s01579, a); }
+template <class X>
+void body_s01579(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t k = 1; k <= x.size(2); ++k) {
+            x.term(x.component({k, i}), -(x.c(284, {k, i}) * x.c(690, {k, i}) * x.c(669, {k, i})));
+        }
+        x.end_row();
+    }
+}
+void s01579(generated_program::sequencer_args& a) {
+    gen::run(r_s01579, a, [](auto& x) { body_s01579(x); });
+}
 
 // s01580: submatrix, equation E_vxwreg, variable txs
 constexpr gen::submatrix_routine r_s01580{1580, "txs", "E_vxwreg", 1579, 206, 133, 151, 77, false};
-void s01580(generated_program::sequencer_args& a) { gen::run(r_s01580, a); }
+template <class X>
+void body_s01580(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.term(x.component({k, i, m}), x.c(284, {k, i}) * x.c(690, {k, i}) * x.c(42, {k, i, m}) *
+                        (1.0f - x.c(232, {k, m}) * x.c(247, {k, i, m})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01580(generated_program::sequencer_args& a) {
+    gen::run(r_s01580, a, [](auto& x) { body_s01580(x); });
+}
 
 // s01581: submatrix, equation E_vxwreg, variable tm
 constexpr gen::submatrix_routine r_s01581{1581, "tm", "E_vxwreg", 1579, 206, 134, 151, 78, false};
-void s01581(generated_program::sequencer_args& a) { gen::run(r_s01581, a); }
+template <class X>
+void body_s01581(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.term(x.component({k, m}), -(x.c(284, {k, i}) * x.c(690, {k, i}) * x.c(42, {k, i, m}) *
+                        x.c(232, {k, m})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01581(generated_program::sequencer_args& a) {
+    gen::run(r_s01581, a, [](auto& x) { body_s01581(x); });
+}
 
 // s01582: submatrix, equation E_vxwreg, variable tms
 constexpr gen::submatrix_routine r_s01582{1582, "tms", "E_vxwreg", 1579, 206, 135, 151, 79, false};
-void s01582(generated_program::sequencer_args& a) { gen::run(r_s01582, a); }
+template <class X>
+void body_s01582(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.term(x.component({k, i, m}), -(x.c(284, {k, i}) * x.c(690, {k, i}) * x.c(42, {k, i, m}) *
+                        x.c(232, {k, m})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01582(generated_program::sequencer_args& a) {
+    gen::run(r_s01582, a, [](auto& x) { body_s01582(x); });
+}
 
 // s01584: submatrix, equation E_vxwcom, variable pds
 constexpr gen::submatrix_routine r_s01584{1584, "pds", "E_vxwcom", 1581, 207, 1, 152, 1, false};
-void s01584(generated_program::sequencer_args& a) { gen::run(r_s01584, a); }
+template <class X>
+void body_s01584(X& x) {
+    for (int32_t r = 1; r <= x.size(2); ++r) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t k = 1; k <= x.size(3); ++k) {
+                x.append(x.component({x.map(1, k), s}), (x.map(1, k) == r ? x.c(284, {r, s}) * x.c(690, {r, s}) *
+                        x.c(45, {k, s}) - x.c(244, {k}) * (x.c(284, {r, s}) * x.c(690, {r, s}) * x.c(45, {k, s})) :
+                        0.0f));
+            }
+        }
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            x.merge(x.component({r, s}), -(x.c(284, {r, s}) * x.c(690, {r, s}) * x.c(669, {r, s})));
+        }
+        x.end_row();
+    }
+}
+void s01584(generated_program::sequencer_args& a) {
+    gen::run(r_s01584, a, [](auto& x) { body_s01584(x); });
+}
 
 // s01587: submatrix, equation E_vxwcom, variable ams
 constexpr gen::submatrix_routine r_s01587{1587, "ams", "E_vxwcom", 1581, 207, 121, 152, 69, false};
-void s01587(generated_program::sequencer_args& a) { gen::run(r_s01587, a); }
+template <class X>
+void body_s01587(X& x) {
+    for (int32_t r = 1; r <= x.size(2); ++r) {
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                x.term(x.component({r, s, m}), x.c(284, {r, s}) * x.c(690, {r, s}) * x.c(42, {r, s, m}) *
+                        (x.c(232, {r, m}) - 1.0f));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01587(generated_program::sequencer_args& a) {
+    gen::run(r_s01587, a, [](auto& x) { body_s01587(x); });
+}
 
 // s01590: submatrix, equation E_vxwcom, variable atm
 constexpr gen::submatrix_routine r_s01590{1590, "atm", "E_vxwcom", 1581, 207, 127, 152, 72, false};
-void s01590(generated_program::sequencer_args& a) { gen::run(r_s01590, a); }
+template <class X>
+void body_s01590(X& x) {
+    for (int32_t r = 1; r <= x.size(2); ++r) {
+        for (int32_t k = 1; k <= x.size(3); ++k) {
+            x.term(x.component({x.map(1, k)}), x.c(699, {k, r}));
+        }
+        x.end_row();
+    }
+}
+void s01590(generated_program::sequencer_args& a) {
+    gen::run(r_s01590, a, [](auto& x) { body_s01590(x); });
+}
 
 // s01592: submatrix, equation E_vxwcom, variable ats
 constexpr gen::submatrix_routine r_s01592{1592, "ats", "E_vxwcom", 1581, 207, 129, 152, 74, false};
-void s01592(generated_program::sequencer_args& a) { gen::run(r_s01592, a); }
+template <class X>
+void body_s01592(X& x) {
+    for (int32_t r = 1; r <= x.size(2); ++r) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            x.term(x.component({s}), -(x.c(284, {r, s}) * x.c(690, {r, s}) * x.c(601, {r, s})));
+        }
+        x.end_row();
+    }
+}
+void s01592(generated_program::sequencer_args& a) {
+    gen::run(r_s01592, a, [](auto& x) { body_s01592(x); });
+}
 
 // s01594: submatrix, equation E_vxwcom, variable tx
 constexpr gen::submatrix_routine r_s01594{1594, "tx", "E_vxwcom", 1581, 207, 132, 152, 76, false};
-void s01594(generated_program::sequencer_args& a) { gen::run(r_s01594, a); }
+template <class X>
+void body_s01594(X& x) {
+    for (int32_t r = 1; r <= x.size(2); ++r) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            x.term(x.component({r, s}), -(x.c(284, {r, s}) * x.c(690, {r, s}) * x.c(669, {r, s})));
+        }
+        x.end_row();
+    }
+}
+void s01594(generated_program::sequencer_args& a) {
+    gen::run(r_s01594, a, [](auto& x) { body_s01594(x); });
+}
 
 // s01595: submatrix, equation E_vxwcom, variable txs
 constexpr gen::submatrix_routine r_s01595{1595, "txs", "E_vxwcom", 1581, 207, 133, 152, 77, false};
-void s01595(generated_program::sequencer_args& a) { gen::run(r_s01595, a); }
+template <class X>
+void body_s01595(X& x) {
+    for (int32_t r = 1; r <= x.size(2); ++r) {
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                x.term(x.component({r, s, m}), x.c(284, {r, s}) * x.c(690, {r, s}) * x.c(42, {r, s, m}) *
+                        (1.0f - x.c(247, {r, s, m}) * x.c(232, {r, m})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01595(generated_program::sequencer_args& a) {
+    gen::run(r_s01595, a, [](auto& x) { body_s01595(x); });
+}
 
 // s01597: submatrix, equation E_vxwcom, variable tms
 constexpr gen::submatrix_routine r_s01597{1597, "tms", "E_vxwcom", 1581, 207, 135, 152, 79, false};
-void s01597(generated_program::sequencer_args& a) { gen::run(r_s01597, a); }
+template <class X>
+void body_s01597(X& x) {
+    for (int32_t r = 1; r <= x.size(2); ++r) {
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                x.term(x.component({r, s, m}), -(x.c(284, {r, s}) * x.c(690, {r, s}) * x.c(42, {r, s, m}) *
+                        x.c(232, {r, m})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01597(generated_program::sequencer_args& a) {
+    gen::run(r_s01597, a, [](auto& x) { body_s01597(x); });
+}
 
 // s01601: submatrix, equation E_vmwreg, variable pds
 constexpr gen::submatrix_routine r_s01601{1601, "pds", "E_vmwreg", 1585, 210, 1, 154, 1, false};
-void s01601(generated_program::sequencer_args& a) { gen::run(r_s01601, a); }
+template <class X>
+void body_s01601(X& x) {
+    for (int32_t d = 1; d <= x.size(1); ++d) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                const float w = x.c(286, {k, d}) * x.c(636, {k, d});
+                x.term(x.component({k, s}), -(w * (x.c(232, {k, d}) * x.c(43, {k, s, d}) * x.c(247, {k, s, d}) -
+                        x.c(247, {k, s, d}) * x.c(43, {k, s, d}))));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01601(generated_program::sequencer_args& a) {
+    gen::run(r_s01601, a, [](auto& x) { body_s01601(x); });
+}
 
 // s01602: submatrix, equation E_vmwreg, variable pms
 constexpr gen::submatrix_routine r_s01602{1602, "pms", "E_vmwreg", 1585, 210, 3, 154, 2, false};
-void s01602(generated_program::sequencer_args& a) { gen::run(r_s01602, a); }
+template <class X>
+void body_s01602(X& x) {
+    for (int32_t d = 1; d <= x.size(1); ++d) {
+        for (int32_t k = 1; k <= x.size(2); ++k) {
+            const float w = x.c(286, {k, d}) * x.c(636, {k, d});
+            x.term(x.component({k, d}), -(w * x.c(602, {k, d})));
+        }
+        x.end_row();
+    }
+}
+void s01602(generated_program::sequencer_args& a) {
+    gen::run(r_s01602, a, [](auto& x) { body_s01602(x); });
+}
 
 // s01603: submatrix, equation E_vmwreg, variable qms
 constexpr gen::submatrix_routine r_s01603{1603, "qms", "E_vmwreg", 1585, 210, 67, 154, 25, false};
-void s01603(generated_program::sequencer_args& a) { gen::run(r_s01603, a); }
+template <class X>
+void body_s01603(X& x) {
+    for (int32_t d = 1; d <= x.size(1); ++d) {
+        for (int32_t k = 1; k <= x.size(2); ++k) {
+            const float w = x.c(286, {k, d}) * x.c(636, {k, d});
+            x.term(x.component({k, d}), -(w * x.c(603, {k, d})));
+        }
+        x.end_row();
+    }
+}
+void s01603(generated_program::sequencer_args& a) {
+    gen::run(r_s01603, a, [](auto& x) { body_s01603(x); });
+}
 
 // s01604: submatrix, equation E_vmwreg, variable ams
 constexpr gen::submatrix_routine r_s01604{1604, "ams", "E_vmwreg", 1585, 210, 121, 154, 69, false};
-void s01604(generated_program::sequencer_args& a) { gen::run(r_s01604, a); }
+template <class X>
+void body_s01604(X& x) {
+    for (int32_t d = 1; d <= x.size(1); ++d) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                const float w = x.c(286, {k, d}) * x.c(636, {k, d});
+                x.term(x.component({k, s, d}), (x.c(232, {k, d}) - 1.0f) * (x.c(43, {k, s, d}) * w));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01604(generated_program::sequencer_args& a) {
+    gen::run(r_s01604, a, [](auto& x) { body_s01604(x); });
+}
 
 // s01606: submatrix, equation E_vmwreg, variable atm
 constexpr gen::submatrix_routine r_s01606{1606, "atm", "E_vmwreg", 1585, 210, 127, 154, 72, false};
-void s01606(generated_program::sequencer_args& a) { gen::run(r_s01606, a); }
+template <class X>
+void body_s01606(X& x) {
+    for (int32_t d = 1; d <= x.size(1); ++d) {
+        for (int32_t m = 1; m <= x.size(3); ++m) {
+            x.term(x.component({x.map(1, m)}), x.c(704, {m, d}));
+        }
+        x.end_row();
+    }
+}
+void s01606(generated_program::sequencer_args& a) {
+    gen::run(r_s01606, a, [](auto& x) { body_s01606(x); });
+}
 
 // s01607: submatrix, equation E_vmwreg, variable atf
 constexpr gen::submatrix_routine r_s01607{1607, "atf", "E_vmwreg", 1585, 210, 128, 154, 73, false};
-void s01607(generated_program::sequencer_args& a) { gen::run(r_s01607, a); }
+template <class X>
+void body_s01607(X& x) {
+    for (int32_t d = 1; d <= x.size(1); ++d) {
+        for (int32_t k = 1; k <= x.size(2); ++k) {
+            const float w = x.c(286, {k, d}) * x.c(636, {k, d});
+            x.term(x.component({k}), -(w * x.c(606, {k, d})));
+        }
+        x.end_row();
+    }
+}
+void s01607(generated_program::sequencer_args& a) {
+    gen::run(r_s01607, a, [](auto& x) { body_s01607(x); });
+}
 
 // s01610: submatrix, equation E_vmwreg, variable tx
 constexpr gen::submatrix_routine r_s01610{1610, "tx", "E_vmwreg", 1585, 210, 132, 154, 76, false};
-void s01610(generated_program::sequencer_args& a) { gen::run(r_s01610, a); }
+template <class X>
+void body_s01610(X& x) {
+    for (int32_t d = 1; d <= x.size(1); ++d) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                const float w = x.c(286, {k, d}) * x.c(636, {k, d});
+                x.term(x.component({k, s}), -(w * (x.c(232, {k, d}) * x.c(43, {k, s, d}) * x.c(247, {k, s, d}) -
+                        x.c(247, {k, s, d}) * x.c(43, {k, s, d}))));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01610(generated_program::sequencer_args& a) {
+    gen::run(r_s01610, a, [](auto& x) { body_s01610(x); });
+}
 
 // s01611: submatrix, equation E_vmwreg, variable txs
 constexpr gen::submatrix_routine r_s01611{1611, "txs", "E_vmwreg", 1585, 210, 133, 154, 77, false};
-void s01611(generated_program::sequencer_args& a) { gen::run(r_s01611, a); }
+template <class X>
+void body_s01611(X& x) {
+    for (int32_t d = 1; d <= x.size(1); ++d) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                const float w = x.c(286, {k, d}) * x.c(636, {k, d});
+                x.term(x.component({k, s, d}), -(w * (x.c(232, {k, d}) * x.c(43, {k, s, d}) * x.c(247, {k, s, d}) -
+                        x.c(247, {k, s, d}) * x.c(43, {k, s, d}))));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01611(generated_program::sequencer_args& a) {
+    gen::run(r_s01611, a, [](auto& x) { body_s01611(x); });
+}
 
 // s01612: submatrix, equation E_vmwreg, variable tm
 constexpr gen::submatrix_routine r_s01612{1612, "tm", "E_vmwreg", 1585, 210, 134, 154, 78, false};
-void s01612(generated_program::sequencer_args& a) { gen::run(r_s01612, a); }
+template <class X>
+void body_s01612(X& x) {
+    for (int32_t d = 1; d <= x.size(1); ++d) {
+        for (int32_t k = 1; k <= x.size(2); ++k) {
+            const float w = x.c(286, {k, d}) * x.c(636, {k, d});
+            x.term(x.component({k, d}), -(w * x.c(607, {k, d})));
+        }
+        x.end_row();
+    }
+}
+void s01612(generated_program::sequencer_args& a) {
+    gen::run(r_s01612, a, [](auto& x) { body_s01612(x); });
+}
 
 // s01613: submatrix, equation E_vmwreg, variable tms
 constexpr gen::submatrix_routine r_s01613{1613, "tms", "E_vmwreg", 1585, 210, 135, 154, 79, false};
-void s01613(generated_program::sequencer_args& a) { gen::run(r_s01613, a); }
+template <class X>
+void body_s01613(X& x) {
+    for (int32_t d = 1; d <= x.size(1); ++d) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                const float w = x.c(286, {k, d}) * x.c(636, {k, d});
+                x.term(x.component({k, s, d}), -(w * x.c(43, {k, s, d}) * x.c(232, {k, d})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01613(generated_program::sequencer_args& a) {
+    gen::run(r_s01613, a, [](auto& x) { body_s01613(x); });
+}
 
 // s01616: submatrix, equation E_vmwcom, variable pms
 constexpr gen::submatrix_routine r_s01616{1616, "pms", "E_vmwcom", 1587, 211, 3, 155, 2, false};
-void s01616(generated_program::sequencer_args& a) { gen::run(r_s01616, a); }
+template <class X>
+void body_s01616(X& x) {
+    for (int32_t k = 1; k <= x.size(2); ++k) {
+        for (int32_t d = 1; d <= x.size(1); ++d) {
+            const float w = x.c(286, {k, d}) * x.c(636, {k, d});
+            x.term(x.component({k, d}), -(w * x.c(602, {k, d})));
+        }
+        x.end_row();
+    }
+}
+void s01616(generated_program::sequencer_args& a) {
+    gen::run(r_s01616, a, [](auto& x) { body_s01616(x); });
+}
 
 // s01617: submatrix, equation E_vmwcom, variable qms
 constexpr gen::submatrix_routine r_s01617{1617, "qms", "E_vmwcom", 1587, 211, 67, 155, 25, false};
-void s01617(generated_program::sequencer_args& a) { gen::run(r_s01617, a); }
+template <class X>
+void body_s01617(X& x) {
+    for (int32_t k = 1; k <= x.size(2); ++k) {
+        for (int32_t d = 1; d <= x.size(1); ++d) {
+            const float w = x.c(286, {k, d}) * x.c(636, {k, d});
+            x.term(x.component({k, d}), -(w * x.c(603, {k, d})));
+        }
+        x.end_row();
+    }
+}
+void s01617(generated_program::sequencer_args& a) {
+    gen::run(r_s01617, a, [](auto& x) { body_s01617(x); });
+}
 
 // s01618: submatrix, equation E_vmwcom, variable ams
 constexpr gen::submatrix_routine r_s01618{1618, "ams", "E_vmwcom", 1587, 211, 121, 155, 69, false};
-void s01618(generated_program::sequencer_args& a) { gen::run(r_s01618, a); }
+template <class X>
+void body_s01618(X& x) {
+    for (int32_t k = 1; k <= x.size(2); ++k) {
+        for (int32_t d = 1; d <= x.size(1); ++d) {
+            const float w = x.c(286, {k, d}) * x.c(636, {k, d});
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                x.term(x.component({k, s, d}), x.c(43, {k, s, d}) * w * (x.c(232, {k, d}) - 1.0f));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01618(generated_program::sequencer_args& a) {
+    gen::run(r_s01618, a, [](auto& x) { body_s01618(x); });
+}
 
 // s01620: submatrix, equation E_vmwcom, variable atm
 constexpr gen::submatrix_routine r_s01620{1620, "atm", "E_vmwcom", 1587, 211, 127, 155, 72, false};
-void s01620(generated_program::sequencer_args& a) { gen::run(r_s01620, a); }
+template <class X>
+void body_s01620(X& x) {
+    for (int32_t k = 1; k <= x.size(2); ++k) {
+        for (int32_t m = 1; m <= x.size(3); ++m) {
+            x.term(x.component({x.map(1, m)}), x.c(709, {m, k}));
+        }
+        x.end_row();
+    }
+}
+void s01620(generated_program::sequencer_args& a) {
+    gen::run(r_s01620, a, [](auto& x) { body_s01620(x); });
+}
 
 // s01623: submatrix, equation E_vmwcom, variable atd
 constexpr gen::submatrix_routine r_s01623{1623, "atd", "E_vmwcom", 1587, 211, 130, 155, 75, false};
-void s01623(generated_program::sequencer_args& a) { gen::run(r_s01623, a); }
+template <class X>
+void body_s01623(X& x) {
+    for (int32_t k = 1; k <= x.size(2); ++k) {
+        for (int32_t d = 1; d <= x.size(1); ++d) {
+            const float w = x.c(286, {k, d}) * x.c(636, {k, d});
+            x.term(x.component({d}), -(w * x.c(606, {k, d})));
+        }
+        x.end_row();
+    }
+}
+void s01623(generated_program::sequencer_args& a) {
+    gen::run(r_s01623, a, [](auto& x) { body_s01623(x); });
+}
 
 // s01625: submatrix, equation E_vmwcom, variable txs
 constexpr gen::submatrix_routine r_s01625{1625, "txs", "E_vmwcom", 1587, 211, 133, 155, 77, false};
-void s01625(generated_program::sequencer_args& a) { gen::run(r_s01625, a); }
+template <class X>
+void body_s01625(X& x) {
+    for (int32_t k = 1; k <= x.size(2); ++k) {
+        for (int32_t d = 1; d <= x.size(1); ++d) {
+            const float w = x.c(286, {k, d}) * x.c(636, {k, d});
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                x.term(x.component({k, s, d}), -(w * (x.c(232, {k, d}) * x.c(43, {k, s, d}) * x.c(247, {k, s, d}) -
+                        x.c(247, {k, s, d}) * x.c(43, {k, s, d}))));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01625(generated_program::sequencer_args& a) {
+    gen::run(r_s01625, a, [](auto& x) { body_s01625(x); });
+}
 
 // s01626: submatrix, equation E_vmwcom, variable tm
 constexpr gen::submatrix_routine r_s01626{1626, "tm", "E_vmwcom", 1587, 211, 134, 155, 78, false};
-void s01626(generated_program::sequencer_args& a) { gen::run(r_s01626, a); }
+template <class X>
+void body_s01626(X& x) {
+    for (int32_t k = 1; k <= x.size(2); ++k) {
+        for (int32_t d = 1; d <= x.size(1); ++d) {
+            const float w = x.c(286, {k, d}) * x.c(636, {k, d});
+            x.term(x.component({k, d}), -(w * x.c(607, {k, d})));
+        }
+        x.end_row();
+    }
+}
+void s01626(generated_program::sequencer_args& a) {
+    gen::run(r_s01626, a, [](auto& x) { body_s01626(x); });
+}
 
 // s01627: submatrix, equation E_vmwcom, variable tms
 constexpr gen::submatrix_routine r_s01627{1627, "tms", "E_vmwcom", 1587, 211, 135, 155, 79, false};
-void s01627(generated_program::sequencer_args& a) { gen::run(r_s01627, a); }
+template <class X>
+void body_s01627(X& x) {
+    for (int32_t k = 1; k <= x.size(2); ++k) {
+        for (int32_t d = 1; d <= x.size(1); ++d) {
+            const float w = x.c(286, {k, d}) * x.c(636, {k, d});
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                x.term(x.component({k, s, d}), -(w * x.c(43, {k, s, d}) * x.c(232, {k, d})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01627(generated_program::sequencer_args& a) {
+    gen::run(r_s01627, a, [](auto& x) { body_s01627(x); });
+}
 
 // s01629: submatrix, equation E_valuew, variable pds
 constexpr gen::submatrix_routine r_s01629{1629, "pds", "E_valuew", 1589, 212, 1, 156, 1, false};
-void s01629(generated_program::sequencer_args& a) { gen::run(r_s01629, a); }
+template <class X>
+void body_s01629(X& x) {
+    for (int32_t r = 1; r <= x.size(2); ++r) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            x.append(x.component({r, s}), -(x.c(298, {r, s}) * x.c(690, {r, s}) * x.c(665, {r, s})));
+        }
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t k = 1; k <= x.size(3); ++k) {
+                x.merge(x.component({x.map(1, k), s}), (x.map(1, k) == r ? x.c(298, {r, s}) * x.c(690, {r, s}) *
+                        x.c(45, {k, s}) : 0.0f));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01629(generated_program::sequencer_args& a) {
+    gen::run(r_s01629, a, [](auto& x) { body_s01629(x); });
+}
 
 // s01631: submatrix, equation E_valuew, variable tx
 constexpr gen::submatrix_routine r_s01631{1631, "tx", "E_valuew", 1589, 212, 132, 156, 76, false};
-void s01631(generated_program::sequencer_args& a) { gen::run(r_s01631, a); }
+template <class X>
+void body_s01631(X& x) {
+    for (int32_t r = 1; r <= x.size(2); ++r) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            x.term(x.component({r, s}), -(x.c(298, {r, s}) * x.c(690, {r, s}) * x.c(665, {r, s})));
+        }
+        x.end_row();
+    }
+}
+void s01631(generated_program::sequencer_args& a) {
+    gen::run(r_s01631, a, [](auto& x) { body_s01631(x); });
+}
 
 // s01632: submatrix, equation E_valuew, variable txs
 constexpr gen::submatrix_routine r_s01632{1632, "txs", "E_valuew", 1589, 212, 133, 156, 77, false};
-void s01632(generated_program::sequencer_args& a) { gen::run(r_s01632, a); }
+template <class X>
+void body_s01632(X& x) {
+    for (int32_t r = 1; r <= x.size(2); ++r) {
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                x.term(x.component({r, s, m}), x.c(298, {r, s}) * x.c(690, {r, s}) * x.c(42, {r, s, m}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01632(generated_program::sequencer_args& a) {
+    gen::run(r_s01632, a, [](auto& x) { body_s01632(x); });
+}
 
 // s01634: submatrix, equation E_valuewu, variable pinv
 constexpr gen::submatrix_routine r_s01634{1634, "pinv", "E_valuewu", 1591, 213, 37, 157, 8, false};
-void s01634(generated_program::sequencer_args& a) { gen::run(r_s01634, a); }
+template <class X>
+void body_s01634(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            x.term(x.component({r}), -x.c(207, {x.map(127, i), r}));
+        }
+        x.end_row();
+    }
+}
+void s01634(generated_program::sequencer_args& a) {
+    gen::run(r_s01634, a, [](auto& x) { body_s01634(x); });
+}
 
 // s01635: submatrix, equation E_valuewu, variable pfa
 constexpr gen::submatrix_routine r_s01635{1635, "pfa", "E_valuewu", 1591, 213, 72, 157, 28, false};
-void s01635(generated_program::sequencer_args& a) { gen::run(r_s01635, a); }
+template <class X>
+void body_s01635(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            for (int32_t f = 1; f <= x.size(5); ++f) {
+                x.term(x.component({x.map(49, i), f, r}), -x.c(66, {x.map(49, i), f, r}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01635(generated_program::sequencer_args& a) {
+    gen::run(r_s01635, a, [](auto& x) { body_s01635(x); });
+}
 
 // s01636: submatrix, equation E_valuewu, variable qfa
 constexpr gen::submatrix_routine r_s01636{1636, "qfa", "E_valuewu", 1591, 213, 73, 157, 29, false};
-void s01636(generated_program::sequencer_args& a) { gen::run(r_s01636, a); }
+template <class X>
+void body_s01636(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            for (int32_t f = 1; f <= x.size(5); ++f) {
+                x.term(x.component({x.map(49, i), f, r}), -x.c(66, {x.map(49, i), f, r}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01636(generated_program::sequencer_args& a) {
+    gen::run(r_s01636, a, [](auto& x) { body_s01636(x); });
+}
 
 // s01637: submatrix, equation E_valuewu, variable ppa
 constexpr gen::submatrix_routine r_s01637{1637, "ppa", "E_valuewu", 1591, 213, 106, 157, 57, false};
-void s01637(generated_program::sequencer_args& a) { gen::run(r_s01637, a); }
+template <class X>
+void body_s01637(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            x.term(x.component({x.map(86, i), r}), -x.c(77, {x.map(86, i), r}));
+        }
+        x.end_row();
+    }
+}
+void s01637(generated_program::sequencer_args& a) {
+    gen::run(r_s01637, a, [](auto& x) { body_s01637(x); });
+}
 
 // s01638: submatrix, equation E_valuewu, variable qpa
 constexpr gen::submatrix_routine r_s01638{1638, "qpa", "E_valuewu", 1591, 213, 107, 157, 58, false};
-void s01638(generated_program::sequencer_args& a) { gen::run(r_s01638, a); }
+template <class X>
+void body_s01638(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            x.term(x.component({x.map(86, i), r}), -x.c(77, {x.map(86, i), r}));
+        }
+        x.end_row();
+    }
+}
+void s01638(generated_program::sequencer_args& a) {
+    gen::run(r_s01638, a, [](auto& x) { body_s01638(x); });
+}
 
 // s01639: submatrix, equation E_valuewu, variable pga
 constexpr gen::submatrix_routine r_s01639{1639, "pga", "E_valuewu", 1591, 213, 111, 157, 61, false};
-void s01639(generated_program::sequencer_args& a) { gen::run(r_s01639, a); }
+template <class X>
+void body_s01639(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            x.term(x.component({x.map(107, i), r}), -x.c(185, {x.map(107, i), r}));
+        }
+        x.end_row();
+    }
+}
+void s01639(generated_program::sequencer_args& a) {
+    gen::run(r_s01639, a, [](auto& x) { body_s01639(x); });
+}
 
 // s01640: submatrix, equation E_valuewu, variable qga
 constexpr gen::submatrix_routine r_s01640{1640, "qga", "E_valuewu", 1591, 213, 112, 157, 62, false};
-void s01640(generated_program::sequencer_args& a) { gen::run(r_s01640, a); }
+template <class X>
+void body_s01640(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            x.term(x.component({x.map(107, i), r}), -x.c(185, {x.map(107, i), r}));
+        }
+        x.end_row();
+    }
+}
+void s01640(generated_program::sequencer_args& a) {
+    gen::run(r_s01640, a, [](auto& x) { body_s01640(x); });
+}
 
 // s01641: submatrix, equation E_valuewu, variable qia
 constexpr gen::submatrix_routine r_s01641{1641, "qia", "E_valuewu", 1591, 213, 118, 157, 67, false};
-void s01641(generated_program::sequencer_args& a) { gen::run(r_s01641, a); }
+template <class X>
+void body_s01641(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            x.term(x.component({x.map(127, i), r}), -x.c(207, {x.map(127, i), r}));
+        }
+        x.end_row();
+    }
+}
+void s01641(generated_program::sequencer_args& a) {
+    gen::run(r_s01641, a, [](auto& x) { body_s01641(x); });
+}
 
 // s01643: submatrix, equation E_pxwreg, variable pds
 constexpr gen::submatrix_routine r_s01643{1643, "pds", "E_pxwreg", 1594, 215, 1, 158, 1, false};
-void s01643(generated_program::sequencer_args& a) { gen::run(r_s01643, a); }
+template <class X>
+void body_s01643(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t k = 1; k <= x.size(2); ++k) {
+            x.append(x.component({k, i}), -(x.c(284, {k, i}) * x.c(690, {k, i}) * x.c(665, {k, i})));
+        }
+        for (int32_t j = 1; j <= x.size(3); ++j) {
+            x.merge(x.component({x.map(1, j), i}), x.c(737, {j, i}));
+        }
+        x.end_row();
+    }
+}
+void s01643(generated_program::sequencer_args& a) {
+    gen::run(r_s01643, a, [](auto& x) { body_s01643(x); });
+}
 
 // s01644: submatrix, equation E_pxwreg, variable tx
 constexpr gen::submatrix_routine r_s01644{1644, "tx", "E_pxwreg", 1594, 215, 132, 158, 76, false};
-void s01644(generated_program::sequencer_args& a) { gen::run(r_s01644, a); }
+template <class X>
+void body_s01644(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t k = 1; k <= x.size(2); ++k) {
+            x.term(x.component({k, i}), -(x.c(284, {k, i}) * x.c(690, {k, i}) * x.c(665, {k, i})));
+        }
+        x.end_row();
+    }
+}
+void s01644(generated_program::sequencer_args& a) {
+    gen::run(r_s01644, a, [](auto& x) { body_s01644(x); });
+}
 
 // s01645: submatrix, equation E_pxwreg, variable txs
 constexpr gen::submatrix_routine r_s01645{1645, "txs", "E_pxwreg", 1594, 215, 133, 158, 77, false};
-void s01645(generated_program::sequencer_args& a) { gen::run(r_s01645, a); }
+template <class X>
+void body_s01645(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.term(x.component({k, i, m}), x.c(284, {k, i}) * x.c(690, {k, i}) * x.c(42, {k, i, m}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01645(generated_program::sequencer_args& a) {
+    gen::run(r_s01645, a, [](auto& x) { body_s01645(x); });
+}
 
 // s01647: submatrix, equation E_pxwcom, variable pds
 constexpr gen::submatrix_routine r_s01647{1647, "pds", "E_pxwcom", 1596, 216, 1, 159, 1, false};
-void s01647(generated_program::sequencer_args& a) { gen::run(r_s01647, a); }
+template <class X>
+void body_s01647(X& x) {
+    for (int32_t k = 1; k <= x.size(2); ++k) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            x.append(x.component({k, s}), -(x.c(284, {k, s}) * x.c(690, {k, s}) * x.c(665, {k, s})));
+        }
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t j = 1; j <= x.size(3); ++j) {
+                x.merge(x.component({x.map(1, j), s}), (x.map(1, j) == k ? x.c(284, {k, s}) * x.c(690, {k, s}) *
+                        x.c(45, {j, s}) : 0.0f));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01647(generated_program::sequencer_args& a) {
+    gen::run(r_s01647, a, [](auto& x) { body_s01647(x); });
+}
 
 // s01648: submatrix, equation E_pxwcom, variable tx
 constexpr gen::submatrix_routine r_s01648{1648, "tx", "E_pxwcom", 1596, 216, 132, 159, 76, false};
-void s01648(generated_program::sequencer_args& a) { gen::run(r_s01648, a); }
+template <class X>
+void body_s01648(X& x) {
+    for (int32_t k = 1; k <= x.size(2); ++k) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            x.term(x.component({k, s}), -(x.c(284, {k, s}) * x.c(690, {k, s}) * x.c(665, {k, s})));
+        }
+        x.end_row();
+    }
+}
+void s01648(generated_program::sequencer_args& a) {
+    gen::run(r_s01648, a, [](auto& x) { body_s01648(x); });
+}
 
 // s01649: submatrix, equation E_pxwcom, variable txs
 constexpr gen::submatrix_routine r_s01649{1649, "txs", "E_pxwcom", 1596, 216, 133, 159, 77, false};
-void s01649(generated_program::sequencer_args& a) { gen::run(r_s01649, a); }
+template <class X>
+void body_s01649(X& x) {
+    for (int32_t k = 1; k <= x.size(2); ++k) {
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                x.term(x.component({k, s, m}), x.c(284, {k, s}) * x.c(690, {k, s}) * x.c(42, {k, s, m}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01649(generated_program::sequencer_args& a) {
+    gen::run(r_s01649, a, [](auto& x) { body_s01649(x); });
+}
 
 // s01653: submatrix, equation E_pmwreg, variable pds
 constexpr gen::submatrix_routine r_s01653{1653, "pds", "E_pmwreg", 1602, 219, 1, 161, 1, false};
-void s01653(generated_program::sequencer_args& a) { gen::run(r_s01653, a); }
+template <class X>
+void body_s01653(X& x) {
+    for (int32_t d = 1; d <= x.size(1); ++d) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                const float w = x.c(286, {k, d}) * x.c(636, {k, d});
+                x.term(x.component({k, s}), w * x.c(43, {k, s, d}) * x.c(247, {k, s, d}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01653(generated_program::sequencer_args& a) {
+    gen::run(r_s01653, a, [](auto& x) { body_s01653(x); });
+}
 
 // s01655: submatrix, equation E_pmwreg, variable atm
 constexpr gen::submatrix_routine r_s01655{1655, "atm", "E_pmwreg", 1602, 219, 127, 161, 72, false};
-void s01655(generated_program::sequencer_args& a) { gen::run(r_s01655, a); }
+template <class X>
+void body_s01655(X& x) {
+    for (int32_t d = 1; d <= x.size(1); ++d) {
+        for (int32_t m = 1; m <= x.size(3); ++m) {
+            x.term(x.component({x.map(1, m)}), x.c(714, {m, d}));
+        }
+        x.end_row();
+    }
+}
+void s01655(generated_program::sequencer_args& a) {
+    gen::run(r_s01655, a, [](auto& x) { body_s01655(x); });
+}
 
 // s01656: submatrix, equation E_pmwreg, variable atf
 constexpr gen::submatrix_routine r_s01656{1656, "atf", "E_pmwreg", 1602, 219, 128, 161, 73, false};
-void s01656(generated_program::sequencer_args& a) { gen::run(r_s01656, a); }
+template <class X>
+void body_s01656(X& x) {
+    for (int32_t d = 1; d <= x.size(1); ++d) {
+        for (int32_t k = 1; k <= x.size(2); ++k) {
+            const float w = x.c(286, {k, d}) * x.c(636, {k, d});
+            x.term(x.component({k}), -(w * x.c(551, {k, d})));
+        }
+        x.end_row();
+    }
+}
+void s01656(generated_program::sequencer_args& a) {
+    gen::run(r_s01656, a, [](auto& x) { body_s01656(x); });
+}
 
 // s01659: submatrix, equation E_pmwreg, variable tx
 constexpr gen::submatrix_routine r_s01659{1659, "tx", "E_pmwreg", 1602, 219, 132, 161, 76, false};
-void s01659(generated_program::sequencer_args& a) { gen::run(r_s01659, a); }
+template <class X>
+void body_s01659(X& x) {
+    for (int32_t d = 1; d <= x.size(1); ++d) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                const float w = x.c(286, {k, d}) * x.c(636, {k, d});
+                x.term(x.component({k, s}), w * x.c(43, {k, s, d}) * x.c(247, {k, s, d}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01659(generated_program::sequencer_args& a) {
+    gen::run(r_s01659, a, [](auto& x) { body_s01659(x); });
+}
 
 // s01660: submatrix, equation E_pmwreg, variable txs
 constexpr gen::submatrix_routine r_s01660{1660, "txs", "E_pmwreg", 1602, 219, 133, 161, 77, false};
-void s01660(generated_program::sequencer_args& a) { gen::run(r_s01660, a); }
+template <class X>
+void body_s01660(X& x) {
+    for (int32_t d = 1; d <= x.size(1); ++d) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                const float w = x.c(286, {k, d}) * x.c(636, {k, d});
+                x.term(x.component({k, s, d}), w * x.c(43, {k, s, d}) * x.c(247, {k, s, d}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01660(generated_program::sequencer_args& a) {
+    gen::run(r_s01660, a, [](auto& x) { body_s01660(x); });
+}
 
 // s01664: submatrix, equation E_pmwcom, variable atm
 constexpr gen::submatrix_routine r_s01664{1664, "atm", "E_pmwcom", 1604, 220, 127, 162, 72, false};
-void s01664(generated_program::sequencer_args& a) { gen::run(r_s01664, a); }
+template <class X>
+void body_s01664(X& x) {
+    for (int32_t k = 1; k <= x.size(2); ++k) {
+        for (int32_t m = 1; m <= x.size(3); ++m) {
+            x.term(x.component({x.map(1, m)}), x.c(719, {m, k}));
+        }
+        x.end_row();
+    }
+}
+void s01664(generated_program::sequencer_args& a) {
+    gen::run(r_s01664, a, [](auto& x) { body_s01664(x); });
+}
 
 // s01667: submatrix, equation E_pmwcom, variable atd
 constexpr gen::submatrix_routine r_s01667{1667, "atd", "E_pmwcom", 1604, 220, 130, 162, 75, false};
-void s01667(generated_program::sequencer_args& a) { gen::run(r_s01667, a); }
+template <class X>
+void body_s01667(X& x) {
+    for (int32_t k = 1; k <= x.size(2); ++k) {
+        for (int32_t d = 1; d <= x.size(1); ++d) {
+            const float w = x.c(286, {k, d}) * x.c(636, {k, d});
+            x.term(x.component({d}), -(w * x.c(551, {k, d})));
+        }
+        x.end_row();
+    }
+}
+void s01667(generated_program::sequencer_args& a) {
+    gen::run(r_s01667, a, [](auto& x) { body_s01667(x); });
+}
 
 // s01669: submatrix, equation E_pmwcom, variable txs
 constexpr gen::submatrix_routine r_s01669{1669, "txs", "E_pmwcom", 1604, 220, 133, 162, 77, false};
-void s01669(generated_program::sequencer_args& a) { gen::run(r_s01669, a); }
+template <class X>
+void body_s01669(X& x) {
+    for (int32_t k = 1; k <= x.size(2); ++k) {
+        for (int32_t d = 1; d <= x.size(1); ++d) {
+            const float w = x.c(286, {k, d}) * x.c(636, {k, d});
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                x.term(x.component({k, s, d}), w * x.c(43, {k, s, d}) * x.c(247, {k, s, d}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01669(generated_program::sequencer_args& a) {
+    gen::run(r_s01669, a, [](auto& x) { body_s01669(x); });
+}
 
 }  // namespace
 
