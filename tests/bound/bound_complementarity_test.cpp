@@ -179,6 +179,26 @@ TEST_F(BoundComplementarity, CrossingsInOtherStepsAreRedoneThere) {
     }
 }
 
+// Debug option 182 (no step of the approximate run is redone): the crossing is reported once,
+// the approximate run ends after its 10 ordinary steps, already in state 1, and the accurate run
+// still ends on the floor.
+TEST_F(BoundComplementarity, WithoutRedosTheAccurateRunStillEndsOnTheFloor) {
+    const auto r = run("plain182", model_file("fall.cmf") + "debug options = 182 ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_EQ(count(r.out, occurs), 1) << r.out;
+    EXPECT_EQ(count(r.out, redoing), 0);
+    EXPECT_TRUE(contains(r.out, "[Steps of the approximate run redone: 0.]")) << r.out;
+    const std::string before = r.out.substr(0, r.out.find(accurate));
+    EXPECT_EQ(count(before, "Beginning pass number 10 of 10-pass calculation."), 1) << before;
+    EXPECT_EQ(count(before, "Beginning pass number 11 "), 0);
+    const levels want = solve_at(written, -60.0, 1.0);
+    double floor = 0.0;
+    const levels got = updated("fall", floor);
+    EXPECT_NEAR(got.pmrk, want.pmrk, levels_tolerance);
+    EXPECT_NEAR(got.pstd, want.pstd, levels_tolerance);
+    EXPECT_NEAR(got.gsup, want.gsup, levels_tolerance);
+}
+
 // A fall that stops above the floor and a rise: no state changes, nothing redone, and the
 // accurate run ends where the plain levels solution does (the held price follows the market,
 // no support).
