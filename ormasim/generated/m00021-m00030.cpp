@@ -9,847 +9,3004 @@ namespace {
 // s00298: formula, name VXWCOMMOD, coefficient c00293, ig 1562, line 5054
 constexpr gen::statement_routine r_s00298{gen::statement_kind::formula, 298, 1562, 5054, 293, "VXWCOMMOD", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00298(generated_program::sequencer_args& a) { gen::run(r_s00298, a); }
+template <class X>
+void body_s00298(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        double sum1 = 0.0;
+        for (int32_t r = 1; r <= x.size(1); ++r) sum1 += static_cast<double>(x.c(284, {i, r}));
+        x.c(293, {i}) = static_cast<float>(sum1);
+    }
+}
+void s00298(generated_program::sequencer_args& a) {
+    gen::run(r_s00298, a, [](auto& x) { body_s00298(x); });
+}
 
 // s00299: formula, name VXWLD, coefficient c00294, ig 1564, line 5058
 constexpr gen::statement_routine r_s00299{gen::statement_kind::formula, 299, 1564, 5058, 294, "VXWLD", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00299(generated_program::sequencer_args& a) { gen::run(r_s00299, a); }
+template <class X>
+void body_s00299(X& x) {
+    double sum1 = 0.0;
+    for (int32_t r = 1; r <= x.size(1); ++r) sum1 += static_cast<double>(x.c(285, {r}));
+    x.c(294) = static_cast<float>(sum1);
+}
+void s00299(generated_program::sequencer_args& a) {
+    gen::run(r_s00299, a, [](auto& x) { body_s00299(x); });
+}
 
 // s00300: formula, name VMWCOMMOD, coefficient c00295, ig 1566, line 5063
 constexpr gen::statement_routine r_s00300{gen::statement_kind::formula, 300, 1566, 5063, 295, "VMWCOMMOD", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00300(generated_program::sequencer_args& a) { gen::run(r_s00300, a); }
+template <class X>
+void body_s00300(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        double sum1 = 0.0;
+        for (int32_t r = 1; r <= x.size(1); ++r) sum1 += static_cast<double>(x.c(286, {i, r}));
+        x.c(295, {i}) = static_cast<float>(sum1);
+    }
+}
+void s00300(generated_program::sequencer_args& a) {
+    gen::run(r_s00300, a, [](auto& x) { body_s00300(x); });
+}
 
 // s00301: formula, name VXDXSB, coefficient c00296, ig 1568, line 5068
 constexpr gen::statement_routine r_s00301{gen::statement_kind::formula, 301, 1568, 5068, 296, "VXDXSB", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00301(generated_program::sequencer_args& a) { gen::run(r_s00301, a); }
+template <class X>
+void body_s00301(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) sum1 += static_cast<double>(x.c(41, {i, r, s}));
+            x.c(296, {i, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00301(generated_program::sequencer_args& a) {
+    gen::run(r_s00301, a, [](auto& x) { body_s00301(x); });
+}
 
 // s00302: formula, name PW_PM, coefficient c00297, ig 1570, line 5073
 constexpr gen::statement_routine r_s00302{gen::statement_kind::formula, 302, 1570, 5073, 297, "PW_PM", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00302(generated_program::sequencer_args& a) { gen::run(r_s00302, a); }
+template <class X>
+void body_s00302(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(283, {i, r})), static_cast<double>(x.c(296, {i, r})),
+                    gen::allow::both, 1, {{"r", 1, r}, {"i", 2, i}});
+            x.c(297, {i, r}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00302(generated_program::sequencer_args& a) {
+    gen::run(r_s00302, a, [](auto& x) { body_s00302(x); });
+}
 
 // s00303: formula, name VOW, coefficient c00298, ig 1573, line 5078
 constexpr gen::statement_routine r_s00303{gen::statement_kind::formula, 303, 1573, 5078, 298, "VOW", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00303(generated_program::sequencer_args& a) { gen::run(r_s00303, a); }
+template <class X>
+void body_s00303(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(3); ++m) {
+                if (x.map(1, m) == i) sum1 += static_cast<double>(x.c(45, {m, r}));
+            }
+            x.c(298, {i, r}) = static_cast<float>(sum1 + static_cast<double>(x.c(71, {i, r}) * x.c(297, {i, r}) +
+                    x.c(283, {i, r})));
+        }
+    }
+}
+void s00303(generated_program::sequencer_args& a) {
+    gen::run(r_s00303, a, [](auto& x) { body_s00303(x); });
+}
 
 // s00304: formula, name VWOW, coefficient c00299, ig 1575, line 5083
 constexpr gen::statement_routine r_s00304{gen::statement_kind::formula, 304, 1575, 5083, 299, "VWOW", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00304(generated_program::sequencer_args& a) { gen::run(r_s00304, a); }
+template <class X>
+void body_s00304(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        double sum1 = 0.0;
+        for (int32_t r = 1; r <= x.size(1); ++r) sum1 += static_cast<double>(x.c(298, {i, r}));
+        x.c(299, {i}) = static_cast<float>(sum1);
+    }
+}
+void s00304(generated_program::sequencer_args& a) {
+    gen::run(r_s00304, a, [](auto& x) { body_s00304(x); });
+}
 
 // s00305: formula, name VWOU, coefficient c00300, ig 1577, line 5088
 constexpr gen::statement_routine r_s00305{gen::statement_kind::formula, 305, 1577, 5088, 300, "VWOU", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00305(generated_program::sequencer_args& a) { gen::run(r_s00305, a); }
+template <class X>
+void body_s00305(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        double sum1 = 0.0;
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            double sum2 = 0.0;
+            for (int32_t k = 1; k <= x.size(5); ++k) {
+                sum2 += static_cast<double>(x.c(66, {x.map(49, i), k, r}));
+            }
+            sum1 += static_cast<double>(x.c(77, {x.map(86, i), r})) + static_cast<double>(x.c(185, {x.map(107, i), r}))
+                    + static_cast<double>(x.c(207, {x.map(127, i), r})) + sum2;
+        }
+        x.c(300, {i}) = static_cast<float>(sum1);
+    }
+}
+void s00305(generated_program::sequencer_args& a) {
+    gen::run(r_s00305, a, [](auto& x) { body_s00305(x); });
+}
 
 // s00306: formula, name TBALCTRA, coefficient c00301, ig 1634, line 5372
 constexpr gen::statement_routine r_s00306{gen::statement_kind::formula, 306, 1634, 5372, 301, "TBALCTRA", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00306(generated_program::sequencer_args& a) { gen::run(r_s00306, a); }
+template <class X>
+void body_s00306(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.c(301, {r}) = (x.c(156, {r}) - x.c(63, {r})) * x.c(65, {r}) + (x.c(285, {r}) - x.c(287, {r}));
+    }
+}
+void s00306(generated_program::sequencer_args& a) {
+    gen::run(r_s00306, a, [](auto& x) { body_s00306(x); });
+}
 
 // s00307: formula, name INCOMEWLD, coefficient c00302, ig 1639, line 5388
 constexpr gen::statement_routine r_s00307{gen::statement_kind::formula, 307, 1639, 5388, 302, "INCOMEWLD", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00307(generated_program::sequencer_args& a) { gen::run(r_s00307, a); }
+template <class X>
+void body_s00307(X& x) {
+    double sum1 = 0.0;
+    for (int32_t r = 1; r <= x.size(1); ++r) sum1 += static_cast<double>(x.c(79, {r}));
+    x.c(302) = static_cast<float>(sum1);
+}
+void s00307(generated_program::sequencer_args& a) {
+    gen::run(r_s00307, a, [](auto& x) { body_s00307(x); });
+}
 
 // s00308: formula, name TBAL, coefficient c00303, ig 1643, line 5399
 constexpr gen::statement_routine r_s00308{gen::statement_kind::formula, 308, 1643, 5399, 303, "TBAL", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00308(generated_program::sequencer_args& a) { gen::run(r_s00308, a); }
+template <class X>
+void body_s00308(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.c(303, {r}) = x.c(285, {r}) - x.c(287, {r});
+    }
+}
+void s00308(generated_program::sequencer_args& a) {
+    gen::run(r_s00308, a, [](auto& x) { body_s00308(x); });
+}
 
 // s00309: formula, name SX_CR, coefficient c00304, ig 1646, line 5418
 constexpr gen::statement_routine r_s00309{gen::statement_kind::formula, 309, 1646, 5418, 304, "SX_CR", "", 0, 0, false,
         true, gen::forbidden::zero_by_zero};
-void s00309(generated_program::sequencer_args& a) { gen::run(r_s00309, a); }
+template <class X>
+void body_s00309(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(3); ++m) {
+            try {
+                double sum1 = 0.0;
+                for (int32_t s = 1; s <= x.size(1); ++s) {
+                    sum1 += static_cast<double>(x.c(42, {x.map(1, m), r, s}));
+                }
+                double sum2 = 0.0;
+                for (int32_t t = 1; t <= x.size(3); ++t) sum2 += static_cast<double>(x.c(45, {t, r}));
+                double sum3 = 0.0;
+                for (int32_t k = 1; k <= x.size(1); ++k) {
+                    double sum4 = 0.0;
+                    for (int32_t j = 1; j <= x.size(2); ++j) sum4 += static_cast<double>(x.c(42, {j, r, k}));
+                    sum3 += sum4;
+                }
+                const double q1 = x.divide(sum1 + static_cast<double>(x.c(45, {m, r})), sum2 + sum3,
+                        gen::allow::nonzero_by_zero, 1, {{"r", 1, r}, {"m", 3, m}});
+                x.c(304, {x.map(1, m), r}) = static_cast<float>(q1);
+            } catch (const gen::refused&) {
+                x.c(304, {x.map(1, m), r}) = 1.0f;
+            }
+        }
+    }
+}
+void s00309(generated_program::sequencer_args& a) {
+    gen::run(r_s00309, a, [](auto& x) { body_s00309(x); });
+}
 
 // s00310: formula, name SX_CR, coefficient c00304, ig 1647, line 5423
 constexpr gen::statement_routine r_s00310{gen::statement_kind::formula, 310, 1647, 5423, 304, "SX_CR", "", 0, 0, false,
         true, gen::forbidden::zero_by_zero};
-void s00310(generated_program::sequencer_args& a) { gen::run(r_s00310, a); }
+template <class X>
+void body_s00310(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t n = 1; n <= x.size(4); ++n) {
+            try {
+                double sum1 = 0.0;
+                for (int32_t s = 1; s <= x.size(1); ++s) {
+                    sum1 += static_cast<double>(x.c(42, {x.map(2, n), r, s}));
+                }
+                double sum2 = 0.0;
+                for (int32_t k = 1; k <= x.size(1); ++k) {
+                    double sum3 = 0.0;
+                    for (int32_t j = 1; j <= x.size(2); ++j) sum3 += static_cast<double>(x.c(42, {j, r, k}));
+                    sum2 += sum3;
+                }
+                double sum4 = 0.0;
+                for (int32_t t = 1; t <= x.size(3); ++t) sum4 += static_cast<double>(x.c(45, {t, r}));
+                const double q1 = x.divide(sum1, sum2 + sum4, gen::allow::nonzero_by_zero, 1,
+                        {{"r", 1, r}, {"n", 4, n}});
+                x.c(304, {x.map(2, n), r}) = static_cast<float>(q1);
+            } catch (const gen::refused&) {
+                x.c(304, {x.map(2, n), r}) = 1.0f;
+            }
+        }
+    }
+}
+void s00310(generated_program::sequencer_args& a) {
+    gen::run(r_s00310, a, [](auto& x) { body_s00310(x); });
+}
 
 // s00311: formula, name VTMCOMM, coefficient c00305, ig 1649, line 5431
 constexpr gen::statement_routine r_s00311{gen::statement_kind::formula, 311, 1649, 5431, 305, "VTMCOMM", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00311(generated_program::sequencer_args& a) { gen::run(r_s00311, a); }
+template <class X>
+void body_s00311(X& x) {
+    for (int32_t d = 1; d <= x.size(1); ++d) {
+        for (int32_t m = 1; m <= x.size(3); ++m) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                double sum2 = 0.0;
+                for (int32_t i = 1; i <= x.size(2); ++i) sum2 += static_cast<double>(x.c(235, {m, i, s, d}));
+                sum1 += sum2;
+            }
+            x.c(305, {m, d}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00311(generated_program::sequencer_args& a) {
+    gen::run(r_s00311, a, [](auto& x) { body_s00311(x); });
+}
 
 // s00312: formula, name VMWDCRALL, coefficient c00306, ig 1651, line 5436
 constexpr gen::statement_routine r_s00312{gen::statement_kind::formula, 312, 1651, 5436, 306, "VMWDCRALL", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00312(generated_program::sequencer_args& a) { gen::run(r_s00312, a); }
+template <class X>
+void body_s00312(X& x) {
+    for (int32_t d = 1; d <= x.size(1); ++d) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) sum1 += static_cast<double>(x.c(42, {i, s, d}));
+            double sum2 = 0.0;
+            for (int32_t m = 1; m <= x.size(3); ++m) {
+                if (x.map(1, m) == i) sum2 += static_cast<double>(x.c(305, {m, d}));
+            }
+            x.c(306, {i, d}) = static_cast<float>(sum1 + sum2);
+        }
+    }
+}
+void s00312(generated_program::sequencer_args& a) {
+    gen::run(r_s00312, a, [](auto& x) { body_s00312(x); });
+}
 
 // s00313: formula, name VMWDATOT, coefficient c00307, ig 1653, line 5441
 constexpr gen::statement_routine r_s00313{gen::statement_kind::formula, 313, 1653, 5441, 307, "VMWDATOT", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00313(generated_program::sequencer_args& a) { gen::run(r_s00313, a); }
+template <class X>
+void body_s00313(X& x) {
+    for (int32_t d = 1; d <= x.size(1); ++d) {
+        double sum1 = 0.0;
+        for (int32_t i = 1; i <= x.size(2); ++i) sum1 += static_cast<double>(x.c(306, {i, d}));
+        x.c(307, {d}) = static_cast<float>(sum1);
+    }
+}
+void s00313(generated_program::sequencer_args& a) {
+    gen::run(r_s00313, a, [](auto& x) { body_s00313(x); });
+}
 
 // s00314: formula, name SM_CR, coefficient c00308, ig 1655, line 5446
 constexpr gen::statement_routine r_s00314{gen::statement_kind::formula, 314, 1655, 5446, 308, "SM_CR", "", 0, 0, false,
         true, gen::forbidden::zero_by_zero};
-void s00314(generated_program::sequencer_args& a) { gen::run(r_s00314, a); }
+template <class X>
+void body_s00314(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t c = 1; c <= x.size(2); ++c) {
+            try {
+                const double q1 = x.divide(static_cast<double>(x.c(306, {c, r})), static_cast<double>(x.c(307, {r})),
+                        gen::allow::nonzero_by_zero, 1, {{"r", 1, r}, {"c", 2, c}});
+                x.c(308, {c, r}) = static_cast<float>(q1);
+            } catch (const gen::refused&) {
+                x.c(308, {c, r}) = 1.0f;
+            }
+        }
+    }
+}
+void s00314(generated_program::sequencer_args& a) {
+    gen::run(r_s00314, a, [](auto& x) { body_s00314(x); });
+}
 
 // s00315: formula, name SM_CRS, coefficient c00309, ig 1657, line 5451
 constexpr gen::statement_routine r_s00315{gen::statement_kind::formula, 315, 1657, 5451, 309, "SM_CRS", "", 0, 0, false,
         true, gen::forbidden::zero_by_zero};
-void s00315(generated_program::sequencer_args& a) { gen::run(r_s00315, a); }
+template <class X>
+void body_s00315(X& x) {
+    for (int32_t d = 1; d <= x.size(1); ++d) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                try {
+                    const double q1 = x.divide(static_cast<double>(x.c(42, {c, s, d})),
+                            static_cast<double>(x.c(306, {c, d})), gen::allow::nonzero_by_zero, 1,
+                            {{"d", 1, d}, {"s", 1, s}, {"c", 2, c}});
+                    x.c(309, {c, s, d}) = static_cast<float>(q1);
+                } catch (const gen::refused&) {
+                    x.c(309, {c, s, d}) = 1.0f;
+                }
+            }
+        }
+    }
+}
+void s00315(generated_program::sequencer_args& a) {
+    gen::run(r_s00315, a, [](auto& x) { body_s00315(x); });
+}
 
 // s00316: formula, name SMT_CR, coefficient c00310, ig 1659, line 5456
 constexpr gen::statement_routine r_s00316{gen::statement_kind::formula, 316, 1659, 5456, 310, "SMT_CR", "", 0, 0, false,
         true, gen::forbidden::zero_by_zero};
-void s00316(generated_program::sequencer_args& a) { gen::run(r_s00316, a); }
+template <class X>
+void body_s00316(X& x) {
+    for (int32_t d = 1; d <= x.size(1); ++d) {
+        for (int32_t m = 1; m <= x.size(3); ++m) {
+            try {
+                const double q1 = x.divide(static_cast<double>(x.c(305, {m, d})),
+                        static_cast<double>(x.c(306, {x.map(1, m), d})), gen::allow::nonzero_by_zero, 1,
+                        {{"d", 1, d}, {"m", 3, m}});
+                x.c(310, {m, d}) = static_cast<float>(q1);
+            } catch (const gen::refused&) {
+                x.c(310, {m, d}) = 1.0f;
+            }
+        }
+    }
+}
+void s00316(generated_program::sequencer_args& a) {
+    gen::run(r_s00316, a, [](auto& x) { body_s00316(x); });
+}
 
 // s00317: formula, name INCOMEEV, coefficient c00311, ig 1685, line 5571
 constexpr gen::statement_routine r_s00317{gen::statement_kind::formula, 317, 1685, 5571, 311, "INCOMEEV", "", 0, 0,
         true, false, gen::forbidden::none};
-void s00317(generated_program::sequencer_args& a) { gen::run(r_s00317, a); }
+template <class X>
+void body_s00317(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.c(311, {r}) = x.c(79, {r});
+    }
+}
+void s00317(generated_program::sequencer_args& a) {
+    gen::run(r_s00317, a, [](auto& x) { body_s00317(x); });
+}
 
 // s00318: formula, name UTILPRIVEV, coefficient c00312, ig 1688, line 5578
 constexpr gen::statement_routine r_s00318{gen::statement_kind::formula, 318, 1688, 5578, 312, "UTILPRIVEV", "", 0, 0,
         true, false, gen::forbidden::none};
-void s00318(generated_program::sequencer_args& a) { gen::run(r_s00318, a); }
+template <class X>
+void body_s00318(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.c(312, {r}) = x.c(165, {r});
+    }
+}
+void s00318(generated_program::sequencer_args& a) {
+    gen::run(r_s00318, a, [](auto& x) { body_s00318(x); });
+}
 
 // s00319: formula, name UTILGOVEV, coefficient c00313, ig 1691, line 5585
 constexpr gen::statement_routine r_s00319{gen::statement_kind::formula, 319, 1691, 5585, 313, "UTILGOVEV", "", 0, 0,
         true, false, gen::forbidden::none};
-void s00319(generated_program::sequencer_args& a) { gen::run(r_s00319, a); }
+template <class X>
+void body_s00319(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.c(313, {r}) = x.c(166, {r});
+    }
+}
+void s00319(generated_program::sequencer_args& a) {
+    gen::run(r_s00319, a, [](auto& x) { body_s00319(x); });
+}
 
 // s00320: formula, name UTILSAVEEV, coefficient c00314, ig 1694, line 5592
 constexpr gen::statement_routine r_s00320{gen::statement_kind::formula, 320, 1694, 5592, 314, "UTILSAVEEV", "", 0, 0,
         true, false, gen::forbidden::none};
-void s00320(generated_program::sequencer_args& a) { gen::run(r_s00320, a); }
+template <class X>
+void body_s00320(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.c(314, {r}) = x.c(167, {r});
+    }
+}
+void s00320(generated_program::sequencer_args& a) {
+    gen::run(r_s00320, a, [](auto& x) { body_s00320(x); });
+}
 
 // s00321: formula, name VPPEV, coefficient c00315, ig 1699, line 5619
 constexpr gen::statement_routine r_s00321{gen::statement_kind::formula, 321, 1699, 5619, 315, "VPPEV", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00321(generated_program::sequencer_args& a) { gen::run(r_s00321, a); }
+template <class X>
+void body_s00321(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t p = 1; p <= x.size(56); ++p) {
+            x.c(315, {p, r}) = x.c(77, {x.map(105, p), r});
+        }
+    }
+}
+void s00321(generated_program::sequencer_args& a) {
+    gen::run(r_s00321, a, [](auto& x) { body_s00321(x); });
+}
 
 // s00322: formula, name VPPREGEV, coefficient c00316, ig 1702, line 5626
 constexpr gen::statement_routine r_s00322{gen::statement_kind::formula, 322, 1702, 5626, 316, "VPPREGEV", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00322(generated_program::sequencer_args& a) { gen::run(r_s00322, a); }
+template <class X>
+void body_s00322(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        double sum1 = 0.0;
+        for (int32_t p = 1; p <= x.size(56); ++p) sum1 += static_cast<double>(x.c(315, {p, r}));
+        x.c(316, {r}) = static_cast<float>(sum1);
+    }
+}
+void s00322(generated_program::sequencer_args& a) {
+    gen::run(r_s00322, a, [](auto& x) { body_s00322(x); });
+}
 
 // s00323: formula, name CONSHREV, coefficient c00317, ig 1704, line 5635
 constexpr gen::statement_routine r_s00323{gen::statement_kind::formula, 323, 1704, 5635, 317, "CONSHREV", "", 0, 0,
         false, true, gen::forbidden::zero_by_zero};
-void s00323(generated_program::sequencer_args& a) { gen::run(r_s00323, a); }
+template <class X>
+void body_s00323(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t c = 1; c <= x.size(56); ++c) {
+            try {
+                const double q1 = x.divide(static_cast<double>(x.c(315, {c, r})), static_cast<double>(x.c(316, {r})),
+                        gen::allow::nonzero_by_zero, 1, {{"r", 1, r}, {"c", 56, c}});
+                x.c(317, {c, r}) = static_cast<float>(q1);
+            } catch (const gen::refused&) {
+                x.c(317, {c, r}) = 1.0f;
+            }
+        }
+    }
+}
+void s00323(generated_program::sequencer_args& a) {
+    gen::run(r_s00323, a, [](auto& x) { body_s00323(x); });
+}
 
 // s00324: formula, name EYEV, coefficient c00318, ig 1706, line 5640
 constexpr gen::statement_routine r_s00324{gen::statement_kind::formula, 324, 1706, 5640, 318, "EYEV", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00324(generated_program::sequencer_args& a) { gen::run(r_s00324, a); }
+template <class X>
+void body_s00324(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t c = 1; c <= x.size(56); ++c) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(56); ++k) {
+                sum1 += static_cast<double>(x.c(115, {k, r}) * x.c(317, {k, r}));
+            }
+            const double d = sum1;
+            const double q1 = x.divide(1.0, d, gen::allow::both, 1, {{"r", 1, r}, {"c", 56, c}});
+            const double q = q1;
+            double sum2 = 0.0;
+            for (int32_t k = 1; k <= x.size(56); ++k) {
+                sum2 += static_cast<double>(x.c(317, {k, r}) * x.c(115, {k, r}) * x.c(169, {k, r}));
+            }
+            const double t = sum2;
+            double sum3 = 0.0;
+            for (int32_t k = 1; k <= x.size(56); ++k) {
+                sum3 += static_cast<double>(x.c(169, {k, r}) * x.c(317, {k, r}));
+            }
+            const double s = sum3;
+            x.c(318, {c, r}) = static_cast<float>(static_cast<double>(x.c(169, {c, r})) +
+                    (t + static_cast<double>((1.0f - x.c(169, {c, r})) * x.c(115, {c, r}))) * q - s);
+        }
+    }
+}
+void s00324(generated_program::sequencer_args& a) {
+    gen::run(r_s00324, a, [](auto& x) { body_s00324(x); });
+}
 
 // s00325: formula, name UELASPRIVEV, coefficient c00319, ig 1709, line 5659
 constexpr gen::statement_routine r_s00325{gen::statement_kind::formula, 325, 1709, 5659, 319, "UELASPRIVEV", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00325(generated_program::sequencer_args& a) { gen::run(r_s00325, a); }
+template <class X>
+void body_s00325(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        double sum1 = 0.0;
+        for (int32_t c = 1; c <= x.size(56); ++c) {
+            sum1 += static_cast<double>(x.c(317, {c, r}) * x.c(115, {c, r}));
+        }
+        x.c(319, {r}) = static_cast<float>(sum1);
+    }
+}
+void s00325(generated_program::sequencer_args& a) {
+    gen::run(r_s00325, a, [](auto& x) { body_s00325(x); });
+}
 
 // s00326: formula, name XWCONSHREV, coefficient c00320, ig 1712, line 5670
 constexpr gen::statement_routine r_s00326{gen::statement_kind::formula, 326, 1712, 5670, 320, "XWCONSHREV", "", 0, 0,
         false, true, gen::forbidden::zero_by_zero};
-void s00326(generated_program::sequencer_args& a) { gen::run(r_s00326, a); }
+template <class X>
+void body_s00326(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t c = 1; c <= x.size(56); ++c) {
+            try {
+                const double q1 = x.divide(static_cast<double>(x.c(317, {c, r}) * x.c(115, {c, r})),
+                        static_cast<double>(x.c(319, {r})), gen::allow::nonzero_by_zero, 1,
+                        {{"r", 1, r}, {"c", 56, c}});
+                x.c(320, {c, r}) = static_cast<float>(q1);
+            } catch (const gen::refused&) {
+                x.c(320, {c, r}) = 1.0f;
+            }
+        }
+    }
+}
+void s00326(generated_program::sequencer_args& a) {
+    gen::run(r_s00326, a, [](auto& x) { body_s00326(x); });
+}
 
 // s00327: formula, name PRIVEXPEV, coefficient c00321, ig 1716, line 5694
 constexpr gen::statement_routine r_s00327{gen::statement_kind::formula, 327, 1716, 5694, 321, "PRIVEXPEV", "", 0, 0,
         true, false, gen::forbidden::none};
-void s00327(generated_program::sequencer_args& a) { gen::run(r_s00327, a); }
+template <class X>
+void body_s00327(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.c(321, {r}) = x.c(76, {r});
+    }
+}
+void s00327(generated_program::sequencer_args& a) {
+    gen::run(r_s00327, a, [](auto& x) { body_s00327(x); });
+}
 
 // s00328: formula, name GOVEXPEV, coefficient c00322, ig 1719, line 5705
 constexpr gen::statement_routine r_s00328{gen::statement_kind::formula, 328, 1719, 5705, 322, "GOVEXPEV", "", 0, 0,
         true, false, gen::forbidden::none};
-void s00328(generated_program::sequencer_args& a) { gen::run(r_s00328, a); }
+template <class X>
+void body_s00328(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.c(322, {r}) = x.c(74, {r});
+    }
+}
+void s00328(generated_program::sequencer_args& a) {
+    gen::run(r_s00328, a, [](auto& x) { body_s00328(x); });
+}
 
 // s00329: formula, name SAVEEV, coefficient c00323, ig 1722, line 5713
 constexpr gen::statement_routine r_s00329{gen::statement_kind::formula, 329, 1722, 5713, 323, "SAVEEV", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00329(generated_program::sequencer_args& a) { gen::run(r_s00329, a); }
+template <class X>
+void body_s00329(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.c(323, {r}) = x.c(39, {r});
+    }
+}
+void s00329(generated_program::sequencer_args& a) {
+    gen::run(r_s00329, a, [](auto& x) { body_s00329(x); });
+}
 
 // s00330: formula, name XSHRPRIVEV, coefficient c00324, ig 1725, line 5721
 constexpr gen::statement_routine r_s00330{gen::statement_kind::formula, 330, 1725, 5721, 324, "XSHRPRIVEV", "", 0, 0,
         false, true, gen::forbidden::zero_by_zero};
-void s00330(generated_program::sequencer_args& a) { gen::run(r_s00330, a); }
+template <class X>
+void body_s00330(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double q1 = x.divide(static_cast<double>(x.c(321, {r})), static_cast<double>(x.c(311, {r})),
+                    gen::allow::nonzero_by_zero, 1, {{"r", 1, r}});
+            x.c(324, {r}) = static_cast<float>(q1);
+        } catch (const gen::refused&) {
+            x.c(324, {r}) = 1.0f;
+        }
+    }
+}
+void s00330(generated_program::sequencer_args& a) {
+    gen::run(r_s00330, a, [](auto& x) { body_s00330(x); });
+}
 
 // s00331: formula, name XSHRGOVEV, coefficient c00325, ig 1727, line 5727
 constexpr gen::statement_routine r_s00331{gen::statement_kind::formula, 331, 1727, 5727, 325, "XSHRGOVEV", "", 0, 0,
         false, true, gen::forbidden::zero_by_zero};
-void s00331(generated_program::sequencer_args& a) { gen::run(r_s00331, a); }
+template <class X>
+void body_s00331(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double q1 = x.divide(static_cast<double>(x.c(322, {r})), static_cast<double>(x.c(311, {r})),
+                    gen::allow::nonzero_by_zero, 1, {{"r", 1, r}});
+            x.c(325, {r}) = static_cast<float>(q1);
+        } catch (const gen::refused&) {
+            x.c(325, {r}) = 1.0f;
+        }
+    }
+}
+void s00331(generated_program::sequencer_args& a) {
+    gen::run(r_s00331, a, [](auto& x) { body_s00331(x); });
+}
 
 // s00332: formula, name XSHRSAVEEV, coefficient c00326, ig 1729, line 5732
 constexpr gen::statement_routine r_s00332{gen::statement_kind::formula, 332, 1729, 5732, 326, "XSHRSAVEEV", "", 0, 0,
         false, true, gen::forbidden::zero_by_zero};
-void s00332(generated_program::sequencer_args& a) { gen::run(r_s00332, a); }
+template <class X>
+void body_s00332(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double q1 = x.divide(static_cast<double>(x.c(323, {r})), static_cast<double>(x.c(311, {r})),
+                    gen::allow::nonzero_by_zero, 1, {{"r", 1, r}});
+            x.c(326, {r}) = static_cast<float>(q1);
+        } catch (const gen::refused&) {
+            x.c(326, {r}) = 1.0f;
+        }
+    }
+}
+void s00332(generated_program::sequencer_args& a) {
+    gen::run(r_s00332, a, [](auto& x) { body_s00332(x); });
+}
 
 // s00333: formula, name UTILELASEV, coefficient c00327, ig 1738, line 5776
 constexpr gen::statement_routine r_s00333{gen::statement_kind::formula, 333, 1738, 5776, 327, "UTILELASEV", "", 0, 0,
         true, false, gen::forbidden::none};
-void s00333(generated_program::sequencer_args& a) { gen::run(r_s00333, a); }
+template <class X>
+void body_s00333(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.c(327, {r}) = x.c(161, {r});
+    }
+}
+void s00333(generated_program::sequencer_args& a) {
+    gen::run(r_s00333, a, [](auto& x) { body_s00333(x); });
+}
 
 // s00334: formula, name EVSCALFACT, coefficient c00328, ig 1750, line 5831
 constexpr gen::statement_routine r_s00334{gen::statement_kind::formula, 334, 1750, 5831, 328, "EVSCALFACT", "", 0, 0,
         false, true, gen::forbidden::zero_by_zero};
-void s00334(generated_program::sequencer_args& a) { gen::run(r_s00334, a); }
+template <class X>
+void body_s00334(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double q1 = x.divide(static_cast<double>(x.c(327, {r})), static_cast<double>(x.c(161, {r})),
+                    gen::allow::nonzero_by_zero, 1, {{"r", 1, r}});
+            const double q2 = x.divide(static_cast<double>(x.c(311, {r})), static_cast<double>(x.c(79, {r})),
+                    gen::allow::nonzero_by_zero, 2, {{"r", 1, r}});
+            x.c(328, {r}) = static_cast<float>(q1 * q2);
+        } catch (const gen::refused&) {
+            x.c(328, {r}) = 1.0f;
+        }
+    }
+}
+void s00334(generated_program::sequencer_args& a) {
+    gen::run(r_s00334, a, [](auto& x) { body_s00334(x); });
+}
 
 // s00335: formula, name VTMD, coefficient c00329, ig 1752, line 5836
 constexpr gen::statement_routine r_s00335{gen::statement_kind::formula, 335, 1752, 5836, 329, "VTMD", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00335(generated_program::sequencer_args& a) { gen::run(r_s00335, a); }
+template <class X>
+void body_s00335(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(3); ++m) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                double sum2 = 0.0;
+                for (int32_t c = 1; c <= x.size(2); ++c) sum2 += static_cast<double>(x.c(235, {m, c, s, r}));
+                sum1 += sum2;
+            }
+            x.c(329, {m, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00335(generated_program::sequencer_args& a) {
+    gen::run(r_s00335, a, [](auto& x) { body_s00335(x); });
+}
 
 // s00336: formula, name BEVFP, coefficient c00330, ig 1839, line 6362
 constexpr gen::statement_routine r_s00336{gen::statement_kind::formula, 336, 1839, 6362, 330, "BEVFP", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00336(generated_program::sequencer_args& a) { gen::run(r_s00336, a); }
+template <class X>
+void body_s00336(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            for (int32_t e = 1; e <= x.size(6); ++e) {
+                x.c(330, {e, a_, r}) = x.c(18, {e, a_, r});
+            }
+        }
+    }
+}
+void s00336(generated_program::sequencer_args& a) {
+    gen::run(r_s00336, a, [](auto& x) { body_s00336(x); });
+}
 
 // s00337: formula, name BVMFP, coefficient c00331, ig 1841, line 6367
 constexpr gen::statement_routine r_s00337{gen::statement_kind::formula, 337, 1841, 6367, 331, "BVMFP", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00337(generated_program::sequencer_args& a) { gen::run(r_s00337, a); }
+template <class X>
+void body_s00337(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.c(331, {c, a_, r}) = x.c(13, {c, a_, r});
+            }
+        }
+    }
+}
+void s00337(generated_program::sequencer_args& a) {
+    gen::run(r_s00337, a, [](auto& x) { body_s00337(x); });
+}
 
 // s00338: formula, name BVDFP, coefficient c00332, ig 1843, line 6372
 constexpr gen::statement_routine r_s00338{gen::statement_kind::formula, 338, 1843, 6372, 332, "BVDFP", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00338(generated_program::sequencer_args& a) { gen::run(r_s00338, a); }
+template <class X>
+void body_s00338(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.c(332, {c, a_, r}) = x.c(12, {c, a_, r});
+            }
+        }
+    }
+}
+void s00338(generated_program::sequencer_args& a) {
+    gen::run(r_s00338, a, [](auto& x) { body_s00338(x); });
+}
 
 // s00339: formula, name BVOS, coefficient c00333, ig 1845, line 6377
 constexpr gen::statement_routine r_s00339{gen::statement_kind::formula, 339, 1845, 6377, 333, "BVOS", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00339(generated_program::sequencer_args& a) { gen::run(r_s00339, a); }
+template <class X>
+void body_s00339(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            double sum1 = 0.0;
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                sum1 += static_cast<double>(x.c(331, {c, a_, r})) + static_cast<double>(x.c(332, {c, a_, r}));
+            }
+            double sum2 = 0.0;
+            for (int32_t e = 1; e <= x.size(6); ++e) sum2 += static_cast<double>(x.c(330, {e, a_, r}));
+            x.c(333, {a_, r}) = static_cast<float>(sum1 + sum2);
+        }
+    }
+}
+void s00339(generated_program::sequencer_args& a) {
+    gen::run(r_s00339, a, [](auto& x) { body_s00339(x); });
+}
 
 // s00340: formula, name BVXSB, coefficient c00334, ig 1847, line 6385
 constexpr gen::statement_routine r_s00340{gen::statement_kind::formula, 340, 1847, 6385, 334, "BVXSB", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00340(generated_program::sequencer_args& a) { gen::run(r_s00340, a); }
+template <class X>
+void body_s00340(X& x) {
+    for (int32_t d = 1; d <= x.size(1); ++d) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.c(334, {c, s, d}) = x.c(41, {c, s, d});
+            }
+        }
+    }
+}
+void s00340(generated_program::sequencer_args& a) {
+    gen::run(r_s00340, a, [](auto& x) { body_s00340(x); });
+}
 
 // s00341: formula, name BVDPB, coefficient c00335, ig 1849, line 6390
 constexpr gen::statement_routine r_s00341{gen::statement_kind::formula, 341, 1849, 6390, 335, "BVDPB", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00341(generated_program::sequencer_args& a) { gen::run(r_s00341, a); }
+template <class X>
+void body_s00341(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t c = 1; c <= x.size(2); ++c) {
+            x.c(335, {c, r}) = x.c(27, {c, r});
+        }
+    }
+}
+void s00341(generated_program::sequencer_args& a) {
+    gen::run(r_s00341, a, [](auto& x) { body_s00341(x); });
+}
 
 // s00342: formula, name BVDGB, coefficient c00336, ig 1851, line 6395
 constexpr gen::statement_routine r_s00342{gen::statement_kind::formula, 342, 1851, 6395, 336, "BVDGB", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00342(generated_program::sequencer_args& a) { gen::run(r_s00342, a); }
+template <class X>
+void body_s00342(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t c = 1; c <= x.size(2); ++c) {
+            x.c(336, {c, r}) = x.c(21, {c, r});
+        }
+    }
+}
+void s00342(generated_program::sequencer_args& a) {
+    gen::run(r_s00342, a, [](auto& x) { body_s00342(x); });
+}
 
 // s00343: formula, name BVDFB, coefficient c00337, ig 1853, line 6400
 constexpr gen::statement_routine r_s00343{gen::statement_kind::formula, 343, 1853, 6400, 337, "BVDFB", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00343(generated_program::sequencer_args& a) { gen::run(r_s00343, a); }
+template <class X>
+void body_s00343(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.c(337, {c, a_, r}) = x.c(10, {c, a_, r});
+            }
+        }
+    }
+}
+void s00343(generated_program::sequencer_args& a) {
+    gen::run(r_s00343, a, [](auto& x) { body_s00343(x); });
+}
 
 // s00344: formula, name BEVFB, coefficient c00338, ig 1855, line 6405
 constexpr gen::statement_routine r_s00344{gen::statement_kind::formula, 344, 1855, 6405, 338, "BEVFB", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00344(generated_program::sequencer_args& a) { gen::run(r_s00344, a); }
+template <class X>
+void body_s00344(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            for (int32_t e = 1; e <= x.size(6); ++e) {
+                x.c(338, {e, a_, r}) = x.c(17, {e, a_, r});
+            }
+        }
+    }
+}
+void s00344(generated_program::sequencer_args& a) {
+    gen::run(r_s00344, a, [](auto& x) { body_s00344(x); });
+}
 
 // s00345: formula, name BVDB, coefficient c00339, ig 1857, line 6410
 constexpr gen::statement_routine r_s00345{gen::statement_kind::formula, 345, 1857, 6410, 339, "BVDB", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00345(generated_program::sequencer_args& a) { gen::run(r_s00345, a); }
+template <class X>
+void body_s00345(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t c = 1; c <= x.size(2); ++c) {
+            x.c(339, {c, r}) = x.c(71, {c, r});
+        }
+    }
+}
+void s00345(generated_program::sequencer_args& a) {
+    gen::run(r_s00345, a, [](auto& x) { body_s00345(x); });
+}
 
 // s00346: formula, name BVST, coefficient c00340, ig 1859, line 6416
 constexpr gen::statement_routine r_s00346{gen::statement_kind::formula, 346, 1859, 6416, 340, "BVST", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00346(generated_program::sequencer_args& a) { gen::run(r_s00346, a); }
+template <class X>
+void body_s00346(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(3); ++i) {
+            x.c(340, {i, j}) = x.c(45, {i, j});
+        }
+    }
+}
+void s00346(generated_program::sequencer_args& a) {
+    gen::run(r_s00346, a, [](auto& x) { body_s00346(x); });
+}
 
 // s00347: formula, name BVCB, coefficient c00341, ig 1861, line 6421
 constexpr gen::statement_routine r_s00347{gen::statement_kind::formula, 347, 1861, 6421, 341, "BVCB", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00347(generated_program::sequencer_args& a) { gen::run(r_s00347, a); }
+template <class X>
+void body_s00347(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(341, {i, j}) = x.c(72, {i, j});
+        }
+    }
+}
+void s00347(generated_program::sequencer_args& a) {
+    gen::run(r_s00347, a, [](auto& x) { body_s00347(x); });
+}
 
 // s00348: formula, name BVCB, coefficient c00341, ig 1862, line 6423
 constexpr gen::statement_routine r_s00348{gen::statement_kind::formula, 348, 1862, 6423, 341, "BVCB", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00348(generated_program::sequencer_args& a) { gen::run(r_s00348, a); }
+template <class X>
+void body_s00348(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(3); ++m) {
+                if (x.map(1, m) == i) sum1 += static_cast<double>(x.c(340, {m, j}));
+            }
+            double sum2 = 0.0;
+            for (int32_t k = 1; k <= x.size(1); ++k) sum2 += static_cast<double>(x.c(334, {i, j, k}));
+            x.c(341, {i, j}) = static_cast<float>(sum1 + (sum2 + static_cast<double>(x.c(339, {i, j}))));
+        }
+    }
+}
+void s00348(generated_program::sequencer_args& a) {
+    gen::run(r_s00348, a, [](auto& x) { body_s00348(x); });
+}
 
 // s00349: formula, name BVEB, coefficient c00342, ig 1864, line 6429
 constexpr gen::statement_routine r_s00349{gen::statement_kind::formula, 349, 1864, 6429, 342, "BVEB", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00349(generated_program::sequencer_args& a) { gen::run(r_s00349, a); }
+template <class X>
+void body_s00349(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t i = 1; i <= x.size(6); ++i) {
+                x.c(342, {i, j, k}) = x.c(17, {i, j, k});
+            }
+        }
+    }
+}
+void s00349(generated_program::sequencer_args& a) {
+    gen::run(r_s00349, a, [](auto& x) { body_s00349(x); });
+}
 
 // s00350: formula, name BMAKEB, coefficient c00343, ig 1866, line 6434
 constexpr gen::statement_routine r_s00350{gen::statement_kind::formula, 350, 1866, 6434, 343, "BMAKEB", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00350(generated_program::sequencer_args& a) { gen::run(r_s00350, a); }
+template <class X>
+void body_s00350(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.c(343, {i, j, k}) = x.c(20, {i, j, k});
+            }
+        }
+    }
+}
+void s00350(generated_program::sequencer_args& a) {
+    gen::run(r_s00350, a, [](auto& x) { body_s00350(x); });
+}
 
 // s00351: formula, name BOUTAX, coefficient c00344, ig 1868, line 6439
 constexpr gen::statement_routine r_s00351{gen::statement_kind::formula, 351, 1868, 6439, 344, "BOUTAX", "", 0, 0, true,
         true, gen::forbidden::none};
-void s00351(generated_program::sequencer_args& a) { gen::run(r_s00351, a); }
+template <class X>
+void body_s00351(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                const double q1 = x.divide(static_cast<double>(x.c(20, {i, j, k}) - x.c(19, {i, j, k})),
+                        static_cast<double>(x.c(19, {i, j, k})), gen::allow::both, 1,
+                        {{"k", 1, k}, {"j", 5, j}, {"i", 2, i}});
+                x.c(344, {i, j, k}) = static_cast<float>(100.0 * q1);
+            }
+        }
+    }
+}
+void s00351(generated_program::sequencer_args& a) {
+    gen::run(r_s00351, a, [](auto& x) { body_s00351(x); });
+}
 
 // s00352: formula, name BEVOS, coefficient c00345, ig 1870, line 6444
 constexpr gen::statement_routine r_s00352{gen::statement_kind::formula, 352, 1870, 6444, 345, "BEVOS", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00352(generated_program::sequencer_args& a) { gen::run(r_s00352, a); }
+template <class X>
+void body_s00352(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t i = 1; i <= x.size(6); ++i) {
+                x.c(345, {i, j, k}) = x.c(16, {i, j, k});
+            }
+        }
+    }
+}
+void s00352(generated_program::sequencer_args& a) {
+    gen::run(r_s00352, a, [](auto& x) { body_s00352(x); });
+}
 
 // s00353: formula, name BINCTAX, coefficient c00346, ig 1872, line 6449
 constexpr gen::statement_routine r_s00353{gen::statement_kind::formula, 353, 1872, 6449, 346, "BINCTAX", "", 0, 0, true,
         true, gen::forbidden::none};
-void s00353(generated_program::sequencer_args& a) { gen::run(r_s00353, a); }
+template <class X>
+void body_s00353(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t i = 1; i <= x.size(6); ++i) {
+                const double q1 = x.divide(static_cast<double>(x.c(342, {i, j, k}) - x.c(345, {i, j, k})),
+                        static_cast<double>(x.c(345, {i, j, k})), gen::allow::both, 1,
+                        {{"k", 1, k}, {"j", 5, j}, {"i", 6, i}});
+                x.c(346, {i, j, k}) = static_cast<float>(100.0 * q1);
+            }
+        }
+    }
+}
+void s00353(generated_program::sequencer_args& a) {
+    gen::run(r_s00353, a, [](auto& x) { body_s00353(x); });
+}
 
 // s00354: formula, name BVMFB, coefficient c00347, ig 1874, line 6454
 constexpr gen::statement_routine r_s00354{gen::statement_kind::formula, 354, 1874, 6454, 347, "BVMFB", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00354(generated_program::sequencer_args& a) { gen::run(r_s00354, a); }
+template <class X>
+void body_s00354(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.c(347, {i, j, k}) = x.c(11, {i, j, k});
+            }
+        }
+    }
+}
+void s00354(generated_program::sequencer_args& a) {
+    gen::run(r_s00354, a, [](auto& x) { body_s00354(x); });
+}
 
 // s00355: formula, name BVMPB, coefficient c00348, ig 1876, line 6459
 constexpr gen::statement_routine r_s00355{gen::statement_kind::formula, 355, 1876, 6459, 348, "BVMPB", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00355(generated_program::sequencer_args& a) { gen::run(r_s00355, a); }
+template <class X>
+void body_s00355(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(348, {i, j}) = x.c(28, {i, j});
+        }
+    }
+}
+void s00355(generated_program::sequencer_args& a) {
+    gen::run(r_s00355, a, [](auto& x) { body_s00355(x); });
+}
 
 // s00356: formula, name BVMPP, coefficient c00349, ig 1878, line 6464
 constexpr gen::statement_routine r_s00356{gen::statement_kind::formula, 356, 1878, 6464, 349, "BVMPP", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00356(generated_program::sequencer_args& a) { gen::run(r_s00356, a); }
+template <class X>
+void body_s00356(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(349, {i, j}) = x.c(30, {i, j});
+        }
+    }
+}
+void s00356(generated_program::sequencer_args& a) {
+    gen::run(r_s00356, a, [](auto& x) { body_s00356(x); });
+}
 
 // s00357: formula, name BVDPP, coefficient c00350, ig 1880, line 6469
 constexpr gen::statement_routine r_s00357{gen::statement_kind::formula, 357, 1880, 6469, 350, "BVDPP", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00357(generated_program::sequencer_args& a) { gen::run(r_s00357, a); }
+template <class X>
+void body_s00357(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(350, {i, j}) = x.c(29, {i, j});
+        }
+    }
+}
+void s00357(generated_program::sequencer_args& a) {
+    gen::run(r_s00357, a, [](auto& x) { body_s00357(x); });
+}
 
 // s00358: formula, name BVMGB, coefficient c00351, ig 1882, line 6474
 constexpr gen::statement_routine r_s00358{gen::statement_kind::formula, 358, 1882, 6474, 351, "BVMGB", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00358(generated_program::sequencer_args& a) { gen::run(r_s00358, a); }
+template <class X>
+void body_s00358(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(351, {i, j}) = x.c(22, {i, j});
+        }
+    }
+}
+void s00358(generated_program::sequencer_args& a) {
+    gen::run(r_s00358, a, [](auto& x) { body_s00358(x); });
+}
 
 // s00359: formula, name BVMGP, coefficient c00352, ig 1884, line 6479
 constexpr gen::statement_routine r_s00359{gen::statement_kind::formula, 359, 1884, 6479, 352, "BVMGP", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00359(generated_program::sequencer_args& a) { gen::run(r_s00359, a); }
+template <class X>
+void body_s00359(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(352, {i, j}) = x.c(24, {i, j});
+        }
+    }
+}
+void s00359(generated_program::sequencer_args& a) {
+    gen::run(r_s00359, a, [](auto& x) { body_s00359(x); });
+}
 
 // s00360: formula, name BVDGP, coefficient c00353, ig 1886, line 6484
 constexpr gen::statement_routine r_s00360{gen::statement_kind::formula, 360, 1886, 6484, 353, "BVDGP", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00360(generated_program::sequencer_args& a) { gen::run(r_s00360, a); }
+template <class X>
+void body_s00360(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(353, {i, j}) = x.c(23, {i, j});
+        }
+    }
+}
+void s00360(generated_program::sequencer_args& a) {
+    gen::run(r_s00360, a, [](auto& x) { body_s00360(x); });
+}
 
 // s00361: formula, name BVMIB, coefficient c00354, ig 1888, line 6489
 constexpr gen::statement_routine r_s00361{gen::statement_kind::formula, 361, 1888, 6489, 354, "BVMIB", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00361(generated_program::sequencer_args& a) { gen::run(r_s00361, a); }
+template <class X>
+void body_s00361(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(354, {i, j}) = x.c(34, {i, j});
+        }
+    }
+}
+void s00361(generated_program::sequencer_args& a) {
+    gen::run(r_s00361, a, [](auto& x) { body_s00361(x); });
+}
 
 // s00362: formula, name BVMIP, coefficient c00355, ig 1890, line 6494
 constexpr gen::statement_routine r_s00362{gen::statement_kind::formula, 362, 1890, 6494, 355, "BVMIP", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00362(generated_program::sequencer_args& a) { gen::run(r_s00362, a); }
+template <class X>
+void body_s00362(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(355, {i, j}) = x.c(36, {i, j});
+        }
+    }
+}
+void s00362(generated_program::sequencer_args& a) {
+    gen::run(r_s00362, a, [](auto& x) { body_s00362(x); });
+}
 
 // s00363: formula, name BVDIP, coefficient c00356, ig 1892, line 6499
 constexpr gen::statement_routine r_s00363{gen::statement_kind::formula, 363, 1892, 6499, 356, "BVDIP", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00363(generated_program::sequencer_args& a) { gen::run(r_s00363, a); }
+template <class X>
+void body_s00363(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(356, {i, j}) = x.c(35, {i, j});
+        }
+    }
+}
+void s00363(generated_program::sequencer_args& a) {
+    gen::run(r_s00363, a, [](auto& x) { body_s00363(x); });
+}
 
 // s00364: formula, name BVDIB, coefficient c00357, ig 1894, line 6504
 constexpr gen::statement_routine r_s00364{gen::statement_kind::formula, 364, 1894, 6504, 357, "BVDIB", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00364(generated_program::sequencer_args& a) { gen::run(r_s00364, a); }
+template <class X>
+void body_s00364(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(357, {i, j}) = x.c(33, {i, j});
+        }
+    }
+}
+void s00364(generated_program::sequencer_args& a) {
+    gen::run(r_s00364, a, [](auto& x) { body_s00364(x); });
+}
 
 // s00365: formula, name BVMSB, coefficient c00358, ig 1896, line 6509
 constexpr gen::statement_routine r_s00365{gen::statement_kind::formula, 365, 1896, 6509, 358, "BVMSB", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00365(generated_program::sequencer_args& a) { gen::run(r_s00365, a); }
+template <class X>
+void body_s00365(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.c(358, {i, j, k}) = x.c(44, {i, j, k});
+            }
+        }
+    }
+}
+void s00365(generated_program::sequencer_args& a) {
+    gen::run(r_s00365, a, [](auto& x) { body_s00365(x); });
+}
 
 // s00366: formula, name BVCIF, coefficient c00359, ig 1898, line 6514
 constexpr gen::statement_routine r_s00366{gen::statement_kind::formula, 366, 1898, 6514, 359, "BVCIF", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00366(generated_program::sequencer_args& a) { gen::run(r_s00366, a); }
+template <class X>
+void body_s00366(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.c(359, {i, j, k}) = x.c(43, {i, j, k});
+            }
+        }
+    }
+}
+void s00366(generated_program::sequencer_args& a) {
+    gen::run(r_s00366, a, [](auto& x) { body_s00366(x); });
+}
 
 // s00367: formula, name BMTAX, coefficient c00360, ig 1900, line 6519
 constexpr gen::statement_routine r_s00367{gen::statement_kind::formula, 367, 1900, 6519, 360, "BMTAX", "", 0, 0, true,
         true, gen::forbidden::none};
-void s00367(generated_program::sequencer_args& a) { gen::run(r_s00367, a); }
+template <class X>
+void body_s00367(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                const double q1 = x.divide(static_cast<double>(x.c(358, {i, j, k}) - x.c(359, {i, j, k})),
+                        static_cast<double>(x.c(359, {i, j, k})), gen::allow::both, 1,
+                        {{"k", 1, k}, {"j", 1, j}, {"i", 2, i}});
+                x.c(360, {i, j, k}) = static_cast<float>(100.0 * q1);
+            }
+        }
+    }
+}
+void s00367(generated_program::sequencer_args& a) {
+    gen::run(r_s00367, a, [](auto& x) { body_s00367(x); });
+}
 
 // s00368: formula, name BVFOB, coefficient c00361, ig 1902, line 6524
 constexpr gen::statement_routine r_s00368{gen::statement_kind::formula, 368, 1902, 6524, 361, "BVFOB", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00368(generated_program::sequencer_args& a) { gen::run(r_s00368, a); }
+template <class X>
+void body_s00368(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.c(361, {i, j, k}) = x.c(42, {i, j, k});
+            }
+        }
+    }
+}
+void s00368(generated_program::sequencer_args& a) {
+    gen::run(r_s00368, a, [](auto& x) { body_s00368(x); });
+}
 
 // s00369: formula, name BXTAX, coefficient c00362, ig 1904, line 6529
 constexpr gen::statement_routine r_s00369{gen::statement_kind::formula, 369, 1904, 6529, 362, "BXTAX", "", 0, 0, true,
         true, gen::forbidden::none};
-void s00369(generated_program::sequencer_args& a) { gen::run(r_s00369, a); }
+template <class X>
+void body_s00369(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                const double q1 = x.divide(static_cast<double>(x.c(361, {i, j, k}) - x.c(334, {i, j, k})),
+                        static_cast<double>(x.c(334, {i, j, k})), gen::allow::both, 1,
+                        {{"k", 1, k}, {"j", 1, j}, {"i", 2, i}});
+                x.c(362, {i, j, k}) = static_cast<float>(100.0 * q1);
+            }
+        }
+    }
+}
+void s00369(generated_program::sequencer_args& a) {
+    gen::run(r_s00369, a, [](auto& x) { body_s00369(x); });
+}
 
 // s00370: formula, name BETAX, coefficient c00363, ig 1906, line 6534
 constexpr gen::statement_routine r_s00370{gen::statement_kind::formula, 370, 1906, 6534, 363, "BETAX", "", 0, 0, true,
         true, gen::forbidden::none};
-void s00370(generated_program::sequencer_args& a) { gen::run(r_s00370, a); }
+template <class X>
+void body_s00370(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t i = 1; i <= x.size(6); ++i) {
+                const double q1 = x.divide(static_cast<double>(x.c(330, {i, j, k}) - x.c(338, {i, j, k})),
+                        static_cast<double>(x.c(338, {i, j, k})), gen::allow::both, 1,
+                        {{"k", 1, k}, {"j", 5, j}, {"i", 6, i}});
+                x.c(363, {i, j, k}) = static_cast<float>(100.0 * q1);
+            }
+        }
+    }
+}
+void s00370(generated_program::sequencer_args& a) {
+    gen::run(r_s00370, a, [](auto& x) { body_s00370(x); });
+}
 
 // s00371: formula, name BSAVE, coefficient c00364, ig 1908, line 6539
 constexpr gen::statement_routine r_s00371{gen::statement_kind::formula, 371, 1908, 6539, 364, "BSAVE", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00371(generated_program::sequencer_args& a) { gen::run(r_s00371, a); }
+template <class X>
+void body_s00371(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.c(364, {i}) = x.c(39, {i});
+    }
+}
+void s00371(generated_program::sequencer_args& a) {
+    gen::run(r_s00371, a, [](auto& x) { body_s00371(x); });
+}
 
 // s00372: formula, name ISBAL, coefficient c00365, ig 1910, line 6544
 constexpr gen::statement_routine r_s00372{gen::statement_kind::formula, 372, 1910, 6544, 365, "ISBAL", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00372(generated_program::sequencer_args& a) { gen::run(r_s00372, a); }
+template <class X>
+void body_s00372(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.c(365, {i}) = x.c(110, {i}) - x.c(364, {i});
+    }
+}
+void s00372(generated_program::sequencer_args& a) {
+    gen::run(r_s00372, a, [](auto& x) { body_s00372(x); });
+}
 
 // s00373: formula, name WELFARE, coefficient c00366, ig 1951, line 6600
 constexpr gen::statement_routine r_s00373{gen::statement_kind::formula, 373, 1951, 6600, 366, "WELFARE", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00373(generated_program::sequencer_args& a) { gen::run(r_s00373, a); }
+template <class X>
+void body_s00373(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.c(366, {i, 1}) = x.v(249, {i});
+    }
+}
+void s00373(generated_program::sequencer_args& a) {
+    gen::run(r_s00373, a, [](auto& x) { body_s00373(x); });
+}
 
 // s00374: formula, name WELFARE, coefficient c00366, ig 1952, line 6602
 constexpr gen::statement_routine r_s00374{gen::statement_kind::formula, 374, 1952, 6602, 366, "WELFARE", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00374(generated_program::sequencer_args& a) { gen::run(r_s00374, a); }
+template <class X>
+void body_s00374(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        double sum1 = 0.0;
+        for (int32_t j = 1; j <= x.size(106); ++j) sum1 += static_cast<double>(x.v(285, {i, j}));
+        x.c(366, {i, 2}) = static_cast<float>(sum1);
+    }
+}
+void s00374(generated_program::sequencer_args& a) {
+    gen::run(r_s00374, a, [](auto& x) { body_s00374(x); });
+}
 
 // s00375: formula, name WELFARE, coefficient c00366, ig 1953, line 6604
 constexpr gen::statement_routine r_s00375{gen::statement_kind::formula, 375, 1953, 6604, 366, "WELFARE", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00375(generated_program::sequencer_args& a) { gen::run(r_s00375, a); }
+template <class X>
+void body_s00375(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.c(366, {i, 3}) = x.v(275, {i});
+    }
+}
+void s00375(generated_program::sequencer_args& a) {
+    gen::run(r_s00375, a, [](auto& x) { body_s00375(x); });
+}
 
 // s00376: formula, name WELFARE, coefficient c00366, ig 1954, line 6606
 constexpr gen::statement_routine r_s00376{gen::statement_kind::formula, 376, 1954, 6606, 366, "WELFARE", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00376(generated_program::sequencer_args& a) { gen::run(r_s00376, a); }
+template <class X>
+void body_s00376(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        double sum1 = 0.0;
+        for (int32_t j = 1; j <= x.size(107); ++j) sum1 += static_cast<double>(x.v(287, {j, i}));
+        x.c(366, {i, 4}) = static_cast<float>(sum1);
+    }
+}
+void s00376(generated_program::sequencer_args& a) {
+    gen::run(r_s00376, a, [](auto& x) { body_s00376(x); });
+}
 
 // s00377: formula, name WELFARE, coefficient c00366, ig 1955, line 6608
 constexpr gen::statement_routine r_s00377{gen::statement_kind::formula, 377, 1955, 6608, 366, "WELFARE", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00377(generated_program::sequencer_args& a) { gen::run(r_s00377, a); }
+template <class X>
+void body_s00377(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.c(366, {i, 5}) = x.v(284, {i});
+    }
+}
+void s00377(generated_program::sequencer_args& a) {
+    gen::run(r_s00377, a, [](auto& x) { body_s00377(x); });
+}
 
 // s00378: formula, name WELFARE, coefficient c00366, ig 1956, line 6610
 constexpr gen::statement_routine r_s00378{gen::statement_kind::formula, 378, 1956, 6610, 366, "WELFARE", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00378(generated_program::sequencer_args& a) { gen::run(r_s00378, a); }
+template <class X>
+void body_s00378(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.c(366, {i, 6}) = x.v(282, {i});
+    }
+}
+void s00378(generated_program::sequencer_args& a) {
+    gen::run(r_s00378, a, [](auto& x) { body_s00378(x); });
+}
 
 // s00379: formula, name WELFARE, coefficient c00366, ig 1957, line 6612
 constexpr gen::statement_routine r_s00379{gen::statement_kind::formula, 379, 1957, 6612, 366, "WELFARE", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00379(generated_program::sequencer_args& a) { gen::run(r_s00379, a); }
+template <class X>
+void body_s00379(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.c(366, {r, 7}) = x.v(283, {r});
+    }
+}
+void s00379(generated_program::sequencer_args& a) {
+    gen::run(r_s00379, a, [](auto& x) { body_s00379(x); });
+}
 
 // s00380: formula, name WELFARE, coefficient c00366, ig 1958, line 6614
 constexpr gen::statement_routine r_s00380{gen::statement_kind::formula, 380, 1958, 6614, 366, "WELFARE", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00380(generated_program::sequencer_args& a) { gen::run(r_s00380, a); }
+template <class X>
+void body_s00380(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.c(366, {r, 8}) = x.v(250, {r});
+    }
+}
+void s00380(generated_program::sequencer_args& a) {
+    gen::run(r_s00380, a, [](auto& x) { body_s00380(x); });
+}
 
 // s00381: formula, name UCOM2COMM, coefficient c00367, ig 1961, line 6627
 constexpr gen::statement_routine r_s00381{gen::statement_kind::formula, 381, 1961, 6627, 367, "UCOM2COMM", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00381(generated_program::sequencer_args& a) { gen::run(r_s00381, a); }
+template <class X>
+void body_s00381(X& x) {
+    for (int32_t i = 1; i <= x.size(112); ++i) {
+        x.ci(367, {i}) = i;
+    }
+}
+void s00381(generated_program::sequencer_args& a) {
+    gen::run(r_s00381, a, [](auto& x) { body_s00381(x); });
+}
 
 // s00382: formula, name UACT2ACTS, coefficient c00368, ig 1963, line 6630
 constexpr gen::statement_routine r_s00382{gen::statement_kind::formula, 382, 1963, 6630, 368, "UACT2ACTS", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00382(generated_program::sequencer_args& a) { gen::run(r_s00382, a); }
+template <class X>
+void body_s00382(X& x) {
+    for (int32_t i = 1; i <= x.size(111); ++i) {
+        x.ci(368, {i}) = i;
+    }
+}
+void s00382(generated_program::sequencer_args& a) {
+    gen::run(r_s00382, a, [](auto& x) { body_s00382(x); });
+}
 
 // s00383: formula, name CNTalleff, coefficient c00369, ig 1965, line 6634
 constexpr gen::statement_routine r_s00383{gen::statement_kind::formula, 383, 1965, 6634, 369, "CNTalleff", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00383(generated_program::sequencer_args& a) { gen::run(r_s00383, a); }
+template <class X>
+void body_s00383(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t e = 1; e <= x.size(6); ++e) {
+            x.c(369, {x.map(212, e), r}) = x.v(257, {e, r}) + x.v(255, {e, r});
+        }
+    }
+}
+void s00383(generated_program::sequencer_args& a) {
+    gen::run(r_s00383, a, [](auto& x) { body_s00383(x); });
+}
 
 // s00384: formula, name CNTalleff, coefficient c00369, ig 1966, line 6636
 constexpr gen::statement_routine r_s00384{gen::statement_kind::formula, 384, 1966, 6636, 369, "CNTalleff", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00384(generated_program::sequencer_args& a) { gen::run(r_s00384, a); }
+template <class X>
+void body_s00384(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(112); ++j) {
+            x.c(369, {x.map(214, j), r}) = x.v(286, {x.ci(367, {j}), r});
+        }
+    }
+}
+void s00384(generated_program::sequencer_args& a) {
+    gen::run(r_s00384, a, [](auto& x) { body_s00384(x); });
+}
 
 // s00385: formula, name CNTalleff, coefficient c00369, ig 1967, line 6638
 constexpr gen::statement_routine r_s00385{gen::statement_kind::formula, 385, 1967, 6638, 369, "CNTalleff", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00385(generated_program::sequencer_args& a) { gen::run(r_s00385, a); }
+template <class X>
+void body_s00385(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(111); ++j) {
+            double sum1 = 0.0;
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                sum1 += static_cast<double>(x.v(251, {i, x.ci(368, {j}), r}));
+            }
+            x.c(369, {x.map(213, j), r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00385(generated_program::sequencer_args& a) {
+    gen::run(r_s00385, a, [](auto& x) { body_s00385(x); });
+}
 
 // s00386: formula, name CNTalleffkr, coefficient c00370, ig 1970, line 6651
 constexpr gen::statement_routine r_s00386{gen::statement_kind::formula, 386, 1970, 6651, 370, "CNTalleffkr", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00386(generated_program::sequencer_args& a) { gen::run(r_s00386, a); }
+template <class X>
+void body_s00386(X& x) {
+    for (int32_t k = 1; k <= x.size(106); ++k) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            x.c(370, {r, k}) = x.v(285, {r, k});
+        }
+    }
+}
+void s00386(generated_program::sequencer_args& a) {
+    gen::run(r_s00386, a, [](auto& x) { body_s00386(x); });
+}
 
 // s00387: formula, name OTAX, coefficient c00371, ig 1973, line 6675
 constexpr gen::statement_routine r_s00387{gen::statement_kind::formula, 387, 1973, 6675, 371, "OTAX", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00387(generated_program::sequencer_args& a) { gen::run(r_s00387, a); }
+template <class X>
+void body_s00387(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            x.c(371, {a_, r}) = x.v(252, {a_, r});
+        }
+    }
+}
+void s00387(generated_program::sequencer_args& a) {
+    gen::run(r_s00387, a, [](auto& x) { body_s00387(x); });
+}
 
 // s00388: formula, name UOUTAX, coefficient c00372, ig 1976, line 6689
 constexpr gen::statement_routine r_s00388{gen::statement_kind::formula, 388, 1976, 6689, 372, "UOUTAX", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00388(generated_program::sequencer_args& a) { gen::run(r_s00388, a); }
+template <class X>
+void body_s00388(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                const double q1 = x.divide(static_cast<double>(x.c(20, {i, a_, r}) - x.c(19, {i, a_, r})),
+                        static_cast<double>(x.c(19, {i, a_, r})), gen::allow::both, 1,
+                        {{"r", 1, r}, {"a", 5, a_}, {"i", 2, i}});
+                x.c(372, {i, a_, r}) = static_cast<float>(100.0 * q1);
+            }
+        }
+    }
+}
+void s00388(generated_program::sequencer_args& a) {
+    gen::run(r_s00388, a, [](auto& x) { body_s00388(x); });
+}
 
 // s00389: formula, name OUTPUT, coefficient c00373, ig 1978, line 6694
 constexpr gen::statement_routine r_s00389{gen::statement_kind::formula, 389, 1978, 6694, 373, "OUTPUT", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00389(generated_program::sequencer_args& a) { gen::run(r_s00389, a); }
+template <class X>
+void body_s00389(X& x) {
+    for (int32_t k = 1; k <= x.size(119); ++k) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+                for (int32_t i = 1; i <= x.size(2); ++i) {
+                    x.c(373, {i, a_, r, k}) = static_cast<float>(static_cast<double>((k == 1 ? x.v(251, {i, a_, r}) :
+                            0.0f)) + static_cast<double>((k == 2 ? x.c(343, {i, a_, r}) * x.v(77, {a_, r}) / 100.0f :
+                            0.0f)) + static_cast<double>((k == 3 ? x.c(344, {i, a_, r}) : 0.0f)) +
+                            static_cast<double>((k == 4 ? x.c(372, {i, a_, r}) : 0.0f)));
+                }
+            }
+        }
+    }
+}
+void s00389(generated_program::sequencer_args& a) {
+    gen::run(r_s00389, a, [](auto& x) { body_s00389(x); });
+}
 
 // s00390: formula, name ATAX, coefficient c00374, ig 1981, line 6724
 constexpr gen::statement_routine r_s00390{gen::statement_kind::formula, 390, 1981, 6724, 374, "ATAX", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00390(generated_program::sequencer_args& a) { gen::run(r_s00390, a); }
+template <class X>
+void body_s00390(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t u = 1; u <= x.size(118); ++u) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                double sum1 = 0.0;
+                if (u == 1) {
+                    for (int32_t a_ = 1; a_ <= x.size(5); ++a_) sum1 += static_cast<double>(x.v(260, {i, a_, r}));
+                }
+                x.c(374, {i, u, r, 1}) = static_cast<float>((u == 1 ? sum1 : 0.0) +
+                        static_cast<double>((u == 2 ? x.v(263, {i, r}) : 0.0f)) +
+                        static_cast<double>((u == 3 ? x.v(269, {i, r}) : 0.0f)) +
+                        static_cast<double>((u == 4 ? x.v(266, {i, r}) : 0.0f)));
+            }
+        }
+    }
+}
+void s00390(generated_program::sequencer_args& a) {
+    gen::run(r_s00390, a, [](auto& x) { body_s00390(x); });
+}
 
 // s00391: formula, name ATAX, coefficient c00374, ig 1982, line 6730
 constexpr gen::statement_routine r_s00391{gen::statement_kind::formula, 391, 1982, 6730, 374, "ATAX", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00391(generated_program::sequencer_args& a) { gen::run(r_s00391, a); }
+template <class X>
+void body_s00391(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t u = 1; u <= x.size(118); ++u) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                double sum1 = 0.0;
+                if (u == 1) {
+                    for (int32_t a_ = 1; a_ <= x.size(5); ++a_) sum1 += static_cast<double>(x.v(259, {i, a_, r}));
+                }
+                x.c(374, {i, u, r, 2}) = static_cast<float>((u == 1 ? sum1 : 0.0) +
+                        static_cast<double>((u == 2 ? x.v(262, {i, r}) : 0.0f)) +
+                        static_cast<double>((u == 3 ? x.v(268, {i, r}) : 0.0f)) +
+                        static_cast<double>((u == 4 ? x.v(265, {i, r}) : 0.0f)));
+            }
+        }
+    }
+}
+void s00391(generated_program::sequencer_args& a) {
+    gen::run(r_s00391, a, [](auto& x) { body_s00391(x); });
+}
 
 // s00392: formula, name STAX, coefficient c00375, ig 1985, line 6747
 constexpr gen::statement_routine r_s00392{gen::statement_kind::formula, 392, 1985, 6747, 375, "STAX", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00392(generated_program::sequencer_args& a) { gen::run(r_s00392, a); }
+template <class X>
+void body_s00392(X& x) {
+    for (int32_t m = 1; m <= x.size(105); ++m) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+                for (int32_t i = 1; i <= x.size(2); ++i) {
+                    x.c(375, {i, a_, r, m}) = static_cast<float>(static_cast<double>((m == 1 ? x.v(260, {i, a_, r}) :
+                            0.0f)) + static_cast<double>((m == 2 ? x.v(259, {i, a_, r}) : 0.0f)));
+                }
+            }
+        }
+    }
+}
+void s00392(generated_program::sequencer_args& a) {
+    gen::run(r_s00392, a, [](auto& x) { body_s00392(x); });
+}
 
 // s00393: formula, name ITAX, coefficient c00376, ig 1988, line 6762
 constexpr gen::statement_routine r_s00393{gen::statement_kind::formula, 393, 1988, 6762, 376, "ITAX", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00393(generated_program::sequencer_args& a) { gen::run(r_s00393, a); }
+template <class X>
+void body_s00393(X& x) {
+    for (int32_t m = 1; m <= x.size(105); ++m) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.c(376, {i, r, m}) = static_cast<float>(static_cast<double>((m == 1 ? x.v(269, {i, r}) : 0.0f)) +
+                        static_cast<double>((m == 2 ? x.v(268, {i, r}) : 0.0f)));
+            }
+        }
+    }
+}
+void s00393(generated_program::sequencer_args& a) {
+    gen::run(r_s00393, a, [](auto& x) { body_s00393(x); });
+}
 
 // s00394: formula, name FIRM, coefficient c00377, ig 1991, line 6777
 constexpr gen::statement_routine r_s00394{gen::statement_kind::formula, 394, 1991, 6777, 377, "FIRM", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00394(generated_program::sequencer_args& a) { gen::run(r_s00394, a); }
+template <class X>
+void body_s00394(X& x) {
+    for (int32_t k = 1; k <= x.size(119); ++k) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+                for (int32_t i = 1; i <= x.size(2); ++i) {
+                    double q1 = 0.0;
+                    if (k == 3) {
+                        q1 = x.divide(static_cast<double>((x.c(332, {i, a_, r}) - x.c(337, {i, a_, r})) * 100.0f),
+                                static_cast<double>(x.c(337, {i, a_, r})), gen::allow::both, 1,
+                                {{"k", 119, k}, {"r", 1, r}, {"a", 5, a_}, {"i", 2, i}});
+                    }
+                    double q2 = 0.0;
+                    if (k == 4) {
+                        q2 = x.divide(static_cast<double>((x.c(12, {i, a_, r}) - x.c(10, {i, a_, r})) * 100.0f),
+                                static_cast<double>(x.c(10, {i, a_, r})), gen::allow::both, 2,
+                                {{"k", 119, k}, {"r", 1, r}, {"a", 5, a_}, {"i", 2, i}});
+                    }
+                    x.c(377, {i, a_, r, 1, k}) = static_cast<float>(static_cast<double>((k == 2 ? x.c(337, {i, a_, r}) *
+                            x.v(2, {i, a_, r}) / 100.0f : 0.0f)) + (k == 3 ? q1 : 0.0) + (k == 4 ? q2 : 0.0));
+                }
+            }
+        }
+    }
+}
+void s00394(generated_program::sequencer_args& a) {
+    gen::run(r_s00394, a, [](auto& x) { body_s00394(x); });
+}
 
 // s00395: formula, name FIRM, coefficient c00377, ig 1992, line 6782
 constexpr gen::statement_routine r_s00395{gen::statement_kind::formula, 395, 1992, 6782, 377, "FIRM", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00395(generated_program::sequencer_args& a) { gen::run(r_s00395, a); }
+template <class X>
+void body_s00395(X& x) {
+    for (int32_t k = 1; k <= x.size(119); ++k) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+                for (int32_t i = 1; i <= x.size(2); ++i) {
+                    double q1 = 0.0;
+                    if (k == 3) {
+                        q1 = x.divide(static_cast<double>((x.c(331, {i, a_, r}) - x.c(347, {i, a_, r})) * 100.0f),
+                                static_cast<double>(x.c(347, {i, a_, r})), gen::allow::both, 1,
+                                {{"k", 119, k}, {"r", 1, r}, {"a", 5, a_}, {"i", 2, i}});
+                    }
+                    double q2 = 0.0;
+                    if (k == 4) {
+                        q2 = x.divide(static_cast<double>((x.c(13, {i, a_, r}) - x.c(11, {i, a_, r})) * 100.0f),
+                                static_cast<double>(x.c(11, {i, a_, r})), gen::allow::both, 2,
+                                {{"k", 119, k}, {"r", 1, r}, {"a", 5, a_}, {"i", 2, i}});
+                    }
+                    x.c(377, {i, a_, r, 2, k}) = static_cast<float>(static_cast<double>((k == 2 ? x.c(347, {i, a_, r}) *
+                            x.v(4, {i, a_, r}) / 100.0f : 0.0f)) + (k == 3 ? q1 : 0.0) + (k == 4 ? q2 : 0.0));
+                }
+            }
+        }
+    }
+}
+void s00395(generated_program::sequencer_args& a) {
+    gen::run(r_s00395, a, [](auto& x) { body_s00395(x); });
+}
 
 // s00396: formula, name FIRM, coefficient c00377, ig 1993, line 6787
 constexpr gen::statement_routine r_s00396{gen::statement_kind::formula, 396, 1993, 6787, 377, "FIRM", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00396(generated_program::sequencer_args& a) { gen::run(r_s00396, a); }
+template <class X>
+void body_s00396(X& x) {
+    for (int32_t m = 1; m <= x.size(105); ++m) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+                for (int32_t i = 1; i <= x.size(2); ++i) {
+                    x.c(377, {i, a_, r, m, 1}) = x.c(375, {i, a_, r, m});
+                }
+            }
+        }
+    }
+}
+void s00396(generated_program::sequencer_args& a) {
+    gen::run(r_s00396, a, [](auto& x) { body_s00396(x); });
+}
 
 // s00397: formula, name PRIVATE, coefficient c00378, ig 1996, line 6800
 constexpr gen::statement_routine r_s00397{gen::statement_kind::formula, 397, 1996, 6800, 378, "PRIVATE", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00397(generated_program::sequencer_args& a) { gen::run(r_s00397, a); }
+template <class X>
+void body_s00397(X& x) {
+    for (int32_t k = 1; k <= x.size(119); ++k) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                double q1 = 0.0;
+                if (k == 3) {
+                    q1 = x.divide(static_cast<double>((x.c(350, {i, r}) - x.c(335, {i, r})) * 100.0f),
+                            static_cast<double>(x.c(335, {i, r})), gen::allow::both, 1,
+                            {{"k", 119, k}, {"r", 1, r}, {"i", 2, i}});
+                }
+                double q2 = 0.0;
+                if (k == 4) {
+                    q2 = x.divide(static_cast<double>((x.c(29, {i, r}) - x.c(27, {i, r})) * 100.0f),
+                            static_cast<double>(x.c(27, {i, r})), gen::allow::both, 2,
+                            {{"k", 119, k}, {"r", 1, r}, {"i", 2, i}});
+                }
+                x.c(378, {i, r, 1, k}) = static_cast<float>(static_cast<double>((k == 2 ? x.c(335, {i, r}) *
+                        x.v(23, {i, r}) / 100.0f : 0.0f)) + (k == 3 ? q1 : 0.0) + (k == 4 ? q2 : 0.0));
+            }
+        }
+    }
+}
+void s00397(generated_program::sequencer_args& a) {
+    gen::run(r_s00397, a, [](auto& x) { body_s00397(x); });
+}
 
 // s00398: formula, name PRIVATE, coefficient c00378, ig 1997, line 6805
 constexpr gen::statement_routine r_s00398{gen::statement_kind::formula, 398, 1997, 6805, 378, "PRIVATE", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00398(generated_program::sequencer_args& a) { gen::run(r_s00398, a); }
+template <class X>
+void body_s00398(X& x) {
+    for (int32_t k = 1; k <= x.size(119); ++k) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                double q1 = 0.0;
+                if (k == 3) {
+                    q1 = x.divide(static_cast<double>((x.c(349, {i, r}) - x.c(348, {i, r})) * 100.0f),
+                            static_cast<double>(x.c(348, {i, r})), gen::allow::both, 1,
+                            {{"k", 119, k}, {"r", 1, r}, {"i", 2, i}});
+                }
+                double q2 = 0.0;
+                if (k == 4) {
+                    q2 = x.divide(static_cast<double>((x.c(30, {i, r}) - x.c(28, {i, r})) * 100.0f),
+                            static_cast<double>(x.c(28, {i, r})), gen::allow::both, 2,
+                            {{"k", 119, k}, {"r", 1, r}, {"i", 2, i}});
+                }
+                x.c(378, {i, r, 2, k}) = static_cast<float>(static_cast<double>((k == 2 ? x.c(348, {i, r}) *
+                        x.v(24, {i, r}) / 100.0f : 0.0f)) + (k == 3 ? q1 : 0.0) + (k == 4 ? q2 : 0.0));
+            }
+        }
+    }
+}
+void s00398(generated_program::sequencer_args& a) {
+    gen::run(r_s00398, a, [](auto& x) { body_s00398(x); });
+}
 
 // s00399: formula, name PRIVATE, coefficient c00378, ig 1998, line 6810
 constexpr gen::statement_routine r_s00399{gen::statement_kind::formula, 399, 1998, 6810, 378, "PRIVATE", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00399(generated_program::sequencer_args& a) { gen::run(r_s00399, a); }
+template <class X>
+void body_s00399(X& x) {
+    for (int32_t m = 1; m <= x.size(105); ++m) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.c(378, {i, r, m, 1}) = x.c(374, {i, 2, r, m});
+            }
+        }
+    }
+}
+void s00399(generated_program::sequencer_args& a) {
+    gen::run(r_s00399, a, [](auto& x) { body_s00399(x); });
+}
 
 // s00400: formula, name GOVT, coefficient c00379, ig 2001, line 6823
 constexpr gen::statement_routine r_s00400{gen::statement_kind::formula, 400, 2001, 6823, 379, "GOVT", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00400(generated_program::sequencer_args& a) { gen::run(r_s00400, a); }
+template <class X>
+void body_s00400(X& x) {
+    for (int32_t k = 1; k <= x.size(119); ++k) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                double q1 = 0.0;
+                if (k == 3) {
+                    q1 = x.divide(static_cast<double>((x.c(353, {i, j}) - x.c(336, {i, j})) * 100.0f),
+                            static_cast<double>(x.c(336, {i, j})), gen::allow::both, 1,
+                            {{"k", 119, k}, {"j", 1, j}, {"i", 2, i}});
+                }
+                double q2 = 0.0;
+                if (k == 4) {
+                    q2 = x.divide(static_cast<double>((x.c(23, {i, j}) - x.c(21, {i, j})) * 100.0f),
+                            static_cast<double>(x.c(21, {i, j})), gen::allow::both, 2,
+                            {{"k", 119, k}, {"j", 1, j}, {"i", 2, i}});
+                }
+                x.c(379, {i, j, 1, k}) = static_cast<float>(static_cast<double>((k == 2 ? x.c(336, {i, j}) *
+                        x.v(17, {i, j}) / 100.0f : 0.0f)) + (k == 3 ? q1 : 0.0) + (k == 4 ? q2 : 0.0));
+            }
+        }
+    }
+}
+void s00400(generated_program::sequencer_args& a) {
+    gen::run(r_s00400, a, [](auto& x) { body_s00400(x); });
+}
 
 // s00401: formula, name GOVT, coefficient c00379, ig 2002, line 6828
 constexpr gen::statement_routine r_s00401{gen::statement_kind::formula, 401, 2002, 6828, 379, "GOVT", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00401(generated_program::sequencer_args& a) { gen::run(r_s00401, a); }
+template <class X>
+void body_s00401(X& x) {
+    for (int32_t k = 1; k <= x.size(119); ++k) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                double q1 = 0.0;
+                if (k == 3) {
+                    q1 = x.divide(static_cast<double>((x.c(352, {i, j}) - x.c(351, {i, j})) * 100.0f),
+                            static_cast<double>(x.c(351, {i, j})), gen::allow::both, 1,
+                            {{"k", 119, k}, {"j", 1, j}, {"i", 2, i}});
+                }
+                double q2 = 0.0;
+                if (k == 4) {
+                    q2 = x.divide(static_cast<double>((x.c(24, {i, j}) - x.c(22, {i, j})) * 100.0f),
+                            static_cast<double>(x.c(22, {i, j})), gen::allow::both, 2,
+                            {{"k", 119, k}, {"j", 1, j}, {"i", 2, i}});
+                }
+                x.c(379, {i, j, 2, k}) = static_cast<float>(static_cast<double>((k == 2 ? x.c(351, {i, j}) *
+                        x.v(18, {i, j}) / 100.0f : 0.0f)) + (k == 3 ? q1 : 0.0) + (k == 4 ? q2 : 0.0));
+            }
+        }
+    }
+}
+void s00401(generated_program::sequencer_args& a) {
+    gen::run(r_s00401, a, [](auto& x) { body_s00401(x); });
+}
 
 // s00402: formula, name GOVT, coefficient c00379, ig 2003, line 6833
 constexpr gen::statement_routine r_s00402{gen::statement_kind::formula, 402, 2003, 6833, 379, "GOVT", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00402(generated_program::sequencer_args& a) { gen::run(r_s00402, a); }
+template <class X>
+void body_s00402(X& x) {
+    for (int32_t m = 1; m <= x.size(105); ++m) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.c(379, {i, j, m, 1}) = x.c(374, {i, 4, j, m});
+            }
+        }
+    }
+}
+void s00402(generated_program::sequencer_args& a) {
+    gen::run(r_s00402, a, [](auto& x) { body_s00402(x); });
+}
 
 // s00403: formula, name INVESTMENT, coefficient c00380, ig 2006, line 6846
 constexpr gen::statement_routine r_s00403{gen::statement_kind::formula, 403, 2006, 6846, 380, "INVESTMENT", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00403(generated_program::sequencer_args& a) { gen::run(r_s00403, a); }
+template <class X>
+void body_s00403(X& x) {
+    for (int32_t k = 1; k <= x.size(119); ++k) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                double q1 = 0.0;
+                if (k == 3) {
+                    q1 = x.divide(static_cast<double>((x.c(356, {i, j}) - x.c(357, {i, j})) * 100.0f),
+                            static_cast<double>(x.c(357, {i, j})), gen::allow::both, 1,
+                            {{"k", 119, k}, {"j", 1, j}, {"i", 2, i}});
+                }
+                double q2 = 0.0;
+                if (k == 4) {
+                    q2 = x.divide(static_cast<double>((x.c(35, {i, j}) - x.c(33, {i, j})) * 100.0f),
+                            static_cast<double>(x.c(33, {i, j})), gen::allow::both, 2,
+                            {{"k", 119, k}, {"j", 1, j}, {"i", 2, i}});
+                }
+                x.c(380, {i, j, 1, k}) = static_cast<float>(static_cast<double>((k == 2 ? x.c(357, {i, j}) *
+                        x.v(29, {i, j}) / 100.0f : 0.0f)) + (k == 3 ? q1 : 0.0) + (k == 4 ? q2 : 0.0));
+            }
+        }
+    }
+}
+void s00403(generated_program::sequencer_args& a) {
+    gen::run(r_s00403, a, [](auto& x) { body_s00403(x); });
+}
 
 // s00404: formula, name INVESTMENT, coefficient c00380, ig 2007, line 6851
 constexpr gen::statement_routine r_s00404{gen::statement_kind::formula, 404, 2007, 6851, 380, "INVESTMENT", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00404(generated_program::sequencer_args& a) { gen::run(r_s00404, a); }
+template <class X>
+void body_s00404(X& x) {
+    for (int32_t k = 1; k <= x.size(119); ++k) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                double q1 = 0.0;
+                if (k == 3) {
+                    q1 = x.divide(static_cast<double>((x.c(355, {i, j}) - x.c(354, {i, j})) * 100.0f),
+                            static_cast<double>(x.c(354, {i, j})), gen::allow::both, 1,
+                            {{"k", 119, k}, {"j", 1, j}, {"i", 2, i}});
+                }
+                double q2 = 0.0;
+                if (k == 4) {
+                    q2 = x.divide(static_cast<double>((x.c(36, {i, j}) - x.c(34, {i, j})) * 100.0f),
+                            static_cast<double>(x.c(34, {i, j})), gen::allow::both, 2,
+                            {{"k", 119, k}, {"j", 1, j}, {"i", 2, i}});
+                }
+                x.c(380, {i, j, 2, k}) = static_cast<float>(static_cast<double>((k == 2 ? x.c(354, {i, j}) *
+                        x.v(30, {i, j}) / 100.0f : 0.0f)) + (k == 3 ? q1 : 0.0) + (k == 4 ? q2 : 0.0));
+            }
+        }
+    }
+}
+void s00404(generated_program::sequencer_args& a) {
+    gen::run(r_s00404, a, [](auto& x) { body_s00404(x); });
+}
 
 // s00405: formula, name INVESTMENT, coefficient c00380, ig 2008, line 6856
 constexpr gen::statement_routine r_s00405{gen::statement_kind::formula, 405, 2008, 6856, 380, "INVESTMENT", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00405(generated_program::sequencer_args& a) { gen::run(r_s00405, a); }
+template <class X>
+void body_s00405(X& x) {
+    for (int32_t m = 1; m <= x.size(105); ++m) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.c(380, {i, j, m, 1}) = x.c(374, {i, 3, j, m});
+            }
+        }
+    }
+}
+void s00405(generated_program::sequencer_args& a) {
+    gen::run(r_s00405, a, [](auto& x) { body_s00405(x); });
+}
 
 // s00406: formula, name TTAX, coefficient c00381, ig 2011, line 6877
 constexpr gen::statement_routine r_s00406{gen::statement_kind::formula, 406, 2011, 6877, 381, "TTAX", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00406(generated_program::sequencer_args& a) { gen::run(r_s00406, a); }
+template <class X>
+void body_s00406(X& x) {
+    for (int32_t m = 1; m <= x.size(1); ++m) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.c(381, {i, j, m, 1}) = x.v(271, {i, j, m});
+            }
+        }
+    }
+}
+void s00406(generated_program::sequencer_args& a) {
+    gen::run(r_s00406, a, [](auto& x) { body_s00406(x); });
+}
 
 // s00407: formula, name TTAX, coefficient c00381, ig 2012, line 6879
 constexpr gen::statement_routine r_s00407{gen::statement_kind::formula, 407, 2012, 6879, 381, "TTAX", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00407(generated_program::sequencer_args& a) { gen::run(r_s00407, a); }
+template <class X>
+void body_s00407(X& x) {
+    for (int32_t m = 1; m <= x.size(1); ++m) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.c(381, {i, j, m, 2}) = x.v(273, {i, j, m});
+            }
+        }
+    }
+}
+void s00407(generated_program::sequencer_args& a) {
+    gen::run(r_s00407, a, [](auto& x) { body_s00407(x); });
+}
 
 // s00408: formula, name UMTAX, coefficient c00382, ig 2015, line 6892
 constexpr gen::statement_routine r_s00408{gen::statement_kind::formula, 408, 2015, 6892, 382, "UMTAX", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00408(generated_program::sequencer_args& a) { gen::run(r_s00408, a); }
+template <class X>
+void body_s00408(X& x) {
+    for (int32_t m = 1; m <= x.size(1); ++m) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                const double q1 = x.divide(static_cast<double>(x.c(44, {i, j, m}) - x.c(43, {i, j, m})),
+                        static_cast<double>(x.c(43, {i, j, m})), gen::allow::both, 1,
+                        {{"m", 1, m}, {"j", 1, j}, {"i", 2, i}});
+                x.c(382, {i, j, m}) = static_cast<float>(100.0 * q1);
+            }
+        }
+    }
+}
+void s00408(generated_program::sequencer_args& a) {
+    gen::run(r_s00408, a, [](auto& x) { body_s00408(x); });
+}
 
 // s00409: formula, name UXTAX, coefficient c00383, ig 2017, line 6897
 constexpr gen::statement_routine r_s00409{gen::statement_kind::formula, 409, 2017, 6897, 383, "UXTAX", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00409(generated_program::sequencer_args& a) { gen::run(r_s00409, a); }
+template <class X>
+void body_s00409(X& x) {
+    for (int32_t m = 1; m <= x.size(1); ++m) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                const double q1 = x.divide(static_cast<double>(x.c(42, {i, j, m}) - x.c(41, {i, j, m})),
+                        static_cast<double>(x.c(41, {i, j, m})), gen::allow::both, 1,
+                        {{"m", 1, m}, {"j", 1, j}, {"i", 2, i}});
+                x.c(383, {i, j, m}) = static_cast<float>(100.0 * q1);
+            }
+        }
+    }
+}
+void s00409(generated_program::sequencer_args& a) {
+    gen::run(r_s00409, a, [](auto& x) { body_s00409(x); });
+}
 
 // s00410: formula, name TRADE, coefficient c00384, ig 2019, line 6902
 constexpr gen::statement_routine r_s00410{gen::statement_kind::formula, 410, 2019, 6902, 384, "TRADE", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00410(generated_program::sequencer_args& a) { gen::run(r_s00410, a); }
+template <class X>
+void body_s00410(X& x) {
+    for (int32_t k = 1; k <= x.size(119); ++k) {
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t j = 1; j <= x.size(1); ++j) {
+                for (int32_t i = 1; i <= x.size(2); ++i) {
+                    x.c(384, {i, j, m, k, 2}) = static_cast<float>(static_cast<double>((k == 1 ? x.c(381, {i, j, m, 1})
+                            : 0.0f)) + static_cast<double>((k == 2 ? x.c(334, {i, j, m}) * x.v(39, {i, j, m}) / 100.0f :
+                            0.0f)) + static_cast<double>((k == 3 ? x.c(362, {i, j, m}) : 0.0f)) +
+                            static_cast<double>((k == 4 ? x.c(383, {i, j, m}) : 0.0f)));
+                }
+            }
+        }
+    }
+}
+void s00410(generated_program::sequencer_args& a) {
+    gen::run(r_s00410, a, [](auto& x) { body_s00410(x); });
+}
 
 // s00411: formula, name TRADE, coefficient c00384, ig 2020, line 6908
 constexpr gen::statement_routine r_s00411{gen::statement_kind::formula, 411, 2020, 6908, 384, "TRADE", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00411(generated_program::sequencer_args& a) { gen::run(r_s00411, a); }
+template <class X>
+void body_s00411(X& x) {
+    for (int32_t k = 1; k <= x.size(119); ++k) {
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t j = 1; j <= x.size(1); ++j) {
+                for (int32_t i = 1; i <= x.size(2); ++i) {
+                    x.c(384, {i, j, m, k, 1}) = static_cast<float>(static_cast<double>((k == 1 ? x.c(381, {i, j, m, 2})
+                            : 0.0f)) + static_cast<double>((k == 2 ? x.c(334, {i, j, m}) * x.v(39, {i, j, m}) / 100.0f :
+                            0.0f)) + static_cast<double>((k == 3 ? x.c(360, {i, j, m}) : 0.0f)) +
+                            static_cast<double>((k == 4 ? x.c(382, {i, j, m}) : 0.0f)));
+                }
+            }
+        }
+    }
+}
+void s00411(generated_program::sequencer_args& a) {
+    gen::run(r_s00411, a, [](auto& x) { body_s00411(x); });
+}
 
 // s00412: formula, name FACTAX, coefficient c00385, ig 2023, line 6934
 constexpr gen::statement_routine r_s00412{gen::statement_kind::formula, 412, 2023, 6934, 385, "FACTAX", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00412(generated_program::sequencer_args& a) { gen::run(r_s00412, a); }
+template <class X>
+void body_s00412(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t e = 1; e <= x.size(6); ++e) {
+            double sum1 = 0.0;
+            for (int32_t j = 1; j <= x.size(5); ++j) sum1 += static_cast<double>(x.v(256, {e, j, r}));
+            x.c(385, {e, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00412(generated_program::sequencer_args& a) {
+    gen::run(r_s00412, a, [](auto& x) { body_s00412(x); });
+}
 
 // s00413: formula, name UETAX, coefficient c00386, ig 2026, line 6946
 constexpr gen::statement_routine r_s00413{gen::statement_kind::formula, 413, 2026, 6946, 386, "UETAX", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00413(generated_program::sequencer_args& a) { gen::run(r_s00413, a); }
+template <class X>
+void body_s00413(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t e = 1; e <= x.size(6); ++e) {
+                const double q1 = x.divide(static_cast<double>(x.c(18, {e, j, r}) - x.c(17, {e, j, r})),
+                        static_cast<double>(x.c(17, {e, j, r})), gen::allow::both, 1,
+                        {{"r", 1, r}, {"j", 5, j}, {"e", 6, e}});
+                x.c(386, {e, j, r}) = static_cast<float>(100.0 * q1);
+            }
+        }
+    }
+}
+void s00413(generated_program::sequencer_args& a) {
+    gen::run(r_s00413, a, [](auto& x) { body_s00413(x); });
+}
 
 // s00414: formula, name FACTORTAX, coefficient c00387, ig 2028, line 6953
 constexpr gen::statement_routine r_s00414{gen::statement_kind::formula, 414, 2028, 6953, 387, "FACTORTAX", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00414(generated_program::sequencer_args& a) { gen::run(r_s00414, a); }
+template <class X>
+void body_s00414(X& x) {
+    for (int32_t k = 1; k <= x.size(119); ++k) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            for (int32_t j = 1; j <= x.size(5); ++j) {
+                for (int32_t e = 1; e <= x.size(6); ++e) {
+                    x.c(387, {e, j, r, k}) = static_cast<float>(static_cast<double>((k == 1 ? x.v(256, {e, j, r}) :
+                            0.0f)) + static_cast<double>((k == 2 ? x.c(338, {e, j, r}) * x.v(12, {e, j, r}) / 100.0f :
+                            0.0f)) + static_cast<double>((k == 3 ? x.c(363, {e, j, r}) : 0.0f)) +
+                            static_cast<double>((k == 4 ? x.c(386, {e, j, r}) : 0.0f)));
+                }
+            }
+        }
+    }
+}
+void s00414(generated_program::sequencer_args& a) {
+    gen::run(r_s00414, a, [](auto& x) { body_s00414(x); });
+}
 
 // s00415: formula, name YTAX, coefficient c00388, ig 2031, line 6978
 constexpr gen::statement_routine r_s00415{gen::statement_kind::formula, 415, 2031, 6978, 388, "YTAX", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00415(generated_program::sequencer_args& a) { gen::run(r_s00415, a); }
+template <class X>
+void body_s00415(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t e = 1; e <= x.size(6); ++e) {
+            double sum1 = 0.0;
+            for (int32_t j = 1; j <= x.size(5); ++j) sum1 += static_cast<double>(x.v(254, {e, j, r}));
+            x.c(388, {e, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00415(generated_program::sequencer_args& a) {
+    gen::run(r_s00415, a, [](auto& x) { body_s00415(x); });
+}
 
 // s00416: formula, name UINCTAX, coefficient c00389, ig 2034, line 6990
 constexpr gen::statement_routine r_s00416{gen::statement_kind::formula, 416, 2034, 6990, 389, "UINCTAX", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00416(generated_program::sequencer_args& a) { gen::run(r_s00416, a); }
+template <class X>
+void body_s00416(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t e = 1; e <= x.size(6); ++e) {
+                const double q1 = x.divide(static_cast<double>(x.c(17, {e, j, r}) - x.c(16, {e, j, r})),
+                        static_cast<double>(x.c(16, {e, j, r})), gen::allow::both, 1,
+                        {{"r", 1, r}, {"j", 5, j}, {"e", 6, e}});
+                x.c(389, {e, j, r}) = static_cast<float>(100.0 * q1);
+            }
+        }
+    }
+}
+void s00416(generated_program::sequencer_args& a) {
+    gen::run(r_s00416, a, [](auto& x) { body_s00416(x); });
+}
 
 // s00417: formula, name INCOMETAX, coefficient c00390, ig 2036, line 6994
 constexpr gen::statement_routine r_s00417{gen::statement_kind::formula, 417, 2036, 6994, 390, "INCOMETAX", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00417(generated_program::sequencer_args& a) { gen::run(r_s00417, a); }
+template <class X>
+void body_s00417(X& x) {
+    for (int32_t k = 1; k <= x.size(119); ++k) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            for (int32_t j = 1; j <= x.size(5); ++j) {
+                for (int32_t e = 1; e <= x.size(6); ++e) {
+                    x.c(390, {e, j, r, k}) = static_cast<float>(static_cast<double>((k == 1 ? x.v(254, {e, j, r}) :
+                            0.0f)) + static_cast<double>((k == 2 ? x.c(342, {e, j, r}) * x.v(10, {e, j, r}) / 100.0f :
+                            0.0f)) + static_cast<double>((k == 3 ? x.c(346, {e, j, r}) : 0.0f)) +
+                            static_cast<double>((k == 4 ? x.c(389, {e, j, r}) : 0.0f)));
+                }
+            }
+        }
+    }
+}
+void s00417(generated_program::sequencer_args& a) {
+    gen::run(r_s00417, a, [](auto& x) { body_s00417(x); });
+}
 
 // s00418: formula, name CNTendowment, coefficient c00391, ig 2039, line 7011
 constexpr gen::statement_routine r_s00418{gen::statement_kind::formula, 418, 2039, 7011, 391, "CNTendowment", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00418(generated_program::sequencer_args& a) { gen::run(r_s00418, a); }
+template <class X>
+void body_s00418(X& x) {
+    for (int32_t e = 1; e <= x.size(6); ++e) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            x.c(391, {r, e}) = x.v(276, {e, r});
+        }
+    }
+}
+void s00418(generated_program::sequencer_args& a) {
+    gen::run(r_s00418, a, [](auto& x) { body_s00418(x); });
+}
 
 // s00419: formula, name CNTtech, coefficient c00392, ig 2043, line 7036
 constexpr gen::statement_routine r_s00419{gen::statement_kind::formula, 419, 2043, 7036, 392, "CNTtech", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00419(generated_program::sequencer_args& a) { gen::run(r_s00419, a); }
+template <class X>
+void body_s00419(X& x) {
+    for (int32_t t = 1; t <= x.size(107); ++t) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            x.c(392, {r, t}) = x.v(287, {t, r});
+        }
+    }
+}
+void s00419(generated_program::sequencer_args& a) {
+    gen::run(r_s00419, a, [](auto& x) { body_s00419(x); });
+}
 
 // s00420: formula, name WTOT, coefficient c00393, ig 2051, line 7076
 constexpr gen::statement_routine r_s00420{gen::statement_kind::formula, 420, 2051, 7076, 393, "WTOT", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00420(generated_program::sequencer_args& a) { gen::run(r_s00420, a); }
+template <class X>
+void body_s00420(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(393, {i, r, 1, 1}) = x.v(227, {i, r});
+        }
+    }
+}
+void s00420(generated_program::sequencer_args& a) {
+    gen::run(r_s00420, a, [](auto& x) { body_s00420(x); });
+}
 
 // s00421: formula, name WTOT, coefficient c00393, ig 2052, line 7078
 constexpr gen::statement_routine r_s00421{gen::statement_kind::formula, 421, 2052, 7078, 393, "WTOT", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00421(generated_program::sequencer_args& a) { gen::run(r_s00421, a); }
+template <class X>
+void body_s00421(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(393, {i, r, 2, 1}) = x.v(228, {i, r});
+        }
+    }
+}
+void s00421(generated_program::sequencer_args& a) {
+    gen::run(r_s00421, a, [](auto& x) { body_s00421(x); });
+}
 
 // s00422: formula, name WTOT, coefficient c00393, ig 2053, line 7080
 constexpr gen::statement_routine r_s00422{gen::statement_kind::formula, 422, 2053, 7080, 393, "WTOT", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00422(generated_program::sequencer_args& a) { gen::run(r_s00422, a); }
+template <class X>
+void body_s00422(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(393, {i, r, 3, 1}) = -x.v(229, {i, r});
+        }
+    }
+}
+void s00422(generated_program::sequencer_args& a) {
+    gen::run(r_s00422, a, [](auto& x) { body_s00422(x); });
+}
 
 // s00423: formula, name WTOT, coefficient c00393, ig 2054, line 7082
 constexpr gen::statement_routine r_s00423{gen::statement_kind::formula, 423, 2054, 7082, 393, "WTOT", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00423(generated_program::sequencer_args& a) { gen::run(r_s00423, a); }
+template <class X>
+void body_s00423(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(117); ++k) {
+                double sum2 = 0.0;
+                for (int32_t j = 1; j <= x.size(2); ++j) sum2 += static_cast<double>(x.c(393, {j, r, k, 1}));
+                sum1 += sum2;
+            }
+            const double q1 = x.divide(static_cast<double>(x.v(282, {r}) * x.v(227, {i, r})), sum1, gen::allow::both, 1,
+                    {{"r", 1, r}, {"i", 2, i}});
+            x.c(393, {i, r, 1, 2}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00423(generated_program::sequencer_args& a) {
+    gen::run(r_s00423, a, [](auto& x) { body_s00423(x); });
+}
 
 // s00424: formula, name WTOT, coefficient c00393, ig 2055, line 7086
 constexpr gen::statement_routine r_s00424{gen::statement_kind::formula, 424, 2055, 7086, 393, "WTOT", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00424(generated_program::sequencer_args& a) { gen::run(r_s00424, a); }
+template <class X>
+void body_s00424(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(117); ++k) {
+                double sum2 = 0.0;
+                for (int32_t j = 1; j <= x.size(2); ++j) sum2 += static_cast<double>(x.c(393, {j, r, k, 1}));
+                sum1 += sum2;
+            }
+            const double q1 = x.divide(static_cast<double>(x.v(282, {r}) * x.v(228, {i, r})), sum1, gen::allow::both, 1,
+                    {{"r", 1, r}, {"i", 2, i}});
+            x.c(393, {i, r, 2, 2}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00424(generated_program::sequencer_args& a) {
+    gen::run(r_s00424, a, [](auto& x) { body_s00424(x); });
+}
 
 // s00425: formula, name WTOT, coefficient c00393, ig 2056, line 7090
 constexpr gen::statement_routine r_s00425{gen::statement_kind::formula, 425, 2056, 7090, 393, "WTOT", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00425(generated_program::sequencer_args& a) { gen::run(r_s00425, a); }
+template <class X>
+void body_s00425(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(117); ++k) {
+                double sum2 = 0.0;
+                for (int32_t j = 1; j <= x.size(2); ++j) sum2 += static_cast<double>(x.c(393, {j, r, k, 1}));
+                sum1 += sum2;
+            }
+            const double q1 = x.divide(static_cast<double>(-(x.v(282, {r}) * x.v(229, {i, r}))), sum1, gen::allow::both,
+                    1, {{"r", 1, r}, {"i", 2, i}});
+            x.c(393, {i, r, 3, 2}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00425(generated_program::sequencer_args& a) {
+    gen::run(r_s00425, a, [](auto& x) { body_s00425(x); });
+}
 
 // s00426: formula, name CGDSCOMP, coefficient c00394, ig 2059, line 7106
 constexpr gen::statement_routine r_s00426{gen::statement_kind::formula, 426, 2059, 7106, 394, "CGDSCOMP", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00426(generated_program::sequencer_args& a) { gen::run(r_s00426, a); }
+template <class X>
+void body_s00426(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.c(394, {r, 1}) = x.c(365, {r});
+    }
+}
+void s00426(generated_program::sequencer_args& a) {
+    gen::run(r_s00426, a, [](auto& x) { body_s00426(x); });
+}
 
 // s00427: formula, name CGDSCOMP, coefficient c00394, ig 2060, line 7108
 constexpr gen::statement_routine r_s00427{gen::statement_kind::formula, 427, 2060, 7108, 394, "CGDSCOMP", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00427(generated_program::sequencer_args& a) { gen::run(r_s00427, a); }
+template <class X>
+void body_s00427(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.c(394, {r, 2}) = x.v(37, {r});
+    }
+}
+void s00427(generated_program::sequencer_args& a) {
+    gen::run(r_s00427, a, [](auto& x) { body_s00427(x); });
+}
 
 // s00428: formula, name CGDSCOMP, coefficient c00394, ig 2061, line 7110
 constexpr gen::statement_routine r_s00428{gen::statement_kind::formula, 428, 2061, 7110, 394, "CGDSCOMP", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00428(generated_program::sequencer_args& a) { gen::run(r_s00428, a); }
+template <class X>
+void body_s00428(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.c(394, {r, 3}) = x.v(35, {r});
+    }
+}
+void s00428(generated_program::sequencer_args& a) {
+    gen::run(r_s00428, a, [](auto& x) { body_s00428(x); });
+}
 
 // s00429: formula, name DQXS, coefficient c00395, ig 2064, line 7136
 constexpr gen::statement_routine r_s00429{gen::statement_kind::formula, 429, 2064, 7136, 395, "DQXS", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00429(generated_program::sequencer_args& a) { gen::run(r_s00429, a); }
+template <class X>
+void body_s00429(X& x) {
+    for (int32_t s = 1; s <= x.size(1); ++s) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.c(395, {i, r, s}) = x.v(39, {i, r, s}) / 100.0f * x.c(334, {i, r, s});
+            }
+        }
+    }
+}
+void s00429(generated_program::sequencer_args& a) {
+    gen::run(r_s00429, a, [](auto& x) { body_s00429(x); });
+}
 
 // s00430: formula, name DQDS, coefficient c00396, ig 2066, line 7142
 constexpr gen::statement_routine r_s00430{gen::statement_kind::formula, 430, 2066, 7142, 396, "DQDS", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00430(generated_program::sequencer_args& a) { gen::run(r_s00430, a); }
+template <class X>
+void body_s00430(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(396, {i, r}) = x.v(137, {i, r}) / 100.0f * x.c(339, {i, r});
+        }
+    }
+}
+void s00430(generated_program::sequencer_args& a) {
+    gen::run(r_s00430, a, [](auto& x) { body_s00430(x); });
+}
 
 // s00431: formula, name DQFE, coefficient c00397, ig 2068, line 7148
 constexpr gen::statement_routine r_s00431{gen::statement_kind::formula, 431, 2068, 7148, 397, "DQFE", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00431(generated_program::sequencer_args& a) { gen::run(r_s00431, a); }
+template <class X>
+void body_s00431(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            for (int32_t e = 1; e <= x.size(6); ++e) {
+                x.c(397, {e, a_, r}) = x.v(12, {e, a_, r}) / 100.0f * x.c(338, {e, a_, r});
+            }
+        }
+    }
+}
+void s00431(generated_program::sequencer_args& a) {
+    gen::run(r_s00431, a, [](auto& x) { body_s00431(x); });
+}
 
 // s00432: formula, name DQFM, coefficient c00398, ig 2070, line 7154
 constexpr gen::statement_routine r_s00432{gen::statement_kind::formula, 432, 2070, 7154, 398, "DQFM", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00432(generated_program::sequencer_args& a) { gen::run(r_s00432, a); }
+template <class X>
+void body_s00432(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.c(398, {i, a_, r}) = x.v(4, {i, a_, r}) / 100.0f * x.c(347, {i, a_, r});
+            }
+        }
+    }
+}
+void s00432(generated_program::sequencer_args& a) {
+    gen::run(r_s00432, a, [](auto& x) { body_s00432(x); });
+}
 
 // s00433: formula, name DQFD, coefficient c00399, ig 2072, line 7160
 constexpr gen::statement_routine r_s00433{gen::statement_kind::formula, 433, 2072, 7160, 399, "DQFD", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00433(generated_program::sequencer_args& a) { gen::run(r_s00433, a); }
+template <class X>
+void body_s00433(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.c(399, {i, a_, r}) = x.v(2, {i, a_, r}) / 100.0f * x.c(337, {i, a_, r});
+            }
+        }
+    }
+}
+void s00433(generated_program::sequencer_args& a) {
+    gen::run(r_s00433, a, [](auto& x) { body_s00433(x); });
+}
 
 // s00434: formula, name DQPM, coefficient c00400, ig 2074, line 7166
 constexpr gen::statement_routine r_s00434{gen::statement_kind::formula, 434, 2074, 7166, 400, "DQPM", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00434(generated_program::sequencer_args& a) { gen::run(r_s00434, a); }
+template <class X>
+void body_s00434(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(400, {i, r}) = x.v(24, {i, r}) / 100.0f * x.c(348, {i, r});
+        }
+    }
+}
+void s00434(generated_program::sequencer_args& a) {
+    gen::run(r_s00434, a, [](auto& x) { body_s00434(x); });
+}
 
 // s00435: formula, name DQPD, coefficient c00401, ig 2076, line 7172
 constexpr gen::statement_routine r_s00435{gen::statement_kind::formula, 435, 2076, 7172, 401, "DQPD", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00435(generated_program::sequencer_args& a) { gen::run(r_s00435, a); }
+template <class X>
+void body_s00435(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(401, {i, r}) = x.v(23, {i, r}) / 100.0f * x.c(335, {i, r});
+        }
+    }
+}
+void s00435(generated_program::sequencer_args& a) {
+    gen::run(r_s00435, a, [](auto& x) { body_s00435(x); });
+}
 
 // s00436: formula, name DQGM, coefficient c00402, ig 2078, line 7178
 constexpr gen::statement_routine r_s00436{gen::statement_kind::formula, 436, 2078, 7178, 402, "DQGM", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00436(generated_program::sequencer_args& a) { gen::run(r_s00436, a); }
+template <class X>
+void body_s00436(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(402, {i, r}) = x.v(18, {i, r}) / 100.0f * x.c(351, {i, r});
+        }
+    }
+}
+void s00436(generated_program::sequencer_args& a) {
+    gen::run(r_s00436, a, [](auto& x) { body_s00436(x); });
+}
 
 // s00437: formula, name DQGD, coefficient c00403, ig 2080, line 7184
 constexpr gen::statement_routine r_s00437{gen::statement_kind::formula, 437, 2080, 7184, 403, "DQGD", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00437(generated_program::sequencer_args& a) { gen::run(r_s00437, a); }
+template <class X>
+void body_s00437(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(403, {i, r}) = x.v(17, {i, r}) / 100.0f * x.c(336, {i, r});
+        }
+    }
+}
+void s00437(generated_program::sequencer_args& a) {
+    gen::run(r_s00437, a, [](auto& x) { body_s00437(x); });
+}
 
 // s00438: formula, name DQO, coefficient c00404, ig 2082, line 7190
 constexpr gen::statement_routine r_s00438{gen::statement_kind::formula, 438, 2082, 7190, 404, "DQO", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00438(generated_program::sequencer_args& a) { gen::run(r_s00438, a); }
+template <class X>
+void body_s00438(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            x.c(404, {a_, r}) = x.v(77, {a_, r}) / 100.0f * x.c(333, {a_, r});
+        }
+    }
+}
+void s00438(generated_program::sequencer_args& a) {
+    gen::run(r_s00438, a, [](auto& x) { body_s00438(x); });
+}
 
 // s00439: formula, name DQC, coefficient c00405, ig 2084, line 7196
 constexpr gen::statement_routine r_s00439{gen::statement_kind::formula, 439, 2084, 7196, 405, "DQC", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00439(generated_program::sequencer_args& a) { gen::run(r_s00439, a); }
+template <class X>
+void body_s00439(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(405, {i, r}) = x.v(92, {i, r}) / 100.0f * x.c(341, {i, r});
+        }
+    }
+}
+void s00439(generated_program::sequencer_args& a) {
+    gen::run(r_s00439, a, [](auto& x) { body_s00439(x); });
+}
 
 // s00440: formula, name DTOT, coefficient c00406, ig 2086, line 7202
 constexpr gen::statement_routine r_s00440{gen::statement_kind::formula, 440, 2086, 7202, 406, "DTOT", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00440(generated_program::sequencer_args& a) { gen::run(r_s00440, a); }
+template <class X>
+void body_s00440(X& x) {
+    for (int32_t s = 1; s <= x.size(1); ++s) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            double sum1 = 0.0;
+            for (int32_t i = 1; i <= x.size(2); ++i) sum1 += static_cast<double>(x.c(395, {i, r, s}));
+            x.c(406, {r, s}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00440(generated_program::sequencer_args& a) {
+    gen::run(r_s00440, a, [](auto& x) { body_s00440(x); });
+}
 
 // s00441: formula, name TOTDEM, coefficient c00407, ig 2103, line 7247
 constexpr gen::statement_routine r_s00441{gen::statement_kind::formula, 441, 2103, 7247, 407, "TOTDEM", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00441(generated_program::sequencer_args& a) { gen::run(r_s00441, a); }
+template <class X>
+void body_s00441(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(17); ++i) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(5); ++k) {
+                sum1 += static_cast<double>(x.c(12, {x.map(30, i), k, j})) +
+                        static_cast<double>(x.c(13, {x.map(30, i), k, j}));
+            }
+            x.c(407, {i, j}) = static_cast<float>(sum1 + static_cast<double>(x.c(29, {x.map(30, i), j})) +
+                    static_cast<double>(x.c(30, {x.map(30, i), j})) + static_cast<double>(x.c(35, {x.map(30, i), j})) +
+                    static_cast<double>(x.c(36, {x.map(30, i), j})) + static_cast<double>(x.c(23, {x.map(30, i), j})) +
+                    static_cast<double>(x.c(24, {x.map(30, i), j})));
+        }
+    }
+}
+void s00441(generated_program::sequencer_args& a) {
+    gen::run(r_s00441, a, [](auto& x) { body_s00441(x); });
+}
 
 // s00442: formula, name COSTSUM, coefficient c00408, ig 2132, line 7302
 constexpr gen::statement_routine r_s00442{gen::statement_kind::formula, 442, 2132, 7302, 408, "COSTSUM", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00442(generated_program::sequencer_args& a) { gen::run(r_s00442, a); }
+template <class X>
+void body_s00442(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(5); ++i) {
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(2); ++m) sum1 += static_cast<double>(x.c(12, {m, i, j}));
+            x.c(408, {i, j, x.first(248)}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00442(generated_program::sequencer_args& a) {
+    gen::run(r_s00442, a, [](auto& x) { body_s00442(x); });
+}
 
 // s00443: formula, name COSTSUM, coefficient c00408, ig 2135, line 7304
 constexpr gen::statement_routine r_s00443{gen::statement_kind::formula, 443, 2135, 7304, 408, "COSTSUM", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00443(generated_program::sequencer_args& a) { gen::run(r_s00443, a); }
+template <class X>
+void body_s00443(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(5); ++i) {
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(2); ++m) sum1 += static_cast<double>(x.c(13, {m, i, j}));
+            x.c(408, {i, j, x.first(249)}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00443(generated_program::sequencer_args& a) {
+    gen::run(r_s00443, a, [](auto& x) { body_s00443(x); });
+}
 
 // s00444: formula, name COSTSUM, coefficient c00408, ig 2136, line 7305
 constexpr gen::statement_routine r_s00444{gen::statement_kind::formula, 444, 2136, 7305, 408, "COSTSUM", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00444(generated_program::sequencer_args& a) { gen::run(r_s00444, a); }
+template <class X>
+void body_s00444(X& x) {
+    for (int32_t i = 1; i <= x.size(5); ++i) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t f = 1; f <= x.size(6); ++f) {
+                x.c(408, {i, j, x.map(232, f)}) = x.c(18, {f, i, j});
+            }
+        }
+    }
+}
+void s00444(generated_program::sequencer_args& a) {
+    gen::run(r_s00444, a, [](auto& x) { body_s00444(x); });
+}
 
 // s00445: formula, name COSTSUM, coefficient c00408, ig 2139, line 7306
 constexpr gen::statement_routine r_s00445{gen::statement_kind::formula, 445, 2139, 7306, 408, "COSTSUM", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00445(generated_program::sequencer_args& a) { gen::run(r_s00445, a); }
+template <class X>
+void body_s00445(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(5); ++i) {
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(2); ++m) sum1 += static_cast<double>(x.c(80, {m, i, j}));
+            x.c(408, {i, j, x.first(250)}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00445(generated_program::sequencer_args& a) {
+    gen::run(r_s00445, a, [](auto& x) { body_s00445(x); });
+}
 
 // s00446: formula, name COSTSUM, coefficient c00408, ig 2140, line 7307
 constexpr gen::statement_routine r_s00446{gen::statement_kind::formula, 446, 2140, 7307, 408, "COSTSUM", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00446(generated_program::sequencer_args& a) { gen::run(r_s00446, a); }
+template <class X>
+void body_s00446(X& x) {
+    for (int32_t i = 1; i <= x.size(5); ++i) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t f = 1; f <= x.size(6); ++f) {
+                x.c(408, {i, j, x.map(232, f)}) = x.c(18, {f, i, j});
+            }
+        }
+    }
+}
+void s00446(generated_program::sequencer_args& a) {
+    gen::run(r_s00446, a, [](auto& x) { body_s00446(x); });
+}
 
 // s00447: formula, name COSTSUM, coefficient c00408, ig 2141, line 7308
 constexpr gen::statement_routine r_s00447{gen::statement_kind::formula, 447, 2141, 7308, 408, "COSTSUM", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00447(generated_program::sequencer_args& a) { gen::run(r_s00447, a); }
+template <class X>
+void body_s00447(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(5); ++i) {
+            double sum1 = 0.0;
+            for (int32_t m = 1; m <= x.size(2); ++m) sum1 += static_cast<double>(x.c(80, {m, i, j}));
+            x.c(408, {i, j, x.first(250)}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00447(generated_program::sequencer_args& a) {
+    gen::run(r_s00447, a, [](auto& x) { body_s00447(x); });
+}
 
 // s00448: formula, name GDPINC, coefficient c00409, ig 2144, line 7314
 constexpr gen::statement_routine r_s00448{gen::statement_kind::formula, 448, 2144, 7314, 409, "GDPINC", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00448(generated_program::sequencer_args& a) { gen::run(r_s00448, a); }
+template <class X>
+void body_s00448(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t m = 1; m <= x.size(6); ++m) {
+            double sum1 = 0.0;
+            for (int32_t a_ = 1; a_ <= x.size(5); ++a_) sum1 += static_cast<double>(x.c(18, {m, a_, i}));
+            x.c(409, {i, x.map(240, m)}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00448(generated_program::sequencer_args& a) {
+    gen::run(r_s00448, a, [](auto& x) { body_s00448(x); });
+}
 
 // s00449: formula, name GDPINC, coefficient c00409, ig 2147, line 7316
 constexpr gen::statement_routine r_s00449{gen::statement_kind::formula, 449, 2147, 7316, 409, "GDPINC", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00449(generated_program::sequencer_args& a) { gen::run(r_s00449, a); }
+template <class X>
+void body_s00449(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.c(409, {i, x.first(251)}) = x.c(155, {i}) - x.c(103, {i});
+    }
+}
+void s00449(generated_program::sequencer_args& a) {
+    gen::run(r_s00449, a, [](auto& x) { body_s00449(x); });
+}
 
 // s00450: formula, name SALESUM, coefficient c00410, ig 2150, line 7322
 constexpr gen::statement_routine r_s00450{gen::statement_kind::formula, 450, 2150, 7322, 410, "SALESUM", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00450(generated_program::sequencer_args& a) { gen::run(r_s00450, a); }
+template <class X>
+void body_s00450(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            double sum1 = 0.0;
+            for (int32_t a_ = 1; a_ <= x.size(5); ++a_) sum1 += static_cast<double>(x.c(10, {i, a_, j}));
+            x.c(410, {i, j, 1}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00450(generated_program::sequencer_args& a) {
+    gen::run(r_s00450, a, [](auto& x) { body_s00450(x); });
+}
 
 // s00451: formula, name SALESUM, coefficient c00410, ig 2151, line 7324
 constexpr gen::statement_routine r_s00451{gen::statement_kind::formula, 451, 2151, 7324, 410, "SALESUM", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00451(generated_program::sequencer_args& a) { gen::run(r_s00451, a); }
+template <class X>
+void body_s00451(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(410, {i, j, 2}) = x.c(27, {i, j});
+        }
+    }
+}
+void s00451(generated_program::sequencer_args& a) {
+    gen::run(r_s00451, a, [](auto& x) { body_s00451(x); });
+}
 
 // s00452: formula, name SALESUM, coefficient c00410, ig 2152, line 7325
 constexpr gen::statement_routine r_s00452{gen::statement_kind::formula, 452, 2152, 7325, 410, "SALESUM", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00452(generated_program::sequencer_args& a) { gen::run(r_s00452, a); }
+template <class X>
+void body_s00452(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(410, {i, j, 3}) = x.c(33, {i, j});
+        }
+    }
+}
+void s00452(generated_program::sequencer_args& a) {
+    gen::run(r_s00452, a, [](auto& x) { body_s00452(x); });
+}
 
 // s00453: formula, name SALESUM, coefficient c00410, ig 2153, line 7326
 constexpr gen::statement_routine r_s00453{gen::statement_kind::formula, 453, 2153, 7326, 410, "SALESUM", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00453(generated_program::sequencer_args& a) { gen::run(r_s00453, a); }
+template <class X>
+void body_s00453(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(410, {i, j, 4}) = x.c(21, {i, j});
+        }
+    }
+}
+void s00453(generated_program::sequencer_args& a) {
+    gen::run(r_s00453, a, [](auto& x) { body_s00453(x); });
+}
 
 // s00454: formula, name SALESUM, coefficient c00410, ig 2154, line 7327
 constexpr gen::statement_routine r_s00454{gen::statement_kind::formula, 454, 2154, 7327, 410, "SALESUM", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00454(generated_program::sequencer_args& a) { gen::run(r_s00454, a); }
+template <class X>
+void body_s00454(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(410, {i, j, 5}) = x.c(296, {i, j});
+        }
+    }
+}
+void s00454(generated_program::sequencer_args& a) {
+    gen::run(r_s00454, a, [](auto& x) { body_s00454(x); });
+}
 
 // s00455: formula, name SALESUM, coefficient c00410, ig 2155, line 7328
 constexpr gen::statement_routine r_s00455{gen::statement_kind::formula, 455, 2155, 7328, 410, "SALESUM", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00455(generated_program::sequencer_args& a) { gen::run(r_s00455, a); }
+template <class X>
+void body_s00455(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t m = 1; m <= x.size(3); ++m) {
+            x.c(410, {x.map(1, m), j, 6}) = x.c(45, {m, j});
+        }
+    }
+}
+void s00455(generated_program::sequencer_args& a) {
+    gen::run(r_s00455, a, [](auto& x) { body_s00455(x); });
+}
 
 // s00456: formula, name SALESUM, coefficient c00410, ig 2156, line 7329
 constexpr gen::statement_routine r_s00456{gen::statement_kind::formula, 456, 2156, 7329, 410, "SALESUM", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00456(generated_program::sequencer_args& a) { gen::run(r_s00456, a); }
+template <class X>
+void body_s00456(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t m = 1; m <= x.size(4); ++m) {
+            x.c(410, {x.map(2, m), j, 6}) = 0.0f;
+        }
+    }
+}
+void s00456(generated_program::sequencer_args& a) {
+    gen::run(r_s00456, a, [](auto& x) { body_s00456(x); });
+}
 
 // s00457: formula, name VDBCHK, coefficient c00411, ig 2160, line 7336
 constexpr gen::statement_routine r_s00457{gen::statement_kind::formula, 457, 2160, 7336, 411, "VDBCHK", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00457(generated_program::sequencer_args& a) { gen::run(r_s00457, a); }
+template <class X>
+void body_s00457(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(411, {i, j}) = x.c(72, {i, j}) - x.c(70, {i, j});
+        }
+    }
+}
+void s00457(generated_program::sequencer_args& a) {
+    gen::run(r_s00457, a, [](auto& x) { body_s00457(x); });
+}
 
 // s00458: formula, name VDBCHK, coefficient c00411, ig 2162, line 7340
 constexpr gen::statement_routine r_s00458{gen::statement_kind::formula, 458, 2162, 7340, 411, "VDBCHK", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00458(generated_program::sequencer_args& a) { gen::run(r_s00458, a); }
+template <class X>
+void body_s00458(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            const double q1 = x.divide(static_cast<double>(100.0f * x.c(411, {i, j})),
+                    static_cast<double>(x.c(72, {i, j})), gen::allow::both, 1, {{"j", 1, j}, {"i", 2, i}});
+            x.c(411, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00458(generated_program::sequencer_args& a) {
+    gen::run(r_s00458, a, [](auto& x) { body_s00458(x); });
+}
 
 // s00459: formula, name TRDCHK, coefficient c00412, ig 2165, line 7347
 constexpr gen::statement_routine r_s00459{gen::statement_kind::formula, 459, 2165, 7347, 412, "TRDCHK", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00459(generated_program::sequencer_args& a) { gen::run(r_s00459, a); }
+template <class X>
+void body_s00459(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.c(412, {i, j, k}) = x.c(43, {i, j, k}) - (x.c(236, {i, j, k}) + x.c(42, {i, j, k}));
+            }
+        }
+    }
+}
+void s00459(generated_program::sequencer_args& a) {
+    gen::run(r_s00459, a, [](auto& x) { body_s00459(x); });
+}
 
 // s00460: formula, name TRDCHK, coefficient c00412, ig 2167, line 7351
 constexpr gen::statement_routine r_s00460{gen::statement_kind::formula, 460, 2167, 7351, 412, "TRDCHK", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00460(generated_program::sequencer_args& a) { gen::run(r_s00460, a); }
+template <class X>
+void body_s00460(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                const double q1 = x.divide(static_cast<double>(100.0f * x.c(412, {i, j, k})),
+                        static_cast<double>(x.c(43, {i, j, k})), gen::allow::both, 1,
+                        {{"k", 1, k}, {"j", 1, j}, {"i", 2, i}});
+                x.c(412, {i, j, k}) = static_cast<float>(q1);
+            }
+        }
+    }
+}
+void s00460(generated_program::sequencer_args& a) {
+    gen::run(r_s00460, a, [](auto& x) { body_s00460(x); });
+}
 
 // s00461: formula, name VTMCHK, coefficient c00413, ig 2170, line 7358
 constexpr gen::statement_routine r_s00461{gen::statement_kind::formula, 461, 2170, 7358, 413, "VTMCHK", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00461(generated_program::sequencer_args& a) { gen::run(r_s00461, a); }
+template <class X>
+void body_s00461(X& x) {
+    for (int32_t i = 1; i <= x.size(3); ++i) {
+        x.c(413, {i}) = x.c(238, {i}) - x.c(240, {i});
+    }
+}
+void s00461(generated_program::sequencer_args& a) {
+    gen::run(r_s00461, a, [](auto& x) { body_s00461(x); });
+}
 
 // s00462: formula, name VTMCHK, coefficient c00413, ig 2172, line 7362
 constexpr gen::statement_routine r_s00462{gen::statement_kind::formula, 462, 2172, 7362, 413, "VTMCHK", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00462(generated_program::sequencer_args& a) { gen::run(r_s00462, a); }
+template <class X>
+void body_s00462(X& x) {
+    for (int32_t i = 1; i <= x.size(3); ++i) {
+        const double q1 = x.divide(static_cast<double>(100.0f * x.c(413, {i})), static_cast<double>(x.c(238, {i})),
+                gen::allow::both, 1, {{"i", 3, i}});
+        x.c(413, {i}) = static_cast<float>(q1);
+    }
+}
+void s00462(generated_program::sequencer_args& a) {
+    gen::run(r_s00462, a, [](auto& x) { body_s00462(x); });
+}
 
 // s00463: formula, name CHKMKClIMP, coefficient c00414, ig 2175, line 7369
 constexpr gen::statement_routine r_s00463{gen::statement_kind::formula, 463, 2175, 7369, 414, "CHKMKClIMP", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00463(generated_program::sequencer_args& a) { gen::run(r_s00463, a); }
+template <class X>
+void body_s00463(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) sum1 += static_cast<double>(x.c(44, {i, s, j}));
+            double sum2 = 0.0;
+            for (int32_t a_ = 1; a_ <= x.size(5); ++a_) sum2 += static_cast<double>(x.c(11, {i, a_, j}));
+            x.c(414, {i, j}) = static_cast<float>(sum1 - sum2 - static_cast<double>(x.c(28, {i, j})) -
+                    static_cast<double>(x.c(22, {i, j})) - static_cast<double>(x.c(34, {i, j})));
+        }
+    }
+}
+void s00463(generated_program::sequencer_args& a) {
+    gen::run(r_s00463, a, [](auto& x) { body_s00463(x); });
+}
 
 // s00464: formula, name CHKMKClIMP, coefficient c00414, ig 2177, line 7376
 constexpr gen::statement_routine r_s00464{gen::statement_kind::formula, 464, 2177, 7376, 414, "CHKMKClIMP", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00464(generated_program::sequencer_args& a) { gen::run(r_s00464, a); }
+template <class X>
+void body_s00464(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) sum1 += static_cast<double>(x.c(44, {i, s, j}));
+            const double q1 = x.divide(static_cast<double>(100.0f * x.c(414, {i, j})), sum1, gen::allow::both, 1,
+                    {{"j", 1, j}, {"i", 2, i}});
+            x.c(414, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00464(generated_program::sequencer_args& a) {
+    gen::run(r_s00464, a, [](auto& x) { body_s00464(x); });
+}
 
 // s00465: formula, name VOSCHK, coefficient c00415, ig 2180, line 7384
 constexpr gen::statement_routine r_s00465{gen::statement_kind::formula, 465, 2180, 7384, 415, "VOSCHK", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00465(generated_program::sequencer_args& a) { gen::run(r_s00465, a); }
+template <class X>
+void body_s00465(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.c(415, {i, j, k}) = x.c(20, {i, j, k}) - (x.c(80, {i, j, k}) + x.c(19, {i, j, k}));
+            }
+        }
+    }
+}
+void s00465(generated_program::sequencer_args& a) {
+    gen::run(r_s00465, a, [](auto& x) { body_s00465(x); });
+}
 
 // s00466: formula, name VOSCHK, coefficient c00415, ig 2182, line 7388
 constexpr gen::statement_routine r_s00466{gen::statement_kind::formula, 466, 2182, 7388, 415, "VOSCHK", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00466(generated_program::sequencer_args& a) { gen::run(r_s00466, a); }
+template <class X>
+void body_s00466(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                const double q1 = x.divide(static_cast<double>(100.0f * x.c(415, {i, j, k})),
+                        static_cast<double>(x.c(20, {i, j, k})), gen::allow::both, 1,
+                        {{"k", 1, k}, {"j", 5, j}, {"i", 2, i}});
+                x.c(415, {i, j, k}) = static_cast<float>(q1);
+            }
+        }
+    }
+}
+void s00466(generated_program::sequencer_args& a) {
+    gen::run(r_s00466, a, [](auto& x) { body_s00466(x); });
+}
 
 }  // namespace
 
