@@ -67,6 +67,8 @@ FAULTS = [
     ("equations out of the model's order", "base.txt", "equation E_one eqno=1 ig=30 ceqno=1",
      "equation E_zero eqno=2 ig=29 ceqno=1\n  end\n  equation E_one eqno=1 ig=30 ceqno=1", False, 28,
      "equation E_one: eqno=1 after eqno=2"),
+    ("calls out of the routines' order", "base.txt", "  call s00001\n  call s00002\n", "  call s00002\n  call s00001\n",
+     False, 8, "s00001 called after s00002"),
     ("formula inputs not ascending", "base.txt", "inputs c00001,c00004", "inputs c00004,c00001", False, 21,
      "s00002: inputs must be in ascending coefficient number"),
     ("backsolve inputs: a variable before a coefficient", "base.txt", "inputs c00001,v00001,v00002",

@@ -285,6 +285,7 @@ def check_tables(tables, shapes=None, complete=False, model_rules=True):
     check_update_phase(seq_by_number, routines, report, model_rules)
     check_statement_order(seq_by_number, routines, report)
     check_equation_order(seq_by_number, report)
+    check_call_order(seq_by_number, report)
 
     for n, r in sorted(routines.items()):
         if n not in used:
@@ -355,6 +356,26 @@ def check_statement_order(seq_by_number, routines, report):
                     report.error(ln.where(), "statement %d after statement %d (%s): the statements run in ascending "
                                  "number" % (ig, previous[0], previous[1].line.where()))
             previous = (ig, st, kind)
+
+
+def check_call_order(seq_by_number, report):
+    """Routine numbers are given in call order: outside the update phase (numbered by their
+    coefficients) every call and library line takes a higher number than the one before."""
+    last = None
+    for n in sorted(seq_by_number):
+        s = seq_by_number[n]
+        if s.kind == "updates":
+            continue
+        for st in s.steps():
+            if st.keyword not in ("call", "library"):
+                continue
+            k = _routine_number(st)
+            if k is None:
+                continue
+            if last is not None and k <= last[0]:
+                report.error(st.line.where(), "s%05d called after s%05d (%s): routine numbers follow the call order"
+                             % (k, last[0], last[1]))
+            last = (k, st.line.where())
 
 
 def check_equation_order(seq_by_number, report):
