@@ -8,511 +8,2189 @@ namespace {
 
 // s01671: submatrix, equation E_pw, variable pds
 constexpr gen::submatrix_routine r_s01671{1671, "pds", "E_pw", 1606, 221, 1, 163, 1, false};
-void s01671(generated_program::sequencer_args& a) { gen::run(r_s01671, a); }
+template <class X>
+void body_s01671(X& x) {
+    for (int32_t k = 1; k <= x.size(2); ++k) {
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            x.append(x.component({k, m}), -(x.c(298, {k, m}) * x.c(690, {k, m}) * x.c(665, {k, m})));
+        }
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t j = 1; j <= x.size(3); ++j) {
+                x.merge(x.component({x.map(1, j), m}), (x.map(1, j) == k ? x.c(298, {k, m}) * x.c(690, {k, m}) *
+                        x.c(45, {j, m}) : 0.0f));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01671(generated_program::sequencer_args& a) {
+    gen::run(r_s01671, a, [](auto& x) { body_s01671(x); });
+}
 
 // s01672: submatrix, equation E_pw, variable tx
 constexpr gen::submatrix_routine r_s01672{1672, "tx", "E_pw", 1606, 221, 132, 163, 76, false};
-void s01672(generated_program::sequencer_args& a) { gen::run(r_s01672, a); }
+template <class X>
+void body_s01672(X& x) {
+    for (int32_t k = 1; k <= x.size(2); ++k) {
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            x.term(x.component({k, m}), -(x.c(298, {k, m}) * x.c(690, {k, m}) * x.c(665, {k, m})));
+        }
+        x.end_row();
+    }
+}
+void s01672(generated_program::sequencer_args& a) {
+    gen::run(r_s01672, a, [](auto& x) { body_s01672(x); });
+}
 
 // s01673: submatrix, equation E_pw, variable txs
 constexpr gen::submatrix_routine r_s01673{1673, "txs", "E_pw", 1606, 221, 133, 163, 77, false};
-void s01673(generated_program::sequencer_args& a) { gen::run(r_s01673, a); }
+template <class X>
+void body_s01673(X& x) {
+    for (int32_t k = 1; k <= x.size(2); ++k) {
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t t = 1; t <= x.size(1); ++t) {
+                x.term(x.component({k, t, m}), x.c(298, {k, t}) * x.c(690, {k, t}) * x.c(42, {k, t, m}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01673(generated_program::sequencer_args& a) {
+    gen::run(r_s01673, a, [](auto& x) { body_s01673(x); });
+}
 
 // s01675: submatrix, equation E_pwu, variable pinv
 constexpr gen::submatrix_routine r_s01675{1675, "pinv", "E_pwu", 1608, 222, 37, 164, 8, false};
-void s01675(generated_program::sequencer_args& a) { gen::run(r_s01675, a); }
+template <class X>
+void body_s01675(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            x.term(x.component({r}), -x.c(207, {x.map(127, i), r}));
+        }
+        x.end_row();
+    }
+}
+void s01675(generated_program::sequencer_args& a) {
+    gen::run(r_s01675, a, [](auto& x) { body_s01675(x); });
+}
 
 // s01676: submatrix, equation E_pwu, variable pfa
 constexpr gen::submatrix_routine r_s01676{1676, "pfa", "E_pwu", 1608, 222, 72, 164, 28, false};
-void s01676(generated_program::sequencer_args& a) { gen::run(r_s01676, a); }
+template <class X>
+void body_s01676(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+                x.term(x.component({x.map(49, i), a_, r}), -x.c(66, {x.map(49, i), a_, r}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01676(generated_program::sequencer_args& a) {
+    gen::run(r_s01676, a, [](auto& x) { body_s01676(x); });
+}
 
 // s01677: submatrix, equation E_pwu, variable ppa
 constexpr gen::submatrix_routine r_s01677{1677, "ppa", "E_pwu", 1608, 222, 106, 164, 57, false};
-void s01677(generated_program::sequencer_args& a) { gen::run(r_s01677, a); }
+template <class X>
+void body_s01677(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            x.term(x.component({x.map(86, i), r}), -x.c(77, {x.map(86, i), r}));
+        }
+        x.end_row();
+    }
+}
+void s01677(generated_program::sequencer_args& a) {
+    gen::run(r_s01677, a, [](auto& x) { body_s01677(x); });
+}
 
 // s01678: submatrix, equation E_pwu, variable pga
 constexpr gen::submatrix_routine r_s01678{1678, "pga", "E_pwu", 1608, 222, 111, 164, 61, false};
-void s01678(generated_program::sequencer_args& a) { gen::run(r_s01678, a); }
+template <class X>
+void body_s01678(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            x.term(x.component({x.map(107, i), r}), -x.c(185, {x.map(107, i), r}));
+        }
+        x.end_row();
+    }
+}
+void s01678(generated_program::sequencer_args& a) {
+    gen::run(r_s01678, a, [](auto& x) { body_s01678(x); });
+}
 
 // s01680: submatrix, equation E_qxwreg, variable pds
 constexpr gen::submatrix_routine r_s01680{1680, "pds", "E_qxwreg", 1612, 224, 1, 165, 1, false};
-void s01680(generated_program::sequencer_args& a) { gen::run(r_s01680, a); }
+template <class X>
+void body_s01680(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(2); ++k) {
+            x.append(x.component({k, r}), -(x.c(284, {k, r}) * x.c(690, {k, r}) * x.c(668, {k, r})));
+        }
+        for (int32_t j = 1; j <= x.size(3); ++j) {
+            x.merge(x.component({x.map(1, j), r}), -(x.c(691, {j, r}) * x.c(244, {j})));
+        }
+        x.end_row();
+    }
+}
+void s01680(generated_program::sequencer_args& a) {
+    gen::run(r_s01680, a, [](auto& x) { body_s01680(x); });
+}
 
 // s01681: submatrix, equation E_qxwreg, variable pms
 constexpr gen::submatrix_routine r_s01681{1681, "pms", "E_qxwreg", 1612, 224, 3, 165, 2, false};
-void s01681(generated_program::sequencer_args& a) { gen::run(r_s01681, a); }
+template <class X>
+void body_s01681(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.term(x.component({k, m}), x.c(284, {k, r}) * x.c(690, {k, r}) * x.c(42, {k, r, m}) *
+                        x.c(232, {k, m}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01681(generated_program::sequencer_args& a) {
+    gen::run(r_s01681, a, [](auto& x) { body_s01681(x); });
+}
 
 // s01682: submatrix, equation E_qxwreg, variable qms
 constexpr gen::submatrix_routine r_s01682{1682, "qms", "E_qxwreg", 1612, 224, 67, 165, 25, false};
-void s01682(generated_program::sequencer_args& a) { gen::run(r_s01682, a); }
+template <class X>
+void body_s01682(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.term(x.component({k, m}), x.c(284, {k, r}) * x.c(690, {k, r}) * x.c(42, {k, r, m}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01682(generated_program::sequencer_args& a) {
+    gen::run(r_s01682, a, [](auto& x) { body_s01682(x); });
+}
 
 // s01683: submatrix, equation E_qxwreg, variable ams
 constexpr gen::submatrix_routine r_s01683{1683, "ams", "E_qxwreg", 1612, 224, 121, 165, 69, false};
-void s01683(generated_program::sequencer_args& a) { gen::run(r_s01683, a); }
+template <class X>
+void body_s01683(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.term(x.component({k, r, m}), x.c(284, {k, r}) * x.c(690, {k, r}) * x.c(42, {k, r, m}) *
+                        (x.c(232, {k, m}) - 1.0f));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01683(generated_program::sequencer_args& a) {
+    gen::run(r_s01683, a, [](auto& x) { body_s01683(x); });
+}
 
 // s01684: submatrix, equation E_qxwreg, variable pt
 constexpr gen::submatrix_routine r_s01684{1684, "pt", "E_qxwreg", 1612, 224, 124, 165, 70, false};
-void s01684(generated_program::sequencer_args& a) { gen::run(r_s01684, a); }
+template <class X>
+void body_s01684(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(3); ++j) {
+            x.term(x.component({j}), x.c(691, {j, r}) * x.c(244, {j}) + x.c(692, {j, r}));
+        }
+        x.end_row();
+    }
+}
+void s01684(generated_program::sequencer_args& a) {
+    gen::run(r_s01684, a, [](auto& x) { body_s01684(x); });
+}
 
 // s01686: submatrix, equation E_qxwreg, variable atm
 constexpr gen::submatrix_routine r_s01686{1686, "atm", "E_qxwreg", 1612, 224, 127, 165, 72, false};
-void s01686(generated_program::sequencer_args& a) { gen::run(r_s01686, a); }
+template <class X>
+void body_s01686(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(3); ++j) {
+            x.term(x.component({x.map(1, j)}), x.c(693, {j, r}));
+        }
+        x.end_row();
+    }
+}
+void s01686(generated_program::sequencer_args& a) {
+    gen::run(r_s01686, a, [](auto& x) { body_s01686(x); });
+}
 
 // s01687: submatrix, equation E_qxwreg, variable atf
 constexpr gen::submatrix_routine r_s01687{1687, "atf", "E_qxwreg", 1612, 224, 128, 165, 73, false};
-void s01687(generated_program::sequencer_args& a) { gen::run(r_s01687, a); }
+template <class X>
+void body_s01687(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(2); ++k) {
+            x.term(x.component({k}), -(x.c(284, {k, r}) * x.c(690, {k, r}) * x.c(601, {k, r})));
+        }
+        x.end_row();
+    }
+}
+void s01687(generated_program::sequencer_args& a) {
+    gen::run(r_s01687, a, [](auto& x) { body_s01687(x); });
+}
 
 // s01690: submatrix, equation E_qxwreg, variable tx
 constexpr gen::submatrix_routine r_s01690{1690, "tx", "E_qxwreg", 1612, 224, 132, 165, 76, false};
-void s01690(generated_program::sequencer_args& a) { gen::run(r_s01690, a); }
+template <class X>
+void body_s01690(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(2); ++k) {
+            x.term(x.component({k, r}), -(x.c(284, {k, r}) * x.c(690, {k, r}) * x.c(668, {k, r})));
+        }
+        x.end_row();
+    }
+}
+void s01690(generated_program::sequencer_args& a) {
+    gen::run(r_s01690, a, [](auto& x) { body_s01690(x); });
+}
 
 // s01691: submatrix, equation E_qxwreg, variable txs
 constexpr gen::submatrix_routine r_s01691{1691, "txs", "E_qxwreg", 1612, 224, 133, 165, 77, false};
-void s01691(generated_program::sequencer_args& a) { gen::run(r_s01691, a); }
+template <class X>
+void body_s01691(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.term(x.component({k, r, m}), -(x.c(284, {k, r}) * x.c(690, {k, r}) * x.c(42, {k, r, m}) *
+                        x.c(232, {k, m}) * x.c(247, {k, r, m})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01691(generated_program::sequencer_args& a) {
+    gen::run(r_s01691, a, [](auto& x) { body_s01691(x); });
+}
 
 // s01692: submatrix, equation E_qxwreg, variable tm
 constexpr gen::submatrix_routine r_s01692{1692, "tm", "E_qxwreg", 1612, 224, 134, 165, 78, false};
-void s01692(generated_program::sequencer_args& a) { gen::run(r_s01692, a); }
+template <class X>
+void body_s01692(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.term(x.component({k, m}), -(x.c(284, {k, r}) * x.c(690, {k, r}) * x.c(42, {k, r, m}) *
+                        x.c(232, {k, m})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01692(generated_program::sequencer_args& a) {
+    gen::run(r_s01692, a, [](auto& x) { body_s01692(x); });
+}
 
 // s01693: submatrix, equation E_qxwreg, variable tms
 constexpr gen::submatrix_routine r_s01693{1693, "tms", "E_qxwreg", 1612, 224, 135, 165, 79, false};
-void s01693(generated_program::sequencer_args& a) { gen::run(r_s01693, a); }
+template <class X>
+void body_s01693(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.term(x.component({k, r, m}), -(x.c(284, {k, r}) * x.c(690, {k, r}) * x.c(42, {k, r, m}) *
+                        x.c(232, {k, m})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01693(generated_program::sequencer_args& a) {
+    gen::run(r_s01693, a, [](auto& x) { body_s01693(x); });
+}
 
 // s01695: submatrix, equation E_qxwcom, variable pds
 constexpr gen::submatrix_routine r_s01695{1695, "pds", "E_qxwcom", 1614, 225, 1, 166, 1, false};
-void s01695(generated_program::sequencer_args& a) { gen::run(r_s01695, a); }
+template <class X>
+void body_s01695(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            x.append(x.component({i, r}), -(x.c(284, {i, r}) * x.c(690, {i, r}) * x.c(668, {i, r})));
+        }
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            for (int32_t j = 1; j <= x.size(3); ++j) {
+                x.merge(x.component({x.map(1, j), r}), -(x.map(1, j) == i ? x.c(284, {i, r}) * x.c(690, {i, r}) *
+                        x.c(45, {j, r}) * x.c(244, {j}) : 0.0f));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01695(generated_program::sequencer_args& a) {
+    gen::run(r_s01695, a, [](auto& x) { body_s01695(x); });
+}
 
 // s01698: submatrix, equation E_qxwcom, variable ams
 constexpr gen::submatrix_routine r_s01698{1698, "ams", "E_qxwcom", 1614, 225, 121, 166, 69, false};
-void s01698(generated_program::sequencer_args& a) { gen::run(r_s01698, a); }
+template <class X>
+void body_s01698(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t r = 1; r <= x.size(1); ++r) {
+                x.term(x.component({i, r, m}), x.c(284, {i, r}) * x.c(690, {i, r}) * x.c(42, {i, r, m}) *
+                        (x.c(232, {i, m}) - 1.0f));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01698(generated_program::sequencer_args& a) {
+    gen::run(r_s01698, a, [](auto& x) { body_s01698(x); });
+}
 
 // s01701: submatrix, equation E_qxwcom, variable atm
 constexpr gen::submatrix_routine r_s01701{1701, "atm", "E_qxwcom", 1614, 225, 127, 166, 72, false};
-void s01701(generated_program::sequencer_args& a) { gen::run(r_s01701, a); }
+template <class X>
+void body_s01701(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t j = 1; j <= x.size(3); ++j) {
+            x.term(x.component({x.map(1, j)}), x.c(699, {j, i}));
+        }
+        x.end_row();
+    }
+}
+void s01701(generated_program::sequencer_args& a) {
+    gen::run(r_s01701, a, [](auto& x) { body_s01701(x); });
+}
 
 // s01703: submatrix, equation E_qxwcom, variable ats
 constexpr gen::submatrix_routine r_s01703{1703, "ats", "E_qxwcom", 1614, 225, 129, 166, 74, false};
-void s01703(generated_program::sequencer_args& a) { gen::run(r_s01703, a); }
+template <class X>
+void body_s01703(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            x.term(x.component({r}), -(x.c(284, {i, r}) * x.c(690, {i, r}) * x.c(601, {i, r})));
+        }
+        x.end_row();
+    }
+}
+void s01703(generated_program::sequencer_args& a) {
+    gen::run(r_s01703, a, [](auto& x) { body_s01703(x); });
+}
 
 // s01705: submatrix, equation E_qxwcom, variable tx
 constexpr gen::submatrix_routine r_s01705{1705, "tx", "E_qxwcom", 1614, 225, 132, 166, 76, false};
-void s01705(generated_program::sequencer_args& a) { gen::run(r_s01705, a); }
+template <class X>
+void body_s01705(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            x.term(x.component({i, r}), -(x.c(284, {i, r}) * x.c(690, {i, r}) * x.c(668, {i, r})));
+        }
+        x.end_row();
+    }
+}
+void s01705(generated_program::sequencer_args& a) {
+    gen::run(r_s01705, a, [](auto& x) { body_s01705(x); });
+}
 
 // s01706: submatrix, equation E_qxwcom, variable txs
 constexpr gen::submatrix_routine r_s01706{1706, "txs", "E_qxwcom", 1614, 225, 133, 166, 77, false};
-void s01706(generated_program::sequencer_args& a) { gen::run(r_s01706, a); }
+template <class X>
+void body_s01706(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t m = 1; m <= x.size(1); ++m) {
+            for (int32_t r = 1; r <= x.size(1); ++r) {
+                x.term(x.component({i, r, m}), -(x.c(284, {i, r}) * x.c(690, {i, r}) * x.c(42, {i, r, m}) *
+                        x.c(232, {i, m}) * x.c(247, {i, r, m})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01706(generated_program::sequencer_args& a) {
+    gen::run(r_s01706, a, [](auto& x) { body_s01706(x); });
+}
 
 // s01708: submatrix, equation E_qxwcom, variable tms
 constexpr gen::submatrix_routine r_s01708{1708, "tms", "E_qxwcom", 1614, 225, 135, 166, 79, false};
-void s01708(generated_program::sequencer_args& a) { gen::run(r_s01708, a); }
+template <class X>
+void body_s01708(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t r = 1; r <= x.size(1); ++r) {
+                x.term(x.component({i, r, s}), -(x.c(284, {i, r}) * x.c(690, {i, r}) * x.c(42, {i, r, s}) *
+                        x.c(232, {i, s})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01708(generated_program::sequencer_args& a) {
+    gen::run(r_s01708, a, [](auto& x) { body_s01708(x); });
+}
 
 // s01712: submatrix, equation E_qmwreg, variable pds
 constexpr gen::submatrix_routine r_s01712{1712, "pds", "E_qmwreg", 1620, 228, 1, 168, 1, false};
-void s01712(generated_program::sequencer_args& a) { gen::run(r_s01712, a); }
+template <class X>
+void body_s01712(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.term(x.component({i, s}), -(x.c(286, {i, r}) * x.c(636, {i, r}) * x.c(43, {i, s, r}) *
+                        x.c(232, {i, r}) * x.c(247, {i, s, r})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01712(generated_program::sequencer_args& a) {
+    gen::run(r_s01712, a, [](auto& x) { body_s01712(x); });
+}
 
 // s01713: submatrix, equation E_qmwreg, variable pms
 constexpr gen::submatrix_routine r_s01713{1713, "pms", "E_qmwreg", 1620, 228, 3, 168, 2, false};
-void s01713(generated_program::sequencer_args& a) { gen::run(r_s01713, a); }
+template <class X>
+void body_s01713(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.term(x.component({i, r}), -(x.c(286, {i, r}) * x.c(636, {i, r}) * x.c(608, {i, r})));
+        }
+        x.end_row();
+    }
+}
+void s01713(generated_program::sequencer_args& a) {
+    gen::run(r_s01713, a, [](auto& x) { body_s01713(x); });
+}
 
 // s01714: submatrix, equation E_qmwreg, variable qms
 constexpr gen::submatrix_routine r_s01714{1714, "qms", "E_qmwreg", 1620, 228, 67, 168, 25, false};
-void s01714(generated_program::sequencer_args& a) { gen::run(r_s01714, a); }
+template <class X>
+void body_s01714(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.term(x.component({i, r}), -(x.c(286, {i, r}) * x.c(636, {i, r}) * x.c(609, {i, r})));
+        }
+        x.end_row();
+    }
+}
+void s01714(generated_program::sequencer_args& a) {
+    gen::run(r_s01714, a, [](auto& x) { body_s01714(x); });
+}
 
 // s01715: submatrix, equation E_qmwreg, variable ams
 constexpr gen::submatrix_routine r_s01715{1715, "ams", "E_qmwreg", 1620, 228, 121, 168, 69, false};
-void s01715(generated_program::sequencer_args& a) { gen::run(r_s01715, a); }
+template <class X>
+void body_s01715(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.term(x.component({i, s, r}), x.c(286, {i, r}) * x.c(636, {i, r}) * x.c(43, {i, s, r}) *
+                        (x.c(232, {i, r}) - 1.0f));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01715(generated_program::sequencer_args& a) {
+    gen::run(r_s01715, a, [](auto& x) { body_s01715(x); });
+}
 
 // s01717: submatrix, equation E_qmwreg, variable atm
 constexpr gen::submatrix_routine r_s01717{1717, "atm", "E_qmwreg", 1620, 228, 127, 168, 72, false};
-void s01717(generated_program::sequencer_args& a) { gen::run(r_s01717, a); }
+template <class X>
+void body_s01717(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(3); ++m) {
+            x.term(x.component({x.map(1, m)}), x.c(638, {m, r}));
+        }
+        x.end_row();
+    }
+}
+void s01717(generated_program::sequencer_args& a) {
+    gen::run(r_s01717, a, [](auto& x) { body_s01717(x); });
+}
 
 // s01718: submatrix, equation E_qmwreg, variable atf
 constexpr gen::submatrix_routine r_s01718{1718, "atf", "E_qmwreg", 1620, 228, 128, 168, 73, false};
-void s01718(generated_program::sequencer_args& a) { gen::run(r_s01718, a); }
+template <class X>
+void body_s01718(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.term(x.component({i}), -(x.c(286, {i, r}) * x.c(636, {i, r}) * x.c(612, {i, r})));
+        }
+        x.end_row();
+    }
+}
+void s01718(generated_program::sequencer_args& a) {
+    gen::run(r_s01718, a, [](auto& x) { body_s01718(x); });
+}
 
 // s01721: submatrix, equation E_qmwreg, variable tx
 constexpr gen::submatrix_routine r_s01721{1721, "tx", "E_qmwreg", 1620, 228, 132, 168, 76, false};
-void s01721(generated_program::sequencer_args& a) { gen::run(r_s01721, a); }
+template <class X>
+void body_s01721(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.term(x.component({i, s}), -(x.c(286, {i, r}) * x.c(636, {i, r}) * x.c(43, {i, s, r}) *
+                        x.c(232, {i, r}) * x.c(247, {i, s, r})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01721(generated_program::sequencer_args& a) {
+    gen::run(r_s01721, a, [](auto& x) { body_s01721(x); });
+}
 
 // s01722: submatrix, equation E_qmwreg, variable txs
 constexpr gen::submatrix_routine r_s01722{1722, "txs", "E_qmwreg", 1620, 228, 133, 168, 77, false};
-void s01722(generated_program::sequencer_args& a) { gen::run(r_s01722, a); }
+template <class X>
+void body_s01722(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.term(x.component({i, s, r}), -(x.c(286, {i, r}) * x.c(636, {i, r}) * x.c(43, {i, s, r}) *
+                        x.c(232, {i, r}) * x.c(247, {i, s, r})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01722(generated_program::sequencer_args& a) {
+    gen::run(r_s01722, a, [](auto& x) { body_s01722(x); });
+}
 
 // s01723: submatrix, equation E_qmwreg, variable tm
 constexpr gen::submatrix_routine r_s01723{1723, "tm", "E_qmwreg", 1620, 228, 134, 168, 78, false};
-void s01723(generated_program::sequencer_args& a) { gen::run(r_s01723, a); }
+template <class X>
+void body_s01723(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.term(x.component({i, r}), -(x.c(286, {i, r}) * x.c(636, {i, r}) * x.c(613, {i, r})));
+        }
+        x.end_row();
+    }
+}
+void s01723(generated_program::sequencer_args& a) {
+    gen::run(r_s01723, a, [](auto& x) { body_s01723(x); });
+}
 
 // s01724: submatrix, equation E_qmwreg, variable tms
 constexpr gen::submatrix_routine r_s01724{1724, "tms", "E_qmwreg", 1620, 228, 135, 168, 79, false};
-void s01724(generated_program::sequencer_args& a) { gen::run(r_s01724, a); }
+template <class X>
+void body_s01724(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.term(x.component({i, s, r}), -(x.c(286, {i, r}) * x.c(636, {i, r}) * x.c(43, {i, s, r}) *
+                        x.c(232, {i, r})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01724(generated_program::sequencer_args& a) {
+    gen::run(r_s01724, a, [](auto& x) { body_s01724(x); });
+}
 
 // s01727: submatrix, equation E_qmwcom, variable pms
 constexpr gen::submatrix_routine r_s01727{1727, "pms", "E_qmwcom", 1622, 229, 3, 169, 2, false};
-void s01727(generated_program::sequencer_args& a) { gen::run(r_s01727, a); }
+template <class X>
+void body_s01727(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            x.term(x.component({i, r}), -(x.c(286, {i, r}) * x.c(636, {i, r}) * x.c(608, {i, r})));
+        }
+        x.end_row();
+    }
+}
+void s01727(generated_program::sequencer_args& a) {
+    gen::run(r_s01727, a, [](auto& x) { body_s01727(x); });
+}
 
 // s01728: submatrix, equation E_qmwcom, variable qms
 constexpr gen::submatrix_routine r_s01728{1728, "qms", "E_qmwcom", 1622, 229, 67, 169, 25, false};
-void s01728(generated_program::sequencer_args& a) { gen::run(r_s01728, a); }
+template <class X>
+void body_s01728(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            x.term(x.component({i, r}), -(x.c(286, {i, r}) * x.c(636, {i, r}) * x.c(609, {i, r})));
+        }
+        x.end_row();
+    }
+}
+void s01728(generated_program::sequencer_args& a) {
+    gen::run(r_s01728, a, [](auto& x) { body_s01728(x); });
+}
 
 // s01729: submatrix, equation E_qmwcom, variable ams
 constexpr gen::submatrix_routine r_s01729{1729, "ams", "E_qmwcom", 1622, 229, 121, 169, 69, false};
-void s01729(generated_program::sequencer_args& a) { gen::run(r_s01729, a); }
+template <class X>
+void body_s01729(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                x.term(x.component({i, s, r}), x.c(286, {i, r}) * x.c(636, {i, r}) * x.c(43, {i, s, r}) *
+                        (x.c(232, {i, r}) - 1.0f));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01729(generated_program::sequencer_args& a) {
+    gen::run(r_s01729, a, [](auto& x) { body_s01729(x); });
+}
 
 // s01731: submatrix, equation E_qmwcom, variable atm
 constexpr gen::submatrix_routine r_s01731{1731, "atm", "E_qmwcom", 1622, 229, 127, 169, 72, false};
-void s01731(generated_program::sequencer_args& a) { gen::run(r_s01731, a); }
+template <class X>
+void body_s01731(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t m = 1; m <= x.size(3); ++m) {
+            x.term(x.component({x.map(1, m)}), x.c(642, {m, i}));
+        }
+        x.end_row();
+    }
+}
+void s01731(generated_program::sequencer_args& a) {
+    gen::run(r_s01731, a, [](auto& x) { body_s01731(x); });
+}
 
 // s01734: submatrix, equation E_qmwcom, variable atd
 constexpr gen::submatrix_routine r_s01734{1734, "atd", "E_qmwcom", 1622, 229, 130, 169, 75, false};
-void s01734(generated_program::sequencer_args& a) { gen::run(r_s01734, a); }
+template <class X>
+void body_s01734(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            x.term(x.component({r}), -(x.c(286, {i, r}) * x.c(636, {i, r}) * x.c(612, {i, r})));
+        }
+        x.end_row();
+    }
+}
+void s01734(generated_program::sequencer_args& a) {
+    gen::run(r_s01734, a, [](auto& x) { body_s01734(x); });
+}
 
 // s01736: submatrix, equation E_qmwcom, variable txs
 constexpr gen::submatrix_routine r_s01736{1736, "txs", "E_qmwcom", 1622, 229, 133, 169, 77, false};
-void s01736(generated_program::sequencer_args& a) { gen::run(r_s01736, a); }
+template <class X>
+void body_s01736(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                x.term(x.component({i, s, r}), -(x.c(286, {i, r}) * x.c(636, {i, r}) * x.c(43, {i, s, r}) *
+                        x.c(232, {i, r}) * x.c(247, {i, s, r})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01736(generated_program::sequencer_args& a) {
+    gen::run(r_s01736, a, [](auto& x) { body_s01736(x); });
+}
 
 // s01737: submatrix, equation E_qmwcom, variable tm
 constexpr gen::submatrix_routine r_s01737{1737, "tm", "E_qmwcom", 1622, 229, 134, 169, 78, false};
-void s01737(generated_program::sequencer_args& a) { gen::run(r_s01737, a); }
+template <class X>
+void body_s01737(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            x.term(x.component({i, r}), -(x.c(286, {i, r}) * x.c(636, {i, r}) * x.c(613, {i, r})));
+        }
+        x.end_row();
+    }
+}
+void s01737(generated_program::sequencer_args& a) {
+    gen::run(r_s01737, a, [](auto& x) { body_s01737(x); });
+}
 
 // s01738: submatrix, equation E_qmwcom, variable tms
 constexpr gen::submatrix_routine r_s01738{1738, "tms", "E_qmwcom", 1622, 229, 135, 169, 79, false};
-void s01738(generated_program::sequencer_args& a) { gen::run(r_s01738, a); }
+template <class X>
+void body_s01738(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                x.term(x.component({i, s, r}), -(x.c(286, {i, r}) * x.c(636, {i, r}) * x.c(43, {i, s, r}) *
+                        x.c(232, {i, r})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01738(generated_program::sequencer_args& a) {
+    gen::run(r_s01738, a, [](auto& x) { body_s01738(x); });
+}
 
 // s01742: submatrix, equation E_qowu, variable qfa
 constexpr gen::submatrix_routine r_s01742{1742, "qfa", "E_qowu", 1626, 231, 73, 171, 29, false};
-void s01742(generated_program::sequencer_args& a) { gen::run(r_s01742, a); }
+template <class X>
+void body_s01742(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+                x.term(x.component({x.map(49, i), a_, r}), -x.c(66, {x.map(49, i), a_, r}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01742(generated_program::sequencer_args& a) {
+    gen::run(r_s01742, a, [](auto& x) { body_s01742(x); });
+}
 
 // s01743: submatrix, equation E_qowu, variable qpa
 constexpr gen::submatrix_routine r_s01743{1743, "qpa", "E_qowu", 1626, 231, 107, 171, 58, false};
-void s01743(generated_program::sequencer_args& a) { gen::run(r_s01743, a); }
+template <class X>
+void body_s01743(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            x.term(x.component({x.map(86, i), r}), -x.c(77, {x.map(86, i), r}));
+        }
+        x.end_row();
+    }
+}
+void s01743(generated_program::sequencer_args& a) {
+    gen::run(r_s01743, a, [](auto& x) { body_s01743(x); });
+}
 
 // s01744: submatrix, equation E_qowu, variable qga
 constexpr gen::submatrix_routine r_s01744{1744, "qga", "E_qowu", 1626, 231, 112, 171, 62, false};
-void s01744(generated_program::sequencer_args& a) { gen::run(r_s01744, a); }
+template <class X>
+void body_s01744(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            x.term(x.component({x.map(107, i), r}), -x.c(185, {x.map(107, i), r}));
+        }
+        x.end_row();
+    }
+}
+void s01744(generated_program::sequencer_args& a) {
+    gen::run(r_s01744, a, [](auto& x) { body_s01744(x); });
+}
 
 // s01745: submatrix, equation E_qowu, variable qia
 constexpr gen::submatrix_routine r_s01745{1745, "qia", "E_qowu", 1626, 231, 118, 171, 67, false};
-void s01745(generated_program::sequencer_args& a) { gen::run(r_s01745, a); }
+template <class X>
+void body_s01745(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            x.term(x.component({x.map(127, i), r}), -x.c(207, {x.map(127, i), r}));
+        }
+        x.end_row();
+    }
+}
+void s01745(generated_program::sequencer_args& a) {
+    gen::run(r_s01745, a, [](auto& x) { body_s01745(x); });
+}
 
 // s01747: submatrix, equation E_del_tbal, variable vxwreg
 constexpr gen::submatrix_routine r_s01747{1747, "vxwreg", "E_del_tbal", 1630, 233, 182, 172, 118, false};
-void s01747(generated_program::sequencer_args& a) { gen::run(r_s01747, a); }
+template <class X>
+void body_s01747(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.term(x.component({r}), -(x.c(285, {r}) / 100.0f));
+        x.end_row();
+    }
+}
+void s01747(generated_program::sequencer_args& a) {
+    gen::run(r_s01747, a, [](auto& x) { body_s01747(x); });
+}
 
 // s01748: submatrix, equation E_del_tbal, variable vmwreg
 constexpr gen::submatrix_routine r_s01748{1748, "vmwreg", "E_del_tbal", 1630, 233, 183, 172, 119, false};
-void s01748(generated_program::sequencer_args& a) { gen::run(r_s01748, a); }
+template <class X>
+void body_s01748(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.term(x.component({r}), x.c(287, {r}) / 100.0f);
+        x.end_row();
+    }
+}
+void s01748(generated_program::sequencer_args& a) {
+    gen::run(r_s01748, a, [](auto& x) { body_s01748(x); });
+}
 
 // s01755: submatrix, equation E_del_balcar, variable del_balcar
 constexpr gen::submatrix_routine r_s01755{1755, "del_balcar", "E_del_balcar", 1636, 235, 223, 174, 152, false};
-void s01755(generated_program::sequencer_args& a) { gen::run(r_s01755, a); }
+template <class X>
+void body_s01755(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.term(x.component({r}), x.c(79, {r}) * 100.0f);
+        x.end_row();
+    }
+}
+void s01755(generated_program::sequencer_args& a) {
+    gen::run(r_s01755, a, [](auto& x) { body_s01755(x); });
+}
 
 // s01761: submatrix, equation E_del_tbalry, variable del_tbalry
 constexpr gen::submatrix_routine r_s01761{1761, "del_tbalry", "E_del_tbalry", 1644, 237, 225, 176, 154, false};
-void s01761(generated_program::sequencer_args& a) { gen::run(r_s01761, a); }
+template <class X>
+void body_s01761(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.term(x.component({r}), x.c(302) * 100.0f);
+        x.end_row();
+    }
+}
+void s01761(generated_program::sequencer_args& a) {
+    gen::run(r_s01761, a, [](auto& x) { body_s01761(x); });
+}
 
 // s01762: submatrix, equation E_c1_r, variable pxwcom
 constexpr gen::submatrix_routine r_s01762{1762, "pxwcom", "E_c1_r", 1669, 242, 204, 177, 137, false};
-void s01762(generated_program::sequencer_args& a) { gen::run(r_s01762, a); }
+template <class X>
+void body_s01762(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.term(x.component({i}), -(x.c(304, {i, r}) - x.c(308, {i, r})));
+        }
+        x.end_row();
+    }
+}
+void s01762(generated_program::sequencer_args& a) {
+    gen::run(r_s01762, a, [](auto& x) { body_s01762(x); });
+}
 
 // s01765: submatrix, equation E_c2_r, variable pds
 constexpr gen::submatrix_routine r_s01765{1765, "pds", "E_c2_r", 1671, 243, 1, 178, 1, false};
-void s01765(generated_program::sequencer_args& a) { gen::run(r_s01765, a); }
+template <class X>
+void body_s01765(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.append(x.component({i, r}), -(x.c(304, {i, r}) * x.c(690, {i, r}) * x.c(665, {i, r})));
+        }
+        for (int32_t m = 1; m <= x.size(3); ++m) {
+            x.merge(x.component({x.map(1, m), r}), x.c(738, {m, r}));
+        }
+        x.end_row();
+    }
+}
+void s01765(generated_program::sequencer_args& a) {
+    gen::run(r_s01765, a, [](auto& x) { body_s01765(x); });
+}
 
 // s01766: submatrix, equation E_c2_r, variable tx
 constexpr gen::submatrix_routine r_s01766{1766, "tx", "E_c2_r", 1671, 243, 132, 178, 76, false};
-void s01766(generated_program::sequencer_args& a) { gen::run(r_s01766, a); }
+template <class X>
+void body_s01766(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.term(x.component({i, r}), -(x.c(304, {i, r}) * x.c(690, {i, r}) * x.c(665, {i, r})));
+        }
+        x.end_row();
+    }
+}
+void s01766(generated_program::sequencer_args& a) {
+    gen::run(r_s01766, a, [](auto& x) { body_s01766(x); });
+}
 
 // s01767: submatrix, equation E_c2_r, variable txs
 constexpr gen::submatrix_routine r_s01767{1767, "txs", "E_c2_r", 1671, 243, 133, 178, 77, false};
-void s01767(generated_program::sequencer_args& a) { gen::run(r_s01767, a); }
+template <class X>
+void body_s01767(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.term(x.component({i, r, s}), x.c(304, {i, r}) * x.c(690, {i, r}) * x.c(42, {i, r, s}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01767(generated_program::sequencer_args& a) {
+    gen::run(r_s01767, a, [](auto& x) { body_s01767(x); });
+}
 
 // s01770: submatrix, equation E_c3_r, variable pds
 constexpr gen::submatrix_routine r_s01770{1770, "pds", "E_c3_r", 1673, 244, 1, 179, 1, false};
-void s01770(generated_program::sequencer_args& a) { gen::run(r_s01770, a); }
+template <class X>
+void body_s01770(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.term(x.component({i, s}), -(x.c(308, {i, r}) * x.c(309, {i, s, r})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01770(generated_program::sequencer_args& a) {
+    gen::run(r_s01770, a, [](auto& x) { body_s01770(x); });
+}
 
 // s01772: submatrix, equation E_c3_r, variable tx
 constexpr gen::submatrix_routine r_s01772{1772, "tx", "E_c3_r", 1673, 244, 132, 179, 76, false};
-void s01772(generated_program::sequencer_args& a) { gen::run(r_s01772, a); }
+template <class X>
+void body_s01772(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.term(x.component({i, s}), -(x.c(308, {i, r}) * x.c(309, {i, s, r})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01772(generated_program::sequencer_args& a) {
+    gen::run(r_s01772, a, [](auto& x) { body_s01772(x); });
+}
 
 // s01773: submatrix, equation E_c3_r, variable txs
 constexpr gen::submatrix_routine r_s01773{1773, "txs", "E_c3_r", 1673, 244, 133, 179, 77, false};
-void s01773(generated_program::sequencer_args& a) { gen::run(r_s01773, a); }
+template <class X>
+void body_s01773(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.term(x.component({i, s, r}), -(x.c(308, {i, r}) * x.c(309, {i, s, r})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01773(generated_program::sequencer_args& a) {
+    gen::run(r_s01773, a, [](auto& x) { body_s01773(x); });
+}
 
 // s01811: submatrix, equation E_yev, variable pop
 constexpr gen::submatrix_routine r_s01811{1811, "pop", "E_yev", 1740, 256, 56, 190, 14, false};
-void s01811(generated_program::sequencer_args& a) { gen::run(r_s01811, a); }
+template <class X>
+void body_s01811(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double q1 = x.divide(1.0, static_cast<double>(x.c(327, {r})), gen::allow::none, 1, {{"r", 1, r}});
+            x.term(x.component({r}), static_cast<float>(q1));
+        } catch (const gen::refused&) {
+            x.term(x.component({r}), 1.0f);
+        }
+        x.end_row();
+    }
+}
+void s01811(generated_program::sequencer_args& a) {
+    gen::run(r_s01811, a, [](auto& x) { body_s01811(x); });
+}
 
 // s01812: submatrix, equation E_yev, variable dpsave
 constexpr gen::submatrix_routine r_s01812{1812, "dpsave", "E_yev", 1740, 256, 98, 190, 49, false};
-void s01812(generated_program::sequencer_args& a) { gen::run(r_s01812, a); }
+template <class X>
+void body_s01812(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double lg1 = x.log(static_cast<double>(x.c(314, {r})), 1, {{"r", 1, r}});
+            x.term(x.component({r}), -static_cast<float>(static_cast<double>(x.c(164, {r})) * lg1));
+        } catch (const gen::refused&) {
+            x.term(x.component({r}), 1.0f);
+        }
+        x.end_row();
+    }
+}
+void s01812(generated_program::sequencer_args& a) {
+    gen::run(r_s01812, a, [](auto& x) { body_s01812(x); });
+}
 
 // s01813: submatrix, equation E_yev, variable dpgov
 constexpr gen::submatrix_routine r_s01813{1813, "dpgov", "E_yev", 1740, 256, 99, 190, 50, false};
-void s01813(generated_program::sequencer_args& a) { gen::run(r_s01813, a); }
+template <class X>
+void body_s01813(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double lg3 = x.log(static_cast<double>(x.c(313, {r})), 3, {{"r", 1, r}});
+            x.term(x.component({r}), -static_cast<float>(static_cast<double>(x.c(163, {r})) * lg3));
+        } catch (const gen::refused&) {
+            x.term(x.component({r}), 1.0f);
+        }
+        x.end_row();
+    }
+}
+void s01813(generated_program::sequencer_args& a) {
+    gen::run(r_s01813, a, [](auto& x) { body_s01813(x); });
+}
 
 // s01814: submatrix, equation E_yev, variable dppriv
 constexpr gen::submatrix_routine r_s01814{1814, "dppriv", "E_yev", 1740, 256, 100, 190, 51, false};
-void s01814(generated_program::sequencer_args& a) { gen::run(r_s01814, a); }
+template <class X>
+void body_s01814(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double lg5 = x.log(static_cast<double>(x.c(312, {r})), 5, {{"r", 1, r}});
+            x.term(x.component({r}), -static_cast<float>(static_cast<double>(x.c(162, {r})) * lg5));
+        } catch (const gen::refused&) {
+            x.term(x.component({r}), 1.0f);
+        }
+        x.end_row();
+    }
+}
+void s01814(generated_program::sequencer_args& a) {
+    gen::run(r_s01814, a, [](auto& x) { body_s01814(x); });
+}
 
 // s01817: submatrix, equation E_yev, variable yev
 constexpr gen::submatrix_routine r_s01817{1817, "yev", "E_yev", 1740, 256, 239, 190, 164, false};
-void s01817(generated_program::sequencer_args& a) { gen::run(r_s01817, a); }
+template <class X>
+void body_s01817(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double q3 = x.divide(static_cast<double>(-1.0f), static_cast<double>(x.c(327, {r})), gen::allow::none,
+                    3, {{"r", 1, r}});
+            x.term(x.component({r}), static_cast<float>(q3));
+        } catch (const gen::refused&) {
+            x.term(x.component({r}), 1.0f);
+        }
+        x.end_row();
+    }
+}
+void s01817(generated_program::sequencer_args& a) {
+    gen::run(r_s01817, a, [](auto& x) { body_s01817(x); });
+}
 
 // s01818: submatrix, equation E_EV, variable yev
 constexpr gen::submatrix_routine r_s01818{1818, "yev", "E_EV", 1742, 257, 239, 191, 164, false};
-void s01818(generated_program::sequencer_args& a) { gen::run(r_s01818, a); }
+template <class X>
+void body_s01818(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.term(x.component({r}), -(x.c(311, {r}) / 100.0f));
+        x.end_row();
+    }
+}
+void s01818(generated_program::sequencer_args& a) {
+    gen::run(r_s01818, a, [](auto& x) { body_s01818(x); });
+}
 
 // s01822: submatrix, equation E_EV_ALT, variable pds
 constexpr gen::submatrix_routine r_s01822{1822, "pds", "E_EV_ALT", 1754, 259, 1, 193, 1, false};
-void s01822(generated_program::sequencer_args& a) { gen::run(r_s01822, a); }
+template <class X>
+void body_s01822(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t m = 1; m <= x.size(3); ++m) {
+            x.append(x.component({x.map(1, m), r}), -(x.c(45, {m, r}) * f));
+        }
+        for (int32_t c = 1; c <= x.size(2); ++c) {
+            x.merge(x.component({c, r}), x.c(117, {c, r}) * ((x.c(92, {c, r}) + x.c(94, {c, r})) * f) * x.c(209, {c, r})
+                    + ((x.c(89, {c, r}) + x.c(87, {c, r})) * f * x.c(117, {c, r}) * x.c(260, {c, r}) +
+                    x.c(671, {c, r})));
+        }
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.merge(x.component({c, s}), x.c(107, {c, s, r}) * f * x.c(232, {c, r}) * x.c(247, {c, s, r}) +
+                        x.c(42, {c, s, r}) * f);
+            }
+        }
+        x.end_row();
+    }
+}
+void s01822(generated_program::sequencer_args& a) {
+    gen::run(r_s01822, a, [](auto& x) { body_s01822(x); });
+}
 
 // s01823: submatrix, equation E_EV_ALT, variable pms
 constexpr gen::submatrix_routine r_s01823{1823, "pms", "E_EV_ALT", 1754, 259, 3, 193, 2, false};
-void s01823(generated_program::sequencer_args& a) { gen::run(r_s01823, a); }
+template <class X>
+void body_s01823(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.append(x.component({c, s}), -(x.c(105, {c, r, s}) * f * x.c(232, {c, s})));
+            }
+        }
+        for (int32_t c = 1; c <= x.size(2); ++c) {
+            x.merge(x.component({c, r}), x.c(117, {c, r}) * ((x.c(93, {c, r}) + x.c(95, {c, r})) * f) * x.c(210, {c, r})
+                    + ((x.c(85, {c, r}) + x.c(83, {c, r})) * f * x.c(117, {c, r}) * x.c(188, {c, r}) +
+                    x.c(654, {c, r})));
+        }
+        x.end_row();
+    }
+}
+void s01823(generated_program::sequencer_args& a) {
+    gen::run(r_s01823, a, [](auto& x) { body_s01823(x); });
+}
 
 // s01824: submatrix, equation E_EV_ALT, variable qes
 constexpr gen::submatrix_routine r_s01824{1824, "qes", "E_EV_ALT", 1754, 259, 10, 193, 3, false};
-void s01824(generated_program::sequencer_args& a) { gen::run(r_s01824, a); }
+template <class X>
+void body_s01824(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            for (int32_t e = 1; e <= x.size(6); ++e) {
+                x.term(x.component({e, a_, r}), -((x.c(104, {e, a_, r}) + x.c(16, {e, a_, r})) * f));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01824(generated_program::sequencer_args& a) {
+    gen::run(r_s01824, a, [](auto& x) { body_s01824(x); });
+}
 
 // s01825: submatrix, equation E_EV_ALT, variable qca
 constexpr gen::submatrix_routine r_s01825{1825, "qca", "E_EV_ALT", 1754, 259, 15, 193, 5, false};
-void s01825(generated_program::sequencer_args& a) { gen::run(r_s01825, a); }
+template <class X>
+void body_s01825(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.term(x.component({c, a_, r}), -(x.c(80, {c, a_, r}) * f));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01825(generated_program::sequencer_args& a) {
+    gen::run(r_s01825, a, [](auto& x) { body_s01825(x); });
+}
 
 // s01826: submatrix, equation E_EV_ALT, variable psave
 constexpr gen::submatrix_routine r_s01826{1826, "psave", "E_EV_ALT", 1754, 259, 35, 193, 6, false};
-void s01826(generated_program::sequencer_args& a) { gen::run(r_s01826, a); }
+template <class X>
+void body_s01826(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        x.term(x.component({r}), f * x.c(39, {r}));
+        x.end_row();
+    }
+}
+void s01826(generated_program::sequencer_args& a) {
+    gen::run(r_s01826, a, [](auto& x) { body_s01826(x); });
+}
 
 // s01827: submatrix, equation E_EV_ALT, variable pinv
 constexpr gen::submatrix_routine r_s01827{1827, "pinv", "E_EV_ALT", 1754, 259, 37, 193, 8, false};
-void s01827(generated_program::sequencer_args& a) { gen::run(r_s01827, a); }
+template <class X>
+void body_s01827(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        x.term(x.component({r}), -(f * x.c(110, {r})));
+        x.end_row();
+    }
+}
+void s01827(generated_program::sequencer_args& a) {
+    gen::run(r_s01827, a, [](auto& x) { body_s01827(x); });
+}
 
 // s01828: submatrix, equation E_EV_ALT, variable kb
 constexpr gen::submatrix_routine r_s01828{1828, "kb", "E_EV_ALT", 1754, 259, 38, 193, 9, false};
-void s01828(generated_program::sequencer_args& a) { gen::run(r_s01828, a); }
+template <class X>
+void body_s01828(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        x.term(x.component({r}), f * x.c(40, {r}));
+        x.end_row();
+    }
+}
+void s01828(generated_program::sequencer_args& a) {
+    gen::run(r_s01828, a, [](auto& x) { body_s01828(x); });
+}
 
 // s01829: submatrix, equation E_EV_ALT, variable del_dvco2tra
 constexpr gen::submatrix_routine r_s01829{1829, "del_dvco2tra", "E_EV_ALT", 1754, 259, 53, 193, 11, false};
-void s01829(generated_program::sequencer_args& a) { gen::run(r_s01829, a); }
+template <class X>
+void body_s01829(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        x.term(x.component({r}), -(f * 100.0f));
+        x.end_row();
+    }
+}
+void s01829(generated_program::sequencer_args& a) {
+    gen::run(r_s01829, a, [](auto& x) { body_s01829(x); });
+}
 
 // s01830: submatrix, equation E_EV_ALT, variable del_nctaxb
 constexpr gen::submatrix_routine r_s01830{1830, "del_nctaxb", "E_EV_ALT", 1754, 259, 54, 193, 12, false};
-void s01830(generated_program::sequencer_args& a) { gen::run(r_s01830, a); }
+template <class X>
+void body_s01830(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.merge(x.component({x.ci(8, {r})}), x.c(727, {r}));
+        x.end_row();
+    }
+}
+void s01830(generated_program::sequencer_args& a) {
+    gen::run(r_s01830, a, [](auto& x) { body_s01830(x); });
+}
 
 // s01832: submatrix, equation E_EV_ALT, variable qms
 constexpr gen::submatrix_routine r_s01832{1832, "qms", "E_EV_ALT", 1754, 259, 67, 193, 25, false};
-void s01832(generated_program::sequencer_args& a) { gen::run(r_s01832, a); }
+template <class X>
+void body_s01832(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.append(x.component({c, s}), -(x.c(105, {c, r, s}) * f));
+            }
+        }
+        for (int32_t c = 1; c <= x.size(2); ++c) {
+            x.merge(x.component({c, r}), x.c(615, {c, r}));
+        }
+        x.end_row();
+    }
+}
+void s01832(generated_program::sequencer_args& a) {
+    gen::run(r_s01832, a, [](auto& x) { body_s01832(x); });
+}
 
 // s01833: submatrix, equation E_EV_ALT, variable qfa
 constexpr gen::submatrix_routine r_s01833{1833, "qfa", "E_EV_ALT", 1754, 259, 73, 193, 29, false};
-void s01833(generated_program::sequencer_args& a) { gen::run(r_s01833, a); }
+template <class X>
+void body_s01833(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.append(x.component({x.map(49, c), a_, r}), -((x.c(98, {c, a_, r}) + x.c(100, {c, a_, r})) * f) -
+                        (x.c(97, {c, a_, r}) + x.c(99, {c, a_, r})) * f);
+            }
+        }
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            for (int32_t e = 1; e <= x.size(6); ++e) {
+                x.merge(x.component({x.map(52, e), a_, r}), -(x.c(102, {e, a_, r}) * f));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01833(generated_program::sequencer_args& a) {
+    gen::run(r_s01833, a, [](auto& x) { body_s01833(x); });
+}
 
 // s01834: submatrix, equation E_EV_ALT, variable aosec
 constexpr gen::submatrix_routine r_s01834{1834, "aosec", "E_EV_ALT", 1754, 259, 80, 193, 32, false};
-void s01834(generated_program::sequencer_args& a) { gen::run(r_s01834, a); }
+template <class X>
+void body_s01834(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            x.term(x.component({a_}), -(x.c(67, {a_, r}) * f));
+        }
+        x.end_row();
+    }
+}
+void s01834(generated_program::sequencer_args& a) {
+    gen::run(r_s01834, a, [](auto& x) { body_s01834(x); });
+}
 
 // s01836: submatrix, equation E_EV_ALT, variable aoall
 constexpr gen::submatrix_routine r_s01836{1836, "aoall", "E_EV_ALT", 1754, 259, 82, 193, 34, false};
-void s01836(generated_program::sequencer_args& a) { gen::run(r_s01836, a); }
+template <class X>
+void body_s01836(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            x.term(x.component({a_, r}), -(x.c(67, {a_, r}) * f));
+        }
+        x.end_row();
+    }
+}
+void s01836(generated_program::sequencer_args& a) {
+    gen::run(r_s01836, a, [](auto& x) { body_s01836(x); });
+}
 
 // s01840: submatrix, equation E_EV_ALT, variable afall
 constexpr gen::submatrix_routine r_s01840{1840, "afall", "E_EV_ALT", 1754, 259, 86, 193, 38, false};
-void s01840(generated_program::sequencer_args& a) { gen::run(r_s01840, a); }
+template <class X>
+void body_s01840(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            for (int32_t i = 1; i <= x.size(36); ++i) {
+                x.term(x.component({i, a_, r}), -(x.c(66, {i, a_, r}) * f));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01840(generated_program::sequencer_args& a) {
+    gen::run(r_s01840, a, [](auto& x) { body_s01840(x); });
+}
 
 // s01845: submatrix, equation E_EV_ALT, variable dpsave
 constexpr gen::submatrix_routine r_s01845{1845, "dpsave", "E_EV_ALT", 1754, 259, 98, 193, 49, false};
-void s01845(generated_program::sequencer_args& a) { gen::run(r_s01845, a); }
+template <class X>
+void body_s01845(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double q1 = x.divide(static_cast<double>(x.c(314, {r})), static_cast<double>(x.c(167, {r})),
+                    gen::allow::none, 1, {{"r", 1, r}});
+            const double lg1 = x.log(q1, 1, {{"r", 1, r}});
+            x.term(x.component({r}), static_cast<float>(lg1 *
+                    static_cast<double>(x.c(327, {r}) * 0.01f * x.c(311, {r}) * x.c(164, {r}))));
+        } catch (const gen::refused&) {
+            x.term(x.component({r}), 0.0f);
+        }
+        x.end_row();
+    }
+}
+void s01845(generated_program::sequencer_args& a) {
+    gen::run(r_s01845, a, [](auto& x) { body_s01845(x); });
+}
 
 // s01846: submatrix, equation E_EV_ALT, variable dpgov
 constexpr gen::submatrix_routine r_s01846{1846, "dpgov", "E_EV_ALT", 1754, 259, 99, 193, 50, false};
-void s01846(generated_program::sequencer_args& a) { gen::run(r_s01846, a); }
+template <class X>
+void body_s01846(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double q3 = x.divide(static_cast<double>(x.c(313, {r})), static_cast<double>(x.c(166, {r})),
+                    gen::allow::none, 3, {{"r", 1, r}});
+            const double lg3 = x.log(q3, 3, {{"r", 1, r}});
+            x.term(x.component({r}), static_cast<float>(lg3 *
+                    static_cast<double>(x.c(327, {r}) * 0.01f * x.c(311, {r}) * x.c(163, {r}))));
+        } catch (const gen::refused&) {
+            x.term(x.component({r}), 0.0f);
+        }
+        x.end_row();
+    }
+}
+void s01846(generated_program::sequencer_args& a) {
+    gen::run(r_s01846, a, [](auto& x) { body_s01846(x); });
+}
 
 // s01847: submatrix, equation E_EV_ALT, variable dppriv
 constexpr gen::submatrix_routine r_s01847{1847, "dppriv", "E_EV_ALT", 1754, 259, 100, 193, 51, false};
-void s01847(generated_program::sequencer_args& a) { gen::run(r_s01847, a); }
+template <class X>
+void body_s01847(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double q5 = x.divide(static_cast<double>(x.c(312, {r})), static_cast<double>(x.c(165, {r})),
+                    gen::allow::none, 5, {{"r", 1, r}});
+            const double lg5 = x.log(q5, 5, {{"r", 1, r}});
+            x.term(x.component({r}), static_cast<float>(lg5 *
+                    static_cast<double>(x.c(327, {r}) * 0.01f * x.c(311, {r}) * x.c(162, {r}))));
+        } catch (const gen::refused&) {
+            x.term(x.component({r}), 0.0f);
+        }
+        x.end_row();
+    }
+}
+void s01847(generated_program::sequencer_args& a) {
+    gen::run(r_s01847, a, [](auto& x) { body_s01847(x); });
+}
 
 // s01848: submatrix, equation E_EV_ALT, variable qpa
 constexpr gen::submatrix_routine r_s01848{1848, "qpa", "E_EV_ALT", 1754, 259, 107, 193, 58, false};
-void s01848(generated_program::sequencer_args& a) { gen::run(r_s01848, a); }
+template <class X>
+void body_s01848(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t c = 1; c <= x.size(2); ++c) {
+            x.term(x.component({x.map(86, c), r}), -((x.c(88, {c, r}) + x.c(90, {c, r})) * f) -
+                    (x.c(87, {c, r}) + x.c(89, {c, r})) * f);
+        }
+        x.end_row();
+    }
+}
+void s01848(generated_program::sequencer_args& a) {
+    gen::run(r_s01848, a, [](auto& x) { body_s01848(x); });
+}
 
 // s01849: submatrix, equation E_EV_ALT, variable ppat
 constexpr gen::submatrix_routine r_s01849{1849, "ppat", "E_EV_ALT", 1754, 259, 109, 193, 60, false};
-void s01849(generated_program::sequencer_args& a) { gen::run(r_s01849, a); }
+template <class X>
+void body_s01849(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t c = 1; c <= x.size(2); ++c) {
+            x.term(x.component({c, r}), -((x.c(88, {c, r}) + x.c(90, {c, r})) * f * x.c(117, {c, r})) -
+                    (x.c(87, {c, r}) + x.c(89, {c, r})) * f * x.c(117, {c, r}));
+        }
+        x.end_row();
+    }
+}
+void s01849(generated_program::sequencer_args& a) {
+    gen::run(r_s01849, a, [](auto& x) { body_s01849(x); });
+}
 
 // s01850: submatrix, equation E_EV_ALT, variable qga
 constexpr gen::submatrix_routine r_s01850{1850, "qga", "E_EV_ALT", 1754, 259, 112, 193, 62, false};
-void s01850(generated_program::sequencer_args& a) { gen::run(r_s01850, a); }
+template <class X>
+void body_s01850(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t c = 1; c <= x.size(2); ++c) {
+            x.term(x.component({x.map(107, c), r}), -((x.c(83, {c, r}) + x.c(85, {c, r})) * f) -
+                    (x.c(82, {c, r}) + x.c(84, {c, r})) * f);
+        }
+        x.end_row();
+    }
+}
+void s01850(generated_program::sequencer_args& a) {
+    gen::run(r_s01850, a, [](auto& x) { body_s01850(x); });
+}
 
 // s01851: submatrix, equation E_EV_ALT, variable pgat
 constexpr gen::submatrix_routine r_s01851{1851, "pgat", "E_EV_ALT", 1754, 259, 113, 193, 63, false};
-void s01851(generated_program::sequencer_args& a) { gen::run(r_s01851, a); }
+template <class X>
+void body_s01851(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t c = 1; c <= x.size(2); ++c) {
+            x.term(x.component({c, r}), -((x.c(83, {c, r}) + x.c(85, {c, r})) * f * x.c(117, {c, r})) -
+                    (x.c(82, {c, r}) + x.c(84, {c, r})) * f * x.c(117, {c, r}));
+        }
+        x.end_row();
+    }
+}
+void s01851(generated_program::sequencer_args& a) {
+    gen::run(r_s01851, a, [](auto& x) { body_s01851(x); });
+}
 
 // s01852: submatrix, equation E_EV_ALT, variable qia
 constexpr gen::submatrix_routine r_s01852{1852, "qia", "E_EV_ALT", 1754, 259, 118, 193, 67, false};
-void s01852(generated_program::sequencer_args& a) { gen::run(r_s01852, a); }
+template <class X>
+void body_s01852(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t c = 1; c <= x.size(2); ++c) {
+            x.term(x.component({x.map(127, c), r}), -((x.c(92, {c, r}) + x.c(94, {c, r})) * f) -
+                    (x.c(93, {c, r}) + x.c(95, {c, r})) * f);
+        }
+        x.end_row();
+    }
+}
+void s01852(generated_program::sequencer_args& a) {
+    gen::run(r_s01852, a, [](auto& x) { body_s01852(x); });
+}
 
 // s01853: submatrix, equation E_EV_ALT, variable piat
 constexpr gen::submatrix_routine r_s01853{1853, "piat", "E_EV_ALT", 1754, 259, 119, 193, 68, false};
-void s01853(generated_program::sequencer_args& a) { gen::run(r_s01853, a); }
+template <class X>
+void body_s01853(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t c = 1; c <= x.size(2); ++c) {
+            x.term(x.component({c, r}), -((x.c(92, {c, r}) + x.c(94, {c, r})) * f * x.c(117, {c, r})) -
+                    (x.c(93, {c, r}) + x.c(95, {c, r})) * f * x.c(117, {c, r}));
+        }
+        x.end_row();
+    }
+}
+void s01853(generated_program::sequencer_args& a) {
+    gen::run(r_s01853, a, [](auto& x) { body_s01853(x); });
+}
 
 // s01854: submatrix, equation E_EV_ALT, variable ams
 constexpr gen::submatrix_routine r_s01854{1854, "ams", "E_EV_ALT", 1754, 259, 121, 193, 69, false};
-void s01854(generated_program::sequencer_args& a) { gen::run(r_s01854, a); }
+template <class X>
+void body_s01854(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.append(x.component({c, r, s}), -((x.c(232, {c, s}) - 1.0f) * (x.c(105, {c, r, s}) * f)));
+            }
+        }
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.merge(x.component({c, s, r}), -((x.c(232, {c, r}) - 1.0f) * (x.c(107, {c, s, r}) * f)) -
+                        x.c(44, {c, s, r}) * f);
+            }
+        }
+        x.end_row();
+    }
+}
+void s01854(generated_program::sequencer_args& a) {
+    gen::run(r_s01854, a, [](auto& x) { body_s01854(x); });
+}
 
 // s01856: submatrix, equation E_EV_ALT, variable atm
 constexpr gen::submatrix_routine r_s01856{1856, "atm", "E_EV_ALT", 1754, 259, 127, 193, 72, false};
-void s01856(generated_program::sequencer_args& a) { gen::run(r_s01856, a); }
+template <class X>
+void body_s01856(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(3); ++m) {
+            x.term(x.component({x.map(1, m)}), x.c(617, {m, r}));
+        }
+        x.end_row();
+    }
+}
+void s01856(generated_program::sequencer_args& a) {
+    gen::run(r_s01856, a, [](auto& x) { body_s01856(x); });
+}
 
 // s01858: submatrix, equation E_EV_ALT, variable ats
 constexpr gen::submatrix_routine r_s01858{1858, "ats", "E_EV_ALT", 1754, 259, 129, 193, 74, false};
-void s01858(generated_program::sequencer_args& a) { gen::run(r_s01858, a); }
+template <class X>
+void body_s01858(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.append(x.component({r}), x.c(619, {r}));
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            x.merge(x.component({s}), x.c(620, {s, r}));
+        }
+        x.end_row();
+    }
+}
+void s01858(generated_program::sequencer_args& a) {
+    gen::run(r_s01858, a, [](auto& x) { body_s01858(x); });
+}
 
 // s01859: submatrix, equation E_EV_ALT, variable atd
 constexpr gen::submatrix_routine r_s01859{1859, "atd", "E_EV_ALT", 1754, 259, 130, 193, 75, false};
-void s01859(generated_program::sequencer_args& a) { gen::run(r_s01859, a); }
+template <class X>
+void body_s01859(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            x.append(x.component({s}), x.c(621, {r, s}));
+        }
+        x.merge(x.component({r}), x.c(622, {r}));
+        x.end_row();
+    }
+}
+void s01859(generated_program::sequencer_args& a) {
+    gen::run(r_s01859, a, [](auto& x) { body_s01859(x); });
+}
 
 // s01860: submatrix, equation E_EV_ALT, variable tx
 constexpr gen::submatrix_routine r_s01860{1860, "tx", "E_EV_ALT", 1754, 259, 132, 193, 76, false};
-void s01860(generated_program::sequencer_args& a) { gen::run(r_s01860, a); }
+template <class X>
+void body_s01860(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t c = 1; c <= x.size(2); ++c) {
+            x.append(x.component({c, r}), x.c(672, {c, r}));
+        }
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.merge(x.component({c, s}), x.c(107, {c, s, r}) * f * x.c(232, {c, r}) * x.c(247, {c, s, r}) +
+                        x.c(42, {c, s, r}) * f);
+            }
+        }
+        x.end_row();
+    }
+}
+void s01860(generated_program::sequencer_args& a) {
+    gen::run(r_s01860, a, [](auto& x) { body_s01860(x); });
+}
 
 // s01861: submatrix, equation E_EV_ALT, variable txs
 constexpr gen::submatrix_routine r_s01861{1861, "txs", "E_EV_ALT", 1754, 259, 133, 193, 77, false};
-void s01861(generated_program::sequencer_args& a) { gen::run(r_s01861, a); }
+template <class X>
+void body_s01861(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.append(x.component({c, r, s}), x.c(105, {c, r, s}) * f * x.c(232, {c, s}) * x.c(247, {c, r, s}) -
+                        x.c(42, {c, r, s}) * f);
+            }
+        }
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.merge(x.component({c, s, r}), x.c(107, {c, s, r}) * f * x.c(232, {c, r}) * x.c(247, {c, s, r}) +
+                        x.c(42, {c, s, r}) * f);
+            }
+        }
+        x.end_row();
+    }
+}
+void s01861(generated_program::sequencer_args& a) {
+    gen::run(r_s01861, a, [](auto& x) { body_s01861(x); });
+}
 
 // s01862: submatrix, equation E_EV_ALT, variable tm
 constexpr gen::submatrix_routine r_s01862{1862, "tm", "E_EV_ALT", 1754, 259, 134, 193, 78, false};
-void s01862(generated_program::sequencer_args& a) { gen::run(r_s01862, a); }
+template <class X>
+void body_s01862(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.append(x.component({c, s}), x.c(105, {c, r, s}) * f * x.c(232, {c, s}));
+            }
+        }
+        for (int32_t c = 1; c <= x.size(2); ++c) {
+            x.merge(x.component({c, r}), x.c(623, {c, r}));
+        }
+        x.end_row();
+    }
+}
+void s01862(generated_program::sequencer_args& a) {
+    gen::run(r_s01862, a, [](auto& x) { body_s01862(x); });
+}
 
 // s01863: submatrix, equation E_EV_ALT, variable tms
 constexpr gen::submatrix_routine r_s01863{1863, "tms", "E_EV_ALT", 1754, 259, 135, 193, 79, false};
-void s01863(generated_program::sequencer_args& a) { gen::run(r_s01863, a); }
+template <class X>
+void body_s01863(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.append(x.component({c, r, s}), x.c(105, {c, r, s}) * f * x.c(232, {c, s}));
+            }
+        }
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.merge(x.component({c, s, r}), x.c(107, {c, s, r}) * f * x.c(232, {c, r}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01863(generated_program::sequencer_args& a) {
+    gen::run(r_s01863, a, [](auto& x) { body_s01863(x); });
+}
 
 // s01869: submatrix, equation E_CNTco2trd, variable pxwwld
 constexpr gen::submatrix_routine r_s01869{1869, "pxwwld", "E_CNTco2trd", 1758, 261, 205, 195, 138, false};
-void s01869(generated_program::sequencer_args& a) { gen::run(r_s01869, a); }
+template <class X>
+void body_s01869(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        x.term(1, (x.c(156, {r}) - x.c(63, {r})) * f * x.c(65, {r}));
+        x.end_row();
+    }
+}
+void s01869(generated_program::sequencer_args& a) {
+    gen::run(r_s01869, a, [](auto& x) { body_s01869(x); });
+}
 
 // s01871: submatrix, equation E_CNTdpar, variable dpsave
 constexpr gen::submatrix_routine r_s01871{1871, "dpsave", "E_CNTdpar", 1760, 262, 98, 196, 49, false};
-void s01871(generated_program::sequencer_args& a) { gen::run(r_s01871, a); }
+template <class X>
+void body_s01871(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double q1 = x.divide(static_cast<double>(x.c(314, {r})), static_cast<double>(x.c(167, {r})),
+                    gen::allow::none, 1, {{"r", 1, r}});
+            const double lg1 = x.log(q1, 1, {{"r", 1, r}});
+            x.term(x.component({r}), static_cast<float>(lg1 *
+                    static_cast<double>(x.c(327, {r}) * 0.01f * x.c(311, {r}) * x.c(164, {r}))));
+        } catch (const gen::refused&) {
+            x.term(x.component({r}), 0.0f);
+        }
+        x.end_row();
+    }
+}
+void s01871(generated_program::sequencer_args& a) {
+    gen::run(r_s01871, a, [](auto& x) { body_s01871(x); });
+}
 
 // s01872: submatrix, equation E_CNTdpar, variable dpgov
 constexpr gen::submatrix_routine r_s01872{1872, "dpgov", "E_CNTdpar", 1760, 262, 99, 196, 50, false};
-void s01872(generated_program::sequencer_args& a) { gen::run(r_s01872, a); }
+template <class X>
+void body_s01872(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double q3 = x.divide(static_cast<double>(x.c(313, {r})), static_cast<double>(x.c(166, {r})),
+                    gen::allow::none, 3, {{"r", 1, r}});
+            const double lg3 = x.log(q3, 3, {{"r", 1, r}});
+            x.term(x.component({r}), static_cast<float>(lg3 *
+                    static_cast<double>(x.c(327, {r}) * 0.01f * x.c(311, {r}) * x.c(163, {r}))));
+        } catch (const gen::refused&) {
+            x.term(x.component({r}), 0.0f);
+        }
+        x.end_row();
+    }
+}
+void s01872(generated_program::sequencer_args& a) {
+    gen::run(r_s01872, a, [](auto& x) { body_s01872(x); });
+}
 
 // s01873: submatrix, equation E_CNTdpar, variable dppriv
 constexpr gen::submatrix_routine r_s01873{1873, "dppriv", "E_CNTdpar", 1760, 262, 100, 196, 51, false};
-void s01873(generated_program::sequencer_args& a) { gen::run(r_s01873, a); }
+template <class X>
+void body_s01873(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double q5 = x.divide(static_cast<double>(x.c(312, {r})), static_cast<double>(x.c(165, {r})),
+                    gen::allow::none, 5, {{"r", 1, r}});
+            const double lg5 = x.log(q5, 5, {{"r", 1, r}});
+            x.term(x.component({r}), static_cast<float>(lg5 *
+                    static_cast<double>(x.c(327, {r}) * 0.01f * x.c(311, {r}) * x.c(162, {r}))));
+        } catch (const gen::refused&) {
+            x.term(x.component({r}), 0.0f);
+        }
+        x.end_row();
+    }
+}
+void s01873(generated_program::sequencer_args& a) {
+    gen::run(r_s01873, a, [](auto& x) { body_s01873(x); });
+}
 
 // s01875: submatrix, equation E_CNTqor, variable qca
 constexpr gen::submatrix_routine r_s01875{1875, "qca", "E_CNTqor", 1766, 265, 15, 197, 5, false};
-void s01875(generated_program::sequencer_args& a) { gen::run(r_s01875, a); }
+template <class X>
+void body_s01875(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.term(x.component({c, a_, r}), -(x.c(80, {c, a_, r}) * f));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01875(generated_program::sequencer_args& a) {
+    gen::run(r_s01875, a, [](auto& x) { body_s01875(x); });
+}
 
 // s01879: submatrix, equation E_CNTqfer, variable qfa
 constexpr gen::submatrix_routine r_s01879{1879, "qfa", "E_CNTqfer", 1776, 270, 73, 198, 29, false};
-void s01879(generated_program::sequencer_args& a) { gen::run(r_s01879, a); }
+template <class X>
+void body_s01879(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            for (int32_t e = 1; e <= x.size(6); ++e) {
+                x.term(x.component({x.map(52, e), a_, r}), -(x.c(102, {e, a_, r}) * f));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01879(generated_program::sequencer_args& a) {
+    gen::run(r_s01879, a, [](auto& x) { body_s01879(x); });
+}
 
 // s01882: submatrix, equation E_CNTqxsr, variable pms
 constexpr gen::submatrix_routine r_s01882{1882, "pms", "E_CNTqxsr", 1804, 284, 3, 199, 2, false};
-void s01882(generated_program::sequencer_args& a) { gen::run(r_s01882, a); }
+template <class X>
+void body_s01882(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.term(x.component({c, s}), -(x.c(105, {c, r, s}) * f * x.c(232, {c, s})));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01882(generated_program::sequencer_args& a) {
+    gen::run(r_s01882, a, [](auto& x) { body_s01882(x); });
+}
 
 // s01884: submatrix, equation E_CNTqxsr, variable qms
 constexpr gen::submatrix_routine r_s01884{1884, "qms", "E_CNTqxsr", 1804, 284, 67, 199, 25, false};
-void s01884(generated_program::sequencer_args& a) { gen::run(r_s01884, a); }
+template <class X>
+void body_s01884(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.term(x.component({c, s}), -(x.c(105, {c, r, s}) * f));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01884(generated_program::sequencer_args& a) {
+    gen::run(r_s01884, a, [](auto& x) { body_s01884(x); });
+}
 
 // s01885: submatrix, equation E_CNTqxsr, variable ams
 constexpr gen::submatrix_routine r_s01885{1885, "ams", "E_CNTqxsr", 1804, 284, 121, 199, 69, false};
-void s01885(generated_program::sequencer_args& a) { gen::run(r_s01885, a); }
+template <class X>
+void body_s01885(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.term(x.component({c, r, s}), -((x.c(232, {c, s}) - 1.0f) * (x.c(105, {c, r, s}) * f)));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01885(generated_program::sequencer_args& a) {
+    gen::run(r_s01885, a, [](auto& x) { body_s01885(x); });
+}
 
 // s01887: submatrix, equation E_CNTqxsr, variable atm
 constexpr gen::submatrix_routine r_s01887{1887, "atm", "E_CNTqxsr", 1804, 284, 127, 199, 72, false};
-void s01887(generated_program::sequencer_args& a) { gen::run(r_s01887, a); }
+template <class X>
+void body_s01887(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(3); ++m) {
+            x.term(x.component({x.map(1, m)}), x.c(684, {m, r}));
+        }
+        x.end_row();
+    }
+}
+void s01887(generated_program::sequencer_args& a) {
+    gen::run(r_s01887, a, [](auto& x) { body_s01887(x); });
+}
 
 // s01892: submatrix, equation E_CNTqxsr, variable txs
 constexpr gen::submatrix_routine r_s01892{1892, "txs", "E_CNTqxsr", 1804, 284, 133, 199, 77, false};
-void s01892(generated_program::sequencer_args& a) { gen::run(r_s01892, a); }
+template <class X>
+void body_s01892(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.term(x.component({c, r, s}), x.c(105, {c, r, s}) * f * x.c(232, {c, s}) * x.c(247, {c, r, s}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01892(generated_program::sequencer_args& a) {
+    gen::run(r_s01892, a, [](auto& x) { body_s01892(x); });
+}
 
 // s01893: submatrix, equation E_CNTqxsr, variable tm
 constexpr gen::submatrix_routine r_s01893{1893, "tm", "E_CNTqxsr", 1804, 284, 134, 199, 78, false};
-void s01893(generated_program::sequencer_args& a) { gen::run(r_s01893, a); }
+template <class X>
+void body_s01893(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.term(x.component({c, s}), x.c(105, {c, r, s}) * f * x.c(232, {c, s}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01893(generated_program::sequencer_args& a) {
+    gen::run(r_s01893, a, [](auto& x) { body_s01893(x); });
+}
 
 // s01894: submatrix, equation E_CNTqxsr, variable tms
 constexpr gen::submatrix_routine r_s01894{1894, "tms", "E_CNTqxsr", 1804, 284, 135, 199, 79, false};
-void s01894(generated_program::sequencer_args& a) { gen::run(r_s01894, a); }
+template <class X>
+void body_s01894(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.term(x.component({c, r, s}), x.c(105, {c, r, s}) * f * x.c(232, {c, s}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01894(generated_program::sequencer_args& a) {
+    gen::run(r_s01894, a, [](auto& x) { body_s01894(x); });
+}
 
 // s01896: submatrix, equation E_CNTqmsr, variable pds
 constexpr gen::submatrix_routine r_s01896{1896, "pds", "E_CNTqmsr", 1808, 286, 1, 200, 1, false};
-void s01896(generated_program::sequencer_args& a) { gen::run(r_s01896, a); }
+template <class X>
+void body_s01896(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.term(x.component({c, s}), x.c(107, {c, s, r}) * f * x.c(232, {c, r}) * x.c(247, {c, s, r}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01896(generated_program::sequencer_args& a) {
+    gen::run(r_s01896, a, [](auto& x) { body_s01896(x); });
+}
 
 // s01900: submatrix, equation E_CNTqmsr, variable ams
 constexpr gen::submatrix_routine r_s01900{1900, "ams", "E_CNTqmsr", 1808, 286, 121, 200, 69, false};
-void s01900(generated_program::sequencer_args& a) { gen::run(r_s01900, a); }
+template <class X>
+void body_s01900(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.term(x.component({c, s, r}), -((x.c(232, {c, r}) - 1.0f) * (x.c(107, {c, s, r}) * f)));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01900(generated_program::sequencer_args& a) {
+    gen::run(r_s01900, a, [](auto& x) { body_s01900(x); });
+}
 
 // s01902: submatrix, equation E_CNTqmsr, variable atm
 constexpr gen::submatrix_routine r_s01902{1902, "atm", "E_CNTqmsr", 1808, 286, 127, 200, 72, false};
-void s01902(generated_program::sequencer_args& a) { gen::run(r_s01902, a); }
+template <class X>
+void body_s01902(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(3); ++m) {
+            x.term(x.component({x.map(1, m)}), x.c(627, {m, r}));
+        }
+        x.end_row();
+    }
+}
+void s01902(generated_program::sequencer_args& a) {
+    gen::run(r_s01902, a, [](auto& x) { body_s01902(x); });
+}
 
 // s01906: submatrix, equation E_CNTqmsr, variable tx
 constexpr gen::submatrix_routine r_s01906{1906, "tx", "E_CNTqmsr", 1808, 286, 132, 200, 76, false};
-void s01906(generated_program::sequencer_args& a) { gen::run(r_s01906, a); }
+template <class X>
+void body_s01906(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.term(x.component({c, s}), x.c(107, {c, s, r}) * f * x.c(232, {c, r}) * x.c(247, {c, s, r}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01906(generated_program::sequencer_args& a) {
+    gen::run(r_s01906, a, [](auto& x) { body_s01906(x); });
+}
 
 // s01907: submatrix, equation E_CNTqmsr, variable txs
 constexpr gen::submatrix_routine r_s01907{1907, "txs", "E_CNTqmsr", 1808, 286, 133, 200, 77, false};
-void s01907(generated_program::sequencer_args& a) { gen::run(r_s01907, a); }
+template <class X>
+void body_s01907(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.term(x.component({c, s, r}), x.c(107, {c, s, r}) * f * x.c(232, {c, r}) * x.c(247, {c, s, r}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01907(generated_program::sequencer_args& a) {
+    gen::run(r_s01907, a, [](auto& x) { body_s01907(x); });
+}
 
 // s01909: submatrix, equation E_CNTqmsr, variable tms
 constexpr gen::submatrix_routine r_s01909{1909, "tms", "E_CNTqmsr", 1808, 286, 135, 200, 79, false};
-void s01909(generated_program::sequencer_args& a) { gen::run(r_s01909, a); }
+template <class X>
+void body_s01909(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.term(x.component({c, s, r}), x.c(107, {c, s, r}) * f * x.c(232, {c, r}));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01909(generated_program::sequencer_args& a) {
+    gen::run(r_s01909, a, [](auto& x) { body_s01909(x); });
+}
 
 // s01911: submatrix, equation E_CNTendwr, variable qes
 constexpr gen::submatrix_routine r_s01911{1911, "qes", "E_CNTendwr", 1810, 287, 10, 201, 3, false};
-void s01911(generated_program::sequencer_args& a) { gen::run(r_s01911, a); }
+template <class X>
+void body_s01911(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            for (int32_t e = 1; e <= x.size(6); ++e) {
+                x.term(x.component({e, a_, r}), -(x.c(16, {e, a_, r}) * f));
+            }
+        }
+        x.end_row();
+    }
+}
+void s01911(generated_program::sequencer_args& a) {
+    gen::run(r_s01911, a, [](auto& x) { body_s01911(x); });
+}
 
 // s01912: submatrix, equation E_CNTendwr, variable kb
 constexpr gen::submatrix_routine r_s01912{1912, "kb", "E_CNTendwr", 1810, 287, 38, 201, 9, false};
-void s01912(generated_program::sequencer_args& a) { gen::run(r_s01912, a); }
+template <class X>
+void body_s01912(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        x.term(x.component({r}), f * x.c(40, {r}));
+        x.end_row();
+    }
+}
+void s01912(generated_program::sequencer_args& a) {
+    gen::run(r_s01912, a, [](auto& x) { body_s01912(x); });
+}
 
 // s01913: submatrix, equation E_CNTendwr, variable pop
 constexpr gen::submatrix_routine r_s01913{1913, "pop", "E_CNTendwr", 1810, 287, 56, 201, 14, false};
-void s01913(generated_program::sequencer_args& a) { gen::run(r_s01913, a); }
+template <class X>
+void body_s01913(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        double sum1 = 0.0;
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            double sum2 = 0.0;
+            for (int32_t e = 1; e <= x.size(6); ++e) sum2 += static_cast<double>(-x.c(16, {e, a_, r}));
+            sum1 += sum2;
+        }
+        x.term(x.component({r}), -static_cast<float>((sum1 + static_cast<double>(x.c(40, {r}))) *
+                static_cast<double>(f)));
+        x.end_row();
+    }
+}
+void s01913(generated_program::sequencer_args& a) {
+    gen::run(r_s01913, a, [](auto& x) { body_s01913(x); });
+}
 
 // s01915: submatrix, equation E_CNTtotr, variable pds
 constexpr gen::submatrix_routine r_s01915{1915, "pds", "E_CNTtotr", 1824, 294, 1, 202, 1, false};
-void s01915(generated_program::sequencer_args& a) { gen::run(r_s01915, a); }
+template <class X>
+void body_s01915(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t c = 1; c <= x.size(2); ++c) {
+            x.append(x.component({c, r}), x.c(673, {c, r}));
+        }
+        for (int32_t m = 1; m <= x.size(3); ++m) {
+            x.merge(x.component({x.map(1, m), r}), -(x.c(45, {m, r}) * f));
+        }
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.merge(x.component({c, s}), x.c(42, {c, s, r}) * f);
+            }
+        }
+        x.end_row();
+    }
+}
+void s01915(generated_program::sequencer_args& a) {
+    gen::run(r_s01915, a, [](auto& x) { body_s01915(x); });
+}
 
 // s01916: submatrix, equation E_CNTtotr, variable pt
 constexpr gen::submatrix_routine r_s01916{1916, "pt", "E_CNTtotr", 1824, 294, 124, 202, 70, false};
-void s01916(generated_program::sequencer_args& a) { gen::run(r_s01916, a); }
+template <class X>
+void body_s01916(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t m = 1; m <= x.size(3); ++m) {
+            x.term(x.component({m}), x.c(329, {m, r}) * f);
+        }
+        x.end_row();
+    }
+}
+void s01916(generated_program::sequencer_args& a) {
+    gen::run(r_s01916, a, [](auto& x) { body_s01916(x); });
+}
 
 // s01917: submatrix, equation E_CNTtotr, variable tx
 constexpr gen::submatrix_routine r_s01917{1917, "tx", "E_CNTtotr", 1824, 294, 132, 202, 76, false};
-void s01917(generated_program::sequencer_args& a) { gen::run(r_s01917, a); }
+template <class X>
+void body_s01917(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t c = 1; c <= x.size(2); ++c) {
+            x.append(x.component({c, r}), x.c(673, {c, r}));
+        }
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.merge(x.component({c, s}), x.c(42, {c, s, r}) * f);
+            }
+        }
+        x.end_row();
+    }
+}
+void s01917(generated_program::sequencer_args& a) {
+    gen::run(r_s01917, a, [](auto& x) { body_s01917(x); });
+}
 
 // s01918: submatrix, equation E_CNTtotr, variable txs
 constexpr gen::submatrix_routine r_s01918{1918, "txs", "E_CNTtotr", 1824, 294, 133, 202, 77, false};
-void s01918(generated_program::sequencer_args& a) { gen::run(r_s01918, a); }
+template <class X>
+void body_s01918(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.append(x.component({c, r, s}), -(x.c(42, {c, r, s}) * f));
+            }
+        }
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                x.merge(x.component({c, s, r}), x.c(42, {c, s, r}) * f);
+            }
+        }
+        x.end_row();
+    }
+}
+void s01918(generated_program::sequencer_args& a) {
+    gen::run(r_s01918, a, [](auto& x) { body_s01918(x); });
+}
 
 // s01921: submatrix, equation E_CNTpinv, variable psave
 constexpr gen::submatrix_routine r_s01921{1921, "psave", "E_CNTpinv", 1826, 295, 35, 203, 6, false};
-void s01921(generated_program::sequencer_args& a) { gen::run(r_s01921, a); }
+template <class X>
+void body_s01921(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        x.term(x.component({r}), f * x.c(39, {r}));
+        x.end_row();
+    }
+}
+void s01921(generated_program::sequencer_args& a) {
+    gen::run(r_s01921, a, [](auto& x) { body_s01921(x); });
+}
 
 // s01922: submatrix, equation E_CNTpinv, variable pinv
 constexpr gen::submatrix_routine r_s01922{1922, "pinv", "E_CNTpinv", 1826, 295, 37, 203, 8, false};
-void s01922(generated_program::sequencer_args& a) { gen::run(r_s01922, a); }
+template <class X>
+void body_s01922(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        x.term(x.component({r}), -(f * x.c(110, {r})));
+        x.end_row();
+    }
+}
+void s01922(generated_program::sequencer_args& a) {
+    gen::run(r_s01922, a, [](auto& x) { body_s01922(x); });
+}
 
 // s01923: submatrix, equation E_CNTpinv, variable pxwwld
 constexpr gen::submatrix_routine r_s01923{1923, "pxwwld", "E_CNTpinv", 1826, 295, 205, 203, 138, false};
-void s01923(generated_program::sequencer_args& a) { gen::run(r_s01923, a); }
+template <class X>
+void body_s01923(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        x.term(1, -((x.c(39, {r}) - x.c(110, {r})) * f));
+        x.end_row();
+    }
+}
+void s01923(generated_program::sequencer_args& a) {
+    gen::run(r_s01923, a, [](auto& x) { body_s01923(x); });
+}
 
 // s01925: submatrix, equation E_CNTpop, variable pop
 constexpr gen::submatrix_routine r_s01925{1925, "pop", "E_CNTpop", 1828, 296, 56, 204, 14, false};
-void s01925(generated_program::sequencer_args& a) { gen::run(r_s01925, a); }
+template <class X>
+void body_s01925(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.term(x.component({r}), -(x.c(311, {r}) * 0.01f));
+        x.end_row();
+    }
+}
+void s01925(generated_program::sequencer_args& a) {
+    gen::run(r_s01925, a, [](auto& x) { body_s01925(x); });
+}
 
 // s01927: submatrix, equation E_CNTkb, variable kb
 constexpr gen::submatrix_routine r_s01927{1927, "kb", "E_CNTkb", 1836, 300, 38, 205, 9, false};
-void s01927(generated_program::sequencer_args& a) { gen::run(r_s01927, a); }
+template <class X>
+void body_s01927(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        x.term(x.component({r}), f * x.c(40, {r}));
+        x.end_row();
+    }
+}
+void s01927(generated_program::sequencer_args& a) {
+    gen::run(r_s01927, a, [](auto& x) { body_s01927(x); });
+}
 
 // s01928: submatrix, equation E_CNTkb, variable pop
 constexpr gen::submatrix_routine r_s01928{1928, "pop", "E_CNTkb", 1836, 300, 56, 205, 14, false};
-void s01928(generated_program::sequencer_args& a) { gen::run(r_s01928, a); }
+template <class X>
+void body_s01928(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        const float f = x.c(328, {r}) * 0.01f;
+        x.term(x.component({r}), -(f * x.c(40, {r})));
+        x.end_row();
+    }
+}
+void s01928(generated_program::sequencer_args& a) {
+    gen::run(r_s01928, a, [](auto& x) { body_s01928(x); });
+}
 
 }  // namespace
 
