@@ -9,252 +9,1066 @@ namespace {
 // s00642: condensation, name C00591, coefficient c00591, ig 2545
 constexpr gen::statement_routine r_s00642{gen::statement_kind::condensation, 642, 2545, 0, 591, "C00591", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00642(generated_program::sequencer_args& a) { gen::run(r_s00642, a); }
+template <class X>
+void body_s00642(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(-(x.c(43, {i1, k1, i2}) * x.c(232, {i1, i2})));
+            }
+            x.c(591, {i1, i2}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00642(generated_program::sequencer_args& a) {
+    gen::run(r_s00642, a, [](auto& x) { body_s00642(x); });
+}
 
 // s00643: condensation, name C00592, coefficient c00592, ig 2547
 constexpr gen::statement_routine r_s00643{gen::statement_kind::condensation, 643, 2547, 0, 592, "C00592", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00643(generated_program::sequencer_args& a) { gen::run(r_s00643, a); }
+template <class X>
+void body_s00643(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                double sum2 = 0.0;
+                for (int32_t k2 = 1; k2 <= x.size(2); ++k2) {
+                    sum2 += static_cast<double>(-(x.c(42, {k2, i2, k1}) * x.c(232, {k2, k1}) * x.c(248, {k2, i2, k1}) *
+                            x.c(239, {i1, k2, i2, k1})));
+                }
+                sum1 += sum2;
+            }
+            double sum3 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                double sum4 = 0.0;
+                for (int32_t k2 = 1; k2 <= x.size(2); ++k2) {
+                    sum4 += static_cast<double>(-(x.c(43, {k2, k1, i2}) * x.c(232, {k2, i2}) * x.c(248, {k2, k1, i2}) *
+                            x.c(239, {i1, k2, k1, i2})));
+                }
+                sum3 += sum4;
+            }
+            x.c(592, {i1, i2}) = static_cast<float>(-(sum1 - sum3));
+        }
+    }
+}
+void s00643(generated_program::sequencer_args& a) {
+    gen::run(r_s00643, a, [](auto& x) { body_s00643(x); });
+}
 
 // s00644: condensation, name C00593, coefficient c00593, ig 2549
 constexpr gen::statement_routine r_s00644{gen::statement_kind::condensation, 644, 2549, 0, 593, "C00593", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00644(generated_program::sequencer_args& a) { gen::run(r_s00644, a); }
+template <class X>
+void body_s00644(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                double sum2 = 0.0;
+                for (int32_t k2 = 1; k2 <= x.size(2); ++k2) {
+                    sum2 += static_cast<double>(x.c(42, {k2, i2, k1}) * x.c(232, {k2, k1}) * x.c(248, {k2, i2, k1}) *
+                            x.c(239, {i1, k2, i2, k1}));
+                }
+                sum1 += sum2;
+            }
+            double sum3 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                double sum4 = 0.0;
+                for (int32_t k2 = 1; k2 <= x.size(2); ++k2) {
+                    sum4 += static_cast<double>(x.c(43, {k2, k1, i2}) * x.c(232, {k2, i2}) * x.c(248, {k2, k1, i2}) *
+                            x.c(239, {i1, k2, k1, i2}));
+                }
+                sum3 += sum4;
+            }
+            x.c(593, {i1, i2}) = static_cast<float>(-(sum1 - sum3));
+        }
+    }
+}
+void s00644(generated_program::sequencer_args& a) {
+    gen::run(r_s00644, a, [](auto& x) { body_s00644(x); });
+}
 
 // s00645: condensation, name C00594, coefficient c00594, ig 2551
 constexpr gen::statement_routine r_s00645{gen::statement_kind::condensation, 645, 2551, 0, 594, "C00594", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00645(generated_program::sequencer_args& a) { gen::run(r_s00645, a); }
+template <class X>
+void body_s00645(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(x.c(42, {i1, i2, k1}) * x.c(232, {i1, k1}) * x.c(445, {i1, i2, k1}));
+            }
+            double sum2 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum2 += static_cast<double>(x.c(43, {i1, k1, i2}) * x.c(232, {i1, i2}) * x.c(445, {i1, k1, i2}));
+            }
+            x.c(594, {i1, i2}) = static_cast<float>(-(sum1 - sum2));
+        }
+    }
+}
+void s00645(generated_program::sequencer_args& a) {
+    gen::run(r_s00645, a, [](auto& x) { body_s00645(x); });
+}
 
 // s00646: condensation, name C00595, coefficient c00595, ig 2553
 constexpr gen::statement_routine r_s00646{gen::statement_kind::condensation, 646, 2553, 0, 595, "C00595", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00646(generated_program::sequencer_args& a) { gen::run(r_s00646, a); }
+template <class X>
+void body_s00646(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+            double sum2 = 0.0;
+            for (int32_t k2 = 1; k2 <= x.size(2); ++k2) {
+                sum2 += static_cast<double>(x.c(42, {k2, i1, k1}) * x.c(232, {k2, k1}) * x.c(445, {k2, i1, k1}));
+            }
+            sum1 += sum2;
+        }
+        x.c(595, {i1}) = static_cast<float>(-sum1);
+    }
+}
+void s00646(generated_program::sequencer_args& a) {
+    gen::run(r_s00646, a, [](auto& x) { body_s00646(x); });
+}
 
 // s00647: condensation, name C00596, coefficient c00596, ig 2555
 constexpr gen::statement_routine r_s00647{gen::statement_kind::condensation, 647, 2555, 0, 596, "C00596", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00647(generated_program::sequencer_args& a) { gen::run(r_s00647, a); }
+template <class X>
+void body_s00647(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+                sum1 += static_cast<double>(x.c(43, {k1, i1, i2}) * x.c(232, {k1, i2}) * x.c(445, {k1, i1, i2}));
+            }
+            x.c(596, {i1, i2}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00647(generated_program::sequencer_args& a) {
+    gen::run(r_s00647, a, [](auto& x) { body_s00647(x); });
+}
 
 // s00648: condensation, name C00597, coefficient c00597, ig 2557
 constexpr gen::statement_routine r_s00648{gen::statement_kind::condensation, 648, 2557, 0, 597, "C00597", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00648(generated_program::sequencer_args& a) { gen::run(r_s00648, a); }
+template <class X>
+void body_s00648(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+                sum1 += static_cast<double>(x.c(42, {k1, i1, i2}) * x.c(232, {k1, i2}) * x.c(445, {k1, i1, i2}));
+            }
+            x.c(597, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00648(generated_program::sequencer_args& a) {
+    gen::run(r_s00648, a, [](auto& x) { body_s00648(x); });
+}
 
 // s00649: condensation, name C00598, coefficient c00598, ig 2559
 constexpr gen::statement_routine r_s00649{gen::statement_kind::condensation, 649, 2559, 0, 598, "C00598", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00649(generated_program::sequencer_args& a) { gen::run(r_s00649, a); }
+template <class X>
+void body_s00649(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+            double sum2 = 0.0;
+            for (int32_t k2 = 1; k2 <= x.size(2); ++k2) {
+                sum2 += static_cast<double>(x.c(43, {k2, k1, i1}) * x.c(232, {k2, i1}) * x.c(445, {k2, k1, i1}));
+            }
+            sum1 += sum2;
+        }
+        x.c(598, {i1}) = static_cast<float>(sum1);
+    }
+}
+void s00649(generated_program::sequencer_args& a) {
+    gen::run(r_s00649, a, [](auto& x) { body_s00649(x); });
+}
 
 // s00650: condensation, name C00599, coefficient c00599, ig 2561
 constexpr gen::statement_routine r_s00650{gen::statement_kind::condensation, 650, 2561, 0, 599, "C00599", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00650(generated_program::sequencer_args& a) { gen::run(r_s00650, a); }
+template <class X>
+void body_s00650(X& x) {
+    for (int32_t i3 = 1; i3 <= x.size(1); ++i3) {
+        for (int32_t i2 = 1; i2 <= x.size(2); ++i2) {
+            for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+                double sum1 = 0.0;
+                for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                    sum1 += static_cast<double>(-(x.c(42, {i2, i3, k1}) * x.c(232, {i2, k1}) * x.c(248, {i2, i3, k1}) *
+                            x.c(239, {i1, i2, i3, k1})));
+                }
+                x.c(599, {i1, i2, i3}) = static_cast<float>(-sum1);
+            }
+        }
+    }
+}
+void s00650(generated_program::sequencer_args& a) {
+    gen::run(r_s00650, a, [](auto& x) { body_s00650(x); });
+}
 
 // s00651: condensation, name C00600, coefficient c00600, ig 2563
 constexpr gen::statement_routine r_s00651{gen::statement_kind::condensation, 651, 2563, 0, 600, "C00600", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00651(generated_program::sequencer_args& a) { gen::run(r_s00651, a); }
+template <class X>
+void body_s00651(X& x) {
+    for (int32_t i3 = 1; i3 <= x.size(1); ++i3) {
+        for (int32_t i2 = 1; i2 <= x.size(2); ++i2) {
+            for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+                double sum1 = 0.0;
+                for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                    sum1 += static_cast<double>(x.c(42, {i2, i3, k1}) * x.c(232, {i2, k1}) * x.c(248, {i2, i3, k1}) *
+                            x.c(239, {i1, i2, i3, k1}));
+                }
+                x.c(600, {i1, i2, i3}) = static_cast<float>(-sum1);
+            }
+        }
+    }
+}
+void s00651(generated_program::sequencer_args& a) {
+    gen::run(r_s00651, a, [](auto& x) { body_s00651(x); });
+}
 
 // s00652: condensation, name C00601, coefficient c00601, ig 2565
 constexpr gen::statement_routine r_s00652{gen::statement_kind::condensation, 652, 2565, 0, 601, "C00601", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00652(generated_program::sequencer_args& a) { gen::run(r_s00652, a); }
+template <class X>
+void body_s00652(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(x.c(42, {i1, i2, k1}) * x.c(232, {i1, k1}) * x.c(445, {i1, i2, k1}));
+            }
+            x.c(601, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00652(generated_program::sequencer_args& a) {
+    gen::run(r_s00652, a, [](auto& x) { body_s00652(x); });
+}
 
 // s00653: condensation, name C00602, coefficient c00602, ig 2567
 constexpr gen::statement_routine r_s00653{gen::statement_kind::condensation, 653, 2567, 0, 602, "C00602", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00653(generated_program::sequencer_args& a) { gen::run(r_s00653, a); }
+template <class X>
+void body_s00653(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(-(x.c(43, {i1, k1, i2}) * x.c(232, {i1, i2})));
+            }
+            x.c(602, {i1, i2}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00653(generated_program::sequencer_args& a) {
+    gen::run(r_s00653, a, [](auto& x) { body_s00653(x); });
+}
 
 // s00654: condensation, name C00603, coefficient c00603, ig 2569
 constexpr gen::statement_routine r_s00654{gen::statement_kind::condensation, 654, 2569, 0, 603, "C00603", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00654(generated_program::sequencer_args& a) { gen::run(r_s00654, a); }
+template <class X>
+void body_s00654(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) sum1 += static_cast<double>(-x.c(43, {i1, k1, i2}));
+            x.c(603, {i1, i2}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00654(generated_program::sequencer_args& a) {
+    gen::run(r_s00654, a, [](auto& x) { body_s00654(x); });
+}
 
 // s00655: condensation, name C00604, coefficient c00604, ig 2571
 constexpr gen::statement_routine r_s00655{gen::statement_kind::condensation, 655, 2571, 0, 604, "C00604", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00655(generated_program::sequencer_args& a) { gen::run(r_s00655, a); }
+template <class X>
+void body_s00655(X& x) {
+    for (int32_t i3 = 1; i3 <= x.size(1); ++i3) {
+        for (int32_t i2 = 1; i2 <= x.size(2); ++i2) {
+            for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+                double sum1 = 0.0;
+                for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                    sum1 += static_cast<double>(x.c(43, {i2, k1, i3}) * x.c(232, {i2, i3}) * x.c(248, {i2, k1, i3}) *
+                            x.c(239, {i1, i2, k1, i3}));
+                }
+                x.c(604, {i1, i2, i3}) = static_cast<float>(sum1 + static_cast<double>(x.c(549, {i1, i2, i3})));
+            }
+        }
+    }
+}
+void s00655(generated_program::sequencer_args& a) {
+    gen::run(r_s00655, a, [](auto& x) { body_s00655(x); });
+}
 
 // s00656: condensation, name C00605, coefficient c00605, ig 2573
 constexpr gen::statement_routine r_s00656{gen::statement_kind::condensation, 656, 2573, 0, 605, "C00605", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00656(generated_program::sequencer_args& a) { gen::run(r_s00656, a); }
+template <class X>
+void body_s00656(X& x) {
+    for (int32_t i3 = 1; i3 <= x.size(1); ++i3) {
+        for (int32_t i2 = 1; i2 <= x.size(2); ++i2) {
+            for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+                double sum1 = 0.0;
+                for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                    sum1 += static_cast<double>(-(x.c(43, {i2, k1, i3}) * x.c(232, {i2, i3}) * x.c(248, {i2, k1, i3}) *
+                            x.c(239, {i1, i2, k1, i3})));
+                }
+                x.c(605, {i1, i2, i3}) = static_cast<float>(sum1 + static_cast<double>(x.c(550, {i1, i2, i3})));
+            }
+        }
+    }
+}
+void s00656(generated_program::sequencer_args& a) {
+    gen::run(r_s00656, a, [](auto& x) { body_s00656(x); });
+}
 
 // s00657: condensation, name C00606, coefficient c00606, ig 2575
 constexpr gen::statement_routine r_s00657{gen::statement_kind::condensation, 657, 2575, 0, 606, "C00606", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00657(generated_program::sequencer_args& a) { gen::run(r_s00657, a); }
+template <class X>
+void body_s00657(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(-(x.c(43, {i1, k1, i2}) * x.c(232, {i1, i2}) * x.c(445, {i1, k1, i2})));
+            }
+            x.c(606, {i1, i2}) = static_cast<float>(sum1 + static_cast<double>(x.c(551, {i1, i2})));
+        }
+    }
+}
+void s00657(generated_program::sequencer_args& a) {
+    gen::run(r_s00657, a, [](auto& x) { body_s00657(x); });
+}
 
 // s00658: condensation, name C00607, coefficient c00607, ig 2577
 constexpr gen::statement_routine r_s00658{gen::statement_kind::condensation, 658, 2577, 0, 607, "C00607", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00658(generated_program::sequencer_args& a) { gen::run(r_s00658, a); }
+template <class X>
+void body_s00658(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(x.c(43, {i1, k1, i2}) * x.c(232, {i1, i2}));
+            }
+            x.c(607, {i1, i2}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00658(generated_program::sequencer_args& a) {
+    gen::run(r_s00658, a, [](auto& x) { body_s00658(x); });
+}
 
 // s00659: condensation, name C00608, coefficient c00608, ig 2579
 constexpr gen::statement_routine r_s00659{gen::statement_kind::condensation, 659, 2579, 0, 608, "C00608", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00659(generated_program::sequencer_args& a) { gen::run(r_s00659, a); }
+template <class X>
+void body_s00659(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(x.c(43, {i1, k1, i2}) * x.c(232, {i1, i2}));
+            }
+            x.c(608, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00659(generated_program::sequencer_args& a) {
+    gen::run(r_s00659, a, [](auto& x) { body_s00659(x); });
+}
 
 // s00660: condensation, name C00609, coefficient c00609, ig 2581
 constexpr gen::statement_routine r_s00660{gen::statement_kind::condensation, 660, 2581, 0, 609, "C00609", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00660(generated_program::sequencer_args& a) { gen::run(r_s00660, a); }
+template <class X>
+void body_s00660(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) sum1 += static_cast<double>(x.c(43, {i1, k1, i2}));
+            x.c(609, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00660(generated_program::sequencer_args& a) {
+    gen::run(r_s00660, a, [](auto& x) { body_s00660(x); });
+}
 
 // s00661: condensation, name C00610, coefficient c00610, ig 2583
 constexpr gen::statement_routine r_s00661{gen::statement_kind::condensation, 661, 2583, 0, 610, "C00610", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00661(generated_program::sequencer_args& a) { gen::run(r_s00661, a); }
+template <class X>
+void body_s00661(X& x) {
+    for (int32_t i3 = 1; i3 <= x.size(1); ++i3) {
+        for (int32_t i2 = 1; i2 <= x.size(2); ++i2) {
+            for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+                double sum1 = 0.0;
+                for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                    sum1 += static_cast<double>(-(x.c(43, {i2, k1, i3}) * x.c(232, {i2, i3}) * x.c(248, {i2, k1, i3}) *
+                            x.c(239, {i1, i2, k1, i3})));
+                }
+                x.c(610, {i1, i2, i3}) = static_cast<float>(-sum1);
+            }
+        }
+    }
+}
+void s00661(generated_program::sequencer_args& a) {
+    gen::run(r_s00661, a, [](auto& x) { body_s00661(x); });
+}
 
 // s00662: condensation, name C00611, coefficient c00611, ig 2585
 constexpr gen::statement_routine r_s00662{gen::statement_kind::condensation, 662, 2585, 0, 611, "C00611", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00662(generated_program::sequencer_args& a) { gen::run(r_s00662, a); }
+template <class X>
+void body_s00662(X& x) {
+    for (int32_t i3 = 1; i3 <= x.size(1); ++i3) {
+        for (int32_t i2 = 1; i2 <= x.size(2); ++i2) {
+            for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+                double sum1 = 0.0;
+                for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                    sum1 += static_cast<double>(x.c(43, {i2, k1, i3}) * x.c(232, {i2, i3}) * x.c(248, {i2, k1, i3}) *
+                            x.c(239, {i1, i2, k1, i3}));
+                }
+                x.c(611, {i1, i2, i3}) = static_cast<float>(-sum1);
+            }
+        }
+    }
+}
+void s00662(generated_program::sequencer_args& a) {
+    gen::run(r_s00662, a, [](auto& x) { body_s00662(x); });
+}
 
 // s00663: condensation, name C00612, coefficient c00612, ig 2587
 constexpr gen::statement_routine r_s00663{gen::statement_kind::condensation, 663, 2587, 0, 612, "C00612", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00663(generated_program::sequencer_args& a) { gen::run(r_s00663, a); }
+template <class X>
+void body_s00663(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(x.c(43, {i1, k1, i2}) * x.c(232, {i1, i2}) * x.c(445, {i1, k1, i2}));
+            }
+            x.c(612, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00663(generated_program::sequencer_args& a) {
+    gen::run(r_s00663, a, [](auto& x) { body_s00663(x); });
+}
 
 // s00664: condensation, name C00613, coefficient c00613, ig 2589
 constexpr gen::statement_routine r_s00664{gen::statement_kind::condensation, 664, 2589, 0, 613, "C00613", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00664(generated_program::sequencer_args& a) { gen::run(r_s00664, a); }
+template <class X>
+void body_s00664(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(-(x.c(43, {i1, k1, i2}) * x.c(232, {i1, i2})));
+            }
+            x.c(613, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00664(generated_program::sequencer_args& a) {
+    gen::run(r_s00664, a, [](auto& x) { body_s00664(x); });
+}
 
 // s00665: condensation, name C00614, coefficient c00614, ig 2591
 constexpr gen::statement_routine r_s00665{gen::statement_kind::condensation, 665, 2591, 0, 614, "C00614", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00665(generated_program::sequencer_args& a) { gen::run(r_s00665, a); }
+template <class X>
+void body_s00665(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(-(x.c(107, {i1, k1, i2}) * (x.c(328, {i2}) * 0.01f) * x.c(232, {i1, i2})));
+            }
+            x.c(614, {i1, i2}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00665(generated_program::sequencer_args& a) {
+    gen::run(r_s00665, a, [](auto& x) { body_s00665(x); });
+}
 
 // s00666: condensation, name C00615, coefficient c00615, ig 2593
 constexpr gen::statement_routine r_s00666{gen::statement_kind::condensation, 666, 2593, 0, 615, "C00615", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00666(generated_program::sequencer_args& a) { gen::run(r_s00666, a); }
+template <class X>
+void body_s00666(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(-(x.c(107, {i1, k1, i2}) * (x.c(328, {i2}) * 0.01f)));
+            }
+            x.c(615, {i1, i2}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00666(generated_program::sequencer_args& a) {
+    gen::run(r_s00666, a, [](auto& x) { body_s00666(x); });
+}
 
 // s00667: condensation, name C00616, coefficient c00616, ig 2595
 constexpr gen::statement_routine r_s00667{gen::statement_kind::condensation, 667, 2595, 0, 616, "C00616", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00667(generated_program::sequencer_args& a) { gen::run(r_s00667, a); }
+template <class X>
+void body_s00667(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                double sum2 = 0.0;
+                for (int32_t k2 = 1; k2 <= x.size(2); ++k2) {
+                    sum2 += static_cast<double>(x.c(105, {k2, i2, k1}) * (x.c(328, {i2}) * 0.01f) * x.c(232, {k2, k1}) *
+                            x.c(248, {k2, i2, k1}) * x.c(239, {i1, k2, i2, k1}));
+                }
+                sum1 += sum2;
+            }
+            double sum3 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                double sum4 = 0.0;
+                for (int32_t k2 = 1; k2 <= x.size(2); ++k2) {
+                    sum4 += static_cast<double>(x.c(107, {k2, k1, i2}) * (x.c(328, {i2}) * 0.01f) * x.c(232, {k2, i2}) *
+                            x.c(248, {k2, k1, i2}) * x.c(239, {i1, k2, k1, i2}));
+                }
+                sum3 += sum4;
+            }
+            x.c(616, {i1, i2}) = static_cast<float>(sum1 + sum3 +
+                    static_cast<double>(x.c(329, {i1, i2}) * (x.c(328, {i2}) * 0.01f)));
+        }
+    }
+}
+void s00667(generated_program::sequencer_args& a) {
+    gen::run(r_s00667, a, [](auto& x) { body_s00667(x); });
+}
 
 // s00668: condensation, name C00617, coefficient c00617, ig 2597
 constexpr gen::statement_routine r_s00668{gen::statement_kind::condensation, 668, 2597, 0, 617, "C00617", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00668(generated_program::sequencer_args& a) { gen::run(r_s00668, a); }
+template <class X>
+void body_s00668(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                double sum2 = 0.0;
+                for (int32_t k2 = 1; k2 <= x.size(2); ++k2) {
+                    sum2 += static_cast<double>(-(x.c(105, {k2, i2, k1}) * (x.c(328, {i2}) * 0.01f) * x.c(232, {k2, k1})
+                            * x.c(248, {k2, i2, k1}) * x.c(239, {i1, k2, i2, k1})));
+                }
+                sum1 += sum2;
+            }
+            double sum3 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                double sum4 = 0.0;
+                for (int32_t k2 = 1; k2 <= x.size(2); ++k2) {
+                    sum4 += static_cast<double>(-(x.c(107, {k2, k1, i2}) * (x.c(328, {i2}) * 0.01f) * x.c(232, {k2, i2})
+                            * x.c(248, {k2, k1, i2}) * x.c(239, {i1, k2, k1, i2})));
+                }
+                sum3 += sum4;
+            }
+            x.c(617, {i1, i2}) = static_cast<float>(sum1 + sum3 + static_cast<double>(x.c(446, {i1, i2})));
+        }
+    }
+}
+void s00668(generated_program::sequencer_args& a) {
+    gen::run(r_s00668, a, [](auto& x) { body_s00668(x); });
+}
 
 // s00669: condensation, name C00618, coefficient c00618, ig 2599
 constexpr gen::statement_routine r_s00669{gen::statement_kind::condensation, 669, 2599, 0, 618, "C00618", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00669(generated_program::sequencer_args& a) { gen::run(r_s00669, a); }
+template <class X>
+void body_s00669(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(-(x.c(107, {i1, k1, i2}) * (x.c(328, {i2}) * 0.01f) * x.c(232, {i1, i2}) *
+                        x.c(445, {i1, k1, i2})));
+            }
+            double sum2 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum2 += static_cast<double>(-(x.c(105, {i1, i2, k1}) * (x.c(328, {i2}) * 0.01f) * x.c(232, {i1, k1}) *
+                        x.c(445, {i1, i2, k1})));
+            }
+            x.c(618, {i1, i2}) = static_cast<float>(sum1 + sum2 + static_cast<double>(x.c(447, {i1, i2})));
+        }
+    }
+}
+void s00669(generated_program::sequencer_args& a) {
+    gen::run(r_s00669, a, [](auto& x) { body_s00669(x); });
+}
 
 // s00670: condensation, name C00619, coefficient c00619, ig 2601
 constexpr gen::statement_routine r_s00670{gen::statement_kind::condensation, 670, 2601, 0, 619, "C00619", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00670(generated_program::sequencer_args& a) { gen::run(r_s00670, a); }
+template <class X>
+void body_s00670(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+            double sum2 = 0.0;
+            for (int32_t k2 = 1; k2 <= x.size(2); ++k2) {
+                sum2 += static_cast<double>(-(x.c(105, {k2, i1, k1}) * (x.c(328, {i1}) * 0.01f) * x.c(232, {k2, k1}) *
+                        x.c(445, {k2, i1, k1})));
+            }
+            sum1 += sum2;
+        }
+        x.c(619, {i1}) = static_cast<float>(sum1);
+    }
+}
+void s00670(generated_program::sequencer_args& a) {
+    gen::run(r_s00670, a, [](auto& x) { body_s00670(x); });
+}
 
 // s00671: condensation, name C00620, coefficient c00620, ig 2603
 constexpr gen::statement_routine r_s00671{gen::statement_kind::condensation, 671, 2603, 0, 620, "C00620", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00671(generated_program::sequencer_args& a) { gen::run(r_s00671, a); }
+template <class X>
+void body_s00671(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+                sum1 += static_cast<double>(-(x.c(107, {k1, i1, i2}) * (x.c(328, {i2}) * 0.01f) * x.c(232, {k1, i2}) *
+                        x.c(445, {k1, i1, i2})));
+            }
+            x.c(620, {i1, i2}) = static_cast<float>(sum1 + static_cast<double>(x.c(448, {i1, i2})));
+        }
+    }
+}
+void s00671(generated_program::sequencer_args& a) {
+    gen::run(r_s00671, a, [](auto& x) { body_s00671(x); });
+}
 
 // s00672: condensation, name C00621, coefficient c00621, ig 2605
 constexpr gen::statement_routine r_s00672{gen::statement_kind::condensation, 672, 2605, 0, 621, "C00621", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00672(generated_program::sequencer_args& a) { gen::run(r_s00672, a); }
+template <class X>
+void body_s00672(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+                sum1 += static_cast<double>(-(x.c(105, {k1, i1, i2}) * (x.c(328, {i1}) * 0.01f) * x.c(232, {k1, i2}) *
+                        x.c(445, {k1, i1, i2})));
+            }
+            x.c(621, {i1, i2}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00672(generated_program::sequencer_args& a) {
+    gen::run(r_s00672, a, [](auto& x) { body_s00672(x); });
+}
 
 // s00673: condensation, name C00622, coefficient c00622, ig 2607
 constexpr gen::statement_routine r_s00673{gen::statement_kind::condensation, 673, 2607, 0, 622, "C00622", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00673(generated_program::sequencer_args& a) { gen::run(r_s00673, a); }
+template <class X>
+void body_s00673(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+            double sum2 = 0.0;
+            for (int32_t k2 = 1; k2 <= x.size(2); ++k2) {
+                sum2 += static_cast<double>(-(x.c(107, {k2, k1, i1}) * (x.c(328, {i1}) * 0.01f) * x.c(232, {k2, i1}) *
+                        x.c(445, {k2, k1, i1})));
+            }
+            sum1 += sum2;
+        }
+        x.c(622, {i1}) = static_cast<float>(sum1 + static_cast<double>(x.c(449, {i1})));
+    }
+}
+void s00673(generated_program::sequencer_args& a) {
+    gen::run(r_s00673, a, [](auto& x) { body_s00673(x); });
+}
 
 // s00674: condensation, name C00623, coefficient c00623, ig 2609
 constexpr gen::statement_routine r_s00674{gen::statement_kind::condensation, 674, 2609, 0, 623, "C00623", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00674(generated_program::sequencer_args& a) { gen::run(r_s00674, a); }
+template <class X>
+void body_s00674(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(x.c(107, {i1, k1, i2}) * (x.c(328, {i2}) * 0.01f) * x.c(232, {i1, i2}));
+            }
+            x.c(623, {i1, i2}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00674(generated_program::sequencer_args& a) {
+    gen::run(r_s00674, a, [](auto& x) { body_s00674(x); });
+}
 
 // s00675: condensation, name C00624, coefficient c00624, ig 2611
 constexpr gen::statement_routine r_s00675{gen::statement_kind::condensation, 675, 2611, 0, 624, "C00624", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00675(generated_program::sequencer_args& a) { gen::run(r_s00675, a); }
+template <class X>
+void body_s00675(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(-(x.c(107, {i1, k1, i2}) * (x.c(328, {i2}) * 0.01f) * x.c(232, {i1, i2})));
+            }
+            x.c(624, {i1, i2}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00675(generated_program::sequencer_args& a) {
+    gen::run(r_s00675, a, [](auto& x) { body_s00675(x); });
+}
 
 // s00676: condensation, name C00625, coefficient c00625, ig 2613
 constexpr gen::statement_routine r_s00676{gen::statement_kind::condensation, 676, 2613, 0, 625, "C00625", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00676(generated_program::sequencer_args& a) { gen::run(r_s00676, a); }
+template <class X>
+void body_s00676(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(-(x.c(107, {i1, k1, i2}) * (x.c(328, {i2}) * 0.01f)));
+            }
+            x.c(625, {i1, i2}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00676(generated_program::sequencer_args& a) {
+    gen::run(r_s00676, a, [](auto& x) { body_s00676(x); });
+}
 
 // s00677: condensation, name C00626, coefficient c00626, ig 2615
 constexpr gen::statement_routine r_s00677{gen::statement_kind::condensation, 677, 2615, 0, 626, "C00626", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00677(generated_program::sequencer_args& a) { gen::run(r_s00677, a); }
+template <class X>
+void body_s00677(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                double sum2 = 0.0;
+                for (int32_t k2 = 1; k2 <= x.size(2); ++k2) {
+                    sum2 += static_cast<double>(x.c(107, {k2, k1, i2}) * (x.c(328, {i2}) * 0.01f) * x.c(232, {k2, i2}) *
+                            x.c(248, {k2, k1, i2}) * x.c(239, {i1, k2, k1, i2}));
+                }
+                sum1 += sum2;
+            }
+            x.c(626, {i1, i2}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00677(generated_program::sequencer_args& a) {
+    gen::run(r_s00677, a, [](auto& x) { body_s00677(x); });
+}
 
 // s00678: condensation, name C00627, coefficient c00627, ig 2617
 constexpr gen::statement_routine r_s00678{gen::statement_kind::condensation, 678, 2617, 0, 627, "C00627", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00678(generated_program::sequencer_args& a) { gen::run(r_s00678, a); }
+template <class X>
+void body_s00678(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                double sum2 = 0.0;
+                for (int32_t k2 = 1; k2 <= x.size(2); ++k2) {
+                    sum2 += static_cast<double>(-(x.c(107, {k2, k1, i2}) * (x.c(328, {i2}) * 0.01f) * x.c(232, {k2, i2})
+                            * x.c(248, {k2, k1, i2}) * x.c(239, {i1, k2, k1, i2})));
+                }
+                sum1 += sum2;
+            }
+            x.c(627, {i1, i2}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00678(generated_program::sequencer_args& a) {
+    gen::run(r_s00678, a, [](auto& x) { body_s00678(x); });
+}
 
 // s00679: condensation, name C00628, coefficient c00628, ig 2619
 constexpr gen::statement_routine r_s00679{gen::statement_kind::condensation, 679, 2619, 0, 628, "C00628", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00679(generated_program::sequencer_args& a) { gen::run(r_s00679, a); }
+template <class X>
+void body_s00679(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(-(x.c(107, {i1, k1, i2}) * (x.c(328, {i2}) * 0.01f) * x.c(232, {i1, i2}) *
+                        x.c(445, {i1, k1, i2})));
+            }
+            x.c(628, {i1, i2}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00679(generated_program::sequencer_args& a) {
+    gen::run(r_s00679, a, [](auto& x) { body_s00679(x); });
+}
 
 // s00680: condensation, name C00629, coefficient c00629, ig 2621
 constexpr gen::statement_routine r_s00680{gen::statement_kind::condensation, 680, 2621, 0, 629, "C00629", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00680(generated_program::sequencer_args& a) { gen::run(r_s00680, a); }
+template <class X>
+void body_s00680(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+                sum1 += static_cast<double>(-(x.c(107, {k1, i1, i2}) * (x.c(328, {i2}) * 0.01f) * x.c(232, {k1, i2}) *
+                        x.c(445, {k1, i1, i2})));
+            }
+            x.c(629, {i1, i2}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00680(generated_program::sequencer_args& a) {
+    gen::run(r_s00680, a, [](auto& x) { body_s00680(x); });
+}
 
 // s00681: condensation, name C00630, coefficient c00630, ig 2623
 constexpr gen::statement_routine r_s00681{gen::statement_kind::condensation, 681, 2623, 0, 630, "C00630", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00681(generated_program::sequencer_args& a) { gen::run(r_s00681, a); }
+template <class X>
+void body_s00681(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+            double sum2 = 0.0;
+            for (int32_t k2 = 1; k2 <= x.size(2); ++k2) {
+                sum2 += static_cast<double>(-(x.c(107, {k2, k1, i1}) * (x.c(328, {i1}) * 0.01f) * x.c(232, {k2, i1}) *
+                        x.c(445, {k2, k1, i1})));
+            }
+            sum1 += sum2;
+        }
+        x.c(630, {i1}) = static_cast<float>(sum1);
+    }
+}
+void s00681(generated_program::sequencer_args& a) {
+    gen::run(r_s00681, a, [](auto& x) { body_s00681(x); });
+}
 
 // s00682: condensation, name C00631, coefficient c00631, ig 2625
 constexpr gen::statement_routine r_s00682{gen::statement_kind::condensation, 682, 2625, 0, 631, "C00631", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00682(generated_program::sequencer_args& a) { gen::run(r_s00682, a); }
+template <class X>
+void body_s00682(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(x.c(107, {i1, k1, i2}) * (x.c(328, {i2}) * 0.01f) * x.c(232, {i1, i2}));
+            }
+            x.c(631, {i1, i2}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00682(generated_program::sequencer_args& a) {
+    gen::run(r_s00682, a, [](auto& x) { body_s00682(x); });
+}
 
 // s00683: condensation, name C00632, coefficient c00632, ig 2627
 constexpr gen::statement_routine r_s00683{gen::statement_kind::condensation, 683, 2627, 0, 632, "C00632", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00683(generated_program::sequencer_args& a) { gen::run(r_s00683, a); }
+template <class X>
+void body_s00683(X& x) {
+    for (int32_t i3 = 1; i3 <= x.size(1); ++i3) {
+        for (int32_t i2 = 1; i2 <= x.size(2); ++i2) {
+            for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+                double sum1 = 0.0;
+                for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                    sum1 += static_cast<double>(x.c(107, {i2, k1, i3}) * (x.c(328, {i3}) * 0.01f) * x.c(232, {i2, i3}) *
+                            x.c(248, {i2, k1, i3}) * x.c(239, {i1, i2, k1, i3}));
+                }
+                x.c(632, {i1, i2, i3}) = static_cast<float>(sum1);
+            }
+        }
+    }
+}
+void s00683(generated_program::sequencer_args& a) {
+    gen::run(r_s00683, a, [](auto& x) { body_s00683(x); });
+}
 
 // s00684: condensation, name C00633, coefficient c00633, ig 2629
 constexpr gen::statement_routine r_s00684{gen::statement_kind::condensation, 684, 2629, 0, 633, "C00633", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00684(generated_program::sequencer_args& a) { gen::run(r_s00684, a); }
+template <class X>
+void body_s00684(X& x) {
+    for (int32_t i3 = 1; i3 <= x.size(1); ++i3) {
+        for (int32_t i2 = 1; i2 <= x.size(2); ++i2) {
+            for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+                double sum1 = 0.0;
+                for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                    sum1 += static_cast<double>(-(x.c(107, {i2, k1, i3}) * (x.c(328, {i3}) * 0.01f) * x.c(232, {i2, i3})
+                            * x.c(248, {i2, k1, i3}) * x.c(239, {i1, i2, k1, i3})));
+                }
+                x.c(633, {i1, i2, i3}) = static_cast<float>(sum1);
+            }
+        }
+    }
+}
+void s00684(generated_program::sequencer_args& a) {
+    gen::run(r_s00684, a, [](auto& x) { body_s00684(x); });
+}
 
 // s00685: condensation, name C00634, coefficient c00634, ig 2631
 constexpr gen::statement_routine r_s00685{gen::statement_kind::condensation, 685, 2631, 0, 634, "C00634", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00685(generated_program::sequencer_args& a) { gen::run(r_s00685, a); }
+template <class X>
+void body_s00685(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(-(x.c(107, {i1, k1, i2}) * (x.c(328, {i2}) * 0.01f) * x.c(232, {i1, i2}) *
+                        x.c(445, {i1, k1, i2})));
+            }
+            x.c(634, {i1, i2}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00685(generated_program::sequencer_args& a) {
+    gen::run(r_s00685, a, [](auto& x) { body_s00685(x); });
+}
 
 // s00686: condensation, name C00635, coefficient c00635, ig 2633
 constexpr gen::statement_routine r_s00686{gen::statement_kind::condensation, 686, 2633, 0, 635, "C00635", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00686(generated_program::sequencer_args& a) { gen::run(r_s00686, a); }
+template <class X>
+void body_s00686(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+            sum1 += static_cast<double>(-(x.c(304, {k1, i1}) - x.c(308, {k1, i1})));
+        }
+        x.c(635, {i1}) = static_cast<float>(-sum1);
+    }
+}
+void s00686(generated_program::sequencer_args& a) {
+    gen::run(r_s00686, a, [](auto& x) { body_s00686(x); });
+}
 
 // s00687: condensation, name C00636, coefficient c00636, ig 2635
 constexpr gen::statement_routine r_s00687{gen::statement_kind::condensation, 687, 2635, 0, 636, "C00636", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00687(generated_program::sequencer_args& a) { gen::run(r_s00687, a); }
+template <class X>
+void body_s00687(X& x) {
+    for (int32_t d = 1; d <= x.size(1); ++d) {
+        for (int32_t c = 1; c <= x.size(2); ++c) {
+            try {
+                const double q1 = x.divide(static_cast<double>(-1.0f), static_cast<double>(x.c(286, {c, d})),
+                        gen::allow::none, 1, {{"d", 1, d}, {"c", 2, c}});
+                x.c(636, {c, d}) = static_cast<float>(q1);
+            } catch (const gen::refused&) {
+                x.c(636, {c, d}) = 1.0f;
+            }
+        }
+    }
+}
+void s00687(generated_program::sequencer_args& a) {
+    gen::run(r_s00687, a, [](auto& x) { body_s00687(x); });
+}
 
 // s00688: condensation, name C00637, coefficient c00637, ig 2637
 constexpr gen::statement_routine r_s00688{gen::statement_kind::condensation, 688, 2637, 0, 637, "C00637", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00688(generated_program::sequencer_args& a) { gen::run(r_s00688, a); }
+template <class X>
+void body_s00688(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+                sum1 += static_cast<double>(x.c(286, {k1, i2}) * x.c(636, {k1, i2}) * x.c(610, {i1, k1, i2}));
+            }
+            x.c(637, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00688(generated_program::sequencer_args& a) {
+    gen::run(r_s00688, a, [](auto& x) { body_s00688(x); });
+}
 
 // s00689: condensation, name C00638, coefficient c00638, ig 2639
 constexpr gen::statement_routine r_s00689{gen::statement_kind::condensation, 689, 2639, 0, 638, "C00638", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00689(generated_program::sequencer_args& a) { gen::run(r_s00689, a); }
+template <class X>
+void body_s00689(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+                sum1 += static_cast<double>(x.c(286, {k1, i2}) * x.c(636, {k1, i2}) * x.c(611, {i1, k1, i2}));
+            }
+            x.c(638, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00689(generated_program::sequencer_args& a) {
+    gen::run(r_s00689, a, [](auto& x) { body_s00689(x); });
+}
 
 // s00690: condensation, name C00639, coefficient c00639, ig 2641
 constexpr gen::statement_routine r_s00690{gen::statement_kind::condensation, 690, 2641, 0, 639, "C00639", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00690(generated_program::sequencer_args& a) { gen::run(r_s00690, a); }
+template <class X>
+void body_s00690(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+                sum1 += static_cast<double>(-(x.c(286, {k1, i2}) * x.c(636, {k1, i2}) * x.c(43, {k1, i1, i2}) *
+                        x.c(232, {k1, i2}) * x.c(445, {k1, i1, i2})));
+            }
+            x.c(639, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00690(generated_program::sequencer_args& a) {
+    gen::run(r_s00690, a, [](auto& x) { body_s00690(x); });
+}
 
 // s00691: condensation, name C00640, coefficient c00640, ig 2643
 constexpr gen::statement_routine r_s00691{gen::statement_kind::condensation, 691, 2643, 0, 640, "C00640", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00691(generated_program::sequencer_args& a) { gen::run(r_s00691, a); }
+template <class X>
+void body_s00691(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+            sum1 += static_cast<double>(x.c(286, {k1, i1}) * x.c(636, {k1, i1}) * x.c(612, {k1, i1}));
+        }
+        x.c(640, {i1}) = static_cast<float>(-sum1);
+    }
+}
+void s00691(generated_program::sequencer_args& a) {
+    gen::run(r_s00691, a, [](auto& x) { body_s00691(x); });
+}
 
 // s00692: condensation, name C00641, coefficient c00641, ig 2645
 constexpr gen::statement_routine r_s00692{gen::statement_kind::condensation, 692, 2645, 0, 641, "C00641", "", 0, 0,

@@ -196,7 +196,9 @@ inline void expect_agree(store& got, store& want, int32_t csno, double rel, doub
     int reported = 0;
     for (std::size_t i = 0; i < g.size(); ++i) {
         const double a = g[i], b = w[i];
-        const bool same = (std::isnan(a) && std::isnan(b)) || a == b || std::abs(a - b) <= rel * std::abs(b) + floor;
+        // A zero's sign is part of the value.
+        const bool same = (std::isnan(a) && std::isnan(b)) || (a == b && (b != 0.0 || std::signbit(a) == std::signbit(b))) ||
+                          (b != 0.0 && std::abs(a - b) <= rel * std::abs(b) + floor);
         if (!same && reported++ < 3) ADD_FAILURE() << what << " c" << csno << " element " << i << ": " << a << " vs " << b;
     }
 }

@@ -258,7 +258,8 @@ std::vector<std::pair<int32_t, formula>> m33() {
         });
         f.emplace_back(b.c + 3, [b, matches](reference& R) {
             R.each({5, b.set, 1}, [&](V x) {
-                R.put(b.c + 3, {x[0], x[1], x[2]}, matches(R, x[1]) * (1.0 - R.c(b.y, {x[0], x[2]})));
+                const double n = matches(R, x[1]);
+                R.put(b.c + 3, {x[0], x[1], x[2]}, n - R.c(b.y, {x[0], x[2]}) * n);
             });
         });
     }
@@ -394,7 +395,7 @@ std::vector<std::pair<int32_t, formula>> m35() {
                                                    : R.c(117, {a, r}) * R.c(with, {a, i, r});
                     return u * inner * hundred * R.c(times, {a, i, r});
                 });
-                R.put(cs, {a, r}, (added ? R.c(added, {a, r}) : 0.0) - s);
+                R.put(cs, {a, r}, added ? R.c(added, {a, r}) - s : -s);
             });
         };
     };
