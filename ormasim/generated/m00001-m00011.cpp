@@ -9,572 +9,1858 @@ namespace {
 // s00001: assertion, ig 21, line 302
 constexpr gen::statement_routine r_s00001{gen::statement_kind::assertion, 1, 21, 302, 0, "",
         "checking just 1 non-zero in each factor row", 0, 0, false, false, gen::forbidden::none};
-void s00001(generated_program::sequencer_args& a) { gen::run(r_s00001, a); }
+template <class X>
+void body_s00001(X& x) {
+    for (int32_t i = 1; i <= x.size(6); ++i) {
+        int32_t n1 = 0;
+        for (int32_t j = 1; j <= x.size(8); ++j) {
+            if (x.c(2, {i, j}) != 0.0f) n1 = x.add(n1, 1);
+        }
+        if (!(n1 == 1)) x.assertion_fails({{i, 6}});
+    }
+}
+void s00001(generated_program::sequencer_args& a) {
+    gen::run(r_s00001, a, [](auto& x) { body_s00001(x); });
+}
 
 // s00002: set formula, set ENDWM, ig 23, line 304
 constexpr gen::statement_routine r_s00002{gen::statement_kind::set_formula, 2, 23, 304, 0, "ENDWM", "", 4, 6, false,
         false, gen::forbidden::none};
-void s00002(generated_program::sequencer_args& a) { gen::run(r_s00002, a); }
+template <class X>
+void body_s00002(X& x) {
+    for (int32_t k = 1; k <= x.size(6); ++k) {
+        x.flag(k, x.c(2, {k, 1}) != 0.0f);
+    }
+}
+void s00002(generated_program::sequencer_args& a) {
+    gen::run(r_s00002, a, [](auto& x) { body_s00002(x); });
+}
 
 // s00003: set formula, set ENDWS, ig 27, line 308
 constexpr gen::statement_routine r_s00003{gen::statement_kind::set_formula, 3, 27, 308, 0, "ENDWS", "", 6, 6, false,
         false, gen::forbidden::none};
-void s00003(generated_program::sequencer_args& a) { gen::run(r_s00003, a); }
+template <class X>
+void body_s00003(X& x) {
+    for (int32_t k = 1; k <= x.size(6); ++k) {
+        x.flag(k, x.c(2, {k, 2}) != 0.0f);
+    }
+}
+void s00003(generated_program::sequencer_args& a) {
+    gen::run(r_s00003, a, [](auto& x) { body_s00003(x); });
+}
 
 // s00004: formula, name UNITDELY, coefficient c00004, ig 69, line 358
 constexpr gen::statement_routine r_s00004{gen::statement_kind::formula, 4, 69, 358, 4, "UNITDELY", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00004(generated_program::sequencer_args& a) { gen::run(r_s00004, a); }
+template <class X>
+void body_s00004(X& x) {
+    for (int32_t i = 1; i <= x.size(18); ++i) {
+        int32_t n1 = 0;
+        for (int32_t j = 1; j <= x.size(19); ++j) {
+            if (x.map(32, j) == i) n1 = x.add(n1, 1);
+        }
+        x.c(4, {i}) = static_cast<float>(n1);
+    }
+}
+void s00004(generated_program::sequencer_args& a) {
+    gen::run(r_s00004, a, [](auto& x) { body_s00004(x); });
+}
 
 // s00005: formula, name UNITDCOAL, coefficient c00005, ig 73, line 362
 constexpr gen::statement_routine r_s00005{gen::statement_kind::formula, 5, 73, 362, 5, "UNITDCOAL", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00005(generated_program::sequencer_args& a) { gen::run(r_s00005, a); }
+template <class X>
+void body_s00005(X& x) {
+    for (int32_t i = 1; i <= x.size(18); ++i) {
+        x.c(5, {i}) = (i == x.first(33) ? 1.0f : 0.0f);
+    }
+}
+void s00005(generated_program::sequencer_args& a) {
+    gen::run(r_s00005, a, [](auto& x) { body_s00005(x); });
+}
 
 // s00006: formula, name UNITDGAS, coefficient c00006, ig 79, line 366
 constexpr gen::statement_routine r_s00006{gen::statement_kind::formula, 6, 79, 366, 6, "UNITDGAS", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00006(generated_program::sequencer_args& a) { gen::run(r_s00006, a); }
+template <class X>
+void body_s00006(X& x) {
+    for (int32_t i = 1; i <= x.size(18); ++i) {
+        x.c(6, {i}) = static_cast<float>((i == x.first(35) ? 1.0 : 0.0) + (i == x.first(34) ? 1.0 : 0.0));
+    }
+}
+void s00006(generated_program::sequencer_args& a) {
+    gen::run(r_s00006, a, [](auto& x) { body_s00006(x); });
+}
 
 // s00007: formula, name UNITDOPC, coefficient c00007, ig 85, line 370
 constexpr gen::statement_routine r_s00007{gen::statement_kind::formula, 7, 85, 370, 7, "UNITDOPC", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00007(generated_program::sequencer_args& a) { gen::run(r_s00007, a); }
+template <class X>
+void body_s00007(X& x) {
+    for (int32_t i = 1; i <= x.size(18); ++i) {
+        x.c(7, {i}) = static_cast<float>((i == x.first(37) ? 1.0 : 0.0) + (i == x.first(36) ? 1.0 : 0.0));
+    }
+}
+void s00007(generated_program::sequencer_args& a) {
+    gen::run(r_s00007, a, [](auto& x) { body_s00007(x); });
+}
 
 // s00008: set formula, set COALCOMM, ig 87, line 372
 constexpr gen::statement_routine r_s00008{gen::statement_kind::set_formula, 8, 87, 372, 0, "COALCOMM", "", 38, 2, false,
         false, gen::forbidden::none};
-void s00008(generated_program::sequencer_args& a) { gen::run(r_s00008, a); }
+template <class X>
+void body_s00008(X& x) {
+    for (int32_t k = 1; k <= x.size(2); ++k) {
+        double sum1 = 0.0;
+        for (int32_t m = 1; m <= x.size(18); ++m) {
+            if (x.ci(3, {m}) == k) sum1 += static_cast<double>(x.c(5, {m}));
+        }
+        x.flag(k, sum1 > 0.0);
+    }
+}
+void s00008(generated_program::sequencer_args& a) {
+    gen::run(r_s00008, a, [](auto& x) { body_s00008(x); });
+}
 
 // s00009: set formula, set OILPCOMM, ig 91, line 375
 constexpr gen::statement_routine r_s00009{gen::statement_kind::set_formula, 9, 91, 375, 0, "OILPCOMM", "", 40, 2, false,
         false, gen::forbidden::none};
-void s00009(generated_program::sequencer_args& a) { gen::run(r_s00009, a); }
+template <class X>
+void body_s00009(X& x) {
+    for (int32_t k = 1; k <= x.size(2); ++k) {
+        double sum1 = 0.0;
+        for (int32_t m = 1; m <= x.size(18); ++m) {
+            if (x.ci(3, {m}) == k) sum1 += static_cast<double>(x.c(7, {m}));
+        }
+        x.flag(k, sum1 > 0.0);
+    }
+}
+void s00009(generated_program::sequencer_args& a) {
+    gen::run(r_s00009, a, [](auto& x) { body_s00009(x); });
+}
 
 // s00010: set formula, set GASCOMM, ig 95, line 378
 constexpr gen::statement_routine r_s00010{gen::statement_kind::set_formula, 10, 95, 378, 0, "GASCOMM", "", 42, 2, false,
         false, gen::forbidden::none};
-void s00010(generated_program::sequencer_args& a) { gen::run(r_s00010, a); }
+template <class X>
+void body_s00010(X& x) {
+    for (int32_t k = 1; k <= x.size(2); ++k) {
+        double sum1 = 0.0;
+        for (int32_t m = 1; m <= x.size(18); ++m) {
+            if (x.ci(3, {m}) == k) sum1 += static_cast<double>(x.c(6, {m}));
+        }
+        x.flag(k, sum1 > 0.0);
+    }
+}
+void s00010(generated_program::sequencer_args& a) {
+    gen::run(r_s00010, a, [](auto& x) { body_s00010(x); });
+}
 
 // s00011: set formula, set ELYCOMM, ig 99, line 381
 constexpr gen::statement_routine r_s00011{gen::statement_kind::set_formula, 11, 99, 381, 0, "ELYCOMM", "", 44, 2, false,
         false, gen::forbidden::none};
-void s00011(generated_program::sequencer_args& a) { gen::run(r_s00011, a); }
+template <class X>
+void body_s00011(X& x) {
+    for (int32_t k = 1; k <= x.size(2); ++k) {
+        double sum1 = 0.0;
+        for (int32_t m = 1; m <= x.size(18); ++m) {
+            if (x.ci(3, {m}) == k) sum1 += static_cast<double>(x.c(4, {m}));
+        }
+        x.flag(k, sum1 > 0.0);
+    }
+}
+void s00011(generated_program::sequencer_args& a) {
+    gen::run(r_s00011, a, [](auto& x) { body_s00011(x); });
+}
 
 // s00012: formula, name RNREG, coefficient c00009, ig 280, line 637
 constexpr gen::statement_routine r_s00012{gen::statement_kind::formula, 12, 280, 637, 9, "RNREG", "", 0, 0, false, true,
         gen::forbidden::nonzero_by_zero};
-void s00012(generated_program::sequencer_args& a) { gen::run(r_s00012, a); }
+template <class X>
+void body_s00012(X& x) {
+    try {
+        int32_t sum1 = 0;
+        for (int32_t r = 1; r <= x.size(1); ++r) sum1 = x.add(sum1, 1);
+        const double q1 = x.divide(1.0, static_cast<double>(static_cast<float>(sum1)), gen::allow::zero_by_zero, 1, {});
+        x.c(9) = static_cast<float>(q1);
+    } catch (const gen::refused&) {
+        x.c(9) = 1.0f;
+    }
+}
+void s00012(generated_program::sequencer_args& a) {
+    gen::run(r_s00012, a, [](auto& x) { body_s00012(x); });
+}
 
 // s00013: formula, name VMIPNC, coefficient c00038, ig 401, line 962
 constexpr gen::statement_routine r_s00013{gen::statement_kind::formula, 13, 401, 962, 38, "VMIPNC", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00013(generated_program::sequencer_args& a) { gen::run(r_s00013, a); }
+template <class X>
+void body_s00013(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(38, {i, j}) = x.c(36, {i, j});
+        }
+    }
+}
+void s00013(generated_program::sequencer_args& a) {
+    gen::run(r_s00013, a, [](auto& x) { body_s00013(x); });
+}
 
 // s00014: formula, name CO2DF, coefficient c00047, ig 439, line 1083
 constexpr gen::statement_routine r_s00014{gen::statement_kind::formula, 14, 439, 1083, 47, "CO2DF", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00014(generated_program::sequencer_args& a) { gen::run(r_s00014, a); }
+template <class X>
+void body_s00014(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.c(47, {i, k, j}) = 0.0f;
+            }
+        }
+    }
+}
+void s00014(generated_program::sequencer_args& a) {
+    gen::run(r_s00014, a, [](auto& x) { body_s00014(x); });
+}
 
 // s00015: formula, name CO2DF, coefficient c00047, ig 440, line 1085
 constexpr gen::statement_routine r_s00015{gen::statement_kind::formula, 15, 440, 1085, 47, "CO2DF", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00015(generated_program::sequencer_args& a) { gen::run(r_s00015, a); }
+template <class X>
+void body_s00015(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t e = 1; e <= x.size(77); ++e) {
+                x.c(47, {x.map(149, e), k, j}) = x.c(46, {e, k, j});
+            }
+        }
+    }
+}
+void s00015(generated_program::sequencer_args& a) {
+    gen::run(r_s00015, a, [](auto& x) { body_s00015(x); });
+}
 
 // s00016: formula, name CO2MF, coefficient c00049, ig 446, line 1098
 constexpr gen::statement_routine r_s00016{gen::statement_kind::formula, 16, 446, 1098, 49, "CO2MF", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00016(generated_program::sequencer_args& a) { gen::run(r_s00016, a); }
+template <class X>
+void body_s00016(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.c(49, {i, k, j}) = 0.0f;
+            }
+        }
+    }
+}
+void s00016(generated_program::sequencer_args& a) {
+    gen::run(r_s00016, a, [](auto& x) { body_s00016(x); });
+}
 
 // s00017: formula, name CO2MF, coefficient c00049, ig 447, line 1100
 constexpr gen::statement_routine r_s00017{gen::statement_kind::formula, 17, 447, 1100, 49, "CO2MF", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00017(generated_program::sequencer_args& a) { gen::run(r_s00017, a); }
+template <class X>
+void body_s00017(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t e = 1; e <= x.size(77); ++e) {
+                x.c(49, {x.map(149, e), k, j}) = x.c(48, {e, k, j});
+            }
+        }
+    }
+}
+void s00017(generated_program::sequencer_args& a) {
+    gen::run(r_s00017, a, [](auto& x) { body_s00017(x); });
+}
 
 // s00018: formula, name CO2DG, coefficient c00051, ig 453, line 1114
 constexpr gen::statement_routine r_s00018{gen::statement_kind::formula, 18, 453, 1114, 51, "CO2DG", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00018(generated_program::sequencer_args& a) { gen::run(r_s00018, a); }
+template <class X>
+void body_s00018(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(51, {i, j}) = 0.0f;
+        }
+    }
+}
+void s00018(generated_program::sequencer_args& a) {
+    gen::run(r_s00018, a, [](auto& x) { body_s00018(x); });
+}
 
 // s00019: formula, name CO2DG, coefficient c00051, ig 454, line 1116
 constexpr gen::statement_routine r_s00019{gen::statement_kind::formula, 19, 454, 1116, 51, "CO2DG", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00019(generated_program::sequencer_args& a) { gen::run(r_s00019, a); }
+template <class X>
+void body_s00019(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t e = 1; e <= x.size(77); ++e) {
+            x.c(51, {x.map(149, e), j}) = x.c(50, {e, j});
+        }
+    }
+}
+void s00019(generated_program::sequencer_args& a) {
+    gen::run(r_s00019, a, [](auto& x) { body_s00019(x); });
+}
 
 // s00020: formula, name CO2MG, coefficient c00053, ig 460, line 1129
 constexpr gen::statement_routine r_s00020{gen::statement_kind::formula, 20, 460, 1129, 53, "CO2MG", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00020(generated_program::sequencer_args& a) { gen::run(r_s00020, a); }
+template <class X>
+void body_s00020(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(53, {i, j}) = 0.0f;
+        }
+    }
+}
+void s00020(generated_program::sequencer_args& a) {
+    gen::run(r_s00020, a, [](auto& x) { body_s00020(x); });
+}
 
 // s00021: formula, name CO2MG, coefficient c00053, ig 461, line 1131
 constexpr gen::statement_routine r_s00021{gen::statement_kind::formula, 21, 461, 1131, 53, "CO2MG", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00021(generated_program::sequencer_args& a) { gen::run(r_s00021, a); }
+template <class X>
+void body_s00021(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t e = 1; e <= x.size(77); ++e) {
+            x.c(53, {x.map(149, e), j}) = x.c(52, {e, j});
+        }
+    }
+}
+void s00021(generated_program::sequencer_args& a) {
+    gen::run(r_s00021, a, [](auto& x) { body_s00021(x); });
+}
 
 // s00022: formula, name CO2DP, coefficient c00055, ig 467, line 1145
 constexpr gen::statement_routine r_s00022{gen::statement_kind::formula, 22, 467, 1145, 55, "CO2DP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00022(generated_program::sequencer_args& a) { gen::run(r_s00022, a); }
+template <class X>
+void body_s00022(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(55, {i, j}) = 0.0f;
+        }
+    }
+}
+void s00022(generated_program::sequencer_args& a) {
+    gen::run(r_s00022, a, [](auto& x) { body_s00022(x); });
+}
 
 // s00023: formula, name CO2DP, coefficient c00055, ig 468, line 1147
 constexpr gen::statement_routine r_s00023{gen::statement_kind::formula, 23, 468, 1147, 55, "CO2DP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00023(generated_program::sequencer_args& a) { gen::run(r_s00023, a); }
+template <class X>
+void body_s00023(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t e = 1; e <= x.size(77); ++e) {
+            x.c(55, {x.map(149, e), j}) = x.c(54, {e, j});
+        }
+    }
+}
+void s00023(generated_program::sequencer_args& a) {
+    gen::run(r_s00023, a, [](auto& x) { body_s00023(x); });
+}
 
 // s00024: formula, name CO2MP, coefficient c00057, ig 474, line 1160
 constexpr gen::statement_routine r_s00024{gen::statement_kind::formula, 24, 474, 1160, 57, "CO2MP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00024(generated_program::sequencer_args& a) { gen::run(r_s00024, a); }
+template <class X>
+void body_s00024(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(57, {i, j}) = 0.0f;
+        }
+    }
+}
+void s00024(generated_program::sequencer_args& a) {
+    gen::run(r_s00024, a, [](auto& x) { body_s00024(x); });
+}
 
 // s00025: formula, name CO2MP, coefficient c00057, ig 475, line 1162
 constexpr gen::statement_routine r_s00025{gen::statement_kind::formula, 25, 475, 1162, 57, "CO2MP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00025(generated_program::sequencer_args& a) { gen::run(r_s00025, a); }
+template <class X>
+void body_s00025(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t e = 1; e <= x.size(77); ++e) {
+            x.c(57, {x.map(149, e), j}) = x.c(56, {e, j});
+        }
+    }
+}
+void s00025(generated_program::sequencer_args& a) {
+    gen::run(r_s00025, a, [](auto& x) { body_s00025(x); });
+}
 
 // s00026: formula, name CO2DI, coefficient c00059, ig 481, line 1176
 constexpr gen::statement_routine r_s00026{gen::statement_kind::formula, 26, 481, 1176, 59, "CO2DI", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00026(generated_program::sequencer_args& a) { gen::run(r_s00026, a); }
+template <class X>
+void body_s00026(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(59, {i, j}) = 0.0f;
+        }
+    }
+}
+void s00026(generated_program::sequencer_args& a) {
+    gen::run(r_s00026, a, [](auto& x) { body_s00026(x); });
+}
 
 // s00027: formula, name CO2DI, coefficient c00059, ig 482, line 1178
 constexpr gen::statement_routine r_s00027{gen::statement_kind::formula, 27, 482, 1178, 59, "CO2DI", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00027(generated_program::sequencer_args& a) { gen::run(r_s00027, a); }
+template <class X>
+void body_s00027(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t e = 1; e <= x.size(77); ++e) {
+            x.c(59, {x.map(149, e), j}) = x.c(58, {e, j});
+        }
+    }
+}
+void s00027(generated_program::sequencer_args& a) {
+    gen::run(r_s00027, a, [](auto& x) { body_s00027(x); });
+}
 
 // s00028: formula, name CO2MI, coefficient c00061, ig 488, line 1191
 constexpr gen::statement_routine r_s00028{gen::statement_kind::formula, 28, 488, 1191, 61, "CO2MI", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00028(generated_program::sequencer_args& a) { gen::run(r_s00028, a); }
+template <class X>
+void body_s00028(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(61, {i, j}) = 0.0f;
+        }
+    }
+}
+void s00028(generated_program::sequencer_args& a) {
+    gen::run(r_s00028, a, [](auto& x) { body_s00028(x); });
+}
 
 // s00029: formula, name CO2MI, coefficient c00061, ig 489, line 1193
 constexpr gen::statement_routine r_s00029{gen::statement_kind::formula, 29, 489, 1193, 61, "CO2MI", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00029(generated_program::sequencer_args& a) { gen::run(r_s00029, a); }
+template <class X>
+void body_s00029(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t x_ = 1; x_ <= x.size(77); ++x_) {
+            x.c(61, {x.map(149, x_), j}) = x.c(60, {x_, j});
+        }
+    }
+}
+void s00029(generated_program::sequencer_args& a) {
+    gen::run(r_s00029, a, [](auto& x) { body_s00029(x); });
+}
 
 // s00030: formula, name CO2, coefficient c00062, ig 491, line 1199
 constexpr gen::statement_routine r_s00030{gen::statement_kind::formula, 30, 491, 1199, 62, "CO2", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00030(generated_program::sequencer_args& a) { gen::run(r_s00030, a); }
+template <class X>
+void body_s00030(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(5); ++k) {
+                sum1 += static_cast<double>(x.c(47, {i, k, j})) + static_cast<double>(x.c(49, {i, k, j}));
+            }
+            x.c(62, {j, i}) = static_cast<float>(sum1 + static_cast<double>(x.c(51, {i, j})) +
+                    static_cast<double>(x.c(53, {i, j})) + static_cast<double>(x.c(55, {i, j})) +
+                    static_cast<double>(x.c(57, {i, j})) + static_cast<double>(x.c(59, {i, j})) +
+                    static_cast<double>(x.c(61, {i, j})));
+        }
+    }
+}
+void s00030(generated_program::sequencer_args& a) {
+    gen::run(r_s00030, a, [](auto& x) { body_s00030(x); });
+}
 
 // s00031: formula, name CO2T, coefficient c00063, ig 493, line 1206
 constexpr gen::statement_routine r_s00031{gen::statement_kind::formula, 31, 493, 1206, 63, "CO2T", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00031(generated_program::sequencer_args& a) { gen::run(r_s00031, a); }
+template <class X>
+void body_s00031(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        double sum1 = 0.0;
+        for (int32_t x_ = 1; x_ <= x.size(16); ++x_) {
+            sum1 += static_cast<double>(x.c(62, {j, x.map(28, x_)}));
+        }
+        x.c(63, {j}) = static_cast<float>(sum1);
+    }
+}
+void s00031(generated_program::sequencer_args& a) {
+    gen::run(r_s00031, a, [](auto& x) { body_s00031(x); });
+}
 
 // s00032: formula, name CO2TB, coefficient c00064, ig 495, line 1211
 constexpr gen::statement_routine r_s00032{gen::statement_kind::formula, 32, 495, 1211, 64, "CO2TB", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00032(generated_program::sequencer_args& a) { gen::run(r_s00032, a); }
+template <class X>
+void body_s00032(X& x) {
+    for (int32_t b = 1; b <= x.size(78); ++b) {
+        double sum1 = 0.0;
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            if (x.ci(8, {j}) == b) sum1 += static_cast<double>(x.c(63, {j}));
+        }
+        x.c(64, {b}) = static_cast<float>(sum1);
+    }
+}
+void s00032(generated_program::sequencer_args& a) {
+    gen::run(r_s00032, a, [](auto& x) { body_s00032(x); });
+}
 
 // s00033: formula, name VFP, coefficient c00066, ig 502, line 1244
 constexpr gen::statement_routine r_s00033{gen::statement_kind::formula, 33, 502, 1244, 66, "VFP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00033(generated_program::sequencer_args& a) { gen::run(r_s00033, a); }
+template <class X>
+void body_s00033(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t x_ = 1; x_ <= x.size(6); ++x_) {
+                x.c(66, {x.map(52, x_), k, j}) = x.c(18, {x_, k, j});
+            }
+        }
+    }
+}
+void s00033(generated_program::sequencer_args& a) {
+    gen::run(r_s00033, a, [](auto& x) { body_s00033(x); });
+}
 
 // s00034: formula, name VFP, coefficient c00066, ig 503, line 1246
 constexpr gen::statement_routine r_s00034{gen::statement_kind::formula, 34, 503, 1246, 66, "VFP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00034(generated_program::sequencer_args& a) { gen::run(r_s00034, a); }
+template <class X>
+void body_s00034(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t x_ = 1; x_ <= x.size(2); ++x_) {
+                x.c(66, {x.map(49, x_), k, j}) = x.c(12, {x_, k, j}) + x.c(13, {x_, k, j});
+            }
+        }
+    }
+}
+void s00034(generated_program::sequencer_args& a) {
+    gen::run(r_s00034, a, [](auto& x) { body_s00034(x); });
+}
 
 // s00035: formula, name VOS, coefficient c00067, ig 505, line 1252
 constexpr gen::statement_routine r_s00035{gen::statement_kind::formula, 35, 505, 1252, 67, "VOS", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00035(generated_program::sequencer_args& a) { gen::run(r_s00035, a); }
+template <class X>
+void body_s00035(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            double sum1 = 0.0;
+            for (int32_t x_ = 1; x_ <= x.size(13); ++x_) {
+                sum1 += static_cast<double>(x.c(66, {x.map(46, x_), k, j}));
+            }
+            x.c(67, {k, j}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00035(generated_program::sequencer_args& a) {
+    gen::run(r_s00035, a, [](auto& x) { body_s00035(x); });
+}
 
 // s00036: formula, name VES, coefficient c00068, ig 507, line 1258
 constexpr gen::statement_routine r_s00036{gen::statement_kind::formula, 36, 507, 1258, 68, "VES", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00036(generated_program::sequencer_args& a) { gen::run(r_s00036, a); }
+template <class X>
+void body_s00036(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t e = 1; e <= x.size(6); ++e) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(5); ++k) sum1 += static_cast<double>(x.c(16, {e, k, j}));
+            x.c(68, {e, j}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00036(generated_program::sequencer_args& a) {
+    gen::run(r_s00036, a, [](auto& x) { body_s00036(x); });
+}
 
 // s00037: formula, name MAKEBACT, coefficient c00069, ig 509, line 1264
 constexpr gen::statement_routine r_s00037{gen::statement_kind::formula, 37, 509, 1264, 69, "MAKEBACT", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00037(generated_program::sequencer_args& a) { gen::run(r_s00037, a); }
+template <class X>
+void body_s00037(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            double sum1 = 0.0;
+            for (int32_t i = 1; i <= x.size(2); ++i) sum1 += static_cast<double>(x.c(20, {i, k, j}));
+            x.c(69, {k, j}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00037(generated_program::sequencer_args& a) {
+    gen::run(r_s00037, a, [](auto& x) { body_s00037(x); });
+}
 
 // s00038: formula, name MAKEBCOM, coefficient c00070, ig 511, line 1269
 constexpr gen::statement_routine r_s00038{gen::statement_kind::formula, 38, 511, 1269, 70, "MAKEBCOM", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00038(generated_program::sequencer_args& a) { gen::run(r_s00038, a); }
+template <class X>
+void body_s00038(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(5); ++k) sum1 += static_cast<double>(x.c(20, {i, k, j}));
+            x.c(70, {i, j}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00038(generated_program::sequencer_args& a) {
+    gen::run(r_s00038, a, [](auto& x) { body_s00038(x); });
+}
 
 // s00039: formula, name VDB, coefficient c00071, ig 513, line 1274
 constexpr gen::statement_routine r_s00039{gen::statement_kind::formula, 39, 513, 1274, 71, "VDB", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00039(generated_program::sequencer_args& a) { gen::run(r_s00039, a); }
+template <class X>
+void body_s00039(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(5); ++k) sum1 += static_cast<double>(x.c(10, {i, k, j}));
+            x.c(71, {i, j}) = static_cast<float>(static_cast<double>(x.c(27, {i, j}) + x.c(21, {i, j}) +
+                    x.c(33, {i, j})) + sum1);
+        }
+    }
+}
+void s00039(generated_program::sequencer_args& a) {
+    gen::run(r_s00039, a, [](auto& x) { body_s00039(x); });
+}
 
 // s00040: formula, name VCB, coefficient c00072, ig 517, line 1280
 constexpr gen::statement_routine r_s00040{gen::statement_kind::formula, 40, 517, 1280, 72, "VCB", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00040(generated_program::sequencer_args& a) { gen::run(r_s00040, a); }
+template <class X>
+void body_s00040(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            double sum1 = 0.0;
+            for (int32_t l = 1; l <= x.size(1); ++l) sum1 += static_cast<double>(x.c(41, {i, j, l}));
+            double sum2 = 0.0;
+            for (int32_t m = 1; m <= x.size(3); ++m) {
+                if (x.map(1, m) == i) sum2 += static_cast<double>(x.c(45, {m, j}));
+            }
+            x.c(72, {i, j}) = static_cast<float>(static_cast<double>(x.c(71, {i, j})) + sum1 + sum2);
+        }
+    }
+}
+void s00040(generated_program::sequencer_args& a) {
+    gen::run(r_s00040, a, [](auto& x) { body_s00040(x); });
+}
 
 // s00041: formula, name VGPT, coefficient c00073, ig 519
 constexpr gen::statement_routine r_s00041{gen::statement_kind::formula, 41, 519, 0, 73, "VGPT", "", 0, 0, false, false,
         gen::forbidden::none};
-void s00041(generated_program::sequencer_args& a) { gen::run(r_s00041, a); }
+template <class X>
+void body_s00041(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(73, {i, j}) = x.c(23, {i, j}) + x.c(24, {i, j});
+        }
+    }
+}
+void s00041(generated_program::sequencer_args& a) {
+    gen::run(r_s00041, a, [](auto& x) { body_s00041(x); });
+}
 
 // s00042: formula, name GOVEXP, coefficient c00074, ig 521
 constexpr gen::statement_routine r_s00042{gen::statement_kind::formula, 42, 521, 0, 74, "GOVEXP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00042(generated_program::sequencer_args& a) { gen::run(r_s00042, a); }
+template <class X>
+void body_s00042(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        double sum1 = 0.0;
+        for (int32_t i = 1; i <= x.size(2); ++i) sum1 += static_cast<double>(x.c(73, {i, j}));
+        x.c(74, {j}) = static_cast<float>(sum1);
+    }
+}
+void s00042(generated_program::sequencer_args& a) {
+    gen::run(r_s00042, a, [](auto& x) { body_s00042(x); });
+}
 
 // s00043: formula, name VPPT, coefficient c00075, ig 523
 constexpr gen::statement_routine r_s00043{gen::statement_kind::formula, 43, 523, 0, 75, "VPPT", "", 0, 0, false, false,
         gen::forbidden::none};
-void s00043(generated_program::sequencer_args& a) { gen::run(r_s00043, a); }
+template <class X>
+void body_s00043(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(75, {i, j}) = x.c(29, {i, j}) + x.c(30, {i, j});
+        }
+    }
+}
+void s00043(generated_program::sequencer_args& a) {
+    gen::run(r_s00043, a, [](auto& x) { body_s00043(x); });
+}
 
 // s00044: formula, name PRIVEXP, coefficient c00076, ig 525
 constexpr gen::statement_routine r_s00044{gen::statement_kind::formula, 44, 525, 0, 76, "PRIVEXP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00044(generated_program::sequencer_args& a) { gen::run(r_s00044, a); }
+template <class X>
+void body_s00044(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        double sum1 = 0.0;
+        for (int32_t i = 1; i <= x.size(2); ++i) sum1 += static_cast<double>(x.c(75, {i, j}));
+        x.c(76, {j}) = static_cast<float>(sum1);
+    }
+}
+void s00044(generated_program::sequencer_args& a) {
+    gen::run(r_s00044, a, [](auto& x) { body_s00044(x); });
+}
 
 // s00045: formula, name VPP, coefficient c00077, ig 527
 constexpr gen::statement_routine r_s00045{gen::statement_kind::formula, 45, 527, 0, 77, "VPP", "", 0, 0, false, false,
         gen::forbidden::none};
-void s00045(generated_program::sequencer_args& a) { gen::run(r_s00045, a); }
+template <class X>
+void body_s00045(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t y = 1; y <= x.size(53); ++y) {
+            x.c(77, {y, j}) = 0.0f;
+        }
+    }
+}
+void s00045(generated_program::sequencer_args& a) {
+    gen::run(r_s00045, a, [](auto& x) { body_s00045(x); });
+}
 
 // s00046: formula, name VPP, coefficient c00077, ig 528
 constexpr gen::statement_routine r_s00046{gen::statement_kind::formula, 46, 528, 0, 77, "VPP", "", 0, 0, false, false,
         gen::forbidden::none};
-void s00046(generated_program::sequencer_args& a) { gen::run(r_s00046, a); }
+template <class X>
+void body_s00046(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t x_ = 1; x_ <= x.size(2); ++x_) {
+            x.c(77, {x.map(86, x_), j}) = x.c(75, {x_, j});
+        }
+    }
+}
+void s00046(generated_program::sequencer_args& a) {
+    gen::run(r_s00046, a, [](auto& x) { body_s00046(x); });
+}
 
 // s00047: formula, name VIPT, coefficient c00078, ig 530
 constexpr gen::statement_routine r_s00047{gen::statement_kind::formula, 47, 530, 0, 78, "VIPT", "", 0, 0, false, false,
         gen::forbidden::none};
-void s00047(generated_program::sequencer_args& a) { gen::run(r_s00047, a); }
+template <class X>
+void body_s00047(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(78, {i, j}) = x.c(35, {i, j}) + x.c(36, {i, j});
+        }
+    }
+}
+void s00047(generated_program::sequencer_args& a) {
+    gen::run(r_s00047, a, [](auto& x) { body_s00047(x); });
+}
 
 // s00048: formula, name INCOME, coefficient c00079, ig 532
 constexpr gen::statement_routine r_s00048{gen::statement_kind::formula, 48, 532, 0, 79, "INCOME", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00048(generated_program::sequencer_args& a) { gen::run(r_s00048, a); }
+template <class X>
+void body_s00048(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        x.c(79, {j}) = x.c(76, {j}) + x.c(74, {j}) + x.c(39, {j});
+    }
+}
+void s00048(generated_program::sequencer_args& a) {
+    gen::run(r_s00048, a, [](auto& x) { body_s00048(x); });
+}
 
 // s00049: formula, name PTAX, coefficient c00080, ig 534
 constexpr gen::statement_routine r_s00049{gen::statement_kind::formula, 49, 534, 0, 80, "PTAX", "", 0, 0, false, false,
         gen::forbidden::none};
-void s00049(generated_program::sequencer_args& a) { gen::run(r_s00049, a); }
+template <class X>
+void body_s00049(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.c(80, {i, k, j}) = x.c(20, {i, k, j}) - x.c(19, {i, k, j});
+            }
+        }
+    }
+}
+void s00049(generated_program::sequencer_args& a) {
+    gen::run(r_s00049, a, [](auto& x) { body_s00049(x); });
+}
 
 // s00050: formula, name TAXROUT, coefficient c00081, ig 536
 constexpr gen::statement_routine r_s00050{gen::statement_kind::formula, 50, 536, 0, 81, "TAXROUT", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00050(generated_program::sequencer_args& a) { gen::run(r_s00050, a); }
+template <class X>
+void body_s00050(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        double sum1 = 0.0;
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            double sum2 = 0.0;
+            for (int32_t i = 1; i <= x.size(2); ++i) sum2 += static_cast<double>(x.c(80, {i, k, j}));
+            sum1 += sum2;
+        }
+        x.c(81, {j}) = static_cast<float>(sum1);
+    }
+}
+void s00050(generated_program::sequencer_args& a) {
+    gen::run(r_s00050, a, [](auto& x) { body_s00050(x); });
+}
 
 // s00051: formula, name DGTAX, coefficient c00082, ig 538
 constexpr gen::statement_routine r_s00051{gen::statement_kind::formula, 51, 538, 0, 82, "DGTAX", "", 0, 0, false, false,
         gen::forbidden::none};
-void s00051(generated_program::sequencer_args& a) { gen::run(r_s00051, a); }
+template <class X>
+void body_s00051(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(82, {i, j}) = x.c(25, {i, j}) - x.c(21, {i, j});
+        }
+    }
+}
+void s00051(generated_program::sequencer_args& a) {
+    gen::run(r_s00051, a, [](auto& x) { body_s00051(x); });
+}
 
 // s00052: formula, name MGTAX, coefficient c00083, ig 540, line 1374
 constexpr gen::statement_routine r_s00052{gen::statement_kind::formula, 52, 540, 1374, 83, "MGTAX", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00052(generated_program::sequencer_args& a) { gen::run(r_s00052, a); }
+template <class X>
+void body_s00052(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(83, {i, j}) = x.c(26, {i, j}) - x.c(22, {i, j});
+        }
+    }
+}
+void s00052(generated_program::sequencer_args& a) {
+    gen::run(r_s00052, a, [](auto& x) { body_s00052(x); });
+}
 
 // s00053: formula, name DGCTAX, coefficient c00084, ig 542, line 1379
 constexpr gen::statement_routine r_s00053{gen::statement_kind::formula, 53, 542, 1379, 84, "DGCTAX", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00053(generated_program::sequencer_args& a) { gen::run(r_s00053, a); }
+template <class X>
+void body_s00053(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(84, {i, j}) = x.c(23, {i, j}) - x.c(25, {i, j});
+        }
+    }
+}
+void s00053(generated_program::sequencer_args& a) {
+    gen::run(r_s00053, a, [](auto& x) { body_s00053(x); });
+}
 
 // s00054: formula, name MGCTAX, coefficient c00085, ig 544, line 1383
 constexpr gen::statement_routine r_s00054{gen::statement_kind::formula, 54, 544, 1383, 85, "MGCTAX", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00054(generated_program::sequencer_args& a) { gen::run(r_s00054, a); }
+template <class X>
+void body_s00054(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(85, {i, j}) = x.c(24, {i, j}) - x.c(26, {i, j});
+        }
+    }
+}
+void s00054(generated_program::sequencer_args& a) {
+    gen::run(r_s00054, a, [](auto& x) { body_s00054(x); });
+}
 
 // s00055: formula, name TAXRGC, coefficient c00086, ig 546, line 1387
 constexpr gen::statement_routine r_s00055{gen::statement_kind::formula, 55, 546, 1387, 86, "TAXRGC", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00055(generated_program::sequencer_args& a) { gen::run(r_s00055, a); }
+template <class X>
+void body_s00055(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        double sum1 = 0.0;
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            sum1 += static_cast<double>(x.c(82, {i, j})) + static_cast<double>(x.c(83, {i, j}));
+        }
+        x.c(86, {j}) = static_cast<float>(sum1);
+    }
+}
+void s00055(generated_program::sequencer_args& a) {
+    gen::run(r_s00055, a, [](auto& x) { body_s00055(x); });
+}
 
 // s00056: formula, name DPTAX, coefficient c00087, ig 548, line 1393
 constexpr gen::statement_routine r_s00056{gen::statement_kind::formula, 56, 548, 1393, 87, "DPTAX", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00056(generated_program::sequencer_args& a) { gen::run(r_s00056, a); }
+template <class X>
+void body_s00056(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(87, {i, j}) = x.c(31, {i, j}) - x.c(27, {i, j});
+        }
+    }
+}
+void s00056(generated_program::sequencer_args& a) {
+    gen::run(r_s00056, a, [](auto& x) { body_s00056(x); });
+}
 
 // s00057: formula, name MPTAX, coefficient c00088, ig 550, line 1397
 constexpr gen::statement_routine r_s00057{gen::statement_kind::formula, 57, 550, 1397, 88, "MPTAX", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00057(generated_program::sequencer_args& a) { gen::run(r_s00057, a); }
+template <class X>
+void body_s00057(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(88, {i, j}) = x.c(32, {i, j}) - x.c(28, {i, j});
+        }
+    }
+}
+void s00057(generated_program::sequencer_args& a) {
+    gen::run(r_s00057, a, [](auto& x) { body_s00057(x); });
+}
 
 // s00058: formula, name DPCTAX, coefficient c00089, ig 552, line 1402
 constexpr gen::statement_routine r_s00058{gen::statement_kind::formula, 58, 552, 1402, 89, "DPCTAX", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00058(generated_program::sequencer_args& a) { gen::run(r_s00058, a); }
+template <class X>
+void body_s00058(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(89, {i, j}) = x.c(29, {i, j}) - x.c(31, {i, j});
+        }
+    }
+}
+void s00058(generated_program::sequencer_args& a) {
+    gen::run(r_s00058, a, [](auto& x) { body_s00058(x); });
+}
 
 // s00059: formula, name MPCTAX, coefficient c00090, ig 554, line 1406
 constexpr gen::statement_routine r_s00059{gen::statement_kind::formula, 59, 554, 1406, 90, "MPCTAX", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00059(generated_program::sequencer_args& a) { gen::run(r_s00059, a); }
+template <class X>
+void body_s00059(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(90, {i, j}) = x.c(30, {i, j}) - x.c(32, {i, j});
+        }
+    }
+}
+void s00059(generated_program::sequencer_args& a) {
+    gen::run(r_s00059, a, [](auto& x) { body_s00059(x); });
+}
 
 // s00060: formula, name TAXRPC, coefficient c00091, ig 556, line 1410
 constexpr gen::statement_routine r_s00060{gen::statement_kind::formula, 60, 556, 1410, 91, "TAXRPC", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00060(generated_program::sequencer_args& a) { gen::run(r_s00060, a); }
+template <class X>
+void body_s00060(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        double sum1 = 0.0;
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            sum1 += static_cast<double>(x.c(87, {i, j})) + static_cast<double>(x.c(88, {i, j}));
+        }
+        x.c(91, {j}) = static_cast<float>(sum1);
+    }
+}
+void s00060(generated_program::sequencer_args& a) {
+    gen::run(r_s00060, a, [](auto& x) { body_s00060(x); });
+}
 
 // s00061: formula, name DITAX, coefficient c00092, ig 558, line 1416
 constexpr gen::statement_routine r_s00061{gen::statement_kind::formula, 61, 558, 1416, 92, "DITAX", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00061(generated_program::sequencer_args& a) { gen::run(r_s00061, a); }
+template <class X>
+void body_s00061(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(92, {i, j}) = x.c(37, {i, j}) - x.c(33, {i, j});
+        }
+    }
+}
+void s00061(generated_program::sequencer_args& a) {
+    gen::run(r_s00061, a, [](auto& x) { body_s00061(x); });
+}
 
 // s00062: formula, name MITAX, coefficient c00093, ig 560, line 1420
 constexpr gen::statement_routine r_s00062{gen::statement_kind::formula, 62, 560, 1420, 93, "MITAX", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00062(generated_program::sequencer_args& a) { gen::run(r_s00062, a); }
+template <class X>
+void body_s00062(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(93, {i, j}) = x.c(38, {i, j}) - x.c(34, {i, j});
+        }
+    }
+}
+void s00062(generated_program::sequencer_args& a) {
+    gen::run(r_s00062, a, [](auto& x) { body_s00062(x); });
+}
 
 // s00063: formula, name DICTAX, coefficient c00094, ig 562, line 1425
 constexpr gen::statement_routine r_s00063{gen::statement_kind::formula, 63, 562, 1425, 94, "DICTAX", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00063(generated_program::sequencer_args& a) { gen::run(r_s00063, a); }
+template <class X>
+void body_s00063(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(94, {i, j}) = x.c(35, {i, j}) - x.c(37, {i, j});
+        }
+    }
+}
+void s00063(generated_program::sequencer_args& a) {
+    gen::run(r_s00063, a, [](auto& x) { body_s00063(x); });
+}
 
 // s00064: formula, name MICTAX, coefficient c00095, ig 564, line 1429
 constexpr gen::statement_routine r_s00064{gen::statement_kind::formula, 64, 564, 1429, 95, "MICTAX", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00064(generated_program::sequencer_args& a) { gen::run(r_s00064, a); }
+template <class X>
+void body_s00064(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(95, {i, j}) = x.c(36, {i, j}) - x.c(38, {i, j});
+        }
+    }
+}
+void s00064(generated_program::sequencer_args& a) {
+    gen::run(r_s00064, a, [](auto& x) { body_s00064(x); });
+}
 
 // s00065: formula, name TAXRIC, coefficient c00096, ig 566, line 1433
 constexpr gen::statement_routine r_s00065{gen::statement_kind::formula, 65, 566, 1433, 96, "TAXRIC", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00065(generated_program::sequencer_args& a) { gen::run(r_s00065, a); }
+template <class X>
+void body_s00065(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        double sum1 = 0.0;
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            sum1 += static_cast<double>(x.c(92, {i, j})) + static_cast<double>(x.c(93, {i, j}));
+        }
+        x.c(96, {j}) = static_cast<float>(sum1);
+    }
+}
+void s00065(generated_program::sequencer_args& a) {
+    gen::run(r_s00065, a, [](auto& x) { body_s00065(x); });
+}
 
 // s00066: formula, name DFTAX, coefficient c00097, ig 568, line 1439
 constexpr gen::statement_routine r_s00066{gen::statement_kind::formula, 66, 568, 1439, 97, "DFTAX", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00066(generated_program::sequencer_args& a) { gen::run(r_s00066, a); }
+template <class X>
+void body_s00066(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.c(97, {i, k, j}) = x.c(14, {i, k, j}) - x.c(10, {i, k, j});
+            }
+        }
+    }
+}
+void s00066(generated_program::sequencer_args& a) {
+    gen::run(r_s00066, a, [](auto& x) { body_s00066(x); });
+}
 
 // s00067: formula, name MFTAX, coefficient c00098, ig 570, line 1443
 constexpr gen::statement_routine r_s00067{gen::statement_kind::formula, 67, 570, 1443, 98, "MFTAX", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00067(generated_program::sequencer_args& a) { gen::run(r_s00067, a); }
+template <class X>
+void body_s00067(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.c(98, {i, k, j}) = x.c(15, {i, k, j}) - x.c(11, {i, k, j});
+            }
+        }
+    }
+}
+void s00067(generated_program::sequencer_args& a) {
+    gen::run(r_s00067, a, [](auto& x) { body_s00067(x); });
+}
 
 // s00068: formula, name DFCTAX, coefficient c00099, ig 572, line 1448
 constexpr gen::statement_routine r_s00068{gen::statement_kind::formula, 68, 572, 1448, 99, "DFCTAX", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00068(generated_program::sequencer_args& a) { gen::run(r_s00068, a); }
+template <class X>
+void body_s00068(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.c(99, {i, k, j}) = x.c(12, {i, k, j}) - x.c(14, {i, k, j});
+            }
+        }
+    }
+}
+void s00068(generated_program::sequencer_args& a) {
+    gen::run(r_s00068, a, [](auto& x) { body_s00068(x); });
+}
 
 // s00069: formula, name MFCTAX, coefficient c00100, ig 574, line 1452
 constexpr gen::statement_routine r_s00069{gen::statement_kind::formula, 69, 574, 1452, 100, "MFCTAX", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00069(generated_program::sequencer_args& a) { gen::run(r_s00069, a); }
+template <class X>
+void body_s00069(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.c(100, {i, k, j}) = x.c(13, {i, k, j}) - x.c(15, {i, k, j});
+            }
+        }
+    }
+}
+void s00069(generated_program::sequencer_args& a) {
+    gen::run(r_s00069, a, [](auto& x) { body_s00069(x); });
+}
 
 // s00070: formula, name TAXRIU, coefficient c00101, ig 576, line 1456
 constexpr gen::statement_routine r_s00070{gen::statement_kind::formula, 70, 576, 1456, 101, "TAXRIU", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00070(generated_program::sequencer_args& a) { gen::run(r_s00070, a); }
+template <class X>
+void body_s00070(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        double sum1 = 0.0;
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            double sum2 = 0.0;
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                sum2 += static_cast<double>(x.c(97, {i, k, j})) + static_cast<double>(x.c(98, {i, k, j}));
+            }
+            sum1 += sum2;
+        }
+        x.c(101, {j}) = static_cast<float>(sum1);
+    }
+}
+void s00070(generated_program::sequencer_args& a) {
+    gen::run(r_s00070, a, [](auto& x) { body_s00070(x); });
+}
 
 // s00071: formula, name ETAX, coefficient c00102, ig 578, line 1462
 constexpr gen::statement_routine r_s00071{gen::statement_kind::formula, 71, 578, 1462, 102, "ETAX", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00071(generated_program::sequencer_args& a) { gen::run(r_s00071, a); }
+template <class X>
+void body_s00071(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t e = 1; e <= x.size(6); ++e) {
+                x.c(102, {e, k, j}) = x.c(18, {e, k, j}) - x.c(17, {e, k, j});
+            }
+        }
+    }
+}
+void s00071(generated_program::sequencer_args& a) {
+    gen::run(r_s00071, a, [](auto& x) { body_s00071(x); });
+}
 
 // s00072: formula, name TAXRFU, coefficient c00103, ig 580, line 1466
 constexpr gen::statement_routine r_s00072{gen::statement_kind::formula, 72, 580, 1466, 103, "TAXRFU", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00072(generated_program::sequencer_args& a) { gen::run(r_s00072, a); }
+template <class X>
+void body_s00072(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        double sum1 = 0.0;
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            double sum2 = 0.0;
+            for (int32_t e = 1; e <= x.size(6); ++e) sum2 += static_cast<double>(x.c(102, {e, k, j}));
+            sum1 += sum2;
+        }
+        x.c(103, {j}) = static_cast<float>(sum1);
+    }
+}
+void s00072(generated_program::sequencer_args& a) {
+    gen::run(r_s00072, a, [](auto& x) { body_s00072(x); });
+}
 
 // s00073: formula, name INCTAX, coefficient c00104, ig 582, line 1472
 constexpr gen::statement_routine r_s00073{gen::statement_kind::formula, 73, 582, 1472, 104, "INCTAX", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00073(generated_program::sequencer_args& a) { gen::run(r_s00073, a); }
+template <class X>
+void body_s00073(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t e = 1; e <= x.size(6); ++e) {
+                x.c(104, {e, k, j}) = x.c(17, {e, k, j}) - x.c(16, {e, k, j});
+            }
+        }
+    }
+}
+void s00073(generated_program::sequencer_args& a) {
+    gen::run(r_s00073, a, [](auto& x) { body_s00073(x); });
+}
 
 // s00074: formula, name XTAXD, coefficient c00105, ig 584, line 1478
 constexpr gen::statement_routine r_s00074{gen::statement_kind::formula, 74, 584, 1478, 105, "XTAXD", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00074(generated_program::sequencer_args& a) { gen::run(r_s00074, a); }
+template <class X>
+void body_s00074(X& x) {
+    for (int32_t l = 1; l <= x.size(1); ++l) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.c(105, {i, j, l}) = x.c(42, {i, j, l}) - x.c(41, {i, j, l});
+            }
+        }
+    }
+}
+void s00074(generated_program::sequencer_args& a) {
+    gen::run(r_s00074, a, [](auto& x) { body_s00074(x); });
+}
 
 // s00075: formula, name TAXREXP, coefficient c00106, ig 586, line 1482
 constexpr gen::statement_routine r_s00075{gen::statement_kind::formula, 75, 586, 1482, 106, "TAXREXP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00075(generated_program::sequencer_args& a) { gen::run(r_s00075, a); }
+template <class X>
+void body_s00075(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        double sum1 = 0.0;
+        for (int32_t l = 1; l <= x.size(1); ++l) {
+            double sum2 = 0.0;
+            for (int32_t i = 1; i <= x.size(2); ++i) sum2 += static_cast<double>(x.c(105, {i, j, l}));
+            sum1 += sum2;
+        }
+        x.c(106, {j}) = static_cast<float>(sum1);
+    }
+}
+void s00075(generated_program::sequencer_args& a) {
+    gen::run(r_s00075, a, [](auto& x) { body_s00075(x); });
+}
 
 // s00076: formula, name MTAX, coefficient c00107, ig 588, line 1488
 constexpr gen::statement_routine r_s00076{gen::statement_kind::formula, 76, 588, 1488, 107, "MTAX", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00076(generated_program::sequencer_args& a) { gen::run(r_s00076, a); }
+template <class X>
+void body_s00076(X& x) {
+    for (int32_t l = 1; l <= x.size(1); ++l) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.c(107, {i, j, l}) = x.c(44, {i, j, l}) - x.c(43, {i, j, l});
+            }
+        }
+    }
+}
+void s00076(generated_program::sequencer_args& a) {
+    gen::run(r_s00076, a, [](auto& x) { body_s00076(x); });
+}
 
 // s00077: formula, name TAXRIMP, coefficient c00108, ig 590, line 1492
 constexpr gen::statement_routine r_s00077{gen::statement_kind::formula, 77, 590, 1492, 108, "TAXRIMP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00077(generated_program::sequencer_args& a) { gen::run(r_s00077, a); }
+template <class X>
+void body_s00077(X& x) {
+    for (int32_t l = 1; l <= x.size(1); ++l) {
+        double sum1 = 0.0;
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            double sum2 = 0.0;
+            for (int32_t i = 1; i <= x.size(2); ++i) sum2 += static_cast<double>(x.c(107, {i, j, l}));
+            sum1 += sum2;
+        }
+        x.c(108, {l}) = static_cast<float>(sum1);
+    }
+}
+void s00077(generated_program::sequencer_args& a) {
+    gen::run(r_s00077, a, [](auto& x) { body_s00077(x); });
+}
 
 // s00078: formula, name REGINV, coefficient c00109, ig 592, line 1507
 constexpr gen::statement_routine r_s00078{gen::statement_kind::formula, 78, 592, 1507, 109, "REGINV", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00078(generated_program::sequencer_args& a) { gen::run(r_s00078, a); }
+template <class X>
+void body_s00078(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        double sum1 = 0.0;
+        for (int32_t j = 1; j <= x.size(2); ++j) sum1 += static_cast<double>(x.c(78, {j, r}));
+        x.c(109, {r}) = static_cast<float>(sum1);
+    }
+}
+void s00078(generated_program::sequencer_args& a) {
+    gen::run(r_s00078, a, [](auto& x) { body_s00078(x); });
+}
 
 // s00079: formula, name NETINV, coefficient c00110, ig 594, line 1511
 constexpr gen::statement_routine r_s00079{gen::statement_kind::formula, 79, 594, 1511, 110, "NETINV", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00079(generated_program::sequencer_args& a) { gen::run(r_s00079, a); }
+template <class X>
+void body_s00079(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.c(110, {r}) = x.c(109, {r}) - x.c(40, {r});
+    }
+}
+void s00079(generated_program::sequencer_args& a) {
+    gen::run(r_s00079, a, [](auto& x) { body_s00079(x); });
+}
 
 // s00080: formula, name GLOBINV, coefficient c00111, ig 596, line 1517
 constexpr gen::statement_routine r_s00080{gen::statement_kind::formula, 80, 596, 1517, 111, "GLOBINV", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00080(generated_program::sequencer_args& a) { gen::run(r_s00080, a); }
+template <class X>
+void body_s00080(X& x) {
+    double sum1 = 0.0;
+    for (int32_t r = 1; r <= x.size(1); ++r) sum1 += static_cast<double>(x.c(110, {r}));
+    x.c(111) = static_cast<float>(sum1);
+}
+void s00080(generated_program::sequencer_args& a) {
+    gen::run(r_s00080, a, [](auto& x) { body_s00080(x); });
+}
 
 // s00081: formula, name VPPE, coefficient c00112, ig 598, line 1523
 constexpr gen::statement_routine r_s00081{gen::statement_kind::formula, 81, 598, 1523, 112, "VPPE", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00081(generated_program::sequencer_args& a) { gen::run(r_s00081, a); }
+template <class X>
+void body_s00081(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t e = 1; e <= x.size(49); ++e) {
+            x.c(112, {e, r}) = 0.0f;
+        }
+    }
+}
+void s00081(generated_program::sequencer_args& a) {
+    gen::run(r_s00081, a, [](auto& x) { body_s00081(x); });
+}
 
 // s00082: formula, name VPPE, coefficient c00112, ig 601, line 1525
 constexpr gen::statement_routine r_s00082{gen::statement_kind::formula, 82, 601, 1525, 112, "VPPE", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00082(generated_program::sequencer_args& a) { gen::run(r_s00082, a); }
+template <class X>
+void body_s00082(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        double sum1 = 0.0;
+        for (int32_t k = 1; k <= x.size(52); ++k) {
+            sum1 += static_cast<double>(x.c(77, {x.map(162, k), r}));
+        }
+        x.c(112, {x.first(171), r}) = static_cast<float>(sum1);
+    }
+}
+void s00082(generated_program::sequencer_args& a) {
+    gen::run(r_s00082, a, [](auto& x) { body_s00082(x); });
+}
 
 // s00083: formula, name VPP, coefficient c00077, ig 603, line 1527
 constexpr gen::statement_routine r_s00083{gen::statement_kind::formula, 83, 603, 1527, 77, "VPP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00083(generated_program::sequencer_args& a) { gen::run(r_s00083, a); }
+template <class X>
+void body_s00083(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.c(77, {x.first(172), r}) = x.c(112, {x.first(171), r});
+    }
+}
+void s00083(generated_program::sequencer_args& a) {
+    gen::run(r_s00083, a, [](auto& x) { body_s00083(x); });
+}
 
 // s00084: formula, name VPPE, coefficient c00112, ig 606, line 1529
 constexpr gen::statement_routine r_s00084{gen::statement_kind::formula, 84, 606, 1529, 112, "VPPE", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00084(generated_program::sequencer_args& a) { gen::run(r_s00084, a); }
+template <class X>
+void body_s00084(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        double sum1 = 0.0;
+        for (int32_t k = 1; k <= x.size(51); ++k) {
+            sum1 += static_cast<double>(x.c(77, {x.map(161, k), r}));
+        }
+        x.c(112, {x.first(173), r}) = static_cast<float>(sum1);
+    }
+}
+void s00084(generated_program::sequencer_args& a) {
+    gen::run(r_s00084, a, [](auto& x) { body_s00084(x); });
+}
 
 // s00085: formula, name VPP, coefficient c00077, ig 608, line 1531
 constexpr gen::statement_routine r_s00085{gen::statement_kind::formula, 85, 608, 1531, 77, "VPP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00085(generated_program::sequencer_args& a) { gen::run(r_s00085, a); }
+template <class X>
+void body_s00085(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.c(77, {x.first(174), r}) = x.c(112, {x.first(173), r});
+    }
+}
+void s00085(generated_program::sequencer_args& a) {
+    gen::run(r_s00085, a, [](auto& x) { body_s00085(x); });
+}
 
 // s00086: formula, name VPPE, coefficient c00112, ig 611, line 1533
 constexpr gen::statement_routine r_s00086{gen::statement_kind::formula, 86, 611, 1533, 112, "VPPE", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00086(generated_program::sequencer_args& a) { gen::run(r_s00086, a); }
+template <class X>
+void body_s00086(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        double sum1 = 0.0;
+        for (int32_t k = 1; k <= x.size(50); ++k) {
+            sum1 += static_cast<double>(x.c(77, {x.map(160, k), r}));
+        }
+        x.c(112, {x.first(175), r}) = static_cast<float>(sum1);
+    }
+}
+void s00086(generated_program::sequencer_args& a) {
+    gen::run(r_s00086, a, [](auto& x) { body_s00086(x); });
+}
 
 // s00087: formula, name VPP, coefficient c00077, ig 613, line 1535
 constexpr gen::statement_routine r_s00087{gen::statement_kind::formula, 87, 613, 1535, 77, "VPP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00087(generated_program::sequencer_args& a) { gen::run(r_s00087, a); }
+template <class X>
+void body_s00087(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.c(77, {x.first(176), r}) = x.c(112, {x.first(175), r});
+    }
+}
+void s00087(generated_program::sequencer_args& a) {
+    gen::run(r_s00087, a, [](auto& x) { body_s00087(x); });
+}
 
 // s00088: formula, name VPPE, coefficient c00112, ig 616, line 1537
 constexpr gen::statement_routine r_s00088{gen::statement_kind::formula, 88, 616, 1537, 112, "VPPE", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00088(generated_program::sequencer_args& a) { gen::run(r_s00088, a); }
+template <class X>
+void body_s00088(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        double sum1 = 0.0;
+        for (int32_t k = 1; k <= x.size(48); ++k) {
+            sum1 += static_cast<double>(x.c(77, {x.map(159, k), r}));
+        }
+        x.c(112, {x.first(177), r}) = static_cast<float>(sum1);
+    }
+}
+void s00088(generated_program::sequencer_args& a) {
+    gen::run(r_s00088, a, [](auto& x) { body_s00088(x); });
+}
 
 // s00089: formula, name VPP, coefficient c00077, ig 618, line 1539
 constexpr gen::statement_routine r_s00089{gen::statement_kind::formula, 89, 618, 1539, 77, "VPP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00089(generated_program::sequencer_args& a) { gen::run(r_s00089, a); }
+template <class X>
+void body_s00089(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.c(77, {x.first(178), r}) = x.c(112, {x.first(177), r});
+    }
+}
+void s00089(generated_program::sequencer_args& a) {
+    gen::run(r_s00089, a, [](auto& x) { body_s00089(x); });
+}
 
 // s00090: formula, name VPPS, coefficient c00113, ig 620, line 1546
 constexpr gen::statement_routine r_s00090{gen::statement_kind::formula, 90, 620, 1546, 113, "VPPS", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00090(generated_program::sequencer_args& a) { gen::run(r_s00090, a); }
+template <class X>
+void body_s00090(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t e = 1; e <= x.size(47); ++e) {
+            x.c(113, {e, r}) = 0.0f;
+        }
+    }
+}
+void s00090(generated_program::sequencer_args& a) {
+    gen::run(r_s00090, a, [](auto& x) { body_s00090(x); });
+}
 
 // s00091: formula, name VPPS, coefficient c00113, ig 621, line 1548
 constexpr gen::statement_routine r_s00091{gen::statement_kind::formula, 91, 621, 1548, 113, "VPPS", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00091(generated_program::sequencer_args& a) { gen::run(r_s00091, a); }
+template <class X>
+void body_s00091(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        double sum1 = 0.0;
+        for (int32_t k = 1; k <= x.size(54); ++k) {
+            sum1 += static_cast<double>(x.c(77, {x.map(98, k), r}));
+        }
+        x.c(113, {1, r}) = static_cast<float>(sum1);
+    }
+}
+void s00091(generated_program::sequencer_args& a) {
+    gen::run(r_s00091, a, [](auto& x) { body_s00091(x); });
+}
 
 // s00092: formula, name VPP, coefficient c00077, ig 622, line 1550
 constexpr gen::statement_routine r_s00092{gen::statement_kind::formula, 92, 622, 1550, 77, "VPP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00092(generated_program::sequencer_args& a) { gen::run(r_s00092, a); }
+template <class X>
+void body_s00092(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.c(77, {x.first(106), r}) = x.c(113, {1, r});
+    }
+}
+void s00092(generated_program::sequencer_args& a) {
+    gen::run(r_s00092, a, [](auto& x) { body_s00092(x); });
+}
 
 // s00093: formula, name CONSHR, coefficient c00114, ig 625, line 1557
 constexpr gen::statement_routine r_s00093{gen::statement_kind::formula, 93, 625, 1557, 114, "CONSHR", "", 0, 0, false,
         true, gen::forbidden::nonzero_by_zero};
-void s00093(generated_program::sequencer_args& a) { gen::run(r_s00093, a); }
+template <class X>
+void body_s00093(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t c = 1; c <= x.size(56); ++c) {
+            try {
+                double sum1 = 0.0;
+                for (int32_t k = 1; k <= x.size(56); ++k) {
+                    sum1 += static_cast<double>(x.c(77, {x.map(105, k), r}));
+                }
+                const double q1 = x.divide(static_cast<double>(x.c(77, {x.map(105, c), r})), sum1,
+                        gen::allow::zero_by_zero, 1, {{"r", 1, r}, {"c", 56, c}});
+                x.c(114, {c, r}) = static_cast<float>(q1);
+            } catch (const gen::refused&) {
+                x.c(114, {c, r}) = 1.0f;
+            }
+        }
+    }
+}
+void s00093(generated_program::sequencer_args& a) {
+    gen::run(r_s00093, a, [](auto& x) { body_s00093(x); });
+}
 
 // s00094: formula, name UELASPRIV, coefficient c00116, ig 630, line 1568
 constexpr gen::statement_routine r_s00094{gen::statement_kind::formula, 94, 630, 1568, 116, "UELASPRIV", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00094(generated_program::sequencer_args& a) { gen::run(r_s00094, a); }
+template <class X>
+void body_s00094(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        double sum1 = 0.0;
+        for (int32_t k = 1; k <= x.size(56); ++k) {
+            sum1 += static_cast<double>(x.c(114, {k, r}) * x.c(115, {k, r}));
+        }
+        x.c(116, {r}) = static_cast<float>(sum1);
+    }
+}
+void s00094(generated_program::sequencer_args& a) {
+    gen::run(r_s00094, a, [](auto& x) { body_s00094(x); });
+}
 
 // s00095: assertion, ig 633, line 1577
 constexpr gen::statement_routine r_s00095{gen::statement_kind::assertion, 95, 633, 1577, 0, "", "", 0, 0, false, false,
         gen::forbidden::none};
-void s00095(generated_program::sequencer_args& a) { gen::run(r_s00095, a); }
+template <class X>
+void body_s00095(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            if (!(x.c(117, {j, r}) >= 0.0f)) x.assertion_fails({{r, 1}, {j, 2}});
+        }
+    }
+}
+void s00095(generated_program::sequencer_args& a) {
+    gen::run(r_s00095, a, [](auto& x) { body_s00095(x); });
+}
 
 // s00096: formula, name FMSHR, coefficient c00118, ig 660, line 1767
 constexpr gen::statement_routine r_s00096{gen::statement_kind::formula, 96, 660, 1767, 118, "FMSHR", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00096(generated_program::sequencer_args& a) { gen::run(r_s00096, a); }
+template <class X>
+void body_s00096(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                const double q1 = x.divide(static_cast<double>(x.c(13, {i, a_, r})),
+                        static_cast<double>(x.c(66, {x.map(49, i), a_, r})), gen::allow::both, 1,
+                        {{"r", 1, r}, {"a", 5, a_}, {"i", 2, i}});
+                x.c(118, {i, a_, r}) = static_cast<float>(q1);
+            }
+        }
+    }
+}
+void s00096(generated_program::sequencer_args& a) {
+    gen::run(r_s00096, a, [](auto& x) { body_s00096(x); });
+}
 
 // s00097: formula, name VFPS, coefficient c00119, ig 668, line 1802
 constexpr gen::statement_routine r_s00097{gen::statement_kind::formula, 97, 668, 1802, 119, "VFPS", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00097(generated_program::sequencer_args& a) { gen::run(r_s00097, a); }
+template <class X>
+void body_s00097(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            for (int32_t n = 1; n <= x.size(29); ++n) {
+                x.c(119, {n, a_, r}) = 0.0f;
+            }
+        }
+    }
+}
+void s00097(generated_program::sequencer_args& a) {
+    gen::run(r_s00097, a, [](auto& x) { body_s00097(x); });
+}
 
 // s00098: formula, name VFPS, coefficient c00119, ig 669, line 1805
 constexpr gen::statement_routine r_s00098{gen::statement_kind::formula, 98, 669, 1805, 119, "VFPS", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00098(generated_program::sequencer_args& a) { gen::run(r_s00098, a); }
+template <class X>
+void body_s00098(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            double sum1 = 0.0;
+            for (int32_t e = 1; e <= x.size(25); ++e) {
+                sum1 += static_cast<double>(x.c(66, {x.map(62, e), a_, r}));
+            }
+            x.c(119, {5, a_, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00098(generated_program::sequencer_args& a) {
+    gen::run(r_s00098, a, [](auto& x) { body_s00098(x); });
+}
 
 // s00099: formula, name VFP, coefficient c00066, ig 672, line 1807
 constexpr gen::statement_routine r_s00099{gen::statement_kind::formula, 99, 672, 1807, 66, "VFP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00099(generated_program::sequencer_args& a) { gen::run(r_s00099, a); }
+template <class X>
+void body_s00099(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            x.c(66, {x.first(179), a_, r}) = x.c(119, {5, a_, r});
+        }
+    }
+}
+void s00099(generated_program::sequencer_args& a) {
+    gen::run(r_s00099, a, [](auto& x) { body_s00099(x); });
+}
 
 // s00100: formula, name FCOALSHR, coefficient c00120, ig 675, line 1814
 constexpr gen::statement_routine r_s00100{gen::statement_kind::formula, 100, 675, 1814, 120, "FCOALSHR", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00100(generated_program::sequencer_args& a) { gen::run(r_s00100, a); }
+template <class X>
+void body_s00100(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            for (int32_t e = 1; e <= x.size(25); ++e) {
+                const double q1 = x.divide(static_cast<double>(x.c(66, {x.map(62, e), a_, r})),
+                        static_cast<double>(x.c(119, {5, a_, r})), gen::allow::both, 1,
+                        {{"r", 1, r}, {"a", 5, a_}, {"e", 25, e}});
+                x.c(120, {e, a_, r}) = static_cast<float>(q1);
+            }
+        }
+    }
+}
+void s00100(generated_program::sequencer_args& a) {
+    gen::run(r_s00100, a, [](auto& x) { body_s00100(x); });
+}
 
 // s00101: formula, name ELFCOAL, coefficient c00121, ig 679, line 1827
 constexpr gen::statement_routine r_s00101{gen::statement_kind::formula, 101, 679, 1827, 121, "ELFCOAL", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00101(generated_program::sequencer_args& a) { gen::run(r_s00101, a); }
+template <class X>
+void body_s00101(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            x.c(121, {a_, r}) = 0.0f;
+        }
+    }
+}
+void s00101(generated_program::sequencer_args& a) {
+    gen::run(r_s00101, a, [](auto& x) { body_s00101(x); });
+}
 
 // s00102: formula, name VFPS, coefficient c00119, ig 682, line 1838
 constexpr gen::statement_routine r_s00102{gen::statement_kind::formula, 102, 682, 1838, 119, "VFPS", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00102(generated_program::sequencer_args& a) { gen::run(r_s00102, a); }
+template <class X>
+void body_s00102(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            double sum1 = 0.0;
+            for (int32_t e = 1; e <= x.size(27); ++e) {
+                sum1 += static_cast<double>(x.c(66, {x.map(64, e), a_, r}));
+            }
+            x.c(119, {8, a_, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00102(generated_program::sequencer_args& a) {
+    gen::run(r_s00102, a, [](auto& x) { body_s00102(x); });
+}
 
 // s00103: formula, name VFP, coefficient c00066, ig 685, line 1840
 constexpr gen::statement_routine r_s00103{gen::statement_kind::formula, 103, 685, 1840, 66, "VFP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00103(generated_program::sequencer_args& a) { gen::run(r_s00103, a); }
+template <class X>
+void body_s00103(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            x.c(66, {x.first(180), a_, r}) = x.c(119, {8, a_, r});
+        }
+    }
+}
+void s00103(generated_program::sequencer_args& a) {
+    gen::run(r_s00103, a, [](auto& x) { body_s00103(x); });
+}
 
 // s00104: formula, name FGASSHR, coefficient c00122, ig 688, line 1847
 constexpr gen::statement_routine r_s00104{gen::statement_kind::formula, 104, 688, 1847, 122, "FGASSHR", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00104(generated_program::sequencer_args& a) { gen::run(r_s00104, a); }
+template <class X>
+void body_s00104(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            for (int32_t e = 1; e <= x.size(27); ++e) {
+                const double q1 = x.divide(static_cast<double>(x.c(66, {x.map(64, e), a_, r})),
+                        static_cast<double>(x.c(119, {8, a_, r})), gen::allow::both, 1,
+                        {{"r", 1, r}, {"a", 5, a_}, {"e", 27, e}});
+                x.c(122, {e, a_, r}) = static_cast<float>(q1);
+            }
+        }
+    }
+}
+void s00104(generated_program::sequencer_args& a) {
+    gen::run(r_s00104, a, [](auto& x) { body_s00104(x); });
+}
 
 // s00105: formula, name ELFGASS, coefficient c00123, ig 692, line 1860
 constexpr gen::statement_routine r_s00105{gen::statement_kind::formula, 105, 692, 1860, 123, "ELFGASS", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00105(generated_program::sequencer_args& a) { gen::run(r_s00105, a); }
+template <class X>
+void body_s00105(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            x.c(123, {a_, r}) = 0.0f;
+        }
+    }
+}
+void s00105(generated_program::sequencer_args& a) {
+    gen::run(r_s00105, a, [](auto& x) { body_s00105(x); });
+}
 
 // s00106: formula, name VFPS, coefficient c00119, ig 695, line 1871
 constexpr gen::statement_routine r_s00106{gen::statement_kind::formula, 106, 695, 1871, 119, "VFPS", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00106(generated_program::sequencer_args& a) { gen::run(r_s00106, a); }
+template <class X>
+void body_s00106(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            double sum1 = 0.0;
+            for (int32_t e = 1; e <= x.size(26); ++e) {
+                sum1 += static_cast<double>(x.c(66, {x.map(63, e), a_, r}));
+            }
+            x.c(119, {7, a_, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00106(generated_program::sequencer_args& a) {
+    gen::run(r_s00106, a, [](auto& x) { body_s00106(x); });
+}
 
 // s00107: formula, name VFP, coefficient c00066, ig 698, line 1873
 constexpr gen::statement_routine r_s00107{gen::statement_kind::formula, 107, 698, 1873, 66, "VFP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00107(generated_program::sequencer_args& a) { gen::run(r_s00107, a); }
+template <class X>
+void body_s00107(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            x.c(66, {x.first(181), a_, r}) = x.c(119, {7, a_, r});
+        }
+    }
+}
+void s00107(generated_program::sequencer_args& a) {
+    gen::run(r_s00107, a, [](auto& x) { body_s00107(x); });
+}
 
 // s00108: formula, name FOILSHR, coefficient c00124, ig 701, line 1880
 constexpr gen::statement_routine r_s00108{gen::statement_kind::formula, 108, 701, 1880, 124, "FOILSHR", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00108(generated_program::sequencer_args& a) { gen::run(r_s00108, a); }
+template <class X>
+void body_s00108(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            for (int32_t e = 1; e <= x.size(26); ++e) {
+                const double q1 = x.divide(static_cast<double>(x.c(66, {x.map(63, e), a_, r})),
+                        static_cast<double>(x.c(119, {7, a_, r})), gen::allow::both, 1,
+                        {{"r", 1, r}, {"a", 5, a_}, {"e", 26, e}});
+                x.c(124, {e, a_, r}) = static_cast<float>(q1);
+            }
+        }
+    }
+}
+void s00108(generated_program::sequencer_args& a) {
+    gen::run(r_s00108, a, [](auto& x) { body_s00108(x); });
+}
 
 // s00109: formula, name ELFOPCF, coefficient c00125, ig 705, line 1893
 constexpr gen::statement_routine r_s00109{gen::statement_kind::formula, 109, 705, 1893, 125, "ELFOPCF", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00109(generated_program::sequencer_args& a) { gen::run(r_s00109, a); }
+template <class X>
+void body_s00109(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            x.c(125, {a_, r}) = 0.0f;
+        }
+    }
+}
+void s00109(generated_program::sequencer_args& a) {
+    gen::run(r_s00109, a, [](auto& x) { body_s00109(x); });
+}
 
 // s00110: formula, name VFPS, coefficient c00119, ig 708, line 1908
 constexpr gen::statement_routine r_s00110{gen::statement_kind::formula, 110, 708, 1908, 119, "VFPS", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00110(generated_program::sequencer_args& a) { gen::run(r_s00110, a); }
+template <class X>
+void body_s00110(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            double sum1 = 0.0;
+            for (int32_t e = 1; e <= x.size(37); ++e) {
+                sum1 += static_cast<double>(x.c(66, {x.map(72, e), a_, r}));
+            }
+            x.c(119, {6, a_, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00110(generated_program::sequencer_args& a) {
+    gen::run(r_s00110, a, [](auto& x) { body_s00110(x); });
+}
 
 // s00111: formula, name VFP, coefficient c00066, ig 711, line 1910
 constexpr gen::statement_routine r_s00111{gen::statement_kind::formula, 111, 711, 1910, 66, "VFP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00111(generated_program::sequencer_args& a) { gen::run(r_s00111, a); }
+template <class X>
+void body_s00111(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            x.c(66, {x.first(182), a_, r}) = x.c(119, {6, a_, r});
+        }
+    }
+}
+void s00111(generated_program::sequencer_args& a) {
+    gen::run(r_s00111, a, [](auto& x) { body_s00111(x); });
+}
 
 // s00112: formula, name FNCOALSHR, coefficient c00126, ig 714, line 1917
 constexpr gen::statement_routine r_s00112{gen::statement_kind::formula, 112, 714, 1917, 126, "FNCOALSHR", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00112(generated_program::sequencer_args& a) { gen::run(r_s00112, a); }
+template <class X>
+void body_s00112(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            for (int32_t e = 1; e <= x.size(37); ++e) {
+                const double q1 = x.divide(static_cast<double>(x.c(66, {x.map(72, e), a_, r})),
+                        static_cast<double>(x.c(119, {6, a_, r})), gen::allow::both, 1,
+                        {{"r", 1, r}, {"a", 5, a_}, {"e", 37, e}});
+                x.c(126, {e, a_, r}) = static_cast<float>(q1);
+            }
+        }
+    }
+}
+void s00112(generated_program::sequencer_args& a) {
+    gen::run(r_s00112, a, [](auto& x) { body_s00112(x); });
+}
 
 // s00113: formula, name VFPS, coefficient c00119, ig 720, line 1944
 constexpr gen::statement_routine r_s00113{gen::statement_kind::formula, 113, 720, 1944, 119, "VFPS", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00113(generated_program::sequencer_args& a) { gen::run(r_s00113, a); }
+template <class X>
+void body_s00113(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            double sum1 = 0.0;
+            for (int32_t e = 1; e <= x.size(38); ++e) {
+                sum1 += static_cast<double>(x.c(66, {x.map(73, e), a_, r}));
+            }
+            x.c(119, {4, a_, r}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00113(generated_program::sequencer_args& a) {
+    gen::run(r_s00113, a, [](auto& x) { body_s00113(x); });
+}
 
 // s00114: formula, name VFP, coefficient c00066, ig 721, line 1946
 constexpr gen::statement_routine r_s00114{gen::statement_kind::formula, 114, 721, 1946, 66, "VFP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00114(generated_program::sequencer_args& a) { gen::run(r_s00114, a); }
+template <class X>
+void body_s00114(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            x.c(66, {x.first(76), a_, r}) = x.c(119, {4, a_, r});
+        }
+    }
+}
+void s00114(generated_program::sequencer_args& a) {
+    gen::run(r_s00114, a, [](auto& x) { body_s00114(x); });
+}
 
 }  // namespace
 

@@ -1,0 +1,128 @@
+// Plain arrays for the statement routines' bodies of the reads-and-formulas sequencers: the
+// condensation tests' store (real coefficients shaped as tools/ormasim/shapes.txt gives them)
+// plus integer coefficients, and a context that runs a generated body over it with the
+// zero-divide defaults, their counts, the first refused division, assertion failures and
+// set-formula flags recorded as a frame would see them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "condensation_context.h"
+#include "ormasim/routine_support.h"
+
+namespace statements_1_test {
+
+using condensation_test::store;
+
+// Integer coefficients: one dimension over a set (all those the statements read are).
+struct integers {
+    std::map<int32_t, std::vector<int32_t>> values;
+    int32_t& at(int32_t csno, std::initializer_list<int32_t> idx) {
+        static int32_t nowhere = 0;
+        auto it = values.find(csno);
+        if (it == values.end() || idx.size() != 1) {
+            ADD_FAILURE() << "integer c" << csno << " not there or not one index";
+            return nowhere;
+        }
+        const int32_t i = *idx.begin();
+        if (i < 1 || i > static_cast<int32_t>(it->second.size())) {
+            ADD_FAILURE() << "integer c" << csno << " index " << i << " outside";
+            return nowhere;
+        }
+        return it->second[static_cast<std::size_t>(i - 1)];
+    }
+};
+
+struct refusal {
+    int32_t divno = 0;
+    double x = 0.0, y = 0.0;
+    std::vector<std::pair<std::string, int32_t>> where;  // (index name, element)
+    bool log = false;
+};
+
+class context {
+public:
+    struct at {
+        std::string_view name;
+        int32_t setno = 0;
+        int32_t value = 0;
+    };
+    context(store& s, integers& n) : s_(s), n_(n) {}
+
+    int32_t size(int32_t setno) const { return s_.size(setno); }
+    float& c(int32_t csno, std::initializer_list<int32_t> idx = {}) { return s_.at(csno, idx); }
+    int32_t& ci(int32_t csno, std::initializer_list<int32_t> idx = {}) { return n_.at(csno, idx); }
+    int32_t map(int32_t ssno, int32_t k) const { return s_.map(ssno, k); }
+    int32_t first(int32_t ssno) const { return s_.map(ssno, 1); }
+    int32_t add(int32_t a, int32_t b) const { return a + b; }
+    int32_t subtract(int32_t a, int32_t b) const { return a - b; }
+
+    // A zero divisor is +0 or -0; a NaN divisor divides.
+    double divide(double x, double y, ormasim::gen::allow rule, int32_t divno, std::initializer_list<at> where) {
+        using ormasim::gen::allow;
+        if (y != 0.0) return x / y;
+        const bool zz = x == 0.0;
+        if (zz && (rule == allow::both || rule == allow::zero_by_zero)) {
+            ++zero_by_zero;
+            return zdzval;
+        }
+        if (!zz && (rule == allow::both || rule == allow::nonzero_by_zero)) {
+            ++nonzero_by_zero;
+            return ndzval;
+        }
+        refuse(divno, x, y, where, false);
+        throw ormasim::gen::refused{};
+    }
+    double log(double x, int32_t logno, std::initializer_list<at> where) {
+        if (!(x > 0.0)) {
+            refuse(logno, x, 0.0, where, true);
+            throw ormasim::gen::refused{};
+        }
+        return std::log(x);
+    }
+    void assertion_fails(std::initializer_list<std::pair<int32_t, int32_t>> element) {
+        failures.emplace_back(element);
+    }
+    void flag(int32_t k, bool member) {
+        if (static_cast<int32_t>(flags.size()) < k) flags.resize(static_cast<std::size_t>(k), -1);
+        flags[static_cast<std::size_t>(k - 1)] = member ? 1 : 0;
+    }
+
+    double zdzval = 0.0, ndzval = 0.0;
+    int32_t zero_by_zero = 0, nonzero_by_zero = 0, refusals = 0;
+    refusal first_refused;
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> failures;  // (element, set) per failure
+    std::vector<int32_t> flags;
+
+private:
+    void refuse(int32_t no, double x, double y, std::initializer_list<at> where, bool log) {
+        if (refusals++ == 0) {
+            first_refused = refusal{no, x, y, {}, log};
+            for (const at& w : where) first_refused.where.emplace_back(std::string(w.name), w.value);
+        }
+    }
+    store& s_;
+    integers& n_;
+};
+
+// The reference side reads and writes the other store in double, one narrowing per element.
+struct reference {
+    store& s;
+    integers& n;
+    double c(int32_t csno, std::initializer_list<int32_t> idx = {}) { return static_cast<double>(s.at(csno, idx)); }
+    void put(int32_t csno, std::initializer_list<int32_t> idx, double v) { s.at(csno, idx) = static_cast<float>(v); }
+    int32_t ci(int32_t csno, int32_t i) { return n.at(csno, {i}); }
+    int32_t sz(int32_t setno) const { return s.size(setno); }
+    int32_t p(int32_t ssno, int32_t k) const { return s.map(ssno, k); }
+};
+
+}  // namespace statements_1_test
