@@ -308,6 +308,47 @@ struct routine_case {
     std::function<void(plain_data&, reference_rows&)> reference;
 };
 
+// A column of variable vcno by its component (i, j, ...), first index fastest over the
+// variable's argument sets.
+inline int32_t col(const plain_data& x, int32_t vcno, std::initializer_list<int32_t> at) {
+    return static_cast<int32_t>(x.position(shapes().v.at(vcno), at) + 1);
+}
+
+using candidates = std::function<void(plain_data&, reference_rows&, int32_t)>;
+using candidates2 = std::function<void(plain_data&, reference_rows&, int32_t, int32_t)>;
+
+// A routine whose rows run over one set: cand(x, w, row element) gives a row's candidates.
+inline routine_case rows_over(const char* name, int32_t vcno, std::function<void(submatrix_data&)> body,
+                              int32_t rowset, candidates cand) {
+    return {name, vcno, std::move(body), [rowset, cand](plain_data& x, reference_rows& w) {
+                for (int32_t r = 1; r <= x.size(rowset); ++r) {
+                    cand(x, w, r);
+                    w.end_row();
+                }
+            }};
+}
+
+// Rows over (inner, outer), the inner element fastest: cand(x, w, inner, outer).
+inline routine_case rows_over2(const char* name, int32_t vcno, std::function<void(submatrix_data&)> body,
+                               int32_t inner, int32_t outer, candidates2 cand) {
+    return {name, vcno, std::move(body), [inner, outer, cand](plain_data& x, reference_rows& w) {
+                for (int32_t o = 1; o <= x.size(outer); ++o)
+                    for (int32_t i = 1; i <= x.size(inner); ++i) {
+                        cand(x, w, i, o);
+                        w.end_row();
+                    }
+            }};
+}
+
+// A routine of one row.
+inline routine_case single_row(const char* name, int32_t vcno, std::function<void(submatrix_data&)> body,
+                               std::function<void(plain_data&, reference_rows&)> cand) {
+    return {name, vcno, std::move(body), [cand](plain_data& x, reference_rows& w) {
+                cand(x, w);
+                w.end_row();
+            }};
+}
+
 // Runs every case over the same data and compares it with its reference.
 inline void check_routines(const std::vector<routine_case>& cases, const std::vector<subset>& subsets,
                            const std::map<int32_t, int32_t>& sizes, const std::map<int32_t, int32_t>& value_set,
