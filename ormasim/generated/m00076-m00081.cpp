@@ -8,71 +8,318 @@ namespace {
 
 // s01930: backsolve, equation E_CNTqea, variable CNTqea, ig 1768
 constexpr gen::backsolve_routine r_s01930{"CNTqea", "E_CNTqea", 1768, 266, 254};
-void s01930(generated_program::sequencer_args& a) { gen::run(r_s01930, a); }
+template <class X>
+void body_s01930(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t k = 1; k <= x.size(6); ++k) {
+                x.v(254, {k, j, i}) = x.c(104, {k, j, i}) * (x.c(328, {i}) * 0.01f) *
+                        (x.v(10, {k, j, i}) - x.v(56, {i}));
+            }
+        }
+    }
+}
+void s01930(generated_program::sequencer_args& a) {
+    gen::run(r_s01930, a, [](auto& x) { body_s01930(x); });
+}
 
 // s01931: backsolve, equation E_gco2pm, variable gco2pm, ig 1455
 constexpr gen::backsolve_routine r_s01931{"gco2pm", "E_gco2pm", 1455, 173, 50};
-void s01931(generated_program::sequencer_args& a) { gen::run(r_s01931, a); }
+template <class X>
+void body_s01931(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            const float p = x.c(262, {j, i}) * x.c(117, {j, i});
+            x.v(50, {j, i}) = -(p * x.v(141, {i}) + (x.c(117, {j, i}) * 100.0f * x.c(263, {j, i}) *
+                    x.v(54, {x.ci(8, {i})}) + x.v(3, {j, i}) * p - x.v(107, {x.map(86, j), i}) - x.c(117, {j, i}) *
+                    x.v(109, {j, i})));
+        }
+    }
+}
+void s01931(generated_program::sequencer_args& a) {
+    gen::run(r_s01931, a, [](auto& x) { body_s01931(x); });
+}
 
 // s01932: backsolve, equation E_gco2pd, variable gco2pd, ig 1454
 constexpr gen::backsolve_routine r_s01932{"gco2pd", "E_gco2pd", 1454, 172, 49};
-void s01932(generated_program::sequencer_args& a) { gen::run(r_s01932, a); }
+template <class X>
+void body_s01932(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            const float p = x.c(260, {j, i}) * x.c(117, {j, i});
+            x.v(49, {j, i}) = -(p * x.v(141, {i}) + (x.c(117, {j, i}) * 100.0f * x.c(261, {j, i}) *
+                    x.v(54, {x.ci(8, {i})}) + x.v(1, {j, i}) * p - x.v(107, {x.map(86, j), i}) - x.c(117, {j, i}) *
+                    x.v(109, {j, i})));
+        }
+    }
+}
+void s01932(generated_program::sequencer_args& a) {
+    gen::run(r_s01932, a, [](auto& x) { body_s01932(x); });
+}
 
 // s01933: backsolve, equation E_gco2im, variable gco2im, ig 1459
 constexpr gen::backsolve_routine r_s01933{"gco2im", "E_gco2im", 1459, 177, 52};
-void s01933(generated_program::sequencer_args& a) { gen::run(r_s01933, a); }
+template <class X>
+void body_s01933(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.v(52, {j, i}) = -(x.c(117, {j, i}) * 100.0f * x.c(212, {j, i}) * x.v(54, {x.ci(8, {i})}) +
+                    x.c(210, {j, i}) * x.c(117, {j, i}) * x.v(3, {j, i}) - x.v(118, {x.map(127, j), i}) -
+                    x.c(117, {j, i}) * x.v(119, {j, i}));
+        }
+    }
+}
+void s01933(generated_program::sequencer_args& a) {
+    gen::run(r_s01933, a, [](auto& x) { body_s01933(x); });
+}
 
 // s01934: backsolve, equation E_gco2id, variable gco2id, ig 1458
 constexpr gen::backsolve_routine r_s01934{"gco2id", "E_gco2id", 1458, 176, 51};
-void s01934(generated_program::sequencer_args& a) { gen::run(r_s01934, a); }
+template <class X>
+void body_s01934(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.v(51, {j, i}) = -(x.c(117, {j, i}) * 100.0f * x.c(211, {j, i}) * x.v(54, {x.ci(8, {i})}) +
+                    x.c(209, {j, i}) * x.c(117, {j, i}) * x.v(1, {j, i}) - x.v(118, {x.map(127, j), i}) -
+                    x.c(117, {j, i}) * x.v(119, {j, i}));
+        }
+    }
+}
+void s01934(generated_program::sequencer_args& a) {
+    gen::run(r_s01934, a, [](auto& x) { body_s01934(x); });
+}
 
 // s01935: backsolve, equation E_gco2gm, variable gco2gm, ig 1457
 constexpr gen::backsolve_routine r_s01935{"gco2gm", "E_gco2gm", 1457, 175, 48};
-void s01935(generated_program::sequencer_args& a) { gen::run(r_s01935, a); }
+template <class X>
+void body_s01935(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.v(48, {j, i}) = -(x.c(117, {j, i}) * 100.0f * x.c(190, {j, i}) * x.v(54, {x.ci(8, {i})}) +
+                    x.c(188, {j, i}) * x.c(117, {j, i}) * x.v(3, {j, i}) - x.v(112, {x.map(107, j), i}) -
+                    x.c(117, {j, i}) * x.v(113, {j, i}));
+        }
+    }
+}
+void s01935(generated_program::sequencer_args& a) {
+    gen::run(r_s01935, a, [](auto& x) { body_s01935(x); });
+}
 
 // s01936: backsolve, equation E_gco2gd, variable gco2gd, ig 1456
 constexpr gen::backsolve_routine r_s01936{"gco2gd", "E_gco2gd", 1456, 174, 47};
-void s01936(generated_program::sequencer_args& a) { gen::run(r_s01936, a); }
+template <class X>
+void body_s01936(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.v(47, {j, i}) = -(x.c(117, {j, i}) * 100.0f * x.c(189, {j, i}) * x.v(54, {x.ci(8, {i})}) +
+                    x.c(187, {j, i}) * x.c(117, {j, i}) * x.v(1, {j, i}) - x.v(112, {x.map(107, j), i}) -
+                    x.c(117, {j, i}) * x.v(113, {j, i}));
+        }
+    }
+}
+void s01936(generated_program::sequencer_args& a) {
+    gen::run(r_s01936, a, [](auto& x) { body_s01936(x); });
+}
 
 // s01937: backsolve, equation E_gco2fm, variable gco2fm, ig 1461
 constexpr gen::backsolve_routine r_s01937{"gco2fm", "E_gco2fm", 1461, 179, 46};
-void s01937(generated_program::sequencer_args& a) { gen::run(r_s01937, a); }
+template <class X>
+void body_s01937(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t s = 1; s <= x.size(5); ++s) {
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                const float q = x.c(117, {j, i}) - x.c(117, {j, i}) * x.c(118, {j, s, i});
+                const float r = (1.0f - x.c(118, {j, s, i})) * x.c(117, {j, i});
+                x.v(46, {j, s, i}) = static_cast<float>(-(static_cast<double>((q * 100.0f * x.c(259, {j, s, i}) - r *
+                        100.0f * x.c(258, {j, s, i})) * x.v(54, {x.ci(8, {i})})) +
+                        static_cast<double>(x.c(257, {j, s, i}) * q * x.v(3, {j, i}) - x.c(256, {j, s, i}) * r *
+                        x.v(1, {j, i})) - static_cast<double>(x.v(73, {x.map(49, j), s, i}))));
+            }
+        }
+    }
+}
+void s01937(generated_program::sequencer_args& a) {
+    gen::run(r_s01937, a, [](auto& x) { body_s01937(x); });
+}
 
 // s01938: backsolve, equation E_gco2fd, variable gco2fd, ig 1460
 constexpr gen::backsolve_routine r_s01938{"gco2fd", "E_gco2fd", 1460, 178, 45};
-void s01938(generated_program::sequencer_args& a) { gen::run(r_s01938, a); }
+template <class X>
+void body_s01938(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t s = 1; s <= x.size(5); ++s) {
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                const float r = (1.0f - x.c(118, {j, s, i})) * x.c(117, {j, i});
+                x.v(45, {j, s, i}) = static_cast<float>(-(static_cast<double>((x.c(117, {j, i}) * x.c(256, {j, s, i}) -
+                        x.c(256, {j, s, i}) * r) * x.v(1, {j, i}) - x.c(117, {j, i}) * x.c(118, {j, s, i}) *
+                        x.c(257, {j, s, i}) * x.v(3, {j, i})) +
+                        static_cast<double>((x.c(117, {j, i}) * 100.0f * x.c(258, {j, s, i}) - x.c(117, {j, i}) *
+                        x.c(118, {j, s, i}) * 100.0f * x.c(259, {j, s, i}) - x.c(258, {j, s, i}) * (r * 100.0f)) *
+                        x.v(54, {x.ci(8, {i})})) - static_cast<double>(x.v(73, {x.map(49, j), s, i}))));
+            }
+        }
+    }
+}
+void s01938(generated_program::sequencer_args& a) {
+    gen::run(r_s01938, a, [](auto& x) { body_s01938(x); });
+}
 
 // s01939: backsolve, equation E_gco2, variable gco2, ig 1462
 constexpr gen::backsolve_routine r_s01939{"gco2", "E_gco2", 1462, 180, 169};
-void s01939(generated_program::sequencer_args& a) { gen::run(r_s01939, a); }
+template <class X>
+void body_s01939(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t m = 1; m <= x.size(16); ++m) {
+            const int32_t n = x.map(28, m);
+            double sum1 = 0.0;
+            for (int32_t j = 1; j <= x.size(5); ++j) {
+                sum1 += static_cast<double>(x.c(49, {n, j, i}) * x.v(46, {n, j, i})) +
+                        static_cast<double>(x.c(47, {n, j, i}) * x.v(45, {n, j, i}));
+            }
+            x.v(169, {i, m}) = static_cast<float>(-((sum1 + static_cast<double>(x.c(51, {n, i}) * x.v(47, {n, i})) +
+                    static_cast<double>(x.c(53, {n, i}) * x.v(48, {n, i})) +
+                    static_cast<double>(x.c(55, {n, i}) * x.v(49, {n, i})) +
+                    static_cast<double>(x.c(57, {n, i}) * x.v(50, {n, i})) +
+                    static_cast<double>(x.c(59, {n, i}) * x.v(51, {n, i})) +
+                    static_cast<double>(x.c(61, {n, i}) * x.v(52, {n, i}))) * static_cast<double>(x.c(739, {i, m}))));
+        }
+    }
+}
+void s01939(generated_program::sequencer_args& a) {
+    gen::run(r_s01939, a, [](auto& x) { body_s01939(x); });
+}
 
 // s01940: backsolve, equation E_pxw, variable pxw, ig 1592
 constexpr gen::backsolve_routine r_s01940{"pxw", "E_pxw", 1592, 214, 197};
-void s01940(generated_program::sequencer_args& a) { gen::run(r_s01940, a); }
+template <class X>
+void body_s01940(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t c = 1; c <= x.size(2); ++c) {
+            double sum1 = 0.0;
+            for (int32_t j = 1; j <= x.size(1); ++j) {
+                sum1 += static_cast<double>(-(x.c(42, {c, i, j}) * x.v(133, {c, i, j})));
+            }
+            double sum2 = 0.0;
+            for (int32_t m = 1; m <= x.size(3); ++m) {
+                sum2 += static_cast<double>((x.map(1, m) == c ? 1.0f : 0.0f) * -x.c(45, {m, i})) *
+                        static_cast<double>(x.v(1, {x.map(1, m), i}));
+            }
+            x.v(197, {c, i}) = static_cast<float>((sum1 + (sum2 + static_cast<double>(x.v(1, {c, i}) * x.c(665, {c, i}))
+                    + static_cast<double>(x.c(665, {c, i}) * x.v(132, {c, i})))) *
+                    static_cast<double>(x.c(690, {c, i})));
+        }
+    }
+}
+void s01940(generated_program::sequencer_args& a) {
+    gen::run(r_s01940, a, [](auto& x) { body_s01940(x); });
+}
 
 // s01941: backsolve, equation E_pr, variable pr, ig 1313
 constexpr gen::backsolve_routine r_s01941{"pr", "E_pr", 1313, 129, 136};
-void s01941(generated_program::sequencer_args& a) { gen::run(r_s01941, a); }
+template <class X>
+void body_s01941(X& x) {
+    for (int32_t c = 1; c <= x.size(2); ++c) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            x.v(136, {c, r}) = x.v(1, {c, r}) - x.v(3, {c, r});
+        }
+    }
+}
+void s01941(generated_program::sequencer_args& a) {
+    gen::run(r_s01941, a, [](auto& x) { body_s01941(x); });
+}
 
 // s01942: backsolve, equation E_ao, variable ao, ig 834
 constexpr gen::backsolve_routine r_s01942{"ao", "E_ao", 834, 34, 78};
-void s01942(generated_program::sequencer_args& a) { gen::run(r_s01942, a); }
+template <class X>
+void body_s01942(X& x) {
+    for (int32_t j = 1; j <= x.size(5); ++j) {
+        for (int32_t i = 1; i <= x.size(1); ++i) {
+            x.v(78, {j, i}) = x.v(81, {i}) + x.v(80, {j}) + x.v(82, {j, i});
+        }
+    }
+}
+void s01942(generated_program::sequencer_args& a) {
+    gen::run(r_s01942, a, [](auto& x) { body_s01942(x); });
+}
 
 // s01943: backsolve, equation E_tpm, variable tpm, ig 1364
 constexpr gen::backsolve_routine r_s01943{"tpm", "E_tpm", 1364, 137, 28};
-void s01943(generated_program::sequencer_args& a) { gen::run(r_s01943, a); }
+template <class X>
+void body_s01943(X& x) {
+    for (int32_t c = 1; c <= x.size(2); ++c) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            x.v(28, {c, r}) = x.v(141, {r});
+        }
+    }
+}
+void s01943(generated_program::sequencer_args& a) {
+    gen::run(r_s01943, a, [](auto& x) { body_s01943(x); });
+}
 
 // s01944: backsolve, equation E_tpd, variable tpd, ig 1363
 constexpr gen::backsolve_routine r_s01944{"tpd", "E_tpd", 1363, 136, 27};
-void s01944(generated_program::sequencer_args& a) { gen::run(r_s01944, a); }
+template <class X>
+void body_s01944(X& x) {
+    for (int32_t c = 1; c <= x.size(2); ++c) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            x.v(27, {c, r}) = x.v(141, {r});
+        }
+    }
+}
+void s01944(generated_program::sequencer_args& a) {
+    gen::run(r_s01944, a, [](auto& x) { body_s01944(x); });
+}
 
 // s01945: backsolve, equation E_qst, variable qst, ig 1286
 constexpr gen::backsolve_routine r_s01945{"qst", "E_qst", 1286, 123, 43};
-void s01945(generated_program::sequencer_args& a) { gen::run(r_s01945, a); }
+template <class X>
+void body_s01945(X& x) {
+    for (int32_t m = 1; m <= x.size(3); ++m) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            x.v(43, {m, r}) = x.v(125, {m}) - (x.v(1, {x.map(1, m), r}) - x.v(124, {m})) * x.c(244, {m});
+        }
+    }
+}
+void s01945(generated_program::sequencer_args& a) {
+    gen::run(r_s01945, a, [](auto& x) { body_s01945(x); });
+}
 
 // s01946: backsolve, equation E_po, variable po, ig 857
 constexpr gen::backsolve_routine r_s01946{"po", "E_po", 857, 38, 76};
-void s01946(generated_program::sequencer_args& a) { gen::run(r_s01946, a); }
+template <class X>
+void body_s01946(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            double sum1 = 0.0;
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                sum1 += -(static_cast<double>((x.c(20, {k, j, i}) > 0.0f ? 1.0f : 0.0f) * x.c(150, {k, j, i})) *
+                        static_cast<double>(x.v(1, {k, i})));
+            }
+            const double a_ = sum1;
+            double sum2 = 0.0;
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                sum2 += -(static_cast<double>((x.c(20, {k, j, i}) > 0.0f ? 1.0f : 0.0f) *
+                        -(x.c(150, {k, j, i}) * x.c(152, {k, i}))) * static_cast<double>(x.v(15, {k, j, i})));
+            }
+            const double b = sum2;
+            double sum3 = 0.0;
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                sum3 += static_cast<double>(x.c(150, {k, j, i}) * x.v(64, {k, j, i}));
+            }
+            const double cc = sum3;
+            double sum4 = 0.0;
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                sum4 += -(static_cast<double>((x.c(20, {k, j, i}) > 0.0f ? 1.0f : 0.0f) *
+                        (x.c(150, {k, j, i}) * x.c(152, {k, i}))) * static_cast<double>(x.v(92, {k, i})));
+            }
+            const double d = sum4;
+            x.v(76, {j, i}) = static_cast<float>(-(d + (cc + (b + a_))));
+        }
+    }
+}
+void s01946(generated_program::sequencer_args& a) {
+    gen::run(r_s01946, a, [](auto& x) { body_s01946(x); });
+}
 
 // s01947: backsolve, equation E_pim, variable pim, ig 1137
 constexpr gen::backsolve_routine r_s01947{"pim", "E_pim", 1137, 97, 32};

@@ -8,263 +8,910 @@ namespace {
 
 // s02027: update, name VERNUM, coefficient c00001, ig 7, line 270
 constexpr gen::update_routine r_s02027{1, 7, 1, 270, 'c'};
-void s02027(generated_program::sequencer_args& a) { gen::run(r_s02027, a); }
+template <class X>
+void body_s02027(X& x) {
+    x.u(1) = 0.0f;
+}
+void s02027(generated_program::sequencer_args& a) {
+    gen::run(r_s02027, a, [](auto& x) { body_s02027(x); });
+}
 
 // s02036: update, name VDFB, coefficient c00010, ig 285, line 654
 constexpr gen::update_routine r_s02036{10, 285, 2, 654, 'p'};
-void s02036(generated_program::sequencer_args& a) { gen::run(r_s02036, a); }
+template <class X>
+void body_s02036(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                x.u(10, {j, k, i}) = x.c(10, {j, k, i}) * (x.v(1, {j, i}) / 100.0f + x.v(2, {j, k, i}) / 100.0f);
+            }
+        }
+    }
+}
+void s02036(generated_program::sequencer_args& a) {
+    gen::run(r_s02036, a, [](auto& x) { body_s02036(x); });
+}
 
 // s02037: update, name VMFB, coefficient c00011, ig 290, line 666
 constexpr gen::update_routine r_s02037{11, 290, 3, 666, 'p'};
-void s02037(generated_program::sequencer_args& a) { gen::run(r_s02037, a); }
+template <class X>
+void body_s02037(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                x.u(11, {j, k, i}) = x.c(11, {j, k, i}) * (x.v(3, {j, i}) / 100.0f + x.v(4, {j, k, i}) / 100.0f);
+            }
+        }
+    }
+}
+void s02037(generated_program::sequencer_args& a) {
+    gen::run(r_s02037, a, [](auto& x) { body_s02037(x); });
+}
 
 // s02038: update, name VDFP, coefficient c00012, ig 294, line 676
 constexpr gen::update_routine r_s02038{12, 294, 4, 676, 'p'};
-void s02038(generated_program::sequencer_args& a) { gen::run(r_s02038, a); }
+template <class X>
+void body_s02038(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                x.u(12, {j, k, i}) = x.c(12, {j, k, i}) * (x.v(2, {j, k, i}) / 100.0f + x.v(5, {j, k, i}) / 100.0f);
+            }
+        }
+    }
+}
+void s02038(generated_program::sequencer_args& a) {
+    gen::run(r_s02038, a, [](auto& x) { body_s02038(x); });
+}
 
 // s02039: update, name VMFP, coefficient c00013, ig 298, line 686
 constexpr gen::update_routine r_s02039{13, 298, 5, 686, 'p'};
-void s02039(generated_program::sequencer_args& a) { gen::run(r_s02039, a); }
+template <class X>
+void body_s02039(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                x.u(13, {j, k, i}) = x.c(13, {j, k, i}) * (x.v(4, {j, k, i}) / 100.0f + x.v(6, {j, k, i}) / 100.0f);
+            }
+        }
+    }
+}
+void s02039(generated_program::sequencer_args& a) {
+    gen::run(r_s02039, a, [](auto& x) { body_s02039(x); });
+}
 
 // s02040: update, name VDFPNC, coefficient c00014, ig 302, line 696
 constexpr gen::update_routine r_s02040{14, 302, 6, 696, 'p'};
-void s02040(generated_program::sequencer_args& a) { gen::run(r_s02040, a); }
+template <class X>
+void body_s02040(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                x.u(14, {j, k, i}) = x.c(14, {j, k, i}) * (x.v(1, {j, i}) / 100.0f + x.v(2, {j, k, i}) / 100.0f);
+            }
+        }
+    }
+}
+void s02040(generated_program::sequencer_args& a) {
+    gen::run(r_s02040, a, [](auto& x) { body_s02040(x); });
+}
 
 // s02041: update, name VMFPNC, coefficient c00015, ig 306, line 706
 constexpr gen::update_routine r_s02041{15, 306, 7, 706, 'p'};
-void s02041(generated_program::sequencer_args& a) { gen::run(r_s02041, a); }
+template <class X>
+void body_s02041(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                x.u(15, {j, k, i}) = x.c(15, {j, k, i}) * (x.v(3, {j, i}) / 100.0f + x.v(4, {j, k, i}) / 100.0f);
+            }
+        }
+    }
+}
+void s02041(generated_program::sequencer_args& a) {
+    gen::run(r_s02041, a, [](auto& x) { body_s02041(x); });
+}
 
 // s02042: update, name EVOS, coefficient c00016, ig 311, line 718
 constexpr gen::update_routine r_s02042{16, 311, 8, 718, 'p'};
-void s02042(generated_program::sequencer_args& a) { gen::run(r_s02042, a); }
+template <class X>
+void body_s02042(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t m = 1; m <= x.size(6); ++m) {
+                x.u(16, {m, k, i}) = x.c(16, {m, k, i}) * (x.v(9, {m, k, i}) / 100.0f + x.v(10, {m, k, i}) / 100.0f);
+            }
+        }
+    }
+}
+void s02042(generated_program::sequencer_args& a) {
+    gen::run(r_s02042, a, [](auto& x) { body_s02042(x); });
+}
 
 // s02043: update, name EVFB, coefficient c00017, ig 316, line 730
 constexpr gen::update_routine r_s02043{17, 316, 9, 730, 'p'};
-void s02043(generated_program::sequencer_args& a) { gen::run(r_s02043, a); }
+template <class X>
+void body_s02043(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t m = 1; m <= x.size(6); ++m) {
+                x.u(17, {m, k, i}) = x.c(17, {m, k, i}) * (x.v(11, {m, k, i}) / 100.0f + x.v(12, {m, k, i}) / 100.0f);
+            }
+        }
+    }
+}
+void s02043(generated_program::sequencer_args& a) {
+    gen::run(r_s02043, a, [](auto& x) { body_s02043(x); });
+}
 
 // s02044: update, name EVFP, coefficient c00018, ig 320, line 740
 constexpr gen::update_routine r_s02044{18, 320, 10, 740, 'p'};
-void s02044(generated_program::sequencer_args& a) { gen::run(r_s02044, a); }
+template <class X>
+void body_s02044(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t m = 1; m <= x.size(6); ++m) {
+                x.u(18, {m, k, i}) = x.c(18, {m, k, i}) * (x.v(12, {m, k, i}) / 100.0f + x.v(13, {m, k, i}) / 100.0f);
+            }
+        }
+    }
+}
+void s02044(generated_program::sequencer_args& a) {
+    gen::run(r_s02044, a, [](auto& x) { body_s02044(x); });
+}
 
 // s02045: update, name MAKES, coefficient c00019, ig 325, line 756
 constexpr gen::update_routine r_s02045{19, 325, 11, 756, 'p'};
-void s02045(generated_program::sequencer_args& a) { gen::run(r_s02045, a); }
+template <class X>
+void body_s02045(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                x.u(19, {j, k, i}) = x.c(19, {j, k, i}) * (x.v(14, {j, k, i}) / 100.0f + x.v(15, {j, k, i}) / 100.0f);
+            }
+        }
+    }
+}
+void s02045(generated_program::sequencer_args& a) {
+    gen::run(r_s02045, a, [](auto& x) { body_s02045(x); });
+}
 
 // s02046: update, name MAKEB, coefficient c00020, ig 329, line 766
 constexpr gen::update_routine r_s02046{20, 329, 12, 766, 'p'};
-void s02046(generated_program::sequencer_args& a) { gen::run(r_s02046, a); }
+template <class X>
+void body_s02046(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                x.u(20, {j, k, i}) = x.c(20, {j, k, i}) * (x.v(15, {j, k, i}) / 100.0f + x.v(16, {j, k, i}) / 100.0f);
+            }
+        }
+    }
+}
+void s02046(generated_program::sequencer_args& a) {
+    gen::run(r_s02046, a, [](auto& x) { body_s02046(x); });
+}
 
 // s02047: update, name VDGB, coefficient c00021, ig 333, line 781
 constexpr gen::update_routine r_s02047{21, 333, 13, 781, 'p'};
-void s02047(generated_program::sequencer_args& a) { gen::run(r_s02047, a); }
+template <class X>
+void body_s02047(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.u(21, {j, i}) = x.c(21, {j, i}) * (x.v(1, {j, i}) / 100.0f + x.v(17, {j, i}) / 100.0f);
+        }
+    }
+}
+void s02047(generated_program::sequencer_args& a) {
+    gen::run(r_s02047, a, [](auto& x) { body_s02047(x); });
+}
 
 // s02048: update, name VMGB, coefficient c00022, ig 337, line 791
 constexpr gen::update_routine r_s02048{22, 337, 14, 791, 'p'};
-void s02048(generated_program::sequencer_args& a) { gen::run(r_s02048, a); }
+template <class X>
+void body_s02048(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.u(22, {j, i}) = x.c(22, {j, i}) * (x.v(3, {j, i}) / 100.0f + x.v(18, {j, i}) / 100.0f);
+        }
+    }
+}
+void s02048(generated_program::sequencer_args& a) {
+    gen::run(r_s02048, a, [](auto& x) { body_s02048(x); });
+}
 
 // s02049: update, name VDGP, coefficient c00023, ig 341, line 801
 constexpr gen::update_routine r_s02049{23, 341, 15, 801, 'p'};
-void s02049(generated_program::sequencer_args& a) { gen::run(r_s02049, a); }
+template <class X>
+void body_s02049(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.u(23, {j, i}) = x.c(23, {j, i}) * (x.v(17, {j, i}) / 100.0f + x.v(19, {j, i}) / 100.0f);
+        }
+    }
+}
+void s02049(generated_program::sequencer_args& a) {
+    gen::run(r_s02049, a, [](auto& x) { body_s02049(x); });
+}
 
 // s02050: update, name VMGP, coefficient c00024, ig 345, line 811
 constexpr gen::update_routine r_s02050{24, 345, 16, 811, 'p'};
-void s02050(generated_program::sequencer_args& a) { gen::run(r_s02050, a); }
+template <class X>
+void body_s02050(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.u(24, {j, i}) = x.c(24, {j, i}) * (x.v(18, {j, i}) / 100.0f + x.v(20, {j, i}) / 100.0f);
+        }
+    }
+}
+void s02050(generated_program::sequencer_args& a) {
+    gen::run(r_s02050, a, [](auto& x) { body_s02050(x); });
+}
 
 // s02051: update, name VDGPNC, coefficient c00025, ig 349, line 821
 constexpr gen::update_routine r_s02051{25, 349, 17, 821, 'p'};
-void s02051(generated_program::sequencer_args& a) { gen::run(r_s02051, a); }
+template <class X>
+void body_s02051(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.u(25, {j, i}) = x.c(25, {j, i}) * (x.v(1, {j, i}) / 100.0f + x.v(17, {j, i}) / 100.0f);
+        }
+    }
+}
+void s02051(generated_program::sequencer_args& a) {
+    gen::run(r_s02051, a, [](auto& x) { body_s02051(x); });
+}
 
 // s02052: update, name VMGPNC, coefficient c00026, ig 353, line 831
 constexpr gen::update_routine r_s02052{26, 353, 18, 831, 'p'};
-void s02052(generated_program::sequencer_args& a) { gen::run(r_s02052, a); }
+template <class X>
+void body_s02052(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.u(26, {j, i}) = x.c(26, {j, i}) * (x.v(3, {j, i}) / 100.0f + x.v(18, {j, i}) / 100.0f);
+        }
+    }
+}
+void s02052(generated_program::sequencer_args& a) {
+    gen::run(r_s02052, a, [](auto& x) { body_s02052(x); });
+}
 
 // s02053: update, name VDPB, coefficient c00027, ig 357, line 846
 constexpr gen::update_routine r_s02053{27, 357, 19, 846, 'p'};
-void s02053(generated_program::sequencer_args& a) { gen::run(r_s02053, a); }
+template <class X>
+void body_s02053(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.u(27, {j, i}) = x.c(27, {j, i}) * (x.v(1, {j, i}) / 100.0f + x.v(23, {j, i}) / 100.0f);
+        }
+    }
+}
+void s02053(generated_program::sequencer_args& a) {
+    gen::run(r_s02053, a, [](auto& x) { body_s02053(x); });
+}
 
 // s02054: update, name VMPB, coefficient c00028, ig 361, line 856
 constexpr gen::update_routine r_s02054{28, 361, 20, 856, 'p'};
-void s02054(generated_program::sequencer_args& a) { gen::run(r_s02054, a); }
+template <class X>
+void body_s02054(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.u(28, {j, i}) = x.c(28, {j, i}) * (x.v(3, {j, i}) / 100.0f + x.v(24, {j, i}) / 100.0f);
+        }
+    }
+}
+void s02054(generated_program::sequencer_args& a) {
+    gen::run(r_s02054, a, [](auto& x) { body_s02054(x); });
+}
 
 // s02055: update, name VDPP, coefficient c00029, ig 365, line 866
 constexpr gen::update_routine r_s02055{29, 365, 21, 866, 'p'};
-void s02055(generated_program::sequencer_args& a) { gen::run(r_s02055, a); }
+template <class X>
+void body_s02055(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.u(29, {j, i}) = x.c(29, {j, i}) * (x.v(23, {j, i}) / 100.0f + x.v(25, {j, i}) / 100.0f);
+        }
+    }
+}
+void s02055(generated_program::sequencer_args& a) {
+    gen::run(r_s02055, a, [](auto& x) { body_s02055(x); });
+}
 
 // s02056: update, name VMPP, coefficient c00030, ig 369, line 876
 constexpr gen::update_routine r_s02056{30, 369, 22, 876, 'p'};
-void s02056(generated_program::sequencer_args& a) { gen::run(r_s02056, a); }
+template <class X>
+void body_s02056(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.u(30, {j, i}) = x.c(30, {j, i}) * (x.v(24, {j, i}) / 100.0f + x.v(26, {j, i}) / 100.0f);
+        }
+    }
+}
+void s02056(generated_program::sequencer_args& a) {
+    gen::run(r_s02056, a, [](auto& x) { body_s02056(x); });
+}
 
 // s02057: update, name VDPPNC, coefficient c00031, ig 373, line 886
 constexpr gen::update_routine r_s02057{31, 373, 23, 886, 'p'};
-void s02057(generated_program::sequencer_args& a) { gen::run(r_s02057, a); }
+template <class X>
+void body_s02057(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.u(31, {j, i}) = x.c(31, {j, i}) * (x.v(1, {j, i}) / 100.0f + x.v(27, {j, i}) / 100.0f + x.v(23, {j, i}) /
+                    100.0f);
+        }
+    }
+}
+void s02057(generated_program::sequencer_args& a) {
+    gen::run(r_s02057, a, [](auto& x) { body_s02057(x); });
+}
 
 // s02058: update, name VMPPNC, coefficient c00032, ig 377, line 896
 constexpr gen::update_routine r_s02058{32, 377, 24, 896, 'p'};
-void s02058(generated_program::sequencer_args& a) { gen::run(r_s02058, a); }
+template <class X>
+void body_s02058(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.u(32, {j, i}) = x.c(32, {j, i}) * (x.v(3, {j, i}) / 100.0f + x.v(28, {j, i}) / 100.0f + x.v(24, {j, i}) /
+                    100.0f);
+        }
+    }
+}
+void s02058(generated_program::sequencer_args& a) {
+    gen::run(r_s02058, a, [](auto& x) { body_s02058(x); });
+}
 
 // s02059: update, name VDIB, coefficient c00033, ig 381, line 912
 constexpr gen::update_routine r_s02059{33, 381, 25, 912, 'p'};
-void s02059(generated_program::sequencer_args& a) { gen::run(r_s02059, a); }
+template <class X>
+void body_s02059(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.u(33, {j, i}) = x.c(33, {j, i}) * (x.v(1, {j, i}) / 100.0f + x.v(29, {j, i}) / 100.0f);
+        }
+    }
+}
+void s02059(generated_program::sequencer_args& a) {
+    gen::run(r_s02059, a, [](auto& x) { body_s02059(x); });
+}
 
 // s02060: update, name VMIB, coefficient c00034, ig 385, line 922
 constexpr gen::update_routine r_s02060{34, 385, 26, 922, 'p'};
-void s02060(generated_program::sequencer_args& a) { gen::run(r_s02060, a); }
+template <class X>
+void body_s02060(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.u(34, {j, i}) = x.c(34, {j, i}) * (x.v(3, {j, i}) / 100.0f + x.v(30, {j, i}) / 100.0f);
+        }
+    }
+}
+void s02060(generated_program::sequencer_args& a) {
+    gen::run(r_s02060, a, [](auto& x) { body_s02060(x); });
+}
 
 // s02061: update, name VDIP, coefficient c00035, ig 389, line 932
 constexpr gen::update_routine r_s02061{35, 389, 27, 932, 'p'};
-void s02061(generated_program::sequencer_args& a) { gen::run(r_s02061, a); }
+template <class X>
+void body_s02061(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.u(35, {j, i}) = x.c(35, {j, i}) * (x.v(29, {j, i}) / 100.0f + x.v(31, {j, i}) / 100.0f);
+        }
+    }
+}
+void s02061(generated_program::sequencer_args& a) {
+    gen::run(r_s02061, a, [](auto& x) { body_s02061(x); });
+}
 
 // s02062: update, name VMIP, coefficient c00036, ig 393, line 942
 constexpr gen::update_routine r_s02062{36, 393, 28, 942, 'p'};
-void s02062(generated_program::sequencer_args& a) { gen::run(r_s02062, a); }
+template <class X>
+void body_s02062(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.u(36, {j, i}) = x.c(36, {j, i}) * (x.v(30, {j, i}) / 100.0f + x.v(32, {j, i}) / 100.0f);
+        }
+    }
+}
+void s02062(generated_program::sequencer_args& a) {
+    gen::run(r_s02062, a, [](auto& x) { body_s02062(x); });
+}
 
 // s02063: update, name VDIPNC, coefficient c00037, ig 397, line 952
 constexpr gen::update_routine r_s02063{37, 397, 29, 952, 'p'};
-void s02063(generated_program::sequencer_args& a) { gen::run(r_s02063, a); }
+template <class X>
+void body_s02063(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.u(37, {j, i}) = x.c(37, {j, i}) * (x.v(1, {j, i}) / 100.0f + x.v(29, {j, i}) / 100.0f);
+        }
+    }
+}
+void s02063(generated_program::sequencer_args& a) {
+    gen::run(r_s02063, a, [](auto& x) { body_s02063(x); });
+}
 
 // s02064: update, name VMIPNC, coefficient c00038, ig 402, line 964
 constexpr gen::update_routine r_s02064{38, 402, 30, 964, 'p'};
-void s02064(generated_program::sequencer_args& a) { gen::run(r_s02064, a); }
+template <class X>
+void body_s02064(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.u(38, {j, i}) = x.c(38, {j, i}) * (x.v(3, {j, i}) / 100.0f + x.v(30, {j, i}) / 100.0f);
+        }
+    }
+}
+void s02064(generated_program::sequencer_args& a) {
+    gen::run(r_s02064, a, [](auto& x) { body_s02064(x); });
+}
 
 // s02065: update, name SAVE, coefficient c00039, ig 407, line 980
 constexpr gen::update_routine r_s02065{39, 407, 31, 980, 'p'};
-void s02065(generated_program::sequencer_args& a) { gen::run(r_s02065, a); }
+template <class X>
+void body_s02065(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.u(39, {i}) = x.c(39, {i}) * (x.v(35, {i}) / 100.0f + x.v(36, {i}) / 100.0f);
+    }
+}
+void s02065(generated_program::sequencer_args& a) {
+    gen::run(r_s02065, a, [](auto& x) { body_s02065(x); });
+}
 
 // s02066: update, name VDEP, coefficient c00040, ig 412, line 996
 constexpr gen::update_routine r_s02066{40, 412, 32, 996, 'p'};
-void s02066(generated_program::sequencer_args& a) { gen::run(r_s02066, a); }
+template <class X>
+void body_s02066(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.u(40, {i}) = x.c(40, {i}) * (x.v(37, {i}) / 100.0f + x.v(38, {i}) / 100.0f);
+    }
+}
+void s02066(generated_program::sequencer_args& a) {
+    gen::run(r_s02066, a, [](auto& x) { body_s02066(x); });
+}
 
 // s02067: update, name VXSB, coefficient c00041, ig 416, line 1016
 constexpr gen::update_routine r_s02067{41, 416, 33, 1016, 'p'};
-void s02067(generated_program::sequencer_args& a) { gen::run(r_s02067, a); }
+template <class X>
+void body_s02067(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.u(41, {k, j, i}) = x.c(41, {k, j, i}) * (x.v(1, {k, j}) / 100.0f + x.v(39, {k, j, i}) / 100.0f);
+            }
+        }
+    }
+}
+void s02067(generated_program::sequencer_args& a) {
+    gen::run(r_s02067, a, [](auto& x) { body_s02067(x); });
+}
 
 // s02068: update, name VFOB, coefficient c00042, ig 420, line 1027
 constexpr gen::update_routine r_s02068{42, 420, 34, 1027, 'p'};
-void s02068(generated_program::sequencer_args& a) { gen::run(r_s02068, a); }
+template <class X>
+void body_s02068(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.u(42, {k, j, i}) = x.c(42, {k, j, i}) * (x.v(39, {k, j, i}) / 100.0f + x.v(40, {k, j, i}) / 100.0f);
+            }
+        }
+    }
+}
+void s02068(generated_program::sequencer_args& a) {
+    gen::run(r_s02068, a, [](auto& x) { body_s02068(x); });
+}
 
 // s02069: update, name VCIF, coefficient c00043, ig 424, line 1038
 constexpr gen::update_routine r_s02069{43, 424, 35, 1038, 'p'};
-void s02069(generated_program::sequencer_args& a) { gen::run(r_s02069, a); }
+template <class X>
+void body_s02069(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.u(43, {k, j, i}) = x.c(43, {k, j, i}) * (x.v(39, {k, j, i}) / 100.0f + x.v(41, {k, j, i}) / 100.0f);
+            }
+        }
+    }
+}
+void s02069(generated_program::sequencer_args& a) {
+    gen::run(r_s02069, a, [](auto& x) { body_s02069(x); });
+}
 
 // s02070: update, name VMSB, coefficient c00044, ig 428, line 1049
 constexpr gen::update_routine r_s02070{44, 428, 36, 1049, 'p'};
-void s02070(generated_program::sequencer_args& a) { gen::run(r_s02070, a); }
+template <class X>
+void body_s02070(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.u(44, {k, j, i}) = x.c(44, {k, j, i}) * (x.v(39, {k, j, i}) / 100.0f + x.v(42, {k, j, i}) / 100.0f);
+            }
+        }
+    }
+}
+void s02070(generated_program::sequencer_args& a) {
+    gen::run(r_s02070, a, [](auto& x) { body_s02070(x); });
+}
 
 // s02071: update, name VST, coefficient c00045, ig 432, line 1064
 constexpr gen::update_routine r_s02071{45, 432, 37, 1064, 'p'};
-void s02071(generated_program::sequencer_args& a) { gen::run(r_s02071, a); }
+template <class X>
+void body_s02071(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(3); ++j) {
+            x.u(45, {j, i}) = x.c(45, {j, i}) * (x.v(1, {x.map(1, j), i}) / 100.0f + x.v(43, {j, i}) / 100.0f);
+        }
+    }
+}
+void s02071(generated_program::sequencer_args& a) {
+    gen::run(r_s02071, a, [](auto& x) { body_s02071(x); });
+}
 
 // s02072: update, name MDF, coefficient c00046, ig 437, line 1079
 constexpr gen::update_routine r_s02072{46, 437, 38, 1079, 'p'};
-void s02072(generated_program::sequencer_args& a) { gen::run(r_s02072, a); }
+template <class X>
+void body_s02072(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t k = 1; k <= x.size(77); ++k) {
+                x.u(46, {k, j, i}) = x.c(46, {k, j, i}) * x.v(45, {x.map(149, k), j, i}) / 100.0f;
+            }
+        }
+    }
+}
+void s02072(generated_program::sequencer_args& a) {
+    gen::run(r_s02072, a, [](auto& x) { body_s02072(x); });
+}
 
 // s02074: update, name MMF, coefficient c00048, ig 444, line 1094
 constexpr gen::update_routine r_s02074{48, 444, 39, 1094, 'p'};
-void s02074(generated_program::sequencer_args& a) { gen::run(r_s02074, a); }
+template <class X>
+void body_s02074(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t k = 1; k <= x.size(77); ++k) {
+                x.u(48, {k, j, i}) = x.c(48, {k, j, i}) * x.v(46, {x.map(149, k), j, i}) / 100.0f;
+            }
+        }
+    }
+}
+void s02074(generated_program::sequencer_args& a) {
+    gen::run(r_s02074, a, [](auto& x) { body_s02074(x); });
+}
 
 // s02076: update, name MDG, coefficient c00050, ig 451, line 1110
 constexpr gen::update_routine r_s02076{50, 451, 40, 1110, 'p'};
-void s02076(generated_program::sequencer_args& a) { gen::run(r_s02076, a); }
+template <class X>
+void body_s02076(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(77); ++j) {
+            x.u(50, {j, i}) = x.c(50, {j, i}) * x.v(47, {x.map(149, j), i}) / 100.0f;
+        }
+    }
+}
+void s02076(generated_program::sequencer_args& a) {
+    gen::run(r_s02076, a, [](auto& x) { body_s02076(x); });
+}
 
 // s02078: update, name MMG, coefficient c00052, ig 458, line 1125
 constexpr gen::update_routine r_s02078{52, 458, 41, 1125, 'p'};
-void s02078(generated_program::sequencer_args& a) { gen::run(r_s02078, a); }
+template <class X>
+void body_s02078(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(77); ++j) {
+            x.u(52, {j, i}) = x.c(52, {j, i}) * x.v(48, {x.map(149, j), i}) / 100.0f;
+        }
+    }
+}
+void s02078(generated_program::sequencer_args& a) {
+    gen::run(r_s02078, a, [](auto& x) { body_s02078(x); });
+}
 
 // s02080: update, name MDP, coefficient c00054, ig 465, line 1141
 constexpr gen::update_routine r_s02080{54, 465, 42, 1141, 'p'};
-void s02080(generated_program::sequencer_args& a) { gen::run(r_s02080, a); }
+template <class X>
+void body_s02080(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(77); ++j) {
+            x.u(54, {j, i}) = x.c(54, {j, i}) * x.v(49, {x.map(149, j), i}) / 100.0f;
+        }
+    }
+}
+void s02080(generated_program::sequencer_args& a) {
+    gen::run(r_s02080, a, [](auto& x) { body_s02080(x); });
+}
 
 // s02082: update, name MMP, coefficient c00056, ig 472, line 1156
 constexpr gen::update_routine r_s02082{56, 472, 43, 1156, 'p'};
-void s02082(generated_program::sequencer_args& a) { gen::run(r_s02082, a); }
+template <class X>
+void body_s02082(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(77); ++j) {
+            x.u(56, {j, i}) = x.c(56, {j, i}) * x.v(50, {x.map(149, j), i}) / 100.0f;
+        }
+    }
+}
+void s02082(generated_program::sequencer_args& a) {
+    gen::run(r_s02082, a, [](auto& x) { body_s02082(x); });
+}
 
 // s02084: update, name MDI, coefficient c00058, ig 479, line 1172
 constexpr gen::update_routine r_s02084{58, 479, 44, 1172, 'p'};
-void s02084(generated_program::sequencer_args& a) { gen::run(r_s02084, a); }
+template <class X>
+void body_s02084(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(77); ++j) {
+            x.u(58, {j, i}) = x.c(58, {j, i}) * x.v(51, {x.map(149, j), i}) / 100.0f;
+        }
+    }
+}
+void s02084(generated_program::sequencer_args& a) {
+    gen::run(r_s02084, a, [](auto& x) { body_s02084(x); });
+}
 
 // s02086: update, name MMI, coefficient c00060, ig 486, line 1187
 constexpr gen::update_routine r_s02086{60, 486, 45, 1187, 'p'};
-void s02086(generated_program::sequencer_args& a) { gen::run(r_s02086, a); }
+template <class X>
+void body_s02086(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(77); ++j) {
+            x.u(60, {j, i}) = x.c(60, {j, i}) * x.v(52, {x.map(149, j), i}) / 100.0f;
+        }
+    }
+}
+void s02086(generated_program::sequencer_args& a) {
+    gen::run(r_s02086, a, [](auto& x) { body_s02086(x); });
+}
 
 // s02091: update, name NCTAXLEV, coefficient c00065, ig 500, line 1226
 constexpr gen::update_routine r_s02091{65, 500, 46, 1226, 'c'};
-void s02091(generated_program::sequencer_args& a) { gen::run(r_s02091, a); }
+template <class X>
+void body_s02091(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.u(65, {i}) = x.v(54, {x.ci(8, {i})});
+    }
+}
+void s02091(generated_program::sequencer_args& a) {
+    gen::run(r_s02091, a, [](auto& x) { body_s02091(x); });
+}
 
 // s02182: update, name CO2Q, coefficient c00156, ig 886, line 2465
 constexpr gen::update_routine r_s02182{156, 886, 47, 2465, 'p'};
-void s02182(generated_program::sequencer_args& a) { gen::run(r_s02182, a); }
+template <class X>
+void body_s02182(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.u(156, {i}) = x.c(156, {i}) * x.v(96, {i}) / 100.0f;
+    }
+}
+void s02182(generated_program::sequencer_args& a) {
+    gen::run(r_s02182, a, [](auto& x) { body_s02182(x); });
+}
 
 // s02186: update, name DPARSUM, coefficient c00160, ig 912, line 2566
 constexpr gen::update_routine r_s02186{160, 912, 48, 2566, 'p'};
-void s02186(generated_program::sequencer_args& a) { gen::run(r_s02186, a); }
+template <class X>
+void body_s02186(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.u(160, {i}) = x.c(160, {i}) * x.v(104, {i}) / 100.0f;
+    }
+}
+void s02186(generated_program::sequencer_args& a) {
+    gen::run(r_s02186, a, [](auto& x) { body_s02186(x); });
+}
 
 // s02191: update, name UTILPRIV, coefficient c00165, ig 923, line 2592
 constexpr gen::update_routine r_s02191{165, 923, 49, 2592, 'p'};
-void s02191(generated_program::sequencer_args& a) { gen::run(r_s02191, a); }
+template <class X>
+void body_s02191(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.u(165, {i}) = x.c(165, {i}) * x.v(63, {i}) / 100.0f;
+    }
+}
+void s02191(generated_program::sequencer_args& a) {
+    gen::run(r_s02191, a, [](auto& x) { body_s02191(x); });
+}
 
 // s02192: update, name UTILGOV, coefficient c00166, ig 926, line 2599
 constexpr gen::update_routine r_s02192{166, 926, 50, 2599, 'p'};
-void s02192(generated_program::sequencer_args& a) { gen::run(r_s02192, a); }
+template <class X>
+void body_s02192(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.u(166, {i}) = x.c(166, {i}) * x.v(59, {i}) / 100.0f;
+    }
+}
+void s02192(generated_program::sequencer_args& a) {
+    gen::run(r_s02192, a, [](auto& x) { body_s02192(x); });
+}
 
 // s02193: update, name UTILSAVE, coefficient c00167, ig 929, line 2606
 constexpr gen::update_routine r_s02193{167, 929, 51, 2606, 'c'};
-void s02193(generated_program::sequencer_args& a) { gen::run(r_s02193, a); }
+template <class X>
+void body_s02193(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.u(167, {i}) = (x.v(36, {i}) - x.v(56, {i})) / 100.0f * x.c(167, {i});
+    }
+}
+void s02193(generated_program::sequencer_args& a) {
+    gen::run(r_s02193, a, [](auto& x) { body_s02193(x); });
+}
 
 // s02261: update, name VTMFSD, coefficient c00235, ig 1262, line 3662
 constexpr gen::update_routine r_s02261{235, 1262, 52, 3662, 'p'};
-void s02261(generated_program::sequencer_args& a) { gen::run(r_s02261, a); }
+template <class X>
+void body_s02261(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                for (int32_t l = 1; l <= x.size(3); ++l) {
+                    x.u(235, {l, k, j, i}) = x.c(235, {l, k, j, i}) *
+                            (x.v(123, {l, k, j, i}) / 100.0f + x.v(124, {l}) / 100.0f);
+                }
+            }
+        }
+    }
+}
+void s02261(generated_program::sequencer_args& a) {
+    gen::run(r_s02261, a, [](auto& x) { body_s02261(x); });
+}
 
 // s02293: update, name VKB, coefficient c00267, ig 1387, line 4167
 constexpr gen::update_routine r_s02293{267, 1387, 53, 4167, 'p'};
-void s02293(generated_program::sequencer_args& a) { gen::run(r_s02293, a); }
+template <class X>
+void body_s02293(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.u(267, {i}) = x.c(267, {i}) * (x.v(37, {i}) / 100.0f + x.v(38, {i}) / 100.0f);
+    }
+}
+void s02293(generated_program::sequencer_args& a) {
+    gen::run(r_s02293, a, [](auto& x) { body_s02293(x); });
+}
 
 // s02302: update, name PIND, coefficient c00276, ig 1467, line 4645
 constexpr gen::update_routine r_s02302{276, 1467, 54, 4645, 'p'};
-void s02302(generated_program::sequencer_args& a) { gen::run(r_s02302, a); }
+template <class X>
+void body_s02302(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.u(276, {i}) = x.c(276, {i}) * x.v(102, {i}) / 100.0f;
+    }
+}
+void s02302(generated_program::sequencer_args& a) {
+    gen::run(r_s02302, a, [](auto& x) { body_s02302(x); });
+}
 
 // s02304: update, name PINDB, coefficient c00278, ig 1476, line 4669
 constexpr gen::update_routine r_s02304{278, 1476, 55, 4669, 'p'};
-void s02304(generated_program::sequencer_args& a) { gen::run(r_s02304, a); }
+template <class X>
+void body_s02304(X& x) {
+    for (int32_t i = 1; i <= x.size(78); ++i) {
+        x.u(278, {i}) = x.c(278, {i}) * x.v(172, {i}) / 100.0f;
+    }
+}
+void s02304(generated_program::sequencer_args& a) {
+    gen::run(r_s02304, a, [](auto& x) { body_s02304(x); });
+}
 
 // s02306: update, name CTGSHARE, coefficient c00280, ig 1483, line 4688
 constexpr gen::update_routine r_s02306{280, 1483, 56, 4688, 'c'};
-void s02306(generated_program::sequencer_args& a) { gen::run(r_s02306, a); }
+template <class X>
+void body_s02306(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.u(280, {i}) = x.v(174, {i});
+    }
+}
+void s02306(generated_program::sequencer_args& a) {
+    gen::run(r_s02306, a, [](auto& x) { body_s02306(x); });
+}
 
 // s02337: update, name INCOMEEV, coefficient c00311, ig 1686, line 5573
 constexpr gen::update_routine r_s02337{311, 1686, 57, 5573, 'p'};
-void s02337(generated_program::sequencer_args& a) { gen::run(r_s02337, a); }
+template <class X>
+void body_s02337(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.u(311, {i}) = x.c(311, {i}) * x.v(239, {i}) / 100.0f;
+    }
+}
+void s02337(generated_program::sequencer_args& a) {
+    gen::run(r_s02337, a, [](auto& x) { body_s02337(x); });
+}
 
 // s02338: update, name UTILPRIVEV, coefficient c00312, ig 1689, line 5580
 constexpr gen::update_routine r_s02338{312, 1689, 58, 5580, 'p'};
-void s02338(generated_program::sequencer_args& a) { gen::run(r_s02338, a); }
+template <class X>
+void body_s02338(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.u(312, {i}) = x.c(312, {i}) * x.v(237, {i}) / 100.0f;
+    }
+}
+void s02338(generated_program::sequencer_args& a) {
+    gen::run(r_s02338, a, [](auto& x) { body_s02338(x); });
+}
 
 // s02339: update, name UTILGOVEV, coefficient c00313, ig 1692, line 5587
 constexpr gen::update_routine r_s02339{313, 1692, 59, 5587, 'p'};
-void s02339(generated_program::sequencer_args& a) { gen::run(r_s02339, a); }
+template <class X>
+void body_s02339(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.u(313, {i}) = x.c(313, {i}) * x.v(236, {i}) / 100.0f;
+    }
+}
+void s02339(generated_program::sequencer_args& a) {
+    gen::run(r_s02339, a, [](auto& x) { body_s02339(x); });
+}
 
 // s02340: update, name UTILSAVEEV, coefficient c00314, ig 1695, line 5594
 constexpr gen::update_routine r_s02340{314, 1695, 60, 5594, 'c'};
-void s02340(generated_program::sequencer_args& a) { gen::run(r_s02340, a); }
+template <class X>
+void body_s02340(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.u(314, {i}) = (x.v(238, {i}) - x.v(56, {i})) / 100.0f * x.c(314, {i});
+    }
+}
+void s02340(generated_program::sequencer_args& a) {
+    gen::run(r_s02340, a, [](auto& x) { body_s02340(x); });
+}
 
 // s02341: update, name VPPEV, coefficient c00315, ig 1700, line 5621
 constexpr gen::update_routine r_s02341{315, 1700, 61, 5621, 'p'};
-void s02341(generated_program::sequencer_args& a) { gen::run(r_s02341, a); }
+template <class X>
+void body_s02341(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(56); ++j) {
+            x.u(315, {j, i}) = x.c(315, {j, i}) * x.v(242, {j, i}) / 100.0f;
+        }
+    }
+}
+void s02341(generated_program::sequencer_args& a) {
+    gen::run(r_s02341, a, [](auto& x) { body_s02341(x); });
+}
 
 // s02347: update, name PRIVEXPEV, coefficient c00321, ig 1717, line 5696
 constexpr gen::update_routine r_s02347{321, 1717, 62, 5696, 'p'};
-void s02347(generated_program::sequencer_args& a) { gen::run(r_s02347, a); }
+template <class X>
+void body_s02347(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.u(321, {i}) = x.c(321, {i}) * x.v(240, {i}) / 100.0f;
+    }
+}
+void s02347(generated_program::sequencer_args& a) {
+    gen::run(r_s02347, a, [](auto& x) { body_s02347(x); });
+}
 
 // s02348: update, name GOVEXPEV, coefficient c00322, ig 1720, line 5707
 constexpr gen::update_routine r_s02348{322, 1720, 63, 5707, 'p'};
-void s02348(generated_program::sequencer_args& a) { gen::run(r_s02348, a); }
+template <class X>
+void body_s02348(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.u(322, {i}) = x.c(322, {i}) * x.v(241, {i}) / 100.0f;
+    }
+}
+void s02348(generated_program::sequencer_args& a) {
+    gen::run(r_s02348, a, [](auto& x) { body_s02348(x); });
+}
 
 // s02349: update, name SAVEEV, coefficient c00323, ig 1723, line 5715
 constexpr gen::update_routine r_s02349{323, 1723, 64, 5715, 'p'};
-void s02349(generated_program::sequencer_args& a) { gen::run(r_s02349, a); }
+template <class X>
+void body_s02349(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.u(323, {i}) = x.c(323, {i}) * x.v(243, {i}) / 100.0f;
+    }
+}
+void s02349(generated_program::sequencer_args& a) {
+    gen::run(r_s02349, a, [](auto& x) { body_s02349(x); });
+}
 
 // s02353: update, name UTILELASEV, coefficient c00327, ig 1739, line 5778
 constexpr gen::update_routine r_s02353{327, 1739, 65, 5778, 'p'};
-void s02353(generated_program::sequencer_args& a) { gen::run(r_s02353, a); }
+template <class X>
+void body_s02353(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.u(327, {i}) = x.c(327, {i}) * x.v(234, {i}) / 100.0f;
+    }
+}
+void s02353(generated_program::sequencer_args& a) {
+    gen::run(r_s02353, a, [](auto& x) { body_s02353(x); });
+}
 
 }  // namespace
 
