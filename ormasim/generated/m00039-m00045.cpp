@@ -1073,127 +1073,528 @@ void s00691(generated_program::sequencer_args& a) {
 // s00692: condensation, name C00641, coefficient c00641, ig 2645
 constexpr gen::statement_routine r_s00692{gen::statement_kind::condensation, 692, 2645, 0, 641, "C00641", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00692(generated_program::sequencer_args& a) { gen::run(r_s00692, a); }
+template <class X>
+void body_s00692(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(2); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(x.c(286, {i2, k1}) * x.c(636, {i2, k1}) * x.c(610, {i1, i2, k1}));
+            }
+            x.c(641, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00692(generated_program::sequencer_args& a) {
+    gen::run(r_s00692, a, [](auto& x) { body_s00692(x); });
+}
 
 // s00693: condensation, name C00642, coefficient c00642, ig 2647
 constexpr gen::statement_routine r_s00693{gen::statement_kind::condensation, 693, 2647, 0, 642, "C00642", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00693(generated_program::sequencer_args& a) { gen::run(r_s00693, a); }
+template <class X>
+void body_s00693(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(2); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(x.c(286, {i2, k1}) * x.c(636, {i2, k1}) * x.c(611, {i1, i2, k1}));
+            }
+            x.c(642, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00693(generated_program::sequencer_args& a) {
+    gen::run(r_s00693, a, [](auto& x) { body_s00693(x); });
+}
 
 // s00694: condensation, name C00643, coefficient c00643, ig 2649
 constexpr gen::statement_routine r_s00694{gen::statement_kind::condensation, 694, 2649, 0, 643, "C00643", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00694(generated_program::sequencer_args& a) { gen::run(r_s00694, a); }
+template <class X>
+void body_s00694(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+            sum1 += static_cast<double>(x.c(286, {i1, k1}) * x.c(636, {i1, k1}) * x.c(612, {i1, k1}));
+        }
+        x.c(643, {i1}) = static_cast<float>(-sum1);
+    }
+}
+void s00694(generated_program::sequencer_args& a) {
+    gen::run(r_s00694, a, [](auto& x) { body_s00694(x); });
+}
 
 // s00695: condensation, name C00644, coefficient c00644, ig 2651
 constexpr gen::statement_routine r_s00695{gen::statement_kind::condensation, 695, 2651, 0, 644, "C00644", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00695(generated_program::sequencer_args& a) { gen::run(r_s00695, a); }
+template <class X>
+void body_s00695(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(-(x.c(286, {i1, k1}) * x.c(636, {i1, k1}) * x.c(43, {i1, i2, k1}) *
+                        x.c(232, {i1, k1}) * x.c(445, {i1, i2, k1})));
+            }
+            x.c(644, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00695(generated_program::sequencer_args& a) {
+    gen::run(r_s00695, a, [](auto& x) { body_s00695(x); });
+}
 
 // s00696: condensation, name C00645, coefficient c00645, ig 2653
 constexpr gen::statement_routine r_s00696{gen::statement_kind::condensation, 696, 2653, 0, 645, "C00645", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00696(generated_program::sequencer_args& a) { gen::run(r_s00696, a); }
+template <class X>
+void body_s00696(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+            sum1 += static_cast<double>(x.c(88, {k1, i1}) * x.c(117, {k1, i1}) * 100.0f * x.c(263, {k1, i1}));
+        }
+        x.c(645, {i1}) = static_cast<float>(sum1);
+    }
+}
+void s00696(generated_program::sequencer_args& a) {
+    gen::run(r_s00696, a, [](auto& x) { body_s00696(x); });
+}
 
 // s00697: condensation, name C00646, coefficient c00646, ig 2655
 constexpr gen::statement_routine r_s00697{gen::statement_kind::condensation, 697, 2655, 0, 646, "C00646", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00697(generated_program::sequencer_args& a) { gen::run(r_s00697, a); }
+template <class X>
+void body_s00697(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+            sum1 += static_cast<double>((x.c(88, {k1, i1}) + x.c(90, {k1, i1})) * (x.c(328, {i1}) * 0.01f) *
+                    x.c(117, {k1, i1}) * 100.0f * x.c(263, {k1, i1}));
+        }
+        x.c(646, {i1}) = static_cast<float>(sum1 + static_cast<double>(x.c(525, {i1})));
+    }
+}
+void s00697(generated_program::sequencer_args& a) {
+    gen::run(r_s00697, a, [](auto& x) { body_s00697(x); });
+}
 
 // s00698: condensation, name C00647, coefficient c00647, ig 2657
 constexpr gen::statement_routine r_s00698{gen::statement_kind::condensation, 698, 2657, 0, 647, "C00647", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00698(generated_program::sequencer_args& a) { gen::run(r_s00698, a); }
+template <class X>
+void body_s00698(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(105); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+                sum1 += static_cast<double>((i1 == 2 ? x.c(328, {i2}) * 0.01f * (x.c(88, {k1, i2}) + x.c(90, {k1, i2}))
+                        * x.c(117, {k1, i2}) * 100.0f * x.c(263, {k1, i2}) : 0.0f));
+            }
+            x.c(647, {i1, i2}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00698(generated_program::sequencer_args& a) {
+    gen::run(r_s00698, a, [](auto& x) { body_s00698(x); });
+}
 
 // s00699: condensation, name C00648, coefficient c00648, ig 2659
 constexpr gen::statement_routine r_s00699{gen::statement_kind::condensation, 699, 2659, 0, 648, "C00648", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00699(generated_program::sequencer_args& a) { gen::run(r_s00699, a); }
+template <class X>
+void body_s00699(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(5); ++k1) {
+                sum1 += static_cast<double>((x.c(228, {i1, k1, i2}) * x.c(117, {i1, i2}) - x.c(118, {i1, k1, i2}) *
+                        (x.c(228, {i1, k1, i2}) * x.c(117, {i1, i2}))) * x.c(257, {i1, k1, i2}));
+            }
+            x.c(648, {i1, i2}) = static_cast<float>(sum1 + static_cast<double>(x.c(117, {i1, i2}) * x.c(229, {i1, i2}) *
+                    x.c(262, {i1, i2})));
+        }
+    }
+}
+void s00699(generated_program::sequencer_args& a) {
+    gen::run(r_s00699, a, [](auto& x) { body_s00699(x); });
+}
 
 // s00700: condensation, name C00649, coefficient c00649, ig 2661
 constexpr gen::statement_routine r_s00700{gen::statement_kind::condensation, 700, 2661, 0, 649, "C00649", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00700(generated_program::sequencer_args& a) { gen::run(r_s00700, a); }
+template <class X>
+void body_s00700(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(5); ++k1) {
+                sum1 += static_cast<double>((x.c(228, {i1, k1, i2}) * x.c(117, {i1, i2}) - x.c(118, {i1, k1, i2}) *
+                        (x.c(228, {i1, k1, i2}) * x.c(117, {i1, i2}))) * 100.0f * x.c(259, {i1, k1, i2}));
+            }
+            x.c(649, {i1, i2}) = static_cast<float>(sum1 + static_cast<double>(x.c(117, {i1, i2}) * x.c(229, {i1, i2}) *
+                    100.0f * x.c(263, {i1, i2})) + static_cast<double>(x.c(512, {i1, i2})));
+        }
+    }
+}
+void s00700(generated_program::sequencer_args& a) {
+    gen::run(r_s00700, a, [](auto& x) { body_s00700(x); });
+}
 
 // s00701: condensation, name C00650, coefficient c00650, ig 2663
 constexpr gen::statement_routine r_s00701{gen::statement_kind::condensation, 701, 2663, 0, 650, "C00650", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00701(generated_program::sequencer_args& a) { gen::run(r_s00701, a); }
+template <class X>
+void body_s00701(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(5); ++k1) {
+                sum1 += static_cast<double>(-(x.c(249, {i1, k1, i2}) * x.c(117, {i1, i2}) * x.c(118, {i1, k1, i2}) *
+                        x.c(257, {i1, k1, i2})));
+            }
+            x.c(650, {i1, i2}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00701(generated_program::sequencer_args& a) {
+    gen::run(r_s00701, a, [](auto& x) { body_s00701(x); });
+}
 
 // s00702: condensation, name C00651, coefficient c00651, ig 2665
 constexpr gen::statement_routine r_s00702{gen::statement_kind::condensation, 702, 2665, 0, 651, "C00651", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00702(generated_program::sequencer_args& a) { gen::run(r_s00702, a); }
+template <class X>
+void body_s00702(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(5); ++k1) {
+                sum1 += static_cast<double>(-(x.c(249, {i1, k1, i2}) * x.c(117, {i1, i2}) * x.c(118, {i1, k1, i2}) *
+                        100.0f * x.c(259, {i1, k1, i2})));
+            }
+            x.c(651, {i1, i2}) = static_cast<float>(sum1 + static_cast<double>(x.c(117, {i1, i2}) * x.c(251, {i1, i2}) *
+                    100.0f * x.c(189, {i1, i2})) + static_cast<double>(x.c(514, {i1, i2})));
+        }
+    }
+}
+void s00702(generated_program::sequencer_args& a) {
+    gen::run(r_s00702, a, [](auto& x) { body_s00702(x); });
+}
 
 // s00703: condensation, name C00652, coefficient c00652, ig 2667
 constexpr gen::statement_routine r_s00703{gen::statement_kind::condensation, 703, 2667, 0, 652, "C00652", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00703(generated_program::sequencer_args& a) { gen::run(r_s00703, a); }
+template <class X>
+void body_s00703(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(5); ++k1) {
+                sum1 += static_cast<double>((x.c(98, {i1, k1, i2}) * x.c(117, {i1, i2}) +
+                        (-(x.c(98, {i1, k1, i2}) * x.c(117, {i1, i2})) - x.c(97, {i1, k1, i2}) * x.c(117, {i1, i2})) *
+                        x.c(118, {i1, k1, i2})) * x.c(257, {i1, k1, i2}));
+            }
+            x.c(652, {i1, i2}) = static_cast<float>(sum1 + static_cast<double>(x.c(430, {i1, i2})));
+        }
+    }
+}
+void s00703(generated_program::sequencer_args& a) {
+    gen::run(r_s00703, a, [](auto& x) { body_s00703(x); });
+}
 
 // s00704: condensation, name C00653, coefficient c00653, ig 2669
 constexpr gen::statement_routine r_s00704{gen::statement_kind::condensation, 704, 2669, 0, 653, "C00653", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00704(generated_program::sequencer_args& a) { gen::run(r_s00704, a); }
+template <class X>
+void body_s00704(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(5); ++k1) {
+            double sum2 = 0.0;
+            for (int32_t k2 = 1; k2 <= x.size(2); ++k2) {
+                sum2 += static_cast<double>((x.c(98, {k2, k1, i1}) * x.c(117, {k2, i1}) +
+                        (-(x.c(98, {k2, k1, i1}) * x.c(117, {k2, i1})) - x.c(117, {k2, i1}) * x.c(97, {k2, k1, i1})) *
+                        x.c(118, {k2, k1, i1})) * 100.0f * x.c(259, {k2, k1, i1}));
+            }
+            sum1 += sum2;
+        }
+        x.c(653, {i1}) = static_cast<float>(sum1 + static_cast<double>(x.c(516, {i1})));
+    }
+}
+void s00704(generated_program::sequencer_args& a) {
+    gen::run(r_s00704, a, [](auto& x) { body_s00704(x); });
+}
 
 // s00705: condensation, name C00654, coefficient c00654, ig 2671
 constexpr gen::statement_routine r_s00705{gen::statement_kind::condensation, 705, 2671, 0, 654, "C00654", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00705(generated_program::sequencer_args& a) { gen::run(r_s00705, a); }
+template <class X>
+void body_s00705(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(5); ++k1) {
+                sum1 += static_cast<double>(((x.c(98, {i1, k1, i2}) + x.c(100, {i1, k1, i2})) * (x.c(328, {i2}) * 0.01f)
+                        * x.c(117, {i1, i2}) + (-((x.c(98, {i1, k1, i2}) + x.c(100, {i1, k1, i2})) *
+                        (x.c(328, {i2}) * 0.01f) * x.c(117, {i1, i2})) - (x.c(97, {i1, k1, i2}) + x.c(99, {i1, k1, i2}))
+                        * (x.c(328, {i2}) * 0.01f) * x.c(117, {i1, i2})) * x.c(118, {i1, k1, i2})) *
+                        x.c(257, {i1, k1, i2}));
+            }
+            x.c(654, {i1, i2}) = static_cast<float>(sum1 + static_cast<double>(x.c(117, {i1, i2}) *
+                    ((x.c(88, {i1, i2}) + x.c(90, {i1, i2})) * (x.c(328, {i2}) * 0.01f)) * x.c(262, {i1, i2}) +
+                    x.c(614, {i1, i2})));
+        }
+    }
+}
+void s00705(generated_program::sequencer_args& a) {
+    gen::run(r_s00705, a, [](auto& x) { body_s00705(x); });
+}
 
 // s00706: condensation, name C00655, coefficient c00655, ig 2673
 constexpr gen::statement_routine r_s00706{gen::statement_kind::condensation, 706, 2673, 0, 655, "C00655", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00706(generated_program::sequencer_args& a) { gen::run(r_s00706, a); }
+template <class X>
+void body_s00706(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(5); ++k1) {
+            double sum2 = 0.0;
+            for (int32_t k2 = 1; k2 <= x.size(2); ++k2) {
+                sum2 += static_cast<double>(((x.c(98, {k2, k1, i1}) + x.c(100, {k2, k1, i1})) * (x.c(328, {i1}) * 0.01f)
+                        * x.c(117, {k2, i1}) + (-((x.c(98, {k2, k1, i1}) + x.c(100, {k2, k1, i1})) *
+                        (x.c(328, {i1}) * 0.01f) * x.c(117, {k2, i1})) - x.c(117, {k2, i1}) *
+                        ((x.c(97, {k2, k1, i1}) + x.c(99, {k2, k1, i1})) * (x.c(328, {i1}) * 0.01f))) *
+                        x.c(118, {k2, k1, i1})) * 100.0f * x.c(259, {k2, k1, i1}));
+            }
+            sum1 += sum2;
+        }
+        x.c(655, {i1}) = static_cast<float>(sum1 + static_cast<double>(x.c(646, {i1})));
+    }
+}
+void s00706(generated_program::sequencer_args& a) {
+    gen::run(r_s00706, a, [](auto& x) { body_s00706(x); });
+}
 
 // s00707: condensation, name C00656, coefficient c00656, ig 2675
 constexpr gen::statement_routine r_s00707{gen::statement_kind::condensation, 707, 2675, 0, 656, "C00656", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00707(generated_program::sequencer_args& a) { gen::run(r_s00707, a); }
+template <class X>
+void body_s00707(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(5); ++k1) {
+                sum1 += static_cast<double>(((x.c(98, {i1, k1, i2}) + x.c(100, {i1, k1, i2})) * (x.c(328, {i2}) * 0.01f)
+                        * x.c(117, {i1, i2}) + (-((x.c(98, {i1, k1, i2}) + x.c(100, {i1, k1, i2})) *
+                        (x.c(328, {i2}) * 0.01f) * x.c(117, {i1, i2})) - (x.c(97, {i1, k1, i2}) + x.c(99, {i1, k1, i2}))
+                        * (x.c(328, {i2}) * 0.01f) * x.c(117, {i1, i2})) * x.c(118, {i1, k1, i2})) * 100.0f *
+                        x.c(259, {i1, k1, i2}));
+            }
+            x.c(656, {i1, i2}) = static_cast<float>(sum1 + static_cast<double>((x.c(88, {i1, i2}) + x.c(90, {i1, i2})) *
+                    (x.c(328, {i2}) * 0.01f) * x.c(117, {i1, i2}) * 100.0f * x.c(263, {i1, i2})) +
+                    static_cast<double>(x.c(519, {i1, i2})) +
+                    static_cast<double>(x.c(117, {i1, i2}) *
+                    ((x.c(82, {i1, i2}) + x.c(84, {i1, i2})) * (x.c(328, {i2}) * 0.01f)) * 100.0f *
+                    x.c(189, {i1, i2})));
+        }
+    }
+}
+void s00707(generated_program::sequencer_args& a) {
+    gen::run(r_s00707, a, [](auto& x) { body_s00707(x); });
+}
 
 // s00708: condensation, name C00657, coefficient c00657, ig 2677
 constexpr gen::statement_routine r_s00708{gen::statement_kind::condensation, 708, 2677, 0, 657, "C00657", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00708(generated_program::sequencer_args& a) { gen::run(r_s00708, a); }
+template <class X>
+void body_s00708(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(17); ++i1) {
+            const int32_t p = x.map(30, i1);
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(5); ++k1) {
+                sum1 += static_cast<double>((x.c(13, {p, k1, i2}) * x.c(117, {p, i2}) - x.c(13, {p, k1, i2}) +
+                        (-(x.c(13, {p, k1, i2}) * x.c(117, {p, i2})) - x.c(12, {p, k1, i2}) * x.c(117, {p, i2})) *
+                        x.c(118, {p, k1, i2})) * x.c(257, {p, k1, i2}));
+            }
+            x.c(657, {i1, i2}) = static_cast<float>(sum1 + static_cast<double>(x.c(117, {p, i2}) * x.c(30, {p, i2}) *
+                    x.c(262, {p, i2}) - x.c(262, {p, i2}) * x.c(30, {p, i2})));
+        }
+    }
+}
+void s00708(generated_program::sequencer_args& a) {
+    gen::run(r_s00708, a, [](auto& x) { body_s00708(x); });
+}
 
 // s00709: condensation, name C00658, coefficient c00658, ig 2679
 constexpr gen::statement_routine r_s00709{gen::statement_kind::condensation, 709, 2679, 0, 658, "C00658", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00709(generated_program::sequencer_args& a) { gen::run(r_s00709, a); }
+template <class X>
+void body_s00709(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(17); ++i1) {
+            const int32_t p = x.map(30, i1);
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(5); ++k1) {
+                sum1 += static_cast<double>((x.c(13, {p, k1, i2}) * x.c(117, {p, i2}) - x.c(13, {p, k1, i2}) +
+                        (-(x.c(13, {p, k1, i2}) * x.c(117, {p, i2})) - x.c(12, {p, k1, i2}) * x.c(117, {p, i2})) *
+                        x.c(118, {p, k1, i2})) * 100.0f * x.c(259, {p, k1, i2}));
+            }
+            x.c(658, {i1, i2}) = static_cast<float>(static_cast<double>(x.c(30, {p, i2}) * x.c(117, {p, i2}) * 100.0f *
+                    x.c(263, {p, i2})) + sum1 - static_cast<double>(x.c(263, {p, i2}) * (x.c(30, {p, i2}) * 100.0f)) +
+                    static_cast<double>((x.c(117, {p, i2}) * x.c(23, {p, i2}) - x.c(23, {p, i2})) * 100.0f *
+                    x.c(189, {p, i2})) + static_cast<double>(x.c(521, {i1, i2})));
+        }
+    }
+}
+void s00709(generated_program::sequencer_args& a) {
+    gen::run(r_s00709, a, [](auto& x) { body_s00709(x); });
+}
 
 // s00710: condensation, name C00659, coefficient c00659, ig 2681
 constexpr gen::statement_routine r_s00710{gen::statement_kind::condensation, 710, 2681, 0, 659, "C00659", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00710(generated_program::sequencer_args& a) { gen::run(r_s00710, a); }
+template <class X>
+void body_s00710(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(17); ++i1) {
+            const int32_t p = x.map(30, i1);
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(5); ++k1) {
+                sum1 += static_cast<double>((x.c(13, {p, k1, i2}) * x.c(117, {p, i2}) +
+                        (-(x.c(13, {p, k1, i2}) * x.c(117, {p, i2})) - x.c(12, {p, k1, i2}) * x.c(117, {p, i2})) *
+                        x.c(118, {p, k1, i2})) * x.c(257, {p, k1, i2}));
+            }
+            x.c(659, {i1, i2}) = static_cast<float>(sum1 + static_cast<double>(x.c(117, {p, i2}) * x.c(30, {p, i2}) *
+                    x.c(262, {p, i2})));
+        }
+    }
+}
+void s00710(generated_program::sequencer_args& a) {
+    gen::run(r_s00710, a, [](auto& x) { body_s00710(x); });
+}
 
 // s00711: condensation, name C00660, coefficient c00660, ig 2683
 constexpr gen::statement_routine r_s00711{gen::statement_kind::condensation, 711, 2683, 0, 660, "C00660", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00711(generated_program::sequencer_args& a) { gen::run(r_s00711, a); }
+template <class X>
+void body_s00711(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(17); ++i1) {
+            const int32_t p = x.map(30, i1);
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(5); ++k1) {
+                sum1 += static_cast<double>((x.c(13, {p, k1, i2}) * x.c(117, {p, i2}) +
+                        (-(x.c(13, {p, k1, i2}) * x.c(117, {p, i2})) - x.c(12, {p, k1, i2}) * x.c(117, {p, i2})) *
+                        x.c(118, {p, k1, i2})) * 100.0f * x.c(259, {p, k1, i2}));
+            }
+            x.c(660, {i1, i2}) = static_cast<float>(static_cast<double>(x.c(30, {p, i2}) * x.c(117, {p, i2}) * 100.0f *
+                    x.c(263, {p, i2})) + sum1 + static_cast<double>(x.c(23, {p, i2}) * x.c(117, {p, i2}) * 100.0f *
+                    x.c(189, {p, i2})) + static_cast<double>(x.c(523, {i1, i2})));
+        }
+    }
+}
+void s00711(generated_program::sequencer_args& a) {
+    gen::run(r_s00711, a, [](auto& x) { body_s00711(x); });
+}
 
 // s00712: condensation, name C00661, coefficient c00661, ig 2685
 constexpr gen::statement_routine r_s00712{gen::statement_kind::condensation, 712, 2685, 0, 661, "C00661", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00712(generated_program::sequencer_args& a) { gen::run(r_s00712, a); }
+template <class X>
+void body_s00712(X& x) {
+    for (int32_t i3 = 1; i3 <= x.size(1); ++i3) {
+        for (int32_t i2 = 1; i2 <= x.size(2); ++i2) {
+            for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+                double sum1 = 0.0;
+                for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                    sum1 += static_cast<double>(x.c(243, {i1, i2, i3, k1}) * x.c(232, {i2, k1}) *
+                            x.c(247, {i2, i3, k1}));
+                }
+                x.c(661, {i1, i2, i3}) = static_cast<float>(sum1);
+            }
+        }
+    }
+}
+void s00712(generated_program::sequencer_args& a) {
+    gen::run(r_s00712, a, [](auto& x) { body_s00712(x); });
+}
 
 // s00713: condensation, name C00662, coefficient c00662, ig 2687
 constexpr gen::statement_routine r_s00713{gen::statement_kind::condensation, 713, 2687, 0, 662, "C00662", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00713(generated_program::sequencer_args& a) { gen::run(r_s00713, a); }
+template <class X>
+void body_s00713(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(x.c(255, {i1, i2, k1}) * x.c(232, {i1, k1}) * x.c(247, {i1, i2, k1}));
+            }
+            x.c(662, {i1, i2}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00713(generated_program::sequencer_args& a) {
+    gen::run(r_s00713, a, [](auto& x) { body_s00713(x); });
+}
 
 // s00714: condensation, name C00663, coefficient c00663, ig 2689
 constexpr gen::statement_routine r_s00714{gen::statement_kind::condensation, 714, 2689, 0, 663, "C00663", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00714(generated_program::sequencer_args& a) { gen::run(r_s00714, a); }
+template <class X>
+void body_s00714(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(x.c(105, {i1, i2, k1}) * x.c(232, {i1, k1}) * x.c(247, {i1, i2, k1}));
+            }
+            x.c(663, {i1, i2}) = static_cast<float>(sum1 + static_cast<double>(x.c(567, {i1, i2})));
+        }
+    }
+}
+void s00714(generated_program::sequencer_args& a) {
+    gen::run(r_s00714, a, [](auto& x) { body_s00714(x); });
+}
 
 // s00715: condensation, name C00664, coefficient c00664, ig 2691
 constexpr gen::statement_routine r_s00715{gen::statement_kind::condensation, 715, 2691, 0, 664, "C00664", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00715(generated_program::sequencer_args& a) { gen::run(r_s00715, a); }
+template <class X>
+void body_s00715(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(x.c(105, {i1, i2, k1}) * x.c(232, {i1, k1}) * x.c(247, {i1, i2, k1}));
+            }
+            x.c(664, {i1, i2}) = static_cast<float>(sum1 + static_cast<double>(x.c(573, {i1, i2})));
+        }
+    }
+}
+void s00715(generated_program::sequencer_args& a) {
+    gen::run(r_s00715, a, [](auto& x) { body_s00715(x); });
+}
 
 // s00716: condensation, name C00665, coefficient c00665, ig 2693
 constexpr gen::statement_routine r_s00716{gen::statement_kind::condensation, 716, 2693, 0, 665, "C00665", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00716(generated_program::sequencer_args& a) { gen::run(r_s00716, a); }
+template <class X>
+void body_s00716(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) sum1 += static_cast<double>(x.c(42, {i1, i2, k1}));
+            x.c(665, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00716(generated_program::sequencer_args& a) {
+    gen::run(r_s00716, a, [](auto& x) { body_s00716(x); });
+}
 
 // s00717: condensation, name C00666, coefficient c00666, ig 2695
 constexpr gen::statement_routine r_s00717{gen::statement_kind::condensation, 717, 2695, 0, 666, "C00666", "", 0, 0,

@@ -197,12 +197,154 @@ std::vector<std::pair<int32_t, formula>> m40() {
     return f;
 }
 
+std::vector<std::pair<int32_t, formula>> m41() {
+    std::vector<std::pair<int32_t, formula>> f;
+    auto q = [](reference& R, int32_t r) { return R.c(328, {r}) * 0.01; };
+    for (const int32_t cs : {641, 642}) {
+        const int32_t third = cs == 641 ? 610 : 611;
+        f.emplace_back(cs, over2(cs, 3, 2, [=](reference& R, int32_t i1, int32_t i2) {
+            return -R.sum(1, [&](int32_t k1) { return R.c(286, {i2, k1}) * R.c(636, {i2, k1}) * R.c(third, {i1, i2, k1}); }); }));
+    }
+    f.emplace_back(643, [](reference& R) {
+        R.each({2}, [&](V x) {
+            const int32_t i1 = x[0];
+            R.put(643, {i1}, -R.sum(1, [&](int32_t k1) { return R.c(286, {i1, k1}) * R.c(636, {i1, k1}) * R.c(612, {i1, k1}); }));
+        });
+    });
+    f.emplace_back(644, over2(644, 2, 1, [](reference& R, int32_t i1, int32_t i2) {
+        return -minus_sum(R, 1, [&](int32_t k1) {
+            return R.c(286, {i1, k1}) * R.c(636, {i1, k1}) * R.c(43, {i1, i2, k1}) * R.c(232, {i1, k1}) * R.c(445, {i1, i2, k1});
+        });
+    }));
+    f.emplace_back(645, over1(645, [](reference& R, int32_t i1) {
+        return R.sum(2, [&](int32_t k1) { return R.c(88, {k1, i1}) * R.c(117, {k1, i1}) * 100.0 * R.c(263, {k1, i1}); }); }));
+    f.emplace_back(646, over1(646, [=](reference& R, int32_t i1) {
+        return R.sum(2, [&](int32_t k1) {
+            return (R.c(88, {k1, i1}) + R.c(90, {k1, i1})) * q(R, i1) * R.c(117, {k1, i1}) * 100.0 * R.c(263, {k1, i1});
+        }) + R.c(525, {i1});
+    }));
+    f.emplace_back(647, over2(647, 105, 1, [=](reference& R, int32_t i1, int32_t i2) {
+        return R.sum(2, [&](int32_t k1) {
+            return i1 == 2 ? q(R, i2) * (R.c(88, {k1, i2}) + R.c(90, {k1, i2})) * R.c(117, {k1, i2}) * 100.0 * R.c(263, {k1, i2}) : 0.0;
+        });
+    }));
+    f.emplace_back(648, over2(648, 2, 1, [](reference& R, int32_t i1, int32_t i2) {
+        return R.sum(5, [&](int32_t k1) {
+            const double a = R.c(228, {i1, k1, i2}) * R.c(117, {i1, i2});
+            return (a - R.c(118, {i1, k1, i2}) * a) * R.c(257, {i1, k1, i2});
+        }) + R.c(117, {i1, i2}) * R.c(229, {i1, i2}) * R.c(262, {i1, i2});
+    }));
+    f.emplace_back(649, over2(649, 2, 1, [](reference& R, int32_t i1, int32_t i2) {
+        return R.sum(5, [&](int32_t k1) {
+            const double a = R.c(228, {i1, k1, i2}) * R.c(117, {i1, i2});
+            return (a - R.c(118, {i1, k1, i2}) * a) * 100.0 * R.c(259, {i1, k1, i2});
+        }) + R.c(117, {i1, i2}) * R.c(229, {i1, i2}) * 100.0 * R.c(263, {i1, i2}) + R.c(512, {i1, i2});
+    }));
+    f.emplace_back(650, over2(650, 2, 1, [](reference& R, int32_t i1, int32_t i2) {
+        return minus_sum(R, 5, [&](int32_t k1) {
+            return R.c(249, {i1, k1, i2}) * R.c(117, {i1, i2}) * R.c(118, {i1, k1, i2}) * R.c(257, {i1, k1, i2}); });
+    }));
+    f.emplace_back(651, over2(651, 2, 1, [](reference& R, int32_t i1, int32_t i2) {
+        return minus_sum(R, 5, [&](int32_t k1) {
+            return R.c(249, {i1, k1, i2}) * R.c(117, {i1, i2}) * R.c(118, {i1, k1, i2}) * 100.0 * R.c(259, {i1, k1, i2}); }) +
+               R.c(117, {i1, i2}) * R.c(251, {i1, i2}) * 100.0 * R.c(189, {i1, i2}) + R.c(514, {i1, i2});
+    }));
+    // (a + (-a - b) x s) x w
+    auto mix = [](double a, double b, double s, double w) { return (a + (-a - b) * s) * w; };
+    f.emplace_back(652, over2(652, 2, 1, [=](reference& R, int32_t i1, int32_t i2) {
+        return R.sum(5, [&](int32_t k1) {
+            return mix(R.c(98, {i1, k1, i2}) * R.c(117, {i1, i2}), R.c(97, {i1, k1, i2}) * R.c(117, {i1, i2}), R.c(118, {i1, k1, i2}),
+                       R.c(257, {i1, k1, i2}));
+        }) + R.c(430, {i1, i2});
+    }));
+    f.emplace_back(653, over1(653, [=](reference& R, int32_t i1) {
+        return R.sum(5, [&](int32_t k1) {
+            return R.sum(2, [&](int32_t k2) {
+                return mix(R.c(98, {k2, k1, i1}) * R.c(117, {k2, i1}), R.c(117, {k2, i1}) * R.c(97, {k2, k1, i1}),
+                           R.c(118, {k2, k1, i1}), 100.0 * R.c(259, {k2, k1, i1}));
+            });
+        }) + R.c(516, {i1});
+    }));
+    auto a54 = [=](reference& R, int32_t i1, int32_t k1, int32_t i2) {
+        return (R.c(98, {i1, k1, i2}) + R.c(100, {i1, k1, i2})) * q(R, i2) * R.c(117, {i1, i2});
+    };
+    auto b54 = [=](reference& R, int32_t i1, int32_t k1, int32_t i2) {
+        return (R.c(97, {i1, k1, i2}) + R.c(99, {i1, k1, i2})) * q(R, i2) * R.c(117, {i1, i2});
+    };
+    f.emplace_back(654, over2(654, 2, 1, [=](reference& R, int32_t i1, int32_t i2) {
+        const double bracket = static_cast<float>(
+            R.c(117, {i1, i2}) * ((R.c(88, {i1, i2}) + R.c(90, {i1, i2})) * q(R, i2)) * R.c(262, {i1, i2}) + R.c(614, {i1, i2}));
+        return R.sum(5, [&](int32_t k1) {
+            return mix(a54(R, i1, k1, i2), b54(R, i1, k1, i2), R.c(118, {i1, k1, i2}), R.c(257, {i1, k1, i2}));
+        }) + bracket;
+    }));
+    f.emplace_back(655, over1(655, [=](reference& R, int32_t i1) {
+        return R.sum(5, [&](int32_t k1) {
+            return R.sum(2, [&](int32_t k2) {
+                const double a = (R.c(98, {k2, k1, i1}) + R.c(100, {k2, k1, i1})) * q(R, i1) * R.c(117, {k2, i1});
+                const double b = R.c(117, {k2, i1}) * ((R.c(97, {k2, k1, i1}) + R.c(99, {k2, k1, i1})) * q(R, i1));
+                return mix(a, b, R.c(118, {k2, k1, i1}), 100.0 * R.c(259, {k2, k1, i1}));
+            });
+        }) + R.c(646, {i1});
+    }));
+    f.emplace_back(656, over2(656, 2, 1, [=](reference& R, int32_t i1, int32_t i2) {
+        return R.sum(5, [&](int32_t k1) {
+                   return mix(a54(R, i1, k1, i2), b54(R, i1, k1, i2), R.c(118, {i1, k1, i2}), 100.0 * R.c(259, {i1, k1, i2}));
+               }) +
+               (R.c(88, {i1, i2}) + R.c(90, {i1, i2})) * q(R, i2) * R.c(117, {i1, i2}) * 100.0 * R.c(263, {i1, i2}) + R.c(519, {i1, i2}) +
+               R.c(117, {i1, i2}) * ((R.c(82, {i1, i2}) + R.c(84, {i1, i2})) * q(R, i2)) * 100.0 * R.c(189, {i1, i2});
+    }));
+    // Over set 17 with the set-2 inputs at the subset-30 position.
+    auto s17 = [](int32_t cs, std::function<double(reference&, int32_t, int32_t, int32_t)> v) {
+        return [=](reference& R) {
+            R.each({17, 1}, [&](V x) { R.put(cs, {x[0], x[1]}, v(R, x[0], R.p(30, x[0]), x[1])); });
+        };
+    };
+    auto term57 = [=](reference& R, int32_t p, int32_t k1, int32_t i2, bool minus13, double w) {
+        const double a = R.c(13, {p, k1, i2}) * R.c(117, {p, i2});
+        const double b = R.c(12, {p, k1, i2}) * R.c(117, {p, i2});
+        return (a - (minus13 ? R.c(13, {p, k1, i2}) : 0.0) + (-a - b) * R.c(118, {p, k1, i2})) * w;
+    };
+    f.emplace_back(657, s17(657, [=](reference& R, int32_t, int32_t p, int32_t i2) {
+        const double bracket = static_cast<float>(
+            static_cast<float>(R.c(117, {p, i2}) * R.c(30, {p, i2}) * R.c(262, {p, i2})) - static_cast<float>(R.c(262, {p, i2}) * R.c(30, {p, i2})));
+        return R.sum(5, [&](int32_t k1) { return term57(R, p, k1, i2, true, R.c(257, {p, k1, i2})); }) + bracket;
+    }));
+    f.emplace_back(658, s17(658, [=](reference& R, int32_t i1, int32_t p, int32_t i2) {
+        return R.c(30, {p, i2}) * R.c(117, {p, i2}) * 100.0 * R.c(263, {p, i2}) +
+               R.sum(5, [&](int32_t k1) { return term57(R, p, k1, i2, true, 100.0 * R.c(259, {p, k1, i2})); }) -
+               R.c(263, {p, i2}) * (R.c(30, {p, i2}) * 100.0) +
+               (R.c(117, {p, i2}) * R.c(23, {p, i2}) - R.c(23, {p, i2})) * 100.0 * R.c(189, {p, i2}) + R.c(521, {i1, i2});
+    }));
+    f.emplace_back(659, s17(659, [=](reference& R, int32_t, int32_t p, int32_t i2) {
+        return R.sum(5, [&](int32_t k1) { return term57(R, p, k1, i2, false, R.c(257, {p, k1, i2})); }) +
+               R.c(117, {p, i2}) * R.c(30, {p, i2}) * R.c(262, {p, i2});
+    }));
+    f.emplace_back(660, s17(660, [=](reference& R, int32_t i1, int32_t p, int32_t i2) {
+        return R.c(30, {p, i2}) * R.c(117, {p, i2}) * 100.0 * R.c(263, {p, i2}) +
+               R.sum(5, [&](int32_t k1) { return term57(R, p, k1, i2, false, 100.0 * R.c(259, {p, k1, i2})); }) +
+               R.c(23, {p, i2}) * R.c(117, {p, i2}) * 100.0 * R.c(189, {p, i2}) + R.c(523, {i1, i2});
+    }));
+    f.emplace_back(661, over3(661, 3, 2, 1, [](reference& R, int32_t i1, int32_t i2, int32_t i3) {
+        return R.sum(1, [&](int32_t k1) { return R.c(243, {i1, i2, i3, k1}) * R.c(232, {i2, k1}) * R.c(247, {i2, i3, k1}); }); }));
+    auto t247 = [](reference& R, int32_t X, int32_t i1, int32_t i2) {
+        return R.sum(1, [&](int32_t k1) { return R.c(X, {i1, i2, k1}) * R.c(232, {i1, k1}) * R.c(247, {i1, i2, k1}); });
+    };
+    f.emplace_back(662, over2(662, 2, 1, [=](reference& R, int32_t i1, int32_t i2) { return t247(R, 255, i1, i2); }));
+    f.emplace_back(663, over2(663, 2, 1, [=](reference& R, int32_t i1, int32_t i2) { return t247(R, 105, i1, i2) + R.c(567, {i1, i2}); }));
+    f.emplace_back(664, over2(664, 2, 1, [=](reference& R, int32_t i1, int32_t i2) { return t247(R, 105, i1, i2) + R.c(573, {i1, i2}); }));
+    f.emplace_back(665, over2(665, 2, 1, [](reference& R, int32_t i1, int32_t i2) {
+        return -R.sum(1, [&](int32_t k1) { return R.c(42, {i1, i2, k1}); }); }));
+    return f;
+}
+
 }  // namespace
 
 std::vector<std::pair<int32_t, formula>> reference_formulas_second(int32_t sequencer) {
     switch (sequencer) {
         case 39: return m39();
         case 40: return m40();
+        case 41: return m41();
         default: return {};
     }
 }
