@@ -137,9 +137,11 @@ int32_t submatrix_context::component(std::initializer_list<int32_t> at) const {
     return static_cast<int32_t>(pos + 1);
 }
 
+// A zero divisor gives the quotient 1 and the entry is formed with it; the frame records the
+// first and ends the run after the loops.
 double submatrix_context::divide(double x, double y, allow, int32_t divno, std::initializer_list<at> where) {
     double q = 0.0;
-    if (!m_.divide(x, y, divno, where, q)) throw refused{};
+    static_cast<void>(m_.divide(x, y, divno, where, q));
     return q;
 }
 
