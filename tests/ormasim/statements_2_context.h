@@ -1,0 +1,146 @@
+// Plain arrays for the statement routines of the trade, welfare, summary and balance-check
+// sequencers: the condensation tests' coefficient store, a second store of the same kind for
+// the variables' solution arrays (shaped from tools/ormasim/shapes.txt), the two integer
+// mappings, and a context that runs a generated body over them with the zero-divide defaults
+// and their counts, and records the first refused division as a frame would.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <initializer_list>
+#include <map>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "condensation_context.h"
+#include "ormasim/routine_support.h"
+
+namespace statements_2_test {
+
+using condensation_test::store;
+
+// The variables' shapes: (set number or 0, fixed extent or 0) per dimension.
+inline const std::map<int32_t, std::vector<condensation_test::dim>>& variable_shapes() {
+    static const std::map<int32_t, std::vector<condensation_test::dim>> s = [] {
+        std::map<int32_t, std::vector<condensation_test::dim>> out;
+        std::ifstream in(std::string(ORMASIM_SOURCE_DIR) + "/tools/ormasim/shapes.txt");
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream w(line);
+            std::string kind, d;
+            int32_t no = 0;
+            if (!(w >> kind >> no) || kind != "v") continue;
+            std::vector<condensation_test::dim> dims;
+            while (w >> d)
+                dims.push_back(d[0] == 's' ? condensation_test::dim{std::stoi(d.substr(1)), 0}
+                                           : condensation_test::dim{0, std::stoi(d.substr(1))});
+            out[no] = dims;
+        }
+        return out;
+    }();
+    return s;
+}
+
+// Allocates variable vcno in a store that holds variables (its set sizes are the model's).
+inline void allocate_variable(store& vars, int32_t vcno, float fill) {
+    const auto it = variable_shapes().find(vcno);
+    ASSERT_NE(it, variable_shapes().end()) << "no variable " << vcno;
+    std::vector<int64_t> e;
+    int64_t n = 1;
+    for (const auto& d : it->second) {
+        e.push_back(d.fixed > 0 ? d.fixed : std::max(vars.size(d.setno), 0));
+        n *= e.back();
+    }
+    vars.extents[vcno] = e;
+    vars.values[vcno].assign(static_cast<std::size_t>(n), fill);
+}
+
+struct refusal {
+    int32_t divno = 0;
+    double x = 0.0, y = 0.0;
+    std::vector<std::pair<std::string, int32_t>> where;  // (index name, element), as passed
+    std::vector<int32_t> sets;
+};
+
+// The arrays a body runs over: coefficients, variables (same set sizes and maps) and the
+// integer mappings of coefficients 367 and 368.
+struct arrays {
+    store c;
+    store v;
+    std::map<int32_t, std::vector<int32_t>> ints;
+};
+
+class context {
+public:
+    struct at {
+        std::string_view name;
+        int32_t setno = 0;
+        int32_t value = 0;
+    };
+    explicit context(arrays& a) : a_(a) {}
+
+    int32_t size(int32_t setno) const { return a_.c.size(setno); }
+    float& c(int32_t csno, std::initializer_list<int32_t> idx = {}) { return a_.c.at(csno, idx); }
+    float& v(int32_t vcno, std::initializer_list<int32_t> idx = {}) { return a_.v.at(vcno, idx); }
+    float& u(int32_t csno, std::initializer_list<int32_t> idx = {}) {
+        ADD_FAILURE() << "no change array here";
+        return a_.c.at(csno, idx);
+    }
+    int32_t& ci(int32_t csno, std::initializer_list<int32_t> idx = {}) {
+        static int32_t nowhere = 0;
+        auto it = a_.ints.find(csno);
+        if (it == a_.ints.end() || idx.size() != 1 || *idx.begin() < 1 ||
+            *idx.begin() > static_cast<int32_t>(it->second.size())) {
+            ADD_FAILURE() << "integer c" << csno << " element outside";
+            return nowhere;
+        }
+        return it->second[static_cast<std::size_t>(*idx.begin() - 1)];
+    }
+    int32_t map(int32_t ssno, int32_t k) const { return a_.c.map(ssno, k); }
+    int32_t first(int32_t ssno) const { return a_.c.map(ssno, 1); }
+    int32_t add(int32_t a, int32_t b) const { return a + b; }
+    int32_t subtract(int32_t a, int32_t b) const { return a - b; }
+
+    // +0 and -0 divisors are zero; a NaN divisor divides; a NaN dividend is not zero.
+    double divide(double x, double y, ormasim::gen::allow rule, int32_t divno, std::initializer_list<at> where) {
+        using ormasim::gen::allow;
+        if (y != 0.0 || y != y) return x / y;
+        const bool zz = x == 0.0;
+        if (zz && (rule == allow::both || rule == allow::zero_by_zero)) {
+            ++zero_by_zero;
+            return zdzval;
+        }
+        if (!zz && (rule == allow::both || rule == allow::nonzero_by_zero)) {
+            ++nonzero_by_zero;
+            return ndzval;
+        }
+        if (refusals++ == 0) {
+            first_refused = refusal{divno, x, y, {}, {}};
+            for (const at& w : where) {
+                first_refused.where.emplace_back(std::string(w.name), w.value);
+                first_refused.sets.push_back(w.setno);
+            }
+        }
+        throw ormasim::gen::refused{};
+    }
+    double log(double x, int32_t, std::initializer_list<at>) {
+        ADD_FAILURE() << "no logarithm here";
+        return x;
+    }
+    void assertion_fails(std::initializer_list<std::pair<int32_t, int32_t>>) { ADD_FAILURE() << "no assertion here"; }
+    void flag(int32_t, bool) { ADD_FAILURE() << "no set formula here"; }
+
+    double zdzval = 0.0, ndzval = 0.0;  // widened from single, as the frame hands them over
+    int32_t zero_by_zero = 0, nonzero_by_zero = 0, refusals = 0;
+    refusal first_refused;
+
+private:
+    arrays& a_;
+};
+
+}  // namespace statements_2_test
