@@ -9,917 +9,3214 @@ namespace {
 // s00115: formula, name FNELYSHR, coefficient c00128, ig 724, line 1952
 constexpr gen::statement_routine r_s00115{gen::statement_kind::formula, 115, 724, 1952, 128, "FNELYSHR", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00115(generated_program::sequencer_args& a) { gen::run(r_s00115, a); }
+template <class X>
+void body_s00115(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t i = 1; i <= x.size(38); ++i) {
+                const double q1 = x.divide(static_cast<double>(x.c(66, {x.map(73, i), j, k})),
+                        static_cast<double>(x.c(119, {4, j, k})), gen::allow::both, 1,
+                        {{"k", 1, k}, {"j", 5, j}, {"i", 38, i}});
+                x.c(128, {i, j, k}) = static_cast<float>(q1);
+            }
+        }
+    }
+}
+void s00115(generated_program::sequencer_args& a) {
+    gen::run(r_s00115, a, [](auto& x) { body_s00115(x); });
+}
 
 // s00116: formula, name VFPE, coefficient c00130, ig 731, line 1981
 constexpr gen::statement_routine r_s00116{gen::statement_kind::formula, 116, 731, 1981, 130, "VFPE", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00116(generated_program::sequencer_args& a) { gen::run(r_s00116, a); }
+template <class X>
+void body_s00116(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t i = 1; i <= x.size(31); ++i) {
+                x.c(130, {i, j, k}) = 0.0f;
+            }
+        }
+    }
+}
+void s00116(generated_program::sequencer_args& a) {
+    gen::run(r_s00116, a, [](auto& x) { body_s00116(x); });
+}
 
 // s00117: formula, name VFPE, coefficient c00130, ig 734, line 1983
 constexpr gen::statement_routine r_s00117{gen::statement_kind::formula, 117, 734, 1983, 130, "VFPE", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00117(generated_program::sequencer_args& a) { gen::run(r_s00117, a); }
+template <class X>
+void body_s00117(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(33); ++s) {
+                sum1 += static_cast<double>(x.c(66, {x.map(157, s), j, k}));
+            }
+            x.c(130, {x.first(183), j, k}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00117(generated_program::sequencer_args& a) {
+    gen::run(r_s00117, a, [](auto& x) { body_s00117(x); });
+}
 
 // s00118: formula, name VFP, coefficient c00066, ig 736, line 1985
 constexpr gen::statement_routine r_s00118{gen::statement_kind::formula, 118, 736, 1985, 66, "VFP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00118(generated_program::sequencer_args& a) { gen::run(r_s00118, a); }
+template <class X>
+void body_s00118(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            x.c(66, {x.first(184), j, k}) = x.c(130, {x.first(183), j, k});
+        }
+    }
+}
+void s00118(generated_program::sequencer_args& a) {
+    gen::run(r_s00118, a, [](auto& x) { body_s00118(x); });
+}
 
 // s00119: formula, name VFPE, coefficient c00130, ig 739, line 1987
 constexpr gen::statement_routine r_s00119{gen::statement_kind::formula, 119, 739, 1987, 130, "VFPE", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00119(generated_program::sequencer_args& a) { gen::run(r_s00119, a); }
+template <class X>
+void body_s00119(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(34); ++s) {
+                sum1 += static_cast<double>(x.c(66, {x.map(158, s), j, k}));
+            }
+            x.c(130, {x.first(185), j, k}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00119(generated_program::sequencer_args& a) {
+    gen::run(r_s00119, a, [](auto& x) { body_s00119(x); });
+}
 
 // s00120: formula, name VFP, coefficient c00066, ig 741, line 1989
 constexpr gen::statement_routine r_s00120{gen::statement_kind::formula, 120, 741, 1989, 66, "VFP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00120(generated_program::sequencer_args& a) { gen::run(r_s00120, a); }
+template <class X>
+void body_s00120(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            x.c(66, {x.first(186), j, k}) = x.c(130, {x.first(185), j, k});
+        }
+    }
+}
+void s00120(generated_program::sequencer_args& a) {
+    gen::run(r_s00120, a, [](auto& x) { body_s00120(x); });
+}
 
 // s00121: formula, name VFPE, coefficient c00130, ig 744, line 1991
 constexpr gen::statement_routine r_s00121{gen::statement_kind::formula, 121, 744, 1991, 130, "VFPE", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00121(generated_program::sequencer_args& a) { gen::run(r_s00121, a); }
+template <class X>
+void body_s00121(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(32); ++s) {
+                sum1 += static_cast<double>(x.c(66, {x.map(156, s), j, k}));
+            }
+            x.c(130, {x.first(187), j, k}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00121(generated_program::sequencer_args& a) {
+    gen::run(r_s00121, a, [](auto& x) { body_s00121(x); });
+}
 
 // s00122: formula, name VFP, coefficient c00066, ig 746, line 1993
 constexpr gen::statement_routine r_s00122{gen::statement_kind::formula, 122, 746, 1993, 66, "VFP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00122(generated_program::sequencer_args& a) { gen::run(r_s00122, a); }
+template <class X>
+void body_s00122(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            x.c(66, {x.first(188), j, k}) = x.c(130, {x.first(187), j, k});
+        }
+    }
+}
+void s00122(generated_program::sequencer_args& a) {
+    gen::run(r_s00122, a, [](auto& x) { body_s00122(x); });
+}
 
 // s00123: formula, name VFPE, coefficient c00130, ig 749, line 1995
 constexpr gen::statement_routine r_s00123{gen::statement_kind::formula, 123, 749, 1995, 130, "VFPE", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00123(generated_program::sequencer_args& a) { gen::run(r_s00123, a); }
+template <class X>
+void body_s00123(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(30); ++s) {
+                sum1 += static_cast<double>(x.c(66, {x.map(155, s), j, k}));
+            }
+            x.c(130, {x.first(189), j, k}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00123(generated_program::sequencer_args& a) {
+    gen::run(r_s00123, a, [](auto& x) { body_s00123(x); });
+}
 
 // s00124: formula, name VFP, coefficient c00066, ig 751, line 1997
 constexpr gen::statement_routine r_s00124{gen::statement_kind::formula, 124, 751, 1997, 66, "VFP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00124(generated_program::sequencer_args& a) { gen::run(r_s00124, a); }
+template <class X>
+void body_s00124(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            x.c(66, {x.first(75), j, k}) = x.c(130, {x.first(189), j, k});
+        }
+    }
+}
+void s00124(generated_program::sequencer_args& a) {
+    gen::run(r_s00124, a, [](auto& x) { body_s00124(x); });
+}
 
 // s00125: formula, name FELYSHR, coefficient c00132, ig 756, line 2012
 constexpr gen::statement_routine r_s00125{gen::statement_kind::formula, 125, 756, 2012, 132, "FELYSHR", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00125(generated_program::sequencer_args& a) { gen::run(r_s00125, a); }
+template <class X>
+void body_s00125(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t i = 1; i <= x.size(30); ++i) {
+                const double q1 = x.divide(static_cast<double>(x.c(66, {x.map(155, i), j, k})),
+                        static_cast<double>(x.c(130, {x.first(189), j, k})), gen::allow::both, 1,
+                        {{"k", 1, k}, {"j", 5, j}, {"i", 30, i}});
+                x.c(132, {i, j, k}) = static_cast<float>(q1);
+            }
+        }
+    }
+}
+void s00125(generated_program::sequencer_args& a) {
+    gen::run(r_s00125, a, [](auto& x) { body_s00125(x); });
+}
 
 // s00126: formula, name FEGENSHR, coefficient c00134, ig 764, line 2039
 constexpr gen::statement_routine r_s00126{gen::statement_kind::formula, 126, 764, 2039, 134, "FEGENSHR", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00126(generated_program::sequencer_args& a) { gen::run(r_s00126, a); }
+template <class X>
+void body_s00126(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t i = 1; i <= x.size(32); ++i) {
+                const double q1 = x.divide(static_cast<double>(x.c(66, {x.map(156, i), j, k})),
+                        static_cast<double>(x.c(130, {x.first(187), j, k})), gen::allow::both, 1,
+                        {{"k", 1, k}, {"j", 5, j}, {"i", 32, i}});
+                x.c(134, {i, j, k}) = static_cast<float>(q1);
+            }
+        }
+    }
+}
+void s00126(generated_program::sequencer_args& a) {
+    gen::run(r_s00126, a, [](auto& x) { body_s00126(x); });
+}
 
 // s00127: formula, name FEBLSHR, coefficient c00136, ig 772, line 2065
 constexpr gen::statement_routine r_s00127{gen::statement_kind::formula, 127, 772, 2065, 136, "FEBLSHR", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00127(generated_program::sequencer_args& a) { gen::run(r_s00127, a); }
+template <class X>
+void body_s00127(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t i = 1; i <= x.size(33); ++i) {
+                const double q1 = x.divide(static_cast<double>(x.c(66, {x.map(157, i), j, k})),
+                        static_cast<double>(x.c(130, {x.first(183), j, k})), gen::allow::both, 1,
+                        {{"k", 1, k}, {"j", 5, j}, {"i", 33, i}});
+                x.c(136, {i, j, k}) = static_cast<float>(q1);
+            }
+        }
+    }
+}
+void s00127(generated_program::sequencer_args& a) {
+    gen::run(r_s00127, a, [](auto& x) { body_s00127(x); });
+}
 
 // s00128: formula, name FEPLSHR, coefficient c00138, ig 780, line 2091
 constexpr gen::statement_routine r_s00128{gen::statement_kind::formula, 128, 780, 2091, 138, "FEPLSHR", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00128(generated_program::sequencer_args& a) { gen::run(r_s00128, a); }
+template <class X>
+void body_s00128(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t i = 1; i <= x.size(34); ++i) {
+                const double q1 = x.divide(static_cast<double>(x.c(66, {x.map(158, i), j, k})),
+                        static_cast<double>(x.c(130, {x.first(185), j, k})), gen::allow::both, 1,
+                        {{"k", 1, k}, {"j", 5, j}, {"i", 34, i}});
+                x.c(138, {i, j, k}) = static_cast<float>(q1);
+            }
+        }
+    }
+}
+void s00128(generated_program::sequencer_args& a) {
+    gen::run(r_s00128, a, [](auto& x) { body_s00128(x); });
+}
 
 // s00129: formula, name VFPS, coefficient c00119, ig 784, line 2110
 constexpr gen::statement_routine r_s00129{gen::statement_kind::formula, 129, 784, 2110, 119, "VFPS", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00129(generated_program::sequencer_args& a) { gen::run(r_s00129, a); }
+template <class X>
+void body_s00129(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(40); ++s) {
+                sum1 += static_cast<double>(x.c(66, {x.map(74, s), j, k}));
+            }
+            x.c(119, {3, j, k}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00129(generated_program::sequencer_args& a) {
+    gen::run(r_s00129, a, [](auto& x) { body_s00129(x); });
+}
 
 // s00130: formula, name VFP, coefficient c00066, ig 785, line 2112
 constexpr gen::statement_routine r_s00130{gen::statement_kind::formula, 130, 785, 2112, 66, "VFP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00130(generated_program::sequencer_args& a) { gen::run(r_s00130, a); }
+template <class X>
+void body_s00130(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            x.c(66, {x.first(78), j, k}) = x.c(119, {3, j, k});
+        }
+    }
+}
+void s00130(generated_program::sequencer_args& a) {
+    gen::run(r_s00130, a, [](auto& x) { body_s00130(x); });
+}
 
 // s00131: formula, name FENYSHR, coefficient c00139, ig 788, line 2117
 constexpr gen::statement_routine r_s00131{gen::statement_kind::formula, 131, 788, 2117, 139, "FENYSHR", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00131(generated_program::sequencer_args& a) { gen::run(r_s00131, a); }
+template <class X>
+void body_s00131(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t i = 1; i <= x.size(40); ++i) {
+                const double q1 = x.divide(static_cast<double>(x.c(66, {x.map(74, i), j, k})),
+                        static_cast<double>(x.c(119, {3, j, k})), gen::allow::both, 1,
+                        {{"k", 1, k}, {"j", 5, j}, {"i", 40, i}});
+                x.c(139, {i, j, k}) = static_cast<float>(q1);
+            }
+        }
+    }
+}
+void s00131(generated_program::sequencer_args& a) {
+    gen::run(r_s00131, a, [](auto& x) { body_s00131(x); });
+}
 
 // s00132: formula, name VFPS, coefficient c00119, ig 794, line 2142
 constexpr gen::statement_routine r_s00132{gen::statement_kind::formula, 132, 794, 2142, 119, "VFPS", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00132(generated_program::sequencer_args& a) { gen::run(r_s00132, a); }
+template <class X>
+void body_s00132(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(42); ++s) {
+                sum1 += static_cast<double>(x.c(66, {x.map(77, s), j, k}));
+            }
+            x.c(119, {2, j, k}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00132(generated_program::sequencer_args& a) {
+    gen::run(r_s00132, a, [](auto& x) { body_s00132(x); });
+}
 
 // s00133: formula, name VFP, coefficient c00066, ig 795, line 2144
 constexpr gen::statement_routine r_s00133{gen::statement_kind::formula, 133, 795, 2144, 66, "VFP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00133(generated_program::sequencer_args& a) { gen::run(r_s00133, a); }
+template <class X>
+void body_s00133(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            x.c(66, {x.first(80), j, k}) = x.c(119, {2, j, k});
+        }
+    }
+}
+void s00133(generated_program::sequencer_args& a) {
+    gen::run(r_s00133, a, [](auto& x) { body_s00133(x); });
+}
 
 // s00134: formula, name FKENSHR, coefficient c00141, ig 798, line 2149
 constexpr gen::statement_routine r_s00134{gen::statement_kind::formula, 134, 798, 2149, 141, "FKENSHR", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00134(generated_program::sequencer_args& a) { gen::run(r_s00134, a); }
+template <class X>
+void body_s00134(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t i = 1; i <= x.size(42); ++i) {
+                const double q1 = x.divide(static_cast<double>(x.c(66, {x.map(77, i), j, k})),
+                        static_cast<double>(x.c(119, {2, j, k})), gen::allow::both, 1,
+                        {{"k", 1, k}, {"j", 5, j}, {"i", 42, i}});
+                x.c(141, {i, j, k}) = static_cast<float>(q1);
+            }
+        }
+    }
+}
+void s00134(generated_program::sequencer_args& a) {
+    gen::run(r_s00134, a, [](auto& x) { body_s00134(x); });
+}
 
 // s00135: formula, name VFPS, coefficient c00119, ig 804, line 2175
 constexpr gen::statement_routine r_s00135{gen::statement_kind::formula, 135, 804, 2175, 119, "VFPS", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00135(generated_program::sequencer_args& a) { gen::run(r_s00135, a); }
+template <class X>
+void body_s00135(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(44); ++s) {
+                sum1 += static_cast<double>(x.c(66, {x.map(79, s), j, k}));
+            }
+            x.c(119, {1, j, k}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00135(generated_program::sequencer_args& a) {
+    gen::run(r_s00135, a, [](auto& x) { body_s00135(x); });
+}
 
 // s00136: formula, name VFP, coefficient c00066, ig 807, line 2177
 constexpr gen::statement_routine r_s00136{gen::statement_kind::formula, 136, 807, 2177, 66, "VFP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00136(generated_program::sequencer_args& a) { gen::run(r_s00136, a); }
+template <class X>
+void body_s00136(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            x.c(66, {x.first(191), j, k}) = x.c(119, {1, j, k});
+        }
+    }
+}
+void s00136(generated_program::sequencer_args& a) {
+    gen::run(r_s00136, a, [](auto& x) { body_s00136(x); });
+}
 
 // s00137: formula, name FVAENSHR, coefficient c00143, ig 810, line 2183
 constexpr gen::statement_routine r_s00137{gen::statement_kind::formula, 137, 810, 2183, 143, "FVAENSHR", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00137(generated_program::sequencer_args& a) { gen::run(r_s00137, a); }
+template <class X>
+void body_s00137(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t i = 1; i <= x.size(44); ++i) {
+                const double q1 = x.divide(static_cast<double>(x.c(66, {x.map(79, i), j, k})),
+                        static_cast<double>(x.c(119, {1, j, k})), gen::allow::both, 1,
+                        {{"k", 1, k}, {"j", 5, j}, {"i", 44, i}});
+                x.c(143, {i, j, k}) = static_cast<float>(q1);
+            }
+        }
+    }
+}
+void s00137(generated_program::sequencer_args& a) {
+    gen::run(r_s00137, a, [](auto& x) { body_s00137(x); });
+}
 
 // s00138: assertion, ig 821, line 2220
 constexpr gen::statement_routine r_s00138{gen::statement_kind::assertion, 138, 821, 2220, 0, "", "", 0, 0, false, false,
         gen::forbidden::none};
-void s00138(generated_program::sequencer_args& a) { gen::run(r_s00138, a); }
+template <class X>
+void body_s00138(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(5); ++i) {
+            if (!(x.c(145, {i, j}) >= 0.0f)) x.assertion_fails({{j, 1}, {i, 5}});
+        }
+    }
+}
+void s00138(generated_program::sequencer_args& a) {
+    gen::run(r_s00138, a, [](auto& x) { body_s00138(x); });
+}
 
 // s00139: formula, name VFPTOT, coefficient c00146, ig 824, line 2227
 constexpr gen::statement_routine r_s00139{gen::statement_kind::formula, 139, 824, 2227, 146, "VFPTOT", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00139(generated_program::sequencer_args& a) { gen::run(r_s00139, a); }
+template <class X>
+void body_s00139(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(5); ++i) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(46); ++s) {
+                sum1 += static_cast<double>(x.c(66, {x.map(85, s), i, j}));
+            }
+            x.c(146, {i, j}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00139(generated_program::sequencer_args& a) {
+    gen::run(r_s00139, a, [](auto& x) { body_s00139(x); });
+}
 
 // s00140: formula, name FSHOUT, coefficient c00147, ig 827, line 2233
 constexpr gen::statement_routine r_s00140{gen::statement_kind::formula, 140, 827, 2233, 147, "FSHOUT", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00140(generated_program::sequencer_args& a) { gen::run(r_s00140, a); }
+template <class X>
+void body_s00140(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t i = 1; i <= x.size(46); ++i) {
+                const double q1 = x.divide(static_cast<double>(x.c(66, {x.map(85, i), j, k})),
+                        static_cast<double>(x.c(146, {j, k})), gen::allow::both, 1,
+                        {{"k", 1, k}, {"j", 5, j}, {"i", 46, i}});
+                x.c(147, {i, j, k}) = static_cast<float>(q1);
+            }
+        }
+    }
+}
+void s00140(generated_program::sequencer_args& a) {
+    gen::run(r_s00140, a, [](auto& x) { body_s00140(x); });
+}
 
 // s00141: assertion, ig 849, line 2332
 constexpr gen::statement_routine r_s00141{gen::statement_kind::assertion, 141, 849, 2332, 0, "", "", 0, 0, false, false,
         gen::forbidden::none};
-void s00141(generated_program::sequencer_args& a) { gen::run(r_s00141, a); }
+template <class X>
+void body_s00141(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(5); ++i) {
+            if (!(x.c(148, {i, j}) < 0.0f)) x.assertion_fails({{j, 1}, {i, 5}});
+        }
+    }
+}
+void s00141(generated_program::sequencer_args& a) {
+    gen::run(r_s00141, a, [](auto& x) { body_s00141(x); });
+}
 
 // s00142: formula, name MAKESCOM, coefficient c00149, ig 851, line 2336
 constexpr gen::statement_routine r_s00142{gen::statement_kind::formula, 142, 851, 2336, 149, "MAKESCOM", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00142(generated_program::sequencer_args& a) { gen::run(r_s00142, a); }
+template <class X>
+void body_s00142(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(5); ++i) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(2); ++s) sum1 += static_cast<double>(x.c(19, {s, i, j}));
+            x.c(149, {i, j}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00142(generated_program::sequencer_args& a) {
+    gen::run(r_s00142, a, [](auto& x) { body_s00142(x); });
+}
 
 // s00143: formula, name MAKESACTSHR, coefficient c00150, ig 854, line 2341
 constexpr gen::statement_routine r_s00143{gen::statement_kind::formula, 143, 854, 2341, 150, "MAKESACTSHR", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00143(generated_program::sequencer_args& a) { gen::run(r_s00143, a); }
+template <class X>
+void body_s00143(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                const double q1 = x.divide(static_cast<double>(x.c(19, {i, j, k})),
+                        static_cast<double>(x.c(149, {j, k})), gen::allow::both, 1,
+                        {{"k", 1, k}, {"j", 5, j}, {"i", 2, i}});
+                x.c(150, {i, j, k}) = static_cast<float>(q1);
+            }
+        }
+    }
+}
+void s00143(generated_program::sequencer_args& a) {
+    gen::run(r_s00143, a, [](auto& x) { body_s00143(x); });
+}
 
 // s00144: formula, name MAKEBACTSHR, coefficient c00151, ig 862, line 2373
 constexpr gen::statement_routine r_s00144{gen::statement_kind::formula, 144, 862, 2373, 151, "MAKEBACTSHR", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00144(generated_program::sequencer_args& a) { gen::run(r_s00144, a); }
+template <class X>
+void body_s00144(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                const double q1 = x.divide(static_cast<double>(x.c(20, {i, j, k})),
+                        static_cast<double>(x.c(69, {j, k})), gen::allow::both, 1,
+                        {{"k", 1, k}, {"j", 5, j}, {"i", 2, i}});
+                x.c(151, {i, j, k}) = static_cast<float>(q1);
+            }
+        }
+    }
+}
+void s00144(generated_program::sequencer_args& a) {
+    gen::run(r_s00144, a, [](auto& x) { body_s00144(x); });
+}
 
 // s00145: formula, name ESUBQ, coefficient c00152, ig 866, line 2385
 constexpr gen::statement_routine r_s00145{gen::statement_kind::formula, 145, 866, 2385, 152, "ESUBQ", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00145(generated_program::sequencer_args& a) { gen::run(r_s00145, a); }
+template <class X>
+void body_s00145(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(152, {i, j}) = 0.0f;
+        }
+    }
+}
+void s00145(generated_program::sequencer_args& a) {
+    gen::run(r_s00145, a, [](auto& x) { body_s00145(x); });
+}
 
 // s00146: assertion, ig 868, line 2388
 constexpr gen::statement_routine r_s00146{gen::statement_kind::assertion, 146, 868, 2388, 0, "", "", 0, 0, false, false,
         gen::forbidden::none};
-void s00146(generated_program::sequencer_args& a) { gen::run(r_s00146, a); }
+template <class X>
+void body_s00146(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            if (!(x.c(152, {i, j}) >= 0.0f)) x.assertion_fails({{j, 1}, {i, 2}});
+        }
+    }
+}
+void s00146(generated_program::sequencer_args& a) {
+    gen::run(r_s00146, a, [](auto& x) { body_s00146(x); });
+}
 
 // s00147: formula, name MAKEBCOMSHR, coefficient c00153, ig 872, line 2413
 constexpr gen::statement_routine r_s00147{gen::statement_kind::formula, 147, 872, 2413, 153, "MAKEBCOMSHR", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00147(generated_program::sequencer_args& a) { gen::run(r_s00147, a); }
+template <class X>
+void body_s00147(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                const double q1 = x.divide(static_cast<double>(x.c(20, {i, j, k})),
+                        static_cast<double>(x.c(70, {i, k})), gen::allow::both, 1,
+                        {{"k", 1, k}, {"j", 5, j}, {"i", 2, i}});
+                x.c(153, {i, j, k}) = static_cast<float>(q1);
+            }
+        }
+    }
+}
+void s00147(generated_program::sequencer_args& a) {
+    gen::run(r_s00147, a, [](auto& x) { body_s00147(x); });
+}
 
 // s00148: formula, name FY, coefficient c00154, ig 878, line 2438
 constexpr gen::statement_routine r_s00148{gen::statement_kind::formula, 148, 878, 2438, 154, "FY", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00148(generated_program::sequencer_args& a) { gen::run(r_s00148, a); }
+template <class X>
+void body_s00148(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        double sum1 = 0.0;
+        for (int32_t s = 1; s <= x.size(5); ++s) {
+            double sum2 = 0.0;
+            for (int32_t t = 1; t <= x.size(6); ++t) sum2 += static_cast<double>(x.c(17, {t, s, i}));
+            sum1 += sum2;
+        }
+        x.c(154, {i}) = static_cast<float>(sum1 - static_cast<double>(x.c(40, {i})));
+    }
+}
+void s00148(generated_program::sequencer_args& a) {
+    gen::run(r_s00148, a, [](auto& x) { body_s00148(x); });
+}
 
 // s00149: formula, name INDTAX, coefficient c00155, ig 883, line 2456
 constexpr gen::statement_routine r_s00149{gen::statement_kind::formula, 149, 883, 2456, 155, "INDTAX", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00149(generated_program::sequencer_args& a) { gen::run(r_s00149, a); }
+template <class X>
+void body_s00149(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.c(155, {i}) = x.c(86, {i}) + x.c(91, {i}) + x.c(96, {i}) + x.c(101, {i}) + x.c(103, {i}) + x.c(81, {i}) +
+                x.c(106, {i}) + x.c(108, {i});
+    }
+}
+void s00149(generated_program::sequencer_args& a) {
+    gen::run(r_s00149, a, [](auto& x) { body_s00149(x); });
+}
 
 // s00150: formula, name XSHRPRIV, coefficient c00157, ig 898, line 2523
 constexpr gen::statement_routine r_s00150{gen::statement_kind::formula, 150, 898, 2523, 157, "XSHRPRIV", "", 0, 0,
         false, true, gen::forbidden::zero_by_zero};
-void s00150(generated_program::sequencer_args& a) { gen::run(r_s00150, a); }
+template <class X>
+void body_s00150(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double q1 = x.divide(static_cast<double>(x.c(76, {r})), static_cast<double>(x.c(79, {r})),
+                    gen::allow::nonzero_by_zero, 1, {{"r", 1, r}});
+            x.c(157, {r}) = static_cast<float>(q1);
+        } catch (const gen::refused&) {
+            x.c(157, {r}) = 1.0f;
+        }
+    }
+}
+void s00150(generated_program::sequencer_args& a) {
+    gen::run(r_s00150, a, [](auto& x) { body_s00150(x); });
+}
 
 // s00151: formula, name XSHRGOV, coefficient c00158, ig 900, line 2527
 constexpr gen::statement_routine r_s00151{gen::statement_kind::formula, 151, 900, 2527, 158, "XSHRGOV", "", 0, 0, false,
         true, gen::forbidden::zero_by_zero};
-void s00151(generated_program::sequencer_args& a) { gen::run(r_s00151, a); }
+template <class X>
+void body_s00151(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double q1 = x.divide(static_cast<double>(x.c(74, {r})), static_cast<double>(x.c(79, {r})),
+                    gen::allow::nonzero_by_zero, 1, {{"r", 1, r}});
+            x.c(158, {r}) = static_cast<float>(q1);
+        } catch (const gen::refused&) {
+            x.c(158, {r}) = 1.0f;
+        }
+    }
+}
+void s00151(generated_program::sequencer_args& a) {
+    gen::run(r_s00151, a, [](auto& x) { body_s00151(x); });
+}
 
 // s00152: formula, name XSHRSAVE, coefficient c00159, ig 902, line 2531
 constexpr gen::statement_routine r_s00152{gen::statement_kind::formula, 152, 902, 2531, 159, "XSHRSAVE", "", 0, 0,
         false, true, gen::forbidden::zero_by_zero};
-void s00152(generated_program::sequencer_args& a) { gen::run(r_s00152, a); }
+template <class X>
+void body_s00152(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double q1 = x.divide(static_cast<double>(x.c(39, {r})), static_cast<double>(x.c(79, {r})),
+                    gen::allow::nonzero_by_zero, 1, {{"r", 1, r}});
+            x.c(159, {r}) = static_cast<float>(q1);
+        } catch (const gen::refused&) {
+            x.c(159, {r}) = 1.0f;
+        }
+    }
+}
+void s00152(generated_program::sequencer_args& a) {
+    gen::run(r_s00152, a, [](auto& x) { body_s00152(x); });
+}
 
 // s00153: formula, name UTILELAS, coefficient c00161, ig 914, line 2571
 constexpr gen::statement_routine r_s00153{gen::statement_kind::formula, 153, 914, 2571, 161, "UTILELAS", "", 0, 0,
         false, true, gen::forbidden::zero_by_zero};
-void s00153(generated_program::sequencer_args& a) { gen::run(r_s00153, a); }
+template <class X>
+void body_s00153(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double q1 = x.divide(static_cast<double>(x.c(116, {r}) * x.c(157, {r}) + x.c(158, {r}) +
+                    x.c(159, {r})), static_cast<double>(x.c(160, {r})), gen::allow::nonzero_by_zero, 1, {{"r", 1, r}});
+            x.c(161, {r}) = static_cast<float>(q1);
+        } catch (const gen::refused&) {
+            x.c(161, {r}) = 1.0f;
+        }
+    }
+}
+void s00153(generated_program::sequencer_args& a) {
+    gen::run(r_s00153, a, [](auto& x) { body_s00153(x); });
+}
 
 // s00154: formula, name DPARPRIV, coefficient c00162, ig 916, line 2576
 constexpr gen::statement_routine r_s00154{gen::statement_kind::formula, 154, 916, 2576, 162, "DPARPRIV", "", 0, 0,
         false, true, gen::forbidden::zero_by_zero};
-void s00154(generated_program::sequencer_args& a) { gen::run(r_s00154, a); }
+template <class X>
+void body_s00154(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double q1 = x.divide(static_cast<double>(x.c(116, {r}) * x.c(157, {r})),
+                    static_cast<double>(x.c(161, {r})), gen::allow::nonzero_by_zero, 1, {{"r", 1, r}});
+            x.c(162, {r}) = static_cast<float>(q1);
+        } catch (const gen::refused&) {
+            x.c(162, {r}) = 1.0f;
+        }
+    }
+}
+void s00154(generated_program::sequencer_args& a) {
+    gen::run(r_s00154, a, [](auto& x) { body_s00154(x); });
+}
 
 // s00155: formula, name DPARGOV, coefficient c00163, ig 918, line 2580
 constexpr gen::statement_routine r_s00155{gen::statement_kind::formula, 155, 918, 2580, 163, "DPARGOV", "", 0, 0, false,
         true, gen::forbidden::zero_by_zero};
-void s00155(generated_program::sequencer_args& a) { gen::run(r_s00155, a); }
+template <class X>
+void body_s00155(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double q1 = x.divide(static_cast<double>(x.c(158, {r})), static_cast<double>(x.c(161, {r})),
+                    gen::allow::nonzero_by_zero, 1, {{"r", 1, r}});
+            x.c(163, {r}) = static_cast<float>(q1);
+        } catch (const gen::refused&) {
+            x.c(163, {r}) = 1.0f;
+        }
+    }
+}
+void s00155(generated_program::sequencer_args& a) {
+    gen::run(r_s00155, a, [](auto& x) { body_s00155(x); });
+}
 
 // s00156: formula, name DPARSAVE, coefficient c00164, ig 920, line 2585
 constexpr gen::statement_routine r_s00156{gen::statement_kind::formula, 156, 920, 2585, 164, "DPARSAVE", "", 0, 0,
         false, true, gen::forbidden::zero_by_zero};
-void s00156(generated_program::sequencer_args& a) { gen::run(r_s00156, a); }
+template <class X>
+void body_s00156(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double q1 = x.divide(static_cast<double>(x.c(159, {r})), static_cast<double>(x.c(161, {r})),
+                    gen::allow::nonzero_by_zero, 1, {{"r", 1, r}});
+            x.c(164, {r}) = static_cast<float>(q1);
+        } catch (const gen::refused&) {
+            x.c(164, {r}) = 1.0f;
+        }
+    }
+}
+void s00156(generated_program::sequencer_args& a) {
+    gen::run(r_s00156, a, [](auto& x) { body_s00156(x); });
+}
 
 // s00157: formula, name UTILPRIV, coefficient c00165, ig 922, line 2590
 constexpr gen::statement_routine r_s00157{gen::statement_kind::formula, 157, 922, 2590, 165, "UTILPRIV", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00157(generated_program::sequencer_args& a) { gen::run(r_s00157, a); }
+template <class X>
+void body_s00157(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.c(165, {i}) = 1.0f;
+    }
+}
+void s00157(generated_program::sequencer_args& a) {
+    gen::run(r_s00157, a, [](auto& x) { body_s00157(x); });
+}
 
 // s00158: formula, name UTILGOV, coefficient c00166, ig 925, line 2597
 constexpr gen::statement_routine r_s00158{gen::statement_kind::formula, 158, 925, 2597, 166, "UTILGOV", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00158(generated_program::sequencer_args& a) { gen::run(r_s00158, a); }
+template <class X>
+void body_s00158(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.c(166, {i}) = 1.0f;
+    }
+}
+void s00158(generated_program::sequencer_args& a) {
+    gen::run(r_s00158, a, [](auto& x) { body_s00158(x); });
+}
 
 // s00159: formula, name UTILSAVE, coefficient c00167, ig 928, line 2604
 constexpr gen::statement_routine r_s00159{gen::statement_kind::formula, 159, 928, 2604, 167, "UTILSAVE", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00159(generated_program::sequencer_args& a) { gen::run(r_s00159, a); }
+template <class X>
+void body_s00159(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.c(167, {i}) = 1.0f;
+    }
+}
+void s00159(generated_program::sequencer_args& a) {
+    gen::run(r_s00159, a, [](auto& x) { body_s00159(x); });
+}
 
 // s00160: formula, name ALPHA, coefficient c00169, ig 935, line 2646
 constexpr gen::statement_routine r_s00160{gen::statement_kind::formula, 160, 935, 2646, 169, "ALPHA", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00160(generated_program::sequencer_args& a) { gen::run(r_s00160, a); }
+template <class X>
+void body_s00160(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(56); ++i) {
+            x.c(169, {i, j}) = 1.0f - x.c(168, {i, j});
+        }
+    }
+}
+void s00160(generated_program::sequencer_args& a) {
+    gen::run(r_s00160, a, [](auto& x) { body_s00160(x); });
+}
 
 // s00161: formula, name APE, coefficient c00170, ig 937, line 2650
 constexpr gen::statement_routine r_s00161{gen::statement_kind::formula, 161, 937, 2650, 170, "APE", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00161(generated_program::sequencer_args& a) { gen::run(r_s00161, a); }
+template <class X>
+void body_s00161(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(56); ++j) {
+            for (int32_t i = 1; i <= x.size(56); ++i) {
+                double sum1 = 0.0;
+                for (int32_t s = 1; s <= x.size(56); ++s) {
+                    sum1 += static_cast<double>(x.c(114, {s, k}) * x.c(169, {s, k}));
+                }
+                x.c(170, {i, j, k}) = static_cast<float>(static_cast<double>(x.c(169, {i, k}) + x.c(169, {j, k})) -
+                        sum1);
+            }
+        }
+    }
+}
+void s00161(generated_program::sequencer_args& a) {
+    gen::run(r_s00161, a, [](auto& x) { body_s00161(x); });
+}
 
 // s00162: formula, name APE, coefficient c00170, ig 938, line 2653
 constexpr gen::statement_routine r_s00162{gen::statement_kind::formula, 162, 938, 2653, 170, "APE", "", 0, 0, false,
         true, gen::forbidden::zero_by_zero};
-void s00162(generated_program::sequencer_args& a) { gen::run(r_s00162, a); }
+template <class X>
+void body_s00162(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t c = 1; c <= x.size(56); ++c) {
+            try {
+                double sum1 = 0.0;
+                for (int32_t s = 1; s <= x.size(56); ++s) {
+                    sum1 += static_cast<double>(x.c(114, {s, r}) * x.c(169, {s, r}));
+                }
+                const double q1 = x.divide(static_cast<double>(x.c(169, {c, r})), static_cast<double>(x.c(114, {c, r})),
+                        gen::allow::nonzero_by_zero, 1, {{"r", 1, r}, {"c", 56, c}});
+                x.c(170, {c, c, r}) = static_cast<float>(static_cast<double>(x.c(169, {c, r}) + x.c(169, {c, r})) - sum1
+                        - q1);
+            } catch (const gen::refused&) {
+                x.c(170, {c, c, r}) = 1.0f;
+            }
+        }
+    }
+}
+void s00162(generated_program::sequencer_args& a) {
+    gen::run(r_s00162, a, [](auto& x) { body_s00162(x); });
+}
 
 // s00163: formula, name EY, coefficient c00171, ig 940, line 2661
 constexpr gen::statement_routine r_s00163{gen::statement_kind::formula, 163, 940, 2661, 171, "EY", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00163(generated_program::sequencer_args& a) { gen::run(r_s00163, a); }
+template <class X>
+void body_s00163(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(56); ++i) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(56); ++s) {
+                sum1 += static_cast<double>(x.c(114, {s, j}) * x.c(115, {s, j}) * x.c(169, {s, j}));
+            }
+            double sum2 = 0.0;
+            for (int32_t s = 1; s <= x.size(56); ++s) {
+                sum2 += static_cast<double>(x.c(115, {s, j}) * x.c(114, {s, j}));
+            }
+            const double q1 = x.divide(1.0, sum2, gen::allow::both, 1, {{"j", 1, j}, {"i", 56, i}});
+            double sum3 = 0.0;
+            for (int32_t s = 1; s <= x.size(56); ++s) {
+                sum3 += static_cast<double>(x.c(169, {s, j}) * x.c(114, {s, j}));
+            }
+            x.c(171, {i, j}) = static_cast<float>(static_cast<double>(x.c(169, {i, j})) +
+                    (sum1 + static_cast<double>((1.0f - x.c(169, {i, j})) * x.c(115, {i, j}))) * q1 - sum3);
+        }
+    }
+}
+void s00163(generated_program::sequencer_args& a) {
+    gen::run(r_s00163, a, [](auto& x) { body_s00163(x); });
+}
 
 // s00164: formula, name EP, coefficient c00172, ig 942, line 2671
 constexpr gen::statement_routine r_s00164{gen::statement_kind::formula, 164, 942, 2671, 172, "EP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00164(generated_program::sequencer_args& a) { gen::run(r_s00164, a); }
+template <class X>
+void body_s00164(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(56); ++j) {
+            for (int32_t i = 1; i <= x.size(56); ++i) {
+                x.c(172, {i, j, k}) = 0.0f;
+            }
+        }
+    }
+}
+void s00164(generated_program::sequencer_args& a) {
+    gen::run(r_s00164, a, [](auto& x) { body_s00164(x); });
+}
 
 // s00165: formula, name EP, coefficient c00172, ig 943, line 2673
 constexpr gen::statement_routine r_s00165{gen::statement_kind::formula, 165, 943, 2673, 172, "EP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00165(generated_program::sequencer_args& a) { gen::run(r_s00165, a); }
+template <class X>
+void body_s00165(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(56); ++j) {
+            for (int32_t i = 1; i <= x.size(56); ++i) {
+                x.c(172, {i, j, k}) = (x.c(170, {i, j, k}) - x.c(171, {i, k})) * x.c(114, {j, k});
+            }
+        }
+    }
+}
+void s00165(generated_program::sequencer_args& a) {
+    gen::run(r_s00165, a, [](auto& x) { body_s00165(x); });
+}
 
 // s00166: formula, name XWCONSHR, coefficient c00173, ig 948, line 2695
 constexpr gen::statement_routine r_s00166{gen::statement_kind::formula, 166, 948, 2695, 173, "XWCONSHR", "", 0, 0,
         false, true, gen::forbidden::zero_by_zero};
-void s00166(generated_program::sequencer_args& a) { gen::run(r_s00166, a); }
+template <class X>
+void body_s00166(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t c = 1; c <= x.size(56); ++c) {
+            try {
+                const double q1 = x.divide(static_cast<double>(x.c(114, {c, r}) * x.c(115, {c, r})),
+                        static_cast<double>(x.c(116, {r})), gen::allow::nonzero_by_zero, 1,
+                        {{"r", 1, r}, {"c", 56, c}});
+                x.c(173, {c, r}) = static_cast<float>(q1);
+            } catch (const gen::refused&) {
+                x.c(173, {c, r}) = 1.0f;
+            }
+        }
+    }
+}
+void s00166(generated_program::sequencer_args& a) {
+    gen::run(r_s00166, a, [](auto& x) { body_s00166(x); });
+}
 
 // s00167: formula, name PMSHR, coefficient c00174, ig 959, line 2739
 constexpr gen::statement_routine r_s00167{gen::statement_kind::formula, 167, 959, 2739, 174, "PMSHR", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00167(generated_program::sequencer_args& a) { gen::run(r_s00167, a); }
+template <class X>
+void body_s00167(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(30, {i, j})), static_cast<double>(x.c(75, {i, j})),
+                    gen::allow::both, 1, {{"j", 1, j}, {"i", 2, i}});
+            x.c(174, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00167(generated_program::sequencer_args& a) {
+    gen::run(r_s00167, a, [](auto& x) { body_s00167(x); });
+}
 
 // s00168: formula, name VPP, coefficient c00077, ig 963, line 2757
 constexpr gen::statement_routine r_s00168{gen::statement_kind::formula, 168, 963, 2757, 77, "VPP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00168(generated_program::sequencer_args& a) { gen::run(r_s00168, a); }
+template <class X>
+void body_s00168(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(77, {x.map(86, i), j}) = x.c(75, {i, j});
+        }
+    }
+}
+void s00168(generated_program::sequencer_args& a) {
+    gen::run(r_s00168, a, [](auto& x) { body_s00168(x); });
+}
 
 // s00169: formula, name PENYSHR, coefficient c00175, ig 968, line 2777
 constexpr gen::statement_routine r_s00169{gen::statement_kind::formula, 169, 968, 2777, 175, "PENYSHR", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00169(generated_program::sequencer_args& a) { gen::run(r_s00169, a); }
+template <class X>
+void body_s00169(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(54); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(77, {x.map(98, i), j})),
+                    static_cast<double>(x.c(113, {1, j})), gen::allow::both, 1, {{"j", 1, j}, {"i", 54, i}});
+            x.c(175, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00169(generated_program::sequencer_args& a) {
+    gen::run(r_s00169, a, [](auto& x) { body_s00169(x); });
+}
 
 // s00170: formula, name PELYSHR, coefficient c00178, ig 978, line 2812
 constexpr gen::statement_routine r_s00170{gen::statement_kind::formula, 170, 978, 2812, 178, "PELYSHR", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00170(generated_program::sequencer_args& a) { gen::run(r_s00170, a); }
+template <class X>
+void body_s00170(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(48); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(77, {x.map(159, i), j})),
+                    static_cast<double>(x.c(112, {x.first(177), j})), gen::allow::both, 1, {{"j", 1, j}, {"i", 48, i}});
+            x.c(178, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00170(generated_program::sequencer_args& a) {
+    gen::run(r_s00170, a, [](auto& x) { body_s00170(x); });
+}
 
 // s00171: formula, name PEGENSHR, coefficient c00180, ig 986, line 2837
 constexpr gen::statement_routine r_s00171{gen::statement_kind::formula, 171, 986, 2837, 180, "PEGENSHR", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00171(generated_program::sequencer_args& a) { gen::run(r_s00171, a); }
+template <class X>
+void body_s00171(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(50); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(77, {x.map(160, i), j})),
+                    static_cast<double>(x.c(112, {x.first(175), j})), gen::allow::both, 1, {{"j", 1, j}, {"i", 50, i}});
+            x.c(180, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00171(generated_program::sequencer_args& a) {
+    gen::run(r_s00171, a, [](auto& x) { body_s00171(x); });
+}
 
 // s00172: formula, name PEBLSHR, coefficient c00182, ig 994, line 2862
 constexpr gen::statement_routine r_s00172{gen::statement_kind::formula, 172, 994, 2862, 182, "PEBLSHR", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00172(generated_program::sequencer_args& a) { gen::run(r_s00172, a); }
+template <class X>
+void body_s00172(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(51); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(77, {x.map(161, i), j})),
+                    static_cast<double>(x.c(112, {x.first(173), j})), gen::allow::both, 1, {{"j", 1, j}, {"i", 51, i}});
+            x.c(182, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00172(generated_program::sequencer_args& a) {
+    gen::run(r_s00172, a, [](auto& x) { body_s00172(x); });
+}
 
 // s00173: formula, name PEPLSHR, coefficient c00184, ig 1002, line 2887
 constexpr gen::statement_routine r_s00173{gen::statement_kind::formula, 173, 1002, 2887, 184, "PEPLSHR", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00173(generated_program::sequencer_args& a) { gen::run(r_s00173, a); }
+template <class X>
+void body_s00173(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(52); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(77, {x.map(162, i), j})),
+                    static_cast<double>(x.c(112, {x.first(171), j})), gen::allow::both, 1, {{"j", 1, j}, {"i", 52, i}});
+            x.c(184, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00173(generated_program::sequencer_args& a) {
+    gen::run(r_s00173, a, [](auto& x) { body_s00173(x); });
+}
 
 // s00174: formula, name VDGPNCSHR, coefficient c00187, ig 1010, line 2916
 constexpr gen::statement_routine r_s00174{gen::statement_kind::formula, 174, 1010, 2916, 187, "VDGPNCSHR", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00174(generated_program::sequencer_args& a) { gen::run(r_s00174, a); }
+template <class X>
+void body_s00174(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(25, {i, j})), static_cast<double>(x.c(23, {i, j})),
+                    gen::allow::both, 1, {{"j", 1, j}, {"i", 2, i}});
+            x.c(187, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00174(generated_program::sequencer_args& a) {
+    gen::run(r_s00174, a, [](auto& x) { body_s00174(x); });
+}
 
 // s00175: formula, name VMGPNCSHR, coefficient c00188, ig 1012, line 2921
 constexpr gen::statement_routine r_s00175{gen::statement_kind::formula, 175, 1012, 2921, 188, "VMGPNCSHR", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00175(generated_program::sequencer_args& a) { gen::run(r_s00175, a); }
+template <class X>
+void body_s00175(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(26, {i, j})), static_cast<double>(x.c(24, {i, j})),
+                    gen::allow::both, 1, {{"j", 1, j}, {"i", 2, i}});
+            x.c(188, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00175(generated_program::sequencer_args& a) {
+    gen::run(r_s00175, a, [](auto& x) { body_s00175(x); });
+}
 
 // s00176: formula, name CO2DGVDGP, coefficient c00189, ig 1014, line 2926
 constexpr gen::statement_routine r_s00176{gen::statement_kind::formula, 176, 1014, 2926, 189, "CO2DGVDGP", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00176(generated_program::sequencer_args& a) { gen::run(r_s00176, a); }
+template <class X>
+void body_s00176(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(51, {i, j})), static_cast<double>(x.c(23, {i, j})),
+                    gen::allow::both, 1, {{"j", 1, j}, {"i", 2, i}});
+            x.c(189, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00176(generated_program::sequencer_args& a) {
+    gen::run(r_s00176, a, [](auto& x) { body_s00176(x); });
+}
 
 // s00177: formula, name CO2MGVMGP, coefficient c00190, ig 1016, line 2931
 constexpr gen::statement_routine r_s00177{gen::statement_kind::formula, 177, 1016, 2931, 190, "CO2MGVMGP", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00177(generated_program::sequencer_args& a) { gen::run(r_s00177, a); }
+template <class X>
+void body_s00177(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(53, {i, j})), static_cast<double>(x.c(24, {i, j})),
+                    gen::allow::both, 1, {{"j", 1, j}, {"i", 2, i}});
+            x.c(190, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00177(generated_program::sequencer_args& a) {
+    gen::run(r_s00177, a, [](auto& x) { body_s00177(x); });
+}
 
 // s00178: assertion, ig 1026, line 2961
 constexpr gen::statement_routine r_s00178{gen::statement_kind::assertion, 178, 1026, 2961, 0, "", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00178(generated_program::sequencer_args& a) { gen::run(r_s00178, a); }
+template <class X>
+void body_s00178(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        if (!(x.c(191, {i}) >= 0.0f)) x.assertion_fails({{i, 1}});
+    }
+}
+void s00178(generated_program::sequencer_args& a) {
+    gen::run(r_s00178, a, [](auto& x) { body_s00178(x); });
+}
 
 // s00179: formula, name GMSHR, coefficient c00192, ig 1030, line 2972
 constexpr gen::statement_routine r_s00179{gen::statement_kind::formula, 179, 1030, 2972, 192, "GMSHR", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00179(generated_program::sequencer_args& a) { gen::run(r_s00179, a); }
+template <class X>
+void body_s00179(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(24, {i, j})), static_cast<double>(x.c(73, {i, j})),
+                    gen::allow::both, 1, {{"j", 1, j}, {"i", 2, i}});
+            x.c(192, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00179(generated_program::sequencer_args& a) {
+    gen::run(r_s00179, a, [](auto& x) { body_s00179(x); });
+}
 
 // s00180: formula, name VGP, coefficient c00185, ig 1035, line 2995
 constexpr gen::statement_routine r_s00180{gen::statement_kind::formula, 180, 1035, 2995, 185, "VGP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00180(generated_program::sequencer_args& a) { gen::run(r_s00180, a); }
+template <class X>
+void body_s00180(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(63); ++i) {
+            x.c(185, {i, j}) = 0.0f;
+        }
+    }
+}
+void s00180(generated_program::sequencer_args& a) {
+    gen::run(r_s00180, a, [](auto& x) { body_s00180(x); });
+}
 
 // s00181: formula, name VGP, coefficient c00185, ig 1036, line 2997
 constexpr gen::statement_routine r_s00181{gen::statement_kind::formula, 181, 1036, 2997, 185, "VGP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00181(generated_program::sequencer_args& a) { gen::run(r_s00181, a); }
+template <class X>
+void body_s00181(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(185, {x.map(107, i), j}) = x.c(73, {i, j});
+        }
+    }
+}
+void s00181(generated_program::sequencer_args& a) {
+    gen::run(r_s00181, a, [](auto& x) { body_s00181(x); });
+}
 
 // s00182: formula, name VGPE, coefficient c00193, ig 1042, line 3011
 constexpr gen::statement_routine r_s00182{gen::statement_kind::formula, 182, 1042, 3011, 193, "VGPE", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00182(generated_program::sequencer_args& a) { gen::run(r_s00182, a); }
+template <class X>
+void body_s00182(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        double sum1 = 0.0;
+        for (int32_t s = 1; s <= x.size(62); ++s) {
+            sum1 += static_cast<double>(x.c(185, {x.map(166, s), j}));
+        }
+        x.c(193, {x.first(192), j}) = static_cast<float>(sum1);
+    }
+}
+void s00182(generated_program::sequencer_args& a) {
+    gen::run(r_s00182, a, [](auto& x) { body_s00182(x); });
+}
 
 // s00183: formula, name VGPE, coefficient c00193, ig 1046, line 3013
 constexpr gen::statement_routine r_s00183{gen::statement_kind::formula, 183, 1046, 3013, 193, "VGPE", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00183(generated_program::sequencer_args& a) { gen::run(r_s00183, a); }
+template <class X>
+void body_s00183(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        double sum1 = 0.0;
+        for (int32_t s = 1; s <= x.size(61); ++s) {
+            sum1 += static_cast<double>(x.c(185, {x.map(165, s), j}));
+        }
+        x.c(193, {x.first(194), j}) = static_cast<float>(sum1);
+    }
+}
+void s00183(generated_program::sequencer_args& a) {
+    gen::run(r_s00183, a, [](auto& x) { body_s00183(x); });
+}
 
 // s00184: formula, name VGP, coefficient c00185, ig 1048, line 3015
 constexpr gen::statement_routine r_s00184{gen::statement_kind::formula, 184, 1048, 3015, 185, "VGP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00184(generated_program::sequencer_args& a) { gen::run(r_s00184, a); }
+template <class X>
+void body_s00184(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        x.c(185, {x.first(195), j}) = x.c(193, {x.first(194), j});
+    }
+}
+void s00184(generated_program::sequencer_args& a) {
+    gen::run(r_s00184, a, [](auto& x) { body_s00184(x); });
+}
 
 // s00185: formula, name VGP, coefficient c00185, ig 1049, line 3017
 constexpr gen::statement_routine r_s00185{gen::statement_kind::formula, 185, 1049, 3017, 185, "VGP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00185(generated_program::sequencer_args& a) { gen::run(r_s00185, a); }
+template <class X>
+void body_s00185(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        x.c(185, {x.first(193), j}) = x.c(193, {x.first(192), j});
+    }
+}
+void s00185(generated_program::sequencer_args& a) {
+    gen::run(r_s00185, a, [](auto& x) { body_s00185(x); });
+}
 
 // s00186: formula, name VGPE, coefficient c00193, ig 1052, line 3019
 constexpr gen::statement_routine r_s00186{gen::statement_kind::formula, 186, 1052, 3019, 193, "VGPE", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00186(generated_program::sequencer_args& a) { gen::run(r_s00186, a); }
+template <class X>
+void body_s00186(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        double sum1 = 0.0;
+        for (int32_t s = 1; s <= x.size(60); ++s) {
+            sum1 += static_cast<double>(x.c(185, {x.map(164, s), j}));
+        }
+        x.c(193, {x.first(196), j}) = static_cast<float>(sum1);
+    }
+}
+void s00186(generated_program::sequencer_args& a) {
+    gen::run(r_s00186, a, [](auto& x) { body_s00186(x); });
+}
 
 // s00187: formula, name VGP, coefficient c00185, ig 1054, line 3021
 constexpr gen::statement_routine r_s00187{gen::statement_kind::formula, 187, 1054, 3021, 185, "VGP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00187(generated_program::sequencer_args& a) { gen::run(r_s00187, a); }
+template <class X>
+void body_s00187(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        x.c(185, {x.first(197), j}) = x.c(193, {x.first(196), j});
+    }
+}
+void s00187(generated_program::sequencer_args& a) {
+    gen::run(r_s00187, a, [](auto& x) { body_s00187(x); });
+}
 
 // s00188: formula, name VGPE, coefficient c00193, ig 1057, line 3023
 constexpr gen::statement_routine r_s00188{gen::statement_kind::formula, 188, 1057, 3023, 193, "VGPE", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00188(generated_program::sequencer_args& a) { gen::run(r_s00188, a); }
+template <class X>
+void body_s00188(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        double sum1 = 0.0;
+        for (int32_t s = 1; s <= x.size(58); ++s) {
+            sum1 += static_cast<double>(x.c(185, {x.map(163, s), j}));
+        }
+        x.c(193, {x.first(198), j}) = static_cast<float>(sum1);
+    }
+}
+void s00188(generated_program::sequencer_args& a) {
+    gen::run(r_s00188, a, [](auto& x) { body_s00188(x); });
+}
 
 // s00189: formula, name VGP, coefficient c00185, ig 1059, line 3025
 constexpr gen::statement_routine r_s00189{gen::statement_kind::formula, 189, 1059, 3025, 185, "VGP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00189(generated_program::sequencer_args& a) { gen::run(r_s00189, a); }
+template <class X>
+void body_s00189(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        x.c(185, {x.first(199), j}) = x.c(193, {x.first(198), j});
+    }
+}
+void s00189(generated_program::sequencer_args& a) {
+    gen::run(r_s00189, a, [](auto& x) { body_s00189(x); });
+}
 
 // s00190: formula, name VGPS, coefficient c00186, ig 1062, line 3038
 constexpr gen::statement_routine r_s00190{gen::statement_kind::formula, 190, 1062, 3038, 186, "VGPS", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00190(generated_program::sequencer_args& a) { gen::run(r_s00190, a); }
+template <class X>
+void body_s00190(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(57); ++i) {
+            x.c(186, {i, j}) = 0.0f;
+        }
+    }
+}
+void s00190(generated_program::sequencer_args& a) {
+    gen::run(r_s00190, a, [](auto& x) { body_s00190(x); });
+}
 
 // s00191: formula, name VGPS, coefficient c00186, ig 1063, line 3040
 constexpr gen::statement_routine r_s00191{gen::statement_kind::formula, 191, 1063, 3040, 186, "VGPS", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00191(generated_program::sequencer_args& a) { gen::run(r_s00191, a); }
+template <class X>
+void body_s00191(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        double sum1 = 0.0;
+        for (int32_t s = 1; s <= x.size(64); ++s) {
+            sum1 += static_cast<double>(x.c(185, {x.map(120, s), j}));
+        }
+        x.c(186, {1, j}) = static_cast<float>(sum1);
+    }
+}
+void s00191(generated_program::sequencer_args& a) {
+    gen::run(r_s00191, a, [](auto& x) { body_s00191(x); });
+}
 
 // s00192: formula, name VGP, coefficient c00185, ig 1066, line 3042
 constexpr gen::statement_routine r_s00192{gen::statement_kind::formula, 192, 1066, 3042, 185, "VGP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00192(generated_program::sequencer_args& a) { gen::run(r_s00192, a); }
+template <class X>
+void body_s00192(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        x.c(185, {x.first(200), j}) = x.c(186, {1, j});
+    }
+}
+void s00192(generated_program::sequencer_args& a) {
+    gen::run(r_s00192, a, [](auto& x) { body_s00192(x); });
+}
 
 // s00193: formula, name GSHENY, coefficient c00195, ig 1069, line 3048
 constexpr gen::statement_routine r_s00193{gen::statement_kind::formula, 193, 1069, 3048, 195, "GSHENY", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00193(generated_program::sequencer_args& a) { gen::run(r_s00193, a); }
+template <class X>
+void body_s00193(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(64); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(185, {x.map(120, i), j})),
+                    static_cast<double>(x.c(186, {1, j})), gen::allow::both, 1, {{"j", 1, j}, {"i", 64, i}});
+            x.c(195, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00193(generated_program::sequencer_args& a) {
+    gen::run(r_s00193, a, [](auto& x) { body_s00193(x); });
+}
 
 // s00194: formula, name GELYSHR, coefficient c00197, ig 1077, line 3076
 constexpr gen::statement_routine r_s00194{gen::statement_kind::formula, 194, 1077, 3076, 197, "GELYSHR", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00194(generated_program::sequencer_args& a) { gen::run(r_s00194, a); }
+template <class X>
+void body_s00194(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(58); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(185, {x.map(163, i), j})),
+                    static_cast<double>(x.c(193, {x.first(198), j})), gen::allow::both, 1, {{"j", 1, j}, {"i", 58, i}});
+            x.c(197, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00194(generated_program::sequencer_args& a) {
+    gen::run(r_s00194, a, [](auto& x) { body_s00194(x); });
+}
 
 // s00195: formula, name GEGENSHR, coefficient c00199, ig 1085, line 3101
 constexpr gen::statement_routine r_s00195{gen::statement_kind::formula, 195, 1085, 3101, 199, "GEGENSHR", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00195(generated_program::sequencer_args& a) { gen::run(r_s00195, a); }
+template <class X>
+void body_s00195(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(60); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(185, {x.map(164, i), j})),
+                    static_cast<double>(x.c(193, {x.first(196), j})), gen::allow::both, 1, {{"j", 1, j}, {"i", 60, i}});
+            x.c(199, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00195(generated_program::sequencer_args& a) {
+    gen::run(r_s00195, a, [](auto& x) { body_s00195(x); });
+}
 
 // s00196: formula, name GEBLSHR, coefficient c00201, ig 1093, line 3126
 constexpr gen::statement_routine r_s00196{gen::statement_kind::formula, 196, 1093, 3126, 201, "GEBLSHR", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00196(generated_program::sequencer_args& a) { gen::run(r_s00196, a); }
+template <class X>
+void body_s00196(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(61); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(185, {x.map(165, i), j})),
+                    static_cast<double>(x.c(193, {x.first(194), j})), gen::allow::both, 1, {{"j", 1, j}, {"i", 61, i}});
+            x.c(201, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00196(generated_program::sequencer_args& a) {
+    gen::run(r_s00196, a, [](auto& x) { body_s00196(x); });
+}
 
 // s00197: formula, name GEPLSHR, coefficient c00203, ig 1101, line 3151
 constexpr gen::statement_routine r_s00197{gen::statement_kind::formula, 197, 1101, 3151, 203, "GEPLSHR", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00197(generated_program::sequencer_args& a) { gen::run(r_s00197, a); }
+template <class X>
+void body_s00197(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(62); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(185, {x.map(166, i), j})),
+                    static_cast<double>(x.c(193, {x.first(192), j})), gen::allow::both, 1, {{"j", 1, j}, {"i", 62, i}});
+            x.c(203, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00197(generated_program::sequencer_args& a) {
+    gen::run(r_s00197, a, [](auto& x) { body_s00197(x); });
+}
 
 // s00198: formula, name VGPS, coefficient c00186, ig 1107, line 3175
 constexpr gen::statement_routine r_s00198{gen::statement_kind::formula, 198, 1107, 3175, 186, "VGPS", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00198(generated_program::sequencer_args& a) { gen::run(r_s00198, a); }
+template <class X>
+void body_s00198(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        double sum1 = 0.0;
+        for (int32_t s = 1; s <= x.size(65); ++s) {
+            sum1 += static_cast<double>(x.c(185, {x.map(125, s), j}));
+        }
+        x.c(186, {2, j}) = static_cast<float>(sum1);
+    }
+}
+void s00198(generated_program::sequencer_args& a) {
+    gen::run(r_s00198, a, [](auto& x) { body_s00198(x); });
+}
 
 // s00199: formula, name VGP, coefficient c00185, ig 1110, line 3177
 constexpr gen::statement_routine r_s00199{gen::statement_kind::formula, 199, 1110, 3177, 185, "VGP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00199(generated_program::sequencer_args& a) { gen::run(r_s00199, a); }
+template <class X>
+void body_s00199(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        x.c(185, {x.first(201), j}) = x.c(186, {2, j});
+    }
+}
+void s00199(generated_program::sequencer_args& a) {
+    gen::run(r_s00199, a, [](auto& x) { body_s00199(x); });
+}
 
 // s00200: formula, name GSHNENY, coefficient c00205, ig 1112, line 3182
 constexpr gen::statement_routine r_s00200{gen::statement_kind::formula, 200, 1112, 3182, 205, "GSHNENY", "", 0, 0,
         false, true, gen::forbidden::zero_by_zero};
-void s00200(generated_program::sequencer_args& a) { gen::run(r_s00200, a); }
+template <class X>
+void body_s00200(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t c = 1; c <= x.size(65); ++c) {
+            try {
+                const double q1 = x.divide(static_cast<double>(x.c(185, {x.map(125, c), r})),
+                        static_cast<double>(x.c(186, {2, r})), gen::allow::nonzero_by_zero, 1,
+                        {{"r", 1, r}, {"c", 65, c}});
+                x.c(205, {c, r}) = static_cast<float>(q1);
+            } catch (const gen::refused&) {
+                x.c(205, {c, r}) = 1.0f;
+            }
+        }
+    }
+}
+void s00200(generated_program::sequencer_args& a) {
+    gen::run(r_s00200, a, [](auto& x) { body_s00200(x); });
+}
 
 // s00201: formula, name VDIPNCSHR, coefficient c00209, ig 1126, line 3241
 constexpr gen::statement_routine r_s00201{gen::statement_kind::formula, 201, 1126, 3241, 209, "VDIPNCSHR", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00201(generated_program::sequencer_args& a) { gen::run(r_s00201, a); }
+template <class X>
+void body_s00201(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(37, {i, j})), static_cast<double>(x.c(35, {i, j})),
+                    gen::allow::both, 1, {{"j", 1, j}, {"i", 2, i}});
+            x.c(209, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00201(generated_program::sequencer_args& a) {
+    gen::run(r_s00201, a, [](auto& x) { body_s00201(x); });
+}
 
 // s00202: formula, name VMIPNCSHR, coefficient c00210, ig 1128, line 3246
 constexpr gen::statement_routine r_s00202{gen::statement_kind::formula, 202, 1128, 3246, 210, "VMIPNCSHR", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00202(generated_program::sequencer_args& a) { gen::run(r_s00202, a); }
+template <class X>
+void body_s00202(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(38, {i, j})), static_cast<double>(x.c(36, {i, j})),
+                    gen::allow::both, 1, {{"j", 1, j}, {"i", 2, i}});
+            x.c(210, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00202(generated_program::sequencer_args& a) {
+    gen::run(r_s00202, a, [](auto& x) { body_s00202(x); });
+}
 
 // s00203: formula, name CO2DIVDIP, coefficient c00211, ig 1130, line 3252
 constexpr gen::statement_routine r_s00203{gen::statement_kind::formula, 203, 1130, 3252, 211, "CO2DIVDIP", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00203(generated_program::sequencer_args& a) { gen::run(r_s00203, a); }
+template <class X>
+void body_s00203(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(59, {i, j})), static_cast<double>(x.c(35, {i, j})),
+                    gen::allow::both, 1, {{"j", 1, j}, {"i", 2, i}});
+            x.c(211, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00203(generated_program::sequencer_args& a) {
+    gen::run(r_s00203, a, [](auto& x) { body_s00203(x); });
+}
 
 // s00204: formula, name CO2MIVMIP, coefficient c00212, ig 1132, line 3257
 constexpr gen::statement_routine r_s00204{gen::statement_kind::formula, 204, 1132, 3257, 212, "CO2MIVMIP", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00204(generated_program::sequencer_args& a) { gen::run(r_s00204, a); }
+template <class X>
+void body_s00204(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(61, {i, j})), static_cast<double>(x.c(36, {i, j})),
+                    gen::allow::both, 1, {{"j", 1, j}, {"i", 2, i}});
+            x.c(212, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00204(generated_program::sequencer_args& a) {
+    gen::run(r_s00204, a, [](auto& x) { body_s00204(x); });
+}
 
 // s00205: formula, name IMSHR, coefficient c00213, ig 1142, line 3287
 constexpr gen::statement_routine r_s00205{gen::statement_kind::formula, 205, 1142, 3287, 213, "IMSHR", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00205(generated_program::sequencer_args& a) { gen::run(r_s00205, a); }
+template <class X>
+void body_s00205(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(36, {i, j})), static_cast<double>(x.c(78, {i, j})),
+                    gen::allow::both, 1, {{"j", 1, j}, {"i", 2, i}});
+            x.c(213, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00205(generated_program::sequencer_args& a) {
+    gen::run(r_s00205, a, [](auto& x) { body_s00205(x); });
+}
 
 // s00206: formula, name VIP, coefficient c00207, ig 1147, line 3310
 constexpr gen::statement_routine r_s00206{gen::statement_kind::formula, 206, 1147, 3310, 207, "VIP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00206(generated_program::sequencer_args& a) { gen::run(r_s00206, a); }
+template <class X>
+void body_s00206(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(73); ++i) {
+            x.c(207, {i, j}) = 0.0f;
+        }
+    }
+}
+void s00206(generated_program::sequencer_args& a) {
+    gen::run(r_s00206, a, [](auto& x) { body_s00206(x); });
+}
 
 // s00207: formula, name VIP, coefficient c00207, ig 1148, line 3312
 constexpr gen::statement_routine r_s00207{gen::statement_kind::formula, 207, 1148, 3312, 207, "VIP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00207(generated_program::sequencer_args& a) { gen::run(r_s00207, a); }
+template <class X>
+void body_s00207(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.c(207, {x.map(127, i), j}) = x.c(78, {i, j});
+        }
+    }
+}
+void s00207(generated_program::sequencer_args& a) {
+    gen::run(r_s00207, a, [](auto& x) { body_s00207(x); });
+}
 
 // s00208: formula, name VIPE, coefficient c00214, ig 1154, line 3330
 constexpr gen::statement_routine r_s00208{gen::statement_kind::formula, 208, 1154, 3330, 214, "VIPE", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00208(generated_program::sequencer_args& a) { gen::run(r_s00208, a); }
+template <class X>
+void body_s00208(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        double sum1 = 0.0;
+        for (int32_t s = 1; s <= x.size(72); ++s) {
+            sum1 += static_cast<double>(x.c(207, {x.map(170, s), j}));
+        }
+        x.c(214, {x.first(202), j}) = static_cast<float>(sum1);
+    }
+}
+void s00208(generated_program::sequencer_args& a) {
+    gen::run(r_s00208, a, [](auto& x) { body_s00208(x); });
+}
 
 // s00209: formula, name VIPE, coefficient c00214, ig 1158, line 3332
 constexpr gen::statement_routine r_s00209{gen::statement_kind::formula, 209, 1158, 3332, 214, "VIPE", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00209(generated_program::sequencer_args& a) { gen::run(r_s00209, a); }
+template <class X>
+void body_s00209(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        double sum1 = 0.0;
+        for (int32_t s = 1; s <= x.size(71); ++s) {
+            sum1 += static_cast<double>(x.c(207, {x.map(169, s), j}));
+        }
+        x.c(214, {x.first(204), j}) = static_cast<float>(sum1);
+    }
+}
+void s00209(generated_program::sequencer_args& a) {
+    gen::run(r_s00209, a, [](auto& x) { body_s00209(x); });
+}
 
 // s00210: formula, name VIP, coefficient c00207, ig 1160, line 3334
 constexpr gen::statement_routine r_s00210{gen::statement_kind::formula, 210, 1160, 3334, 207, "VIP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00210(generated_program::sequencer_args& a) { gen::run(r_s00210, a); }
+template <class X>
+void body_s00210(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        x.c(207, {x.first(205), j}) = x.c(214, {x.first(204), j});
+    }
+}
+void s00210(generated_program::sequencer_args& a) {
+    gen::run(r_s00210, a, [](auto& x) { body_s00210(x); });
+}
 
 // s00211: formula, name VIP, coefficient c00207, ig 1161, line 3336
 constexpr gen::statement_routine r_s00211{gen::statement_kind::formula, 211, 1161, 3336, 207, "VIP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00211(generated_program::sequencer_args& a) { gen::run(r_s00211, a); }
+template <class X>
+void body_s00211(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        x.c(207, {x.first(203), j}) = x.c(214, {x.first(202), j});
+    }
+}
+void s00211(generated_program::sequencer_args& a) {
+    gen::run(r_s00211, a, [](auto& x) { body_s00211(x); });
+}
 
 // s00212: formula, name VIPE, coefficient c00214, ig 1164, line 3338
 constexpr gen::statement_routine r_s00212{gen::statement_kind::formula, 212, 1164, 3338, 214, "VIPE", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00212(generated_program::sequencer_args& a) { gen::run(r_s00212, a); }
+template <class X>
+void body_s00212(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        double sum1 = 0.0;
+        for (int32_t s = 1; s <= x.size(70); ++s) {
+            sum1 += static_cast<double>(x.c(207, {x.map(168, s), j}));
+        }
+        x.c(214, {x.first(206), j}) = static_cast<float>(sum1);
+    }
+}
+void s00212(generated_program::sequencer_args& a) {
+    gen::run(r_s00212, a, [](auto& x) { body_s00212(x); });
+}
 
 // s00213: formula, name VIP, coefficient c00207, ig 1166, line 3340
 constexpr gen::statement_routine r_s00213{gen::statement_kind::formula, 213, 1166, 3340, 207, "VIP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00213(generated_program::sequencer_args& a) { gen::run(r_s00213, a); }
+template <class X>
+void body_s00213(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        x.c(207, {x.first(207), j}) = x.c(214, {x.first(206), j});
+    }
+}
+void s00213(generated_program::sequencer_args& a) {
+    gen::run(r_s00213, a, [](auto& x) { body_s00213(x); });
+}
 
 // s00214: formula, name VIPE, coefficient c00214, ig 1169, line 3342
 constexpr gen::statement_routine r_s00214{gen::statement_kind::formula, 214, 1169, 3342, 214, "VIPE", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00214(generated_program::sequencer_args& a) { gen::run(r_s00214, a); }
+template <class X>
+void body_s00214(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        double sum1 = 0.0;
+        for (int32_t s = 1; s <= x.size(68); ++s) {
+            sum1 += static_cast<double>(x.c(207, {x.map(167, s), j}));
+        }
+        x.c(214, {x.first(208), j}) = static_cast<float>(sum1);
+    }
+}
+void s00214(generated_program::sequencer_args& a) {
+    gen::run(r_s00214, a, [](auto& x) { body_s00214(x); });
+}
 
 // s00215: formula, name VIP, coefficient c00207, ig 1171, line 3344
 constexpr gen::statement_routine r_s00215{gen::statement_kind::formula, 215, 1171, 3344, 207, "VIP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00215(generated_program::sequencer_args& a) { gen::run(r_s00215, a); }
+template <class X>
+void body_s00215(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        x.c(207, {x.first(209), j}) = x.c(214, {x.first(208), j});
+    }
+}
+void s00215(generated_program::sequencer_args& a) {
+    gen::run(r_s00215, a, [](auto& x) { body_s00215(x); });
+}
 
 // s00216: formula, name ELIENY, coefficient c00215, ig 1173, line 3349
 constexpr gen::statement_routine r_s00216{gen::statement_kind::formula, 216, 1173, 3349, 215, "ELIENY", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00216(generated_program::sequencer_args& a) { gen::run(r_s00216, a); }
+template <class X>
+void body_s00216(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.c(215, {i}) = 0.0f;
+    }
+}
+void s00216(generated_program::sequencer_args& a) {
+    gen::run(r_s00216, a, [](auto& x) { body_s00216(x); });
+}
 
 // s00217: formula, name VIPS, coefficient c00208, ig 1175, line 3353
 constexpr gen::statement_routine r_s00217{gen::statement_kind::formula, 217, 1175, 3353, 208, "VIPS", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00217(generated_program::sequencer_args& a) { gen::run(r_s00217, a); }
+template <class X>
+void body_s00217(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(67); ++i) {
+            x.c(208, {i, j}) = 0.0f;
+        }
+    }
+}
+void s00217(generated_program::sequencer_args& a) {
+    gen::run(r_s00217, a, [](auto& x) { body_s00217(x); });
+}
 
 // s00218: formula, name VIPS, coefficient c00208, ig 1176, line 3355
 constexpr gen::statement_routine r_s00218{gen::statement_kind::formula, 218, 1176, 3355, 208, "VIPS", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00218(generated_program::sequencer_args& a) { gen::run(r_s00218, a); }
+template <class X>
+void body_s00218(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        double sum1 = 0.0;
+        for (int32_t s = 1; s <= x.size(74); ++s) {
+            sum1 += static_cast<double>(x.c(207, {x.map(141, s), j}));
+        }
+        x.c(208, {1, j}) = static_cast<float>(sum1);
+    }
+}
+void s00218(generated_program::sequencer_args& a) {
+    gen::run(r_s00218, a, [](auto& x) { body_s00218(x); });
+}
 
 // s00219: formula, name VIP, coefficient c00207, ig 1179, line 3357
 constexpr gen::statement_routine r_s00219{gen::statement_kind::formula, 219, 1179, 3357, 207, "VIP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00219(generated_program::sequencer_args& a) { gen::run(r_s00219, a); }
+template <class X>
+void body_s00219(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        x.c(207, {x.first(210), j}) = x.c(208, {1, j});
+    }
+}
+void s00219(generated_program::sequencer_args& a) {
+    gen::run(r_s00219, a, [](auto& x) { body_s00219(x); });
+}
 
 // s00220: formula, name ISHENY, coefficient c00216, ig 1182, line 3363
 constexpr gen::statement_routine r_s00220{gen::statement_kind::formula, 220, 1182, 3363, 216, "ISHENY", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00220(generated_program::sequencer_args& a) { gen::run(r_s00220, a); }
+template <class X>
+void body_s00220(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(74); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(207, {x.map(141, i), j})),
+                    static_cast<double>(x.c(208, {1, j})), gen::allow::both, 1, {{"j", 1, j}, {"i", 74, i}});
+            x.c(216, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00220(generated_program::sequencer_args& a) {
+    gen::run(r_s00220, a, [](auto& x) { body_s00220(x); });
+}
 
 // s00221: formula, name IELYSHR, coefficient c00218, ig 1190, line 3393
 constexpr gen::statement_routine r_s00221{gen::statement_kind::formula, 221, 1190, 3393, 218, "IELYSHR", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00221(generated_program::sequencer_args& a) { gen::run(r_s00221, a); }
+template <class X>
+void body_s00221(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(68); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(207, {x.map(167, i), j})),
+                    static_cast<double>(x.c(214, {x.first(208), j})), gen::allow::both, 1, {{"j", 1, j}, {"i", 68, i}});
+            x.c(218, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00221(generated_program::sequencer_args& a) {
+    gen::run(r_s00221, a, [](auto& x) { body_s00221(x); });
+}
 
 // s00222: formula, name IEGENSHR, coefficient c00220, ig 1198, line 3418
 constexpr gen::statement_routine r_s00222{gen::statement_kind::formula, 222, 1198, 3418, 220, "IEGENSHR", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00222(generated_program::sequencer_args& a) { gen::run(r_s00222, a); }
+template <class X>
+void body_s00222(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(70); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(207, {x.map(168, i), j})),
+                    static_cast<double>(x.c(214, {x.first(206), j})), gen::allow::both, 1, {{"j", 1, j}, {"i", 70, i}});
+            x.c(220, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00222(generated_program::sequencer_args& a) {
+    gen::run(r_s00222, a, [](auto& x) { body_s00222(x); });
+}
 
 // s00223: formula, name IEBLSHR, coefficient c00222, ig 1206, line 3443
 constexpr gen::statement_routine r_s00223{gen::statement_kind::formula, 223, 1206, 3443, 222, "IEBLSHR", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00223(generated_program::sequencer_args& a) { gen::run(r_s00223, a); }
+template <class X>
+void body_s00223(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(71); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(207, {x.map(169, i), j})),
+                    static_cast<double>(x.c(214, {x.first(204), j})), gen::allow::both, 1, {{"j", 1, j}, {"i", 71, i}});
+            x.c(222, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00223(generated_program::sequencer_args& a) {
+    gen::run(r_s00223, a, [](auto& x) { body_s00223(x); });
+}
 
 // s00224: formula, name IEPLSHR, coefficient c00224, ig 1214, line 3468
 constexpr gen::statement_routine r_s00224{gen::statement_kind::formula, 224, 1214, 3468, 224, "IEPLSHR", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00224(generated_program::sequencer_args& a) { gen::run(r_s00224, a); }
+template <class X>
+void body_s00224(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(72); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(207, {x.map(170, i), j})),
+                    static_cast<double>(x.c(214, {x.first(202), j})), gen::allow::both, 1, {{"j", 1, j}, {"i", 72, i}});
+            x.c(224, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00224(generated_program::sequencer_args& a) {
+    gen::run(r_s00224, a, [](auto& x) { body_s00224(x); });
+}
 
 // s00225: formula, name ELINENY, coefficient c00225, ig 1219, line 3489
 constexpr gen::statement_routine r_s00225{gen::statement_kind::formula, 225, 1219, 3489, 225, "ELINENY", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00225(generated_program::sequencer_args& a) { gen::run(r_s00225, a); }
+template <class X>
+void body_s00225(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.c(225, {i}) = 0.0f;
+    }
+}
+void s00225(generated_program::sequencer_args& a) {
+    gen::run(r_s00225, a, [](auto& x) { body_s00225(x); });
+}
 
 // s00226: formula, name VIPS, coefficient c00208, ig 1221, line 3494
 constexpr gen::statement_routine r_s00226{gen::statement_kind::formula, 226, 1221, 3494, 208, "VIPS", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00226(generated_program::sequencer_args& a) { gen::run(r_s00226, a); }
+template <class X>
+void body_s00226(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        double sum1 = 0.0;
+        for (int32_t s = 1; s <= x.size(75); ++s) {
+            sum1 += static_cast<double>(x.c(207, {x.map(147, s), j}));
+        }
+        x.c(208, {2, j}) = static_cast<float>(sum1);
+    }
+}
+void s00226(generated_program::sequencer_args& a) {
+    gen::run(r_s00226, a, [](auto& x) { body_s00226(x); });
+}
 
 // s00227: formula, name VIP, coefficient c00207, ig 1224, line 3496
 constexpr gen::statement_routine r_s00227{gen::statement_kind::formula, 227, 1224, 3496, 207, "VIP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00227(generated_program::sequencer_args& a) { gen::run(r_s00227, a); }
+template <class X>
+void body_s00227(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        x.c(207, {x.first(211), j}) = x.c(208, {2, j});
+    }
+}
+void s00227(generated_program::sequencer_args& a) {
+    gen::run(r_s00227, a, [](auto& x) { body_s00227(x); });
+}
 
 // s00228: formula, name ISHNENY, coefficient c00226, ig 1226, line 3502
 constexpr gen::statement_routine r_s00228{gen::statement_kind::formula, 228, 1226, 3502, 226, "ISHNENY", "", 0, 0,
         false, true, gen::forbidden::zero_by_zero};
-void s00228(generated_program::sequencer_args& a) { gen::run(r_s00228, a); }
+template <class X>
+void body_s00228(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t c = 1; c <= x.size(75); ++c) {
+            try {
+                const double q1 = x.divide(static_cast<double>(x.c(207, {x.map(147, c), r})),
+                        static_cast<double>(x.c(208, {2, r})), gen::allow::nonzero_by_zero, 1,
+                        {{"r", 1, r}, {"c", 75, c}});
+                x.c(226, {c, r}) = static_cast<float>(q1);
+            } catch (const gen::refused&) {
+                x.c(226, {c, r}) = 1.0f;
+            }
+        }
+    }
+}
+void s00228(generated_program::sequencer_args& a) {
+    gen::run(r_s00228, a, [](auto& x) { body_s00228(x); });
+}
 
 // s00229: formula, name VMB, coefficient c00227, ig 1232, line 3542
 constexpr gen::statement_routine r_s00229{gen::statement_kind::formula, 229, 1232, 3542, 227, "VMB", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00229(generated_program::sequencer_args& a) { gen::run(r_s00229, a); }
+template <class X>
+void body_s00229(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(5); ++s) sum1 += static_cast<double>(x.c(11, {i, s, j}));
+            x.c(227, {i, j}) = static_cast<float>(sum1 + static_cast<double>(x.c(34, {i, j})) +
+                    static_cast<double>(x.c(28, {i, j})) + static_cast<double>(x.c(22, {i, j})));
+        }
+    }
+}
+void s00229(generated_program::sequencer_args& a) {
+    gen::run(r_s00229, a, [](auto& x) { body_s00229(x); });
+}
 
 // s00230: formula, name FMCSHR, coefficient c00228, ig 1235, line 3549
 constexpr gen::statement_routine r_s00230{gen::statement_kind::formula, 230, 1235, 3549, 228, "FMCSHR", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00230(generated_program::sequencer_args& a) { gen::run(r_s00230, a); }
+template <class X>
+void body_s00230(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                const double q1 = x.divide(static_cast<double>(x.c(11, {i, j, k})),
+                        static_cast<double>(x.c(227, {i, k})), gen::allow::both, 1,
+                        {{"k", 1, k}, {"j", 5, j}, {"i", 2, i}});
+                x.c(228, {i, j, k}) = static_cast<float>(q1);
+            }
+        }
+    }
+}
+void s00230(generated_program::sequencer_args& a) {
+    gen::run(r_s00230, a, [](auto& x) { body_s00230(x); });
+}
 
 // s00231: formula, name PMCSHR, coefficient c00229, ig 1237, line 3554
 constexpr gen::statement_routine r_s00231{gen::statement_kind::formula, 231, 1237, 3554, 229, "PMCSHR", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00231(generated_program::sequencer_args& a) { gen::run(r_s00231, a); }
+template <class X>
+void body_s00231(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(28, {i, j})), static_cast<double>(x.c(227, {i, j})),
+                    gen::allow::both, 1, {{"j", 1, j}, {"i", 2, i}});
+            x.c(229, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00231(generated_program::sequencer_args& a) {
+    gen::run(r_s00231, a, [](auto& x) { body_s00231(x); });
+}
 
 // s00232: formula, name GMCSHR, coefficient c00230, ig 1239, line 3559
 constexpr gen::statement_routine r_s00232{gen::statement_kind::formula, 232, 1239, 3559, 230, "GMCSHR", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00232(generated_program::sequencer_args& a) { gen::run(r_s00232, a); }
+template <class X>
+void body_s00232(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(22, {i, j})), static_cast<double>(x.c(227, {i, j})),
+                    gen::allow::both, 1, {{"j", 1, j}, {"i", 2, i}});
+            x.c(230, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00232(generated_program::sequencer_args& a) {
+    gen::run(r_s00232, a, [](auto& x) { body_s00232(x); });
+}
 
 // s00233: formula, name IMCSHR, coefficient c00231, ig 1241, line 3564
 constexpr gen::statement_routine r_s00233{gen::statement_kind::formula, 233, 1241, 3564, 231, "IMCSHR", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00233(generated_program::sequencer_args& a) { gen::run(r_s00233, a); }
+template <class X>
+void body_s00233(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(34, {i, j})), static_cast<double>(x.c(227, {i, j})),
+                    gen::allow::both, 1, {{"j", 1, j}, {"i", 2, i}});
+            x.c(231, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00233(generated_program::sequencer_args& a) {
+    gen::run(r_s00233, a, [](auto& x) { body_s00233(x); });
+}
 
 // s00234: assertion, ig 1247, line 3584
 constexpr gen::statement_routine r_s00234{gen::statement_kind::assertion, 234, 1247, 3584, 0, "", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00234(generated_program::sequencer_args& a) { gen::run(r_s00234, a); }
+template <class X>
+void body_s00234(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            if (!(x.c(232, {i, j}) >= 0.0f)) x.assertion_fails({{j, 1}, {i, 2}});
+        }
+    }
+}
+void s00234(generated_program::sequencer_args& a) {
+    gen::run(r_s00234, a, [](auto& x) { body_s00234(x); });
+}
 
 // s00235: formula, name IMPBASIC, coefficient c00233, ig 1250, line 3595
 constexpr gen::statement_routine r_s00235{gen::statement_kind::formula, 235, 1250, 3595, 233, "IMPBASIC", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00235(generated_program::sequencer_args& a) { gen::run(r_s00235, a); }
+template <class X>
+void body_s00235(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) sum1 += static_cast<double>(x.c(44, {i, s, j}));
+            x.c(233, {i, j}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00235(generated_program::sequencer_args& a) {
+    gen::run(r_s00235, a, [](auto& x) { body_s00235(x); });
+}
 
 // s00236: formula, name MSHRS, coefficient c00234, ig 1252, line 3599
 constexpr gen::statement_routine r_s00236{gen::statement_kind::formula, 236, 1252, 3599, 234, "MSHRS", "", 0, 0, false,
         true, gen::forbidden::zero_by_zero};
-void s00236(generated_program::sequencer_args& a) { gen::run(r_s00236, a); }
+template <class X>
+void body_s00236(X& x) {
+    for (int32_t d = 1; d <= x.size(1); ++d) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                try {
+                    const double q1 = x.divide(static_cast<double>(x.c(44, {c, s, d})),
+                            static_cast<double>(x.c(233, {c, d})), gen::allow::nonzero_by_zero, 1,
+                            {{"d", 1, d}, {"s", 1, s}, {"c", 2, c}});
+                    x.c(234, {c, s, d}) = static_cast<float>(q1);
+                } catch (const gen::refused&) {
+                    x.c(234, {c, s, d}) = 1.0f;
+                }
+            }
+        }
+    }
+}
+void s00236(generated_program::sequencer_args& a) {
+    gen::run(r_s00236, a, [](auto& x) { body_s00236(x); });
+}
 
 // s00237: formula, name VTFSD, coefficient c00236, ig 1264, line 3667
 constexpr gen::statement_routine r_s00237{gen::statement_kind::formula, 237, 1264, 3667, 236, "VTFSD", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00237(generated_program::sequencer_args& a) { gen::run(r_s00237, a); }
+template <class X>
+void body_s00237(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                double sum1 = 0.0;
+                for (int32_t s = 1; s <= x.size(3); ++s) sum1 += static_cast<double>(x.c(235, {s, i, j, k}));
+                x.c(236, {i, j, k}) = static_cast<float>(sum1);
+            }
+        }
+    }
+}
+void s00237(generated_program::sequencer_args& a) {
+    gen::run(r_s00237, a, [](auto& x) { body_s00237(x); });
+}
 
 // s00238: formula, name VTUSE, coefficient c00237, ig 1266, line 3676
 constexpr gen::statement_routine r_s00238{gen::statement_kind::formula, 238, 1266, 3676, 237, "VTUSE", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00238(generated_program::sequencer_args& a) { gen::run(r_s00238, a); }
+template <class X>
+void body_s00238(X& x) {
+    double sum1 = 0.0;
+    for (int32_t s = 1; s <= x.size(1); ++s) {
+        double sum2 = 0.0;
+        for (int32_t t = 1; t <= x.size(1); ++t) {
+            double sum3 = 0.0;
+            for (int32_t u = 1; u <= x.size(2); ++u) {
+                double sum4 = 0.0;
+                for (int32_t v = 1; v <= x.size(3); ++v) sum4 += static_cast<double>(x.c(235, {v, u, t, s}));
+                sum3 += sum4;
+            }
+            sum2 += sum3;
+        }
+        sum1 += sum2;
+    }
+    x.c(237) = static_cast<float>(sum1);
+}
+void s00238(generated_program::sequencer_args& a) {
+    gen::run(r_s00238, a, [](auto& x) { body_s00238(x); });
+}
 
 // s00239: formula, name VTMUSE, coefficient c00238, ig 1268, line 3680
 constexpr gen::statement_routine r_s00239{gen::statement_kind::formula, 239, 1268, 3680, 238, "VTMUSE", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00239(generated_program::sequencer_args& a) { gen::run(r_s00239, a); }
+template <class X>
+void body_s00239(X& x) {
+    for (int32_t i = 1; i <= x.size(3); ++i) {
+        double sum1 = 0.0;
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            double sum2 = 0.0;
+            for (int32_t t = 1; t <= x.size(1); ++t) {
+                double sum3 = 0.0;
+                for (int32_t u = 1; u <= x.size(2); ++u) sum3 += static_cast<double>(x.c(235, {i, u, t, s}));
+                sum2 += sum3;
+            }
+            sum1 += sum2;
+        }
+        x.c(238, {i}) = static_cast<float>(sum1);
+    }
+}
+void s00239(generated_program::sequencer_args& a) {
+    gen::run(r_s00239, a, [](auto& x) { body_s00239(x); });
+}
 
 // s00240: formula, name VTFSD_MSH, coefficient c00239, ig 1270, line 3685
 constexpr gen::statement_routine r_s00240{gen::statement_kind::formula, 240, 1270, 3685, 239, "VTFSD_MSH", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00240(generated_program::sequencer_args& a) { gen::run(r_s00240, a); }
+template <class X>
+void body_s00240(X& x) {
+    for (int32_t l = 1; l <= x.size(1); ++l) {
+        for (int32_t k = 1; k <= x.size(1); ++k) {
+            for (int32_t j = 1; j <= x.size(2); ++j) {
+                for (int32_t i = 1; i <= x.size(3); ++i) {
+                    try {
+                        double q1 = 0.0;
+                        if (x.c(236, {j, k, l}) > 0.0f) {
+                            q1 = x.divide(static_cast<double>(x.c(235, {i, j, k, l})),
+                                    static_cast<double>(x.c(236, {j, k, l})), gen::allow::none, 1,
+                                    {{"l", 1, l}, {"k", 1, k}, {"j", 2, j}, {"i", 3, i}});
+                        }
+                        x.c(239, {i, j, k, l}) = static_cast<float>((x.c(236, {j, k, l}) > 0.0f ? q1 : 0.0) -
+                                static_cast<double>((!(x.c(236, {j, k, l}) > 0.0f) ? -x.c(239, {i, j, k, l}) : 0.0f)));
+                    } catch (const gen::refused&) {
+                        x.c(239, {i, j, k, l}) = 1.0f;
+                    }
+                }
+            }
+        }
+    }
+}
+void s00240(generated_program::sequencer_args& a) {
+    gen::run(r_s00240, a, [](auto& x) { body_s00240(x); });
+}
 
 // s00241: formula, name VTFSD_MSH, coefficient c00239, ig 1271, line 3688
 constexpr gen::statement_routine r_s00241{gen::statement_kind::formula, 241, 1271, 3688, 239, "VTFSD_MSH", "", 0, 0,
         false, true, gen::forbidden::zero_by_zero};
-void s00241(generated_program::sequencer_args& a) { gen::run(r_s00241, a); }
+template <class X>
+void body_s00241(X& x) {
+    for (int32_t d = 1; d <= x.size(1); ++d) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                for (int32_t m = 1; m <= x.size(3); ++m) {
+                    try {
+                        double q1 = 0.0;
+                        if (x.c(236, {c, s, d}) == 0.0f) {
+                            q1 = x.divide(static_cast<double>(x.c(238, {m})), static_cast<double>(x.c(237)),
+                                    gen::allow::nonzero_by_zero, 1,
+                                    {{"d", 1, d}, {"s", 1, s}, {"c", 2, c}, {"m", 3, m}});
+                        }
+                        x.c(239, {m, c, s, d}) = static_cast<float>((x.c(236, {c, s, d}) == 0.0f ? q1 : 0.0) -
+                                static_cast<double>((x.c(236, {c, s, d}) != 0.0f ? -x.c(239, {m, c, s, d}) : 0.0f)));
+                    } catch (const gen::refused&) {
+                        x.c(239, {m, c, s, d}) = 1.0f;
+                    }
+                }
+            }
+        }
+    }
+}
+void s00241(generated_program::sequencer_args& a) {
+    gen::run(r_s00241, a, [](auto& x) { body_s00241(x); });
+}
 
 // s00242: formula, name VTMPROV, coefficient c00240, ig 1274, line 3703
 constexpr gen::statement_routine r_s00242{gen::statement_kind::formula, 242, 1274, 3703, 240, "VTMPROV", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00242(generated_program::sequencer_args& a) { gen::run(r_s00242, a); }
+template <class X>
+void body_s00242(X& x) {
+    for (int32_t i = 1; i <= x.size(3); ++i) {
+        double sum1 = 0.0;
+        for (int32_t s = 1; s <= x.size(1); ++s) sum1 += static_cast<double>(x.c(45, {i, s}));
+        x.c(240, {i}) = static_cast<float>(sum1);
+    }
+}
+void s00242(generated_program::sequencer_args& a) {
+    gen::run(r_s00242, a, [](auto& x) { body_s00242(x); });
+}
 
 // s00243: formula, name VTRPROV, coefficient c00241, ig 1276, line 3710
 constexpr gen::statement_routine r_s00243{gen::statement_kind::formula, 243, 1276, 3710, 241, "VTRPROV", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00243(generated_program::sequencer_args& a) { gen::run(r_s00243, a); }
+template <class X>
+void body_s00243(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        double sum1 = 0.0;
+        for (int32_t s = 1; s <= x.size(3); ++s) sum1 += static_cast<double>(x.c(45, {s, i}));
+        x.c(241, {i}) = static_cast<float>(sum1);
+    }
+}
+void s00243(generated_program::sequencer_args& a) {
+    gen::run(r_s00243, a, [](auto& x) { body_s00243(x); });
+}
 
 // s00244: formula, name VT, coefficient c00242, ig 1278, line 3714
 constexpr gen::statement_routine r_s00244{gen::statement_kind::formula, 244, 1278, 3714, 242, "VT", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00244(generated_program::sequencer_args& a) { gen::run(r_s00244, a); }
+template <class X>
+void body_s00244(X& x) {
+    double sum1 = 0.0;
+    for (int32_t s = 1; s <= x.size(1); ++s) {
+        double sum2 = 0.0;
+        for (int32_t t = 1; t <= x.size(3); ++t) sum2 += static_cast<double>(x.c(45, {t, s}));
+        sum1 += sum2;
+    }
+    x.c(242) = static_cast<float>(sum1);
+}
+void s00244(generated_program::sequencer_args& a) {
+    gen::run(r_s00244, a, [](auto& x) { body_s00244(x); });
+}
 
 // s00245: formula, name VTMUSESHR, coefficient c00243, ig 1280, line 3719
 constexpr gen::statement_routine r_s00245{gen::statement_kind::formula, 245, 1280, 3719, 243, "VTMUSESHR", "", 0, 0,
         false, true, gen::forbidden::zero_by_zero};
-void s00245(generated_program::sequencer_args& a) { gen::run(r_s00245, a); }
+template <class X>
+void body_s00245(X& x) {
+    for (int32_t d = 1; d <= x.size(1); ++d) {
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            for (int32_t c = 1; c <= x.size(2); ++c) {
+                for (int32_t m = 1; m <= x.size(3); ++m) {
+                    try {
+                        const double q1 = x.divide(static_cast<double>(x.c(236, {c, s, d})),
+                                static_cast<double>(x.c(242)), gen::allow::nonzero_by_zero, 1,
+                                {{"d", 1, d}, {"s", 1, s}, {"c", 2, c}, {"m", 3, m}});
+                        x.c(243, {m, c, s, d}) = static_cast<float>(q1);
+                    } catch (const gen::refused&) {
+                        x.c(243, {m, c, s, d}) = 1.0f;
+                    }
+                }
+            }
+        }
+    }
+}
+void s00245(generated_program::sequencer_args& a) {
+    gen::run(r_s00245, a, [](auto& x) { body_s00245(x); });
+}
 
 // s00246: formula, name VTMUSESHR, coefficient c00243, ig 1281, line 3721
 constexpr gen::statement_routine r_s00246{gen::statement_kind::formula, 246, 1281, 3721, 243, "VTMUSESHR", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00246(generated_program::sequencer_args& a) { gen::run(r_s00246, a); }
+template <class X>
+void body_s00246(X& x) {
+    for (int32_t i = 1; i <= x.size(3); ++i) {
+        for (int32_t l = 1; l <= x.size(1); ++l) {
+            for (int32_t k = 1; k <= x.size(1); ++k) {
+                for (int32_t j = 1; j <= x.size(2); ++j) {
+                    try {
+                        double q1 = 0.0;
+                        if (x.c(238, {i}) != 0.0f) {
+                            q1 = x.divide(static_cast<double>(x.c(235, {i, j, k, l})),
+                                    static_cast<double>(x.c(238, {i})), gen::allow::none, 1,
+                                    {{"i", 3, i}, {"l", 1, l}, {"k", 1, k}, {"j", 2, j}});
+                        }
+                        x.c(243, {i, j, k, l}) = static_cast<float>((x.c(238, {i}) != 0.0f ? q1 : 0.0) -
+                                static_cast<double>((x.c(238, {i}) == 0.0f ? -x.c(243, {i, j, k, l}) : 0.0f)));
+                    } catch (const gen::refused&) {
+                        x.c(243, {i, j, k, l}) = 1.0f;
+                    }
+                }
+            }
+        }
+    }
+}
+void s00246(generated_program::sequencer_args& a) {
+    gen::run(r_s00246, a, [](auto& x) { body_s00246(x); });
+}
 
 // s00247: assertion, ig 1285, line 3737
 constexpr gen::statement_routine r_s00247{gen::statement_kind::assertion, 247, 1285, 3737, 0, "", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00247(generated_program::sequencer_args& a) { gen::run(r_s00247, a); }
+template <class X>
+void body_s00247(X& x) {
+    for (int32_t i = 1; i <= x.size(3); ++i) {
+        if (!(x.c(244, {i}) >= 0.0f)) x.assertion_fails({{i, 3}});
+    }
+}
+void s00247(generated_program::sequencer_args& a) {
+    gen::run(r_s00247, a, [](auto& x) { body_s00247(x); });
+}
 
 // s00248: formula, name VTSUPPSHR, coefficient c00245, ig 1288, line 3751
 constexpr gen::statement_routine r_s00248{gen::statement_kind::formula, 248, 1288, 3751, 245, "VTSUPPSHR", "", 0, 0,
         false, true, gen::forbidden::zero_by_zero};
-void s00248(generated_program::sequencer_args& a) { gen::run(r_s00248, a); }
+template <class X>
+void body_s00248(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t m = 1; m <= x.size(3); ++m) {
+            try {
+                const double q1 = x.divide(static_cast<double>(x.c(241, {r})), static_cast<double>(x.c(242)),
+                        gen::allow::nonzero_by_zero, 1, {{"r", 1, r}, {"m", 3, m}});
+                x.c(245, {m, r}) = static_cast<float>(q1);
+            } catch (const gen::refused&) {
+                x.c(245, {m, r}) = 1.0f;
+            }
+        }
+    }
+}
+void s00248(generated_program::sequencer_args& a) {
+    gen::run(r_s00248, a, [](auto& x) { body_s00248(x); });
+}
 
 // s00249: formula, name VTSUPPSHR, coefficient c00245, ig 1289, line 3753
 constexpr gen::statement_routine r_s00249{gen::statement_kind::formula, 249, 1289, 3753, 245, "VTSUPPSHR", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00249(generated_program::sequencer_args& a) { gen::run(r_s00249, a); }
+template <class X>
+void body_s00249(X& x) {
+    for (int32_t i = 1; i <= x.size(3); ++i) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            try {
+                double q1 = 0.0;
+                if (x.c(240, {i}) != 0.0f) {
+                    q1 = x.divide(static_cast<double>(x.c(45, {i, j})), static_cast<double>(x.c(240, {i})),
+                            gen::allow::none, 1, {{"i", 3, i}, {"j", 1, j}});
+                }
+                x.c(245, {i, j}) = static_cast<float>((x.c(240, {i}) != 0.0f ? q1 : 0.0) -
+                        static_cast<double>((x.c(240, {i}) == 0.0f ? -x.c(245, {i, j}) : 0.0f)));
+            } catch (const gen::refused&) {
+                x.c(245, {i, j}) = 1.0f;
+            }
+        }
+    }
+}
+void s00249(generated_program::sequencer_args& a) {
+    gen::run(r_s00249, a, [](auto& x) { body_s00249(x); });
+}
 
 // s00250: formula, name VCIFCOST, coefficient c00246, ig 1301, line 3821
 constexpr gen::statement_routine r_s00250{gen::statement_kind::formula, 250, 1301, 3821, 246, "VCIFCOST", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00250(generated_program::sequencer_args& a) { gen::run(r_s00250, a); }
+template <class X>
+void body_s00250(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.c(246, {i, j, k}) = x.c(42, {i, j, k}) + x.c(236, {i, j, k});
+            }
+        }
+    }
+}
+void s00250(generated_program::sequencer_args& a) {
+    gen::run(r_s00250, a, [](auto& x) { body_s00250(x); });
+}
 
 // s00251: formula, name FOBSHR, coefficient c00247, ig 1304, line 3827
 constexpr gen::statement_routine r_s00251{gen::statement_kind::formula, 251, 1304, 3827, 247, "FOBSHR", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00251(generated_program::sequencer_args& a) { gen::run(r_s00251, a); }
+template <class X>
+void body_s00251(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                const double q1 = x.divide(static_cast<double>(x.c(42, {i, j, k})),
+                        static_cast<double>(x.c(246, {i, j, k})), gen::allow::both, 1,
+                        {{"k", 1, k}, {"j", 1, j}, {"i", 2, i}});
+                x.c(247, {i, j, k}) = static_cast<float>(q1);
+            }
+        }
+    }
+}
+void s00251(generated_program::sequencer_args& a) {
+    gen::run(r_s00251, a, [](auto& x) { body_s00251(x); });
+}
 
 // s00252: formula, name TRNSHR, coefficient c00248, ig 1307, line 3833
 constexpr gen::statement_routine r_s00252{gen::statement_kind::formula, 252, 1307, 3833, 248, "TRNSHR", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00252(generated_program::sequencer_args& a) { gen::run(r_s00252, a); }
+template <class X>
+void body_s00252(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.c(248, {i, j, k}) = 1.0f - x.c(247, {i, j, k});
+            }
+        }
+    }
+}
+void s00252(generated_program::sequencer_args& a) {
+    gen::run(r_s00252, a, [](auto& x) { body_s00252(x); });
+}
 
 // s00253: formula, name FDCSHR, coefficient c00249, ig 1316, line 3889
 constexpr gen::statement_routine r_s00253{gen::statement_kind::formula, 253, 1316, 3889, 249, "FDCSHR", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00253(generated_program::sequencer_args& a) { gen::run(r_s00253, a); }
+template <class X>
+void body_s00253(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                const double q1 = x.divide(static_cast<double>(x.c(10, {i, j, k})),
+                        static_cast<double>(x.c(71, {i, k})), gen::allow::both, 1,
+                        {{"k", 1, k}, {"j", 5, j}, {"i", 2, i}});
+                x.c(249, {i, j, k}) = static_cast<float>(q1);
+            }
+        }
+    }
+}
+void s00253(generated_program::sequencer_args& a) {
+    gen::run(r_s00253, a, [](auto& x) { body_s00253(x); });
+}
 
 // s00254: formula, name PDCSHR, coefficient c00250, ig 1318, line 3893
 constexpr gen::statement_routine r_s00254{gen::statement_kind::formula, 254, 1318, 3893, 250, "PDCSHR", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00254(generated_program::sequencer_args& a) { gen::run(r_s00254, a); }
+template <class X>
+void body_s00254(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(27, {i, j})), static_cast<double>(x.c(71, {i, j})),
+                    gen::allow::both, 1, {{"j", 1, j}, {"i", 2, i}});
+            x.c(250, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00254(generated_program::sequencer_args& a) {
+    gen::run(r_s00254, a, [](auto& x) { body_s00254(x); });
+}
 
 // s00255: formula, name GDCSHR, coefficient c00251, ig 1320, line 3897
 constexpr gen::statement_routine r_s00255{gen::statement_kind::formula, 255, 1320, 3897, 251, "GDCSHR", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00255(generated_program::sequencer_args& a) { gen::run(r_s00255, a); }
+template <class X>
+void body_s00255(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(21, {i, j})), static_cast<double>(x.c(71, {i, j})),
+                    gen::allow::both, 1, {{"j", 1, j}, {"i", 2, i}});
+            x.c(251, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00255(generated_program::sequencer_args& a) {
+    gen::run(r_s00255, a, [](auto& x) { body_s00255(x); });
+}
 
 // s00256: formula, name IDCSHR, coefficient c00252, ig 1322, line 3901
 constexpr gen::statement_routine r_s00256{gen::statement_kind::formula, 256, 1322, 3901, 252, "IDCSHR", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00256(generated_program::sequencer_args& a) { gen::run(r_s00256, a); }
+template <class X>
+void body_s00256(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(33, {i, j})), static_cast<double>(x.c(71, {i, j})),
+                    gen::allow::both, 1, {{"j", 1, j}, {"i", 2, i}});
+            x.c(252, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00256(generated_program::sequencer_args& a) {
+    gen::run(r_s00256, a, [](auto& x) { body_s00256(x); });
+}
 
 // s00257: formula, name DSSHR, coefficient c00253, ig 1329, line 3925
 constexpr gen::statement_routine r_s00257{gen::statement_kind::formula, 257, 1329, 3925, 253, "DSSHR", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00257(generated_program::sequencer_args& a) { gen::run(r_s00257, a); }
+template <class X>
+void body_s00257(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(71, {i, j})), static_cast<double>(x.c(72, {i, j})),
+                    gen::allow::both, 1, {{"j", 1, j}, {"i", 2, i}});
+            x.c(253, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00257(generated_program::sequencer_args& a) {
+    gen::run(r_s00257, a, [](auto& x) { body_s00257(x); });
+}
 
 // s00258: formula, name STSHR, coefficient c00254, ig 1331, line 3929
 constexpr gen::statement_routine r_s00258{gen::statement_kind::formula, 258, 1331, 3929, 254, "STSHR", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00258(generated_program::sequencer_args& a) { gen::run(r_s00258, a); }
+template <class X>
+void body_s00258(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(3); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(45, {i, j})),
+                    static_cast<double>(x.c(72, {x.map(1, i), j})), gen::allow::both, 1, {{"j", 1, j}, {"i", 3, i}});
+            x.c(254, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00258(generated_program::sequencer_args& a) {
+    gen::run(r_s00258, a, [](auto& x) { body_s00258(x); });
+}
 
 // s00259: formula, name XSSHR, coefficient c00255, ig 1333, line 3933
 constexpr gen::statement_routine r_s00259{gen::statement_kind::formula, 259, 1333, 3933, 255, "XSSHR", "", 0, 0, false,
         true, gen::forbidden::none};
-void s00259(generated_program::sequencer_args& a) { gen::run(r_s00259, a); }
+template <class X>
+void body_s00259(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                const double q1 = x.divide(static_cast<double>(x.c(41, {i, j, k})),
+                        static_cast<double>(x.c(72, {i, j})), gen::allow::both, 1,
+                        {{"k", 1, k}, {"j", 1, j}, {"i", 2, i}});
+                x.c(255, {i, j, k}) = static_cast<float>(q1);
+            }
+        }
+    }
+}
+void s00259(generated_program::sequencer_args& a) {
+    gen::run(r_s00259, a, [](auto& x) { body_s00259(x); });
+}
 
 // s00260: formula, name VDFPNCSHR, coefficient c00256, ig 1338, line 3952
 constexpr gen::statement_routine r_s00260{gen::statement_kind::formula, 260, 1338, 3952, 256, "VDFPNCSHR", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00260(generated_program::sequencer_args& a) { gen::run(r_s00260, a); }
+template <class X>
+void body_s00260(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                const double q1 = x.divide(static_cast<double>(x.c(14, {i, j, k})),
+                        static_cast<double>(x.c(12, {i, j, k})), gen::allow::both, 1,
+                        {{"k", 1, k}, {"j", 5, j}, {"i", 2, i}});
+                x.c(256, {i, j, k}) = static_cast<float>(q1);
+            }
+        }
+    }
+}
+void s00260(generated_program::sequencer_args& a) {
+    gen::run(r_s00260, a, [](auto& x) { body_s00260(x); });
+}
 
 // s00261: formula, name VMFPNCSHR, coefficient c00257, ig 1340, line 3957
 constexpr gen::statement_routine r_s00261{gen::statement_kind::formula, 261, 1340, 3957, 257, "VMFPNCSHR", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00261(generated_program::sequencer_args& a) { gen::run(r_s00261, a); }
+template <class X>
+void body_s00261(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                const double q1 = x.divide(static_cast<double>(x.c(15, {i, j, k})),
+                        static_cast<double>(x.c(13, {i, j, k})), gen::allow::both, 1,
+                        {{"k", 1, k}, {"j", 5, j}, {"i", 2, i}});
+                x.c(257, {i, j, k}) = static_cast<float>(q1);
+            }
+        }
+    }
+}
+void s00261(generated_program::sequencer_args& a) {
+    gen::run(r_s00261, a, [](auto& x) { body_s00261(x); });
+}
 
 // s00262: formula, name CO2DFVDFP, coefficient c00258, ig 1342, line 3962
 constexpr gen::statement_routine r_s00262{gen::statement_kind::formula, 262, 1342, 3962, 258, "CO2DFVDFP", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00262(generated_program::sequencer_args& a) { gen::run(r_s00262, a); }
+template <class X>
+void body_s00262(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                const double q1 = x.divide(static_cast<double>(x.c(47, {i, j, k})),
+                        static_cast<double>(x.c(12, {i, j, k})), gen::allow::both, 1,
+                        {{"k", 1, k}, {"j", 5, j}, {"i", 2, i}});
+                x.c(258, {i, j, k}) = static_cast<float>(q1);
+            }
+        }
+    }
+}
+void s00262(generated_program::sequencer_args& a) {
+    gen::run(r_s00262, a, [](auto& x) { body_s00262(x); });
+}
 
 // s00263: formula, name CO2MFVMFP, coefficient c00259, ig 1344, line 3967
 constexpr gen::statement_routine r_s00263{gen::statement_kind::formula, 263, 1344, 3967, 259, "CO2MFVMFP", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00263(generated_program::sequencer_args& a) { gen::run(r_s00263, a); }
+template <class X>
+void body_s00263(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                const double q1 = x.divide(static_cast<double>(x.c(49, {i, j, k})),
+                        static_cast<double>(x.c(13, {i, j, k})), gen::allow::both, 1,
+                        {{"k", 1, k}, {"j", 5, j}, {"i", 2, i}});
+                x.c(259, {i, j, k}) = static_cast<float>(q1);
+            }
+        }
+    }
+}
+void s00263(generated_program::sequencer_args& a) {
+    gen::run(r_s00263, a, [](auto& x) { body_s00263(x); });
+}
 
 // s00264: formula, name VDPPNCSHR, coefficient c00260, ig 1350, line 3996
 constexpr gen::statement_routine r_s00264{gen::statement_kind::formula, 264, 1350, 3996, 260, "VDPPNCSHR", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00264(generated_program::sequencer_args& a) { gen::run(r_s00264, a); }
+template <class X>
+void body_s00264(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(31, {i, j})), static_cast<double>(x.c(29, {i, j})),
+                    gen::allow::both, 1, {{"j", 1, j}, {"i", 2, i}});
+            x.c(260, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00264(generated_program::sequencer_args& a) {
+    gen::run(r_s00264, a, [](auto& x) { body_s00264(x); });
+}
 
 // s00265: formula, name CO2DPVDPP, coefficient c00261, ig 1352, line 4002
 constexpr gen::statement_routine r_s00265{gen::statement_kind::formula, 265, 1352, 4002, 261, "CO2DPVDPP", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00265(generated_program::sequencer_args& a) { gen::run(r_s00265, a); }
+template <class X>
+void body_s00265(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(55, {i, j})), static_cast<double>(x.c(29, {i, j})),
+                    gen::allow::both, 1, {{"j", 1, j}, {"i", 2, i}});
+            x.c(261, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00265(generated_program::sequencer_args& a) {
+    gen::run(r_s00265, a, [](auto& x) { body_s00265(x); });
+}
 
 // s00266: formula, name VMPANCSHR, coefficient c00262, ig 1354, line 4008
 constexpr gen::statement_routine r_s00266{gen::statement_kind::formula, 266, 1354, 4008, 262, "VMPANCSHR", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00266(generated_program::sequencer_args& a) { gen::run(r_s00266, a); }
+template <class X>
+void body_s00266(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(32, {i, j})), static_cast<double>(x.c(30, {i, j})),
+                    gen::allow::both, 1, {{"j", 1, j}, {"i", 2, i}});
+            x.c(262, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00266(generated_program::sequencer_args& a) {
+    gen::run(r_s00266, a, [](auto& x) { body_s00266(x); });
+}
 
 // s00267: formula, name CO2MPVMPA, coefficient c00263, ig 1356, line 4013
 constexpr gen::statement_routine r_s00267{gen::statement_kind::formula, 267, 1356, 4013, 263, "CO2MPVMPA", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00267(generated_program::sequencer_args& a) { gen::run(r_s00267, a); }
+template <class X>
+void body_s00267(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            const double q1 = x.divide(static_cast<double>(x.c(57, {i, j})), static_cast<double>(x.c(30, {i, j})),
+                    gen::allow::both, 1, {{"j", 1, j}, {"i", 2, i}});
+            x.c(263, {i, j}) = static_cast<float>(q1);
+        }
+    }
+}
+void s00267(generated_program::sequencer_args& a) {
+    gen::run(r_s00267, a, [](auto& x) { body_s00267(x); });
+}
 
 // s00268: formula, name ENDWMSHR, coefficient c00264, ig 1368, line 4073
 constexpr gen::statement_routine r_s00268{gen::statement_kind::formula, 268, 1368, 4073, 264, "ENDWMSHR", "", 0, 0,
         false, true, gen::forbidden::zero_by_zero};
-void s00268(generated_program::sequencer_args& a) { gen::run(r_s00268, a); }
+template <class X>
+void body_s00268(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            for (int32_t e = 1; e <= x.size(9); ++e) {
+                try {
+                    const double q1 = x.divide(static_cast<double>(x.c(16, {x.map(4, e), a_, r})),
+                            static_cast<double>(x.c(68, {x.map(4, e), r})), gen::allow::nonzero_by_zero, 1,
+                            {{"r", 1, r}, {"a", 5, a_}, {"e", 9, e}});
+                    x.c(264, {e, a_, r}) = static_cast<float>(q1);
+                } catch (const gen::refused&) {
+                    x.c(264, {e, a_, r}) = 1.0f;
+                }
+            }
+        }
+    }
+}
+void s00268(generated_program::sequencer_args& a) {
+    gen::run(r_s00268, a, [](auto& x) { body_s00268(x); });
+}
 
 // s00269: assertion, ig 1373, line 4096
 constexpr gen::statement_routine r_s00269{gen::statement_kind::assertion, 269, 1373, 4096, 0, "", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00269(generated_program::sequencer_args& a) { gen::run(r_s00269, a); }
+template <class X>
+void body_s00269(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(10); ++i) {
+            if (!(x.c(265, {x.map(6, i), j}) < 0.0f)) x.assertion_fails({{j, 1}, {i, 10}});
+        }
+    }
+}
+void s00269(generated_program::sequencer_args& a) {
+    gen::run(r_s00269, a, [](auto& x) { body_s00269(x); });
+}
 
 // s00270: formula, name REVSHR, coefficient c00266, ig 1376, line 4106
 constexpr gen::statement_routine r_s00270{gen::statement_kind::formula, 270, 1376, 4106, 266, "REVSHR", "", 0, 0, false,
         true, gen::forbidden::zero_by_zero};
-void s00270(generated_program::sequencer_args& a) { gen::run(r_s00270, a); }
+template <class X>
+void body_s00270(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
+            for (int32_t e = 1; e <= x.size(6); ++e) {
+                try {
+                    const double q1 = x.divide(static_cast<double>(x.c(16, {e, a_, r})),
+                            static_cast<double>(x.c(68, {e, r})), gen::allow::nonzero_by_zero, 1,
+                            {{"r", 1, r}, {"a", 5, a_}, {"e", 6, e}});
+                    x.c(266, {e, a_, r}) = static_cast<float>(q1);
+                } catch (const gen::refused&) {
+                    x.c(266, {e, a_, r}) = 1.0f;
+                }
+            }
+        }
+    }
+}
+void s00270(generated_program::sequencer_args& a) {
+    gen::run(r_s00270, a, [](auto& x) { body_s00270(x); });
+}
 
 // s00271: formula, name INVKERATIO, coefficient c00268, ig 1389, line 4178
 constexpr gen::statement_routine r_s00271{gen::statement_kind::formula, 271, 1389, 4178, 268, "INVKERATIO", "", 0, 0,
         false, true, gen::forbidden::zero_by_zero};
-void s00271(generated_program::sequencer_args& a) { gen::run(r_s00271, a); }
+template <class X>
+void body_s00271(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double q1 = x.divide(static_cast<double>(x.c(109, {r})),
+                    static_cast<double>(x.c(267, {r}) + x.c(110, {r})), gen::allow::nonzero_by_zero, 1, {{"r", 1, r}});
+            x.c(268, {r}) = static_cast<float>(q1);
+        } catch (const gen::refused&) {
+            x.c(268, {r}) = 1.0f;
+        }
+    }
+}
+void s00271(generated_program::sequencer_args& a) {
+    gen::run(r_s00271, a, [](auto& x) { body_s00271(x); });
+}
 
 // s00272: formula, name GROSSCAP, coefficient c00269, ig 1392, line 4188
 constexpr gen::statement_routine r_s00272{gen::statement_kind::formula, 272, 1392, 4188, 269, "GROSSCAP", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00272(generated_program::sequencer_args& a) { gen::run(r_s00272, a); }
+template <class X>
+void body_s00272(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        double sum1 = 0.0;
+        for (int32_t s = 1; s <= x.size(7); ++s) sum1 += static_cast<double>(x.c(68, {x.map(3, s), i}));
+        x.c(269, {i}) = static_cast<float>(sum1);
+    }
+}
+void s00272(generated_program::sequencer_args& a) {
+    gen::run(r_s00272, a, [](auto& x) { body_s00272(x); });
+}
 
 // s00273: formula, name GRNETRATIO, coefficient c00270, ig 1394, line 4193
 constexpr gen::statement_routine r_s00273{gen::statement_kind::formula, 273, 1394, 4193, 270, "GRNETRATIO", "", 0, 0,
         false, true, gen::forbidden::zero_by_zero};
-void s00273(generated_program::sequencer_args& a) { gen::run(r_s00273, a); }
+template <class X>
+void body_s00273(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double q1 = x.divide(static_cast<double>(x.c(269, {r})),
+                    static_cast<double>(x.c(269, {r}) - x.c(40, {r})), gen::allow::nonzero_by_zero, 1, {{"r", 1, r}});
+            x.c(270, {r}) = static_cast<float>(q1);
+        } catch (const gen::refused&) {
+            x.c(270, {r}) = 1.0f;
+        }
+    }
+}
+void s00273(generated_program::sequencer_args& a) {
+    gen::run(r_s00273, a, [](auto& x) { body_s00273(x); });
+}
 
 // s00274: formula, name CO2QB, coefficient c00273, ig 1422, line 4382
 constexpr gen::statement_routine r_s00274{gen::statement_kind::formula, 274, 1422, 4382, 273, "CO2QB", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00274(generated_program::sequencer_args& a) { gen::run(r_s00274, a); }
+template <class X>
+void body_s00274(X& x) {
+    for (int32_t i = 1; i <= x.size(78); ++i) {
+        double sum1 = 0.0;
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            if (x.ci(8, {s}) == i) sum1 += static_cast<double>(x.c(156, {s}));
+        }
+        x.c(273, {i}) = static_cast<float>(sum1);
+    }
+}
+void s00274(generated_program::sequencer_args& a) {
+    gen::run(r_s00274, a, [](auto& x) { body_s00274(x); });
+}
 
 // s00275: formula, name TAXRINC, coefficient c00274, ig 1445, line 4529
 constexpr gen::statement_routine r_s00275{gen::statement_kind::formula, 275, 1445, 4529, 274, "TAXRINC", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00275(generated_program::sequencer_args& a) { gen::run(r_s00275, a); }
+template <class X>
+void body_s00275(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        double sum1 = 0.0;
+        for (int32_t s = 1; s <= x.size(5); ++s) {
+            double sum2 = 0.0;
+            for (int32_t t = 1; t <= x.size(6); ++t) sum2 += static_cast<double>(x.c(104, {t, s, i}));
+            sum1 += sum2;
+        }
+        x.c(274, {i}) = static_cast<float>(sum1);
+    }
+}
+void s00275(generated_program::sequencer_args& a) {
+    gen::run(r_s00275, a, [](auto& x) { body_s00275(x); });
+}
 
 // s00276: formula, name CO2TW, coefficient c00275, ig 1453, line 4571
 constexpr gen::statement_routine r_s00276{gen::statement_kind::formula, 276, 1453, 4571, 275, "CO2TW", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00276(generated_program::sequencer_args& a) { gen::run(r_s00276, a); }
+template <class X>
+void body_s00276(X& x) {
+    double sum1 = 0.0;
+    for (int32_t s = 1; s <= x.size(1); ++s) sum1 += static_cast<double>(x.c(63, {s}));
+    x.c(275) = static_cast<float>(sum1);
+}
+void s00276(generated_program::sequencer_args& a) {
+    gen::run(r_s00276, a, [](auto& x) { body_s00276(x); });
+}
 
 // s00277: formula, name PIND, coefficient c00276, ig 1468, line 4647
 constexpr gen::statement_routine r_s00277{gen::statement_kind::formula, 277, 1468, 4647, 276, "PIND", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00277(generated_program::sequencer_args& a) { gen::run(r_s00277, a); }
+template <class X>
+void body_s00277(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        x.c(276, {i}) = 1.0f;
+    }
+}
+void s00277(generated_program::sequencer_args& a) {
+    gen::run(r_s00277, a, [](auto& x) { body_s00277(x); });
+}
 
 // s00278: formula, name INCOMEB, coefficient c00277, ig 1472, line 4659
 constexpr gen::statement_routine r_s00278{gen::statement_kind::formula, 278, 1472, 4659, 277, "INCOMEB", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00278(generated_program::sequencer_args& a) { gen::run(r_s00278, a); }
+template <class X>
+void body_s00278(X& x) {
+    for (int32_t i = 1; i <= x.size(78); ++i) {
+        double sum1 = 0.0;
+        for (int32_t s = 1; s <= x.size(1); ++s) {
+            if (x.ci(8, {s}) == i) sum1 += static_cast<double>(x.c(79, {s}));
+        }
+        x.c(277, {i}) = static_cast<float>(sum1);
+    }
+}
+void s00278(generated_program::sequencer_args& a) {
+    gen::run(r_s00278, a, [](auto& x) { body_s00278(x); });
+}
 
 // s00279: formula, name PINDB, coefficient c00278, ig 1477, line 4671
 constexpr gen::statement_routine r_s00279{gen::statement_kind::formula, 279, 1477, 4671, 278, "PINDB", "", 0, 0, true,
         false, gen::forbidden::none};
-void s00279(generated_program::sequencer_args& a) { gen::run(r_s00279, a); }
+template <class X>
+void body_s00279(X& x) {
+    for (int32_t i = 1; i <= x.size(78); ++i) {
+        x.c(278, {i}) = 1.0f;
+    }
+}
+void s00279(generated_program::sequencer_args& a) {
+    gen::run(r_s00279, a, [](auto& x) { body_s00279(x); });
+}
 
 // s00280: formula, name NCTAXLEVB, coefficient c00279, ig 1479, line 4675
 constexpr gen::statement_routine r_s00280{gen::statement_kind::formula, 280, 1479, 4675, 279, "NCTAXLEVB", "", 0, 0,
         false, true, gen::forbidden::zero_by_zero};
-void s00280(generated_program::sequencer_args& a) { gen::run(r_s00280, a); }
+template <class X>
+void body_s00280(X& x) {
+    for (int32_t b = 1; b <= x.size(78); ++b) {
+        try {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                if (x.ci(8, {s}) == b) sum1 += static_cast<double>(x.c(65, {s}) * x.c(63, {s}));
+            }
+            const double q1 = x.divide(sum1, static_cast<double>(x.c(64, {b})), gen::allow::nonzero_by_zero, 1,
+                    {{"b", 78, b}});
+            x.c(279, {b}) = static_cast<float>(q1);
+        } catch (const gen::refused&) {
+            x.c(279, {b}) = 1.0f;
+        }
+    }
+}
+void s00280(generated_program::sequencer_args& a) {
+    gen::run(r_s00280, a, [](auto& x) { body_s00280(x); });
+}
 
 // s00281: formula, name VENDWREG, coefficient c00281, ig 1488, line 4711
 constexpr gen::statement_routine r_s00281{gen::statement_kind::formula, 281, 1488, 4711, 281, "VENDWREG", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00281(generated_program::sequencer_args& a) { gen::run(r_s00281, a); }
+template <class X>
+void body_s00281(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        double sum1 = 0.0;
+        for (int32_t s = 1; s <= x.size(5); ++s) {
+            double sum2 = 0.0;
+            for (int32_t t = 1; t <= x.size(6); ++t) sum2 += static_cast<double>(x.c(17, {t, s, i}));
+            sum1 += sum2;
+        }
+        x.c(281, {i}) = static_cast<float>(sum1);
+    }
+}
+void s00281(generated_program::sequencer_args& a) {
+    gen::run(r_s00281, a, [](auto& x) { body_s00281(x); });
+}
 
 // s00282: formula, name VENDWWLD, coefficient c00282, ig 1492, line 4724
 constexpr gen::statement_routine r_s00282{gen::statement_kind::formula, 282, 1492, 4724, 282, "VENDWWLD", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00282(generated_program::sequencer_args& a) { gen::run(r_s00282, a); }
+template <class X>
+void body_s00282(X& x) {
+    double sum1 = 0.0;
+    for (int32_t s = 1; s <= x.size(1); ++s) sum1 += static_cast<double>(x.c(281, {s}));
+    x.c(282) = static_cast<float>(sum1);
+}
+void s00282(generated_program::sequencer_args& a) {
+    gen::run(r_s00282, a, [](auto& x) { body_s00282(x); });
+}
 
 // s00283: formula, name VXDFOB, coefficient c00283, ig 1505, line 4820
 constexpr gen::statement_routine r_s00283{gen::statement_kind::formula, 283, 1505, 4820, 283, "VXDFOB", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00283(generated_program::sequencer_args& a) { gen::run(r_s00283, a); }
+template <class X>
+void body_s00283(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) sum1 += static_cast<double>(x.c(42, {i, j, s}));
+            x.c(283, {i, j}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00283(generated_program::sequencer_args& a) {
+    gen::run(r_s00283, a, [](auto& x) { body_s00283(x); });
+}
 
 // s00284: formula, name VXW, coefficient c00284, ig 1507, line 4825
 constexpr gen::statement_routine r_s00284{gen::statement_kind::formula, 284, 1507, 4825, 284, "VXW", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00284(generated_program::sequencer_args& a) { gen::run(r_s00284, a); }
+template <class X>
+void body_s00284(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(3); ++s) {
+                if (x.map(1, s) == i) sum1 += static_cast<double>(x.c(45, {s, j}));
+            }
+            x.c(284, {i, j}) = static_cast<float>(sum1 + static_cast<double>(x.c(283, {i, j})));
+        }
+    }
+}
+void s00284(generated_program::sequencer_args& a) {
+    gen::run(r_s00284, a, [](auto& x) { body_s00284(x); });
+}
 
 // s00285: formula, name VXWREGION, coefficient c00285, ig 1509, line 4830
 constexpr gen::statement_routine r_s00285{gen::statement_kind::formula, 285, 1509, 4830, 285, "VXWREGION", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00285(generated_program::sequencer_args& a) { gen::run(r_s00285, a); }
+template <class X>
+void body_s00285(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        double sum1 = 0.0;
+        for (int32_t s = 1; s <= x.size(2); ++s) sum1 += static_cast<double>(x.c(284, {s, i}));
+        x.c(285, {i}) = static_cast<float>(sum1);
+    }
+}
+void s00285(generated_program::sequencer_args& a) {
+    gen::run(r_s00285, a, [](auto& x) { body_s00285(x); });
+}
 
 // s00286: formula, name VMCIF, coefficient c00286, ig 1511, line 4835
 constexpr gen::statement_routine r_s00286{gen::statement_kind::formula, 286, 1511, 4835, 286, "VMCIF", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00286(generated_program::sequencer_args& a) { gen::run(r_s00286, a); }
+template <class X>
+void body_s00286(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) sum1 += static_cast<double>(x.c(43, {i, s, j}));
+            x.c(286, {i, j}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00286(generated_program::sequencer_args& a) {
+    gen::run(r_s00286, a, [](auto& x) { body_s00286(x); });
+}
 
 // s00287: formula, name VMWREGION, coefficient c00287, ig 1513, line 4840
 constexpr gen::statement_routine r_s00287{gen::statement_kind::formula, 287, 1513, 4840, 287, "VMWREGION", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00287(generated_program::sequencer_args& a) { gen::run(r_s00287, a); }
+template <class X>
+void body_s00287(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        double sum1 = 0.0;
+        for (int32_t s = 1; s <= x.size(2); ++s) sum1 += static_cast<double>(x.c(286, {s, i}));
+        x.c(287, {i}) = static_cast<float>(sum1);
+    }
+}
+void s00287(generated_program::sequencer_args& a) {
+    gen::run(r_s00287, a, [](auto& x) { body_s00287(x); });
+}
 
 // s00288: formula, name VENDWMS, coefficient c00288, ig 1520, line 4867
 constexpr gen::statement_routine r_s00288{gen::statement_kind::formula, 288, 1520, 4867, 288, "VENDWMS", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00288(generated_program::sequencer_args& a) { gen::run(r_s00288, a); }
+template <class X>
+void body_s00288(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t i = 1; i <= x.size(11); ++i) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(5); ++s) {
+                sum1 += static_cast<double>(x.c(17, {x.map(10, i), s, j}));
+            }
+            x.c(288, {i, j}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00288(generated_program::sequencer_args& a) {
+    gen::run(r_s00288, a, [](auto& x) { body_s00288(x); });
+}
 
 // s00289: formula, name ENDWMSSHR, coefficient c00289, ig 1521, line 4869
 constexpr gen::statement_routine r_s00289{gen::statement_kind::formula, 289, 1521, 4869, 289, "ENDWMSSHR", "", 0, 0,
         false, true, gen::forbidden::none};
-void s00289(generated_program::sequencer_args& a) { gen::run(r_s00289, a); }
+template <class X>
+void body_s00289(X& x) {
+    for (int32_t k = 1; k <= x.size(1); ++k) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t i = 1; i <= x.size(11); ++i) {
+                const double q1 = x.divide(static_cast<double>(x.c(17, {x.map(10, i), j, k})),
+                        static_cast<double>(x.c(288, {i, k})), gen::allow::both, 1,
+                        {{"k", 1, k}, {"j", 5, j}, {"i", 11, i}});
+                x.c(289, {i, j, k}) = static_cast<float>(q1);
+            }
+        }
+    }
+}
+void s00289(generated_program::sequencer_args& a) {
+    gen::run(r_s00289, a, [](auto& x) { body_s00289(x); });
+}
 
 // s00290: formula, name GDPEXP, coefficient c00290, ig 1534, line 4937
 constexpr gen::statement_routine r_s00290{gen::statement_kind::formula, 290, 1534, 4937, 290, "GDPEXP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00290(generated_program::sequencer_args& a) { gen::run(r_s00290, a); }
+template <class X>
+void body_s00290(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        double sum1 = 0.0;
+        for (int32_t s = 1; s <= x.size(2); ++s) {
+            sum1 += static_cast<double>(x.c(77, {x.map(86, s), i}));
+        }
+        x.c(290, {i, 1}) = static_cast<float>(sum1);
+    }
+}
+void s00290(generated_program::sequencer_args& a) {
+    gen::run(r_s00290, a, [](auto& x) { body_s00290(x); });
+}
 
 // s00291: formula, name GDPEXP, coefficient c00290, ig 1535, line 4939
 constexpr gen::statement_routine r_s00291{gen::statement_kind::formula, 291, 1535, 4939, 290, "GDPEXP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00291(generated_program::sequencer_args& a) { gen::run(r_s00291, a); }
+template <class X>
+void body_s00291(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        double sum1 = 0.0;
+        for (int32_t s = 1; s <= x.size(2); ++s) {
+            sum1 += static_cast<double>(x.c(207, {x.map(127, s), i}));
+        }
+        x.c(290, {i, 2}) = static_cast<float>(sum1);
+    }
+}
+void s00291(generated_program::sequencer_args& a) {
+    gen::run(r_s00291, a, [](auto& x) { body_s00291(x); });
+}
 
 // s00292: formula, name GDPEXP, coefficient c00290, ig 1536, line 4940
 constexpr gen::statement_routine r_s00292{gen::statement_kind::formula, 292, 1536, 4940, 290, "GDPEXP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00292(generated_program::sequencer_args& a) { gen::run(r_s00292, a); }
+template <class X>
+void body_s00292(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        double sum1 = 0.0;
+        for (int32_t s = 1; s <= x.size(2); ++s) {
+            sum1 += static_cast<double>(x.c(185, {x.map(107, s), i}));
+        }
+        x.c(290, {i, 3}) = static_cast<float>(sum1);
+    }
+}
+void s00292(generated_program::sequencer_args& a) {
+    gen::run(r_s00292, a, [](auto& x) { body_s00292(x); });
+}
 
 // s00293: formula, name GDPEXP, coefficient c00290, ig 1537, line 4941
 constexpr gen::statement_routine r_s00293{gen::statement_kind::formula, 293, 1537, 4941, 290, "GDPEXP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00293(generated_program::sequencer_args& a) { gen::run(r_s00293, a); }
+template <class X>
+void body_s00293(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        double sum1 = 0.0;
+        for (int32_t t = 1; t <= x.size(1); ++t) {
+            double sum2 = 0.0;
+            for (int32_t s = 1; s <= x.size(2); ++s) sum2 += static_cast<double>(x.c(42, {s, i, t}));
+            sum1 += sum2;
+        }
+        x.c(290, {i, 4}) = static_cast<float>(sum1);
+    }
+}
+void s00293(generated_program::sequencer_args& a) {
+    gen::run(r_s00293, a, [](auto& x) { body_s00293(x); });
+}
 
 // s00294: formula, name GDPEXP, coefficient c00290, ig 1538, line 4942
 constexpr gen::statement_routine r_s00294{gen::statement_kind::formula, 294, 1538, 4942, 290, "GDPEXP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00294(generated_program::sequencer_args& a) { gen::run(r_s00294, a); }
+template <class X>
+void body_s00294(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        double sum1 = 0.0;
+        for (int32_t s = 1; s <= x.size(3); ++s) sum1 += static_cast<double>(x.c(45, {s, i}));
+        x.c(290, {i, 5}) = static_cast<float>(sum1);
+    }
+}
+void s00294(generated_program::sequencer_args& a) {
+    gen::run(r_s00294, a, [](auto& x) { body_s00294(x); });
+}
 
 // s00295: formula, name GDPEXP, coefficient c00290, ig 1539, line 4943
 constexpr gen::statement_routine r_s00295{gen::statement_kind::formula, 295, 1539, 4943, 290, "GDPEXP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00295(generated_program::sequencer_args& a) { gen::run(r_s00295, a); }
+template <class X>
+void body_s00295(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        double sum1 = 0.0;
+        for (int32_t t = 1; t <= x.size(1); ++t) {
+            double sum2 = 0.0;
+            for (int32_t s = 1; s <= x.size(2); ++s) sum2 += static_cast<double>(x.c(43, {s, t, i}));
+            sum1 += sum2;
+        }
+        x.c(290, {i, 6}) = static_cast<float>(-sum1);
+    }
+}
+void s00295(generated_program::sequencer_args& a) {
+    gen::run(r_s00295, a, [](auto& x) { body_s00295(x); });
+}
 
 // s00296: formula, name GDP, coefficient c00291, ig 1543, line 4951
 constexpr gen::statement_routine r_s00296{gen::statement_kind::formula, 296, 1543, 4951, 291, "GDP", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00296(generated_program::sequencer_args& a) { gen::run(r_s00296, a); }
+template <class X>
+void body_s00296(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        double sum1 = 0.0;
+        for (int32_t t = 1; t <= x.size(104); ++t) sum1 += static_cast<double>(x.c(290, {i, t}));
+        x.c(291, {i}) = static_cast<float>(sum1);
+    }
+}
+void s00296(generated_program::sequencer_args& a) {
+    gen::run(r_s00296, a, [](auto& x) { body_s00296(x); });
+}
 
 // s00297: formula, name GDPWLD, coefficient c00292, ig 1553, line 5005
 constexpr gen::statement_routine r_s00297{gen::statement_kind::formula, 297, 1553, 5005, 292, "GDPWLD", "", 0, 0, false,
         false, gen::forbidden::none};
-void s00297(generated_program::sequencer_args& a) { gen::run(r_s00297, a); }
+template <class X>
+void body_s00297(X& x) {
+    double sum1 = 0.0;
+    for (int32_t s = 1; s <= x.size(1); ++s) sum1 += static_cast<double>(x.c(291, {s}));
+    x.c(292) = static_cast<float>(sum1);
+}
+void s00297(generated_program::sequencer_args& a) {
+    gen::run(r_s00297, a, [](auto& x) { body_s00297(x); });
+}
 
 }  // namespace
 

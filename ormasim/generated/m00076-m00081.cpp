@@ -323,71 +323,607 @@ void s01946(generated_program::sequencer_args& a) {
 
 // s01947: backsolve, equation E_pim, variable pim, ig 1137
 constexpr gen::backsolve_routine r_s01947{"pim", "E_pim", 1137, 97, 32};
-void s01947(generated_program::sequencer_args& a) { gen::run(r_s01947, a); }
+template <class X>
+void body_s01947(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.v(32, {j, i}) = x.c(210, {j, i}) * x.v(3, {j, i}) + x.c(212, {j, i}) * 100.0f * x.v(54, {x.ci(8, {i})});
+        }
+    }
+}
+void s01947(generated_program::sequencer_args& a) {
+    gen::run(r_s01947, a, [](auto& x) { body_s01947(x); });
+}
 
 // s01948: backsolve, equation E_pid, variable pid, ig 1136
 constexpr gen::backsolve_routine r_s01948{"pid", "E_pid", 1136, 96, 31};
-void s01948(generated_program::sequencer_args& a) { gen::run(r_s01948, a); }
+template <class X>
+void body_s01948(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.v(31, {j, i}) = x.c(209, {j, i}) * x.v(1, {j, i}) + x.c(211, {j, i}) * 100.0f * x.v(54, {x.ci(8, {i})});
+        }
+    }
+}
+void s01948(generated_program::sequencer_args& a) {
+    gen::run(r_s01948, a, [](auto& x) { body_s01948(x); });
+}
 
 // s01949: backsolve, equation E_pb, variable pb, ig 864
 constexpr gen::backsolve_routine r_s01949{"pb", "E_pb", 864, 40, 91};
-void s01949(generated_program::sequencer_args& a) { gen::run(r_s01949, a); }
+template <class X>
+void body_s01949(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(2); ++s) {
+                sum1 += static_cast<double>((x.c(20, {s, j, i}) > 0.0f ? 1.0f : 0.0f) * -x.c(151, {s, j, i})) *
+                        static_cast<double>(x.v(1, {s, i}));
+            }
+            const double s1 = sum1;
+            double sum2 = 0.0;
+            for (int32_t s = 1; s <= x.size(2); ++s) {
+                sum2 += static_cast<double>((x.c(20, {s, j, i}) > 0.0f ? 1.0f : 0.0f) *
+                        (x.c(151, {s, j, i}) * x.c(152, {s, i}))) * static_cast<double>(x.v(15, {s, j, i}));
+            }
+            const double s2 = sum2;
+            double sum3 = 0.0;
+            for (int32_t s = 1; s <= x.size(2); ++s) {
+                sum3 += static_cast<double>((x.c(20, {s, j, i}) > 0.0f ? 1.0f : 0.0f) *
+                        -(x.c(151, {s, j, i}) * x.c(152, {s, i}))) * static_cast<double>(x.v(92, {s, i}));
+            }
+            const double s3 = sum3;
+            x.v(91, {j, i}) = static_cast<float>(-(s1 + s2 + s3));
+        }
+    }
+}
+void s01949(generated_program::sequencer_args& a) {
+    gen::run(r_s01949, a, [](auto& x) { body_s01949(x); });
+}
 
 // s01950: backsolve, equation E_apen, variable apen, ig 2109
 constexpr gen::backsolve_routine r_s01950{"apen", "E_apen", 2109, 303, 291};
-void s01950(generated_program::sequencer_args& a) { gen::run(r_s01950, a); }
+template <class X>
+void body_s01950(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(17); ++j) {
+            const int32_t p = x.map(30, j);
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(5); ++s) {
+                sum1 += static_cast<double>(((-x.c(13, {p, s, i}) - x.c(12, {p, s, i})) * x.c(723, {j, i}) -
+                        (-x.c(13, {p, s, i}) - x.c(12, {p, s, i})) * x.c(723, {j, i})) * x.v(73, {x.map(61, j), s, i}));
+            }
+            const double t = static_cast<double>(x.v(1, {p, i})) *
+                    (static_cast<double>((x.c(23, {p, i}) * x.c(117, {p, i}) * x.c(187, {p, i}) + x.c(522, {j, i}) +
+                    x.c(117, {p, i}) * x.c(29, {p, i}) * x.c(260, {p, i})) * x.c(723, {j, i})) -
+                    static_cast<double>((x.c(187, {p, i}) * (x.c(23, {p, i}) * x.c(117, {p, i}) - x.c(23, {p, i})) +
+                    x.c(520, {j, i}) + (x.c(117, {p, i}) * x.c(29, {p, i}) - x.c(29, {p, i})) * x.c(260, {p, i})) *
+                    x.c(723, {j, i}))) + static_cast<double>(((x.c(24, {p, i}) * x.c(117, {p, i}) * x.c(188, {p, i}) +
+                    x.c(659, {j, i})) * x.c(723, {j, i}) - (x.c(188, {p, i}) *
+                    (x.c(24, {p, i}) * x.c(117, {p, i}) - x.c(24, {p, i})) + x.c(657, {j, i})) * x.c(723, {j, i})) *
+                    x.v(3, {p, i})) + static_cast<double>((x.c(723, {j, i}) * x.c(29, {p, i}) * x.c(117, {p, i}) *
+                    x.c(260, {p, i}) - x.c(260, {p, i}) * (x.c(723, {j, i}) *
+                    (x.c(117, {p, i}) * x.c(29, {p, i}) - x.c(29, {p, i})))) * x.v(27, {p, i})) +
+                    static_cast<double>((x.c(723, {j, i}) * x.c(30, {p, i}) * x.c(117, {p, i}) * x.c(262, {p, i}) -
+                    (x.c(117, {p, i}) * x.c(30, {p, i}) * x.c(262, {p, i}) - x.c(262, {p, i}) * x.c(30, {p, i})) *
+                    x.c(723, {j, i})) * x.v(28, {p, i})) + static_cast<double>((x.c(723, {j, i}) * x.c(35, {p, i}) *
+                    x.c(117, {p, i}) - (x.c(117, {p, i}) * x.c(35, {p, i}) - x.c(35, {p, i})) * x.c(723, {j, i})) *
+                    x.v(31, {p, i})) + static_cast<double>((x.c(117, {p, i}) * (x.c(723, {j, i}) * x.c(36, {p, i})) -
+                    x.c(723, {j, i}) * (x.c(117, {p, i}) * x.c(36, {p, i}) - x.c(36, {p, i}))) * x.v(32, {p, i})) +
+                    (static_cast<double>((100.0f * (x.c(24, {p, i}) * x.c(117, {p, i})) * x.c(190, {p, i}) + 100.0f *
+                    (x.c(117, {p, i}) * x.c(29, {p, i})) * x.c(261, {p, i}) + x.c(660, {j, i})) * x.c(723, {j, i})) -
+                    static_cast<double>(((x.c(117, {p, i}) * x.c(29, {p, i}) - x.c(29, {p, i})) * 100.0f *
+                    x.c(261, {p, i}) + (x.c(24, {p, i}) * x.c(117, {p, i}) - x.c(24, {p, i})) * 100.0f *
+                    x.c(190, {p, i}) + x.c(658, {j, i})) * x.c(723, {j, i}))) *
+                    static_cast<double>(x.v(54, {x.ci(8, {i})})) + sum1 +
+                    static_cast<double>(((-x.c(30, {p, i}) - x.c(29, {p, i})) * x.c(723, {j, i}) -
+                    (-x.c(30, {p, i}) - x.c(29, {p, i})) * x.c(723, {j, i})) * x.v(107, {x.map(92, j), i})) +
+                    static_cast<double>(((-(x.c(117, {p, i}) * x.c(30, {p, i})) - x.c(117, {p, i}) * x.c(29, {p, i})) *
+                    x.c(723, {j, i}) - (-(x.c(117, {p, i}) * x.c(30, {p, i})) - x.c(117, {p, i}) * x.c(29, {p, i})) *
+                    x.c(723, {j, i})) * x.v(109, {p, i})) + static_cast<double>(((-x.c(24, {p, i}) - x.c(23, {p, i})) *
+                    x.c(723, {j, i}) - (-x.c(24, {p, i}) - x.c(23, {p, i})) * x.c(723, {j, i})) *
+                    x.v(112, {x.map(113, j), i})) + static_cast<double>(((-(x.c(24, {p, i}) * x.c(117, {p, i})) -
+                    x.c(23, {p, i}) * x.c(117, {p, i})) * x.c(723, {j, i}) -
+                    (-(x.c(24, {p, i}) * x.c(117, {p, i})) - x.c(23, {p, i}) * x.c(117, {p, i})) * x.c(723, {j, i})) *
+                    x.v(113, {p, i})) + static_cast<double>(((-x.c(35, {p, i}) - x.c(36, {p, i})) * x.c(723, {j, i}) -
+                    (-x.c(35, {p, i}) - x.c(36, {p, i})) * x.c(723, {j, i})) * x.v(118, {x.map(133, j), i})) +
+                    static_cast<double>(((-(x.c(117, {p, i}) * x.c(35, {p, i})) - x.c(117, {p, i}) * x.c(36, {p, i})) *
+                    x.c(723, {j, i}) - (-(x.c(117, {p, i}) * x.c(35, {p, i})) - x.c(117, {p, i}) * x.c(36, {p, i})) *
+                    x.c(723, {j, i})) * x.v(119, {p, i})) + static_cast<double>(x.v(191, {i}));
+            x.v(291, {j, i}) = static_cast<float>(-t);
+        }
+    }
+}
+void s01950(generated_program::sequencer_args& a) {
+    gen::run(r_s01950, a, [](auto& x) { body_s01950(x); });
+}
 
 // s01951: backsolve, equation E_vdem, variable vdem, ig 2105
 constexpr gen::backsolve_routine r_s01951{"vdem", "E_vdem", 2105, 301, 289};
-void s01951(generated_program::sequencer_args& a) { gen::run(r_s01951, a); }
+template <class X>
+void body_s01951(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(17); ++j) {
+            const int32_t p = x.map(30, j);
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(5); ++s) {
+                sum1 += static_cast<double>((-x.c(13, {p, s, i}) - x.c(12, {p, s, i})) * x.v(73, {x.map(61, j), s, i}));
+            }
+            const double t = static_cast<double>(((x.c(23, {p, i}) * x.c(117, {p, i}) - x.c(23, {p, i})) *
+                    x.c(187, {p, i}) + x.c(520, {j, i}) + x.c(260, {p, i}) *
+                    (x.c(117, {p, i}) * x.c(29, {p, i}) - x.c(29, {p, i}))) * x.v(1, {p, i})) +
+                    static_cast<double>((x.c(188, {p, i}) * (x.c(117, {p, i}) * x.c(24, {p, i}) - x.c(24, {p, i})) +
+                    x.c(657, {j, i})) * x.v(3, {p, i})) + static_cast<double>(x.c(260, {p, i}) *
+                    (x.c(117, {p, i}) * x.c(29, {p, i}) - x.c(29, {p, i})) * x.v(27, {p, i})) +
+                    static_cast<double>((x.c(117, {p, i}) * x.c(30, {p, i}) * x.c(262, {p, i}) - x.c(262, {p, i}) *
+                    x.c(30, {p, i})) * x.v(28, {p, i})) + static_cast<double>((x.c(117, {p, i}) * x.c(35, {p, i}) -
+                    x.c(35, {p, i})) * x.v(31, {p, i})) + static_cast<double>((x.c(117, {p, i}) * x.c(36, {p, i}) -
+                    x.c(36, {p, i})) * x.v(32, {p, i})) + static_cast<double>(((x.c(117, {p, i}) * x.c(24, {p, i}) -
+                    x.c(24, {p, i})) * 100.0f * x.c(190, {p, i}) + 100.0f *
+                    (x.c(117, {p, i}) * x.c(29, {p, i}) - x.c(29, {p, i})) * x.c(261, {p, i}) + x.c(658, {j, i})) *
+                    x.v(54, {x.ci(8, {i})})) + sum1 + static_cast<double>((-x.c(30, {p, i}) - x.c(29, {p, i})) *
+                    x.v(107, {x.map(92, j), i})) + static_cast<double>((-(x.c(117, {p, i}) * x.c(30, {p, i})) -
+                    x.c(117, {p, i}) * x.c(29, {p, i})) * x.v(109, {p, i})) +
+                    static_cast<double>((-x.c(24, {p, i}) - x.c(23, {p, i})) * x.v(112, {x.map(113, j), i})) +
+                    static_cast<double>((-(x.c(117, {p, i}) * x.c(24, {p, i})) - x.c(23, {p, i}) * x.c(117, {p, i})) *
+                    x.v(113, {p, i})) + static_cast<double>((-x.c(35, {p, i}) - x.c(36, {p, i})) *
+                    x.v(118, {x.map(133, j), i})) + static_cast<double>((-(x.c(117, {p, i}) * x.c(35, {p, i})) -
+                    x.c(117, {p, i}) * x.c(36, {p, i})) * x.v(119, {p, i}));
+            x.v(289, {j, i}) = static_cast<float>(t * static_cast<double>(x.c(723, {j, i})));
+        }
+    }
+}
+void s01951(generated_program::sequencer_args& a) {
+    gen::run(r_s01951, a, [](auto& x) { body_s01951(x); });
+}
 
 // s01952: backsolve, equation E_qdem, variable qdem, ig 2107
 constexpr gen::backsolve_routine r_s01952{"qdem", "E_qdem", 2107, 302, 290};
-void s01952(generated_program::sequencer_args& a) { gen::run(r_s01952, a); }
+template <class X>
+void body_s01952(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(17); ++j) {
+            const int32_t p = x.map(30, j);
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(5); ++s) {
+                sum1 += static_cast<double>((-x.c(13, {p, s, i}) - x.c(12, {p, s, i})) * x.v(73, {x.map(61, j), s, i}));
+            }
+            const double t = static_cast<double>((x.c(187, {p, i}) * (x.c(23, {p, i}) * x.c(117, {p, i})) +
+                    x.c(522, {j, i}) + x.c(260, {p, i}) * (x.c(117, {p, i}) * x.c(29, {p, i}))) * x.v(1, {p, i})) +
+                    static_cast<double>((x.c(188, {p, i}) * (x.c(117, {p, i}) * x.c(24, {p, i})) + x.c(659, {j, i})) *
+                    x.v(3, {p, i})) + static_cast<double>(x.c(260, {p, i}) * (x.c(117, {p, i}) * x.c(29, {p, i})) *
+                    x.v(27, {p, i})) + static_cast<double>(x.c(262, {p, i}) * (x.c(117, {p, i}) * x.c(30, {p, i})) *
+                    x.v(28, {p, i})) + static_cast<double>(x.v(31, {p, i}) * (x.c(117, {p, i}) * x.c(35, {p, i}))) +
+                    static_cast<double>(x.v(32, {p, i}) * (x.c(117, {p, i}) * x.c(36, {p, i}))) +
+                    static_cast<double>((100.0f * (x.c(117, {p, i}) * x.c(29, {p, i})) * x.c(261, {p, i}) + 100.0f *
+                    (x.c(117, {p, i}) * x.c(24, {p, i})) * x.c(190, {p, i}) + x.c(660, {j, i})) *
+                    x.v(54, {x.ci(8, {i})})) + sum1 + static_cast<double>((-x.c(30, {p, i}) - x.c(29, {p, i})) *
+                    x.v(107, {x.map(92, j), i})) + static_cast<double>((-(x.c(117, {p, i}) * x.c(30, {p, i})) -
+                    x.c(117, {p, i}) * x.c(29, {p, i})) * x.v(109, {p, i})) +
+                    static_cast<double>((-x.c(24, {p, i}) - x.c(23, {p, i})) * x.v(112, {x.map(113, j), i})) +
+                    static_cast<double>((-(x.c(117, {p, i}) * x.c(24, {p, i})) - x.c(23, {p, i}) * x.c(117, {p, i})) *
+                    x.v(113, {p, i})) + static_cast<double>((-x.c(35, {p, i}) - x.c(36, {p, i})) *
+                    x.v(118, {x.map(133, j), i})) + static_cast<double>((-(x.c(117, {p, i}) * x.c(35, {p, i})) -
+                    x.c(117, {p, i}) * x.c(36, {p, i})) * x.v(119, {p, i}));
+            x.v(290, {j, i}) = static_cast<float>(t * static_cast<double>(x.c(723, {j, i})));
+        }
+    }
+}
+void s01952(generated_program::sequencer_args& a) {
+    gen::run(r_s01952, a, [](auto& x) { body_s01952(x); });
+}
 
 // s01953: backsolve, equation E_qpat, variable qpat, ig 965
 constexpr gen::backsolve_routine r_s01953{"qpat", "E_qpat", 965, 62, 110};
-void s01953(generated_program::sequencer_args& a) { gen::run(r_s01953, a); }
+template <class X>
+void body_s01953(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            x.v(110, {i, j}) = x.v(107, {x.map(86, i), j});
+        }
+    }
+}
+void s01953(generated_program::sequencer_args& a) {
+    gen::run(r_s01953, a, [](auto& x) { body_s01953(x); });
+}
 
 // s01954: backsolve, equation E_qiat, variable qiat, ig 1150
 constexpr gen::backsolve_routine r_s01954{"qiat", "E_qiat", 1150, 102, 120};
-void s01954(generated_program::sequencer_args& a) { gen::run(r_s01954, a); }
+template <class X>
+void body_s01954(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            x.v(120, {i, j}) = x.v(118, {x.map(127, i), j});
+        }
+    }
+}
+void s01954(generated_program::sequencer_args& a) {
+    gen::run(r_s01954, a, [](auto& x) { body_s01954(x); });
+}
 
 // s01955: backsolve, equation E_qgat, variable qgat, ig 1038
 constexpr gen::backsolve_routine r_s01955{"qgat", "E_qgat", 1038, 80, 114};
-void s01955(generated_program::sequencer_args& a) { gen::run(r_s01955, a); }
+template <class X>
+void body_s01955(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            x.v(114, {i, j}) = x.v(112, {x.map(107, i), j});
+        }
+    }
+}
+void s01955(generated_program::sequencer_args& a) {
+    gen::run(r_s01955, a, [](auto& x) { body_s01955(x); });
+}
 
 // s01956: backsolve, equation E_pm_cr, variable pm_cr, ig 1661
 constexpr gen::backsolve_routine r_s01956{"pm_cr", "E_pm_cr", 1661, 238, 226};
-void s01956(generated_program::sequencer_args& a) { gen::run(r_s01956, a); }
+template <class X>
+void body_s01956(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum1 += -static_cast<double>(x.c(309, {j, s, i}) * x.v(1, {j, s}));
+            }
+            const double s1 = sum1;
+            double sum2 = 0.0;
+            for (int32_t t = 1; t <= x.size(3); ++t) {
+                sum2 += static_cast<double>((x.map(1, t) == j ? 1.0f : 0.0f) * -x.c(310, {t, i})) *
+                        static_cast<double>(x.v(124, {t}));
+            }
+            const double s2 = sum2;
+            double sum3 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum3 += -static_cast<double>(x.c(309, {j, s, i}) * x.v(132, {j, s}));
+            }
+            const double s3 = sum3;
+            double sum4 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum4 += -static_cast<double>(x.c(309, {j, s, i}) * x.v(133, {j, s, i}));
+            }
+            const double s4 = sum4;
+            x.v(226, {j, i}) = static_cast<float>(-(s1 + s2 + s3 + s4));
+        }
+    }
+}
+void s01956(generated_program::sequencer_args& a) {
+    gen::run(r_s01956, a, [](auto& x) { body_s01956(x); });
+}
 
 // s01957: backsolve, equation E_pmw, variable pmw, ig 1600
 constexpr gen::backsolve_routine r_s01957{"pmw", "E_pmw", 1600, 218, 206};
-void s01957(generated_program::sequencer_args& a) { gen::run(r_s01957, a); }
+template <class X>
+void body_s01957(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum1 += -static_cast<double>(x.c(43, {j, s, i}) * x.c(247, {j, s, i}) * x.v(1, {j, s}));
+            }
+            double sum2 = 0.0;
+            for (int32_t t = 1; t <= x.size(3); ++t) {
+                sum2 += static_cast<double>(x.c(549, {t, j, i}) * x.v(124, {t}));
+            }
+            double sum3 = 0.0;
+            for (int32_t t = 1; t <= x.size(3); ++t) {
+                sum3 += static_cast<double>(x.v(127, {x.map(1, t)}) * x.c(550, {t, j, i}));
+            }
+            double sum4 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum4 += static_cast<double>(x.c(43, {j, s, i}) * x.c(445, {j, s, i}) * x.v(129, {s}));
+            }
+            double sum5 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum5 += -static_cast<double>(x.c(43, {j, s, i}) * x.c(247, {j, s, i}) * x.v(132, {j, s}));
+            }
+            double sum6 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum6 += -static_cast<double>(x.c(43, {j, s, i}) * x.c(247, {j, s, i}) * x.v(133, {j, s, i}));
+            }
+            const double t = sum1 + sum2 + sum3 + static_cast<double>(x.v(128, {j}) * x.c(551, {j, i})) + sum4 +
+                    static_cast<double>(x.c(551, {j, i}) * x.v(130, {i})) + sum5 + sum6;
+            x.v(206, {j, i}) = static_cast<float>(t * static_cast<double>(x.c(636, {j, i})));
+        }
+    }
+}
+void s01957(generated_program::sequencer_args& a) {
+    gen::run(r_s01957, a, [](auto& x) { body_s01957(x); });
+}
 
 // s01958: backsolve, equation E_vxwfob, variable vxwfob, ig 1578
 constexpr gen::backsolve_routine r_s01958{"vxwfob", "E_vxwfob", 1578, 205, 180};
-void s01958(generated_program::sequencer_args& a) { gen::run(r_s01958, a); }
+template <class X>
+void body_s01958(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t t = 1; t <= x.size(3); ++t) {
+                sum1 += static_cast<double>(x.v(1, {x.map(1, t), i})) *
+                        static_cast<double>((x.map(1, t) == j ? 1.0f : 0.0f) * -x.c(45, {t, i}));
+            }
+            double sum2 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum2 += -static_cast<double>(x.c(42, {j, i, s}) * x.c(232, {j, s}) * x.v(3, {j, s}));
+            }
+            double sum3 = 0.0;
+            for (int32_t t = 1; t <= x.size(3); ++t) {
+                sum3 += static_cast<double>(x.v(43, {t, i})) *
+                        static_cast<double>((x.map(1, t) == j ? 1.0f : 0.0f) * -x.c(45, {t, i}));
+            }
+            double sum4 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum4 += -static_cast<double>(x.c(42, {j, i, s}) * x.v(67, {j, s}));
+            }
+            double sum5 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum5 += -static_cast<double>((x.c(232, {j, s}) - 1.0f) * x.c(42, {j, i, s}) * x.v(121, {j, i, s}));
+            }
+            double sum6 = 0.0;
+            for (int32_t t = 1; t <= x.size(3); ++t) {
+                sum6 += static_cast<double>(x.c(599, {t, j, i}) * x.v(124, {t}));
+            }
+            double sum7 = 0.0;
+            for (int32_t t = 1; t <= x.size(3); ++t) {
+                sum7 += static_cast<double>(x.v(127, {x.map(1, t)}) * x.c(600, {t, j, i}));
+            }
+            double sum8 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum8 += -static_cast<double>(x.c(42, {j, i, s}) * x.c(232, {j, s}) * x.c(445, {j, i, s}) *
+                        x.v(130, {s}));
+            }
+            double sum9 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum9 += -static_cast<double>(x.c(42, {j, i, s}) * (1.0f - x.c(232, {j, s}) * x.c(247, {j, i, s})) *
+                        x.v(133, {j, i, s}));
+            }
+            double sum10 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum10 += static_cast<double>(x.c(42, {j, i, s}) * x.c(232, {j, s}) * x.v(134, {j, s}));
+            }
+            double sum11 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum11 += static_cast<double>(x.c(42, {j, i, s}) * x.c(232, {j, s}) * x.v(135, {j, i, s}));
+            }
+            const double t = static_cast<double>(x.v(1, {j, i}) * x.c(669, {j, i})) + sum1 + sum2 + sum3 + sum4 + sum5 +
+                    sum6 + sum7 + static_cast<double>(x.v(128, {j}) * x.c(601, {j, i})) +
+                    static_cast<double>(x.c(601, {j, i}) * x.v(129, {i})) + sum8 +
+                    static_cast<double>(x.c(669, {j, i}) * x.v(132, {j, i})) + sum9 + sum10 + sum11;
+            x.v(180, {j, i}) = static_cast<float>(t * static_cast<double>(x.c(690, {j, i})));
+        }
+    }
+}
+void s01958(generated_program::sequencer_args& a) {
+    gen::run(r_s01958, a, [](auto& x) { body_s01958(x); });
+}
 
 // s01959: backsolve, equation E_vmwcif, variable vmwcif, ig 1584
 constexpr gen::backsolve_routine r_s01959{"vmwcif", "E_vmwcif", 1584, 209, 181};
-void s01959(generated_program::sequencer_args& a) { gen::run(r_s01959, a); }
+template <class X>
+void body_s01959(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum1 += static_cast<double>((x.c(43, {j, s, i}) * x.c(232, {j, i}) * x.c(247, {j, s, i}) -
+                        x.c(247, {j, s, i}) * x.c(43, {j, s, i})) * x.v(1, {j, s}));
+            }
+            double sum2 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum2 += -static_cast<double>(x.c(43, {j, s, i}) * (x.c(232, {j, i}) - 1.0f) * x.v(121, {j, s, i}));
+            }
+            double sum3 = 0.0;
+            for (int32_t t = 1; t <= x.size(3); ++t) {
+                sum3 += static_cast<double>(x.c(604, {t, j, i}) * x.v(124, {t}));
+            }
+            double sum4 = 0.0;
+            for (int32_t t = 1; t <= x.size(3); ++t) {
+                sum4 += static_cast<double>(x.v(127, {x.map(1, t)}) * x.c(605, {t, j, i}));
+            }
+            double sum5 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum5 += static_cast<double>(x.v(129, {s}) * (x.c(43, {j, s, i}) * x.c(445, {j, s, i}) -
+                        x.c(445, {j, s, i}) * (x.c(43, {j, s, i}) * x.c(232, {j, i}))));
+            }
+            double sum6 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum6 += static_cast<double>((x.c(43, {j, s, i}) * x.c(232, {j, i}) * x.c(247, {j, s, i}) -
+                        x.c(247, {j, s, i}) * x.c(43, {j, s, i})) * x.v(132, {j, s}));
+            }
+            double sum7 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum7 += static_cast<double>((x.c(43, {j, s, i}) * x.c(232, {j, i}) * x.c(247, {j, s, i}) -
+                        x.c(247, {j, s, i}) * x.c(43, {j, s, i})) * x.v(133, {j, s, i}));
+            }
+            double sum8 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum8 += static_cast<double>(x.c(43, {j, s, i}) * x.c(232, {j, i}) * x.v(135, {j, s, i}));
+            }
+            const double t = sum1 + static_cast<double>(x.c(602, {j, i}) * x.v(3, {j, i})) +
+                    static_cast<double>(x.c(603, {j, i}) * x.v(67, {j, i})) + sum2 + sum3 + sum4 +
+                    static_cast<double>(x.v(128, {j}) * x.c(606, {j, i})) + sum5 +
+                    static_cast<double>(x.c(606, {j, i}) * x.v(130, {i})) + sum6 + sum7 +
+                    static_cast<double>(x.c(607, {j, i}) * x.v(134, {j, i})) + sum8;
+            x.v(181, {j, i}) = static_cast<float>(t * static_cast<double>(x.c(636, {j, i})));
+        }
+    }
+}
+void s01959(generated_program::sequencer_args& a) {
+    gen::run(r_s01959, a, [](auto& x) { body_s01959(x); });
+}
 
 // s01960: backsolve, equation E_qxw, variable qxw, ig 1610
 constexpr gen::backsolve_routine r_s01960{"qxw", "E_qxw", 1610, 223, 211};
-void s01960(generated_program::sequencer_args& a) { gen::run(r_s01960, a); }
+template <class X>
+void body_s01960(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum1 += -static_cast<double>(x.c(42, {j, i, s}) * x.c(232, {j, s}) * x.v(3, {j, s}));
+            }
+            double sum2 = 0.0;
+            for (int32_t t = 1; t <= x.size(3); ++t) {
+                sum2 += static_cast<double>(x.v(43, {t, i})) *
+                        static_cast<double>((x.map(1, t) == j ? 1.0f : 0.0f) * -x.c(45, {t, i}));
+            }
+            double sum3 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum3 += -static_cast<double>(x.c(42, {j, i, s}) * x.v(67, {j, s}));
+            }
+            double sum4 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum4 += -static_cast<double>((x.c(232, {j, s}) - 1.0f) * x.c(42, {j, i, s}) * x.v(121, {j, i, s}));
+            }
+            double sum5 = 0.0;
+            for (int32_t t = 1; t <= x.size(3); ++t) {
+                sum5 += static_cast<double>(x.c(599, {t, j, i}) * x.v(124, {t}));
+            }
+            double sum6 = 0.0;
+            for (int32_t t = 1; t <= x.size(3); ++t) {
+                sum6 += static_cast<double>(x.v(127, {x.map(1, t)}) * x.c(600, {t, j, i}));
+            }
+            double sum7 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum7 += -static_cast<double>(x.c(42, {j, i, s}) * x.c(232, {j, s}) * x.c(445, {j, i, s}) *
+                        x.v(130, {s}));
+            }
+            double sum8 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum8 += static_cast<double>(x.c(42, {j, i, s}) * x.c(232, {j, s}) * x.c(247, {j, i, s}) *
+                        x.v(133, {j, i, s}));
+            }
+            double sum9 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum9 += static_cast<double>(x.c(42, {j, i, s}) * x.c(232, {j, s}) * x.v(134, {j, s}));
+            }
+            double sum10 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum10 += static_cast<double>(x.c(42, {j, i, s}) * x.c(232, {j, s}) * x.v(135, {j, i, s}));
+            }
+            const double t = static_cast<double>(x.v(1, {j, i}) * x.c(668, {j, i})) + sum1 + sum2 + sum3 + sum4 + sum5 +
+                    sum6 + static_cast<double>(x.v(128, {j}) * x.c(601, {j, i})) +
+                    static_cast<double>(x.c(601, {j, i}) * x.v(129, {i})) + sum7 +
+                    static_cast<double>(x.c(668, {j, i}) * x.v(132, {j, i})) + sum8 + sum9 + sum10;
+            x.v(211, {j, i}) = static_cast<float>(t * static_cast<double>(x.c(690, {j, i})));
+        }
+    }
+}
+void s01960(generated_program::sequencer_args& a) {
+    gen::run(r_s01960, a, [](auto& x) { body_s01960(x); });
+}
 
 // s01961: backsolve, equation E_CNTqpr, variable CNTqpr, ig 1788
 constexpr gen::backsolve_routine r_s01961{"CNTqpr", "E_CNTqpr", 1788, 276, 264};
-void s01961(generated_program::sequencer_args& a) { gen::run(r_s01961, a); }
+template <class X>
+void body_s01961(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(105); ++j) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(2); ++s) {
+                sum1 += static_cast<double>((j == 1 ? 1.0f : 0.0f) *
+                        (0.01f * x.c(328, {i}) * (x.c(87, {s, i}) + x.c(89, {s, i})) * x.c(117, {s, i}) *
+                        x.c(260, {s, i}))) * static_cast<double>(x.v(1, {s, i}));
+            }
+            double sum2 = 0.0;
+            for (int32_t s = 1; s <= x.size(2); ++s) {
+                sum2 += static_cast<double>((j == 2 ? 1.0f : 0.0f) *
+                        (0.01f * x.c(328, {i}) * (x.c(88, {s, i}) + x.c(90, {s, i})) * x.c(117, {s, i}) *
+                        x.c(262, {s, i}))) * static_cast<double>(x.v(3, {s, i}));
+            }
+            double sum3 = 0.0;
+            for (int32_t s = 1; s <= x.size(2); ++s) {
+                sum3 += static_cast<double>((j == 1 ? 1.0f : 0.0f) *
+                        (0.01f * x.c(328, {i}) * (x.c(87, {s, i}) + x.c(89, {s, i})) * x.c(117, {s, i}) *
+                        x.c(260, {s, i}))) * static_cast<double>(x.v(27, {s, i}));
+            }
+            double sum4 = 0.0;
+            for (int32_t s = 1; s <= x.size(2); ++s) {
+                sum4 += static_cast<double>((j == 2 ? 1.0f : 0.0f) *
+                        (0.01f * x.c(328, {i}) * (x.c(88, {s, i}) + x.c(90, {s, i})) * x.c(117, {s, i}) *
+                        x.c(262, {s, i}))) * static_cast<double>(x.v(28, {s, i}));
+            }
+            double sum5 = 0.0;
+            for (int32_t s = 1; s <= x.size(2); ++s) {
+                sum5 += (static_cast<double>((j == 1 ? 1.0f : 0.0f) *
+                        -(0.01f * x.c(328, {i}) * (x.c(87, {s, i}) + x.c(89, {s, i})) * x.c(117, {s, i}))) +
+                        static_cast<double>((j == 2 ? 1.0f : 0.0f) *
+                        -(0.01f * x.c(328, {i}) * (x.c(88, {s, i}) + x.c(90, {s, i})) * x.c(117, {s, i})))) *
+                        static_cast<double>(x.v(109, {s, i}));
+            }
+            double sum6 = 0.0;
+            for (int32_t s = 1; s <= x.size(2); ++s) {
+                sum6 += (static_cast<double>((j == 1 ? 1.0f : 0.0f) *
+                        -(0.01f * x.c(328, {i}) * (x.c(87, {s, i}) + x.c(89, {s, i})))) +
+                        static_cast<double>((j == 2 ? 1.0f : 0.0f) *
+                        -(0.01f * x.c(328, {i}) * (x.c(88, {s, i}) + x.c(90, {s, i}))))) *
+                        static_cast<double>(x.v(110, {s, i}));
+            }
+            const double t = sum1 + sum2 + sum3 + sum4 + static_cast<double>(x.c(678, {j, i}) * x.v(54, {x.ci(8, {i})}))
+                    + static_cast<double>(x.c(552, {j, i}) * x.v(56, {i})) + sum5 + sum6;
+            x.v(264, {i, j}) = static_cast<float>(-t);
+        }
+    }
+}
+void s01961(generated_program::sequencer_args& a) {
+    gen::run(r_s01961, a, [](auto& x) { body_s01961(x); });
+}
 
 // s01962: backsolve, equation E_CNTqia, variable CNTqia, ig 1800
 constexpr gen::backsolve_routine r_s01962{"CNTqia", "E_CNTqia", 1800, 282, 270};
-void s01962(generated_program::sequencer_args& a) { gen::run(r_s01962, a); }
+template <class X>
+void body_s01962(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(105); ++j) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(2); ++s) {
+                sum1 += static_cast<double>((j == 1 ? 1.0f : 0.0f) *
+                        (0.01f * x.c(328, {i}) * (x.c(92, {s, i}) + x.c(94, {s, i})) * x.c(117, {s, i}))) *
+                        static_cast<double>(x.v(31, {s, i}));
+            }
+            double sum2 = 0.0;
+            for (int32_t s = 1; s <= x.size(2); ++s) {
+                sum2 += static_cast<double>((j == 2 ? 1.0f : 0.0f) *
+                        (0.01f * x.c(328, {i}) * (x.c(93, {s, i}) + x.c(95, {s, i})) * x.c(117, {s, i}))) *
+                        static_cast<double>(x.v(32, {s, i}));
+            }
+            double sum3 = 0.0;
+            for (int32_t s = 1; s <= x.size(2); ++s) {
+                sum3 += (static_cast<double>((j == 1 ? 1.0f : 0.0f) *
+                        -(0.01f * x.c(328, {i}) * (x.c(92, {s, i}) + x.c(94, {s, i})) * x.c(117, {s, i}))) +
+                        static_cast<double>((j == 2 ? 1.0f : 0.0f) *
+                        -(0.01f * x.c(328, {i}) * (x.c(93, {s, i}) + x.c(95, {s, i})) * x.c(117, {s, i})))) *
+                        static_cast<double>(x.v(119, {s, i}));
+            }
+            double sum4 = 0.0;
+            for (int32_t s = 1; s <= x.size(2); ++s) {
+                sum4 += (static_cast<double>((j == 1 ? 1.0f : 0.0f) *
+                        -(0.01f * x.c(328, {i}) * (x.c(92, {s, i}) + x.c(94, {s, i})))) +
+                        static_cast<double>((j == 2 ? 1.0f : 0.0f) *
+                        -(0.01f * x.c(328, {i}) * (x.c(93, {s, i}) + x.c(95, {s, i}))))) *
+                        static_cast<double>(x.v(120, {s, i}));
+            }
+            const double t = sum1 + sum2 + static_cast<double>(x.c(553, {j, i}) * x.v(56, {i})) + sum3 + sum4;
+            x.v(270, {i, j}) = static_cast<float>(-t);
+        }
+    }
+}
+void s01962(generated_program::sequencer_args& a) {
+    gen::run(r_s01962, a, [](auto& x) { body_s01962(x); });
+}
 
 // s01963: backsolve, equation E_expand, variable expand, ig 1410
 constexpr gen::backsolve_routine r_s01963{"expand", "E_expand", 1410, 152, 152};
-void s01963(generated_program::sequencer_args& a) { gen::run(r_s01963, a); }
+template <class X>
+void body_s01963(X& x) {
+    for (int32_t i = 1; i <= x.size(7); ++i) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            x.v(152, {i, j}) = x.v(116, {j}) - x.v(143, {x.map(11, i), j});
+        }
+    }
+}
+void s01963(generated_program::sequencer_args& a) {
+    gen::run(r_s01963, a, [](auto& x) { body_s01963(x); });
+}
 
 // s01964: backsolve, equation E_qpev, variable qpev, ig 1707
 constexpr gen::backsolve_routine r_s01964{"qpev", "E_qpev", 1707, 247, 242};
