@@ -338,6 +338,107 @@ std::vector<std::pair<int32_t, formula>> m41() {
     return f;
 }
 
+std::vector<std::pair<int32_t, formula>> m42() {
+    std::vector<std::pair<int32_t, formula>> f;
+    auto q = [](reference& R, int32_t r) { return R.c(328, {r}) * 0.01; };
+    // A summand of two signed terms: the first added, then the second subtracted.
+    auto two_terms = [](reference& R, int32_t set, const std::function<double(int32_t)>& a, const std::function<double(int32_t)>& b) {
+        double acc = 0.0;
+        for (int32_t k = 1; k <= R.n(set); ++k) {
+            acc += a(k);
+            acc -= b(k);
+        }
+        return acc;
+    };
+    auto g247 = [](reference& R, int32_t X, int32_t i1, int32_t i2, int32_t k1) {
+        return R.c(X, {i1, i2, k1}) * R.c(232, {i1, k1}) * R.c(247, {i1, i2, k1});
+    };
+    f.emplace_back(666, over2(666, 2, 1, [=](reference& R, int32_t i1, int32_t i2) {
+        return two_terms(R, 1, [&](int32_t k1) { return g247(R, 42, i1, i2, k1); }, [&](int32_t k1) { return R.c(42, {i1, i2, k1}); }); }));
+    f.emplace_back(667, over2(667, 2, 1, [](reference& R, int32_t i1, int32_t i2) {
+        return minus_sum(R, 1, [&](int32_t k1) { return R.c(42, {i1, i2, k1}); }); }));
+    f.emplace_back(668, over2(668, 2, 1, [=](reference& R, int32_t i1, int32_t i2) {
+        return R.sum(1, [&](int32_t k1) { return g247(R, 42, i1, i2, k1); }); }));
+    f.emplace_back(669, over2(669, 2, 1, [](reference& R, int32_t i1, int32_t i2) {
+        return minus_sum(R, 1, [&](int32_t k1) { return R.c(42, {i1, i2, k1}) * (1.0 - R.c(232, {i1, k1}) * R.c(247, {i1, i2, k1})); }); }));
+    f.emplace_back(670, over2(670, 2, 1, [](reference& R, int32_t i1, int32_t i2) {
+        return minus_sum(R, 1, [&](int32_t k1) {
+            return R.c(286, {i1, k1}) * R.c(636, {i1, k1}) * R.c(43, {i1, i2, k1}) * R.c(232, {i1, k1}) * R.c(247, {i1, i2, k1}); });
+    }));
+    auto pair672 = [=](reference& R, int32_t i1, int32_t i2) {
+        return two_terms(
+            R, 1, [&](int32_t k1) { return q(R, i2) * R.c(105, {i1, i2, k1}) * R.c(232, {i1, k1}) * R.c(247, {i1, i2, k1}); },
+            [&](int32_t k1) { return q(R, i2) * R.c(42, {i1, i2, k1}); });
+    };
+    f.emplace_back(671, over2(671, 2, 1, [=](reference& R, int32_t i1, int32_t i2) {
+        const float last = static_cast<float>(
+            static_cast<float>(q(R, i2) * (R.c(82, {i1, i2}) + R.c(84, {i1, i2})) * R.c(117, {i1, i2}) * R.c(187, {i1, i2})) +
+            static_cast<float>(R.c(517, {i1, i2})));
+        return pair672(R, i1, i2) + last;
+    }));
+    f.emplace_back(672, over2(672, 2, 1, pair672));
+    f.emplace_back(673, over2(673, 2, 1, [=](reference& R, int32_t i1, int32_t i2) {
+        return -(R.sum(1, [&](int32_t k1) { return R.c(42, {i1, i2, k1}); }) * q(R, i2)); }));
+    f.emplace_back(674, over1(674, [=](reference& R, int32_t i1) {
+        const double a = sum12(R, true, [&](int32_t k1, int32_t k2) { return R.c(42, {k2, i1, k1}); });
+        const double b = minus_sum(R, 3, [&](int32_t k1) { return R.c(45, {k1, i1}); });
+        const double c = sum12(R, true, [&](int32_t k1, int32_t k2) { return R.c(42, {k2, k1, i1}); });
+        const double d = minus_sum(R, 3, [&](int32_t k1) { return R.c(329, {k1, i1}); });
+        return -((a + b - c - d) * q(R, i1));
+    }));
+    f.emplace_back(675, over1(675, [=](reference& R, int32_t i1) {
+        return -R.sum(5, [&](int32_t k1) { return minus_sum(R, 2, [&](int32_t k2) { return R.c(80, {k2, k1, i1}); }) * q(R, i1); }); }));
+    auto shape76 = [](int32_t cs, int32_t a, int32_t w, int32_t added) {
+        return over1(cs, [=](reference& R, int32_t i1) {
+            return R.sum(2, [&](int32_t k1) { return R.c(a, {k1, i1}) * R.c(117, {k1, i1}) * 100.0 * R.c(w, {k1, i1}); }) + R.c(added, {i1});
+        });
+    };
+    auto shape77 = [=](int32_t cs, int32_t a, int32_t b, int32_t w, int32_t added) {
+        return over1(cs, [=](reference& R, int32_t i1) {
+            return R.sum(2, [&](int32_t k1) {
+                return q(R, i1) * (R.c(a, {k1, i1}) + R.c(b, {k1, i1})) * R.c(117, {k1, i1}) * 100.0 * R.c(w, {k1, i1});
+            }) + R.c(added, {i1});
+        });
+    };
+    f.emplace_back(676, shape76(676, 87, 261, 645));
+    f.emplace_back(677, shape77(677, 87, 89, 261, 655));
+    f.emplace_back(678, over2(678, 105, 1, [=](reference& R, int32_t i1, int32_t i2) {
+        return R.sum(2, [&](int32_t k1) {
+            return i1 == 1 ? q(R, i2) * (R.c(87, {k1, i2}) + R.c(89, {k1, i2})) * R.c(117, {k1, i2}) * 100.0 * R.c(261, {k1, i2}) : 0.0;
+        }) + R.c(647, {i1, i2});
+    }));
+    f.emplace_back(679, shape76(679, 83, 190, 524));
+    f.emplace_back(680, shape77(680, 83, 85, 190, 677));
+    f.emplace_back(681, over2(681, 2, 1, [=](reference& R, int32_t i1, int32_t i2) {
+        return -minus_sum(R, 1, [&](int32_t k1) { return q(R, i2) * g247(R, 105, i1, i2, k1); }); }));
+    f.emplace_back(682, over1(682, [=](reference& R, int32_t i1) {
+        return -sum12(R, true, [&](int32_t k1, int32_t k2) { return q(R, i1) * R.c(105, {k2, i1, k1}); }); }));
+    auto t683 = [=](reference& R, int32_t i1, int32_t i2, int32_t k1, int32_t k2) {
+        return q(R, i2) * R.c(105, {k2, i2, k1}) * R.c(232, {k2, k1}) * R.c(248, {k2, i2, k1}) * R.c(239, {i1, k2, i2, k1});
+    };
+    f.emplace_back(683, over2(683, 3, 1, [=](reference& R, int32_t i1, int32_t i2) {
+        return -sum12(R, true, [&](int32_t k1, int32_t k2) { return t683(R, i1, i2, k1, k2); }); }));
+    f.emplace_back(684, over2(684, 3, 1, [=](reference& R, int32_t i1, int32_t i2) {
+        return -sum12(R, false, [&](int32_t k1, int32_t k2) { return t683(R, i1, i2, k1, k2); }); }));
+    f.emplace_back(685, over2(685, 2, 1, [=](reference& R, int32_t i1, int32_t i2) {
+        return -R.sum(1, [&](int32_t k1) { return q(R, i2) * R.c(105, {i1, i2, k1}) * R.c(232, {i1, k1}) * R.c(445, {i1, i2, k1}); }); }));
+    f.emplace_back(686, over1(686, [=](reference& R, int32_t i1) {
+        return -sum12(R, false, [&](int32_t k1, int32_t k2) {
+            return q(R, i1) * R.c(105, {k2, i1, k1}) * R.c(232, {k2, k1}) * R.c(445, {k2, i1, k1}); });
+    }));
+    f.emplace_back(687, over2(687, 1, 1, [=](reference& R, int32_t i1, int32_t i2) {
+        return -R.sum(2, [&](int32_t k1) { return q(R, i1) * R.c(105, {k1, i1, i2}) * R.c(232, {k1, i2}) * R.c(445, {k1, i1, i2}); }); }));
+    f.emplace_back(688, over1(688, [](reference& R, int32_t i1) {
+        return -minus_sum(R, 56, [&](int32_t k1) { return (R.c(318, {k1, i1}) - 1.0) * R.c(320, {k1, i1}); }); }));
+    f.emplace_back(689, over1(689, [](reference& R, int32_t i1) {
+        return -R.sum(56, [&](int32_t k1) { return (R.c(318, {k1, i1}) - 1.0) * R.c(320, {k1, i1}); }); }));
+    f.emplace_back(690, over2(690, 2, 1, [](reference& R, int32_t i1, int32_t i2) {
+        const double y = R.c(284, {i1, i2});
+        return -1.0 / (y == 0.0 ? 1.0 : y);
+    }));
+    return f;
+}
+
 }  // namespace
 
 std::vector<std::pair<int32_t, formula>> reference_formulas_second(int32_t sequencer) {
@@ -345,6 +446,7 @@ std::vector<std::pair<int32_t, formula>> reference_formulas_second(int32_t seque
         case 39: return m39();
         case 40: return m40();
         case 41: return m41();
+        case 42: return m42();
         default: return {};
     }
 }
