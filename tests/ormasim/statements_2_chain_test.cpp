@@ -71,54 +71,6 @@ const std::map<int32_t, int32_t>& written() {
 // 1 to 100; the reference is double throughout, the routines round each single operation).
 constexpr double rel = 1e-5, floor_ = 1e-5;
 
-struct layout {
-    std::string name;
-    std::map<int32_t, int32_t> sizes;
-    std::map<int32_t, std::vector<int32_t>> maps;
-};
-
-std::vector<layout> layouts() {
-    layout a{"plain", {}, {}};
-    a.sizes = {{1, 2}, {2, 3}, {3, 2}, {4, 1}, {5, 2}, {6, 2}, {17, 2}, {36, 4}, {53, 4}, {56, 2}, {63, 3},
-               {73, 4}, {105, 2}, {106, 9}, {107, 7}, {111, 2}, {112, 2}, {113, 6}, {117, 3}, {118, 4},
-               {119, 4}, {123, 5}, {124, 4}};
-    a.maps = {{1, {3, 1}}, {2, {2}}, {30, {2, 3}}, {49, {4, 1, 3}}, {86, {2, 4, 1}}, {105, {3, 1}},
-              {107, {3, 2, 1}}, {127, {1, 4, 2}}, {212, {1, 3}}, {213, {6, 2}}, {214, {4, 5}},
-              {232, {2, 4}}, {240, {1, 3}}, {248, {1}}, {249, {3}}, {250, {5}}, {251, {4}}};
-    layout b = a;
-    b.name = "no S3, S5, S111";
-    b.sizes[3] = 0;
-    b.sizes[5] = 0;
-    b.sizes[111] = 0;
-    b.maps[1] = {};
-    b.maps[213] = {};
-    layout c = a;
-    c.name = "no S2, S56";
-    for (const int32_t s : {2, 3, 4, 17, 56, 112}) c.sizes[s] = 0;
-    for (const int32_t m : {1, 2, 30, 49, 86, 105, 107, 127, 214}) c.maps[m] = {};
-    return {a, b, c};
-}
-
-arrays make(const layout& l, uint32_t seed) {
-    arrays x;
-    x.c.sizes = x.v.sizes = l.sizes;
-    x.c.maps = x.v.maps = l.maps;
-    std::mt19937 g(seed);
-    std::uniform_real_distribution<float> pos(0.5f, 2.0f), any(-5.0f, 5.0f);
-    for (const auto& [csno, dims] : condensation_test::shapes()) {
-        x.c.allocate(csno, 0.0f);
-        for (float& e : x.c.values[csno]) e = pos(g);
-    }
-    for (const auto& [vcno, dims] : variable_shapes()) {
-        allocate_variable(x.v, vcno, 0.0f);
-        for (float& e : x.v.values[vcno]) e = vcno == 227 || vcno == 228 ? pos(g) : vcno == 229 ? -pos(g) : any(g);
-    }
-    x.c.at(9, {}) = 0.25f;  // RNREG
-    x.ints[367].assign(static_cast<std::size_t>(std::max(l.sizes.at(112), 0)), 1);
-    x.ints[368].assign(static_cast<std::size_t>(std::max(l.sizes.at(111), 0)), 1);
-    return x;
-}
-
 TEST(Statements2Chain, EveryRoutineMeetsTheReferenceInCallOrder) {
     for (const layout& l : layouts()) {
         for (uint32_t seed : {11u, 12u}) {
