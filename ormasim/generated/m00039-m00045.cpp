@@ -2093,127 +2093,481 @@ void s00741(generated_program::sequencer_args& a) {
 // s00742: condensation, name C00691, coefficient c00691, ig 2745
 constexpr gen::statement_routine r_s00742{gen::statement_kind::condensation, 742, 2745, 0, 691, "C00691", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00742(generated_program::sequencer_args& a) { gen::run(r_s00742, a); }
+template <class X>
+void body_s00742(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+            const int32_t p = x.map(1, i1);
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+                sum1 += static_cast<double>((k1 == p ? -x.c(45, {i1, i2}) : 0.0f) *
+                        (x.c(284, {k1, i2}) * x.c(690, {k1, i2})));
+            }
+            x.c(691, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00742(generated_program::sequencer_args& a) {
+    gen::run(r_s00742, a, [](auto& x) { body_s00742(x); });
+}
 
 // s00743: condensation, name C00692, coefficient c00692, ig 2747
 constexpr gen::statement_routine r_s00743{gen::statement_kind::condensation, 743, 2747, 0, 692, "C00692", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00743(generated_program::sequencer_args& a) { gen::run(r_s00743, a); }
+template <class X>
+void body_s00743(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+                sum1 += static_cast<double>(x.c(284, {k1, i2}) * x.c(690, {k1, i2}) * x.c(599, {i1, k1, i2}));
+            }
+            x.c(692, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00743(generated_program::sequencer_args& a) {
+    gen::run(r_s00743, a, [](auto& x) { body_s00743(x); });
+}
 
 // s00744: condensation, name C00693, coefficient c00693, ig 2749
 constexpr gen::statement_routine r_s00744{gen::statement_kind::condensation, 744, 2749, 0, 693, "C00693", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00744(generated_program::sequencer_args& a) { gen::run(r_s00744, a); }
+template <class X>
+void body_s00744(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+                sum1 += static_cast<double>(x.c(284, {k1, i2}) * x.c(690, {k1, i2}) * x.c(600, {i1, k1, i2}));
+            }
+            x.c(693, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00744(generated_program::sequencer_args& a) {
+    gen::run(r_s00744, a, [](auto& x) { body_s00744(x); });
+}
 
 // s00745: condensation, name C00694, coefficient c00694, ig 2751
 constexpr gen::statement_routine r_s00745{gen::statement_kind::condensation, 745, 2751, 0, 694, "C00694", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00745(generated_program::sequencer_args& a) { gen::run(r_s00745, a); }
+template <class X>
+void body_s00745(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+            sum1 += static_cast<double>(x.c(284, {k1, i1}) * x.c(690, {k1, i1}) * x.c(601, {k1, i1}));
+        }
+        x.c(694, {i1}) = static_cast<float>(-sum1);
+    }
+}
+void s00745(generated_program::sequencer_args& a) {
+    gen::run(r_s00745, a, [](auto& x) { body_s00745(x); });
+}
 
 // s00746: condensation, name C00695, coefficient c00695, ig 2753
 constexpr gen::statement_routine r_s00746{gen::statement_kind::condensation, 746, 2753, 0, 695, "C00695", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00746(generated_program::sequencer_args& a) { gen::run(r_s00746, a); }
+template <class X>
+void body_s00746(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+                sum1 += static_cast<double>(-(x.c(284, {k1, i1}) * x.c(690, {k1, i1}) * x.c(42, {k1, i1, i2}) *
+                        x.c(232, {k1, i2}) * x.c(445, {k1, i1, i2})));
+            }
+            x.c(695, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00746(generated_program::sequencer_args& a) {
+    gen::run(r_s00746, a, [](auto& x) { body_s00746(x); });
+}
 
 // s00747: condensation, name C00696, coefficient c00696, ig 2755
 constexpr gen::statement_routine r_s00747{gen::statement_kind::condensation, 747, 2755, 0, 696, "C00696", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00747(generated_program::sequencer_args& a) { gen::run(r_s00747, a); }
+template <class X>
+void body_s00747(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(-(x.c(284, {i1, k1}) * x.c(690, {i1, k1}) * x.c(42, {i1, k1, i2}) *
+                        x.c(232, {i1, i2})));
+            }
+            x.c(696, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00747(generated_program::sequencer_args& a) {
+    gen::run(r_s00747, a, [](auto& x) { body_s00747(x); });
+}
 
 // s00748: condensation, name C00697, coefficient c00697, ig 2757
 constexpr gen::statement_routine r_s00748{gen::statement_kind::condensation, 748, 2757, 0, 697, "C00697", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00748(generated_program::sequencer_args& a) { gen::run(r_s00748, a); }
+template <class X>
+void body_s00748(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(-(x.c(284, {i1, k1}) * x.c(690, {i1, k1}) * x.c(42, {i1, k1, i2})));
+            }
+            x.c(697, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00748(generated_program::sequencer_args& a) {
+    gen::run(r_s00748, a, [](auto& x) { body_s00748(x); });
+}
 
 // s00749: condensation, name C00698, coefficient c00698, ig 2759
 constexpr gen::statement_routine r_s00749{gen::statement_kind::condensation, 749, 2759, 0, 698, "C00698", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00749(generated_program::sequencer_args& a) { gen::run(r_s00749, a); }
+template <class X>
+void body_s00749(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(2); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(x.c(284, {i2, k1}) * x.c(690, {i2, k1}) * x.c(599, {i1, i2, k1}));
+            }
+            x.c(698, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00749(generated_program::sequencer_args& a) {
+    gen::run(r_s00749, a, [](auto& x) { body_s00749(x); });
+}
 
 // s00750: condensation, name C00699, coefficient c00699, ig 2761
 constexpr gen::statement_routine r_s00750{gen::statement_kind::condensation, 750, 2761, 0, 699, "C00699", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00750(generated_program::sequencer_args& a) { gen::run(r_s00750, a); }
+template <class X>
+void body_s00750(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(2); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(x.c(284, {i2, k1}) * x.c(690, {i2, k1}) * x.c(600, {i1, i2, k1}));
+            }
+            x.c(699, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00750(generated_program::sequencer_args& a) {
+    gen::run(r_s00750, a, [](auto& x) { body_s00750(x); });
+}
 
 // s00751: condensation, name C00700, coefficient c00700, ig 2763
 constexpr gen::statement_routine r_s00751{gen::statement_kind::condensation, 751, 2763, 0, 700, "C00700", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00751(generated_program::sequencer_args& a) { gen::run(r_s00751, a); }
+template <class X>
+void body_s00751(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+            sum1 += static_cast<double>(x.c(284, {i1, k1}) * x.c(690, {i1, k1}) * x.c(601, {i1, k1}));
+        }
+        x.c(700, {i1}) = static_cast<float>(-sum1);
+    }
+}
+void s00751(generated_program::sequencer_args& a) {
+    gen::run(r_s00751, a, [](auto& x) { body_s00751(x); });
+}
 
 // s00752: condensation, name C00701, coefficient c00701, ig 2765
 constexpr gen::statement_routine r_s00752{gen::statement_kind::condensation, 752, 2765, 0, 701, "C00701", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00752(generated_program::sequencer_args& a) { gen::run(r_s00752, a); }
+template <class X>
+void body_s00752(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(-(x.c(284, {i1, k1}) * x.c(690, {i1, k1}) * x.c(42, {i1, k1, i2}) *
+                        x.c(232, {i1, i2}) * x.c(445, {i1, k1, i2})));
+            }
+            x.c(701, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00752(generated_program::sequencer_args& a) {
+    gen::run(r_s00752, a, [](auto& x) { body_s00752(x); });
+}
 
 // s00753: condensation, name C00702, coefficient c00702, ig 2767
 constexpr gen::statement_routine r_s00753{gen::statement_kind::condensation, 753, 2767, 0, 702, "C00702", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00753(generated_program::sequencer_args& a) { gen::run(r_s00753, a); }
+template <class X>
+void body_s00753(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(x.c(284, {i1, k1}) * x.c(690, {i1, k1}) * x.c(42, {i1, k1, i2}) *
+                        x.c(232, {i1, i2}));
+            }
+            x.c(702, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00753(generated_program::sequencer_args& a) {
+    gen::run(r_s00753, a, [](auto& x) { body_s00753(x); });
+}
 
 // s00754: condensation, name C00703, coefficient c00703, ig 2769
 constexpr gen::statement_routine r_s00754{gen::statement_kind::condensation, 754, 2769, 0, 703, "C00703", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00754(generated_program::sequencer_args& a) { gen::run(r_s00754, a); }
+template <class X>
+void body_s00754(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+                sum1 += static_cast<double>(x.c(286, {k1, i2}) * x.c(636, {k1, i2}) * x.c(604, {i1, k1, i2}));
+            }
+            x.c(703, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00754(generated_program::sequencer_args& a) {
+    gen::run(r_s00754, a, [](auto& x) { body_s00754(x); });
+}
 
 // s00755: condensation, name C00704, coefficient c00704, ig 2771
 constexpr gen::statement_routine r_s00755{gen::statement_kind::condensation, 755, 2771, 0, 704, "C00704", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00755(generated_program::sequencer_args& a) { gen::run(r_s00755, a); }
+template <class X>
+void body_s00755(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+                sum1 += static_cast<double>(x.c(286, {k1, i2}) * x.c(636, {k1, i2}) * x.c(605, {i1, k1, i2}));
+            }
+            x.c(704, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00755(generated_program::sequencer_args& a) {
+    gen::run(r_s00755, a, [](auto& x) { body_s00755(x); });
+}
 
 // s00756: condensation, name C00705, coefficient c00705, ig 2773
 constexpr gen::statement_routine r_s00756{gen::statement_kind::condensation, 756, 2773, 0, 705, "C00705", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00756(generated_program::sequencer_args& a) { gen::run(r_s00756, a); }
+template <class X>
+void body_s00756(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+                sum1 += static_cast<double>((x.c(43, {k1, i1, i2}) * x.c(445, {k1, i1, i2}) - x.c(43, {k1, i1, i2}) *
+                        x.c(232, {k1, i2}) * x.c(445, {k1, i1, i2})) * (x.c(286, {k1, i2}) * x.c(636, {k1, i2})));
+            }
+            x.c(705, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00756(generated_program::sequencer_args& a) {
+    gen::run(r_s00756, a, [](auto& x) { body_s00756(x); });
+}
 
 // s00757: condensation, name C00706, coefficient c00706, ig 2775
 constexpr gen::statement_routine r_s00757{gen::statement_kind::condensation, 757, 2775, 0, 706, "C00706", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00757(generated_program::sequencer_args& a) { gen::run(r_s00757, a); }
+template <class X>
+void body_s00757(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+            sum1 += static_cast<double>(x.c(286, {k1, i1}) * x.c(636, {k1, i1}) * x.c(606, {k1, i1}));
+        }
+        x.c(706, {i1}) = static_cast<float>(-sum1);
+    }
+}
+void s00757(generated_program::sequencer_args& a) {
+    gen::run(r_s00757, a, [](auto& x) { body_s00757(x); });
+}
 
 // s00758: condensation, name C00707, coefficient c00707, ig 2777
 constexpr gen::statement_routine r_s00758{gen::statement_kind::condensation, 758, 2777, 0, 707, "C00707", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00758(generated_program::sequencer_args& a) { gen::run(r_s00758, a); }
+template <class X>
+void body_s00758(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>((x.c(43, {i1, i2, k1}) * x.c(232, {i1, k1}) * x.c(247, {i1, i2, k1}) -
+                        x.c(43, {i1, i2, k1}) * x.c(247, {i1, i2, k1})) * (x.c(286, {i1, k1}) * x.c(636, {i1, k1})));
+            }
+            x.c(707, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00758(generated_program::sequencer_args& a) {
+    gen::run(r_s00758, a, [](auto& x) { body_s00758(x); });
+}
 
 // s00759: condensation, name C00708, coefficient c00708, ig 2779
 constexpr gen::statement_routine r_s00759{gen::statement_kind::condensation, 759, 2779, 0, 708, "C00708", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00759(generated_program::sequencer_args& a) { gen::run(r_s00759, a); }
+template <class X>
+void body_s00759(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(2); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(x.c(286, {i2, k1}) * x.c(636, {i2, k1}) * x.c(604, {i1, i2, k1}));
+            }
+            x.c(708, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00759(generated_program::sequencer_args& a) {
+    gen::run(r_s00759, a, [](auto& x) { body_s00759(x); });
+}
 
 // s00760: condensation, name C00709, coefficient c00709, ig 2781
 constexpr gen::statement_routine r_s00760{gen::statement_kind::condensation, 760, 2781, 0, 709, "C00709", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00760(generated_program::sequencer_args& a) { gen::run(r_s00760, a); }
+template <class X>
+void body_s00760(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(2); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(x.c(286, {i2, k1}) * x.c(636, {i2, k1}) * x.c(605, {i1, i2, k1}));
+            }
+            x.c(709, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00760(generated_program::sequencer_args& a) {
+    gen::run(r_s00760, a, [](auto& x) { body_s00760(x); });
+}
 
 // s00761: condensation, name C00710, coefficient c00710, ig 2783
 constexpr gen::statement_routine r_s00761{gen::statement_kind::condensation, 761, 2783, 0, 710, "C00710", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00761(generated_program::sequencer_args& a) { gen::run(r_s00761, a); }
+template <class X>
+void body_s00761(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+            sum1 += static_cast<double>(x.c(286, {i1, k1}) * x.c(636, {i1, k1}) * x.c(606, {i1, k1}));
+        }
+        x.c(710, {i1}) = static_cast<float>(-sum1);
+    }
+}
+void s00761(generated_program::sequencer_args& a) {
+    gen::run(r_s00761, a, [](auto& x) { body_s00761(x); });
+}
 
 // s00762: condensation, name C00711, coefficient c00711, ig 2785
 constexpr gen::statement_routine r_s00762{gen::statement_kind::condensation, 762, 2785, 0, 711, "C00711", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00762(generated_program::sequencer_args& a) { gen::run(r_s00762, a); }
+template <class X>
+void body_s00762(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>((x.c(43, {i1, i2, k1}) * x.c(445, {i1, i2, k1}) - x.c(43, {i1, i2, k1}) *
+                        x.c(232, {i1, k1}) * x.c(445, {i1, i2, k1})) * (x.c(286, {i1, k1}) * x.c(636, {i1, k1})));
+            }
+            x.c(711, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00762(generated_program::sequencer_args& a) {
+    gen::run(r_s00762, a, [](auto& x) { body_s00762(x); });
+}
 
 // s00763: condensation, name C00712, coefficient c00712, ig 2787
 constexpr gen::statement_routine r_s00763{gen::statement_kind::condensation, 763, 2787, 0, 712, "C00712", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00763(generated_program::sequencer_args& a) { gen::run(r_s00763, a); }
+template <class X>
+void body_s00763(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+            const int32_t p = x.map(1, i1);
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+                sum1 += static_cast<double>((k1 == p ? -x.c(45, {i1, i2}) : 0.0f) *
+                        (x.c(284, {k1, i2}) * x.c(690, {k1, i2})));
+            }
+            x.c(712, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00763(generated_program::sequencer_args& a) {
+    gen::run(r_s00763, a, [](auto& x) { body_s00763(x); });
+}
 
 // s00764: condensation, name C00713, coefficient c00713, ig 2789
 constexpr gen::statement_routine r_s00764{gen::statement_kind::condensation, 764, 2789, 0, 713, "C00713", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00764(generated_program::sequencer_args& a) { gen::run(r_s00764, a); }
+template <class X>
+void body_s00764(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+                sum1 += static_cast<double>(x.c(286, {k1, i2}) * x.c(636, {k1, i2}) * x.c(549, {i1, k1, i2}));
+            }
+            x.c(713, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00764(generated_program::sequencer_args& a) {
+    gen::run(r_s00764, a, [](auto& x) { body_s00764(x); });
+}
 
 // s00765: condensation, name C00714, coefficient c00714, ig 2791
 constexpr gen::statement_routine r_s00765{gen::statement_kind::condensation, 765, 2791, 0, 714, "C00714", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00765(generated_program::sequencer_args& a) { gen::run(r_s00765, a); }
+template <class X>
+void body_s00765(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+                sum1 += static_cast<double>(x.c(286, {k1, i2}) * x.c(636, {k1, i2}) * x.c(550, {i1, k1, i2}));
+            }
+            x.c(714, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00765(generated_program::sequencer_args& a) {
+    gen::run(r_s00765, a, [](auto& x) { body_s00765(x); });
+}
 
 // s00766: condensation, name C00715, coefficient c00715, ig 2793
 constexpr gen::statement_routine r_s00766{gen::statement_kind::condensation, 766, 2793, 0, 715, "C00715", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00766(generated_program::sequencer_args& a) { gen::run(r_s00766, a); }
+template <class X>
+void body_s00766(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+                sum1 += static_cast<double>(x.c(286, {k1, i2}) * x.c(636, {k1, i2}) * x.c(43, {k1, i1, i2}) *
+                        x.c(445, {k1, i1, i2}));
+            }
+            x.c(715, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00766(generated_program::sequencer_args& a) {
+    gen::run(r_s00766, a, [](auto& x) { body_s00766(x); });
+}
 
 // s00767: condensation, name C00716, coefficient c00716, ig 2795
 constexpr gen::statement_routine r_s00767{gen::statement_kind::condensation, 767, 2795, 0, 716, "C00716", "", 0, 0,

@@ -97,6 +97,11 @@ const std::vector<sequencer_bodies>& chain() {
           B(727), B(728), B(729), B(730), B(731), B(732), B(733), B(734), B(735), B(736),
           B(737), B(738), B(739), B(740), B(741)},
          717},
+        {43,
+         {B(742), B(743), B(744), B(745), B(746), B(747), B(748), B(749), B(750), B(751),
+          B(752), B(753), B(754), B(755), B(756), B(757), B(758), B(759), B(760), B(761),
+          B(762), B(763), B(764), B(765), B(766)},
+         742},
     };
     return c;
 }
@@ -107,7 +112,7 @@ struct subset_of {
     int32_t ssno, small, big;
 };
 const std::vector<subset_of> subsets = {
-    {30, 17, 2}, {52, 6, 36}, {62, 25, 36}, {63, 26, 36}, {64, 27, 36}, {72, 37, 36},
+    {1, 3, 2}, {30, 17, 2}, {52, 6, 36}, {62, 25, 36}, {63, 26, 36}, {64, 27, 36}, {72, 37, 36},
     {73, 38, 36}, {74, 40, 36}, {155, 30, 36}, {156, 32, 36}, {157, 33, 36}, {158, 34, 36}, {77, 42, 36}, {79, 44, 36},
     {85, 46, 36}, {49, 2, 36}, {127, 2, 73},
 };
@@ -182,6 +187,12 @@ TEST_P(condensation_chain, agrees_with_the_reference_in_call_order) {
         ASSERT_EQ(va.size(), vb.size());
         for (std::size_t i = 0; i < va.size(); ++i)
             EXPECT_EQ(std::bit_cast<uint32_t>(va[i]), std::bit_cast<uint32_t>(-vb[i])) << "c" << a << " and c" << b << " at " << i;
+    }
+    // Formulas that form the same value by the same steps: equal bit for bit.
+    for (const auto& [a, b] : std::vector<std::pair<int32_t, int32_t>>{{591, 602}, {623, 631}, {628, 634}, {691, 712}}) {
+        ASSERT_EQ(got.values[a].size(), got.values[b].size());
+        for (std::size_t i = 0; i < got.values[a].size(); ++i)
+            EXPECT_EQ(std::bit_cast<uint32_t>(got.values[a][i]), std::bit_cast<uint32_t>(got.values[b][i])) << "c" << a << " and c" << b << " at " << i;
     }
 }
 

@@ -439,6 +439,93 @@ std::vector<std::pair<int32_t, formula>> m42() {
     return f;
 }
 
+std::vector<std::pair<int32_t, formula>> m43() {
+    std::vector<std::pair<int32_t, formula>> f;
+    // The IF rows: the IF value (-c00045 widened, or 0) times the widened single product, in double.
+    auto if_row = [](int32_t cs) {
+        return over2(cs, 3, 1, [](reference& R, int32_t i1, int32_t i2) {
+            const int32_t p = R.p(1, i1);
+            return -R.sum(2, [&](int32_t k1) {
+                const double v = k1 == p ? -R.c(45, {i1, i2}) : 0.0;
+                return v * static_cast<double>(static_cast<float>(R.c(284, {k1, i2}) * R.c(690, {k1, i2})));
+            });
+        });
+    };
+    // -sum over set 2 (first index) of a x b x X(i1, k1, i2), or over set 1 (last index).
+    auto over_s2 = [](int32_t cs, int32_t a, int32_t b, int32_t X) {
+        return over2(cs, 3, 1, [=](reference& R, int32_t i1, int32_t i2) {
+            return -R.sum(2, [&](int32_t k1) { return R.c(a, {k1, i2}) * R.c(b, {k1, i2}) * R.c(X, {i1, k1, i2}); }); });
+    };
+    auto over_s1 = [](int32_t cs, int32_t a, int32_t b, int32_t X) {
+        return over2(cs, 3, 2, [=](reference& R, int32_t i1, int32_t i2) {
+            return -R.sum(1, [&](int32_t k1) { return R.c(a, {i2, k1}) * R.c(b, {i2, k1}) * R.c(X, {i1, i2, k1}); }); });
+    };
+    f.emplace_back(691, if_row(691));
+    f.emplace_back(692, over_s2(692, 284, 690, 599));
+    f.emplace_back(693, over_s2(693, 284, 690, 600));
+    f.emplace_back(694, over1(694, [](reference& R, int32_t i1) {
+        return -R.sum(2, [&](int32_t k1) { return R.c(284, {k1, i1}) * R.c(690, {k1, i1}) * R.c(601, {k1, i1}); }); }));
+    f.emplace_back(695, over2(695, 1, 1, [](reference& R, int32_t i1, int32_t i2) {
+        return -minus_sum(R, 2, [&](int32_t k1) {
+            return R.c(284, {k1, i1}) * R.c(690, {k1, i1}) * R.c(42, {k1, i1, i2}) * R.c(232, {k1, i2}) * R.c(445, {k1, i1, i2}); });
+    }));
+    f.emplace_back(696, over2(696, 2, 1, [](reference& R, int32_t i1, int32_t i2) {
+        return -minus_sum(R, 1, [&](int32_t k1) { return R.c(284, {i1, k1}) * R.c(690, {i1, k1}) * R.c(42, {i1, k1, i2}) * R.c(232, {i1, i2}); });
+    }));
+    f.emplace_back(697, over2(697, 2, 1, [](reference& R, int32_t i1, int32_t i2) {
+        return -minus_sum(R, 1, [&](int32_t k1) { return R.c(284, {i1, k1}) * R.c(690, {i1, k1}) * R.c(42, {i1, k1, i2}); }); }));
+    f.emplace_back(698, over_s1(698, 284, 690, 599));
+    f.emplace_back(699, over_s1(699, 284, 690, 600));
+    auto one_index = [](int32_t cs, int32_t a, int32_t b, int32_t X) {
+        return [=](reference& R) {
+            R.each({2}, [&](V x) {
+                const int32_t i1 = x[0];
+                R.put(cs, {i1}, -R.sum(1, [&](int32_t k1) { return R.c(a, {i1, k1}) * R.c(b, {i1, k1}) * R.c(X, {i1, k1}); }));
+            });
+        };
+    };
+    f.emplace_back(700, one_index(700, 284, 690, 601));
+    f.emplace_back(701, over2(701, 2, 1, [](reference& R, int32_t i1, int32_t i2) {
+        return -minus_sum(R, 1, [&](int32_t k1) {
+            return R.c(284, {i1, k1}) * R.c(690, {i1, k1}) * R.c(42, {i1, k1, i2}) * R.c(232, {i1, i2}) * R.c(445, {i1, k1, i2}); });
+    }));
+    f.emplace_back(702, over2(702, 2, 1, [](reference& R, int32_t i1, int32_t i2) {
+        return -R.sum(1, [&](int32_t k1) { return R.c(284, {i1, k1}) * R.c(690, {i1, k1}) * R.c(42, {i1, k1, i2}) * R.c(232, {i1, i2}); });
+    }));
+    f.emplace_back(703, over_s2(703, 286, 636, 604));
+    f.emplace_back(704, over_s2(704, 286, 636, 605));
+    f.emplace_back(705, over2(705, 1, 1, [](reference& R, int32_t i1, int32_t i2) {
+        return -R.sum(2, [&](int32_t k1) {
+            const double d = R.c(43, {k1, i1, i2}) * R.c(445, {k1, i1, i2}) - R.c(43, {k1, i1, i2}) * R.c(232, {k1, i2}) * R.c(445, {k1, i1, i2});
+            return d * (R.c(286, {k1, i2}) * R.c(636, {k1, i2}));
+        });
+    }));
+    f.emplace_back(706, over1(706, [](reference& R, int32_t i1) {
+        return -R.sum(2, [&](int32_t k1) { return R.c(286, {k1, i1}) * R.c(636, {k1, i1}) * R.c(606, {k1, i1}); }); }));
+    f.emplace_back(707, over2(707, 2, 1, [](reference& R, int32_t i1, int32_t i2) {
+        return -R.sum(1, [&](int32_t k1) {
+            const double d = R.c(43, {i1, i2, k1}) * R.c(232, {i1, k1}) * R.c(247, {i1, i2, k1}) - R.c(43, {i1, i2, k1}) * R.c(247, {i1, i2, k1});
+            return d * (R.c(286, {i1, k1}) * R.c(636, {i1, k1}));
+        });
+    }));
+    f.emplace_back(708, over_s1(708, 286, 636, 604));
+    f.emplace_back(709, over_s1(709, 286, 636, 605));
+    f.emplace_back(710, one_index(710, 286, 636, 606));
+    f.emplace_back(711, over2(711, 2, 1, [](reference& R, int32_t i1, int32_t i2) {
+        return -R.sum(1, [&](int32_t k1) {
+            const double d = R.c(43, {i1, i2, k1}) * R.c(445, {i1, i2, k1}) - R.c(43, {i1, i2, k1}) * R.c(232, {i1, k1}) * R.c(445, {i1, i2, k1});
+            return d * (R.c(286, {i1, k1}) * R.c(636, {i1, k1}));
+        });
+    }));
+    f.emplace_back(712, if_row(712));
+    f.emplace_back(713, over_s2(713, 286, 636, 549));
+    f.emplace_back(714, over_s2(714, 286, 636, 550));
+    f.emplace_back(715, over2(715, 1, 1, [](reference& R, int32_t i1, int32_t i2) {
+        return -R.sum(2, [&](int32_t k1) { return R.c(286, {k1, i2}) * R.c(636, {k1, i2}) * R.c(43, {k1, i1, i2}) * R.c(445, {k1, i1, i2}); });
+    }));
+    return f;
+}
+
 }  // namespace
 
 std::vector<std::pair<int32_t, formula>> reference_formulas_second(int32_t sequencer) {
@@ -447,6 +534,7 @@ std::vector<std::pair<int32_t, formula>> reference_formulas_second(int32_t seque
         case 40: return m40();
         case 41: return m41();
         case 42: return m42();
+        case 43: return m43();
         default: return {};
     }
 }
