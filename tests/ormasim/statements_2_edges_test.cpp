@@ -377,5 +377,64 @@ TEST(Statements2Edges, CopiesAndMappings) {
     }
 }
 
+// Where the formulas fix the operations' precision and order, the routines give those bits
+// exactly: single-precision steps as floats, sums and quotients in double, one narrowing.
+TEST(Statements2Edges, ExactWhereTheOrderIsFixed) {
+    fixture f;
+    auto c = [&](int32_t no, std::initializer_list<int32_t> i) { return f.c(no, i); };
+    auto v = [&](int32_t no, std::initializer_list<int32_t> i) { return f.v(no, i); };
+    auto d = [](float x) { return static_cast<double>(x); };
+    for (auto run : {&g::body_s00303<context>, &g::body_s00306<context>, &g::body_s00324<context>,
+                     &g::body_s00348<context>, &g::body_s00351<context>, &g::body_s00372<context>,
+                     &g::body_s00383<context>, &g::body_s00389<context>, &g::body_s00394<context>,
+                     &g::body_s00429<context>, &g::body_s00459<context>, &g::body_s00463<context>})
+        run(f.x);
+    for (int32_t r = 1; r <= 2; ++r) {
+        EXPECT_TRUE(same_bits(c(301, {r}), (c(156, {r}) - c(63, {r})) * c(65, {r}) + (c(285, {r}) - c(287, {r})))) << r;
+        EXPECT_TRUE(same_bits(c(365, {r}), c(110, {r}) - c(364, {r})));
+        for (int32_t e = 1; e <= 2; ++e)
+            EXPECT_TRUE(same_bits(c(369, {f.a.c.map(212, e), r}), v(257, {e, r}) + v(255, {e, r})));
+        for (int32_t i = 1; i <= 3; ++i) {
+            double s = 0.0;
+            for (int32_t m = 1; m <= 2; ++m)
+                if (f.a.c.map(1, m) == i) s += d(c(45, {m, r}));
+            const float t = c(71, {i, r}) * c(297, {i, r}) + c(283, {i, r});
+            EXPECT_TRUE(same_bits(c(298, {i, r}), static_cast<float>(s + d(t)))) << i << " " << r;
+            double s3 = 0.0, sk = 0.0;
+            for (int32_t m = 1; m <= 2; ++m)
+                if (f.a.c.map(1, m) == i) s3 += d(c(340, {m, r}));
+            for (int32_t k = 1; k <= 2; ++k) sk += d(c(334, {i, r, k}));
+            EXPECT_TRUE(same_bits(c(341, {i, r}), static_cast<float>(s3 + (sk + d(c(339, {i, r}))))));
+            double ms = 0.0, mf = 0.0;
+            for (int32_t k = 1; k <= 2; ++k) ms += d(c(44, {i, k, r}));
+            for (int32_t a = 1; a <= 2; ++a) mf += d(c(11, {i, a, r}));
+            EXPECT_TRUE(same_bits(c(414, {i, r}),
+                                  static_cast<float>(ms - mf - d(c(28, {i, r})) - d(c(22, {i, r})) - d(c(34, {i, r})))));
+            for (int32_t j = 1; j <= 2; ++j) {
+                EXPECT_TRUE(same_bits(c(412, {i, j, r}), c(43, {i, j, r}) - (c(236, {i, j, r}) + c(42, {i, j, r}))));
+                EXPECT_TRUE(same_bits(c(395, {i, j, r}), v(39, {i, j, r}) / 100.0f * c(334, {i, j, r})));
+            }
+            for (int32_t a = 1; a <= 2; ++a) {
+                const std::initializer_list<int32_t> at = {i, a, r};
+                const double q = d(c(20, at) - c(19, at)) / d(c(19, at));
+                EXPECT_TRUE(same_bits(c(344, at), static_cast<float>(100.0 * q)));
+                EXPECT_TRUE(same_bits(c(373, {i, a, r, 2}), c(343, at) * v(77, {a, r}) / 100.0f));
+                EXPECT_TRUE(same_bits(c(377, {i, a, r, 1, 3}), static_cast<float>(d((c(332, at) - c(337, at)) * 100.0f) / d(c(337, at)))));
+                EXPECT_TRUE(same_bits(c(377, {i, a, r, 1, 4}), static_cast<float>(d((c(12, at) - c(10, at)) * 100.0f) / d(c(10, at)))));
+            }
+        }
+        for (int32_t k = 1; k <= 2; ++k) {
+            double dd = 0.0, tt = 0.0, ss = 0.0;
+            for (int32_t m = 1; m <= 2; ++m) {
+                dd += d(c(115, {m, r}) * c(317, {m, r}));
+                tt += d(c(317, {m, r}) * c(115, {m, r}) * c(169, {m, r}));
+                ss += d(c(169, {m, r}) * c(317, {m, r}));
+            }
+            const float h = c(169, {k, r}), x = (1.0f - h) * c(115, {k, r});
+            EXPECT_TRUE(same_bits(c(318, {k, r}), static_cast<float>((d(h) + (tt + d(x)) * (1.0 / dd)) - ss))) << k << " " << r;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace statements_2_test
