@@ -2572,127 +2572,487 @@ void s00766(generated_program::sequencer_args& a) {
 // s00767: condensation, name C00716, coefficient c00716, ig 2795
 constexpr gen::statement_routine r_s00767{gen::statement_kind::condensation, 767, 2795, 0, 716, "C00716", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00767(generated_program::sequencer_args& a) { gen::run(r_s00767, a); }
+template <class X>
+void body_s00767(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+            sum1 += static_cast<double>(x.c(286, {k1, i1}) * x.c(636, {k1, i1}) * x.c(551, {k1, i1}));
+        }
+        x.c(716, {i1}) = static_cast<float>(-sum1);
+    }
+}
+void s00767(generated_program::sequencer_args& a) {
+    gen::run(r_s00767, a, [](auto& x) { body_s00767(x); });
+}
 
 // s00768: condensation, name C00717, coefficient c00717, ig 2797
 constexpr gen::statement_routine r_s00768{gen::statement_kind::condensation, 768, 2797, 0, 717, "C00717", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00768(generated_program::sequencer_args& a) { gen::run(r_s00768, a); }
+template <class X>
+void body_s00768(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(-(x.c(286, {i1, k1}) * x.c(636, {i1, k1}) * x.c(43, {i1, i2, k1}) *
+                        x.c(247, {i1, i2, k1})));
+            }
+            x.c(717, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00768(generated_program::sequencer_args& a) {
+    gen::run(r_s00768, a, [](auto& x) { body_s00768(x); });
+}
 
 // s00769: condensation, name C00718, coefficient c00718, ig 2799
 constexpr gen::statement_routine r_s00769{gen::statement_kind::condensation, 769, 2799, 0, 718, "C00718", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00769(generated_program::sequencer_args& a) { gen::run(r_s00769, a); }
+template <class X>
+void body_s00769(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(2); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(x.c(286, {i2, k1}) * x.c(636, {i2, k1}) * x.c(549, {i1, i2, k1}));
+            }
+            x.c(718, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00769(generated_program::sequencer_args& a) {
+    gen::run(r_s00769, a, [](auto& x) { body_s00769(x); });
+}
 
 // s00770: condensation, name C00719, coefficient c00719, ig 2801
 constexpr gen::statement_routine r_s00770{gen::statement_kind::condensation, 770, 2801, 0, 719, "C00719", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00770(generated_program::sequencer_args& a) { gen::run(r_s00770, a); }
+template <class X>
+void body_s00770(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(2); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(x.c(286, {i2, k1}) * x.c(636, {i2, k1}) * x.c(550, {i1, i2, k1}));
+            }
+            x.c(719, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00770(generated_program::sequencer_args& a) {
+    gen::run(r_s00770, a, [](auto& x) { body_s00770(x); });
+}
 
 // s00771: condensation, name C00720, coefficient c00720, ig 2803
 constexpr gen::statement_routine r_s00771{gen::statement_kind::condensation, 771, 2803, 0, 720, "C00720", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00771(generated_program::sequencer_args& a) { gen::run(r_s00771, a); }
+template <class X>
+void body_s00771(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+            sum1 += static_cast<double>(x.c(286, {i1, k1}) * x.c(636, {i1, k1}) * x.c(551, {i1, k1}));
+        }
+        x.c(720, {i1}) = static_cast<float>(-sum1);
+    }
+}
+void s00771(generated_program::sequencer_args& a) {
+    gen::run(r_s00771, a, [](auto& x) { body_s00771(x); });
+}
 
 // s00772: condensation, name C00721, coefficient c00721, ig 2805
 constexpr gen::statement_routine r_s00772{gen::statement_kind::condensation, 772, 2805, 0, 721, "C00721", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00772(generated_program::sequencer_args& a) { gen::run(r_s00772, a); }
+template <class X>
+void body_s00772(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>(x.c(286, {i1, k1}) * x.c(636, {i1, k1}) * x.c(43, {i1, i2, k1}) *
+                        x.c(445, {i1, i2, k1}));
+            }
+            x.c(721, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00772(generated_program::sequencer_args& a) {
+    gen::run(r_s00772, a, [](auto& x) { body_s00772(x); });
+}
 
 // s00773: condensation, name C00722, coefficient c00722, ig 2807
 constexpr gen::statement_routine r_s00773{gen::statement_kind::condensation, 773, 2807, 0, 722, "C00722", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00773(generated_program::sequencer_args& a) { gen::run(r_s00773, a); }
+template <class X>
+void body_s00773(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+            const int32_t p = x.map(1, i1);
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+                sum1 += static_cast<double>((k1 == p ? -x.c(310, {i1, i2}) : 0.0f) * x.c(308, {k1, i2}));
+            }
+            x.c(722, {i1, i2}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00773(generated_program::sequencer_args& a) {
+    gen::run(r_s00773, a, [](auto& x) { body_s00773(x); });
+}
 
 // s00774: condensation, name C00723, coefficient c00723, ig 2809
 constexpr gen::statement_routine r_s00774{gen::statement_kind::condensation, 774, 2809, 0, 723, "C00723", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00774(generated_program::sequencer_args& a) { gen::run(r_s00774, a); }
+template <class X>
+void body_s00774(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t c = 1; c <= x.size(17); ++c) {
+            try {
+                const double q1 = x.divide(static_cast<double>(-1.0f), static_cast<double>(x.c(407, {c, r})),
+                        gen::allow::none, 1, {{"r", 1, r}, {"c", 17, c}});
+                x.c(723, {c, r}) = static_cast<float>(q1);
+            } catch (const gen::refused&) {
+                x.c(723, {c, r}) = 1.0f;
+            }
+        }
+    }
+}
+void s00774(generated_program::sequencer_args& a) {
+    gen::run(r_s00774, a, [](auto& x) { body_s00774(x); });
+}
 
 // s00775: condensation, name C00724, coefficient c00724, ig 2811
 constexpr gen::statement_routine r_s00775{gen::statement_kind::condensation, 775, 2811, 0, 724, "C00724", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00775(generated_program::sequencer_args& a) { gen::run(r_s00775, a); }
+template <class X>
+void body_s00775(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+            sum1 += static_cast<double>(x.c(92, {k1, i1}) * x.c(117, {k1, i1}) * 100.0f * x.c(211, {k1, i1}));
+        }
+        x.c(724, {i1}) = static_cast<float>(sum1);
+    }
+}
+void s00775(generated_program::sequencer_args& a) {
+    gen::run(r_s00775, a, [](auto& x) { body_s00775(x); });
+}
 
 // s00776: condensation, name C00725, coefficient c00725, ig 2813
 constexpr gen::statement_routine r_s00776{gen::statement_kind::condensation, 776, 2813, 0, 725, "C00725", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00776(generated_program::sequencer_args& a) { gen::run(r_s00776, a); }
+template <class X>
+void body_s00776(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+            sum1 += static_cast<double>((x.c(92, {k1, i1}) + x.c(94, {k1, i1})) * (x.c(328, {i1}) * 0.01f) *
+                    x.c(117, {k1, i1}) * 100.0f * x.c(211, {k1, i1}));
+        }
+        x.c(725, {i1}) = static_cast<float>(sum1 + static_cast<double>(x.c(680, {i1})));
+    }
+}
+void s00776(generated_program::sequencer_args& a) {
+    gen::run(r_s00776, a, [](auto& x) { body_s00776(x); });
+}
 
 // s00777: condensation, name C00726, coefficient c00726, ig 2815
 constexpr gen::statement_routine r_s00777{gen::statement_kind::condensation, 777, 2815, 0, 726, "C00726", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00777(generated_program::sequencer_args& a) { gen::run(r_s00777, a); }
+template <class X>
+void body_s00777(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+            sum1 += static_cast<double>(x.c(93, {k1, i1}) * x.c(117, {k1, i1}) * 100.0f * x.c(212, {k1, i1}));
+        }
+        x.c(726, {i1}) = static_cast<float>(sum1 + static_cast<double>(x.c(724, {i1})));
+    }
+}
+void s00777(generated_program::sequencer_args& a) {
+    gen::run(r_s00777, a, [](auto& x) { body_s00777(x); });
+}
 
 // s00778: condensation, name C00727, coefficient c00727, ig 2817
 constexpr gen::statement_routine r_s00778{gen::statement_kind::condensation, 778, 2817, 0, 727, "C00727", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00778(generated_program::sequencer_args& a) { gen::run(r_s00778, a); }
+template <class X>
+void body_s00778(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+            sum1 += static_cast<double>((x.c(93, {k1, i1}) + x.c(95, {k1, i1})) * (x.c(328, {i1}) * 0.01f) *
+                    x.c(117, {k1, i1}) * 100.0f * x.c(212, {k1, i1}));
+        }
+        x.c(727, {i1}) = static_cast<float>(sum1 + static_cast<double>(x.c(725, {i1})));
+    }
+}
+void s00778(generated_program::sequencer_args& a) {
+    gen::run(r_s00778, a, [](auto& x) { body_s00778(x); });
+}
 
 // s00779: condensation, name C00728, coefficient c00728, ig 2819
 constexpr gen::statement_routine r_s00779{gen::statement_kind::condensation, 779, 2819, 0, 728, "C00728", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00779(generated_program::sequencer_args& a) { gen::run(r_s00779, a); }
+template <class X>
+void body_s00779(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(2); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+            const int32_t p = x.map(1, i1);
+            double sum1 = 0.0;
+            if (i2 == p) {
+                for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                    sum1 += static_cast<double>(x.c(284, {i2, k1}) * x.c(690, {i2, k1}) * x.c(45, {i1, k1}) *
+                            x.c(244, {i1}));
+                }
+            }
+            x.c(728, {i1, i2}) = static_cast<float>((i2 == p ? sum1 : 0.0) + static_cast<double>(x.c(698, {i1, i2})));
+        }
+    }
+}
+void s00779(generated_program::sequencer_args& a) {
+    gen::run(r_s00779, a, [](auto& x) { body_s00779(x); });
+}
 
 // s00780: condensation, name C00729, coefficient c00729, ig 2821
 constexpr gen::statement_routine r_s00780{gen::statement_kind::condensation, 780, 2821, 0, 729, "C00729", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00780(generated_program::sequencer_args& a) { gen::run(r_s00780, a); }
+template <class X>
+void body_s00780(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(2); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+            const int32_t p = x.map(1, i1);
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>((i2 == p ? x.c(284, {i2, k1}) * x.c(690, {i2, k1}) * x.c(45, {i1, k1}) :
+                        0.0f));
+            }
+            x.c(729, {i1, i2}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00780(generated_program::sequencer_args& a) {
+    gen::run(r_s00780, a, [](auto& x) { body_s00780(x); });
+}
 
 // s00781: condensation, name C00730, coefficient c00730, ig 2823
 constexpr gen::statement_routine r_s00781{gen::statement_kind::condensation, 781, 2823, 0, 730, "C00730", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00781(generated_program::sequencer_args& a) { gen::run(r_s00781, a); }
+template <class X>
+void body_s00781(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(2); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+            const int32_t p = x.map(1, i1);
+            double sum1 = 0.0;
+            if (i2 == p) {
+                for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                    sum1 += static_cast<double>(x.c(284, {i2, k1}) * x.c(690, {i2, k1}) * x.c(45, {i1, k1}) *
+                            x.c(244, {i1}));
+                }
+            }
+            x.c(730, {i1, i2}) = static_cast<float>((i2 == p ? sum1 : 0.0) + static_cast<double>(x.c(698, {i1, i2})));
+        }
+    }
+}
+void s00781(generated_program::sequencer_args& a) {
+    gen::run(r_s00781, a, [](auto& x) { body_s00781(x); });
+}
 
 // s00782: condensation, name C00731, coefficient c00731, ig 2825
 constexpr gen::statement_routine r_s00782{gen::statement_kind::condensation, 782, 2825, 0, 731, "C00731", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00782(generated_program::sequencer_args& a) { gen::run(r_s00782, a); }
+template <class X>
+void body_s00782(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(2); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+            const int32_t p = x.map(1, i1);
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
+                sum1 += static_cast<double>((i2 == p ? x.c(284, {i2, k1}) * x.c(690, {i2, k1}) * x.c(45, {i1, k1}) :
+                        0.0f));
+            }
+            x.c(731, {i1, i2}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00782(generated_program::sequencer_args& a) {
+    gen::run(r_s00782, a, [](auto& x) { body_s00782(x); });
+}
 
 // s00783: condensation, name C00732, coefficient c00732, ig 2827
 constexpr gen::statement_routine r_s00783{gen::statement_kind::condensation, 783, 2827, 0, 732, "C00732", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00783(generated_program::sequencer_args& a) { gen::run(r_s00783, a); }
+template <class X>
+void body_s00783(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+            sum1 += static_cast<double>(x.c(87, {k1, i1}) * x.c(117, {k1, i1}) * x.c(260, {k1, i1}) -
+                    x.c(31, {k1, i1}));
+        }
+        x.c(732, {i1}) = static_cast<float>(sum1);
+    }
+}
+void s00783(generated_program::sequencer_args& a) {
+    gen::run(r_s00783, a, [](auto& x) { body_s00783(x); });
+}
 
 // s00784: condensation, name C00733, coefficient c00733, ig 2829
 constexpr gen::statement_routine r_s00784{gen::statement_kind::condensation, 784, 2829, 0, 733, "C00733", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00784(generated_program::sequencer_args& a) { gen::run(r_s00784, a); }
+template <class X>
+void body_s00784(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+            sum1 += static_cast<double>((x.c(87, {k1, i1}) + x.c(89, {k1, i1})) * (x.c(328, {i1}) * 0.01f) *
+                    x.c(117, {k1, i1}) * x.c(260, {k1, i1}));
+        }
+        x.c(733, {i1}) = static_cast<float>(sum1);
+    }
+}
+void s00784(generated_program::sequencer_args& a) {
+    gen::run(r_s00784, a, [](auto& x) { body_s00784(x); });
+}
 
 // s00785: condensation, name C00734, coefficient c00734, ig 2831
 constexpr gen::statement_routine r_s00785{gen::statement_kind::condensation, 785, 2831, 0, 734, "C00734", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00785(generated_program::sequencer_args& a) { gen::run(r_s00785, a); }
+template <class X>
+void body_s00785(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+            sum1 += static_cast<double>(x.c(88, {k1, i1}) * x.c(117, {k1, i1}) * x.c(262, {k1, i1}) -
+                    x.c(32, {k1, i1}));
+        }
+        x.c(734, {i1}) = static_cast<float>(sum1 + static_cast<double>(x.c(732, {i1})));
+    }
+}
+void s00785(generated_program::sequencer_args& a) {
+    gen::run(r_s00785, a, [](auto& x) { body_s00785(x); });
+}
 
 // s00786: condensation, name C00735, coefficient c00735, ig 2833
 constexpr gen::statement_routine r_s00786{gen::statement_kind::condensation, 786, 2833, 0, 735, "C00735", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00786(generated_program::sequencer_args& a) { gen::run(r_s00786, a); }
+template <class X>
+void body_s00786(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+            sum1 += static_cast<double>((x.c(88, {k1, i1}) + x.c(90, {k1, i1})) * (x.c(328, {i1}) * 0.01f) *
+                    x.c(117, {k1, i1}) * x.c(262, {k1, i1}));
+        }
+        x.c(735, {i1}) = static_cast<float>(sum1 + static_cast<double>(x.c(733, {i1})));
+    }
+}
+void s00786(generated_program::sequencer_args& a) {
+    gen::run(r_s00786, a, [](auto& x) { body_s00786(x); });
+}
 
 // s00787: condensation, name C00736, coefficient c00736, ig 2835
 constexpr gen::statement_routine r_s00787{gen::statement_kind::condensation, 787, 2835, 0, 736, "C00736", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00787(generated_program::sequencer_args& a) { gen::run(r_s00787, a); }
+template <class X>
+void body_s00787(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(5); ++k1) {
+            sum1 += static_cast<double>(-(x.c(67, {k1, i1}) * (x.c(328, {i1}) * 0.01f)));
+        }
+        x.c(736, {i1}) = static_cast<float>(sum1);
+    }
+}
+void s00787(generated_program::sequencer_args& a) {
+    gen::run(r_s00787, a, [](auto& x) { body_s00787(x); });
+}
 
 // s00788: condensation, name C00737, coefficient c00737, ig 2837
 constexpr gen::statement_routine r_s00788{gen::statement_kind::condensation, 788, 2837, 0, 737, "C00737", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00788(generated_program::sequencer_args& a) { gen::run(r_s00788, a); }
+template <class X>
+void body_s00788(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+            const int32_t p = x.map(1, i1);
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+                sum1 += static_cast<double>((k1 == p ? -x.c(45, {i1, i2}) : 0.0f) *
+                        (x.c(284, {k1, i2}) * x.c(690, {k1, i2})));
+            }
+            x.c(737, {i1, i2}) = static_cast<float>(-sum1);
+        }
+    }
+}
+void s00788(generated_program::sequencer_args& a) {
+    gen::run(r_s00788, a, [](auto& x) { body_s00788(x); });
+}
 
 // s00789: condensation, name C00738, coefficient c00738, ig 2839
 constexpr gen::statement_routine r_s00789{gen::statement_kind::condensation, 789, 2839, 0, 738, "C00738", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00789(generated_program::sequencer_args& a) { gen::run(r_s00789, a); }
+template <class X>
+void body_s00789(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(3); ++i1) {
+            const int32_t p = x.map(1, i1);
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
+                sum1 += static_cast<double>(-((k1 == p ? -x.c(45, {i1, i2}) : 0.0f) *
+                        (x.c(304, {k1, i2}) * x.c(690, {k1, i2}))));
+            }
+            x.c(738, {i1, i2}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00789(generated_program::sequencer_args& a) {
+    gen::run(r_s00789, a, [](auto& x) { body_s00789(x); });
+}
 
 // s00790: condensation, name C00739, coefficient c00739, ig 2841
 constexpr gen::statement_routine r_s00790{gen::statement_kind::condensation, 790, 2841, 0, 739, "C00739", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00790(generated_program::sequencer_args& a) { gen::run(r_s00790, a); }
+template <class X>
+void body_s00790(X& x) {
+    for (int32_t c = 1; c <= x.size(16); ++c) {
+        for (int32_t r = 1; r <= x.size(1); ++r) {
+            try {
+                const double q1 = x.divide(static_cast<double>(-1.0f), static_cast<double>(x.c(62, {r, x.map(28, c)})),
+                        gen::allow::none, 1, {{"c", 16, c}, {"r", 1, r}});
+                x.c(739, {r, c}) = static_cast<float>(q1);
+            } catch (const gen::refused&) {
+                x.c(739, {r, c}) = 1.0f;
+            }
+        }
+    }
+}
+void s00790(generated_program::sequencer_args& a) {
+    gen::run(r_s00790, a, [](auto& x) { body_s00790(x); });
+}
 
 // s00791: condensation, name C00740, coefficient c00740, ig 2843
 constexpr gen::statement_routine r_s00791{gen::statement_kind::condensation, 791, 2843, 0, 740, "C00740", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00791(generated_program::sequencer_args& a) { gen::run(r_s00791, a); }
+template <class X>
+void body_s00791(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(16); ++i1) {
+            const int32_t j = x.map(28, i1);
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(5); ++k1) {
+                sum1 += static_cast<double>(-((x.c(256, {j, k1, i2}) * x.c(117, {j, i2}) - x.c(256, {j, k1, i2}) *
+                        ((1.0f - x.c(118, {j, k1, i2})) * x.c(117, {j, i2}))) *
+                        (x.c(47, {j, k1, i2}) * (x.c(62, {i2, j}) * x.c(739, {i2, i1})))));
+            }
+            x.c(740, {i1, i2}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00791(generated_program::sequencer_args& a) {
+    gen::run(r_s00791, a, [](auto& x) { body_s00791(x); });
+}
 
 // s00792: condensation, name C00741, coefficient c00741, ig 2845
 constexpr gen::statement_routine r_s00792{gen::statement_kind::condensation, 792, 2845, 0, 741, "C00741", "", 0, 0,

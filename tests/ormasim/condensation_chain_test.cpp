@@ -102,6 +102,11 @@ const std::vector<sequencer_bodies>& chain() {
           B(752), B(753), B(754), B(755), B(756), B(757), B(758), B(759), B(760), B(761),
           B(762), B(763), B(764), B(765), B(766)},
          742},
+        {44,
+         {B(767), B(768), B(769), B(770), B(771), B(772), B(773), B(774), B(775), B(776),
+          B(777), B(778), B(779), B(780), B(781), B(782), B(783), B(784), B(785), B(786),
+          B(787), B(788), B(789), B(790), B(791)},
+         767},
     };
     return c;
 }
@@ -112,7 +117,7 @@ struct subset_of {
     int32_t ssno, small, big;
 };
 const std::vector<subset_of> subsets = {
-    {1, 3, 2}, {30, 17, 2}, {52, 6, 36}, {62, 25, 36}, {63, 26, 36}, {64, 27, 36}, {72, 37, 36},
+    {1, 3, 2}, {28, 16, 2}, {30, 17, 2}, {52, 6, 36}, {62, 25, 36}, {63, 26, 36}, {64, 27, 36}, {72, 37, 36},
     {73, 38, 36}, {74, 40, 36}, {155, 30, 36}, {156, 32, 36}, {157, 33, 36}, {158, 34, 36}, {77, 42, 36}, {79, 44, 36},
     {85, 46, 36}, {49, 2, 36}, {127, 2, 73},
 };
@@ -189,7 +194,7 @@ TEST_P(condensation_chain, agrees_with_the_reference_in_call_order) {
             EXPECT_EQ(std::bit_cast<uint32_t>(va[i]), std::bit_cast<uint32_t>(-vb[i])) << "c" << a << " and c" << b << " at " << i;
     }
     // Formulas that form the same value by the same steps: equal bit for bit.
-    for (const auto& [a, b] : std::vector<std::pair<int32_t, int32_t>>{{591, 602}, {623, 631}, {628, 634}, {691, 712}}) {
+    for (const auto& [a, b] : std::vector<std::pair<int32_t, int32_t>>{{591, 602}, {623, 631}, {628, 634}, {691, 712}, {728, 730}, {729, 731}}) {
         ASSERT_EQ(got.values[a].size(), got.values[b].size());
         for (std::size_t i = 0; i < got.values[a].size(); ++i)
             EXPECT_EQ(std::bit_cast<uint32_t>(got.values[a][i]), std::bit_cast<uint32_t>(got.values[b][i])) << "c" << a << " and c" << b << " at " << i;

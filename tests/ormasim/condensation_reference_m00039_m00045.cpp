@@ -1,5 +1,7 @@
 #include "condensation_reference.h"
 
+#include <algorithm>
+
 namespace condensation_test {
 namespace {
 
@@ -526,6 +528,109 @@ std::vector<std::pair<int32_t, formula>> m43() {
     return f;
 }
 
+std::vector<std::pair<int32_t, formula>> m44() {
+    std::vector<std::pair<int32_t, formula>> f;
+    auto q = [](reference& R, int32_t r) { return R.c(328, {r}) * 0.01; };
+    auto as_float = [](double v) { return static_cast<double>(static_cast<float>(v)); };
+    f.emplace_back(716, over1(716, [](reference& R, int32_t i1) {
+        return -R.sum(2, [&](int32_t k1) { return R.c(286, {k1, i1}) * R.c(636, {k1, i1}) * R.c(551, {k1, i1}); }); }));
+    f.emplace_back(717, over2(717, 2, 1, [](reference& R, int32_t i1, int32_t i2) {
+        return -minus_sum(R, 1, [&](int32_t k1) { return R.c(286, {i1, k1}) * R.c(636, {i1, k1}) * R.c(43, {i1, i2, k1}) * R.c(247, {i1, i2, k1}); });
+    }));
+    for (const int32_t cs : {718, 719}) {
+        const int32_t X = cs == 718 ? 549 : 550;
+        f.emplace_back(cs, over2(cs, 3, 2, [=](reference& R, int32_t i1, int32_t i2) {
+            return -R.sum(1, [&](int32_t k1) { return R.c(286, {i2, k1}) * R.c(636, {i2, k1}) * R.c(X, {i1, i2, k1}); }); }));
+    }
+    f.emplace_back(720, [](reference& R) {
+        R.each({2}, [&](V x) {
+            const int32_t i1 = x[0];
+            R.put(720, {i1}, -R.sum(1, [&](int32_t k1) { return R.c(286, {i1, k1}) * R.c(636, {i1, k1}) * R.c(551, {i1, k1}); }));
+        });
+    });
+    f.emplace_back(721, over2(721, 2, 1, [](reference& R, int32_t i1, int32_t i2) {
+        return -R.sum(1, [&](int32_t k1) { return R.c(286, {i1, k1}) * R.c(636, {i1, k1}) * R.c(43, {i1, i2, k1}) * R.c(445, {i1, i2, k1}); });
+    }));
+    f.emplace_back(722, over2(722, 3, 1, [](reference& R, int32_t i1, int32_t i2) {
+        const int32_t p = R.p(1, i1);
+        return R.sum(2, [&](int32_t k1) { return (k1 == p ? -R.c(310, {i1, i2}) : 0.0) * R.c(308, {k1, i2}); });
+    }));
+    f.emplace_back(723, over2(723, 17, 1, [](reference& R, int32_t c, int32_t r) {
+        const double y = R.c(407, {c, r});
+        return y == 0.0 ? 1.0 : -1.0 / y;
+    }));
+    auto s2sum = [](int32_t cs, std::function<double(reference&, int32_t, int32_t)> t, int32_t added) {
+        return over1(cs, [=](reference& R, int32_t i1) {
+            return R.sum(2, [&](int32_t k1) { return t(R, k1, i1); }) + (added ? R.c(added, {i1}) : 0.0);
+        });
+    };
+    f.emplace_back(724, s2sum(724, [](reference& R, int32_t k1, int32_t i1) {
+        return R.c(92, {k1, i1}) * R.c(117, {k1, i1}) * 100.0 * R.c(211, {k1, i1}); }, 0));
+    f.emplace_back(725, s2sum(725, [=](reference& R, int32_t k1, int32_t i1) {
+        return (R.c(92, {k1, i1}) + R.c(94, {k1, i1})) * q(R, i1) * R.c(117, {k1, i1}) * 100.0 * R.c(211, {k1, i1}); }, 680));
+    f.emplace_back(726, s2sum(726, [](reference& R, int32_t k1, int32_t i1) {
+        return R.c(93, {k1, i1}) * R.c(117, {k1, i1}) * 100.0 * R.c(212, {k1, i1}); }, 724));
+    f.emplace_back(727, s2sum(727, [=](reference& R, int32_t k1, int32_t i1) {
+        return (R.c(93, {k1, i1}) + R.c(95, {k1, i1})) * q(R, i1) * R.c(117, {k1, i1}) * 100.0 * R.c(212, {k1, i1}); }, 725));
+    for (const int32_t cs : {728, 730}) {
+        f.emplace_back(cs, over2(cs, 3, 2, [=](reference& R, int32_t i1, int32_t i2) {
+            double acc = 0.0;
+            if (i2 == R.p(1, i1))
+                acc = R.sum(1, [&](int32_t k1) { return R.c(284, {i2, k1}) * R.c(690, {i2, k1}) * R.c(45, {i1, k1}) * R.c(244, {i1}); });
+            return acc + R.c(698, {i1, i2});
+        }));
+    }
+    for (const int32_t cs : {729, 731}) {
+        f.emplace_back(cs, over2(cs, 3, 2, [=](reference& R, int32_t i1, int32_t i2) {
+            return R.sum(1, [&](int32_t k1) {
+                return i2 == R.p(1, i1) ? R.c(284, {i2, k1}) * R.c(690, {i2, k1}) * R.c(45, {i1, k1}) : 0.0; });
+        }));
+    }
+    // Sorted so that 729 comes before 730.
+    std::sort(f.begin(), f.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto two_steps = [=](int32_t cs, int32_t a, int32_t w, int32_t minus, int32_t added) {
+        return over1(cs, [=](reference& R, int32_t i1) {
+            double acc = 0.0;
+            for (int32_t k1 = 1; k1 <= R.n(2); ++k1) {
+                acc += as_float(R.c(a, {k1, i1}) * R.c(117, {k1, i1}) * R.c(w, {k1, i1}));
+                acc -= R.c(minus, {k1, i1});
+            }
+            return acc + (added ? R.c(added, {i1}) : 0.0);
+        });
+    };
+    f.emplace_back(732, two_steps(732, 87, 260, 31, 0));
+    f.emplace_back(733, s2sum(733, [=](reference& R, int32_t k1, int32_t i1) {
+        return (R.c(87, {k1, i1}) + R.c(89, {k1, i1})) * q(R, i1) * R.c(117, {k1, i1}) * R.c(260, {k1, i1}); }, 0));
+    f.emplace_back(734, two_steps(734, 88, 262, 32, 732));
+    f.emplace_back(735, s2sum(735, [=](reference& R, int32_t k1, int32_t i1) {
+        return (R.c(88, {k1, i1}) + R.c(90, {k1, i1})) * q(R, i1) * R.c(117, {k1, i1}) * R.c(262, {k1, i1}); }, 733));
+    f.emplace_back(736, over1(736, [=](reference& R, int32_t i1) {
+        return minus_sum(R, 5, [&](int32_t k1) { return R.c(67, {k1, i1}) * q(R, i1); }); }));
+    f.emplace_back(737, over2(737, 3, 1, [=](reference& R, int32_t i1, int32_t i2) {
+        const int32_t p = R.p(1, i1);
+        return -R.sum(2, [&](int32_t k1) {
+            return (k1 == p ? -R.c(45, {i1, i2}) : 0.0) * as_float(R.c(284, {k1, i2}) * R.c(690, {k1, i2})); });
+    }));
+    f.emplace_back(738, over2(738, 3, 1, [=](reference& R, int32_t i1, int32_t i2) {
+        const int32_t p = R.p(1, i1);
+        return minus_sum(R, 2, [&](int32_t k1) {
+            return (k1 == p ? -R.c(45, {i1, i2}) : 0.0) * as_float(R.c(304, {k1, i2}) * R.c(690, {k1, i2})); });
+    }));
+    f.emplace_back(739, over2(739, 1, 16, [](reference& R, int32_t r, int32_t c) {
+        const double y = R.c(62, {r, R.p(28, c)});
+        return y == 0.0 ? 1.0 : -1.0 / y;
+    }));
+    f.emplace_back(740, over2(740, 16, 1, [=](reference& R, int32_t i1, int32_t i2) {
+        const int32_t j = R.p(28, i1);
+        return minus_sum(R, 5, [&](int32_t k1) {
+            const double d = as_float(R.c(256, {j, k1, i2}) * R.c(117, {j, i2})) -
+                             as_float(R.c(256, {j, k1, i2}) * as_float((1.0 - R.c(118, {j, k1, i2})) * R.c(117, {j, i2})));
+            return d * as_float(R.c(47, {j, k1, i2}) * as_float(R.c(62, {i2, j}) * R.c(739, {i2, i1})));
+        });
+    }));
+    return f;
+}
+
 }  // namespace
 
 std::vector<std::pair<int32_t, formula>> reference_formulas_second(int32_t sequencer) {
@@ -535,6 +640,7 @@ std::vector<std::pair<int32_t, formula>> reference_formulas_second(int32_t seque
         case 41: return m41();
         case 42: return m42();
         case 43: return m43();
+        case 44: return m44();
         default: return {};
     }
 }
