@@ -3057,67 +3057,266 @@ void s00791(generated_program::sequencer_args& a) {
 // s00792: condensation, name C00741, coefficient c00741, ig 2845
 constexpr gen::statement_routine r_s00792{gen::statement_kind::condensation, 792, 2845, 0, 741, "C00741", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00792(generated_program::sequencer_args& a) { gen::run(r_s00792, a); }
+template <class X>
+void body_s00792(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(16); ++i1) {
+            const int32_t j = x.map(28, i1);
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(5); ++k1) {
+                sum1 += static_cast<double>(x.c(47, {j, k1, i2}) * (x.c(62, {i2, j}) * x.c(739, {i2, i1})) *
+                        x.c(117, {j, i2}) * x.c(118, {j, k1, i2}) * x.c(257, {j, k1, i2}));
+            }
+            x.c(741, {i1, i2}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s00792(generated_program::sequencer_args& a) {
+    gen::run(r_s00792, a, [](auto& x) { body_s00792(x); });
+}
 
 // s00793: condensation, name C00742, coefficient c00742, ig 2847
 constexpr gen::statement_routine r_s00793{gen::statement_kind::condensation, 793, 2847, 0, 742, "C00742", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00793(generated_program::sequencer_args& a) { gen::run(r_s00793, a); }
+template <class X>
+void body_s00793(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(5); ++k1) {
+            double sum2 = 0.0;
+            for (int32_t k2 = 1; k2 <= x.size(16); ++k2) {
+                sum2 += static_cast<double>(-(x.c(62, {i1, x.map(28, k2)}) * x.c(739, {i1, k2}) *
+                        x.c(47, {x.map(28, k2), k1, i1}) * (x.c(117, {x.map(28, k2), i1}) * 100.0f *
+                        x.c(258, {x.map(28, k2), k1, i1}) - x.c(117, {x.map(28, k2), i1}) *
+                        x.c(118, {x.map(28, k2), k1, i1}) * 100.0f * x.c(259, {x.map(28, k2), k1, i1}) -
+                        x.c(258, {x.map(28, k2), k1, i1}) * (x.c(117, {x.map(28, k2), i1}) *
+                        (1.0f - x.c(118, {x.map(28, k2), k1, i1})) * 100.0f))));
+            }
+            sum1 += sum2;
+        }
+        x.c(742, {i1}) = static_cast<float>(sum1);
+    }
+}
+void s00793(generated_program::sequencer_args& a) {
+    gen::run(r_s00793, a, [](auto& x) { body_s00793(x); });
+}
 
 // s00794: condensation, name C00743, coefficient c00743, ig 2849
 constexpr gen::statement_routine r_s00794{gen::statement_kind::condensation, 794, 2849, 0, 743, "C00743", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00794(generated_program::sequencer_args& a) { gen::run(r_s00794, a); }
+template <class X>
+void body_s00794(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(16); ++i1) {
+            const int32_t j = x.map(28, i1);
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(5); ++k1) {
+                sum1 += static_cast<double>(x.c(49, {j, k1, i2}) * (x.c(62, {i2, j}) * x.c(739, {i2, i1})) *
+                        x.c(117, {j, i2}) * (1.0f - x.c(118, {j, k1, i2})) * x.c(256, {j, k1, i2}));
+            }
+            x.c(743, {i1, i2}) = static_cast<float>(sum1 + static_cast<double>(x.c(740, {i1, i2})));
+        }
+    }
+}
+void s00794(generated_program::sequencer_args& a) {
+    gen::run(r_s00794, a, [](auto& x) { body_s00794(x); });
+}
 
 // s00795: condensation, name C00744, coefficient c00744, ig 2851
 constexpr gen::statement_routine r_s00795{gen::statement_kind::condensation, 795, 2851, 0, 744, "C00744", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00795(generated_program::sequencer_args& a) { gen::run(r_s00795, a); }
+template <class X>
+void body_s00795(X& x) {
+    for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
+        for (int32_t i1 = 1; i1 <= x.size(16); ++i1) {
+            const int32_t j = x.map(28, i1);
+            double sum1 = 0.0;
+            for (int32_t k1 = 1; k1 <= x.size(5); ++k1) {
+                sum1 += static_cast<double>(-(x.c(49, {j, k1, i2}) * (x.c(62, {i2, j}) * x.c(739, {i2, i1})) *
+                        (x.c(117, {j, i2}) - x.c(118, {j, k1, i2}) * x.c(117, {j, i2})) * x.c(257, {j, k1, i2})));
+            }
+            x.c(744, {i1, i2}) = static_cast<float>(sum1 + static_cast<double>(x.c(741, {i1, i2})));
+        }
+    }
+}
+void s00795(generated_program::sequencer_args& a) {
+    gen::run(r_s00795, a, [](auto& x) { body_s00795(x); });
+}
 
 // s00796: condensation, name C00745, coefficient c00745, ig 2853
 constexpr gen::statement_routine r_s00796{gen::statement_kind::condensation, 796, 2853, 0, 745, "C00745", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00796(generated_program::sequencer_args& a) { gen::run(r_s00796, a); }
+template <class X>
+void body_s00796(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(5); ++k1) {
+            double sum2 = 0.0;
+            for (int32_t k2 = 1; k2 <= x.size(16); ++k2) {
+                sum2 += static_cast<double>(-(x.c(62, {i1, x.map(28, k2)}) * x.c(739, {i1, k2}) *
+                        x.c(49, {x.map(28, k2), k1, i1}) * ((x.c(117, {x.map(28, k2), i1}) -
+                        x.c(117, {x.map(28, k2), i1}) * x.c(118, {x.map(28, k2), k1, i1})) * 100.0f *
+                        x.c(259, {x.map(28, k2), k1, i1}) - x.c(117, {x.map(28, k2), i1}) *
+                        (1.0f - x.c(118, {x.map(28, k2), k1, i1})) * 100.0f * x.c(258, {x.map(28, k2), k1, i1}))));
+            }
+            sum1 += sum2;
+        }
+        x.c(745, {i1}) = static_cast<float>(sum1 + static_cast<double>(x.c(742, {i1})));
+    }
+}
+void s00796(generated_program::sequencer_args& a) {
+    gen::run(r_s00796, a, [](auto& x) { body_s00796(x); });
+}
 
 // s00797: condensation, name C00746, coefficient c00746, ig 2855
 constexpr gen::statement_routine r_s00797{gen::statement_kind::condensation, 797, 2855, 0, 746, "C00746", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00797(generated_program::sequencer_args& a) { gen::run(r_s00797, a); }
+template <class X>
+void body_s00797(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(16); ++k1) {
+            sum1 += static_cast<double>(-(x.c(62, {i1, x.map(28, k1)}) * x.c(739, {i1, k1}) *
+                    x.c(51, {x.map(28, k1), i1}) * x.c(117, {x.map(28, k1), i1}) * 100.0f *
+                    x.c(189, {x.map(28, k1), i1})));
+        }
+        x.c(746, {i1}) = static_cast<float>(sum1 + static_cast<double>(x.c(745, {i1})));
+    }
+}
+void s00797(generated_program::sequencer_args& a) {
+    gen::run(r_s00797, a, [](auto& x) { body_s00797(x); });
+}
 
 // s00798: condensation, name C00747, coefficient c00747, ig 2857
 constexpr gen::statement_routine r_s00798{gen::statement_kind::condensation, 798, 2857, 0, 747, "C00747", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00798(generated_program::sequencer_args& a) { gen::run(r_s00798, a); }
+template <class X>
+void body_s00798(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(16); ++k1) {
+            sum1 += static_cast<double>(-(x.c(62, {i1, x.map(28, k1)}) * x.c(739, {i1, k1}) *
+                    x.c(53, {x.map(28, k1), i1}) * x.c(117, {x.map(28, k1), i1}) * 100.0f *
+                    x.c(190, {x.map(28, k1), i1})));
+        }
+        x.c(747, {i1}) = static_cast<float>(sum1 + static_cast<double>(x.c(746, {i1})));
+    }
+}
+void s00798(generated_program::sequencer_args& a) {
+    gen::run(r_s00798, a, [](auto& x) { body_s00798(x); });
+}
 
 // s00799: condensation, name C00748, coefficient c00748, ig 2859
 constexpr gen::statement_routine r_s00799{gen::statement_kind::condensation, 799, 2859, 0, 748, "C00748", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00799(generated_program::sequencer_args& a) { gen::run(r_s00799, a); }
+template <class X>
+void body_s00799(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(16); ++k1) {
+            sum1 += static_cast<double>(-(x.c(62, {i1, x.map(28, k1)}) * x.c(739, {i1, k1}) *
+                    x.c(59, {x.map(28, k1), i1}) * x.c(117, {x.map(28, k1), i1}) * 100.0f *
+                    x.c(211, {x.map(28, k1), i1})));
+        }
+        x.c(748, {i1}) = static_cast<float>(sum1 + static_cast<double>(x.c(747, {i1})));
+    }
+}
+void s00799(generated_program::sequencer_args& a) {
+    gen::run(r_s00799, a, [](auto& x) { body_s00799(x); });
+}
 
 // s00800: condensation, name C00749, coefficient c00749, ig 2861
 constexpr gen::statement_routine r_s00800{gen::statement_kind::condensation, 800, 2861, 0, 749, "C00749", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00800(generated_program::sequencer_args& a) { gen::run(r_s00800, a); }
+template <class X>
+void body_s00800(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(16); ++k1) {
+            sum1 += static_cast<double>(-(x.c(62, {i1, x.map(28, k1)}) * x.c(739, {i1, k1}) *
+                    x.c(61, {x.map(28, k1), i1}) * x.c(117, {x.map(28, k1), i1}) * 100.0f *
+                    x.c(212, {x.map(28, k1), i1})));
+        }
+        x.c(749, {i1}) = static_cast<float>(sum1 + static_cast<double>(x.c(748, {i1})));
+    }
+}
+void s00800(generated_program::sequencer_args& a) {
+    gen::run(r_s00800, a, [](auto& x) { body_s00800(x); });
+}
 
 // s00801: condensation, name C00750, coefficient c00750, ig 2863
 constexpr gen::statement_routine r_s00801{gen::statement_kind::condensation, 801, 2863, 0, 750, "C00750", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00801(generated_program::sequencer_args& a) { gen::run(r_s00801, a); }
+template <class X>
+void body_s00801(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(16); ++k1) {
+            sum1 += static_cast<double>(-(x.c(62, {i1, x.map(28, k1)}) * x.c(739, {i1, k1}) *
+                    x.c(55, {x.map(28, k1), i1}) * x.c(117, {x.map(28, k1), i1}) * 100.0f *
+                    x.c(261, {x.map(28, k1), i1})));
+        }
+        x.c(750, {i1}) = static_cast<float>(sum1 + static_cast<double>(x.c(749, {i1})));
+    }
+}
+void s00801(generated_program::sequencer_args& a) {
+    gen::run(r_s00801, a, [](auto& x) { body_s00801(x); });
+}
 
 // s00802: condensation, name C00751, coefficient c00751, ig 2865
 constexpr gen::statement_routine r_s00802{gen::statement_kind::condensation, 802, 2865, 0, 751, "C00751", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00802(generated_program::sequencer_args& a) { gen::run(r_s00802, a); }
+template <class X>
+void body_s00802(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(16); ++k1) {
+            sum1 += static_cast<double>(-(x.c(62, {i1, x.map(28, k1)}) * x.c(739, {i1, k1}) *
+                    x.c(55, {x.map(28, k1), i1}) * x.c(117, {x.map(28, k1), i1}) * x.c(260, {x.map(28, k1), i1})));
+        }
+        x.c(751, {i1}) = static_cast<float>(sum1);
+    }
+}
+void s00802(generated_program::sequencer_args& a) {
+    gen::run(r_s00802, a, [](auto& x) { body_s00802(x); });
+}
 
 // s00803: condensation, name C00752, coefficient c00752, ig 2867
 constexpr gen::statement_routine r_s00803{gen::statement_kind::condensation, 803, 2867, 0, 752, "C00752", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00803(generated_program::sequencer_args& a) { gen::run(r_s00803, a); }
+template <class X>
+void body_s00803(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(16); ++k1) {
+            sum1 += static_cast<double>(-(x.c(62, {i1, x.map(28, k1)}) * x.c(739, {i1, k1}) *
+                    x.c(57, {x.map(28, k1), i1}) * x.c(117, {x.map(28, k1), i1}) * 100.0f *
+                    x.c(263, {x.map(28, k1), i1})));
+        }
+        x.c(752, {i1}) = static_cast<float>(sum1 + static_cast<double>(x.c(750, {i1})));
+    }
+}
+void s00803(generated_program::sequencer_args& a) {
+    gen::run(r_s00803, a, [](auto& x) { body_s00803(x); });
+}
 
 // s00804: condensation, name C00753, coefficient c00753, ig 2869
 constexpr gen::statement_routine r_s00804{gen::statement_kind::condensation, 804, 2869, 0, 753, "C00753", "", 0, 0,
         false, false, gen::forbidden::none};
-void s00804(generated_program::sequencer_args& a) { gen::run(r_s00804, a); }
+template <class X>
+void body_s00804(X& x) {
+    for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
+        double sum1 = 0.0;
+        for (int32_t k1 = 1; k1 <= x.size(16); ++k1) {
+            sum1 += static_cast<double>(-(x.c(62, {i1, x.map(28, k1)}) * x.c(739, {i1, k1}) *
+                    x.c(57, {x.map(28, k1), i1}) * x.c(117, {x.map(28, k1), i1}) * x.c(262, {x.map(28, k1), i1})));
+        }
+        x.c(753, {i1}) = static_cast<float>(sum1 + static_cast<double>(x.c(751, {i1})));
+    }
+}
+void s00804(generated_program::sequencer_args& a) {
+    gen::run(r_s00804, a, [](auto& x) { body_s00804(x); });
+}
 
 }  // namespace
 

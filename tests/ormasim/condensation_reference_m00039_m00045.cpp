@@ -631,6 +631,76 @@ std::vector<std::pair<int32_t, formula>> m44() {
     return f;
 }
 
+std::vector<std::pair<int32_t, formula>> m45() {
+    std::vector<std::pair<int32_t, formula>> f;
+    auto sp = [](double v) { return static_cast<double>(static_cast<float>(v)); };
+    // Over (S16, S1) with j = p28(i1); the group [X x (c00062 x c00739)] first.
+    auto g = [=](reference& R, int32_t X, int32_t j, int32_t k1, int32_t i1, int32_t i2) {
+        return sp(R.c(X, {j, k1, i2}) * sp(R.c(62, {i2, j}) * R.c(739, {i2, i1})));
+    };
+    f.emplace_back(741, over2(741, 16, 1, [=](reference& R, int32_t i1, int32_t i2) {
+        const int32_t j = R.p(28, i1);
+        return R.sum(5, [&](int32_t k1) {
+            return g(R, 47, j, k1, i1, i2) * R.c(117, {j, i2}) * R.c(118, {j, k1, i2}) * R.c(257, {j, k1, i2}); });
+    }));
+    // The double sums: P and B in single precision, their product in double, subtracted.
+    auto pb = [=](int32_t cs, int32_t X, bool first, int32_t added) {
+        return over1(cs, [=](reference& R, int32_t i1) {
+            double outer = 0.0;
+            for (int32_t k1 = 1; k1 <= R.n(5); ++k1) {
+                double inner = 0.0;
+                for (int32_t k2 = 1; k2 <= R.n(16); ++k2) {
+                    const int32_t j = R.p(28, k2);
+                    const double P = sp(sp(R.c(62, {i1, j}) * R.c(739, {i1, k2})) * R.c(X, {j, k1, i1}));
+                    const double u = R.c(117, {j, i1}), s = R.c(118, {j, k1, i1});
+                    double B = 0.0;
+                    if (first) {
+                        B = sp(sp(sp(u * 100.0) * R.c(258, {j, k1, i1})) - sp(sp(sp(u * s) * 100.0) * R.c(259, {j, k1, i1})));
+                        B = sp(B - sp(R.c(258, {j, k1, i1}) * sp(sp(u * sp(1.0 - s)) * 100.0)));
+                    } else {
+                        B = sp(sp(sp(sp(u - sp(u * s)) * 100.0) * R.c(259, {j, k1, i1})) -
+                               sp(sp(sp(u * sp(1.0 - s)) * 100.0) * R.c(258, {j, k1, i1})));
+                    }
+                    inner -= P * B;
+                }
+                outer += inner;
+            }
+            return outer + (added ? R.c(added, {i1}) : 0.0);
+        });
+    };
+    f.emplace_back(742, pb(742, 47, true, 0));
+    f.emplace_back(743, over2(743, 16, 1, [=](reference& R, int32_t i1, int32_t i2) {
+        const int32_t j = R.p(28, i1);
+        return R.sum(5, [&](int32_t k1) {
+            return g(R, 49, j, k1, i1, i2) * R.c(117, {j, i2}) * (1.0 - R.c(118, {j, k1, i2})) * R.c(256, {j, k1, i2}); }) +
+               R.c(740, {i1, i2});
+    }));
+    f.emplace_back(744, over2(744, 16, 1, [=](reference& R, int32_t i1, int32_t i2) {
+        const int32_t j = R.p(28, i1);
+        return minus_sum(R, 5, [&](int32_t k1) {
+            return g(R, 49, j, k1, i1, i2) * (R.c(117, {j, i2}) - R.c(118, {j, k1, i2}) * R.c(117, {j, i2})) * R.c(257, {j, k1, i2}); }) +
+               R.c(741, {i1, i2});
+    }));
+    f.emplace_back(745, pb(745, 49, false, 742));
+    auto link = [](int32_t cs, int32_t a, int32_t w, double hundred, int32_t added) {
+        return over1(cs, [=](reference& R, int32_t i1) {
+            return minus_sum(R, 16, [&](int32_t k1) {
+                const int32_t j = R.p(28, k1);
+                return R.c(62, {i1, j}) * R.c(739, {i1, k1}) * R.c(a, {j, i1}) * R.c(117, {j, i1}) * hundred * R.c(w, {j, i1});
+            }) + (added ? R.c(added, {i1}) : 0.0);
+        });
+    };
+    f.emplace_back(746, link(746, 51, 189, 100.0, 745));
+    f.emplace_back(747, link(747, 53, 190, 100.0, 746));
+    f.emplace_back(748, link(748, 59, 211, 100.0, 747));
+    f.emplace_back(749, link(749, 61, 212, 100.0, 748));
+    f.emplace_back(750, link(750, 55, 261, 100.0, 749));
+    f.emplace_back(751, link(751, 55, 260, 1.0, 0));
+    f.emplace_back(752, link(752, 57, 263, 100.0, 750));
+    f.emplace_back(753, link(753, 57, 262, 1.0, 751));
+    return f;
+}
+
 }  // namespace
 
 std::vector<std::pair<int32_t, formula>> reference_formulas_second(int32_t sequencer) {
@@ -641,6 +711,7 @@ std::vector<std::pair<int32_t, formula>> reference_formulas_second(int32_t seque
         case 42: return m42();
         case 43: return m43();
         case 44: return m44();
+        case 45: return m45();
         default: return {};
     }
 }
