@@ -15,31 +15,22 @@
 #include <vector>
 
 #include "backsolves_generated.h"
+#include "backsolves_rows.h"
 
 namespace {
 
 using backsolves_test::store;
 using backsolves_test::term;
 using backsolves_test::when;
+using backsolves_test::K001;
+using backsolves_test::K1;
+using backsolves_test::K100;
+using backsolves_test::row;
+using backsolves_test::run_and_check;
+using backsolves_test::sum;
 using ix = std::vector<int32_t>;
 
-struct row {
-    const char* routine;
-    int32_t vcno;
-    void (*body)(store&);
-    std::function<term(store&, const ix&)> ref;
-};
-
 #define B(r) [](store& s) { ormasim::body_##r(s); }
-const term K100(100.0, 100.0);
-const term K1(1.0, 1.0);
-const term K001(static_cast<double>(0.01f), static_cast<double>(0.01f));
-
-term sum(int32_t n, const std::function<term(int32_t)>& f) {
-    term t(0.0, 0.0);
-    for (int32_t k = 1; k <= n; ++k) t = t + f(k);
-    return t;
-}
 
 // gco2pm and gco2pd: d = (j, i)
 term co2_private(store& s, const ix& d, int32_t cv, int32_t cco2, int32_t vp) {
@@ -139,31 +130,6 @@ const std::vector<row>& m00076_rows() {
     return r;
 }
 
-void each_element(const store& s, const std::vector<int32_t>& sets, const std::function<void(const ix&)>& f) {
-    ix d(sets.size(), 1);
-    for (const int32_t setno : sets)
-        if ((setno < 0 ? -setno : s.size(setno)) == 0) return;
-    while (true) {
-        f(d);
-        std::size_t k = 0;
-        for (; k < d.size(); ++k) {
-            const int32_t n = sets[k] < 0 ? -sets[k] : s.size(sets[k]);
-            if (++d[k] <= n) break;
-            d[k] = 1;
-        }
-        if (k == d.size()) return;
-    }
-}
-
-float element(store& s, int32_t vcno, const ix& d) {
-    switch (d.size()) {
-        case 1: return s.v(vcno, {d[0]});
-        case 2: return s.v(vcno, {d[0], d[1]});
-        case 3: return s.v(vcno, {d[0], d[1], d[2]});
-        default: return s.v(vcno, {d[0], d[1], d[2], d[3]});
-    }
-}
-
 const std::map<int32_t, std::pair<int32_t, int32_t>> subsets = {
     {86, {2, 53}}, {127, {2, 73}}, {107, {2, 63}}, {49, {2, 36}}, {28, {16, 2}}, {1, {3, 2}},
 };
@@ -178,22 +144,6 @@ const std::vector<sizes_case> size_cases = {
     {"set 5 empty", {{1, 2}, {2, 3}, {3, 2}, {5, 0}, {6, 2}, {16, 2}, {36, 4}, {53, 4}, {63, 4}, {73, 4}, {78, 3}}},
     {"set 3 empty", {{1, 2}, {2, 3}, {3, 0}, {5, 2}, {6, 1}, {16, 1}, {36, 4}, {53, 4}, {63, 4}, {73, 4}, {78, 3}}},
 };
-
-// Runs the rows in order; each stored element checked right after its routine. Returns the
-// number of elements checked.
-int64_t run_and_check(store& s, const std::vector<row>& rows, const std::string& label) {
-    int64_t checked = 0;
-    for (const row& r : rows) {
-        auto& a = s.vr[r.vcno];
-        a.assign(a.size(), std::numeric_limits<float>::quiet_NaN());  // unwritten elements stay NaN
-        r.body(s);
-        each_element(s, backsolves_test::shapes().v.at(r.vcno).sets, [&](const ix& d) {
-            ++checked;
-            EXPECT_TRUE(backsolves_test::close(element(s, r.vcno, d), r.ref(s, d))) << label << " " << r.routine;
-        });
-    }
-    return checked;
-}
 
 TEST(BacksolveFormulas, EveryElementOfM00076MatchesTheFormulaInDouble) {
     for (const auto& sc : size_cases) {

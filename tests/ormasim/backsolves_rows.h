@@ -1,0 +1,77 @@
+// What the backsolve reference tests share: a row (routine, stored variable, body, formula in
+// double), sums, constants, and the run in call order with each stored element checked against
+// its formula right after its routine (later routines read earlier results).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "backsolves_context.h"
+
+namespace backsolves_test {
+
+using ix = std::vector<int32_t>;
+
+struct row {
+    const char* routine;
+    int32_t vcno;
+    void (*body)(store&);
+    std::function<term(store&, const ix&)> ref;
+};
+
+inline const term K100(100.0, 100.0);
+inline const term K1(1.0, 1.0);
+inline const term K001(static_cast<double>(0.01f), static_cast<double>(0.01f));
+
+inline term sum(int32_t n, const std::function<term(int32_t)>& f) {
+    term t(0.0, 0.0);
+    for (int32_t k = 1; k <= n; ++k) t = t + f(k);
+    return t;
+}
+
+inline void each_element(const store& s, const std::vector<int32_t>& sets, const std::function<void(const ix&)>& f) {
+    ix d(sets.size(), 1);
+    for (const int32_t setno : sets)
+        if ((setno < 0 ? -setno : s.size(setno)) == 0) return;
+    while (true) {
+        f(d);
+        std::size_t k = 0;
+        for (; k < d.size(); ++k) {
+            const int32_t n = sets[k] < 0 ? -sets[k] : s.size(sets[k]);
+            if (++d[k] <= n) break;
+            d[k] = 1;
+        }
+        if (k == d.size()) return;
+    }
+}
+
+inline float element(store& s, int32_t vcno, const ix& d) {
+    switch (d.size()) {
+        case 1: return s.v(vcno, {d[0]});
+        case 2: return s.v(vcno, {d[0], d[1]});
+        case 3: return s.v(vcno, {d[0], d[1], d[2]});
+        default: return s.v(vcno, {d[0], d[1], d[2], d[3]});
+    }
+}
+
+// Runs the rows in order, each stored array first filled with NaN so that an unwritten element
+// shows; returns the number of elements checked.
+inline int64_t run_and_check(store& s, const std::vector<row>& rows, const std::string& label) {
+    int64_t checked = 0;
+    for (const row& r : rows) {
+        auto& a = s.vr[r.vcno];
+        a.assign(a.size(), std::numeric_limits<float>::quiet_NaN());
+        r.body(s);
+        each_element(s, shapes().v.at(r.vcno).sets, [&](const ix& d) {
+            ++checked;
+            EXPECT_TRUE(close(element(s, r.vcno, d), r.ref(s, d))) << label << " " << r.routine;
+        });
+    }
+    return checked;
+}
+
+}  // namespace backsolves_test
