@@ -207,3 +207,50 @@ TEST(Equations2Co2, ZeroGlobalInvestment) {
 }
 
 }  // namespace
+
+namespace {
+
+// A value that a condition selects away is 0 without being formed: an infinite or NaN coefficient
+// of another group, or an infinite ESUBQ where MAKEB is not positive, leaves no trace.
+TEST(Equations2Co2, ConditionsDoNotFormTheValueTheyDrop) {
+    submatrix_data x;
+    x.sizes = {{1, 3}, {2, 2}, {5, 1}, {78, 2}};
+    x.fill(12, co2_subsets, co2_values);
+    x.ci(8, {1}) = 1;
+    x.ci(8, {2}) = 2;
+    x.ci(8, {3}) = 2;
+    x.c(63, {2}) = std::numeric_limits<float>::infinity();
+    x.c(63, {3}) = std::nanf("");
+    x.vcno = 44;
+    body_s01356(x);
+    ASSERT_EQ(x.out.size(), 2u);
+    ASSERT_EQ(x.out[0].size(), 1u);  // group 1: region 1 alone
+    EXPECT_EQ(x.out[0][0].col, 1);
+    EXPECT_EQ(x.out[0][0].value, -static_cast<double>(x.c(63, {1})));
+    ASSERT_EQ(x.out[1].size(), 2u);  // group 2: the infinite and the NaN value themselves
+    EXPECT_EQ(x.out[1][0].value, -std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(std::isnan(x.out[1][1].value));
+    // with zeros kept, group 1's row holds exact zeros for regions 2 and 3, not NaN
+    x.out.clear();
+    x.kzc = true;
+    body_s01356(x);
+    ASSERT_EQ(x.out[0].size(), 3u);
+    EXPECT_EQ(x.out[0][1].value, 0.0);
+    EXPECT_EQ(x.out[0][2].value, 0.0);
+
+    submatrix_data y;
+    y.sizes = {{1, 1}, {2, 1}, {5, 1}};
+    y.fill(13, co2_subsets, co2_values);
+    y.c(20, {1, 1, 1}) = -1.0f;
+    y.c(152, {1, 1}) = std::numeric_limits<float>::infinity();
+    y.vcno = 15;
+    body_s01364(y);
+    ASSERT_EQ(y.out[0].size(), 1u);
+    EXPECT_EQ(y.out[0][0].value, -static_cast<double>(y.c(80, {1, 1, 1})));
+    y.out.clear();
+    y.c(20, {1, 1, 1}) = std::nanf("");  // not above 0: f = 1
+    body_s01364(y);
+    EXPECT_EQ(y.out[0][0].value, -static_cast<double>(y.c(80, {1, 1, 1})));
+}
+
+}  // namespace
