@@ -259,5 +259,111 @@ INSTANTIATE_TEST_SUITE_P(stores, condensation_chain,
                                            trial{5, {{5, 0}}}, trial{6, {{1, 1}}}, trial{7, {{6, 0}, {2, 1}}},
                                            trial{8, {}, -1.0f, 1.0f}, trial{9, {{36, 3}}, -1.0f, 1.0f}));
 
+// The dividing formulas at zero divisors: the element takes 1.0, the first zero is recorded
+// with its numerator, its divisor as found and the named indices of the element; a NaN
+// divisor is no zero.
+struct zero_case {
+    const char* what;
+    std::map<int32_t, int32_t> sizes;
+    std::map<int32_t, std::vector<int32_t>> maps;
+    int32_t divisor;
+    std::vector<float> divisors;  // the whole divisor array, first index fastest
+    body run;
+    int32_t csno;
+    std::vector<float> expected;  // the whole result
+    int32_t refusals;
+    float first_divisor;
+    std::vector<std::pair<std::string, int32_t>> first_at;
+    std::vector<int32_t> first_sets;
+};
+
+TEST(condensation_formulas, refuse_zero_divisors_with_one_and_record_the_first) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<zero_case> cases = {
+        {"C00636 over (set 2, set 1)", {{2, 3}, {1, 2}}, {}, 286, {2.0f, -0.0f, 4.0f, 0.0f, nan, -2.0f},
+         &condensation_copy::ormasim::body_s00687<context>, 636, {-0.5f, 1.0f, -0.25f, 1.0f, nan, 0.5f}, 2, -0.0f,
+         {{"c", 2}, {"d", 1}}, {2, 1}},
+        {"C00723 over (set 17, set 1)", {{17, 2}, {1, 2}, {2, 2}}, {{30, {1, 2}}}, 407, {1.0f, 8.0f, 0.0f, -4.0f},
+         &condensation_copy::ormasim::body_s00774<context>, 723, {-1.0f, -0.125f, 1.0f, 0.25f}, 1, 0.0f, {{"c", 1}, {"r", 2}},
+         {17, 1}},
+        // c00062 over (set 1, set 2) read at the subset-28 positions 3 and 1 of set 2; the zero at the
+        // unmapped position 2 is never read.
+        {"C00739 over (set 1, set 16)", {{1, 2}, {2, 3}, {16, 2}}, {{28, {3, 1}}}, 62, {2.0f, 4.0f, 0.0f, 0.0f, 8.0f, -0.0f},
+         &condensation_copy::ormasim::body_s00790<context>, 739, {-0.125f, 1.0f, -0.5f, -0.25f}, 1, -0.0f, {{"r", 2}, {"c", 1}},
+         {1, 16}},
+    };
+    for (const zero_case& c : cases) {
+        store s = zero_store(c.sizes);
+        for (const auto& [ss, m] : c.maps) s.maps[ss] = m;
+        ASSERT_EQ(s.values[c.divisor].size(), c.divisors.size()) << c.what;
+        s.values[c.divisor] = c.divisors;
+        context x(s);
+        c.run(x);
+        const auto& got = s.values[c.csno];
+        ASSERT_EQ(got.size(), c.expected.size()) << c.what;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            if (std::isnan(c.expected[i]))
+                EXPECT_TRUE(std::isnan(got[i])) << c.what << " at " << i;
+            else
+                EXPECT_EQ(got[i], c.expected[i]) << c.what << " at " << i;
+        }
+        EXPECT_EQ(x.refusals, c.refusals) << c.what;
+        EXPECT_EQ(x.first_refused.divno, 1) << c.what;
+        EXPECT_EQ(x.first_refused.x, -1.0) << c.what;
+        EXPECT_EQ(x.first_refused.y, 0.0) << c.what;
+        EXPECT_EQ(std::signbit(x.first_refused.y), std::signbit(c.first_divisor)) << c.what;
+        // The element's indices by name and set (the body lists its loops outermost first).
+        std::map<std::string, std::pair<int32_t, int32_t>> at, want;
+        for (std::size_t i = 0; i < x.first_refused.where.size(); ++i)
+            at[x.first_refused.where[i].first] = {x.first_refused.where[i].second, x.first_refused.where_sets[i]};
+        for (std::size_t i = 0; i < c.first_at.size(); ++i) want[c.first_at[i].first] = {c.first_at[i].second, c.first_sets[i]};
+        EXPECT_EQ(at, want) << c.what;
+    }
+}
+
+// C00690's divisor is a zero of either sign turned into 1: never a refusal.
+TEST(condensation_formulas, guard_the_divisor_of_c00690) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    store s = zero_store({{2, 3}, {1, 2}});
+    s.values[284] = {0.0f, -0.0f, 1.0f, -2.0f, nan, 4.0f};
+    context x(s);
+    condensation_copy::ormasim::body_s00741<context>(x);
+    const std::vector<float> want = {-1.0f, -1.0f, -1.0f, 0.5f, nan, -0.25f};
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        if (std::isnan(want[i]))
+            EXPECT_TRUE(std::isnan(s.values[690][i])) << i;
+        else
+            EXPECT_EQ(s.values[690][i], want[i]) << i;
+    }
+    EXPECT_EQ(x.refusals, 0);
+}
+
+// Where the Parts read no input: C00647 and C00678 at the other element of set 105, C00728 and
+// C00729 off the subset-1 position; a NaN there has no effect.
+TEST(condensation_formulas, leave_unselected_terms_unformed) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    store s = zero_store({{1, 1}, {2, 2}, {3, 1}});
+    s.maps[1] = {2};
+    for (const int32_t cs : {87, 88, 89, 90, 117, 261, 263, 284, 690, 45, 244})
+        for (float& v : s.values[cs]) v = nan;
+    s.values[328] = {1.0f};
+    s.values[647] = {5.0f, 7.0f};
+    s.values[698] = {3.0f, 9.0f};
+    context x(s);
+    condensation_copy::ormasim::body_s00698<context>(x);  // C00647
+    EXPECT_EQ(std::bit_cast<uint32_t>(s.values[647][0]), std::bit_cast<uint32_t>(0.0f));
+    EXPECT_TRUE(std::isnan(s.values[647][1]));
+    s.values[647] = {5.0f, 7.0f};
+    condensation_copy::ormasim::body_s00729<context>(x);  // C00678 = IF(i1 = 1, ...) + c00647
+    EXPECT_TRUE(std::isnan(s.values[678][0]));
+    EXPECT_EQ(s.values[678][1], 7.0f);
+    condensation_copy::ormasim::body_s00779<context>(x);  // C00728: c00698 off the position
+    EXPECT_EQ(s.values[728][0], 3.0f);
+    EXPECT_TRUE(std::isnan(s.values[728][1]));
+    condensation_copy::ormasim::body_s00780<context>(x);  // C00729: +0 off the position
+    EXPECT_EQ(std::bit_cast<uint32_t>(s.values[729][0]), std::bit_cast<uint32_t>(0.0f));
+    EXPECT_TRUE(std::isnan(s.values[729][1]));
+}
+
 }  // namespace
 }  // namespace condensation_test
