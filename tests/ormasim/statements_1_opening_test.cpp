@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "ormasim/generated/sequencers.h"
-#include "statements_1_context.h"
+#include "statements_1_reference.h"
 
 namespace statements_1_copy::ormasim {
 namespace gen = ::ormasim::gen;
@@ -28,82 +28,7 @@ namespace statements_1_copy {
 namespace statements_1_test {
 namespace {
 
-using ormasim::gen::allow;
-using body = void (*)(context&);
 #define B(n) &statements_1_copy::ormasim::body_s00##n<context>
-
-const double nan = std::numeric_limits<double>::quiet_NaN();
-
-// What the reference records besides the store: defaults, counts, first refusal, flags, failures.
-struct ref_state {
-    double zdz = 0.0, ndz = 0.0;
-    int32_t zz = 0, nz = 0, refusals = 0;
-    std::vector<std::pair<std::string, int32_t>> first_where;
-    double first_x = 0.0, first_y = 0.0;
-    std::vector<int32_t> flags;
-    std::vector<std::vector<std::pair<int32_t, int32_t>>> failures;
-};
-
-// A quotient as the frame defines it: +-0 divisors are zero, a NaN divisor divides; a case the
-// rule does not allow is recorded once and gives nothing (the caller stores 1.0).
-bool quotient(ref_state& st, double x, double y, allow rule, double& q,
-              std::vector<std::pair<std::string, int32_t>> where) {
-    if (!(y == 0.0)) {
-        q = x / y;
-        return true;
-    }
-    const bool zz = x == 0.0;
-    if (zz && (rule == allow::both || rule == allow::zero_by_zero)) {
-        ++st.zz;
-        q = st.zdz;
-        return true;
-    }
-    if (!zz && (rule == allow::both || rule == allow::nonzero_by_zero)) {
-        ++st.nz;
-        q = st.ndz;
-        return true;
-    }
-    if (st.refusals++ == 0) {
-        st.first_where = std::move(where);
-        st.first_x = x;
-        st.first_y = y;
-    }
-    q = 1.0;
-    return false;
-}
-
-using ref_fn = std::function<void(reference&, ref_state&)>;
-
-// One step of a call list: a routine (its body and its reference) or a zero-divide default.
-struct step {
-    int32_t routine = 0;
-    body gen = nullptr;
-    ref_fn ref;
-    std::function<void(double& zdz, double& ndz, double rnreg)> zerodivide;
-    step() = default;
-    step(int32_t r, body g, ref_fn f) : routine(r), gen(g), ref(std::move(f)) {}
-    explicit step(std::function<void(double&, double&, double)> z) : zerodivide(std::move(z)) {}
-};
-
-step zd_both() {
-    return step([](double& z, double& n, double r) { z = n = r; });
-}
-step zd_zz_rnreg() {
-    return step([](double& z, double&, double r) { z = r; });
-}
-step zd_zz_one() {
-    return step([](double& z, double&, double) { z = 1.0; });
-}
-
-// Loops of the reference, outermost first.
-void for1(int32_t n, const std::function<void(int32_t)>& f) {
-    for (int32_t i = 1; i <= n; ++i) f(i);
-}
-double sum1(int32_t n, const std::function<double(int32_t)>& f) {
-    double t = 0.0;
-    for (int32_t i = 1; i <= n; ++i) t += f(i);
-    return t;
-}
 
 // Elementwise (i over set 2, j over set 1): the stored value of f.
 ref_fn over_2_1(int32_t csno, std::function<double(reference&, int32_t, int32_t)> f) {
@@ -539,9 +464,6 @@ std::vector<step> opening_steps() {
 #undef B
 
 // Subsets the bodies read: (subset, small set, big set); a small set 0 reads the first entry only.
-struct subset_of {
-    int32_t ssno, small, big;
-};
 const std::vector<subset_of> subsets = {
     {32, 19, 18}, {33, 0, 18},    {34, 0, 18},    {35, 0, 18},    {36, 0, 18},    {37, 0, 18},
     {149, 77, 2}, {28, 16, 2},    {1, 3, 2},      {46, 13, 36},   {49, 2, 36},    {52, 6, 36},
@@ -555,50 +477,6 @@ const std::vector<subset_of> subsets = {
 const std::vector<std::pair<int32_t, int32_t>> fixed_sizes = {{8, 3}, {29, 8}, {37, 2}, {47, 1}};
 const std::vector<std::pair<int32_t, int32_t>> big_sizes = {{18, 4}, {36, 6}, {53, 6}, {49, 3}};
 
-struct trial {
-    uint32_t seed;
-    std::map<int32_t, int32_t> sizes;
-};
-
-struct stores {
-    store s;
-    integers n;
-};
-
-stores random_stores(const trial& t) {
-    std::mt19937 g(t.seed);
-    stores out;
-    store& s = out.s;
-    std::uniform_int_distribution<int32_t> sz(1, 3);
-    for (int32_t set = 1; set <= 300; ++set) s.sizes[set] = sz(g);
-    for (const auto& [set, n] : fixed_sizes) s.sizes[set] = n;
-    for (const auto& [set, n] : big_sizes) s.sizes[set] = n;
-    for (const auto& [set, n] : t.sizes) s.sizes[set] = n;
-    for (const subset_of& u : subsets) {
-        if (u.small != 0 && !t.sizes.count(u.small)) s.sizes[u.small] = std::min(s.sizes[u.small], s.sizes[u.big]);
-        std::vector<int32_t> pos(static_cast<std::size_t>(std::max(s.sizes[u.big], 0)));
-        std::iota(pos.begin(), pos.end(), 1);
-        std::shuffle(pos.begin(), pos.end(), g);
-        pos.resize(std::min(pos.size(), static_cast<std::size_t>(u.small == 0 ? 1 : std::max(s.sizes[u.small], 0))));
-        s.maps[u.ssno] = pos;
-    }
-    std::uniform_real_distribution<float> val(0.2f, 1.2f);
-    for (const auto& [csno, dims] : condensation_test::shapes()) {
-        s.allocate(csno, 0.0f);
-        for (float& v : s.values[csno]) v = val(g);
-    }
-    // The mapping of set 18 into set 2 and of set 1 into set 78; now and then a value outside.
-    std::uniform_int_distribution<int32_t> to2(0, std::max(s.size(2), 0) + 1), to78(0, std::max(s.size(78), 0) + 1);
-    out.n.values[3].resize(static_cast<std::size_t>(std::max(s.size(18), 0)));
-    for (int32_t& v : out.n.values[3]) v = to2(g);
-    out.n.values[8].resize(static_cast<std::size_t>(std::max(s.size(1), 0)));
-    for (int32_t& v : out.n.values[8]) v = to78(g);
-    // Zeros here and there in the factor rows, so that some rows fail and some flags are 0.
-    std::bernoulli_distribution zero(0.5);
-    for (float& v : s.values[2])
-        if (zero(g)) v = 0.0f;
-    return out;
-}
 
 class opening_sequencers : public ::testing::TestWithParam<trial> {};
 
@@ -606,32 +484,9 @@ class opening_sequencers : public ::testing::TestWithParam<trial> {};
 // (relative 2e-6 plus an absolute floor of 1e-6: inputs are of order 1, sums of a few terms),
 // with the same flags, assertion failures, division counts and refusals.
 TEST_P(opening_sequencers, agree_with_the_reference_in_call_order) {
-    stores got = random_stores(GetParam());
+    stores got = random_stores(GetParam(), subsets, fixed_sizes, big_sizes);
     stores want = got;
-    context x(got.s, got.n);
-    reference R{want.s, want.n};
-    ref_state st;
-    for (const step& p : opening_steps()) {
-        if (p.zerodivide) {
-            p.zerodivide(x.zdzval, x.ndzval, got.s.at(9, {}));
-            p.zerodivide(st.zdz, st.ndz, want.s.at(9, {}));
-            continue;
-        }
-        const std::string what = "s" + std::to_string(100000 + p.routine).substr(1);
-        x.flags.clear();
-        x.failures.clear();
-        st.flags.clear();
-        st.failures.clear();
-        p.gen(x);
-        p.ref(R, st);
-        EXPECT_EQ(x.flags, st.flags) << what;
-        EXPECT_EQ(x.failures, st.failures) << what;
-        EXPECT_EQ(x.zero_by_zero, st.zz) << what;
-        EXPECT_EQ(x.nonzero_by_zero, st.nz) << what;
-        EXPECT_EQ(x.refusals, st.refusals) << what;
-        for (auto& [csno, v] : want.s.values) condensation_test::expect_agree(got.s, want.s, csno, 2e-6, 1e-6, what);
-        if (::testing::Test::HasFailure()) return;  // the first routine that differs is the one to look at
-    }
+    run_and_compare(opening_steps(), got, want, 2e-6, 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(stores, opening_sequencers,
@@ -639,13 +494,6 @@ INSTANTIATE_TEST_SUITE_P(stores, opening_sequencers,
                                            trial{5, {{5, 0}}}, trial{6, {{77, 0}, {1, 1}}}, trial{7, {{6, 0}, {2, 1}}},
                                            trial{8, {{56, 3}, {53, 6}}}, trial{9, {{16, 0}, {13, 0}, {25, 0}}}));
 
-stores small_stores(std::map<int32_t, int32_t> sizes, std::map<int32_t, std::vector<int32_t>> maps) {
-    stores out;
-    out.s.sizes = std::move(sizes);
-    out.s.maps = std::move(maps);
-    for (const auto& [csno, dims] : condensation_test::shapes()) out.s.allocate(csno, 0.5f);
-    return out;
-}
 
 // RNREG: the reciprocal of the number of regions, narrowed once; no region is a forbidden x/0
 // with the numerator 1, the denominator 0, no index, and RNREG 1.
