@@ -927,71 +927,389 @@ void s01963(generated_program::sequencer_args& a) {
 
 // s01964: backsolve, equation E_qpev, variable qpev, ig 1707
 constexpr gen::backsolve_routine r_s01964{"qpev", "E_qpev", 1707, 247, 242};
-void s01964(generated_program::sequencer_args& a) { gen::run(r_s01964, a); }
+template <class X>
+void body_s01964(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(56); ++j) {
+            x.v(242, {j, i}) = -(-x.v(56, {i}) - x.c(318, {j, i}) * (x.v(240, {i}) - x.v(56, {i})));
+        }
+    }
+}
+void s01964(generated_program::sequencer_args& a) {
+    gen::run(r_s01964, a, [](auto& x) { body_s01964(x); });
+}
 
 // s01965: backsolve, equation E_CNTqxs, variable CNTqxs, ig 1802
 constexpr gen::backsolve_routine r_s01965{"CNTqxs", "E_CNTqxs", 1802, 283, 271};
-void s01965(generated_program::sequencer_args& a) { gen::run(r_s01965, a); }
+template <class X>
+void body_s01965(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                const float q = x.c(105, {k, j, i}) * (0.01f * x.c(328, {j}));
+                const float r = q * x.c(232, {k, i});
+                const float s = x.c(247, {k, j, i}) * r;
+                const float v = x.c(248, {k, j, i}) * r;
+                const float z = x.c(445, {k, j, i}) * r;
+                const float u = x.v(1, {k, j}) * s - x.v(3, {k, i}) * r + q * x.v(56, {j}) - x.v(67, {k, i}) * q;
+                const float w = q * (x.c(232, {k, i}) - 1.0f) * x.v(121, {k, j, i});
+                double sum1 = 0.0;
+                for (int32_t t = 1; t <= x.size(3); ++t) {
+                    sum1 += static_cast<double>(-(x.c(239, {t, k, j, i}) * v) * x.v(127, {x.map(1, t)}));
+                }
+                double sum2 = 0.0;
+                for (int32_t t = 1; t <= x.size(3); ++t) {
+                    sum2 += static_cast<double>(x.c(239, {t, k, j, i}) * v * x.v(124, {t}));
+                }
+                x.v(271, {k, j, i}) = static_cast<float>(-(sum1 +
+                        (sum2 + (static_cast<double>(u) - static_cast<double>(w))) -
+                        static_cast<double>(x.v(128, {k}) * z) - static_cast<double>(z * x.v(129, {j})) -
+                        static_cast<double>(z * x.v(130, {i})) + static_cast<double>(x.v(132, {k, j}) * s) +
+                        static_cast<double>(s * x.v(133, {k, j, i})) + static_cast<double>(x.v(134, {k, i}) * r) +
+                        static_cast<double>(r * x.v(135, {k, j, i}))));
+            }
+        }
+    }
+}
+void s01965(generated_program::sequencer_args& a) {
+    gen::run(r_s01965, a, [](auto& x) { body_s01965(x); });
+}
 
 // s01966: backsolve, equation E_pgm, variable pgm, ig 1019
 constexpr gen::backsolve_routine r_s01966{"pgm", "E_pgm", 1019, 74, 20};
-void s01966(generated_program::sequencer_args& a) { gen::run(r_s01966, a); }
+template <class X>
+void body_s01966(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.v(20, {j, i}) = x.c(188, {j, i}) * x.v(3, {j, i}) + x.c(190, {j, i}) * 100.0f * x.v(54, {x.ci(8, {i})});
+        }
+    }
+}
+void s01966(generated_program::sequencer_args& a) {
+    gen::run(r_s01966, a, [](auto& x) { body_s01966(x); });
+}
 
 // s01967: backsolve, equation E_ppd, variable ppd, ig 1358
 constexpr gen::backsolve_routine r_s01967{"ppd", "E_ppd", 1358, 134, 25};
-void s01967(generated_program::sequencer_args& a) { gen::run(r_s01967, a); }
+template <class X>
+void body_s01967(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.v(25, {j, i}) = (x.v(1, {j, i}) + x.v(27, {j, i})) * x.c(260, {j, i}) + x.c(261, {j, i}) * 100.0f *
+                    x.v(54, {x.ci(8, {i})});
+        }
+    }
+}
+void s01967(generated_program::sequencer_args& a) {
+    gen::run(r_s01967, a, [](auto& x) { body_s01967(x); });
+}
 
 // s01968: backsolve, equation E_CNTqgm, variable CNTqgm, ig 1790
 constexpr gen::backsolve_routine r_s01968{"CNTqgm", "E_CNTqgm", 1790, 277, 265};
-void s01968(generated_program::sequencer_args& a) { gen::run(r_s01968, a); }
+template <class X>
+void body_s01968(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            const float q = (x.c(85, {j, i}) + x.c(83, {j, i})) * (0.01f * x.c(328, {i}));
+            const float r = x.c(117, {j, i}) * q;
+            x.v(265, {j, i}) = -(x.v(20, {j, i}) * r + q * x.v(56, {i}) - r * x.v(113, {j, i}) - q * x.v(114, {j, i}));
+        }
+    }
+}
+void s01968(generated_program::sequencer_args& a) {
+    gen::run(r_s01968, a, [](auto& x) { body_s01968(x); });
+}
 
 // s01969: backsolve, equation E_CNTtech_atmfsd, variable CNTtech_atmfsd, ig 1820
 constexpr gen::backsolve_routine r_s01969{"CNTtech_atmfsd", "E_CNTtech_atmfsd", 1820, 292, 280};
-void s01969(generated_program::sequencer_args& a) { gen::run(r_s01969, a); }
+template <class X>
+void body_s01969(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                for (int32_t l = 1; l <= x.size(3); ++l) {
+                    const float p = x.c(235, {l, k, j, i}) * (0.01f * x.c(328, {i}));
+                    x.v(280, {l, k, j, i}) = -(-(x.v(127, {x.map(1, l)}) * p) - p * x.v(128, {k}) - p * x.v(129, {j}) -
+                            p * x.v(130, {i}));
+                }
+            }
+        }
+    }
+}
+void s01969(generated_program::sequencer_args& a) {
+    gen::run(r_s01969, a, [](auto& x) { body_s01969(x); });
+}
 
 // s01970: backsolve, equation E_CNTqo, variable CNTqo, ig 1764
 constexpr gen::backsolve_routine r_s01970{"CNTqo", "E_CNTqo", 1764, 264, 252};
-void s01970(generated_program::sequencer_args& a) { gen::run(r_s01970, a); }
+template <class X>
+void body_s01970(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(2); ++s) {
+                sum1 += static_cast<double>((x.v(15, {s, j, i}) - x.v(56, {i})) * x.c(80, {s, j, i}));
+            }
+            x.v(252, {j, i}) = static_cast<float>(sum1 * static_cast<double>(0.01f * x.c(328, {i})));
+        }
+    }
+}
+void s01970(generated_program::sequencer_args& a) {
+    gen::run(r_s01970, a, [](auto& x) { body_s01970(x); });
+}
 
 // s01971: backsolve, equation E_qgm, variable qgm, ig 1033
 constexpr gen::backsolve_routine r_s01971{"qgm", "E_qgm", 1033, 77, 18};
-void s01971(generated_program::sequencer_args& a) { gen::run(r_s01971, a); }
+template <class X>
+void body_s01971(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.v(18, {j, i}) = x.v(114, {j, i}) - x.c(117, {j, i}) * (x.v(20, {j, i}) - x.v(113, {j, i}));
+        }
+    }
+}
+void s01971(generated_program::sequencer_args& a) {
+    gen::run(r_s01971, a, [](auto& x) { body_s01971(x); });
+}
 
 // s01972: backsolve, equation E_qid, variable qid, ig 1144
 constexpr gen::backsolve_routine r_s01972{"qid", "E_qid", 1144, 98, 29};
-void s01972(generated_program::sequencer_args& a) { gen::run(r_s01972, a); }
+template <class X>
+void body_s01972(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.v(29, {j, i}) = x.v(120, {j, i}) - x.c(117, {j, i}) * (x.v(31, {j, i}) - x.v(119, {j, i}));
+        }
+    }
+}
+void s01972(generated_program::sequencer_args& a) {
+    gen::run(r_s01972, a, [](auto& x) { body_s01972(x); });
+}
 
 // s01973: backsolve, equation E_afe, variable afe, ig 846
 constexpr gen::backsolve_routine r_s01973{"afe", "E_afe", 846, 36, 75};
-void s01973(generated_program::sequencer_args& a) { gen::run(r_s01973, a); }
+template <class X>
+void body_s01973(X& x) {
+    for (int32_t i = 1; i <= x.size(6); ++i) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t k = 1; k <= x.size(1); ++k) {
+                const int32_t m = x.map(52, i);
+                const float a_ = -x.v(83, {m}) - x.v(84, {j}) - x.v(85, {k}) - x.v(86, {m, j, k}) + x.v(87, {k}) *
+                        x.c(502, {i});
+                double sum1 = 0.0;
+                for (int32_t t = 1; t <= x.size(6); ++t) {
+                    sum1 += static_cast<double>((x.map(52, t) == m ? 1.0f : 0.0f) * -1.0f * x.v(90, {t, j, k}));
+                }
+                double sum2 = 0.0;
+                for (int32_t t = 1; t <= x.size(6); ++t) {
+                    sum2 += static_cast<double>((x.map(52, t) == m ? 1.0f : 0.0f) * -1.0f * x.v(88, {t}));
+                }
+                x.v(75, {i, j, k}) = static_cast<float>(-(sum1 +
+                        (static_cast<double>(a_) + sum2 + static_cast<double>(x.v(89, {j}) * x.c(502, {i})))));
+            }
+        }
+    }
+}
+void s01973(generated_program::sequencer_args& a) {
+    gen::run(r_s01973, a, [](auto& x) { body_s01973(x); });
+}
 
 // s01974: backsolve, equation E_CNTtech_afe, variable CNTtech_afe, ig 1816
 constexpr gen::backsolve_routine r_s01974{"CNTtech_afe", "E_CNTtech_afe", 1816, 290, 278};
-void s01974(generated_program::sequencer_args& a) { gen::run(r_s01974, a); }
+template <class X>
+void body_s01974(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t k = 1; k <= x.size(6); ++k) {
+                x.v(278, {k, j, i}) = x.c(66, {x.map(52, k), j, i}) * (0.01f * x.c(328, {i})) * x.v(75, {k, j, i});
+            }
+        }
+    }
+}
+void s01974(generated_program::sequencer_args& a) {
+    gen::run(r_s01974, a, [](auto& x) { body_s01974(x); });
+}
 
 // s01975: backsolve, equation E_CNTtech_af, variable CNTtech_af, ig 1818
 constexpr gen::backsolve_routine r_s01975{"CNTtech_af", "E_CNTtech_af", 1818, 291, 279};
-void s01975(generated_program::sequencer_args& a) { gen::run(r_s01975, a); }
+template <class X>
+void body_s01975(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                const int32_t m = x.map(49, k);
+                const float p = (x.c(13, {k, j, i}) + x.c(12, {k, j, i})) * (0.01f * x.c(328, {i}));
+                const float a_ = -(x.v(83, {m}) * p) - p * x.v(84, {j}) - p * x.v(85, {i});
+                double sum1 = 0.0;
+                for (int32_t t = 1; t <= x.size(6); ++t) {
+                    sum1 += static_cast<double>((x.map(52, t) == m ? 1.0f : 0.0f) * -p) *
+                            static_cast<double>(x.v(90, {t, j, i}));
+                }
+                double sum2 = 0.0;
+                for (int32_t t = 1; t <= x.size(6); ++t) {
+                    sum2 += static_cast<double>((x.map(52, t) == m ? 1.0f : 0.0f) * -p) *
+                            static_cast<double>(x.v(88, {t}));
+                }
+                x.v(279, {k, j, i}) = static_cast<float>(-(sum1 +
+                        (sum2 + (static_cast<double>(a_) - static_cast<double>(p * x.v(86, {m, j, i})) +
+                        static_cast<double>(x.c(510, {k, j, i}) * x.v(87, {i}))) +
+                        static_cast<double>(x.c(510, {k, j, i}) * x.v(89, {j})))));
+            }
+        }
+    }
+}
+void s01975(generated_program::sequencer_args& a) {
+    gen::run(r_s01975, a, [](auto& x) { body_s01975(x); });
+}
 
 // s01976: backsolve, equation E_CNTalleffcr, variable CNTalleffcr, ig 1832
 constexpr gen::backsolve_routine r_s01976{"CNTalleffcr", "E_CNTalleffcr", 1832, 298, 286};
-void s01976(generated_program::sequencer_args& a) { gen::run(r_s01976, a); }
+template <class X>
+void body_s01976(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            const float sc = 0.01f * x.c(328, {i});
+            const float a1 = (x.c(82, {j, i}) + x.c(84, {j, i})) * sc;
+            const float a2 = (x.c(87, {j, i}) + x.c(89, {j, i})) * sc;
+            const float a3 = (x.c(88, {j, i}) + x.c(90, {j, i})) * sc;
+            const float a4 = (x.c(93, {j, i}) + x.c(95, {j, i})) * sc;
+            const float b1 = a1 * x.c(117, {j, i});
+            const float b2 = x.c(117, {j, i}) * a2;
+            const float b3 = x.c(117, {j, i}) * a3;
+            const float b4 = x.c(117, {j, i}) * a4;
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum1 += static_cast<double>(x.c(107, {j, s, i}) * sc * x.c(232, {j, i}) * x.c(247, {j, s, i}) *
+                        x.v(1, {j, s}));
+            }
+            const double x1 = sum1 + static_cast<double>((x.c(187, {j, i}) * b1 + x.c(517, {j, i})) * x.v(1, {j, i})) +
+                    static_cast<double>(x.c(654, {j, i}) * x.v(3, {j, i})) + static_cast<double>(x.v(25, {j, i}) * b2) +
+                    static_cast<double>(x.c(262, {j, i}) * b3 * x.v(28, {j, i})) -
+                    static_cast<double>((x.c(92, {j, i}) + x.c(94, {j, i})) * sc * x.v(29, {j, i})) +
+                    static_cast<double>(x.v(32, {j, i}) * b4) +
+                    static_cast<double>(x.v(54, {x.ci(8, {i})}) * x.c(656, {j, i}));
+            double sum2 = 0.0;
+            for (int32_t t = 1; t <= x.size(5); ++t) {
+                sum2 += static_cast<double>((-((x.c(98, {j, t, i}) + x.c(100, {j, t, i})) * sc) -
+                        (x.c(97, {j, t, i}) + x.c(99, {j, t, i})) * sc) * x.v(73, {x.map(49, j), t, i}));
+            }
+            const double x2 = static_cast<double>((x.c(555, {j, i}) + a1) * x.v(56, {i})) + x1 +
+                    static_cast<double>(x.c(615, {j, i}) * x.v(67, {j, i})) + sum2 +
+                    static_cast<double>((-b3 - b2) * x.v(109, {j, i})) +
+                    static_cast<double>((-a3 - a2) * x.v(110, {j, i})) - static_cast<double>(x.v(113, {j, i}) * b1) -
+                    static_cast<double>(a1 * x.v(114, {j, i})) - static_cast<double>(b4 * x.v(119, {j, i})) -
+                    static_cast<double>(a4 * x.v(120, {j, i}));
+            double sum3 = 0.0;
+            for (int32_t r = 1; r <= x.size(3); ++r) {
+                sum3 += static_cast<double>(x.v(127, {x.map(1, r)}) * x.c(633, {r, j, i}));
+            }
+            double sum4 = 0.0;
+            for (int32_t r = 1; r <= x.size(3); ++r) {
+                sum4 += static_cast<double>(x.c(632, {r, j, i}) * x.v(124, {r}));
+            }
+            double sum5 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum5 += static_cast<double>(-(x.c(107, {j, s, i}) * sc * (x.c(232, {j, i}) - 1.0f)) *
+                        x.v(121, {j, s, i}));
+            }
+            const double x3 = sum3 + (sum4 + (sum5 + x2)) + static_cast<double>(x.v(128, {j}) * x.c(634, {j, i}));
+            double sum6 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum6 += static_cast<double>(x.c(107, {j, s, i}) * sc * x.c(232, {j, i}) * x.c(247, {j, s, i}) *
+                        x.v(133, {j, s, i}));
+            }
+            double sum7 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum7 += static_cast<double>(x.c(107, {j, s, i}) * sc * x.c(232, {j, i}) * x.c(247, {j, s, i}) *
+                        x.v(132, {j, s}));
+            }
+            double sum8 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum8 += static_cast<double>(-(x.c(107, {j, s, i}) * sc * x.c(232, {j, i}) * x.c(445, {j, s, i})) *
+                        x.v(129, {s}));
+            }
+            const double x4 = sum6 + (sum7 + (sum8 + x3 + static_cast<double>(x.c(634, {j, i}) * x.v(130, {i})))) +
+                    static_cast<double>(x.c(623, {j, i}) * x.v(134, {j, i}));
+            double sum9 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) sum9 += static_cast<double>(-x.v(271, {j, i, s}));
+            double sum10 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum10 += static_cast<double>(x.c(107, {j, s, i}) * sc * x.c(232, {j, i}) * x.v(135, {j, s, i}));
+            }
+            x.v(286, {j, i}) = static_cast<float>(-(sum9 + (sum10 + x4 - static_cast<double>(x.v(265, {j, i})))));
+        }
+    }
+}
+void s01976(generated_program::sequencer_args& a) {
+    gen::run(r_s01976, a, [](auto& x) { body_s01976(x); });
+}
 
 // s01977: backsolve, equation E_pfe, variable pfe, ig 1381
 constexpr gen::backsolve_routine r_s01977{"pfe", "E_pfe", 1381, 143, 13};
-void s01977(generated_program::sequencer_args& a) { gen::run(r_s01977, a); }
+template <class X>
+void body_s01977(X& x) {
+    for (int32_t i = 1; i <= x.size(6); ++i) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t k = 1; k <= x.size(1); ++k) {
+                x.v(13, {i, j, k}) = x.v(11, {i, j, k});
+            }
+        }
+    }
+}
+void s01977(generated_program::sequencer_args& a) {
+    gen::run(r_s01977, a, [](auto& x) { body_s01977(x); });
+}
 
 // s01978: backsolve, equation E_pfob, variable pfob, ig 1299
 constexpr gen::backsolve_routine r_s01978{"pfob", "E_pfob", 1299, 126, 40};
-void s01978(generated_program::sequencer_args& a) { gen::run(r_s01978, a); }
+template <class X>
+void body_s01978(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t k = 1; k <= x.size(1); ++k) {
+                x.v(40, {i, j, k}) = x.v(133, {i, j, k}) + (x.v(1, {i, j}) + x.v(132, {i, j}));
+            }
+        }
+    }
+}
+void s01978(generated_program::sequencer_args& a) {
+    gen::run(r_s01978, a, [](auto& x) { body_s01978(x); });
+}
 
 // s01979: backsolve, equation E_pfm, variable pfm, ig 1347
 constexpr gen::backsolve_routine r_s01979{"pfm", "E_pfm", 1347, 133, 6};
-void s01979(generated_program::sequencer_args& a) { gen::run(r_s01979, a); }
+template <class X>
+void body_s01979(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.v(6, {k, j, i}) = x.c(257, {k, j, i}) * x.v(3, {k, i}) + x.c(259, {k, j, i}) * 100.0f *
+                        x.v(54, {x.ci(8, {i})});
+            }
+        }
+    }
+}
+void s01979(generated_program::sequencer_args& a) {
+    gen::run(r_s01979, a, [](auto& x) { body_s01979(x); });
+}
 
 // s01980: backsolve, equation E_CNTqgd, variable CNTqgd, ig 1792
 constexpr gen::backsolve_routine r_s01980{"CNTqgd", "E_CNTqgd", 1792, 278, 266};
-void s01980(generated_program::sequencer_args& a) { gen::run(r_s01980, a); }
+template <class X>
+void body_s01980(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            const float a_ = (x.c(84, {j, i}) + x.c(82, {j, i})) * (0.01f * x.c(328, {i}));
+            const float b = x.c(117, {j, i}) * a_;
+            x.v(266, {j, i}) = static_cast<float>(-(static_cast<double>(x.c(187, {j, i}) * b * x.v(1, {j, i}) + b *
+                    100.0f * x.c(189, {j, i}) * x.v(54, {x.ci(8, {i})}) + a_ * x.v(56, {i})) -
+                    static_cast<double>(b * x.v(113, {j, i})) - static_cast<double>(a_ * x.v(114, {j, i}))));
+        }
+    }
+}
+void s01980(generated_program::sequencer_args& a) {
+    gen::run(r_s01980, a, [](auto& x) { body_s01980(x); });
+}
 
 // s01981: backsolve, equation E_CNTtech_ams, variable CNTtech_ams, ig 1822
 constexpr gen::backsolve_routine r_s01981{"CNTtech_ams", "E_CNTtech_ams", 1822, 293, 281};
