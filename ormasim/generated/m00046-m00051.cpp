@@ -8,519 +8,2275 @@ namespace {
 
 // s00806: submatrix, equation E_pfa1, variable pfa
 constexpr gen::submatrix_routine r_s00806{806, "pfa", "E_pfa1", 663, 4, 72, 1, 28, false};
-void s00806(generated_program::sequencer_args& a) { gen::run(r_s00806, a); }
+template <class X>
+void body_s00806(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(6); ++i) {
+                x.constant(x.component({x.map(52, i), k, j}), 1.0f);
+                x.end_row();
+            }
+        }
+    }
+}
+void s00806(generated_program::sequencer_args& a) {
+    gen::run(r_s00806, a, [](auto& x) { body_s00806(x); });
+}
 
 // s00807: submatrix, equation E_pfa2, variable pds
 constexpr gen::submatrix_routine r_s00807{807, "pds", "E_pfa2", 664, 5, 1, 2, 1, false};
-void s00807(generated_program::sequencer_args& a) { gen::run(r_s00807, a); }
+template <class X>
+void body_s00807(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.term(x.component({i, j}), -((1.0f - x.c(118, {i, k, j})) * x.c(256, {i, k, j})));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00807(generated_program::sequencer_args& a) {
+    gen::run(r_s00807, a, [](auto& x) { body_s00807(x); });
+}
 
 // s00808: submatrix, equation E_pfa2, variable pms
 constexpr gen::submatrix_routine r_s00808{808, "pms", "E_pfa2", 664, 5, 3, 2, 2, false};
-void s00808(generated_program::sequencer_args& a) { gen::run(r_s00808, a); }
+template <class X>
+void body_s00808(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.term(x.component({i, j}), -(x.c(118, {i, k, j}) * x.c(257, {i, k, j})));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00808(generated_program::sequencer_args& a) {
+    gen::run(r_s00808, a, [](auto& x) { body_s00808(x); });
+}
 
 // s00809: submatrix, equation E_pfa2, variable del_nctaxb
 constexpr gen::submatrix_routine r_s00809{809, "del_nctaxb", "E_pfa2", 664, 5, 54, 2, 12, true};
-void s00809(generated_program::sequencer_args& a) { gen::run(r_s00809, a); }
+template <class X>
+void body_s00809(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.merge(x.component({x.ci(8, {j})}), -(x.c(118, {i, k, j}) * 100.0f * x.c(259, {i, k, j})) -
+                        (1.0f - x.c(118, {i, k, j})) * 100.0f * x.c(258, {i, k, j}));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00809(generated_program::sequencer_args& a) {
+    gen::run(r_s00809, a, [](auto& x) { body_s00809(x); });
+}
 
 // s00810: submatrix, equation E_pfa2, variable pfa
 constexpr gen::submatrix_routine r_s00810{810, "pfa", "E_pfa2", 664, 5, 72, 2, 28, false};
-void s00810(generated_program::sequencer_args& a) { gen::run(r_s00810, a); }
+template <class X>
+void body_s00810(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(2); ++i) {
+                x.constant(x.component({x.map(49, i), k, j}), 1.0f);
+                x.end_row();
+            }
+        }
+    }
+}
+void s00810(generated_program::sequencer_args& a) {
+    gen::run(r_s00810, a, [](auto& x) { body_s00810(x); });
+}
 
 // s00811: submatrix, equation E_pfa3, variable pfa
 constexpr gen::submatrix_routine r_s00811{811, "pfa", "E_pfa3", 677, 8, 72, 3, 28, true};
-void s00811(generated_program::sequencer_args& a) { gen::run(r_s00811, a); }
+template <class X>
+void body_s00811(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            x.append(x.component({x.first(179), k, j}), 1.0f);
+            for (int32_t i = 1; i <= x.size(25); ++i) {
+                x.merge(x.component({x.map(62, i), k, j}), -x.c(120, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s00811(generated_program::sequencer_args& a) {
+    gen::run(r_s00811, a, [](auto& x) { body_s00811(x); });
+}
 
 // s00812: submatrix, equation E_pfa3, variable afcom
 constexpr gen::submatrix_routine r_s00812{812, "afcom", "E_pfa3", 677, 8, 83, 3, 35, false};
-void s00812(generated_program::sequencer_args& a) { gen::run(r_s00812, a); }
+template <class X>
+void body_s00812(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(25); ++i) {
+                x.term(x.component({x.map(62, i)}), x.c(120, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s00812(generated_program::sequencer_args& a) {
+    gen::run(r_s00812, a, [](auto& x) { body_s00812(x); });
+}
 
 // s00815: submatrix, equation E_pfa3, variable afall
 constexpr gen::submatrix_routine r_s00815{815, "afall", "E_pfa3", 677, 8, 86, 3, 38, false};
-void s00815(generated_program::sequencer_args& a) { gen::run(r_s00815, a); }
+template <class X>
+void body_s00815(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(25); ++i) {
+                x.term(x.component({x.map(62, i), k, j}), x.c(120, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s00815(generated_program::sequencer_args& a) {
+    gen::run(r_s00815, a, [](auto& x) { body_s00815(x); });
+}
 
 // s00820: submatrix, equation E_qfa1, variable pfa
 constexpr gen::submatrix_routine r_s00820{820, "pfa", "E_qfa1", 681, 9, 72, 4, 28, true};
-void s00820(generated_program::sequencer_args& a) { gen::run(r_s00820, a); }
+template <class X>
+void body_s00820(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(25); ++i) {
+                x.append(x.component({x.map(62, i), k, j}), x.c(121, {k, j}));
+                x.merge(x.component({x.first(179), k, j}), -x.c(121, {k, j}));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00820(generated_program::sequencer_args& a) {
+    gen::run(r_s00820, a, [](auto& x) { body_s00820(x); });
+}
 
 // s00821: submatrix, equation E_qfa1, variable qfa
 constexpr gen::submatrix_routine r_s00821{821, "qfa", "E_qfa1", 681, 9, 73, 4, 29, true};
-void s00821(generated_program::sequencer_args& a) { gen::run(r_s00821, a); }
+template <class X>
+void body_s00821(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(25); ++i) {
+                x.append(x.component({x.map(62, i), k, j}), 1.0f);
+                x.merge(x.component({x.first(179), k, j}), -1.0f);
+                x.end_row();
+            }
+        }
+    }
+}
+void s00821(generated_program::sequencer_args& a) {
+    gen::run(r_s00821, a, [](auto& x) { body_s00821(x); });
+}
 
 // s00822: submatrix, equation E_qfa1, variable afcom
 constexpr gen::submatrix_routine r_s00822{822, "afcom", "E_qfa1", 681, 9, 83, 4, 35, false};
-void s00822(generated_program::sequencer_args& a) { gen::run(r_s00822, a); }
+template <class X>
+void body_s00822(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(25); ++i) {
+                x.term(x.component({x.map(62, i)}), -(x.c(121, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00822(generated_program::sequencer_args& a) {
+    gen::run(r_s00822, a, [](auto& x) { body_s00822(x); });
+}
 
 // s00823: submatrix, equation E_qfa1, variable afsec
 constexpr gen::submatrix_routine r_s00823{823, "afsec", "E_qfa1", 681, 9, 84, 4, 36, false};
-void s00823(generated_program::sequencer_args& a) { gen::run(r_s00823, a); }
+template <class X>
+void body_s00823(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(25); ++i) {
+                x.term(x.component({k}), -(x.c(121, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00823(generated_program::sequencer_args& a) {
+    gen::run(r_s00823, a, [](auto& x) { body_s00823(x); });
+}
 
 // s00824: submatrix, equation E_qfa1, variable afreg
 constexpr gen::submatrix_routine r_s00824{824, "afreg", "E_qfa1", 681, 9, 85, 4, 37, false};
-void s00824(generated_program::sequencer_args& a) { gen::run(r_s00824, a); }
+template <class X>
+void body_s00824(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(25); ++i) {
+                x.term(x.component({j}), -(x.c(121, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00824(generated_program::sequencer_args& a) {
+    gen::run(r_s00824, a, [](auto& x) { body_s00824(x); });
+}
 
 // s00825: submatrix, equation E_qfa1, variable afall
 constexpr gen::submatrix_routine r_s00825{825, "afall", "E_qfa1", 681, 9, 86, 4, 38, false};
-void s00825(generated_program::sequencer_args& a) { gen::run(r_s00825, a); }
+template <class X>
+void body_s00825(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(25); ++i) {
+                x.term(x.component({x.map(62, i), k, j}), -(x.c(121, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00825(generated_program::sequencer_args& a) {
+    gen::run(r_s00825, a, [](auto& x) { body_s00825(x); });
+}
 
 // s00827: submatrix, equation E_qfa1, variable afecom
 constexpr gen::submatrix_routine r_s00827{827, "afecom", "E_qfa1", 681, 9, 88, 4, 40, false};
-void s00827(generated_program::sequencer_args& a) { gen::run(r_s00827, a); }
+template <class X>
+void body_s00827(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(25); ++i) {
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    x.term(x.component({m}), (x.map(52, m) == x.map(62, i) ? -(x.c(121, {k, j}) - 1.0f) : 0.0f));
+                }
+                x.end_row();
+            }
+        }
+    }
+}
+void s00827(generated_program::sequencer_args& a) {
+    gen::run(r_s00827, a, [](auto& x) { body_s00827(x); });
+}
 
 // s00829: submatrix, equation E_qfa1, variable afeall
 constexpr gen::submatrix_routine r_s00829{829, "afeall", "E_qfa1", 681, 9, 90, 4, 42, false};
-void s00829(generated_program::sequencer_args& a) { gen::run(r_s00829, a); }
+template <class X>
+void body_s00829(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(25); ++i) {
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    x.term(x.component({m, k, j}), (x.map(52, m) == x.map(62, i) ? -(x.c(121, {k, j}) - 1.0f) : 0.0f));
+                }
+                x.end_row();
+            }
+        }
+    }
+}
+void s00829(generated_program::sequencer_args& a) {
+    gen::run(r_s00829, a, [](auto& x) { body_s00829(x); });
+}
 
 // s00830: submatrix, equation E_pfa4, variable pfa
 constexpr gen::submatrix_routine r_s00830{830, "pfa", "E_pfa4", 690, 10, 72, 5, 28, true};
-void s00830(generated_program::sequencer_args& a) { gen::run(r_s00830, a); }
+template <class X>
+void body_s00830(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            x.append(x.component({x.first(180), k, j}), 1.0f);
+            for (int32_t i = 1; i <= x.size(27); ++i) {
+                x.merge(x.component({x.map(64, i), k, j}), -x.c(122, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s00830(generated_program::sequencer_args& a) {
+    gen::run(r_s00830, a, [](auto& x) { body_s00830(x); });
+}
 
 // s00831: submatrix, equation E_pfa4, variable afcom
 constexpr gen::submatrix_routine r_s00831{831, "afcom", "E_pfa4", 690, 10, 83, 5, 35, false};
-void s00831(generated_program::sequencer_args& a) { gen::run(r_s00831, a); }
+template <class X>
+void body_s00831(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(27); ++i) {
+                x.term(x.component({x.map(64, i)}), x.c(122, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s00831(generated_program::sequencer_args& a) {
+    gen::run(r_s00831, a, [](auto& x) { body_s00831(x); });
+}
 
 // s00834: submatrix, equation E_pfa4, variable afall
 constexpr gen::submatrix_routine r_s00834{834, "afall", "E_pfa4", 690, 10, 86, 5, 38, false};
-void s00834(generated_program::sequencer_args& a) { gen::run(r_s00834, a); }
+template <class X>
+void body_s00834(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(27); ++i) {
+                x.term(x.component({x.map(64, i), k, j}), x.c(122, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s00834(generated_program::sequencer_args& a) {
+    gen::run(r_s00834, a, [](auto& x) { body_s00834(x); });
+}
 
 // s00839: submatrix, equation E_qfa2, variable pfa
 constexpr gen::submatrix_routine r_s00839{839, "pfa", "E_qfa2", 694, 11, 72, 6, 28, true};
-void s00839(generated_program::sequencer_args& a) { gen::run(r_s00839, a); }
+template <class X>
+void body_s00839(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(27); ++i) {
+                x.append(x.component({x.map(64, i), k, j}), x.c(123, {k, j}));
+                x.merge(x.component({x.first(180), k, j}), -x.c(123, {k, j}));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00839(generated_program::sequencer_args& a) {
+    gen::run(r_s00839, a, [](auto& x) { body_s00839(x); });
+}
 
 // s00840: submatrix, equation E_qfa2, variable qfa
 constexpr gen::submatrix_routine r_s00840{840, "qfa", "E_qfa2", 694, 11, 73, 6, 29, true};
-void s00840(generated_program::sequencer_args& a) { gen::run(r_s00840, a); }
+template <class X>
+void body_s00840(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(27); ++i) {
+                x.append(x.component({x.map(64, i), k, j}), 1.0f);
+                x.merge(x.component({x.first(180), k, j}), -1.0f);
+                x.end_row();
+            }
+        }
+    }
+}
+void s00840(generated_program::sequencer_args& a) {
+    gen::run(r_s00840, a, [](auto& x) { body_s00840(x); });
+}
 
 // s00841: submatrix, equation E_qfa2, variable afcom
 constexpr gen::submatrix_routine r_s00841{841, "afcom", "E_qfa2", 694, 11, 83, 6, 35, false};
-void s00841(generated_program::sequencer_args& a) { gen::run(r_s00841, a); }
+template <class X>
+void body_s00841(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(27); ++i) {
+                x.term(x.component({x.map(64, i)}), -(x.c(123, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00841(generated_program::sequencer_args& a) {
+    gen::run(r_s00841, a, [](auto& x) { body_s00841(x); });
+}
 
 // s00842: submatrix, equation E_qfa2, variable afsec
 constexpr gen::submatrix_routine r_s00842{842, "afsec", "E_qfa2", 694, 11, 84, 6, 36, false};
-void s00842(generated_program::sequencer_args& a) { gen::run(r_s00842, a); }
+template <class X>
+void body_s00842(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(27); ++i) {
+                x.term(x.component({k}), -(x.c(123, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00842(generated_program::sequencer_args& a) {
+    gen::run(r_s00842, a, [](auto& x) { body_s00842(x); });
+}
 
 // s00843: submatrix, equation E_qfa2, variable afreg
 constexpr gen::submatrix_routine r_s00843{843, "afreg", "E_qfa2", 694, 11, 85, 6, 37, false};
-void s00843(generated_program::sequencer_args& a) { gen::run(r_s00843, a); }
+template <class X>
+void body_s00843(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(27); ++i) {
+                x.term(x.component({j}), -(x.c(123, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00843(generated_program::sequencer_args& a) {
+    gen::run(r_s00843, a, [](auto& x) { body_s00843(x); });
+}
 
 // s00844: submatrix, equation E_qfa2, variable afall
 constexpr gen::submatrix_routine r_s00844{844, "afall", "E_qfa2", 694, 11, 86, 6, 38, false};
-void s00844(generated_program::sequencer_args& a) { gen::run(r_s00844, a); }
+template <class X>
+void body_s00844(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(27); ++i) {
+                x.term(x.component({x.map(64, i), k, j}), -(x.c(123, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00844(generated_program::sequencer_args& a) {
+    gen::run(r_s00844, a, [](auto& x) { body_s00844(x); });
+}
 
 // s00846: submatrix, equation E_qfa2, variable afecom
 constexpr gen::submatrix_routine r_s00846{846, "afecom", "E_qfa2", 694, 11, 88, 6, 40, false};
-void s00846(generated_program::sequencer_args& a) { gen::run(r_s00846, a); }
+template <class X>
+void body_s00846(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(27); ++i) {
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    x.term(x.component({m}), (x.map(52, m) == x.map(64, i) ? -(x.c(123, {k, j}) - 1.0f) : 0.0f));
+                }
+                x.end_row();
+            }
+        }
+    }
+}
+void s00846(generated_program::sequencer_args& a) {
+    gen::run(r_s00846, a, [](auto& x) { body_s00846(x); });
+}
 
 // s00848: submatrix, equation E_qfa2, variable afeall
 constexpr gen::submatrix_routine r_s00848{848, "afeall", "E_qfa2", 694, 11, 90, 6, 42, false};
-void s00848(generated_program::sequencer_args& a) { gen::run(r_s00848, a); }
+template <class X>
+void body_s00848(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(27); ++i) {
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    x.term(x.component({m, k, j}), (x.map(52, m) == x.map(64, i) ? -(x.c(123, {k, j}) - 1.0f) : 0.0f));
+                }
+                x.end_row();
+            }
+        }
+    }
+}
+void s00848(generated_program::sequencer_args& a) {
+    gen::run(r_s00848, a, [](auto& x) { body_s00848(x); });
+}
 
 // s00849: submatrix, equation E_pfa5, variable pfa
 constexpr gen::submatrix_routine r_s00849{849, "pfa", "E_pfa5", 703, 12, 72, 7, 28, true};
-void s00849(generated_program::sequencer_args& a) { gen::run(r_s00849, a); }
+template <class X>
+void body_s00849(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            x.append(x.component({x.first(181), k, j}), 1.0f);
+            for (int32_t i = 1; i <= x.size(26); ++i) {
+                x.merge(x.component({x.map(63, i), k, j}), -x.c(124, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s00849(generated_program::sequencer_args& a) {
+    gen::run(r_s00849, a, [](auto& x) { body_s00849(x); });
+}
 
 // s00850: submatrix, equation E_pfa5, variable afcom
 constexpr gen::submatrix_routine r_s00850{850, "afcom", "E_pfa5", 703, 12, 83, 7, 35, false};
-void s00850(generated_program::sequencer_args& a) { gen::run(r_s00850, a); }
+template <class X>
+void body_s00850(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(26); ++i) {
+                x.term(x.component({x.map(63, i)}), x.c(124, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s00850(generated_program::sequencer_args& a) {
+    gen::run(r_s00850, a, [](auto& x) { body_s00850(x); });
+}
 
 // s00853: submatrix, equation E_pfa5, variable afall
 constexpr gen::submatrix_routine r_s00853{853, "afall", "E_pfa5", 703, 12, 86, 7, 38, false};
-void s00853(generated_program::sequencer_args& a) { gen::run(r_s00853, a); }
+template <class X>
+void body_s00853(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(26); ++i) {
+                x.term(x.component({x.map(63, i), k, j}), x.c(124, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s00853(generated_program::sequencer_args& a) {
+    gen::run(r_s00853, a, [](auto& x) { body_s00853(x); });
+}
 
 // s00858: submatrix, equation E_qfa3, variable pfa
 constexpr gen::submatrix_routine r_s00858{858, "pfa", "E_qfa3", 707, 13, 72, 8, 28, true};
-void s00858(generated_program::sequencer_args& a) { gen::run(r_s00858, a); }
+template <class X>
+void body_s00858(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(26); ++i) {
+                x.append(x.component({x.map(63, i), k, j}), x.c(125, {k, j}));
+                x.merge(x.component({x.first(181), k, j}), -x.c(125, {k, j}));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00858(generated_program::sequencer_args& a) {
+    gen::run(r_s00858, a, [](auto& x) { body_s00858(x); });
+}
 
 // s00859: submatrix, equation E_qfa3, variable qfa
 constexpr gen::submatrix_routine r_s00859{859, "qfa", "E_qfa3", 707, 13, 73, 8, 29, true};
-void s00859(generated_program::sequencer_args& a) { gen::run(r_s00859, a); }
+template <class X>
+void body_s00859(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(26); ++i) {
+                x.append(x.component({x.map(63, i), k, j}), 1.0f);
+                x.merge(x.component({x.first(181), k, j}), -1.0f);
+                x.end_row();
+            }
+        }
+    }
+}
+void s00859(generated_program::sequencer_args& a) {
+    gen::run(r_s00859, a, [](auto& x) { body_s00859(x); });
+}
 
 // s00860: submatrix, equation E_qfa3, variable afcom
 constexpr gen::submatrix_routine r_s00860{860, "afcom", "E_qfa3", 707, 13, 83, 8, 35, false};
-void s00860(generated_program::sequencer_args& a) { gen::run(r_s00860, a); }
+template <class X>
+void body_s00860(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(26); ++i) {
+                x.term(x.component({x.map(63, i)}), -(x.c(125, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00860(generated_program::sequencer_args& a) {
+    gen::run(r_s00860, a, [](auto& x) { body_s00860(x); });
+}
 
 // s00861: submatrix, equation E_qfa3, variable afsec
 constexpr gen::submatrix_routine r_s00861{861, "afsec", "E_qfa3", 707, 13, 84, 8, 36, false};
-void s00861(generated_program::sequencer_args& a) { gen::run(r_s00861, a); }
+template <class X>
+void body_s00861(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(26); ++i) {
+                x.term(x.component({k}), -(x.c(125, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00861(generated_program::sequencer_args& a) {
+    gen::run(r_s00861, a, [](auto& x) { body_s00861(x); });
+}
 
 // s00862: submatrix, equation E_qfa3, variable afreg
 constexpr gen::submatrix_routine r_s00862{862, "afreg", "E_qfa3", 707, 13, 85, 8, 37, false};
-void s00862(generated_program::sequencer_args& a) { gen::run(r_s00862, a); }
+template <class X>
+void body_s00862(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(26); ++i) {
+                x.term(x.component({j}), -(x.c(125, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00862(generated_program::sequencer_args& a) {
+    gen::run(r_s00862, a, [](auto& x) { body_s00862(x); });
+}
 
 // s00863: submatrix, equation E_qfa3, variable afall
 constexpr gen::submatrix_routine r_s00863{863, "afall", "E_qfa3", 707, 13, 86, 8, 38, false};
-void s00863(generated_program::sequencer_args& a) { gen::run(r_s00863, a); }
+template <class X>
+void body_s00863(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(26); ++i) {
+                x.term(x.component({x.map(63, i), k, j}), -(x.c(125, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00863(generated_program::sequencer_args& a) {
+    gen::run(r_s00863, a, [](auto& x) { body_s00863(x); });
+}
 
 // s00865: submatrix, equation E_qfa3, variable afecom
 constexpr gen::submatrix_routine r_s00865{865, "afecom", "E_qfa3", 707, 13, 88, 8, 40, false};
-void s00865(generated_program::sequencer_args& a) { gen::run(r_s00865, a); }
+template <class X>
+void body_s00865(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(26); ++i) {
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    x.term(x.component({m}), (x.map(52, m) == x.map(63, i) ? -(x.c(125, {k, j}) - 1.0f) : 0.0f));
+                }
+                x.end_row();
+            }
+        }
+    }
+}
+void s00865(generated_program::sequencer_args& a) {
+    gen::run(r_s00865, a, [](auto& x) { body_s00865(x); });
+}
 
 // s00867: submatrix, equation E_qfa3, variable afeall
 constexpr gen::submatrix_routine r_s00867{867, "afeall", "E_qfa3", 707, 13, 90, 8, 42, false};
-void s00867(generated_program::sequencer_args& a) { gen::run(r_s00867, a); }
+template <class X>
+void body_s00867(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(26); ++i) {
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    x.term(x.component({m, k, j}), (x.map(52, m) == x.map(63, i) ? -(x.c(125, {k, j}) - 1.0f) : 0.0f));
+                }
+                x.end_row();
+            }
+        }
+    }
+}
+void s00867(generated_program::sequencer_args& a) {
+    gen::run(r_s00867, a, [](auto& x) { body_s00867(x); });
+}
 
 // s00868: submatrix, equation E_pfa6, variable pfa
 constexpr gen::submatrix_routine r_s00868{868, "pfa", "E_pfa6", 716, 14, 72, 9, 28, true};
-void s00868(generated_program::sequencer_args& a) { gen::run(r_s00868, a); }
+template <class X>
+void body_s00868(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            x.append(x.component({x.first(182), k, j}), 1.0f);
+            for (int32_t i = 1; i <= x.size(37); ++i) {
+                x.merge(x.component({x.map(72, i), k, j}), -x.c(126, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s00868(generated_program::sequencer_args& a) {
+    gen::run(r_s00868, a, [](auto& x) { body_s00868(x); });
+}
 
 // s00869: submatrix, equation E_pfa6, variable afcom
 constexpr gen::submatrix_routine r_s00869{869, "afcom", "E_pfa6", 716, 14, 83, 9, 35, false};
-void s00869(generated_program::sequencer_args& a) { gen::run(r_s00869, a); }
+template <class X>
+void body_s00869(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(37); ++i) {
+                x.term(x.component({x.map(72, i)}), x.c(126, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s00869(generated_program::sequencer_args& a) {
+    gen::run(r_s00869, a, [](auto& x) { body_s00869(x); });
+}
 
 // s00872: submatrix, equation E_pfa6, variable afall
 constexpr gen::submatrix_routine r_s00872{872, "afall", "E_pfa6", 716, 14, 86, 9, 38, false};
-void s00872(generated_program::sequencer_args& a) { gen::run(r_s00872, a); }
+template <class X>
+void body_s00872(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(37); ++i) {
+                x.term(x.component({x.map(72, i), k, j}), x.c(126, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s00872(generated_program::sequencer_args& a) {
+    gen::run(r_s00872, a, [](auto& x) { body_s00872(x); });
+}
 
 // s00877: submatrix, equation E_qfa4, variable pfa
 constexpr gen::submatrix_routine r_s00877{877, "pfa", "E_qfa4", 719, 15, 72, 10, 28, true};
-void s00877(generated_program::sequencer_args& a) { gen::run(r_s00877, a); }
+template <class X>
+void body_s00877(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(37); ++i) {
+                x.append(x.component({x.map(72, i), k, j}), x.c(127, {k, j}));
+                x.merge(x.component({x.first(182), k, j}), -x.c(127, {k, j}));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00877(generated_program::sequencer_args& a) {
+    gen::run(r_s00877, a, [](auto& x) { body_s00877(x); });
+}
 
 // s00878: submatrix, equation E_qfa4, variable qfa
 constexpr gen::submatrix_routine r_s00878{878, "qfa", "E_qfa4", 719, 15, 73, 10, 29, true};
-void s00878(generated_program::sequencer_args& a) { gen::run(r_s00878, a); }
+template <class X>
+void body_s00878(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(37); ++i) {
+                x.append(x.component({x.map(72, i), k, j}), 1.0f);
+                x.merge(x.component({x.first(182), k, j}), -1.0f);
+                x.end_row();
+            }
+        }
+    }
+}
+void s00878(generated_program::sequencer_args& a) {
+    gen::run(r_s00878, a, [](auto& x) { body_s00878(x); });
+}
 
 // s00879: submatrix, equation E_qfa4, variable afcom
 constexpr gen::submatrix_routine r_s00879{879, "afcom", "E_qfa4", 719, 15, 83, 10, 35, false};
-void s00879(generated_program::sequencer_args& a) { gen::run(r_s00879, a); }
+template <class X>
+void body_s00879(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(37); ++i) {
+                x.term(x.component({x.map(72, i)}), -(x.c(127, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00879(generated_program::sequencer_args& a) {
+    gen::run(r_s00879, a, [](auto& x) { body_s00879(x); });
+}
 
 // s00880: submatrix, equation E_qfa4, variable afsec
 constexpr gen::submatrix_routine r_s00880{880, "afsec", "E_qfa4", 719, 15, 84, 10, 36, false};
-void s00880(generated_program::sequencer_args& a) { gen::run(r_s00880, a); }
+template <class X>
+void body_s00880(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(37); ++i) {
+                x.term(x.component({k}), -(x.c(127, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00880(generated_program::sequencer_args& a) {
+    gen::run(r_s00880, a, [](auto& x) { body_s00880(x); });
+}
 
 // s00881: submatrix, equation E_qfa4, variable afreg
 constexpr gen::submatrix_routine r_s00881{881, "afreg", "E_qfa4", 719, 15, 85, 10, 37, false};
-void s00881(generated_program::sequencer_args& a) { gen::run(r_s00881, a); }
+template <class X>
+void body_s00881(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(37); ++i) {
+                x.term(x.component({j}), -(x.c(127, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00881(generated_program::sequencer_args& a) {
+    gen::run(r_s00881, a, [](auto& x) { body_s00881(x); });
+}
 
 // s00882: submatrix, equation E_qfa4, variable afall
 constexpr gen::submatrix_routine r_s00882{882, "afall", "E_qfa4", 719, 15, 86, 10, 38, false};
-void s00882(generated_program::sequencer_args& a) { gen::run(r_s00882, a); }
+template <class X>
+void body_s00882(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(37); ++i) {
+                x.term(x.component({x.map(72, i), k, j}), -(x.c(127, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00882(generated_program::sequencer_args& a) {
+    gen::run(r_s00882, a, [](auto& x) { body_s00882(x); });
+}
 
 // s00884: submatrix, equation E_qfa4, variable afecom
 constexpr gen::submatrix_routine r_s00884{884, "afecom", "E_qfa4", 719, 15, 88, 10, 40, false};
-void s00884(generated_program::sequencer_args& a) { gen::run(r_s00884, a); }
+template <class X>
+void body_s00884(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(37); ++i) {
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    x.term(x.component({m}), (x.map(52, m) == x.map(72, i) ? -(x.c(127, {k, j}) - 1.0f) : 0.0f));
+                }
+                x.end_row();
+            }
+        }
+    }
+}
+void s00884(generated_program::sequencer_args& a) {
+    gen::run(r_s00884, a, [](auto& x) { body_s00884(x); });
+}
 
 // s00886: submatrix, equation E_qfa4, variable afeall
 constexpr gen::submatrix_routine r_s00886{886, "afeall", "E_qfa4", 719, 15, 90, 10, 42, false};
-void s00886(generated_program::sequencer_args& a) { gen::run(r_s00886, a); }
+template <class X>
+void body_s00886(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(37); ++i) {
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    x.term(x.component({m, k, j}), (x.map(52, m) == x.map(72, i) ? -(x.c(127, {k, j}) - 1.0f) : 0.0f));
+                }
+                x.end_row();
+            }
+        }
+    }
+}
+void s00886(generated_program::sequencer_args& a) {
+    gen::run(r_s00886, a, [](auto& x) { body_s00886(x); });
+}
 
 // s00887: submatrix, equation E_pfa7, variable pfa
 constexpr gen::submatrix_routine r_s00887{887, "pfa", "E_pfa7", 726, 16, 72, 11, 28, true};
-void s00887(generated_program::sequencer_args& a) { gen::run(r_s00887, a); }
+template <class X>
+void body_s00887(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            x.append(x.component({x.first(76), k, j}), 1.0f);
+            for (int32_t i = 1; i <= x.size(38); ++i) {
+                x.merge(x.component({x.map(73, i), k, j}), -x.c(128, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s00887(generated_program::sequencer_args& a) {
+    gen::run(r_s00887, a, [](auto& x) { body_s00887(x); });
+}
 
 // s00888: submatrix, equation E_pfa7, variable afcom
 constexpr gen::submatrix_routine r_s00888{888, "afcom", "E_pfa7", 726, 16, 83, 11, 35, false};
-void s00888(generated_program::sequencer_args& a) { gen::run(r_s00888, a); }
+template <class X>
+void body_s00888(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(38); ++i) {
+                x.term(x.component({x.map(73, i)}), x.c(128, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s00888(generated_program::sequencer_args& a) {
+    gen::run(r_s00888, a, [](auto& x) { body_s00888(x); });
+}
 
 // s00891: submatrix, equation E_pfa7, variable afall
 constexpr gen::submatrix_routine r_s00891{891, "afall", "E_pfa7", 726, 16, 86, 11, 38, false};
-void s00891(generated_program::sequencer_args& a) { gen::run(r_s00891, a); }
+template <class X>
+void body_s00891(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(38); ++i) {
+                x.term(x.component({x.map(73, i), k, j}), x.c(128, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s00891(generated_program::sequencer_args& a) {
+    gen::run(r_s00891, a, [](auto& x) { body_s00891(x); });
+}
 
 // s00896: submatrix, equation E_qfa5, variable pfa
 constexpr gen::submatrix_routine r_s00896{896, "pfa", "E_qfa5", 729, 17, 72, 12, 28, true};
-void s00896(generated_program::sequencer_args& a) { gen::run(r_s00896, a); }
+template <class X>
+void body_s00896(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(38); ++i) {
+                x.append(x.component({x.map(73, i), k, j}), x.c(129, {k, j}));
+                x.merge(x.component({x.first(76), k, j}), -x.c(129, {k, j}));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00896(generated_program::sequencer_args& a) {
+    gen::run(r_s00896, a, [](auto& x) { body_s00896(x); });
+}
 
 // s00897: submatrix, equation E_qfa5, variable qfa
 constexpr gen::submatrix_routine r_s00897{897, "qfa", "E_qfa5", 729, 17, 73, 12, 29, true};
-void s00897(generated_program::sequencer_args& a) { gen::run(r_s00897, a); }
+template <class X>
+void body_s00897(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(38); ++i) {
+                x.append(x.component({x.map(73, i), k, j}), 1.0f);
+                x.merge(x.component({x.first(76), k, j}), -1.0f);
+                x.end_row();
+            }
+        }
+    }
+}
+void s00897(generated_program::sequencer_args& a) {
+    gen::run(r_s00897, a, [](auto& x) { body_s00897(x); });
+}
 
 // s00898: submatrix, equation E_qfa5, variable afcom
 constexpr gen::submatrix_routine r_s00898{898, "afcom", "E_qfa5", 729, 17, 83, 12, 35, false};
-void s00898(generated_program::sequencer_args& a) { gen::run(r_s00898, a); }
+template <class X>
+void body_s00898(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(38); ++i) {
+                x.term(x.component({x.map(73, i)}), -(x.c(129, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00898(generated_program::sequencer_args& a) {
+    gen::run(r_s00898, a, [](auto& x) { body_s00898(x); });
+}
 
 // s00899: submatrix, equation E_qfa5, variable afsec
 constexpr gen::submatrix_routine r_s00899{899, "afsec", "E_qfa5", 729, 17, 84, 12, 36, false};
-void s00899(generated_program::sequencer_args& a) { gen::run(r_s00899, a); }
+template <class X>
+void body_s00899(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(38); ++i) {
+                x.term(x.component({k}), -(x.c(129, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00899(generated_program::sequencer_args& a) {
+    gen::run(r_s00899, a, [](auto& x) { body_s00899(x); });
+}
 
 // s00900: submatrix, equation E_qfa5, variable afreg
 constexpr gen::submatrix_routine r_s00900{900, "afreg", "E_qfa5", 729, 17, 85, 12, 37, false};
-void s00900(generated_program::sequencer_args& a) { gen::run(r_s00900, a); }
+template <class X>
+void body_s00900(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(38); ++i) {
+                x.term(x.component({j}), -(x.c(129, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00900(generated_program::sequencer_args& a) {
+    gen::run(r_s00900, a, [](auto& x) { body_s00900(x); });
+}
 
 // s00901: submatrix, equation E_qfa5, variable afall
 constexpr gen::submatrix_routine r_s00901{901, "afall", "E_qfa5", 729, 17, 86, 12, 38, false};
-void s00901(generated_program::sequencer_args& a) { gen::run(r_s00901, a); }
+template <class X>
+void body_s00901(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(38); ++i) {
+                x.term(x.component({x.map(73, i), k, j}), -(x.c(129, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00901(generated_program::sequencer_args& a) {
+    gen::run(r_s00901, a, [](auto& x) { body_s00901(x); });
+}
 
 // s00903: submatrix, equation E_qfa5, variable afecom
 constexpr gen::submatrix_routine r_s00903{903, "afecom", "E_qfa5", 729, 17, 88, 12, 40, false};
-void s00903(generated_program::sequencer_args& a) { gen::run(r_s00903, a); }
+template <class X>
+void body_s00903(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(38); ++i) {
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    x.term(x.component({m}), (x.map(52, m) == x.map(73, i) ? -(x.c(129, {k, j}) - 1.0f) : 0.0f));
+                }
+                x.end_row();
+            }
+        }
+    }
+}
+void s00903(generated_program::sequencer_args& a) {
+    gen::run(r_s00903, a, [](auto& x) { body_s00903(x); });
+}
 
 // s00905: submatrix, equation E_qfa5, variable afeall
 constexpr gen::submatrix_routine r_s00905{905, "afeall", "E_qfa5", 729, 17, 90, 12, 42, false};
-void s00905(generated_program::sequencer_args& a) { gen::run(r_s00905, a); }
+template <class X>
+void body_s00905(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(38); ++i) {
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    x.term(x.component({m, k, j}), (x.map(52, m) == x.map(73, i) ? -(x.c(129, {k, j}) - 1.0f) : 0.0f));
+                }
+                x.end_row();
+            }
+        }
+    }
+}
+void s00905(generated_program::sequencer_args& a) {
+    gen::run(r_s00905, a, [](auto& x) { body_s00905(x); });
+}
 
 // s00906: submatrix, equation E_pfa8, variable pfa
 constexpr gen::submatrix_routine r_s00906{906, "pfa", "E_pfa8", 758, 18, 72, 13, 28, true};
-void s00906(generated_program::sequencer_args& a) { gen::run(r_s00906, a); }
+template <class X>
+void body_s00906(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            x.append(x.component({x.first(75), k, j}), 1.0f);
+            for (int32_t i = 1; i <= x.size(30); ++i) {
+                x.merge(x.component({x.map(155, i), k, j}), -x.c(132, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s00906(generated_program::sequencer_args& a) {
+    gen::run(r_s00906, a, [](auto& x) { body_s00906(x); });
+}
 
 // s00907: submatrix, equation E_pfa8, variable afcom
 constexpr gen::submatrix_routine r_s00907{907, "afcom", "E_pfa8", 758, 18, 83, 13, 35, false};
-void s00907(generated_program::sequencer_args& a) { gen::run(r_s00907, a); }
+template <class X>
+void body_s00907(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(30); ++i) {
+                x.term(x.component({x.map(155, i)}), x.c(132, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s00907(generated_program::sequencer_args& a) {
+    gen::run(r_s00907, a, [](auto& x) { body_s00907(x); });
+}
 
 // s00910: submatrix, equation E_pfa8, variable afall
 constexpr gen::submatrix_routine r_s00910{910, "afall", "E_pfa8", 758, 18, 86, 13, 38, false};
-void s00910(generated_program::sequencer_args& a) { gen::run(r_s00910, a); }
+template <class X>
+void body_s00910(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(30); ++i) {
+                x.term(x.component({x.map(155, i), k, j}), x.c(132, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s00910(generated_program::sequencer_args& a) {
+    gen::run(r_s00910, a, [](auto& x) { body_s00910(x); });
+}
 
 // s00915: submatrix, equation E_qfa6, variable pfa
 constexpr gen::submatrix_routine r_s00915{915, "pfa", "E_qfa6", 759, 19, 72, 14, 28, true};
-void s00915(generated_program::sequencer_args& a) { gen::run(r_s00915, a); }
+template <class X>
+void body_s00915(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(30); ++i) {
+                x.append(x.component({x.map(155, i), k, j}), x.c(131, {k, j}));
+                x.merge(x.component({x.first(75), k, j}), -x.c(131, {k, j}));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00915(generated_program::sequencer_args& a) {
+    gen::run(r_s00915, a, [](auto& x) { body_s00915(x); });
+}
 
 // s00916: submatrix, equation E_qfa6, variable qfa
 constexpr gen::submatrix_routine r_s00916{916, "qfa", "E_qfa6", 759, 19, 73, 14, 29, true};
-void s00916(generated_program::sequencer_args& a) { gen::run(r_s00916, a); }
+template <class X>
+void body_s00916(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(30); ++i) {
+                x.append(x.component({x.map(155, i), k, j}), 1.0f);
+                x.merge(x.component({x.first(75), k, j}), -1.0f);
+                x.end_row();
+            }
+        }
+    }
+}
+void s00916(generated_program::sequencer_args& a) {
+    gen::run(r_s00916, a, [](auto& x) { body_s00916(x); });
+}
 
 // s00917: submatrix, equation E_qfa6, variable afcom
 constexpr gen::submatrix_routine r_s00917{917, "afcom", "E_qfa6", 759, 19, 83, 14, 35, false};
-void s00917(generated_program::sequencer_args& a) { gen::run(r_s00917, a); }
+template <class X>
+void body_s00917(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(30); ++i) {
+                x.term(x.component({x.map(155, i)}), -(x.c(131, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00917(generated_program::sequencer_args& a) {
+    gen::run(r_s00917, a, [](auto& x) { body_s00917(x); });
+}
 
 // s00918: submatrix, equation E_qfa6, variable afsec
 constexpr gen::submatrix_routine r_s00918{918, "afsec", "E_qfa6", 759, 19, 84, 14, 36, false};
-void s00918(generated_program::sequencer_args& a) { gen::run(r_s00918, a); }
+template <class X>
+void body_s00918(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(30); ++i) {
+                x.term(x.component({k}), -(x.c(131, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00918(generated_program::sequencer_args& a) {
+    gen::run(r_s00918, a, [](auto& x) { body_s00918(x); });
+}
 
 // s00919: submatrix, equation E_qfa6, variable afreg
 constexpr gen::submatrix_routine r_s00919{919, "afreg", "E_qfa6", 759, 19, 85, 14, 37, false};
-void s00919(generated_program::sequencer_args& a) { gen::run(r_s00919, a); }
+template <class X>
+void body_s00919(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(30); ++i) {
+                x.term(x.component({j}), -(x.c(131, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00919(generated_program::sequencer_args& a) {
+    gen::run(r_s00919, a, [](auto& x) { body_s00919(x); });
+}
 
 // s00920: submatrix, equation E_qfa6, variable afall
 constexpr gen::submatrix_routine r_s00920{920, "afall", "E_qfa6", 759, 19, 86, 14, 38, false};
-void s00920(generated_program::sequencer_args& a) { gen::run(r_s00920, a); }
+template <class X>
+void body_s00920(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(30); ++i) {
+                x.term(x.component({x.map(155, i), k, j}), -(x.c(131, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00920(generated_program::sequencer_args& a) {
+    gen::run(r_s00920, a, [](auto& x) { body_s00920(x); });
+}
 
 // s00922: submatrix, equation E_qfa6, variable afecom
 constexpr gen::submatrix_routine r_s00922{922, "afecom", "E_qfa6", 759, 19, 88, 14, 40, false};
-void s00922(generated_program::sequencer_args& a) { gen::run(r_s00922, a); }
+template <class X>
+void body_s00922(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(30); ++i) {
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    x.term(x.component({m}), (x.map(52, m) == x.map(155, i) ? -(x.c(131, {k, j}) - 1.0f) : 0.0f));
+                }
+                x.end_row();
+            }
+        }
+    }
+}
+void s00922(generated_program::sequencer_args& a) {
+    gen::run(r_s00922, a, [](auto& x) { body_s00922(x); });
+}
 
 // s00924: submatrix, equation E_qfa6, variable afeall
 constexpr gen::submatrix_routine r_s00924{924, "afeall", "E_qfa6", 759, 19, 90, 14, 42, false};
-void s00924(generated_program::sequencer_args& a) { gen::run(r_s00924, a); }
+template <class X>
+void body_s00924(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(30); ++i) {
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    x.term(x.component({m, k, j}), (x.map(52, m) == x.map(155, i) ? -(x.c(131, {k, j}) - 1.0f) : 0.0f));
+                }
+                x.end_row();
+            }
+        }
+    }
+}
+void s00924(generated_program::sequencer_args& a) {
+    gen::run(r_s00924, a, [](auto& x) { body_s00924(x); });
+}
 
 // s00925: submatrix, equation E_pfa9, variable pfa
 constexpr gen::submatrix_routine r_s00925{925, "pfa", "E_pfa9", 766, 20, 72, 15, 28, true};
-void s00925(generated_program::sequencer_args& a) { gen::run(r_s00925, a); }
+template <class X>
+void body_s00925(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            x.append(x.component({x.first(188), k, j}), 1.0f);
+            for (int32_t i = 1; i <= x.size(32); ++i) {
+                x.merge(x.component({x.map(156, i), k, j}), -x.c(134, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s00925(generated_program::sequencer_args& a) {
+    gen::run(r_s00925, a, [](auto& x) { body_s00925(x); });
+}
 
 // s00926: submatrix, equation E_pfa9, variable afcom
 constexpr gen::submatrix_routine r_s00926{926, "afcom", "E_pfa9", 766, 20, 83, 15, 35, false};
-void s00926(generated_program::sequencer_args& a) { gen::run(r_s00926, a); }
+template <class X>
+void body_s00926(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(32); ++i) {
+                x.term(x.component({x.map(156, i)}), x.c(134, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s00926(generated_program::sequencer_args& a) {
+    gen::run(r_s00926, a, [](auto& x) { body_s00926(x); });
+}
 
 // s00929: submatrix, equation E_pfa9, variable afall
 constexpr gen::submatrix_routine r_s00929{929, "afall", "E_pfa9", 766, 20, 86, 15, 38, false};
-void s00929(generated_program::sequencer_args& a) { gen::run(r_s00929, a); }
+template <class X>
+void body_s00929(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(32); ++i) {
+                x.term(x.component({x.map(156, i), k, j}), x.c(134, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s00929(generated_program::sequencer_args& a) {
+    gen::run(r_s00929, a, [](auto& x) { body_s00929(x); });
+}
 
 // s00934: submatrix, equation E_qfa7, variable pfa
 constexpr gen::submatrix_routine r_s00934{934, "pfa", "E_qfa7", 767, 21, 72, 16, 28, true};
-void s00934(generated_program::sequencer_args& a) { gen::run(r_s00934, a); }
+template <class X>
+void body_s00934(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(32); ++i) {
+                x.append(x.component({x.map(156, i), k, j}), x.c(133, {k, j}));
+                x.merge(x.component({x.first(188), k, j}), -x.c(133, {k, j}));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00934(generated_program::sequencer_args& a) {
+    gen::run(r_s00934, a, [](auto& x) { body_s00934(x); });
+}
 
 // s00935: submatrix, equation E_qfa7, variable qfa
 constexpr gen::submatrix_routine r_s00935{935, "qfa", "E_qfa7", 767, 21, 73, 16, 29, true};
-void s00935(generated_program::sequencer_args& a) { gen::run(r_s00935, a); }
+template <class X>
+void body_s00935(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(32); ++i) {
+                x.append(x.component({x.map(156, i), k, j}), 1.0f);
+                x.merge(x.component({x.first(188), k, j}), -1.0f);
+                x.end_row();
+            }
+        }
+    }
+}
+void s00935(generated_program::sequencer_args& a) {
+    gen::run(r_s00935, a, [](auto& x) { body_s00935(x); });
+}
 
 // s00936: submatrix, equation E_qfa7, variable afcom
 constexpr gen::submatrix_routine r_s00936{936, "afcom", "E_qfa7", 767, 21, 83, 16, 35, false};
-void s00936(generated_program::sequencer_args& a) { gen::run(r_s00936, a); }
+template <class X>
+void body_s00936(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(32); ++i) {
+                x.term(x.component({x.map(156, i)}), -(x.c(133, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00936(generated_program::sequencer_args& a) {
+    gen::run(r_s00936, a, [](auto& x) { body_s00936(x); });
+}
 
 // s00937: submatrix, equation E_qfa7, variable afsec
 constexpr gen::submatrix_routine r_s00937{937, "afsec", "E_qfa7", 767, 21, 84, 16, 36, false};
-void s00937(generated_program::sequencer_args& a) { gen::run(r_s00937, a); }
+template <class X>
+void body_s00937(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(32); ++i) {
+                x.term(x.component({k}), -(x.c(133, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00937(generated_program::sequencer_args& a) {
+    gen::run(r_s00937, a, [](auto& x) { body_s00937(x); });
+}
 
 // s00938: submatrix, equation E_qfa7, variable afreg
 constexpr gen::submatrix_routine r_s00938{938, "afreg", "E_qfa7", 767, 21, 85, 16, 37, false};
-void s00938(generated_program::sequencer_args& a) { gen::run(r_s00938, a); }
+template <class X>
+void body_s00938(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(32); ++i) {
+                x.term(x.component({j}), -(x.c(133, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00938(generated_program::sequencer_args& a) {
+    gen::run(r_s00938, a, [](auto& x) { body_s00938(x); });
+}
 
 // s00939: submatrix, equation E_qfa7, variable afall
 constexpr gen::submatrix_routine r_s00939{939, "afall", "E_qfa7", 767, 21, 86, 16, 38, false};
-void s00939(generated_program::sequencer_args& a) { gen::run(r_s00939, a); }
+template <class X>
+void body_s00939(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(32); ++i) {
+                x.term(x.component({x.map(156, i), k, j}), -(x.c(133, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00939(generated_program::sequencer_args& a) {
+    gen::run(r_s00939, a, [](auto& x) { body_s00939(x); });
+}
 
 // s00941: submatrix, equation E_qfa7, variable afecom
 constexpr gen::submatrix_routine r_s00941{941, "afecom", "E_qfa7", 767, 21, 88, 16, 40, false};
-void s00941(generated_program::sequencer_args& a) { gen::run(r_s00941, a); }
+template <class X>
+void body_s00941(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(32); ++i) {
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    x.term(x.component({m}), (x.map(52, m) == x.map(156, i) ? -(x.c(133, {k, j}) - 1.0f) : 0.0f));
+                }
+                x.end_row();
+            }
+        }
+    }
+}
+void s00941(generated_program::sequencer_args& a) {
+    gen::run(r_s00941, a, [](auto& x) { body_s00941(x); });
+}
 
 // s00943: submatrix, equation E_qfa7, variable afeall
 constexpr gen::submatrix_routine r_s00943{943, "afeall", "E_qfa7", 767, 21, 90, 16, 42, false};
-void s00943(generated_program::sequencer_args& a) { gen::run(r_s00943, a); }
+template <class X>
+void body_s00943(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(32); ++i) {
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    x.term(x.component({m, k, j}), (x.map(52, m) == x.map(156, i) ? -(x.c(133, {k, j}) - 1.0f) : 0.0f));
+                }
+                x.end_row();
+            }
+        }
+    }
+}
+void s00943(generated_program::sequencer_args& a) {
+    gen::run(r_s00943, a, [](auto& x) { body_s00943(x); });
+}
 
 // s00944: submatrix, equation E_pfa10, variable pfa
 constexpr gen::submatrix_routine r_s00944{944, "pfa", "E_pfa10", 774, 22, 72, 17, 28, true};
-void s00944(generated_program::sequencer_args& a) { gen::run(r_s00944, a); }
+template <class X>
+void body_s00944(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            x.append(x.component({x.first(184), k, j}), 1.0f);
+            for (int32_t i = 1; i <= x.size(33); ++i) {
+                x.merge(x.component({x.map(157, i), k, j}), -x.c(136, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s00944(generated_program::sequencer_args& a) {
+    gen::run(r_s00944, a, [](auto& x) { body_s00944(x); });
+}
 
 // s00945: submatrix, equation E_pfa10, variable afcom
 constexpr gen::submatrix_routine r_s00945{945, "afcom", "E_pfa10", 774, 22, 83, 17, 35, false};
-void s00945(generated_program::sequencer_args& a) { gen::run(r_s00945, a); }
+template <class X>
+void body_s00945(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(33); ++i) {
+                x.term(x.component({x.map(157, i)}), x.c(136, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s00945(generated_program::sequencer_args& a) {
+    gen::run(r_s00945, a, [](auto& x) { body_s00945(x); });
+}
 
 // s00948: submatrix, equation E_pfa10, variable afall
 constexpr gen::submatrix_routine r_s00948{948, "afall", "E_pfa10", 774, 22, 86, 17, 38, false};
-void s00948(generated_program::sequencer_args& a) { gen::run(r_s00948, a); }
+template <class X>
+void body_s00948(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(33); ++i) {
+                x.term(x.component({x.map(157, i), k, j}), x.c(136, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s00948(generated_program::sequencer_args& a) {
+    gen::run(r_s00948, a, [](auto& x) { body_s00948(x); });
+}
 
 // s00953: submatrix, equation E_qfa8, variable pfa
 constexpr gen::submatrix_routine r_s00953{953, "pfa", "E_qfa8", 775, 23, 72, 18, 28, true};
-void s00953(generated_program::sequencer_args& a) { gen::run(r_s00953, a); }
+template <class X>
+void body_s00953(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(33); ++i) {
+                x.append(x.component({x.map(157, i), k, j}), x.c(135, {k, j}));
+                x.merge(x.component({x.first(184), k, j}), -x.c(135, {k, j}));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00953(generated_program::sequencer_args& a) {
+    gen::run(r_s00953, a, [](auto& x) { body_s00953(x); });
+}
 
 // s00954: submatrix, equation E_qfa8, variable qfa
 constexpr gen::submatrix_routine r_s00954{954, "qfa", "E_qfa8", 775, 23, 73, 18, 29, true};
-void s00954(generated_program::sequencer_args& a) { gen::run(r_s00954, a); }
+template <class X>
+void body_s00954(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(33); ++i) {
+                x.append(x.component({x.map(157, i), k, j}), 1.0f);
+                x.merge(x.component({x.first(184), k, j}), -1.0f);
+                x.end_row();
+            }
+        }
+    }
+}
+void s00954(generated_program::sequencer_args& a) {
+    gen::run(r_s00954, a, [](auto& x) { body_s00954(x); });
+}
 
 // s00955: submatrix, equation E_qfa8, variable afcom
 constexpr gen::submatrix_routine r_s00955{955, "afcom", "E_qfa8", 775, 23, 83, 18, 35, false};
-void s00955(generated_program::sequencer_args& a) { gen::run(r_s00955, a); }
+template <class X>
+void body_s00955(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(33); ++i) {
+                x.term(x.component({x.map(157, i)}), -(x.c(135, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00955(generated_program::sequencer_args& a) {
+    gen::run(r_s00955, a, [](auto& x) { body_s00955(x); });
+}
 
 // s00956: submatrix, equation E_qfa8, variable afsec
 constexpr gen::submatrix_routine r_s00956{956, "afsec", "E_qfa8", 775, 23, 84, 18, 36, false};
-void s00956(generated_program::sequencer_args& a) { gen::run(r_s00956, a); }
+template <class X>
+void body_s00956(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(33); ++i) {
+                x.term(x.component({k}), -(x.c(135, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00956(generated_program::sequencer_args& a) {
+    gen::run(r_s00956, a, [](auto& x) { body_s00956(x); });
+}
 
 // s00957: submatrix, equation E_qfa8, variable afreg
 constexpr gen::submatrix_routine r_s00957{957, "afreg", "E_qfa8", 775, 23, 85, 18, 37, false};
-void s00957(generated_program::sequencer_args& a) { gen::run(r_s00957, a); }
+template <class X>
+void body_s00957(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(33); ++i) {
+                x.term(x.component({j}), -(x.c(135, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00957(generated_program::sequencer_args& a) {
+    gen::run(r_s00957, a, [](auto& x) { body_s00957(x); });
+}
 
 // s00958: submatrix, equation E_qfa8, variable afall
 constexpr gen::submatrix_routine r_s00958{958, "afall", "E_qfa8", 775, 23, 86, 18, 38, false};
-void s00958(generated_program::sequencer_args& a) { gen::run(r_s00958, a); }
+template <class X>
+void body_s00958(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(33); ++i) {
+                x.term(x.component({x.map(157, i), k, j}), -(x.c(135, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00958(generated_program::sequencer_args& a) {
+    gen::run(r_s00958, a, [](auto& x) { body_s00958(x); });
+}
 
 // s00960: submatrix, equation E_qfa8, variable afecom
 constexpr gen::submatrix_routine r_s00960{960, "afecom", "E_qfa8", 775, 23, 88, 18, 40, false};
-void s00960(generated_program::sequencer_args& a) { gen::run(r_s00960, a); }
+template <class X>
+void body_s00960(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(33); ++i) {
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    x.term(x.component({m}), (x.map(52, m) == x.map(157, i) ? -(x.c(135, {k, j}) - 1.0f) : 0.0f));
+                }
+                x.end_row();
+            }
+        }
+    }
+}
+void s00960(generated_program::sequencer_args& a) {
+    gen::run(r_s00960, a, [](auto& x) { body_s00960(x); });
+}
 
 // s00962: submatrix, equation E_qfa8, variable afeall
 constexpr gen::submatrix_routine r_s00962{962, "afeall", "E_qfa8", 775, 23, 90, 18, 42, false};
-void s00962(generated_program::sequencer_args& a) { gen::run(r_s00962, a); }
+template <class X>
+void body_s00962(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(33); ++i) {
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    x.term(x.component({m, k, j}), (x.map(52, m) == x.map(157, i) ? -(x.c(135, {k, j}) - 1.0f) : 0.0f));
+                }
+                x.end_row();
+            }
+        }
+    }
+}
+void s00962(generated_program::sequencer_args& a) {
+    gen::run(r_s00962, a, [](auto& x) { body_s00962(x); });
+}
 
 // s00963: submatrix, equation E_pfa11, variable pfa
 constexpr gen::submatrix_routine r_s00963{963, "pfa", "E_pfa11", 782, 24, 72, 19, 28, true};
-void s00963(generated_program::sequencer_args& a) { gen::run(r_s00963, a); }
+template <class X>
+void body_s00963(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            x.append(x.component({x.first(186), k, j}), 1.0f);
+            for (int32_t i = 1; i <= x.size(34); ++i) {
+                x.merge(x.component({x.map(158, i), k, j}), -x.c(138, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s00963(generated_program::sequencer_args& a) {
+    gen::run(r_s00963, a, [](auto& x) { body_s00963(x); });
+}
 
 // s00964: submatrix, equation E_pfa11, variable afcom
 constexpr gen::submatrix_routine r_s00964{964, "afcom", "E_pfa11", 782, 24, 83, 19, 35, false};
-void s00964(generated_program::sequencer_args& a) { gen::run(r_s00964, a); }
+template <class X>
+void body_s00964(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(34); ++i) {
+                x.term(x.component({x.map(158, i)}), x.c(138, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s00964(generated_program::sequencer_args& a) {
+    gen::run(r_s00964, a, [](auto& x) { body_s00964(x); });
+}
 
 // s00967: submatrix, equation E_pfa11, variable afall
 constexpr gen::submatrix_routine r_s00967{967, "afall", "E_pfa11", 782, 24, 86, 19, 38, false};
-void s00967(generated_program::sequencer_args& a) { gen::run(r_s00967, a); }
+template <class X>
+void body_s00967(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(34); ++i) {
+                x.term(x.component({x.map(158, i), k, j}), x.c(138, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s00967(generated_program::sequencer_args& a) {
+    gen::run(r_s00967, a, [](auto& x) { body_s00967(x); });
+}
 
 // s00972: submatrix, equation E_qfa9, variable pfa
 constexpr gen::submatrix_routine r_s00972{972, "pfa", "E_qfa9", 783, 25, 72, 20, 28, true};
-void s00972(generated_program::sequencer_args& a) { gen::run(r_s00972, a); }
+template <class X>
+void body_s00972(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(34); ++i) {
+                x.append(x.component({x.map(158, i), k, j}), x.c(137, {k, j}));
+                x.merge(x.component({x.first(186), k, j}), -x.c(137, {k, j}));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00972(generated_program::sequencer_args& a) {
+    gen::run(r_s00972, a, [](auto& x) { body_s00972(x); });
+}
 
 // s00973: submatrix, equation E_qfa9, variable qfa
 constexpr gen::submatrix_routine r_s00973{973, "qfa", "E_qfa9", 783, 25, 73, 20, 29, true};
-void s00973(generated_program::sequencer_args& a) { gen::run(r_s00973, a); }
+template <class X>
+void body_s00973(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(34); ++i) {
+                x.append(x.component({x.map(158, i), k, j}), 1.0f);
+                x.merge(x.component({x.first(186), k, j}), -1.0f);
+                x.end_row();
+            }
+        }
+    }
+}
+void s00973(generated_program::sequencer_args& a) {
+    gen::run(r_s00973, a, [](auto& x) { body_s00973(x); });
+}
 
 // s00974: submatrix, equation E_qfa9, variable afcom
 constexpr gen::submatrix_routine r_s00974{974, "afcom", "E_qfa9", 783, 25, 83, 20, 35, false};
-void s00974(generated_program::sequencer_args& a) { gen::run(r_s00974, a); }
+template <class X>
+void body_s00974(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(34); ++i) {
+                x.term(x.component({x.map(158, i)}), -(x.c(137, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00974(generated_program::sequencer_args& a) {
+    gen::run(r_s00974, a, [](auto& x) { body_s00974(x); });
+}
 
 // s00975: submatrix, equation E_qfa9, variable afsec
 constexpr gen::submatrix_routine r_s00975{975, "afsec", "E_qfa9", 783, 25, 84, 20, 36, false};
-void s00975(generated_program::sequencer_args& a) { gen::run(r_s00975, a); }
+template <class X>
+void body_s00975(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(34); ++i) {
+                x.term(x.component({k}), -(x.c(137, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00975(generated_program::sequencer_args& a) {
+    gen::run(r_s00975, a, [](auto& x) { body_s00975(x); });
+}
 
 // s00976: submatrix, equation E_qfa9, variable afreg
 constexpr gen::submatrix_routine r_s00976{976, "afreg", "E_qfa9", 783, 25, 85, 20, 37, false};
-void s00976(generated_program::sequencer_args& a) { gen::run(r_s00976, a); }
+template <class X>
+void body_s00976(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(34); ++i) {
+                x.term(x.component({j}), -(x.c(137, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00976(generated_program::sequencer_args& a) {
+    gen::run(r_s00976, a, [](auto& x) { body_s00976(x); });
+}
 
 // s00977: submatrix, equation E_qfa9, variable afall
 constexpr gen::submatrix_routine r_s00977{977, "afall", "E_qfa9", 783, 25, 86, 20, 38, false};
-void s00977(generated_program::sequencer_args& a) { gen::run(r_s00977, a); }
+template <class X>
+void body_s00977(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(34); ++i) {
+                x.term(x.component({x.map(158, i), k, j}), -(x.c(137, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00977(generated_program::sequencer_args& a) {
+    gen::run(r_s00977, a, [](auto& x) { body_s00977(x); });
+}
 
 // s00979: submatrix, equation E_qfa9, variable afecom
 constexpr gen::submatrix_routine r_s00979{979, "afecom", "E_qfa9", 783, 25, 88, 20, 40, false};
-void s00979(generated_program::sequencer_args& a) { gen::run(r_s00979, a); }
+template <class X>
+void body_s00979(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(34); ++i) {
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    x.term(x.component({m}), (x.map(52, m) == x.map(158, i) ? -(x.c(137, {k, j}) - 1.0f) : 0.0f));
+                }
+                x.end_row();
+            }
+        }
+    }
+}
+void s00979(generated_program::sequencer_args& a) {
+    gen::run(r_s00979, a, [](auto& x) { body_s00979(x); });
+}
 
 // s00981: submatrix, equation E_qfa9, variable afeall
 constexpr gen::submatrix_routine r_s00981{981, "afeall", "E_qfa9", 783, 25, 90, 20, 42, false};
-void s00981(generated_program::sequencer_args& a) { gen::run(r_s00981, a); }
+template <class X>
+void body_s00981(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(34); ++i) {
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    x.term(x.component({m, k, j}), (x.map(52, m) == x.map(158, i) ? -(x.c(137, {k, j}) - 1.0f) : 0.0f));
+                }
+                x.end_row();
+            }
+        }
+    }
+}
+void s00981(generated_program::sequencer_args& a) {
+    gen::run(r_s00981, a, [](auto& x) { body_s00981(x); });
+}
 
 // s00982: submatrix, equation E_pfa12, variable pfa
 constexpr gen::submatrix_routine r_s00982{982, "pfa", "E_pfa12", 790, 26, 72, 21, 28, true};
-void s00982(generated_program::sequencer_args& a) { gen::run(r_s00982, a); }
+template <class X>
+void body_s00982(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            x.append(x.component({x.first(78), k, j}), 1.0f);
+            for (int32_t i = 1; i <= x.size(40); ++i) {
+                x.merge(x.component({x.map(74, i), k, j}), -x.c(139, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s00982(generated_program::sequencer_args& a) {
+    gen::run(r_s00982, a, [](auto& x) { body_s00982(x); });
+}
 
 // s00983: submatrix, equation E_pfa12, variable afcom
 constexpr gen::submatrix_routine r_s00983{983, "afcom", "E_pfa12", 790, 26, 83, 21, 35, false};
-void s00983(generated_program::sequencer_args& a) { gen::run(r_s00983, a); }
+template <class X>
+void body_s00983(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(40); ++i) {
+                x.term(x.component({x.map(74, i)}), x.c(139, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s00983(generated_program::sequencer_args& a) {
+    gen::run(r_s00983, a, [](auto& x) { body_s00983(x); });
+}
 
 // s00986: submatrix, equation E_pfa12, variable afall
 constexpr gen::submatrix_routine r_s00986{986, "afall", "E_pfa12", 790, 26, 86, 21, 38, false};
-void s00986(generated_program::sequencer_args& a) { gen::run(r_s00986, a); }
+template <class X>
+void body_s00986(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(40); ++i) {
+                x.term(x.component({x.map(74, i), k, j}), x.c(139, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s00986(generated_program::sequencer_args& a) {
+    gen::run(r_s00986, a, [](auto& x) { body_s00986(x); });
+}
 
 // s00991: submatrix, equation E_qfa10, variable pfa
 constexpr gen::submatrix_routine r_s00991{991, "pfa", "E_qfa10", 793, 27, 72, 22, 28, true};
-void s00991(generated_program::sequencer_args& a) { gen::run(r_s00991, a); }
+template <class X>
+void body_s00991(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(40); ++i) {
+                x.append(x.component({x.map(74, i), k, j}), x.c(140, {k, j}));
+                x.merge(x.component({x.first(78), k, j}), -x.c(140, {k, j}));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00991(generated_program::sequencer_args& a) {
+    gen::run(r_s00991, a, [](auto& x) { body_s00991(x); });
+}
 
 // s00992: submatrix, equation E_qfa10, variable qfa
 constexpr gen::submatrix_routine r_s00992{992, "qfa", "E_qfa10", 793, 27, 73, 22, 29, true};
-void s00992(generated_program::sequencer_args& a) { gen::run(r_s00992, a); }
+template <class X>
+void body_s00992(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(40); ++i) {
+                x.append(x.component({x.map(74, i), k, j}), 1.0f);
+                x.merge(x.component({x.first(78), k, j}), -1.0f);
+                x.end_row();
+            }
+        }
+    }
+}
+void s00992(generated_program::sequencer_args& a) {
+    gen::run(r_s00992, a, [](auto& x) { body_s00992(x); });
+}
 
 // s00993: submatrix, equation E_qfa10, variable afcom
 constexpr gen::submatrix_routine r_s00993{993, "afcom", "E_qfa10", 793, 27, 83, 22, 35, false};
-void s00993(generated_program::sequencer_args& a) { gen::run(r_s00993, a); }
+template <class X>
+void body_s00993(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(40); ++i) {
+                x.term(x.component({x.map(74, i)}), -(x.c(140, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00993(generated_program::sequencer_args& a) {
+    gen::run(r_s00993, a, [](auto& x) { body_s00993(x); });
+}
 
 // s00994: submatrix, equation E_qfa10, variable afsec
 constexpr gen::submatrix_routine r_s00994{994, "afsec", "E_qfa10", 793, 27, 84, 22, 36, false};
-void s00994(generated_program::sequencer_args& a) { gen::run(r_s00994, a); }
+template <class X>
+void body_s00994(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(40); ++i) {
+                x.term(x.component({k}), -(x.c(140, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00994(generated_program::sequencer_args& a) {
+    gen::run(r_s00994, a, [](auto& x) { body_s00994(x); });
+}
 
 // s00995: submatrix, equation E_qfa10, variable afreg
 constexpr gen::submatrix_routine r_s00995{995, "afreg", "E_qfa10", 793, 27, 85, 22, 37, false};
-void s00995(generated_program::sequencer_args& a) { gen::run(r_s00995, a); }
+template <class X>
+void body_s00995(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(40); ++i) {
+                x.term(x.component({j}), -(x.c(140, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00995(generated_program::sequencer_args& a) {
+    gen::run(r_s00995, a, [](auto& x) { body_s00995(x); });
+}
 
 // s00996: submatrix, equation E_qfa10, variable afall
 constexpr gen::submatrix_routine r_s00996{996, "afall", "E_qfa10", 793, 27, 86, 22, 38, false};
-void s00996(generated_program::sequencer_args& a) { gen::run(r_s00996, a); }
+template <class X>
+void body_s00996(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(40); ++i) {
+                x.term(x.component({x.map(74, i), k, j}), -(x.c(140, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s00996(generated_program::sequencer_args& a) {
+    gen::run(r_s00996, a, [](auto& x) { body_s00996(x); });
+}
 
 // s00998: submatrix, equation E_qfa10, variable afecom
 constexpr gen::submatrix_routine r_s00998{998, "afecom", "E_qfa10", 793, 27, 88, 22, 40, false};
-void s00998(generated_program::sequencer_args& a) { gen::run(r_s00998, a); }
+template <class X>
+void body_s00998(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(40); ++i) {
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    x.term(x.component({m}), (x.map(52, m) == x.map(74, i) ? -(x.c(140, {k, j}) - 1.0f) : 0.0f));
+                }
+                x.end_row();
+            }
+        }
+    }
+}
+void s00998(generated_program::sequencer_args& a) {
+    gen::run(r_s00998, a, [](auto& x) { body_s00998(x); });
+}
 
 // s01000: submatrix, equation E_qfa10, variable afeall
 constexpr gen::submatrix_routine r_s01000{1000, "afeall", "E_qfa10", 793, 27, 90, 22, 42, false};
-void s01000(generated_program::sequencer_args& a) { gen::run(r_s01000, a); }
+template <class X>
+void body_s01000(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(40); ++i) {
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    x.term(x.component({m, k, j}), (x.map(52, m) == x.map(74, i) ? -(x.c(140, {k, j}) - 1.0f) : 0.0f));
+                }
+                x.end_row();
+            }
+        }
+    }
+}
+void s01000(generated_program::sequencer_args& a) {
+    gen::run(r_s01000, a, [](auto& x) { body_s01000(x); });
+}
 
 // s01001: submatrix, equation E_pfa13, variable pfa
 constexpr gen::submatrix_routine r_s01001{1001, "pfa", "E_pfa13", 800, 28, 72, 23, 28, true};
-void s01001(generated_program::sequencer_args& a) { gen::run(r_s01001, a); }
+template <class X>
+void body_s01001(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            x.append(x.component({x.first(80), k, j}), 1.0f);
+            for (int32_t i = 1; i <= x.size(42); ++i) {
+                x.merge(x.component({x.map(77, i), k, j}), -x.c(141, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s01001(generated_program::sequencer_args& a) {
+    gen::run(r_s01001, a, [](auto& x) { body_s01001(x); });
+}
 
 // s01002: submatrix, equation E_pfa13, variable afcom
 constexpr gen::submatrix_routine r_s01002{1002, "afcom", "E_pfa13", 800, 28, 83, 23, 35, false};
-void s01002(generated_program::sequencer_args& a) { gen::run(r_s01002, a); }
+template <class X>
+void body_s01002(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(42); ++i) {
+                x.term(x.component({x.map(77, i)}), x.c(141, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s01002(generated_program::sequencer_args& a) {
+    gen::run(r_s01002, a, [](auto& x) { body_s01002(x); });
+}
 
 // s01005: submatrix, equation E_pfa13, variable afall
 constexpr gen::submatrix_routine r_s01005{1005, "afall", "E_pfa13", 800, 28, 86, 23, 38, false};
-void s01005(generated_program::sequencer_args& a) { gen::run(r_s01005, a); }
+template <class X>
+void body_s01005(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(42); ++i) {
+                x.term(x.component({x.map(77, i), k, j}), x.c(141, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s01005(generated_program::sequencer_args& a) {
+    gen::run(r_s01005, a, [](auto& x) { body_s01005(x); });
+}
 
 // s01010: submatrix, equation E_qfa11, variable pfa
 constexpr gen::submatrix_routine r_s01010{1010, "pfa", "E_qfa11", 803, 29, 72, 24, 28, true};
-void s01010(generated_program::sequencer_args& a) { gen::run(r_s01010, a); }
+template <class X>
+void body_s01010(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(42); ++i) {
+                x.append(x.component({x.map(77, i), k, j}), x.c(142, {k, j}));
+                x.merge(x.component({x.first(80), k, j}), -x.c(142, {k, j}));
+                x.end_row();
+            }
+        }
+    }
+}
+void s01010(generated_program::sequencer_args& a) {
+    gen::run(r_s01010, a, [](auto& x) { body_s01010(x); });
+}
 
 // s01011: submatrix, equation E_qfa11, variable qfa
 constexpr gen::submatrix_routine r_s01011{1011, "qfa", "E_qfa11", 803, 29, 73, 24, 29, true};
-void s01011(generated_program::sequencer_args& a) { gen::run(r_s01011, a); }
+template <class X>
+void body_s01011(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(42); ++i) {
+                x.append(x.component({x.map(77, i), k, j}), 1.0f);
+                x.merge(x.component({x.first(80), k, j}), -1.0f);
+                x.end_row();
+            }
+        }
+    }
+}
+void s01011(generated_program::sequencer_args& a) {
+    gen::run(r_s01011, a, [](auto& x) { body_s01011(x); });
+}
 
 // s01012: submatrix, equation E_qfa11, variable afcom
 constexpr gen::submatrix_routine r_s01012{1012, "afcom", "E_qfa11", 803, 29, 83, 24, 35, false};
-void s01012(generated_program::sequencer_args& a) { gen::run(r_s01012, a); }
+template <class X>
+void body_s01012(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(42); ++i) {
+                x.term(x.component({x.map(77, i)}), -(x.c(142, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s01012(generated_program::sequencer_args& a) {
+    gen::run(r_s01012, a, [](auto& x) { body_s01012(x); });
+}
 
 // s01013: submatrix, equation E_qfa11, variable afsec
 constexpr gen::submatrix_routine r_s01013{1013, "afsec", "E_qfa11", 803, 29, 84, 24, 36, false};
-void s01013(generated_program::sequencer_args& a) { gen::run(r_s01013, a); }
+template <class X>
+void body_s01013(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(42); ++i) {
+                x.term(x.component({k}), -(x.c(142, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s01013(generated_program::sequencer_args& a) {
+    gen::run(r_s01013, a, [](auto& x) { body_s01013(x); });
+}
 
 // s01014: submatrix, equation E_qfa11, variable afreg
 constexpr gen::submatrix_routine r_s01014{1014, "afreg", "E_qfa11", 803, 29, 85, 24, 37, false};
-void s01014(generated_program::sequencer_args& a) { gen::run(r_s01014, a); }
+template <class X>
+void body_s01014(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(42); ++i) {
+                x.term(x.component({j}), -(x.c(142, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s01014(generated_program::sequencer_args& a) {
+    gen::run(r_s01014, a, [](auto& x) { body_s01014(x); });
+}
 
 // s01015: submatrix, equation E_qfa11, variable afall
 constexpr gen::submatrix_routine r_s01015{1015, "afall", "E_qfa11", 803, 29, 86, 24, 38, false};
-void s01015(generated_program::sequencer_args& a) { gen::run(r_s01015, a); }
+template <class X>
+void body_s01015(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(42); ++i) {
+                x.term(x.component({x.map(77, i), k, j}), -(x.c(142, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s01015(generated_program::sequencer_args& a) {
+    gen::run(r_s01015, a, [](auto& x) { body_s01015(x); });
+}
 
 // s01017: submatrix, equation E_qfa11, variable afecom
 constexpr gen::submatrix_routine r_s01017{1017, "afecom", "E_qfa11", 803, 29, 88, 24, 40, false};
-void s01017(generated_program::sequencer_args& a) { gen::run(r_s01017, a); }
+template <class X>
+void body_s01017(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(42); ++i) {
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    x.term(x.component({m}), (x.map(52, m) == x.map(77, i) ? -(x.c(142, {k, j}) - 1.0f) : 0.0f));
+                }
+                x.end_row();
+            }
+        }
+    }
+}
+void s01017(generated_program::sequencer_args& a) {
+    gen::run(r_s01017, a, [](auto& x) { body_s01017(x); });
+}
 
 // s01019: submatrix, equation E_qfa11, variable afeall
 constexpr gen::submatrix_routine r_s01019{1019, "afeall", "E_qfa11", 803, 29, 90, 24, 42, false};
-void s01019(generated_program::sequencer_args& a) { gen::run(r_s01019, a); }
+template <class X>
+void body_s01019(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(42); ++i) {
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    x.term(x.component({m, k, j}), (x.map(52, m) == x.map(77, i) ? -(x.c(142, {k, j}) - 1.0f) : 0.0f));
+                }
+                x.end_row();
+            }
+        }
+    }
+}
+void s01019(generated_program::sequencer_args& a) {
+    gen::run(r_s01019, a, [](auto& x) { body_s01019(x); });
+}
 
 // s01020: submatrix, equation E_pfa14, variable pfa
 constexpr gen::submatrix_routine r_s01020{1020, "pfa", "E_pfa14", 812, 30, 72, 25, 28, true};
-void s01020(generated_program::sequencer_args& a) { gen::run(r_s01020, a); }
+template <class X>
+void body_s01020(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            x.append(x.component({x.first(191), k, j}), 1.0f);
+            for (int32_t i = 1; i <= x.size(44); ++i) {
+                x.merge(x.component({x.map(79, i), k, j}), -x.c(143, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s01020(generated_program::sequencer_args& a) {
+    gen::run(r_s01020, a, [](auto& x) { body_s01020(x); });
+}
 
 // s01021: submatrix, equation E_pfa14, variable afcom
 constexpr gen::submatrix_routine r_s01021{1021, "afcom", "E_pfa14", 812, 30, 83, 25, 35, false};
-void s01021(generated_program::sequencer_args& a) { gen::run(r_s01021, a); }
+template <class X>
+void body_s01021(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(44); ++i) {
+                x.term(x.component({x.map(79, i)}), x.c(143, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s01021(generated_program::sequencer_args& a) {
+    gen::run(r_s01021, a, [](auto& x) { body_s01021(x); });
+}
 
 // s01024: submatrix, equation E_pfa14, variable afall
 constexpr gen::submatrix_routine r_s01024{1024, "afall", "E_pfa14", 812, 30, 86, 25, 38, false};
-void s01024(generated_program::sequencer_args& a) { gen::run(r_s01024, a); }
+template <class X>
+void body_s01024(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(44); ++i) {
+                x.term(x.component({x.map(79, i), k, j}), x.c(143, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s01024(generated_program::sequencer_args& a) {
+    gen::run(r_s01024, a, [](auto& x) { body_s01024(x); });
+}
 
 }  // namespace
 
