@@ -693,3 +693,38 @@ TEST(nest_sequencers_cases, tax_levels_of_an_empty_block) {
 
 }  // namespace
 }  // namespace statements_1_test
+
+namespace statements_1_test {
+namespace {
+
+// Identities of a consistent database: with INCOME = PRIVEXP + GOVEXP + SAVE the three
+// expenditure shares sum to one; the three demand parameters sum to DPARSUM; the import
+// source shares of each commodity and destination sum to one.
+TEST(nest_sequencers_cases, shares_of_a_consistent_database) {
+    for (uint32_t seed : {41u, 42u, 43u}) {
+        stores t = random_stores(trial{seed, {{1, 3}, {2, 3}}}, {}, {}, {});
+        for (int32_t r = 1; r <= 3; ++r)
+            t.s.at(79, {r}) = t.s.at(76, {r}) + t.s.at(74, {r}) + t.s.at(39, {r});
+        context x(t.s, t.n);
+        using namespace statements_1_nests_copy::ormasim;
+        for (auto* b : {&body_s00150<context>, &body_s00151<context>, &body_s00152<context>, &body_s00153<context>,
+                        &body_s00154<context>, &body_s00155<context>, &body_s00156<context>, &body_s00235<context>,
+                        &body_s00236<context>})
+            b(x);
+        EXPECT_EQ(x.refusals, 0);
+        for (int32_t r = 1; r <= 3; ++r) {
+            EXPECT_NEAR(t.s.at(157, {r}) + t.s.at(158, {r}) + t.s.at(159, {r}), 1.0, 1e-6) << seed << " " << r;
+            EXPECT_NEAR(t.s.at(162, {r}) + t.s.at(163, {r}) + t.s.at(164, {r}), t.s.at(160, {r}), 1e-6 * t.s.at(160, {r}))
+                << seed << " " << r;
+        }
+        for (int32_t d = 1; d <= 3; ++d)
+            for (int32_t c = 1; c <= 3; ++c) {
+                double total = 0;
+                for (int32_t s = 1; s <= 3; ++s) total += t.s.at(234, {c, s, d});
+                EXPECT_NEAR(total, 1.0, 1e-6) << seed << " " << c << "," << d;
+            }
+    }
+}
+
+}  // namespace
+}  // namespace statements_1_test

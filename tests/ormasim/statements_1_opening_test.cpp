@@ -613,3 +613,65 @@ TEST(opening_sequencers_cases, group_shares_over_a_zero_total) {
 
 }  // namespace
 }  // namespace statements_1_test
+
+namespace statements_1_test {
+namespace {
+
+// Where the order of operations is fixed: sums run in double with their terms taken one by
+// one, terms before the first sum in single precision. Each row: the three values, then the
+// routine's result.
+TEST(opening_sequencers_cases, order_and_precision_of_the_value_flows) {
+    struct row {
+        float a, b, c, want;
+    };
+    // VDB = VDPB + VDGB + VDIB (single) + the sum of VDFB: (1e8 + 1) - 1e8 is 0 in single precision.
+    for (const row& r : {row{1.0e8f, 1.0f, -1.0e8f, 0.5f}, row{1.0e8f, -1.0e8f, 1.0f, 1.5f}}) {
+        stores t = small_stores({{1, 1}, {2, 1}, {5, 1}}, {});
+        t.s.at(27, {1, 1}) = r.a, t.s.at(21, {1, 1}) = r.b, t.s.at(33, {1, 1}) = r.c;
+        context x(t.s, t.n);
+        statements_1_copy::ormasim::body_s00039(x);
+        EXPECT_EQ(t.s.at(71, {1, 1}), r.want);
+    }
+    // TAXRGC sums DGTAX(1), MGTAX(1), DGTAX(2), ... in double: 1e8 + 1 - 1e8 + 0.5 is 1.5.
+    {
+        stores t = small_stores({{1, 1}, {2, 2}}, {});
+        t.s.at(82, {1, 1}) = 1.0e8f, t.s.at(83, {1, 1}) = 1.0f, t.s.at(82, {2, 1}) = -1.0e8f, t.s.at(83, {2, 1}) = 0.5f;
+        context x(t.s, t.n);
+        statements_1_copy::ormasim::body_s00055(x);
+        EXPECT_EQ(t.s.at(86, {1}), 1.5f);
+    }
+    // CO2 adds the six two-dimensional terms to the double sum over set 5: nothing is lost.
+    {
+        stores t = small_stores({{1, 1}, {2, 1}, {5, 1}}, {});
+        t.s.at(47, {1, 1, 1}) = 1.0e8f, t.s.at(49, {1, 1, 1}) = 1.0f, t.s.at(51, {1, 1}) = -1.0e8f;
+        for (int32_t c : {53, 55, 57, 59, 61}) t.s.at(c, {1, 1}) = 0.0f;
+        context x(t.s, t.n);
+        statements_1_copy::ormasim::body_s00030(x);
+        EXPECT_EQ(t.s.at(62, {1, 1}), 1.0f);
+    }
+    // INCOME is single precision throughout.
+    {
+        stores t = small_stores({{1, 1}}, {});
+        t.s.at(76, {1}) = 1.0e8f, t.s.at(74, {1}) = 1.0f, t.s.at(39, {1}) = -1.0e8f;
+        context x(t.s, t.n);
+        statements_1_copy::ormasim::body_s00048(x);
+        EXPECT_EQ(t.s.at(79, {1}), 0.0f);
+    }
+}
+
+// On random positive data the consumption shares of each region sum to one.
+TEST(opening_sequencers_cases, consumption_shares_sum_to_one) {
+    for (uint32_t seed : {31u, 32u, 33u}) {
+        stores t = random_stores(trial{seed, {{56, 3}}}, {{105, 56, 53}}, {}, {{53, 6}});
+        context x(t.s, t.n);
+        statements_1_copy::ormasim::body_s00093(x);
+        for (int32_t r = 1; r <= t.s.size(1); ++r) {
+            double total = 0;
+            for (int32_t c = 1; c <= 3; ++c) total += t.s.at(114, {c, r});
+            EXPECT_NEAR(total, 1.0, 1e-6) << seed << " region " << r;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace statements_1_test
