@@ -365,5 +365,71 @@ TEST(condensation_formulas, leave_unselected_terms_unformed) {
     EXPECT_TRUE(std::isnan(s.values[729][1]));
 }
 
+// The sign of a zero result as the formulas' statement lists it: (sizes, inputs' value, the
+// sequencers run, coefficients stored as +0 in every element, those stored as -0).
+struct zero_sign_case {
+    const char* what;
+    std::map<int32_t, int32_t> sizes;
+    float inputs;
+    std::vector<int32_t> sequencers;
+    std::vector<int32_t> plus, minus;
+};
+
+TEST(condensation_formulas, store_the_sign_of_a_zero_as_stated) {
+    const std::vector<zero_sign_case> cases = {
+        {"every input zero", {{1, 2}, {2, 2}, {3, 2}}, 0.0f, {39},
+         {591, 596, 598, 602, 603, 604, 605, 606, 607, 614, 615},
+         {592, 593, 594, 595, 597, 599, 600, 601, 608, 609, 610, 611, 612, 613}},
+        {"set 2 empty", {{1, 2}, {2, 0}, {3, 2}, {17, 0}, {16, 0}}, 1.0f, {39, 40},
+         {596, 598, 619, 621, 626, 627, 629, 630},
+         {592, 593, 595, 597, 635, 637, 638, 639, 640}},
+        {"set 2 and its subsets empty", {{1, 2}, {2, 0}, {3, 0}, {17, 0}, {16, 0}}, 1.0f, {39, 40, 41, 42, 43},
+         {645, 647},
+         {694, 695, 705, 706, 715}},
+    };
+    for (const zero_sign_case& c : cases) {
+        store s = zero_store(c.sizes);
+        for (const auto& [set, n] : c.sizes)
+            if (n == 0) s.sizes[set] = 0;
+        for (auto& [csno, v] : s.values)
+            if (csno < 591)
+                for (float& e : v) e = c.inputs;
+        s.maps[1] = {};
+        s.maps[28] = {};
+        s.maps[30] = {};
+        context x(s);
+        for (const sequencer_bodies& q : chain())
+            if (std::find(c.sequencers.begin(), c.sequencers.end(), q.sequencer) != c.sequencers.end())
+                for (const body b : q.bodies) b(x);
+        for (const auto& [list, negative] : {std::pair{&c.plus, false}, std::pair{&c.minus, true}})
+            for (const int32_t csno : *list) {
+                ASSERT_FALSE(s.values[csno].empty()) << c.what << " c" << csno;
+                for (const float v : s.values[csno]) {
+                    EXPECT_EQ(v, 0.0f) << c.what << " c" << csno;
+                    EXPECT_EQ(std::signbit(v), negative) << c.what << " c" << csno;
+                }
+            }
+    }
+}
+
+// The block of set 25 on a set 36 of eight: set 25 its elements 1, 2, 5 and 8, set 6 its
+// elements 2, 5 and 7.
+TEST(condensation_formulas, lay_a_block_out_over_the_shared_elements) {
+    store s = zero_store({{1, 1}, {5, 1}, {6, 3}, {25, 4}, {36, 8}});
+    s.maps[62] = {1, 2, 5, 8};
+    s.maps[52] = {2, 5, 7};
+    s.maps[63] = {1};  // the other blocks of the sequencer
+    s.maps[64] = {1};
+    s.maps[72] = {1, 2};
+    s.values[120] = {10.0f, 20.0f, 30.0f, 40.0f};
+    s.values[121] = {0.25f};
+    context x(s);
+    for (const body b : chain()[1].bodies) b(x);  // m00033
+    EXPECT_EQ(s.values[450][0], 100.0f);
+    EXPECT_EQ(s.values[451][0], 50.0f);
+    EXPECT_EQ(s.values[452], (std::vector<float>{20.0f, 30.0f, 0.0f}));
+    EXPECT_EQ(s.values[453], (std::vector<float>{0.0f, 0.75f, 0.75f, 0.0f}));
+}
+
 }  // namespace
 }  // namespace condensation_test
