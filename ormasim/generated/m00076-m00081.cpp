@@ -1313,71 +1313,327 @@ void s01980(generated_program::sequencer_args& a) {
 
 // s01981: backsolve, equation E_CNTtech_ams, variable CNTtech_ams, ig 1822
 constexpr gen::backsolve_routine r_s01981{"CNTtech_ams", "E_CNTtech_ams", 1822, 293, 281};
-void s01981(generated_program::sequencer_args& a) { gen::run(r_s01981, a); }
+template <class X>
+void body_s01981(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.v(281, {k, j, i}) = x.c(44, {k, j, i}) * (0.01f * x.c(328, {j})) * x.v(121, {k, j, i});
+            }
+        }
+    }
+}
+void s01981(generated_program::sequencer_args& a) {
+    gen::run(r_s01981, a, [](auto& x) { body_s01981(x); });
+}
 
 // s01982: backsolve, equation E_qpm, variable qpm, ig 961
 constexpr gen::backsolve_routine r_s01982{"qpm", "E_qpm", 961, 59, 24};
-void s01982(generated_program::sequencer_args& a) { gen::run(r_s01982, a); }
+template <class X>
+void body_s01982(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            const float x_ = x.c(262, {j, i}) * x.c(117, {j, i});
+            const float p = x_ * x.v(3, {j, i}) + x.v(28, {j, i}) * x_;
+            const float q = x.c(117, {j, i}) * 100.0f * x.c(263, {j, i}) * x.v(54, {x.ci(8, {i})});
+            x.v(24, {j, i}) = -(p + q - x.c(117, {j, i}) * x.v(109, {j, i}) - x.v(110, {j, i}));
+        }
+    }
+}
+void s01982(generated_program::sequencer_args& a) {
+    gen::run(r_s01982, a, [](auto& x) { body_s01982(x); });
+}
 
 // s01983: backsolve, equation E_ppm, variable ppm, ig 1359
 constexpr gen::backsolve_routine r_s01983{"ppm", "E_ppm", 1359, 135, 26};
-void s01983(generated_program::sequencer_args& a) { gen::run(r_s01983, a); }
+template <class X>
+void body_s01983(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.v(26, {j, i}) = (x.v(28, {j, i}) + x.v(3, {j, i})) * x.c(262, {j, i}) + x.c(263, {j, i}) * 100.0f *
+                    x.v(54, {x.ci(8, {i})});
+        }
+    }
+}
+void s01983(generated_program::sequencer_args& a) {
+    gen::run(r_s01983, a, [](auto& x) { body_s01983(x); });
+}
 
 // s01984: backsolve, equation E_qmw, variable qmw, ig 1618
 constexpr gen::backsolve_routine r_s01984{"qmw", "E_qmw", 1618, 227, 215};
-void s01984(generated_program::sequencer_args& a) { gen::run(r_s01984, a); }
+template <class X>
+void body_s01984(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum1 += static_cast<double>(x.c(43, {j, s, i}) * x.c(232, {j, i}) * x.c(247, {j, s, i}) *
+                        x.v(40, {j, s, i}));
+            }
+            double sum2 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum2 += static_cast<double>(-(x.c(43, {j, s, i}) * (x.c(232, {j, i}) - 1.0f)) * x.v(121, {j, s, i}));
+            }
+            double sum3 = 0.0;
+            for (int32_t m = 1; m <= x.size(3); ++m) {
+                sum3 += static_cast<double>(x.c(610, {m, j, i}) * x.v(124, {m}));
+            }
+            double sum4 = 0.0;
+            for (int32_t m = 1; m <= x.size(3); ++m) {
+                sum4 += static_cast<double>(x.v(127, {x.map(1, m)}) * x.c(611, {m, j, i}));
+            }
+            double sum5 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum5 += static_cast<double>(-(x.c(43, {j, s, i}) * x.c(232, {j, i}) * x.c(445, {j, s, i})) *
+                        x.v(129, {s}));
+            }
+            double sum6 = 0.0;
+            for (int32_t s = 1; s <= x.size(1); ++s) {
+                sum6 += static_cast<double>(x.c(43, {j, s, i}) * x.c(232, {j, i}) * x.v(135, {j, s, i}));
+            }
+            x.v(215, {j, i}) = static_cast<float>((sum1 + static_cast<double>(x.c(608, {j, i}) * x.v(3, {j, i})) +
+                    static_cast<double>(x.c(609, {j, i}) * x.v(67, {j, i})) + sum2 + sum3 + sum4 +
+                    static_cast<double>(x.v(128, {j}) * x.c(612, {j, i})) + sum5 +
+                    static_cast<double>(x.c(612, {j, i}) * x.v(130, {i})) +
+                    static_cast<double>(x.c(613, {j, i}) * x.v(134, {j, i})) + sum6) *
+                    static_cast<double>(x.c(636, {j, i})));
+        }
+    }
+}
+void s01984(generated_program::sequencer_args& a) {
+    gen::run(r_s01984, a, [](auto& x) { body_s01984(x); });
+}
 
 // s01985: backsolve, equation E_CNTqfeer, variable CNTqfeer, ig 1774
 constexpr gen::backsolve_routine r_s01985{"CNTqfeer", "E_CNTqfeer", 1774, 269, 257};
-void s01985(generated_program::sequencer_args& a) { gen::run(r_s01985, a); }
+template <class X>
+void body_s01985(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(6); ++j) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(5); ++s) {
+                sum1 += static_cast<double>(-(x.c(102, {j, s, i}) * (0.01f * x.c(328, {i}))) *
+                        x.v(73, {x.map(52, j), s, i}));
+            }
+            x.v(257, {j, i}) = static_cast<float>(-(sum1 + static_cast<double>(x.c(439, {j, i}) * x.v(56, {i}))));
+        }
+    }
+}
+void s01985(generated_program::sequencer_args& a) {
+    gen::run(r_s01985, a, [](auto& x) { body_s01985(x); });
+}
 
 // s01986: backsolve, equation E_c1_cr, variable c1_cr, ig 1663
 constexpr gen::backsolve_routine r_s01986{"c1_cr", "E_c1_cr", 1663, 239, 227};
-void s01986(generated_program::sequencer_args& a) { gen::run(r_s01986, a); }
+template <class X>
+void body_s01986(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.v(227, {j, i}) = (x.c(304, {j, i}) - x.c(308, {j, i})) * (x.v(204, {j}) - x.v(205));
+        }
+    }
+}
+void s01986(generated_program::sequencer_args& a) {
+    gen::run(r_s01986, a, [](auto& x) { body_s01986(x); });
+}
 
 // s01987: backsolve, equation E_qxs, variable qxs, ig 1248
 constexpr gen::backsolve_routine r_s01987{"qxs", "E_qxs", 1248, 118, 39};
-void s01987(generated_program::sequencer_args& a) { gen::run(r_s01987, a); }
+template <class X>
+void body_s01987(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                const float a_ = x.c(248, {k, j, i}) * x.c(232, {k, i});
+                const float b = x.c(445, {k, j, i}) * x.c(232, {k, i});
+                const float e = x.c(247, {k, j, i}) * x.c(232, {k, i}) * x.v(40, {k, j, i}) - x.v(3, {k, i}) *
+                        x.c(232, {k, i}) - x.v(67, {k, i}) - (x.c(232, {k, i}) - 1.0f) * x.v(121, {k, j, i});
+                double sum1 = 0.0;
+                for (int32_t m = 1; m <= x.size(3); ++m) {
+                    sum1 += static_cast<double>(x.c(239, {m, k, j, i}) * a_ * x.v(124, {m}));
+                }
+                double sum2 = 0.0;
+                for (int32_t m = 1; m <= x.size(3); ++m) {
+                    sum2 += static_cast<double>(-(x.c(239, {m, k, j, i}) * a_) * x.v(127, {x.map(1, m)}));
+                }
+                x.v(39, {k, j, i}) = static_cast<float>(-(sum1 + static_cast<double>(e) + sum2 -
+                        static_cast<double>(x.v(128, {k}) * b) - static_cast<double>(b * x.v(129, {j})) -
+                        static_cast<double>(b * x.v(130, {i})) +
+                        static_cast<double>(x.v(134, {k, i}) * x.c(232, {k, i})) +
+                        static_cast<double>(x.c(232, {k, i}) * x.v(135, {k, j, i}))));
+            }
+        }
+    }
+}
+void s01987(generated_program::sequencer_args& a) {
+    gen::run(r_s01987, a, [](auto& x) { body_s01987(x); });
+}
 
 // s01988: backsolve, equation E_CNTqca, variable CNTqca, ig 1762
 constexpr gen::backsolve_routine r_s01988{"CNTqca", "E_CNTqca", 1762, 263, 251};
-void s01988(generated_program::sequencer_args& a) { gen::run(r_s01988, a); }
+template <class X>
+void body_s01988(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.v(251, {k, j, i}) = x.c(80, {k, j, i}) * (0.01f * x.c(328, {i})) *
+                        (x.v(15, {k, j, i}) - x.v(56, {i}));
+            }
+        }
+    }
+}
+void s01988(generated_program::sequencer_args& a) {
+    gen::run(r_s01988, a, [](auto& x) { body_s01988(x); });
+}
 
 // s01989: backsolve, equation E_CNTtech_ao, variable CNTtech_ao, ig 1814
 constexpr gen::backsolve_routine r_s01989{"CNTtech_ao", "E_CNTtech_ao", 1814, 289, 277};
-void s01989(generated_program::sequencer_args& a) { gen::run(r_s01989, a); }
+template <class X>
+void body_s01989(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            x.v(277, {j, i}) = x.c(67, {j, i}) * (0.01f * x.c(328, {i})) * x.v(78, {j, i});
+        }
+    }
+}
+void s01989(generated_program::sequencer_args& a) {
+    gen::run(r_s01989, a, [](auto& x) { body_s01989(x); });
+}
 
 // s01990: backsolve, equation E_qim, variable qim, ig 1145
 constexpr gen::backsolve_routine r_s01990{"qim", "E_qim", 1145, 99, 30};
-void s01990(generated_program::sequencer_args& a) { gen::run(r_s01990, a); }
+template <class X>
+void body_s01990(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.v(30, {j, i}) = x.v(120, {j, i}) - (x.v(32, {j, i}) - x.v(119, {j, i})) * x.c(117, {j, i});
+        }
+    }
+}
+void s01990(generated_program::sequencer_args& a) {
+    gen::run(r_s01990, a, [](auto& x) { body_s01990(x); });
+}
 
 // s01991: backsolve, equation E_CNTqms, variable CNTqms, ig 1806
 constexpr gen::backsolve_routine r_s01991{"CNTqms", "E_CNTqms", 1806, 285, 273};
-void s01991(generated_program::sequencer_args& a) { gen::run(r_s01991, a); }
+template <class X>
+void body_s01991(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.v(273, {k, j, i}) = x.c(107, {k, j, i}) * (0.01f * x.c(328, {i})) *
+                        (x.v(39, {k, j, i}) - x.v(56, {i}));
+            }
+        }
+    }
+}
+void s01991(generated_program::sequencer_args& a) {
+    gen::run(r_s01991, a, [](auto& x) { body_s01991(x); });
+}
 
 // s01992: backsolve, equation E_c3_cr, variable c3_cr, ig 1667
 constexpr gen::backsolve_routine r_s01992{"c3_cr", "E_c3_cr", 1667, 241, 229};
-void s01992(generated_program::sequencer_args& a) { gen::run(r_s01992, a); }
+template <class X>
+void body_s01992(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.v(229, {j, i}) = (x.v(226, {j, i}) - x.v(204, {j})) * x.c(308, {j, i});
+        }
+    }
+}
+void s01992(generated_program::sequencer_args& a) {
+    gen::run(r_s01992, a, [](auto& x) { body_s01992(x); });
+}
 
 // s01993: backsolve, equation E_CNTqid, variable CNTqid, ig 1798
 constexpr gen::backsolve_routine r_s01993{"CNTqid", "E_CNTqid", 1798, 281, 269};
-void s01993(generated_program::sequencer_args& a) { gen::run(r_s01993, a); }
+template <class X>
+void body_s01993(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.v(269, {j, i}) = (x.c(94, {j, i}) + x.c(92, {j, i})) * (0.01f * x.c(328, {i})) *
+                    (x.v(29, {j, i}) - x.v(56, {i}));
+        }
+    }
+}
+void s01993(generated_program::sequencer_args& a) {
+    gen::run(r_s01993, a, [](auto& x) { body_s01993(x); });
+}
 
 // s01994: backsolve, equation E_CNTqpd, variable CNTqpd, ig 1786
 constexpr gen::backsolve_routine r_s01994{"CNTqpd", "E_CNTqpd", 1786, 275, 263};
-void s01994(generated_program::sequencer_args& a) { gen::run(r_s01994, a); }
+template <class X>
+void body_s01994(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            const float a_ = (x.c(89, {j, i}) + x.c(87, {j, i})) * (0.01f * x.c(328, {i}));
+            const float b = x.c(117, {j, i}) * a_;
+            x.v(263, {j, i}) = -(a_ * x.v(56, {i}) + x.v(25, {j, i}) * b - b * x.v(109, {j, i}) - a_ *
+                    x.v(110, {j, i}));
+        }
+    }
+}
+void s01994(generated_program::sequencer_args& a) {
+    gen::run(r_s01994, a, [](auto& x) { body_s01994(x); });
+}
 
 // s01995: backsolve, equation E_qpd, variable qpd, ig 956
 constexpr gen::backsolve_routine r_s01995{"qpd", "E_qpd", 956, 58, 23};
-void s01995(generated_program::sequencer_args& a) { gen::run(r_s01995, a); }
+template <class X>
+void body_s01995(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.v(23, {j, i}) = x.v(110, {j, i}) - (x.v(25, {j, i}) - x.v(109, {j, i})) * x.c(117, {j, i});
+        }
+    }
+}
+void s01995(generated_program::sequencer_args& a) {
+    gen::run(r_s01995, a, [](auto& x) { body_s01995(x); });
+}
 
 // s01996: backsolve, equation E_pcif, variable pcif, ig 1308
 constexpr gen::backsolve_routine r_s01996{"pcif", "E_pcif", 1308, 127, 41};
-void s01996(generated_program::sequencer_args& a) { gen::run(r_s01996, a); }
+template <class X>
+void body_s01996(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                double sum1 = 0.0;
+                for (int32_t m = 1; m <= x.size(3); ++m) {
+                    sum1 += static_cast<double>(-(x.c(239, {m, k, j, i}) * x.c(248, {k, j, i})) * x.v(124, {m}));
+                }
+                double sum2 = 0.0;
+                for (int32_t m = 1; m <= x.size(3); ++m) {
+                    sum2 += static_cast<double>(x.c(239, {m, k, j, i}) * x.c(248, {k, j, i}) * x.v(127, {x.map(1, m)}));
+                }
+                x.v(41, {k, j, i}) = static_cast<float>(-(sum1 -
+                        static_cast<double>(x.c(247, {k, j, i}) * x.v(40, {k, j, i})) + sum2 +
+                        static_cast<double>(x.v(128, {k}) * x.c(445, {k, j, i})) +
+                        static_cast<double>(x.c(445, {k, j, i}) * x.v(129, {j})) +
+                        static_cast<double>(x.c(445, {k, j, i}) * x.v(130, {i}))));
+            }
+        }
+    }
+}
+void s01996(generated_program::sequencer_args& a) {
+    gen::run(r_s01996, a, [](auto& x) { body_s01996(x); });
+}
 
 // s01997: backsolve, equation E_pmds, variable pmds, ig 1311
 constexpr gen::backsolve_routine r_s01997{"pmds", "E_pmds", 1311, 128, 42};
-void s01997(generated_program::sequencer_args& a) { gen::run(r_s01997, a); }
+template <class X>
+void body_s01997(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t k = 1; k <= x.size(1); ++k) {
+                x.v(42, {i, j, k}) = x.v(41, {i, j, k}) + x.v(134, {i, k}) + x.v(135, {i, j, k});
+            }
+        }
+    }
+}
+void s01997(generated_program::sequencer_args& a) {
+    gen::run(r_s01997, a, [](auto& x) { body_s01997(x); });
+}
 
 // s01998: backsolve, equation E_CNTqe, variable CNTqe, ig 1770
 constexpr gen::backsolve_routine r_s01998{"CNTqe", "E_CNTqe", 1770, 267, 255};
