@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -164,6 +165,12 @@ struct trial {
     std::map<int32_t, int32_t> sizes;
     float lo = 0.2f, hi = 1.2f;  // input values; mixed signs make the conditions of some formulas bite
 };
+
+void PrintTo(const trial& t, std::ostream* os) {
+    *os << "seed " << t.seed;
+    for (const auto& [set, n] : t.sizes) *os << ", set " << set << " of " << n;
+    *os << ", inputs in [" << t.lo << ", " << t.hi << ")";
+}
 
 class condensation_chain : public ::testing::TestWithParam<trial> {};
 
