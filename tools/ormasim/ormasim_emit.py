@@ -260,7 +260,11 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 
 
 def source_name(path):
+    """How a generated file names its table: the model's tables by their place in the
+    repository wherever the copy read lies, other tables relative to the repository."""
     full = os.path.abspath(path)
+    if os.path.basename(os.path.dirname(full)) == "tables":
+        return "tools/ormasim/tables/" + os.path.basename(full)
     if full.startswith(ROOT + os.sep):
         return os.path.relpath(full, ROOT)
     return os.path.basename(full)
