@@ -230,14 +230,22 @@ void file_report(const run_startup::program_run& r, std::string& errmes) {
     run_sim::remove_servant_work_directories(errmes);
 }
 
+// An error that closing the run's files handed back ends the run as failed, shown in the
+// usual form.
+bool files_failed(const std::string& errmes) {
+    if (!fixed::begins_with(errmes, 'E')) return false;
+    termination::print_original_err_format("REVERI", errmes);
+    return true;
+}
+
 // A servant's shorter road after its calculation: its largest residual ratio, its Solution
 // and SLX files kept, the file report and the elapsed time of its calculation.
-void servant_reports(const run_startup::program_run& r) {
+void servant_reports(run_startup::program_run& r) {
     residual_ratio();
     auto& kept = run_files::vars().mglg1;
     kept.kpsln = kept.kpslx = true;
-    std::string file_error(70, ' ');
-    file_report(r, file_error);
+    file_report(r, r.errmes);
+    files_failed(r.errmes);
     run_sim_servant::elapsed_time_report();
 }
 
@@ -264,8 +272,7 @@ void end_of_run(run_startup::program_run& r, run_order::state& s) {
     data_files::closing_settings c;
     c.extif = r.model.head.extif;
     c.ucshm = r.model.head.ucshm;
-    std::string run_error(70, ' ');
-    mgcdfe(mrmgcom1::vars(), data_files::run_units(), c, run_error);
+    mgcdfe(mrmgcom1::vars(), data_files::run_units(), c, errmes);
     compression_advice(errmes);
     if (run_setup::vars().pgdsim) {
         simulation_reports(r, errmes);
@@ -277,9 +284,8 @@ void end_of_run(run_startup::program_run& r, run_order::state& s) {
         kvhmem("at the end", rmbyte, errmes);
     }
     if (run_setup::vars().pgdsim) residual_ratio();
-    std::string file_error(70, ' ');
-    file_report(r, file_error);
-    if (!run_setup::vars().pgdsim) return;
+    file_report(r, errmes);
+    if (files_failed(errmes) || !run_setup::vars().pgdsim) return;
     // The verdicts below come after the files are complete and reported, and keep them.
     termination_types::keep_closed_new_files();
     deferred_accuracy_verdict(errmes);

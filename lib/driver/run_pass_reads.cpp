@@ -170,6 +170,8 @@ void end_of_the_data_phase(const pass_state& ps, const run_order::state& s) {
     c.postsimpass1 = psimmod1::vars().postsimpass1;
     c.isextp = s.isextp;
     mgcdf('c', mrmgcom1::vars(), data_files::run_units(), c, errmes);
+    // A new file that fails its close (duplicate headers under the fatal policy) ends the run.
+    if (fixed::begins_with(errmes, 'E')) termination::error_stop("REVERI", fixed::trim(errmes), termination::ordinary_error);
     if (mgrun1::vars().rcpueachact) mgcpu1act("fm", 0.0, -1, 0, errmes);
     float now = 0.0f;
     kvcpu(now, errmes);

@@ -110,6 +110,7 @@ void end_of_step(run_startup::program_run& r, run_order::state& s) {
     }
     stop_servants_for_redo(s);
     mgcdf('u', mrmgcom1::vars(), data_files::run_units(), closing(r, s), errmes);
+    stop_on_error(errmes);
     if (mgpf1::vars().rcpu) {
         kv_output::kv_to_out('t', 0, " [CPU for update is ", fortran_format::format_real("F12.2", v.update.seconds()),
                              " seconds.]\\\\n [CPU for step ", n(k.kstepa), " is ", fortran_format::format_real("F12.2", v.step.seconds()),
@@ -174,6 +175,7 @@ void attempt_end(run_startup::program_run& r, run_order::state& s) {
     movement_check(s, before, errmes);
     if (s.config.extrap && (s.config.autacc || k.ksint > 1)) {
         mgcdf('e', mrmgcom1::vars(), data_files::run_units(), closing(r, s), errmes);
+        stop_on_error(errmes);
     }
     if (mgpf1::vars().rcpu && (k.nsint > 1 || setup.files.autacc)) {
         v.subinterval.report("[CPU for subinterval number " + n(k.ksint) + " is ",

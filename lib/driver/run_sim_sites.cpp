@@ -121,6 +121,7 @@ void close_write_file(std::string& errmes) {
 
 void closure(run_startup::program_run& r, std::string& errmes) {
     close_write_file(errmes);
+    stop_on_error(errmes);
     const run_setup::values& setup = run_setup::vars();
     closure_setup::setting s;
     s.caller = "mg";
@@ -423,6 +424,7 @@ void keep_slc_file() {
     std::string errmes = fixed::blanks(70);
     const std::string name(fixed::trim(run_setup::vars().files.slcfil));
     clnwhf(f.slcun, "keep", errmes);
+    stop_on_error(errmes);
     kvunit("end", f.slcun, errmes);
     f.slcop = false;
     f.kpslc = true;

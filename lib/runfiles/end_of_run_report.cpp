@@ -20,19 +20,25 @@ namespace {
 struct closer {
     bool errflag = false;
     std::string workst;  // "delete", or "keep" when debug switch 124 is on
+    std::string* run_error = nullptr;  // the first error of a close goes back to the caller
 
     // Closes unit with status and clears its open flag; a failed close raises the error flag.
     void close(int32_t unit, std::string_view status, bool& flag) {
         std::string err = fixed::blanks(70);
         clseq(unit, status, err);
-        if (fixed::begins_with(err, 'E')) errflag = true;
+        failed(err);
         flag = false;
     }
     void close_new_ha(int32_t unit, bool& flag) {
         std::string err = fixed::blanks(70);
         clnwhf(unit, "keep", err);
-        if (fixed::begins_with(err, 'E')) errflag = true;
+        failed(err);
         flag = false;
+    }
+    void failed(const std::string& err) {
+        if (!fixed::begins_with(err, 'E')) return;
+        errflag = true;
+        if (run_error != nullptr && !fixed::begins_with(*run_error, 'E')) fixed::assign(*run_error, err);
     }
     // Unless the run is already ending after an error, a broken rule is an internal error.
     void must(bool ok, std::string_view text, std::string& errmes) const {
@@ -194,6 +200,7 @@ void mgcmf(const end_of_run::run_summary& r, end_of_run::other_files& o, std::st
     kv_callinfo::call_frame frame(name);
     closer c;
     c.errflag = fixed::begins_with(errmes, 'E');
+    c.run_error = &errmes;
     c.workst = mgdebg::is_on(124) ? "keep" : "delete";
     auto& b = run_files::vars();
     auto& f = b.mglg1;

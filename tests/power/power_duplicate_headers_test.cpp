@@ -1,0 +1,79 @@
+// A new data file that ends up with two arrays under one header: two logical files of the
+// Command file name the same new file, and each gets a WRITE under the same header. Under a
+// fatal policy the run must end as failed; under the warning policy it completes.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "power_fixture.h"
+
+namespace power_test {
+namespace {
+
+struct duplicate_case {
+    const char* label;
+    const char* policy;      // the "duplicate headers = ..." statement's word
+    const char* second;      // what writes the header a second time, to POWGAP
+    int exit_status;
+    const char* close_line;  // what the close says of the file ("" for none)
+    bool file_left;          // the new file is still there after the run
+};
+
+// XPOW names POWGAP's file; its WRITE comes in the first pass. The second write is either
+// the model's post-simulation WRITE of GAPV or an extra WRITE in the first pass.
+std::string extra_statements(const std::string& name, const duplicate_case& c) {
+    const std::string header = std::string(c.second) == "model" ? "GAPV" : "QDUP";
+    std::string s = std::string("duplicate headers = ") + c.policy + " ;\nxfile (new) XPOW ;\nfile XPOW = " + name +
+                    "-gap.har ;\nxwrite V to file XPOW header \"" + header + "\" ;\n";
+    if (std::string(c.second) != "model") s += "xwrite U to file POWGAP header \"" + header + "\" ;\n";
+    return s;
+}
+
+class DuplicateHeadersOnNewFile : public power_fixture, public ::testing::WithParamInterface<duplicate_case> {};
+
+TEST_P(DuplicateHeadersOnNewFile, FatalPolicyFailsTheRun) {
+    const duplicate_case& c = GetParam();
+    const std::string name = std::string("dup") + c.label;
+    const auto r = run(name, command_file(name, "johansen", "1", extra_statements(name, c)));
+    const std::string out = r.out + r.err;
+    EXPECT_EQ(r.exit_status, c.exit_status) << out;
+    EXPECT_EQ(fs::exists(dir.file(name + "-gap.har")), c.file_left) << out;
+    // The close finds the duplicates under every one of these policies.
+    EXPECT_TRUE(contains(out, "This Header Array file contains two or more")) << out;
+    if (*c.close_line != '\0') {
+        EXPECT_TRUE(contains(out, c.close_line)) << out;
+    }
+    if (c.exit_status == 1) {
+        EXPECT_TRUE(contains(out, "(ERROR RETURN FROM ROUTINE: CLNW4BH4)")) << out;
+        EXPECT_TRUE(contains(out, "(E-Duplicate headers)")) << out;
+        EXPECT_TRUE(contains(out, " (The program terminated with an error.)")) << out;
+        EXPECT_FALSE(contains(out, "(The program has completed without error.)")) << out;
+        // The run stops where the file is closed: no later phase reports.
+        EXPECT_FALSE(contains(out, "Maximum residual ratio across whole simulation")) << out;
+    } else {
+        EXPECT_TRUE(contains(out, " (The program has completed without error.)")) << out;
+        EXPECT_FALSE(contains(out, "E-Duplicate headers")) << out;
+        EXPECT_TRUE(contains(out, "%%WARNING. There have been duplicate headers on at least one file.")) << out;
+        // The file as the warning leaves it: both arrays under the one header, read back by
+        // the independent reader.
+        const std::vector<std::string> headers = order(name + "-gap.har");
+        const std::string header = std::string(c.second) == "model" ? "GAPV" : "QDUP";
+        EXPECT_EQ(std::count(headers.begin(), headers.end(), header), 2) << out;
+    }
+}
+
+// A file the fatal "keep" policy keeps is removed all the same by the end of the failed run,
+// as every new data file of a failed run is.
+INSTANTIATE_TEST_SUITE_P(
+    Policies, DuplicateHeadersOnNewFile,
+    ::testing::Values(
+        duplicate_case{"postsimdelete", "delete", "model", 1, "This new Header Array file deleted because of the above errors.", false},
+        duplicate_case{"postsimkeep", "keep", "model", 1, "This new Header Array file kept despite the above errors.", false},
+        duplicate_case{"postsimwarn", "warn", "model", 0, "", true},
+        duplicate_case{"firstdelete", "delete", "extra", 1, "This new Header Array file deleted because of the above errors.", false},
+        duplicate_case{"firstwarn", "warn", "extra", 0, "", true}),
+    [](const ::testing::TestParamInfo<duplicate_case>& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace power_test
