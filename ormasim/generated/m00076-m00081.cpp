@@ -1637,71 +1637,297 @@ void s01997(generated_program::sequencer_args& a) {
 
 // s01998: backsolve, equation E_CNTqe, variable CNTqe, ig 1770
 constexpr gen::backsolve_routine r_s01998{"CNTqe", "E_CNTqe", 1770, 267, 255};
-void s01998(generated_program::sequencer_args& a) { gen::run(r_s01998, a); }
+template <class X>
+void body_s01998(X& x) {
+    for (int32_t i = 1; i <= x.size(6); ++i) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(5); ++s) sum1 += static_cast<double>(x.v(254, {i, s, j}));
+            x.v(255, {i, j}) = static_cast<float>(sum1);
+        }
+    }
+}
+void s01998(generated_program::sequencer_args& a) {
+    gen::run(r_s01998, a, [](auto& x) { body_s01998(x); });
+}
 
 // s01999: backsolve, equation E_CNTendw, variable CNTendw, ig 1812
 constexpr gen::backsolve_routine r_s01999{"CNTendw", "E_CNTendw", 1812, 288, 276};
-void s01999(generated_program::sequencer_args& a) { gen::run(r_s01999, a); }
+template <class X>
+void body_s01999(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(6); ++j) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(5); ++s) {
+                sum1 += static_cast<double>((x.v(10, {j, s, i}) - x.v(56, {i})) * x.c(16, {j, s, i}));
+            }
+            x.v(276, {j, i}) = static_cast<float>(static_cast<double>(x.c(328, {i}) * 0.01f) * sum1);
+        }
+    }
+}
+void s01999(generated_program::sequencer_args& a) {
+    gen::run(r_s01999, a, [](auto& x) { body_s01999(x); });
+}
 
 // s02000: backsolve, equation E_ps, variable ps, ig 858
 constexpr gen::backsolve_routine r_s02000{"ps", "E_ps", 858, 39, 14};
-void s02000(generated_program::sequencer_args& a) { gen::run(r_s02000, a); }
+template <class X>
+void body_s02000(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                const double a_ = (x.c(20, {k, j, i}) > 0.0f ? 1.0 : 0.0) * static_cast<double>(x.c(152, {k, i}));
+                const double b = (x.c(20, {k, j, i}) > 0.0f ? 1.0 : 0.0) * -static_cast<double>(x.c(152, {k, i}));
+                const double c = (x.c(20, {k, j, i}) > 0.0f ? 1.0 : 0.0) * 1.0;
+                x.v(14, {k, j, i}) = static_cast<float>(static_cast<double>(x.v(92, {k, i})) * a_ +
+                        (static_cast<double>(x.v(15, {k, j, i})) * b + static_cast<double>(x.v(1, {k, i})) * c -
+                        static_cast<double>(x.v(64, {k, j, i}))));
+            }
+        }
+    }
+}
+void s02000(generated_program::sequencer_args& a) {
+    gen::run(r_s02000, a, [](auto& x) { body_s02000(x); });
+}
 
 // s02001: backsolve, equation E_pgd, variable pgd, ig 1018
 constexpr gen::backsolve_routine r_s02001{"pgd", "E_pgd", 1018, 73, 19};
-void s02001(generated_program::sequencer_args& a) { gen::run(r_s02001, a); }
+template <class X>
+void body_s02001(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.v(19, {j, i}) = x.c(187, {j, i}) * x.v(1, {j, i}) + x.c(189, {j, i}) * 100.0f * x.v(54, {x.ci(8, {i})});
+        }
+    }
+}
+void s02001(generated_program::sequencer_args& a) {
+    gen::run(r_s02001, a, [](auto& x) { body_s02001(x); });
+}
 
 // s02002: backsolve, equation E_pes, variable pes, ig 1382
 constexpr gen::backsolve_routine r_s02002{"pes", "E_pes", 1382, 144, 9};
-void s02002(generated_program::sequencer_args& a) { gen::run(r_s02002, a); }
+template <class X>
+void body_s02002(X& x) {
+    for (int32_t i = 1; i <= x.size(6); ++i) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t k = 1; k <= x.size(1); ++k) {
+                x.v(9, {i, j, k}) = x.v(11, {i, j, k}) - x.v(65, {i, j, k});
+            }
+        }
+    }
+}
+void s02002(generated_program::sequencer_args& a) {
+    gen::run(r_s02002, a, [](auto& x) { body_s02002(x); });
+}
 
 // s02003: backsolve, equation E_pfat, variable pfat, ig 662
 constexpr gen::backsolve_routine r_s02003{"pfat", "E_pfat", 662, 3, 70};
-void s02003(generated_program::sequencer_args& a) { gen::run(r_s02003, a); }
+template <class X>
+void body_s02003(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                const float f = 1.0f - x.c(118, {k, j, i});
+                x.v(70, {k, j, i}) = x.c(256, {k, j, i}) * f * x.v(1, {k, i}) + x.c(118, {k, j, i}) * x.v(6, {k, j, i})
+                        + f * 100.0f * x.c(258, {k, j, i}) * x.v(54, {x.ci(8, {i})});
+            }
+        }
+    }
+}
+void s02003(generated_program::sequencer_args& a) {
+    gen::run(r_s02003, a, [](auto& x) { body_s02003(x); });
+}
 
 // s02004: backsolve, equation E_qgd, variable qgd, ig 1032
 constexpr gen::backsolve_routine r_s02004{"qgd", "E_qgd", 1032, 76, 17};
-void s02004(generated_program::sequencer_args& a) { gen::run(r_s02004, a); }
+template <class X>
+void body_s02004(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.v(17, {j, i}) = x.v(114, {j, i}) - x.c(117, {j, i}) * (x.v(19, {j, i}) - x.v(113, {j, i}));
+        }
+    }
+}
+void s02004(generated_program::sequencer_args& a) {
+    gen::run(r_s02004, a, [](auto& x) { body_s02004(x); });
+}
 
 // s02005: backsolve, equation E_compvalad, variable compvalad, ig 1558
 constexpr gen::backsolve_routine r_s02005{"compvalad", "E_compvalad", 1558, 204, 196};
-void s02005(generated_program::sequencer_args& a) { gen::run(r_s02005, a); }
+template <class X>
+void body_s02005(X& x) {
+    for (int32_t i = 1; i <= x.size(5); ++i) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            x.v(196, {i, j}) = x.v(77, {i, j}) - x.v(192, {j});
+        }
+    }
+}
+void s02005(generated_program::sequencer_args& a) {
+    gen::run(r_s02005, a, [](auto& x) { body_s02005(x); });
+}
 
 // s02006: backsolve, equation E_qfm, variable qfm, ig 656
 constexpr gen::backsolve_routine r_s02006{"qfm", "E_qfm", 656, 2, 4};
-void s02006(generated_program::sequencer_args& a) { gen::run(r_s02006, a); }
+template <class X>
+void body_s02006(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            for (int32_t k = 1; k <= x.size(5); ++k) {
+                x.v(4, {j, k, i}) = x.v(73, {x.map(49, j), k, i}) -
+                        (x.c(117, {j, i}) * x.v(6, {j, k, i}) - x.c(117, {j, i}) * x.v(70, {j, k, i}));
+            }
+        }
+    }
+}
+void s02006(generated_program::sequencer_args& a) {
+    gen::run(r_s02006, a, [](auto& x) { body_s02006(x); });
+}
 
 // s02007: backsolve, equation E_pca, variable pca, ig 874
 constexpr gen::backsolve_routine r_s02007{"pca", "E_pca", 874, 41, 16};
-void s02007(generated_program::sequencer_args& a) { gen::run(r_s02007, a); }
+template <class X>
+void body_s02007(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.v(16, {k, j, i}) = (x.c(20, {k, j, i}) > 0.0f ? x.v(1, {k, i}) - x.c(152, {k, i}) *
+                        (x.v(15, {k, j, i}) - x.v(92, {k, i})) : 0.0f);
+            }
+        }
+    }
+}
+void s02007(generated_program::sequencer_args& a) {
+    gen::run(r_s02007, a, [](auto& x) { body_s02007(x); });
+}
 
 // s02008: backsolve, equation E_qfat, variable qfat, ig 666
 constexpr gen::backsolve_routine r_s02008{"qfat", "E_qfat", 666, 7, 71};
-void s02008(generated_program::sequencer_args& a) { gen::run(r_s02008, a); }
+template <class X>
+void body_s02008(X& x) {
+    for (int32_t i = 1; i <= x.size(2); ++i) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t k = 1; k <= x.size(1); ++k) {
+                x.v(71, {i, j, k}) = x.v(73, {x.map(49, i), j, k});
+            }
+        }
+    }
+}
+void s02008(generated_program::sequencer_args& a) {
+    gen::run(r_s02008, a, [](auto& x) { body_s02008(x); });
+}
 
 // s02009: backsolve, equation E_afa, variable afa, ig 845
 constexpr gen::backsolve_routine r_s02009{"afa", "E_afa", 845, 35, 74};
-void s02009(generated_program::sequencer_args& a) { gen::run(r_s02009, a); }
+template <class X>
+void body_s02009(X& x) {
+    for (int32_t i = 1; i <= x.size(36); ++i) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t k = 1; k <= x.size(1); ++k) {
+                double sum1 = 0.0;
+                for (int32_t s = 1; s <= x.size(6); ++s) {
+                    if (x.map(52, s) == i) sum1 += static_cast<double>(x.v(87, {k})) + static_cast<double>(x.v(88, {s}))
+                            + static_cast<double>(x.v(89, {j})) + static_cast<double>(x.v(90, {s, j, k}));
+                }
+                x.v(74, {i, j, k}) = static_cast<float>(static_cast<double>(x.v(83, {i}) + x.v(84, {j}) + x.v(85, {k}) +
+                        x.v(86, {i, j, k})) + sum1);
+            }
+        }
+    }
+}
+void s02009(generated_program::sequencer_args& a) {
+    gen::run(r_s02009, a, [](auto& x) { body_s02009(x); });
+}
 
 // s02010: backsolve, equation E_atmfsd, variable atmfsd, ig 1296
 constexpr gen::backsolve_routine r_s02010{"atmfsd", "E_atmfsd", 1296, 125, 126};
-void s02010(generated_program::sequencer_args& a) { gen::run(r_s02010, a); }
+template <class X>
+void body_s02010(X& x) {
+    for (int32_t i = 1; i <= x.size(3); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            for (int32_t k = 1; k <= x.size(1); ++k) {
+                for (int32_t l = 1; l <= x.size(1); ++l) {
+                    x.v(126, {i, j, k, l}) = x.v(127, {x.map(1, i)}) + x.v(128, {j}) + x.v(129, {k}) + x.v(130, {l});
+                }
+            }
+        }
+    }
+}
+void s02010(generated_program::sequencer_args& a) {
+    gen::run(r_s02010, a, [](auto& x) { body_s02010(x); });
+}
 
 // s02011: backsolve, equation E_ptrans, variable ptrans, ig 1272
 constexpr gen::backsolve_routine r_s02011{"ptrans", "E_ptrans", 1272, 121, 122};
-void s02011(generated_program::sequencer_args& a) { gen::run(r_s02011, a); }
+template <class X>
+void body_s02011(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                double sum1 = 0.0;
+                for (int32_t s = 1; s <= x.size(3); ++s) {
+                    sum1 += static_cast<double>((x.v(124, {s}) - x.v(126, {s, k, j, i})) * x.c(239, {s, k, j, i}));
+                }
+                x.v(122, {k, j, i}) = static_cast<float>(sum1);
+            }
+        }
+    }
+}
+void s02011(generated_program::sequencer_args& a) {
+    gen::run(r_s02011, a, [](auto& x) { body_s02011(x); });
+}
 
 // s02012: backsolve, equation E_c2_cr, variable c2_cr, ig 1665
 constexpr gen::backsolve_routine r_s02012{"c2_cr", "E_c2_cr", 1665, 240, 228};
-void s02012(generated_program::sequencer_args& a) { gen::run(r_s02012, a); }
+template <class X>
+void body_s02012(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.v(228, {j, i}) = (x.v(197, {j, i}) - x.v(204, {j})) * x.c(304, {j, i});
+        }
+    }
+}
+void s02012(generated_program::sequencer_args& a) {
+    gen::run(r_s02012, a, [](auto& x) { body_s02012(x); });
+}
 
 // s02013: backsolve, equation E_CNTqgr, variable CNTqgr, ig 1794
 constexpr gen::backsolve_routine r_s02013{"CNTqgr", "E_CNTqgr", 1794, 279, 267};
-void s02013(generated_program::sequencer_args& a) { gen::run(r_s02013, a); }
+template <class X>
+void body_s02013(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(105); ++j) {
+            double sum1 = 0.0;
+            if (j == 1) {
+                for (int32_t s = 1; s <= x.size(2); ++s) sum1 += static_cast<double>(x.v(266, {s, i}));
+            }
+            double sum2 = 0.0;
+            if (j == 2) {
+                for (int32_t s = 1; s <= x.size(2); ++s) sum2 += static_cast<double>(x.v(265, {s, i}));
+            }
+            x.v(267, {i, j}) = static_cast<float>((j == 1 ? sum1 : 0.0) + (j == 2 ? sum2 : 0.0));
+        }
+    }
+}
+void s02013(generated_program::sequencer_args& a) {
+    gen::run(r_s02013, a, [](auto& x) { body_s02013(x); });
+}
 
 // s02014: backsolve, equation E_CNTqfe, variable CNTqfe, ig 1772
 constexpr gen::backsolve_routine r_s02014{"CNTqfe", "E_CNTqfe", 1772, 268, 256};
-void s02014(generated_program::sequencer_args& a) { gen::run(r_s02014, a); }
+template <class X>
+void body_s02014(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t k = 1; k <= x.size(6); ++k) {
+                const float p = x.c(102, {k, j, i}) * (x.c(328, {i}) * 0.01f);
+                x.v(256, {k, j, i}) = p * x.v(73, {x.map(52, k), j, i}) - p * x.v(56, {i});
+            }
+        }
+    }
+}
+void s02014(generated_program::sequencer_args& a) {
+    gen::run(r_s02014, a, [](auto& x) { body_s02014(x); });
+}
 
 // s02015: backsolve, equation E_qfd, variable qfd, ig 655
 constexpr gen::backsolve_routine r_s02015{"qfd", "E_qfd", 655, 1, 2};
