@@ -129,6 +129,14 @@ class PlantedFaults(unittest.TestCase):
                 if line:
                     self.assertTrue(any(":%d: error:" % line in h for h in hits), out)
 
+    def test_routines_of_an_untranscribed_sequencer_are_a_gap(self):
+        text = read(os.path.join(FIXTURES, "faults", "base.txt"))
+        start = text.index("sequencer m00046")
+        end = text.index("sequencer m00076")
+        code, out = check_text(text[:start] + text[end:], "--no-model-rules")
+        self.assertEqual(code, 0, out)
+        self.assertIn("not yet transcribed: routines s00003-s00005", out)
+
     def test_a_missing_sequencer_range_is_a_gap_not_an_error(self):
         code, out = check_text(read(os.path.join(FIXTURES, "faults", "base.txt")), "--no-model-rules")
         self.assertEqual(code, 0, out)
