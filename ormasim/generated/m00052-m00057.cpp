@@ -8,535 +8,2199 @@ namespace {
 
 // s01029: submatrix, equation E_qfa12, variable pfa
 constexpr gen::submatrix_routine r_s01029{1029, "pfa", "E_qfa12", 815, 31, 72, 26, 28, true};
-void s01029(generated_program::sequencer_args& a) { gen::run(r_s01029, a); }
+template <class X>
+void body_s01029(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(44); ++i) {
+                x.append(x.component({x.map(79, i), k, j}), x.c(144, {k, j}));
+                x.merge(x.component({x.first(191), k, j}), -x.c(144, {k, j}));
+                x.end_row();
+            }
+        }
+    }
+}
+void s01029(generated_program::sequencer_args& a) {
+    gen::run(r_s01029, a, [](auto& x) { body_s01029(x); });
+}
 
 // s01030: submatrix, equation E_qfa12, variable qfa
 constexpr gen::submatrix_routine r_s01030{1030, "qfa", "E_qfa12", 815, 31, 73, 26, 29, true};
-void s01030(generated_program::sequencer_args& a) { gen::run(r_s01030, a); }
+template <class X>
+void body_s01030(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(44); ++i) {
+                x.append(x.component({x.map(79, i), k, j}), 1.0f);
+                x.merge(x.component({x.first(191), k, j}), -1.0f);
+                x.end_row();
+            }
+        }
+    }
+}
+void s01030(generated_program::sequencer_args& a) {
+    gen::run(r_s01030, a, [](auto& x) { body_s01030(x); });
+}
 
 // s01031: submatrix, equation E_qfa12, variable afcom
 constexpr gen::submatrix_routine r_s01031{1031, "afcom", "E_qfa12", 815, 31, 83, 26, 35, false};
-void s01031(generated_program::sequencer_args& a) { gen::run(r_s01031, a); }
+template <class X>
+void body_s01031(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(44); ++i) {
+                x.term(x.component({x.map(79, i)}), -(x.c(144, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s01031(generated_program::sequencer_args& a) {
+    gen::run(r_s01031, a, [](auto& x) { body_s01031(x); });
+}
 
 // s01032: submatrix, equation E_qfa12, variable afsec
 constexpr gen::submatrix_routine r_s01032{1032, "afsec", "E_qfa12", 815, 31, 84, 26, 36, false};
-void s01032(generated_program::sequencer_args& a) { gen::run(r_s01032, a); }
+template <class X>
+void body_s01032(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(44); ++i) {
+                x.term(x.component({k}), -(x.c(144, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s01032(generated_program::sequencer_args& a) {
+    gen::run(r_s01032, a, [](auto& x) { body_s01032(x); });
+}
 
 // s01033: submatrix, equation E_qfa12, variable afreg
 constexpr gen::submatrix_routine r_s01033{1033, "afreg", "E_qfa12", 815, 31, 85, 26, 37, false};
-void s01033(generated_program::sequencer_args& a) { gen::run(r_s01033, a); }
+template <class X>
+void body_s01033(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(44); ++i) {
+                x.term(x.component({j}), -(x.c(144, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s01033(generated_program::sequencer_args& a) {
+    gen::run(r_s01033, a, [](auto& x) { body_s01033(x); });
+}
 
 // s01034: submatrix, equation E_qfa12, variable afall
 constexpr gen::submatrix_routine r_s01034{1034, "afall", "E_qfa12", 815, 31, 86, 26, 38, false};
-void s01034(generated_program::sequencer_args& a) { gen::run(r_s01034, a); }
+template <class X>
+void body_s01034(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(44); ++i) {
+                x.term(x.component({x.map(79, i), k, j}), -(x.c(144, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s01034(generated_program::sequencer_args& a) {
+    gen::run(r_s01034, a, [](auto& x) { body_s01034(x); });
+}
 
 // s01036: submatrix, equation E_qfa12, variable afecom
 constexpr gen::submatrix_routine r_s01036{1036, "afecom", "E_qfa12", 815, 31, 88, 26, 40, false};
-void s01036(generated_program::sequencer_args& a) { gen::run(r_s01036, a); }
+template <class X>
+void body_s01036(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(44); ++i) {
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    x.term(x.component({m}), (x.map(52, m) == x.map(79, i) ? -(x.c(144, {k, j}) - 1.0f) : 0.0f));
+                }
+                x.end_row();
+            }
+        }
+    }
+}
+void s01036(generated_program::sequencer_args& a) {
+    gen::run(r_s01036, a, [](auto& x) { body_s01036(x); });
+}
 
 // s01038: submatrix, equation E_qfa12, variable afeall
 constexpr gen::submatrix_routine r_s01038{1038, "afeall", "E_qfa12", 815, 31, 90, 26, 42, false};
-void s01038(generated_program::sequencer_args& a) { gen::run(r_s01038, a); }
+template <class X>
+void body_s01038(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(44); ++i) {
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    x.term(x.component({m, k, j}), (x.map(52, m) == x.map(79, i) ? -(x.c(144, {k, j}) - 1.0f) : 0.0f));
+                }
+                x.end_row();
+            }
+        }
+    }
+}
+void s01038(generated_program::sequencer_args& a) {
+    gen::run(r_s01038, a, [](auto& x) { body_s01038(x); });
+}
 
 // s01039: submatrix, equation E_qo, variable pds
 constexpr gen::submatrix_routine r_s01039{1039, "pds", "E_qo", 829, 32, 1, 27, 1, false};
-void s01039(generated_program::sequencer_args& a) { gen::run(r_s01039, a); }
+template <class X>
+void body_s01039(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t n = 1; n <= x.size(2); ++n) {
+                x.term(x.component({n, j}), (x.c(20, {n, k, j}) > 0.0f ? x.c(150, {n, k, j}) : 0.0f));
+            }
+            x.end_row();
+        }
+    }
+}
+void s01039(generated_program::sequencer_args& a) {
+    gen::run(r_s01039, a, [](auto& x) { body_s01039(x); });
+}
 
 // s01040: submatrix, equation E_qo, variable qca
 constexpr gen::submatrix_routine r_s01040{1040, "qca", "E_qo", 829, 32, 15, 27, 5, false};
-void s01040(generated_program::sequencer_args& a) { gen::run(r_s01040, a); }
+template <class X>
+void body_s01040(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t n = 1; n <= x.size(2); ++n) {
+                x.term(x.component({n, k, j}), (x.c(20, {n, k, j}) > 0.0f ? -(x.c(150, {n, k, j}) * x.c(152, {n, j})) :
+                        0.0f));
+            }
+            x.end_row();
+        }
+    }
+}
+void s01040(generated_program::sequencer_args& a) {
+    gen::run(r_s01040, a, [](auto& x) { body_s01040(x); });
+}
 
 // s01042: submatrix, equation E_qo, variable pfa
 constexpr gen::submatrix_routine r_s01042{1042, "pfa", "E_qo", 829, 32, 72, 27, 28, false};
-void s01042(generated_program::sequencer_args& a) { gen::run(r_s01042, a); }
+template <class X>
+void body_s01042(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(46); ++i) {
+                x.term(x.component({x.map(85, i), k, j}), -x.c(147, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s01042(generated_program::sequencer_args& a) {
+    gen::run(r_s01042, a, [](auto& x) { body_s01042(x); });
+}
 
 // s01047: submatrix, equation E_qo, variable afcom
 constexpr gen::submatrix_routine r_s01047{1047, "afcom", "E_qo", 829, 32, 83, 27, 35, false};
-void s01047(generated_program::sequencer_args& a) { gen::run(r_s01047, a); }
+template <class X>
+void body_s01047(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(46); ++i) {
+                x.term(x.component({x.map(85, i)}), x.c(147, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s01047(generated_program::sequencer_args& a) {
+    gen::run(r_s01047, a, [](auto& x) { body_s01047(x); });
+}
 
 // s01050: submatrix, equation E_qo, variable afall
 constexpr gen::submatrix_routine r_s01050{1050, "afall", "E_qo", 829, 32, 86, 27, 38, false};
-void s01050(generated_program::sequencer_args& a) { gen::run(r_s01050, a); }
+template <class X>
+void body_s01050(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(46); ++i) {
+                x.term(x.component({x.map(85, i), k, j}), x.c(147, {i, k, j}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s01050(generated_program::sequencer_args& a) {
+    gen::run(r_s01050, a, [](auto& x) { body_s01050(x); });
+}
 
 // s01055: submatrix, equation E_qo, variable qc
 constexpr gen::submatrix_routine r_s01055{1055, "qc", "E_qo", 829, 32, 92, 27, 43, false};
-void s01055(generated_program::sequencer_args& a) { gen::run(r_s01055, a); }
+template <class X>
+void body_s01055(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t n = 1; n <= x.size(2); ++n) {
+                x.term(x.component({n, j}), (x.c(20, {n, k, j}) > 0.0f ? x.c(150, {n, k, j}) * x.c(152, {n, j}) :
+                        0.0f));
+            }
+            x.end_row();
+        }
+    }
+}
+void s01055(generated_program::sequencer_args& a) {
+    gen::run(r_s01055, a, [](auto& x) { body_s01055(x); });
+}
 
 // s01056: submatrix, equation E_qfa13, variable pds
 constexpr gen::submatrix_routine r_s01056{1056, "pds", "E_qfa13", 830, 33, 1, 28, 1, false};
-void s01056(generated_program::sequencer_args& a) { gen::run(r_s01056, a); }
+template <class X>
+void body_s01056(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(46); ++i) {
+                for (int32_t n = 1; n <= x.size(2); ++n) {
+                    x.term(x.component({n, j}), (x.c(20, {n, k, j}) > 0.0f ? -(x.c(145, {k, j}) * x.c(150, {n, k, j})) :
+                            0.0f));
+                }
+                x.end_row();
+            }
+        }
+    }
+}
+void s01056(generated_program::sequencer_args& a) {
+    gen::run(r_s01056, a, [](auto& x) { body_s01056(x); });
+}
 
 // s01057: submatrix, equation E_qfa13, variable qca
 constexpr gen::submatrix_routine r_s01057{1057, "qca", "E_qfa13", 830, 33, 15, 28, 5, false};
-void s01057(generated_program::sequencer_args& a) { gen::run(r_s01057, a); }
+template <class X>
+void body_s01057(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(46); ++i) {
+                for (int32_t n = 1; n <= x.size(2); ++n) {
+                    x.term(x.component({n, k, j}), (x.c(20, {n, k, j}) > 0.0f ? x.c(145, {k, j}) * x.c(150, {n, k, j}) *
+                            x.c(152, {n, j}) : 0.0f));
+                }
+                x.end_row();
+            }
+        }
+    }
+}
+void s01057(generated_program::sequencer_args& a) {
+    gen::run(r_s01057, a, [](auto& x) { body_s01057(x); });
+}
 
 // s01058: submatrix, equation E_qfa13, variable to
 constexpr gen::submatrix_routine r_s01058{1058, "to", "E_qfa13", 830, 33, 64, 28, 22, false};
-void s01058(generated_program::sequencer_args& a) { gen::run(r_s01058, a); }
+template <class X>
+void body_s01058(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(46); ++i) {
+                for (int32_t n = 1; n <= x.size(2); ++n) {
+                    x.term(x.component({n, k, j}), x.c(150, {n, k, j}) * x.c(145, {k, j}));
+                }
+                x.end_row();
+            }
+        }
+    }
+}
+void s01058(generated_program::sequencer_args& a) {
+    gen::run(r_s01058, a, [](auto& x) { body_s01058(x); });
+}
 
 // s01059: submatrix, equation E_qfa13, variable pfa
 constexpr gen::submatrix_routine r_s01059{1059, "pfa", "E_qfa13", 830, 33, 72, 28, 28, false};
-void s01059(generated_program::sequencer_args& a) { gen::run(r_s01059, a); }
+template <class X>
+void body_s01059(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(46); ++i) {
+                x.term(x.component({x.map(85, i), k, j}), x.c(145, {k, j}));
+                x.end_row();
+            }
+        }
+    }
+}
+void s01059(generated_program::sequencer_args& a) {
+    gen::run(r_s01059, a, [](auto& x) { body_s01059(x); });
+}
 
 // s01060: submatrix, equation E_qfa13, variable qfa
 constexpr gen::submatrix_routine r_s01060{1060, "qfa", "E_qfa13", 830, 33, 73, 28, 29, false};
-void s01060(generated_program::sequencer_args& a) { gen::run(r_s01060, a); }
+template <class X>
+void body_s01060(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(46); ++i) {
+                x.constant(x.component({x.map(85, i), k, j}), 1.0f);
+                x.end_row();
+            }
+        }
+    }
+}
+void s01060(generated_program::sequencer_args& a) {
+    gen::run(r_s01060, a, [](auto& x) { body_s01060(x); });
+}
 
 // s01062: submatrix, equation E_qfa13, variable aosec
 constexpr gen::submatrix_routine r_s01062{1062, "aosec", "E_qfa13", 830, 33, 80, 28, 32, false};
-void s01062(generated_program::sequencer_args& a) { gen::run(r_s01062, a); }
+template <class X>
+void body_s01062(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(46); ++i) {
+                x.term(x.component({k}), -(x.c(145, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s01062(generated_program::sequencer_args& a) {
+    gen::run(r_s01062, a, [](auto& x) { body_s01062(x); });
+}
 
 // s01063: submatrix, equation E_qfa13, variable aoreg
 constexpr gen::submatrix_routine r_s01063{1063, "aoreg", "E_qfa13", 830, 33, 81, 28, 33, false};
-void s01063(generated_program::sequencer_args& a) { gen::run(r_s01063, a); }
+template <class X>
+void body_s01063(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(46); ++i) {
+                x.term(x.component({j}), -(x.c(145, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s01063(generated_program::sequencer_args& a) {
+    gen::run(r_s01063, a, [](auto& x) { body_s01063(x); });
+}
 
 // s01064: submatrix, equation E_qfa13, variable aoall
 constexpr gen::submatrix_routine r_s01064{1064, "aoall", "E_qfa13", 830, 33, 82, 28, 34, false};
-void s01064(generated_program::sequencer_args& a) { gen::run(r_s01064, a); }
+template <class X>
+void body_s01064(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(46); ++i) {
+                x.term(x.component({k, j}), -(x.c(145, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s01064(generated_program::sequencer_args& a) {
+    gen::run(r_s01064, a, [](auto& x) { body_s01064(x); });
+}
 
 // s01065: submatrix, equation E_qfa13, variable afcom
 constexpr gen::submatrix_routine r_s01065{1065, "afcom", "E_qfa13", 830, 33, 83, 28, 35, false};
-void s01065(generated_program::sequencer_args& a) { gen::run(r_s01065, a); }
+template <class X>
+void body_s01065(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(46); ++i) {
+                x.term(x.component({x.map(85, i)}), -(x.c(145, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s01065(generated_program::sequencer_args& a) {
+    gen::run(r_s01065, a, [](auto& x) { body_s01065(x); });
+}
 
 // s01066: submatrix, equation E_qfa13, variable afsec
 constexpr gen::submatrix_routine r_s01066{1066, "afsec", "E_qfa13", 830, 33, 84, 28, 36, false};
-void s01066(generated_program::sequencer_args& a) { gen::run(r_s01066, a); }
+template <class X>
+void body_s01066(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(46); ++i) {
+                x.term(x.component({k}), -(x.c(145, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s01066(generated_program::sequencer_args& a) {
+    gen::run(r_s01066, a, [](auto& x) { body_s01066(x); });
+}
 
 // s01067: submatrix, equation E_qfa13, variable afreg
 constexpr gen::submatrix_routine r_s01067{1067, "afreg", "E_qfa13", 830, 33, 85, 28, 37, false};
-void s01067(generated_program::sequencer_args& a) { gen::run(r_s01067, a); }
+template <class X>
+void body_s01067(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(46); ++i) {
+                x.term(x.component({j}), -(x.c(145, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s01067(generated_program::sequencer_args& a) {
+    gen::run(r_s01067, a, [](auto& x) { body_s01067(x); });
+}
 
 // s01068: submatrix, equation E_qfa13, variable afall
 constexpr gen::submatrix_routine r_s01068{1068, "afall", "E_qfa13", 830, 33, 86, 28, 38, false};
-void s01068(generated_program::sequencer_args& a) { gen::run(r_s01068, a); }
+template <class X>
+void body_s01068(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(46); ++i) {
+                x.term(x.component({x.map(85, i), k, j}), -(x.c(145, {k, j}) - 1.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s01068(generated_program::sequencer_args& a) {
+    gen::run(r_s01068, a, [](auto& x) { body_s01068(x); });
+}
 
 // s01070: submatrix, equation E_qfa13, variable afecom
 constexpr gen::submatrix_routine r_s01070{1070, "afecom", "E_qfa13", 830, 33, 88, 28, 40, false};
-void s01070(generated_program::sequencer_args& a) { gen::run(r_s01070, a); }
+template <class X>
+void body_s01070(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(46); ++i) {
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    x.term(x.component({m}), (x.map(52, m) == x.map(85, i) ? -(x.c(145, {k, j}) - 1.0f) : 0.0f));
+                }
+                x.end_row();
+            }
+        }
+    }
+}
+void s01070(generated_program::sequencer_args& a) {
+    gen::run(r_s01070, a, [](auto& x) { body_s01070(x); });
+}
 
 // s01072: submatrix, equation E_qfa13, variable afeall
 constexpr gen::submatrix_routine r_s01072{1072, "afeall", "E_qfa13", 830, 33, 90, 28, 42, false};
-void s01072(generated_program::sequencer_args& a) { gen::run(r_s01072, a); }
+template <class X>
+void body_s01072(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(46); ++i) {
+                for (int32_t m = 1; m <= x.size(6); ++m) {
+                    x.term(x.component({m, k, j}), (x.map(52, m) == x.map(85, i) ? -(x.c(145, {k, j}) - 1.0f) : 0.0f));
+                }
+                x.end_row();
+            }
+        }
+    }
+}
+void s01072(generated_program::sequencer_args& a) {
+    gen::run(r_s01072, a, [](auto& x) { body_s01072(x); });
+}
 
 // s01073: submatrix, equation E_qfa13, variable qc
 constexpr gen::submatrix_routine r_s01073{1073, "qc", "E_qfa13", 830, 33, 92, 28, 43, false};
-void s01073(generated_program::sequencer_args& a) { gen::run(r_s01073, a); }
+template <class X>
+void body_s01073(X& x) {
+    for (int32_t j = 1; j <= x.size(1); ++j) {
+        for (int32_t k = 1; k <= x.size(5); ++k) {
+            for (int32_t i = 1; i <= x.size(46); ++i) {
+                for (int32_t n = 1; n <= x.size(2); ++n) {
+                    x.term(x.component({n, j}), (x.c(20, {n, k, j}) > 0.0f ?
+                            -(x.c(145, {k, j}) * x.c(150, {n, k, j}) * x.c(152, {n, j})) : 0.0f));
+                }
+                x.end_row();
+            }
+        }
+    }
+}
+void s01073(generated_program::sequencer_args& a) {
+    gen::run(r_s01073, a, [](auto& x) { body_s01073(x); });
+}
 
 // s01074: submatrix, equation E_qca, variable pds
 constexpr gen::submatrix_routine r_s01074{1074, "pds", "E_qca", 856, 37, 1, 29, 1, false};
-void s01074(generated_program::sequencer_args& a) { gen::run(r_s01074, a); }
+template <class X>
+void body_s01074(X& x) {
+    for (int32_t x3 = 1; x3 <= x.size(1); ++x3) {
+        for (int32_t x2 = 1; x2 <= x.size(5); ++x2) {
+            for (int32_t x1 = 1; x1 <= x.size(2); ++x1) {
+                x.append(x.component({x1, x3}), (x.c(19, {x1, x2, x3}) > 0.0f && x.c(20, {x1, x2, x3}) > 0.0f ?
+                        x.c(148, {x2, x3}) : 0.0f));
+                for (int32_t k = 1; k <= x.size(2); ++k) {
+                    x.merge(x.component({k, x3}), (x.c(19, {x1, x2, x3}) > 0.0f && x.c(20, {k, x2, x3}) > 0.0f ?
+                            -(x.c(148, {x2, x3}) * x.c(150, {k, x2, x3})) : 0.0f));
+                }
+                x.end_row();
+            }
+        }
+    }
+}
+void s01074(generated_program::sequencer_args& a) {
+    gen::run(r_s01074, a, [](auto& x) { body_s01074(x); });
+}
 
 // s01075: submatrix, equation E_qca, variable qca
 constexpr gen::submatrix_routine r_s01075{1075, "qca", "E_qca", 856, 37, 15, 29, 5, false};
-void s01075(generated_program::sequencer_args& a) { gen::run(r_s01075, a); }
+template <class X>
+void body_s01075(X& x) {
+    for (int32_t x3 = 1; x3 <= x.size(1); ++x3) {
+        for (int32_t x2 = 1; x2 <= x.size(5); ++x2) {
+            for (int32_t x1 = 1; x1 <= x.size(2); ++x1) {
+                x.append(x.component({x1, x2, x3}), static_cast<float>(1.0 -
+                        static_cast<double>((x.c(19, {x1, x2, x3}) > 0.0f && x.c(20, {x1, x2, x3}) > 0.0f ?
+                        x.c(148, {x2, x3}) * x.c(152, {x1, x3}) : 0.0f))));
+                for (int32_t k = 1; k <= x.size(2); ++k) {
+                    x.merge(x.component({k, x2, x3}), (x.c(19, {x1, x2, x3}) > 0.0f && x.c(20, {k, x2, x3}) > 0.0f ?
+                            x.c(148, {x2, x3}) * x.c(150, {k, x2, x3}) * x.c(152, {k, x3}) : 0.0f));
+                }
+                x.end_row();
+            }
+        }
+    }
+}
+void s01075(generated_program::sequencer_args& a) {
+    gen::run(r_s01075, a, [](auto& x) { body_s01075(x); });
+}
 
 // s01076: submatrix, equation E_qca, variable to
 constexpr gen::submatrix_routine r_s01076{1076, "to", "E_qca", 856, 37, 64, 29, 22, false};
-void s01076(generated_program::sequencer_args& a) { gen::run(r_s01076, a); }
+template <class X>
+void body_s01076(X& x) {
+    for (int32_t x3 = 1; x3 <= x.size(1); ++x3) {
+        for (int32_t x2 = 1; x2 <= x.size(5); ++x2) {
+            for (int32_t x1 = 1; x1 <= x.size(2); ++x1) {
+                x.append(x.component({x1, x2, x3}), (x.c(19, {x1, x2, x3}) > 0.0f ? -x.c(148, {x2, x3}) : 0.0f));
+                for (int32_t k = 1; k <= x.size(2); ++k) {
+                    x.merge(x.component({k, x2, x3}), (x.c(19, {x1, x2, x3}) > 0.0f ? x.c(148, {x2, x3}) *
+                            x.c(150, {k, x2, x3}) : 0.0f));
+                }
+                x.end_row();
+            }
+        }
+    }
+}
+void s01076(generated_program::sequencer_args& a) {
+    gen::run(r_s01076, a, [](auto& x) { body_s01076(x); });
+}
 
 // s01077: submatrix, equation E_qca, variable qo
 constexpr gen::submatrix_routine r_s01077{1077, "qo", "E_qca", 856, 37, 77, 29, 30, false};
-void s01077(generated_program::sequencer_args& a) { gen::run(r_s01077, a); }
+template <class X>
+void body_s01077(X& x) {
+    for (int32_t x3 = 1; x3 <= x.size(1); ++x3) {
+        for (int32_t x2 = 1; x2 <= x.size(5); ++x2) {
+            for (int32_t x1 = 1; x1 <= x.size(2); ++x1) {
+                x.term(x.component({x2, x3}), (x.c(19, {x1, x2, x3}) > 0.0f ? -1.0f : 0.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s01077(generated_program::sequencer_args& a) {
+    gen::run(r_s01077, a, [](auto& x) { body_s01077(x); });
+}
 
 // s01078: submatrix, equation E_qca, variable qc
 constexpr gen::submatrix_routine r_s01078{1078, "qc", "E_qca", 856, 37, 92, 29, 43, false};
-void s01078(generated_program::sequencer_args& a) { gen::run(r_s01078, a); }
+template <class X>
+void body_s01078(X& x) {
+    for (int32_t x3 = 1; x3 <= x.size(1); ++x3) {
+        for (int32_t x2 = 1; x2 <= x.size(5); ++x2) {
+            for (int32_t x1 = 1; x1 <= x.size(2); ++x1) {
+                for (int32_t k = 1; k <= x.size(2); ++k) {
+                    x.append(x.component({k, x3}), (x.c(19, {x1, x2, x3}) > 0.0f && x.c(20, {k, x2, x3}) > 0.0f ?
+                            -(x.c(148, {x2, x3}) * x.c(150, {k, x2, x3}) * x.c(152, {k, x3})) : 0.0f));
+                }
+                x.merge(x.component({x1, x3}), (x.c(19, {x1, x2, x3}) > 0.0f && x.c(20, {x1, x2, x3}) > 0.0f ?
+                        x.c(148, {x2, x3}) * x.c(152, {x1, x3}) : 0.0f));
+                x.end_row();
+            }
+        }
+    }
+}
+void s01078(generated_program::sequencer_args& a) {
+    gen::run(r_s01078, a, [](auto& x) { body_s01078(x); });
+}
 
 // s01086: submatrix, equation E_y, variable del_nctaxb
 constexpr gen::submatrix_routine r_s01086{1086, "del_nctaxb", "E_y", 888, 44, 54, 32, 12, false};
-void s01086(generated_program::sequencer_args& a) { gen::run(r_s01086, a); }
+template <class X>
+void body_s01086(X& x) {
+    for (int32_t x1 = 1; x1 <= x.size(1); ++x1) {
+        x.merge(x.component({x.ci(8, {x1})}), -(x.c(156, {x1}) * 100.0f));
+        x.end_row();
+    }
+}
+void s01086(generated_program::sequencer_args& a) {
+    gen::run(r_s01086, a, [](auto& x) { body_s01086(x); });
+}
 
 // s01087: submatrix, equation E_y, variable y
 constexpr gen::submatrix_routine r_s01087{1087, "y", "E_y", 888, 44, 55, 32, 13, false};
-void s01087(generated_program::sequencer_args& a) { gen::run(r_s01087, a); }
+template <class X>
+void body_s01087(X& x) {
+    for (int32_t x1 = 1; x1 <= x.size(1); ++x1) {
+        x.term(x.component({x1}), x.c(79, {x1}) - x.c(155, {x1}));
+        x.end_row();
+    }
+}
+void s01087(generated_program::sequencer_args& a) {
+    gen::run(r_s01087, a, [](auto& x) { body_s01087(x); });
+}
 
 // s01090: submatrix, equation E_y, variable del_indtaxr
 constexpr gen::submatrix_routine r_s01090{1090, "del_indtaxr", "E_y", 888, 44, 95, 32, 46, false};
-void s01090(generated_program::sequencer_args& a) { gen::run(r_s01090, a); }
+template <class X>
+void body_s01090(X& x) {
+    for (int32_t x1 = 1; x1 <= x.size(1); ++x1) {
+        x.term(x.component({x1}), -(x.c(79, {x1}) * 100.0f));
+        x.end_row();
+    }
+}
+void s01090(generated_program::sequencer_args& a) {
+    gen::run(r_s01090, a, [](auto& x) { body_s01090(x); });
+}
 
 // s01091: submatrix, equation E_y, variable gco2q
 constexpr gen::submatrix_routine r_s01091{1091, "gco2q", "E_y", 888, 44, 96, 32, 47, false};
-void s01091(generated_program::sequencer_args& a) { gen::run(r_s01091, a); }
+template <class X>
+void body_s01091(X& x) {
+    for (int32_t x1 = 1; x1 <= x.size(1); ++x1) {
+        x.term(x.component({x1}), -(x.c(156, {x1}) * x.c(65, {x1})));
+        x.end_row();
+    }
+}
+void s01091(generated_program::sequencer_args& a) {
+    gen::run(r_s01091, a, [](auto& x) { body_s01091(x); });
+}
 
 // s01117: submatrix, equation E_u, variable y
 constexpr gen::submatrix_routine r_s01117{1117, "y", "E_u", 930, 51, 55, 39, 13, false};
-void s01117(generated_program::sequencer_args& a) { gen::run(r_s01117, a); }
+template <class X>
+void body_s01117(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double q1 = x.divide(static_cast<double>(-1.0f), static_cast<double>(x.c(161, {r})), gen::allow::none,
+                    1, {{"r", 1, r}});
+            x.term(x.component({r}), static_cast<float>(q1));
+        } catch (const gen::refused&) {
+            x.term(x.component({r}), 1.0f);
+        }
+        x.end_row();
+    }
+}
+void s01117(generated_program::sequencer_args& a) {
+    gen::run(r_s01117, a, [](auto& x) { body_s01117(x); });
+}
 
 // s01118: submatrix, equation E_u, variable pop
 constexpr gen::submatrix_routine r_s01118{1118, "pop", "E_u", 930, 51, 56, 39, 14, false};
-void s01118(generated_program::sequencer_args& a) { gen::run(r_s01118, a); }
+template <class X>
+void body_s01118(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double q3 = x.divide(1.0, static_cast<double>(x.c(161, {r})), gen::allow::none, 3, {{"r", 1, r}});
+            x.term(x.component({r}), static_cast<float>(q3));
+        } catch (const gen::refused&) {
+            x.term(x.component({r}), 1.0f);
+        }
+        x.end_row();
+    }
+}
+void s01118(generated_program::sequencer_args& a) {
+    gen::run(r_s01118, a, [](auto& x) { body_s01118(x); });
+}
 
 // s01119: submatrix, equation E_u, variable dpsave
 constexpr gen::submatrix_routine r_s01119{1119, "dpsave", "E_u", 930, 51, 98, 39, 49, false};
-void s01119(generated_program::sequencer_args& a) { gen::run(r_s01119, a); }
+template <class X>
+void body_s01119(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double lg1 = x.log(static_cast<double>(x.c(167, {r})), 1, {{"r", 1, r}});
+            x.term(x.component({r}), -static_cast<float>(lg1 * static_cast<double>(x.c(164, {r}))));
+        } catch (const gen::refused&) {
+            x.term(x.component({r}), 1.0f);
+        }
+        x.end_row();
+    }
+}
+void s01119(generated_program::sequencer_args& a) {
+    gen::run(r_s01119, a, [](auto& x) { body_s01119(x); });
+}
 
 // s01120: submatrix, equation E_u, variable dpgov
 constexpr gen::submatrix_routine r_s01120{1120, "dpgov", "E_u", 930, 51, 99, 39, 50, false};
-void s01120(generated_program::sequencer_args& a) { gen::run(r_s01120, a); }
+template <class X>
+void body_s01120(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double lg3 = x.log(static_cast<double>(x.c(166, {r})), 3, {{"r", 1, r}});
+            x.term(x.component({r}), -static_cast<float>(lg3 * static_cast<double>(x.c(163, {r}))));
+        } catch (const gen::refused&) {
+            x.term(x.component({r}), 1.0f);
+        }
+        x.end_row();
+    }
+}
+void s01120(generated_program::sequencer_args& a) {
+    gen::run(r_s01120, a, [](auto& x) { body_s01120(x); });
+}
 
 // s01121: submatrix, equation E_u, variable dppriv
 constexpr gen::submatrix_routine r_s01121{1121, "dppriv", "E_u", 930, 51, 100, 39, 51, false};
-void s01121(generated_program::sequencer_args& a) { gen::run(r_s01121, a); }
+template <class X>
+void body_s01121(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double lg5 = x.log(static_cast<double>(x.c(165, {r})), 5, {{"r", 1, r}});
+            x.term(x.component({r}), -static_cast<float>(lg5 * static_cast<double>(x.c(162, {r}))));
+        } catch (const gen::refused&) {
+            x.term(x.component({r}), 1.0f);
+        }
+        x.end_row();
+    }
+}
+void s01121(generated_program::sequencer_args& a) {
+    gen::run(r_s01121, a, [](auto& x) { body_s01121(x); });
+}
 
 // s01122: submatrix, equation E_u, variable p
 constexpr gen::submatrix_routine r_s01122{1122, "p", "E_u", 930, 51, 102, 39, 53, false};
-void s01122(generated_program::sequencer_args& a) { gen::run(r_s01122, a); }
+template <class X>
+void body_s01122(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        try {
+            const double q5 = x.divide(1.0, static_cast<double>(x.c(161, {r})), gen::allow::none, 5, {{"r", 1, r}});
+            x.term(x.component({r}), static_cast<float>(q5));
+        } catch (const gen::refused&) {
+            x.term(x.component({r}), 1.0f);
+        }
+        x.end_row();
+    }
+}
+void s01122(generated_program::sequencer_args& a) {
+    gen::run(r_s01122, a, [](auto& x) { body_s01122(x); });
+}
 
 // s01129: submatrix, equation E_qpa1, variable pop
 constexpr gen::submatrix_routine r_s01129{1129, "pop", "E_qpa1", 946, 53, 56, 41, 14, false};
-void s01129(generated_program::sequencer_args& a) { gen::run(r_s01129, a); }
+template <class X>
+void body_s01129(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(56); ++i) {
+            x.term(x.component({r}), x.c(171, {i, r}) - 1.0f);
+            x.end_row();
+        }
+    }
+}
+void s01129(generated_program::sequencer_args& a) {
+    gen::run(r_s01129, a, [](auto& x) { body_s01129(x); });
+}
 
 // s01131: submatrix, equation E_qpa1, variable ppa
 constexpr gen::submatrix_routine r_s01131{1131, "ppa", "E_qpa1", 946, 53, 106, 41, 57, false};
-void s01131(generated_program::sequencer_args& a) { gen::run(r_s01131, a); }
+template <class X>
+void body_s01131(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(56); ++i) {
+            for (int32_t k = 1; k <= x.size(56); ++k) {
+                x.term(x.component({x.map(105, k), r}), -x.c(172, {i, k, r}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s01131(generated_program::sequencer_args& a) {
+    gen::run(r_s01131, a, [](auto& x) { body_s01131(x); });
+}
 
 // s01132: submatrix, equation E_qpa1, variable qpa
 constexpr gen::submatrix_routine r_s01132{1132, "qpa", "E_qpa1", 946, 53, 107, 41, 58, false};
-void s01132(generated_program::sequencer_args& a) { gen::run(r_s01132, a); }
+template <class X>
+void body_s01132(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(56); ++i) {
+            x.constant(x.component({x.map(105, i), r}), 1.0f);
+            x.end_row();
+        }
+    }
+}
+void s01132(generated_program::sequencer_args& a) {
+    gen::run(r_s01132, a, [](auto& x) { body_s01132(x); });
+}
 
 // s01133: submatrix, equation E_uepriv, variable yp
 constexpr gen::submatrix_routine r_s01133{1133, "yp", "E_uepriv", 949, 54, 61, 42, 19, false};
-void s01133(generated_program::sequencer_args& a) { gen::run(r_s01133, a); }
+template <class X>
+void body_s01133(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        double sum1 = 0.0;
+        for (int32_t k = 1; k <= x.size(56); ++k) sum1 += static_cast<double>(-x.c(173, {k, r}));
+        x.term(x.component({r}), -static_cast<float>(sum1));
+        x.end_row();
+    }
+}
+void s01133(generated_program::sequencer_args& a) {
+    gen::run(r_s01133, a, [](auto& x) { body_s01133(x); });
+}
 
 // s01135: submatrix, equation E_uepriv, variable ppa
 constexpr gen::submatrix_routine r_s01135{1135, "ppa", "E_uepriv", 949, 54, 106, 42, 57, false};
-void s01135(generated_program::sequencer_args& a) { gen::run(r_s01135, a); }
+template <class X>
+void body_s01135(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(56); ++k) {
+            x.term(x.component({x.map(105, k), r}), -x.c(173, {k, r}));
+        }
+        x.end_row();
+    }
+}
+void s01135(generated_program::sequencer_args& a) {
+    gen::run(r_s01135, a, [](auto& x) { body_s01135(x); });
+}
 
 // s01136: submatrix, equation E_uepriv, variable qpa
 constexpr gen::submatrix_routine r_s01136{1136, "qpa", "E_uepriv", 949, 54, 107, 42, 58, false};
-void s01136(generated_program::sequencer_args& a) { gen::run(r_s01136, a); }
+template <class X>
+void body_s01136(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(56); ++k) {
+            x.term(x.component({x.map(105, k), r}), -x.c(173, {k, r}));
+        }
+        x.end_row();
+    }
+}
+void s01136(generated_program::sequencer_args& a) {
+    gen::run(r_s01136, a, [](auto& x) { body_s01136(x); });
+}
 
 // s01138: submatrix, equation E_ppriv, variable ppa
 constexpr gen::submatrix_routine r_s01138{1138, "ppa", "E_ppriv", 950, 55, 106, 43, 57, false};
-void s01138(generated_program::sequencer_args& a) { gen::run(r_s01138, a); }
+template <class X>
+void body_s01138(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(56); ++k) {
+            x.term(x.component({x.map(105, k), r}), -x.c(114, {k, r}));
+        }
+        x.end_row();
+    }
+}
+void s01138(generated_program::sequencer_args& a) {
+    gen::run(r_s01138, a, [](auto& x) { body_s01138(x); });
+}
 
 // s01139: submatrix, equation E_qpriv, variable qpa
 constexpr gen::submatrix_routine r_s01139{1139, "qpa", "E_qpriv", 952, 56, 107, 44, 58, false};
-void s01139(generated_program::sequencer_args& a) { gen::run(r_s01139, a); }
+template <class X>
+void body_s01139(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t k = 1; k <= x.size(56); ++k) {
+            x.term(x.component({x.map(105, k), r}), -x.c(114, {k, r}));
+        }
+        x.end_row();
+    }
+}
+void s01139(generated_program::sequencer_args& a) {
+    gen::run(r_s01139, a, [](auto& x) { body_s01139(x); });
+}
 
 // s01145: submatrix, equation E_ppat1, variable pds
 constexpr gen::submatrix_routine r_s01145{1145, "pds", "E_ppat1", 962, 60, 1, 46, 1, false};
-void s01145(generated_program::sequencer_args& a) { gen::run(r_s01145, a); }
+template <class X>
+void body_s01145(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.term(x.component({i, r}), -((1.0f - x.c(174, {i, r})) * x.c(260, {i, r})));
+            x.end_row();
+        }
+    }
+}
+void s01145(generated_program::sequencer_args& a) {
+    gen::run(r_s01145, a, [](auto& x) { body_s01145(x); });
+}
 
 // s01146: submatrix, equation E_ppat1, variable pms
 constexpr gen::submatrix_routine r_s01146{1146, "pms", "E_ppat1", 962, 60, 3, 46, 2, false};
-void s01146(generated_program::sequencer_args& a) { gen::run(r_s01146, a); }
+template <class X>
+void body_s01146(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.term(x.component({i, r}), -(x.c(174, {i, r}) * x.c(262, {i, r})));
+            x.end_row();
+        }
+    }
+}
+void s01146(generated_program::sequencer_args& a) {
+    gen::run(r_s01146, a, [](auto& x) { body_s01146(x); });
+}
 
 // s01147: submatrix, equation E_ppat1, variable del_nctaxb
 constexpr gen::submatrix_routine r_s01147{1147, "del_nctaxb", "E_ppat1", 962, 60, 54, 46, 12, false};
-void s01147(generated_program::sequencer_args& a) { gen::run(r_s01147, a); }
+template <class X>
+void body_s01147(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.merge(x.component({x.ci(8, {r})}), -((1.0f - x.c(174, {i, r})) * 100.0f * x.c(261, {i, r})) -
+                    x.c(174, {i, r}) * 100.0f * x.c(263, {i, r}));
+            x.end_row();
+        }
+    }
+}
+void s01147(generated_program::sequencer_args& a) {
+    gen::run(r_s01147, a, [](auto& x) { body_s01147(x); });
+}
 
 // s01149: submatrix, equation E_ppat1, variable tpreg
 constexpr gen::submatrix_routine r_s01149{1149, "tpreg", "E_ppat1", 962, 60, 141, 46, 82, false};
-void s01149(generated_program::sequencer_args& a) { gen::run(r_s01149, a); }
+template <class X>
+void body_s01149(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.term(x.component({r}), -(x.c(262, {i, r}) * x.c(174, {i, r})) - x.c(260, {i, r}) *
+                    (1.0f - x.c(174, {i, r})));
+            x.end_row();
+        }
+    }
+}
+void s01149(generated_program::sequencer_args& a) {
+    gen::run(r_s01149, a, [](auto& x) { body_s01149(x); });
+}
 
 // s01150: submatrix, equation E_ppat2, variable ppa
 constexpr gen::submatrix_routine r_s01150{1150, "ppa", "E_ppat2", 964, 61, 106, 47, 57, false};
-void s01150(generated_program::sequencer_args& a) { gen::run(r_s01150, a); }
+template <class X>
+void body_s01150(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.constant(x.component({x.map(86, i), r}), -1.0f);
+            x.end_row();
+        }
+    }
+}
+void s01150(generated_program::sequencer_args& a) {
+    gen::run(r_s01150, a, [](auto& x) { body_s01150(x); });
+}
 
 // s01152: submatrix, equation E_ppa, variable ppa
 constexpr gen::submatrix_routine r_s01152{1152, "ppa", "E_ppa", 972, 63, 106, 48, 57, false};
-void s01152(generated_program::sequencer_args& a) { gen::run(r_s01152, a); }
+template <class X>
+void body_s01152(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.append(x.component({x.first(106), r}), 1.0f);
+        for (int32_t k = 1; k <= x.size(54); ++k) {
+            x.merge(x.component({x.map(98, k), r}), -x.c(175, {k, r}));
+        }
+        x.end_row();
+    }
+}
+void s01152(generated_program::sequencer_args& a) {
+    gen::run(r_s01152, a, [](auto& x) { body_s01152(x); });
+}
 
 // s01153: submatrix, equation E_qpa2, variable ppa
 constexpr gen::submatrix_routine r_s01153{1153, "ppa", "E_qpa2", 973, 64, 106, 49, 57, false};
-void s01153(generated_program::sequencer_args& a) { gen::run(r_s01153, a); }
+template <class X>
+void body_s01153(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(54); ++i) {
+            x.append(x.component({x.map(98, i), r}), x.c(176, {r}));
+            x.merge(x.component({x.first(106), r}), -x.c(176, {r}));
+            x.end_row();
+        }
+    }
+}
+void s01153(generated_program::sequencer_args& a) {
+    gen::run(r_s01153, a, [](auto& x) { body_s01153(x); });
+}
 
 // s01154: submatrix, equation E_qpa2, variable qpa
 constexpr gen::submatrix_routine r_s01154{1154, "qpa", "E_qpa2", 973, 64, 107, 49, 58, false};
-void s01154(generated_program::sequencer_args& a) { gen::run(r_s01154, a); }
+template <class X>
+void body_s01154(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(54); ++i) {
+            x.append(x.component({x.map(98, i), r}), 1.0f);
+            x.merge(x.component({x.first(106), r}), -1.0f);
+            x.end_row();
+        }
+    }
+}
+void s01154(generated_program::sequencer_args& a) {
+    gen::run(r_s01154, a, [](auto& x) { body_s01154(x); });
+}
 
 // s01155: submatrix, equation E_ppa2, variable ppa
 constexpr gen::submatrix_routine r_s01155{1155, "ppa", "E_ppa2", 980, 65, 106, 50, 57, false};
-void s01155(generated_program::sequencer_args& a) { gen::run(r_s01155, a); }
+template <class X>
+void body_s01155(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.append(x.component({x.first(178), r}), 1.0f);
+        for (int32_t k = 1; k <= x.size(48); ++k) {
+            x.merge(x.component({x.map(159, k), r}), -x.c(178, {k, r}));
+        }
+        x.end_row();
+    }
+}
+void s01155(generated_program::sequencer_args& a) {
+    gen::run(r_s01155, a, [](auto& x) { body_s01155(x); });
+}
 
 // s01156: submatrix, equation E_qpa3, variable ppa
 constexpr gen::submatrix_routine r_s01156{1156, "ppa", "E_qpa3", 981, 66, 106, 51, 57, false};
-void s01156(generated_program::sequencer_args& a) { gen::run(r_s01156, a); }
+template <class X>
+void body_s01156(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(48); ++i) {
+            x.append(x.component({x.map(159, i), r}), x.c(177, {r}));
+            x.merge(x.component({x.first(178), r}), -x.c(177, {r}));
+            x.end_row();
+        }
+    }
+}
+void s01156(generated_program::sequencer_args& a) {
+    gen::run(r_s01156, a, [](auto& x) { body_s01156(x); });
+}
 
 // s01157: submatrix, equation E_qpa3, variable qpa
 constexpr gen::submatrix_routine r_s01157{1157, "qpa", "E_qpa3", 981, 66, 107, 51, 58, false};
-void s01157(generated_program::sequencer_args& a) { gen::run(r_s01157, a); }
+template <class X>
+void body_s01157(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(48); ++i) {
+            x.append(x.component({x.map(159, i), r}), 1.0f);
+            x.merge(x.component({x.first(178), r}), -1.0f);
+            x.end_row();
+        }
+    }
+}
+void s01157(generated_program::sequencer_args& a) {
+    gen::run(r_s01157, a, [](auto& x) { body_s01157(x); });
+}
 
 // s01158: submatrix, equation E_ppa3, variable ppa
 constexpr gen::submatrix_routine r_s01158{1158, "ppa", "E_ppa3", 988, 67, 106, 52, 57, false};
-void s01158(generated_program::sequencer_args& a) { gen::run(r_s01158, a); }
+template <class X>
+void body_s01158(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.append(x.component({x.first(176), r}), 1.0f);
+        for (int32_t k = 1; k <= x.size(50); ++k) {
+            x.merge(x.component({x.map(160, k), r}), -x.c(180, {k, r}));
+        }
+        x.end_row();
+    }
+}
+void s01158(generated_program::sequencer_args& a) {
+    gen::run(r_s01158, a, [](auto& x) { body_s01158(x); });
+}
 
 // s01159: submatrix, equation E_qpa4, variable ppa
 constexpr gen::submatrix_routine r_s01159{1159, "ppa", "E_qpa4", 989, 68, 106, 53, 57, false};
-void s01159(generated_program::sequencer_args& a) { gen::run(r_s01159, a); }
+template <class X>
+void body_s01159(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(50); ++i) {
+            x.append(x.component({x.map(160, i), r}), x.c(179, {r}));
+            x.merge(x.component({x.first(176), r}), -x.c(179, {r}));
+            x.end_row();
+        }
+    }
+}
+void s01159(generated_program::sequencer_args& a) {
+    gen::run(r_s01159, a, [](auto& x) { body_s01159(x); });
+}
 
 // s01160: submatrix, equation E_qpa4, variable qpa
 constexpr gen::submatrix_routine r_s01160{1160, "qpa", "E_qpa4", 989, 68, 107, 53, 58, false};
-void s01160(generated_program::sequencer_args& a) { gen::run(r_s01160, a); }
+template <class X>
+void body_s01160(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(50); ++i) {
+            x.append(x.component({x.map(160, i), r}), 1.0f);
+            x.merge(x.component({x.first(176), r}), -1.0f);
+            x.end_row();
+        }
+    }
+}
+void s01160(generated_program::sequencer_args& a) {
+    gen::run(r_s01160, a, [](auto& x) { body_s01160(x); });
+}
 
 // s01161: submatrix, equation E_ppa4, variable ppa
 constexpr gen::submatrix_routine r_s01161{1161, "ppa", "E_ppa4", 996, 69, 106, 54, 57, false};
-void s01161(generated_program::sequencer_args& a) { gen::run(r_s01161, a); }
+template <class X>
+void body_s01161(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.append(x.component({x.first(174), r}), 1.0f);
+        for (int32_t k = 1; k <= x.size(51); ++k) {
+            x.merge(x.component({x.map(161, k), r}), -x.c(182, {k, r}));
+        }
+        x.end_row();
+    }
+}
+void s01161(generated_program::sequencer_args& a) {
+    gen::run(r_s01161, a, [](auto& x) { body_s01161(x); });
+}
 
 // s01162: submatrix, equation E_qpa5, variable ppa
 constexpr gen::submatrix_routine r_s01162{1162, "ppa", "E_qpa5", 997, 70, 106, 55, 57, false};
-void s01162(generated_program::sequencer_args& a) { gen::run(r_s01162, a); }
+template <class X>
+void body_s01162(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(51); ++i) {
+            x.append(x.component({x.map(161, i), r}), x.c(181, {r}));
+            x.merge(x.component({x.first(174), r}), -x.c(181, {r}));
+            x.end_row();
+        }
+    }
+}
+void s01162(generated_program::sequencer_args& a) {
+    gen::run(r_s01162, a, [](auto& x) { body_s01162(x); });
+}
 
 // s01163: submatrix, equation E_qpa5, variable qpa
 constexpr gen::submatrix_routine r_s01163{1163, "qpa", "E_qpa5", 997, 70, 107, 55, 58, false};
-void s01163(generated_program::sequencer_args& a) { gen::run(r_s01163, a); }
+template <class X>
+void body_s01163(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(51); ++i) {
+            x.append(x.component({x.map(161, i), r}), 1.0f);
+            x.merge(x.component({x.first(174), r}), -1.0f);
+            x.end_row();
+        }
+    }
+}
+void s01163(generated_program::sequencer_args& a) {
+    gen::run(r_s01163, a, [](auto& x) { body_s01163(x); });
+}
 
 // s01164: submatrix, equation E_ppa5, variable ppa
 constexpr gen::submatrix_routine r_s01164{1164, "ppa", "E_ppa5", 1004, 71, 106, 56, 57, false};
-void s01164(generated_program::sequencer_args& a) { gen::run(r_s01164, a); }
+template <class X>
+void body_s01164(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.append(x.component({x.first(172), r}), 1.0f);
+        for (int32_t k = 1; k <= x.size(52); ++k) {
+            x.merge(x.component({x.map(162, k), r}), -x.c(184, {k, r}));
+        }
+        x.end_row();
+    }
+}
+void s01164(generated_program::sequencer_args& a) {
+    gen::run(r_s01164, a, [](auto& x) { body_s01164(x); });
+}
 
 // s01165: submatrix, equation E_qpa6, variable ppa
 constexpr gen::submatrix_routine r_s01165{1165, "ppa", "E_qpa6", 1005, 72, 106, 57, 57, false};
-void s01165(generated_program::sequencer_args& a) { gen::run(r_s01165, a); }
+template <class X>
+void body_s01165(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(52); ++i) {
+            x.append(x.component({x.map(162, i), r}), x.c(183, {r}));
+            x.merge(x.component({x.first(172), r}), -x.c(183, {r}));
+            x.end_row();
+        }
+    }
+}
+void s01165(generated_program::sequencer_args& a) {
+    gen::run(r_s01165, a, [](auto& x) { body_s01165(x); });
+}
 
 // s01166: submatrix, equation E_qpa6, variable qpa
 constexpr gen::submatrix_routine r_s01166{1166, "qpa", "E_qpa6", 1005, 72, 107, 57, 58, false};
-void s01166(generated_program::sequencer_args& a) { gen::run(r_s01166, a); }
+template <class X>
+void body_s01166(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(52); ++i) {
+            x.append(x.component({x.map(162, i), r}), 1.0f);
+            x.merge(x.component({x.first(172), r}), -1.0f);
+            x.end_row();
+        }
+    }
+}
+void s01166(generated_program::sequencer_args& a) {
+    gen::run(r_s01166, a, [](auto& x) { body_s01166(x); });
+}
 
 // s01171: submatrix, equation E_pgat1, variable pds
 constexpr gen::submatrix_routine r_s01171{1171, "pds", "E_pgat1", 1034, 78, 1, 59, 1, false};
-void s01171(generated_program::sequencer_args& a) { gen::run(r_s01171, a); }
+template <class X>
+void body_s01171(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.term(x.component({i, r}), -((1.0f - x.c(192, {i, r})) * x.c(187, {i, r})));
+            x.end_row();
+        }
+    }
+}
+void s01171(generated_program::sequencer_args& a) {
+    gen::run(r_s01171, a, [](auto& x) { body_s01171(x); });
+}
 
 // s01172: submatrix, equation E_pgat1, variable pms
 constexpr gen::submatrix_routine r_s01172{1172, "pms", "E_pgat1", 1034, 78, 3, 59, 2, false};
-void s01172(generated_program::sequencer_args& a) { gen::run(r_s01172, a); }
+template <class X>
+void body_s01172(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.term(x.component({i, r}), -(x.c(192, {i, r}) * x.c(188, {i, r})));
+            x.end_row();
+        }
+    }
+}
+void s01172(generated_program::sequencer_args& a) {
+    gen::run(r_s01172, a, [](auto& x) { body_s01172(x); });
+}
 
 // s01173: submatrix, equation E_pgat1, variable del_nctaxb
 constexpr gen::submatrix_routine r_s01173{1173, "del_nctaxb", "E_pgat1", 1034, 78, 54, 59, 12, false};
-void s01173(generated_program::sequencer_args& a) { gen::run(r_s01173, a); }
+template <class X>
+void body_s01173(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.merge(x.component({x.ci(8, {r})}), -(x.c(192, {i, r}) * 100.0f * x.c(190, {i, r})) -
+                    (1.0f - x.c(192, {i, r})) * 100.0f * x.c(189, {i, r}));
+            x.end_row();
+        }
+    }
+}
+void s01173(generated_program::sequencer_args& a) {
+    gen::run(r_s01173, a, [](auto& x) { body_s01173(x); });
+}
 
 // s01175: submatrix, equation E_pgat2, variable pga
 constexpr gen::submatrix_routine r_s01175{1175, "pga", "E_pgat2", 1037, 79, 111, 60, 61, false};
-void s01175(generated_program::sequencer_args& a) { gen::run(r_s01175, a); }
+template <class X>
+void body_s01175(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.constant(x.component({x.map(107, i), r}), -1.0f);
+            x.end_row();
+        }
+    }
+}
+void s01175(generated_program::sequencer_args& a) {
+    gen::run(r_s01175, a, [](auto& x) { body_s01175(x); });
+}
 
 // s01177: submatrix, equation E_pga1, variable pga
 constexpr gen::submatrix_routine r_s01177{1177, "pga", "E_pga1", 1071, 81, 111, 61, 61, false};
-void s01177(generated_program::sequencer_args& a) { gen::run(r_s01177, a); }
+template <class X>
+void body_s01177(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.append(x.component({x.first(200), r}), 1.0f);
+        for (int32_t k = 1; k <= x.size(64); ++k) {
+            x.merge(x.component({x.map(120, k), r}), -x.c(195, {k, r}));
+        }
+        x.end_row();
+    }
+}
+void s01177(generated_program::sequencer_args& a) {
+    gen::run(r_s01177, a, [](auto& x) { body_s01177(x); });
+}
 
 // s01178: submatrix, equation E_qga1, variable pga
 constexpr gen::submatrix_routine r_s01178{1178, "pga", "E_qga1", 1072, 82, 111, 62, 61, false};
-void s01178(generated_program::sequencer_args& a) { gen::run(r_s01178, a); }
+template <class X>
+void body_s01178(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(64); ++i) {
+            x.append(x.component({x.map(120, i), r}), x.c(194, {r}));
+            x.merge(x.component({x.first(200), r}), -x.c(194, {r}));
+            x.end_row();
+        }
+    }
+}
+void s01178(generated_program::sequencer_args& a) {
+    gen::run(r_s01178, a, [](auto& x) { body_s01178(x); });
+}
 
 // s01179: submatrix, equation E_qga1, variable qga
 constexpr gen::submatrix_routine r_s01179{1179, "qga", "E_qga1", 1072, 82, 112, 62, 62, false};
-void s01179(generated_program::sequencer_args& a) { gen::run(r_s01179, a); }
+template <class X>
+void body_s01179(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(64); ++i) {
+            x.append(x.component({x.map(120, i), r}), 1.0f);
+            x.merge(x.component({x.first(200), r}), -1.0f);
+            x.end_row();
+        }
+    }
+}
+void s01179(generated_program::sequencer_args& a) {
+    gen::run(r_s01179, a, [](auto& x) { body_s01179(x); });
+}
 
 // s01180: submatrix, equation E_pga2, variable pga
 constexpr gen::submatrix_routine r_s01180{1180, "pga", "E_pga2", 1079, 83, 111, 63, 61, false};
-void s01180(generated_program::sequencer_args& a) { gen::run(r_s01180, a); }
+template <class X>
+void body_s01180(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.append(x.component({x.first(199), r}), 1.0f);
+        for (int32_t k = 1; k <= x.size(58); ++k) {
+            x.merge(x.component({x.map(163, k), r}), -x.c(197, {k, r}));
+        }
+        x.end_row();
+    }
+}
+void s01180(generated_program::sequencer_args& a) {
+    gen::run(r_s01180, a, [](auto& x) { body_s01180(x); });
+}
 
 // s01181: submatrix, equation E_qga2, variable pga
 constexpr gen::submatrix_routine r_s01181{1181, "pga", "E_qga2", 1080, 84, 111, 64, 61, false};
-void s01181(generated_program::sequencer_args& a) { gen::run(r_s01181, a); }
+template <class X>
+void body_s01181(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(58); ++i) {
+            x.append(x.component({x.map(163, i), r}), x.c(196, {r}));
+            x.merge(x.component({x.first(199), r}), -x.c(196, {r}));
+            x.end_row();
+        }
+    }
+}
+void s01181(generated_program::sequencer_args& a) {
+    gen::run(r_s01181, a, [](auto& x) { body_s01181(x); });
+}
 
 // s01182: submatrix, equation E_qga2, variable qga
 constexpr gen::submatrix_routine r_s01182{1182, "qga", "E_qga2", 1080, 84, 112, 64, 62, false};
-void s01182(generated_program::sequencer_args& a) { gen::run(r_s01182, a); }
+template <class X>
+void body_s01182(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(58); ++i) {
+            x.append(x.component({x.map(163, i), r}), 1.0f);
+            x.merge(x.component({x.first(199), r}), -1.0f);
+            x.end_row();
+        }
+    }
+}
+void s01182(generated_program::sequencer_args& a) {
+    gen::run(r_s01182, a, [](auto& x) { body_s01182(x); });
+}
 
 // s01183: submatrix, equation E_pga3, variable pga
 constexpr gen::submatrix_routine r_s01183{1183, "pga", "E_pga3", 1087, 85, 111, 65, 61, false};
-void s01183(generated_program::sequencer_args& a) { gen::run(r_s01183, a); }
+template <class X>
+void body_s01183(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.append(x.component({x.first(197), r}), 1.0f);
+        for (int32_t k = 1; k <= x.size(60); ++k) {
+            x.merge(x.component({x.map(164, k), r}), -x.c(199, {k, r}));
+        }
+        x.end_row();
+    }
+}
+void s01183(generated_program::sequencer_args& a) {
+    gen::run(r_s01183, a, [](auto& x) { body_s01183(x); });
+}
 
 // s01184: submatrix, equation E_qga3, variable pga
 constexpr gen::submatrix_routine r_s01184{1184, "pga", "E_qga3", 1088, 86, 111, 66, 61, false};
-void s01184(generated_program::sequencer_args& a) { gen::run(r_s01184, a); }
+template <class X>
+void body_s01184(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(60); ++i) {
+            x.append(x.component({x.map(164, i), r}), x.c(198, {r}));
+            x.merge(x.component({x.first(197), r}), -x.c(198, {r}));
+            x.end_row();
+        }
+    }
+}
+void s01184(generated_program::sequencer_args& a) {
+    gen::run(r_s01184, a, [](auto& x) { body_s01184(x); });
+}
 
 // s01185: submatrix, equation E_qga3, variable qga
 constexpr gen::submatrix_routine r_s01185{1185, "qga", "E_qga3", 1088, 86, 112, 66, 62, false};
-void s01185(generated_program::sequencer_args& a) { gen::run(r_s01185, a); }
+template <class X>
+void body_s01185(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(60); ++i) {
+            x.append(x.component({x.map(164, i), r}), 1.0f);
+            x.merge(x.component({x.first(197), r}), -1.0f);
+            x.end_row();
+        }
+    }
+}
+void s01185(generated_program::sequencer_args& a) {
+    gen::run(r_s01185, a, [](auto& x) { body_s01185(x); });
+}
 
 // s01186: submatrix, equation E_pga4, variable pga
 constexpr gen::submatrix_routine r_s01186{1186, "pga", "E_pga4", 1095, 87, 111, 67, 61, false};
-void s01186(generated_program::sequencer_args& a) { gen::run(r_s01186, a); }
+template <class X>
+void body_s01186(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.append(x.component({x.first(195), r}), 1.0f);
+        for (int32_t k = 1; k <= x.size(61); ++k) {
+            x.merge(x.component({x.map(165, k), r}), -x.c(201, {k, r}));
+        }
+        x.end_row();
+    }
+}
+void s01186(generated_program::sequencer_args& a) {
+    gen::run(r_s01186, a, [](auto& x) { body_s01186(x); });
+}
 
 // s01187: submatrix, equation E_qga4, variable pga
 constexpr gen::submatrix_routine r_s01187{1187, "pga", "E_qga4", 1096, 88, 111, 68, 61, false};
-void s01187(generated_program::sequencer_args& a) { gen::run(r_s01187, a); }
+template <class X>
+void body_s01187(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(61); ++i) {
+            x.append(x.component({x.map(165, i), r}), x.c(200, {r}));
+            x.merge(x.component({x.first(195), r}), -x.c(200, {r}));
+            x.end_row();
+        }
+    }
+}
+void s01187(generated_program::sequencer_args& a) {
+    gen::run(r_s01187, a, [](auto& x) { body_s01187(x); });
+}
 
 // s01188: submatrix, equation E_qga4, variable qga
 constexpr gen::submatrix_routine r_s01188{1188, "qga", "E_qga4", 1096, 88, 112, 68, 62, false};
-void s01188(generated_program::sequencer_args& a) { gen::run(r_s01188, a); }
+template <class X>
+void body_s01188(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(61); ++i) {
+            x.append(x.component({x.map(165, i), r}), 1.0f);
+            x.merge(x.component({x.first(195), r}), -1.0f);
+            x.end_row();
+        }
+    }
+}
+void s01188(generated_program::sequencer_args& a) {
+    gen::run(r_s01188, a, [](auto& x) { body_s01188(x); });
+}
 
 // s01189: submatrix, equation E_pga5, variable pga
 constexpr gen::submatrix_routine r_s01189{1189, "pga", "E_pga5", 1103, 89, 111, 69, 61, false};
-void s01189(generated_program::sequencer_args& a) { gen::run(r_s01189, a); }
+template <class X>
+void body_s01189(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.append(x.component({x.first(193), r}), 1.0f);
+        for (int32_t k = 1; k <= x.size(62); ++k) {
+            x.merge(x.component({x.map(166, k), r}), -x.c(203, {k, r}));
+        }
+        x.end_row();
+    }
+}
+void s01189(generated_program::sequencer_args& a) {
+    gen::run(r_s01189, a, [](auto& x) { body_s01189(x); });
+}
 
 // s01190: submatrix, equation E_qga5, variable pga
 constexpr gen::submatrix_routine r_s01190{1190, "pga", "E_qga5", 1104, 90, 111, 70, 61, false};
-void s01190(generated_program::sequencer_args& a) { gen::run(r_s01190, a); }
+template <class X>
+void body_s01190(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(62); ++i) {
+            x.append(x.component({x.map(166, i), r}), x.c(202, {r}));
+            x.merge(x.component({x.first(193), r}), -x.c(202, {r}));
+            x.end_row();
+        }
+    }
+}
+void s01190(generated_program::sequencer_args& a) {
+    gen::run(r_s01190, a, [](auto& x) { body_s01190(x); });
+}
 
 // s01191: submatrix, equation E_qga5, variable qga
 constexpr gen::submatrix_routine r_s01191{1191, "qga", "E_qga5", 1104, 90, 112, 70, 62, false};
-void s01191(generated_program::sequencer_args& a) { gen::run(r_s01191, a); }
+template <class X>
+void body_s01191(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(62); ++i) {
+            x.append(x.component({x.map(166, i), r}), 1.0f);
+            x.merge(x.component({x.first(193), r}), -1.0f);
+            x.end_row();
+        }
+    }
+}
+void s01191(generated_program::sequencer_args& a) {
+    gen::run(r_s01191, a, [](auto& x) { body_s01191(x); });
+}
 
 // s01192: submatrix, equation E_pga6, variable pga
 constexpr gen::submatrix_routine r_s01192{1192, "pga", "E_pga6", 1113, 91, 111, 71, 61, false};
-void s01192(generated_program::sequencer_args& a) { gen::run(r_s01192, a); }
+template <class X>
+void body_s01192(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.append(x.component({x.first(201), r}), 1.0f);
+        for (int32_t k = 1; k <= x.size(65); ++k) {
+            x.merge(x.component({x.map(125, k), r}), -x.c(205, {k, r}));
+        }
+        x.end_row();
+    }
+}
+void s01192(generated_program::sequencer_args& a) {
+    gen::run(r_s01192, a, [](auto& x) { body_s01192(x); });
+}
 
 // s01193: submatrix, equation E_qga6, variable pga
 constexpr gen::submatrix_routine r_s01193{1193, "pga", "E_qga6", 1114, 92, 111, 72, 61, false};
-void s01193(generated_program::sequencer_args& a) { gen::run(r_s01193, a); }
+template <class X>
+void body_s01193(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(65); ++i) {
+            x.append(x.component({x.map(125, i), r}), x.c(204, {r}));
+            x.merge(x.component({x.first(201), r}), -x.c(204, {r}));
+            x.end_row();
+        }
+    }
+}
+void s01193(generated_program::sequencer_args& a) {
+    gen::run(r_s01193, a, [](auto& x) { body_s01193(x); });
+}
 
 // s01194: submatrix, equation E_qga6, variable qga
 constexpr gen::submatrix_routine r_s01194{1194, "qga", "E_qga6", 1114, 92, 112, 72, 62, false};
-void s01194(generated_program::sequencer_args& a) { gen::run(r_s01194, a); }
+template <class X>
+void body_s01194(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(65); ++i) {
+            x.append(x.component({x.map(125, i), r}), 1.0f);
+            x.merge(x.component({x.first(201), r}), -1.0f);
+            x.end_row();
+        }
+    }
+}
+void s01194(generated_program::sequencer_args& a) {
+    gen::run(r_s01194, a, [](auto& x) { body_s01194(x); });
+}
 
 // s01196: submatrix, equation E_pgov, variable pga
 constexpr gen::submatrix_routine r_s01196{1196, "pga", "E_pgov", 1117, 93, 111, 73, 61, false};
-void s01196(generated_program::sequencer_args& a) { gen::run(r_s01196, a); }
+template <class X>
+void body_s01196(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t c = 1; c <= x.size(66); ++c) {
+            try {
+                const double q1 = x.divide(static_cast<double>(-x.c(185, {x.map(126, c), r})),
+                        static_cast<double>(x.c(74, {r})), gen::allow::none, 1, {{"r", 1, r}, {"c", 66, c}});
+                x.term(x.component({x.map(126, c), r}), static_cast<float>(q1));
+            } catch (const gen::refused&) {
+                x.term(x.component({x.map(126, c), r}), 1.0f);
+            }
+        }
+        x.end_row();
+    }
+}
+void s01196(generated_program::sequencer_args& a) {
+    gen::run(r_s01196, a, [](auto& x) { body_s01196(x); });
+}
 
 // s01197: submatrix, equation E_qgov, variable qga
 constexpr gen::submatrix_routine r_s01197{1197, "qga", "E_qgov", 1119, 94, 112, 74, 62, false};
-void s01197(generated_program::sequencer_args& a) { gen::run(r_s01197, a); }
+template <class X>
+void body_s01197(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t c = 1; c <= x.size(66); ++c) {
+            try {
+                const double q1 = x.divide(static_cast<double>(-x.c(185, {x.map(126, c), r})),
+                        static_cast<double>(x.c(74, {r})), gen::allow::none, 1, {{"r", 1, r}, {"c", 66, c}});
+                x.term(x.component({x.map(126, c), r}), static_cast<float>(q1));
+            } catch (const gen::refused&) {
+                x.term(x.component({x.map(126, c), r}), 1.0f);
+            }
+        }
+        x.end_row();
+    }
+}
+void s01197(generated_program::sequencer_args& a) {
+    gen::run(r_s01197, a, [](auto& x) { body_s01197(x); });
+}
 
 // s01199: submatrix, equation E_qga7, variable pgov
 constexpr gen::submatrix_routine r_s01199{1199, "pgov", "E_qga7", 1120, 95, 57, 75, 15, false};
-void s01199(generated_program::sequencer_args& a) { gen::run(r_s01199, a); }
+template <class X>
+void body_s01199(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(66); ++i) {
+            x.term(x.component({r}), -(x.c(206, {r}) - 1.0f));
+            x.end_row();
+        }
+    }
+}
+void s01199(generated_program::sequencer_args& a) {
+    gen::run(r_s01199, a, [](auto& x) { body_s01199(x); });
+}
 
 // s01201: submatrix, equation E_qga7, variable pga
 constexpr gen::submatrix_routine r_s01201{1201, "pga", "E_qga7", 1120, 95, 111, 75, 61, false};
-void s01201(generated_program::sequencer_args& a) { gen::run(r_s01201, a); }
+template <class X>
+void body_s01201(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(66); ++i) {
+            x.term(x.component({x.map(126, i), r}), x.c(206, {r}));
+            x.end_row();
+        }
+    }
+}
+void s01201(generated_program::sequencer_args& a) {
+    gen::run(r_s01201, a, [](auto& x) { body_s01201(x); });
+}
 
 // s01202: submatrix, equation E_qga7, variable qga
 constexpr gen::submatrix_routine r_s01202{1202, "qga", "E_qga7", 1120, 95, 112, 75, 62, false};
-void s01202(generated_program::sequencer_args& a) { gen::run(r_s01202, a); }
+template <class X>
+void body_s01202(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(66); ++i) {
+            x.constant(x.component({x.map(126, i), r}), 1.0f);
+            x.end_row();
+        }
+    }
+}
+void s01202(generated_program::sequencer_args& a) {
+    gen::run(r_s01202, a, [](auto& x) { body_s01202(x); });
+}
 
 // s01203: submatrix, equation E_piat1, variable pds
 constexpr gen::submatrix_routine r_s01203{1203, "pds", "E_piat1", 1146, 100, 1, 76, 1, false};
-void s01203(generated_program::sequencer_args& a) { gen::run(r_s01203, a); }
+template <class X>
+void body_s01203(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.term(x.component({i, r}), -((1.0f - x.c(213, {i, r})) * x.c(209, {i, r})));
+            x.end_row();
+        }
+    }
+}
+void s01203(generated_program::sequencer_args& a) {
+    gen::run(r_s01203, a, [](auto& x) { body_s01203(x); });
+}
 
 // s01204: submatrix, equation E_piat1, variable pms
 constexpr gen::submatrix_routine r_s01204{1204, "pms", "E_piat1", 1146, 100, 3, 76, 2, false};
-void s01204(generated_program::sequencer_args& a) { gen::run(r_s01204, a); }
+template <class X>
+void body_s01204(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.term(x.component({i, r}), -(x.c(213, {i, r}) * x.c(210, {i, r})));
+            x.end_row();
+        }
+    }
+}
+void s01204(generated_program::sequencer_args& a) {
+    gen::run(r_s01204, a, [](auto& x) { body_s01204(x); });
+}
 
 // s01205: submatrix, equation E_piat1, variable del_nctaxb
 constexpr gen::submatrix_routine r_s01205{1205, "del_nctaxb", "E_piat1", 1146, 100, 54, 76, 12, false};
-void s01205(generated_program::sequencer_args& a) { gen::run(r_s01205, a); }
+template <class X>
+void body_s01205(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.merge(x.component({x.ci(8, {r})}), -(x.c(213, {i, r}) * 100.0f * x.c(212, {i, r})) -
+                    (1.0f - x.c(213, {i, r})) * 100.0f * x.c(211, {i, r}));
+            x.end_row();
+        }
+    }
+}
+void s01205(generated_program::sequencer_args& a) {
+    gen::run(r_s01205, a, [](auto& x) { body_s01205(x); });
+}
 
 // s01207: submatrix, equation E_piat2, variable pia
 constexpr gen::submatrix_routine r_s01207{1207, "pia", "E_piat2", 1149, 101, 117, 77, 66, false};
-void s01207(generated_program::sequencer_args& a) { gen::run(r_s01207, a); }
+template <class X>
+void body_s01207(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.constant(x.component({x.map(127, i), r}), -1.0f);
+            x.end_row();
+        }
+    }
+}
+void s01207(generated_program::sequencer_args& a) {
+    gen::run(r_s01207, a, [](auto& x) { body_s01207(x); });
+}
 
 // s01209: submatrix, equation E_pia1, variable pia
 constexpr gen::submatrix_routine r_s01209{1209, "pia", "E_pia1", 1184, 103, 117, 78, 66, false};
-void s01209(generated_program::sequencer_args& a) { gen::run(r_s01209, a); }
+template <class X>
+void body_s01209(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.append(x.component({x.first(210), r}), 1.0f);
+        for (int32_t k = 1; k <= x.size(74); ++k) {
+            x.merge(x.component({x.map(141, k), r}), -x.c(216, {k, r}));
+        }
+        x.end_row();
+    }
+}
+void s01209(generated_program::sequencer_args& a) {
+    gen::run(r_s01209, a, [](auto& x) { body_s01209(x); });
+}
 
 // s01210: submatrix, equation E_qia1, variable pia
 constexpr gen::submatrix_routine r_s01210{1210, "pia", "E_qia1", 1185, 104, 117, 79, 66, false};
-void s01210(generated_program::sequencer_args& a) { gen::run(r_s01210, a); }
+template <class X>
+void body_s01210(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(74); ++i) {
+            x.append(x.component({x.map(141, i), r}), x.c(215, {r}));
+            x.merge(x.component({x.first(210), r}), -x.c(215, {r}));
+            x.end_row();
+        }
+    }
+}
+void s01210(generated_program::sequencer_args& a) {
+    gen::run(r_s01210, a, [](auto& x) { body_s01210(x); });
+}
 
 // s01211: submatrix, equation E_qia1, variable qia
 constexpr gen::submatrix_routine r_s01211{1211, "qia", "E_qia1", 1185, 104, 118, 79, 67, false};
-void s01211(generated_program::sequencer_args& a) { gen::run(r_s01211, a); }
+template <class X>
+void body_s01211(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(74); ++i) {
+            x.append(x.component({x.map(141, i), r}), 1.0f);
+            x.merge(x.component({x.first(210), r}), -1.0f);
+            x.end_row();
+        }
+    }
+}
+void s01211(generated_program::sequencer_args& a) {
+    gen::run(r_s01211, a, [](auto& x) { body_s01211(x); });
+}
 
 // s01212: submatrix, equation E_pia2, variable pia
 constexpr gen::submatrix_routine r_s01212{1212, "pia", "E_pia2", 1192, 105, 117, 80, 66, false};
-void s01212(generated_program::sequencer_args& a) { gen::run(r_s01212, a); }
+template <class X>
+void body_s01212(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.append(x.component({x.first(209), r}), 1.0f);
+        for (int32_t k = 1; k <= x.size(68); ++k) {
+            x.merge(x.component({x.map(167, k), r}), -x.c(218, {k, r}));
+        }
+        x.end_row();
+    }
+}
+void s01212(generated_program::sequencer_args& a) {
+    gen::run(r_s01212, a, [](auto& x) { body_s01212(x); });
+}
 
 // s01213: submatrix, equation E_qia2, variable pia
 constexpr gen::submatrix_routine r_s01213{1213, "pia", "E_qia2", 1193, 106, 117, 81, 66, false};
-void s01213(generated_program::sequencer_args& a) { gen::run(r_s01213, a); }
+template <class X>
+void body_s01213(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(68); ++i) {
+            x.append(x.component({x.map(167, i), r}), x.c(217, {r}));
+            x.merge(x.component({x.first(209), r}), -x.c(217, {r}));
+            x.end_row();
+        }
+    }
+}
+void s01213(generated_program::sequencer_args& a) {
+    gen::run(r_s01213, a, [](auto& x) { body_s01213(x); });
+}
 
 // s01214: submatrix, equation E_qia2, variable qia
 constexpr gen::submatrix_routine r_s01214{1214, "qia", "E_qia2", 1193, 106, 118, 81, 67, false};
-void s01214(generated_program::sequencer_args& a) { gen::run(r_s01214, a); }
+template <class X>
+void body_s01214(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(68); ++i) {
+            x.append(x.component({x.map(167, i), r}), 1.0f);
+            x.merge(x.component({x.first(209), r}), -1.0f);
+            x.end_row();
+        }
+    }
+}
+void s01214(generated_program::sequencer_args& a) {
+    gen::run(r_s01214, a, [](auto& x) { body_s01214(x); });
+}
 
 // s01215: submatrix, equation E_pia3, variable pia
 constexpr gen::submatrix_routine r_s01215{1215, "pia", "E_pia3", 1200, 107, 117, 82, 66, false};
-void s01215(generated_program::sequencer_args& a) { gen::run(r_s01215, a); }
+template <class X>
+void body_s01215(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.append(x.component({x.first(207), r}), 1.0f);
+        for (int32_t k = 1; k <= x.size(70); ++k) {
+            x.merge(x.component({x.map(168, k), r}), -x.c(220, {k, r}));
+        }
+        x.end_row();
+    }
+}
+void s01215(generated_program::sequencer_args& a) {
+    gen::run(r_s01215, a, [](auto& x) { body_s01215(x); });
+}
 
 // s01216: submatrix, equation E_qia3, variable pia
 constexpr gen::submatrix_routine r_s01216{1216, "pia", "E_qia3", 1201, 108, 117, 83, 66, false};
-void s01216(generated_program::sequencer_args& a) { gen::run(r_s01216, a); }
+template <class X>
+void body_s01216(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(70); ++i) {
+            x.append(x.component({x.map(168, i), r}), x.c(219, {r}));
+            x.merge(x.component({x.first(207), r}), -x.c(219, {r}));
+            x.end_row();
+        }
+    }
+}
+void s01216(generated_program::sequencer_args& a) {
+    gen::run(r_s01216, a, [](auto& x) { body_s01216(x); });
+}
 
 // s01217: submatrix, equation E_qia3, variable qia
 constexpr gen::submatrix_routine r_s01217{1217, "qia", "E_qia3", 1201, 108, 118, 83, 67, false};
-void s01217(generated_program::sequencer_args& a) { gen::run(r_s01217, a); }
+template <class X>
+void body_s01217(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(70); ++i) {
+            x.append(x.component({x.map(168, i), r}), 1.0f);
+            x.merge(x.component({x.first(207), r}), -1.0f);
+            x.end_row();
+        }
+    }
+}
+void s01217(generated_program::sequencer_args& a) {
+    gen::run(r_s01217, a, [](auto& x) { body_s01217(x); });
+}
 
 // s01218: submatrix, equation E_pia4, variable pia
 constexpr gen::submatrix_routine r_s01218{1218, "pia", "E_pia4", 1208, 109, 117, 84, 66, false};
-void s01218(generated_program::sequencer_args& a) { gen::run(r_s01218, a); }
+template <class X>
+void body_s01218(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.append(x.component({x.first(205), r}), 1.0f);
+        for (int32_t k = 1; k <= x.size(71); ++k) {
+            x.merge(x.component({x.map(169, k), r}), -x.c(222, {k, r}));
+        }
+        x.end_row();
+    }
+}
+void s01218(generated_program::sequencer_args& a) {
+    gen::run(r_s01218, a, [](auto& x) { body_s01218(x); });
+}
 
 // s01219: submatrix, equation E_qia4, variable pia
 constexpr gen::submatrix_routine r_s01219{1219, "pia", "E_qia4", 1209, 110, 117, 85, 66, false};
-void s01219(generated_program::sequencer_args& a) { gen::run(r_s01219, a); }
+template <class X>
+void body_s01219(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(71); ++i) {
+            x.append(x.component({x.map(169, i), r}), x.c(221, {r}));
+            x.merge(x.component({x.first(205), r}), -x.c(221, {r}));
+            x.end_row();
+        }
+    }
+}
+void s01219(generated_program::sequencer_args& a) {
+    gen::run(r_s01219, a, [](auto& x) { body_s01219(x); });
+}
 
 // s01220: submatrix, equation E_qia4, variable qia
 constexpr gen::submatrix_routine r_s01220{1220, "qia", "E_qia4", 1209, 110, 118, 85, 67, false};
-void s01220(generated_program::sequencer_args& a) { gen::run(r_s01220, a); }
+template <class X>
+void body_s01220(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(71); ++i) {
+            x.append(x.component({x.map(169, i), r}), 1.0f);
+            x.merge(x.component({x.first(205), r}), -1.0f);
+            x.end_row();
+        }
+    }
+}
+void s01220(generated_program::sequencer_args& a) {
+    gen::run(r_s01220, a, [](auto& x) { body_s01220(x); });
+}
 
 // s01221: submatrix, equation E_pia5, variable pia
 constexpr gen::submatrix_routine r_s01221{1221, "pia", "E_pia5", 1216, 111, 117, 86, 66, false};
-void s01221(generated_program::sequencer_args& a) { gen::run(r_s01221, a); }
+template <class X>
+void body_s01221(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.append(x.component({x.first(203), r}), 1.0f);
+        for (int32_t k = 1; k <= x.size(72); ++k) {
+            x.merge(x.component({x.map(170, k), r}), -x.c(224, {k, r}));
+        }
+        x.end_row();
+    }
+}
+void s01221(generated_program::sequencer_args& a) {
+    gen::run(r_s01221, a, [](auto& x) { body_s01221(x); });
+}
 
 // s01222: submatrix, equation E_qia5, variable pia
 constexpr gen::submatrix_routine r_s01222{1222, "pia", "E_qia5", 1217, 112, 117, 87, 66, false};
-void s01222(generated_program::sequencer_args& a) { gen::run(r_s01222, a); }
+template <class X>
+void body_s01222(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(72); ++i) {
+            x.append(x.component({x.map(170, i), r}), x.c(223, {r}));
+            x.merge(x.component({x.first(203), r}), -x.c(223, {r}));
+            x.end_row();
+        }
+    }
+}
+void s01222(generated_program::sequencer_args& a) {
+    gen::run(r_s01222, a, [](auto& x) { body_s01222(x); });
+}
 
 // s01223: submatrix, equation E_qia5, variable qia
 constexpr gen::submatrix_routine r_s01223{1223, "qia", "E_qia5", 1217, 112, 118, 87, 67, false};
-void s01223(generated_program::sequencer_args& a) { gen::run(r_s01223, a); }
+template <class X>
+void body_s01223(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(72); ++i) {
+            x.append(x.component({x.map(170, i), r}), 1.0f);
+            x.merge(x.component({x.first(203), r}), -1.0f);
+            x.end_row();
+        }
+    }
+}
+void s01223(generated_program::sequencer_args& a) {
+    gen::run(r_s01223, a, [](auto& x) { body_s01223(x); });
+}
 
 // s01224: submatrix, equation E_pia6, variable pia
 constexpr gen::submatrix_routine r_s01224{1224, "pia", "E_pia6", 1227, 113, 117, 88, 66, false};
-void s01224(generated_program::sequencer_args& a) { gen::run(r_s01224, a); }
+template <class X>
+void body_s01224(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        x.append(x.component({x.first(211), r}), 1.0f);
+        for (int32_t k = 1; k <= x.size(75); ++k) {
+            x.merge(x.component({x.map(147, k), r}), -x.c(226, {k, r}));
+        }
+        x.end_row();
+    }
+}
+void s01224(generated_program::sequencer_args& a) {
+    gen::run(r_s01224, a, [](auto& x) { body_s01224(x); });
+}
 
 // s01225: submatrix, equation E_qia6, variable pia
 constexpr gen::submatrix_routine r_s01225{1225, "pia", "E_qia6", 1228, 114, 117, 89, 66, false};
-void s01225(generated_program::sequencer_args& a) { gen::run(r_s01225, a); }
+template <class X>
+void body_s01225(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(75); ++i) {
+            x.append(x.component({x.map(147, i), r}), x.c(225, {r}));
+            x.merge(x.component({x.first(211), r}), -x.c(225, {r}));
+            x.end_row();
+        }
+    }
+}
+void s01225(generated_program::sequencer_args& a) {
+    gen::run(r_s01225, a, [](auto& x) { body_s01225(x); });
+}
 
 // s01226: submatrix, equation E_qia6, variable qia
 constexpr gen::submatrix_routine r_s01226{1226, "qia", "E_qia6", 1228, 114, 118, 89, 67, false};
-void s01226(generated_program::sequencer_args& a) { gen::run(r_s01226, a); }
+template <class X>
+void body_s01226(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(75); ++i) {
+            x.append(x.component({x.map(147, i), r}), 1.0f);
+            x.merge(x.component({x.first(211), r}), -1.0f);
+            x.end_row();
+        }
+    }
+}
+void s01226(generated_program::sequencer_args& a) {
+    gen::run(r_s01226, a, [](auto& x) { body_s01226(x); });
+}
 
 // s01228: submatrix, equation E_pinv, variable pia
 constexpr gen::submatrix_routine r_s01228{1228, "pia", "E_pinv", 1229, 115, 117, 90, 66, false};
-void s01228(generated_program::sequencer_args& a) { gen::run(r_s01228, a); }
+template <class X>
+void body_s01228(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t c = 1; c <= x.size(76); ++c) {
+            try {
+                const double q1 = x.divide(static_cast<double>(-x.c(207, {x.map(148, c), r})),
+                        static_cast<double>(x.c(109, {r})), gen::allow::none, 1, {{"r", 1, r}, {"c", 76, c}});
+                x.term(x.component({x.map(148, c), r}), static_cast<float>(q1));
+            } catch (const gen::refused&) {
+                x.term(x.component({x.map(148, c), r}), 1.0f);
+            }
+        }
+        x.end_row();
+    }
+}
+void s01228(generated_program::sequencer_args& a) {
+    gen::run(r_s01228, a, [](auto& x) { body_s01228(x); });
+}
 
 // s01230: submatrix, equation E_qia7, variable qia
 constexpr gen::submatrix_routine r_s01230{1230, "qia", "E_qia7", 1230, 116, 118, 91, 67, false};
-void s01230(generated_program::sequencer_args& a) { gen::run(r_s01230, a); }
+template <class X>
+void body_s01230(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(76); ++i) {
+            x.constant(x.component({x.map(148, i), r}), 1.0f);
+            x.end_row();
+        }
+    }
+}
+void s01230(generated_program::sequencer_args& a) {
+    gen::run(r_s01230, a, [](auto& x) { body_s01230(x); });
+}
 
 // s01232: submatrix, equation E_qms, variable pms
 constexpr gen::submatrix_routine r_s01232{1232, "pms", "E_qms", 1243, 117, 3, 92, 2, false};
-void s01232(generated_program::sequencer_args& a) { gen::run(r_s01232, a); }
+template <class X>
+void body_s01232(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.term(x.component({i, r}), x.c(117, {i, r}) * x.c(231, {i, r}) * x.c(210, {i, r}) +
+                    (x.c(117, {i, r}) * x.c(230, {i, r}) * x.c(188, {i, r}) + x.c(648, {i, r})));
+            x.end_row();
+        }
+    }
+}
+void s01232(generated_program::sequencer_args& a) {
+    gen::run(r_s01232, a, [](auto& x) { body_s01232(x); });
+}
 
 // s01233: submatrix, equation E_qms, variable del_nctaxb
 constexpr gen::submatrix_routine r_s01233{1233, "del_nctaxb", "E_qms", 1243, 117, 54, 92, 12, false};
-void s01233(generated_program::sequencer_args& a) { gen::run(r_s01233, a); }
+template <class X>
+void body_s01233(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.merge(x.component({x.ci(8, {r})}), x.c(117, {i, r}) * x.c(230, {i, r}) * 100.0f * x.c(190, {i, r}) +
+                    x.c(117, {i, r}) * x.c(231, {i, r}) * 100.0f * x.c(212, {i, r}) + x.c(649, {i, r}));
+            x.end_row();
+        }
+    }
+}
+void s01233(generated_program::sequencer_args& a) {
+    gen::run(r_s01233, a, [](auto& x) { body_s01233(x); });
+}
 
 // s01235: submatrix, equation E_qms, variable qfa
 constexpr gen::submatrix_routine r_s01235{1235, "qfa", "E_qms", 1243, 117, 73, 92, 29, false};
-void s01235(generated_program::sequencer_args& a) { gen::run(r_s01235, a); }
+template <class X>
+void body_s01235(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            for (int32_t k = 1; k <= x.size(5); ++k) {
+                x.term(x.component({x.map(49, i), k, r}), -x.c(228, {i, k, r}));
+            }
+            x.end_row();
+        }
+    }
+}
+void s01235(generated_program::sequencer_args& a) {
+    gen::run(r_s01235, a, [](auto& x) { body_s01235(x); });
+}
 
 // s01236: submatrix, equation E_qms, variable qpa
 constexpr gen::submatrix_routine r_s01236{1236, "qpa", "E_qms", 1243, 117, 107, 92, 58, false};
-void s01236(generated_program::sequencer_args& a) { gen::run(r_s01236, a); }
+template <class X>
+void body_s01236(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.term(x.component({x.map(86, i), r}), -x.c(229, {i, r}));
+            x.end_row();
+        }
+    }
+}
+void s01236(generated_program::sequencer_args& a) {
+    gen::run(r_s01236, a, [](auto& x) { body_s01236(x); });
+}
 
 // s01237: submatrix, equation E_qms, variable ppat
 constexpr gen::submatrix_routine r_s01237{1237, "ppat", "E_qms", 1243, 117, 109, 92, 60, false};
-void s01237(generated_program::sequencer_args& a) { gen::run(r_s01237, a); }
+template <class X>
+void body_s01237(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.term(x.component({i, r}), -(x.c(229, {i, r}) * x.c(117, {i, r})));
+            x.end_row();
+        }
+    }
+}
+void s01237(generated_program::sequencer_args& a) {
+    gen::run(r_s01237, a, [](auto& x) { body_s01237(x); });
+}
 
 // s01238: submatrix, equation E_qms, variable qga
 constexpr gen::submatrix_routine r_s01238{1238, "qga", "E_qms", 1243, 117, 112, 92, 62, false};
-void s01238(generated_program::sequencer_args& a) { gen::run(r_s01238, a); }
+template <class X>
+void body_s01238(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.term(x.component({x.map(107, i), r}), -x.c(230, {i, r}));
+            x.end_row();
+        }
+    }
+}
+void s01238(generated_program::sequencer_args& a) {
+    gen::run(r_s01238, a, [](auto& x) { body_s01238(x); });
+}
 
 // s01239: submatrix, equation E_qms, variable pgat
 constexpr gen::submatrix_routine r_s01239{1239, "pgat", "E_qms", 1243, 117, 113, 92, 63, false};
-void s01239(generated_program::sequencer_args& a) { gen::run(r_s01239, a); }
+template <class X>
+void body_s01239(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.term(x.component({i, r}), -(x.c(230, {i, r}) * x.c(117, {i, r})));
+            x.end_row();
+        }
+    }
+}
+void s01239(generated_program::sequencer_args& a) {
+    gen::run(r_s01239, a, [](auto& x) { body_s01239(x); });
+}
 
 // s01240: submatrix, equation E_qms, variable qia
 constexpr gen::submatrix_routine r_s01240{1240, "qia", "E_qms", 1243, 117, 118, 92, 67, false};
-void s01240(generated_program::sequencer_args& a) { gen::run(r_s01240, a); }
+template <class X>
+void body_s01240(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.term(x.component({x.map(127, i), r}), -x.c(231, {i, r}));
+            x.end_row();
+        }
+    }
+}
+void s01240(generated_program::sequencer_args& a) {
+    gen::run(r_s01240, a, [](auto& x) { body_s01240(x); });
+}
 
 // s01241: submatrix, equation E_qms, variable piat
 constexpr gen::submatrix_routine r_s01241{1241, "piat", "E_qms", 1243, 117, 119, 92, 68, false};
-void s01241(generated_program::sequencer_args& a) { gen::run(r_s01241, a); }
+template <class X>
+void body_s01241(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.term(x.component({i, r}), -(x.c(231, {i, r}) * x.c(117, {i, r})));
+            x.end_row();
+        }
+    }
+}
+void s01241(generated_program::sequencer_args& a) {
+    gen::run(r_s01241, a, [](auto& x) { body_s01241(x); });
+}
 
 // s01242: submatrix, equation E_qms, variable tpreg
 constexpr gen::submatrix_routine r_s01242{1242, "tpreg", "E_qms", 1243, 117, 141, 92, 82, false};
-void s01242(generated_program::sequencer_args& a) { gen::run(r_s01242, a); }
+template <class X>
+void body_s01242(X& x) {
+    for (int32_t r = 1; r <= x.size(1); ++r) {
+        for (int32_t i = 1; i <= x.size(2); ++i) {
+            x.term(x.component({r}), x.c(229, {i, r}) * x.c(117, {i, r}) * x.c(262, {i, r}));
+            x.end_row();
+        }
+    }
+}
+void s01242(generated_program::sequencer_args& a) {
+    gen::run(r_s01242, a, [](auto& x) { body_s01242(x); });
+}
 
 }  // namespace
 

@@ -1,24 +1,15 @@
-// The generated submatrix bodies of the firms' input-nest equations (sequencers m00046-m00051)
+// The generated submatrix bodies of the firms' input-nest equations (m00046-m00051 and E_qfa12)
 // against a reference written from the equations' linear forms, in double, over small random
 // data: groups whose composite is one of their members, empty groups, shares and elasticities
 // at 0, 1 and NaN, with and without kept zeros.
-#include "equations_1_generated.h"
-
-#include <list>
+#include "equations_1_context.h"
 
 namespace {
 
-using namespace equations_2;
+using namespace equations_1;
 using namespace ormasim;
 
-using body_fn = void (*)(submatrix_data&);
-
-// The cases' names live as long as the test program.
-const char* keep(std::string name) {
-    static std::list<std::string> names;
-    return names.emplace_back(std::move(name)).c_str();
-}
-#define BODY(n) [](submatrix_data& x) { body_##n(x); }
+#define BODY(n) EQ1_BODY(n)
 
 constexpr int32_t pfa = 72, qfa = 73, afcom = 83, afsec = 84, afreg = 85, afall = 86, afecom = 88, afeall = 90;
 
@@ -58,6 +49,8 @@ const pair_eq pair_eqs[] = {
      BODY(s00996), BODY(s00998), BODY(s01000)},
     {"E_qfa11", 42, 77, 80, 142, BODY(s01010), BODY(s01011), BODY(s01012), BODY(s01013), BODY(s01014),
      BODY(s01015), BODY(s01017), BODY(s01019)},
+    {"E_qfa12", 44, 79, 191, 144, BODY(s01029), BODY(s01030), BODY(s01031), BODY(s01032), BODY(s01033),
+     BODY(s01034), BODY(s01036), BODY(s01038)},
 };
 
 const price_eq price_eqs[] = {
@@ -188,7 +181,6 @@ std::vector<routine_case> nest_cases() {
 std::vector<subset> nest_subsets() {
     std::vector<subset> s = {{49, 2, 36}, {52, 6, 36}};
     for (const auto& e : pair_eqs) s.push_back({e.members, e.group, 36});
-    s.push_back({79, 44, 36});
     // the composites: one position of set 36 each (set 99 stands for their one-element small set)
     for (const auto& e : price_eqs) s.push_back({e.composite, 99, 36});
     return s;
@@ -216,7 +208,6 @@ void special_values(plain_data& x, uint32_t seed, bool nan) {
     if (seed % 2 == 1) {
         for (const auto& e : pair_eqs)
             if (x.size(e.group) > 0) x.maps[e.composite] = {x.map(e.members, x.size(e.group))};
-        if (x.size(44) > 0) x.maps[191] = {x.map(79, 1)};
     }
     if (x.size(5) == 0 || x.size(1) == 0) return;
     for (const auto& e : pair_eqs) {
