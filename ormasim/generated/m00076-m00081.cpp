@@ -1931,51 +1931,359 @@ void s02014(generated_program::sequencer_args& a) {
 
 // s02015: backsolve, equation E_qfd, variable qfd, ig 655
 constexpr gen::backsolve_routine r_s02015{"qfd", "E_qfd", 655, 1, 2};
-void s02015(generated_program::sequencer_args& a) { gen::run(r_s02015, a); }
+template <class X>
+void body_s02015(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.v(2, {k, j, i}) = x.v(71, {k, j, i}) - (x.c(256, {k, j, i}) * x.c(117, {k, i}) * x.v(1, {k, i}) +
+                        x.c(117, {k, i}) * 100.0f * x.c(258, {k, j, i}) * x.v(54, {x.ci(8, {i})}) - x.c(117, {k, i}) *
+                        x.v(70, {k, j, i}));
+            }
+        }
+    }
+}
+void s02015(generated_program::sequencer_args& a) {
+    gen::run(r_s02015, a, [](auto& x) { body_s02015(x); });
+}
 
 // s02016: backsolve, equation E_qtmfsd, variable qtmfsd, ig 1259
 constexpr gen::backsolve_routine r_s02016{"qtmfsd", "E_qtmfsd", 1259, 120, 123};
-void s02016(generated_program::sequencer_args& a) { gen::run(r_s02016, a); }
+template <class X>
+void body_s02016(X& x) {
+    for (int32_t i = 1; i <= x.size(3); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            for (int32_t k = 1; k <= x.size(1); ++k) {
+                for (int32_t l = 1; l <= x.size(1); ++l) {
+                    x.v(123, {i, j, k, l}) = x.v(39, {j, k, l}) - x.v(126, {i, j, k, l});
+                }
+            }
+        }
+    }
+}
+void s02016(generated_program::sequencer_args& a) {
+    gen::run(r_s02016, a, [](auto& x) { body_s02016(x); });
+}
 
 // s02017: backsolve, equation E_pfd, variable pfd, ig 1346
 constexpr gen::backsolve_routine r_s02017{"pfd", "E_pfd", 1346, 132, 5};
-void s02017(generated_program::sequencer_args& a) { gen::run(r_s02017, a); }
+template <class X>
+void body_s02017(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.v(5, {k, j, i}) = x.c(256, {k, j, i}) * x.v(1, {k, i}) + x.c(258, {k, j, i}) * 100.0f *
+                        x.v(54, {x.ci(8, {i})});
+            }
+        }
+    }
+}
+void s02017(generated_program::sequencer_args& a) {
+    gen::run(r_s02017, a, [](auto& x) { body_s02017(x); });
+}
 
 // s02018: backsolve, equation E_CNTqim, variable CNTqim, ig 1796
 constexpr gen::backsolve_routine r_s02018{"CNTqim", "E_CNTqim", 1796, 280, 268};
-void s02018(generated_program::sequencer_args& a) { gen::run(r_s02018, a); }
+template <class X>
+void body_s02018(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.v(268, {j, i}) = (x.v(30, {j, i}) - x.v(56, {i})) *
+                    ((x.c(93, {j, i}) + x.c(95, {j, i})) * (x.c(328, {i}) * 0.01f));
+        }
+    }
+}
+void s02018(generated_program::sequencer_args& a) {
+    gen::run(r_s02018, a, [](auto& x) { body_s02018(x); });
+}
 
 // s02019: backsolve, equation E_CNTalleffr, variable CNTalleffr, ig 1830
 constexpr gen::backsolve_routine r_s02019{"CNTalleffr", "E_CNTalleffr", 1830, 297, 285};
-void s02019(generated_program::sequencer_args& a) { gen::run(r_s02019, a); }
+template <class X>
+void body_s02019(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(106); ++j) {
+            const float f = x.c(328, {i}) * 0.01f;
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(5); ++s) {
+                double sum2 = 0.0;
+                for (int32_t t = 1; t <= x.size(2); ++t) {
+                    sum2 += static_cast<double>((j == 4 ? 1.0f : 0.0f) *
+                            -(f * (x.c(97, {t, s, i}) + x.c(99, {t, s, i})))) * static_cast<double>(x.v(2, {t, s, i}));
+                }
+                sum1 += sum2;
+            }
+            const double a1 = sum1;
+            double sum3 = 0.0;
+            for (int32_t s = 1; s <= x.size(5); ++s) {
+                double sum4 = 0.0;
+                for (int32_t t = 1; t <= x.size(2); ++t) {
+                    sum4 += static_cast<double>((j == 4 ? 1.0f : 0.0f) *
+                            -(f * (x.c(98, {t, s, i}) + x.c(100, {t, s, i})))) * static_cast<double>(x.v(4, {t, s, i}));
+                }
+                sum3 += sum4;
+            }
+            const double a2 = sum3;
+            double sum5 = 0.0;
+            for (int32_t t = 1; t <= x.size(2); ++t) {
+                sum5 += static_cast<double>((j == 5 ? 1.0f : 0.0f) * -((x.c(88, {t, i}) + x.c(90, {t, i})) * f)) *
+                        static_cast<double>(x.v(24, {t, i}));
+            }
+            const double a3 = sum5;
+            double sum6 = 0.0;
+            for (int32_t s = 1; s <= x.size(2); ++s) {
+                double sum7 = 0.0;
+                for (int32_t t = 1; t <= x.size(5); ++t) {
+                    sum7 += (j == 1 ? 1.0 : 0.0) * static_cast<double>(-1.0f) *
+                            static_cast<double>(x.v(251, {s, t, i}));
+                }
+                sum6 += sum7;
+            }
+            const double b1 = sum6;
+            double sum8 = 0.0;
+            for (int32_t s = 1; s <= x.size(6); ++s) {
+                double sum9 = 0.0;
+                for (int32_t t = 1; t <= x.size(5); ++t) {
+                    sum9 += (j == 3 ? 1.0 : 0.0) * static_cast<double>(-1.0f) *
+                            static_cast<double>(x.v(254, {s, t, i}));
+                }
+                sum8 += sum9;
+            }
+            const double b2 = sum8;
+            double sum10 = 0.0;
+            for (int32_t s = 1; s <= x.size(6); ++s) {
+                double sum11 = 0.0;
+                for (int32_t t = 1; t <= x.size(5); ++t) {
+                    sum11 += (j == 2 ? 1.0 : 0.0) * static_cast<double>(-1.0f) *
+                            static_cast<double>(x.v(256, {s, t, i}));
+                }
+                sum10 += sum11;
+            }
+            const double b3 = sum10;
+            double sum12 = 0.0;
+            for (int32_t t = 1; t <= x.size(2); ++t) {
+                sum12 += (j == 5 ? 1.0 : 0.0) * static_cast<double>(-1.0f) * static_cast<double>(x.v(263, {t, i}));
+            }
+            const double b4 = sum12;
+            double sum13 = 0.0;
+            for (int32_t t = 1; t <= x.size(2); ++t) {
+                sum13 += (j == 7 ? 1.0 : 0.0) * static_cast<double>(-1.0f) * static_cast<double>(x.v(265, {t, i}));
+            }
+            const double b5 = sum13;
+            double sum14 = 0.0;
+            for (int32_t t = 1; t <= x.size(2); ++t) {
+                sum14 += (j == 7 ? 1.0 : 0.0) * static_cast<double>(-1.0f) * static_cast<double>(x.v(266, {t, i}));
+            }
+            const double b6 = sum14;
+            double sum15 = 0.0;
+            for (int32_t t = 1; t <= x.size(2); ++t) {
+                sum15 += (j == 6 ? 1.0 : 0.0) * static_cast<double>(-1.0f) * static_cast<double>(x.v(268, {t, i}));
+            }
+            const double b7 = sum15;
+            double sum16 = 0.0;
+            for (int32_t t = 1; t <= x.size(2); ++t) {
+                sum16 += (j == 6 ? 1.0 : 0.0) * static_cast<double>(-1.0f) * static_cast<double>(x.v(269, {t, i}));
+            }
+            const double b8 = sum16;
+            double sum17 = 0.0;
+            for (int32_t s = 1; s <= x.size(2); ++s) {
+                double sum18 = 0.0;
+                for (int32_t t = 1; t <= x.size(1); ++t) {
+                    sum18 += (j == 8 ? 1.0 : 0.0) * static_cast<double>(-1.0f) *
+                            static_cast<double>(x.v(271, {s, i, t}));
+                }
+                sum17 += sum18;
+            }
+            const double b9 = sum17;
+            double sum19 = 0.0;
+            for (int32_t s = 1; s <= x.size(2); ++s) {
+                double sum20 = 0.0;
+                for (int32_t t = 1; t <= x.size(1); ++t) {
+                    sum20 += (j == 9 ? 1.0 : 0.0) * static_cast<double>(-1.0f) *
+                            static_cast<double>(x.v(273, {s, t, i}));
+                }
+                sum19 += sum20;
+            }
+            const double b10 = sum19;
+            x.v(285, {i, j}) = static_cast<float>(-(a1 + a2 + a3 + static_cast<double>(x.c(421, {j, i}) * x.v(56, {i}))
+                    + b1 + b2 + b3 + b4 + b5 + b6 + b7 + b8 + b9 + b10));
+        }
+    }
+}
+void s02019(generated_program::sequencer_args& a) {
+    gen::run(r_s02019, a, [](auto& x) { body_s02019(x); });
+}
 
 // s02020: backsolve, equation E_qfe, variable qfe, ig 665
 constexpr gen::backsolve_routine r_s02020{"qfe", "E_qfe", 665, 6, 12};
-void s02020(generated_program::sequencer_args& a) { gen::run(r_s02020, a); }
+template <class X>
+void body_s02020(X& x) {
+    for (int32_t i = 1; i <= x.size(6); ++i) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t k = 1; k <= x.size(1); ++k) {
+                x.v(12, {i, j, k}) = x.v(73, {x.map(52, i), j, k});
+            }
+        }
+    }
+}
+void s02020(generated_program::sequencer_args& a) {
+    gen::run(r_s02020, a, [](auto& x) { body_s02020(x); });
+}
 
 // s02021: backsolve, equation E_CNTqfm, variable CNTqfm, ig 1778
 constexpr gen::backsolve_routine r_s02021{"CNTqfm", "E_CNTqfm", 1778, 271, 259};
-void s02021(generated_program::sequencer_args& a) { gen::run(r_s02021, a); }
+template <class X>
+void body_s02021(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.v(259, {k, j, i}) = (x.v(4, {k, j, i}) - x.v(56, {i})) *
+                        ((x.c(98, {k, j, i}) + x.c(100, {k, j, i})) * (x.c(328, {i}) * 0.01f));
+            }
+        }
+    }
+}
+void s02021(generated_program::sequencer_args& a) {
+    gen::run(r_s02021, a, [](auto& x) { body_s02021(x); });
+}
 
 // s02022: backsolve, equation E_CNTtechr, variable CNTtechr, ig 1834
 constexpr gen::backsolve_routine r_s02022{"CNTtechr", "E_CNTtechr", 1834, 299, 287};
-void s02022(generated_program::sequencer_args& a) { gen::run(r_s02022, a); }
+template <class X>
+void body_s02022(X& x) {
+    for (int32_t i = 1; i <= x.size(107); ++i) {
+        for (int32_t j = 1; j <= x.size(1); ++j) {
+            double sum1 = 0.0;
+            if (i == 1) {
+                for (int32_t s = 1; s <= x.size(5); ++s) sum1 += static_cast<double>(x.v(277, {s, j}));
+            }
+            double sum2 = 0.0;
+            if (i == 2) {
+                for (int32_t s = 1; s <= x.size(6); ++s) {
+                    double sum3 = 0.0;
+                    for (int32_t t = 1; t <= x.size(5); ++t) sum3 += static_cast<double>(x.v(278, {s, t, j}));
+                    sum2 += sum3;
+                }
+            }
+            double sum4 = 0.0;
+            if (i == 4) {
+                for (int32_t s = 1; s <= x.size(2); ++s) {
+                    double sum5 = 0.0;
+                    for (int32_t t = 1; t <= x.size(5); ++t) sum5 += static_cast<double>(x.v(279, {s, t, j}));
+                    sum4 += sum5;
+                }
+            }
+            double sum6 = 0.0;
+            if (i == 6) {
+                for (int32_t s = 1; s <= x.size(3); ++s) {
+                    double sum7 = 0.0;
+                    for (int32_t t = 1; t <= x.size(2); ++t) {
+                        double sum8 = 0.0;
+                        for (int32_t u = 1; u <= x.size(1); ++u) sum8 += static_cast<double>(x.v(280, {s, t, u, j}));
+                        sum7 += sum8;
+                    }
+                    sum6 += sum7;
+                }
+            }
+            double sum9 = 0.0;
+            if (i == 7) {
+                for (int32_t s = 1; s <= x.size(2); ++s) {
+                    double sum10 = 0.0;
+                    for (int32_t t = 1; t <= x.size(1); ++t) sum10 += static_cast<double>(x.v(281, {s, t, j}));
+                    sum9 += sum10;
+                }
+            }
+            x.v(287, {i, j}) = static_cast<float>((i == 1 ? sum1 : 0.0) + (i == 2 ? sum2 : 0.0) + (i == 4 ? sum4 : 0.0)
+                    + (i == 6 ? sum6 : 0.0) + (i == 7 ? sum9 : 0.0));
+        }
+    }
+}
+void s02022(generated_program::sequencer_args& a) {
+    gen::run(r_s02022, a, [](auto& x) { body_s02022(x); });
+}
 
 // s02023: backsolve, equation E_CNTqfr, variable CNTqfr, ig 1782
 constexpr gen::backsolve_routine r_s02023{"CNTqfr", "E_CNTqfr", 1782, 273, 261};
-void s02023(generated_program::sequencer_args& a) { gen::run(r_s02023, a); }
+template <class X>
+void body_s02023(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(105); ++j) {
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(5); ++s) {
+                double sum2 = 0.0;
+                for (int32_t t = 1; t <= x.size(2); ++t) {
+                    sum2 += static_cast<double>((j == 1 ? 1.0f : 0.0f) *
+                            -(x.c(328, {i}) * 0.01f * (x.c(97, {t, s, i}) + x.c(99, {t, s, i})))) *
+                            static_cast<double>(x.v(2, {t, s, i}));
+                }
+                sum1 += sum2;
+            }
+            const double s1 = sum1;
+            double sum3 = 0.0;
+            for (int32_t s = 1; s <= x.size(2); ++s) {
+                double sum4 = 0.0;
+                for (int32_t t = 1; t <= x.size(5); ++t) {
+                    sum4 += (j == 2 ? 1.0 : 0.0) * static_cast<double>(-1.0f) *
+                            static_cast<double>(x.v(259, {s, t, i}));
+                }
+                sum3 += sum4;
+            }
+            const double s2 = sum3;
+            x.v(261, {i, j}) = static_cast<float>(-(s1 + static_cast<double>(x.c(418, {j, i}) * x.v(56, {i})) + s2));
+        }
+    }
+}
+void s02023(generated_program::sequencer_args& a) {
+    gen::run(r_s02023, a, [](auto& x) { body_s02023(x); });
+}
 
 // s02024: backsolve, equation E_CNTqfd, variable CNTqfd, ig 1780
 constexpr gen::backsolve_routine r_s02024{"CNTqfd", "E_CNTqfd", 1780, 272, 260};
-void s02024(generated_program::sequencer_args& a) { gen::run(r_s02024, a); }
+template <class X>
+void body_s02024(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t k = 1; k <= x.size(2); ++k) {
+                x.v(260, {k, j, i}) = (x.v(2, {k, j, i}) - x.v(56, {i})) *
+                        ((x.c(97, {k, j, i}) + x.c(99, {k, j, i})) * (x.c(328, {i}) * 0.01f));
+            }
+        }
+    }
+}
+void s02024(generated_program::sequencer_args& a) {
+    gen::run(r_s02024, a, [](auto& x) { body_s02024(x); });
+}
 
 // s02025: backsolve, equation E_CNTqpm, variable CNTqpm, ig 1784
 constexpr gen::backsolve_routine r_s02025{"CNTqpm", "E_CNTqpm", 1784, 274, 262};
-void s02025(generated_program::sequencer_args& a) { gen::run(r_s02025, a); }
+template <class X>
+void body_s02025(X& x) {
+    for (int32_t i = 1; i <= x.size(1); ++i) {
+        for (int32_t j = 1; j <= x.size(2); ++j) {
+            x.v(262, {j, i}) = (x.v(24, {j, i}) - x.v(56, {i})) *
+                    ((x.c(88, {j, i}) + x.c(90, {j, i})) * (x.c(328, {i}) * 0.01f));
+        }
+    }
+}
+void s02025(generated_program::sequencer_args& a) {
+    gen::run(r_s02025, a, [](auto& x) { body_s02025(x); });
+}
 
 // s02026: backsolve, equation E_pfactreal, variable pfactreal, ig 1515
 constexpr gen::backsolve_routine r_s02026{"pfactreal", "E_pfactreal", 1515, 192, 184};
-void s02026(generated_program::sequencer_args& a) { gen::run(r_s02026, a); }
+template <class X>
+void body_s02026(X& x) {
+    for (int32_t i = 1; i <= x.size(6); ++i) {
+        for (int32_t j = 1; j <= x.size(5); ++j) {
+            for (int32_t k = 1; k <= x.size(1); ++k) {
+                x.v(184, {i, j, k}) = x.v(9, {i, j, k}) - x.v(60, {k});
+            }
+        }
+    }
+}
+void s02026(generated_program::sequencer_args& a) {
+    gen::run(r_s02026, a, [](auto& x) { body_s02026(x); });
+}
 
 }  // namespace
 
