@@ -1,0 +1,317 @@
+// Writes the example database of the simulation program: the sets file (ORMASETS) and the
+// data file (ORMADATA) of a small balanced database of three lands, five goods (four of them
+// fuels: coal, oil, gas and electricity roles), five activities (one per good), three
+// factors, one good that carries trade, and the CO2 of burning the three fossil fuels. Usage:
+//   example_database SETS.har DATA.har
+// Balanced by construction, and checked before writing: every good's supply at basic prices
+// equals its sales, every flow at the importer's border is its value at the exporter's border
+// plus its freight, the freight carried equals the carrying services supplied, every good's
+// imports equal its purchases, every activity's output at basic prices is its output at
+// supply prices plus its output tax, and its output at supply prices pays exactly its costs.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "../database_file.h"
+#include "base/fixed_text.h"
+#include "har/put_routines.h"
+#include "har/putheaders.h"
+
+namespace {
+
+struct set {
+    const char* header;
+    const char* name;
+    std::vector<std::string> elements;
+};
+
+const set lands{"LNDS", "LANDS", {"amber", "basalt", "cedar"}};
+const set goods{"GOOD", "GOODS", {"peat", "naphtha", "marshgas", "spark", "haulage"}};
+const set carriage{"CARR", "CARRIAGE", {"haulage"}};
+const set activities{"MADE", "MADEGOODS", {"pits", "wells", "gasworks", "powerhouse", "carting"}};
+const set factors{"FACT", "FACTORS", {"soil", "hands", "tools"}};
+const set factkind{"FKND", "FACTKIND", {"roving", "slow", "stuck"}};
+// The kinds of fuel the unit dummies mark, and the good each one is (the mapping FUELMAP).
+const set fuelkinds{"FKIN", "FUELKINDS", {"power", "coal", "gas", "oilprod"}};
+const std::vector<int32_t> fuel_good = {4, 1, 3, 2};  // positions in GOODS
+const set emitters{"S077", "EMITGOODS", {"peat", "naphtha", "marshgas"}};
+
+constexpr std::size_t NR = 3, NI = 5, NA = 5, NF = 3, NE = 3;
+constexpr std::size_t haulage = 4;  // the one good of CARRIAGE
+// tonnes of CO2 per unit of value at basic prices of each emitting good
+constexpr double emission[NE] = {0.9, 0.6, 0.45};
+
+// A number between lo and lo + 4 * step that varies with the indices.
+double pattern(double lo, double step, std::size_t a, std::size_t b, std::size_t c = 0) {
+    return lo + step * static_cast<double>((a + 2 * b + 3 * c) % 5);
+}
+
+struct array {
+    std::vector<std::size_t> n;
+    std::vector<double> v;
+    explicit array(std::vector<std::size_t> dims) : n(std::move(dims)) {
+        std::size_t size = 1;
+        for (std::size_t d : n) size *= d;
+        v.assign(size, 0.0);
+    }
+    double& operator()(std::size_t i, std::size_t j = 0, std::size_t k = 0, std::size_t l = 0) {
+        const std::size_t n1 = n.size() > 1 ? n[1] : 1, n2 = n.size() > 2 ? n[2] : 1;
+        return v[i + n[0] * (j + n1 * (k + n2 * l))];
+    }
+};
+
+struct database {
+    array vdfb{{NI, NA, NR}}, vmfb{{NI, NA, NR}}, vdfp{{NI, NA, NR}}, vmfp{{NI, NA, NR}};
+    array evos{{NF, NA, NR}}, evfb{{NF, NA, NR}}, evfp{{NF, NA, NR}};
+    array makes{{NI, NA, NR}}, makeb{{NI, NA, NR}};
+    array vdgb{{NI, NR}}, vmgb{{NI, NR}}, vdgp{{NI, NR}}, vmgp{{NI, NR}};
+    array vdpb{{NI, NR}}, vmpb{{NI, NR}}, vdpp{{NI, NR}}, vmpp{{NI, NR}};
+    array vdib{{NI, NR}}, vmib{{NI, NR}}, vdip{{NI, NR}}, vmip{{NI, NR}};
+    array save{{NR}}, vdep{{NR}}, vkb{{NR}};
+    array vxsb{{NI, NR, NR}}, vfob{{NI, NR, NR}}, vcif{{NI, NR, NR}}, vmsb{{NI, NR, NR}};
+    array vst{{1, NR}}, vtmfsd{{1, NI, NR, NR}};
+    array mdf{{NE, NA, NR}}, mmf{{NE, NA, NR}};
+    array mdg{{NE, NR}}, mmg{{NE, NR}}, mdp{{NE, NR}}, mmp{{NE, NR}}, mdi{{NE, NR}}, mmi{{NE, NR}};
+    bool ok = true;
+
+    database() {
+        for (std::size_t r = 0; r < NR; ++r) {
+            for (std::size_t i = 0; i < NI; ++i) {
+                for (std::size_t a = 0; a < NA; ++a) {
+                    vdfb(i, a, r) = pattern(2.0, 0.5, i, a, r);
+                    vmfb(i, a, r) = pattern(0.5, 0.25, a, i, r);
+                    vdfp(i, a, r) = vdfb(i, a, r) * (1.0 + pattern(0.02, 0.01, i, a, r));
+                    vmfp(i, a, r) = vmfb(i, a, r) * (1.0 + pattern(0.03, 0.01, a, i, r));
+                }
+                vdpb(i, r) = pattern(30.0, 4.0, i, r);
+                vmpb(i, r) = pattern(8.0, 2.0, r, i);
+                vdgb(i, r) = pattern(12.0, 2.0, i, r, 1);
+                vmgb(i, r) = pattern(3.0, 1.0, r, i, 1);
+                vdib(i, r) = pattern(10.0, 2.0, i, r, 2);
+                vmib(i, r) = pattern(4.0, 1.0, r, i, 2);
+                vdpp(i, r) = vdpb(i, r) * (1.0 + pattern(0.05, 0.02, i, r));
+                vmpp(i, r) = vmpb(i, r) * (1.0 + pattern(0.06, 0.02, r, i));
+                vdgp(i, r) = vdgb(i, r) * (1.0 + pattern(0.01, 0.01, i, r));
+                vmgp(i, r) = vmgb(i, r) * (1.0 + pattern(0.02, 0.01, r, i));
+                vdip(i, r) = vdib(i, r) * (1.0 + pattern(0.03, 0.01, i, r));
+                vmip(i, r) = vmib(i, r) * (1.0 + pattern(0.04, 0.01, r, i));
+            }
+        }
+        // Imports: each good's purchases from abroad, shared over the sources (every land
+        // trades with every land, its own included, so that no share is empty).
+        double freight = 0.0;
+        for (std::size_t d = 0; d < NR; ++d) {
+            for (std::size_t i = 0; i < NI; ++i) {
+                double bought = vmpb(i, d) + vmgb(i, d) + vmib(i, d);
+                for (std::size_t a = 0; a < NA; ++a) bought += vmfb(i, a, d);
+                double weights = 0.0;
+                for (std::size_t s = 0; s < NR; ++s) weights += pattern(1.0, 0.5, s, i, d);
+                for (std::size_t s = 0; s < NR; ++s) {
+                    vmsb(i, s, d) = bought * pattern(1.0, 0.5, s, i, d) / weights;
+                    vcif(i, s, d) = vmsb(i, s, d) / (1.0 + pattern(0.04, 0.02, i, s, d));
+                    vtmfsd(0, i, s, d) = vcif(i, s, d) * pattern(0.03, 0.01, s, d, i);
+                    vfob(i, s, d) = vcif(i, s, d) - vtmfsd(0, i, s, d);
+                    vxsb(i, s, d) = vfob(i, s, d) / (1.0 + pattern(0.01, 0.01, d, i, s));
+                    freight += vtmfsd(0, i, s, d);
+                }
+            }
+        }
+        for (std::size_t r = 0; r < NR; ++r) vst(0, r) = freight * (static_cast<double>(r) + 1.0) / 6.0;
+        // Output: each activity makes its own good, as much as the good's sales at basic prices.
+        for (std::size_t r = 0; r < NR; ++r) {
+            for (std::size_t i = 0; i < NI; ++i) {
+                double sales = vdpb(i, r) + vdgb(i, r) + vdib(i, r) + (i == haulage ? vst(0, r) : 0.0);
+                for (std::size_t a = 0; a < NA; ++a) sales += vdfb(i, a, r);
+                for (std::size_t d = 0; d < NR; ++d) sales += vxsb(i, r, d);
+                makeb(i, i, r) = sales;
+                makes(i, i, r) = sales / (1.0 + pattern(0.02, 0.01, i, r));
+            }
+            // The factors are paid what is left of the output at supply prices after the inputs.
+            for (std::size_t a = 0; a < NA; ++a) {
+                double left = makes(a, a, r);
+                for (std::size_t i = 0; i < NI; ++i) left -= vdfp(i, a, r) + vmfp(i, a, r);
+                if (!(left > 0.0)) ok = false;
+                double weights = 0.0;
+                for (std::size_t f = 0; f < NF; ++f) weights += pattern(1.0, 0.5, f, a, r);
+                for (std::size_t f = 0; f < NF; ++f) {
+                    evfp(f, a, r) = left * pattern(1.0, 0.5, f, a, r) / weights;
+                    evfb(f, a, r) = evfp(f, a, r) / (1.0 + pattern(0.02, 0.02, f, r));
+                    evos(f, a, r) = evfb(f, a, r) * (1.0 - pattern(0.05, 0.02, f, r));
+                }
+            }
+        }
+        // Capital, its wear, and saving: income (factor income at owners' prices less wear,
+        // and every tax) less what households and the state spend.
+        for (std::size_t r = 0; r < NR; ++r) {
+            double invest = 0.0, income = 0.0, spent = 0.0;
+            for (std::size_t i = 0; i < NI; ++i) {
+                invest += vdip(i, r) + vmip(i, r);
+                spent += vdpp(i, r) + vmpp(i, r) + vdgp(i, r) + vmgp(i, r);
+                income += (vdpp(i, r) - vdpb(i, r)) + (vmpp(i, r) - vmpb(i, r)) + (vdgp(i, r) - vdgb(i, r)) +
+                          (vmgp(i, r) - vmgb(i, r)) + (vdip(i, r) - vdib(i, r)) + (vmip(i, r) - vmib(i, r));
+                for (std::size_t a = 0; a < NA; ++a) {
+                    income += (vdfp(i, a, r) - vdfb(i, a, r)) + (vmfp(i, a, r) - vmfb(i, a, r)) +
+                              (makeb(i, a, r) - makes(i, a, r));
+                }
+                for (std::size_t o = 0; o < NR; ++o) {
+                    income += (vfob(i, r, o) - vxsb(i, r, o)) + (vmsb(i, o, r) - vcif(i, o, r));
+                }
+            }
+            for (std::size_t f = 0; f < NF; ++f) {
+                for (std::size_t a = 0; a < NA; ++a) income += evfp(f, a, r);  // owners' income and its taxes
+            }
+            vdep(r) = 0.3 * invest;
+            vkb(r) = 10.0 * vdep(r);
+            save(r) = income - vdep(r) - spent;
+            if (!(save(r) > 0.0)) ok = false;
+        }
+        // CO2 of the fossil fuels burnt, by buyer and source.
+        for (std::size_t r = 0; r < NR; ++r) {
+            for (std::size_t e = 0; e < NE; ++e) {
+                for (std::size_t a = 0; a < NA; ++a) {
+                    mdf(e, a, r) = emission[e] * vdfb(e, a, r);
+                    mmf(e, a, r) = emission[e] * vmfb(e, a, r);
+                }
+                mdg(e, r) = emission[e] * vdgb(e, r);
+                mmg(e, r) = emission[e] * vmgb(e, r);
+                mdp(e, r) = emission[e] * vdpb(e, r);
+                mmp(e, r) = emission[e] * vmpb(e, r);
+                mdi(e, r) = emission[e] * vdib(e, r);
+                mmi(e, r) = emission[e] * vmib(e, r);
+            }
+        }
+    }
+};
+
+// One data header: values (first index fastest) labelled with the coefficient and its sets.
+void put(int32_t unit, const char* header, const char* coefficient, const char* long_name,
+         const std::vector<const set*>& sets, const std::vector<double>& values, std::string& errmes) {
+    kvbas1_procedures::tphasetandeltinfo info;
+    info.coeffdimknown = true;
+    info.setinfoknown = true;
+    info.coeffdim = static_cast<int32_t>(sets.size());
+    fixed::assign(info.csname, coefficient);
+    std::string names;
+    std::vector<int64_t> extents(15, 1), start(15, 1);
+    int64_t at = 1;
+    for (std::size_t k = 0; k < sets.size(); ++k) {
+        fixed::assign(info.setnames[k], sets[k]->name);
+        info.argstatus[k] = 'k';
+        info.argelad[k] = at;
+        for (const std::string& e : sets[k]->elements) names += fixed::make(e, 12);
+        at += static_cast<int64_t>(sets[k]->elements.size());
+        extents[k] = static_cast<int64_t>(sets[k]->elements.size());
+    }
+    info.stel.emplace(names.begin(), names.end());
+    info.lenstringsinstel = 12;
+    info.numstringsinstel = at - 1;
+    info.totalsizestel = static_cast<int64_t>(names.size());
+    std::vector<float> single(values.begin(), values.end());
+    putheaders::putv3haess_args a;
+    a.unitnr = unit;
+    a.header = header;
+    a.numdims = static_cast<int32_t>(sets.size());
+    a.dimarray = extents;
+    a.writefromsingle = true;
+    a.singlearr = single;
+    a.writeassingle = true;
+    a.stposarray = start;
+    a.hmtowritearray = extents;
+    a.writse = true;
+    a.hsei = &info;
+    a.lname = long_name;
+    a.report = false;
+    putv3haenossnc(a, errmes);
+}
+
+void put_set(int32_t unit, const set& s, std::string& errmes) {
+    std::vector<std::string> names;
+    for (const std::string& e : s.elements) names.push_back(fixed::make(e, 12));
+    const auto n = static_cast<int32_t>(names.size());
+    putcv(unit, s.header, names, n, 1, n, 12, std::string("Set ") + s.name, errmes);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: example_database SETS.har DATA.har\n");
+        return 2;
+    }
+    database d;
+    if (!d.ok) {
+        std::fprintf(stderr, "example_database: a factor payment or a saving is not positive\n");
+        return 1;
+    }
+    {
+        model_database::new_file file("example_database", "Example sets", argv[1]);
+        if (!file.is_open()) return 1;
+        for (const set* s : {&lands, &goods, &carriage, &activities, &factors, &factkind, &fuelkinds, &emitters}) {
+            put_set(file.unit(), *s, file.errmes);
+        }
+        file.finish();
+    }
+    model_database::new_file file("example_database", "Example data", argv[2]);
+    if (!file.is_open()) return 1;
+    const int32_t u = file.unit();
+    std::string& e = file.errmes;
+    const set *G = &goods, *A = &activities, *R = &lands, *F = &factors, *M = &carriage, *X = &emitters;
+    struct header {
+        const char* name;
+        const char* coefficient;
+        const char* long_name;
+        std::vector<const set*> sets;
+        const array* values;
+    };
+    const std::vector<header> headers = {
+        {"D010", "VDFB", "Home goods bought by activities at basic prices", {G, A, R}, &d.vdfb},
+        {"D011", "VMFB", "Imported goods bought by activities at basic prices", {G, A, R}, &d.vmfb},
+        {"D012", "VDFP", "Home goods bought by activities at their prices", {G, A, R}, &d.vdfp},
+        {"D013", "VMFP", "Imported goods bought by activities at their prices", {G, A, R}, &d.vmfp},
+        {"D014", "VDFPNC", "Home goods bought by activities, their prices without CO2 tax", {G, A, R}, &d.vdfp},
+        {"D015", "VMFPNC", "Imported goods bought by activities, their prices without CO2 tax", {G, A, R}, &d.vmfp},
+        {"D016", "EVOS", "Factor use at owners' prices", {F, A, R}, &d.evos},
+        {"D017", "EVFB", "Factor use at basic prices", {F, A, R}, &d.evfb},
+        {"D018", "EVFP", "Factor use at activities' prices", {F, A, R}, &d.evfp},
+        {"D019", "MAKES", "Goods made by each activity at supply prices", {G, A, R}, &d.makes},
+        {"D020", "MAKEB", "Goods made by each activity at basic prices", {G, A, R}, &d.makeb},
+        {"D021", "VDGB", "Home goods bought by the state at basic prices", {G, R}, &d.vdgb},
+        {"D022", "VMGB", "Imported goods bought by the state at basic prices", {G, R}, &d.vmgb},
+        {"D023", "VDGP", "Home goods bought by the state at its prices", {G, R}, &d.vdgp},
+        {"D024", "VMGP", "Imported goods bought by the state at its prices", {G, R}, &d.vmgp},
+        {"D025", "VDGPNC", "Home goods bought by the state, without CO2 tax", {G, R}, &d.vdgp},
+        {"D026", "VMGPNC", "Imported goods bought by the state, without CO2 tax", {G, R}, &d.vmgp},
+        {"D027", "VDPB", "Home goods bought by households at basic prices", {G, R}, &d.vdpb},
+        {"D028", "VMPB", "Imported goods bought by households at basic prices", {G, R}, &d.vmpb},
+        {"D029", "VDPP", "Home goods bought by households at their prices", {G, R}, &d.vdpp},
+        {"D030", "VMPP", "Imported goods bought by households at their prices", {G, R}, &d.vmpp},
+        {"D031", "VDPPNC", "Home goods bought by households, without CO2 tax", {G, R}, &d.vdpp},
+        {"D032", "VMPPNC", "Imported goods bought by households, without CO2 tax", {G, R}, &d.vmpp},
+        {"D033", "VDIB", "Home goods bought for investment at basic prices", {G, R}, &d.vdib},
+        {"D034", "VMIB", "Imported goods bought for investment at basic prices", {G, R}, &d.vmib},
+        {"D035", "VDIP", "Home goods bought for investment at buyers' prices", {G, R}, &d.vdip},
+        {"D036", "VMIP", "Imported goods bought for investment at buyers' prices", {G, R}, &d.vmip},
+        {"D037", "VDIPNC", "Home goods bought for investment, without CO2 tax", {G, R}, &d.vdip},
+        {"D039", "SAVE", "Saving of each land", {R}, &d.save},
+        {"D040", "VDEP", "Wear of capital", {R}, &d.vdep},
+        {"D041", "VXSB", "Exports by source and destination at the exporter's market prices", {G, R, R}, &d.vxsb},
+        {"D042", "VFOB", "Exports by source and destination at the exporter's border", {G, R, R}, &d.vfob},
+        {"D043", "VCIF", "Imports by source and destination at the importer's border", {G, R, R}, &d.vcif},
+        {"D044", "VMSB", "Imports by source and destination at the importer's market prices", {G, R, R}, &d.vmsb},
+        {"D045", "VST", "Carrying services supplied to the carriage of trade", {M, R}, &d.vst},
+        {"D046", "MDF", "CO2 of home fuels burnt by activities", {X, A, R}, &d.mdf},
+        {"D048", "MMF", "CO2 of imported fuels burnt by activities", {X, A, R}, &d.mmf},
+        {"D050", "MDG", "CO2 of home fuels burnt by the state", {X, R}, &d.mdg},
+        {"D052", "MMG", "CO2 of imported fuels burnt by the state", {X, R}, &d.mmg},
+        {"D054", "MDP", "CO2 of home fuels burnt by households", {X, R}, &d.mdp},
+        {"D056", "MMP", "CO2 of imported fuels burnt by households", {X, R}, &d.mmp},
+        {"D058", "MDI", "CO2 of home fuels used for investment", {X, R}, &d.mdi},
+        {"D060", "MMI", "CO2 of imported fuels used for investment", {X, R}, &d.mmi},
+        {"D235", "VTMFSD", "Freight by carrying good, good carried, source and destination", {M, G, R, R}, &d.vtmfsd},
+        {"D267", "VKB", "Capital stock at the start of the year", {R}, &d.vkb},
+    };
+    for (const header& h : headers) put(u, h.name, h.coefficient, h.long_name, h.sets, h.values->v, e);
+    return file.finish();
+}

@@ -1,0 +1,345 @@
+// The main model's description source (models/ormasim/ormasim.json) against the routine tables
+// and the storage: every statement the sequencers run stands at its number with its kind, the
+// names the tables give are the source's, and every coefficient and variable has the storage's
+// shape. The tables are read here with a small reader of their own lines, not the generator's.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+const std::string source_dir = ORMASIM_SOURCE_DIR;
+
+json load_source() {
+    std::ifstream in(source_dir + "/models/ormasim/ormasim.json");
+    EXPECT_TRUE(in.good());
+    return json::parse(in);
+}
+
+const json& source() {
+    static const json s = load_source();
+    return s;
+}
+
+// What the tables say of one statement number.
+struct expected_statement {
+    std::string kind;         // set, subset, rw, membership, formula, set_formula, assertion, update, equation
+    std::string coefficient;  // cNNNNN of a formula or update
+    std::string name;         // equation name, set formula's set
+    int eqno = 0;
+    std::string where;
+};
+
+std::string strip_comment(const std::string& line) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') quoted = !quoted;
+        if (line[i] == '#' && !quoted) return line.substr(0, i);
+    }
+    return line;
+}
+
+std::string key_of(const std::string& line, const std::string& key) {
+    const std::regex re("(^|\\s)" + key + "=(\\S+)");
+    std::smatch m;
+    return std::regex_search(line, m, re) ? m[2].str() : std::string();
+}
+
+std::map<int, expected_statement> read_tables() {
+    std::map<int, expected_statement> out;
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(source_dir + "/tools/ormasim/tables")) {
+        if (e.path().extension() == ".txt") files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    const std::regex step(R"(^\s*(rw|set|subset|membership) (\d+)\s*$)");
+    const std::regex routine(R"(^routine s\d+ kind=(\w+)\b.*)");
+    const std::regex equation(R"(^\s*equation (\S+)\b.*)");
+    for (const fs::path& p : files) {
+        std::ifstream in(p);
+        std::string raw;
+        int no = 0;
+        while (std::getline(in, raw)) {
+            ++no;
+            const std::string line = strip_comment(raw);
+            const std::string where = p.filename().string() + ":" + std::to_string(no);
+            std::smatch m;
+            expected_statement e;
+            e.where = where;
+            int ig = 0;
+            if (std::regex_match(line, m, step)) {
+                e.kind = m[1].str();
+                ig = std::stoi(m[2].str());
+            } else if (std::regex_match(line, m, routine)) {
+                const std::string kind = m[1].str();
+                const std::string at = key_of(line, "ig");
+                if (at.empty() || kind == "submatrix") continue;
+                ig = std::stoi(at);
+                e.kind = kind == "condensation" ? "formula" : kind == "backsolve" ? "equation" : kind;
+                e.coefficient = key_of(line, "coefficient");
+                e.name = kind == "backsolve" ? key_of(line, "equation") : key_of(line, "set");
+                if (kind == "backsolve") e.eqno = std::stoi(key_of(line, "eqno"));
+            } else if (std::regex_match(line, m, equation)) {
+                e.kind = "equation";
+                e.name = m[1].str();
+                const std::string at = key_of(line, "ig"), eqno = key_of(line, "eqno");
+                if (!eqno.empty()) e.eqno = std::stoi(eqno);
+                if (at.empty()) {
+                    out[-static_cast<int>(out.size()) - 1] = e;  // a statement number the source chooses
+                    continue;
+                }
+                ig = std::stoi(at);
+            } else {
+                continue;
+            }
+            const auto [it, fresh] = out.emplace(ig, e);
+            EXPECT_TRUE(fresh || it->second.kind == e.kind) << where << ": statement " << ig << " is "
+                                                             << it->second.kind << " at " << it->second.where;
+        }
+    }
+    return out;
+}
+
+const std::map<int, expected_statement>& tables() {
+    static const std::map<int, expected_statement> t = read_tables();
+    return t;
+}
+
+// The statement's kind key in the source.
+std::string kind_in_source(const json& s) {
+    for (const char* k : {"set", "subset", "read", "write", "display", "formula", "set_formula", "assertion",
+                          "update", "equation", "zerodivide", "membership"}) {
+        if (s.contains(k)) return k;
+    }
+    return "?";
+}
+
+std::vector<std::string> names_of(const char* list) {
+    std::vector<std::string> out;
+    for (const json& e : source().at(list)) out.push_back(e.at("name").get<std::string>());
+    return out;
+}
+
+std::vector<std::string> set_names() {
+    std::vector<std::string> out;
+    for (const json& s : source().at("statements")) {
+        if (s.contains("set")) out.push_back(s.at("set").at("name").get<std::string>());
+    }
+    return out;
+}
+
+int number_in(const std::vector<std::string>& names, const std::string& name) {
+    const auto it = std::find(names.begin(), names.end(), name);
+    return it == names.end() ? 0 : static_cast<int>(it - names.begin()) + 1;
+}
+
+// The storage's shapes: "c N type dims..." and "v N dims...".
+struct shape {
+    std::string type;
+    std::vector<std::string> dims;
+};
+
+std::map<std::pair<char, int>, shape> read_shapes() {
+    std::map<std::pair<char, int>, shape> out;
+    std::ifstream in(source_dir + "/tools/ormasim/shapes.txt");
+    EXPECT_TRUE(in.good());
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string what;
+        int n = 0;
+        if (!(words >> what) || (what != "c" && what != "v") || !(words >> n)) continue;
+        shape s;
+        if (what == "c") words >> s.type;
+        for (std::string d; words >> d;) s.dims.push_back(d);
+        out[{what[0], n}] = s;
+    }
+    return out;
+}
+
+// A source argument as the storage writes it: set k as "sk", a fixed extent "#n" as "fn".
+std::string as_storage(const std::string& arg, const std::vector<std::string>& sets) {
+    if (!arg.empty() && arg[0] == '#') return "f" + arg.substr(1);
+    const int k = number_in(sets, arg);
+    return k == 0 ? "?" + arg : "s" + std::to_string(k);
+}
+
+TEST(description_source, every_statement_of_the_tables_stands_at_its_number_with_its_kind) {
+    const json& list = source().at("statements");
+    const std::vector<std::string> coefficients = names_of("coefficients");
+    int checked = 0;
+    for (const auto& [ig, e] : tables()) {
+        if (ig < 0) continue;
+        ASSERT_LE(ig, static_cast<int>(list.size())) << e.where;
+        const json& s = list.at(static_cast<std::size_t>(ig - 1));
+        const std::string kind = kind_in_source(s);
+        SCOPED_TRACE("statement " + std::to_string(ig) + " (" + e.where + ")");
+        if (e.kind == "rw") {
+            EXPECT_TRUE(kind == "read" || kind == "write" || kind == "display") << kind;
+        } else {
+            EXPECT_EQ(kind, e.kind);
+        }
+        if (!e.coefficient.empty() && kind == e.kind) {
+            const int cs = std::stoi(e.coefficient.substr(1));
+            ASSERT_LE(cs, static_cast<int>(coefficients.size()));
+            EXPECT_EQ(s.at(kind).get<std::string>(), coefficients[static_cast<std::size_t>(cs - 1)]);
+        }
+        if (e.kind == "equation" && kind == "equation") {
+            EXPECT_EQ(s.at("equation").at("name").get<std::string>(), e.name);
+            EXPECT_EQ(s.at("equation").at("number").get<int>(), e.eqno);
+        }
+        if (e.kind == "set_formula" && kind == "set_formula") {
+            EXPECT_EQ(s.at("set_formula").at("set").get<std::string>(), e.name);
+            // the SET statement of the formula's set follows the formula's number less one
+            const json& set = list.at(static_cast<std::size_t>(ig - 2));
+            ASSERT_TRUE(set.contains("set"));
+            EXPECT_EQ(set.at("set").at("name").get<std::string>(), e.name);
+        }
+        ++checked;
+    }
+    // Kinds by count: the tables' own totals of the statement sequencers.
+    std::map<std::string, int> counts;
+    for (const json& s : list) ++counts[kind_in_source(s)];
+    const std::map<std::string, int> expected = {{"set", 129}, {"subset", 251}, {"set_formula", 6},
+                                                 {"assertion", 9}, {"membership", 3}, {"update", 65}};
+    for (const auto& [k, n] : expected) EXPECT_EQ(counts[k], n) << k;
+    EXPECT_EQ(counts["read"] + counts["write"] + counts["display"], 157);
+    EXPECT_EQ(counts["?"], 0);
+    EXPECT_GT(checked, 1600);
+}
+
+TEST(description_source, every_equation_once_in_number_order_and_the_chosen_ones_between_their_neighbours) {
+    std::vector<std::pair<int, std::string>> in_source;  // (number, name) in statement order
+    for (const json& s : source().at("statements")) {
+        if (s.contains("equation")) {
+            in_source.emplace_back(s.at("equation").at("number").get<int>(),
+                                   s.at("equation").at("name").get<std::string>());
+        }
+    }
+    ASSERT_EQ(in_source.size(), 303u);
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < in_source.size(); ++i) {
+        EXPECT_EQ(in_source[i].first, static_cast<int>(i) + 1) << in_source[i].second;
+        EXPECT_TRUE(names.insert(in_source[i].second).second) << in_source[i].second;
+    }
+    // Every equation block of the tables is there, with its number where the tables give one.
+    for (const auto& [ig, e] : tables()) {
+        if (e.kind != "equation") continue;
+        const auto it = std::find_if(in_source.begin(), in_source.end(),
+                                     [&](const auto& p) { return p.second == e.name; });
+        ASSERT_NE(it, in_source.end()) << e.name;
+        if (e.eqno != 0) {
+            EXPECT_EQ(it->first, e.eqno) << e.name;
+        }
+    }
+}
+
+TEST(description_source, coefficients_and_variables_have_the_storage_shapes) {
+    const auto shapes = read_shapes();
+    const std::vector<std::string> sets = set_names();
+    ASSERT_EQ(sets.size(), 129u);
+    struct list_case {
+        const char* list;
+        char letter;
+        std::size_t count;
+        std::size_t with_storage;
+    };
+    for (const list_case& c : {list_case{"coefficients", 'c', 753, 753}, list_case{"variables", 'v', 291, 280}}) {
+        SCOPED_TRACE(c.list);
+        const json& list = source().at(c.list);
+        ASSERT_EQ(list.size(), c.count);
+        std::size_t stored = 0;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const int n = static_cast<int>(i) + 1;
+            const json& e = list[i];
+            const auto it = shapes.find({c.letter, n});
+            if (it == shapes.end()) {
+                EXPECT_EQ(e.value("status", std::string("c")), "o") << n << " has no storage";
+                continue;
+            }
+            ++stored;
+            std::vector<std::string> dims;
+            for (const json& a : e.at("args")) dims.push_back(as_storage(a.get<std::string>(), sets));
+            EXPECT_EQ(dims, it->second.dims) << c.list << " " << n << " " << e.at("name");
+            if (c.letter == 'c') {
+                EXPECT_EQ(e.value("type", std::string("real")), it->second.type) << n;
+            }
+        }
+        EXPECT_EQ(stored, c.with_storage);
+    }
+}
+
+TEST(description_source, names_are_unique_and_the_tables_names_are_kept) {
+    struct name_case {
+        std::vector<std::string> names;
+        const char* what;
+        std::size_t width;  // the description files' field
+    };
+    for (const name_case& c : {name_case{names_of("coefficients"), "coefficient", 12},
+                               name_case{names_of("variables"), "variable", 15}, name_case{set_names(), "set", 12}}) {
+        std::set<std::string> seen;
+        for (const std::string& n : c.names) {
+            std::string upper = n;
+            for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            EXPECT_TRUE(seen.insert(upper).second) << c.what << " " << n << " twice";
+            EXPECT_LE(n.size(), c.width) << c.what << " " << n;
+        }
+    }
+    // Variable names of the submatrix, backsolve and library lines of the tables.
+    const std::vector<std::string> variables = names_of("variables");
+    const std::regex named(R"(\bvariable=(\w+) vcno=(\d+))");
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(source_dir + "/tools/ormasim/tables")) files.push_back(e.path());
+    int seen = 0;
+    for (const fs::path& p : files) {
+        std::ifstream in(p);
+        for (std::string line; std::getline(in, line);) {
+            line = strip_comment(line);
+            for (std::sregex_iterator m(line.begin(), line.end(), named), end; m != end; ++m) {
+                const int vc = std::stoi((*m)[2].str());
+                ASSERT_LE(vc, static_cast<int>(variables.size()));
+                EXPECT_EQ(variables[static_cast<std::size_t>(vc - 1)], (*m)[1].str()) << p.filename();
+                ++seen;
+            }
+        }
+    }
+    EXPECT_GT(seen, 600);
+}
+
+TEST(description_source, subsets_agree_with_the_set_formulas_and_name_known_sets) {
+    const std::vector<std::string> sets = set_names();
+    std::vector<const json*> subsets;
+    for (const json& s : source().at("statements")) {
+        if (s.contains("subset")) subsets.push_back(&s.at("subset"));
+    }
+    ASSERT_EQ(subsets.size(), 251u);
+    for (const json* s : subsets) {
+        for (const char* k : {"small", "big"}) {
+            if (!s->at(k).is_null()) {
+                EXPECT_NE(number_in(sets, s->at(k).get<std::string>()), 0) << *s;
+            }
+        }
+    }
+    for (const json& s : source().at("statements")) {
+        if (!s.contains("set_formula")) continue;
+        const json& f = s.at("set_formula");
+        const json& sub = *subsets.at(static_cast<std::size_t>(f.at("subset").get<int>() - 1));
+        EXPECT_EQ(sub.at("small"), f.at("set")) << f;
+        EXPECT_EQ(sub.at("big"), f.at("big")) << f;
+    }
+}
+
+}  // namespace
