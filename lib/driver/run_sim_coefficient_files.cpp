@@ -60,9 +60,10 @@ void coefficient_files(const run_startup::program_run& r, const run_passes::pass
         if (!f.wrudc || pass3) return;
         a.acttp = "udctmp";
         a.stssact = "all";
-    } else if (k.fstpas && k.ksinta == 1 && !pass1 && !pass3 && !cplog1::vars().cpdoac) {
+    } else if (k.fstpas && k.kstepa == 1 && k.ksinta == 1 && !pass1 && !pass3 && !cplog1::vars().cpdoac) {
         // (The accurate run of a complementarity model repeats the first subinterval: its
-        // approximate run has written the SLC file.)
+        // approximate run has written the SLC file. A Newton correction of the first step
+        // repeats the pass with the flag of the first pass still set; the file has its values.)
         a.acttp = "slc";
         a.stssact = setup.dopostsimpass1 ? "notstss" : "all";
     } else if (pass1 || pass3) {
@@ -90,18 +91,22 @@ void coefficient_files(const run_startup::program_run& r, const run_passes::pass
     links.dopostsimpass3 = setup.dopostsimpass3;
     std::string errmes(70, ' ');
     mgwacv(a, links, errmes);
+    stop_on_error(errmes);
     if (!(pass1 || pass3)) return;
     // After the SLC file the UDC file, and after that the AVC file.
     if (a.acttp == "slc" && f.wrudc) {
         a.acttp = "udc";
         a.stssact = pass1 ? (setup.dopostsimpass2 ? "notstss" : "all") : "juststss";
         mgwacv(a, links, errmes);
+        stop_on_error(errmes);
     }
     if (a.acttp == "udc" && f.wravc) {
         a.acttp = "avc";
         mgwacv(a, links, errmes);
+        stop_on_error(errmes);
     }
     if (f.wravc && (pass3 || !setup.dopostsimpass3)) averages(r, f, errmes);
+    stop_on_error(errmes);
 }
 
 }  // namespace run_sim

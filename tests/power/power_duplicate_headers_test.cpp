@@ -75,5 +75,27 @@ INSTANTIATE_TEST_SUITE_P(
         duplicate_case{"firstwarn", "warn", "extra", 0, "", true}),
     [](const ::testing::TestParamInfo<duplicate_case>& info) { return std::string(info.param.label); });
 
+// A Newton correction of the first step repeats the first pass; the SLC file written in that
+// pass gets its tables and values once, so the run keeps it (a second copy would fail its
+// close under the default fatal policy).
+TEST_F(power_fixture, newton_correction_of_the_first_step_writes_the_slc_file_once) {
+    command_options o;
+    o.closure = "exogenous c_u p_x $del_Newton ;\nrest endogenous ;\nshock c_u = 1 ;\nshock p_x = 100 ;\n";
+    o.gap_file = false;
+    const std::string extra =
+        "newton steps-per-euler = 1 ;\nnewton extra-steps-at-end = 1 ;\nreport newton errors = all ;\n";
+    const auto r = run("newtslc", command_file("newtslc", "newton", "2", extra, o), {},
+                       test_support::test_program("newton_test_model"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_FALSE(contains(r.out, "This Header Array file contains two or more")) << r.out;
+    ASSERT_TRUE(fs::exists(dir.file("newtslc.slc"))) << r.out;
+    std::vector<std::string> headers = order("newtslc.slc");
+    ASSERT_FALSE(headers.empty());
+    for (const char* h : {"VRNO", "CSNM", "0001", "0004"})
+        EXPECT_EQ(std::count(headers.begin(), headers.end(), h), 1) << h;
+    std::sort(headers.begin(), headers.end());
+    EXPECT_EQ(std::adjacent_find(headers.begin(), headers.end()), headers.end());
+}
+
 }  // namespace
 }  // namespace power_test
