@@ -247,6 +247,77 @@ TEST(description_source, every_equation_once_in_number_order_and_the_chosen_ones
     }
 }
 
+// Row sets of the equations as the tables show them: the loops around `row` in a compiled
+// submatrix body (outermost first), and a backsolve routine's `loops=`; both reversed give the
+// equation's arguments, first index first.
+std::map<std::string, std::set<std::vector<int>>> table_rows() {
+    std::map<std::string, std::set<std::vector<int>>> out;
+    const std::regex submatrix(R"(^routine s\d+ kind=submatrix equation=(\S+).*)");
+    const std::regex backsolve(R"(^routine s\d+ kind=backsolve .*equation=(\S+) .*loops=(\S+).*)");
+    const std::regex loop(R"(^(\s*)loop \w+ over s(\d+)\s*$)");
+    const std::regex row(R"(^\s*row\s*$)");
+    for (const auto& e : fs::directory_iterator(source_dir + "/tools/ormasim/tables")) {
+        std::ifstream in(e.path());
+        std::string equation;
+        std::vector<std::pair<std::size_t, int>> open;  // (indent, set) of the loops around the line
+        for (std::string raw; std::getline(in, raw);) {
+            const std::string line = strip_comment(raw);
+            if (line.find_first_not_of(' ') == std::string::npos) continue;
+            const std::size_t indent = line.find_first_not_of(' ');
+            while (!open.empty() && open.back().first >= indent) open.pop_back();
+            std::smatch m;
+            if (std::regex_match(line, m, backsolve)) {
+                std::vector<int> sets;
+                for (const std::string& s : [&] {
+                         std::vector<std::string> parts;
+                         std::stringstream list(m[2].str());
+                         for (std::string p; std::getline(list, p, ',');) parts.push_back(p);
+                         return parts;
+                     }()) {
+                    sets.insert(sets.begin(), std::stoi(s.substr(1)));
+                }
+                out[m[1].str()].insert(sets);
+                equation.clear();
+            } else if (std::regex_match(line, m, submatrix)) {
+                equation = m[1].str();
+                open.clear();
+            } else if (line.rfind("routine ", 0) == 0) {
+                equation.clear();
+            } else if (!equation.empty() && std::regex_match(line, m, loop)) {
+                open.emplace_back(indent, std::stoi(m[2].str()));
+            } else if (!equation.empty() && std::regex_match(line, row)) {
+                std::vector<int> sets;
+                for (auto it = open.rbegin(); it != open.rend(); ++it) sets.push_back(it->second);
+                out[equation].insert(sets);
+            }
+        }
+    }
+    return out;
+}
+
+TEST(description_source, equations_have_the_row_sets_of_their_compiled_terms_and_backsolves) {
+    const std::vector<std::string> sets = set_names();
+    const auto rows = table_rows();
+    std::size_t checked = 0;
+    for (const json& s : source().at("statements")) {
+        if (!s.contains("equation")) continue;
+        const json& e = s.at("equation");
+        const std::string name = e.at("name").get<std::string>();
+        const auto it = rows.find(name);
+        if (it == rows.end()) {
+            EXPECT_FALSE(e.contains("args")) << name << ": row sets the tables do not show are open";
+            continue;
+        }
+        ASSERT_EQ(it->second.size(), 1u) << name << ": its submatrices disagree on the rows";
+        ASSERT_TRUE(e.contains("args")) << name;
+        std::vector<int> in_source;
+        for (const json& a : e.at("args")) in_source.push_back(number_in(sets, a.get<std::string>()));
+        EXPECT_EQ(in_source, *it->second.begin()) << name;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 256u);  // 159 equations with compiled terms and 97 backsolved ones
+}
+
 TEST(description_source, coefficients_and_variables_have_the_storage_shapes) {
     const auto shapes = read_shapes();
     const std::vector<std::string> sets = set_names();
