@@ -404,6 +404,63 @@ TEST(description_source, subsets_agree_with_the_set_formulas_and_name_known_sets
             }
         }
     }
+    // Every map(N, i) of the bodies: i runs over subset N's small set, and where it indexes a
+    // coefficient's or solution's dimension, that dimension is over subset N's big set.
+    const auto shapes = read_shapes();
+    const std::regex loop(R"(\bloop (\w+) over s(\d+))"), bound(R"(\b(\w+) in s(\d+))");
+    const std::regex array(R"(\b([cuv])(\d{5})\()"), map(R"(^\s*map\((\d+), *(\w+)\)\s*$)");
+    const std::regex any_map(R"(\bmap\((\d+), *(\w+)\))");
+    int smalls = 0, bigs = 0;
+    for (const auto& e : fs::directory_iterator(source_dir + "/tools/ormasim/tables")) {
+        std::ifstream in(e.path());
+        std::map<std::string, int> over;  // index name -> set of the loop or sum that binds it
+        for (std::string raw; std::getline(in, raw);) {
+            const std::string line = strip_comment(raw);
+            if (line.rfind("routine ", 0) == 0) over.clear();
+            for (const std::regex* re : {&loop, &bound}) {
+                for (std::sregex_iterator m(line.begin(), line.end(), *re), end; m != end; ++m) {
+                    over[(*m)[1].str()] = std::stoi((*m)[2].str());
+                }
+            }
+            for (std::sregex_iterator m(line.begin(), line.end(), any_map), end; m != end; ++m) {
+                const json& sub = *subsets.at(static_cast<std::size_t>(std::stoi((*m)[1].str()) - 1));
+                const auto it = over.find((*m)[2].str());
+                if (it == over.end() || sub.at("small").is_null()) continue;
+                EXPECT_EQ(number_in(sets, sub.at("small").get<std::string>()), it->second) << line;
+                ++smalls;
+            }
+            for (std::sregex_iterator m(line.begin(), line.end(), array), end; m != end; ++m) {
+                const char letter = (*m)[1].str() == "v" ? 'v' : 'c';
+                const auto shape = shapes.find({letter, std::stoi((*m)[2].str())});
+                if (shape == shapes.end()) continue;
+                // the top-level arguments of the reference
+                std::vector<std::string> args(1);
+                int depth = 0;
+                for (std::size_t k = static_cast<std::size_t>(m->position(0) + m->length(0)); k < line.size(); ++k) {
+                    const char ch = line[k];
+                    if (ch == ')' && depth == 0) break;
+                    if (ch == '(') ++depth;
+                    if (ch == ')') --depth;
+                    if (ch == ',' && depth == 0) {
+                        args.emplace_back();
+                    } else {
+                        args.back() += ch;
+                    }
+                }
+                for (std::size_t p = 0; p < args.size() && p < shape->second.dims.size(); ++p) {
+                    std::smatch mm;
+                    const std::string& dim = shape->second.dims[p];
+                    if (!std::regex_match(args[p], mm, map) || dim[0] != 's') continue;
+                    const json& sub = *subsets.at(static_cast<std::size_t>(std::stoi(mm[1].str()) - 1));
+                    ASSERT_FALSE(sub.at("big").is_null()) << "subset " << mm[1] << " indexes " << line;
+                    EXPECT_EQ("s" + std::to_string(number_in(sets, sub.at("big").get<std::string>())), dim) << line;
+                    ++bigs;
+                }
+            }
+        }
+    }
+    EXPECT_GT(smalls, 100);
+    EXPECT_GT(bigs, 100);
     for (const json& s : source().at("statements")) {
         if (!s.contains("set_formula")) continue;
         const json& f = s.at("set_formula");
