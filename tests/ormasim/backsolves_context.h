@@ -9,14 +9,14 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "body_test_context.h"
 #include "ormasim/routine_support.h"
 
 namespace backsolves_test {
@@ -33,22 +33,13 @@ struct shapes_table {
 inline const shapes_table& shapes() {
     static const shapes_table t = [] {
         shapes_table s;
-        std::ifstream in(std::string(ORMASIM_SOURCE_DIR) + "/tools/ormasim/shapes.txt");
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.empty() || line[0] == '#') continue;
-            std::istringstream w(line);
-            std::string kind, word;
-            int32_t no = 0;
-            w >> kind >> no;
-            dims d;
-            while (w >> word) {
-                if (word == "integer") d.integer = true;
-                else if (word[0] == 's') d.sets.push_back(std::stoi(word.substr(1)));
-                else if (word[0] == 'f') d.sets.push_back(-std::stoi(word.substr(1)));
+        for (auto [from, to] : {std::pair{&body_test::shapes().c, &s.c}, std::pair{&body_test::shapes().v, &s.v}})
+            for (const auto& [no, sh] : *from) {
+                dims d;
+                d.integer = sh.integer;
+                for (const body_test::extent& e : sh.dims) d.sets.push_back(e.fixed > 0 ? -e.fixed : e.setno);
+                (*to)[no] = d;
             }
-            (kind == "c" ? s.c : s.v)[no] = d;
-        }
         return s;
     }();
     return t;
@@ -190,6 +181,25 @@ public:
         }
     }
 };
+
+using ix = std::vector<int32_t>;
+
+// Every element of an array of the given dimensions (set sizes of the store), first index fastest.
+inline void each_element(const store& s, const std::vector<int32_t>& sets, const std::function<void(const ix&)>& f) {
+    ix d(sets.size(), 1);
+    for (const int32_t setno : sets)
+        if ((setno < 0 ? -setno : s.size(setno)) == 0) return;
+    while (true) {
+        f(d);
+        std::size_t k = 0;
+        for (; k < d.size(); ++k) {
+            const int32_t n = sets[k] < 0 ? -sets[k] : s.size(sets[k]);
+            if (++d[k] <= n) break;
+            d[k] = 1;
+        }
+        if (k == d.size()) return;
+    }
+}
 
 // Agreement of a single-precision result with the reference: within rel times the magnitude
 // of what the reference added up, plus a small absolute floor.

@@ -14,18 +14,7 @@
 
 namespace {
 
-using backsolves_test::K001;
-using backsolves_test::K1;
-using backsolves_test::K100;
-using backsolves_test::row;
-using backsolves_test::run_and_check;
-using backsolves_test::store;
-using backsolves_test::sum;
-using backsolves_test::term;
-using backsolves_test::when;
-using ix = std::vector<int32_t>;
-
-#define B(r) [](store& s) { ormasim::body_##r(s); }
+using namespace backsolves_test;
 
 term cnt_qxs(store& s, const ix& d) {
     const int32_t k = d[0], j = d[1], i = d[2];

@@ -12,17 +12,7 @@
 
 namespace {
 
-using backsolves_test::K001;
-using backsolves_test::K1;
-using backsolves_test::K100;
-using backsolves_test::row;
-using backsolves_test::run_and_check;
-using backsolves_test::store;
-using backsolves_test::sum;
-using backsolves_test::term;
-using ix = std::vector<int32_t>;
-
-#define B(r) [](store& s) { ormasim::body_##r(s); }
+using namespace backsolves_test;
 
 term qmw(store& s, const ix& d) {
     const int32_t j = d[0], i = d[1], n1 = s.size(1), n3 = s.size(3);

@@ -15,18 +15,7 @@
 
 namespace {
 
-using backsolves_test::K001;
-using backsolves_test::K1;
-using backsolves_test::K100;
-using backsolves_test::row;
-using backsolves_test::run_and_check;
-using backsolves_test::store;
-using backsolves_test::sum;
-using backsolves_test::term;
-using backsolves_test::when;
-using ix = std::vector<int32_t>;
-
-#define B(r) [](store& s) { ormasim::body_##r(s); }
+using namespace backsolves_test;
 #define JI {d[0], d[1]}
 #define KJI {d[0], d[1], d[2]}
 

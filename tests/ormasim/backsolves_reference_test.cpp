@@ -19,18 +19,7 @@
 
 namespace {
 
-using backsolves_test::store;
-using backsolves_test::term;
-using backsolves_test::when;
-using backsolves_test::K001;
-using backsolves_test::K1;
-using backsolves_test::K100;
-using backsolves_test::row;
-using backsolves_test::run_and_check;
-using backsolves_test::sum;
-using ix = std::vector<int32_t>;
-
-#define B(r) [](store& s) { ormasim::body_##r(s); }
+using namespace backsolves_test;
 
 // gco2pm and gco2pd: d = (j, i)
 term co2_private(store& s, const ix& d, int32_t cv, int32_t cco2, int32_t vp) {

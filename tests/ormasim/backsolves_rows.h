@@ -12,9 +12,10 @@
 
 #include "backsolves_context.h"
 
-namespace backsolves_test {
+// A row's body: the generated body of routine r over the store.
+#define B(r) [](::backsolves_test::store& s) { ormasim::body_##r(s); }
 
-using ix = std::vector<int32_t>;
+namespace backsolves_test {
 
 struct row {
     const char* routine;
@@ -31,22 +32,6 @@ inline term sum(int32_t n, const std::function<term(int32_t)>& f) {
     term t(0.0, 0.0);
     for (int32_t k = 1; k <= n; ++k) t = t + f(k);
     return t;
-}
-
-inline void each_element(const store& s, const std::vector<int32_t>& sets, const std::function<void(const ix&)>& f) {
-    ix d(sets.size(), 1);
-    for (const int32_t setno : sets)
-        if ((setno < 0 ? -setno : s.size(setno)) == 0) return;
-    while (true) {
-        f(d);
-        std::size_t k = 0;
-        for (; k < d.size(); ++k) {
-            const int32_t n = sets[k] < 0 ? -sets[k] : s.size(sets[k]);
-            if (++d[k] <= n) break;
-            d[k] = 1;
-        }
-        if (k == d.size()) return;
-    }
 }
 
 inline float element(store& s, int32_t vcno, const ix& d) {

@@ -8,42 +8,25 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <map>
 #include <random>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "body_test_context.h"
 #include "ormasim/routine_support.h"
 
 namespace condensation_test {
 
 // One dimension of a coefficient's storage: over a set, or of a fixed extent.
-struct dim {
-    int32_t setno = 0;
-    int32_t fixed = 0;
-};
+using dim = body_test::extent;
 
+// The real coefficients' dimensions.
 inline const std::map<int32_t, std::vector<dim>>& shapes() {
-    static const std::map<int32_t, std::vector<dim>> s = [] {
-        std::map<int32_t, std::vector<dim>> out;
-        std::ifstream in(std::string(ORMASIM_SOURCE_DIR) + "/tools/ormasim/shapes.txt");
-        std::string line;
-        while (std::getline(in, line)) {
-            std::istringstream w(line);
-            std::string kind, type, d;
-            int32_t no = 0;
-            if (!(w >> kind >> no >> type) || kind != "c" || type != "real") continue;
-            std::vector<dim> dims;
-            while (w >> d) dims.push_back(d[0] == 's' ? dim{std::stoi(d.substr(1)), 0} : dim{0, std::stoi(d.substr(1))});
-            out[no] = dims;
-        }
-        return out;
-    }();
+    static const std::map<int32_t, std::vector<dim>> s = body_test::dims_of(body_test::shapes().c, false);
     return s;
 }
 

@@ -8,62 +8,23 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <limits>
 #include <map>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "body_test_context.h"
 #include "ormasim/routine_support.h"
 
 namespace equations_2 {
 
-struct extent {
-    int32_t setno = 0;
-    int32_t fixed = 0;
-};
-
-struct shape {
-    bool integer = false;
-    std::vector<extent> dims;
-};
-
-struct shapes_table {
-    std::map<int32_t, shape> c, v;
-};
-
-inline const shapes_table& shapes() {
-    static const shapes_table t = [] {
-        shapes_table s;
-        std::ifstream in(std::string(ORMASIM_SOURCE_DIR) + "/tools/ormasim/shapes.txt");
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.empty() || line[0] == '#') continue;
-            std::istringstream w(line);
-            std::string kind, word;
-            int32_t no = 0;
-            w >> kind >> no;
-            shape sh;
-            while (w >> word) {
-                if (word == "integer") {
-                    sh.integer = true;
-                } else if (word == "real") {
-                } else if (word[0] == 's') {
-                    sh.dims.push_back({std::stoi(word.substr(1)), 0});
-                } else if (word[0] == 'f') {
-                    sh.dims.push_back({0, std::stoi(word.substr(1))});
-                }
-            }
-            (kind == "c" ? s.c : s.v)[no] = sh;
-        }
-        return s;
-    }();
-    return t;
-}
+using body_test::extent;
+using body_test::shape;
+using body_test::shapes;
+using body_test::shapes_table;
 
 // A subset: its number, its small set and its big set.
 struct subset {

@@ -8,12 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <initializer_list>
 #include <algorithm>
 #include <map>
 #include <random>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,23 +26,8 @@ using condensation_test::store;
 
 // The variables' shapes: (set number or 0, fixed extent or 0) per dimension.
 inline const std::map<int32_t, std::vector<condensation_test::dim>>& variable_shapes() {
-    static const std::map<int32_t, std::vector<condensation_test::dim>> s = [] {
-        std::map<int32_t, std::vector<condensation_test::dim>> out;
-        std::ifstream in(std::string(ORMASIM_SOURCE_DIR) + "/tools/ormasim/shapes.txt");
-        std::string line;
-        while (std::getline(in, line)) {
-            std::istringstream w(line);
-            std::string kind, d;
-            int32_t no = 0;
-            if (!(w >> kind >> no) || kind != "v") continue;
-            std::vector<condensation_test::dim> dims;
-            while (w >> d)
-                dims.push_back(d[0] == 's' ? condensation_test::dim{std::stoi(d.substr(1)), 0}
-                                           : condensation_test::dim{0, std::stoi(d.substr(1))});
-            out[no] = dims;
-        }
-        return out;
-    }();
+    static const std::map<int32_t, std::vector<condensation_test::dim>> s =
+        body_test::dims_of(body_test::shapes().v, false);
     return s;
 }
 

@@ -16,6 +16,7 @@
 
 namespace {
 
+using backsolves_test::each_element;
 using backsolves_test::store;
 using backsolves_test::term;
 using ix = std::vector<int32_t>;
@@ -134,23 +135,6 @@ const std::vector<row>& rows() {
         {"s02353", 327, B(s02353), FORMULA((g.c(327, D1) * g.v(234, D1)) / H)},
     };
     return r;
-}
-
-// Every element of an array of the given dimensions (set sizes of the store), first index fastest.
-void each_element(const store& s, const std::vector<int32_t>& sets, const std::function<void(const ix&)>& f) {
-    ix d(sets.size(), 1);
-    for (const int32_t setno : sets)
-        if ((setno < 0 ? -setno : s.size(setno)) == 0) return;
-    while (true) {
-        f(d);
-        std::size_t k = 0;
-        for (; k < d.size(); ++k) {
-            const int32_t n = sets[k] < 0 ? -sets[k] : s.size(sets[k]);
-            if (++d[k] <= n) break;
-            d[k] = 1;
-        }
-        if (k == d.size()) return;
-    }
 }
 
 const std::map<int32_t, std::pair<int32_t, int32_t>> update_subsets = {{1, {3, 2}}, {149, {77, 2}}};
