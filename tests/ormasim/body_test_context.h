@@ -1,14 +1,21 @@
 // What the tests that run generated bodies over plain arrays share: the storage's shapes as
 // tools/ormasim/shapes.txt gives them (coefficients and variables, each dimension over a set or
-// of a fixed extent, integer or real), read once.
+// of a fixed extent, integer or real), read once; the index a generated body names at a
+// division or logarithm, the first refusal of a run as a frame records it, and the zero-divide
+// defaults of a statement with their counts.
 #pragma once
 
 #include <cstdint>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+#include "ormasim/routine_support.h"
 
 namespace body_test {
 
@@ -62,5 +69,58 @@ inline std::map<int32_t, std::vector<extent>> dims_of(const std::map<int32_t, sh
         if (sh.integer == integer) out[no] = sh.dims;
     return out;
 }
+
+// One index active at a division or logarithm, as the bodies pass it.
+struct at {
+    std::string_view name;
+    int32_t setno = 0;
+    int32_t value = 0;
+};
+
+// The first refused division (or logarithm) of a run.
+struct refusal {
+    int32_t divno = 0;
+    double x = 0.0, y = 0.0;
+    std::vector<std::pair<std::string, int32_t>> where;  // (index name, element), as passed
+    std::vector<int32_t> where_sets;
+    bool log = false;
+};
+
+// The refusals of a run: their count and the first of them.
+struct refusal_record {
+    int32_t refusals = 0;
+    refusal first_refused;
+    void refuse(int32_t no, double x, double y, std::initializer_list<at> where, bool log = false) {
+        if (refusals++ == 0) {
+            first_refused = refusal{no, x, y, {}, {}, log};
+            for (const at& w : where) {
+                first_refused.where.emplace_back(std::string(w.name), w.value);
+                first_refused.where_sets.push_back(w.setno);
+            }
+        }
+    }
+};
+
+// The zero-divide defaults a frame hands over (widened from single) and how often each was used.
+struct zero_divide_defaults {
+    double zdzval = 0.0, ndzval = 0.0;
+    int32_t zero_by_zero = 0, nonzero_by_zero = 0;
+    // x / 0 where the rule gives it a value: that value, counted; false where the division refuses.
+    bool by_default(double x, ormasim::gen::allow rule, double& value) {
+        using ormasim::gen::allow;
+        const bool zz = x == 0.0;
+        if (zz && (rule == allow::both || rule == allow::zero_by_zero)) {
+            ++zero_by_zero;
+            value = zdzval;
+            return true;
+        }
+        if (!zz && (rule == allow::both || rule == allow::nonzero_by_zero)) {
+            ++nonzero_by_zero;
+            value = ndzval;
+            return true;
+        }
+        return false;
+    }
+};
 
 }  // namespace body_test

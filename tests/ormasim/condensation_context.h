@@ -91,22 +91,12 @@ public:
     }
 };
 
-// The first refused division of a run, as a frame would record it.
-struct refusal {
-    int32_t divno = 0;
-    double x = 0.0, y = 0.0;
-    std::vector<std::pair<std::string, int32_t>> where;  // (index name, element number)
-    std::vector<int32_t> where_sets;
-};
+using refusal = body_test::refusal;
 
 // What a generated body needs of its context, over a store.
-class context {
+class context : public body_test::refusal_record {
 public:
-    struct at {
-        std::string_view name;
-        int32_t setno = 0;
-        int32_t value = 0;
-    };
+    using at = body_test::at;
     explicit context(store& s) : s_(s) {}
     int32_t size(int32_t setno) const { return s_.size(setno); }
     float& c(int32_t csno, std::initializer_list<int32_t> idx = {}) { return s_.at(csno, idx); }
@@ -117,16 +107,7 @@ public:
         // The condensation formulas divide only without defaults: every zero divisor refuses.
         EXPECT_EQ(rule, ormasim::gen::allow::none);
         if (y == 0.0) {
-            if (refusals == 0) {
-                first_refused.divno = divno;
-                first_refused.x = x;
-                first_refused.y = y;
-                for (const at& w : where) {
-                    first_refused.where.emplace_back(std::string(w.name), w.value);
-                    first_refused.where_sets.push_back(w.setno);
-                }
-            }
-            ++refusals;
+            refuse(divno, x, y, where);
             throw ormasim::gen::refused{};
         }
         return x / y;
@@ -135,9 +116,6 @@ public:
         if (!(x > 0.0)) throw ormasim::gen::refused{};
         return std::log(x);
     }
-
-    int32_t refusals = 0;
-    refusal first_refused;
 
 private:
     store& s_;

@@ -42,20 +42,9 @@ struct integers {
     }
 };
 
-struct refusal {
-    int32_t divno = 0;
-    double x = 0.0, y = 0.0;
-    std::vector<std::pair<std::string, int32_t>> where;  // (index name, element)
-    bool log = false;
-};
-
-class context {
+class context : public body_test::zero_divide_defaults, public body_test::refusal_record {
 public:
-    struct at {
-        std::string_view name;
-        int32_t setno = 0;
-        int32_t value = 0;
-    };
+    using at = body_test::at;
     context(store& s, integers& n) : s_(s), n_(n) {}
 
     int32_t size(int32_t setno) const { return s_.size(setno); }
@@ -68,17 +57,9 @@ public:
 
     // A zero divisor is +0 or -0; a NaN divisor divides.
     double divide(double x, double y, ormasim::gen::allow rule, int32_t divno, std::initializer_list<at> where) {
-        using ormasim::gen::allow;
         if (y != 0.0) return x / y;
-        const bool zz = x == 0.0;
-        if (zz && (rule == allow::both || rule == allow::zero_by_zero)) {
-            ++zero_by_zero;
-            return zdzval;
-        }
-        if (!zz && (rule == allow::both || rule == allow::nonzero_by_zero)) {
-            ++nonzero_by_zero;
-            return ndzval;
-        }
+        double value = 0.0;
+        if (by_default(x, rule, value)) return value;
         refuse(divno, x, y, where, false);
         throw ormasim::gen::refused{};
     }
@@ -97,19 +78,10 @@ public:
         flags[static_cast<std::size_t>(k - 1)] = member ? 1 : 0;
     }
 
-    double zdzval = 0.0, ndzval = 0.0;
-    int32_t zero_by_zero = 0, nonzero_by_zero = 0, refusals = 0;
-    refusal first_refused;
     std::vector<std::vector<std::pair<int32_t, int32_t>>> failures;  // (element, set) per failure
     std::vector<int32_t> flags;
 
 private:
-    void refuse(int32_t no, double x, double y, std::initializer_list<at> where, bool log) {
-        if (refusals++ == 0) {
-            first_refused = refusal{no, x, y, {}, log};
-            for (const at& w : where) first_refused.where.emplace_back(std::string(w.name), w.value);
-        }
-    }
     store& s_;
     integers& n_;
 };

@@ -45,13 +45,6 @@ inline void allocate_variable(store& vars, int32_t vcno, float fill) {
     vars.values[vcno].assign(static_cast<std::size_t>(n), fill);
 }
 
-struct refusal {
-    int32_t divno = 0;
-    double x = 0.0, y = 0.0;
-    std::vector<std::pair<std::string, int32_t>> where;  // (index name, element), as passed
-    std::vector<int32_t> sets;
-};
-
 // The arrays a body runs over: coefficients, variables (same set sizes and maps) and the
 // integer mappings of coefficients 367 and 368.
 struct arrays {
@@ -60,13 +53,9 @@ struct arrays {
     std::map<int32_t, std::vector<int32_t>> ints;
 };
 
-class context {
+class context : public body_test::zero_divide_defaults, public body_test::refusal_record {
 public:
-    struct at {
-        std::string_view name;
-        int32_t setno = 0;
-        int32_t value = 0;
-    };
+    using at = body_test::at;
     explicit context(arrays& a) : a_(a) {}
 
     int32_t size(int32_t setno) const { return a_.c.size(setno); }
@@ -93,24 +82,10 @@ public:
 
     // +0 and -0 divisors are zero; a NaN divisor divides; a NaN dividend is not zero.
     double divide(double x, double y, ormasim::gen::allow rule, int32_t divno, std::initializer_list<at> where) {
-        using ormasim::gen::allow;
         if (y != 0.0 || y != y) return x / y;
-        const bool zz = x == 0.0;
-        if (zz && (rule == allow::both || rule == allow::zero_by_zero)) {
-            ++zero_by_zero;
-            return zdzval;
-        }
-        if (!zz && (rule == allow::both || rule == allow::nonzero_by_zero)) {
-            ++nonzero_by_zero;
-            return ndzval;
-        }
-        if (refusals++ == 0) {
-            first_refused = refusal{divno, x, y, {}, {}};
-            for (const at& w : where) {
-                first_refused.where.emplace_back(std::string(w.name), w.value);
-                first_refused.sets.push_back(w.setno);
-            }
-        }
+        double value = 0.0;
+        if (by_default(x, rule, value)) return value;
+        refuse(divno, x, y, where);
         throw ormasim::gen::refused{};
     }
     double log(double x, int32_t, std::initializer_list<at>) {
@@ -119,10 +94,6 @@ public:
     }
     void assertion_fails(std::initializer_list<std::pair<int32_t, int32_t>>) { ADD_FAILURE() << "no assertion here"; }
     void flag(int32_t, bool) { ADD_FAILURE() << "no set formula here"; }
-
-    double zdzval = 0.0, ndzval = 0.0;  // widened from single, as the frame hands them over
-    int32_t zero_by_zero = 0, nonzero_by_zero = 0, refusals = 0;
-    refusal first_refused;
 
 private:
     arrays& a_;

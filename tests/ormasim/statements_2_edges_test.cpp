@@ -82,7 +82,7 @@ TEST(Statements2Edges, RefusedZeroOverZeroRecordsTheFirstElement) {
     EXPECT_EQ(f.x.first_refused.divno, 1);
     const std::vector<std::pair<std::string, int32_t>> where = {{"r", 2}, {"c", 1}};
     EXPECT_EQ(f.x.first_refused.where, where);
-    EXPECT_EQ(f.x.first_refused.sets, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(f.x.first_refused.where_sets, (std::vector<int32_t>{1, 2}));
     EXPECT_EQ(f.x.first_refused.x, 0.0);
     EXPECT_EQ(f.x.first_refused.y, 0.0);
 }
@@ -103,7 +103,7 @@ TEST(Statements2Edges, RefusedShareNamesTheSubsetElement) {
     EXPECT_EQ(f.x.refusals, 2);
     const std::vector<std::pair<std::string, int32_t>> where = {{"r", 1}, {"m", 1}};
     EXPECT_EQ(f.x.first_refused.where, where);
-    EXPECT_EQ(f.x.first_refused.sets, (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(f.x.first_refused.where_sets, (std::vector<int32_t>{1, 3}));
 }
 
 // EVSCALFACT has two refusing quotients; the record names the one that failed first.
