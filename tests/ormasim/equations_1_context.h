@@ -40,12 +40,7 @@ inline std::map<std::string, failure> run_cases(const std::vector<routine_case>&
     if (adjust) adjust(x);
     std::map<std::string, failure> failed;
     for (const auto& rc : cases) {
-        x.vcno = rc.vcno;
-        x.kzc = kzc;
-        x.out.clear();
-        x.current.clear();
-        x.marks.clear();
-        x.failed = {};
+        prepare(x, rc, kzc);
         bool stopped = false;
         try {
             rc.body(x);
@@ -54,9 +49,7 @@ inline std::map<std::string, failure> run_cases(const std::vector<routine_case>&
         }
         if (x.failed.code != 0) failed[rc.name] = x.failed;
         if (stopped) continue;
-        reference_rows want;
-        want.kzc = kzc;
-        rc.reference(x, want);
+        const reference_rows want = reference_of(x, rc, kzc);
         EXPECT_TRUE(x.current.empty()) << rc.name << ": entries after the last row";
         expect_same_rows(x.out, want.out, std::string(rc.name) + " seed " + std::to_string(seed), 1e-5, 2e-6);
     }

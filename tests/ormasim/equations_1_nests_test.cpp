@@ -231,16 +231,9 @@ void run_nests(const std::map<int32_t, int32_t>& sizes, uint32_t seed, bool kzc,
     x.fill(seed, nest_subsets(), {{8, 78}});
     special_values(x, seed, nan);
     for (const auto& rc : nest_cases()) {
-        x.vcno = rc.vcno;
-        x.kzc = kzc;
-        x.out.clear();
-        x.current.clear();
-        x.marks.clear();
-        x.failed = {};
+        prepare(x, rc, kzc);
         rc.body(x);
-        reference_rows want;
-        want.kzc = kzc;
-        rc.reference(x, want);
+        const reference_rows want = reference_of(x, rc, kzc);
         EXPECT_TRUE(x.current.empty()) << rc.name;
         EXPECT_EQ(x.failed.code, 0) << rc.name;
         expect_same_rows(x.out, want.out, std::string(rc.name) + " seed " + std::to_string(seed), 1e-5, 2e-6);

@@ -146,15 +146,9 @@ std::map<std::string, failure> run_all(const std::map<int32_t, int32_t>& sizes, 
     adjust(x);
     std::map<std::string, failure> failed;
     for (const auto& rc : m00060_cases()) {
-        x.vcno = rc.vcno;
-        x.kzc = kzc;
-        x.out.clear();
-        x.marks.clear();
-        x.failed = {};
+        prepare(x, rc, kzc);
         rc.body(x);
-        reference_rows want;
-        want.kzc = kzc;
-        rc.reference(x, want);
+        const reference_rows want = reference_of(x, rc, kzc);
         expect_same_rows(x.out, want.out, std::string(rc.name) + " seed " + std::to_string(seed));
         if (x.failed.code != 0) failed[rc.name] = x.failed;
     }

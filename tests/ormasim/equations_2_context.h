@@ -279,6 +279,24 @@ inline int32_t col(const plain_data& x, int32_t vcno, std::initializer_list<int3
 using candidates = std::function<void(plain_data&, reference_rows&, int32_t)>;
 using candidates2 = std::function<void(plain_data&, reference_rows&, int32_t, int32_t)>;
 
+// Readies x for one case: its variable and keep rule, no rows, marks or failure yet.
+inline void prepare(submatrix_data& x, const routine_case& rc, bool kzc) {
+    x.vcno = rc.vcno;
+    x.kzc = kzc;
+    x.out.clear();
+    x.current.clear();
+    x.marks.clear();
+    x.failed = {};
+}
+
+// The case's reference rows over the data x holds now.
+inline reference_rows reference_of(plain_data& x, const routine_case& rc, bool kzc) {
+    reference_rows want;
+    want.kzc = kzc;
+    rc.reference(x, want);
+    return want;
+}
+
 // A routine whose rows run over one set: cand(x, w, row element) gives a row's candidates.
 inline routine_case rows_over(const char* name, int32_t vcno, std::function<void(submatrix_data&)> body,
                               int32_t rowset, candidates cand) {
@@ -319,16 +337,9 @@ inline void check_routines(const std::vector<routine_case>& cases, const std::ve
     x.sizes = sizes;
     x.fill(seed, subsets, value_set);
     for (const auto& rc : cases) {
-        x.vcno = rc.vcno;
-        x.kzc = kzc;
-        x.out.clear();
-        x.current.clear();
-        x.marks.clear();
-        x.failed = {};
+        prepare(x, rc, kzc);
         rc.body(x);
-        reference_rows want;
-        want.kzc = kzc;
-        rc.reference(x, want);
+        const reference_rows want = reference_of(x, rc, kzc);
         EXPECT_TRUE(x.current.empty()) << rc.name << ": entries after the last row";
         EXPECT_EQ(x.failed.code, 0) << rc.name;
         expect_same_rows(x.out, want.out, std::string(rc.name) + " seed " + std::to_string(seed));

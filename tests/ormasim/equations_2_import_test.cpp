@@ -371,14 +371,9 @@ TEST(Equations2Import, ZeroCandidatesAndMergedColumns) {
             std::vector<routine_case> all = m00058_cases();
             for (auto& c : m00059_cases()) all.push_back(c);
             for (const auto& rc : all) {
-                x.vcno = rc.vcno;
-                x.kzc = kzc;
-                x.out.clear();
-                x.marks.clear();
+                prepare(x, rc, kzc);
                 rc.body(x);
-                reference_rows want;
-                want.kzc = kzc;
-                rc.reference(x, want);
+                const reference_rows want = reference_of(x, rc, kzc);
                 expect_same_rows(x.out, want.out, std::string(zc.what) + " " + rc.name);
             }
         }
