@@ -25,25 +25,16 @@
 #include "statements/statement_model.h"
 #include "tables/mrmgcom1.h"
 #include "tables/program_hooks.h"
+#include "frame_test_text.h"
 
 namespace {
 
+using frame_test_text::count;
+using frame_test_text::top_label;
 using lhs_store::entry;
 using lhs_store::store_entries;
 using run_state::contains;
 namespace smf = simulation_frame;
-
-int count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
-    return n;
-}
-
-std::string top_label() {
-    const auto& c = kv_callinfo::cinfo();
-    const auto& e = c.stack_name[static_cast<std::size_t>(c.stack_ptr - 1)];
-    return std::string(e.data(), e.size());
-}
 
 // Equation 2, E_qz over ZONE (3 rows, after 1 row of equation 1), statement 5; variable
 // 2, qz over GOOD (2 columns, after 4 columns of variable 1). Its count cell is (2, 3) of

@@ -24,24 +24,15 @@
 #include "tables/mrmgcom1.h"
 #include "tables/run_options.h"
 #include "tables/program_hooks.h"
+#include "frame_test_text.h"
 
 namespace {
 
+using frame_test_text::count;
+using frame_test_text::top_label;
 using run_state::contains;
 namespace sf = statement_frame;
 using sf::routine_kind;
-
-int count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
-    return n;
-}
-
-std::string top_label() {
-    const auto& c = kv_callinfo::cinfo();
-    const auto& entry = c.stack_name[static_cast<std::size_t>(c.stack_ptr - 1)];
-    return std::string(entry.data(), entry.size());
-}
 
 // Sets ZONE (north south west) and GOOD (corn salt); statements 1 to 6, every letter "y";
 // no statement has coefficients to allocate.

@@ -16,9 +16,11 @@
 #include "statements/aritherror.h"
 #include "support/run_state.h"
 #include "tables/mrmgcom1.h"
+#include "frame_test_text.h"
 
 namespace {
 
+using frame_test_text::top_label;
 using run_state::contains;
 namespace sf = statement_frame;
 
@@ -35,12 +37,6 @@ protected:
     }
     std::string errmes = std::string(70, ' ');
 };
-
-std::string top_label() {
-    const auto& c = kv_callinfo::cinfo();
-    const auto& entry = c.stack_name[static_cast<std::size_t>(c.stack_ptr - 1)];
-    return std::string(entry.data(), entry.size());
-}
 
 TEST_F(statement_frame_test, a_computing_formula_runs_inside_its_label_and_context) {
     const int32_t depth = kv_callinfo::cinfo().stack_ptr;
