@@ -16,13 +16,6 @@
 namespace bound_test {
 namespace {
 
-std::string model_file(const std::string& name) {
-    std::ifstream in(std::string(BOUND_MODEL_DIR) + "/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 int count(const std::string& text, const std::string& part) {
     int n = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;

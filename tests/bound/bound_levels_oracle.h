@@ -16,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,14 @@
 namespace bound_test {
 
 namespace fs = std::filesystem;
+
+// A file of the model's folder, whole.
+inline std::string model_file(const std::string& name) {
+    std::ifstream in(std::string(BOUND_MODEL_DIR) + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

@@ -15,13 +15,6 @@
 namespace bound_test {
 namespace {
 
-std::string model_file(const std::string& name) {
-    std::ifstream in(std::string(BOUND_MODEL_DIR) + "/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The text of a one-string header as the independent reader prints it (the blanks inside
 // kept, the trailing ones cut).
 std::string only_text(const std::string& dir, const std::string& file, const std::string& header) {
