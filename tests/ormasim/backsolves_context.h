@@ -14,6 +14,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "body_test_context.h"
@@ -181,6 +182,19 @@ public:
         }
     }
 };
+
+// Set sizes of a test run, named in its messages.
+struct sizes_case {
+    const char* name;
+    std::map<int32_t, int32_t> sizes;
+};
+
+// The sizes m with the given ones changed.
+inline std::map<int32_t, int32_t> with(std::map<int32_t, int32_t> m,
+                                       std::initializer_list<std::pair<const int32_t, int32_t>> w) {
+    for (const auto& [k, v] : w) m[k] = v;
+    return m;
+}
 
 using ix = std::vector<int32_t>;
 

@@ -260,16 +260,8 @@ const std::map<int32_t, std::pair<int32_t, int32_t>> subsets = {
     {92, {17, 53}}, {113, {17, 63}}, {133, {17, 73}}, {11, {7, 11}},
 };
 
-struct sizes_case {
-    const char* name;
-    std::map<int32_t, int32_t> sizes;
-};
 const std::map<int32_t, int32_t> base = {{1, 2},  {2, 3},  {3, 2},  {5, 2},  {7, 1},  {11, 4}, {17, 3},
                                          {36, 4}, {53, 4}, {63, 4}, {73, 4}, {78, 3}, {105, 2}};  // sets 7 and 105 as the storage holds them
-std::map<int32_t, int32_t> with(std::map<int32_t, int32_t> m, std::initializer_list<std::pair<const int32_t, int32_t>> w) {
-    for (const auto& [k, v] : w) m[k] = v;
-    return m;
-}
 const std::vector<sizes_case> size_cases = {
     {"small", base},
     {"unequal", with(base, {{1, 3}, {2, 4}, {3, 3}, {5, 1}, {17, 2}})},
@@ -279,14 +271,7 @@ const std::vector<sizes_case> size_cases = {
 };
 
 TEST(BacksolveFormulas, EveryElementOfM00077MatchesTheFormulaInDouble) {
-    for (const auto& sc : size_cases) {
-        for (const uint32_t seed : {1u, 2u, 3u}) {
-            store s;
-            s.sizes = sc.sizes;
-            s.fill(seed, subsets);
-            EXPECT_GT(run_and_check(s, m00077_rows(), std::string(sc.name) + " seed " + std::to_string(seed)), 0);
-        }
-    }
+    check_for_sizes(m00077_rows(), size_cases, subsets);
 }
 
 // The seven terms of apen whose coefficient is a value minus itself add zero for finite data

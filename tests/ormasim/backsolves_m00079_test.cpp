@@ -108,15 +108,7 @@ const std::vector<row>& m00079_rows() {
 
 const std::map<int32_t, std::pair<int32_t, int32_t>> subsets = {{1, {3, 2}}, {52, {6, 36}}};
 
-struct sizes_case {
-    const char* name;
-    std::map<int32_t, int32_t> sizes;
-};
 const std::map<int32_t, int32_t> base = {{1, 2}, {2, 3}, {3, 2}, {5, 2}, {6, 3}, {36, 4}, {78, 3}};
-std::map<int32_t, int32_t> with(std::map<int32_t, int32_t> m, std::initializer_list<std::pair<const int32_t, int32_t>> w) {
-    for (const auto& [k, v] : w) m[k] = v;
-    return m;
-}
 const std::vector<sizes_case> size_cases = {
     {"small", base},
     {"unequal", with(base, {{1, 3}, {2, 4}, {3, 3}, {5, 1}, {6, 2}})},
@@ -125,14 +117,7 @@ const std::vector<sizes_case> size_cases = {
 };
 
 TEST(BacksolveFormulas, EveryElementOfM00079MatchesTheFormulaInDouble) {
-    for (const auto& sc : size_cases) {
-        for (const uint32_t seed : {1u, 2u, 3u}) {
-            store s;
-            s.sizes = sc.sizes;
-            s.fill(seed, subsets);
-            EXPECT_GT(run_and_check(s, m00079_rows(), std::string(sc.name) + " seed " + std::to_string(seed)), 0);
-        }
-    }
+    check_for_sizes(m00079_rows(), size_cases, subsets);
 }
 
 }  // namespace

@@ -101,15 +101,7 @@ const std::vector<row>& m00080_rows() {
 
 const std::map<int32_t, std::pair<int32_t, int32_t>> subsets = {{1, {3, 2}}, {49, {2, 36}}, {52, {6, 36}}};
 
-struct sizes_case {
-    const char* name;
-    std::map<int32_t, int32_t> sizes;
-};
 const std::map<int32_t, int32_t> base = {{1, 2}, {2, 3}, {3, 2}, {5, 2}, {6, 3}, {36, 4}, {78, 3}, {105, 2}};
-std::map<int32_t, int32_t> with(std::map<int32_t, int32_t> m, std::initializer_list<std::pair<const int32_t, int32_t>> w) {
-    for (const auto& [k, v] : w) m[k] = v;
-    return m;
-}
 const std::vector<sizes_case> size_cases = {
     {"small", base},
     {"unequal", with(base, {{1, 3}, {2, 4}, {3, 3}, {5, 1}, {6, 5}, {36, 3}})},
@@ -119,17 +111,11 @@ const std::vector<sizes_case> size_cases = {
 };
 
 TEST(BacksolveFormulas, EveryElementOfM00080MatchesTheFormulaInDouble) {
-    for (const auto& sc : size_cases) {
-        for (const uint32_t seed : {1u, 2u, 3u}) {
-            store s;
-            s.sizes = sc.sizes;
-            s.fill(seed, subsets);
-            // some non-positive MAKEB elements, so that both branches of the tests are taken
-            auto& makeb = s.cr[20];
-            for (std::size_t n = 0; n < makeb.size(); n += 3) makeb[n] = n % 2 ? 0.0f : -0.5f;
-            EXPECT_GT(run_and_check(s, m00080_rows(), std::string(sc.name) + " seed " + std::to_string(seed)), 0);
-        }
-    }
+    check_for_sizes(m00080_rows(), size_cases, subsets, true, [](store& s) {
+        // some non-positive MAKEB elements, so that both branches of the tests are taken
+        auto& makeb = s.cr[20];
+        for (std::size_t n = 0; n < makeb.size(); n += 3) makeb[n] = n % 2 ? 0.0f : -0.5f;
+    });
 }
 
 // Where MAKEB is not positive (0, negative, NaN): ps still forms 0 times its operands (an

@@ -123,10 +123,6 @@ const std::map<int32_t, std::pair<int32_t, int32_t>> subsets = {
     {86, {2, 53}}, {127, {2, 73}}, {107, {2, 63}}, {49, {2, 36}}, {28, {16, 2}}, {1, {3, 2}},
 };
 
-struct sizes_case {
-    const char* name;
-    std::map<int32_t, int32_t> sizes;
-};
 const std::vector<sizes_case> size_cases = {
     {"small", {{1, 2}, {2, 3}, {3, 2}, {5, 2}, {6, 2}, {16, 2}, {36, 4}, {53, 4}, {63, 4}, {73, 4}, {78, 3}}},
     {"unequal", {{1, 3}, {2, 4}, {3, 3}, {5, 1}, {6, 3}, {16, 3}, {36, 5}, {53, 5}, {63, 6}, {73, 5}, {78, 2}}},
@@ -135,14 +131,7 @@ const std::vector<sizes_case> size_cases = {
 };
 
 TEST(BacksolveFormulas, EveryElementOfM00076MatchesTheFormulaInDouble) {
-    for (const auto& sc : size_cases) {
-        for (const uint32_t seed : {1u, 2u, 3u}) {
-            store s;
-            s.sizes = sc.sizes;
-            s.fill(seed, subsets);
-            EXPECT_GT(run_and_check(s, m00076_rows(), std::string(sc.name) + " seed " + std::to_string(seed)), 0);
-        }
-    }
+    check_for_sizes(m00076_rows(), size_cases, subsets);
 }
 
 TEST(BacksolveFormulas, ARepeatedSweepGivesIdenticalValues) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,25 @@ inline int64_t run_and_check(store& s, const std::vector<row>& rows, const std::
         });
     }
     return checked;
+}
+
+// The rows over every size case and the seeds 1 to 3, each over a fresh store of random values
+// that adjust may change first; with every_run_checks, each run must check some element.
+inline void check_for_sizes(const std::vector<row>& rows, const std::vector<sizes_case>& cases,
+                            const std::map<int32_t, std::pair<int32_t, int32_t>>& subsets,
+                            bool every_run_checks = true, const std::function<void(store&)>& adjust = {}) {
+    for (const auto& sc : cases) {
+        for (const uint32_t seed : {1u, 2u, 3u}) {
+            store s;
+            s.sizes = sc.sizes;
+            s.fill(seed, subsets);
+            if (adjust) adjust(s);
+            const int64_t checked = run_and_check(s, rows, std::string(sc.name) + " seed " + std::to_string(seed));
+            if (every_run_checks) {
+                EXPECT_GT(checked, 0);
+            }
+        }
+    }
 }
 
 }  // namespace backsolves_test

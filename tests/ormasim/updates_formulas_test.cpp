@@ -17,6 +17,7 @@
 namespace {
 
 using backsolves_test::each_element;
+using backsolves_test::sizes_case;
 using backsolves_test::store;
 using backsolves_test::term;
 using ix = std::vector<int32_t>;
@@ -138,11 +139,6 @@ const std::vector<row>& rows() {
 }
 
 const std::map<int32_t, std::pair<int32_t, int32_t>> update_subsets = {{1, {3, 2}}, {149, {77, 2}}};
-
-struct sizes_case {
-    const char* name;
-    std::map<int32_t, int32_t> sizes;
-};
 
 const std::vector<sizes_case> size_cases = {
     {"all small", {{1, 2}, {2, 3}, {3, 2}, {5, 2}, {6, 2}, {56, 3}, {77, 2}, {78, 3}}},
