@@ -5,6 +5,8 @@
 // defaults of a statement with their counts.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <fstream>
 #include <initializer_list>
@@ -68,6 +70,24 @@ inline std::map<int32_t, std::vector<extent>> dims_of(const std::map<int32_t, sh
     for (const auto& [no, sh] : arrays)
         if (sh.integer == integer) out[no] = sh.dims;
     return out;
+}
+
+// An element of an integer coefficient of one dimension (all those the statements read are);
+// outside it, a test failure and a scratch element.
+inline int32_t& integer_at(std::map<int32_t, std::vector<int32_t>>& values, int32_t csno,
+                           std::initializer_list<int32_t> idx) {
+    static int32_t nowhere = 0;
+    auto it = values.find(csno);
+    if (it == values.end() || idx.size() != 1) {
+        ADD_FAILURE() << "integer c" << csno << " not there or not one index";
+        return nowhere;
+    }
+    const int32_t i = *idx.begin();
+    if (i < 1 || i > static_cast<int32_t>(it->second.size())) {
+        ADD_FAILURE() << "integer c" << csno << " index " << i << " outside";
+        return nowhere;
+    }
+    return it->second[static_cast<std::size_t>(i - 1)];
 }
 
 // One index active at a division or logarithm, as the bodies pass it.

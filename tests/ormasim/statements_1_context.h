@@ -26,20 +26,7 @@ using condensation_test::store;
 // Integer coefficients: one dimension over a set (all those the statements read are).
 struct integers {
     std::map<int32_t, std::vector<int32_t>> values;
-    int32_t& at(int32_t csno, std::initializer_list<int32_t> idx) {
-        static int32_t nowhere = 0;
-        auto it = values.find(csno);
-        if (it == values.end() || idx.size() != 1) {
-            ADD_FAILURE() << "integer c" << csno << " not there or not one index";
-            return nowhere;
-        }
-        const int32_t i = *idx.begin();
-        if (i < 1 || i > static_cast<int32_t>(it->second.size())) {
-            ADD_FAILURE() << "integer c" << csno << " index " << i << " outside";
-            return nowhere;
-        }
-        return it->second[static_cast<std::size_t>(i - 1)];
-    }
+    int32_t& at(int32_t csno, std::initializer_list<int32_t> idx) { return body_test::integer_at(values, csno, idx); }
 };
 
 class context : public body_test::zero_divide_defaults, public body_test::refusal_record {

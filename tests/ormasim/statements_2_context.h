@@ -66,14 +66,7 @@ public:
         return a_.c.at(csno, idx);
     }
     int32_t& ci(int32_t csno, std::initializer_list<int32_t> idx = {}) {
-        static int32_t nowhere = 0;
-        auto it = a_.ints.find(csno);
-        if (it == a_.ints.end() || idx.size() != 1 || *idx.begin() < 1 ||
-            *idx.begin() > static_cast<int32_t>(it->second.size())) {
-            ADD_FAILURE() << "integer c" << csno << " element outside";
-            return nowhere;
-        }
-        return it->second[static_cast<std::size_t>(*idx.begin() - 1)];
+        return body_test::integer_at(a_.ints, csno, idx);
     }
     int32_t map(int32_t ssno, int32_t k) const { return a_.c.map(ssno, k); }
     int32_t first(int32_t ssno) const { return a_.c.map(ssno, 1); }
