@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "database_file.h"
 #include "har/put_routines.h"
 #include "har/putheaders.h"
 
@@ -65,6 +67,15 @@ inline void put_set(int32_t unit, const named_set& s, std::string& errmes) {
     for (const std::string& e : s.elements) names.push_back(fixed::make(e, 12));
     const auto n = static_cast<int32_t>(names.size());
     putcv(unit, s.header, names, n, 1, n, 12, std::string("Set ") + s.name, errmes);
+}
+
+// The sets file: one character header per set; false where it cannot be created.
+inline bool write_sets_file(const char* program, const char* path, std::initializer_list<const named_set*> sets) {
+    new_file file(program, "Example sets", path);
+    if (!file.is_open()) return false;
+    for (const named_set* s : sets) put_set(file.unit(), *s, file.errmes);
+    file.finish();
+    return true;
 }
 
 }  // namespace model_database

@@ -23,7 +23,6 @@
 namespace {
 
 using set = model_database::named_set;
-using model_database::put_set;
 
 const set lands{"LNDS", "LANDS", {"amber", "basalt", "cedar"}};
 const set goods{"GOOD", "GOODS", {"peat", "naphtha", "marshgas", "spark", "haulage"}};
@@ -200,14 +199,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "example_database: a factor payment or a saving is not positive\n");
         return 1;
     }
-    {
-        model_database::new_file file("example_database", "Example sets", argv[1]);
-        if (!file.is_open()) return 1;
-        for (const set* s : {&lands, &goods, &carriage, &activities, &factors, &factkind, &fuelkinds, &emitters}) {
-            put_set(file.unit(), *s, file.errmes);
-        }
-        file.finish();
-    }
+    if (!model_database::write_sets_file("example_database", argv[1], {&lands, &goods, &carriage, &activities, &factors, &factkind, &fuelkinds, &emitters})) return 1;
     model_database::new_file file("example_database", "Example data", argv[2]);
     if (!file.is_open()) return 1;
     const int32_t u = file.unit();

@@ -20,7 +20,6 @@
 namespace {
 
 using set = model_database::named_set;
-using model_database::put_set;
 
 const set lands{"LNDS", "LANDS", {"amber", "basalt", "cedar", "dune"}};
 const set makers{"MAKR", "MAKERS", {"farming", "mining", "milling", "carting", "serving"}};
@@ -210,14 +209,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "example_database: the data are not balanced\n");
         return 1;
     }
-    {
-        model_database::new_file file("example_database", "Example sets", argv[1]);
-        if (!file.is_open()) return 1;
-        for (const set* s : {&lands, &makers, &goods, &carriage, &factors, &slowfact, &sources, &rowextra}) {
-            put_set(file.unit(), *s, file.errmes);
-        }
-        file.finish();
-    }
+    if (!model_database::write_sets_file("example_database", argv[1], {&lands, &makers, &goods, &carriage, &factors, &slowfact, &sources, &rowextra})) return 1;
     model_database::new_file file("example_database", "Example data", argv[2]);
     if (!file.is_open()) return 1;
     const int32_t u = file.unit();
