@@ -69,14 +69,8 @@ std::vector<routine_case> m00060_cases() {
                              }
                  }});
     // Rows r of set 1.
-    auto per_r = [](const char* name, int32_t vcno, void (*body)(submatrix_data&),
-                    std::function<void(plain_data&, reference_rows&, int32_t)> cand) {
-        return routine_case{name, vcno, body, [cand](plain_data& x, reference_rows& w) {
-                                for (int32_t r = 1; r <= x.size(1); ++r) {
-                                    cand(x, w, r);
-                                    w.end_row();
-                                }
-                            }};
+    auto per_r = [](const char* name, int32_t vcno, void (*body)(submatrix_data&), candidates cand) {
+        return rows_over(name, vcno, body, 1, std::move(cand));
     };
     v.push_back(per_r("s01319", 38, [](submatrix_data& x) { body_s01319(x); },
                       [](plain_data& x, reference_rows& w, int32_t r) { w.term(r, -(1.0 - x.r(268, {r}))); }));

@@ -26,14 +26,8 @@ double quotient(double x, double y) { return y == 0.0 ? 1.0 : x / y; }
 
 std::vector<routine_case> m00061_cases() {
     std::vector<routine_case> v;
-    auto per_r = [](const char* name, int32_t vcno, void (*body)(submatrix_data&),
-                    std::function<void(plain_data&, reference_rows&, int32_t)> cand) {
-        return routine_case{name, vcno, body, [cand](plain_data& x, reference_rows& w) {
-                                for (int32_t r = 1; r <= x.size(1); ++r) {
-                                    cand(x, w, r);
-                                    w.end_row();
-                                }
-                            }};
+    auto per_r = [](const char* name, int32_t vcno, void (*body)(submatrix_data&), candidates cand) {
+        return rows_over(name, vcno, body, 1, std::move(cand));
     };
     // E_psave row r: -pinv(r) + sum_s ((SAVE(s) - NETINV(s)) / GLOBINV) pinv(s)
     v.push_back(per_r("s01345", 37, [](submatrix_data& x) { body_s01345(x); },
