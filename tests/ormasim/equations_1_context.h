@@ -20,9 +20,6 @@ inline const char* keep(std::string name) {
     return names.emplace_back(std::move(name)).c_str();
 }
 
-// The quotient as the submatrix frame forms it: a zero divisor gives 1.
-inline double quotient(double x, double y) { return y == 0.0 ? 1.0 : x / y; }
-
 struct data_layout {
     std::vector<subset> subsets;
     std::map<int32_t, int32_t> sizes;

@@ -19,9 +19,6 @@ std::vector<std::map<int32_t, int32_t>> capital_sizes() {
     };
 }
 
-// The quotients of these equations: a zero divisor gives 1.
-double quotient(double x, double y) { return y == 0.0 ? 1.0 : x / y; }
-
 std::vector<routine_case> m00060_cases() {
     std::vector<routine_case> v;
     const auto ear = [](plain_data& x, int32_t e, int32_t a, int32_t r) {

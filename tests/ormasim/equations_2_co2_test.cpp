@@ -22,8 +22,6 @@ std::vector<std::map<int32_t, int32_t>> co2_sizes() {
     };
 }
 
-double quotient(double x, double y) { return y == 0.0 ? 1.0 : x / y; }
-
 std::vector<routine_case> m00061_cases() {
     std::vector<routine_case> v;
     auto per_r = [](const char* name, int32_t vcno, void (*body)(submatrix_data&), candidates cand) {

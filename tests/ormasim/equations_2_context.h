@@ -234,6 +234,9 @@ public:
     }
 };
 
+// The quotient as the submatrix frame forms it: a zero divisor gives 1.
+inline double quotient(double x, double y) { return y == 0.0 ? 1.0 : x / y; }
+
 // Column number of (i, j, ...) over the given extents, first index fastest, from 1.
 inline int32_t column(std::initializer_list<std::pair<int32_t, int32_t>> index_and_extent) {
     int32_t pos = 0, stride = 1;

@@ -22,8 +22,6 @@ std::vector<std::map<int32_t, int32_t>> tax_sizes() {
     };
 }
 
-double quotient(double x, double y) { return y == 0.0 ? 1.0 : x / y; }
-
 // The purchase-tax equations: price terms t (c117 s - 1), quantity terms minus the two taxes.
 void purchase_cases(std::vector<routine_case>& v, const char* names[6], void (*bodies[6])(submatrix_data&),
                     int32_t dtax, int32_t mtax, int32_t dshr, int32_t mshr, int32_t nctax, int32_t qss,

@@ -38,8 +38,6 @@ struct named {
     int32_t b;
 };
 
-double quotient(double x, double y) { return y == 0.0 ? 1.0 : x / y; }
-
 // The weights of the world equations.
 double wx(plain_data& x, int32_t k, int32_t r) { return x.r(284, {k, r}) * x.r(690, {k, r}); }
 double wm(plain_data& x, int32_t i, int32_t r) { return x.r(286, {i, r}) * x.r(636, {i, r}); }
