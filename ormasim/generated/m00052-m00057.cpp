@@ -523,7 +523,7 @@ void s01073(generated_program::sequencer_args& a) {
 }
 
 // s01074: submatrix, equation E_qca, variable pds
-constexpr gen::submatrix_routine r_s01074{1074, "pds", "E_qca", 856, 37, 1, 29, 1, false};
+constexpr gen::submatrix_routine r_s01074{1074, "pds", "E_qca", 856, 37, 1, 29, 1, true};
 template <class X>
 void body_s01074(X& x) {
     for (int32_t x3 = 1; x3 <= x.size(1); ++x3) {
@@ -545,7 +545,7 @@ void s01074(generated_program::sequencer_args& a) {
 }
 
 // s01075: submatrix, equation E_qca, variable qca
-constexpr gen::submatrix_routine r_s01075{1075, "qca", "E_qca", 856, 37, 15, 29, 5, false};
+constexpr gen::submatrix_routine r_s01075{1075, "qca", "E_qca", 856, 37, 15, 29, 5, true};
 template <class X>
 void body_s01075(X& x) {
     for (int32_t x3 = 1; x3 <= x.size(1); ++x3) {
@@ -568,7 +568,7 @@ void s01075(generated_program::sequencer_args& a) {
 }
 
 // s01076: submatrix, equation E_qca, variable to
-constexpr gen::submatrix_routine r_s01076{1076, "to", "E_qca", 856, 37, 64, 29, 22, false};
+constexpr gen::submatrix_routine r_s01076{1076, "to", "E_qca", 856, 37, 64, 29, 22, true};
 template <class X>
 void body_s01076(X& x) {
     for (int32_t x3 = 1; x3 <= x.size(1); ++x3) {
@@ -606,7 +606,7 @@ void s01077(generated_program::sequencer_args& a) {
 }
 
 // s01078: submatrix, equation E_qca, variable qc
-constexpr gen::submatrix_routine r_s01078{1078, "qc", "E_qca", 856, 37, 92, 29, 43, false};
+constexpr gen::submatrix_routine r_s01078{1078, "qc", "E_qca", 856, 37, 92, 29, 43, true};
 template <class X>
 void body_s01078(X& x) {
     for (int32_t x3 = 1; x3 <= x.size(1); ++x3) {
@@ -628,7 +628,7 @@ void s01078(generated_program::sequencer_args& a) {
 }
 
 // s01086: submatrix, equation E_y, variable del_nctaxb
-constexpr gen::submatrix_routine r_s01086{1086, "del_nctaxb", "E_y", 888, 44, 54, 32, 12, false};
+constexpr gen::submatrix_routine r_s01086{1086, "del_nctaxb", "E_y", 888, 44, 54, 32, 12, true};
 template <class X>
 void body_s01086(X& x) {
     for (int32_t x1 = 1; x1 <= x.size(1); ++x1) {
@@ -941,7 +941,7 @@ void s01146(generated_program::sequencer_args& a) {
 }
 
 // s01147: submatrix, equation E_ppat1, variable del_nctaxb
-constexpr gen::submatrix_routine r_s01147{1147, "del_nctaxb", "E_ppat1", 962, 60, 54, 46, 12, false};
+constexpr gen::submatrix_routine r_s01147{1147, "del_nctaxb", "E_ppat1", 962, 60, 54, 46, 12, true};
 template <class X>
 void body_s01147(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -988,7 +988,7 @@ void s01150(generated_program::sequencer_args& a) {
 }
 
 // s01152: submatrix, equation E_ppa, variable ppa
-constexpr gen::submatrix_routine r_s01152{1152, "ppa", "E_ppa", 972, 63, 106, 48, 57, false};
+constexpr gen::submatrix_routine r_s01152{1152, "ppa", "E_ppa", 972, 63, 106, 48, 57, true};
 template <class X>
 void body_s01152(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1004,7 +1004,7 @@ void s01152(generated_program::sequencer_args& a) {
 }
 
 // s01153: submatrix, equation E_qpa2, variable ppa
-constexpr gen::submatrix_routine r_s01153{1153, "ppa", "E_qpa2", 973, 64, 106, 49, 57, false};
+constexpr gen::submatrix_routine r_s01153{1153, "ppa", "E_qpa2", 973, 64, 106, 49, 57, true};
 template <class X>
 void body_s01153(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1020,7 +1020,7 @@ void s01153(generated_program::sequencer_args& a) {
 }
 
 // s01154: submatrix, equation E_qpa2, variable qpa
-constexpr gen::submatrix_routine r_s01154{1154, "qpa", "E_qpa2", 973, 64, 107, 49, 58, false};
+constexpr gen::submatrix_routine r_s01154{1154, "qpa", "E_qpa2", 973, 64, 107, 49, 58, true};
 template <class X>
 void body_s01154(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1036,7 +1036,7 @@ void s01154(generated_program::sequencer_args& a) {
 }
 
 // s01155: submatrix, equation E_ppa2, variable ppa
-constexpr gen::submatrix_routine r_s01155{1155, "ppa", "E_ppa2", 980, 65, 106, 50, 57, false};
+constexpr gen::submatrix_routine r_s01155{1155, "ppa", "E_ppa2", 980, 65, 106, 50, 57, true};
 template <class X>
 void body_s01155(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1052,7 +1052,7 @@ void s01155(generated_program::sequencer_args& a) {
 }
 
 // s01156: submatrix, equation E_qpa3, variable ppa
-constexpr gen::submatrix_routine r_s01156{1156, "ppa", "E_qpa3", 981, 66, 106, 51, 57, false};
+constexpr gen::submatrix_routine r_s01156{1156, "ppa", "E_qpa3", 981, 66, 106, 51, 57, true};
 template <class X>
 void body_s01156(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1068,7 +1068,7 @@ void s01156(generated_program::sequencer_args& a) {
 }
 
 // s01157: submatrix, equation E_qpa3, variable qpa
-constexpr gen::submatrix_routine r_s01157{1157, "qpa", "E_qpa3", 981, 66, 107, 51, 58, false};
+constexpr gen::submatrix_routine r_s01157{1157, "qpa", "E_qpa3", 981, 66, 107, 51, 58, true};
 template <class X>
 void body_s01157(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1084,7 +1084,7 @@ void s01157(generated_program::sequencer_args& a) {
 }
 
 // s01158: submatrix, equation E_ppa3, variable ppa
-constexpr gen::submatrix_routine r_s01158{1158, "ppa", "E_ppa3", 988, 67, 106, 52, 57, false};
+constexpr gen::submatrix_routine r_s01158{1158, "ppa", "E_ppa3", 988, 67, 106, 52, 57, true};
 template <class X>
 void body_s01158(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1100,7 +1100,7 @@ void s01158(generated_program::sequencer_args& a) {
 }
 
 // s01159: submatrix, equation E_qpa4, variable ppa
-constexpr gen::submatrix_routine r_s01159{1159, "ppa", "E_qpa4", 989, 68, 106, 53, 57, false};
+constexpr gen::submatrix_routine r_s01159{1159, "ppa", "E_qpa4", 989, 68, 106, 53, 57, true};
 template <class X>
 void body_s01159(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1116,7 +1116,7 @@ void s01159(generated_program::sequencer_args& a) {
 }
 
 // s01160: submatrix, equation E_qpa4, variable qpa
-constexpr gen::submatrix_routine r_s01160{1160, "qpa", "E_qpa4", 989, 68, 107, 53, 58, false};
+constexpr gen::submatrix_routine r_s01160{1160, "qpa", "E_qpa4", 989, 68, 107, 53, 58, true};
 template <class X>
 void body_s01160(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1132,7 +1132,7 @@ void s01160(generated_program::sequencer_args& a) {
 }
 
 // s01161: submatrix, equation E_ppa4, variable ppa
-constexpr gen::submatrix_routine r_s01161{1161, "ppa", "E_ppa4", 996, 69, 106, 54, 57, false};
+constexpr gen::submatrix_routine r_s01161{1161, "ppa", "E_ppa4", 996, 69, 106, 54, 57, true};
 template <class X>
 void body_s01161(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1148,7 +1148,7 @@ void s01161(generated_program::sequencer_args& a) {
 }
 
 // s01162: submatrix, equation E_qpa5, variable ppa
-constexpr gen::submatrix_routine r_s01162{1162, "ppa", "E_qpa5", 997, 70, 106, 55, 57, false};
+constexpr gen::submatrix_routine r_s01162{1162, "ppa", "E_qpa5", 997, 70, 106, 55, 57, true};
 template <class X>
 void body_s01162(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1164,7 +1164,7 @@ void s01162(generated_program::sequencer_args& a) {
 }
 
 // s01163: submatrix, equation E_qpa5, variable qpa
-constexpr gen::submatrix_routine r_s01163{1163, "qpa", "E_qpa5", 997, 70, 107, 55, 58, false};
+constexpr gen::submatrix_routine r_s01163{1163, "qpa", "E_qpa5", 997, 70, 107, 55, 58, true};
 template <class X>
 void body_s01163(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1180,7 +1180,7 @@ void s01163(generated_program::sequencer_args& a) {
 }
 
 // s01164: submatrix, equation E_ppa5, variable ppa
-constexpr gen::submatrix_routine r_s01164{1164, "ppa", "E_ppa5", 1004, 71, 106, 56, 57, false};
+constexpr gen::submatrix_routine r_s01164{1164, "ppa", "E_ppa5", 1004, 71, 106, 56, 57, true};
 template <class X>
 void body_s01164(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1196,7 +1196,7 @@ void s01164(generated_program::sequencer_args& a) {
 }
 
 // s01165: submatrix, equation E_qpa6, variable ppa
-constexpr gen::submatrix_routine r_s01165{1165, "ppa", "E_qpa6", 1005, 72, 106, 57, 57, false};
+constexpr gen::submatrix_routine r_s01165{1165, "ppa", "E_qpa6", 1005, 72, 106, 57, 57, true};
 template <class X>
 void body_s01165(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1212,7 +1212,7 @@ void s01165(generated_program::sequencer_args& a) {
 }
 
 // s01166: submatrix, equation E_qpa6, variable qpa
-constexpr gen::submatrix_routine r_s01166{1166, "qpa", "E_qpa6", 1005, 72, 107, 57, 58, false};
+constexpr gen::submatrix_routine r_s01166{1166, "qpa", "E_qpa6", 1005, 72, 107, 57, 58, true};
 template <class X>
 void body_s01166(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1258,7 +1258,7 @@ void s01172(generated_program::sequencer_args& a) {
 }
 
 // s01173: submatrix, equation E_pgat1, variable del_nctaxb
-constexpr gen::submatrix_routine r_s01173{1173, "del_nctaxb", "E_pgat1", 1034, 78, 54, 59, 12, false};
+constexpr gen::submatrix_routine r_s01173{1173, "del_nctaxb", "E_pgat1", 1034, 78, 54, 59, 12, true};
 template <class X>
 void body_s01173(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1289,7 +1289,7 @@ void s01175(generated_program::sequencer_args& a) {
 }
 
 // s01177: submatrix, equation E_pga1, variable pga
-constexpr gen::submatrix_routine r_s01177{1177, "pga", "E_pga1", 1071, 81, 111, 61, 61, false};
+constexpr gen::submatrix_routine r_s01177{1177, "pga", "E_pga1", 1071, 81, 111, 61, 61, true};
 template <class X>
 void body_s01177(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1305,7 +1305,7 @@ void s01177(generated_program::sequencer_args& a) {
 }
 
 // s01178: submatrix, equation E_qga1, variable pga
-constexpr gen::submatrix_routine r_s01178{1178, "pga", "E_qga1", 1072, 82, 111, 62, 61, false};
+constexpr gen::submatrix_routine r_s01178{1178, "pga", "E_qga1", 1072, 82, 111, 62, 61, true};
 template <class X>
 void body_s01178(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1321,7 +1321,7 @@ void s01178(generated_program::sequencer_args& a) {
 }
 
 // s01179: submatrix, equation E_qga1, variable qga
-constexpr gen::submatrix_routine r_s01179{1179, "qga", "E_qga1", 1072, 82, 112, 62, 62, false};
+constexpr gen::submatrix_routine r_s01179{1179, "qga", "E_qga1", 1072, 82, 112, 62, 62, true};
 template <class X>
 void body_s01179(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1337,7 +1337,7 @@ void s01179(generated_program::sequencer_args& a) {
 }
 
 // s01180: submatrix, equation E_pga2, variable pga
-constexpr gen::submatrix_routine r_s01180{1180, "pga", "E_pga2", 1079, 83, 111, 63, 61, false};
+constexpr gen::submatrix_routine r_s01180{1180, "pga", "E_pga2", 1079, 83, 111, 63, 61, true};
 template <class X>
 void body_s01180(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1353,7 +1353,7 @@ void s01180(generated_program::sequencer_args& a) {
 }
 
 // s01181: submatrix, equation E_qga2, variable pga
-constexpr gen::submatrix_routine r_s01181{1181, "pga", "E_qga2", 1080, 84, 111, 64, 61, false};
+constexpr gen::submatrix_routine r_s01181{1181, "pga", "E_qga2", 1080, 84, 111, 64, 61, true};
 template <class X>
 void body_s01181(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1369,7 +1369,7 @@ void s01181(generated_program::sequencer_args& a) {
 }
 
 // s01182: submatrix, equation E_qga2, variable qga
-constexpr gen::submatrix_routine r_s01182{1182, "qga", "E_qga2", 1080, 84, 112, 64, 62, false};
+constexpr gen::submatrix_routine r_s01182{1182, "qga", "E_qga2", 1080, 84, 112, 64, 62, true};
 template <class X>
 void body_s01182(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1385,7 +1385,7 @@ void s01182(generated_program::sequencer_args& a) {
 }
 
 // s01183: submatrix, equation E_pga3, variable pga
-constexpr gen::submatrix_routine r_s01183{1183, "pga", "E_pga3", 1087, 85, 111, 65, 61, false};
+constexpr gen::submatrix_routine r_s01183{1183, "pga", "E_pga3", 1087, 85, 111, 65, 61, true};
 template <class X>
 void body_s01183(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1401,7 +1401,7 @@ void s01183(generated_program::sequencer_args& a) {
 }
 
 // s01184: submatrix, equation E_qga3, variable pga
-constexpr gen::submatrix_routine r_s01184{1184, "pga", "E_qga3", 1088, 86, 111, 66, 61, false};
+constexpr gen::submatrix_routine r_s01184{1184, "pga", "E_qga3", 1088, 86, 111, 66, 61, true};
 template <class X>
 void body_s01184(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1417,7 +1417,7 @@ void s01184(generated_program::sequencer_args& a) {
 }
 
 // s01185: submatrix, equation E_qga3, variable qga
-constexpr gen::submatrix_routine r_s01185{1185, "qga", "E_qga3", 1088, 86, 112, 66, 62, false};
+constexpr gen::submatrix_routine r_s01185{1185, "qga", "E_qga3", 1088, 86, 112, 66, 62, true};
 template <class X>
 void body_s01185(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1433,7 +1433,7 @@ void s01185(generated_program::sequencer_args& a) {
 }
 
 // s01186: submatrix, equation E_pga4, variable pga
-constexpr gen::submatrix_routine r_s01186{1186, "pga", "E_pga4", 1095, 87, 111, 67, 61, false};
+constexpr gen::submatrix_routine r_s01186{1186, "pga", "E_pga4", 1095, 87, 111, 67, 61, true};
 template <class X>
 void body_s01186(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1449,7 +1449,7 @@ void s01186(generated_program::sequencer_args& a) {
 }
 
 // s01187: submatrix, equation E_qga4, variable pga
-constexpr gen::submatrix_routine r_s01187{1187, "pga", "E_qga4", 1096, 88, 111, 68, 61, false};
+constexpr gen::submatrix_routine r_s01187{1187, "pga", "E_qga4", 1096, 88, 111, 68, 61, true};
 template <class X>
 void body_s01187(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1465,7 +1465,7 @@ void s01187(generated_program::sequencer_args& a) {
 }
 
 // s01188: submatrix, equation E_qga4, variable qga
-constexpr gen::submatrix_routine r_s01188{1188, "qga", "E_qga4", 1096, 88, 112, 68, 62, false};
+constexpr gen::submatrix_routine r_s01188{1188, "qga", "E_qga4", 1096, 88, 112, 68, 62, true};
 template <class X>
 void body_s01188(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1481,7 +1481,7 @@ void s01188(generated_program::sequencer_args& a) {
 }
 
 // s01189: submatrix, equation E_pga5, variable pga
-constexpr gen::submatrix_routine r_s01189{1189, "pga", "E_pga5", 1103, 89, 111, 69, 61, false};
+constexpr gen::submatrix_routine r_s01189{1189, "pga", "E_pga5", 1103, 89, 111, 69, 61, true};
 template <class X>
 void body_s01189(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1497,7 +1497,7 @@ void s01189(generated_program::sequencer_args& a) {
 }
 
 // s01190: submatrix, equation E_qga5, variable pga
-constexpr gen::submatrix_routine r_s01190{1190, "pga", "E_qga5", 1104, 90, 111, 70, 61, false};
+constexpr gen::submatrix_routine r_s01190{1190, "pga", "E_qga5", 1104, 90, 111, 70, 61, true};
 template <class X>
 void body_s01190(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1513,7 +1513,7 @@ void s01190(generated_program::sequencer_args& a) {
 }
 
 // s01191: submatrix, equation E_qga5, variable qga
-constexpr gen::submatrix_routine r_s01191{1191, "qga", "E_qga5", 1104, 90, 112, 70, 62, false};
+constexpr gen::submatrix_routine r_s01191{1191, "qga", "E_qga5", 1104, 90, 112, 70, 62, true};
 template <class X>
 void body_s01191(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1529,7 +1529,7 @@ void s01191(generated_program::sequencer_args& a) {
 }
 
 // s01192: submatrix, equation E_pga6, variable pga
-constexpr gen::submatrix_routine r_s01192{1192, "pga", "E_pga6", 1113, 91, 111, 71, 61, false};
+constexpr gen::submatrix_routine r_s01192{1192, "pga", "E_pga6", 1113, 91, 111, 71, 61, true};
 template <class X>
 void body_s01192(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1545,7 +1545,7 @@ void s01192(generated_program::sequencer_args& a) {
 }
 
 // s01193: submatrix, equation E_qga6, variable pga
-constexpr gen::submatrix_routine r_s01193{1193, "pga", "E_qga6", 1114, 92, 111, 72, 61, false};
+constexpr gen::submatrix_routine r_s01193{1193, "pga", "E_qga6", 1114, 92, 111, 72, 61, true};
 template <class X>
 void body_s01193(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1561,7 +1561,7 @@ void s01193(generated_program::sequencer_args& a) {
 }
 
 // s01194: submatrix, equation E_qga6, variable qga
-constexpr gen::submatrix_routine r_s01194{1194, "qga", "E_qga6", 1114, 92, 112, 72, 62, false};
+constexpr gen::submatrix_routine r_s01194{1194, "qga", "E_qga6", 1114, 92, 112, 72, 62, true};
 template <class X>
 void body_s01194(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1694,7 +1694,7 @@ void s01204(generated_program::sequencer_args& a) {
 }
 
 // s01205: submatrix, equation E_piat1, variable del_nctaxb
-constexpr gen::submatrix_routine r_s01205{1205, "del_nctaxb", "E_piat1", 1146, 100, 54, 76, 12, false};
+constexpr gen::submatrix_routine r_s01205{1205, "del_nctaxb", "E_piat1", 1146, 100, 54, 76, 12, true};
 template <class X>
 void body_s01205(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1725,7 +1725,7 @@ void s01207(generated_program::sequencer_args& a) {
 }
 
 // s01209: submatrix, equation E_pia1, variable pia
-constexpr gen::submatrix_routine r_s01209{1209, "pia", "E_pia1", 1184, 103, 117, 78, 66, false};
+constexpr gen::submatrix_routine r_s01209{1209, "pia", "E_pia1", 1184, 103, 117, 78, 66, true};
 template <class X>
 void body_s01209(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1741,7 +1741,7 @@ void s01209(generated_program::sequencer_args& a) {
 }
 
 // s01210: submatrix, equation E_qia1, variable pia
-constexpr gen::submatrix_routine r_s01210{1210, "pia", "E_qia1", 1185, 104, 117, 79, 66, false};
+constexpr gen::submatrix_routine r_s01210{1210, "pia", "E_qia1", 1185, 104, 117, 79, 66, true};
 template <class X>
 void body_s01210(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1757,7 +1757,7 @@ void s01210(generated_program::sequencer_args& a) {
 }
 
 // s01211: submatrix, equation E_qia1, variable qia
-constexpr gen::submatrix_routine r_s01211{1211, "qia", "E_qia1", 1185, 104, 118, 79, 67, false};
+constexpr gen::submatrix_routine r_s01211{1211, "qia", "E_qia1", 1185, 104, 118, 79, 67, true};
 template <class X>
 void body_s01211(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1773,7 +1773,7 @@ void s01211(generated_program::sequencer_args& a) {
 }
 
 // s01212: submatrix, equation E_pia2, variable pia
-constexpr gen::submatrix_routine r_s01212{1212, "pia", "E_pia2", 1192, 105, 117, 80, 66, false};
+constexpr gen::submatrix_routine r_s01212{1212, "pia", "E_pia2", 1192, 105, 117, 80, 66, true};
 template <class X>
 void body_s01212(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1789,7 +1789,7 @@ void s01212(generated_program::sequencer_args& a) {
 }
 
 // s01213: submatrix, equation E_qia2, variable pia
-constexpr gen::submatrix_routine r_s01213{1213, "pia", "E_qia2", 1193, 106, 117, 81, 66, false};
+constexpr gen::submatrix_routine r_s01213{1213, "pia", "E_qia2", 1193, 106, 117, 81, 66, true};
 template <class X>
 void body_s01213(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1805,7 +1805,7 @@ void s01213(generated_program::sequencer_args& a) {
 }
 
 // s01214: submatrix, equation E_qia2, variable qia
-constexpr gen::submatrix_routine r_s01214{1214, "qia", "E_qia2", 1193, 106, 118, 81, 67, false};
+constexpr gen::submatrix_routine r_s01214{1214, "qia", "E_qia2", 1193, 106, 118, 81, 67, true};
 template <class X>
 void body_s01214(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1821,7 +1821,7 @@ void s01214(generated_program::sequencer_args& a) {
 }
 
 // s01215: submatrix, equation E_pia3, variable pia
-constexpr gen::submatrix_routine r_s01215{1215, "pia", "E_pia3", 1200, 107, 117, 82, 66, false};
+constexpr gen::submatrix_routine r_s01215{1215, "pia", "E_pia3", 1200, 107, 117, 82, 66, true};
 template <class X>
 void body_s01215(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1837,7 +1837,7 @@ void s01215(generated_program::sequencer_args& a) {
 }
 
 // s01216: submatrix, equation E_qia3, variable pia
-constexpr gen::submatrix_routine r_s01216{1216, "pia", "E_qia3", 1201, 108, 117, 83, 66, false};
+constexpr gen::submatrix_routine r_s01216{1216, "pia", "E_qia3", 1201, 108, 117, 83, 66, true};
 template <class X>
 void body_s01216(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1853,7 +1853,7 @@ void s01216(generated_program::sequencer_args& a) {
 }
 
 // s01217: submatrix, equation E_qia3, variable qia
-constexpr gen::submatrix_routine r_s01217{1217, "qia", "E_qia3", 1201, 108, 118, 83, 67, false};
+constexpr gen::submatrix_routine r_s01217{1217, "qia", "E_qia3", 1201, 108, 118, 83, 67, true};
 template <class X>
 void body_s01217(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1869,7 +1869,7 @@ void s01217(generated_program::sequencer_args& a) {
 }
 
 // s01218: submatrix, equation E_pia4, variable pia
-constexpr gen::submatrix_routine r_s01218{1218, "pia", "E_pia4", 1208, 109, 117, 84, 66, false};
+constexpr gen::submatrix_routine r_s01218{1218, "pia", "E_pia4", 1208, 109, 117, 84, 66, true};
 template <class X>
 void body_s01218(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1885,7 +1885,7 @@ void s01218(generated_program::sequencer_args& a) {
 }
 
 // s01219: submatrix, equation E_qia4, variable pia
-constexpr gen::submatrix_routine r_s01219{1219, "pia", "E_qia4", 1209, 110, 117, 85, 66, false};
+constexpr gen::submatrix_routine r_s01219{1219, "pia", "E_qia4", 1209, 110, 117, 85, 66, true};
 template <class X>
 void body_s01219(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1901,7 +1901,7 @@ void s01219(generated_program::sequencer_args& a) {
 }
 
 // s01220: submatrix, equation E_qia4, variable qia
-constexpr gen::submatrix_routine r_s01220{1220, "qia", "E_qia4", 1209, 110, 118, 85, 67, false};
+constexpr gen::submatrix_routine r_s01220{1220, "qia", "E_qia4", 1209, 110, 118, 85, 67, true};
 template <class X>
 void body_s01220(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1917,7 +1917,7 @@ void s01220(generated_program::sequencer_args& a) {
 }
 
 // s01221: submatrix, equation E_pia5, variable pia
-constexpr gen::submatrix_routine r_s01221{1221, "pia", "E_pia5", 1216, 111, 117, 86, 66, false};
+constexpr gen::submatrix_routine r_s01221{1221, "pia", "E_pia5", 1216, 111, 117, 86, 66, true};
 template <class X>
 void body_s01221(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1933,7 +1933,7 @@ void s01221(generated_program::sequencer_args& a) {
 }
 
 // s01222: submatrix, equation E_qia5, variable pia
-constexpr gen::submatrix_routine r_s01222{1222, "pia", "E_qia5", 1217, 112, 117, 87, 66, false};
+constexpr gen::submatrix_routine r_s01222{1222, "pia", "E_qia5", 1217, 112, 117, 87, 66, true};
 template <class X>
 void body_s01222(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1949,7 +1949,7 @@ void s01222(generated_program::sequencer_args& a) {
 }
 
 // s01223: submatrix, equation E_qia5, variable qia
-constexpr gen::submatrix_routine r_s01223{1223, "qia", "E_qia5", 1217, 112, 118, 87, 67, false};
+constexpr gen::submatrix_routine r_s01223{1223, "qia", "E_qia5", 1217, 112, 118, 87, 67, true};
 template <class X>
 void body_s01223(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1965,7 +1965,7 @@ void s01223(generated_program::sequencer_args& a) {
 }
 
 // s01224: submatrix, equation E_pia6, variable pia
-constexpr gen::submatrix_routine r_s01224{1224, "pia", "E_pia6", 1227, 113, 117, 88, 66, false};
+constexpr gen::submatrix_routine r_s01224{1224, "pia", "E_pia6", 1227, 113, 117, 88, 66, true};
 template <class X>
 void body_s01224(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1981,7 +1981,7 @@ void s01224(generated_program::sequencer_args& a) {
 }
 
 // s01225: submatrix, equation E_qia6, variable pia
-constexpr gen::submatrix_routine r_s01225{1225, "pia", "E_qia6", 1228, 114, 117, 89, 66, false};
+constexpr gen::submatrix_routine r_s01225{1225, "pia", "E_qia6", 1228, 114, 117, 89, 66, true};
 template <class X>
 void body_s01225(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1997,7 +1997,7 @@ void s01225(generated_program::sequencer_args& a) {
 }
 
 // s01226: submatrix, equation E_qia6, variable qia
-constexpr gen::submatrix_routine r_s01226{1226, "qia", "E_qia6", 1228, 114, 118, 89, 67, false};
+constexpr gen::submatrix_routine r_s01226{1226, "qia", "E_qia6", 1228, 114, 118, 89, 67, true};
 template <class X>
 void body_s01226(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -2065,7 +2065,7 @@ void s01232(generated_program::sequencer_args& a) {
 }
 
 // s01233: submatrix, equation E_qms, variable del_nctaxb
-constexpr gen::submatrix_routine r_s01233{1233, "del_nctaxb", "E_qms", 1243, 117, 54, 92, 12, false};
+constexpr gen::submatrix_routine r_s01233{1233, "del_nctaxb", "E_qms", 1243, 117, 54, 92, 12, true};
 template <class X>
 void body_s01233(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {

@@ -111,7 +111,7 @@ void s01258(generated_program::sequencer_args& a) {
 }
 
 // s01261: submatrix, equation E_qtm, variable atm
-constexpr gen::submatrix_routine r_s01261{1261, "atm", "E_qtm", 1282, 122, 127, 94, 72, false};
+constexpr gen::submatrix_routine r_s01261{1261, "atm", "E_qtm", 1282, 122, 127, 94, 72, true};
 template <class X>
 void body_s01261(X& x) {
     for (int32_t m = 1; m <= x.size(3); ++m) {
@@ -197,7 +197,7 @@ void s01271(generated_program::sequencer_args& a) {
 }
 
 // s01273: submatrix, equation E_qds, variable del_nctaxb
-constexpr gen::submatrix_routine r_s01273{1273, "del_nctaxb", "E_qds", 1325, 130, 54, 96, 12, false};
+constexpr gen::submatrix_routine r_s01273{1273, "del_nctaxb", "E_qds", 1325, 130, 54, 96, 12, true};
 template <class X>
 void body_s01273(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -335,7 +335,7 @@ void s01282(generated_program::sequencer_args& a) {
 }
 
 // s01283: submatrix, equation E_pds, variable pds
-constexpr gen::submatrix_routine r_s01283{1283, "pds", "E_pds", 1335, 131, 1, 97, 1, false};
+constexpr gen::submatrix_routine r_s01283{1283, "pds", "E_pds", 1335, 131, 1, 97, 1, true};
 template <class X>
 void body_s01283(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1001,7 +1001,7 @@ void s01343(generated_program::sequencer_args& a) {
 }
 
 // s01345: submatrix, equation E_psave, variable pinv
-constexpr gen::submatrix_routine r_s01345{1345, "pinv", "E_psave", 1413, 154, 37, 111, 8, false};
+constexpr gen::submatrix_routine r_s01345{1345, "pinv", "E_psave", 1413, 154, 37, 111, 8, true};
 template <class X>
 void body_s01345(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1055,7 +1055,7 @@ void s01352(generated_program::sequencer_args& a) {
 }
 
 // s01354: submatrix, equation E_del_dvco2tra, variable del_nctaxb
-constexpr gen::submatrix_routine r_s01354{1354, "del_nctaxb", "E_del_dvco2tra", 1417, 157, 54, 114, 12, false};
+constexpr gen::submatrix_routine r_s01354{1354, "del_nctaxb", "E_del_dvco2tra", 1417, 157, 54, 114, 12, true};
 template <class X>
 void body_s01354(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1190,7 +1190,7 @@ void s01372(generated_program::sequencer_args& a) {
 }
 
 // s01375: submatrix, equation E_del_taxriu, variable del_nctaxb
-constexpr gen::submatrix_routine r_s01375{1375, "del_nctaxb", "E_del_taxriu", 1438, 163, 54, 120, 12, false};
+constexpr gen::submatrix_routine r_s01375{1375, "del_nctaxb", "E_del_taxriu", 1438, 163, 54, 120, 12, true};
 template <class X>
 void body_s01375(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1263,7 +1263,7 @@ void s01380(generated_program::sequencer_args& a) {
 }
 
 // s01381: submatrix, equation E_del_taxrpc, variable del_nctaxb
-constexpr gen::submatrix_routine r_s01381{1381, "del_nctaxb", "E_del_taxrpc", 1439, 164, 54, 121, 12, false};
+constexpr gen::submatrix_routine r_s01381{1381, "del_nctaxb", "E_del_taxrpc", 1439, 164, 54, 121, 12, true};
 template <class X>
 void body_s01381(X& x) {
     for (int32_t i = 1; i <= x.size(1); ++i) {
@@ -1349,7 +1349,7 @@ void s01388(generated_program::sequencer_args& a) {
 }
 
 // s01389: submatrix, equation E_del_taxrgc, variable del_nctaxb
-constexpr gen::submatrix_routine r_s01389{1389, "del_nctaxb", "E_del_taxrgc", 1440, 165, 54, 122, 12, false};
+constexpr gen::submatrix_routine r_s01389{1389, "del_nctaxb", "E_del_taxrgc", 1440, 165, 54, 122, 12, true};
 template <class X>
 void body_s01389(X& x) {
     for (int32_t i = 1; i <= x.size(1); ++i) {
@@ -1435,7 +1435,7 @@ void s01395(generated_program::sequencer_args& a) {
 }
 
 // s01396: submatrix, equation E_del_taxric, variable del_nctaxb
-constexpr gen::submatrix_routine r_s01396{1396, "del_nctaxb", "E_del_taxric", 1441, 166, 54, 123, 12, false};
+constexpr gen::submatrix_routine r_s01396{1396, "del_nctaxb", "E_del_taxric", 1441, 166, 54, 123, 12, true};
 template <class X>
 void body_s01396(X& x) {
     for (int32_t i = 1; i <= x.size(1); ++i) {
@@ -1808,7 +1808,7 @@ void s01450(generated_program::sequencer_args& a) {
 }
 
 // s01452: submatrix, equation E_gco2t, variable del_nctaxb
-constexpr gen::submatrix_routine r_s01452{1452, "del_nctaxb", "E_gco2t", 1463, 181, 54, 129, 12, false};
+constexpr gen::submatrix_routine r_s01452{1452, "del_nctaxb", "E_gco2t", 1463, 181, 54, 129, 12, true};
 template <class X>
 void body_s01452(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1945,7 +1945,7 @@ void s01459(generated_program::sequencer_args& a) {
 }
 
 // s01463: submatrix, equation E_del_rctax, variable del_nctaxb
-constexpr gen::submatrix_routine r_s01463{1463, "del_nctaxb", "E_del_rctax", 1469, 183, 54, 131, 12, false};
+constexpr gen::submatrix_routine r_s01463{1463, "del_nctaxb", "E_del_rctax", 1469, 183, 54, 131, 12, true};
 template <class X>
 void body_s01463(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -2036,7 +2036,7 @@ void s01469(generated_program::sequencer_args& a) {
 }
 
 // s01471: submatrix, equation E_del_ctaxr, variable del_nctaxb
-constexpr gen::submatrix_routine r_s01471{1471, "del_nctaxb", "E_del_ctaxr", 1485, 186, 54, 134, 12, false};
+constexpr gen::submatrix_routine r_s01471{1471, "del_nctaxb", "E_del_ctaxr", 1485, 186, 54, 134, 12, true};
 template <class X>
 void body_s01471(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -2118,7 +2118,7 @@ void s01489(generated_program::sequencer_args& a) {
 }
 
 // s01495: submatrix, equation E_psw, variable pds
-constexpr gen::submatrix_routine r_s01495{1495, "pds", "E_psw", 1527, 195, 1, 142, 1, false};
+constexpr gen::submatrix_routine r_s01495{1495, "pds", "E_psw", 1527, 195, 1, 142, 1, true};
 template <class X>
 void body_s01495(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {

@@ -73,7 +73,7 @@ void s01506(generated_program::sequencer_args& a) {
 }
 
 // s01511: submatrix, equation E_vgdp, variable pds
-constexpr gen::submatrix_routine r_s01511{1511, "pds", "E_vgdp", 1544, 198, 1, 145, 1, false};
+constexpr gen::submatrix_routine r_s01511{1511, "pds", "E_vgdp", 1544, 198, 1, 145, 1, true};
 template <class X>
 void body_s01511(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -97,7 +97,7 @@ void s01511(generated_program::sequencer_args& a) {
 }
 
 // s01512: submatrix, equation E_vgdp, variable pms
-constexpr gen::submatrix_routine r_s01512{1512, "pms", "E_vgdp", 1544, 198, 3, 145, 2, false};
+constexpr gen::submatrix_routine r_s01512{1512, "pms", "E_vgdp", 1544, 198, 3, 145, 2, true};
 template <class X>
 void body_s01512(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -117,7 +117,7 @@ void s01512(generated_program::sequencer_args& a) {
 }
 
 // s01514: submatrix, equation E_vgdp, variable qms
-constexpr gen::submatrix_routine r_s01514{1514, "qms", "E_vgdp", 1544, 198, 67, 145, 25, false};
+constexpr gen::submatrix_routine r_s01514{1514, "qms", "E_vgdp", 1544, 198, 67, 145, 25, true};
 template <class X>
 void body_s01514(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -197,7 +197,7 @@ void s01518(generated_program::sequencer_args& a) {
 }
 
 // s01520: submatrix, equation E_vgdp, variable ams
-constexpr gen::submatrix_routine r_s01520{1520, "ams", "E_vgdp", 1544, 198, 121, 145, 69, false};
+constexpr gen::submatrix_routine r_s01520{1520, "ams", "E_vgdp", 1544, 198, 121, 145, 69, true};
 template <class X>
 void body_s01520(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -249,7 +249,7 @@ void s01523(generated_program::sequencer_args& a) {
 }
 
 // s01525: submatrix, equation E_vgdp, variable ats
-constexpr gen::submatrix_routine r_s01525{1525, "ats", "E_vgdp", 1544, 198, 129, 145, 74, false};
+constexpr gen::submatrix_routine r_s01525{1525, "ats", "E_vgdp", 1544, 198, 129, 145, 74, true};
 template <class X>
 void body_s01525(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -265,7 +265,7 @@ void s01525(generated_program::sequencer_args& a) {
 }
 
 // s01526: submatrix, equation E_vgdp, variable atd
-constexpr gen::submatrix_routine r_s01526{1526, "atd", "E_vgdp", 1544, 198, 130, 145, 75, false};
+constexpr gen::submatrix_routine r_s01526{1526, "atd", "E_vgdp", 1544, 198, 130, 145, 75, true};
 template <class X>
 void body_s01526(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -281,7 +281,7 @@ void s01526(generated_program::sequencer_args& a) {
 }
 
 // s01527: submatrix, equation E_vgdp, variable tx
-constexpr gen::submatrix_routine r_s01527{1527, "tx", "E_vgdp", 1544, 198, 132, 145, 76, false};
+constexpr gen::submatrix_routine r_s01527{1527, "tx", "E_vgdp", 1544, 198, 132, 145, 76, true};
 template <class X>
 void body_s01527(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -302,7 +302,7 @@ void s01527(generated_program::sequencer_args& a) {
 }
 
 // s01528: submatrix, equation E_vgdp, variable txs
-constexpr gen::submatrix_routine r_s01528{1528, "txs", "E_vgdp", 1544, 198, 133, 145, 77, false};
+constexpr gen::submatrix_routine r_s01528{1528, "txs", "E_vgdp", 1544, 198, 133, 145, 77, true};
 template <class X>
 void body_s01528(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -326,7 +326,7 @@ void s01528(generated_program::sequencer_args& a) {
 }
 
 // s01529: submatrix, equation E_vgdp, variable tm
-constexpr gen::submatrix_routine r_s01529{1529, "tm", "E_vgdp", 1544, 198, 134, 145, 78, false};
+constexpr gen::submatrix_routine r_s01529{1529, "tm", "E_vgdp", 1544, 198, 134, 145, 78, true};
 template <class X>
 void body_s01529(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -346,7 +346,7 @@ void s01529(generated_program::sequencer_args& a) {
 }
 
 // s01530: submatrix, equation E_vgdp, variable tms
-constexpr gen::submatrix_routine r_s01530{1530, "tms", "E_vgdp", 1544, 198, 135, 145, 79, false};
+constexpr gen::submatrix_routine r_s01530{1530, "tms", "E_vgdp", 1544, 198, 135, 145, 79, true};
 template <class X>
 void body_s01530(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -368,7 +368,7 @@ void s01530(generated_program::sequencer_args& a) {
 }
 
 // s01532: submatrix, equation E_pgdp, variable pds
-constexpr gen::submatrix_routine r_s01532{1532, "pds", "E_pgdp", 1547, 199, 1, 146, 1, false};
+constexpr gen::submatrix_routine r_s01532{1532, "pds", "E_pgdp", 1547, 199, 1, 146, 1, true};
 template <class X>
 void body_s01532(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -451,7 +451,7 @@ void s01537(generated_program::sequencer_args& a) {
 }
 
 // s01541: submatrix, equation E_pgdp, variable tx
-constexpr gen::submatrix_routine r_s01541{1541, "tx", "E_pgdp", 1547, 199, 132, 146, 76, false};
+constexpr gen::submatrix_routine r_s01541{1541, "tx", "E_pgdp", 1547, 199, 132, 146, 76, true};
 template <class X>
 void body_s01541(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -471,7 +471,7 @@ void s01541(generated_program::sequencer_args& a) {
 }
 
 // s01542: submatrix, equation E_pgdp, variable txs
-constexpr gen::submatrix_routine r_s01542{1542, "txs", "E_pgdp", 1547, 199, 133, 146, 77, false};
+constexpr gen::submatrix_routine r_s01542{1542, "txs", "E_pgdp", 1547, 199, 133, 146, 77, true};
 template <class X>
 void body_s01542(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -493,7 +493,7 @@ void s01542(generated_program::sequencer_args& a) {
 }
 
 // s01544: submatrix, equation E_qgdp, variable pds
-constexpr gen::submatrix_routine r_s01544{1544, "pds", "E_qgdp", 1548, 200, 1, 147, 1, false};
+constexpr gen::submatrix_routine r_s01544{1544, "pds", "E_qgdp", 1548, 200, 1, 147, 1, true};
 template <class X>
 void body_s01544(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -516,7 +516,7 @@ void s01544(generated_program::sequencer_args& a) {
 }
 
 // s01545: submatrix, equation E_qgdp, variable pms
-constexpr gen::submatrix_routine r_s01545{1545, "pms", "E_qgdp", 1548, 200, 3, 147, 2, false};
+constexpr gen::submatrix_routine r_s01545{1545, "pms", "E_qgdp", 1548, 200, 3, 147, 2, true};
 template <class X>
 void body_s01545(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -536,7 +536,7 @@ void s01545(generated_program::sequencer_args& a) {
 }
 
 // s01546: submatrix, equation E_qgdp, variable qms
-constexpr gen::submatrix_routine r_s01546{1546, "qms", "E_qgdp", 1548, 200, 67, 147, 25, false};
+constexpr gen::submatrix_routine r_s01546{1546, "qms", "E_qgdp", 1548, 200, 67, 147, 25, true};
 template <class X>
 void body_s01546(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -601,7 +601,7 @@ void s01549(generated_program::sequencer_args& a) {
 }
 
 // s01550: submatrix, equation E_qgdp, variable ams
-constexpr gen::submatrix_routine r_s01550{1550, "ams", "E_qgdp", 1548, 200, 121, 147, 69, false};
+constexpr gen::submatrix_routine r_s01550{1550, "ams", "E_qgdp", 1548, 200, 121, 147, 69, true};
 template <class X>
 void body_s01550(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -653,7 +653,7 @@ void s01553(generated_program::sequencer_args& a) {
 }
 
 // s01555: submatrix, equation E_qgdp, variable ats
-constexpr gen::submatrix_routine r_s01555{1555, "ats", "E_qgdp", 1548, 200, 129, 147, 74, false};
+constexpr gen::submatrix_routine r_s01555{1555, "ats", "E_qgdp", 1548, 200, 129, 147, 74, true};
 template <class X>
 void body_s01555(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -669,7 +669,7 @@ void s01555(generated_program::sequencer_args& a) {
 }
 
 // s01556: submatrix, equation E_qgdp, variable atd
-constexpr gen::submatrix_routine r_s01556{1556, "atd", "E_qgdp", 1548, 200, 130, 147, 75, false};
+constexpr gen::submatrix_routine r_s01556{1556, "atd", "E_qgdp", 1548, 200, 130, 147, 75, true};
 template <class X>
 void body_s01556(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -685,7 +685,7 @@ void s01556(generated_program::sequencer_args& a) {
 }
 
 // s01557: submatrix, equation E_qgdp, variable tx
-constexpr gen::submatrix_routine r_s01557{1557, "tx", "E_qgdp", 1548, 200, 132, 147, 76, false};
+constexpr gen::submatrix_routine r_s01557{1557, "tx", "E_qgdp", 1548, 200, 132, 147, 76, true};
 template <class X>
 void body_s01557(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -705,7 +705,7 @@ void s01557(generated_program::sequencer_args& a) {
 }
 
 // s01558: submatrix, equation E_qgdp, variable txs
-constexpr gen::submatrix_routine r_s01558{1558, "txs", "E_qgdp", 1548, 200, 133, 147, 77, false};
+constexpr gen::submatrix_routine r_s01558{1558, "txs", "E_qgdp", 1548, 200, 133, 147, 77, true};
 template <class X>
 void body_s01558(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -727,7 +727,7 @@ void s01558(generated_program::sequencer_args& a) {
 }
 
 // s01559: submatrix, equation E_qgdp, variable tm
-constexpr gen::submatrix_routine r_s01559{1559, "tm", "E_qgdp", 1548, 200, 134, 147, 78, false};
+constexpr gen::submatrix_routine r_s01559{1559, "tm", "E_qgdp", 1548, 200, 134, 147, 78, true};
 template <class X>
 void body_s01559(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -747,7 +747,7 @@ void s01559(generated_program::sequencer_args& a) {
 }
 
 // s01560: submatrix, equation E_qgdp, variable tms
-constexpr gen::submatrix_routine r_s01560{1560, "tms", "E_qgdp", 1548, 200, 135, 147, 79, false};
+constexpr gen::submatrix_routine r_s01560{1560, "tms", "E_qgdp", 1548, 200, 135, 147, 79, true};
 template <class X>
 void body_s01560(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -769,7 +769,7 @@ void s01560(generated_program::sequencer_args& a) {
 }
 
 // s01569: submatrix, equation E_vxwreg, variable pds
-constexpr gen::submatrix_routine r_s01569{1569, "pds", "E_vxwreg", 1579, 206, 1, 151, 1, false};
+constexpr gen::submatrix_routine r_s01569{1569, "pds", "E_vxwreg", 1579, 206, 1, 151, 1, true};
 template <class X>
 void body_s01569(X& x) {
     for (int32_t i = 1; i <= x.size(1); ++i) {
@@ -954,7 +954,7 @@ void s01582(generated_program::sequencer_args& a) {
 }
 
 // s01584: submatrix, equation E_vxwcom, variable pds
-constexpr gen::submatrix_routine r_s01584{1584, "pds", "E_vxwcom", 1581, 207, 1, 152, 1, false};
+constexpr gen::submatrix_routine r_s01584{1584, "pds", "E_vxwcom", 1581, 207, 1, 152, 1, true};
 template <class X>
 void body_s01584(X& x) {
     for (int32_t r = 1; r <= x.size(2); ++r) {
@@ -1381,7 +1381,7 @@ void s01627(generated_program::sequencer_args& a) {
 }
 
 // s01629: submatrix, equation E_valuew, variable pds
-constexpr gen::submatrix_routine r_s01629{1629, "pds", "E_valuew", 1589, 212, 1, 156, 1, false};
+constexpr gen::submatrix_routine r_s01629{1629, "pds", "E_valuew", 1589, 212, 1, 156, 1, true};
 template <class X>
 void body_s01629(X& x) {
     for (int32_t r = 1; r <= x.size(2); ++r) {
@@ -1558,7 +1558,7 @@ void s01641(generated_program::sequencer_args& a) {
 }
 
 // s01643: submatrix, equation E_pxwreg, variable pds
-constexpr gen::submatrix_routine r_s01643{1643, "pds", "E_pxwreg", 1594, 215, 1, 158, 1, false};
+constexpr gen::submatrix_routine r_s01643{1643, "pds", "E_pxwreg", 1594, 215, 1, 158, 1, true};
 template <class X>
 void body_s01643(X& x) {
     for (int32_t i = 1; i <= x.size(1); ++i) {
@@ -1608,7 +1608,7 @@ void s01645(generated_program::sequencer_args& a) {
 }
 
 // s01647: submatrix, equation E_pxwcom, variable pds
-constexpr gen::submatrix_routine r_s01647{1647, "pds", "E_pxwcom", 1596, 216, 1, 159, 1, false};
+constexpr gen::submatrix_routine r_s01647{1647, "pds", "E_pxwcom", 1596, 216, 1, 159, 1, true};
 template <class X>
 void body_s01647(X& x) {
     for (int32_t k = 1; k <= x.size(2); ++k) {

@@ -7,7 +7,7 @@ namespace ormasim {
 namespace {
 
 // s01671: submatrix, equation E_pw, variable pds
-constexpr gen::submatrix_routine r_s01671{1671, "pds", "E_pw", 1606, 221, 1, 163, 1, false};
+constexpr gen::submatrix_routine r_s01671{1671, "pds", "E_pw", 1606, 221, 1, 163, 1, true};
 template <class X>
 void body_s01671(X& x) {
     for (int32_t k = 1; k <= x.size(2); ++k) {
@@ -122,7 +122,7 @@ void s01678(generated_program::sequencer_args& a) {
 }
 
 // s01680: submatrix, equation E_qxwreg, variable pds
-constexpr gen::submatrix_routine r_s01680{1680, "pds", "E_qxwreg", 1612, 224, 1, 165, 1, false};
+constexpr gen::submatrix_routine r_s01680{1680, "pds", "E_qxwreg", 1612, 224, 1, 165, 1, true};
 template <class X>
 void body_s01680(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -307,7 +307,7 @@ void s01693(generated_program::sequencer_args& a) {
 }
 
 // s01695: submatrix, equation E_qxwcom, variable pds
-constexpr gen::submatrix_routine r_s01695{1695, "pds", "E_qxwcom", 1614, 225, 1, 166, 1, false};
+constexpr gen::submatrix_routine r_s01695{1695, "pds", "E_qxwcom", 1614, 225, 1, 166, 1, true};
 template <class X>
 void body_s01695(X& x) {
     for (int32_t i = 1; i <= x.size(2); ++i) {
@@ -850,7 +850,7 @@ void s01762(generated_program::sequencer_args& a) {
 }
 
 // s01765: submatrix, equation E_c2_r, variable pds
-constexpr gen::submatrix_routine r_s01765{1765, "pds", "E_c2_r", 1671, 243, 1, 178, 1, false};
+constexpr gen::submatrix_routine r_s01765{1765, "pds", "E_c2_r", 1671, 243, 1, 178, 1, true};
 template <class X>
 void body_s01765(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1055,7 +1055,7 @@ void s01818(generated_program::sequencer_args& a) {
 }
 
 // s01822: submatrix, equation E_EV_ALT, variable pds
-constexpr gen::submatrix_routine r_s01822{1822, "pds", "E_EV_ALT", 1754, 259, 1, 193, 1, false};
+constexpr gen::submatrix_routine r_s01822{1822, "pds", "E_EV_ALT", 1754, 259, 1, 193, 1, true};
 template <class X>
 void body_s01822(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1082,7 +1082,7 @@ void s01822(generated_program::sequencer_args& a) {
 }
 
 // s01823: submatrix, equation E_EV_ALT, variable pms
-constexpr gen::submatrix_routine r_s01823{1823, "pms", "E_EV_ALT", 1754, 259, 3, 193, 2, false};
+constexpr gen::submatrix_routine r_s01823{1823, "pms", "E_EV_ALT", 1754, 259, 3, 193, 2, true};
 template <class X>
 void body_s01823(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1197,7 +1197,7 @@ void s01829(generated_program::sequencer_args& a) {
 }
 
 // s01830: submatrix, equation E_EV_ALT, variable del_nctaxb
-constexpr gen::submatrix_routine r_s01830{1830, "del_nctaxb", "E_EV_ALT", 1754, 259, 54, 193, 12, false};
+constexpr gen::submatrix_routine r_s01830{1830, "del_nctaxb", "E_EV_ALT", 1754, 259, 54, 193, 12, true};
 template <class X>
 void body_s01830(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1210,7 +1210,7 @@ void s01830(generated_program::sequencer_args& a) {
 }
 
 // s01832: submatrix, equation E_EV_ALT, variable qms
-constexpr gen::submatrix_routine r_s01832{1832, "qms", "E_EV_ALT", 1754, 259, 67, 193, 25, false};
+constexpr gen::submatrix_routine r_s01832{1832, "qms", "E_EV_ALT", 1754, 259, 67, 193, 25, true};
 template <class X>
 void body_s01832(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1231,7 +1231,7 @@ void s01832(generated_program::sequencer_args& a) {
 }
 
 // s01833: submatrix, equation E_EV_ALT, variable qfa
-constexpr gen::submatrix_routine r_s01833{1833, "qfa", "E_EV_ALT", 1754, 259, 73, 193, 29, false};
+constexpr gen::submatrix_routine r_s01833{1833, "qfa", "E_EV_ALT", 1754, 259, 73, 193, 29, true};
 template <class X>
 void body_s01833(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1470,7 +1470,7 @@ void s01853(generated_program::sequencer_args& a) {
 }
 
 // s01854: submatrix, equation E_EV_ALT, variable ams
-constexpr gen::submatrix_routine r_s01854{1854, "ams", "E_EV_ALT", 1754, 259, 121, 193, 69, false};
+constexpr gen::submatrix_routine r_s01854{1854, "ams", "E_EV_ALT", 1754, 259, 121, 193, 69, true};
 template <class X>
 void body_s01854(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1509,7 +1509,7 @@ void s01856(generated_program::sequencer_args& a) {
 }
 
 // s01858: submatrix, equation E_EV_ALT, variable ats
-constexpr gen::submatrix_routine r_s01858{1858, "ats", "E_EV_ALT", 1754, 259, 129, 193, 74, false};
+constexpr gen::submatrix_routine r_s01858{1858, "ats", "E_EV_ALT", 1754, 259, 129, 193, 74, true};
 template <class X>
 void body_s01858(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1525,7 +1525,7 @@ void s01858(generated_program::sequencer_args& a) {
 }
 
 // s01859: submatrix, equation E_EV_ALT, variable atd
-constexpr gen::submatrix_routine r_s01859{1859, "atd", "E_EV_ALT", 1754, 259, 130, 193, 75, false};
+constexpr gen::submatrix_routine r_s01859{1859, "atd", "E_EV_ALT", 1754, 259, 130, 193, 75, true};
 template <class X>
 void body_s01859(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1541,7 +1541,7 @@ void s01859(generated_program::sequencer_args& a) {
 }
 
 // s01860: submatrix, equation E_EV_ALT, variable tx
-constexpr gen::submatrix_routine r_s01860{1860, "tx", "E_EV_ALT", 1754, 259, 132, 193, 76, false};
+constexpr gen::submatrix_routine r_s01860{1860, "tx", "E_EV_ALT", 1754, 259, 132, 193, 76, true};
 template <class X>
 void body_s01860(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1563,7 +1563,7 @@ void s01860(generated_program::sequencer_args& a) {
 }
 
 // s01861: submatrix, equation E_EV_ALT, variable txs
-constexpr gen::submatrix_routine r_s01861{1861, "txs", "E_EV_ALT", 1754, 259, 133, 193, 77, false};
+constexpr gen::submatrix_routine r_s01861{1861, "txs", "E_EV_ALT", 1754, 259, 133, 193, 77, true};
 template <class X>
 void body_s01861(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1588,7 +1588,7 @@ void s01861(generated_program::sequencer_args& a) {
 }
 
 // s01862: submatrix, equation E_EV_ALT, variable tm
-constexpr gen::submatrix_routine r_s01862{1862, "tm", "E_EV_ALT", 1754, 259, 134, 193, 78, false};
+constexpr gen::submatrix_routine r_s01862{1862, "tm", "E_EV_ALT", 1754, 259, 134, 193, 78, true};
 template <class X>
 void body_s01862(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -1609,7 +1609,7 @@ void s01862(generated_program::sequencer_args& a) {
 }
 
 // s01863: submatrix, equation E_EV_ALT, variable tms
-constexpr gen::submatrix_routine r_s01863{1863, "tms", "E_EV_ALT", 1754, 259, 135, 193, 79, false};
+constexpr gen::submatrix_routine r_s01863{1863, "tms", "E_EV_ALT", 1754, 259, 135, 193, 79, true};
 template <class X>
 void body_s01863(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -2026,7 +2026,7 @@ void s01913(generated_program::sequencer_args& a) {
 }
 
 // s01915: submatrix, equation E_CNTtotr, variable pds
-constexpr gen::submatrix_routine r_s01915{1915, "pds", "E_CNTtotr", 1824, 294, 1, 202, 1, false};
+constexpr gen::submatrix_routine r_s01915{1915, "pds", "E_CNTtotr", 1824, 294, 1, 202, 1, true};
 template <class X>
 void body_s01915(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -2066,7 +2066,7 @@ void s01916(generated_program::sequencer_args& a) {
 }
 
 // s01917: submatrix, equation E_CNTtotr, variable tx
-constexpr gen::submatrix_routine r_s01917{1917, "tx", "E_CNTtotr", 1824, 294, 132, 202, 76, false};
+constexpr gen::submatrix_routine r_s01917{1917, "tx", "E_CNTtotr", 1824, 294, 132, 202, 76, true};
 template <class X>
 void body_s01917(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
@@ -2087,7 +2087,7 @@ void s01917(generated_program::sequencer_args& a) {
 }
 
 // s01918: submatrix, equation E_CNTtotr, variable txs
-constexpr gen::submatrix_routine r_s01918{1918, "txs", "E_CNTtotr", 1824, 294, 133, 202, 77, false};
+constexpr gen::submatrix_routine r_s01918{1918, "txs", "E_CNTtotr", 1824, 294, 133, 202, 77, true};
 template <class X>
 void body_s01918(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {

@@ -91,6 +91,11 @@ FAULTS = [
      False, 29, "vcno 1 after vcno 2"),
     ("routine number missing among transcribed ones", "base.txt", "s00005", "s00007", False, 0,
      "routine numbers missing: s00005"),
+    ("merging body in a routine not marked merging", "base.txt",
+     "variable=v3 vcno=3 cvno=3\n  inputs c00002\nend",
+     "variable=v3 vcno=3 cvno=3\n  inputs c00002\n  body\n    loop i over s1\n"
+     "      term col=1 value=c00002(i) merge=yes\n      row\n    end\n  end\nend", False, 37,
+     "s00005: its body merges terms but the routine is not marked merges=yes"),
     ("range check not after its coefficient's update", "updates.txt", "range_check c00002", "range_check c00001",
      True, 7, "the range check of c00001 does not follow the update of c00001"),
     ("range check carried to the next sequencer for another update", "updates.txt", "range_check c00004",

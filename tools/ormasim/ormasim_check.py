@@ -570,6 +570,11 @@ def check_routine(r, report, shapes, model_rules=True):
             c = r.keys.get(key)
             if c and re.fullmatch(r"c\d{5}", c) and int(c[1:]) not in shapes["c"]:
                 report.error(r.where(), "%s: no coefficient %s in the storage" % (r.name, c))
+    if kind == "submatrix" and r.body is not None:
+        merging = "SV3" in (r.keys.get("variations") or "").split(",") or r.keys.get("merges") == "yes"
+        merges = any(re.search(r"\bmerge=(yes|first)\b", text.split("#")[0]) for _, text, _, _ in r.body.body_lines)
+        if merges and not merging:
+            report.error(r.where(), "%s: its body merges terms but the routine is not marked merges=yes" % r.name)
     if r.body is not None:
         from ormasim_body import check_body  # noqa: E402 (the body notation's own checks)
         check_body(r, shapes, report)

@@ -88,7 +88,8 @@ def header_of(r):
         def ek(key):
             v = eqkeys.get(key, "0")
             return int(v) if re.fullmatch(r"-?\d+", v) else 0
-        merging = "SV3" in (r.keys.get("variations") or "").split(",")
+        # A merging routine clears the merge vectors over its variable's columns first.
+        merging = "SV3" in (r.keys.get("variations") or "").split(",") or r.keys.get("merges") == "yes"
         return ("constexpr gen::submatrix_routine %s{%d, %s, %s, %d, %d, %d, %d, %d, %s};"
                 % (h, r.number, cxx_text(r.keys.get("variable", "")),
                    cxx_text(r.keys.get("equation", eq.name if eq is not None else "")), ek("ig"), ek("eqno"),
