@@ -5,6 +5,7 @@
 
 #include "base/fixed_text.h"
 #include "base/termination.h"
+#include "driver/coefficient_storage.h"
 #include "model/coefficient_memory.h"
 #include "tables/mrmgcom1.h"
 #include "tables/program_hooks.h"
@@ -27,15 +28,9 @@ namespace {
 
 // The column-major position of (i, j, ...) in an array of these extents.
 std::size_t offset(std::span<const int64_t> extents, std::initializer_list<int32_t> at, std::string_view caller) {
-    if (at.size() != extents.size()) outside(caller);
-    std::size_t pos = 0, stride = 1, k = 0;
-    for (const int32_t i : at) {
-        if (i < 1 || i > extents[k]) outside(caller);
-        pos += static_cast<std::size_t>(i - 1) * stride;
-        stride *= static_cast<std::size_t>(extents[k]);
-        ++k;
-    }
-    return pos;
+    const int64_t pos = coefficient_storage::element_position(extents, at);
+    if (pos < 0) outside(caller);
+    return static_cast<std::size_t>(pos);
 }
 
 template <class T>

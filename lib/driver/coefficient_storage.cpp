@@ -79,6 +79,19 @@ int64_t element_count(const std::vector<int64_t>& extents) {
     return n > max_elements ? -1 : n;
 }
 
+int64_t element_position(std::span<const int64_t> extents, std::initializer_list<int32_t> at) {
+    if (at.size() != extents.size()) return -1;
+    int64_t pos = 0, stride = 1;
+    std::size_t k = 0;
+    for (const int32_t i : at) {
+        if (i < 1 || i > extents[k]) return -1;
+        pos += int64_t{i - 1} * stride;
+        stride *= extents[k];
+        ++k;
+    }
+    return pos;
+}
+
 store::store(std::vector<coefficient> table) : table_(std::move(table)), arrays_(table_.size()) {}
 
 void store::name_by_ranges(std::vector<int32_t> range_ends) { range_ends_ = std::move(range_ends); }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ int64_t index_extent(const index& i);
 // The element count of the extents, or -1 when it is too large to ask for (4 bytes an
 // element). Shared by the coefficient and variable stores.
 int64_t element_count(const std::vector<int64_t>& extents);
+// The column-major position (from 0) of element (i, j, ...) (each from 1) of an array of
+// these extents, or -1 when the indices do not fit them.
+int64_t element_position(std::span<const int64_t> extents, std::initializer_list<int32_t> at);
 
 // A coefficient of the program; no indices means one element.
 struct coefficient {
