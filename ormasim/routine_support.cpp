@@ -1,5 +1,6 @@
 #include "ormasim/routine_support.h"
 
+#include <array>
 #include <cmath>
 #include <span>
 
@@ -97,7 +98,6 @@ double statement_context::divide(double x, double y, allow rule, int32_t divno, 
     } else {
         q = f_.quotient(x, y, rules_of(rule), divno, where);
     }
-    static_cast<void>(r_);
     if (refused_here) throw refused{};
     return q;
 }
@@ -110,25 +110,26 @@ namespace {
     std::string errmes = fixed::make(what, 70);
     termination::error_stop(caller, errmes, termination::internal_error);
 }
-}  // namespace
 
-double statement_context::log(double x, int32_t, std::initializer_list<at>) {
+double checked_log(double x) {
     if (!(x > 0.0) && !std::isnan(x)) unreported("ORMALOG", "E-Logarithm of a value not above zero");
     return std::log(x);
 }
+}  // namespace
+
+double statement_context::log(double x, int32_t, std::initializer_list<at>) { return checked_log(x); }
 
 int32_t submatrix_context::component(std::initializer_list<int32_t> at) const {
+    // Over the current set sizes (no allocation: a variable has at most seven arguments).
     const auto& v = program_storage().variables.entry(r_.vcno);
-    if (at.size() != v.indices.size()) outside("ORMAVARS");
-    int64_t pos = 0, stride = 1;
-    std::size_t k = 0;
-    for (const int32_t i : at) {
-        const auto& ix = v.indices[k++];
-        const int64_t e = ix.fixed > 0 ? ix.fixed : statement_frame::extent(ix.setno);
-        if (i < 1 || i > e) outside("ORMAVARS");
-        pos += (i - 1) * stride;
-        stride *= e;
+    std::array<int64_t, 7> extents{};
+    if (v.indices.size() > extents.size()) outside("ORMAVARS");
+    for (std::size_t k = 0; k < v.indices.size(); ++k) {
+        const auto& ix = v.indices[k];
+        extents[k] = ix.fixed > 0 ? ix.fixed : statement_frame::extent(ix.setno);
     }
+    const int64_t pos = coefficient_storage::element_position({extents.data(), v.indices.size()}, at);
+    if (pos < 0) outside("ORMAVARS");
     return static_cast<int32_t>(pos + 1);
 }
 
@@ -149,10 +150,7 @@ double plain_context::divide(double x, double y, allow, int32_t, std::initialize
     return x / y;
 }
 
-double plain_context::log(double x, int32_t, std::initializer_list<at>) {
-    if (!(x > 0.0) && !std::isnan(x)) unreported("ORMALOG", "E-Logarithm of a value not above zero");
-    return std::log(x);
-}
+double plain_context::log(double x, int32_t, std::initializer_list<at>) { return checked_log(x); }
 
 statement_frame::routine_statement statement_of(const statement_routine& r) {
     using statement_frame::routine_kind;

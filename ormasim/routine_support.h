@@ -94,7 +94,7 @@ public:
 
 class statement_context : public data {
 public:
-    explicit statement_context(statement_frame::formula& f, const statement_routine& r) : f_(f), r_(r) {}
+    explicit statement_context(statement_frame::formula& f) : f_(f) {}
     using at = statement_frame::active_index;
     double divide(double x, double y, allow rule, int32_t divno, std::initializer_list<at> where);
     double log(double x, int32_t logno, std::initializer_list<at> where);
@@ -103,7 +103,6 @@ public:
 
 private:
     statement_frame::formula& f_;
-    const statement_routine& r_;
 };
 
 class submatrix_context : public data {
@@ -144,7 +143,7 @@ template <class Body>
 void run(const statement_routine& r, generated_program::sequencer_args& a, Body&& body) {
     const statement_frame::routine_statement st = statement_of(r);
     statement_frame::run_routine(st, a.axtun, a.errmes, [&](statement_frame::formula& f) {
-        statement_context x(f, r);
+        statement_context x(f);
         body(x);
     });
 }

@@ -33,13 +33,7 @@ backsolve::backsolve(generated_program::sequencer_args& a, const backsolve_state
       label_text_(fixed::make("backsolve " + std::string(st.variable), kv_callinfo::name_width)),
       label_{label_text_},
       frame_(label_) {
-    auto& ctx = aritherror::vars();
-    fixed::assign(ctx.currentaction, what_);
-    fixed::assign(ctx.currentaction2, using_);
-    ctx.currentigno = st.igno;
-    ctx.currentigtp = "bs";
-    ctx.currentactno1 = st.eqno;
-    ctx.currentactno2 = st.vcno;
+    aritherror::set_context(what_, using_, st.igno, "bs", st.eqno, st.vcno);
     kvaprw(" before calculating " + what_, using_, a.errmes);
 }
 

@@ -68,7 +68,7 @@ struct plan_state {
     std::string xnenv, shenv;      // closure and shocks recorded at the first step and at "acc"
     std::vector<float> mstsol;     // the multi-step solutions at the start of the current step
     // The updated values that the step's pass started from (csno, values), after its first pass.
-    std::vector<std::pair<int32_t, std::vector<double>>> updated;
+    run_sim::updated_values updated;
     int32_t redos = 0;             // steps of the approximate runs redone
     // The Command file's complementarity options, taken once.
     bool options_taken = false;
@@ -81,10 +81,6 @@ struct plan_state {
 plan_state& plan() {
     static run_state::registered<plan_state> p;
     return p;
-}
-
-void stop_on(const std::string& errmes) {
-    if (fixed::begins_with(errmes, 'E')) termination::error_stop(caller, fixed::trim(errmes), termination::ordinary_error);
 }
 
 template <class T>
@@ -268,7 +264,7 @@ public:
         std::string errmes(70, ' ');
         int64_t n = 0;
         mgcvsizi8("cs", csno, n, errmes);
-        stop_on(errmes);
+        run_sim::stop_on_error(errmes);
         std::vector<float> reals(static_cast<std::size_t>(std::max<int64_t>(n, 1)), 0.0f);
         std::vector<double> doubles(reals.size(), 0.0);
         std::vector<int32_t> ints(1, 0);
@@ -278,7 +274,7 @@ public:
         targets.outdoublearray = doubles;
         targets.outintarray = ints;
         mgcuvtvsd("mg", "cs", csno, updated, targets, errmes);
-        stop_on(errmes);
+        run_sim::stop_on_error(errmes);
         doubles.resize(static_cast<std::size_t>(std::max<int64_t>(n, 0)));
         return doubles;
     }
@@ -303,7 +299,7 @@ public:
         std::string text(128, ' ');
         int32_t length = 0;
         mgcvac("vc", cvn, true, component, std::array<int32_t, 7>{}, ",", true, text, length, errmes);
-        stop_on(errmes);
+        run_sim::stop_on_error(errmes);
         text.resize(static_cast<std::size_t>(std::clamp(length, 0, 128)));
         const std::size_t at = text.find('(');
         return at == std::string::npos ? std::string() : text.substr(at);
@@ -320,11 +316,11 @@ public:
         kvrew(swkun, errmes);
         std::string tempch(4, ' ');
         posfil(swkun, "SHCI", tempch, errmes);
-        stop_on(errmes);
+        run_sim::stop_on_error(errmes);
         const std::vector<float> nothing(1, 0.0f);
         wr1r1b(swkun, shock.empty() ? std::span<const float>(nothing) : shock, 1, static_cast<int32_t>(shock.size()),
                mmrlr, "    ", errmes);
-        stop_on(errmes);
+        run_sim::stop_on_error(errmes);
     }
     // One complementarity's state table on the SLC file, over its sets and "$CPINFO".
     void write_slc_header(const complementarity::slc_header& h) override {
@@ -371,7 +367,7 @@ public:
         a.stel = names;
         a.lname = h.longname;
         putheaders::put7re(a, errmes);
-        stop_on(errmes);
+        run_sim::stop_on_error(errmes);
     }
     void close_slc(bool delete_it) override {
         auto& f = run_files::vars();
@@ -383,7 +379,7 @@ public:
             clnwhf(f.slcun, "keep", errmes);
             f.kpslc = true;
         }
-        stop_on(errmes);
+        run_sim::stop_on_error(errmes);
         kvunit("end", f.slcun, errmes);
         f.slcop = false;
     }
@@ -414,7 +410,7 @@ complementarity::frame_call act(std::string_view action, const run_order::state&
     driver_access access;
     std::string errmes(70, ' ');
     complementarity::mgcpsc(action, c, d.t, access, errmes);
-    stop_on(errmes);
+    run_sim::stop_on_error(errmes);
     plan().xnenv = d.t.xnenv;
     plan().shenv = d.t.shenv;
     if (action == "acc") take_closure(d.t);
@@ -440,7 +436,7 @@ void take_options(const run_startup::program_run& r) {
         bool iscmdf = false;
         kvcmdf(iscmdf, errmes);
         read_tolerances(iscmdf, kvcm::vars().store, errmes);
-        stop_on(errmes);
+        run_sim::stop_on_error(errmes);
     }
 }
 
@@ -462,29 +458,12 @@ void keep_step_start() {
     plan_state& st = plan();
     st.updated.clear();
     // The first pass reads the data files; later passes take the updated values of the pass before.
-    if (mgrun1::counters().kstepa > 1) {
-        const auto& m = mrmgcom1::vars();
-        auto& copy = updated_coefficients::services().copy_updated;
-        if (!copy) termination::error_stop(caller, "E-No copy service for updated values", termination::internal_error);
-        for (int32_t cs = 1; cs <= m.numcs; ++cs) {
-            if (m.csiufm(cs) != "y" || m.cstp(cs) != "r" || m.cspostsim(cs) == "y") continue;
-            int64_t size = 0;
-            mgcvsizi8("cs", cs, size, errmes);
-            std::vector<double> values(static_cast<std::size_t>(std::max<int64_t>(1, size)), 0.0);
-            updated_coefficients::copy_request r;
-            r.csno = cs;
-            r.todouble = true;
-            r.doubles = values;
-            copy(r, errmes);
-            stop_on(errmes);
-            st.updated.emplace_back(cs, std::move(values));
-        }
-    }
+    if (mgrun1::counters().kstepa > 1) st.updated = run_sim::keep_updated_values(errmes);
     int32_t n = 0;
     pvinc5::mgarmstsol(true, n, mgdebg::debg(123), errmes);
     plan().mstsol = pvinc5::sol().mstsol.store();
     pvinc5::mgwdmstsol(pvinc5::sol().dim1_mstsol, mgdebg::debg(123), errmes);
-    stop_on(errmes);
+    run_sim::stop_on_error(errmes);
 }
 
 void back_to_step_start() {
@@ -497,11 +476,8 @@ void back_to_step_start() {
     }
     m = plan().mstsol;
     pvinc5::mgwdmstsol(pvinc5::sol().dim1_mstsol, mgdebg::debg(123), errmes);
-    stop_on(errmes);
-    for (const auto& [cs, values] : plan().updated) {
-        mgvtcuv("uc", cs, true, 1, {}, 1, static_cast<int32_t>(values.size()), values, 1, errmes);
-        stop_on(errmes);
-    }
+    run_sim::stop_on_error(errmes);
+    run_sim::put_back_updated_values(plan().updated, errmes);
 }
 
 // Top of a subinterval: the approximate run starts, or, when it has just ended, the accurate run.
@@ -530,14 +506,14 @@ void subinterval_top(run_startup::program_run& r, run_order::state& s) {
                                                  std::span(c.shcomp.store()).first(n), std::span(p.exlst.store()),
                                                  std::span(p.endlst.store()), std::span(p.shlst.store())};
             complementarity::mgcpep(cpxnap, cpshap, first(c.cvcncp, c.numcvc), lists, errmes);
-            stop_on(errmes);
+            run_sim::stop_on_error(errmes);
             p.texlst = lists.texlst;
             p.tndlst = lists.tndlst;
             p.tshlst = lists.tshlst;
         }
         complementarity::run_settings x = current_settings(r, s);
         complementarity::mgcppr("approx", plan().cpstar, cplog7::vars().cpskac, x, errmes);
-        stop_on(errmes);
+        run_sim::stop_on_error(errmes);
         install_settings(x, s);
         l.cpdoap = true;
         l.cpdoac = false;
@@ -588,7 +564,7 @@ bool end_of_approx_step(run_order::state& s) {
     // a sum of step lengths, falls a rounding short of 1.
     const bool meant_last = cpdbl3::vars().cpstot >= 1.0;
     complementarity::mgcprs(a, errmes);
-    stop_on(errmes);
+    run_sim::stop_on_error(errmes);
     const bool redo = cplog2::vars().cprdos;
     if (!redo && meant_last) cpdbl2::vars().cpsdon = 1.0;
     if (redo) ++plan().redos;
@@ -610,7 +586,7 @@ void approx_end(run_startup::program_run& r, run_order::state& s) {
     std::string errmes(70, ' ');
     complementarity::run_settings x = current_settings(r, s);
     complementarity::mgcppr("accurate", plan().cpstar, cplog7::vars().cpskac, x, errmes);
-    stop_on(errmes);
+    run_sim::stop_on_error(errmes);
     install_settings(x, s);
     // The subinterval's shocks, in place of the last step's shares, for the accurate run's.
     {
@@ -620,7 +596,7 @@ void approx_end(run_startup::program_run& r, run_order::state& s) {
         for (int32_t v = 1; v <= c.numcvc; ++v) cvctp += c.cvctp(v).empty() ? 'c' : c.cvctp(v)[0];
         mgcpsi(run_files::vars().mgun1.swkun, first(c.shcomp, c.numcvc), cvctp, std::span<float>(p.shock.store()), p.tshock,
                s.sidone, s.silen, errmes);
-        stop_on(errmes);
+        run_sim::stop_on_error(errmes);
     }
     act("acc", s);
     auto& m = mrmgcom1::vars();
@@ -631,7 +607,7 @@ void approx_end(run_startup::program_run& r, run_order::state& s) {
     if (k.ksint == 1) {
         kv_output::say(str("Calling MGALANPCV2 to re-initialise coeffs"));
         mgalanpcv2(false, true, errmes);
-        stop_on(errmes);
+        run_sim::stop_on_error(errmes);
         kv_output::say(str("Called MGALANPCV2 to re-initialise coeffs"));
     }
     // The left-hand-side store is allocated again at the accurate run's first step.

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
+#include <utility>
 #include <string_view>
 
 #include "driver/closure_setup.h"
@@ -147,5 +149,11 @@ void shock_check(std::string_view when, const run_order::state& s);
 
 // A failure handed back in errmes ends the run.
 void stop_on_error(const std::string& errmes, int32_t type = 15500);
+
+// The values (csno, values) of the real coefficients that updates change, as they stand:
+// kept at the start of a subinterval or of a step, put back before it runs again.
+using updated_values = std::vector<std::pair<int32_t, std::vector<double>>>;
+updated_values keep_updated_values(std::string& errmes);
+void put_back_updated_values(const updated_values& kept, std::string& errmes);
 
 }  // namespace run_sim

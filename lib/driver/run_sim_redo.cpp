@@ -40,7 +40,7 @@ namespace {
 // first attempt of a subinterval, put back before each redo.
 struct attempt_start {
     int32_t ksint = 0;
-    std::vector<std::pair<int32_t, std::vector<double>>> updated;  // csno, its update array
+    updated_values updated;
     std::vector<std::string> vnfga, datnfga;
     bool redoing = false;  // the next attempt repeats the subinterval
     int64_t xac_offset = -1;  // the Extrapolation Accuracy file's length at the top of the attempt
@@ -53,36 +53,12 @@ attempt_start& start() {
     return a;
 }
 
-std::vector<int32_t> updated_coefficients_list() {
-    const auto& m = mrmgcom1::vars();
-    std::vector<int32_t> list;
-    for (int32_t cs = 1; cs <= m.numcs; ++cs) {
-        if (m.csiufm(cs) == "y" && m.cstp(cs) == "r" && m.cspostsim(cs) != "y") list.push_back(cs);
-    }
-    return list;
-}
-
 void keep_attempt_start(int32_t ksint, std::string& errmes) {
     attempt_start& a = start();
     a.ksint = ksint;
     a.updated.clear();
     // Subinterval 1 starts from the data files and fresh accuracy records.
-    if (ksint > 1) {
-        auto& copy = updated_coefficients::services().copy_updated;
-        if (!copy) termination::error_stop("REVERI", "E-No copy service for updated values", termination::internal_error);
-        for (const int32_t cs : updated_coefficients_list()) {
-            int64_t n = 0;
-            mgcvsizi8("cs", cs, n, errmes);
-            std::vector<double> values(static_cast<std::size_t>(std::max<int64_t>(1, n)), 0.0);
-            updated_coefficients::copy_request r;
-            r.csno = cs;
-            r.todouble = true;
-            r.doubles = values;
-            copy(r, errmes);
-            stop_on_error(errmes);
-            a.updated.emplace_back(cs, std::move(values));
-        }
-    }
+    if (ksint > 1) a.updated = keep_updated_values(errmes);
     const auto& p = pvinc5::sol();
     a.vnfga = p.vnfga.store();
     a.datnfga = p.datnfga.store();
@@ -93,10 +69,7 @@ void restore_attempt_start(std::string& errmes) {
     if (a.ksint != mgrun1::counters().ksint) {
         termination::error_stop("REVERI", "E-Redo without the start of its subinterval", termination::internal_error);
     }
-    for (const auto& [cs, values] : a.updated) {
-        mgvtcuv("uc", cs, true, 1, {}, 1, static_cast<int32_t>(values.size()), values, 1, errmes);
-        stop_on_error(errmes);
-    }
+    put_back_updated_values(a.updated, errmes);
     auto& p = pvinc5::sol();
     if (a.vnfga.size() == p.vnfga.store().size()) p.vnfga.store() = a.vnfga;
     if (a.datnfga.size() == p.datnfga.store().size()) p.datnfga.store() = a.datnfga;
@@ -115,6 +88,34 @@ void movements_out(std::string& errmes) {
 }
 
 }  // namespace
+
+updated_values keep_updated_values(std::string& errmes) {
+    auto& copy = updated_coefficients::services().copy_updated;
+    if (!copy) termination::error_stop("REVERI", "E-No copy service for updated values", termination::internal_error);
+    const auto& m = mrmgcom1::vars();
+    updated_values kept;
+    for (int32_t cs = 1; cs <= m.numcs; ++cs) {
+        if (m.csiufm(cs) != "y" || m.cstp(cs) != "r" || m.cspostsim(cs) == "y") continue;
+        int64_t n = 0;
+        mgcvsizi8("cs", cs, n, errmes);
+        std::vector<double> values(static_cast<std::size_t>(std::max<int64_t>(1, n)), 0.0);
+        updated_coefficients::copy_request r;
+        r.csno = cs;
+        r.todouble = true;
+        r.doubles = values;
+        copy(r, errmes);
+        stop_on_error(errmes);
+        kept.emplace_back(cs, std::move(values));
+    }
+    return kept;
+}
+
+void put_back_updated_values(const updated_values& kept, std::string& errmes) {
+    for (const auto& [cs, values] : kept) {
+        mgvtcuv("uc", cs, true, 1, {}, 1, static_cast<int32_t>(values.size()), values, 1, errmes);
+        stop_on_error(errmes);
+    }
+}
 
 void interval_work(run_startup::program_run& r, const run_order::state& s) {
     const auto& k = mgrun1::counters();

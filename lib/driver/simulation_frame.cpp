@@ -80,13 +80,8 @@ compiled_submatrix::compiled_submatrix(generated_program::sequencer_args& a, con
       kstep_(mgrun1::counters().kstep),
       during_(" while calculating submatrix for variable " + in_quotes(st.variable)),
       place_(" in equation " + in_quotes(st.equation)) {
-    auto& ctx = aritherror::vars();
-    fixed::assign(ctx.currentaction, "submatrix for variable " + in_quotes(st.variable));
-    fixed::assign(ctx.currentaction2, place_);
-    ctx.currentigno = st.igno;
-    ctx.currentigtp = "sm";
-    ctx.currentactno1 = st.eqno;
-    ctx.currentactno2 = st.vcno;
+    aritherror::set_context("submatrix for variable " + in_quotes(st.variable), place_, st.igno, "sm", st.eqno,
+                            st.vcno);
     kvaprw(" before calculating submatrix for variable " + in_quotes(st.variable), place_, a.errmes);
     const auto& m = mrmgcom1::vars();
     if (m.smnd(st.vcno) == "n" || !switches().doeq) return;
@@ -183,17 +178,7 @@ void compiled_submatrix::end_row() {
 
 void compiled_submatrix::record(int32_t ier, double x, double y, std::initializer_list<active_index> where) {
     ier_ = ier;
-    auto& ctx = aritherror::vars();
-    ctx.errorrval1 = static_cast<float>(x);
-    ctx.errorrval2 = static_cast<float>(y);
-    ctx.numactiveind = 0;
-    for (const active_index& i : where) {
-        if (ctx.numactiveind == aritherror::max_active_indices) break;
-        const int32_t k = ++ctx.numactiveind;
-        ctx.errorindname[k] = fixed::make(i.name, 12);
-        ctx.errorindsetno[k] = i.setno;
-        ctx.errorindval[k] = i.value;
-    }
+    aritherror::record_failure(x, y, where);
 }
 
 bool compiled_submatrix::divide(double x, double y, int32_t divno, std::initializer_list<active_index> where,
@@ -260,13 +245,8 @@ update_frame::update_frame(coefficient_storage::store& store, const update_state
 void update_frame::before() {
     const std::string what = " before calculating update of coefficient " + quoted_name(s, u.csno);
     kvaprw(what, " ", a.errmes);
-    auto& ctx = aritherror::vars();
-    fixed::assign(ctx.currentaction, "update of coefficient " + quoted_name(s, u.csno));
-    fixed::assign(ctx.currentaction2, line_text(u.mir_line));
-    ctx.currentigno = u.igno;
-    ctx.currentigtp = "ud";
-    ctx.currentactno1 = u.number;
-    ctx.currentactno2 = 0;
+    aritherror::set_context("update of coefficient " + quoted_name(s, u.csno), line_text(u.mir_line), u.igno, "ud",
+                            u.number, 0);
     kvaprw(what, line_text(u.mir_line), a.errmes);
 }
 

@@ -44,6 +44,7 @@
 #include "base/kv_callinfo.h"
 #include "driver/coefficient_storage.h"
 #include "driver/program_description.h"
+#include "statements/aritherror.h"
 
 namespace simulation_frame {
 
@@ -76,11 +77,7 @@ struct submatrix_statement {
 };
 
 // A loop index active at a failing operation: name, set and element number.
-struct active_index {
-    std::string_view name;
-    int32_t setno = 0;
-    int32_t value = 0;
-};
+using active_index = aritherror::active_index;
 
 // A constant entry is placed without the zero test.
 enum class entry { computed, constant };

@@ -95,13 +95,7 @@ formula::formula(const routine_statement& st, int32_t axtun, std::string& errmes
       cpu_start_(start_timing(errmes)),
       label_{texts_.label},
       frame_(label_) {
-    auto& ctx = aritherror::vars();
-    fixed::assign(ctx.currentaction, texts_.action);
-    fixed::assign(ctx.currentaction2, texts_.place);
-    ctx.currentigno = st.igno;
-    ctx.currentigtp = texts_.kind_code;
-    ctx.currentactno1 = st.number;
-    ctx.currentactno2 = 0;
+    aritherror::set_context(texts_.action, texts_.place, st.igno, texts_.kind_code, st.number, 0);
     kvaprw(texts_.before, texts_.place, errmes_);
     computes_ = mrmgcom1::vars().doig(st.igno) != "n";
     if (computes_) start_body();
@@ -179,18 +173,8 @@ void formula::record(int32_t ier, double x, double y, std::initializer_list<acti
 void formula::record(int32_t ier, int32_t divno, double x, double y, std::initializer_list<active_index> where) {
     if (ier_ != 0) return;
     ier_ = ier;
-    auto& ctx = aritherror::vars();
-    ctx.errordivno = divno;
-    ctx.numactiveind = 0;
-    for (const active_index& a : where) {
-        if (ctx.numactiveind == aritherror::max_active_indices) break;
-        const int32_t k = ++ctx.numactiveind;
-        ctx.errorindname[k] = fixed::make(a.name, 12);
-        ctx.errorindsetno[k] = a.setno;
-        ctx.errorindval[k] = a.value;
-    }
-    ctx.errorrval1 = static_cast<float>(x);
-    ctx.errorrval2 = static_cast<float>(y);
+    aritherror::vars().errordivno = divno;
+    aritherror::record_failure(x, y, where);
 }
 
 void formula::assertion_fails(std::initializer_list<std::pair<int32_t, int32_t>> element) {

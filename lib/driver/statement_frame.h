@@ -44,6 +44,7 @@
 
 #include "base/kv_callinfo.h"
 #include "driver/program_description.h"
+#include "statements/aritherror.h"
 
 namespace statement_frame {
 
@@ -61,13 +62,8 @@ struct zero_divide_rules {
     bool nonzero_by_zero = false;  // x/0 gives the current nonzero-by-zero value
 };
 
-// A loop index active at an element, for the report of a failing division: its name, the
-// number of the set it runs over and the element's number in that set (from 1).
-struct active_index {
-    std::string_view name;
-    int32_t setno = 0;
-    int32_t value = 0;
-};
+// A loop index active at a failing operation: name, set and element number.
+using active_index = aritherror::active_index;
 
 // The kinds of statement routine and how each names itself.
 enum class routine_kind { formula, set_formula, assertion };

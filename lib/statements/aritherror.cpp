@@ -32,6 +32,31 @@ variables& vars() {
     return v;
 }
 
+void set_context(std::string_view action, std::string_view action2, int32_t igno, std::string_view igtp,
+                 int32_t actno1, int32_t actno2) {
+    variables& ctx = vars();
+    fixed::assign(ctx.currentaction, action);
+    fixed::assign(ctx.currentaction2, action2);
+    ctx.currentigno = igno;
+    ctx.currentigtp = igtp;
+    ctx.currentactno1 = actno1;
+    ctx.currentactno2 = actno2;
+}
+
+void record_failure(double x, double y, std::initializer_list<active_index> where) {
+    variables& ctx = vars();
+    ctx.errorrval1 = static_cast<float>(x);
+    ctx.errorrval2 = static_cast<float>(y);
+    ctx.numactiveind = 0;
+    for (const active_index& i : where) {
+        if (ctx.numactiveind == max_active_indices) break;
+        const int32_t k = ++ctx.numactiveind;
+        ctx.errorindname[k] = fixed::make(i.name, 12);
+        ctx.errorindsetno[k] = i.setno;
+        ctx.errorindval[k] = i.value;
+    }
+}
+
 }  // namespace aritherror
 
 namespace {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,21 @@ struct variables {
 };
 
 variables& vars();
+
+// The statement in hand, as the reports of arithmetic problems name it.
+void set_context(std::string_view action, std::string_view action2, int32_t igno, std::string_view igtp,
+                 int32_t actno1, int32_t actno2);
+
+// A loop index active at a failing operation, for its report: its name, the number of the
+// set it runs over and the element's number in that set (from 1).
+struct active_index {
+    std::string_view name;
+    int32_t setno = 0;
+    int32_t value = 0;
+};
+// The operands of the first failing operation and the loop indices active then (at most
+// max_active_indices of them).
+void record_failure(double x, double y, std::initializer_list<active_index> where);
 
 // The expression part of the report (the failing sub-expression, the whole expression and
 // the coefficients and variables it uses) reads the statement's token records through the

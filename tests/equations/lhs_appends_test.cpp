@@ -180,7 +180,7 @@ TEST_F(LhsAppends, ShockedColumnsGoToTheEquationsWorkFile) {
 // their own first step those planes hold the stored solution.
 TEST_F(LhsAppends, RightHandSidesMatchDenseSums) {
     constexpr int32_t rows = 12, columns = 15, subtotals = 2;
-    for (const auto [kstep, kmstsl] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{1, 2}}) {
+    for (const auto& [kstep, kmstsl] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{1, 2}}) {
         for (const int32_t nmstsl : {1, 2, 3}) {
             SCOPED_TRACE(testing::Message() << "step " << kstep << " of calculation " << kmstsl << ", calculations "
                                             << nmstsl);
