@@ -70,6 +70,7 @@ struct plan_state {
     // The updated values that the step's pass started from (csno, values), after its first pass.
     run_sim::updated_values updated;
     int32_t redos = 0;             // steps of the approximate runs redone
+    bool accurate_begun = false;   // an accurate run has started
     // The Command file's complementarity options, taken once.
     bool options_taken = false;
     bool cpalsc = true;
@@ -159,6 +160,27 @@ complementarity::frame_tables tables() {
     return t;
 }
 
+// The levels at the start of a later subinterval, in the packed layout of the pre-simulation
+// levels: each levels variable's block from its coefficient's values at that start. The
+// accurate run's shocks take the variables from there to the states the approximate run of
+// the subinterval reached.
+void subinterval_start_levels(std::vector<float>& levels) {
+    const run_sim::updated_values& kept = run_sim::subinterval_start_values();
+    if (kept.empty()) return;
+    const auto& m = mrmgcom1::vars();
+    std::size_t at = 0;
+    for (int32_t v = 1; v <= m.numvc; ++v) {
+        const std::string_view st = m.vcstat(v);
+        if ((st != "c" && st != "b") || m.vclev(v) == 0) continue;
+        const auto n = static_cast<std::size_t>(std::max(m.ncp(v), 0));
+        for (const auto& [cs, values] : kept) {
+            if (cs != m.vclev(v) || values.size() < n || at + n > levels.size()) continue;
+            for (std::size_t i = 0; i < n; ++i) levels[at + i] = static_cast<float>(values[i]);
+        }
+        at += n;
+    }
+}
+
 struct frame_data {
     std::string vcstat, cvctp;
     std::vector<int32_t> csdif, cvcncp, colbfc, ncp, vclev;
@@ -167,7 +189,7 @@ struct frame_data {
     complementarity::frame_tables t;
 };
 
-void fill(frame_data& d) {
+void fill(frame_data& d, bool from_subinterval_start) {
     const auto& m = mrmgcom1::vars();
     const auto& c = pvinc1::vars();
     const auto& p = pvinc5::sol();
@@ -188,6 +210,7 @@ void fill(frame_data& d) {
         d.cvcnam.push_back(c.cvcnam(v));
     }
     d.prelev = p.prelev.store();
+    if (from_subinterval_start) subinterval_start_levels(d.prelev);
     auto& t = d.t;
     t.vcstat = d.vcstat;
     t.csdif = d.csdif;
@@ -405,7 +428,7 @@ complementarity::frame_call call_of(const run_order::state& s) {
 // One action of the frame on the run's tables; "acc" gives back the closure and shocks.
 complementarity::frame_call act(std::string_view action, const run_order::state& s) {
     frame_data d;
-    fill(d);
+    fill(d, action == "acc" && mgrun1::counters().ksint > 1);
     complementarity::frame_call c = call_of(s);
     driver_access access;
     std::string errmes(70, ' ');
@@ -458,7 +481,10 @@ void keep_step_start() {
     plan_state& st = plan();
     st.updated.clear();
     // The first pass reads the data files; later passes take the updated values of the pass before.
-    if (mgrun1::counters().kstepa > 1) st.updated = run_sim::keep_updated_values(errmes);
+    // The first pass of the first subinterval reads the data files; later passes, and the
+    // first pass of a later subinterval, take the updated values of the pass before.
+    const auto& k = mgrun1::counters();
+    if (k.kstepa > 1 || k.ksint > 1) st.updated = run_sim::keep_updated_values(errmes);
     int32_t n = 0;
     pvinc5::mgarmstsol(true, n, mgdebg::debg(123), errmes);
     plan().mstsol = pvinc5::sol().mstsol.store();
@@ -484,16 +510,11 @@ void back_to_step_start() {
 void subinterval_top(run_startup::program_run& r, run_order::state& s) {
     auto& l = cplog1::vars();
     std::string errmes(70, ' ');
-    if (mgrun1::counters().nsint > 1 || s.config.autacc) {
-        // The second subinterval's approximate run does not keep the left-hand-side store yet.
-        termination::error_stop(caller,
-                                "E-Complementarities over several subintervals or with automatic accuracy are not available in "
-                                "this program yet",
-                                termination::ordinary_error);
-    }
     if (!l.cpdoap) {
-        const auto& k = mgrun1::counters();
-        if (k.ksint > 1 && k.nsint > 1) {
+        // After an accurate run (of the subinterval before, or of this one rejected by the
+        // accuracy test) the approximate run starts again from the closure and shocks of the
+        // start of the simulation, recorded by the shock step.
+        if (plan().accurate_begun && cplog1::vars().cpdoac) {
             auto& c = pvinc1::vars();
             auto& p = pvinc5::sol();
             const auto n = static_cast<std::size_t>(c.numcvc);
@@ -610,11 +631,17 @@ void approx_end(run_startup::program_run& r, run_order::state& s) {
         run_sim::stop_on_error(errmes);
         kv_output::say(str("Called MGALANPCV2 to re-initialise coeffs"));
     }
-    // The left-hand-side store is allocated again at the accurate run's first step.
-    auto& store = mgmnz::vars();
-    store.eqrow.release();
-    store.eqcol.release();
-    store.eqcoef.release();
+    // The first attempt of the first subinterval allocates the left-hand-side store at its first
+    // step, so the accurate run of that attempt allocates it again; later ones keep it.
+    if (k.ksinta == 1) {
+        auto& store = mgmnz::vars();
+        store.eqrow.release();
+        store.eqcol.release();
+        store.eqcoef.release();
+    }
+    // A later subinterval's accurate run starts from the values its approximate run started from.
+    run_sim::repeat_subinterval(errmes);
+    plan().accurate_begun = true;
     // The same subinterval again, as the accurate run; the storage of the run stays.
     --k.ksint;
     --k.ksinta;
@@ -647,6 +674,12 @@ void install_plan(run_startup::program_run& r, run_order::phases& p) {
             subinterval_top(r, s);
         }
         if (top) top(s);
+    };
+    // A subinterval that the accuracy test rejected is done again from its start: its
+    // approximate run first, over the shorter length, then its accurate run.
+    p[phase::redo] = [&r, again = p[phase::redo]](run_order::state& s) {
+        if (again) again(s);
+        if (!s.postsimjob && mode() && cplog1::vars().cpdoac) subinterval_top(r, s);
     };
     p[phase::calculation_top] = [top = p[phase::calculation_top]](run_order::state& s) {
         if (top) top(s);

@@ -117,6 +117,14 @@ void put_back_updated_values(const updated_values& kept, std::string& errmes) {
     }
 }
 
+const updated_values& subinterval_start_values() { return start().updated; }
+
+void repeat_subinterval(std::string& errmes) {
+    // Kept only where a subinterval can start again: several subintervals or automatic accuracy.
+    if (start().ksint == mgrun1::counters().ksint) restore_attempt_start(errmes);
+    start().redoing = true;
+}
+
 void interval_work(run_startup::program_run& r, const run_order::state& s) {
     const auto& k = mgrun1::counters();
     if (!run_setup::vars().files.pgdms || s.postsimjob || s.combination || k.kstepa != 1 || k.ksint <= 1) return;

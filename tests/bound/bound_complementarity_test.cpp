@@ -296,16 +296,142 @@ TEST_F(BoundComplementarity, SingularStepOfTheApproximateRunListsThePreStepState
     EXPECT_FALSE(fs::exists(dir.file("flat.sl4")));
 }
 
-// Several subintervals are refused before the first step, and no new file stays.
-TEST_F(BoundComplementarity, SeveralSubintervalsAreRefusedForNow) {
-    const auto r = run("two", command_file("two", "method = euler ;\nsteps = 2 4 ;\nsubintervals = 2 ;\nexogenous p_mrk ;\n"
-                                                  "rest endogenous ;\nshock p_mrk = -60 ;\n"));
-    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-    EXPECT_TRUE(contains(r.out, "E-Complementarities over several subintervals or with automatic accuracy are not "
-                                "available in this program yet"))
-        << r.out;
-    EXPECT_FALSE(fs::exists(dir.file("two.sl4")));
-    EXPECT_FALSE(fs::exists(dir.file("two-upd.har")));
+// The parts of a run's output that each approximate run wrote, from its banner to the banner
+// of the accurate run that follows it, in order.
+std::vector<std::string> approximate_runs(const std::string& out) {
+    const std::string banner = "===> Beginning approximate complementarity run";
+    std::vector<std::string> runs;
+    for (std::size_t at = out.find(banner); at != std::string::npos; at = out.find(banner, at + 1)) {
+        const std::size_t end = out.find(accurate, at);
+        runs.push_back(out.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    }
+    return runs;
+}
+
+// Several subintervals: each runs its approximate run and then its accurate run; only the
+// subinterval in which the market price meets the floor sees the state change, at the
+// crossing's place among its steps, and redoes that step; the accurate runs of the later
+// subintervals hold the price on the floor from where it stands. The levels at the end are
+// the oracle's.
+TEST_F(BoundComplementarity, SeveralSubintervalsCrossTheFloorInTheRightOne) {
+    struct row {
+        const char* name;
+        double shock;
+        int subintervals;
+        int steps;        // of each approximate run
+        int crossing_in;  // the subinterval (from 1) that holds the crossing
+    };
+    const row rows[] = {
+        {"halves", -60.0, 2, 10, 1},  // at 5/12: 5/6 into the first half, step 9
+        {"later", -40.0, 2, 10, 2},   // at 5/8: a quarter into the second half, step 3
+        {"thirds", -60.0, 3, 10, 2},  // at 5/12: a quarter into the second third, step 3
+        {"fifths", -70.0, 5, 6, 2},   // at 5/14: 11/14 into the second fifth, step 5
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.name);
+        const auto r = run(c.name, command_file(c.name, "method = euler ;\nsteps = 4 8 ;\nsubintervals = " +
+                                                             std::to_string(c.subintervals) +
+                                                             " ;\nexogenous p_mrk ;\nrest endogenous ;\nshock p_mrk = " +
+                                                             std::to_string(c.shock) +
+                                                             " ;\ncomplementarity steps_approx_run = " +
+                                                             std::to_string(c.steps) + " ;\n"));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        const double t = crossing(written, c.shock).value();
+        const double sidone = static_cast<double>(c.crossing_in - 1) / c.subintervals;
+        const step_position at = position_in_steps((t - sidone) * c.subintervals, c.steps);
+        ASSERT_GT(at.into, 0.01);
+        ASSERT_LT(at.into, 0.99);
+        const std::vector<std::string> runs = approximate_runs(r.out);
+        ASSERT_EQ(runs.size(), static_cast<std::size_t>(c.subintervals)) << r.out;
+        for (int k = 1; k <= c.subintervals; ++k) {
+            SCOPED_TRACE(k);
+            const std::string& approx = runs[static_cast<std::size_t>(k - 1)];
+            EXPECT_TRUE(contains(approx, "+++>  Beginning subinterval number " + std::to_string(k) + ".")) << approx;
+            EXPECT_TRUE(contains(r.out, "KSINT=" + std::to_string(k)));
+            if (k != c.crossing_in) {
+                EXPECT_EQ(count(approx, "State change from"), 0) << approx;
+                EXPECT_EQ(count(approx, redoing), 0);
+                continue;
+            }
+            EXPECT_EQ(count(approx, "State change from 2 to 1 during this step."), 2) << approx;
+            EXPECT_EQ(count(approx, redoing), 1);
+            const std::vector<double> fractions = numbers_after(approx, occurs);
+            ASSERT_EQ(fractions.size(), 2u);
+            // The market price is carried over the subintervals before in single precision.
+            EXPECT_NEAR(fractions[0], at.into, 1e-4);
+            const std::vector<double> done = numbers_after(approx, " Have completed ");
+            ASSERT_EQ(done.size(), 1u);
+            EXPECT_NEAR(done[0], (at.step - 1.0) / c.steps, 1e-6);
+            const std::string redone_pass = " --->  Beginning pass number " + std::to_string(at.step) + " of ";
+            EXPECT_EQ(count(approx, redone_pass), 2);
+        }
+        EXPECT_TRUE(contains(r.out, "[Steps of the approximate run redone: 1.]")) << r.out;
+        const levels want = solve_at(written, c.shock, 1.0);
+        ASSERT_EQ(want.state, 1);
+        double floor = 0.0;
+        const levels got = updated(c.name, floor);
+        EXPECT_NEAR(got.pmrk, want.pmrk, levels_tolerance);
+        EXPECT_NEAR(got.pstd, want.pstd, levels_tolerance);
+        EXPECT_NEAR(got.gsup, want.gsup, levels_tolerance);
+        // The Solution file describes the closure of the first accurate run: on the floor from
+        // the first subinterval, the support is endogenous there and its result the whole change.
+        if (c.crossing_in == 1) {
+            const results res = results_of(headers(std::string(c.name) + ".sl4"));
+            ASSERT_TRUE(res.contains("$sup_StdFloor"));
+            EXPECT_NEAR(res.at("$sup_StdFloor"), want.gsup, 1e-4);
+        }
+    }
+}
+
+// Automatic accuracy: every subinterval the accuracy test settles has its approximate run and
+// its accurate run; a subinterval the test rejects (forced from the command line) is done again
+// from its start, its approximate run first, over the shorter length, where the crossing then
+// lies at another place among its steps. Both end where a run of fixed length does, on the
+// oracle's levels.
+TEST_F(BoundComplementarity, AutomaticAccuracyRedoesSubintervalsWithTheirApproximateRuns) {
+    const std::string common = "method = euler ;\nsteps = 2 4 6 ;\nexogenous p_mrk ;\nrest endogenous ;\n"
+                               "XAC-retained $sup_StdFloor p_std ;\nshock p_mrk = -70 ;\n";
+    const auto fixed = run("fixed", command_file("fixed", common));
+    ASSERT_EQ(fixed.exit_status, 0) << fixed.out << fixed.err;
+    double floor = 0.0;
+    const levels fixed_levels = updated("fixed", floor);
+    const double t = crossing(written, -70.0).value();
+    const levels want = solve_at(written, -70.0, 1.0);
+    ASSERT_EQ(want.state, 1);
+    for (const bool forced : {false, true}) {
+        SCOPED_TRACE(forced);
+        const std::string name = forced ? "forced" : "auto";
+        std::ofstream(dir.file(name + ".cmf")) << command_file(name, common + "automatic accuracy = yes ;\n");
+        std::vector<std::string> args{"-cmf", name + ".cmf"};
+        if (forced) args.push_back("-aaflsi=1");
+        const auto r = test_support::run_child(BOUND_PROGRAM, args, dir.str(), "", {"TEMP=" + dir.file("tmp")});
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        const std::vector<std::string> runs = approximate_runs(r.out);
+        // Each approximate run is followed by the accurate run of the same attempt.
+        EXPECT_EQ(static_cast<int>(runs.size()), count(r.out, accurate)) << r.out;
+        EXPECT_EQ(count(r.out, "Redoing subinterval number 1."), forced ? 1 : 0) << r.out;
+        if (forced) {
+            const std::size_t again = r.out.find("Redoing subinterval number 1.");
+            ASSERT_NE(again, std::string::npos);
+            EXPECT_LT(r.out.find("===> Beginning approximate complementarity run", again), r.out.find(accurate, again));
+            const std::vector<double> lengths = numbers_after(r.out, "(Now have completed an interval of length ");
+            ASSERT_FALSE(lengths.empty());
+            // The rejected first subinterval was half the run; its redo is shorter and still
+            // holds the crossing.
+            ASSERT_LT(lengths[0], 0.5);
+            ASSERT_GT(lengths[0], t);
+            const step_position at = position_in_steps(t / lengths[0], 12);
+            const std::vector<double> fractions = numbers_after(r.out.substr(again), occurs);
+            ASSERT_FALSE(fractions.empty());
+            EXPECT_NEAR(fractions[0], at.into, 1e-4);
+        }
+        const levels got = updated(name, floor);
+        EXPECT_NEAR(got.pmrk, fixed_levels.pmrk, levels_tolerance);
+        EXPECT_NEAR(got.pstd, fixed_levels.pstd, levels_tolerance);
+        EXPECT_NEAR(got.gsup, fixed_levels.gsup, levels_tolerance);
+        EXPECT_NEAR(got.pstd, want.pstd, levels_tolerance);
+        EXPECT_NEAR(got.gsup, want.gsup, levels_tolerance);
+    }
 }
 
 }  // namespace
