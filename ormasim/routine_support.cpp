@@ -102,6 +102,12 @@ double statement_context::divide(double x, double y, allow rule, int32_t divno, 
     return q;
 }
 
+double statement_context::divide_or_one(double x, double y, allow rule, int32_t divno, std::initializer_list<at> where) {
+    // The frame records the first refused divisor and gives 1.0 for it.
+    if (rule == allow::none) return f_.strict_quotient(x, y, 1.0, divno, where);
+    return f_.quotient(x, y, rules_of(rule), divno, where);
+}
+
 // The statement and the simulation frames of these routines record no refused logarithm (or,
 // for backsolves and updates, division): rather than leave a fallback value unreported, such
 // a refusal ends the run.
@@ -112,7 +118,7 @@ namespace {
 }
 
 double checked_log(double x) {
-    if (!(x > 0.0) && !std::isnan(x)) unreported("ORMALOG", "E-Logarithm of a value not above zero");
+    if (!std::isgreater(x, 0.0) && !std::isnan(x)) unreported("ORMALOG", "E-Logarithm of a value not above zero");
     return std::log(x);
 }
 }  // namespace

@@ -16,6 +16,7 @@
 //     ... in the sequencer: gen::step(r_s00004, a, s00004);
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -76,6 +77,10 @@ struct refused {};
 // Which zero divisors a guarded division of the notation allows.
 enum class allow { both, zero_by_zero, nonzero_by_zero, none };
 
+// A divisor that is never zero: 1 for +0 and -0, the value itself otherwise (a NaN stays one).
+inline float id01(float v) { return v == 0.0f ? 1.0f : v; }
+inline double id01(double v) { return v == 0.0 ? 1.0 : v; }
+
 // The arrays every body reads and writes, element (i, j, ...) from 1, first index fastest;
 // a position outside the array ends the run.
 class data {
@@ -97,6 +102,8 @@ public:
     explicit statement_context(statement_frame::formula& f) : f_(f) {}
     using at = statement_frame::active_index;
     double divide(double x, double y, allow rule, int32_t divno, std::initializer_list<at> where);
+    // The same, but a refused division is recorded and its quotient is 1: the expression goes on.
+    double divide_or_one(double x, double y, allow rule, int32_t divno, std::initializer_list<at> where);
     double log(double x, int32_t logno, std::initializer_list<at> where);
     void assertion_fails(std::initializer_list<std::pair<int32_t, int32_t>> element) { f_.assertion_fails(element); }
     void flag(int32_t k, bool member) { f_.set_flag(k, member); }
@@ -116,6 +123,10 @@ public:
     void end_row() { m_.end_row(); }
     using at = simulation_frame::active_index;
     double divide(double x, double y, allow rule, int32_t divno, std::initializer_list<at> where);
+    // A zero divisor's quotient is 1 here in any case.
+    double divide_or_one(double x, double y, allow rule, int32_t divno, std::initializer_list<at> where) {
+        return divide(x, y, rule, divno, where);
+    }
     double log(double x, int32_t logno, std::initializer_list<at> where);
 
 private:
@@ -127,6 +138,9 @@ class plain_context : public data {  // backsolves and updates: no guarded opera
 public:
     using at = statement_frame::active_index;
     double divide(double x, double y, allow rule, int32_t divno, std::initializer_list<at> where);
+    double divide_or_one(double x, double y, allow rule, int32_t divno, std::initializer_list<at> where) {
+        return divide(x, y, rule, divno, where);
+    }
     double log(double x, int32_t logno, std::initializer_list<at> where);
 };
 

@@ -115,7 +115,7 @@ void body_s00008(X& x) {
         for (int32_t m = 1; m <= x.size(18); ++m) {
             if (x.ci(3, {m}) == k) sum1 += static_cast<double>(x.c(5, {m}));
         }
-        x.flag(k, sum1 > 0.0);
+        x.flag(k, std::isgreater(sum1, 0.0));
     }
 }
 void s00008(generated_program::sequencer_args& a) {
@@ -132,7 +132,7 @@ void body_s00009(X& x) {
         for (int32_t m = 1; m <= x.size(18); ++m) {
             if (x.ci(3, {m}) == k) sum1 += static_cast<double>(x.c(7, {m}));
         }
-        x.flag(k, sum1 > 0.0);
+        x.flag(k, std::isgreater(sum1, 0.0));
     }
 }
 void s00009(generated_program::sequencer_args& a) {
@@ -149,7 +149,7 @@ void body_s00010(X& x) {
         for (int32_t m = 1; m <= x.size(18); ++m) {
             if (x.ci(3, {m}) == k) sum1 += static_cast<double>(x.c(6, {m}));
         }
-        x.flag(k, sum1 > 0.0);
+        x.flag(k, std::isgreater(sum1, 0.0));
     }
 }
 void s00010(generated_program::sequencer_args& a) {
@@ -166,7 +166,7 @@ void body_s00011(X& x) {
         for (int32_t m = 1; m <= x.size(18); ++m) {
             if (x.ci(3, {m}) == k) sum1 += static_cast<double>(x.c(4, {m}));
         }
-        x.flag(k, sum1 > 0.0);
+        x.flag(k, std::isgreater(sum1, 0.0));
     }
 }
 void s00011(generated_program::sequencer_args& a) {
@@ -463,7 +463,8 @@ void body_s00030(X& x) {
         for (int32_t i = 1; i <= x.size(2); ++i) {
             double sum1 = 0.0;
             for (int32_t k = 1; k <= x.size(5); ++k) {
-                sum1 += static_cast<double>(x.c(47, {i, k, j})) + static_cast<double>(x.c(49, {i, k, j}));
+                sum1 += static_cast<double>(x.c(47, {i, k, j}));
+                sum1 += static_cast<double>(x.c(49, {i, k, j}));
             }
             x.c(62, {j, i}) = static_cast<float>(sum1 + static_cast<double>(x.c(51, {i, j})) +
                     static_cast<double>(x.c(53, {i, j})) + static_cast<double>(x.c(55, {i, j})) +
@@ -875,7 +876,8 @@ void body_s00055(X& x) {
     for (int32_t j = 1; j <= x.size(1); ++j) {
         double sum1 = 0.0;
         for (int32_t i = 1; i <= x.size(2); ++i) {
-            sum1 += static_cast<double>(x.c(82, {i, j})) + static_cast<double>(x.c(83, {i, j}));
+            sum1 += static_cast<double>(x.c(82, {i, j}));
+            sum1 += static_cast<double>(x.c(83, {i, j}));
         }
         x.c(86, {j}) = static_cast<float>(sum1);
     }
@@ -952,7 +954,8 @@ void body_s00060(X& x) {
     for (int32_t j = 1; j <= x.size(1); ++j) {
         double sum1 = 0.0;
         for (int32_t i = 1; i <= x.size(2); ++i) {
-            sum1 += static_cast<double>(x.c(87, {i, j})) + static_cast<double>(x.c(88, {i, j}));
+            sum1 += static_cast<double>(x.c(87, {i, j}));
+            sum1 += static_cast<double>(x.c(88, {i, j}));
         }
         x.c(91, {j}) = static_cast<float>(sum1);
     }
@@ -1029,7 +1032,8 @@ void body_s00065(X& x) {
     for (int32_t j = 1; j <= x.size(1); ++j) {
         double sum1 = 0.0;
         for (int32_t i = 1; i <= x.size(2); ++i) {
-            sum1 += static_cast<double>(x.c(92, {i, j})) + static_cast<double>(x.c(93, {i, j}));
+            sum1 += static_cast<double>(x.c(92, {i, j}));
+            sum1 += static_cast<double>(x.c(93, {i, j}));
         }
         x.c(96, {j}) = static_cast<float>(sum1);
     }
@@ -1116,7 +1120,8 @@ void body_s00070(X& x) {
         for (int32_t k = 1; k <= x.size(5); ++k) {
             double sum2 = 0.0;
             for (int32_t i = 1; i <= x.size(2); ++i) {
-                sum2 += static_cast<double>(x.c(97, {i, k, j})) + static_cast<double>(x.c(98, {i, k, j}));
+                sum2 += static_cast<double>(x.c(97, {i, k, j}));
+                sum2 += static_cast<double>(x.c(98, {i, k, j}));
             }
             sum1 += sum2;
         }
@@ -1486,7 +1491,7 @@ void body_s00093(X& x) {
                     sum1 += static_cast<double>(x.c(77, {x.map(105, k), r}));
                 }
                 const double q1 = x.divide(static_cast<double>(x.c(77, {x.map(105, c), r})), sum1,
-                        gen::allow::zero_by_zero, 1, {{"r", 1, r}, {"c", 56, c}});
+                        gen::allow::zero_by_zero, 1, {{"c", 56, c}, {"r", 1, r}});
                 x.c(114, {c, r}) = static_cast<float>(q1);
             } catch (const gen::refused&) {
                 x.c(114, {c, r}) = 1.0f;
@@ -1522,7 +1527,7 @@ template <class X>
 void body_s00095(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
         for (int32_t j = 1; j <= x.size(2); ++j) {
-            if (!(x.c(117, {j, r}) >= 0.0f)) x.assertion_fails({{r, 1}, {j, 2}});
+            if (!(std::isgreaterequal(x.c(117, {j, r}), 0.0f))) x.assertion_fails({{j, 2}, {r, 1}});
         }
     }
 }

@@ -428,7 +428,7 @@ template <class X>
 void body_s00138(X& x) {
     for (int32_t j = 1; j <= x.size(1); ++j) {
         for (int32_t i = 1; i <= x.size(5); ++i) {
-            if (!(x.c(145, {i, j}) >= 0.0f)) x.assertion_fails({{j, 1}, {i, 5}});
+            if (!(std::isgreaterequal(x.c(145, {i, j}), 0.0f))) x.assertion_fails({{i, 5}, {j, 1}});
         }
     }
 }
@@ -482,7 +482,7 @@ template <class X>
 void body_s00141(X& x) {
     for (int32_t j = 1; j <= x.size(1); ++j) {
         for (int32_t i = 1; i <= x.size(5); ++i) {
-            if (!(x.c(148, {i, j}) < 0.0f)) x.assertion_fails({{j, 1}, {i, 5}});
+            if (!(std::isless(x.c(148, {i, j}), 0.0f))) x.assertion_fails({{i, 5}, {j, 1}});
         }
     }
 }
@@ -569,7 +569,7 @@ template <class X>
 void body_s00146(X& x) {
     for (int32_t j = 1; j <= x.size(1); ++j) {
         for (int32_t i = 1; i <= x.size(2); ++i) {
-            if (!(x.c(152, {i, j}) >= 0.0f)) x.assertion_fails({{j, 1}, {i, 2}});
+            if (!(std::isgreaterequal(x.c(152, {i, j}), 0.0f))) x.assertion_fails({{i, 2}, {j, 1}});
         }
     }
 }
@@ -846,18 +846,14 @@ template <class X>
 void body_s00162(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
         for (int32_t c = 1; c <= x.size(56); ++c) {
-            try {
-                double sum1 = 0.0;
-                for (int32_t s = 1; s <= x.size(56); ++s) {
-                    sum1 += static_cast<double>(x.c(114, {s, r}) * x.c(169, {s, r}));
-                }
-                const double q1 = x.divide(static_cast<double>(x.c(169, {c, r})), static_cast<double>(x.c(114, {c, r})),
-                        gen::allow::nonzero_by_zero, 1, {{"r", 1, r}, {"c", 56, c}});
-                x.c(170, {c, c, r}) = static_cast<float>(static_cast<double>(x.c(169, {c, r}) + x.c(169, {c, r})) - sum1
-                        - q1);
-            } catch (const gen::refused&) {
-                x.c(170, {c, c, r}) = 1.0f;
+            double sum1 = 0.0;
+            for (int32_t s = 1; s <= x.size(56); ++s) {
+                sum1 += static_cast<double>(x.c(114, {s, r}) * x.c(169, {s, r}));
             }
+            const double q1 = x.divide_or_one(static_cast<double>(x.c(169, {c, r})),
+                    static_cast<double>(x.c(114, {c, r})), gen::allow::nonzero_by_zero, 1, {{"c", 56, c}, {"r", 1, r}});
+            x.c(170, {c, c, r}) = static_cast<float>(static_cast<double>(x.c(169, {c, r}) + x.c(169, {c, r})) - sum1 -
+                    q1);
         }
     }
 }
@@ -938,7 +934,7 @@ void body_s00166(X& x) {
             try {
                 const double q1 = x.divide(static_cast<double>(x.c(114, {c, r}) * x.c(115, {c, r})),
                         static_cast<double>(x.c(116, {r})), gen::allow::nonzero_by_zero, 1,
-                        {{"r", 1, r}, {"c", 56, c}});
+                        {{"c", 56, c}, {"r", 1, r}});
                 x.c(173, {c, r}) = static_cast<float>(q1);
             } catch (const gen::refused&) {
                 x.c(173, {c, r}) = 1.0f;
@@ -1141,7 +1137,7 @@ constexpr gen::statement_routine r_s00178{gen::statement_kind::assertion, 178, 1
 template <class X>
 void body_s00178(X& x) {
     for (int32_t i = 1; i <= x.size(1); ++i) {
-        if (!(x.c(191, {i}) >= 0.0f)) x.assertion_fails({{i, 1}});
+        if (!(std::isgreaterequal(x.c(191, {i}), 0.0f))) x.assertion_fails({{i, 1}});
     }
 }
 void s00178(generated_program::sequencer_args& a) {
@@ -1485,7 +1481,7 @@ void body_s00200(X& x) {
             try {
                 const double q1 = x.divide(static_cast<double>(x.c(185, {x.map(125, c), r})),
                         static_cast<double>(x.c(186, {2, r})), gen::allow::nonzero_by_zero, 1,
-                        {{"r", 1, r}, {"c", 65, c}});
+                        {{"c", 65, c}, {"r", 1, r}});
                 x.c(205, {c, r}) = static_cast<float>(q1);
             } catch (const gen::refused&) {
                 x.c(205, {c, r}) = 1.0f;
@@ -1928,7 +1924,7 @@ void body_s00228(X& x) {
             try {
                 const double q1 = x.divide(static_cast<double>(x.c(207, {x.map(147, c), r})),
                         static_cast<double>(x.c(208, {2, r})), gen::allow::nonzero_by_zero, 1,
-                        {{"r", 1, r}, {"c", 75, c}});
+                        {{"c", 75, c}, {"r", 1, r}});
                 x.c(226, {c, r}) = static_cast<float>(q1);
             } catch (const gen::refused&) {
                 x.c(226, {c, r}) = 1.0f;
@@ -2036,7 +2032,7 @@ template <class X>
 void body_s00234(X& x) {
     for (int32_t j = 1; j <= x.size(1); ++j) {
         for (int32_t i = 1; i <= x.size(2); ++i) {
-            if (!(x.c(232, {i, j}) >= 0.0f)) x.assertion_fails({{j, 1}, {i, 2}});
+            if (!(std::isgreaterequal(x.c(232, {i, j}), 0.0f))) x.assertion_fails({{i, 2}, {j, 1}});
         }
     }
 }
@@ -2072,7 +2068,7 @@ void body_s00236(X& x) {
                 try {
                     const double q1 = x.divide(static_cast<double>(x.c(44, {c, s, d})),
                             static_cast<double>(x.c(233, {c, d})), gen::allow::nonzero_by_zero, 1,
-                            {{"d", 1, d}, {"s", 1, s}, {"c", 2, c}});
+                            {{"c", 2, c}, {"s", 1, s}, {"d", 1, d}});
                     x.c(234, {c, s, d}) = static_cast<float>(q1);
                 } catch (const gen::refused&) {
                     x.c(234, {c, s, d}) = 1.0f;
@@ -2161,17 +2157,9 @@ void body_s00240(X& x) {
         for (int32_t k = 1; k <= x.size(1); ++k) {
             for (int32_t j = 1; j <= x.size(2); ++j) {
                 for (int32_t i = 1; i <= x.size(3); ++i) {
-                    try {
-                        double q1 = 0.0;
-                        if (x.c(236, {j, k, l}) > 0.0f) {
-                            q1 = x.divide(static_cast<double>(x.c(235, {i, j, k, l})),
-                                    static_cast<double>(x.c(236, {j, k, l})), gen::allow::none, 1,
-                                    {{"l", 1, l}, {"k", 1, k}, {"j", 2, j}, {"i", 3, i}});
-                        }
-                        x.c(239, {i, j, k, l}) = static_cast<float>((x.c(236, {j, k, l}) > 0.0f ? q1 : 0.0) -
-                                static_cast<double>((!(x.c(236, {j, k, l}) > 0.0f) ? -x.c(239, {i, j, k, l}) : 0.0f)));
-                    } catch (const gen::refused&) {
-                        x.c(239, {i, j, k, l}) = 1.0f;
+                    if (std::isgreater(x.c(236, {j, k, l}), 0.0f)) {
+                        x.c(239, {i, j, k, l}) = static_cast<float>(static_cast<double>(x.c(235, {i, j, k, l})) /
+                                static_cast<double>(x.c(236, {j, k, l})));
                     }
                 }
             }
@@ -2191,17 +2179,15 @@ void body_s00241(X& x) {
         for (int32_t s = 1; s <= x.size(1); ++s) {
             for (int32_t c = 1; c <= x.size(2); ++c) {
                 for (int32_t m = 1; m <= x.size(3); ++m) {
-                    try {
-                        double q1 = 0.0;
-                        if (x.c(236, {c, s, d}) == 0.0f) {
-                            q1 = x.divide(static_cast<double>(x.c(238, {m})), static_cast<double>(x.c(237)),
-                                    gen::allow::nonzero_by_zero, 1,
-                                    {{"d", 1, d}, {"s", 1, s}, {"c", 2, c}, {"m", 3, m}});
+                    if (x.c(236, {c, s, d}) == 0.0f) {
+                        try {
+                            const double q1 = x.divide(static_cast<double>(x.c(238, {m})),
+                                    static_cast<double>(x.c(237)), gen::allow::nonzero_by_zero, 1,
+                                    {{"m", 3, m}, {"c", 2, c}, {"s", 1, s}, {"d", 1, d}});
+                            x.c(239, {m, c, s, d}) = static_cast<float>(q1);
+                        } catch (const gen::refused&) {
+                            x.c(239, {m, c, s, d}) = 1.0f;
                         }
-                        x.c(239, {m, c, s, d}) = static_cast<float>((x.c(236, {c, s, d}) == 0.0f ? q1 : 0.0) -
-                                static_cast<double>((x.c(236, {c, s, d}) != 0.0f ? -x.c(239, {m, c, s, d}) : 0.0f)));
-                    } catch (const gen::refused&) {
-                        x.c(239, {m, c, s, d}) = 1.0f;
                     }
                 }
             }
@@ -2271,7 +2257,7 @@ void body_s00245(X& x) {
                     try {
                         const double q1 = x.divide(static_cast<double>(x.c(236, {c, s, d})),
                                 static_cast<double>(x.c(242)), gen::allow::nonzero_by_zero, 1,
-                                {{"d", 1, d}, {"s", 1, s}, {"c", 2, c}, {"m", 3, m}});
+                                {{"m", 3, m}, {"c", 2, c}, {"s", 1, s}, {"d", 1, d}});
                         x.c(243, {m, c, s, d}) = static_cast<float>(q1);
                     } catch (const gen::refused&) {
                         x.c(243, {m, c, s, d}) = 1.0f;
@@ -2294,17 +2280,9 @@ void body_s00246(X& x) {
         for (int32_t l = 1; l <= x.size(1); ++l) {
             for (int32_t k = 1; k <= x.size(1); ++k) {
                 for (int32_t j = 1; j <= x.size(2); ++j) {
-                    try {
-                        double q1 = 0.0;
-                        if (x.c(238, {i}) != 0.0f) {
-                            q1 = x.divide(static_cast<double>(x.c(235, {i, j, k, l})),
-                                    static_cast<double>(x.c(238, {i})), gen::allow::none, 1,
-                                    {{"i", 3, i}, {"l", 1, l}, {"k", 1, k}, {"j", 2, j}});
-                        }
-                        x.c(243, {i, j, k, l}) = static_cast<float>((x.c(238, {i}) != 0.0f ? q1 : 0.0) -
-                                static_cast<double>((x.c(238, {i}) == 0.0f ? -x.c(243, {i, j, k, l}) : 0.0f)));
-                    } catch (const gen::refused&) {
-                        x.c(243, {i, j, k, l}) = 1.0f;
+                    if (x.c(238, {i}) != 0.0f) {
+                        x.c(243, {i, j, k, l}) = static_cast<float>(static_cast<double>(x.c(235, {i, j, k, l})) /
+                                static_cast<double>(x.c(238, {i})));
                     }
                 }
             }
@@ -2321,7 +2299,7 @@ constexpr gen::statement_routine r_s00247{gen::statement_kind::assertion, 247, 1
 template <class X>
 void body_s00247(X& x) {
     for (int32_t i = 1; i <= x.size(3); ++i) {
-        if (!(x.c(244, {i}) >= 0.0f)) x.assertion_fails({{i, 3}});
+        if (!(std::isgreaterequal(x.c(244, {i}), 0.0f))) x.assertion_fails({{i, 3}});
     }
 }
 void s00247(generated_program::sequencer_args& a) {
@@ -2337,7 +2315,7 @@ void body_s00248(X& x) {
         for (int32_t m = 1; m <= x.size(3); ++m) {
             try {
                 const double q1 = x.divide(static_cast<double>(x.c(241, {r})), static_cast<double>(x.c(242)),
-                        gen::allow::nonzero_by_zero, 1, {{"r", 1, r}, {"m", 3, m}});
+                        gen::allow::nonzero_by_zero, 1, {{"m", 3, m}, {"r", 1, r}});
                 x.c(245, {m, r}) = static_cast<float>(q1);
             } catch (const gen::refused&) {
                 x.c(245, {m, r}) = 1.0f;
@@ -2356,16 +2334,9 @@ template <class X>
 void body_s00249(X& x) {
     for (int32_t i = 1; i <= x.size(3); ++i) {
         for (int32_t j = 1; j <= x.size(1); ++j) {
-            try {
-                double q1 = 0.0;
-                if (x.c(240, {i}) != 0.0f) {
-                    q1 = x.divide(static_cast<double>(x.c(45, {i, j})), static_cast<double>(x.c(240, {i})),
-                            gen::allow::none, 1, {{"i", 3, i}, {"j", 1, j}});
-                }
-                x.c(245, {i, j}) = static_cast<float>((x.c(240, {i}) != 0.0f ? q1 : 0.0) -
-                        static_cast<double>((x.c(240, {i}) == 0.0f ? -x.c(245, {i, j}) : 0.0f)));
-            } catch (const gen::refused&) {
-                x.c(245, {i, j}) = 1.0f;
+            if (x.c(240, {i}) != 0.0f) {
+                x.c(245, {i, j}) = static_cast<float>(static_cast<double>(x.c(45, {i, j})) /
+                        static_cast<double>(x.c(240, {i})));
             }
         }
     }
@@ -2712,7 +2683,7 @@ void body_s00268(X& x) {
                 try {
                     const double q1 = x.divide(static_cast<double>(x.c(16, {x.map(4, e), a_, r})),
                             static_cast<double>(x.c(68, {x.map(4, e), r})), gen::allow::nonzero_by_zero, 1,
-                            {{"r", 1, r}, {"a", 5, a_}, {"e", 9, e}});
+                            {{"e", 9, e}, {"a", 5, a_}, {"r", 1, r}});
                     x.c(264, {e, a_, r}) = static_cast<float>(q1);
                 } catch (const gen::refused&) {
                     x.c(264, {e, a_, r}) = 1.0f;
@@ -2732,7 +2703,7 @@ template <class X>
 void body_s00269(X& x) {
     for (int32_t j = 1; j <= x.size(1); ++j) {
         for (int32_t i = 1; i <= x.size(10); ++i) {
-            if (!(x.c(265, {x.map(6, i), j}) < 0.0f)) x.assertion_fails({{j, 1}, {i, 10}});
+            if (!(std::isless(x.c(265, {x.map(6, i), j}), 0.0f))) x.assertion_fails({{i, 10}, {j, 1}});
         }
     }
 }
@@ -2751,7 +2722,7 @@ void body_s00270(X& x) {
                 try {
                     const double q1 = x.divide(static_cast<double>(x.c(16, {e, a_, r})),
                             static_cast<double>(x.c(68, {e, r})), gen::allow::nonzero_by_zero, 1,
-                            {{"r", 1, r}, {"a", 5, a_}, {"e", 6, e}});
+                            {{"e", 6, e}, {"a", 5, a_}, {"r", 1, r}});
                     x.c(266, {e, a_, r}) = static_cast<float>(q1);
                 } catch (const gen::refused&) {
                     x.c(266, {e, a_, r}) = 1.0f;

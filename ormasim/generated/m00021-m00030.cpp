@@ -126,12 +126,14 @@ void body_s00305(X& x) {
     for (int32_t i = 1; i <= x.size(2); ++i) {
         double sum1 = 0.0;
         for (int32_t r = 1; r <= x.size(1); ++r) {
+            sum1 += static_cast<double>(x.c(77, {x.map(86, i), r}));
+            sum1 += static_cast<double>(x.c(185, {x.map(107, i), r}));
+            sum1 += static_cast<double>(x.c(207, {x.map(127, i), r}));
             double sum2 = 0.0;
             for (int32_t k = 1; k <= x.size(5); ++k) {
                 sum2 += static_cast<double>(x.c(66, {x.map(49, i), k, r}));
             }
-            sum1 += static_cast<double>(x.c(77, {x.map(86, i), r})) + static_cast<double>(x.c(185, {x.map(107, i), r}))
-                    + static_cast<double>(x.c(207, {x.map(127, i), r})) + sum2;
+            sum1 += sum2;
         }
         x.c(300, {i}) = static_cast<float>(sum1);
     }
@@ -200,7 +202,7 @@ void body_s00309(X& x) {
                     sum3 += sum4;
                 }
                 const double q1 = x.divide(sum1 + static_cast<double>(x.c(45, {m, r})), sum2 + sum3,
-                        gen::allow::nonzero_by_zero, 1, {{"r", 1, r}, {"m", 3, m}});
+                        gen::allow::nonzero_by_zero, 1, {{"m", 3, m}, {"r", 1, r}});
                 x.c(304, {x.map(1, m), r}) = static_cast<float>(q1);
             } catch (const gen::refused&) {
                 x.c(304, {x.map(1, m), r}) = 1.0f;
@@ -233,7 +235,7 @@ void body_s00310(X& x) {
                 double sum4 = 0.0;
                 for (int32_t t = 1; t <= x.size(3); ++t) sum4 += static_cast<double>(x.c(45, {t, r}));
                 const double q1 = x.divide(sum1, sum2 + sum4, gen::allow::nonzero_by_zero, 1,
-                        {{"r", 1, r}, {"n", 4, n}});
+                        {{"n", 4, n}, {"r", 1, r}});
                 x.c(304, {x.map(2, n), r}) = static_cast<float>(q1);
             } catch (const gen::refused&) {
                 x.c(304, {x.map(2, n), r}) = 1.0f;
@@ -311,7 +313,7 @@ void body_s00314(X& x) {
         for (int32_t c = 1; c <= x.size(2); ++c) {
             try {
                 const double q1 = x.divide(static_cast<double>(x.c(306, {c, r})), static_cast<double>(x.c(307, {r})),
-                        gen::allow::nonzero_by_zero, 1, {{"r", 1, r}, {"c", 2, c}});
+                        gen::allow::nonzero_by_zero, 1, {{"c", 2, c}, {"r", 1, r}});
                 x.c(308, {c, r}) = static_cast<float>(q1);
             } catch (const gen::refused&) {
                 x.c(308, {c, r}) = 1.0f;
@@ -334,7 +336,7 @@ void body_s00315(X& x) {
                 try {
                     const double q1 = x.divide(static_cast<double>(x.c(42, {c, s, d})),
                             static_cast<double>(x.c(306, {c, d})), gen::allow::nonzero_by_zero, 1,
-                            {{"d", 1, d}, {"s", 1, s}, {"c", 2, c}});
+                            {{"c", 2, c}, {"s", 1, s}, {"d", 1, d}});
                     x.c(309, {c, s, d}) = static_cast<float>(q1);
                 } catch (const gen::refused&) {
                     x.c(309, {c, s, d}) = 1.0f;
@@ -357,7 +359,7 @@ void body_s00316(X& x) {
             try {
                 const double q1 = x.divide(static_cast<double>(x.c(305, {m, d})),
                         static_cast<double>(x.c(306, {x.map(1, m), d})), gen::allow::nonzero_by_zero, 1,
-                        {{"d", 1, d}, {"m", 3, m}});
+                        {{"m", 3, m}, {"d", 1, d}});
                 x.c(310, {m, d}) = static_cast<float>(q1);
             } catch (const gen::refused&) {
                 x.c(310, {m, d}) = 1.0f;
@@ -460,7 +462,7 @@ void body_s00323(X& x) {
         for (int32_t c = 1; c <= x.size(56); ++c) {
             try {
                 const double q1 = x.divide(static_cast<double>(x.c(315, {c, r})), static_cast<double>(x.c(316, {r})),
-                        gen::allow::nonzero_by_zero, 1, {{"r", 1, r}, {"c", 56, c}});
+                        gen::allow::nonzero_by_zero, 1, {{"c", 56, c}, {"r", 1, r}});
                 x.c(317, {c, r}) = static_cast<float>(q1);
             } catch (const gen::refused&) {
                 x.c(317, {c, r}) = 1.0f;
@@ -532,7 +534,7 @@ void body_s00326(X& x) {
             try {
                 const double q1 = x.divide(static_cast<double>(x.c(317, {c, r}) * x.c(115, {c, r})),
                         static_cast<double>(x.c(319, {r})), gen::allow::nonzero_by_zero, 1,
-                        {{"r", 1, r}, {"c", 56, c}});
+                        {{"c", 56, c}, {"r", 1, r}});
                 x.c(320, {c, r}) = static_cast<float>(q1);
             } catch (const gen::refused&) {
                 x.c(320, {c, r}) = 1.0f;
@@ -659,15 +661,11 @@ constexpr gen::statement_routine r_s00334{gen::statement_kind::formula, 334, 175
 template <class X>
 void body_s00334(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
-        try {
-            const double q1 = x.divide(static_cast<double>(x.c(327, {r})), static_cast<double>(x.c(161, {r})),
-                    gen::allow::nonzero_by_zero, 1, {{"r", 1, r}});
-            const double q2 = x.divide(static_cast<double>(x.c(311, {r})), static_cast<double>(x.c(79, {r})),
-                    gen::allow::nonzero_by_zero, 2, {{"r", 1, r}});
-            x.c(328, {r}) = static_cast<float>(q1 * q2);
-        } catch (const gen::refused&) {
-            x.c(328, {r}) = 1.0f;
-        }
+        const double q1 = x.divide_or_one(static_cast<double>(x.c(327, {r})), static_cast<double>(x.c(161, {r})),
+                gen::allow::nonzero_by_zero, 1, {{"r", 1, r}});
+        const double q2 = x.divide_or_one(static_cast<double>(x.c(311, {r})), static_cast<double>(x.c(79, {r})),
+                gen::allow::nonzero_by_zero, 2, {{"r", 1, r}});
+        x.c(328, {r}) = static_cast<float>(q1 * q2);
     }
 }
 void s00334(generated_program::sequencer_args& a) {
@@ -755,7 +753,8 @@ void body_s00339(X& x) {
         for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
             double sum1 = 0.0;
             for (int32_t c = 1; c <= x.size(2); ++c) {
-                sum1 += static_cast<double>(x.c(331, {c, a_, r})) + static_cast<double>(x.c(332, {c, a_, r}));
+                sum1 += static_cast<double>(x.c(331, {c, a_, r}));
+                sum1 += static_cast<double>(x.c(332, {c, a_, r}));
             }
             double sum2 = 0.0;
             for (int32_t e = 1; e <= x.size(6); ++e) sum2 += static_cast<double>(x.c(330, {e, a_, r}));
@@ -2582,8 +2581,8 @@ void body_s00441(X& x) {
         for (int32_t i = 1; i <= x.size(17); ++i) {
             double sum1 = 0.0;
             for (int32_t k = 1; k <= x.size(5); ++k) {
-                sum1 += static_cast<double>(x.c(12, {x.map(30, i), k, j})) +
-                        static_cast<double>(x.c(13, {x.map(30, i), k, j}));
+                sum1 += static_cast<double>(x.c(12, {x.map(30, i), k, j}));
+                sum1 += static_cast<double>(x.c(13, {x.map(30, i), k, j}));
             }
             x.c(407, {i, j}) = static_cast<float>(sum1 + static_cast<double>(x.c(29, {x.map(30, i), j})) +
                     static_cast<double>(x.c(30, {x.map(30, i), j})) + static_cast<double>(x.c(35, {x.map(30, i), j})) +

@@ -2379,7 +2379,7 @@ void body_s00577(X& x) {
         for (int32_t j = 1; j <= x.size(2); ++j) {
             double sum1 = 0.0;
             for (int32_t m = 1; m <= x.size(5); ++m) {
-                if (x.c(20, {j, m, r}) > 0.0f) sum1 += static_cast<double>(x.c(80, {j, m, r}));
+                if (std::isgreater(x.c(20, {j, m, r}), 0.0f)) sum1 += static_cast<double>(x.c(80, {j, m, r}));
             }
             x.c(526, {j, r}) = static_cast<float>(-sum1);
         }
@@ -2398,7 +2398,8 @@ void body_s00578(X& x) {
         for (int32_t j = 1; j <= x.size(2); ++j) {
             double sum1 = 0.0;
             for (int32_t m = 1; m <= x.size(5); ++m) {
-                if (x.c(20, {j, m, r}) > 0.0f) sum1 += static_cast<double>(x.c(80, {j, m, r}) * x.c(152, {j, r}));
+                if (std::isgreater(x.c(20, {j, m, r}), 0.0f)) sum1 +=
+                        static_cast<double>(x.c(80, {j, m, r}) * x.c(152, {j, r}));
             }
             x.c(527, {j, r}) = static_cast<float>(-sum1);
         }

@@ -983,7 +983,7 @@ void body_s00687(X& x) {
         for (int32_t c = 1; c <= x.size(2); ++c) {
             try {
                 const double q1 = x.divide(static_cast<double>(-1.0f), static_cast<double>(x.c(286, {c, d})),
-                        gen::allow::none, 1, {{"d", 1, d}, {"c", 2, c}});
+                        gen::allow::none, 1, {{"c", 2, c}, {"d", 1, d}});
                 x.c(636, {c, d}) = static_cast<float>(q1);
             } catch (const gen::refused&) {
                 x.c(636, {c, d}) = 1.0f;
@@ -1605,8 +1605,8 @@ void body_s00717(X& x) {
         for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
             double sum1 = 0.0;
             for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
-                sum1 += static_cast<double>(x.c(42, {i1, i2, k1}) * x.c(232, {i1, k1}) * x.c(247, {i1, i2, k1}) -
-                        x.c(42, {i1, i2, k1}));
+                sum1 += static_cast<double>(x.c(42, {i1, i2, k1}) * x.c(232, {i1, k1}) * x.c(247, {i1, i2, k1}));
+                sum1 -= static_cast<double>(x.c(42, {i1, i2, k1}));
             }
             x.c(666, {i1, i2}) = static_cast<float>(sum1);
         }
@@ -1702,7 +1702,8 @@ void body_s00722(X& x) {
             double sum1 = 0.0;
             for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
                 sum1 += static_cast<double>(x.c(328, {i2}) * 0.01f * x.c(105, {i1, i2, k1}) * x.c(232, {i1, k1}) *
-                        x.c(247, {i1, i2, k1}) - x.c(328, {i2}) * 0.01f * x.c(42, {i1, i2, k1}));
+                        x.c(247, {i1, i2, k1}));
+                sum1 -= static_cast<double>(x.c(328, {i2}) * 0.01f * x.c(42, {i1, i2, k1}));
             }
             x.c(671, {i1, i2}) = static_cast<float>(sum1 + static_cast<double>(x.c(328, {i2}) * 0.01f *
                     (x.c(82, {i1, i2}) + x.c(84, {i1, i2})) * x.c(117, {i1, i2}) * x.c(187, {i1, i2}) +
@@ -1724,7 +1725,8 @@ void body_s00723(X& x) {
             double sum1 = 0.0;
             for (int32_t k1 = 1; k1 <= x.size(1); ++k1) {
                 sum1 += static_cast<double>(x.c(328, {i2}) * 0.01f * x.c(105, {i1, i2, k1}) * x.c(232, {i1, k1}) *
-                        x.c(247, {i1, i2, k1}) - x.c(328, {i2}) * 0.01f * x.c(42, {i1, i2, k1}));
+                        x.c(247, {i1, i2, k1}));
+                sum1 -= static_cast<double>(x.c(328, {i2}) * 0.01f * x.c(42, {i1, i2, k1}));
             }
             x.c(672, {i1, i2}) = static_cast<float>(sum1);
         }
@@ -2082,7 +2084,7 @@ template <class X>
 void body_s00741(X& x) {
     for (int32_t i2 = 1; i2 <= x.size(1); ++i2) {
         for (int32_t i1 = 1; i1 <= x.size(2); ++i1) {
-            x.c(690, {i1, i2}) = -1.0f / (x.c(284, {i1, i2}) + (x.c(284, {i1, i2}) == 0.0f ? 1.0f : 0.0f));
+            x.c(690, {i1, i2}) = -1.0f / gen::id01(x.c(284, {i1, i2}));
         }
     }
 }
@@ -2710,7 +2712,7 @@ void body_s00774(X& x) {
         for (int32_t c = 1; c <= x.size(17); ++c) {
             try {
                 const double q1 = x.divide(static_cast<double>(-1.0f), static_cast<double>(x.c(407, {c, r})),
-                        gen::allow::none, 1, {{"r", 1, r}, {"c", 17, c}});
+                        gen::allow::none, 1, {{"c", 17, c}, {"r", 1, r}});
                 x.c(723, {c, r}) = static_cast<float>(q1);
             } catch (const gen::refused&) {
                 x.c(723, {c, r}) = 1.0f;
@@ -2888,8 +2890,8 @@ void body_s00783(X& x) {
     for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
         double sum1 = 0.0;
         for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
-            sum1 += static_cast<double>(x.c(87, {k1, i1}) * x.c(117, {k1, i1}) * x.c(260, {k1, i1}) -
-                    x.c(31, {k1, i1}));
+            sum1 += static_cast<double>(x.c(87, {k1, i1}) * x.c(117, {k1, i1}) * x.c(260, {k1, i1}));
+            sum1 -= static_cast<double>(x.c(31, {k1, i1}));
         }
         x.c(732, {i1}) = static_cast<float>(sum1);
     }
@@ -2924,8 +2926,8 @@ void body_s00785(X& x) {
     for (int32_t i1 = 1; i1 <= x.size(1); ++i1) {
         double sum1 = 0.0;
         for (int32_t k1 = 1; k1 <= x.size(2); ++k1) {
-            sum1 += static_cast<double>(x.c(88, {k1, i1}) * x.c(117, {k1, i1}) * x.c(262, {k1, i1}) -
-                    x.c(32, {k1, i1}));
+            sum1 += static_cast<double>(x.c(88, {k1, i1}) * x.c(117, {k1, i1}) * x.c(262, {k1, i1}));
+            sum1 -= static_cast<double>(x.c(32, {k1, i1}));
         }
         x.c(734, {i1}) = static_cast<float>(sum1 + static_cast<double>(x.c(732, {i1})));
     }
@@ -3020,7 +3022,7 @@ void body_s00790(X& x) {
         for (int32_t r = 1; r <= x.size(1); ++r) {
             try {
                 const double q1 = x.divide(static_cast<double>(-1.0f), static_cast<double>(x.c(62, {r, x.map(28, c)})),
-                        gen::allow::none, 1, {{"c", 16, c}, {"r", 1, r}});
+                        gen::allow::none, 1, {{"r", 1, r}, {"c", 16, c}});
                 x.c(739, {r, c}) = static_cast<float>(q1);
             } catch (const gen::refused&) {
                 x.c(739, {r, c}) = 1.0f;
@@ -3085,12 +3087,12 @@ void body_s00793(X& x) {
         for (int32_t k1 = 1; k1 <= x.size(5); ++k1) {
             double sum2 = 0.0;
             for (int32_t k2 = 1; k2 <= x.size(16); ++k2) {
-                sum2 += static_cast<double>(-(x.c(62, {i1, x.map(28, k2)}) * x.c(739, {i1, k2}) *
-                        x.c(47, {x.map(28, k2), k1, i1}) * (x.c(117, {x.map(28, k2), i1}) * 100.0f *
+                sum2 -= static_cast<double>(x.c(62, {i1, x.map(28, k2)}) * x.c(739, {i1, k2}) *
+                        x.c(47, {x.map(28, k2), k1, i1})) * static_cast<double>(x.c(117, {x.map(28, k2), i1}) * 100.0f *
                         x.c(258, {x.map(28, k2), k1, i1}) - x.c(117, {x.map(28, k2), i1}) *
                         x.c(118, {x.map(28, k2), k1, i1}) * 100.0f * x.c(259, {x.map(28, k2), k1, i1}) -
                         x.c(258, {x.map(28, k2), k1, i1}) * (x.c(117, {x.map(28, k2), i1}) *
-                        (1.0f - x.c(118, {x.map(28, k2), k1, i1})) * 100.0f))));
+                        (1.0f - x.c(118, {x.map(28, k2), k1, i1})) * 100.0f));
             }
             sum1 += sum2;
         }
@@ -3153,11 +3155,11 @@ void body_s00796(X& x) {
         for (int32_t k1 = 1; k1 <= x.size(5); ++k1) {
             double sum2 = 0.0;
             for (int32_t k2 = 1; k2 <= x.size(16); ++k2) {
-                sum2 += static_cast<double>(-(x.c(62, {i1, x.map(28, k2)}) * x.c(739, {i1, k2}) *
-                        x.c(49, {x.map(28, k2), k1, i1}) * ((x.c(117, {x.map(28, k2), i1}) -
+                sum2 -= static_cast<double>(x.c(62, {i1, x.map(28, k2)}) * x.c(739, {i1, k2}) *
+                        x.c(49, {x.map(28, k2), k1, i1})) * static_cast<double>((x.c(117, {x.map(28, k2), i1}) -
                         x.c(117, {x.map(28, k2), i1}) * x.c(118, {x.map(28, k2), k1, i1})) * 100.0f *
                         x.c(259, {x.map(28, k2), k1, i1}) - x.c(117, {x.map(28, k2), i1}) *
-                        (1.0f - x.c(118, {x.map(28, k2), k1, i1})) * 100.0f * x.c(258, {x.map(28, k2), k1, i1}))));
+                        (1.0f - x.c(118, {x.map(28, k2), k1, i1})) * 100.0f * x.c(258, {x.map(28, k2), k1, i1}));
             }
             sum1 += sum2;
         }

@@ -155,7 +155,7 @@ void body_s01039(X& x) {
     for (int32_t j = 1; j <= x.size(1); ++j) {
         for (int32_t k = 1; k <= x.size(5); ++k) {
             for (int32_t n = 1; n <= x.size(2); ++n) {
-                x.term(x.component({n, j}), (x.c(20, {n, k, j}) > 0.0f ? x.c(150, {n, k, j}) : 0.0f));
+                x.term(x.component({n, j}), (std::isgreater(x.c(20, {n, k, j}), 0.0f) ? x.c(150, {n, k, j}) : 0.0f));
             }
             x.end_row();
         }
@@ -172,8 +172,8 @@ void body_s01040(X& x) {
     for (int32_t j = 1; j <= x.size(1); ++j) {
         for (int32_t k = 1; k <= x.size(5); ++k) {
             for (int32_t n = 1; n <= x.size(2); ++n) {
-                x.term(x.component({n, k, j}), (x.c(20, {n, k, j}) > 0.0f ? -(x.c(150, {n, k, j}) * x.c(152, {n, j})) :
-                        0.0f));
+                x.term(x.component({n, k, j}), (std::isgreater(x.c(20, {n, k, j}), 0.0f) ?
+                        -(x.c(150, {n, k, j}) * x.c(152, {n, j})) : 0.0f));
             }
             x.end_row();
         }
@@ -241,8 +241,8 @@ void body_s01055(X& x) {
     for (int32_t j = 1; j <= x.size(1); ++j) {
         for (int32_t k = 1; k <= x.size(5); ++k) {
             for (int32_t n = 1; n <= x.size(2); ++n) {
-                x.term(x.component({n, j}), (x.c(20, {n, k, j}) > 0.0f ? x.c(150, {n, k, j}) * x.c(152, {n, j}) :
-                        0.0f));
+                x.term(x.component({n, j}), (std::isgreater(x.c(20, {n, k, j}), 0.0f) ? x.c(150, {n, k, j}) *
+                        x.c(152, {n, j}) : 0.0f));
             }
             x.end_row();
         }
@@ -260,8 +260,8 @@ void body_s01056(X& x) {
         for (int32_t k = 1; k <= x.size(5); ++k) {
             for (int32_t i = 1; i <= x.size(46); ++i) {
                 for (int32_t n = 1; n <= x.size(2); ++n) {
-                    x.term(x.component({n, j}), (x.c(20, {n, k, j}) > 0.0f ? -(x.c(145, {k, j}) * x.c(150, {n, k, j})) :
-                            0.0f));
+                    x.term(x.component({n, j}), (std::isgreater(x.c(20, {n, k, j}), 0.0f) ?
+                            -(x.c(145, {k, j}) * x.c(150, {n, k, j})) : 0.0f));
                 }
                 x.end_row();
             }
@@ -280,8 +280,8 @@ void body_s01057(X& x) {
         for (int32_t k = 1; k <= x.size(5); ++k) {
             for (int32_t i = 1; i <= x.size(46); ++i) {
                 for (int32_t n = 1; n <= x.size(2); ++n) {
-                    x.term(x.component({n, k, j}), (x.c(20, {n, k, j}) > 0.0f ? x.c(145, {k, j}) * x.c(150, {n, k, j}) *
-                            x.c(152, {n, j}) : 0.0f));
+                    x.term(x.component({n, k, j}), (std::isgreater(x.c(20, {n, k, j}), 0.0f) ? x.c(145, {k, j}) *
+                            x.c(150, {n, k, j}) * x.c(152, {n, j}) : 0.0f));
                 }
                 x.end_row();
             }
@@ -510,7 +510,7 @@ void body_s01073(X& x) {
         for (int32_t k = 1; k <= x.size(5); ++k) {
             for (int32_t i = 1; i <= x.size(46); ++i) {
                 for (int32_t n = 1; n <= x.size(2); ++n) {
-                    x.term(x.component({n, j}), (x.c(20, {n, k, j}) > 0.0f ?
+                    x.term(x.component({n, j}), (std::isgreater(x.c(20, {n, k, j}), 0.0f) ?
                             -(x.c(145, {k, j}) * x.c(150, {n, k, j}) * x.c(152, {n, j})) : 0.0f));
                 }
                 x.end_row();
@@ -529,11 +529,12 @@ void body_s01074(X& x) {
     for (int32_t x3 = 1; x3 <= x.size(1); ++x3) {
         for (int32_t x2 = 1; x2 <= x.size(5); ++x2) {
             for (int32_t x1 = 1; x1 <= x.size(2); ++x1) {
-                x.append(x.component({x1, x3}), (x.c(19, {x1, x2, x3}) > 0.0f && x.c(20, {x1, x2, x3}) > 0.0f ?
-                        x.c(148, {x2, x3}) : 0.0f));
+                x.append(x.component({x1, x3}), (std::isgreater(x.c(19, {x1, x2, x3}), 0.0f) &&
+                        std::isgreater(x.c(20, {x1, x2, x3}), 0.0f) ? x.c(148, {x2, x3}) : 0.0f));
                 for (int32_t k = 1; k <= x.size(2); ++k) {
-                    x.merge(x.component({k, x3}), (x.c(19, {x1, x2, x3}) > 0.0f && x.c(20, {k, x2, x3}) > 0.0f ?
-                            -(x.c(148, {x2, x3}) * x.c(150, {k, x2, x3})) : 0.0f));
+                    x.merge(x.component({k, x3}), (std::isgreater(x.c(19, {x1, x2, x3}), 0.0f) &&
+                            std::isgreater(x.c(20, {k, x2, x3}), 0.0f) ? -(x.c(148, {x2, x3}) * x.c(150, {k, x2, x3})) :
+                            0.0f));
                 }
                 x.end_row();
             }
@@ -552,11 +553,13 @@ void body_s01075(X& x) {
         for (int32_t x2 = 1; x2 <= x.size(5); ++x2) {
             for (int32_t x1 = 1; x1 <= x.size(2); ++x1) {
                 x.append(x.component({x1, x2, x3}), static_cast<float>(1.0 -
-                        static_cast<double>((x.c(19, {x1, x2, x3}) > 0.0f && x.c(20, {x1, x2, x3}) > 0.0f ?
-                        x.c(148, {x2, x3}) * x.c(152, {x1, x3}) : 0.0f))));
+                        static_cast<double>((std::isgreater(x.c(19, {x1, x2, x3}), 0.0f) &&
+                        std::isgreater(x.c(20, {x1, x2, x3}), 0.0f) ? x.c(148, {x2, x3}) * x.c(152, {x1, x3}) :
+                        0.0f))));
                 for (int32_t k = 1; k <= x.size(2); ++k) {
-                    x.merge(x.component({k, x2, x3}), (x.c(19, {x1, x2, x3}) > 0.0f && x.c(20, {k, x2, x3}) > 0.0f ?
-                            x.c(148, {x2, x3}) * x.c(150, {k, x2, x3}) * x.c(152, {k, x3}) : 0.0f));
+                    x.merge(x.component({k, x2, x3}), (std::isgreater(x.c(19, {x1, x2, x3}), 0.0f) &&
+                            std::isgreater(x.c(20, {k, x2, x3}), 0.0f) ? x.c(148, {x2, x3}) * x.c(150, {k, x2, x3}) *
+                            x.c(152, {k, x3}) : 0.0f));
                 }
                 x.end_row();
             }
@@ -574,10 +577,11 @@ void body_s01076(X& x) {
     for (int32_t x3 = 1; x3 <= x.size(1); ++x3) {
         for (int32_t x2 = 1; x2 <= x.size(5); ++x2) {
             for (int32_t x1 = 1; x1 <= x.size(2); ++x1) {
-                x.append(x.component({x1, x2, x3}), (x.c(19, {x1, x2, x3}) > 0.0f ? -x.c(148, {x2, x3}) : 0.0f));
+                x.append(x.component({x1, x2, x3}), (std::isgreater(x.c(19, {x1, x2, x3}), 0.0f) ? -x.c(148, {x2, x3}) :
+                        0.0f));
                 for (int32_t k = 1; k <= x.size(2); ++k) {
-                    x.merge(x.component({k, x2, x3}), (x.c(19, {x1, x2, x3}) > 0.0f ? x.c(148, {x2, x3}) *
-                            x.c(150, {k, x2, x3}) : 0.0f));
+                    x.merge(x.component({k, x2, x3}), (std::isgreater(x.c(19, {x1, x2, x3}), 0.0f) ? x.c(148, {x2, x3})
+                            * x.c(150, {k, x2, x3}) : 0.0f));
                 }
                 x.end_row();
             }
@@ -595,7 +599,7 @@ void body_s01077(X& x) {
     for (int32_t x3 = 1; x3 <= x.size(1); ++x3) {
         for (int32_t x2 = 1; x2 <= x.size(5); ++x2) {
             for (int32_t x1 = 1; x1 <= x.size(2); ++x1) {
-                x.term(x.component({x2, x3}), (x.c(19, {x1, x2, x3}) > 0.0f ? -1.0f : 0.0f));
+                x.term(x.component({x2, x3}), (std::isgreater(x.c(19, {x1, x2, x3}), 0.0f) ? -1.0f : 0.0f));
                 x.end_row();
             }
         }
@@ -613,11 +617,12 @@ void body_s01078(X& x) {
         for (int32_t x2 = 1; x2 <= x.size(5); ++x2) {
             for (int32_t x1 = 1; x1 <= x.size(2); ++x1) {
                 for (int32_t k = 1; k <= x.size(2); ++k) {
-                    x.append(x.component({k, x3}), (x.c(19, {x1, x2, x3}) > 0.0f && x.c(20, {k, x2, x3}) > 0.0f ?
+                    x.append(x.component({k, x3}), (std::isgreater(x.c(19, {x1, x2, x3}), 0.0f) &&
+                            std::isgreater(x.c(20, {k, x2, x3}), 0.0f) ?
                             -(x.c(148, {x2, x3}) * x.c(150, {k, x2, x3}) * x.c(152, {k, x3})) : 0.0f));
                 }
-                x.merge(x.component({x1, x3}), (x.c(19, {x1, x2, x3}) > 0.0f && x.c(20, {x1, x2, x3}) > 0.0f ?
-                        x.c(148, {x2, x3}) * x.c(152, {x1, x3}) : 0.0f));
+                x.merge(x.component({x1, x3}), (std::isgreater(x.c(19, {x1, x2, x3}), 0.0f) &&
+                        std::isgreater(x.c(20, {x1, x2, x3}), 0.0f) ? x.c(148, {x2, x3}) * x.c(152, {x1, x3}) : 0.0f));
                 x.end_row();
             }
         }

@@ -868,7 +868,7 @@ constexpr gen::submatrix_routine r_s01334{1334, "globalcgds", "E_qinv", 1408, 15
 template <class X>
 void body_s01334(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
-        x.term(1, static_cast<float>(-x.subtract(1, x.ci(272))));
+        x.term(1, static_cast<float>(x.subtract(0, x.subtract(1, x.ci(272)))));
         x.end_row();
     }
 }
@@ -913,7 +913,7 @@ constexpr gen::submatrix_routine r_s01337{1337, "rorg", "E_qinv", 1408, 151, 150
 template <class X>
 void body_s01337(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
-        x.term(1, static_cast<float>(-x.ci(272)));
+        x.term(1, static_cast<float>(x.subtract(0, x.ci(272))));
         x.end_row();
     }
 }
@@ -1118,7 +1118,7 @@ void body_s01364(X& x) {
         for (int32_t a_ = 1; a_ <= x.size(5); ++a_) {
             for (int32_t j = 1; j <= x.size(2); ++j) {
                 x.term(x.component({j, a_, r}), -static_cast<float>((1.0 -
-                        static_cast<double>((x.c(20, {j, a_, r}) > 0.0f ? x.c(152, {j, r}) : 0.0f))) *
+                        static_cast<double>((std::isgreater(x.c(20, {j, a_, r}), 0.0f) ? x.c(152, {j, r}) : 0.0f))) *
                         static_cast<double>(x.c(80, {j, a_, r}))));
             }
         }
@@ -1968,13 +1968,9 @@ constexpr gen::submatrix_routine r_s01464{1464, "p", "E_del_rctax", 1469, 183, 1
 template <class X>
 void body_s01464(X& x) {
     for (int32_t r = 1; r <= x.size(1); ++r) {
-        try {
-            const double q3 = x.divide(1.0, static_cast<double>(x.c(276, {r})), gen::allow::none, 3, {{"r", 1, r}});
-            x.term(x.component({r}), static_cast<float>(q3 * static_cast<double>(0.01f) *
-                    static_cast<double>(x.c(65, {r}))));
-        } catch (const gen::refused&) {
-            x.term(x.component({r}), 1.0f);
-        }
+        const double q3 = x.divide_or_one(1.0, static_cast<double>(x.c(276, {r})), gen::allow::none, 3, {{"r", 1, r}});
+        x.term(x.component({r}), static_cast<float>(q3 * static_cast<double>(0.01f) *
+                static_cast<double>(x.c(65, {r}))));
         x.end_row();
     }
 }
@@ -2021,13 +2017,9 @@ constexpr gen::submatrix_routine r_s01469{1469, "pyb", "E_del_nctaxb", 1480, 185
 template <class X>
 void body_s01469(X& x) {
     for (int32_t b = 1; b <= x.size(78); ++b) {
-        try {
-            const double q3 = x.divide(1.0, static_cast<double>(x.c(278, {b})), gen::allow::none, 3, {{"b", 78, b}});
-            x.term(x.component({b}), static_cast<float>(q3 * static_cast<double>(0.01f) *
-                    static_cast<double>(x.c(279, {b}))));
-        } catch (const gen::refused&) {
-            x.term(x.component({b}), 1.0f);
-        }
+        const double q3 = x.divide_or_one(1.0, static_cast<double>(x.c(278, {b})), gen::allow::none, 3, {{"b", 78, b}});
+        x.term(x.component({b}), static_cast<float>(q3 * static_cast<double>(0.01f) *
+                static_cast<double>(x.c(279, {b}))));
         x.end_row();
     }
 }

@@ -173,8 +173,8 @@ void body_s01939(X& x) {
             const int32_t n = x.map(28, m);
             double sum1 = 0.0;
             for (int32_t j = 1; j <= x.size(5); ++j) {
-                sum1 += static_cast<double>(x.c(49, {n, j, i}) * x.v(46, {n, j, i})) +
-                        static_cast<double>(x.c(47, {n, j, i}) * x.v(45, {n, j, i}));
+                sum1 += static_cast<double>(x.c(49, {n, j, i}) * x.v(46, {n, j, i}));
+                sum1 += static_cast<double>(x.c(47, {n, j, i}) * x.v(45, {n, j, i}));
             }
             x.v(169, {i, m}) = static_cast<float>(-((sum1 + static_cast<double>(x.c(51, {n, i}) * x.v(47, {n, i})) +
                     static_cast<double>(x.c(53, {n, i}) * x.v(48, {n, i})) +
@@ -292,13 +292,13 @@ void body_s01946(X& x) {
         for (int32_t j = 1; j <= x.size(5); ++j) {
             double sum1 = 0.0;
             for (int32_t k = 1; k <= x.size(2); ++k) {
-                sum1 += -(static_cast<double>((x.c(20, {k, j, i}) > 0.0f ? 1.0f : 0.0f) * x.c(150, {k, j, i})) *
-                        static_cast<double>(x.v(1, {k, i})));
+                sum1 += -(static_cast<double>((std::isgreater(x.c(20, {k, j, i}), 0.0f) ? 1.0f : 0.0f) *
+                        x.c(150, {k, j, i})) * static_cast<double>(x.v(1, {k, i})));
             }
             const double a_ = sum1;
             double sum2 = 0.0;
             for (int32_t k = 1; k <= x.size(2); ++k) {
-                sum2 += -(static_cast<double>((x.c(20, {k, j, i}) > 0.0f ? 1.0f : 0.0f) *
+                sum2 += -(static_cast<double>((std::isgreater(x.c(20, {k, j, i}), 0.0f) ? 1.0f : 0.0f) *
                         -(x.c(150, {k, j, i}) * x.c(152, {k, i}))) * static_cast<double>(x.v(15, {k, j, i})));
             }
             const double b = sum2;
@@ -309,7 +309,7 @@ void body_s01946(X& x) {
             const double cc = sum3;
             double sum4 = 0.0;
             for (int32_t k = 1; k <= x.size(2); ++k) {
-                sum4 += -(static_cast<double>((x.c(20, {k, j, i}) > 0.0f ? 1.0f : 0.0f) *
+                sum4 += -(static_cast<double>((std::isgreater(x.c(20, {k, j, i}), 0.0f) ? 1.0f : 0.0f) *
                         (x.c(150, {k, j, i}) * x.c(152, {k, i}))) * static_cast<double>(x.v(92, {k, i})));
             }
             const double d = sum4;
@@ -357,19 +357,19 @@ void body_s01949(X& x) {
         for (int32_t j = 1; j <= x.size(5); ++j) {
             double sum1 = 0.0;
             for (int32_t s = 1; s <= x.size(2); ++s) {
-                sum1 += static_cast<double>((x.c(20, {s, j, i}) > 0.0f ? 1.0f : 0.0f) * -x.c(151, {s, j, i})) *
-                        static_cast<double>(x.v(1, {s, i}));
+                sum1 += static_cast<double>((std::isgreater(x.c(20, {s, j, i}), 0.0f) ? 1.0f : 0.0f) *
+                        -x.c(151, {s, j, i})) * static_cast<double>(x.v(1, {s, i}));
             }
             const double s1 = sum1;
             double sum2 = 0.0;
             for (int32_t s = 1; s <= x.size(2); ++s) {
-                sum2 += static_cast<double>((x.c(20, {s, j, i}) > 0.0f ? 1.0f : 0.0f) *
+                sum2 += static_cast<double>((std::isgreater(x.c(20, {s, j, i}), 0.0f) ? 1.0f : 0.0f) *
                         (x.c(151, {s, j, i}) * x.c(152, {s, i}))) * static_cast<double>(x.v(15, {s, j, i}));
             }
             const double s2 = sum2;
             double sum3 = 0.0;
             for (int32_t s = 1; s <= x.size(2); ++s) {
-                sum3 += static_cast<double>((x.c(20, {s, j, i}) > 0.0f ? 1.0f : 0.0f) *
+                sum3 += static_cast<double>((std::isgreater(x.c(20, {s, j, i}), 0.0f) ? 1.0f : 0.0f) *
                         -(x.c(151, {s, j, i}) * x.c(152, {s, i}))) * static_cast<double>(x.v(92, {s, i}));
             }
             const double s3 = sum3;
@@ -1676,9 +1676,11 @@ void body_s02000(X& x) {
     for (int32_t i = 1; i <= x.size(1); ++i) {
         for (int32_t j = 1; j <= x.size(5); ++j) {
             for (int32_t k = 1; k <= x.size(2); ++k) {
-                const double a_ = (x.c(20, {k, j, i}) > 0.0f ? 1.0 : 0.0) * static_cast<double>(x.c(152, {k, i}));
-                const double b = (x.c(20, {k, j, i}) > 0.0f ? 1.0 : 0.0) * -static_cast<double>(x.c(152, {k, i}));
-                const double c = (x.c(20, {k, j, i}) > 0.0f ? 1.0 : 0.0) * 1.0;
+                const double a_ = (std::isgreater(x.c(20, {k, j, i}), 0.0f) ? 1.0 : 0.0) *
+                        static_cast<double>(x.c(152, {k, i}));
+                const double b = (std::isgreater(x.c(20, {k, j, i}), 0.0f) ? 1.0 : 0.0) *
+                        -static_cast<double>(x.c(152, {k, i}));
+                const double c = (std::isgreater(x.c(20, {k, j, i}), 0.0f) ? 1.0 : 0.0) * 1.0;
                 x.v(14, {k, j, i}) = static_cast<float>(static_cast<double>(x.v(92, {k, i})) * a_ +
                         (static_cast<double>(x.v(15, {k, j, i})) * b + static_cast<double>(x.v(1, {k, i})) * c -
                         static_cast<double>(x.v(64, {k, j, i}))));
@@ -1790,7 +1792,7 @@ void body_s02007(X& x) {
     for (int32_t i = 1; i <= x.size(1); ++i) {
         for (int32_t j = 1; j <= x.size(5); ++j) {
             for (int32_t k = 1; k <= x.size(2); ++k) {
-                x.v(16, {k, j, i}) = (x.c(20, {k, j, i}) > 0.0f ? x.v(1, {k, i}) - x.c(152, {k, i}) *
+                x.v(16, {k, j, i}) = (std::isgreater(x.c(20, {k, j, i}), 0.0f) ? x.v(1, {k, i}) - x.c(152, {k, i}) *
                         (x.v(15, {k, j, i}) - x.v(92, {k, i})) : 0.0f);
             }
         }
@@ -1825,8 +1827,12 @@ void body_s02009(X& x) {
             for (int32_t k = 1; k <= x.size(1); ++k) {
                 double sum1 = 0.0;
                 for (int32_t s = 1; s <= x.size(6); ++s) {
-                    if (x.map(52, s) == i) sum1 += static_cast<double>(x.v(87, {k})) + static_cast<double>(x.v(88, {s}))
-                            + static_cast<double>(x.v(89, {j})) + static_cast<double>(x.v(90, {s, j, k}));
+                    if (x.map(52, s) == i) {
+                        sum1 += static_cast<double>(x.v(87, {k}));
+                        sum1 += static_cast<double>(x.v(88, {s}));
+                        sum1 += static_cast<double>(x.v(89, {j}));
+                        sum1 += static_cast<double>(x.v(90, {s, j, k}));
+                    }
                 }
                 x.v(74, {i, j, k}) = static_cast<float>(static_cast<double>(x.v(83, {i}) + x.v(84, {j}) + x.v(85, {k}) +
                         x.v(86, {i, j, k})) + sum1);

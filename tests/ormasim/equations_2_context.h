@@ -88,11 +88,18 @@ public:
     double r(int32_t csno, std::initializer_list<int32_t> at = {}) { return c(csno, at); }
     int32_t map(int32_t ssno, int32_t k) const { return maps.at(ssno).at(static_cast<std::size_t>(k - 1)); }
     int32_t first(int32_t ssno) const { return map(ssno, 1); }
-    // Integer sums and differences: a result outside the integer range sets the overflow flag
-    // and gives 1, as the overflow-checking operation does.
+    // Integer sums and differences: directly while the first operand of a sum (the second of a
+    // difference) lies within +-1e9 and the result fits; otherwise through the overflow check,
+    // where a result outside the integer range, or any result once the flag is set, gives 1.
     mutable bool integer_overflow = false;
-    int32_t add(int32_t a, int32_t b) const { return checked(int64_t{a} + b); }
-    int32_t subtract(int32_t a, int32_t b) const { return checked(int64_t{a} - b); }
+    int32_t add(int32_t a, int32_t b) const { return direct(a, int64_t{a} + b); }
+    int32_t subtract(int32_t a, int32_t b) const { return direct(b, int64_t{a} - b); }
+    int32_t direct(int32_t operand, int64_t v) const {
+        if (operand >= -1000000000 && operand <= 1000000000 && v >= INT32_MIN && v <= INT32_MAX) {
+            return static_cast<int32_t>(v);
+        }
+        return checked(v);
+    }
     int32_t checked(int64_t v) const {
         if (integer_overflow || v < INT32_MIN || v > INT32_MAX) {
             integer_overflow = true;
@@ -181,6 +188,15 @@ public:
         if (y != 0.0) return x / y;
         record(2, divno, x, y, where);
         throw ormasim::gen::refused{};
+    }
+    // A refused division is recorded as by divide, and its quotient is 1 for the rest of the value.
+    double divide_or_one(double x, double y, ormasim::gen::allow rule, int32_t divno,
+                         std::initializer_list<active> where) {
+        try {
+            return divide(x, y, rule, divno, where);
+        } catch (const ormasim::gen::refused&) {
+            return 1.0;
+        }
     }
     double log(double x, int32_t logno, std::initializer_list<active> where) {
         if (x <= 0.0) {

@@ -304,18 +304,32 @@ TEST(Equations2Taxes, ZeroPriceIndexRecordsDivisionOne) {
     }
 }
 
-// The quotient 1 of a zero PIND goes on into the rest of the value: p(r) gets 0.01 NCTAXLEV(r).
-// Disabled: the body notation refuses the whole value of a term whose division refuses.
-TEST(Equations2Taxes, DISABLED_ZeroPriceIndexKeepsTheRestOfTheValue) {
-    submatrix_data x;
-    x.sizes = {{1, 1}, {78, 1}};
-    x.fill(2, {}, tax_values);
-    x.c(276, {1}) = 0.0f;
-    x.c(65, {1}) = 4.0f;
-    x.vcno = 102;
-    body_s01464(x);
-    ASSERT_EQ(x.out.size(), 1u);
-    EXPECT_EQ(x.out[0][0].value, static_cast<float>(static_cast<double>(0.01f) * 4.0));
+// The quotient 1 of a zero price index goes on into the rest of the value: p(r) gets
+// 0.01 NCTAXLEV(r), pyb(b) 0.01 NCTAXLEVB(b), each rounded once; a nonzero index divides as usual.
+TEST(Equations2Taxes, ZeroPriceIndexKeepsTheRestOfTheValue) {
+    struct go_on_case {
+        void (*body)(submatrix_data&);
+        int32_t vcno, divisor, factor;
+    };
+    const go_on_case cases[] = {{BODY(s01464), 102, 276, 65}, {BODY(s01469), 172, 278, 279}};
+    for (const auto& c : cases) {
+        for (const float zero : {0.0f, -0.0f}) {
+            submatrix_data x;
+            x.sizes = {{1, 2}, {78, 2}};
+            x.fill(2, {}, tax_values);
+            x.c(c.divisor, {1}) = zero;
+            x.c(c.divisor, {2}) = 8.0f;
+            x.c(c.factor, {1}) = 4.0f;
+            x.c(c.factor, {2}) = 3.0f;
+            x.vcno = c.vcno;
+            c.body(x);
+            EXPECT_EQ(x.failed.code, 2);
+            ASSERT_EQ(x.out.size(), 2u);
+            ASSERT_EQ(x.out[0].size(), 1u);
+            EXPECT_EQ(x.out[0][0].value, static_cast<float>(static_cast<double>(0.01f) * 4.0)) << c.vcno;
+            EXPECT_EQ(x.out[1][0].value, static_cast<float>(0.125 * static_cast<double>(0.01f) * 3.0)) << c.vcno;
+        }
+    }
 }
 
 }  // namespace

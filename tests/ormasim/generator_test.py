@@ -112,6 +112,32 @@ FAULTS = [
      "IG is 2*(K-51)+1363 = 1367"),
     ("condensation routine: own coefficient not last", "condensation.txt", "inputs c00001,c00002",
      "inputs c00002,c00001", True, 9, "the own coefficient c00002 must come last"),
+    ("each outside a sum", "base.txt", "sum(j in s2, c00001(i,j))", "each(c00001(i,1), c00001(i,2))", False, 15,
+     "each(...) is the whole term of a sum"),
+    ("each of an integer term", "base.txt", "sum(j in s2, c00001(i,j))", "float(sum(j in s2, each(j)))", False, 15,
+     "each takes real terms"),
+    ("error_index naming no loop", "base.txt", "name=ROWS\n  inputs c00001,c00002\n  body\n    loop i over s1\n      store c00002(i) = sum(j in s2, c00001(i,j))",
+     "name=ROWS defaults=yes error_index=j\n  inputs c00001,c00002\n  body\n    loop i over s1\n      store c00002(i) = div_zz(c00001(i,1), sum(j in s2, c00001(i,j)))", False, 15,
+     "error_index j is not an order of the loops' indices i"),
+    ("error_index_sets against the loops' sets", "base.txt", "name=ROWS\n  inputs c00001,c00002\n  body\n    loop i over s1\n      store c00002(i) = sum(j in s2, c00001(i,j))",
+     "name=ROWS defaults=yes error_index=i error_index_sets=2\n  inputs c00001,c00002\n  body\n    loop i over s1\n      store c00002(i) = div_zz(c00001(i,1), sum(j in s2, c00001(i,j)))", False, 15,
+     "error_index_sets 2: the loops run over 1"),
+    ("unguarded division without zero_test=no", "base.txt", "sum(j in s2, c00001(i,j))", "div(c00001(i,1), c00001(i,2))",
+     False, 15, "an unguarded div(x, y) needs zero_test=no"),
+    ("guarded division under zero_test=no", "base.txt", "name=ROWS\n  inputs c00001,c00002\n  body\n    loop i over s1\n      store c00002(i) = sum(j in s2, c00001(i,j))",
+     "name=ROWS defaults=yes zero_test=no\n  inputs c00001,c00002\n  body\n    loop i over s1\n      store c00002(i) = div_both(c00001(i,1), sum(j in s2, c00001(i,j)))", False, 15,
+     "zero_test=no: the divisions are unguarded"),
+    ("a quotient going on without a division", "base.txt", "sum(j in s2, c00001(i,j))",
+     "sum(j in s2, c00001(i,j)) refused=quotient", False, 15, "refused=quotient without a guarded division"),
+    ("a logarithm going on", "base.txt", "sum(j in s2, c00001(i,j))", "log(c00001(i,1)) refused=quotient", False, 15,
+     "refused=quotient: a logarithm cannot go on"),
+    ("a conditional store on a refusing condition", "base.txt",
+     "      store c00002(i) = sum(j in s2, c00001(i,j))\n",
+     "      when div_none(c00001(i,1), c00001(i,2)) > 0\n        store c00002(i) = 1.0\n      end\n", False, 15,
+     "when takes a condition without refusing operations"),
+    ("error_index without a division or assertion", "base.txt", "name=ROWS\n", "name=ROWS error_index=i\n", False, 11,
+     "error_index= but no guarded division or assertion records indices"),
+    ("id01 of an integer", "base.txt", "sum(j in s2, c00001(i,j))", "float(id01(i))", False, 15, "id01 takes a real value"),
 ]
 
 
@@ -221,11 +247,11 @@ PRECISION = [
       'const double q1 = x.divide(static_cast<double>(x.c(5)), sum1, gen::allow::both, 1, {{"i", 1, i}});',
       "x.c(2, {i}) = static_cast<float>(q1 + static_cast<double>(x.c(5)) * static_cast<double>(x.c(5)));"]),
     ("if: zero times the value", "after_sum", "if(c00005 > 0, c00005) + 2",
-     ["x.c(2, {i}) = (x.c(5) > 0.0f ? 1.0f : 0.0f) * x.c(5) + 2.0f;"]),
+     ["x.c(2, {i}) = (std::isgreater(x.c(5), 0.0f) ? 1.0f : 0.0f) * x.c(5) + 2.0f;"]),
     ("only: the value not evaluated", "after_sum", "only(c00005 > 0, sum(j in s2, c00001(i,j)))",
-     ["double sum1 = 0.0;", "if (x.c(5) > 0.0f) {",
+     ["double sum1 = 0.0;", "if (std::isgreater(x.c(5), 0.0f)) {",
       "for (int32_t j = 1; j <= x.size(2); ++j) sum1 += static_cast<double>(x.c(1, {i, j}));", "}",
-      "x.c(2, {i}) = static_cast<float>((x.c(5) > 0.0f ? sum1 : 0.0));"]),
+      "x.c(2, {i}) = static_cast<float>((std::isgreater(x.c(5), 0.0f) ? sum1 : 0.0));"]),
     ("integer differences through the checked operation", "after_sum", "float(c00003(i) - 1) * c00005",
      ["x.c(2, {i}) = static_cast<float>(x.subtract(x.ci(3, {i}), 1)) * x.c(5);"]),
     ("left to right as written", "after_sum", "c00005 - (c00005 - c00005) + (c00005 - c00005) - c00005",
@@ -243,11 +269,80 @@ PRECISION = [
 ]
 
 
+def emitted(header, body):
+    """The C++ lines of a routine's body (without its template head and closing brace)."""
+    import ormasim_body
+    import ormasim_check
+    import ormasim_tables
+    text = (header + "\n  inputs c00001,c00002,c00003,c00004,c00005\n  body\n"
+            + "".join("    %s\n" % ln for ln in body.split("\n")) + "  end\nend\n")
+    with tempfile.TemporaryDirectory() as d:
+        path = os.path.join(d, "t.txt")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        table = ormasim_tables.parse_file(path)
+    routine = ormasim_tables.model_of([table])[1][0]
+    return [ln.strip() for ln in ormasim_body.emit_body(routine, ormasim_check.load_shapes(SHAPES))[2:-1]]
+
+
+FORMULA = "routine s00001 kind=formula ig=1 line=1 coefficient=c00002 name=T"
+# (what, routine header, body, its C++ lines)
+STATEMENTS = [
+    ("each term widened and added on its own, a -term subtracted", FORMULA,
+     "loop i over s1\n  store c00002(i) = sum(j in s2, each(c00001(i,j) * c00005, -c00001(i,j)))\nend",
+     ["for (int32_t i = 1; i <= x.size(1); ++i) {", "double sum1 = 0.0;",
+      "for (int32_t j = 1; j <= x.size(2); ++j) {", "sum1 += static_cast<double>(x.c(1, {i, j}) * x.c(5));",
+      "sum1 -= static_cast<double>(x.c(1, {i, j}));", "}", "x.c(2, {i}) = static_cast<float>(sum1);", "}"]),
+    ("a product of two single values formed in double and subtracted", FORMULA,
+     "loop i over s1\n  store c00002(i) = sum(j in s2, each(-(dble(c00001(i,j) * c00005) * (c00005 - c00001(i,j)))))\nend",
+     ["for (int32_t i = 1; i <= x.size(1); ++i) {", "double sum1 = 0.0;",
+      "for (int32_t j = 1; j <= x.size(2); ++j) {",
+      "sum1 -= static_cast<double>(x.c(1, {i, j}) * x.c(5)) * static_cast<double>(x.c(5) - x.c(1, {i, j}));", "}",
+      "x.c(2, {i}) = static_cast<float>(sum1);", "}"]),
+    ("a refused quotient is 1 and the expression goes on", FORMULA + " defaults=yes forbid=zero_by_zero error_index=i",
+     "loop i over s1\n  store c00002(i) = div_nz(c00005, c00004(1)) * c00005 refused=quotient\nend",
+     ["for (int32_t i = 1; i <= x.size(1); ++i) {",
+      'const double q1 = x.divide_or_one(static_cast<double>(x.c(5)), static_cast<double>(x.c(4, {1})), '
+      'gen::allow::nonzero_by_zero, 1, {{"i", 1, i}});',
+      "x.c(2, {i}) = static_cast<float>(q1 * static_cast<double>(x.c(5)));", "}"]),
+    ("a refused division records the coefficient's index order",
+     "routine s00001 kind=formula ig=1 line=1 coefficient=c00001 name=T defaults=yes forbid=zero_by_zero "
+     "error_index=i,j", "loop j over s2\n  loop i over s1\n    store c00001(i,j) = div_nz(c00005, c00004(j))\n  end\nend",
+     ["for (int32_t j = 1; j <= x.size(2); ++j) {", "for (int32_t i = 1; i <= x.size(1); ++i) {", "try {",
+      'const double q1 = x.divide(static_cast<double>(x.c(5)), static_cast<double>(x.c(4, {j})), '
+      'gen::allow::nonzero_by_zero, 1, {{"i", 1, i}, {"j", 2, j}});',
+      "x.c(1, {i, j}) = static_cast<float>(q1);", "} catch (const gen::refused&) {", "x.c(1, {i, j}) = 1.0f;", "}", "}",
+      "}"]),
+    ("a failed assertion reports the coefficient's index order; the comparison is quiet",
+     "routine s00001 kind=assertion ig=1 line=1 error_index=i,j",
+     "loop j over s2\n  loop i over s1\n    assert c00001(i,j) >= 0\n  end\nend",
+     ["for (int32_t j = 1; j <= x.size(2); ++j) {", "for (int32_t i = 1; i <= x.size(1); ++i) {",
+      "if (!(std::isgreaterequal(x.c(1, {i, j}), 0.0f))) x.assertion_fails({{i, 1}, {j, 2}});", "}", "}"]),
+    ("a divisor guarded by id01; an integer negated through the checked difference", FORMULA,
+     "loop i over s1\n  store c00002(i) = -1.0 / id01(c00005) + float(-c00003(i))\nend",
+     ["for (int32_t i = 1; i <= x.size(1); ++i) {",
+      "x.c(2, {i}) = -1.0f / gen::id01(x.c(5)) + static_cast<float>(x.subtract(0, x.ci(3, {i})));", "}"]),
+    ("a conditional store; an unguarded division where the condition excludes zero",
+     FORMULA + " defaults=yes zero_test=no",
+     "loop i over s1\n  when c00004(1) > 0\n    store c00002(i) = div(c00005, c00004(1))\n  end\nend",
+     ["for (int32_t i = 1; i <= x.size(1); ++i) {", "if (std::isgreater(x.c(4, {1}), 0.0f)) {",
+      "x.c(2, {i}) = static_cast<float>(static_cast<double>(x.c(5)) / static_cast<double>(x.c(4, {1})));", "}", "}"]),
+    ("integer comparisons stay plain", FORMULA,
+     "loop i over s1\n  store c00002(i) = only(c00003(i) < 2, 1.0)\nend",
+     ["for (int32_t i = 1; i <= x.size(1); ++i) {", "x.c(2, {i}) = (x.ci(3, {i}) < 2 ? 1.0f : 0.0f);", "}"]),
+]
+
+
 class Notation(unittest.TestCase):
     def test_precision_and_order(self):
         for what, precision, expression, lines in PRECISION:
             with self.subTest(what):
                 self.assertEqual(stored(expression, precision), lines)
+
+    def test_statements(self):
+        for what, header, body, lines in STATEMENTS:
+            with self.subTest(what):
+                self.assertEqual(emitted(header, body), lines)
 
 
 class Representative(unittest.TestCase):

@@ -50,6 +50,15 @@ public:
         refuse(divno, x, y, where, false);
         throw ormasim::gen::refused{};
     }
+    // A refused division is recorded as by divide, and its quotient is 1 for the rest of the value.
+    double divide_or_one(double x, double y, ormasim::gen::allow rule, int32_t divno,
+                         std::initializer_list<at> where) {
+        try {
+            return divide(x, y, rule, divno, where);
+        } catch (const ormasim::gen::refused&) {
+            return 1.0;
+        }
+    }
     double log(double x, int32_t logno, std::initializer_list<at> where) {
         if (!(x > 0.0)) {
             refuse(logno, x, 0.0, where, true);

@@ -41,7 +41,8 @@ ref_fn each3(int32_t w, int32_t iset, idx_fn v, int32_t jset = 5) {
         });
     };
 }
-// The same with a guarded quotient; the first record names the loop indices as given, outermost first.
+// The same with a guarded quotient; `names` are the loops' index names, outermost first, and the
+// first record names them in the coefficient's index order (innermost loop first).
 ref_fn ratio3(int32_t w, int32_t iset, idx_fn num, idx_fn den, allow rule, int32_t jset = 5,
               std::vector<std::string> names = {"k", "j", "i"}) {
     return [=](reference& R, ref_state& st) {
@@ -49,7 +50,7 @@ ref_fn ratio3(int32_t w, int32_t iset, idx_fn num, idx_fn den, allow rule, int32
             for1(R.sz(jset), [&](int32_t j) {
                 for1(R.sz(iset), [&](int32_t i) {
                     double q = 0;
-                    quotient(st, num(R, i, j, k), den(R, i, j, k), rule, q, {{names[0], k}, {names[1], j}, {names[2], i}});
+                    quotient(st, num(R, i, j, k), den(R, i, j, k), rule, q, {{names[2], i}, {names[1], j}, {names[0], k}});
                     R.put(w, {i, j, k}, q);
                 });
             });
@@ -67,7 +68,7 @@ ref_fn ratio2(int32_t w, int32_t iset, idx_fn num, idx_fn den, allow rule, std::
         for1(R.sz(1), [&](int32_t j) {
             for1(R.sz(iset), [&](int32_t i) {
                 double q = 0;
-                quotient(st, num(R, i, j, 0), den(R, i, j, 0), rule, q, {{names[0], j}, {names[1], i}});
+                quotient(st, num(R, i, j, 0), den(R, i, j, 0), rule, q, {{names[1], i}, {names[0], j}});
                 R.put(w, {i, j}, q);
             });
         });
@@ -102,7 +103,7 @@ ref_fn assert2(int32_t c, int32_t iset, std::function<bool(float)> holds, int32_
         for1(R.sz(1), [&](int32_t j) {
             for1(R.sz(iset), [&](int32_t i) {
                 const int32_t at = map_by ? R.p(map_by, i) : i;
-                if (!holds(f(R, c, {at, j}))) st.failures.push_back({{j, 1}, {i, iset}});
+                if (!holds(f(R, c, {at, j}))) st.failures.push_back({{i, iset}, {j, 1}});
             });
         });
     };
@@ -239,9 +240,10 @@ std::vector<step> nest_steps() {
                      for1(R.sz(1), [&](int32_t r) {
                          for1(R.sz(56), [&](int32_t c) {
                              double q = 0;
-                             const bool ok = quotient(st, R.c(169, {c, r}), R.c(114, {c, r}), allow::nonzero_by_zero, q, {{"r", r}, {"c", c}});
+                             // a refused 0/0 is recorded and its quotient 1 goes on into the element
+                             quotient(st, R.c(169, {c, r}), R.c(114, {c, r}), allow::nonzero_by_zero, q, {{"c", c}, {"r", r}});
                              const double v = static_cast<double>(f(R, 169, {c, r}) + f(R, 169, {c, r})) - alpha_sum(R, r) - q;
-                             R.put(170, {c, c, r}, ok ? v : 1.0);  // the notation stores 1.0 for a refused element
+                             R.put(170, {c, c, r}, v);
                          });
                      });
                  }});
@@ -672,7 +674,7 @@ TEST(nest_sequencers_cases, strictly_negative_assertion) {
     statements_1_nests_copy::ormasim::body_s00269(x);
     // element i of set 10 reads position 6 - i: values NaN, 2, -0, 0, -1
     const std::vector<std::vector<std::pair<int32_t, int32_t>>> want = {
-        {{1, 1}, {1, 10}}, {{1, 1}, {2, 10}}, {{1, 1}, {3, 10}}, {{1, 1}, {4, 10}}};
+        {{1, 10}, {1, 1}}, {{2, 10}, {1, 1}}, {{3, 10}, {1, 1}}, {{4, 10}, {1, 1}}};
     EXPECT_EQ(x.failures, want);
 }
 

@@ -382,7 +382,7 @@ std::vector<step> opening_steps() {
     s.push_back({95, B(095), [](reference& R, ref_state& st) {
                      for1(R.sz(1), [&](int32_t r) {
                          for1(R.sz(2), [&](int32_t j) {
-                             if (!(R.c(117, {j, r}) >= 0)) st.failures.push_back({{r, 1}, {j, 2}});
+                             if (!(R.c(117, {j, r}) >= 0)) st.failures.push_back({{j, 2}, {r, 1}});
                          });
                      });
                  }});
@@ -576,8 +576,9 @@ TEST(opening_sequencers_cases, consumption_shares_over_a_zero_total) {
     EXPECT_EQ(where, (std::map<std::string, int32_t>{{"c", 1}, {"r", 2}}));
 }
 
-// The sign assertion on coefficient 117: negatives and NaN fail, -0 holds, reported region outermost.
-TEST(opening_sequencers_cases, sign_assertion_reports_in_loop_order) {
+// The sign assertion on coefficient 117: negatives and NaN fail, -0 holds; the failures come in
+// loop order (region outermost), each naming its indices in the coefficient's order (j, r).
+TEST(opening_sequencers_cases, sign_assertion_reports_in_the_coefficients_index_order) {
     stores t = small_stores({{1, 2}, {2, 3}}, {});
     t.s.at(117, {2, 1}) = -1.0f;
     t.s.at(117, {1, 2}) = std::numeric_limits<float>::quiet_NaN();
@@ -586,7 +587,7 @@ TEST(opening_sequencers_cases, sign_assertion_reports_in_loop_order) {
     context x(t.s, t.n);
     statements_1_copy::ormasim::body_s00095(x);
     const std::vector<std::vector<std::pair<int32_t, int32_t>>> want = {
-        {{1, 1}, {2, 2}}, {{1, 1}, {3, 2}}, {{2, 1}, {1, 2}}};
+        {{2, 2}, {1, 1}}, {{3, 2}, {1, 1}}, {{1, 2}, {2, 1}}};
     EXPECT_EQ(x.failures, want);
 }
 

@@ -80,9 +80,10 @@ TEST(Statements2Edges, RefusedZeroOverZeroRecordsTheFirstElement) {
     EXPECT_EQ(f.x.nonzero_by_zero, 1);
     EXPECT_EQ(f.x.zero_by_zero, 0);
     EXPECT_EQ(f.x.first_refused.divno, 1);
-    const std::vector<std::pair<std::string, int32_t>> where = {{"r", 2}, {"c", 1}};
+    // named in the coefficient's index order (c, r), not the loops'
+    const std::vector<std::pair<std::string, int32_t>> where = {{"c", 1}, {"r", 2}};
     EXPECT_EQ(f.x.first_refused.where, where);
-    EXPECT_EQ(f.x.first_refused.where_sets, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(f.x.first_refused.where_sets, (std::vector<int32_t>{2, 1}));
     EXPECT_EQ(f.x.first_refused.x, 0.0);
     EXPECT_EQ(f.x.first_refused.y, 0.0);
 }
@@ -101,25 +102,30 @@ TEST(Statements2Edges, RefusedShareNamesTheSubsetElement) {
     EXPECT_EQ(f.c(304, {1, 1}), 1.0f);
     EXPECT_EQ(f.c(304, {2, 1}), untouched);  // not an image of S3
     EXPECT_EQ(f.x.refusals, 2);
-    const std::vector<std::pair<std::string, int32_t>> where = {{"r", 1}, {"m", 1}};
+    const std::vector<std::pair<std::string, int32_t>> where = {{"m", 1}, {"r", 1}};
     EXPECT_EQ(f.x.first_refused.where, where);
-    EXPECT_EQ(f.x.first_refused.where_sets, (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(f.x.first_refused.where_sets, (std::vector<int32_t>{3, 1}));
 }
 
-// EVSCALFACT has two refusing quotients; the record names the one that failed first.
+// EVSCALFACT has two refusing quotients; the record names the one that failed first. A refused
+// quotient is 1 and the other one is still formed (and refused, when it is 0/0 too).
 TEST(Statements2Edges, ScalingFactorNamesItsDivision) {
     struct row {
         float utilelasev, utilelas, incomeev, income;
-        int32_t divno;
+        int32_t divno, refusals;
+        float value;
     };
-    for (const row& w : {row{0.0f, 0.0f, 2.0f, 4.0f, 1}, row{1.0f, 2.0f, 0.0f, 0.0f, 2}, row{0.0f, 0.0f, 0.0f, 0.0f, 1}}) {
+    for (const row& w : {row{0.0f, 0.0f, 2.0f, 4.0f, 1, 1, 0.5f}, row{1.0f, 2.0f, 0.0f, 0.0f, 2, 1, 0.5f},
+                         row{0.0f, 0.0f, 0.0f, 0.0f, 1, 2, 1.0f}, row{0.0f, 0.0f, 3.0f, 0.0f, 1, 1, 1.0f}}) {
         fixture f;
         f.c(327, {1}) = w.utilelasev;
         f.c(161, {1}) = w.utilelas;
         f.c(311, {1}) = w.incomeev;
         f.c(79, {1}) = w.income;
+        f.x.ndzval = 1.0;
         g::body_s00334(f.x);
-        EXPECT_EQ(f.x.refusals, 1);
+        EXPECT_EQ(f.x.refusals, w.refusals);
+        EXPECT_EQ(f.c(328, {1}), w.value);
         EXPECT_EQ(f.x.first_refused.divno, w.divno);
         EXPECT_EQ(f.x.first_refused.where, (std::vector<std::pair<std::string, int32_t>>{{"r", 1}}));
     }

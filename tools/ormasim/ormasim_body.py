@@ -46,8 +46,8 @@ class Node:
         self.kw = kw
 
 
-FUNCTIONS = {"sum", "count", "if", "only", "div_both", "div_zz", "div_nz", "div_none", "log", "map", "first",
-             "abs", "float", "dble", "comp"}
+FUNCTIONS = {"sum", "count", "if", "only", "div_both", "div_zz", "div_nz", "div_none", "div", "log", "map", "first",
+             "abs", "float", "dble", "comp", "each", "id01"}
 REFUSING = {"div_zz", "div_nz", "div_none", "log"}
 ARRAY = re.compile(r"([cvu])(\d{5})$")
 SETNAME = re.compile(r"s(\d+)$")
@@ -203,9 +203,9 @@ class Parser:
             self.take()
             args.append(self.expr())
         self.take("op", ")")
-        want = {"if": 2, "only": 2, "div_both": 2, "div_zz": 2, "div_nz": 2, "div_none": 2, "log": 1, "abs": 1,
-                "float": 1, "dble": 1}
-        if name != "comp" and len(args) != want[name]:
+        want = {"if": 2, "only": 2, "div_both": 2, "div_zz": 2, "div_nz": 2, "div_none": 2, "div": 2, "log": 1,
+                "abs": 1, "float": 1, "dble": 1, "id01": 1}
+        if name not in ("comp", "each") and len(args) != want[name]:
             self.err("%s takes %d argument(s)" % (name, want[name]))
         return Node("call", name, args)
 
@@ -270,6 +270,15 @@ def parse_body(block):
                     raise BodyError(path, line, "loop without its end")
                 pos += 1
                 out.append(Stmt("loop", path, line, index=m.group(1), setno=int(m.group(2)), body=inner))
+            elif word == "when":
+                if not rest:
+                    raise BodyError(path, line, "when COND")
+                cond = parse_expr(rest, path, line)
+                inner = parse_level(indent + 2)
+                if pos >= len(lines) or lines[pos][1].strip() != "end" or lines[pos][0] != indent:
+                    raise BodyError(path, line, "when without its end")
+                pos += 1
+                out.append(Stmt("when", path, line, cond=cond, body=inner))
             elif word == "store":
                 text2, keys = _keys_tail(rest)
                 m = re.fullmatch(r"(.+?)\s*=\s*(.+)", text2)
@@ -327,6 +336,7 @@ def parse_body(block):
 
 # ---- Types, checks and C++ ---------------------------------------------------------------------
 
+QUIET = {"<": "isless", "<=": "islessequal", ">": "isgreater", ">=": "isgreaterequal"}
 PREC = {"||": 1, "&&": 2, "cmp": 3, "+": 4, "-": 4, "*": 5, "/": 5, "unary": 6, "primary": 7}
 
 
@@ -417,6 +427,19 @@ class Emitter:
         self.no_hoist = False
         self.path = routine.body.head.path
         self.line = routine.body.head.line
+        # The indices a refused division or a failed assertion records, in the coefficient's
+        # order (left out: the loops', outermost first).
+        order = routine.keys.get("error_index") or routine.keys.get("error_indices")
+        self.error_index = order.split(",") if order else None
+        sets = routine.keys.get("error_index_sets")
+        self.error_index_sets = [int(t) for t in sets.split(",")] if sets else None
+        if self.error_index_sets is not None and (self.error_index is None
+                                                  or len(self.error_index_sets) != len(self.error_index)):
+            self.err("error_index_sets= gives a set for each name of error_index(es)=")
+        self.zero_test = routine.keys.get("zero_test", "yes") != "no"
+        self.error_index_used = False
+        self.quotient_one = False   # a refused quotient is 1 and the expression goes on
+        self.loops = []             # the statement loops' index names, outermost first
 
     def err(self, msg):
         raise BodyError(self.path, self.line, msg)
@@ -451,8 +474,24 @@ class Emitter:
             return "(" + v.code + ")"
         return v.code
 
+    def ordered_indices(self):
+        """(name, set) of the indices a failure records: the error_index order where given."""
+        if self.error_index is None:
+            return list(self.scope)
+        self.error_index_used = True
+        loops = [(n, s) for n, s in self.scope if n in self.loops]
+        if sorted(self.error_index) != sorted(n for n, _ in loops):
+            self.err("error_index %s is not an order of the loops' indices %s"
+                     % (",".join(self.error_index), ",".join(n for n, _ in loops) or "(none)"))
+        setof = dict(loops)
+        out = [(n, setof[n]) for n in self.error_index]
+        if self.error_index_sets is not None and [s for _, s in out] != self.error_index_sets:
+            self.err("error_index_sets %s: the loops run over %s" % (
+                ",".join(map(str, self.error_index_sets)), ",".join(str(s) for _, s in out)))
+        return out
+
     def where(self):
-        return "{" + ", ".join('{"%s", %d, %s}' % (n, s, cname(n)) for n, s in self.scope) + "}"
+        return "{" + ", ".join('{"%s", %d, %s}' % (n, s, cname(n)) for n, s in self.ordered_indices()) + "}"
 
     # -- expressions
 
@@ -479,6 +518,9 @@ class Emitter:
             v = self.value(n.args[0])
             if v.type == "b":
                 self.err("minus of a condition")
+            if v.type == "i":
+                # -INT_MIN has no value: through the overflow-checking difference
+                return Value("x.subtract(0, %s)" % v.code, "i")
             t = v.type
             if t == "f" and self.mode == "after_sum" and self.widened:
                 t = "d"
@@ -494,6 +536,9 @@ class Emitter:
                 self.err("a comparison of conditions")
             t = "i" if va.type == vb.type == "i" else ("d" if "d" in (va.type, vb.type) else "f")
             ca, cb = self.as_type(va, t), self.as_type(vb, t)
+            if t != "i" and op in QUIET:
+                # the ordered comparisons of reals raise no invalid-operation flag on a NaN
+                return Value("std::%s(%s, %s)" % (QUIET[op], ca, cb), "b")
             la = Value(ca, t, va.prec if ca == va.code else 7)
             lb = Value(cb, t, vb.prec if cb == vb.code else 7)
             return Value("%s %s %s" % (self.wrap(la, PREC["cmp"] + 1), op, self.wrap(lb, PREC["cmp"] + 1)), "b",
@@ -609,9 +654,29 @@ class Emitter:
         self.preludes.append(Level(False))
         vcond = self.value(cond) if cond is not None else None
         cond_lines = self.preludes.pop().lines
-        self.preludes.append(Level(False))
-        vbody = self.value(body)
-        body_lines = self.preludes.pop().lines
+        steps = None
+        if body.kind == "call" and body.args[0] == "each":
+            if count:
+                self.err("count takes a condition, not each(...)")
+            # each term widened and added to the running value on its own; a term written
+            # -t is subtracted
+            steps = []
+            body_lines = []
+            for term in body.args[1]:
+                minus = term.kind == "neg"
+                self.widened = False
+                self.preludes.append(Level(False))
+                vt = self.value(term.args[0] if minus else term)
+                body_lines.extend(self.preludes.pop().lines)
+                if vt.type not in ("f", "d"):
+                    self.err("each takes real terms")
+                steps.append("%s %s= %s;" % (acc, "-" if minus else "+", self.as_type(vt, "d")))
+                body_lines.extend(steps[-1:])
+            vbody = Value("", "d")
+        else:
+            self.preludes.append(Level(False))
+            vbody = self.value(body)
+            body_lines = self.preludes.pop().lines
         self.widened = saved
         self.scope.pop()
         if count:
@@ -623,7 +688,10 @@ class Emitter:
         else:
             if vcond is not None and vcond.type != "b":
                 self.err("the if of a sum takes a condition")
-            if vbody.type == "i":
+            if steps is not None:
+                add = body_lines.pop()
+                zero, ctype, type_ = "0.0", "double", "d"
+            elif vbody.type == "i":
                 add = "%s = x.add(%s, %s);" % (acc, acc, vbody.code)
                 zero, ctype, type_ = "0", "int32_t", "i"
             else:
@@ -679,16 +747,38 @@ class Emitter:
 
     def call(self, n):
         name, args = n.args
+        if name == "each":
+            self.err("each(...) is the whole term of a sum")
         if name in REFUSING:
             self.refusing = True
+            if name == "log" and self.quotient_one:
+                self.err("refused=quotient: a logarithm cannot go on")
+        if name == "div":
+            if self.zero_test:
+                self.err("an unguarded div(x, y) needs zero_test=no (a condition excludes a zero divisor)")
+            va, vb = self.value(args[0]), self.value(args[1])
+            if self.mode == "after_sum" and (va.is_sum or vb.is_sum):
+                self.widened = True
+            ca, cb = self.as_type(va, "d"), self.as_type(vb, "d")
+            la = Value(ca, "d", va.prec if ca == va.code else 7)
+            lb = Value(cb, "d", vb.prec if cb == vb.code else 7)
+            return Value("%s / %s" % (self.wrap(la, PREC["/"]), self.wrap(lb, PREC["/"], right=True)), "d", PREC["/"])
+        if name == "id01":
+            v = self.value(args[0])
+            if v.type not in ("f", "d"):
+                self.err("id01 takes a real value")
+            return Value("gen::id01(%s)" % v.code, v.type)
         if name in ("div_both", "div_zz", "div_nz", "div_none"):
+            if not self.zero_test:
+                self.err("zero_test=no: the divisions are unguarded, div(x, y)")
             va, vb = self.value(args[0]), self.value(args[1])
             if self.mode == "after_sum" and (va.is_sum or vb.is_sum):
                 self.widened = True  # a division is an operation: later ones are double
             self.divno += 1
             rule = {"div_both": "both", "div_zz": "zero_by_zero", "div_nz": "nonzero_by_zero", "div_none": "none"}
-            code = "x.divide(%s, %s, gen::allow::%s, %d, %s)" % (self.as_type(va, "d"), self.as_type(vb, "d"),
-                                                               rule[name], self.divno, self.where())
+            code = "x.%s(%s, %s, gen::allow::%s, %d, %s)" % (
+                "divide_or_one" if self.quotient_one else "divide", self.as_type(va, "d"), self.as_type(vb, "d"),
+                rule[name], self.divno, self.where())
             return self.computed_ahead("q%d" % self.divno, code)
         if name == "log":
             va = self.value(args[0])
@@ -758,24 +848,44 @@ class Emitter:
                 ci = cname(i)
                 out.append("%sfor (int32_t %s = 1; %s <= x.size(%d); ++%s) {" % (pad, ci, ci, n, ci))
                 self.scope.append((i, n))
+                self.loops.append(i)
                 saved = dict(self.locals)
                 out.extend(self.statements(s.kw["body"], indent + 4))
                 self.locals = saved
+                self.loops.pop()
                 self.scope.pop()
+                out.append(pad + "}")
+            elif s.kind == "when":
+                # a conditional store: where the condition fails nothing is written
+                if kind in ("assertion", "set_formula", "submatrix"):
+                    self.err("when holds stores: a %s stores nothing" % kind)
+                self.start_expression(s.line, s.kw["cond"])
+                c = self.value(s.kw["cond"])
+                if c.type != "b" or self.refusing:
+                    self.err("when takes a condition without refusing operations")
+                out.extend(self.prelude(pad))
+                out.append("%sif (%s) {" % (pad, c.code))
+                saved = dict(self.locals)
+                out.extend(self.statements(s.kw["body"], indent + 4))
+                self.locals = saved
                 out.append(pad + "}")
             elif s.kind == "store":
                 if kind in ("assertion", "set_formula", "submatrix"):
                     self.err("a %s stores nothing: use %s" % (kind, {"assertion": "assert", "set_formula": "flag",
                                                                     "submatrix": "term"}[kind]))
                 self.start_expression(s.line, s.kw["target"], s.kw["value"])
+                self.quotient_one = s.kw["refused"] == "quotient"
                 target = self.array(s.kw["target"])
                 v = self.value(s.kw["value"])
+                self.quotient_one = False
                 t = target.type
                 if t == "i" and v.type != "i":
                     self.err("a real value stored into an integer array")
                 code = self.as_type(v, t) if v.type != t else v.code
                 stmt = "%s = %s;" % (target.code, code)
-                if self.refusing:
+                if s.kw["refused"] == "quotient" and not self.refusing:
+                    self.err("refused=quotient without a guarded division")
+                if self.refusing and s.kw["refused"] != "quotient":
                     fallback = Value(s.kw["refused"], "f", literal=s.kw["refused"])
                     if not re.fullmatch(r"-?\d+(\.\d*)?([eE][-+]?\d+)?", s.kw["refused"]):
                         self.err("refused= takes a number")
@@ -810,7 +920,7 @@ class Emitter:
                 v = self.value(s.kw["cond"])
                 if v.type != "b" or self.refusing:
                     self.err("assert takes a condition without refusing operations")
-                element = ", ".join("{%s, %d}" % (cname(i), n) for i, n in self.scope)
+                element = ", ".join("{%s, %d}" % (cname(i), n) for i, n in self.ordered_indices())
                 out.extend(self.prelude(pad))
                 out.append("%sif (!(%s)) x.assertion_fails({%s});" % (pad, v.code, element))
             elif s.kind == "flag":
@@ -827,14 +937,18 @@ class Emitter:
                 if kind != "submatrix":
                     self.err("term in a %s" % kind)
                 self.start_expression(s.line, s.kw["col"], s.kw["value"])
+                self.quotient_one = s.kw["refused"] == "quotient"
                 col = self.as_type(self.value(s.kw["col"]), "i")
                 v = self.value(s.kw["value"])
+                self.quotient_one = False
                 code = self.as_type(v, "f") if v.type != "f" else v.code
                 if s.kw["sign"] == "-":
                     code = "-" + self.wrap(Value(code, "f", 7 if code != v.code else v.prec), PREC["unary"])
                 fn = "constant" if s.kw["constant"] else {"no": "term", "yes": "merge", "first": "append"}[s.kw["merge"]]
                 stmt = "x.%s(%s, %s);" % (fn, col, code)
-                if self.refusing:
+                if s.kw["refused"] == "quotient" and not self.refusing:
+                    self.err("refused=quotient without a guarded division")
+                if self.refusing and s.kw["refused"] != "quotient":
                     fb = float_literal(s.kw["refused"].lstrip("-"))
                     if s.kw["refused"].startswith("-"):
                         fb = "-" + fb
@@ -880,7 +994,11 @@ def _parse(r):
 def check_body(r, shapes, report):
     try:
         stmts = _parse(r)
-        Emitter(r, shapes).statements(stmts, 4)
+        em = Emitter(r, shapes)
+        em.statements(stmts, 4)
+        if em.error_index is not None and not em.error_index_used:
+            h = r.block.head
+            raise BodyError(h.path, h.line, "error_index= but no guarded division or assertion records indices")
     except BodyError as e:
         report.errors.append("%s: error: %s: %s" % ("%s:%d" % (e.path, e.line), r.name, e.message))
 
