@@ -65,7 +65,14 @@ private:
     void add_library_submatrix(const source_entry& term, int32_t eqno, const std::vector<std::string>& indices,
                                const std::vector<int32_t>& row_sets);
     void add_update(const source_entry& s);
-    void add_counted(const source_entry& s, const std::string& kind, int32_t& count);
+    // A formula-kind statement without a left-hand coefficient (set formula, assertion):
+    // its formula row and tokens, and its coefficient list led by `marker`.
+    void add_marked_formula(const source_entry& s, int32_t marker);
+    void add_set_formula(const source_entry& s, const source_entry& sf);
+    void add_assertion(const source_entry& s);
+    void add_zero_divide(const source_entry& s);
+    // Every set a set formula defines has its formula and the subset its flags fill.
+    void check_formula_sets() const;
     bool is_subset_of(int32_t small, int32_t big) const;
     // The argument codes of a READ, WRITE or DISPLAY ("select"), into rows 1..7 of two columns.
     void add_selection(const source_entry& s, int32_t number, bool is_variable, column_group& group,
@@ -111,6 +118,15 @@ private:
         int32_t set = 0;
     };
     std::vector<open_loop> open_loops_;
+    // Sets whose members a set formula flags: declared by the SET statement, completed by
+    // the set formula that follows it.
+    struct formula_set {
+        int32_t set = 0;
+        std::string where;
+        bool has_formula = false;
+        int32_t big = 0, subset = 0;
+    };
+    std::vector<formula_set> formula_sets_;
     int32_t assertions_ = 0, zerodivides_ = 0;
 };
 

@@ -54,6 +54,7 @@ description builder::build() {
 }
 
 void builder::finish_tables() {
+    check_formula_sets();
     // Element-name blocks of the sets whose names the source lists, in set order from 1.
     int32_t next = 1;
     for (int32_t st = 1; st <= set_rows_.entries(); ++st) {

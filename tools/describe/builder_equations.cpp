@@ -30,11 +30,16 @@ int32_t condensed_number(const column& status, int32_t n) {
 
 void builder::add_equation(const source_entry& s, const source_entry& eq) {
     s.allow_only({"equation", "uses", "post_sim", "line", "column"});
-    eq.allow_only({"name", "args", "indices", "label", "status", "submatrices", "terms", "columns"});
+    eq.allow_only({"name", "number", "args", "indices", "label", "status", "submatrices", "terms", "columns"});
     const std::string name = checked_width(eq.where(), "equation name", eq.required_text("name"), 20);
     const source_entry named(eq.value(), "equation '" + name + "'");
     const int32_t no = equations_.add(named.where(), name);
     equation_rows_.add_entry();
+    // The program numbers its equations in statement order; a stated number must agree.
+    if (named.has("number") && named.integer("number") != no) {
+        refuse(named.where(), "number " + std::to_string(named.integer("number")) + " is not its place " +
+                                  std::to_string(no) + " among the equations");
+    }
     std::vector<int32_t> args;
     for (const std::string& set : named.texts("args")) args.push_back(sets_.number(named.where(), set));
     if (args.size() > 7) refuse(named.where(), "more than 7 arguments");

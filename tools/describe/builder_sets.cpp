@@ -12,6 +12,7 @@ namespace {
 constexpr int32_t set_equality = -130;
 constexpr int32_t set_product = -140;
 constexpr int32_t set_expression = -150;
+constexpr int32_t set_condition = -200;
 
 // Operator terms of set expressions.
 struct operator_term {
@@ -28,7 +29,7 @@ void builder::add_set(const source_entry& s, const source_entry& statement) {
     s.allow_only({"set", "post_sim", "line", "column"});
     const source_entry set(statement.value(), "set '" + statement.required_text("name") + "'");
     set.allow_only({"name", "label", "elements", "read", "size", "fixed_size", "intertemporal",
-                    "size_coefficient", "expression", "equal_to", "product", "columns"});
+                    "size_coefficient", "expression", "equal_to", "product", "formula", "columns"});
     const std::string name = set.required_text("name");
     const int32_t st = set_rows_.add_entry();  // numbered in statement order, as collected
 
@@ -40,10 +41,10 @@ void builder::add_set(const source_entry& s, const source_entry& statement) {
 
     const int sources = static_cast<int>(set.has("elements")) + set.has("read") + set.has("intertemporal") +
                         set.has("size_coefficient") + set.has("expression") + set.has("equal_to") +
-                        set.has("product");
+                        set.has("product") + set.has("formula");
     if (sources != 1) {
         refuse(set.where(), "give exactly one of elements, read, intertemporal, size_coefficient, expression, "
-                            "equal_to, product");
+                            "equal_to, product, formula");
     }
     const auto size_bound = [&]() {
         const int32_t n = set.required_integer("size");
@@ -136,6 +137,14 @@ void builder::add_set(const source_entry& s, const source_entry& statement) {
         set_rows_.set(st, "STZS", "p");
         set_rows_.set(st, "ELST", "p");
         set_rows_.set(st, "SZUB", bound_of(a) * bound_of(b));
+    } else if (set.has("formula")) {
+        // The members are those a set formula (the next statement) flags among the elements
+        // of its big set; that statement fills in the big set and the subset.
+        if (!set.flag("formula")) refuse(set.where(), "'formula' is true or absent");
+        for (const char* h : {"STZC", "STIS", "STIE"}) set_rows_.set(st, h, set_condition);
+        set_rows_.set(st, "STZS", "e");
+        set_rows_.set(st, "ELST", "F");
+        formula_sets_.push_back({st, set.where()});
     } else {
         add_set_expression(set, st);
     }
@@ -201,6 +210,53 @@ void builder::add_set_expression(const source_entry& set, int32_t st) {
     set_rows_.set(st, "STZS", "e");
     set_rows_.set(st, "ELST", "E");
     set_rows_.set(st, "SZUB", bound);
+}
+
+void builder::add_set_formula(const source_entry& s, const source_entry& sf) {
+    s.allow_only({"set_formula", "uses", "tokens", "post_sim", "line", "column"});
+    sf.allow_only({"set", "big", "subset"});
+    const std::string name = sf.required_text("set");
+    const int32_t st = sets_.number(sf.where(), name);
+    const auto defined = std::find_if(formula_sets_.begin(), formula_sets_.end(),
+                                      [&](const formula_set& f) { return f.set == st; });
+    if (defined == formula_sets_.end()) refuse(sf.where(), "set '" + name + "' is not a set with \"formula\": true");
+    if (defined->has_formula) refuse(sf.where(), "set '" + name + "' has a set formula already");
+    // The set's statement runs right after its formula and turns the flags into the set.
+    const int32_t previous = statement_rows_.entries();
+    if (previous < 1 || statement_rows_["IGTP"].texts[static_cast<std::size_t>(previous - 1)] != "st" ||
+        statement_rows_["IGTN"].ints[static_cast<std::size_t>(previous - 1)] != st) {
+        refuse(sf.where(), "the set formula follows the SET statement of '" + name + "' directly");
+    }
+    if (s.flag("post_sim") != (statement_rows_["IGPS"].texts[static_cast<std::size_t>(previous - 1)] == "y")) {
+        refuse(sf.where(), "the set formula and the SET statement of '" + name + "' differ in post_sim");
+    }
+    const int32_t big = sets_.number(sf.where(), sf.required_text("big"));
+    if (big >= st) refuse(sf.where(), "the big set '" + sets_.name(big) + "' is defined after '" + name + "'");
+    const int32_t subset = sf.required_integer("subset");
+    if (subset < 1) refuse(sf.where(), "'subset' is the number of a SUBSET statement, from 1");
+    defined->has_formula = true;
+    defined->big = big;
+    defined->subset = subset;
+    set_rows_.set(st, "STSI", big);
+    set_rows_.set(st, "STEI", subset);
+    set_rows_.set(st, "SZUB", set_rows_["SZUB"].ints[static_cast<std::size_t>(big - 1)]);
+    add_marked_formula(s, -1);  // carried out once per run
+}
+
+void builder::check_formula_sets() const {
+    for (const formula_set& f : formula_sets_) {
+        if (!f.has_formula) refuse(f.where, "no set formula follows its SET statement");
+        const std::string what = "the set formula of '" + sets_.name(f.set) + "'";
+        if (f.subset > subset_rows_.entries()) {
+            refuse(f.where, what + " names subset " + std::to_string(f.subset) + ", but there are " +
+                                std::to_string(subset_rows_.entries()));
+        }
+        const auto at = static_cast<std::size_t>(f.subset - 1);
+        if (subset_rows_["SSLS"].ints[at] != f.set || subset_rows_["SSBS"].ints[at] != f.big) {
+            refuse(f.where, what + " fills subset " + std::to_string(f.subset) + ", which is not '" +
+                                sets_.name(f.set) + "' in '" + sets_.name(f.big) + "'");
+        }
+    }
 }
 
 void builder::add_subset(const source_entry& s, const source_entry& subset) {

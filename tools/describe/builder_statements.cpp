@@ -2,6 +2,9 @@
 // coefficients to the statement coefficient list, its marker to the statement file and
 // its entry to the table of its kind.
 #include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include "builder.h"
 
@@ -15,7 +18,7 @@ constexpr int32_t max_write_table = 10000;
 const std::vector<std::string> statement_kinds = {"set",      "subset", "read",     "formula",
                                                   "write",    "display", "transfer", "loop",
                                                   "equation", "update",  "assertion", "zerodivide",
-                                                  "membership"};
+                                                  "membership", "set_formula"};
 
 std::string kind_of(const source_entry& s) {
     std::string found;
@@ -25,7 +28,7 @@ std::string kind_of(const source_entry& s) {
         found = k;
     }
     if (found.empty()) refuse(s.where(), "is none of set, subset, read, formula, write, display, transfer, "
-                                         "loop, equation, update, assertion, zerodivide, membership");
+                                         "loop, equation, update, assertion, zerodivide, membership, set_formula");
     return found;
 }
 
@@ -88,7 +91,9 @@ void builder::read_statement(const source_entry& s, int32_t level) {
     } else if (kind == "update") {
         add_update(named);
     } else if (kind == "assertion") {
-        add_counted(named, "as", assertions_);
+        add_assertion(named);
+    } else if (kind == "set_formula") {
+        add_set_formula(named, named.child("set_formula"));
     } else if (kind == "membership") {
         // Computes mapping function n (1 up, of the source's `mapping_functions`) at run time.
         named.allow_only({"membership", "post_sim", "line", "column"});
@@ -98,7 +103,7 @@ void builder::read_statement(const source_entry& s, int32_t level) {
         }
         add_statement_row(named, "mf", mf, {});
     } else {
-        add_counted(named, "zd", zerodivides_);
+        add_zero_divide(named);
     }
 }
 
@@ -365,9 +370,57 @@ void builder::add_update(const source_entry& s) {
     add_statement_row(s, "ud", ud, coefficients);
 }
 
-void builder::add_counted(const source_entry& s, const std::string& kind, int32_t& count) {
-    s.allow_only({"assertion", "zerodivide", "uses", "post_sim", "line", "column"});
-    add_statement_row(s, kind, ++count, coefficient_numbers(s, "uses"));
+// Set formulas and assertions are formulas to the readers: they share the numbering of the
+// formulas (that of the program's statement routines), and the first entry of their
+// coefficient list says what they are.
+void builder::add_marked_formula(const source_entry& s, int32_t marker) {
+    const int32_t fm = formula_rows_.add_entry();  // no left-hand coefficient: FMLC stays 0
+    add_formula_tokens(s, fm);
+    std::vector<int32_t> coefficients{marker};
+    for (const int32_t c : coefficient_numbers(s, "uses")) coefficients.push_back(c);
+    add_statement_row(s, "fm", fm, coefficients);
+}
+
+void builder::add_assertion(const source_entry& s) {
+    s.allow_only({"assertion", "uses", "tokens", "post_sim", "line", "column"});
+    // The label lives in the program's routine; the tables have no place for it.
+    source_entry(s.value().at("assertion"), s.where()).allow_only({"label"});
+    ++assertions_;
+    add_marked_formula(s, -100);
+}
+
+// A ZERODIVIDE statement: the default it sets is the program's; the tables hold the
+// coefficient it takes the default from, so that the pass computes it.
+void builder::add_zero_divide(const source_entry& s) {
+    s.allow_only({"zerodivide", "uses", "post_sim", "line", "column"});
+    const source_entry z(s.value().at("zerodivide"), s.where());
+    z.allow_only({"case", "value"});
+    std::vector<int32_t> coefficients = coefficient_numbers(s, "uses");
+    if (z.has("case")) {
+        const std::string kind = z.text("case");
+        if (kind != "zero_by_zero" && kind != "nonzero_by_zero" && kind != "both") {
+            refuse(s.where(), "'case' must be zero_by_zero, nonzero_by_zero or both");
+        }
+        const std::string value = z.required_text("value");
+        std::size_t used = 0;
+        try {
+            if (!std::isfinite(std::stof(value, &used))) used = 0;
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used == 0 || used != value.size()) {
+            const int32_t cs = coefficients_.number(s.where(), value);
+            const auto at = static_cast<std::size_t>(cs - 1);
+            if (coefficient_rows_["CSTP"].texts[at] != "r" || !coefficient_args_[at].empty()) {
+                refuse(s.where(), "the default '" + value + "' is a real coefficient without arguments");
+            }
+            coefficients.insert(coefficients.begin(), cs);
+        }
+    } else if (z.has("value")) {
+        refuse(s.where(), "'value' needs 'case'");
+    }
+    if (coefficients.size() > 1) refuse(s.where(), "a zero-divide statement reads at most one coefficient");
+    add_statement_row(s, "zd", ++zerodivides_, coefficients);
 }
 
 }  // namespace describe
