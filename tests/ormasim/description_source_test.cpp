@@ -177,6 +177,40 @@ std::string as_storage(const std::string& arg, const std::vector<std::string>& s
     return k == 0 ? "?" + arg : "s" + std::to_string(k);
 }
 
+// The number of elements a set has whatever the data: listed elements, a read of fixed size, or
+// a union ("+") of such sets with no listed element twice. 0 when the data decide it.
+std::size_t fixed_size_of(const std::string& name) {
+    for (const json& st : source().at("statements")) {
+        if (!st.contains("set") || st.at("set").at("name") != name) continue;
+        const json& s = st.at("set");
+        if (s.contains("elements")) return s.at("elements").size();
+        if (s.contains("read")) return s.value("fixed_size", false) ? s.at("size").get<std::size_t>() : 0;
+        if (!s.contains("expression")) return 0;
+        std::size_t total = 0;
+        std::vector<std::string> listed;
+        for (const json& t : s.at("expression")) {
+            if (t.is_object()) return 0;
+            const std::string term = t.get<std::string>();
+            if (term == "+") continue;
+            if (term == "-" || term == "\\" || term == "union" || term == "intersect" || term == "(") return 0;
+            const std::size_t n = fixed_size_of(term);
+            if (n == 0) return 0;
+            total += n;
+            for (const json& o : source().at("statements")) {
+                if (o.contains("set") && o.at("set").at("name") == term && o.at("set").contains("elements")) {
+                    for (const json& e : o.at("set").at("elements")) {
+                        const std::string el = e.get<std::string>();
+                        if (std::find(listed.begin(), listed.end(), el) != listed.end()) return 0;
+                        listed.push_back(el);
+                    }
+                }
+            }
+        }
+        return total;
+    }
+    return 0;
+}
+
 TEST(description_source, every_statement_of_the_tables_stands_at_its_number_with_its_kind) {
     const json& list = source().at("statements");
     const std::vector<std::string> coefficients = names_of("coefficients");
@@ -342,8 +376,19 @@ TEST(description_source, coefficients_and_variables_have_the_storage_shapes) {
                 continue;
             }
             ++stored;
+            // a fixed extent of the storage is a set with exactly that many elements
             std::vector<std::string> dims;
-            for (const json& a : e.at("args")) dims.push_back(as_storage(a.get<std::string>(), sets));
+            const json& args = e.at("args");
+            for (std::size_t k = 0; k < args.size(); ++k) {
+                const std::string a = args[k].get<std::string>();
+                const std::string& stored_as = k < it->second.dims.size() ? it->second.dims[k] : a;
+                if (stored_as[0] == 'f') {
+                    EXPECT_EQ("f" + std::to_string(fixed_size_of(a)), stored_as) << c.list << " " << n << " " << a;
+                    dims.push_back(stored_as);
+                } else {
+                    dims.push_back(as_storage(a, sets));
+                }
+            }
             EXPECT_EQ(dims, it->second.dims) << c.list << " " << n << " " << e.at("name");
             if (c.letter == 'c') {
                 EXPECT_EQ(e.value("type", std::string("real")), it->second.type) << n;
@@ -471,3 +516,130 @@ TEST(description_source, subsets_agree_with_the_set_formulas_and_name_known_sets
 }
 
 }  // namespace
+
+namespace {
+
+// What the set definitions prove: a union holds its operands, a difference or intersection lies
+// in its (first) operands, and a stated subset holds from then on; listed elements are in a set
+// when it lists them or is a union of sets that do.
+class set_algebra {
+public:
+    void define(const json& s) {
+        const std::string name = s.at("name").get<std::string>();
+        defs_[name] = s;
+        if (!s.contains("expression")) return;
+        std::vector<std::string> operands, operators;
+        for (const json& t : s.at("expression")) {
+            if (t.is_object()) continue;
+            const std::string term = t.get<std::string>();
+            const bool op = term == "+" || term == "union" || term == "-" || term == "\\" || term == "intersect";
+            (op ? operators : operands).push_back(term);
+            if (!op) {
+                EXPECT_TRUE(defs_.count(term)) << name << " uses " << term << " before it is defined";
+            }
+        }
+        const bool unions = std::all_of(operators.begin(), operators.end(),
+                                        [](const std::string& o) { return o == "+" || o == "union"; });
+        const bool meets = !operators.empty() && std::all_of(operators.begin(), operators.end(),
+                                                             [](const std::string& o) { return o == "intersect"; });
+        if (unions) {
+            for (const std::string& o : operands) supersets_[o].push_back(name);
+        } else if (meets) {
+            supersets_[name] = operands;
+        } else if (!operands.empty()) {
+            supersets_[name].push_back(operands[0]);  // a difference lies in its first operand
+        }
+    }
+    void state(const std::string& small, const std::string& big) { supersets_[small].push_back(big); }
+    bool proves(const std::string& small, const std::string& big) const {
+        if (union_in(small, big)) return true;
+        std::vector<std::string> todo{small}, seen;
+        while (!todo.empty()) {
+            const std::string s = todo.back();
+            todo.pop_back();
+            if (s == big) return true;
+            if (std::find(seen.begin(), seen.end(), s) != seen.end()) continue;
+            seen.push_back(s);
+            const auto it = supersets_.find(s);
+            if (it != supersets_.end()) todo.insert(todo.end(), it->second.begin(), it->second.end());
+        }
+        const json& d = defs_.at(small);
+        if (!d.contains("elements")) return false;
+        for (const json& e : d.at("elements")) {
+            if (!holds(big, e.get<std::string>())) return false;
+        }
+        return true;
+    }
+    // the data decide: a set read, or flagged by a formula
+    bool from_data(const std::string& name) const {
+        const json& d = defs_.at(name);
+        return d.contains("read") || d.value("formula", false);
+    }
+
+private:
+    // a union of sets that each lie in big lies in big
+    bool union_in(const std::string& set, const std::string& big) const {
+        const json& d = defs_.at(set);
+        if (!d.contains("expression")) return false;
+        bool any = false;
+        for (const json& t : d.at("expression")) {
+            if (t.is_object()) return false;
+            const std::string term = t.get<std::string>();
+            if (term == "+" || term == "union") continue;
+            if (term == "-" || term == "\\" || term == "intersect") return false;
+            if (!proves(term, big)) return false;
+            any = true;
+        }
+        return any;
+    }
+    bool holds(const std::string& set, const std::string& element) const {
+        const json& d = defs_.at(set);
+        if (d.contains("elements")) {
+            for (const json& e : d.at("elements")) {
+                if (e.get<std::string>() == element) return true;
+            }
+            return false;
+        }
+        if (!d.contains("expression")) return false;
+        for (const json& t : d.at("expression")) {
+            if (t.is_object()) {
+                if (t.at("element") == element) return true;
+                continue;
+            }
+            const std::string term = t.get<std::string>();
+            if (term == "-" || term == "\\" || term == "intersect") return false;  // unions only
+            if (term != "+" && term != "union" && holds(term, element)) return true;
+        }
+        return false;
+    }
+    std::map<std::string, json> defs_;
+    std::map<std::string, std::vector<std::string>> supersets_;
+};
+
+}  // namespace
+
+TEST(description_source, every_subset_follows_from_the_definitions_or_is_a_claim_on_read_data) {
+    set_algebra algebra;
+    std::size_t proved = 0, claims = 0;
+    for (const json& st : source().at("statements")) {
+        if (st.contains("set")) {
+            const json& s = st.at("set");
+            EXPECT_FALSE(s.contains("open")) << s;
+            algebra.define(s);
+        }
+        if (!st.contains("subset")) continue;
+        const json& sub = st.at("subset");
+        ASSERT_FALSE(sub.at("small").is_null()) << st;
+        const std::string small = sub.at("small").get<std::string>(), big = sub.at("big").get<std::string>();
+        if (algebra.proves(small, big)) {
+            ++proved;
+        } else {
+            // a claim the data must bear out (the program checks it when it reads the sets)
+            EXPECT_TRUE(algebra.from_data(small) || algebra.from_data(big)) << small << " in " << big;
+            ++claims;
+        }
+        algebra.state(small, big);
+    }
+    EXPECT_EQ(proved + claims, 251u);
+    EXPECT_GT(proved, 150u);
+}
