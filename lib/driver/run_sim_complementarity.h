@@ -11,6 +11,7 @@
 #include "cmdfile/kvcm.h"
 #include "complementarity/tolerances.h"
 #include "driver/run_order.h"
+#include "driver/run_pass_phases.h"
 #include "driver/run_startup_program.h"
 
 namespace run_sim_complementarity {
@@ -34,7 +35,7 @@ void read_tolerances(bool iscmdf, kvcm::statement_store& store, std::string& err
 
 // The plan of a simulation with complementarities: the approximate run, its step redos, the
 // accurate run and the state checks, wrapped around the simulation's phases.
-void install(run_startup::program_run& r, run_order::phases& p);
+void install(run_startup::program_run& r, run_passes::pass_state& ps, run_order::phases& p);
 // An approximate run followed by an accurate one: the top of the Solution file waits for the
 // first step of the accurate run, whose closure, shocks and calculations it describes.
 bool solution_top_waits();

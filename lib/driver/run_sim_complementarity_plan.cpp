@@ -43,6 +43,7 @@
 #include "multistep/mslave.h"
 #include "multistep/updated_coefficients.h"
 #include "multistep/updated_data.h"
+#include "runfiles/data_files.h"
 #include "runfiles/run_files.h"
 #include "shocks/subinterval_shocks.h"
 #include "sparselu/mgmnz.h"
@@ -71,6 +72,7 @@ struct plan_state {
     run_sim::updated_values updated;
     int32_t redos = 0;             // steps of the approximate runs redone
     bool accurate_begun = false;   // an accurate run has started
+    run_passes::pass_state* passes = nullptr;  // the WRITE and DISPLAY settings of the passes
     // The Command file's complementarity options, taken once.
     bool options_taken = false;
     bool cpalsc = true;
@@ -120,8 +122,9 @@ complementarity::run_settings current_settings(const run_startup::program_run& r
     x.svef = setup.svef;
     x.dsalls = r.model.options.dsalls;
     x.wtalls = r.model.options.wtalls;
-    x.dowr = mgrun1::dispatch().pgdowr;
-    x.dods = true;
+    const run_passes::pass_state* ps = plan().passes;
+    x.dowr = ps ? ps->settings.pgdowr : mgrun1::dispatch().pgdowr;
+    x.dods = ps ? ps->settings.pgdods : setup.pgdods;
     x.dolev = setup.dolev;
     x.usoebc = setup.files.usoebc;
     x.ksinta = mgrun1::counters().ksinta + 1;  // the attempt about to start
@@ -145,6 +148,12 @@ void install_settings(const complementarity::run_settings& x, run_order::state& 
     setup.files.autacc = x.autacc;
     setup.svef = x.svef;
     mgrun1::dispatch().pgdowr = x.dowr;
+    // The WRITEs and DISPLAYs of the run's passes follow the settings, planned afresh.
+    if (run_passes::pass_state* ps = plan().passes) {
+        if (ps->settings.pgdowr != x.dowr || ps->settings.pgdods != x.dods) ps->planfixed = false;
+        ps->settings.pgdowr = x.dowr;
+        ps->settings.pgdods = x.dods;
+    }
 }
 
 // The run's closure and shocks and the model's tables as the frame reads them.
@@ -584,8 +593,13 @@ bool end_of_approx_step(run_order::state& s) {
     // A step meant to end the run (its end set to exactly 1) ends it, even when the part done,
     // a sum of step lengths, falls a rounding short of 1.
     const bool meant_last = cpdbl3::vars().cpstot >= 1.0;
+    // The data file open for WRITE statements, forgotten when a redone step of an approximate
+    // run without an accurate run would write it again.
+    auto& units = data_files::run_units();
+    a.lfnowr = units.lfnowr;
     complementarity::mgcprs(a, errmes);
     run_sim::stop_on_error(errmes);
+    units.lfnowr = a.lfnowr;
     const bool redo = cplog2::vars().cprdos;
     if (!redo && meant_last) cpdbl2::vars().cpsdon = 1.0;
     if (redo) ++plan().redos;
@@ -735,6 +749,9 @@ void report_states(const run_order::state& s) {
 
 bool solution_top_waits() { return approx_run() && !cplog7::vars().cpskac; }
 
-void install(run_startup::program_run& r, run_order::phases& p) { install_plan(r, p); }
+void install(run_startup::program_run& r, run_passes::pass_state& ps, run_order::phases& p) {
+    plan().passes = &ps;
+    install_plan(r, p);
+}
 
 }  // namespace run_sim_complementarity

@@ -106,7 +106,7 @@ void install(const generated_program::description& d, run_startup::program_run& 
     p[phase::calculation_end] = [&r](run_order::state& s) { calculation_end(r, s); };
     p[phase::attempt_end] = [&r](run_order::state& s) { attempt_end(r, s); };
     p[phase::after_last_subinterval] = [&r](run_order::state& s) { after_last_subinterval(r, s); };
-    install_subintervals(r, p);
+    install_subintervals(r, ps, p);
     install_master(r, p);
 }
 

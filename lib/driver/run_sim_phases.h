@@ -111,7 +111,7 @@ void redo(run_startup::program_run& r, run_order::state& s);
 void pass_movements(double silen, std::span<const float> results, std::string& errmes);
 // The movements of the subinterval against the earlier ones, with the fractions it had.
 void movement_check(const run_order::state& s, const multistep::subinterval_fractions& before, std::string& errmes);
-void install_subintervals(run_startup::program_run& r, run_order::phases& p);
+void install_subintervals(run_startup::program_run& r, run_passes::pass_state& ps, run_order::phases& p);
 // Newton corrections: the choice at the top of an ordinary pass, the letter the shocks of the
 // pass follow ('u', 'c', or 'n' on a correction pass), and after the update the next
 // correction pass when one is due.

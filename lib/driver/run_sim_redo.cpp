@@ -231,7 +231,7 @@ void redo(run_startup::program_run& r, run_order::state&) {
     start().redoing = true;
 }
 
-void install_subintervals(run_startup::program_run& r, run_order::phases& p) {
+void install_subintervals(run_startup::program_run& r, run_passes::pass_state& ps, run_order::phases& p) {
     using run_order::phase;
     p[phase::attempt_top] = [&r, top = p[phase::attempt_top]](run_order::state& s) {
         if (top) top(s);
@@ -265,7 +265,7 @@ void install_subintervals(run_startup::program_run& r, run_order::phases& p) {
     p[phase::redo] = [&r](run_order::state& s) { redo(r, s); };
     p[phase::newton_setup] = [&r](run_order::state& s) { newton_setup(r, s); };
     p[phase::newton_corrections] = [&r](run_order::state& s) { newton_corrections(r, s); };
-    run_sim_complementarity::install(r, p);
+    run_sim_complementarity::install(r, ps, p);
 }
 
 }  // namespace run_sim

@@ -52,6 +52,7 @@ constexpr update_statement update_gsup{GSUP, 10, 3, 10, 'c'};
 void m00001(generated_program::sequencer_args& a) {
     for (int32_t igno = 1; igno <= 4; ++igno) statement_frame::read_write_step(igno, a);
     model_formulas::run_all(formulas, coefficients(), a);
+    statement_frame::read_write_step(11, a);  // DISPLAY PSTD
 }
 
 // Each equation's submatrices in ascending variable number.

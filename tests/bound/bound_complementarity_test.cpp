@@ -308,6 +308,54 @@ std::vector<std::string> approximate_runs(const std::string& out) {
     return runs;
 }
 
+// The model's DISPLAY of the held price: the approximate run does no DISPLAYs unless they are
+// asked for at all steps, so the Display file holds the accurate run's first pass alone (the
+// held price at the start, 4); with "DWS = yes ;" every pass of both runs displays it. Without
+// the approximate run the plain first pass displays it once.
+TEST_F(BoundComplementarity, DisplaysAreLeftToTheAccurateRunUnlessAskedForAtAllSteps) {
+    const std::string display = "Display of (all of) 'PSTD'.";
+    const std::string displaying = "Displaying PSTD";
+    struct row {
+        const char* name;
+        const char* extra;
+        bool in_approximate;
+        int displays;  // in the Display file; 0: more than one
+    };
+    const row rows[] = {
+        {"shown", "", false, 1},
+        {"allsteps", "DWS = yes ;\n", true, 0},
+        {"plainshown", "complementarity do_approx_run = no ;\ncomplementarity state/bound_error = warning ;\n", false, 1},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.name);
+        const auto r = run(c.name, command_file(c.name, "method = euler ;\nsteps = 4 ;\nexogenous p_mrk ;\n"
+                                                        "rest endogenous ;\nshock p_mrk = -60 ;\n" +
+                                                            std::string(c.extra)));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        std::ifstream in(dir.file(std::string(c.name) + ".dis"));
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string dis = text.str();
+        const int n = count(dis, display);
+        if (c.displays > 0) {
+            EXPECT_EQ(n, c.displays) << dis;
+            EXPECT_TRUE(contains(dis, "         1           4.000000")) << dis;
+        } else {
+            // Every pass of the approximate run (4 steps and the redone one) and of the accurate run.
+            EXPECT_GE(n, 9) << dis;
+        }
+        const std::size_t banner = r.out.find("===> Beginning approximate complementarity run");
+        const std::size_t acc = r.out.find(accurate);
+        if (banner == std::string::npos) {
+            EXPECT_EQ(count(r.out, displaying), 1) << r.out;
+            continue;
+        }
+        ASSERT_NE(acc, std::string::npos);
+        EXPECT_EQ(contains(r.out.substr(banner, acc - banner), displaying), c.in_approximate) << r.out;
+        EXPECT_TRUE(contains(r.out.substr(acc), displaying)) << r.out;
+    }
+}
+
 // Several subintervals: each runs its approximate run and then its accurate run; only the
 // subinterval in which the market price meets the floor sees the state change, at the
 // crossing's place among its steps, and redoes that step; the accurate runs of the later
