@@ -23,6 +23,7 @@
 #include "sets/element_store_startup.h"
 #include "sets/set_statement.h"
 #include "sets/set_statement_state.h"
+#include "sets/subset_statements.h"
 #include "support/child.h"
 #include "support/scratch_dir.h"
 #include "tables/element_store.h"
@@ -244,6 +245,19 @@ TEST_F(read_back, DISABLED_a_set_formula_runs_and_its_set_statement_makes_the_se
     EXPECT_EQ(names, (strings{"drill", "press"}));
     EXPECT_EQ(statement_frame::mapped(1, 1), 2);
     EXPECT_EQ(statement_frame::mapped(1, 2), 4);
+    // The SUBSET statement after them finds the set inside its big set.
+    const auto subset = run_state::run([&] { mgniss(7, errmes); });
+    ASSERT_EQ(subset.status, -1) << subset.out;
+    EXPECT_EQ(statement_frame::mapped(1, 1), 2);
+    EXPECT_EQ(statement_frame::mapped(1, 2), 4);
+
+    // A later step: the set formula is done, the assertion is tested again.
+    pvinc1::run().prelim = false;
+    statement_plan::request later = r;
+    later.prelim = false;
+    later.kstep = 2;
+    mgrftd(later, errmes);
+    EXPECT_EQ(trimmed(v.doig, 11), (strings{"n", "y", "n", "y", "n", "n", "n", "y", "n", "n", "n"}));
 }
 
 }  // namespace
