@@ -144,6 +144,47 @@ TEST(BacksolveFormulas, ARepeatedSweepGivesIdenticalValues) {
     EXPECT_TRUE(s.vr == first);
 }
 
+// gco2 and afa take each summand's terms into the one accumulator one after the other: 1, then
+// 2^-24, then 2^-53 twice (each lost to the accumulator's rounding) leave 1 + 2^-24, a tie that
+// single precision rounds to 1; a summand's terms added to each other first (2^-52) would survive
+// and round the result up.
+TEST(BacksolveFormulas, RunningSumsTakeEachTermOnItsOwn) {
+    const float small = std::ldexp(1.0f, -24), tiny = std::ldexp(1.0f, -53);
+    const double one_by_one = ((1.0 + small) + tiny) + tiny;
+    const double pairs_first = (1.0 + small) + (static_cast<double>(tiny) + tiny);
+    ASSERT_NE(static_cast<float>(one_by_one), static_cast<float>(pairs_first));
+    {
+        // gco2(i, m) = -((sum over j of CO2MF v46 then CO2DF v45) + the six other terms) * c00739
+        store s;
+        s.sizes = {{1, 1}, {2, 1}, {5, 2}, {16, 1}};
+        s.fill(3, {});
+        s.maps[28] = {1};
+        const float p[2][2] = {{1.0f, small}, {tiny, tiny}};
+        for (int32_t j = 1; j <= 2; ++j) {
+            s.c(49, {1, j, 1}) = 1.0f, s.v(46, {1, j, 1}) = p[j - 1][0];
+            s.c(47, {1, j, 1}) = 1.0f, s.v(45, {1, j, 1}) = p[j - 1][1];
+        }
+        for (const int32_t c : {51, 53, 55, 57, 59, 61}) s.c(c, {1, 1}) = 0.0f;
+        s.c(739, {1, 1}) = 1.0f;
+        ormasim::body_s01939(s);
+        EXPECT_EQ(s.v(169, {1, 1}), -static_cast<float>(one_by_one));
+    }
+    {
+        // afa(i, j, k) = the four single terms + the sum over the s of set 6 mapped to i of
+        // v87(k), v88(s), v89(j), v90(s, j, k) one after the other
+        store s;
+        s.sizes = {{1, 1}, {5, 1}, {6, 2}, {36, 1}};
+        s.fill(3, {});
+        s.maps[52] = {1, 1};
+        for (const int32_t v : {83, 84, 85, 87, 89}) s.v(v, {1}) = 0.0f;
+        s.v(86, {1, 1, 1}) = 0.0f;
+        s.v(88, {1}) = 1.0f, s.v(90, {1, 1, 1}) = small;
+        s.v(88, {2}) = tiny, s.v(90, {2, 1, 1}) = tiny;
+        ormasim::body_s02009(s);
+        EXPECT_EQ(s.v(74, {1, 1, 1}), static_cast<float>(one_by_one));
+    }
+}
+
 // With set 2 empty the sums of po are empty and their negated total is minus zero.
 TEST(BacksolveFormulas, PoOverAnEmptySet2IsMinusZero) {
     store s;

@@ -325,6 +325,9 @@ TEST(condensation_formulas, refuse_zero_divisors_with_one_and_record_the_first) 
             at[x.first_refused.where[i].first] = {x.first_refused.where[i].second, x.first_refused.where_sets[i]};
         for (std::size_t i = 0; i < c.first_at.size(); ++i) want[c.first_at[i].first] = {c.first_at[i].second, c.first_sets[i]};
         EXPECT_EQ(at, want) << c.what;
+        // and in the coefficient's index order, whatever the loops' order
+        EXPECT_EQ(x.first_refused.where, c.first_at) << c.what;
+        EXPECT_EQ(x.first_refused.where_sets, c.first_sets) << c.what;
     }
 }
 

@@ -222,6 +222,34 @@ TEST(Equations2Capital, OneMinusNInIntegerArithmetic) {
     }
 }
 
+// rorg's entry -N negates the integer through the checked difference 0 - N: the smallest
+// integer, whose negation has no value, gives 1 with the overflow flag instead of wrapping.
+TEST(Equations2Capital, NegatedIntegerIsChecked) {
+    struct n_case {
+        int32_t n;
+        float entry;
+        bool overflow;
+    };
+    const n_case cases[] = {{5, -5.0f, false},
+                            {-2147483647, 2147483647.0f, false},
+                            {std::numeric_limits<int32_t>::min(), 1.0f, true},
+                            {1000000001, -1000000001.0f, false}};
+    for (const auto& c : cases) {
+        submatrix_data x;
+        x.sizes = capital_sizes()[0];
+        x.fill(9, capital_subsets, {});
+        x.ci(272) = c.n;
+        x.vcno = 150;
+        body_s01337(x);
+        ASSERT_EQ(x.out.size(), static_cast<std::size_t>(x.size(1)));
+        for (const auto& row : x.out) {
+            ASSERT_EQ(row.size(), 1u);
+            EXPECT_EQ(row[0].value, c.entry) << c.n;
+        }
+        EXPECT_EQ(x.integer_overflow, c.overflow) << c.n;
+    }
+}
+
 // A zero divisor: the value 1 in every affected column, the first one recorded with its number,
 // numerator and the active indices; a NaN divisor is divided by and records nothing.
 TEST(Equations2Capital, ZeroDivisorsGiveOneAndRecordTheFirst) {

@@ -6,6 +6,7 @@
 // assertion, the conditional shares that leave elements alone).
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -676,6 +677,84 @@ TEST(nest_sequencers_cases, strictly_negative_assertion) {
     const std::vector<std::vector<std::pair<int32_t, int32_t>>> want = {
         {{1, 10}, {1, 1}}, {{2, 10}, {1, 1}}, {{3, 10}, {1, 1}}, {{4, 10}, {1, 1}}};
     EXPECT_EQ(x.failures, want);
+}
+
+// The conditional stores of the three shares written by two statements each: an element whose
+// condition fails is not written at all, so it keeps its earlier value bit for bit (-0 stays -0);
+// a NaN condition operand fails both conditions of VTFSD_MSH quietly (no invalid-operation flag).
+TEST(nest_sequencers_cases, conditional_stores_leave_other_elements_unwritten) {
+    stores t = small_stores({{1, 1}, {2, 3}, {3, 2}}, {});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float vtfsd[3] = {2.0f, -1.0f, nan};  // by j: positive (s00240), negative and NaN (neither)
+    for (int32_t j = 1; j <= 3; ++j) {
+        t.s.at(236, {j, 1, 1}) = vtfsd[j - 1];
+        for (int32_t i = 1; i <= 2; ++i) {
+            t.s.at(235, {i, j, 1, 1}) = 1.0f;
+            t.s.at(239, {i, j, 1, 1}) = -0.0f;
+            t.s.at(243, {i, j, 1, 1}) = -0.0f;
+        }
+    }
+    t.s.at(238, {1}) = 0.0f;  // VTMUSE: zero for i = 1 (s00246 leaves it), 4 for i = 2
+    t.s.at(238, {2}) = 4.0f;
+    t.s.at(240, {1}) = -0.0f;  // VTMPROV: a zero for i = 1, 2 for i = 2
+    t.s.at(240, {2}) = 2.0f;
+    for (int32_t i = 1; i <= 2; ++i) {
+        t.s.at(45, {i, 1}) = 3.0f;
+        t.s.at(245, {i, 1}) = -0.0f;
+    }
+    context x(t.s, t.n);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    statements_1_nests_copy::ormasim::body_s00240(x);
+    statements_1_nests_copy::ormasim::body_s00241(x);
+    EXPECT_EQ(std::fetestexcept(FE_INVALID), 0);
+    statements_1_nests_copy::ormasim::body_s00246(x);
+    statements_1_nests_copy::ormasim::body_s00249(x);
+    EXPECT_EQ(x.refusals, 0);
+    for (int32_t i = 1; i <= 2; ++i) {
+        EXPECT_EQ(t.s.at(239, {i, 1, 1, 1}), 0.5f) << i;
+        for (int32_t j = 2; j <= 3; ++j) {
+            EXPECT_EQ(t.s.at(239, {i, j, 1, 1}), 0.0f) << i << "," << j;
+            EXPECT_TRUE(std::signbit(t.s.at(239, {i, j, 1, 1}))) << i << "," << j;
+        }
+        for (int32_t j = 1; j <= 3; ++j) {
+            if (i == 1) {
+                EXPECT_TRUE(std::signbit(t.s.at(243, {1, j, 1, 1}))) << j;
+            } else {
+                EXPECT_EQ(t.s.at(243, {2, j, 1, 1}), 0.25f) << j;
+            }
+        }
+    }
+    EXPECT_EQ(t.s.at(245, {1, 1}), 0.0f);
+    EXPECT_TRUE(std::signbit(t.s.at(245, {1, 1})));
+    EXPECT_EQ(t.s.at(245, {2, 1}), 1.5f);
+}
+
+// APE's diagonal: a refused 0/0 of SELF / CONSHR is recorded (in the coefficient's index order
+// c, r) and its quotient 1 goes on into the element: 0 + 0 - (0 x 0 + 0.5 x 2) - 1 = -2.
+TEST(nest_sequencers_cases, refused_quotient_of_the_diagonal_goes_on) {
+    stores t = small_stores({{1, 1}, {56, 2}}, {});
+    t.s.at(169, {1, 1}) = 0.0f, t.s.at(114, {1, 1}) = 0.0f;
+    t.s.at(169, {2, 1}) = 2.0f, t.s.at(114, {2, 1}) = 0.5f;
+    context x(t.s, t.n);
+    statements_1_nests_copy::ormasim::body_s00162(x);
+    EXPECT_EQ(t.s.at(170, {1, 1, 1}), -2.0f);
+    EXPECT_EQ(t.s.at(170, {2, 2, 1}), -1.0f);  // (2 + 2) - 1 - 4
+    EXPECT_EQ(x.refusals, 1);
+    EXPECT_EQ(x.first_refused.where, (where_t{{"c", 1}, {"r", 1}}));
+    EXPECT_EQ(x.first_refused.where_sets, (std::vector<int32_t>{56, 1}));
+}
+
+// The assertions' ordered comparisons are quiet: a NaN fails them without an invalid-operation flag.
+TEST(nest_sequencers_cases, assertions_on_nan_raise_no_invalid_operation) {
+    stores t = small_stores({{1, 1}, {6, 2}, {10, 2}}, {{6, {2, 1}}});
+    t.s.at(265, {1, 1}) = std::numeric_limits<float>::quiet_NaN();
+    t.s.at(265, {2, 1}) = -1.0f;
+    context x(t.s, t.n);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    statements_1_nests_copy::ormasim::body_s00269(x);
+    EXPECT_EQ(std::fetestexcept(FE_INVALID), 0);
+    // element i of set 10 reads position 3 - i: i = 2 is the NaN
+    EXPECT_EQ(x.failures, (std::vector<std::vector<std::pair<int32_t, int32_t>>>{{{2, 10}, {1, 1}}}));
 }
 
 // NCTAXLEVB: a block with no region and a zero total is a forbidden 0/0 recorded under "b".

@@ -660,6 +660,59 @@ TEST(opening_sequencers_cases, order_and_precision_of_the_value_flows) {
     }
 }
 
+// The running double sums of the tax and CO2 totals take each summand's two terms one after the
+// other: the sum is 1 + 2^-24 (then +2^-53 twice, each lost to the rounding of the running value),
+// a tie that single precision rounds to 1; had each pair been added first (2^-53 + 2^-53 = 2^-52),
+// the sum would lie above the tie and round up. The oracle adds the terms one by one in double.
+double one_by_one(const std::vector<float>& terms) {
+    double acc = 0.0;
+    for (const float t : terms) acc += static_cast<double>(t);
+    return acc;
+}
+double by_pairs(const std::vector<float>& terms) {
+    double acc = 0.0;
+    for (std::size_t k = 0; k + 1 < terms.size(); k += 2) acc += static_cast<double>(terms[k]) + terms[k + 1];
+    return acc;
+}
+
+TEST(opening_sequencers_cases, running_sums_take_the_terms_one_by_one) {
+    using at = std::pair<int32_t, std::vector<int32_t>>;
+    struct sum_case {
+        const char* name;
+        void (*body)(context&);
+        std::vector<at> terms;  // in the formula's order
+        std::vector<at> zeros;  // the other summands
+        at result;
+    };
+    const float tiny = std::ldexp(1.0f, -53), small = std::ldexp(1.0f, -24);
+    const std::vector<float> values = {1.0f, small, tiny, tiny};
+    const std::vector<sum_case> cases = {
+        {"CO2", &statements_1_copy::ormasim::body_s00030<context>, {{47, {1, 1, 1}}, {49, {1, 1, 1}}, {47, {1, 2, 1}}, {49, {1, 2, 1}}},
+         {{51, {1, 1}}, {53, {1, 1}}, {55, {1, 1}}, {57, {1, 1}}, {59, {1, 1}}, {61, {1, 1}}}, {62, {1, 1}}},
+        {"TAXRGC", &statements_1_copy::ormasim::body_s00055<context>, {{82, {1, 1}}, {83, {1, 1}}, {82, {2, 1}}, {83, {2, 1}}}, {}, {86, {1}}},
+        {"TAXRPC", &statements_1_copy::ormasim::body_s00060<context>, {{87, {1, 1}}, {88, {1, 1}}, {87, {2, 1}}, {88, {2, 1}}}, {}, {91, {1}}},
+        {"TAXRIC", &statements_1_copy::ormasim::body_s00065<context>, {{92, {1, 1}}, {93, {1, 1}}, {92, {2, 1}}, {93, {2, 1}}}, {}, {96, {1}}},
+        {"TAXRIU", &statements_1_copy::ormasim::body_s00070<context>, {{97, {1, 1, 1}}, {98, {1, 1, 1}}, {97, {2, 1, 1}}, {98, {2, 1, 1}}},
+         {{97, {1, 2, 1}}, {98, {1, 2, 1}}, {97, {2, 2, 1}}, {98, {2, 2, 1}}}, {101, {1}}},
+    };
+    const float want = static_cast<float>(one_by_one(values));
+    ASSERT_NE(want, static_cast<float>(by_pairs(values)));  // the case tells the two orders apart
+    for (const auto& c : cases) {
+        stores t = small_stores({{1, 1}, {2, 2}, {5, 2}}, {});
+        auto at_of = [&](const at& a) -> float& {
+            const auto& i = a.second;
+            if (i.size() == 1) return t.s.at(a.first, {i[0]});
+            if (i.size() == 2) return t.s.at(a.first, {i[0], i[1]});
+            return t.s.at(a.first, {i[0], i[1], i[2]});
+        };
+        for (std::size_t k = 0; k < c.terms.size(); ++k) at_of(c.terms[k]) = values[k];
+        for (const auto& z : c.zeros) at_of(z) = 0.0f;
+        context x(t.s, t.n);
+        c.body(x);
+        EXPECT_EQ(at_of(c.result), want) << c.name;
+    }
+}
+
 // On random positive data the consumption shares of each region sum to one.
 TEST(opening_sequencers_cases, consumption_shares_sum_to_one) {
     for (uint32_t seed : {31u, 32u, 33u}) {

@@ -107,6 +107,49 @@ TEST(Statements2Edges, RefusedShareNamesTheSubsetElement) {
     EXPECT_EQ(f.x.first_refused.where_sets, (std::vector<int32_t>{3, 1}));
 }
 
+// The running sums of VWOU, BVOS and TOTDEM take the terms of each summand one after the other:
+// 1 + 2^-24 and then two terms of 2^-53 (each lost to the running value's rounding) leave a tie
+// that single precision rounds to 1; the summand's terms added to each other first would give
+// 2^-52, which survives and rounds the result up. The oracle adds the terms one by one.
+TEST(Statements2Edges, RunningSumsTakeEachTermOnItsOwn) {
+    using element = std::pair<int32_t, std::vector<int32_t>>;
+    struct sum_case {
+        const char* name;
+        void (*body)(context&);
+        std::vector<element> terms;  // in the formula's order: 1, 2^-24, 2^-53, 2^-53
+        std::vector<element> zeros;
+        element result;
+    };
+    // layout: map 86 (2,4,1), 107 (3,2,1), 127 (1,4,2), 49 (4,1,3), 30 (2,3)
+    const std::vector<sum_case> cases = {
+        {"VWOU", [](context& x) { g::body_s00305(x); }, {{77, {2, 1}}, {185, {3, 1}}, {77, {2, 2}}, {185, {3, 2}}},
+         {{207, {1, 1}}, {207, {1, 2}}, {66, {4, 1, 1}}, {66, {4, 2, 1}}, {66, {4, 1, 2}}, {66, {4, 2, 2}}}, {300, {1}}},
+        {"BVOS", [](context& x) { g::body_s00339(x); },
+         {{331, {1, 1, 1}}, {332, {1, 1, 1}}, {331, {2, 1, 1}}, {332, {2, 1, 1}}},
+         {{331, {3, 1, 1}}, {332, {3, 1, 1}}, {330, {1, 1, 1}}, {330, {2, 1, 1}}}, {333, {1, 1}}},
+        {"TOTDEM", [](context& x) { g::body_s00441(x); }, {{12, {2, 1, 1}}, {13, {2, 1, 1}}, {12, {2, 2, 1}}, {13, {2, 2, 1}}},
+         {{29, {2, 1}}, {30, {2, 1}}, {35, {2, 1}}, {36, {2, 1}}, {23, {2, 1}}, {24, {2, 1}}}, {407, {1, 1}}},
+    };
+    const float values[4] = {1.0f, std::ldexp(1.0f, -24), std::ldexp(1.0f, -53), std::ldexp(1.0f, -53)};
+    double one_by_one = 0.0;
+    for (const float v : values) one_by_one += static_cast<double>(v);
+    const double pairs_first = (static_cast<double>(values[0]) + values[1]) + (static_cast<double>(values[2]) + values[3]);
+    ASSERT_NE(static_cast<float>(one_by_one), static_cast<float>(pairs_first));
+    for (const auto& c : cases) {
+        fixture f;
+        auto at = [&](const element& e) -> float& {
+            const auto& i = e.second;
+            if (i.size() == 1) return f.c(e.first, {i[0]});
+            if (i.size() == 2) return f.c(e.first, {i[0], i[1]});
+            return f.c(e.first, {i[0], i[1], i[2]});
+        };
+        for (std::size_t k = 0; k < c.terms.size(); ++k) at(c.terms[k]) = values[k];
+        for (const auto& z : c.zeros) at(z) = 0.0f;
+        c.body(f.x);
+        EXPECT_EQ(at(c.result), static_cast<float>(one_by_one)) << c.name;
+    }
+}
+
 // EVSCALFACT has two refusing quotients; the record names the one that failed first. A refused
 // quotient is 1 and the other one is still formed (and refused, when it is 0/0 too).
 TEST(Statements2Edges, ScalingFactorNamesItsDivision) {
