@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cmdfile/kvcm.h"
 #include "complementarity/tolerances.h"
@@ -44,6 +45,13 @@ bool approximate_runs();
 // A step of the approximate run whose left-hand side is singular: the states before the step,
 // for the analysis of the singularity that the run's end reports.
 void report_states(const run_order::state& s);
+
+// The positions in coefficient csno (1-based, in the order of the complementarity's
+// components, the first set fastest) of the components of a complementarity over the sets
+// `over`, each the coefficient's own argument set or a subset of it; argok false when the
+// coefficient refused them (with input recovery), isinc whether the positions increase.
+void coefficient_positions(int32_t csno, std::span<const int32_t> over, std::vector<int32_t>& positions, bool& argok,
+                           bool& isinc, std::string& errmes);
 
 // mgcpbc on the run's variables, condensed variables and complementarities.
 void preset_closure(std::span<int32_t> excmp, std::span<int32_t> endcmp, int32_t dsset, int32_t sksset,

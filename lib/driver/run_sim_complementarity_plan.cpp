@@ -4,7 +4,6 @@
 // shocks that hold every component in the state the approximate run reached; the state checks
 // at the end of each step, of each subinterval of the accurate run and of the simulation.
 #include <algorithm>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -312,19 +311,10 @@ public:
     }
     void component_positions(int32_t csno, int32_t over_csno, std::vector<int32_t>& positions, bool& argok,
                              bool& isinc) override {
-        // The complementarity ranges over the argument sets of its expression; a coefficient over
-        // the same sets has its components in the same order.
-        argok = argument_sets(csno) == argument_sets(over_csno);
-        isinc = true;
-        int64_t n = 1;
-        for (const int32_t set : argument_sets(over_csno)) n *= std::max(0, set_size(set));
-        positions.resize(static_cast<std::size_t>(n));
-        std::iota(positions.begin(), positions.end(), 1);
-        if (!argok) {
-            kv_output::say(str("\\\\n %% The coefficients of a complementarity range over other sets than its expression."));
-            termination::error_stop(caller, "E-Complementarity coefficients over other sets not available",
-                                    termination::ordinary_error);
-        }
+        std::string errmes(70, ' ');
+        const std::vector<int32_t> over = argument_sets(over_csno);
+        coefficient_positions(csno, over, positions, argok, isinc, errmes);
+        run_sim::stop_on_error(errmes);
     }
     std::string component_args(int32_t cvn, int32_t component) override {
         std::string errmes(70, ' ');
