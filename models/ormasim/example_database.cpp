@@ -1,7 +1,8 @@
-// Writes the example database of the simulation program: the sets file (ORMASETS) and the
-// data file (ORMADATA) of a small balanced database of three lands, five goods (four of them
-// fuels: coal, oil, gas and electricity roles), five activities (one per good), three
-// factors, one good that carries trade, and the CO2 of burning the three fossil fuels. Usage:
+// Writes the example database of the simulation program: the sets file (ORMASETS, which also
+// holds the sets the parameter program reads) and the data file (ORMADATA) of a small balanced
+// database of three lands, seven goods (coal, oil and gas roles, the grid and two kinds of
+// generated electricity, and one that carries trade), seven activities (one per good), three
+// factors (one of them capital), and the CO2 of burning the three fossil fuels. Usage:
 //   example_database SETS.har DATA.har
 // Balanced by construction, and checked before writing: every good's supply at basic prices
 // equals its sales, every flow at the importer's border is its value at the exporter's border
@@ -25,18 +26,57 @@ namespace {
 using set = model_database::named_set;
 
 const set lands{"LNDS", "LANDS", {"amber", "basalt", "cedar"}};
-const set goods{"GOOD", "GOODS", {"peat", "naphtha", "marshgas", "spark", "haulage"}};
+const set goods{"GOOD", "GOODS", {"peat", "naphtha", "marshgas", "gridpower", "steadypower", "peakpower", "haulage"}};
 const set carriage{"CARR", "CARRIAGE", {"haulage"}};
-const set activities{"MADE", "MADEGOODS", {"pits", "wells", "gasworks", "powerhouse", "carting"}};
+// One activity per good, named as its good, so that the parameter program's MADEGOODS (its
+// goods and its capital goods, here a good too) is this set.
+const set activities{"MADE", "MADEGOODS", goods.elements};
 const set factors{"FACT", "FACTORS", {"soil", "hands", "tools"}};
+const set capital{"CAPT", "CAPITAL", {"tools"}};
 const set factkind{"FKND", "FACTKIND", {"roving", "slow", "stuck"}};
-// The kinds of fuel the unit dummies mark, and the good each one is (the mapping FUELMAP).
-const set fuelkinds{"FKIN", "FUELKINDS", {"power", "coal", "gas", "oilprod"}};
-const std::vector<int32_t> fuel_good = {4, 1, 3, 2};  // positions in GOODS
+// The kinds of fuel the unit dummies mark, and the good each one is (the mapping FUELMAP). The
+// first five are the model's own one-element sets (coal, two of gas, two of oil); the three of
+// electricity are ELYKINDS.
+const set fuelkinds{"FKIN", "FUELKINDS",
+                    {"hardcoal", "wellgas", "towngas", "crude", "refined", "gridkind", "steadykind", "peakkind"}};
+const std::vector<int32_t> fuel_good = {1, 3, 3, 2, 2, 4, 5, 6};  // positions in GOODS
+const set elykinds{"FKEL", "ELYKINDS", {"gridkind", "steadykind", "peakkind"}};
 const set emitters{"S077", "EMITGOODS", {"peat", "naphtha", "marshgas"}};
+const set co2goods{"CO2G", "CO2GOODS", {"peat", "naphtha", "marshgas"}};
+const set totdem{"TDEM", "TOTDEMGOODS", {"peat", "naphtha", "marshgas", "gridpower", "steadypower", "peakpower"}};
+// The nests' members that the data decide (the composites are the model's own elements): each
+// good sits in one nest of each buyer. Firms: the fossil fuels in their own nests (COALCOMM ...),
+// the grid in the electricity nest, the two kinds of generation in the base- and peak-load
+// nests, haulage in the top nest with the value-added-energy composite.
+const set felymemb{"FELY", "FELYMEMB", {"gridpower", "nest_gen"}};
+const set fbasememb{"FBAS", "FBASEMEMB", {"steadypower"}};
+const set fpeakmemb{"FPEK", "FPEAKMEMB", {"peakpower"}};
+const set ftopmemb{"FTOP", "FTOPMEMB", {"haulage", "nest_vaen"}};
+const set pelymemb{"PELY", "PELYMEMB", {"gridpower", "nest_gen"}};
+const set pbasememb{"PBAS", "PBASEMEMB", {"steadypower"}};
+const set ppeakmemb{"PPEK", "PPEAKMEMB", {"peakpower"}};
+const set penymemb{"PENY", "PENYMEMB", {"peat", "naphtha", "marshgas", "nest_ely"}};
+const set gelymemb{"GELY", "GELYMEMB", {"gridpower", "nest_gen"}};
+const set gbasememb{"GBAS", "GBASEMEMB", {"steadypower"}};
+const set gpeakmemb{"GPEK", "GPEAKMEMB", {"peakpower"}};
+const set genymemb{"GENY", "GENYMEMB", {"peat", "naphtha", "marshgas", "nest_ely"}};
+const set ielymemb{"IELY", "IELYMEMB", {"gridpower", "nest_gen"}};
+const set ibasememb{"IBAS", "IBASEMEMB", {"steadypower"}};
+const set ipeakmemb{"IPEK", "IPEAKMEMB", {"peakpower"}};
+const set ienymemb{"IENY", "IENYMEMB", {"peat", "naphtha", "marshgas", "nest_ely"}};
+const set blocs{"BLOC", "BLOCS", {"north", "middle", "south"}};
+const set uacts{"UACT", "UACTS", {"a_peat", "a_naphtha", "a_marshgas", "a_grid", "a_steady", "a_peak", "a_haulage"}};
+const set ucoms{"UCOM", "UCOMS", {"c_peat", "c_naphtha", "c_marshgas", "c_grid", "c_steady", "c_peak", "c_haulage"}};
+// Sets the parameter program reads from the same file: its capital goods, slow factors, fuels.
+const set capgoods{"CAPG", "CAPGOODS", {"haulage"}};
+const set slowfact{"SLOW", "SLOWFACT", {"soil"}};
+const set fuels{"FUEL", "FUELS", {"peat", "naphtha", "marshgas", "gridpower", "steadypower", "peakpower"}};
+// The households' top level (computed by the model, not read): the goods outside their energy
+// and electricity nests, and the energy composite.
+const set nonfuels{"", "NONFUELS", {"haulage", "nest_energy"}};
 
-constexpr std::size_t NR = 3, NI = 5, NA = 5, NF = 3, NE = 3;
-constexpr std::size_t haulage = 4;  // the one good of CARRIAGE
+constexpr std::size_t NR = 3, NI = 7, NA = 7, NF = 3, NE = 3, NN = 2;
+constexpr std::size_t haulage = 6;  // the one good of CARRIAGE
 // tonnes of CO2 per unit of value at basic prices of each emitting good
 constexpr double emission[NE] = {0.9, 0.6, 0.45};
 
@@ -187,6 +227,43 @@ void put(int32_t unit, const char* header, const char* coefficient, const char* 
     model_database::put_labelled(unit, header, coefficient, long_name, sets, values, errmes);
 }
 
+// An integer header over one set, labelled with its coefficient and set like the real ones.
+void put_integers(int32_t unit, const char* header, const char* coefficient, const char* long_name, const set& over,
+                  const std::vector<int32_t>& values, std::string& errmes) {
+    kvbas1_procedures::tphasetandeltinfo info;
+    info.coeffdimknown = true;
+    info.setinfoknown = true;
+    info.coeffdim = 1;
+    fixed::assign(info.csname, coefficient);
+    fixed::assign(info.setnames[0], over.name);
+    info.argstatus[0] = 'k';
+    info.argelad[0] = 1;
+    std::string names;
+    for (const std::string& e : over.elements) names += fixed::make(e, 12);
+    info.stel.emplace(names.begin(), names.end());
+    info.lenstringsinstel = 12;
+    info.numstringsinstel = static_cast<int64_t>(over.elements.size());
+    info.totalsizestel = static_cast<int64_t>(names.size());
+    std::vector<int64_t> extents(15, 1), start(15, 1);
+    extents[0] = static_cast<int64_t>(values.size());
+    putheaders::putv3haess_args a;
+    a.unitnr = unit;
+    a.header = header;
+    a.numdims = 1;
+    a.dimarray = extents;
+    a.writefromint = true;
+    a.intarr = values;
+    a.stposarray = start;
+    a.hmtowritearray = extents;
+    a.writse = true;
+    a.hsei = &info;
+    a.lname = long_name;
+    a.report = false;
+    putv3haenossnc(a, errmes);
+}
+
+std::vector<double> filled(std::size_t n, double value) { return std::vector<double>(n, value); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -199,7 +276,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "example_database: a factor payment or a saving is not positive\n");
         return 1;
     }
-    if (!model_database::write_sets_file("example_database", argv[1], {&lands, &goods, &carriage, &activities, &factors, &factkind, &fuelkinds, &emitters})) return 1;
+    if (!model_database::write_sets_file(
+            "example_database", argv[1],
+            {&lands, &goods, &carriage, &activities, &factors, &capital, &factkind, &fuelkinds, &elykinds, &emitters,
+             &co2goods, &totdem, &felymemb, &fbasememb, &fpeakmemb, &ftopmemb, &pelymemb, &pbasememb, &ppeakmemb,
+             &penymemb, &gelymemb, &gbasememb, &gpeakmemb, &genymemb, &ielymemb, &ibasememb, &ipeakmemb, &ienymemb,
+             &blocs, &uacts, &ucoms, &capgoods, &slowfact, &fuels}))
+        return 1;
     model_database::new_file file("example_database", "Example data", argv[2]);
     if (!file.is_open()) return 1;
     const int32_t u = file.unit();
@@ -260,5 +343,54 @@ int main(int argc, char** argv) {
         {"D267", "VKB", "Capital stock at the start of the year", {R}, &d.vkb},
     };
     for (const header& h : headers) put(u, h.name, h.coefficient, h.long_name, h.sets, h.values->v, e);
+    put(u, "D001", "VERNUM", "Version of the database", {}, {1.0}, e);
+    put_integers(u, "D003", "FUELMAP", "Good each fuel kind is", fuelkinds, fuel_good, e);
+    // No CO2 tax in the base year (the values with and without it agree), each land's quota its
+    // own emissions, and half the CO2 tax given back.
+    std::vector<double> quota(NR, 0.0);
+    for (std::size_t r = 0; r < NR; ++r) {
+        for (std::size_t x = 0; x < NE; ++x) {
+            quota[r] += d.mdg(x, r) + d.mmg(x, r) + d.mdp(x, r) + d.mmp(x, r) + d.mdi(x, r) + d.mmi(x, r);
+            for (std::size_t a = 0; a < NA; ++a) quota[r] += d.mdf(x, a, r) + d.mmf(x, a, r);
+        }
+    }
+    put(u, "D065", "NCTAXLEV", "CO2 tax per tonne", {R}, filled(NR, 0.0), e);
+    put(u, "D156", "CO2Q", "CO2 quota of each land", {R}, quota, e);
+    put(u, "D160", "DPARSUM", "Sum of the distribution parameters of income", {R}, filled(NR, 1.0), e);
+    put(u, "D280", "CTGSHARE", "Share of the CO2 tax revenue each land gets back", {R}, filled(NR, 0.5), e);
+    // Households' top level over NONFUELS: expansion 1, substitution 0.5.
+    put(u, "D115", "AUX00115", "Expansion parameter of households' top level", {&nonfuels, R},
+        filled(NN * NR, 1.0), e);
+    put(u, "D168", "AUX00168", "Substitution parameter of households' top level", {&nonfuels, R},
+        filled(NN * NR, 0.5), e);
+    // The electricity nests' elasticities (and the state's energy nest, the carrying goods').
+    struct elasticity {
+        const char* header;
+        const char* coefficient;
+        const char* long_name;
+        double value;
+    };
+    for (const elasticity& x : {elasticity{"D131", "AUX00131", "Firms' elasticity in the electricity nest", 0.5},
+                                elasticity{"D133", "AUX00133", "Firms' elasticity in the generation nest", 1.5},
+                                elasticity{"D135", "AUX00135", "Firms' elasticity in the base-load nest", 0.8},
+                                elasticity{"D137", "AUX00137", "Firms' elasticity in the peak-load nest", 0.8}}) {
+        put(u, x.header, x.coefficient, x.long_name, {A, R}, filled(NA * NR, x.value), e);
+    }
+    for (const elasticity& x : {elasticity{"D177", "AUX00177", "Households' elasticity in the electricity nest", 0.5},
+                                elasticity{"D179", "AUX00179", "Households' elasticity in the generation nest", 1.5},
+                                elasticity{"D181", "AUX00181", "Households' elasticity in the base-load nest", 0.8},
+                                elasticity{"D183", "AUX00183", "Households' elasticity in the peak-load nest", 0.8},
+                                elasticity{"D194", "AUX00194", "The state's elasticity in its energy nest", 0.5},
+                                elasticity{"D196", "AUX00196", "The state's elasticity in the electricity nest", 0.5},
+                                elasticity{"D198", "AUX00198", "The state's elasticity in the generation nest", 1.5},
+                                elasticity{"D200", "AUX00200", "The state's elasticity in the base-load nest", 0.8},
+                                elasticity{"D202", "AUX00202", "The state's elasticity in the peak-load nest", 0.8},
+                                elasticity{"D217", "AUX00217", "Investors' elasticity in the electricity nest", 0.5},
+                                elasticity{"D219", "AUX00219", "Investors' elasticity in the generation nest", 1.5},
+                                elasticity{"D221", "AUX00221", "Investors' elasticity in the base-load nest", 0.8},
+                                elasticity{"D223", "AUX00223", "Investors' elasticity in the peak-load nest", 0.8}}) {
+        put(u, x.header, x.coefficient, x.long_name, {R}, filled(NR, x.value), e);
+    }
+    put(u, "D244", "AUX00244", "Elasticity of substitution among the carrying goods", {M}, {1.0}, e);
     return file.finish();
 }

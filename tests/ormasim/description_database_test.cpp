@@ -29,7 +29,8 @@ struct header {
     std::vector<double> values;                    // reals; set elements as their count only
     std::vector<std::string> elements;             // a set header's element names
     std::vector<std::string> sets;                 // the coefficient's set names
-    std::string coefficient;
+    std::vector<long> integers;                    // an integer header's values
+    std::string coefficient, type;
     std::size_t at(const std::vector<std::size_t>& idx) const {
         std::size_t flat = 0, stride = 1;
         for (std::size_t k = 0; k < idx.size(); ++k) {
@@ -69,7 +70,7 @@ file_headers read_back(const std::string& path, const std::string& cwd) {
                 if (w.rfind("dims=", 0) == 0) {
                     for (const std::string& d : split(w.substr(5), ',')) h->dims.push_back(std::stoul(d));
                 }
-                if (w.rfind("type=", 0) == 0) type = w.substr(5);
+                if (w.rfind("type=", 0) == 0) type = h->type = w.substr(5);
             }
         } else if (word == "coefficient" && h) {
             words >> h->coefficient;
@@ -85,6 +86,8 @@ file_headers read_back(const std::string& path, const std::string& cwd) {
                 e.erase(e.find_last_not_of(' ') + 1);
                 h->elements.push_back(e);
             }
+        } else if (word == "values" && h && type == "i") {
+            for (std::string v; words >> v;) h->integers.push_back(std::stol(v));
         } else if (word == "values" && h && type == "r") {
             for (std::string v; words >> v;) {
                 const uint32_t bits = static_cast<uint32_t>(std::stoul(v, nullptr, 16));
@@ -154,36 +157,183 @@ TEST_F(example_database, has_the_sizes_the_model_needs) {
     }
 }
 
-TEST_F(example_database, holds_what_the_description_reads_over_its_sets) {
+// The source's sets evaluated on the example sets file: read sets from their headers, listed
+// ones as listed, unions and differences left to right, the set formulas from the mapping of
+// fuel kinds to goods and from the parameter program's mobility (every factor mobile: its
+// ENDOWFLAG is 1 in the first column only).
+std::map<std::string, std::vector<std::string>> evaluated_sets(const nlohmann::json& source, const file_headers& sets,
+                                                              const file_headers& data) {
+    std::map<std::string, std::vector<std::string>> out;
+    const auto add = [](std::vector<std::string>& to, const std::vector<std::string>& from) {
+        for (const std::string& e : from) {
+            if (std::find(to.begin(), to.end(), e) == to.end()) to.push_back(e);
+        }
+    };
+    const auto mapped_from = [&](const std::vector<std::string>& kinds) {
+        std::vector<std::string> goods;
+        const std::vector<std::string>& all = out.at("FUELKINDS");
+        const std::vector<long>& map = data.at("D003").integers;
+        for (const std::string& k : kinds) {
+            const auto at = static_cast<std::size_t>(std::find(all.begin(), all.end(), k) - all.begin());
+            EXPECT_LT(at, map.size()) << k;
+            if (at < map.size()) add(goods, {out.at("GOODS").at(static_cast<std::size_t>(map[at] - 1))});
+        }
+        // in GOODS order, as the set formula flags them
+        std::vector<std::string> ordered;
+        for (const std::string& g : out.at("GOODS")) {
+            if (std::find(goods.begin(), goods.end(), g) != goods.end()) ordered.push_back(g);
+        }
+        return ordered;
+    };
+    for (const auto& st : source.at("statements")) {
+        if (!st.contains("set")) continue;
+        const auto& s = st.at("set");
+        const std::string name = s.at("name").get<std::string>();
+        std::vector<std::string>& v = out[name];
+        if (s.contains("read")) {
+            const std::string h = s.at("read").at("header").get<std::string>();
+            EXPECT_TRUE(sets.count(h)) << name << " reads " << h;
+            if (sets.count(h)) v = sets.at(h).elements;
+        } else if (s.contains("elements")) {
+            v = s.at("elements").get<std::vector<std::string>>();
+        } else if (s.contains("expression")) {
+            std::string op = "+";
+            for (const auto& t : s.at("expression")) {
+                if (t.is_object()) {
+                    add(v, {t.at("element").get<std::string>()});
+                    continue;
+                }
+                const std::string term = t.get<std::string>();
+                if (term == "+" || term == "union" || term == "-" || term == "\\" || term == "intersect") {
+                    op = term;
+                    continue;
+                }
+                const std::vector<std::string>& other = out.at(term);
+                if (op == "+" || op == "union") {
+                    add(v, other);
+                } else {
+                    std::vector<std::string> kept;
+                    for (const std::string& e : v) {
+                        const bool in = std::find(other.begin(), other.end(), e) != other.end();
+                        if (in == (op == "intersect")) kept.push_back(e);
+                    }
+                    v = kept;
+                }
+            }
+        } else if (name == "ENDWM") {
+            v = out.at("FACTORS");
+        } else if (name == "COALCOMM") {
+            v = mapped_from(out.at("COALKIND"));
+        } else if (name == "GASCOMM") {
+            std::vector<std::string> kinds = out.at("GASKIND1");
+            add(kinds, out.at("GASKIND2"));
+            v = mapped_from(kinds);
+        } else if (name == "OILPCOMM") {
+            std::vector<std::string> kinds = out.at("OILKIND1");
+            add(kinds, out.at("OILKIND2"));
+            v = mapped_from(kinds);
+        } else if (name == "ELYCOMM") {
+            v = mapped_from(out.at("ELYKINDS"));
+        }  // ENDWS: empty
+        if (s.value("fixed_size", false)) {
+            EXPECT_EQ(v.size(), s.at("size").get<std::size_t>()) << name;
+        }
+        if (s.contains("size")) {
+            EXPECT_LE(v.size(), s.at("size").get<std::size_t>()) << name;
+        }
+    }
+    return out;
+}
+
+nlohmann::json model_source() {
     std::ifstream in(std::string(ORMASIM_SOURCE_DIR) + "/models/ormasim/ormasim.json");
-    const nlohmann::json source = nlohmann::json::parse(in);
+    return nlohmann::json::parse(in);
+}
+
+TEST_F(example_database, holds_what_the_description_reads_over_its_sets) {
+    const nlohmann::json source = model_source();
+    const auto sets = evaluated_sets(source, sets_, data_);
     std::map<std::string, std::vector<std::string>> args;
     for (const auto& c : source.at("coefficients")) {
         args[c.at("name").get<std::string>()] = c.at("args").get<std::vector<std::string>>();
     }
-    std::map<std::string, std::string> set_header;  // set name -> its header in the sets file
-    for (const auto& s : source.at("statements")) {
-        if (s.contains("set") && s.at("set").contains("read")) {
-            set_header[s.at("set").at("name").get<std::string>()] = s.at("set").at("read").at("header").get<std::string>();
-        }
-    }
-    int found = 0;
+    int found = 0, missing = 0;
     for (const auto& s : source.at("statements")) {
         if (!s.contains("read") || s.at("file") != "ORMADATA") continue;
         const std::string header = s.at("header").get<std::string>();
         const std::string name = s.at("read").get<std::string>();
-        if (!data_.count(header)) continue;  // not written yet: the description's open reads
+        if (!data_.count(header)) {
+            ADD_FAILURE() << "the database has no " << header << " (" << name << ")";
+            ++missing;
+            continue;
+        }
         ++found;
         const struct header& h = data_.at(header);
-        EXPECT_EQ(h.coefficient, name) << header;
-        const std::vector<std::string>& sets = args.at(name);
-        ASSERT_EQ(h.dims.size(), sets.size()) << header;
-        for (std::size_t k = 0; k < sets.size(); ++k) {
-            ASSERT_TRUE(set_header.count(sets[k])) << header << " over " << sets[k];
-            EXPECT_EQ(h.dims[k], size(set_header.at(sets[k]).c_str())) << header << " " << sets[k];
+        std::vector<std::size_t> dims = h.dims;
+        if (h.type == "i") {
+            // an integer header holds no labels and is stored with two dimensions
+            while (dims.size() > args.at(name).size() && dims.back() == 1) dims.pop_back();
+        } else {
+            EXPECT_EQ(h.coefficient, name) << header;
+        }
+        const std::vector<std::string>& over = args.at(name);
+        ASSERT_EQ(dims.size(), over.size()) << header;
+        for (std::size_t k = 0; k < over.size(); ++k) {
+            ASSERT_TRUE(sets.count(over[k])) << header << " over " << over[k];
+            EXPECT_EQ(dims[k], sets.at(over[k]).size()) << header << " " << over[k];
+            if (h.type != "i" && k < h.sets.size()) {
+                EXPECT_EQ(h.sets[k], over[k]) << header;
+            }
         }
     }
+    EXPECT_EQ(missing, 0);
     EXPECT_EQ(found, static_cast<int>(data_.size()) - 1);  // every data header but the program's
+}
+
+TEST_F(example_database, bears_out_every_subset_and_fills_every_nest) {
+    const nlohmann::json source = model_source();
+    const auto sets = evaluated_sets(source, sets_, data_);
+    std::size_t checked = 0;
+    for (const auto& st : source.at("statements")) {
+        if (!st.contains("subset")) continue;
+        const std::vector<std::string>& small = sets.at(st.at("subset").at("small").get<std::string>());
+        const std::vector<std::string>& big = sets.at(st.at("subset").at("big").get<std::string>());
+        for (const std::string& e : small) {
+            EXPECT_NE(std::find(big.begin(), big.end(), e), big.end()) << st << ": " << e;
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 251u);
+    // every set the formulas sum or loop over that holds goods or composites is not empty, and
+    // each good sits in exactly one nest of each buyer
+    for (const auto& [name, elements] : sets) {
+        if (name != "ENDWS" && name != "STUCKFACT") {
+            EXPECT_FALSE(elements.empty()) << name;
+        }
+    }
+    struct tree {
+        const char* buyer;
+        std::vector<const char*> nests;
+    };
+    for (const tree& t : {tree{"firms", {"COALCOMM", "OILPCOMM", "GASCOMM", "FELYMEMB", "FBASEMEMB", "FPEAKMEMB", "FTOPMEMB"}},
+                          tree{"households", {"NONFUELS", "PENYMEMB", "PELYMEMB", "PBASEMEMB", "PPEAKMEMB"}},
+                          tree{"state", {"GNONENERGY", "GENYMEMB", "GELYMEMB", "GBASEMEMB", "GPEAKMEMB"}},
+                          tree{"investors", {"INONENERGY", "IENYMEMB", "IELYMEMB", "IBASEMEMB", "IPEAKMEMB"}}}) {
+        for (const std::string& g : sets.at("GOODS")) {
+            int in = 0;
+            for (const char* n : t.nests) in += static_cast<int>(std::count(sets.at(n).begin(), sets.at(n).end(), g));
+            EXPECT_EQ(in, 1) << t.buyer << " " << g;
+        }
+    }
+    // the parameter program's own sets from the same file: its MADEGOODS (goods and capital
+    // goods) is this model's activities, its blocs at least as many as the lands
+    std::vector<std::string> made = sets_.at("GOOD").elements;
+    for (const std::string& c : sets_.at("CAPG").elements) {
+        if (std::find(made.begin(), made.end(), c) == made.end()) made.push_back(c);
+    }
+    EXPECT_EQ(made, sets.at("MADEGOODS"));
+    EXPECT_GE(sets_.at("BLOC").elements.size(), sets.at("LANDS").size());
+    for (const char* h : {"SLOW", "FUEL"}) EXPECT_TRUE(sets_.count(h)) << h;
 }
 
 TEST_F(example_database, passes_the_balance_checks) {
