@@ -28,6 +28,16 @@ using axt_read::files_or_none;
 using axt_read::sets;
 using axt_read::sets_or_none;
 
+// Entries of 0 or less name no coefficient: the markers of a statement's list, a formula
+// without a left-hand coefficient, a set's size, start or end given by its kind of
+// definition. The others must name one.
+void check_coefficients_if_positive(int32_t unit, std::string_view header, const mrmgcom1::column<int32_t>& c,
+                                    int32_t n) {
+    for (int32_t i = 1; i <= n; ++i) {
+        if (c(i) > 0) axt_read::check_number(caller, unit, header, i, c(i), coefficients());
+    }
+}
+
 // The number of a statement within its kind, for the kinds whose tables are read here.
 void check_numbers_within_kinds(int32_t unit) {
     const auto& v = mrmgcom1::vars();
@@ -51,7 +61,7 @@ void read_statements(int32_t unit) {
     axt_read::ints(caller, unit, "NCSR", v.ncsrig, v.numig);
     axt_read::checked_sum(caller, unit, "NCSR", v.ncsrig, v.numig, v.tcsrig);
     axt_read::ints(caller, unit, "CSRI", v.csrig, v.tcsrig);
-    axt_read::check_numbers(caller, unit, "CSRI", v.csrig, v.tcsrig, coefficients());
+    check_coefficients_if_positive(unit, "CSRI", v.csrig, v.tcsrig);
     axt_read::texts(caller, unit, "IGPS", v.igpostsim, v.numig);
     axt_read::ints(caller, unit, "IGTN", v.igtbn, v.numig);
     check_numbers_within_kinds(unit);
@@ -67,7 +77,7 @@ void read_formulas(int32_t unit) {
     axt_read::ints(caller, unit, "FMLM", v.fmlhsmapinfo, v.topfmlhsmapinfo);
     axt_read::texts(caller, unit, "FMIN", v.fminit, v.numfm);
     axt_read::ints(caller, unit, "FMLC", v.fmlscn, v.numfm);
-    axt_read::check_numbers(caller, unit, "FMLC", v.fmlscn, v.numfm, coefficients());
+    check_coefficients_if_positive(unit, "FMLC", v.fmlscn, v.numfm);
     axt_read::texts(caller, unit, "FMTP", v.fmtp, v.numfm);
     axt_read::texts(caller, unit, "FMRA", v.fmhasrandom, v.numfm);
 }
@@ -175,15 +185,6 @@ void read_coefficients(int32_t unit, int32_t& numucs) {
     numucs = axt_read::scalar(caller, unit, "NUCS");
     axt_read::texts(caller, unit, "CSPI", v.cspostsim, n);
     axt_read::texts(caller, unit, "CSMT", v.csmptp, n);
-}
-
-// A set's size, start or end: positive, the coefficient that gives it; 0 or below, a code
-// of the set's kind of definition.
-void check_coefficients_if_positive(int32_t unit, std::string_view header, const mrmgcom1::column<int32_t>& c,
-                                    int32_t n) {
-    for (int32_t i = 1; i <= n; ++i) {
-        if (c(i) > 0) axt_read::check_number(caller, unit, header, i, c(i), coefficients());
-    }
 }
 
 void read_sets(int32_t unit) {

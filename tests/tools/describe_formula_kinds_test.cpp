@@ -196,7 +196,7 @@ using describe_test::read_back;
 // assertion, the set formula's routine flags the members, and the SET statement makes the
 // set of them. Disabled while the table reader refuses the statement list's markers (-1,
 // -100) and a formula without a left-hand coefficient (FMLC 0).
-TEST_F(read_back, DISABLED_a_set_formula_runs_and_its_set_statement_makes_the_set) {
+TEST_F(read_back, a_set_formula_runs_and_its_set_statement_makes_the_set) {
     read(workshop);
     ASSERT_EQ(v.numig, 11);
     // The element names the start-up moves into the store, and the names' codes kept.
