@@ -428,4 +428,43 @@ TEST_F(example_database, every_value_is_finite_and_not_negative) {
     }
 }
 
+#ifdef ORMAPAR_PROGRAM
+// The parameter program run on the example sets file writes every parameter the source reads
+// from ORMAPARM, over the sets the source gives the coefficient, of the sizes they have here.
+TEST_F(example_database, the_parameter_program_on_its_sets_writes_what_the_source_reads) {
+    {
+        std::ofstream cmf(scratch_->str() + "/par.cmf");
+        cmf << "file SETDATA = sets.har ;\nfile PAROUT = par.har ;\n";
+    }
+    const auto run = test_support::run_child(ORMAPAR_PROGRAM, {"-cmf", "par.cmf"}, scratch_->str());
+    ASSERT_EQ(run.exit_status, 0) << run.out << run.err;
+    const file_headers par = read_back("par.har", scratch_->str());
+    const nlohmann::json source = model_source();
+    const auto sets = evaluated_sets(source, sets_, data_);
+    std::map<std::string, std::vector<std::string>> args;
+    for (const auto& c : source.at("coefficients")) {
+        args[c.at("name").get<std::string>()] = c.at("args").get<std::vector<std::string>>();
+    }
+    int reads = 0;
+    for (const auto& s : source.at("statements")) {
+        if (!s.contains("read") || s.at("file") != "ORMAPARM") continue;
+        ++reads;
+        const std::string header = s.at("header").get<std::string>(), name = s.at("read").get<std::string>();
+        ASSERT_TRUE(par.count(header)) << header << " (" << name << ")";
+        const struct header& h = par.at(header);
+        const std::vector<std::string>& over = args.at(name);
+        std::vector<std::size_t> dims = h.dims;
+        while (dims.size() > over.size() && dims.back() == 1) dims.pop_back();
+        ASSERT_EQ(dims.size(), over.size()) << header;
+        for (std::size_t k = 0; k < over.size(); ++k) {
+            EXPECT_EQ(dims[k], sets.at(over[k]).size()) << header << " " << over[k];
+            if (k < h.sets.size()) {
+                EXPECT_EQ(h.sets[k], over[k]) << header;
+            }
+        }
+    }
+    EXPECT_EQ(reads, 18);
+}
+#endif
+
 }  // namespace
