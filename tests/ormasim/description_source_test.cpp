@@ -643,3 +643,27 @@ TEST(description_source, every_subset_follows_from_the_definitions_or_is_a_claim
     EXPECT_EQ(proved + claims, 251u);
     EXPECT_GT(proved, 150u);
 }
+
+// The update sequencers range-test the new values of exactly the updated coefficients that
+// carry a range restriction; the others are tested on their initial values only.
+TEST(description_source, updated_coefficients_with_a_range_are_those_the_updates_test) {
+    std::set<int> tested, updated;
+    const std::regex check(R"(range_check c(\d+))"), update(R"(^routine s\d+ kind=update coefficient=c(\d+))");
+    for (const auto& e : fs::directory_iterator(source_dir + "/tools/ormasim/tables")) {
+        std::ifstream in(e.path());
+        for (std::string line; std::getline(in, line);) {
+            std::smatch m;
+            if (std::regex_search(line, m, check)) tested.insert(std::stoi(m[1].str()));
+            if (std::regex_search(line, m, update)) updated.insert(std::stoi(m[1].str()));
+        }
+    }
+    ASSERT_EQ(updated.size(), 65u);
+    std::set<int> ranged_and_updated;
+    const json& list = source().at("coefficients");
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const int n = static_cast<int>(i) + 1;
+        if (list[i].contains("range") && updated.count(n)) ranged_and_updated.insert(n);
+    }
+    EXPECT_EQ(ranged_and_updated, tested);
+    EXPECT_EQ(tested.size(), 44u);
+}
