@@ -5,6 +5,8 @@
 #include <span>
 
 #include "base/fixed_text.h"
+#include "base/kv_output.h"
+#include "base/m_str.h"
 #include "base/termination.h"
 #include "driver/coefficient_storage.h"
 #include "model/coefficient_memory.h"
@@ -216,6 +218,74 @@ void step(const update_routine& r, generated_program::sequencer_args& a,
     simulation_frame::echo_update(program_storage().coefficients, r.csno);
     routine(a);
     simulation_frame::after_update(r.igno, a.errmes);
+}
+
+namespace {
+
+std::string set_name(int32_t setno) {
+    const auto& m = mrmgcom1::vars();
+    if (setno < 1 || setno > m.numst) return std::to_string(setno);
+    return std::string(fixed::trim(m.stnam(setno)));
+}
+
+[[noreturn]] void position_error(const std::string& detail, const std::string& what) {
+    kv_output::kv_to_out_1('t', 0, m_str::str(detail));
+    std::string errmes = fixed::make(what, 70);
+    termination::error_stop("ORMAPOS", errmes, termination::ordinary_error);
+}
+
+}  // namespace
+
+void check_positions(std::span<const position_use> uses) {
+    const auto& m = mrmgcom1::vars();
+    for (const position_use& u : uses) {
+        if (u.ssno == 0) {
+            const int32_t n = statement_frame::extent(u.over);
+            if (n > u.fixed) {
+                position_error(" Set " + set_name(u.over) + " has " + std::to_string(n) +
+                                   " elements; the arrays over it hold " + std::to_string(u.fixed) + ".",
+                               "E-Set " + set_name(u.over) + " has more elements than its arrays hold");
+            }
+            continue;
+        }
+        if (u.ssno < 1 || u.ssno > m.numss) {
+            position_error(" Subset mapping " + std::to_string(u.ssno) + " is not there.",
+                           "E-Subset mapping " + std::to_string(u.ssno) + " is not there");
+        }
+        const int32_t small = m.ssltsn(u.ssno), big = m.ssbgsn(u.ssno);
+        const int32_t have = statement_frame::extent(small);
+        int32_t used = have;
+        if (u.over > 0) {
+            used = statement_frame::extent(u.over);
+            if (used > have) {
+                position_error(" Set " + set_name(u.over) + " has " + std::to_string(used) + " elements; subset " +
+                                   set_name(small) + " of " + set_name(big) + " has " + std::to_string(have) + ".",
+                               "E-Set " + set_name(u.over) + " has more elements than subset " + set_name(small));
+            }
+        } else if (u.over < 0) {
+            used = 1;
+            if (have < 1) {
+                position_error(" Subset " + set_name(small) + " of " + set_name(big) + " has no first element.",
+                               "E-Subset " + set_name(small) + " is empty: no first element");
+            }
+        }
+        if (used > 0 && m.ssmpst(u.ssno) <= 0) {
+            position_error(" Subset " + set_name(small) + " of " + set_name(big) + " has no mapping yet.",
+                           "E-Subset " + set_name(small) + " of " + set_name(big) + " has no mapping yet");
+        }
+        const int32_t extent = u.fixed > 0 ? u.fixed : statement_frame::extent(u.setno);
+        for (int32_t k = 1; k <= used; ++k) {
+            const int64_t pos = statement_frame::mapped(u.ssno, k);
+            if (pos < 1 || pos > extent) {
+                const std::string where = u.fixed > 0 ? "a dimension of " + std::to_string(u.fixed)
+                                                      : set_name(u.setno) + " of " + std::to_string(extent);
+                position_error(" Element " + std::to_string(k) + " of subset " + set_name(small) + " of " +
+                                   set_name(big) + " is at " + std::to_string(pos) + ", outside " + where + ".",
+                               "E-Subset " + set_name(small) + " of " + set_name(big) + " maps outside " +
+                                   (u.fixed > 0 ? std::string("its array") : set_name(u.setno)));
+            }
+        }
+    }
 }
 
 void post_simulation_allocation(int32_t csno, generated_program::sequencer_args& a) {

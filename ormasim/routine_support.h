@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -143,6 +144,19 @@ public:
     }
     double log(double x, int32_t logno, std::initializer_list<at> where);
 };
+
+// What a body's element positions rely on, checked before it runs: subset `ssno`'s map, read at
+// the elements of set `over` (0: at all its elements, -1: at its first), gives positions in a
+// dimension over set `setno` or of the fixed extent `fixed`; with `ssno` 0, a loop over set
+// `over` walks a dimension of the fixed extent `fixed`. A set too long for its use, or a position
+// outside the dimension, ends the run with an error naming the sets.
+struct position_use {
+    int32_t ssno = 0;
+    int32_t over = 0;
+    int32_t setno = 0;
+    int32_t fixed = 0;
+};
+void check_positions(std::span<const position_use> uses);
 
 // The routines: the frame alone, or the frame around a body.
 void run(const statement_routine& r, generated_program::sequencer_args& a);

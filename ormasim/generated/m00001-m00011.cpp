@@ -19,8 +19,12 @@ void body_s00001(X& x) {
         if (!(n1 == 1)) x.assertion_fails({{i, 6}});
     }
 }
+constexpr gen::position_use p_s00001[] = {{0, 8, 0, 3}};
 void s00001(generated_program::sequencer_args& a) {
-    gen::run(r_s00001, a, [](auto& x) { body_s00001(x); });
+    gen::run(r_s00001, a, [](auto& x) {
+        gen::check_positions(p_s00001);
+        body_s00001(x);
+    });
 }
 
 // s00002: set formula, set ENDWM, ig 23, line 304
@@ -236,8 +240,12 @@ void body_s00015(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00015[] = {{149, 77, 2, 0}};
 void s00015(generated_program::sequencer_args& a) {
-    gen::run(r_s00015, a, [](auto& x) { body_s00015(x); });
+    gen::run(r_s00015, a, [](auto& x) {
+        gen::check_positions(p_s00015);
+        body_s00015(x);
+    });
 }
 
 // s00016: formula, name CO2MF, coefficient c00049, ig 446, line 1098
@@ -270,8 +278,12 @@ void body_s00017(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00017[] = {{149, 77, 2, 0}};
 void s00017(generated_program::sequencer_args& a) {
-    gen::run(r_s00017, a, [](auto& x) { body_s00017(x); });
+    gen::run(r_s00017, a, [](auto& x) {
+        gen::check_positions(p_s00017);
+        body_s00017(x);
+    });
 }
 
 // s00018: formula, name CO2DG, coefficient c00051, ig 453, line 1114
@@ -300,8 +312,12 @@ void body_s00019(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00019[] = {{149, 77, 2, 0}};
 void s00019(generated_program::sequencer_args& a) {
-    gen::run(r_s00019, a, [](auto& x) { body_s00019(x); });
+    gen::run(r_s00019, a, [](auto& x) {
+        gen::check_positions(p_s00019);
+        body_s00019(x);
+    });
 }
 
 // s00020: formula, name CO2MG, coefficient c00053, ig 460, line 1129
@@ -330,8 +346,12 @@ void body_s00021(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00021[] = {{149, 77, 2, 0}};
 void s00021(generated_program::sequencer_args& a) {
-    gen::run(r_s00021, a, [](auto& x) { body_s00021(x); });
+    gen::run(r_s00021, a, [](auto& x) {
+        gen::check_positions(p_s00021);
+        body_s00021(x);
+    });
 }
 
 // s00022: formula, name CO2DP, coefficient c00055, ig 467, line 1145
@@ -360,8 +380,12 @@ void body_s00023(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00023[] = {{149, 77, 2, 0}};
 void s00023(generated_program::sequencer_args& a) {
-    gen::run(r_s00023, a, [](auto& x) { body_s00023(x); });
+    gen::run(r_s00023, a, [](auto& x) {
+        gen::check_positions(p_s00023);
+        body_s00023(x);
+    });
 }
 
 // s00024: formula, name CO2MP, coefficient c00057, ig 474, line 1160
@@ -390,8 +414,12 @@ void body_s00025(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00025[] = {{149, 77, 2, 0}};
 void s00025(generated_program::sequencer_args& a) {
-    gen::run(r_s00025, a, [](auto& x) { body_s00025(x); });
+    gen::run(r_s00025, a, [](auto& x) {
+        gen::check_positions(p_s00025);
+        body_s00025(x);
+    });
 }
 
 // s00026: formula, name CO2DI, coefficient c00059, ig 481, line 1176
@@ -420,8 +448,12 @@ void body_s00027(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00027[] = {{149, 77, 2, 0}};
 void s00027(generated_program::sequencer_args& a) {
-    gen::run(r_s00027, a, [](auto& x) { body_s00027(x); });
+    gen::run(r_s00027, a, [](auto& x) {
+        gen::check_positions(p_s00027);
+        body_s00027(x);
+    });
 }
 
 // s00028: formula, name CO2MI, coefficient c00061, ig 488, line 1191
@@ -450,8 +482,12 @@ void body_s00029(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00029[] = {{149, 77, 2, 0}};
 void s00029(generated_program::sequencer_args& a) {
-    gen::run(r_s00029, a, [](auto& x) { body_s00029(x); });
+    gen::run(r_s00029, a, [](auto& x) {
+        gen::check_positions(p_s00029);
+        body_s00029(x);
+    });
 }
 
 // s00030: formula, name CO2, coefficient c00062, ig 491, line 1199
@@ -490,8 +526,12 @@ void body_s00031(X& x) {
         x.c(63, {j}) = static_cast<float>(sum1);
     }
 }
+constexpr gen::position_use p_s00031[] = {{28, 16, 2, 0}};
 void s00031(generated_program::sequencer_args& a) {
-    gen::run(r_s00031, a, [](auto& x) { body_s00031(x); });
+    gen::run(r_s00031, a, [](auto& x) {
+        gen::check_positions(p_s00031);
+        body_s00031(x);
+    });
 }
 
 // s00032: formula, name CO2TB, coefficient c00064, ig 495, line 1211
@@ -524,8 +564,12 @@ void body_s00033(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00033[] = {{52, 6, 36, 0}};
 void s00033(generated_program::sequencer_args& a) {
-    gen::run(r_s00033, a, [](auto& x) { body_s00033(x); });
+    gen::run(r_s00033, a, [](auto& x) {
+        gen::check_positions(p_s00033);
+        body_s00033(x);
+    });
 }
 
 // s00034: formula, name VFP, coefficient c00066, ig 503, line 1246
@@ -541,8 +585,12 @@ void body_s00034(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00034[] = {{49, 2, 36, 0}};
 void s00034(generated_program::sequencer_args& a) {
-    gen::run(r_s00034, a, [](auto& x) { body_s00034(x); });
+    gen::run(r_s00034, a, [](auto& x) {
+        gen::check_positions(p_s00034);
+        body_s00034(x);
+    });
 }
 
 // s00035: formula, name VOS, coefficient c00067, ig 505, line 1252
@@ -560,8 +608,12 @@ void body_s00035(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00035[] = {{46, 13, 36, 0}};
 void s00035(generated_program::sequencer_args& a) {
-    gen::run(r_s00035, a, [](auto& x) { body_s00035(x); });
+    gen::run(r_s00035, a, [](auto& x) {
+        gen::check_positions(p_s00035);
+        body_s00035(x);
+    });
 }
 
 // s00036: formula, name VES, coefficient c00068, ig 507, line 1258
@@ -740,8 +792,12 @@ void body_s00046(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00046[] = {{86, 2, 53, 0}};
 void s00046(generated_program::sequencer_args& a) {
-    gen::run(r_s00046, a, [](auto& x) { body_s00046(x); });
+    gen::run(r_s00046, a, [](auto& x) {
+        gen::check_positions(p_s00046);
+        body_s00046(x);
+    });
 }
 
 // s00047: formula, name VIPT, coefficient c00078, ig 530
@@ -1326,8 +1382,12 @@ void body_s00082(X& x) {
         x.c(112, {x.first(171), r}) = static_cast<float>(sum1);
     }
 }
+constexpr gen::position_use p_s00082[] = {{171, -1, 49, 0}, {162, 52, 53, 0}};
 void s00082(generated_program::sequencer_args& a) {
-    gen::run(r_s00082, a, [](auto& x) { body_s00082(x); });
+    gen::run(r_s00082, a, [](auto& x) {
+        gen::check_positions(p_s00082);
+        body_s00082(x);
+    });
 }
 
 // s00083: formula, name VPP, coefficient c00077, ig 603, line 1527
@@ -1339,8 +1399,12 @@ void body_s00083(X& x) {
         x.c(77, {x.first(172), r}) = x.c(112, {x.first(171), r});
     }
 }
+constexpr gen::position_use p_s00083[] = {{172, -1, 53, 0}, {171, -1, 49, 0}};
 void s00083(generated_program::sequencer_args& a) {
-    gen::run(r_s00083, a, [](auto& x) { body_s00083(x); });
+    gen::run(r_s00083, a, [](auto& x) {
+        gen::check_positions(p_s00083);
+        body_s00083(x);
+    });
 }
 
 // s00084: formula, name VPPE, coefficient c00112, ig 606, line 1529
@@ -1356,8 +1420,12 @@ void body_s00084(X& x) {
         x.c(112, {x.first(173), r}) = static_cast<float>(sum1);
     }
 }
+constexpr gen::position_use p_s00084[] = {{173, -1, 49, 0}, {161, 51, 53, 0}};
 void s00084(generated_program::sequencer_args& a) {
-    gen::run(r_s00084, a, [](auto& x) { body_s00084(x); });
+    gen::run(r_s00084, a, [](auto& x) {
+        gen::check_positions(p_s00084);
+        body_s00084(x);
+    });
 }
 
 // s00085: formula, name VPP, coefficient c00077, ig 608, line 1531
@@ -1369,8 +1437,12 @@ void body_s00085(X& x) {
         x.c(77, {x.first(174), r}) = x.c(112, {x.first(173), r});
     }
 }
+constexpr gen::position_use p_s00085[] = {{174, -1, 53, 0}, {173, -1, 49, 0}};
 void s00085(generated_program::sequencer_args& a) {
-    gen::run(r_s00085, a, [](auto& x) { body_s00085(x); });
+    gen::run(r_s00085, a, [](auto& x) {
+        gen::check_positions(p_s00085);
+        body_s00085(x);
+    });
 }
 
 // s00086: formula, name VPPE, coefficient c00112, ig 611, line 1533
@@ -1386,8 +1458,12 @@ void body_s00086(X& x) {
         x.c(112, {x.first(175), r}) = static_cast<float>(sum1);
     }
 }
+constexpr gen::position_use p_s00086[] = {{175, -1, 49, 0}, {160, 50, 53, 0}};
 void s00086(generated_program::sequencer_args& a) {
-    gen::run(r_s00086, a, [](auto& x) { body_s00086(x); });
+    gen::run(r_s00086, a, [](auto& x) {
+        gen::check_positions(p_s00086);
+        body_s00086(x);
+    });
 }
 
 // s00087: formula, name VPP, coefficient c00077, ig 613, line 1535
@@ -1399,8 +1475,12 @@ void body_s00087(X& x) {
         x.c(77, {x.first(176), r}) = x.c(112, {x.first(175), r});
     }
 }
+constexpr gen::position_use p_s00087[] = {{176, -1, 53, 0}, {175, -1, 49, 0}};
 void s00087(generated_program::sequencer_args& a) {
-    gen::run(r_s00087, a, [](auto& x) { body_s00087(x); });
+    gen::run(r_s00087, a, [](auto& x) {
+        gen::check_positions(p_s00087);
+        body_s00087(x);
+    });
 }
 
 // s00088: formula, name VPPE, coefficient c00112, ig 616, line 1537
@@ -1416,8 +1496,12 @@ void body_s00088(X& x) {
         x.c(112, {x.first(177), r}) = static_cast<float>(sum1);
     }
 }
+constexpr gen::position_use p_s00088[] = {{177, -1, 49, 0}, {159, 48, 53, 0}};
 void s00088(generated_program::sequencer_args& a) {
-    gen::run(r_s00088, a, [](auto& x) { body_s00088(x); });
+    gen::run(r_s00088, a, [](auto& x) {
+        gen::check_positions(p_s00088);
+        body_s00088(x);
+    });
 }
 
 // s00089: formula, name VPP, coefficient c00077, ig 618, line 1539
@@ -1429,8 +1513,12 @@ void body_s00089(X& x) {
         x.c(77, {x.first(178), r}) = x.c(112, {x.first(177), r});
     }
 }
+constexpr gen::position_use p_s00089[] = {{178, -1, 53, 0}, {177, -1, 49, 0}};
 void s00089(generated_program::sequencer_args& a) {
-    gen::run(r_s00089, a, [](auto& x) { body_s00089(x); });
+    gen::run(r_s00089, a, [](auto& x) {
+        gen::check_positions(p_s00089);
+        body_s00089(x);
+    });
 }
 
 // s00090: formula, name VPPS, coefficient c00113, ig 620, line 1546
@@ -1444,8 +1532,12 @@ void body_s00090(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00090[] = {{0, 47, 0, 1}};
 void s00090(generated_program::sequencer_args& a) {
-    gen::run(r_s00090, a, [](auto& x) { body_s00090(x); });
+    gen::run(r_s00090, a, [](auto& x) {
+        gen::check_positions(p_s00090);
+        body_s00090(x);
+    });
 }
 
 // s00091: formula, name VPPS, coefficient c00113, ig 621, line 1548
@@ -1461,8 +1553,12 @@ void body_s00091(X& x) {
         x.c(113, {1, r}) = static_cast<float>(sum1);
     }
 }
+constexpr gen::position_use p_s00091[] = {{98, 54, 53, 0}};
 void s00091(generated_program::sequencer_args& a) {
-    gen::run(r_s00091, a, [](auto& x) { body_s00091(x); });
+    gen::run(r_s00091, a, [](auto& x) {
+        gen::check_positions(p_s00091);
+        body_s00091(x);
+    });
 }
 
 // s00092: formula, name VPP, coefficient c00077, ig 622, line 1550
@@ -1474,8 +1570,12 @@ void body_s00092(X& x) {
         x.c(77, {x.first(106), r}) = x.c(113, {1, r});
     }
 }
+constexpr gen::position_use p_s00092[] = {{106, -1, 53, 0}};
 void s00092(generated_program::sequencer_args& a) {
-    gen::run(r_s00092, a, [](auto& x) { body_s00092(x); });
+    gen::run(r_s00092, a, [](auto& x) {
+        gen::check_positions(p_s00092);
+        body_s00092(x);
+    });
 }
 
 // s00093: formula, name CONSHR, coefficient c00114, ig 625, line 1557
@@ -1499,8 +1599,12 @@ void body_s00093(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00093[] = {{105, 56, 53, 0}};
 void s00093(generated_program::sequencer_args& a) {
-    gen::run(r_s00093, a, [](auto& x) { body_s00093(x); });
+    gen::run(r_s00093, a, [](auto& x) {
+        gen::check_positions(p_s00093);
+        body_s00093(x);
+    });
 }
 
 // s00094: formula, name UELASPRIV, coefficient c00116, ig 630, line 1568
@@ -1551,8 +1655,12 @@ void body_s00096(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00096[] = {{49, 2, 36, 0}};
 void s00096(generated_program::sequencer_args& a) {
-    gen::run(r_s00096, a, [](auto& x) { body_s00096(x); });
+    gen::run(r_s00096, a, [](auto& x) {
+        gen::check_positions(p_s00096);
+        body_s00096(x);
+    });
 }
 
 // s00097: formula, name VFPS, coefficient c00119, ig 668, line 1802
@@ -1568,8 +1676,12 @@ void body_s00097(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00097[] = {{0, 29, 0, 8}};
 void s00097(generated_program::sequencer_args& a) {
-    gen::run(r_s00097, a, [](auto& x) { body_s00097(x); });
+    gen::run(r_s00097, a, [](auto& x) {
+        gen::check_positions(p_s00097);
+        body_s00097(x);
+    });
 }
 
 // s00098: formula, name VFPS, coefficient c00119, ig 669, line 1805
@@ -1587,8 +1699,12 @@ void body_s00098(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00098[] = {{62, 25, 36, 0}};
 void s00098(generated_program::sequencer_args& a) {
-    gen::run(r_s00098, a, [](auto& x) { body_s00098(x); });
+    gen::run(r_s00098, a, [](auto& x) {
+        gen::check_positions(p_s00098);
+        body_s00098(x);
+    });
 }
 
 // s00099: formula, name VFP, coefficient c00066, ig 672, line 1807
@@ -1602,8 +1718,12 @@ void body_s00099(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00099[] = {{179, -1, 36, 0}};
 void s00099(generated_program::sequencer_args& a) {
-    gen::run(r_s00099, a, [](auto& x) { body_s00099(x); });
+    gen::run(r_s00099, a, [](auto& x) {
+        gen::check_positions(p_s00099);
+        body_s00099(x);
+    });
 }
 
 // s00100: formula, name FCOALSHR, coefficient c00120, ig 675, line 1814
@@ -1622,8 +1742,12 @@ void body_s00100(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00100[] = {{62, 25, 36, 0}};
 void s00100(generated_program::sequencer_args& a) {
-    gen::run(r_s00100, a, [](auto& x) { body_s00100(x); });
+    gen::run(r_s00100, a, [](auto& x) {
+        gen::check_positions(p_s00100);
+        body_s00100(x);
+    });
 }
 
 // s00101: formula, name ELFCOAL, coefficient c00121, ig 679, line 1827
@@ -1656,8 +1780,12 @@ void body_s00102(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00102[] = {{64, 27, 36, 0}};
 void s00102(generated_program::sequencer_args& a) {
-    gen::run(r_s00102, a, [](auto& x) { body_s00102(x); });
+    gen::run(r_s00102, a, [](auto& x) {
+        gen::check_positions(p_s00102);
+        body_s00102(x);
+    });
 }
 
 // s00103: formula, name VFP, coefficient c00066, ig 685, line 1840
@@ -1671,8 +1799,12 @@ void body_s00103(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00103[] = {{180, -1, 36, 0}};
 void s00103(generated_program::sequencer_args& a) {
-    gen::run(r_s00103, a, [](auto& x) { body_s00103(x); });
+    gen::run(r_s00103, a, [](auto& x) {
+        gen::check_positions(p_s00103);
+        body_s00103(x);
+    });
 }
 
 // s00104: formula, name FGASSHR, coefficient c00122, ig 688, line 1847
@@ -1691,8 +1823,12 @@ void body_s00104(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00104[] = {{64, 27, 36, 0}};
 void s00104(generated_program::sequencer_args& a) {
-    gen::run(r_s00104, a, [](auto& x) { body_s00104(x); });
+    gen::run(r_s00104, a, [](auto& x) {
+        gen::check_positions(p_s00104);
+        body_s00104(x);
+    });
 }
 
 // s00105: formula, name ELFGASS, coefficient c00123, ig 692, line 1860
@@ -1725,8 +1861,12 @@ void body_s00106(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00106[] = {{63, 26, 36, 0}};
 void s00106(generated_program::sequencer_args& a) {
-    gen::run(r_s00106, a, [](auto& x) { body_s00106(x); });
+    gen::run(r_s00106, a, [](auto& x) {
+        gen::check_positions(p_s00106);
+        body_s00106(x);
+    });
 }
 
 // s00107: formula, name VFP, coefficient c00066, ig 698, line 1873
@@ -1740,8 +1880,12 @@ void body_s00107(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00107[] = {{181, -1, 36, 0}};
 void s00107(generated_program::sequencer_args& a) {
-    gen::run(r_s00107, a, [](auto& x) { body_s00107(x); });
+    gen::run(r_s00107, a, [](auto& x) {
+        gen::check_positions(p_s00107);
+        body_s00107(x);
+    });
 }
 
 // s00108: formula, name FOILSHR, coefficient c00124, ig 701, line 1880
@@ -1760,8 +1904,12 @@ void body_s00108(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00108[] = {{63, 26, 36, 0}};
 void s00108(generated_program::sequencer_args& a) {
-    gen::run(r_s00108, a, [](auto& x) { body_s00108(x); });
+    gen::run(r_s00108, a, [](auto& x) {
+        gen::check_positions(p_s00108);
+        body_s00108(x);
+    });
 }
 
 // s00109: formula, name ELFOPCF, coefficient c00125, ig 705, line 1893
@@ -1794,8 +1942,12 @@ void body_s00110(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00110[] = {{72, 37, 36, 0}};
 void s00110(generated_program::sequencer_args& a) {
-    gen::run(r_s00110, a, [](auto& x) { body_s00110(x); });
+    gen::run(r_s00110, a, [](auto& x) {
+        gen::check_positions(p_s00110);
+        body_s00110(x);
+    });
 }
 
 // s00111: formula, name VFP, coefficient c00066, ig 711, line 1910
@@ -1809,8 +1961,12 @@ void body_s00111(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00111[] = {{182, -1, 36, 0}};
 void s00111(generated_program::sequencer_args& a) {
-    gen::run(r_s00111, a, [](auto& x) { body_s00111(x); });
+    gen::run(r_s00111, a, [](auto& x) {
+        gen::check_positions(p_s00111);
+        body_s00111(x);
+    });
 }
 
 // s00112: formula, name FNCOALSHR, coefficient c00126, ig 714, line 1917
@@ -1829,8 +1985,12 @@ void body_s00112(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00112[] = {{0, 37, 0, 2}, {72, 37, 36, 0}};
 void s00112(generated_program::sequencer_args& a) {
-    gen::run(r_s00112, a, [](auto& x) { body_s00112(x); });
+    gen::run(r_s00112, a, [](auto& x) {
+        gen::check_positions(p_s00112);
+        body_s00112(x);
+    });
 }
 
 // s00113: formula, name VFPS, coefficient c00119, ig 720, line 1944
@@ -1848,8 +2008,12 @@ void body_s00113(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00113[] = {{73, 38, 36, 0}};
 void s00113(generated_program::sequencer_args& a) {
-    gen::run(r_s00113, a, [](auto& x) { body_s00113(x); });
+    gen::run(r_s00113, a, [](auto& x) {
+        gen::check_positions(p_s00113);
+        body_s00113(x);
+    });
 }
 
 // s00114: formula, name VFP, coefficient c00066, ig 721, line 1946
@@ -1863,8 +2027,12 @@ void body_s00114(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00114[] = {{76, -1, 36, 0}};
 void s00114(generated_program::sequencer_args& a) {
-    gen::run(r_s00114, a, [](auto& x) { body_s00114(x); });
+    gen::run(r_s00114, a, [](auto& x) {
+        gen::check_positions(p_s00114);
+        body_s00114(x);
+    });
 }
 
 }  // namespace

@@ -22,8 +22,12 @@ void body_s00115(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00115[] = {{0, 38, 0, 2}, {73, 38, 36, 0}};
 void s00115(generated_program::sequencer_args& a) {
-    gen::run(r_s00115, a, [](auto& x) { body_s00115(x); });
+    gen::run(r_s00115, a, [](auto& x) {
+        gen::check_positions(p_s00115);
+        body_s00115(x);
+    });
 }
 
 // s00116: formula, name VFPE, coefficient c00130, ig 731, line 1981
@@ -58,8 +62,12 @@ void body_s00117(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00117[] = {{183, -1, 31, 0}, {157, 33, 36, 0}};
 void s00117(generated_program::sequencer_args& a) {
-    gen::run(r_s00117, a, [](auto& x) { body_s00117(x); });
+    gen::run(r_s00117, a, [](auto& x) {
+        gen::check_positions(p_s00117);
+        body_s00117(x);
+    });
 }
 
 // s00118: formula, name VFP, coefficient c00066, ig 736, line 1985
@@ -73,8 +81,12 @@ void body_s00118(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00118[] = {{184, -1, 36, 0}, {183, -1, 31, 0}};
 void s00118(generated_program::sequencer_args& a) {
-    gen::run(r_s00118, a, [](auto& x) { body_s00118(x); });
+    gen::run(r_s00118, a, [](auto& x) {
+        gen::check_positions(p_s00118);
+        body_s00118(x);
+    });
 }
 
 // s00119: formula, name VFPE, coefficient c00130, ig 739, line 1987
@@ -92,8 +104,12 @@ void body_s00119(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00119[] = {{185, -1, 31, 0}, {158, 34, 36, 0}};
 void s00119(generated_program::sequencer_args& a) {
-    gen::run(r_s00119, a, [](auto& x) { body_s00119(x); });
+    gen::run(r_s00119, a, [](auto& x) {
+        gen::check_positions(p_s00119);
+        body_s00119(x);
+    });
 }
 
 // s00120: formula, name VFP, coefficient c00066, ig 741, line 1989
@@ -107,8 +123,12 @@ void body_s00120(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00120[] = {{186, -1, 36, 0}, {185, -1, 31, 0}};
 void s00120(generated_program::sequencer_args& a) {
-    gen::run(r_s00120, a, [](auto& x) { body_s00120(x); });
+    gen::run(r_s00120, a, [](auto& x) {
+        gen::check_positions(p_s00120);
+        body_s00120(x);
+    });
 }
 
 // s00121: formula, name VFPE, coefficient c00130, ig 744, line 1991
@@ -126,8 +146,12 @@ void body_s00121(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00121[] = {{187, -1, 31, 0}, {156, 32, 36, 0}};
 void s00121(generated_program::sequencer_args& a) {
-    gen::run(r_s00121, a, [](auto& x) { body_s00121(x); });
+    gen::run(r_s00121, a, [](auto& x) {
+        gen::check_positions(p_s00121);
+        body_s00121(x);
+    });
 }
 
 // s00122: formula, name VFP, coefficient c00066, ig 746, line 1993
@@ -141,8 +165,12 @@ void body_s00122(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00122[] = {{188, -1, 36, 0}, {187, -1, 31, 0}};
 void s00122(generated_program::sequencer_args& a) {
-    gen::run(r_s00122, a, [](auto& x) { body_s00122(x); });
+    gen::run(r_s00122, a, [](auto& x) {
+        gen::check_positions(p_s00122);
+        body_s00122(x);
+    });
 }
 
 // s00123: formula, name VFPE, coefficient c00130, ig 749, line 1995
@@ -160,8 +188,12 @@ void body_s00123(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00123[] = {{189, -1, 31, 0}, {155, 30, 36, 0}};
 void s00123(generated_program::sequencer_args& a) {
-    gen::run(r_s00123, a, [](auto& x) { body_s00123(x); });
+    gen::run(r_s00123, a, [](auto& x) {
+        gen::check_positions(p_s00123);
+        body_s00123(x);
+    });
 }
 
 // s00124: formula, name VFP, coefficient c00066, ig 751, line 1997
@@ -175,8 +207,12 @@ void body_s00124(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00124[] = {{75, -1, 36, 0}, {189, -1, 31, 0}};
 void s00124(generated_program::sequencer_args& a) {
-    gen::run(r_s00124, a, [](auto& x) { body_s00124(x); });
+    gen::run(r_s00124, a, [](auto& x) {
+        gen::check_positions(p_s00124);
+        body_s00124(x);
+    });
 }
 
 // s00125: formula, name FELYSHR, coefficient c00132, ig 756, line 2012
@@ -195,8 +231,12 @@ void body_s00125(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00125[] = {{155, 30, 36, 0}, {189, -1, 31, 0}};
 void s00125(generated_program::sequencer_args& a) {
-    gen::run(r_s00125, a, [](auto& x) { body_s00125(x); });
+    gen::run(r_s00125, a, [](auto& x) {
+        gen::check_positions(p_s00125);
+        body_s00125(x);
+    });
 }
 
 // s00126: formula, name FEGENSHR, coefficient c00134, ig 764, line 2039
@@ -215,8 +255,12 @@ void body_s00126(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00126[] = {{156, 32, 36, 0}, {187, -1, 31, 0}};
 void s00126(generated_program::sequencer_args& a) {
-    gen::run(r_s00126, a, [](auto& x) { body_s00126(x); });
+    gen::run(r_s00126, a, [](auto& x) {
+        gen::check_positions(p_s00126);
+        body_s00126(x);
+    });
 }
 
 // s00127: formula, name FEBLSHR, coefficient c00136, ig 772, line 2065
@@ -235,8 +279,12 @@ void body_s00127(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00127[] = {{157, 33, 36, 0}, {183, -1, 31, 0}};
 void s00127(generated_program::sequencer_args& a) {
-    gen::run(r_s00127, a, [](auto& x) { body_s00127(x); });
+    gen::run(r_s00127, a, [](auto& x) {
+        gen::check_positions(p_s00127);
+        body_s00127(x);
+    });
 }
 
 // s00128: formula, name FEPLSHR, coefficient c00138, ig 780, line 2091
@@ -255,8 +303,12 @@ void body_s00128(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00128[] = {{158, 34, 36, 0}, {185, -1, 31, 0}};
 void s00128(generated_program::sequencer_args& a) {
-    gen::run(r_s00128, a, [](auto& x) { body_s00128(x); });
+    gen::run(r_s00128, a, [](auto& x) {
+        gen::check_positions(p_s00128);
+        body_s00128(x);
+    });
 }
 
 // s00129: formula, name VFPS, coefficient c00119, ig 784, line 2110
@@ -274,8 +326,12 @@ void body_s00129(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00129[] = {{74, 40, 36, 0}};
 void s00129(generated_program::sequencer_args& a) {
-    gen::run(r_s00129, a, [](auto& x) { body_s00129(x); });
+    gen::run(r_s00129, a, [](auto& x) {
+        gen::check_positions(p_s00129);
+        body_s00129(x);
+    });
 }
 
 // s00130: formula, name VFP, coefficient c00066, ig 785, line 2112
@@ -289,8 +345,12 @@ void body_s00130(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00130[] = {{78, -1, 36, 0}};
 void s00130(generated_program::sequencer_args& a) {
-    gen::run(r_s00130, a, [](auto& x) { body_s00130(x); });
+    gen::run(r_s00130, a, [](auto& x) {
+        gen::check_positions(p_s00130);
+        body_s00130(x);
+    });
 }
 
 // s00131: formula, name FENYSHR, coefficient c00139, ig 788, line 2117
@@ -309,8 +369,12 @@ void body_s00131(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00131[] = {{0, 40, 0, 2}, {74, 40, 36, 0}};
 void s00131(generated_program::sequencer_args& a) {
-    gen::run(r_s00131, a, [](auto& x) { body_s00131(x); });
+    gen::run(r_s00131, a, [](auto& x) {
+        gen::check_positions(p_s00131);
+        body_s00131(x);
+    });
 }
 
 // s00132: formula, name VFPS, coefficient c00119, ig 794, line 2142
@@ -328,8 +392,12 @@ void body_s00132(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00132[] = {{77, 42, 36, 0}};
 void s00132(generated_program::sequencer_args& a) {
-    gen::run(r_s00132, a, [](auto& x) { body_s00132(x); });
+    gen::run(r_s00132, a, [](auto& x) {
+        gen::check_positions(p_s00132);
+        body_s00132(x);
+    });
 }
 
 // s00133: formula, name VFP, coefficient c00066, ig 795, line 2144
@@ -343,8 +411,12 @@ void body_s00133(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00133[] = {{80, -1, 36, 0}};
 void s00133(generated_program::sequencer_args& a) {
-    gen::run(r_s00133, a, [](auto& x) { body_s00133(x); });
+    gen::run(r_s00133, a, [](auto& x) {
+        gen::check_positions(p_s00133);
+        body_s00133(x);
+    });
 }
 
 // s00134: formula, name FKENSHR, coefficient c00141, ig 798, line 2149
@@ -363,8 +435,12 @@ void body_s00134(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00134[] = {{0, 42, 0, 2}, {77, 42, 36, 0}};
 void s00134(generated_program::sequencer_args& a) {
-    gen::run(r_s00134, a, [](auto& x) { body_s00134(x); });
+    gen::run(r_s00134, a, [](auto& x) {
+        gen::check_positions(p_s00134);
+        body_s00134(x);
+    });
 }
 
 // s00135: formula, name VFPS, coefficient c00119, ig 804, line 2175
@@ -382,8 +458,12 @@ void body_s00135(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00135[] = {{79, 44, 36, 0}};
 void s00135(generated_program::sequencer_args& a) {
-    gen::run(r_s00135, a, [](auto& x) { body_s00135(x); });
+    gen::run(r_s00135, a, [](auto& x) {
+        gen::check_positions(p_s00135);
+        body_s00135(x);
+    });
 }
 
 // s00136: formula, name VFP, coefficient c00066, ig 807, line 2177
@@ -397,8 +477,12 @@ void body_s00136(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00136[] = {{191, -1, 36, 0}};
 void s00136(generated_program::sequencer_args& a) {
-    gen::run(r_s00136, a, [](auto& x) { body_s00136(x); });
+    gen::run(r_s00136, a, [](auto& x) {
+        gen::check_positions(p_s00136);
+        body_s00136(x);
+    });
 }
 
 // s00137: formula, name FVAENSHR, coefficient c00143, ig 810, line 2183
@@ -417,8 +501,12 @@ void body_s00137(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00137[] = {{79, 44, 36, 0}};
 void s00137(generated_program::sequencer_args& a) {
-    gen::run(r_s00137, a, [](auto& x) { body_s00137(x); });
+    gen::run(r_s00137, a, [](auto& x) {
+        gen::check_positions(p_s00137);
+        body_s00137(x);
+    });
 }
 
 // s00138: assertion, ig 821, line 2220
@@ -451,8 +539,12 @@ void body_s00139(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00139[] = {{85, 46, 36, 0}};
 void s00139(generated_program::sequencer_args& a) {
-    gen::run(r_s00139, a, [](auto& x) { body_s00139(x); });
+    gen::run(r_s00139, a, [](auto& x) {
+        gen::check_positions(p_s00139);
+        body_s00139(x);
+    });
 }
 
 // s00140: formula, name FSHOUT, coefficient c00147, ig 827, line 2233
@@ -471,8 +563,12 @@ void body_s00140(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00140[] = {{85, 46, 36, 0}};
 void s00140(generated_program::sequencer_args& a) {
-    gen::run(r_s00140, a, [](auto& x) { body_s00140(x); });
+    gen::run(r_s00140, a, [](auto& x) {
+        gen::check_positions(p_s00140);
+        body_s00140(x);
+    });
 }
 
 // s00141: assertion, ig 849, line 2332
@@ -974,8 +1070,12 @@ void body_s00168(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00168[] = {{86, 2, 53, 0}};
 void s00168(generated_program::sequencer_args& a) {
-    gen::run(r_s00168, a, [](auto& x) { body_s00168(x); });
+    gen::run(r_s00168, a, [](auto& x) {
+        gen::check_positions(p_s00168);
+        body_s00168(x);
+    });
 }
 
 // s00169: formula, name PENYSHR, coefficient c00175, ig 968, line 2777
@@ -991,8 +1091,12 @@ void body_s00169(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00169[] = {{98, 54, 53, 0}};
 void s00169(generated_program::sequencer_args& a) {
-    gen::run(r_s00169, a, [](auto& x) { body_s00169(x); });
+    gen::run(r_s00169, a, [](auto& x) {
+        gen::check_positions(p_s00169);
+        body_s00169(x);
+    });
 }
 
 // s00170: formula, name PELYSHR, coefficient c00178, ig 978, line 2812
@@ -1008,8 +1112,12 @@ void body_s00170(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00170[] = {{159, 48, 53, 0}, {177, -1, 49, 0}};
 void s00170(generated_program::sequencer_args& a) {
-    gen::run(r_s00170, a, [](auto& x) { body_s00170(x); });
+    gen::run(r_s00170, a, [](auto& x) {
+        gen::check_positions(p_s00170);
+        body_s00170(x);
+    });
 }
 
 // s00171: formula, name PEGENSHR, coefficient c00180, ig 986, line 2837
@@ -1025,8 +1133,12 @@ void body_s00171(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00171[] = {{160, 50, 53, 0}, {175, -1, 49, 0}};
 void s00171(generated_program::sequencer_args& a) {
-    gen::run(r_s00171, a, [](auto& x) { body_s00171(x); });
+    gen::run(r_s00171, a, [](auto& x) {
+        gen::check_positions(p_s00171);
+        body_s00171(x);
+    });
 }
 
 // s00172: formula, name PEBLSHR, coefficient c00182, ig 994, line 2862
@@ -1042,8 +1154,12 @@ void body_s00172(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00172[] = {{161, 51, 53, 0}, {173, -1, 49, 0}};
 void s00172(generated_program::sequencer_args& a) {
-    gen::run(r_s00172, a, [](auto& x) { body_s00172(x); });
+    gen::run(r_s00172, a, [](auto& x) {
+        gen::check_positions(p_s00172);
+        body_s00172(x);
+    });
 }
 
 // s00173: formula, name PEPLSHR, coefficient c00184, ig 1002, line 2887
@@ -1059,8 +1175,12 @@ void body_s00173(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00173[] = {{162, 52, 53, 0}, {171, -1, 49, 0}};
 void s00173(generated_program::sequencer_args& a) {
-    gen::run(r_s00173, a, [](auto& x) { body_s00173(x); });
+    gen::run(r_s00173, a, [](auto& x) {
+        gen::check_positions(p_s00173);
+        body_s00173(x);
+    });
 }
 
 // s00174: formula, name VDGPNCSHR, coefficient c00187, ig 1010, line 2916
@@ -1187,8 +1307,12 @@ void body_s00181(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00181[] = {{107, 2, 63, 0}};
 void s00181(generated_program::sequencer_args& a) {
-    gen::run(r_s00181, a, [](auto& x) { body_s00181(x); });
+    gen::run(r_s00181, a, [](auto& x) {
+        gen::check_positions(p_s00181);
+        body_s00181(x);
+    });
 }
 
 // s00182: formula, name VGPE, coefficient c00193, ig 1042, line 3011
@@ -1204,8 +1328,12 @@ void body_s00182(X& x) {
         x.c(193, {x.first(192), j}) = static_cast<float>(sum1);
     }
 }
+constexpr gen::position_use p_s00182[] = {{192, -1, 59, 0}, {166, 62, 63, 0}};
 void s00182(generated_program::sequencer_args& a) {
-    gen::run(r_s00182, a, [](auto& x) { body_s00182(x); });
+    gen::run(r_s00182, a, [](auto& x) {
+        gen::check_positions(p_s00182);
+        body_s00182(x);
+    });
 }
 
 // s00183: formula, name VGPE, coefficient c00193, ig 1046, line 3013
@@ -1221,8 +1349,12 @@ void body_s00183(X& x) {
         x.c(193, {x.first(194), j}) = static_cast<float>(sum1);
     }
 }
+constexpr gen::position_use p_s00183[] = {{194, -1, 59, 0}, {165, 61, 63, 0}};
 void s00183(generated_program::sequencer_args& a) {
-    gen::run(r_s00183, a, [](auto& x) { body_s00183(x); });
+    gen::run(r_s00183, a, [](auto& x) {
+        gen::check_positions(p_s00183);
+        body_s00183(x);
+    });
 }
 
 // s00184: formula, name VGP, coefficient c00185, ig 1048, line 3015
@@ -1234,8 +1366,12 @@ void body_s00184(X& x) {
         x.c(185, {x.first(195), j}) = x.c(193, {x.first(194), j});
     }
 }
+constexpr gen::position_use p_s00184[] = {{195, -1, 63, 0}, {194, -1, 59, 0}};
 void s00184(generated_program::sequencer_args& a) {
-    gen::run(r_s00184, a, [](auto& x) { body_s00184(x); });
+    gen::run(r_s00184, a, [](auto& x) {
+        gen::check_positions(p_s00184);
+        body_s00184(x);
+    });
 }
 
 // s00185: formula, name VGP, coefficient c00185, ig 1049, line 3017
@@ -1247,8 +1383,12 @@ void body_s00185(X& x) {
         x.c(185, {x.first(193), j}) = x.c(193, {x.first(192), j});
     }
 }
+constexpr gen::position_use p_s00185[] = {{193, -1, 63, 0}, {192, -1, 59, 0}};
 void s00185(generated_program::sequencer_args& a) {
-    gen::run(r_s00185, a, [](auto& x) { body_s00185(x); });
+    gen::run(r_s00185, a, [](auto& x) {
+        gen::check_positions(p_s00185);
+        body_s00185(x);
+    });
 }
 
 // s00186: formula, name VGPE, coefficient c00193, ig 1052, line 3019
@@ -1264,8 +1404,12 @@ void body_s00186(X& x) {
         x.c(193, {x.first(196), j}) = static_cast<float>(sum1);
     }
 }
+constexpr gen::position_use p_s00186[] = {{196, -1, 59, 0}, {164, 60, 63, 0}};
 void s00186(generated_program::sequencer_args& a) {
-    gen::run(r_s00186, a, [](auto& x) { body_s00186(x); });
+    gen::run(r_s00186, a, [](auto& x) {
+        gen::check_positions(p_s00186);
+        body_s00186(x);
+    });
 }
 
 // s00187: formula, name VGP, coefficient c00185, ig 1054, line 3021
@@ -1277,8 +1421,12 @@ void body_s00187(X& x) {
         x.c(185, {x.first(197), j}) = x.c(193, {x.first(196), j});
     }
 }
+constexpr gen::position_use p_s00187[] = {{197, -1, 63, 0}, {196, -1, 59, 0}};
 void s00187(generated_program::sequencer_args& a) {
-    gen::run(r_s00187, a, [](auto& x) { body_s00187(x); });
+    gen::run(r_s00187, a, [](auto& x) {
+        gen::check_positions(p_s00187);
+        body_s00187(x);
+    });
 }
 
 // s00188: formula, name VGPE, coefficient c00193, ig 1057, line 3023
@@ -1294,8 +1442,12 @@ void body_s00188(X& x) {
         x.c(193, {x.first(198), j}) = static_cast<float>(sum1);
     }
 }
+constexpr gen::position_use p_s00188[] = {{198, -1, 59, 0}, {163, 58, 63, 0}};
 void s00188(generated_program::sequencer_args& a) {
-    gen::run(r_s00188, a, [](auto& x) { body_s00188(x); });
+    gen::run(r_s00188, a, [](auto& x) {
+        gen::check_positions(p_s00188);
+        body_s00188(x);
+    });
 }
 
 // s00189: formula, name VGP, coefficient c00185, ig 1059, line 3025
@@ -1307,8 +1459,12 @@ void body_s00189(X& x) {
         x.c(185, {x.first(199), j}) = x.c(193, {x.first(198), j});
     }
 }
+constexpr gen::position_use p_s00189[] = {{199, -1, 63, 0}, {198, -1, 59, 0}};
 void s00189(generated_program::sequencer_args& a) {
-    gen::run(r_s00189, a, [](auto& x) { body_s00189(x); });
+    gen::run(r_s00189, a, [](auto& x) {
+        gen::check_positions(p_s00189);
+        body_s00189(x);
+    });
 }
 
 // s00190: formula, name VGPS, coefficient c00186, ig 1062, line 3038
@@ -1322,8 +1478,12 @@ void body_s00190(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00190[] = {{0, 57, 0, 2}};
 void s00190(generated_program::sequencer_args& a) {
-    gen::run(r_s00190, a, [](auto& x) { body_s00190(x); });
+    gen::run(r_s00190, a, [](auto& x) {
+        gen::check_positions(p_s00190);
+        body_s00190(x);
+    });
 }
 
 // s00191: formula, name VGPS, coefficient c00186, ig 1063, line 3040
@@ -1339,8 +1499,12 @@ void body_s00191(X& x) {
         x.c(186, {1, j}) = static_cast<float>(sum1);
     }
 }
+constexpr gen::position_use p_s00191[] = {{120, 64, 63, 0}};
 void s00191(generated_program::sequencer_args& a) {
-    gen::run(r_s00191, a, [](auto& x) { body_s00191(x); });
+    gen::run(r_s00191, a, [](auto& x) {
+        gen::check_positions(p_s00191);
+        body_s00191(x);
+    });
 }
 
 // s00192: formula, name VGP, coefficient c00185, ig 1066, line 3042
@@ -1352,8 +1516,12 @@ void body_s00192(X& x) {
         x.c(185, {x.first(200), j}) = x.c(186, {1, j});
     }
 }
+constexpr gen::position_use p_s00192[] = {{200, -1, 63, 0}};
 void s00192(generated_program::sequencer_args& a) {
-    gen::run(r_s00192, a, [](auto& x) { body_s00192(x); });
+    gen::run(r_s00192, a, [](auto& x) {
+        gen::check_positions(p_s00192);
+        body_s00192(x);
+    });
 }
 
 // s00193: formula, name GSHENY, coefficient c00195, ig 1069, line 3048
@@ -1369,8 +1537,12 @@ void body_s00193(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00193[] = {{120, 64, 63, 0}};
 void s00193(generated_program::sequencer_args& a) {
-    gen::run(r_s00193, a, [](auto& x) { body_s00193(x); });
+    gen::run(r_s00193, a, [](auto& x) {
+        gen::check_positions(p_s00193);
+        body_s00193(x);
+    });
 }
 
 // s00194: formula, name GELYSHR, coefficient c00197, ig 1077, line 3076
@@ -1386,8 +1558,12 @@ void body_s00194(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00194[] = {{163, 58, 63, 0}, {198, -1, 59, 0}};
 void s00194(generated_program::sequencer_args& a) {
-    gen::run(r_s00194, a, [](auto& x) { body_s00194(x); });
+    gen::run(r_s00194, a, [](auto& x) {
+        gen::check_positions(p_s00194);
+        body_s00194(x);
+    });
 }
 
 // s00195: formula, name GEGENSHR, coefficient c00199, ig 1085, line 3101
@@ -1403,8 +1579,12 @@ void body_s00195(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00195[] = {{164, 60, 63, 0}, {196, -1, 59, 0}};
 void s00195(generated_program::sequencer_args& a) {
-    gen::run(r_s00195, a, [](auto& x) { body_s00195(x); });
+    gen::run(r_s00195, a, [](auto& x) {
+        gen::check_positions(p_s00195);
+        body_s00195(x);
+    });
 }
 
 // s00196: formula, name GEBLSHR, coefficient c00201, ig 1093, line 3126
@@ -1420,8 +1600,12 @@ void body_s00196(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00196[] = {{165, 61, 63, 0}, {194, -1, 59, 0}};
 void s00196(generated_program::sequencer_args& a) {
-    gen::run(r_s00196, a, [](auto& x) { body_s00196(x); });
+    gen::run(r_s00196, a, [](auto& x) {
+        gen::check_positions(p_s00196);
+        body_s00196(x);
+    });
 }
 
 // s00197: formula, name GEPLSHR, coefficient c00203, ig 1101, line 3151
@@ -1437,8 +1621,12 @@ void body_s00197(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00197[] = {{166, 62, 63, 0}, {192, -1, 59, 0}};
 void s00197(generated_program::sequencer_args& a) {
-    gen::run(r_s00197, a, [](auto& x) { body_s00197(x); });
+    gen::run(r_s00197, a, [](auto& x) {
+        gen::check_positions(p_s00197);
+        body_s00197(x);
+    });
 }
 
 // s00198: formula, name VGPS, coefficient c00186, ig 1107, line 3175
@@ -1454,8 +1642,12 @@ void body_s00198(X& x) {
         x.c(186, {2, j}) = static_cast<float>(sum1);
     }
 }
+constexpr gen::position_use p_s00198[] = {{125, 65, 63, 0}};
 void s00198(generated_program::sequencer_args& a) {
-    gen::run(r_s00198, a, [](auto& x) { body_s00198(x); });
+    gen::run(r_s00198, a, [](auto& x) {
+        gen::check_positions(p_s00198);
+        body_s00198(x);
+    });
 }
 
 // s00199: formula, name VGP, coefficient c00185, ig 1110, line 3177
@@ -1467,8 +1659,12 @@ void body_s00199(X& x) {
         x.c(185, {x.first(201), j}) = x.c(186, {2, j});
     }
 }
+constexpr gen::position_use p_s00199[] = {{201, -1, 63, 0}};
 void s00199(generated_program::sequencer_args& a) {
-    gen::run(r_s00199, a, [](auto& x) { body_s00199(x); });
+    gen::run(r_s00199, a, [](auto& x) {
+        gen::check_positions(p_s00199);
+        body_s00199(x);
+    });
 }
 
 // s00200: formula, name GSHNENY, coefficient c00205, ig 1112, line 3182
@@ -1489,8 +1685,12 @@ void body_s00200(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00200[] = {{125, 65, 63, 0}};
 void s00200(generated_program::sequencer_args& a) {
-    gen::run(r_s00200, a, [](auto& x) { body_s00200(x); });
+    gen::run(r_s00200, a, [](auto& x) {
+        gen::check_positions(p_s00200);
+        body_s00200(x);
+    });
 }
 
 // s00201: formula, name VDIPNCSHR, coefficient c00209, ig 1126, line 3241
@@ -1604,8 +1804,12 @@ void body_s00207(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00207[] = {{127, 2, 73, 0}};
 void s00207(generated_program::sequencer_args& a) {
-    gen::run(r_s00207, a, [](auto& x) { body_s00207(x); });
+    gen::run(r_s00207, a, [](auto& x) {
+        gen::check_positions(p_s00207);
+        body_s00207(x);
+    });
 }
 
 // s00208: formula, name VIPE, coefficient c00214, ig 1154, line 3330
@@ -1621,8 +1825,12 @@ void body_s00208(X& x) {
         x.c(214, {x.first(202), j}) = static_cast<float>(sum1);
     }
 }
+constexpr gen::position_use p_s00208[] = {{202, -1, 69, 0}, {170, 72, 73, 0}};
 void s00208(generated_program::sequencer_args& a) {
-    gen::run(r_s00208, a, [](auto& x) { body_s00208(x); });
+    gen::run(r_s00208, a, [](auto& x) {
+        gen::check_positions(p_s00208);
+        body_s00208(x);
+    });
 }
 
 // s00209: formula, name VIPE, coefficient c00214, ig 1158, line 3332
@@ -1638,8 +1846,12 @@ void body_s00209(X& x) {
         x.c(214, {x.first(204), j}) = static_cast<float>(sum1);
     }
 }
+constexpr gen::position_use p_s00209[] = {{204, -1, 69, 0}, {169, 71, 73, 0}};
 void s00209(generated_program::sequencer_args& a) {
-    gen::run(r_s00209, a, [](auto& x) { body_s00209(x); });
+    gen::run(r_s00209, a, [](auto& x) {
+        gen::check_positions(p_s00209);
+        body_s00209(x);
+    });
 }
 
 // s00210: formula, name VIP, coefficient c00207, ig 1160, line 3334
@@ -1651,8 +1863,12 @@ void body_s00210(X& x) {
         x.c(207, {x.first(205), j}) = x.c(214, {x.first(204), j});
     }
 }
+constexpr gen::position_use p_s00210[] = {{205, -1, 73, 0}, {204, -1, 69, 0}};
 void s00210(generated_program::sequencer_args& a) {
-    gen::run(r_s00210, a, [](auto& x) { body_s00210(x); });
+    gen::run(r_s00210, a, [](auto& x) {
+        gen::check_positions(p_s00210);
+        body_s00210(x);
+    });
 }
 
 // s00211: formula, name VIP, coefficient c00207, ig 1161, line 3336
@@ -1664,8 +1880,12 @@ void body_s00211(X& x) {
         x.c(207, {x.first(203), j}) = x.c(214, {x.first(202), j});
     }
 }
+constexpr gen::position_use p_s00211[] = {{203, -1, 73, 0}, {202, -1, 69, 0}};
 void s00211(generated_program::sequencer_args& a) {
-    gen::run(r_s00211, a, [](auto& x) { body_s00211(x); });
+    gen::run(r_s00211, a, [](auto& x) {
+        gen::check_positions(p_s00211);
+        body_s00211(x);
+    });
 }
 
 // s00212: formula, name VIPE, coefficient c00214, ig 1164, line 3338
@@ -1681,8 +1901,12 @@ void body_s00212(X& x) {
         x.c(214, {x.first(206), j}) = static_cast<float>(sum1);
     }
 }
+constexpr gen::position_use p_s00212[] = {{206, -1, 69, 0}, {168, 70, 73, 0}};
 void s00212(generated_program::sequencer_args& a) {
-    gen::run(r_s00212, a, [](auto& x) { body_s00212(x); });
+    gen::run(r_s00212, a, [](auto& x) {
+        gen::check_positions(p_s00212);
+        body_s00212(x);
+    });
 }
 
 // s00213: formula, name VIP, coefficient c00207, ig 1166, line 3340
@@ -1694,8 +1918,12 @@ void body_s00213(X& x) {
         x.c(207, {x.first(207), j}) = x.c(214, {x.first(206), j});
     }
 }
+constexpr gen::position_use p_s00213[] = {{207, -1, 73, 0}, {206, -1, 69, 0}};
 void s00213(generated_program::sequencer_args& a) {
-    gen::run(r_s00213, a, [](auto& x) { body_s00213(x); });
+    gen::run(r_s00213, a, [](auto& x) {
+        gen::check_positions(p_s00213);
+        body_s00213(x);
+    });
 }
 
 // s00214: formula, name VIPE, coefficient c00214, ig 1169, line 3342
@@ -1711,8 +1939,12 @@ void body_s00214(X& x) {
         x.c(214, {x.first(208), j}) = static_cast<float>(sum1);
     }
 }
+constexpr gen::position_use p_s00214[] = {{208, -1, 69, 0}, {167, 68, 73, 0}};
 void s00214(generated_program::sequencer_args& a) {
-    gen::run(r_s00214, a, [](auto& x) { body_s00214(x); });
+    gen::run(r_s00214, a, [](auto& x) {
+        gen::check_positions(p_s00214);
+        body_s00214(x);
+    });
 }
 
 // s00215: formula, name VIP, coefficient c00207, ig 1171, line 3344
@@ -1724,8 +1956,12 @@ void body_s00215(X& x) {
         x.c(207, {x.first(209), j}) = x.c(214, {x.first(208), j});
     }
 }
+constexpr gen::position_use p_s00215[] = {{209, -1, 73, 0}, {208, -1, 69, 0}};
 void s00215(generated_program::sequencer_args& a) {
-    gen::run(r_s00215, a, [](auto& x) { body_s00215(x); });
+    gen::run(r_s00215, a, [](auto& x) {
+        gen::check_positions(p_s00215);
+        body_s00215(x);
+    });
 }
 
 // s00216: formula, name ELIENY, coefficient c00215, ig 1173, line 3349
@@ -1752,8 +1988,12 @@ void body_s00217(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00217[] = {{0, 67, 0, 2}};
 void s00217(generated_program::sequencer_args& a) {
-    gen::run(r_s00217, a, [](auto& x) { body_s00217(x); });
+    gen::run(r_s00217, a, [](auto& x) {
+        gen::check_positions(p_s00217);
+        body_s00217(x);
+    });
 }
 
 // s00218: formula, name VIPS, coefficient c00208, ig 1176, line 3355
@@ -1769,8 +2009,12 @@ void body_s00218(X& x) {
         x.c(208, {1, j}) = static_cast<float>(sum1);
     }
 }
+constexpr gen::position_use p_s00218[] = {{141, 74, 73, 0}};
 void s00218(generated_program::sequencer_args& a) {
-    gen::run(r_s00218, a, [](auto& x) { body_s00218(x); });
+    gen::run(r_s00218, a, [](auto& x) {
+        gen::check_positions(p_s00218);
+        body_s00218(x);
+    });
 }
 
 // s00219: formula, name VIP, coefficient c00207, ig 1179, line 3357
@@ -1782,8 +2026,12 @@ void body_s00219(X& x) {
         x.c(207, {x.first(210), j}) = x.c(208, {1, j});
     }
 }
+constexpr gen::position_use p_s00219[] = {{210, -1, 73, 0}};
 void s00219(generated_program::sequencer_args& a) {
-    gen::run(r_s00219, a, [](auto& x) { body_s00219(x); });
+    gen::run(r_s00219, a, [](auto& x) {
+        gen::check_positions(p_s00219);
+        body_s00219(x);
+    });
 }
 
 // s00220: formula, name ISHENY, coefficient c00216, ig 1182, line 3363
@@ -1799,8 +2047,12 @@ void body_s00220(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00220[] = {{141, 74, 73, 0}};
 void s00220(generated_program::sequencer_args& a) {
-    gen::run(r_s00220, a, [](auto& x) { body_s00220(x); });
+    gen::run(r_s00220, a, [](auto& x) {
+        gen::check_positions(p_s00220);
+        body_s00220(x);
+    });
 }
 
 // s00221: formula, name IELYSHR, coefficient c00218, ig 1190, line 3393
@@ -1816,8 +2068,12 @@ void body_s00221(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00221[] = {{167, 68, 73, 0}, {208, -1, 69, 0}};
 void s00221(generated_program::sequencer_args& a) {
-    gen::run(r_s00221, a, [](auto& x) { body_s00221(x); });
+    gen::run(r_s00221, a, [](auto& x) {
+        gen::check_positions(p_s00221);
+        body_s00221(x);
+    });
 }
 
 // s00222: formula, name IEGENSHR, coefficient c00220, ig 1198, line 3418
@@ -1833,8 +2089,12 @@ void body_s00222(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00222[] = {{168, 70, 73, 0}, {206, -1, 69, 0}};
 void s00222(generated_program::sequencer_args& a) {
-    gen::run(r_s00222, a, [](auto& x) { body_s00222(x); });
+    gen::run(r_s00222, a, [](auto& x) {
+        gen::check_positions(p_s00222);
+        body_s00222(x);
+    });
 }
 
 // s00223: formula, name IEBLSHR, coefficient c00222, ig 1206, line 3443
@@ -1850,8 +2110,12 @@ void body_s00223(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00223[] = {{169, 71, 73, 0}, {204, -1, 69, 0}};
 void s00223(generated_program::sequencer_args& a) {
-    gen::run(r_s00223, a, [](auto& x) { body_s00223(x); });
+    gen::run(r_s00223, a, [](auto& x) {
+        gen::check_positions(p_s00223);
+        body_s00223(x);
+    });
 }
 
 // s00224: formula, name IEPLSHR, coefficient c00224, ig 1214, line 3468
@@ -1867,8 +2131,12 @@ void body_s00224(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00224[] = {{170, 72, 73, 0}, {202, -1, 69, 0}};
 void s00224(generated_program::sequencer_args& a) {
-    gen::run(r_s00224, a, [](auto& x) { body_s00224(x); });
+    gen::run(r_s00224, a, [](auto& x) {
+        gen::check_positions(p_s00224);
+        body_s00224(x);
+    });
 }
 
 // s00225: formula, name ELINENY, coefficient c00225, ig 1219, line 3489
@@ -1897,8 +2165,12 @@ void body_s00226(X& x) {
         x.c(208, {2, j}) = static_cast<float>(sum1);
     }
 }
+constexpr gen::position_use p_s00226[] = {{147, 75, 73, 0}};
 void s00226(generated_program::sequencer_args& a) {
-    gen::run(r_s00226, a, [](auto& x) { body_s00226(x); });
+    gen::run(r_s00226, a, [](auto& x) {
+        gen::check_positions(p_s00226);
+        body_s00226(x);
+    });
 }
 
 // s00227: formula, name VIP, coefficient c00207, ig 1224, line 3496
@@ -1910,8 +2182,12 @@ void body_s00227(X& x) {
         x.c(207, {x.first(211), j}) = x.c(208, {2, j});
     }
 }
+constexpr gen::position_use p_s00227[] = {{211, -1, 73, 0}};
 void s00227(generated_program::sequencer_args& a) {
-    gen::run(r_s00227, a, [](auto& x) { body_s00227(x); });
+    gen::run(r_s00227, a, [](auto& x) {
+        gen::check_positions(p_s00227);
+        body_s00227(x);
+    });
 }
 
 // s00228: formula, name ISHNENY, coefficient c00226, ig 1226, line 3502
@@ -1932,8 +2208,12 @@ void body_s00228(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00228[] = {{147, 75, 73, 0}};
 void s00228(generated_program::sequencer_args& a) {
-    gen::run(r_s00228, a, [](auto& x) { body_s00228(x); });
+    gen::run(r_s00228, a, [](auto& x) {
+        gen::check_positions(p_s00228);
+        body_s00228(x);
+    });
 }
 
 // s00229: formula, name VMB, coefficient c00227, ig 1232, line 3542
@@ -2500,8 +2780,12 @@ void body_s00258(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00258[] = {{1, 3, 2, 0}};
 void s00258(generated_program::sequencer_args& a) {
-    gen::run(r_s00258, a, [](auto& x) { body_s00258(x); });
+    gen::run(r_s00258, a, [](auto& x) {
+        gen::check_positions(p_s00258);
+        body_s00258(x);
+    });
 }
 
 // s00259: formula, name XSSHR, coefficient c00255, ig 1333, line 3933
@@ -2692,8 +2976,12 @@ void body_s00268(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00268[] = {{4, 9, 6, 0}};
 void s00268(generated_program::sequencer_args& a) {
-    gen::run(r_s00268, a, [](auto& x) { body_s00268(x); });
+    gen::run(r_s00268, a, [](auto& x) {
+        gen::check_positions(p_s00268);
+        body_s00268(x);
+    });
 }
 
 // s00269: assertion, ig 1373, line 4096
@@ -2707,8 +2995,12 @@ void body_s00269(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00269[] = {{6, 10, 6, 0}};
 void s00269(generated_program::sequencer_args& a) {
-    gen::run(r_s00269, a, [](auto& x) { body_s00269(x); });
+    gen::run(r_s00269, a, [](auto& x) {
+        gen::check_positions(p_s00269);
+        body_s00269(x);
+    });
 }
 
 // s00270: formula, name REVSHR, coefficient c00266, ig 1376, line 4106
@@ -2765,8 +3057,12 @@ void body_s00272(X& x) {
         x.c(269, {i}) = static_cast<float>(sum1);
     }
 }
+constexpr gen::position_use p_s00272[] = {{3, 7, 6, 0}};
 void s00272(generated_program::sequencer_args& a) {
-    gen::run(r_s00272, a, [](auto& x) { body_s00272(x); });
+    gen::run(r_s00272, a, [](auto& x) {
+        gen::check_positions(p_s00272);
+        body_s00272(x);
+    });
 }
 
 // s00273: formula, name GRNETRATIO, coefficient c00270, ig 1394, line 4193
@@ -3033,8 +3329,12 @@ void body_s00288(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00288[] = {{10, 11, 6, 0}};
 void s00288(generated_program::sequencer_args& a) {
-    gen::run(r_s00288, a, [](auto& x) { body_s00288(x); });
+    gen::run(r_s00288, a, [](auto& x) {
+        gen::check_positions(p_s00288);
+        body_s00288(x);
+    });
 }
 
 // s00289: formula, name ENDWMSSHR, coefficient c00289, ig 1521, line 4869
@@ -3053,8 +3353,12 @@ void body_s00289(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00289[] = {{10, 11, 6, 0}};
 void s00289(generated_program::sequencer_args& a) {
-    gen::run(r_s00289, a, [](auto& x) { body_s00289(x); });
+    gen::run(r_s00289, a, [](auto& x) {
+        gen::check_positions(p_s00289);
+        body_s00289(x);
+    });
 }
 
 // s00290: formula, name GDPEXP, coefficient c00290, ig 1534, line 4937
@@ -3070,8 +3374,12 @@ void body_s00290(X& x) {
         x.c(290, {i, 1}) = static_cast<float>(sum1);
     }
 }
+constexpr gen::position_use p_s00290[] = {{86, 2, 53, 0}};
 void s00290(generated_program::sequencer_args& a) {
-    gen::run(r_s00290, a, [](auto& x) { body_s00290(x); });
+    gen::run(r_s00290, a, [](auto& x) {
+        gen::check_positions(p_s00290);
+        body_s00290(x);
+    });
 }
 
 // s00291: formula, name GDPEXP, coefficient c00290, ig 1535, line 4939
@@ -3087,8 +3395,12 @@ void body_s00291(X& x) {
         x.c(290, {i, 2}) = static_cast<float>(sum1);
     }
 }
+constexpr gen::position_use p_s00291[] = {{127, 2, 73, 0}};
 void s00291(generated_program::sequencer_args& a) {
-    gen::run(r_s00291, a, [](auto& x) { body_s00291(x); });
+    gen::run(r_s00291, a, [](auto& x) {
+        gen::check_positions(p_s00291);
+        body_s00291(x);
+    });
 }
 
 // s00292: formula, name GDPEXP, coefficient c00290, ig 1536, line 4940
@@ -3104,8 +3416,12 @@ void body_s00292(X& x) {
         x.c(290, {i, 3}) = static_cast<float>(sum1);
     }
 }
+constexpr gen::position_use p_s00292[] = {{107, 2, 63, 0}};
 void s00292(generated_program::sequencer_args& a) {
-    gen::run(r_s00292, a, [](auto& x) { body_s00292(x); });
+    gen::run(r_s00292, a, [](auto& x) {
+        gen::check_positions(p_s00292);
+        body_s00292(x);
+    });
 }
 
 // s00293: formula, name GDPEXP, coefficient c00290, ig 1537, line 4941
@@ -3172,8 +3488,12 @@ void body_s00296(X& x) {
         x.c(291, {i}) = static_cast<float>(sum1);
     }
 }
+constexpr gen::position_use p_s00296[] = {{0, 104, 0, 6}};
 void s00296(generated_program::sequencer_args& a) {
-    gen::run(r_s00296, a, [](auto& x) { body_s00296(x); });
+    gen::run(r_s00296, a, [](auto& x) {
+        gen::check_positions(p_s00296);
+        body_s00296(x);
+    });
 }
 
 // s00297: formula, name GDPWLD, coefficient c00292, ig 1553, line 5005

@@ -138,8 +138,12 @@ void body_s00305(X& x) {
         x.c(300, {i}) = static_cast<float>(sum1);
     }
 }
+constexpr gen::position_use p_s00305[] = {{86, 2, 53, 0}, {107, 2, 63, 0}, {127, 2, 73, 0}, {49, 2, 36, 0}};
 void s00305(generated_program::sequencer_args& a) {
-    gen::run(r_s00305, a, [](auto& x) { body_s00305(x); });
+    gen::run(r_s00305, a, [](auto& x) {
+        gen::check_positions(p_s00305);
+        body_s00305(x);
+    });
 }
 
 // s00306: formula, name TBALCTRA, coefficient c00301, ig 1634, line 5372
@@ -210,8 +214,12 @@ void body_s00309(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00309[] = {{1, 3, 2, 0}};
 void s00309(generated_program::sequencer_args& a) {
-    gen::run(r_s00309, a, [](auto& x) { body_s00309(x); });
+    gen::run(r_s00309, a, [](auto& x) {
+        gen::check_positions(p_s00309);
+        body_s00309(x);
+    });
 }
 
 // s00310: formula, name SX_CR, coefficient c00304, ig 1647, line 5423
@@ -243,8 +251,12 @@ void body_s00310(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00310[] = {{2, 4, 2, 0}};
 void s00310(generated_program::sequencer_args& a) {
-    gen::run(r_s00310, a, [](auto& x) { body_s00310(x); });
+    gen::run(r_s00310, a, [](auto& x) {
+        gen::check_positions(p_s00310);
+        body_s00310(x);
+    });
 }
 
 // s00311: formula, name VTMCOMM, coefficient c00305, ig 1649, line 5431
@@ -367,8 +379,12 @@ void body_s00316(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00316[] = {{1, 3, 2, 0}};
 void s00316(generated_program::sequencer_args& a) {
-    gen::run(r_s00316, a, [](auto& x) { body_s00316(x); });
+    gen::run(r_s00316, a, [](auto& x) {
+        gen::check_positions(p_s00316);
+        body_s00316(x);
+    });
 }
 
 // s00317: formula, name INCOMEEV, coefficient c00311, ig 1685, line 5571
@@ -434,8 +450,12 @@ void body_s00321(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00321[] = {{105, 56, 53, 0}};
 void s00321(generated_program::sequencer_args& a) {
-    gen::run(r_s00321, a, [](auto& x) { body_s00321(x); });
+    gen::run(r_s00321, a, [](auto& x) {
+        gen::check_positions(p_s00321);
+        body_s00321(x);
+    });
 }
 
 // s00322: formula, name VPPREGEV, coefficient c00316, ig 1702, line 5626
@@ -1332,8 +1352,12 @@ void body_s00374(X& x) {
         x.c(366, {i, 2}) = static_cast<float>(sum1);
     }
 }
+constexpr gen::position_use p_s00374[] = {{0, 106, 0, 9}};
 void s00374(generated_program::sequencer_args& a) {
-    gen::run(r_s00374, a, [](auto& x) { body_s00374(x); });
+    gen::run(r_s00374, a, [](auto& x) {
+        gen::check_positions(p_s00374);
+        body_s00374(x);
+    });
 }
 
 // s00375: formula, name WELFARE, coefficient c00366, ig 1953, line 6604
@@ -1360,8 +1384,12 @@ void body_s00376(X& x) {
         x.c(366, {i, 4}) = static_cast<float>(sum1);
     }
 }
+constexpr gen::position_use p_s00376[] = {{0, 107, 0, 7}};
 void s00376(generated_program::sequencer_args& a) {
-    gen::run(r_s00376, a, [](auto& x) { body_s00376(x); });
+    gen::run(r_s00376, a, [](auto& x) {
+        gen::check_positions(p_s00376);
+        body_s00376(x);
+    });
 }
 
 // s00377: formula, name WELFARE, coefficient c00366, ig 1955, line 6608
@@ -1453,8 +1481,12 @@ void body_s00383(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00383[] = {{212, 6, 113, 0}};
 void s00383(generated_program::sequencer_args& a) {
-    gen::run(r_s00383, a, [](auto& x) { body_s00383(x); });
+    gen::run(r_s00383, a, [](auto& x) {
+        gen::check_positions(p_s00383);
+        body_s00383(x);
+    });
 }
 
 // s00384: formula, name CNTalleff, coefficient c00369, ig 1966, line 6636
@@ -1468,8 +1500,12 @@ void body_s00384(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00384[] = {{214, 112, 113, 0}};
 void s00384(generated_program::sequencer_args& a) {
-    gen::run(r_s00384, a, [](auto& x) { body_s00384(x); });
+    gen::run(r_s00384, a, [](auto& x) {
+        gen::check_positions(p_s00384);
+        body_s00384(x);
+    });
 }
 
 // s00385: formula, name CNTalleff, coefficient c00369, ig 1967, line 6638
@@ -1487,8 +1523,12 @@ void body_s00385(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00385[] = {{213, 111, 113, 0}};
 void s00385(generated_program::sequencer_args& a) {
-    gen::run(r_s00385, a, [](auto& x) { body_s00385(x); });
+    gen::run(r_s00385, a, [](auto& x) {
+        gen::check_positions(p_s00385);
+        body_s00385(x);
+    });
 }
 
 // s00386: formula, name CNTalleffkr, coefficient c00370, ig 1970, line 6651
@@ -1502,8 +1542,12 @@ void body_s00386(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00386[] = {{0, 106, 0, 9}};
 void s00386(generated_program::sequencer_args& a) {
-    gen::run(r_s00386, a, [](auto& x) { body_s00386(x); });
+    gen::run(r_s00386, a, [](auto& x) {
+        gen::check_positions(p_s00386);
+        body_s00386(x);
+    });
 }
 
 // s00387: formula, name OTAX, coefficient c00371, ig 1973, line 6675
@@ -1559,8 +1603,12 @@ void body_s00389(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00389[] = {{0, 119, 0, 4}};
 void s00389(generated_program::sequencer_args& a) {
-    gen::run(r_s00389, a, [](auto& x) { body_s00389(x); });
+    gen::run(r_s00389, a, [](auto& x) {
+        gen::check_positions(p_s00389);
+        body_s00389(x);
+    });
 }
 
 // s00390: formula, name ATAX, coefficient c00374, ig 1981, line 6724
@@ -1583,8 +1631,12 @@ void body_s00390(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00390[] = {{0, 118, 0, 4}};
 void s00390(generated_program::sequencer_args& a) {
-    gen::run(r_s00390, a, [](auto& x) { body_s00390(x); });
+    gen::run(r_s00390, a, [](auto& x) {
+        gen::check_positions(p_s00390);
+        body_s00390(x);
+    });
 }
 
 // s00391: formula, name ATAX, coefficient c00374, ig 1982, line 6730
@@ -1607,8 +1659,12 @@ void body_s00391(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00391[] = {{0, 118, 0, 4}};
 void s00391(generated_program::sequencer_args& a) {
-    gen::run(r_s00391, a, [](auto& x) { body_s00391(x); });
+    gen::run(r_s00391, a, [](auto& x) {
+        gen::check_positions(p_s00391);
+        body_s00391(x);
+    });
 }
 
 // s00392: formula, name STAX, coefficient c00375, ig 1985, line 6747
@@ -1627,8 +1683,12 @@ void body_s00392(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00392[] = {{0, 105, 0, 2}};
 void s00392(generated_program::sequencer_args& a) {
-    gen::run(r_s00392, a, [](auto& x) { body_s00392(x); });
+    gen::run(r_s00392, a, [](auto& x) {
+        gen::check_positions(p_s00392);
+        body_s00392(x);
+    });
 }
 
 // s00393: formula, name ITAX, coefficient c00376, ig 1988, line 6762
@@ -1645,8 +1705,12 @@ void body_s00393(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00393[] = {{0, 105, 0, 2}};
 void s00393(generated_program::sequencer_args& a) {
-    gen::run(r_s00393, a, [](auto& x) { body_s00393(x); });
+    gen::run(r_s00393, a, [](auto& x) {
+        gen::check_positions(p_s00393);
+        body_s00393(x);
+    });
 }
 
 // s00394: formula, name FIRM, coefficient c00377, ig 1991, line 6777
@@ -1677,8 +1741,12 @@ void body_s00394(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00394[] = {{0, 119, 0, 4}};
 void s00394(generated_program::sequencer_args& a) {
-    gen::run(r_s00394, a, [](auto& x) { body_s00394(x); });
+    gen::run(r_s00394, a, [](auto& x) {
+        gen::check_positions(p_s00394);
+        body_s00394(x);
+    });
 }
 
 // s00395: formula, name FIRM, coefficient c00377, ig 1992, line 6782
@@ -1709,8 +1777,12 @@ void body_s00395(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00395[] = {{0, 119, 0, 4}};
 void s00395(generated_program::sequencer_args& a) {
-    gen::run(r_s00395, a, [](auto& x) { body_s00395(x); });
+    gen::run(r_s00395, a, [](auto& x) {
+        gen::check_positions(p_s00395);
+        body_s00395(x);
+    });
 }
 
 // s00396: formula, name FIRM, coefficient c00377, ig 1993, line 6787
@@ -1728,8 +1800,12 @@ void body_s00396(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00396[] = {{0, 105, 0, 2}};
 void s00396(generated_program::sequencer_args& a) {
-    gen::run(r_s00396, a, [](auto& x) { body_s00396(x); });
+    gen::run(r_s00396, a, [](auto& x) {
+        gen::check_positions(p_s00396);
+        body_s00396(x);
+    });
 }
 
 // s00397: formula, name PRIVATE, coefficient c00378, ig 1996, line 6800
@@ -1758,8 +1834,12 @@ void body_s00397(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00397[] = {{0, 119, 0, 4}};
 void s00397(generated_program::sequencer_args& a) {
-    gen::run(r_s00397, a, [](auto& x) { body_s00397(x); });
+    gen::run(r_s00397, a, [](auto& x) {
+        gen::check_positions(p_s00397);
+        body_s00397(x);
+    });
 }
 
 // s00398: formula, name PRIVATE, coefficient c00378, ig 1997, line 6805
@@ -1788,8 +1868,12 @@ void body_s00398(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00398[] = {{0, 119, 0, 4}};
 void s00398(generated_program::sequencer_args& a) {
-    gen::run(r_s00398, a, [](auto& x) { body_s00398(x); });
+    gen::run(r_s00398, a, [](auto& x) {
+        gen::check_positions(p_s00398);
+        body_s00398(x);
+    });
 }
 
 // s00399: formula, name PRIVATE, coefficient c00378, ig 1998, line 6810
@@ -1805,8 +1889,12 @@ void body_s00399(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00399[] = {{0, 105, 0, 2}};
 void s00399(generated_program::sequencer_args& a) {
-    gen::run(r_s00399, a, [](auto& x) { body_s00399(x); });
+    gen::run(r_s00399, a, [](auto& x) {
+        gen::check_positions(p_s00399);
+        body_s00399(x);
+    });
 }
 
 // s00400: formula, name GOVT, coefficient c00379, ig 2001, line 6823
@@ -1835,8 +1923,12 @@ void body_s00400(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00400[] = {{0, 119, 0, 4}};
 void s00400(generated_program::sequencer_args& a) {
-    gen::run(r_s00400, a, [](auto& x) { body_s00400(x); });
+    gen::run(r_s00400, a, [](auto& x) {
+        gen::check_positions(p_s00400);
+        body_s00400(x);
+    });
 }
 
 // s00401: formula, name GOVT, coefficient c00379, ig 2002, line 6828
@@ -1865,8 +1957,12 @@ void body_s00401(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00401[] = {{0, 119, 0, 4}};
 void s00401(generated_program::sequencer_args& a) {
-    gen::run(r_s00401, a, [](auto& x) { body_s00401(x); });
+    gen::run(r_s00401, a, [](auto& x) {
+        gen::check_positions(p_s00401);
+        body_s00401(x);
+    });
 }
 
 // s00402: formula, name GOVT, coefficient c00379, ig 2003, line 6833
@@ -1882,8 +1978,12 @@ void body_s00402(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00402[] = {{0, 105, 0, 2}};
 void s00402(generated_program::sequencer_args& a) {
-    gen::run(r_s00402, a, [](auto& x) { body_s00402(x); });
+    gen::run(r_s00402, a, [](auto& x) {
+        gen::check_positions(p_s00402);
+        body_s00402(x);
+    });
 }
 
 // s00403: formula, name INVESTMENT, coefficient c00380, ig 2006, line 6846
@@ -1912,8 +2012,12 @@ void body_s00403(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00403[] = {{0, 119, 0, 4}};
 void s00403(generated_program::sequencer_args& a) {
-    gen::run(r_s00403, a, [](auto& x) { body_s00403(x); });
+    gen::run(r_s00403, a, [](auto& x) {
+        gen::check_positions(p_s00403);
+        body_s00403(x);
+    });
 }
 
 // s00404: formula, name INVESTMENT, coefficient c00380, ig 2007, line 6851
@@ -1942,8 +2046,12 @@ void body_s00404(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00404[] = {{0, 119, 0, 4}};
 void s00404(generated_program::sequencer_args& a) {
-    gen::run(r_s00404, a, [](auto& x) { body_s00404(x); });
+    gen::run(r_s00404, a, [](auto& x) {
+        gen::check_positions(p_s00404);
+        body_s00404(x);
+    });
 }
 
 // s00405: formula, name INVESTMENT, coefficient c00380, ig 2008, line 6856
@@ -1959,8 +2067,12 @@ void body_s00405(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00405[] = {{0, 105, 0, 2}};
 void s00405(generated_program::sequencer_args& a) {
-    gen::run(r_s00405, a, [](auto& x) { body_s00405(x); });
+    gen::run(r_s00405, a, [](auto& x) {
+        gen::check_positions(p_s00405);
+        body_s00405(x);
+    });
 }
 
 // s00406: formula, name TTAX, coefficient c00381, ig 2011, line 6877
@@ -2055,8 +2167,12 @@ void body_s00410(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00410[] = {{0, 119, 0, 4}};
 void s00410(generated_program::sequencer_args& a) {
-    gen::run(r_s00410, a, [](auto& x) { body_s00410(x); });
+    gen::run(r_s00410, a, [](auto& x) {
+        gen::check_positions(p_s00410);
+        body_s00410(x);
+    });
 }
 
 // s00411: formula, name TRADE, coefficient c00384, ig 2020, line 6908
@@ -2077,8 +2193,12 @@ void body_s00411(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00411[] = {{0, 119, 0, 4}};
 void s00411(generated_program::sequencer_args& a) {
-    gen::run(r_s00411, a, [](auto& x) { body_s00411(x); });
+    gen::run(r_s00411, a, [](auto& x) {
+        gen::check_positions(p_s00411);
+        body_s00411(x);
+    });
 }
 
 // s00412: formula, name FACTAX, coefficient c00385, ig 2023, line 6934
@@ -2136,8 +2256,12 @@ void body_s00414(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00414[] = {{0, 119, 0, 4}};
 void s00414(generated_program::sequencer_args& a) {
-    gen::run(r_s00414, a, [](auto& x) { body_s00414(x); });
+    gen::run(r_s00414, a, [](auto& x) {
+        gen::check_positions(p_s00414);
+        body_s00414(x);
+    });
 }
 
 // s00415: formula, name YTAX, coefficient c00388, ig 2031, line 6978
@@ -2195,8 +2319,12 @@ void body_s00417(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00417[] = {{0, 119, 0, 4}};
 void s00417(generated_program::sequencer_args& a) {
-    gen::run(r_s00417, a, [](auto& x) { body_s00417(x); });
+    gen::run(r_s00417, a, [](auto& x) {
+        gen::check_positions(p_s00417);
+        body_s00417(x);
+    });
 }
 
 // s00418: formula, name CNTendowment, coefficient c00391, ig 2039, line 7011
@@ -2225,8 +2353,12 @@ void body_s00419(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00419[] = {{0, 107, 0, 7}};
 void s00419(generated_program::sequencer_args& a) {
-    gen::run(r_s00419, a, [](auto& x) { body_s00419(x); });
+    gen::run(r_s00419, a, [](auto& x) {
+        gen::check_positions(p_s00419);
+        body_s00419(x);
+    });
 }
 
 // s00420: formula, name WTOT, coefficient c00393, ig 2051, line 7076
@@ -2293,8 +2425,12 @@ void body_s00423(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00423[] = {{0, 117, 0, 3}};
 void s00423(generated_program::sequencer_args& a) {
-    gen::run(r_s00423, a, [](auto& x) { body_s00423(x); });
+    gen::run(r_s00423, a, [](auto& x) {
+        gen::check_positions(p_s00423);
+        body_s00423(x);
+    });
 }
 
 // s00424: formula, name WTOT, coefficient c00393, ig 2055, line 7086
@@ -2316,8 +2452,12 @@ void body_s00424(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00424[] = {{0, 117, 0, 3}};
 void s00424(generated_program::sequencer_args& a) {
-    gen::run(r_s00424, a, [](auto& x) { body_s00424(x); });
+    gen::run(r_s00424, a, [](auto& x) {
+        gen::check_positions(p_s00424);
+        body_s00424(x);
+    });
 }
 
 // s00425: formula, name WTOT, coefficient c00393, ig 2056, line 7090
@@ -2339,8 +2479,12 @@ void body_s00425(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00425[] = {{0, 117, 0, 3}};
 void s00425(generated_program::sequencer_args& a) {
-    gen::run(r_s00425, a, [](auto& x) { body_s00425(x); });
+    gen::run(r_s00425, a, [](auto& x) {
+        gen::check_positions(p_s00425);
+        body_s00425(x);
+    });
 }
 
 // s00426: formula, name CGDSCOMP, coefficient c00394, ig 2059, line 7106
@@ -2591,8 +2735,12 @@ void body_s00441(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00441[] = {{30, 17, 2, 0}};
 void s00441(generated_program::sequencer_args& a) {
-    gen::run(r_s00441, a, [](auto& x) { body_s00441(x); });
+    gen::run(r_s00441, a, [](auto& x) {
+        gen::check_positions(p_s00441);
+        body_s00441(x);
+    });
 }
 
 // s00442: formula, name COSTSUM, coefficient c00408, ig 2132, line 7302
@@ -2608,8 +2756,12 @@ void body_s00442(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00442[] = {{248, -1, 123, 0}};
 void s00442(generated_program::sequencer_args& a) {
-    gen::run(r_s00442, a, [](auto& x) { body_s00442(x); });
+    gen::run(r_s00442, a, [](auto& x) {
+        gen::check_positions(p_s00442);
+        body_s00442(x);
+    });
 }
 
 // s00443: formula, name COSTSUM, coefficient c00408, ig 2135, line 7304
@@ -2625,8 +2777,12 @@ void body_s00443(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00443[] = {{249, -1, 123, 0}};
 void s00443(generated_program::sequencer_args& a) {
-    gen::run(r_s00443, a, [](auto& x) { body_s00443(x); });
+    gen::run(r_s00443, a, [](auto& x) {
+        gen::check_positions(p_s00443);
+        body_s00443(x);
+    });
 }
 
 // s00444: formula, name COSTSUM, coefficient c00408, ig 2136, line 7305
@@ -2642,8 +2798,12 @@ void body_s00444(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00444[] = {{232, 6, 123, 0}};
 void s00444(generated_program::sequencer_args& a) {
-    gen::run(r_s00444, a, [](auto& x) { body_s00444(x); });
+    gen::run(r_s00444, a, [](auto& x) {
+        gen::check_positions(p_s00444);
+        body_s00444(x);
+    });
 }
 
 // s00445: formula, name COSTSUM, coefficient c00408, ig 2139, line 7306
@@ -2659,8 +2819,12 @@ void body_s00445(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00445[] = {{250, -1, 123, 0}};
 void s00445(generated_program::sequencer_args& a) {
-    gen::run(r_s00445, a, [](auto& x) { body_s00445(x); });
+    gen::run(r_s00445, a, [](auto& x) {
+        gen::check_positions(p_s00445);
+        body_s00445(x);
+    });
 }
 
 // s00446: formula, name COSTSUM, coefficient c00408, ig 2140, line 7307
@@ -2676,8 +2840,12 @@ void body_s00446(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00446[] = {{232, 6, 123, 0}};
 void s00446(generated_program::sequencer_args& a) {
-    gen::run(r_s00446, a, [](auto& x) { body_s00446(x); });
+    gen::run(r_s00446, a, [](auto& x) {
+        gen::check_positions(p_s00446);
+        body_s00446(x);
+    });
 }
 
 // s00447: formula, name COSTSUM, coefficient c00408, ig 2141, line 7308
@@ -2693,8 +2861,12 @@ void body_s00447(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00447[] = {{250, -1, 123, 0}};
 void s00447(generated_program::sequencer_args& a) {
-    gen::run(r_s00447, a, [](auto& x) { body_s00447(x); });
+    gen::run(r_s00447, a, [](auto& x) {
+        gen::check_positions(p_s00447);
+        body_s00447(x);
+    });
 }
 
 // s00448: formula, name GDPINC, coefficient c00409, ig 2144, line 7314
@@ -2710,8 +2882,12 @@ void body_s00448(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00448[] = {{240, 6, 124, 0}};
 void s00448(generated_program::sequencer_args& a) {
-    gen::run(r_s00448, a, [](auto& x) { body_s00448(x); });
+    gen::run(r_s00448, a, [](auto& x) {
+        gen::check_positions(p_s00448);
+        body_s00448(x);
+    });
 }
 
 // s00449: formula, name GDPINC, coefficient c00409, ig 2147, line 7316
@@ -2723,8 +2899,12 @@ void body_s00449(X& x) {
         x.c(409, {i, x.first(251)}) = x.c(155, {i}) - x.c(103, {i});
     }
 }
+constexpr gen::position_use p_s00449[] = {{251, -1, 124, 0}};
 void s00449(generated_program::sequencer_args& a) {
-    gen::run(r_s00449, a, [](auto& x) { body_s00449(x); });
+    gen::run(r_s00449, a, [](auto& x) {
+        gen::check_positions(p_s00449);
+        body_s00449(x);
+    });
 }
 
 // s00450: formula, name SALESUM, coefficient c00410, ig 2150, line 7322
@@ -2815,8 +2995,12 @@ void body_s00455(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00455[] = {{1, 3, 2, 0}};
 void s00455(generated_program::sequencer_args& a) {
-    gen::run(r_s00455, a, [](auto& x) { body_s00455(x); });
+    gen::run(r_s00455, a, [](auto& x) {
+        gen::check_positions(p_s00455);
+        body_s00455(x);
+    });
 }
 
 // s00456: formula, name SALESUM, coefficient c00410, ig 2156, line 7329
@@ -2830,8 +3014,12 @@ void body_s00456(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00456[] = {{2, 4, 2, 0}};
 void s00456(generated_program::sequencer_args& a) {
-    gen::run(r_s00456, a, [](auto& x) { body_s00456(x); });
+    gen::run(r_s00456, a, [](auto& x) {
+        gen::check_positions(p_s00456);
+        body_s00456(x);
+    });
 }
 
 // s00457: formula, name VDBCHK, coefficient c00411, ig 2160, line 7336

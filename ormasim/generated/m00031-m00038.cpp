@@ -23,8 +23,12 @@ void body_s00467(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00467[] = {{0, 105, 0, 2}};
 void s00467(generated_program::sequencer_args& a) {
-    gen::run(r_s00467, a, [](auto& x) { body_s00467(x); });
+    gen::run(r_s00467, a, [](auto& x) {
+        gen::check_positions(p_s00467);
+        body_s00467(x);
+    });
 }
 
 // s00468: condensation, name C00417, coefficient c00417, ig 2197
@@ -44,8 +48,12 @@ void body_s00468(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00468[] = {{0, 106, 0, 9}};
 void s00468(generated_program::sequencer_args& a) {
-    gen::run(r_s00468, a, [](auto& x) { body_s00468(x); });
+    gen::run(r_s00468, a, [](auto& x) {
+        gen::check_positions(p_s00468);
+        body_s00468(x);
+    });
 }
 
 // s00469: condensation, name C00418, coefficient c00418, ig 2199
@@ -69,8 +77,12 @@ void body_s00469(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00469[] = {{0, 105, 0, 2}};
 void s00469(generated_program::sequencer_args& a) {
-    gen::run(r_s00469, a, [](auto& x) { body_s00469(x); });
+    gen::run(r_s00469, a, [](auto& x) {
+        gen::check_positions(p_s00469);
+        body_s00469(x);
+    });
 }
 
 // s00470: condensation, name C00419, coefficient c00419, ig 2201
@@ -94,8 +106,12 @@ void body_s00470(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00470[] = {{0, 106, 0, 9}};
 void s00470(generated_program::sequencer_args& a) {
-    gen::run(r_s00470, a, [](auto& x) { body_s00470(x); });
+    gen::run(r_s00470, a, [](auto& x) {
+        gen::check_positions(p_s00470);
+        body_s00470(x);
+    });
 }
 
 // s00471: condensation, name C00420, coefficient c00420, ig 2203
@@ -139,8 +155,12 @@ void body_s00472(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00472[] = {{0, 106, 0, 9}};
 void s00472(generated_program::sequencer_args& a) {
-    gen::run(r_s00472, a, [](auto& x) { body_s00472(x); });
+    gen::run(r_s00472, a, [](auto& x) {
+        gen::check_positions(p_s00472);
+        body_s00472(x);
+    });
 }
 
 // s00473: condensation, name C00422, coefficient c00422, ig 2207
@@ -270,8 +290,12 @@ void body_s00475(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00475[] = {{0, 105, 0, 2}};
 void s00475(generated_program::sequencer_args& a) {
-    gen::run(r_s00475, a, [](auto& x) { body_s00475(x); });
+    gen::run(r_s00475, a, [](auto& x) {
+        gen::check_positions(p_s00475);
+        body_s00475(x);
+    });
 }
 
 // s00476: condensation, name C00425, coefficient c00425, ig 2213
@@ -290,8 +314,12 @@ void body_s00476(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00476[] = {{30, 17, 2, 0}};
 void s00476(generated_program::sequencer_args& a) {
-    gen::run(r_s00476, a, [](auto& x) { body_s00476(x); });
+    gen::run(r_s00476, a, [](auto& x) {
+        gen::check_positions(p_s00476);
+        body_s00476(x);
+    });
 }
 
 // s00477: condensation, name C00426, coefficient c00426, ig 2215
@@ -310,8 +338,12 @@ void body_s00477(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00477[] = {{30, 17, 2, 0}};
 void s00477(generated_program::sequencer_args& a) {
-    gen::run(r_s00477, a, [](auto& x) { body_s00477(x); });
+    gen::run(r_s00477, a, [](auto& x) {
+        gen::check_positions(p_s00477);
+        body_s00477(x);
+    });
 }
 
 // s00478: condensation, name C00427, coefficient c00427, ig 2217
@@ -487,8 +519,12 @@ void body_s00486(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00486[] = {{30, 17, 2, 0}};
 void s00486(generated_program::sequencer_args& a) {
-    gen::run(r_s00486, a, [](auto& x) { body_s00486(x); });
+    gen::run(r_s00486, a, [](auto& x) {
+        gen::check_positions(p_s00486);
+        body_s00486(x);
+    });
 }
 
 // s00487: condensation, name C00436, coefficient c00436, ig 2235
@@ -507,8 +543,12 @@ void body_s00487(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00487[] = {{30, 17, 2, 0}};
 void s00487(generated_program::sequencer_args& a) {
-    gen::run(r_s00487, a, [](auto& x) { body_s00487(x); });
+    gen::run(r_s00487, a, [](auto& x) {
+        gen::check_positions(p_s00487);
+        body_s00487(x);
+    });
 }
 
 // s00488: condensation, name C00437, coefficient c00437, ig 2237
@@ -527,8 +567,12 @@ void body_s00488(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00488[] = {{30, 17, 2, 0}};
 void s00488(generated_program::sequencer_args& a) {
-    gen::run(r_s00488, a, [](auto& x) { body_s00488(x); });
+    gen::run(r_s00488, a, [](auto& x) {
+        gen::check_positions(p_s00488);
+        body_s00488(x);
+    });
 }
 
 // s00489: condensation, name C00438, coefficient c00438, ig 2239
@@ -547,8 +591,12 @@ void body_s00489(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00489[] = {{30, 17, 2, 0}};
 void s00489(generated_program::sequencer_args& a) {
-    gen::run(r_s00489, a, [](auto& x) { body_s00489(x); });
+    gen::run(r_s00489, a, [](auto& x) {
+        gen::check_positions(p_s00489);
+        body_s00489(x);
+    });
 }
 
 // s00490: condensation, name C00439, coefficient c00439, ig 2241
@@ -1054,8 +1102,12 @@ void body_s00513(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00513[] = {{0, 37, 0, 2}};
 void s00513(generated_program::sequencer_args& a) {
-    gen::run(r_s00513, a, [](auto& x) { body_s00513(x); });
+    gen::run(r_s00513, a, [](auto& x) {
+        gen::check_positions(p_s00513);
+        body_s00513(x);
+    });
 }
 
 // s00514: condensation, name C00463, coefficient c00463, ig 2289
@@ -1077,8 +1129,12 @@ void body_s00514(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00514[] = {{0, 37, 0, 2}};
 void s00514(generated_program::sequencer_args& a) {
-    gen::run(r_s00514, a, [](auto& x) { body_s00514(x); });
+    gen::run(r_s00514, a, [](auto& x) {
+        gen::check_positions(p_s00514);
+        body_s00514(x);
+    });
 }
 
 // s00515: condensation, name C00464, coefficient c00464, ig 2291
@@ -1098,8 +1154,12 @@ void body_s00515(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00515[] = {{0, 37, 0, 2}};
 void s00515(generated_program::sequencer_args& a) {
-    gen::run(r_s00515, a, [](auto& x) { body_s00515(x); });
+    gen::run(r_s00515, a, [](auto& x) {
+        gen::check_positions(p_s00515);
+        body_s00515(x);
+    });
 }
 
 // s00516: condensation, name C00465, coefficient c00465, ig 2293
@@ -1120,8 +1180,12 @@ void body_s00516(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00516[] = {{0, 37, 0, 2}};
 void s00516(generated_program::sequencer_args& a) {
-    gen::run(r_s00516, a, [](auto& x) { body_s00516(x); });
+    gen::run(r_s00516, a, [](auto& x) {
+        gen::check_positions(p_s00516);
+        body_s00516(x);
+    });
 }
 
 // s00517: condensation, name C00466, coefficient c00466, ig 2295
@@ -1137,8 +1201,12 @@ void body_s00517(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00517[] = {{0, 38, 0, 2}};
 void s00517(generated_program::sequencer_args& a) {
-    gen::run(r_s00517, a, [](auto& x) { body_s00517(x); });
+    gen::run(r_s00517, a, [](auto& x) {
+        gen::check_positions(p_s00517);
+        body_s00517(x);
+    });
 }
 
 // s00518: condensation, name C00467, coefficient c00467, ig 2297
@@ -1160,8 +1228,12 @@ void body_s00518(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00518[] = {{0, 38, 0, 2}};
 void s00518(generated_program::sequencer_args& a) {
-    gen::run(r_s00518, a, [](auto& x) { body_s00518(x); });
+    gen::run(r_s00518, a, [](auto& x) {
+        gen::check_positions(p_s00518);
+        body_s00518(x);
+    });
 }
 
 // s00519: condensation, name C00468, coefficient c00468, ig 2299
@@ -1181,8 +1253,12 @@ void body_s00519(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00519[] = {{0, 38, 0, 2}};
 void s00519(generated_program::sequencer_args& a) {
-    gen::run(r_s00519, a, [](auto& x) { body_s00519(x); });
+    gen::run(r_s00519, a, [](auto& x) {
+        gen::check_positions(p_s00519);
+        body_s00519(x);
+    });
 }
 
 // s00520: condensation, name C00469, coefficient c00469, ig 2301
@@ -1203,8 +1279,12 @@ void body_s00520(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00520[] = {{0, 38, 0, 2}};
 void s00520(generated_program::sequencer_args& a) {
-    gen::run(r_s00520, a, [](auto& x) { body_s00520(x); });
+    gen::run(r_s00520, a, [](auto& x) {
+        gen::check_positions(p_s00520);
+        body_s00520(x);
+    });
 }
 
 // s00521: condensation, name C00470, coefficient c00470, ig 2303
@@ -1552,8 +1632,12 @@ void body_s00537(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00537[] = {{0, 40, 0, 2}};
 void s00537(generated_program::sequencer_args& a) {
-    gen::run(r_s00537, a, [](auto& x) { body_s00537(x); });
+    gen::run(r_s00537, a, [](auto& x) {
+        gen::check_positions(p_s00537);
+        body_s00537(x);
+    });
 }
 
 // s00538: condensation, name C00487, coefficient c00487, ig 2337
@@ -1575,8 +1659,12 @@ void body_s00538(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00538[] = {{0, 40, 0, 2}};
 void s00538(generated_program::sequencer_args& a) {
-    gen::run(r_s00538, a, [](auto& x) { body_s00538(x); });
+    gen::run(r_s00538, a, [](auto& x) {
+        gen::check_positions(p_s00538);
+        body_s00538(x);
+    });
 }
 
 // s00539: condensation, name C00488, coefficient c00488, ig 2339
@@ -1596,8 +1684,12 @@ void body_s00539(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00539[] = {{0, 40, 0, 2}};
 void s00539(generated_program::sequencer_args& a) {
-    gen::run(r_s00539, a, [](auto& x) { body_s00539(x); });
+    gen::run(r_s00539, a, [](auto& x) {
+        gen::check_positions(p_s00539);
+        body_s00539(x);
+    });
 }
 
 // s00540: condensation, name C00489, coefficient c00489, ig 2341
@@ -1618,8 +1710,12 @@ void body_s00540(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00540[] = {{0, 40, 0, 2}};
 void s00540(generated_program::sequencer_args& a) {
-    gen::run(r_s00540, a, [](auto& x) { body_s00540(x); });
+    gen::run(r_s00540, a, [](auto& x) {
+        gen::check_positions(p_s00540);
+        body_s00540(x);
+    });
 }
 
 // s00541: condensation, name C00490, coefficient c00490, ig 2343
@@ -1635,8 +1731,12 @@ void body_s00541(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00541[] = {{0, 42, 0, 2}};
 void s00541(generated_program::sequencer_args& a) {
-    gen::run(r_s00541, a, [](auto& x) { body_s00541(x); });
+    gen::run(r_s00541, a, [](auto& x) {
+        gen::check_positions(p_s00541);
+        body_s00541(x);
+    });
 }
 
 // s00542: condensation, name C00491, coefficient c00491, ig 2345
@@ -1658,8 +1758,12 @@ void body_s00542(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00542[] = {{0, 42, 0, 2}};
 void s00542(generated_program::sequencer_args& a) {
-    gen::run(r_s00542, a, [](auto& x) { body_s00542(x); });
+    gen::run(r_s00542, a, [](auto& x) {
+        gen::check_positions(p_s00542);
+        body_s00542(x);
+    });
 }
 
 // s00543: condensation, name C00492, coefficient c00492, ig 2347
@@ -1679,8 +1783,12 @@ void body_s00543(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00543[] = {{0, 42, 0, 2}};
 void s00543(generated_program::sequencer_args& a) {
-    gen::run(r_s00543, a, [](auto& x) { body_s00543(x); });
+    gen::run(r_s00543, a, [](auto& x) {
+        gen::check_positions(p_s00543);
+        body_s00543(x);
+    });
 }
 
 // s00544: condensation, name C00493, coefficient c00493, ig 2349
@@ -1701,8 +1809,12 @@ void body_s00544(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00544[] = {{0, 42, 0, 2}};
 void s00544(generated_program::sequencer_args& a) {
-    gen::run(r_s00544, a, [](auto& x) { body_s00544(x); });
+    gen::run(r_s00544, a, [](auto& x) {
+        gen::check_positions(p_s00544);
+        body_s00544(x);
+    });
 }
 
 // s00545: condensation, name C00494, coefficient c00494, ig 2351
@@ -2268,8 +2380,12 @@ void body_s00571(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00571[] = {{30, 17, 2, 0}};
 void s00571(generated_program::sequencer_args& a) {
-    gen::run(r_s00571, a, [](auto& x) { body_s00571(x); });
+    gen::run(r_s00571, a, [](auto& x) {
+        gen::check_positions(p_s00571);
+        body_s00571(x);
+    });
 }
 
 // s00572: condensation, name C00521, coefficient c00521, ig 2405
@@ -2289,8 +2405,12 @@ void body_s00572(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00572[] = {{30, 17, 2, 0}};
 void s00572(generated_program::sequencer_args& a) {
-    gen::run(r_s00572, a, [](auto& x) { body_s00572(x); });
+    gen::run(r_s00572, a, [](auto& x) {
+        gen::check_positions(p_s00572);
+        body_s00572(x);
+    });
 }
 
 // s00573: condensation, name C00522, coefficient c00522, ig 2407
@@ -2310,8 +2430,12 @@ void body_s00573(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00573[] = {{30, 17, 2, 0}};
 void s00573(generated_program::sequencer_args& a) {
-    gen::run(r_s00573, a, [](auto& x) { body_s00573(x); });
+    gen::run(r_s00573, a, [](auto& x) {
+        gen::check_positions(p_s00573);
+        body_s00573(x);
+    });
 }
 
 // s00574: condensation, name C00523, coefficient c00523, ig 2409
@@ -2331,8 +2455,12 @@ void body_s00574(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00574[] = {{30, 17, 2, 0}};
 void s00574(generated_program::sequencer_args& a) {
-    gen::run(r_s00574, a, [](auto& x) { body_s00574(x); });
+    gen::run(r_s00574, a, [](auto& x) {
+        gen::check_positions(p_s00574);
+        body_s00574(x);
+    });
 }
 
 // s00575: condensation, name C00524, coefficient c00524, ig 2411
@@ -2727,8 +2855,12 @@ void body_s00594(X& x) {
         x.c(543, {r}) = static_cast<float>(-sum1);
     }
 }
+constexpr gen::position_use p_s00594[] = {{127, 2, 73, 0}};
 void s00594(generated_program::sequencer_args& a) {
-    gen::run(r_s00594, a, [](auto& x) { body_s00594(x); });
+    gen::run(r_s00594, a, [](auto& x) {
+        gen::check_positions(p_s00594);
+        body_s00594(x);
+    });
 }
 
 // s00595: condensation, name C00544, coefficient c00544, ig 2451
@@ -2914,8 +3046,12 @@ void body_s00603(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00603[] = {{0, 105, 0, 2}};
 void s00603(generated_program::sequencer_args& a) {
-    gen::run(r_s00603, a, [](auto& x) { body_s00603(x); });
+    gen::run(r_s00603, a, [](auto& x) {
+        gen::check_positions(p_s00603);
+        body_s00603(x);
+    });
 }
 
 // s00604: condensation, name C00553, coefficient c00553, ig 2469
@@ -2935,8 +3071,12 @@ void body_s00604(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00604[] = {{0, 105, 0, 2}};
 void s00604(generated_program::sequencer_args& a) {
-    gen::run(r_s00604, a, [](auto& x) { body_s00604(x); });
+    gen::run(r_s00604, a, [](auto& x) {
+        gen::check_positions(p_s00604);
+        body_s00604(x);
+    });
 }
 
 // s00605: condensation, name C00554, coefficient c00554, ig 2471

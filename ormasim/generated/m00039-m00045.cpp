@@ -1196,8 +1196,12 @@ void body_s00698(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00698[] = {{0, 105, 0, 2}};
 void s00698(generated_program::sequencer_args& a) {
-    gen::run(r_s00698, a, [](auto& x) { body_s00698(x); });
+    gen::run(r_s00698, a, [](auto& x) {
+        gen::check_positions(p_s00698);
+        body_s00698(x);
+    });
 }
 
 // s00699: condensation, name C00648, coefficient c00648, ig 2659
@@ -1424,8 +1428,12 @@ void body_s00708(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00708[] = {{30, 17, 2, 0}};
 void s00708(generated_program::sequencer_args& a) {
-    gen::run(r_s00708, a, [](auto& x) { body_s00708(x); });
+    gen::run(r_s00708, a, [](auto& x) {
+        gen::check_positions(p_s00708);
+        body_s00708(x);
+    });
 }
 
 // s00709: condensation, name C00658, coefficient c00658, ig 2679
@@ -1449,8 +1457,12 @@ void body_s00709(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00709[] = {{30, 17, 2, 0}};
 void s00709(generated_program::sequencer_args& a) {
-    gen::run(r_s00709, a, [](auto& x) { body_s00709(x); });
+    gen::run(r_s00709, a, [](auto& x) {
+        gen::check_positions(p_s00709);
+        body_s00709(x);
+    });
 }
 
 // s00710: condensation, name C00659, coefficient c00659, ig 2681
@@ -1472,8 +1484,12 @@ void body_s00710(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00710[] = {{30, 17, 2, 0}};
 void s00710(generated_program::sequencer_args& a) {
-    gen::run(r_s00710, a, [](auto& x) { body_s00710(x); });
+    gen::run(r_s00710, a, [](auto& x) {
+        gen::check_positions(p_s00710);
+        body_s00710(x);
+    });
 }
 
 // s00711: condensation, name C00660, coefficient c00660, ig 2683
@@ -1496,8 +1512,12 @@ void body_s00711(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00711[] = {{30, 17, 2, 0}};
 void s00711(generated_program::sequencer_args& a) {
-    gen::run(r_s00711, a, [](auto& x) { body_s00711(x); });
+    gen::run(r_s00711, a, [](auto& x) {
+        gen::check_positions(p_s00711);
+        body_s00711(x);
+    });
 }
 
 // s00712: condensation, name C00661, coefficient c00661, ig 2685
@@ -1853,8 +1873,12 @@ void body_s00729(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00729[] = {{0, 105, 0, 2}};
 void s00729(generated_program::sequencer_args& a) {
-    gen::run(r_s00729, a, [](auto& x) { body_s00729(x); });
+    gen::run(r_s00729, a, [](auto& x) {
+        gen::check_positions(p_s00729);
+        body_s00729(x);
+    });
 }
 
 // s00730: condensation, name C00679, coefficient c00679, ig 2721
@@ -3030,8 +3054,12 @@ void body_s00790(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00790[] = {{28, 16, 2, 0}};
 void s00790(generated_program::sequencer_args& a) {
-    gen::run(r_s00790, a, [](auto& x) { body_s00790(x); });
+    gen::run(r_s00790, a, [](auto& x) {
+        gen::check_positions(p_s00790);
+        body_s00790(x);
+    });
 }
 
 // s00791: condensation, name C00740, coefficient c00740, ig 2843
@@ -3052,8 +3080,12 @@ void body_s00791(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00791[] = {{28, 16, 2, 0}};
 void s00791(generated_program::sequencer_args& a) {
-    gen::run(r_s00791, a, [](auto& x) { body_s00791(x); });
+    gen::run(r_s00791, a, [](auto& x) {
+        gen::check_positions(p_s00791);
+        body_s00791(x);
+    });
 }
 
 // s00792: condensation, name C00741, coefficient c00741, ig 2845
@@ -3073,8 +3105,12 @@ void body_s00792(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00792[] = {{28, 16, 2, 0}};
 void s00792(generated_program::sequencer_args& a) {
-    gen::run(r_s00792, a, [](auto& x) { body_s00792(x); });
+    gen::run(r_s00792, a, [](auto& x) {
+        gen::check_positions(p_s00792);
+        body_s00792(x);
+    });
 }
 
 // s00793: condensation, name C00742, coefficient c00742, ig 2847
@@ -3099,8 +3135,12 @@ void body_s00793(X& x) {
         x.c(742, {i1}) = static_cast<float>(sum1);
     }
 }
+constexpr gen::position_use p_s00793[] = {{28, 16, 2, 0}};
 void s00793(generated_program::sequencer_args& a) {
-    gen::run(r_s00793, a, [](auto& x) { body_s00793(x); });
+    gen::run(r_s00793, a, [](auto& x) {
+        gen::check_positions(p_s00793);
+        body_s00793(x);
+    });
 }
 
 // s00794: condensation, name C00743, coefficient c00743, ig 2849
@@ -3120,8 +3160,12 @@ void body_s00794(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00794[] = {{28, 16, 2, 0}};
 void s00794(generated_program::sequencer_args& a) {
-    gen::run(r_s00794, a, [](auto& x) { body_s00794(x); });
+    gen::run(r_s00794, a, [](auto& x) {
+        gen::check_positions(p_s00794);
+        body_s00794(x);
+    });
 }
 
 // s00795: condensation, name C00744, coefficient c00744, ig 2851
@@ -3141,8 +3185,12 @@ void body_s00795(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00795[] = {{28, 16, 2, 0}};
 void s00795(generated_program::sequencer_args& a) {
-    gen::run(r_s00795, a, [](auto& x) { body_s00795(x); });
+    gen::run(r_s00795, a, [](auto& x) {
+        gen::check_positions(p_s00795);
+        body_s00795(x);
+    });
 }
 
 // s00796: condensation, name C00745, coefficient c00745, ig 2853
@@ -3166,8 +3214,12 @@ void body_s00796(X& x) {
         x.c(745, {i1}) = static_cast<float>(sum1 + static_cast<double>(x.c(742, {i1})));
     }
 }
+constexpr gen::position_use p_s00796[] = {{28, 16, 2, 0}};
 void s00796(generated_program::sequencer_args& a) {
-    gen::run(r_s00796, a, [](auto& x) { body_s00796(x); });
+    gen::run(r_s00796, a, [](auto& x) {
+        gen::check_positions(p_s00796);
+        body_s00796(x);
+    });
 }
 
 // s00797: condensation, name C00746, coefficient c00746, ig 2855
@@ -3185,8 +3237,12 @@ void body_s00797(X& x) {
         x.c(746, {i1}) = static_cast<float>(sum1 + static_cast<double>(x.c(745, {i1})));
     }
 }
+constexpr gen::position_use p_s00797[] = {{28, 16, 2, 0}};
 void s00797(generated_program::sequencer_args& a) {
-    gen::run(r_s00797, a, [](auto& x) { body_s00797(x); });
+    gen::run(r_s00797, a, [](auto& x) {
+        gen::check_positions(p_s00797);
+        body_s00797(x);
+    });
 }
 
 // s00798: condensation, name C00747, coefficient c00747, ig 2857
@@ -3204,8 +3260,12 @@ void body_s00798(X& x) {
         x.c(747, {i1}) = static_cast<float>(sum1 + static_cast<double>(x.c(746, {i1})));
     }
 }
+constexpr gen::position_use p_s00798[] = {{28, 16, 2, 0}};
 void s00798(generated_program::sequencer_args& a) {
-    gen::run(r_s00798, a, [](auto& x) { body_s00798(x); });
+    gen::run(r_s00798, a, [](auto& x) {
+        gen::check_positions(p_s00798);
+        body_s00798(x);
+    });
 }
 
 // s00799: condensation, name C00748, coefficient c00748, ig 2859
@@ -3223,8 +3283,12 @@ void body_s00799(X& x) {
         x.c(748, {i1}) = static_cast<float>(sum1 + static_cast<double>(x.c(747, {i1})));
     }
 }
+constexpr gen::position_use p_s00799[] = {{28, 16, 2, 0}};
 void s00799(generated_program::sequencer_args& a) {
-    gen::run(r_s00799, a, [](auto& x) { body_s00799(x); });
+    gen::run(r_s00799, a, [](auto& x) {
+        gen::check_positions(p_s00799);
+        body_s00799(x);
+    });
 }
 
 // s00800: condensation, name C00749, coefficient c00749, ig 2861
@@ -3242,8 +3306,12 @@ void body_s00800(X& x) {
         x.c(749, {i1}) = static_cast<float>(sum1 + static_cast<double>(x.c(748, {i1})));
     }
 }
+constexpr gen::position_use p_s00800[] = {{28, 16, 2, 0}};
 void s00800(generated_program::sequencer_args& a) {
-    gen::run(r_s00800, a, [](auto& x) { body_s00800(x); });
+    gen::run(r_s00800, a, [](auto& x) {
+        gen::check_positions(p_s00800);
+        body_s00800(x);
+    });
 }
 
 // s00801: condensation, name C00750, coefficient c00750, ig 2863
@@ -3261,8 +3329,12 @@ void body_s00801(X& x) {
         x.c(750, {i1}) = static_cast<float>(sum1 + static_cast<double>(x.c(749, {i1})));
     }
 }
+constexpr gen::position_use p_s00801[] = {{28, 16, 2, 0}};
 void s00801(generated_program::sequencer_args& a) {
-    gen::run(r_s00801, a, [](auto& x) { body_s00801(x); });
+    gen::run(r_s00801, a, [](auto& x) {
+        gen::check_positions(p_s00801);
+        body_s00801(x);
+    });
 }
 
 // s00802: condensation, name C00751, coefficient c00751, ig 2865
@@ -3279,8 +3351,12 @@ void body_s00802(X& x) {
         x.c(751, {i1}) = static_cast<float>(sum1);
     }
 }
+constexpr gen::position_use p_s00802[] = {{28, 16, 2, 0}};
 void s00802(generated_program::sequencer_args& a) {
-    gen::run(r_s00802, a, [](auto& x) { body_s00802(x); });
+    gen::run(r_s00802, a, [](auto& x) {
+        gen::check_positions(p_s00802);
+        body_s00802(x);
+    });
 }
 
 // s00803: condensation, name C00752, coefficient c00752, ig 2867
@@ -3298,8 +3374,12 @@ void body_s00803(X& x) {
         x.c(752, {i1}) = static_cast<float>(sum1 + static_cast<double>(x.c(750, {i1})));
     }
 }
+constexpr gen::position_use p_s00803[] = {{28, 16, 2, 0}};
 void s00803(generated_program::sequencer_args& a) {
-    gen::run(r_s00803, a, [](auto& x) { body_s00803(x); });
+    gen::run(r_s00803, a, [](auto& x) {
+        gen::check_positions(p_s00803);
+        body_s00803(x);
+    });
 }
 
 // s00804: condensation, name C00753, coefficient c00753, ig 2869
@@ -3316,8 +3396,12 @@ void body_s00804(X& x) {
         x.c(753, {i1}) = static_cast<float>(sum1 + static_cast<double>(x.c(751, {i1})));
     }
 }
+constexpr gen::position_use p_s00804[] = {{28, 16, 2, 0}};
 void s00804(generated_program::sequencer_args& a) {
-    gen::run(r_s00804, a, [](auto& x) { body_s00804(x); });
+    gen::run(r_s00804, a, [](auto& x) {
+        gen::check_positions(p_s00804);
+        body_s00804(x);
+    });
 }
 
 }  // namespace

@@ -688,8 +688,12 @@ void body_s00868(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00868[] = {{0, 37, 0, 2}};
 void s00868(generated_program::sequencer_args& a) {
-    gen::run(r_s00868, a, [](auto& x) { body_s00868(x); });
+    gen::run(r_s00868, a, [](auto& x) {
+        gen::check_positions(p_s00868);
+        body_s00868(x);
+    });
 }
 
 // s00869: submatrix, equation E_pfa6, variable afcom
@@ -705,8 +709,12 @@ void body_s00869(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00869[] = {{0, 37, 0, 2}};
 void s00869(generated_program::sequencer_args& a) {
-    gen::run(r_s00869, a, [](auto& x) { body_s00869(x); });
+    gen::run(r_s00869, a, [](auto& x) {
+        gen::check_positions(p_s00869);
+        body_s00869(x);
+    });
 }
 
 // s00872: submatrix, equation E_pfa6, variable afall
@@ -722,8 +730,12 @@ void body_s00872(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00872[] = {{0, 37, 0, 2}};
 void s00872(generated_program::sequencer_args& a) {
-    gen::run(r_s00872, a, [](auto& x) { body_s00872(x); });
+    gen::run(r_s00872, a, [](auto& x) {
+        gen::check_positions(p_s00872);
+        body_s00872(x);
+    });
 }
 
 // s00877: submatrix, equation E_qfa4, variable pfa
@@ -882,8 +894,12 @@ void body_s00887(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00887[] = {{0, 38, 0, 2}};
 void s00887(generated_program::sequencer_args& a) {
-    gen::run(r_s00887, a, [](auto& x) { body_s00887(x); });
+    gen::run(r_s00887, a, [](auto& x) {
+        gen::check_positions(p_s00887);
+        body_s00887(x);
+    });
 }
 
 // s00888: submatrix, equation E_pfa7, variable afcom
@@ -899,8 +915,12 @@ void body_s00888(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00888[] = {{0, 38, 0, 2}};
 void s00888(generated_program::sequencer_args& a) {
-    gen::run(r_s00888, a, [](auto& x) { body_s00888(x); });
+    gen::run(r_s00888, a, [](auto& x) {
+        gen::check_positions(p_s00888);
+        body_s00888(x);
+    });
 }
 
 // s00891: submatrix, equation E_pfa7, variable afall
@@ -916,8 +936,12 @@ void body_s00891(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00891[] = {{0, 38, 0, 2}};
 void s00891(generated_program::sequencer_args& a) {
-    gen::run(r_s00891, a, [](auto& x) { body_s00891(x); });
+    gen::run(r_s00891, a, [](auto& x) {
+        gen::check_positions(p_s00891);
+        body_s00891(x);
+    });
 }
 
 // s00896: submatrix, equation E_qfa5, variable pfa
@@ -1852,8 +1876,12 @@ void body_s00982(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00982[] = {{0, 40, 0, 2}};
 void s00982(generated_program::sequencer_args& a) {
-    gen::run(r_s00982, a, [](auto& x) { body_s00982(x); });
+    gen::run(r_s00982, a, [](auto& x) {
+        gen::check_positions(p_s00982);
+        body_s00982(x);
+    });
 }
 
 // s00983: submatrix, equation E_pfa12, variable afcom
@@ -1869,8 +1897,12 @@ void body_s00983(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00983[] = {{0, 40, 0, 2}};
 void s00983(generated_program::sequencer_args& a) {
-    gen::run(r_s00983, a, [](auto& x) { body_s00983(x); });
+    gen::run(r_s00983, a, [](auto& x) {
+        gen::check_positions(p_s00983);
+        body_s00983(x);
+    });
 }
 
 // s00986: submatrix, equation E_pfa12, variable afall
@@ -1886,8 +1918,12 @@ void body_s00986(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s00986[] = {{0, 40, 0, 2}};
 void s00986(generated_program::sequencer_args& a) {
-    gen::run(r_s00986, a, [](auto& x) { body_s00986(x); });
+    gen::run(r_s00986, a, [](auto& x) {
+        gen::check_positions(p_s00986);
+        body_s00986(x);
+    });
 }
 
 // s00991: submatrix, equation E_qfa10, variable pfa
@@ -2046,8 +2082,12 @@ void body_s01001(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01001[] = {{0, 42, 0, 2}};
 void s01001(generated_program::sequencer_args& a) {
-    gen::run(r_s01001, a, [](auto& x) { body_s01001(x); });
+    gen::run(r_s01001, a, [](auto& x) {
+        gen::check_positions(p_s01001);
+        body_s01001(x);
+    });
 }
 
 // s01002: submatrix, equation E_pfa13, variable afcom
@@ -2063,8 +2103,12 @@ void body_s01002(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01002[] = {{0, 42, 0, 2}};
 void s01002(generated_program::sequencer_args& a) {
-    gen::run(r_s01002, a, [](auto& x) { body_s01002(x); });
+    gen::run(r_s01002, a, [](auto& x) {
+        gen::check_positions(p_s01002);
+        body_s01002(x);
+    });
 }
 
 // s01005: submatrix, equation E_pfa13, variable afall
@@ -2080,8 +2124,12 @@ void body_s01005(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01005[] = {{0, 42, 0, 2}};
 void s01005(generated_program::sequencer_args& a) {
-    gen::run(r_s01005, a, [](auto& x) { body_s01005(x); });
+    gen::run(r_s01005, a, [](auto& x) {
+        gen::check_positions(p_s01005);
+        body_s01005(x);
+    });
 }
 
 // s01010: submatrix, equation E_qfa11, variable pfa

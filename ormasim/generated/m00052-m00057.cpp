@@ -1598,8 +1598,12 @@ void body_s01196(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01196[] = {{126, 66, 63, 0}};
 void s01196(generated_program::sequencer_args& a) {
-    gen::run(r_s01196, a, [](auto& x) { body_s01196(x); });
+    gen::run(r_s01196, a, [](auto& x) {
+        gen::check_positions(p_s01196);
+        body_s01196(x);
+    });
 }
 
 // s01197: submatrix, equation E_qgov, variable qga
@@ -1619,8 +1623,12 @@ void body_s01197(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01197[] = {{126, 66, 63, 0}};
 void s01197(generated_program::sequencer_args& a) {
-    gen::run(r_s01197, a, [](auto& x) { body_s01197(x); });
+    gen::run(r_s01197, a, [](auto& x) {
+        gen::check_positions(p_s01197);
+        body_s01197(x);
+    });
 }
 
 // s01199: submatrix, equation E_qga7, variable pgov
@@ -2034,8 +2042,12 @@ void body_s01228(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01228[] = {{148, 76, 73, 0}};
 void s01228(generated_program::sequencer_args& a) {
-    gen::run(r_s01228, a, [](auto& x) { body_s01228(x); });
+    gen::run(r_s01228, a, [](auto& x) {
+        gen::check_positions(p_s01228);
+        body_s01228(x);
+    });
 }
 
 // s01230: submatrix, equation E_qia7, variable qia

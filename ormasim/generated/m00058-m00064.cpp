@@ -634,8 +634,12 @@ void body_s01307(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01307[] = {{6, 10, 6, 0}};
 void s01307(generated_program::sequencer_args& a) {
-    gen::run(r_s01307, a, [](auto& x) { body_s01307(x); });
+    gen::run(r_s01307, a, [](auto& x) {
+        gen::check_positions(p_s01307);
+        body_s01307(x);
+    });
 }
 
 // s01308: submatrix, equation E_qes2, variable tinc
@@ -651,8 +655,12 @@ void body_s01308(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01308[] = {{6, 10, 6, 0}};
 void s01308(generated_program::sequencer_args& a) {
-    gen::run(r_s01308, a, [](auto& x) { body_s01308(x); });
+    gen::run(r_s01308, a, [](auto& x) {
+        gen::check_positions(p_s01308);
+        body_s01308(x);
+    });
 }
 
 // s01309: submatrix, equation E_qes2, variable endwslack
@@ -685,8 +693,12 @@ void body_s01310(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01310[] = {{6, 10, 6, 0}};
 void s01310(generated_program::sequencer_args& a) {
-    gen::run(r_s01310, a, [](auto& x) { body_s01310(x); });
+    gen::run(r_s01310, a, [](auto& x) {
+        gen::check_positions(p_s01310);
+        body_s01310(x);
+    });
 }
 
 // s01311: submatrix, equation E_qes2, variable qe
@@ -719,8 +731,12 @@ void body_s01312(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01312[] = {{6, 10, 6, 0}};
 void s01312(generated_program::sequencer_args& a) {
-    gen::run(r_s01312, a, [](auto& x) { body_s01312(x); });
+    gen::run(r_s01312, a, [](auto& x) {
+        gen::check_positions(p_s01312);
+        body_s01312(x);
+    });
 }
 
 // s01313: submatrix, equation E_pe2, variable tinc
@@ -736,8 +752,12 @@ void body_s01313(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01313[] = {{6, 10, 6, 0}};
 void s01313(generated_program::sequencer_args& a) {
-    gen::run(r_s01313, a, [](auto& x) { body_s01313(x); });
+    gen::run(r_s01313, a, [](auto& x) {
+        gen::check_positions(p_s01313);
+        body_s01313(x);
+    });
 }
 
 // s01314: submatrix, equation E_pe2, variable pe
@@ -819,8 +839,12 @@ void body_s01322(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01322[] = {{3, 7, 6, 0}};
 void s01322(generated_program::sequencer_args& a) {
-    gen::run(r_s01322, a, [](auto& x) { body_s01322(x); });
+    gen::run(r_s01322, a, [](auto& x) {
+        gen::check_positions(p_s01322);
+        body_s01322(x);
+    });
 }
 
 // s01328: submatrix, equation E_kb, variable qe
@@ -840,8 +864,12 @@ void body_s01328(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01328[] = {{3, 7, 6, 0}};
 void s01328(generated_program::sequencer_args& a) {
-    gen::run(r_s01328, a, [](auto& x) { body_s01328(x); });
+    gen::run(r_s01328, a, [](auto& x) {
+        gen::check_positions(p_s01328);
+        body_s01328(x);
+    });
 }
 
 // s01333: submatrix, equation E_qinv, variable kb
@@ -1783,8 +1811,12 @@ void body_s01449(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01449[] = {{28, 16, 2, 0}};
 void s01449(generated_program::sequencer_args& a) {
-    gen::run(r_s01449, a, [](auto& x) { body_s01449(x); });
+    gen::run(r_s01449, a, [](auto& x) {
+        gen::check_positions(p_s01449);
+        body_s01449(x);
+    });
 }
 
 // s01450: submatrix, equation E_gco2t, variable pms
@@ -1803,8 +1835,12 @@ void body_s01450(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01450[] = {{28, 16, 2, 0}};
 void s01450(generated_program::sequencer_args& a) {
-    gen::run(r_s01450, a, [](auto& x) { body_s01450(x); });
+    gen::run(r_s01450, a, [](auto& x) {
+        gen::check_positions(p_s01450);
+        body_s01450(x);
+    });
 }
 
 // s01452: submatrix, equation E_gco2t, variable del_nctaxb
@@ -1835,8 +1871,12 @@ void body_s01453(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01453[] = {{28, 16, 2, 0}};
 void s01453(generated_program::sequencer_args& a) {
-    gen::run(r_s01453, a, [](auto& x) { body_s01453(x); });
+    gen::run(r_s01453, a, [](auto& x) {
+        gen::check_positions(p_s01453);
+        body_s01453(x);
+    });
 }
 
 // s01454: submatrix, equation E_gco2t, variable qpa
@@ -1852,8 +1892,12 @@ void body_s01454(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01454[] = {{28, 16, 2, 0}};
 void s01454(generated_program::sequencer_args& a) {
-    gen::run(r_s01454, a, [](auto& x) { body_s01454(x); });
+    gen::run(r_s01454, a, [](auto& x) {
+        gen::check_positions(p_s01454);
+        body_s01454(x);
+    });
 }
 
 // s01455: submatrix, equation E_gco2t, variable ppat
@@ -1870,8 +1914,12 @@ void body_s01455(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01455[] = {{28, 16, 2, 0}};
 void s01455(generated_program::sequencer_args& a) {
-    gen::run(r_s01455, a, [](auto& x) { body_s01455(x); });
+    gen::run(r_s01455, a, [](auto& x) {
+        gen::check_positions(p_s01455);
+        body_s01455(x);
+    });
 }
 
 // s01456: submatrix, equation E_gco2t, variable qga
@@ -1887,8 +1935,12 @@ void body_s01456(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01456[] = {{28, 16, 2, 0}};
 void s01456(generated_program::sequencer_args& a) {
-    gen::run(r_s01456, a, [](auto& x) { body_s01456(x); });
+    gen::run(r_s01456, a, [](auto& x) {
+        gen::check_positions(p_s01456);
+        body_s01456(x);
+    });
 }
 
 // s01457: submatrix, equation E_gco2t, variable pgat
@@ -1905,8 +1957,12 @@ void body_s01457(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01457[] = {{28, 16, 2, 0}};
 void s01457(generated_program::sequencer_args& a) {
-    gen::run(r_s01457, a, [](auto& x) { body_s01457(x); });
+    gen::run(r_s01457, a, [](auto& x) {
+        gen::check_positions(p_s01457);
+        body_s01457(x);
+    });
 }
 
 // s01458: submatrix, equation E_gco2t, variable qia
@@ -1922,8 +1978,12 @@ void body_s01458(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01458[] = {{28, 16, 2, 0}};
 void s01458(generated_program::sequencer_args& a) {
-    gen::run(r_s01458, a, [](auto& x) { body_s01458(x); });
+    gen::run(r_s01458, a, [](auto& x) {
+        gen::check_positions(p_s01458);
+        body_s01458(x);
+    });
 }
 
 // s01459: submatrix, equation E_gco2t, variable piat
@@ -1940,8 +2000,12 @@ void body_s01459(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01459[] = {{28, 16, 2, 0}};
 void s01459(generated_program::sequencer_args& a) {
-    gen::run(r_s01459, a, [](auto& x) { body_s01459(x); });
+    gen::run(r_s01459, a, [](auto& x) {
+        gen::check_positions(p_s01459);
+        body_s01459(x);
+    });
 }
 
 // s01463: submatrix, equation E_del_rctax, variable del_nctaxb

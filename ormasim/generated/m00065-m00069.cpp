@@ -147,8 +147,12 @@ void body_s01515(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01515[] = {{86, 2, 53, 0}};
 void s01515(generated_program::sequencer_args& a) {
-    gen::run(r_s01515, a, [](auto& x) { body_s01515(x); });
+    gen::run(r_s01515, a, [](auto& x) {
+        gen::check_positions(p_s01515);
+        body_s01515(x);
+    });
 }
 
 // s01516: submatrix, equation E_vgdp, variable qpa
@@ -162,8 +166,12 @@ void body_s01516(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01516[] = {{86, 2, 53, 0}};
 void s01516(generated_program::sequencer_args& a) {
-    gen::run(r_s01516, a, [](auto& x) { body_s01516(x); });
+    gen::run(r_s01516, a, [](auto& x) {
+        gen::check_positions(p_s01516);
+        body_s01516(x);
+    });
 }
 
 // s01517: submatrix, equation E_vgdp, variable pga
@@ -177,8 +185,12 @@ void body_s01517(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01517[] = {{107, 2, 63, 0}};
 void s01517(generated_program::sequencer_args& a) {
-    gen::run(r_s01517, a, [](auto& x) { body_s01517(x); });
+    gen::run(r_s01517, a, [](auto& x) {
+        gen::check_positions(p_s01517);
+        body_s01517(x);
+    });
 }
 
 // s01518: submatrix, equation E_vgdp, variable qga
@@ -192,8 +204,12 @@ void body_s01518(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01518[] = {{107, 2, 63, 0}};
 void s01518(generated_program::sequencer_args& a) {
-    gen::run(r_s01518, a, [](auto& x) { body_s01518(x); });
+    gen::run(r_s01518, a, [](auto& x) {
+        gen::check_positions(p_s01518);
+        body_s01518(x);
+    });
 }
 
 // s01520: submatrix, equation E_vgdp, variable ams
@@ -401,8 +417,12 @@ void body_s01533(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01533[] = {{86, 2, 53, 0}};
 void s01533(generated_program::sequencer_args& a) {
-    gen::run(r_s01533, a, [](auto& x) { body_s01533(x); });
+    gen::run(r_s01533, a, [](auto& x) {
+        gen::check_positions(p_s01533);
+        body_s01533(x);
+    });
 }
 
 // s01534: submatrix, equation E_pgdp, variable pga
@@ -416,8 +436,12 @@ void body_s01534(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01534[] = {{107, 2, 63, 0}};
 void s01534(generated_program::sequencer_args& a) {
-    gen::run(r_s01534, a, [](auto& x) { body_s01534(x); });
+    gen::run(r_s01534, a, [](auto& x) {
+        gen::check_positions(p_s01534);
+        body_s01534(x);
+    });
 }
 
 // s01535: submatrix, equation E_pgdp, variable pia
@@ -431,8 +455,12 @@ void body_s01535(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01535[] = {{127, 2, 73, 0}};
 void s01535(generated_program::sequencer_args& a) {
-    gen::run(r_s01535, a, [](auto& x) { body_s01535(x); });
+    gen::run(r_s01535, a, [](auto& x) {
+        gen::check_positions(p_s01535);
+        body_s01535(x);
+    });
 }
 
 // s01537: submatrix, equation E_pgdp, variable atm
@@ -566,8 +594,12 @@ void body_s01547(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01547[] = {{86, 2, 53, 0}};
 void s01547(generated_program::sequencer_args& a) {
-    gen::run(r_s01547, a, [](auto& x) { body_s01547(x); });
+    gen::run(r_s01547, a, [](auto& x) {
+        gen::check_positions(p_s01547);
+        body_s01547(x);
+    });
 }
 
 // s01548: submatrix, equation E_qgdp, variable qga
@@ -581,8 +613,12 @@ void body_s01548(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01548[] = {{107, 2, 63, 0}};
 void s01548(generated_program::sequencer_args& a) {
-    gen::run(r_s01548, a, [](auto& x) { body_s01548(x); });
+    gen::run(r_s01548, a, [](auto& x) {
+        gen::check_positions(p_s01548);
+        body_s01548(x);
+    });
 }
 
 // s01549: submatrix, equation E_qgdp, variable qia
@@ -596,8 +632,12 @@ void body_s01549(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01549[] = {{127, 2, 73, 0}};
 void s01549(generated_program::sequencer_args& a) {
-    gen::run(r_s01549, a, [](auto& x) { body_s01549(x); });
+    gen::run(r_s01549, a, [](auto& x) {
+        gen::check_positions(p_s01549);
+        body_s01549(x);
+    });
 }
 
 // s01550: submatrix, equation E_qgdp, variable ams
@@ -1444,8 +1484,12 @@ void body_s01634(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01634[] = {{127, 2, 73, 0}};
 void s01634(generated_program::sequencer_args& a) {
-    gen::run(r_s01634, a, [](auto& x) { body_s01634(x); });
+    gen::run(r_s01634, a, [](auto& x) {
+        gen::check_positions(p_s01634);
+        body_s01634(x);
+    });
 }
 
 // s01635: submatrix, equation E_valuewu, variable pfa
@@ -1461,8 +1505,12 @@ void body_s01635(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01635[] = {{49, 2, 36, 0}};
 void s01635(generated_program::sequencer_args& a) {
-    gen::run(r_s01635, a, [](auto& x) { body_s01635(x); });
+    gen::run(r_s01635, a, [](auto& x) {
+        gen::check_positions(p_s01635);
+        body_s01635(x);
+    });
 }
 
 // s01636: submatrix, equation E_valuewu, variable qfa
@@ -1478,8 +1526,12 @@ void body_s01636(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01636[] = {{49, 2, 36, 0}};
 void s01636(generated_program::sequencer_args& a) {
-    gen::run(r_s01636, a, [](auto& x) { body_s01636(x); });
+    gen::run(r_s01636, a, [](auto& x) {
+        gen::check_positions(p_s01636);
+        body_s01636(x);
+    });
 }
 
 // s01637: submatrix, equation E_valuewu, variable ppa
@@ -1493,8 +1545,12 @@ void body_s01637(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01637[] = {{86, 2, 53, 0}};
 void s01637(generated_program::sequencer_args& a) {
-    gen::run(r_s01637, a, [](auto& x) { body_s01637(x); });
+    gen::run(r_s01637, a, [](auto& x) {
+        gen::check_positions(p_s01637);
+        body_s01637(x);
+    });
 }
 
 // s01638: submatrix, equation E_valuewu, variable qpa
@@ -1508,8 +1564,12 @@ void body_s01638(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01638[] = {{86, 2, 53, 0}};
 void s01638(generated_program::sequencer_args& a) {
-    gen::run(r_s01638, a, [](auto& x) { body_s01638(x); });
+    gen::run(r_s01638, a, [](auto& x) {
+        gen::check_positions(p_s01638);
+        body_s01638(x);
+    });
 }
 
 // s01639: submatrix, equation E_valuewu, variable pga
@@ -1523,8 +1583,12 @@ void body_s01639(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01639[] = {{107, 2, 63, 0}};
 void s01639(generated_program::sequencer_args& a) {
-    gen::run(r_s01639, a, [](auto& x) { body_s01639(x); });
+    gen::run(r_s01639, a, [](auto& x) {
+        gen::check_positions(p_s01639);
+        body_s01639(x);
+    });
 }
 
 // s01640: submatrix, equation E_valuewu, variable qga
@@ -1538,8 +1602,12 @@ void body_s01640(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01640[] = {{107, 2, 63, 0}};
 void s01640(generated_program::sequencer_args& a) {
-    gen::run(r_s01640, a, [](auto& x) { body_s01640(x); });
+    gen::run(r_s01640, a, [](auto& x) {
+        gen::check_positions(p_s01640);
+        body_s01640(x);
+    });
 }
 
 // s01641: submatrix, equation E_valuewu, variable qia
@@ -1553,8 +1621,12 @@ void body_s01641(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01641[] = {{127, 2, 73, 0}};
 void s01641(generated_program::sequencer_args& a) {
-    gen::run(r_s01641, a, [](auto& x) { body_s01641(x); });
+    gen::run(r_s01641, a, [](auto& x) {
+        gen::check_positions(p_s01641);
+        body_s01641(x);
+    });
 }
 
 // s01643: submatrix, equation E_pxwreg, variable pds

@@ -70,8 +70,12 @@ void body_s01675(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01675[] = {{127, 2, 73, 0}};
 void s01675(generated_program::sequencer_args& a) {
-    gen::run(r_s01675, a, [](auto& x) { body_s01675(x); });
+    gen::run(r_s01675, a, [](auto& x) {
+        gen::check_positions(p_s01675);
+        body_s01675(x);
+    });
 }
 
 // s01676: submatrix, equation E_pwu, variable pfa
@@ -87,8 +91,12 @@ void body_s01676(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01676[] = {{49, 2, 36, 0}};
 void s01676(generated_program::sequencer_args& a) {
-    gen::run(r_s01676, a, [](auto& x) { body_s01676(x); });
+    gen::run(r_s01676, a, [](auto& x) {
+        gen::check_positions(p_s01676);
+        body_s01676(x);
+    });
 }
 
 // s01677: submatrix, equation E_pwu, variable ppa
@@ -102,8 +110,12 @@ void body_s01677(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01677[] = {{86, 2, 53, 0}};
 void s01677(generated_program::sequencer_args& a) {
-    gen::run(r_s01677, a, [](auto& x) { body_s01677(x); });
+    gen::run(r_s01677, a, [](auto& x) {
+        gen::check_positions(p_s01677);
+        body_s01677(x);
+    });
 }
 
 // s01678: submatrix, equation E_pwu, variable pga
@@ -117,8 +129,12 @@ void body_s01678(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01678[] = {{107, 2, 63, 0}};
 void s01678(generated_program::sequencer_args& a) {
-    gen::run(r_s01678, a, [](auto& x) { body_s01678(x); });
+    gen::run(r_s01678, a, [](auto& x) {
+        gen::check_positions(p_s01678);
+        body_s01678(x);
+    });
 }
 
 // s01680: submatrix, equation E_qxwreg, variable pds
@@ -733,8 +749,12 @@ void body_s01742(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01742[] = {{49, 2, 36, 0}};
 void s01742(generated_program::sequencer_args& a) {
-    gen::run(r_s01742, a, [](auto& x) { body_s01742(x); });
+    gen::run(r_s01742, a, [](auto& x) {
+        gen::check_positions(p_s01742);
+        body_s01742(x);
+    });
 }
 
 // s01743: submatrix, equation E_qowu, variable qpa
@@ -748,8 +768,12 @@ void body_s01743(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01743[] = {{86, 2, 53, 0}};
 void s01743(generated_program::sequencer_args& a) {
-    gen::run(r_s01743, a, [](auto& x) { body_s01743(x); });
+    gen::run(r_s01743, a, [](auto& x) {
+        gen::check_positions(p_s01743);
+        body_s01743(x);
+    });
 }
 
 // s01744: submatrix, equation E_qowu, variable qga
@@ -763,8 +787,12 @@ void body_s01744(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01744[] = {{107, 2, 63, 0}};
 void s01744(generated_program::sequencer_args& a) {
-    gen::run(r_s01744, a, [](auto& x) { body_s01744(x); });
+    gen::run(r_s01744, a, [](auto& x) {
+        gen::check_positions(p_s01744);
+        body_s01744(x);
+    });
 }
 
 // s01745: submatrix, equation E_qowu, variable qia
@@ -778,8 +806,12 @@ void body_s01745(X& x) {
         x.end_row();
     }
 }
+constexpr gen::position_use p_s01745[] = {{127, 2, 73, 0}};
 void s01745(generated_program::sequencer_args& a) {
-    gen::run(r_s01745, a, [](auto& x) { body_s01745(x); });
+    gen::run(r_s01745, a, [](auto& x) {
+        gen::check_positions(p_s01745);
+        body_s01745(x);
+    });
 }
 
 // s01747: submatrix, equation E_del_tbal, variable vxwreg

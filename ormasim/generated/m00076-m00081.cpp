@@ -36,8 +36,12 @@ void body_s01931(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01931[] = {{86, 2, 53, 0}};
 void s01931(generated_program::sequencer_args& a) {
-    gen::run(r_s01931, a, [](auto& x) { body_s01931(x); });
+    gen::run(r_s01931, a, [](auto& x) {
+        gen::check_positions(p_s01931);
+        body_s01931(x);
+    });
 }
 
 // s01932: backsolve, equation E_gco2pd, variable gco2pd, ig 1454
@@ -53,8 +57,12 @@ void body_s01932(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01932[] = {{86, 2, 53, 0}};
 void s01932(generated_program::sequencer_args& a) {
-    gen::run(r_s01932, a, [](auto& x) { body_s01932(x); });
+    gen::run(r_s01932, a, [](auto& x) {
+        gen::check_positions(p_s01932);
+        body_s01932(x);
+    });
 }
 
 // s01933: backsolve, equation E_gco2im, variable gco2im, ig 1459
@@ -69,8 +77,12 @@ void body_s01933(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01933[] = {{127, 2, 73, 0}};
 void s01933(generated_program::sequencer_args& a) {
-    gen::run(r_s01933, a, [](auto& x) { body_s01933(x); });
+    gen::run(r_s01933, a, [](auto& x) {
+        gen::check_positions(p_s01933);
+        body_s01933(x);
+    });
 }
 
 // s01934: backsolve, equation E_gco2id, variable gco2id, ig 1458
@@ -85,8 +97,12 @@ void body_s01934(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01934[] = {{127, 2, 73, 0}};
 void s01934(generated_program::sequencer_args& a) {
-    gen::run(r_s01934, a, [](auto& x) { body_s01934(x); });
+    gen::run(r_s01934, a, [](auto& x) {
+        gen::check_positions(p_s01934);
+        body_s01934(x);
+    });
 }
 
 // s01935: backsolve, equation E_gco2gm, variable gco2gm, ig 1457
@@ -101,8 +117,12 @@ void body_s01935(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01935[] = {{107, 2, 63, 0}};
 void s01935(generated_program::sequencer_args& a) {
-    gen::run(r_s01935, a, [](auto& x) { body_s01935(x); });
+    gen::run(r_s01935, a, [](auto& x) {
+        gen::check_positions(p_s01935);
+        body_s01935(x);
+    });
 }
 
 // s01936: backsolve, equation E_gco2gd, variable gco2gd, ig 1456
@@ -117,8 +137,12 @@ void body_s01936(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01936[] = {{107, 2, 63, 0}};
 void s01936(generated_program::sequencer_args& a) {
-    gen::run(r_s01936, a, [](auto& x) { body_s01936(x); });
+    gen::run(r_s01936, a, [](auto& x) {
+        gen::check_positions(p_s01936);
+        body_s01936(x);
+    });
 }
 
 // s01937: backsolve, equation E_gco2fm, variable gco2fm, ig 1461
@@ -138,8 +162,12 @@ void body_s01937(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01937[] = {{49, 2, 36, 0}};
 void s01937(generated_program::sequencer_args& a) {
-    gen::run(r_s01937, a, [](auto& x) { body_s01937(x); });
+    gen::run(r_s01937, a, [](auto& x) {
+        gen::check_positions(p_s01937);
+        body_s01937(x);
+    });
 }
 
 // s01938: backsolve, equation E_gco2fd, variable gco2fd, ig 1460
@@ -160,8 +188,12 @@ void body_s01938(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01938[] = {{49, 2, 36, 0}};
 void s01938(generated_program::sequencer_args& a) {
-    gen::run(r_s01938, a, [](auto& x) { body_s01938(x); });
+    gen::run(r_s01938, a, [](auto& x) {
+        gen::check_positions(p_s01938);
+        body_s01938(x);
+    });
 }
 
 // s01939: backsolve, equation E_gco2, variable gco2, ig 1462
@@ -185,8 +217,12 @@ void body_s01939(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01939[] = {{28, 16, 2, 0}};
 void s01939(generated_program::sequencer_args& a) {
-    gen::run(r_s01939, a, [](auto& x) { body_s01939(x); });
+    gen::run(r_s01939, a, [](auto& x) {
+        gen::check_positions(p_s01939);
+        body_s01939(x);
+    });
 }
 
 // s01940: backsolve, equation E_pxw, variable pxw, ig 1592
@@ -210,8 +246,12 @@ void body_s01940(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01940[] = {{1, 3, 2, 0}};
 void s01940(generated_program::sequencer_args& a) {
-    gen::run(r_s01940, a, [](auto& x) { body_s01940(x); });
+    gen::run(r_s01940, a, [](auto& x) {
+        gen::check_positions(p_s01940);
+        body_s01940(x);
+    });
 }
 
 // s01941: backsolve, equation E_pr, variable pr, ig 1313
@@ -280,8 +320,12 @@ void body_s01945(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01945[] = {{1, 3, 2, 0}};
 void s01945(generated_program::sequencer_args& a) {
-    gen::run(r_s01945, a, [](auto& x) { body_s01945(x); });
+    gen::run(r_s01945, a, [](auto& x) {
+        gen::check_positions(p_s01945);
+        body_s01945(x);
+    });
 }
 
 // s01946: backsolve, equation E_po, variable po, ig 857
@@ -434,8 +478,13 @@ void body_s01950(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01950[] = {{30, 17, 2, 0}, {61, 17, 36, 0}, {92, 17, 53, 0}, {113, 17, 63, 0},
+        {133, 17, 73, 0}};
 void s01950(generated_program::sequencer_args& a) {
-    gen::run(r_s01950, a, [](auto& x) { body_s01950(x); });
+    gen::run(r_s01950, a, [](auto& x) {
+        gen::check_positions(p_s01950);
+        body_s01950(x);
+    });
 }
 
 // s01951: backsolve, equation E_vdem, variable vdem, ig 2105
@@ -473,8 +522,13 @@ void body_s01951(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01951[] = {{30, 17, 2, 0}, {61, 17, 36, 0}, {92, 17, 53, 0}, {113, 17, 63, 0},
+        {133, 17, 73, 0}};
 void s01951(generated_program::sequencer_args& a) {
-    gen::run(r_s01951, a, [](auto& x) { body_s01951(x); });
+    gen::run(r_s01951, a, [](auto& x) {
+        gen::check_positions(p_s01951);
+        body_s01951(x);
+    });
 }
 
 // s01952: backsolve, equation E_qdem, variable qdem, ig 2107
@@ -509,8 +563,13 @@ void body_s01952(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01952[] = {{30, 17, 2, 0}, {61, 17, 36, 0}, {92, 17, 53, 0}, {113, 17, 63, 0},
+        {133, 17, 73, 0}};
 void s01952(generated_program::sequencer_args& a) {
-    gen::run(r_s01952, a, [](auto& x) { body_s01952(x); });
+    gen::run(r_s01952, a, [](auto& x) {
+        gen::check_positions(p_s01952);
+        body_s01952(x);
+    });
 }
 
 // s01953: backsolve, equation E_qpat, variable qpat, ig 965
@@ -523,8 +582,12 @@ void body_s01953(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01953[] = {{86, 2, 53, 0}};
 void s01953(generated_program::sequencer_args& a) {
-    gen::run(r_s01953, a, [](auto& x) { body_s01953(x); });
+    gen::run(r_s01953, a, [](auto& x) {
+        gen::check_positions(p_s01953);
+        body_s01953(x);
+    });
 }
 
 // s01954: backsolve, equation E_qiat, variable qiat, ig 1150
@@ -537,8 +600,12 @@ void body_s01954(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01954[] = {{127, 2, 73, 0}};
 void s01954(generated_program::sequencer_args& a) {
-    gen::run(r_s01954, a, [](auto& x) { body_s01954(x); });
+    gen::run(r_s01954, a, [](auto& x) {
+        gen::check_positions(p_s01954);
+        body_s01954(x);
+    });
 }
 
 // s01955: backsolve, equation E_qgat, variable qgat, ig 1038
@@ -551,8 +618,12 @@ void body_s01955(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01955[] = {{107, 2, 63, 0}};
 void s01955(generated_program::sequencer_args& a) {
-    gen::run(r_s01955, a, [](auto& x) { body_s01955(x); });
+    gen::run(r_s01955, a, [](auto& x) {
+        gen::check_positions(p_s01955);
+        body_s01955(x);
+    });
 }
 
 // s01956: backsolve, equation E_pm_cr, variable pm_cr, ig 1661
@@ -626,8 +697,12 @@ void body_s01957(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01957[] = {{1, 3, 2, 0}};
 void s01957(generated_program::sequencer_args& a) {
-    gen::run(r_s01957, a, [](auto& x) { body_s01957(x); });
+    gen::run(r_s01957, a, [](auto& x) {
+        gen::check_positions(p_s01957);
+        body_s01957(x);
+    });
 }
 
 // s01958: backsolve, equation E_vxwfob, variable vxwfob, ig 1578
@@ -692,8 +767,12 @@ void body_s01958(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01958[] = {{1, 3, 2, 0}};
 void s01958(generated_program::sequencer_args& a) {
-    gen::run(r_s01958, a, [](auto& x) { body_s01958(x); });
+    gen::run(r_s01958, a, [](auto& x) {
+        gen::check_positions(p_s01958);
+        body_s01958(x);
+    });
 }
 
 // s01959: backsolve, equation E_vmwcif, variable vmwcif, ig 1584
@@ -747,8 +826,12 @@ void body_s01959(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01959[] = {{1, 3, 2, 0}};
 void s01959(generated_program::sequencer_args& a) {
-    gen::run(r_s01959, a, [](auto& x) { body_s01959(x); });
+    gen::run(r_s01959, a, [](auto& x) {
+        gen::check_positions(p_s01959);
+        body_s01959(x);
+    });
 }
 
 // s01960: backsolve, equation E_qxw, variable qxw, ig 1610
@@ -808,8 +891,12 @@ void body_s01960(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01960[] = {{1, 3, 2, 0}};
 void s01960(generated_program::sequencer_args& a) {
-    gen::run(r_s01960, a, [](auto& x) { body_s01960(x); });
+    gen::run(r_s01960, a, [](auto& x) {
+        gen::check_positions(p_s01960);
+        body_s01960(x);
+    });
 }
 
 // s01961: backsolve, equation E_CNTqpr, variable CNTqpr, ig 1788
@@ -864,8 +951,12 @@ void body_s01961(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01961[] = {{0, 105, 0, 2}};
 void s01961(generated_program::sequencer_args& a) {
-    gen::run(r_s01961, a, [](auto& x) { body_s01961(x); });
+    gen::run(r_s01961, a, [](auto& x) {
+        gen::check_positions(p_s01961);
+        body_s01961(x);
+    });
 }
 
 // s01962: backsolve, equation E_CNTqia, variable CNTqia, ig 1800
@@ -907,8 +998,12 @@ void body_s01962(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01962[] = {{0, 105, 0, 2}};
 void s01962(generated_program::sequencer_args& a) {
-    gen::run(r_s01962, a, [](auto& x) { body_s01962(x); });
+    gen::run(r_s01962, a, [](auto& x) {
+        gen::check_positions(p_s01962);
+        body_s01962(x);
+    });
 }
 
 // s01963: backsolve, equation E_expand, variable expand, ig 1410
@@ -921,8 +1016,12 @@ void body_s01963(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01963[] = {{0, 7, 0, 1}, {11, 7, 11, 0}};
 void s01963(generated_program::sequencer_args& a) {
-    gen::run(r_s01963, a, [](auto& x) { body_s01963(x); });
+    gen::run(r_s01963, a, [](auto& x) {
+        gen::check_positions(p_s01963);
+        body_s01963(x);
+    });
 }
 
 // s01964: backsolve, equation E_qpev, variable qpev, ig 1707
@@ -971,8 +1070,12 @@ void body_s01965(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01965[] = {{1, 3, 2, 0}};
 void s01965(generated_program::sequencer_args& a) {
-    gen::run(r_s01965, a, [](auto& x) { body_s01965(x); });
+    gen::run(r_s01965, a, [](auto& x) {
+        gen::check_positions(p_s01965);
+        body_s01965(x);
+    });
 }
 
 // s01966: backsolve, equation E_pgm, variable pgm, ig 1019
@@ -1036,8 +1139,12 @@ void body_s01969(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01969[] = {{1, 3, 2, 0}};
 void s01969(generated_program::sequencer_args& a) {
-    gen::run(r_s01969, a, [](auto& x) { body_s01969(x); });
+    gen::run(r_s01969, a, [](auto& x) {
+        gen::check_positions(p_s01969);
+        body_s01969(x);
+    });
 }
 
 // s01970: backsolve, equation E_CNTqo, variable CNTqo, ig 1764
@@ -1110,8 +1217,12 @@ void body_s01973(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01973[] = {{52, 6, 36, 0}};
 void s01973(generated_program::sequencer_args& a) {
-    gen::run(r_s01973, a, [](auto& x) { body_s01973(x); });
+    gen::run(r_s01973, a, [](auto& x) {
+        gen::check_positions(p_s01973);
+        body_s01973(x);
+    });
 }
 
 // s01974: backsolve, equation E_CNTtech_afe, variable CNTtech_afe, ig 1816
@@ -1126,8 +1237,12 @@ void body_s01974(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01974[] = {{52, 6, 36, 0}};
 void s01974(generated_program::sequencer_args& a) {
-    gen::run(r_s01974, a, [](auto& x) { body_s01974(x); });
+    gen::run(r_s01974, a, [](auto& x) {
+        gen::check_positions(p_s01974);
+        body_s01974(x);
+    });
 }
 
 // s01975: backsolve, equation E_CNTtech_af, variable CNTtech_af, ig 1818
@@ -1158,8 +1273,12 @@ void body_s01975(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01975[] = {{49, 2, 36, 0}};
 void s01975(generated_program::sequencer_args& a) {
-    gen::run(r_s01975, a, [](auto& x) { body_s01975(x); });
+    gen::run(r_s01975, a, [](auto& x) {
+        gen::check_positions(p_s01975);
+        body_s01975(x);
+    });
 }
 
 // s01976: backsolve, equation E_CNTalleffcr, variable CNTalleffcr, ig 1832
@@ -1240,8 +1359,12 @@ void body_s01976(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01976[] = {{49, 2, 36, 0}, {1, 3, 2, 0}};
 void s01976(generated_program::sequencer_args& a) {
-    gen::run(r_s01976, a, [](auto& x) { body_s01976(x); });
+    gen::run(r_s01976, a, [](auto& x) {
+        gen::check_positions(p_s01976);
+        body_s01976(x);
+    });
 }
 
 // s01977: backsolve, equation E_pfe, variable pfe, ig 1381
@@ -1400,8 +1523,12 @@ void body_s01984(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01984[] = {{1, 3, 2, 0}};
 void s01984(generated_program::sequencer_args& a) {
-    gen::run(r_s01984, a, [](auto& x) { body_s01984(x); });
+    gen::run(r_s01984, a, [](auto& x) {
+        gen::check_positions(p_s01984);
+        body_s01984(x);
+    });
 }
 
 // s01985: backsolve, equation E_CNTqfeer, variable CNTqfeer, ig 1774
@@ -1419,8 +1546,12 @@ void body_s01985(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01985[] = {{52, 6, 36, 0}};
 void s01985(generated_program::sequencer_args& a) {
-    gen::run(r_s01985, a, [](auto& x) { body_s01985(x); });
+    gen::run(r_s01985, a, [](auto& x) {
+        gen::check_positions(p_s01985);
+        body_s01985(x);
+    });
 }
 
 // s01986: backsolve, equation E_c1_cr, variable c1_cr, ig 1663
@@ -1465,8 +1596,12 @@ void body_s01987(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01987[] = {{1, 3, 2, 0}};
 void s01987(generated_program::sequencer_args& a) {
-    gen::run(r_s01987, a, [](auto& x) { body_s01987(x); });
+    gen::run(r_s01987, a, [](auto& x) {
+        gen::check_positions(p_s01987);
+        body_s01987(x);
+    });
 }
 
 // s01988: backsolve, equation E_CNTqca, variable CNTqca, ig 1762
@@ -1615,8 +1750,12 @@ void body_s01996(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s01996[] = {{1, 3, 2, 0}};
 void s01996(generated_program::sequencer_args& a) {
-    gen::run(r_s01996, a, [](auto& x) { body_s01996(x); });
+    gen::run(r_s01996, a, [](auto& x) {
+        gen::check_positions(p_s01996);
+        body_s01996(x);
+    });
 }
 
 // s01997: backsolve, equation E_pmds, variable pmds, ig 1311
@@ -1781,8 +1920,12 @@ void body_s02006(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s02006[] = {{49, 2, 36, 0}};
 void s02006(generated_program::sequencer_args& a) {
-    gen::run(r_s02006, a, [](auto& x) { body_s02006(x); });
+    gen::run(r_s02006, a, [](auto& x) {
+        gen::check_positions(p_s02006);
+        body_s02006(x);
+    });
 }
 
 // s02007: backsolve, equation E_pca, variable pca, ig 874
@@ -1814,8 +1957,12 @@ void body_s02008(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s02008[] = {{49, 2, 36, 0}};
 void s02008(generated_program::sequencer_args& a) {
-    gen::run(r_s02008, a, [](auto& x) { body_s02008(x); });
+    gen::run(r_s02008, a, [](auto& x) {
+        gen::check_positions(p_s02008);
+        body_s02008(x);
+    });
 }
 
 // s02009: backsolve, equation E_afa, variable afa, ig 845
@@ -1858,8 +2005,12 @@ void body_s02010(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s02010[] = {{1, 3, 2, 0}};
 void s02010(generated_program::sequencer_args& a) {
-    gen::run(r_s02010, a, [](auto& x) { body_s02010(x); });
+    gen::run(r_s02010, a, [](auto& x) {
+        gen::check_positions(p_s02010);
+        body_s02010(x);
+    });
 }
 
 // s02011: backsolve, equation E_ptrans, variable ptrans, ig 1272
@@ -1914,8 +2065,12 @@ void body_s02013(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s02013[] = {{0, 105, 0, 2}};
 void s02013(generated_program::sequencer_args& a) {
-    gen::run(r_s02013, a, [](auto& x) { body_s02013(x); });
+    gen::run(r_s02013, a, [](auto& x) {
+        gen::check_positions(p_s02013);
+        body_s02013(x);
+    });
 }
 
 // s02014: backsolve, equation E_CNTqfe, variable CNTqfe, ig 1772
@@ -1931,8 +2086,12 @@ void body_s02014(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s02014[] = {{52, 6, 36, 0}};
 void s02014(generated_program::sequencer_args& a) {
-    gen::run(r_s02014, a, [](auto& x) { body_s02014(x); });
+    gen::run(r_s02014, a, [](auto& x) {
+        gen::check_positions(p_s02014);
+        body_s02014(x);
+    });
 }
 
 // s02015: backsolve, equation E_qfd, variable qfd, ig 655
@@ -2116,8 +2275,12 @@ void body_s02019(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s02019[] = {{0, 106, 0, 9}};
 void s02019(generated_program::sequencer_args& a) {
-    gen::run(r_s02019, a, [](auto& x) { body_s02019(x); });
+    gen::run(r_s02019, a, [](auto& x) {
+        gen::check_positions(p_s02019);
+        body_s02019(x);
+    });
 }
 
 // s02020: backsolve, equation E_qfe, variable qfe, ig 665
@@ -2132,8 +2295,12 @@ void body_s02020(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s02020[] = {{52, 6, 36, 0}};
 void s02020(generated_program::sequencer_args& a) {
-    gen::run(r_s02020, a, [](auto& x) { body_s02020(x); });
+    gen::run(r_s02020, a, [](auto& x) {
+        gen::check_positions(p_s02020);
+        body_s02020(x);
+    });
 }
 
 // s02021: backsolve, equation E_CNTqfm, variable CNTqfm, ig 1778
@@ -2204,8 +2371,12 @@ void body_s02022(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s02022[] = {{0, 107, 0, 7}};
 void s02022(generated_program::sequencer_args& a) {
-    gen::run(r_s02022, a, [](auto& x) { body_s02022(x); });
+    gen::run(r_s02022, a, [](auto& x) {
+        gen::check_positions(p_s02022);
+        body_s02022(x);
+    });
 }
 
 // s02023: backsolve, equation E_CNTqfr, variable CNTqfr, ig 1782
@@ -2239,8 +2410,12 @@ void body_s02023(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s02023[] = {{0, 105, 0, 2}};
 void s02023(generated_program::sequencer_args& a) {
-    gen::run(r_s02023, a, [](auto& x) { body_s02023(x); });
+    gen::run(r_s02023, a, [](auto& x) {
+        gen::check_positions(p_s02023);
+        body_s02023(x);
+    });
 }
 
 // s02024: backsolve, equation E_CNTqfd, variable CNTqfd, ig 1780

@@ -544,8 +544,12 @@ void body_s02071(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s02071[] = {{1, 3, 2, 0}};
 void s02071(generated_program::sequencer_args& a) {
-    gen::run(r_s02071, a, [](auto& x) { body_s02071(x); });
+    gen::run(r_s02071, a, [](auto& x) {
+        gen::check_positions(p_s02071);
+        body_s02071(x);
+    });
 }
 
 // s02072: update, name MDF, coefficient c00046, ig 437, line 1079
@@ -560,8 +564,12 @@ void body_s02072(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s02072[] = {{149, 77, 2, 0}};
 void s02072(generated_program::sequencer_args& a) {
-    gen::run(r_s02072, a, [](auto& x) { body_s02072(x); });
+    gen::run(r_s02072, a, [](auto& x) {
+        gen::check_positions(p_s02072);
+        body_s02072(x);
+    });
 }
 
 // s02074: update, name MMF, coefficient c00048, ig 444, line 1094
@@ -576,8 +584,12 @@ void body_s02074(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s02074[] = {{149, 77, 2, 0}};
 void s02074(generated_program::sequencer_args& a) {
-    gen::run(r_s02074, a, [](auto& x) { body_s02074(x); });
+    gen::run(r_s02074, a, [](auto& x) {
+        gen::check_positions(p_s02074);
+        body_s02074(x);
+    });
 }
 
 // s02076: update, name MDG, coefficient c00050, ig 451, line 1110
@@ -590,8 +602,12 @@ void body_s02076(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s02076[] = {{149, 77, 2, 0}};
 void s02076(generated_program::sequencer_args& a) {
-    gen::run(r_s02076, a, [](auto& x) { body_s02076(x); });
+    gen::run(r_s02076, a, [](auto& x) {
+        gen::check_positions(p_s02076);
+        body_s02076(x);
+    });
 }
 
 // s02078: update, name MMG, coefficient c00052, ig 458, line 1125
@@ -604,8 +620,12 @@ void body_s02078(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s02078[] = {{149, 77, 2, 0}};
 void s02078(generated_program::sequencer_args& a) {
-    gen::run(r_s02078, a, [](auto& x) { body_s02078(x); });
+    gen::run(r_s02078, a, [](auto& x) {
+        gen::check_positions(p_s02078);
+        body_s02078(x);
+    });
 }
 
 // s02080: update, name MDP, coefficient c00054, ig 465, line 1141
@@ -618,8 +638,12 @@ void body_s02080(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s02080[] = {{149, 77, 2, 0}};
 void s02080(generated_program::sequencer_args& a) {
-    gen::run(r_s02080, a, [](auto& x) { body_s02080(x); });
+    gen::run(r_s02080, a, [](auto& x) {
+        gen::check_positions(p_s02080);
+        body_s02080(x);
+    });
 }
 
 // s02082: update, name MMP, coefficient c00056, ig 472, line 1156
@@ -632,8 +656,12 @@ void body_s02082(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s02082[] = {{149, 77, 2, 0}};
 void s02082(generated_program::sequencer_args& a) {
-    gen::run(r_s02082, a, [](auto& x) { body_s02082(x); });
+    gen::run(r_s02082, a, [](auto& x) {
+        gen::check_positions(p_s02082);
+        body_s02082(x);
+    });
 }
 
 // s02084: update, name MDI, coefficient c00058, ig 479, line 1172
@@ -646,8 +674,12 @@ void body_s02084(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s02084[] = {{149, 77, 2, 0}};
 void s02084(generated_program::sequencer_args& a) {
-    gen::run(r_s02084, a, [](auto& x) { body_s02084(x); });
+    gen::run(r_s02084, a, [](auto& x) {
+        gen::check_positions(p_s02084);
+        body_s02084(x);
+    });
 }
 
 // s02086: update, name MMI, coefficient c00060, ig 486, line 1187
@@ -660,8 +692,12 @@ void body_s02086(X& x) {
         }
     }
 }
+constexpr gen::position_use p_s02086[] = {{149, 77, 2, 0}};
 void s02086(generated_program::sequencer_args& a) {
-    gen::run(r_s02086, a, [](auto& x) { body_s02086(x); });
+    gen::run(r_s02086, a, [](auto& x) {
+        gen::check_positions(p_s02086);
+        body_s02086(x);
+    });
 }
 
 // s02091: update, name NCTAXLEV, coefficient c00065, ig 500, line 1226

@@ -339,6 +339,23 @@ class Notation(unittest.TestCase):
             with self.subTest(what):
                 self.assertEqual(stored(expression, precision), lines)
 
+    def test_positions_the_body_relies_on(self):
+        import ormasim_body
+        import ormasim_check
+        import ormasim_tables
+        text = ("routine s00001 kind=formula ig=1 line=1 coefficient=c00002 name=T\n"
+                "  inputs c00001,c00002\n  body\n    loop k over s3\n      let p = map(4, k)\n"
+                "      store c00002(p) = c00001(map(4, k),2) + c00001(first(4),1) + c00001(p,1)\n"
+                "    end\n  end\nend\n")
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "t.txt")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+            routine = ormasim_tables.model_of([ormasim_tables.parse_file(path)])[1][0]
+        ormasim_body.emit_body(routine, ormasim_check.load_shapes(SHAPES))
+        # (subset, set indexing it (-1: its first element), set of the dimension, fixed extent), first met first
+        self.assertEqual(routine.position_uses, [(4, 3, 1, 0), (4, -1, 1, 0)])
+
     def test_statements(self):
         for what, header, body, lines in STATEMENTS:
             with self.subTest(what):

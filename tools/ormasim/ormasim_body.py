@@ -438,6 +438,11 @@ class Emitter:
             self.err("error_index_sets= gives a set for each name of error_index(es)=")
         self.zero_test = routine.keys.get("zero_test", "yes") != "no"
         self.error_index_used = False
+        # Subset maps used as positions and loops that walk a fixed storage extent: the checks
+        # the routine makes before its body, (subset, set indexing it, set of the dimension,
+        # fixed extent), in the order first met.
+        self.position_uses = []
+        self.local_maps = {}
         self.quotient_one = False   # a refused quotient is 1 and the expression goes on
         self.loops = []             # the statement loops' index names, outermost first
 
@@ -569,10 +574,41 @@ class Emitter:
             return self.call(n)
         self.err("cannot evaluate %s" % k)
 
+    def index_set(self, e):
+        """The set a loop or sum index runs over (0: not a plain index)."""
+        if e.kind == "name":
+            for iname, setno in reversed(self.scope):
+                if iname == e.args[0]:
+                    return setno
+        return 0
+
+    def note_positions(self, letter, num, idx):
+        """What the indices of an array element rely on: a subset's positions within the
+        dimension's extent, a loop over a set as long as a fixed extent."""
+        if not self.shapes:
+            return
+        table = self.shapes["v" if letter == "v" else "c"]
+        if num not in table:
+            return
+        for e, (kind, n) in zip(idx, table[num][1]):
+            setno, fixed = (n, 0) if kind == "s" else (0, n)
+            use = None
+            if e.kind == "map":
+                use = (e.args[0], self.index_set(e.args[1]), setno, fixed)
+            elif e.kind == "first":
+                use = (e.args[0], -1, setno, fixed)
+            elif e.kind == "name" and e.args[0] in self.local_maps and not self.index_set(e):
+                use = self.local_maps[e.args[0]] + (setno, fixed)
+            elif fixed and self.index_set(e):
+                use = (0, self.index_set(e), 0, fixed)
+            if use is not None and use not in self.position_uses:
+                self.position_uses.append(use)
+
     def array(self, n):
         name, idx = n.args
         m = ARRAY.match(name)
         letter, num = m.group(1), int(m.group(2))
+        self.note_positions(letter, num, idx)
         codes = []
         for e in idx:
             v = self.value(e)
@@ -913,6 +949,9 @@ class Emitter:
                 out.extend(self.prelude(pad))
                 out.append("%sconst %s %s = %s;" % (pad, ctype, cname(name), v.code))
                 self.locals[name] = v.type
+                if s.kw["value"].kind == "map":
+                    mp = s.kw["value"]
+                    self.local_maps[name] = (mp.args[0], self.index_set(mp.args[1]))
             elif s.kind == "assert":
                 if kind != "assertion":
                     self.err("assert in a %s" % kind)
@@ -1006,9 +1045,11 @@ def check_body(r, shapes, report):
 def emit_body(r, shapes=None):
     try:
         stmts = _parse(r)
-        lines = Emitter(r, shapes).statements(stmts, 4)
+        em = Emitter(r, shapes)
+        lines = em.statements(stmts, 4)
     except BodyError as e:
         raise TableError(e.path, e.line, "%s: %s" % (r.name, e.message))
+    r.position_uses = em.position_uses
     out = ["template <class X>", "void body_%s(X& x) {" % r.name]
     out.extend(lines)
     out.append("}")

@@ -116,8 +116,19 @@ def routine_lines(r, shapes):
     out.append(header_of(r))
     if r.body is not None:
         out.extend(emit_body(r, shapes))
+        uses = getattr(r, "position_uses", [])
+        if uses:
+            # what the body's positions rely on, checked before it runs
+            out.append("constexpr gen::position_use p_%s[] = {%s};"
+                       % (r.name, ", ".join("{%d, %d, %d, %d}" % u for u in uses)))
         out.append("void %s(generated_program::sequencer_args& a) {" % r.name)
-        out.append("    gen::run(r_%s, a, [](auto& x) { body_%s(x); });" % (r.name, r.name))
+        if uses:
+            out.append("    gen::run(r_%s, a, [](auto& x) {" % r.name)
+            out.append("        gen::check_positions(p_%s);" % r.name)
+            out.append("        body_%s(x);" % r.name)
+            out.append("    });")
+        else:
+            out.append("    gen::run(r_%s, a, [](auto& x) { body_%s(x); });" % (r.name, r.name))
     else:
         out.append("void %s(generated_program::sequencer_args& a) { gen::run(r_%s, a); }" % (r.name, r.name))
         return out
