@@ -362,6 +362,42 @@ class Notation(unittest.TestCase):
                 self.assertEqual(emitted(header, body), lines)
 
 
+class EquationSequencers(unittest.TestCase):
+    def test_library_and_compiled_calls_per_sequencer_are_the_stated_counts(self):
+        """The generated equation sequencers call as many library-computed and compiled
+        submatrices, in each sequencer, as the sequencer's stated totals say."""
+        import re
+        tables = os.path.join(ROOT, "tools", "ormasim", "tables")
+        generated = os.path.join(ROOT, "ormasim", "generated")
+        stated = {}
+        for name in sorted(os.listdir(tables)):
+            seq = None
+            for line in read(os.path.join(tables, name)).splitlines():
+                m = re.match(r"sequencer (m\d{5}) kind=equations", line)
+                if m:
+                    seq = m.group(1)
+                    continue
+                m = re.match(r"  # total: \d+ submatri(?:ces|x calls).*?, (\d+) compiled, (\d+) library", line)
+                if seq and m:
+                    stated[seq] = (int(m.group(1)), int(m.group(2)))
+                    seq = None
+        self.assertEqual(len(stated), 30)
+        for name in sorted(os.listdir(generated)):
+            if not name.endswith(".cpp"):
+                continue
+            text = read(os.path.join(generated, name))
+            for m in re.finditer(r"^void (m\d{5})\(generated_program::sequencer_args& a\) \{\n(.*?)^\}", text,
+                                 re.S | re.M):
+                if m.group(1) not in stated:
+                    continue
+                body = m.group(2)
+                compiled = len(re.findall(r"^\s+s\d{5}\(a\);", body, re.M))
+                library = body.count("simulation_frame::library_submatrix(a);")
+                with self.subTest(m.group(1)):
+                    self.assertEqual((compiled, library), stated.pop(m.group(1)))
+        self.assertEqual(stated, {})
+
+
 class Representative(unittest.TestCase):
     def test_the_fixture_checks_clean(self):
         code, out = run("--check", "--no-model-rules", "--shapes", SHAPES,
