@@ -137,6 +137,10 @@ FAULTS = [
      "when takes a condition without refusing operations"),
     ("error_index without a division or assertion", "base.txt", "name=ROWS\n", "name=ROWS error_index=i\n", False, 11,
      "error_index= but no guarded division or assertion records indices"),
+    ("a conditional store in a submatrix", "base.txt", "variable=v3 vcno=3 cvno=3\n  inputs c00002\nend",
+     "variable=v3 vcno=3 cvno=3\n  inputs c00002\n  body\n    loop i over s1\n      when c00002(i) > 0\n"
+     "        term col=1 value=c00002(i)\n      end\n      row\n    end\n  end\nend", False, 41,
+     "when holds stores: a submatrix stores nothing"),
     ("id01 of an integer", "base.txt", "sum(j in s2, c00001(i,j))", "float(id01(i))", False, 15, "id01 takes a real value"),
 ]
 
