@@ -667,3 +667,41 @@ TEST(description_source, updated_coefficients_with_a_range_are_those_the_updates
     EXPECT_EQ(ranged_and_updated, tested);
     EXPECT_EQ(tested.size(), 44u);
 }
+
+// A post-simulation coefficient is allocated as soon as the SET statements of all its sets have
+// run: the allocation steps of the sequencers follow the last of them.
+TEST(description_source, post_simulation_allocations_follow_the_sets_of_their_coefficients) {
+    std::map<std::string, int> set_statement;  // set name -> its statement number
+    const json& list = source().at("statements");
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].contains("set")) set_statement[list[i].at("set").at("name").get<std::string>()] = static_cast<int>(i) + 1;
+    }
+    const std::regex set_line(R"(^\s*set (\d+))"), call_line(R"(^\s*call s\d+\s+# IG (\d+))"),
+        alloc_line(R"(^\s*postsim_alloc c(\d+))");
+    const json& coefficients = source().at("coefficients");
+    int allocations = 0;
+    for (const auto& e : fs::directory_iterator(source_dir + "/tools/ormasim/tables")) {
+        std::ifstream in(e.path());
+        int last = 0, last_set = 0;  // the statement the sequencer ran last, the last SET statement
+        for (std::string line; std::getline(in, line);) {
+            std::smatch m;
+            if (std::regex_search(line, m, set_line)) {
+                last = last_set = std::stoi(m[1].str());
+            } else if (std::regex_search(line, m, call_line)) {
+                last = std::stoi(m[1].str());
+            } else if (std::regex_search(line, m, alloc_line)) {
+                ++allocations;
+                const json& c = coefficients.at(static_cast<std::size_t>(std::stoi(m[1].str()) - 1));
+                int latest = 0;
+                for (const json& a : c.at("args")) latest = std::max(latest, set_statement.at(a.get<std::string>()));
+                EXPECT_LE(latest, last) << c;
+                // and no later: it follows the SET statement of the last of its sets
+                if (latest > 0) {
+                    EXPECT_EQ(latest, last_set) << c;
+                }
+                EXPECT_TRUE(list.at(static_cast<std::size_t>(latest - 1)).contains("set")) << c;
+            }
+        }
+    }
+    EXPECT_EQ(allocations, 41);
+}
