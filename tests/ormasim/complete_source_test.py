@@ -202,10 +202,19 @@ class Refusals(unittest.TestCase):
              source, "the ZERODIVIDE of the source at statement 20 sets both 0, not both 1"),
             ("post-simulation zero-divide of another case", ("both value=0 postsim_only", "zero_by_zero value=0 postsim_only"),
              source, "sets both 0, not zero_by_zero 0"),
-            ("a set in the post-simulation part", None, set_in_part,
+            ("a set in the post-simulation part", ("  rw 22\n", ""), set_in_part,
              "statement 22 (set) lies in the post-simulation part (statements 20 to 24)"),
             ("two routines, one statement", ("ig=10 coefficient=c00004", "ig=9 coefficient=c00004"), source,
              "statement 9 is also that of s00003"),
+        ]
+        cases += [
+            # the steps' statements
+            ("SET step at a formula", ("  set 19\n", "  set 17\n"), source,
+             "statement 17 of the source is a formula, not a set statement"),
+            ("READ/WRITE step at a set", ("  rw 6\n", "  rw 5\n"), source,
+             "statement 5 of the source is a subset, not a rw statement"),
+            ("equation of another name", ("equation E_two eqno=2", "equation E_three eqno=2"), source,
+             "equation E_two, not E_three"),
         ]
         for what, planted, data, words in cases:
             with self.subTest(what), tempfile.TemporaryDirectory() as d:

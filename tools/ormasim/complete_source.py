@@ -23,7 +23,9 @@ the step follows). The sets the part's coefficients range over stay outside it: 
 part would be unknown to an ordinary coefficient over it.
 
 Everything else in the source stays as it is. A statement number, routine kind or name of the
-tables that the source does not match is refused with one line on standard error, exit 1.
+tables that the source does not match (also a SET, SUBSET, READ/WRITE, membership step, an
+equation block or a backsolve at a statement of another kind, name or equation number) is
+refused with one line on standard error, exit 1.
 """
 
 import glob
@@ -118,7 +120,47 @@ def load_tables(tables_dir):
         raise Refused(str(e))
 
 
-def statement_routines(src, routines):
+def check_steps(src, sequencers, routines):
+    """The statements the sequencers' steps and the equation and backsolve routines stand at
+    are of their kinds in the source, an equation of its name and number."""
+    step_kinds = {"set": ("set",), "subset": ("subset",), "rw": ("read", "write", "display", "transfer"),
+                  "membership": ("membership",)}
+    for q in sequencers:
+        for item in q.items:
+            if isinstance(item, ormasim_tables.Equation):
+                check_equation(src, item.keys.get("ig"), item.name, item.keys.get("eqno"), item.block.where())
+                continue
+            step = item
+            if step.keyword not in step_kinds or not step.line.args:
+                continue
+            ig = step_statement(step, {})
+            s = src.statement(ig, step.line.where())
+            if statement_kind(s) not in step_kinds[step.keyword]:
+                raise Refused("%s: statement %d of the source is a %s, not a %s statement" %
+                              (step.line.where(), ig, statement_kind(s), step.keyword))
+    for r in routines:
+        if r.kind == "backsolve":
+            check_equation(src, r.keys.get("ig"), r.keys.get("equation"), r.keys.get("eqno"), r.where())
+
+
+def check_equation(src, ig, name, eqno, where):
+    if ig is None:
+        return
+    try:
+        ig = int(ig)
+    except ValueError:
+        raise Refused("%s: ig=%r is not a statement number" % (where, ig))
+    s = src.statement(ig, where)
+    if "equation" not in s:
+        raise Refused("%s: statement %d of the source is a %s, not an equation" % (where, ig, statement_kind(s)))
+    e = s["equation"]
+    if not same(e.get("name"), name):
+        raise Refused("%s: statement %d of the source is equation %s, not %s" % (where, ig, e.get("name"), name))
+    if eqno is not None and "number" in e and str(e["number"]) != str(eqno):
+        raise Refused("%s: equation %s is number %s in the source, not %s" % (where, name, e["number"], eqno))
+
+
+def statement_routines(routines):
     """(routine, statement number) of every routine that stands for a statement of its own."""
     out = []
     for r in routines:
@@ -180,6 +222,7 @@ def post_sim_zero_divides(src, sequencers, routines):
 
 def complete(data, sequencers, routines):
     src = Source(data)
+    check_steps(src, sequencers, routines)
     expected = {"formula": "formula", "condensation": "formula", "assertion": "assertion",
                 "set_formula": "set_formula", "update": "update"}
     seen = {}
@@ -196,7 +239,7 @@ def complete(data, sequencers, routines):
 
     # Formulas, condensation formulas, set formulas, assertions and updates.
     post_sim_marks = []
-    for r, ig, where in statement_routines(src, routines):
+    for r, ig, where in statement_routines(routines):
         s = src.statement(ig, where)
         kind = statement_kind(s)
         if kind != expected[r.kind]:
@@ -220,7 +263,7 @@ def complete(data, sequencers, routines):
             if not same(s["update"], name):
                 raise Refused("%s: statement %d of the source updates %s, not %s" % (where, ig, s["update"], name))
             letter = r.keys.get("update", "p")
-            if same(s.get("kind", "p"), letter) is False:
+            if not same(s.get("kind", "p"), letter):
                 raise Refused("%s: statement %d of the source is an update of kind %s, not %s" %
                               (where, ig, s.get("kind", "p"), letter))
             uses = [src.coefficient_name(c, where) for c in read if c != cs or letter == "c"]
