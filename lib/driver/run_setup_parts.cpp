@@ -6,6 +6,7 @@
 #include "closure/closure_analysis.h"
 #include "driver/run_setup_parts.h"
 #include "manual/kvmanref.h"
+#include "model/axt_reader_stores.h"
 #include "base/mgdebg.h"
 #include "multistep/mslave.h"
 #include "multistep/servant_directories.h"
@@ -106,7 +107,8 @@ void master_setup(const run_startup::program_run& r, const values& v) {
     }
     if (v.files.usoebc) termination::error_stop("REVERI", "E-Cannot be a master since are using existing EQ/BCV files", 15500);
     const program_options::settings& o = r.model.options;
-    if (v.files.pgdocp) {
+    // A model with complementarities, whatever its own approximate-run setting.
+    if (pvcomp::vars().numcp > 0) {
         if (!o.cpalsc) termination::error_stop("REVERI", "E-Not be master. Are complementarities but not doing approx run", 15500);
         if (o.cpskac) termination::error_stop("REVERI", "E-Not a master. Complementarities but not doing accurate run", 15500);
         if (v.nsubto > 0 && !o.cpsubtotonapprox) {

@@ -53,6 +53,11 @@ void report_states(const run_order::state& s);
 void coefficient_positions(int32_t csno, std::span<const int32_t> over, std::vector<int32_t>& positions, bool& argok,
                            bool& isinc, std::string& errmes);
 
+// A servant: no approximate run; the first pass of an accurate run is done (its DISPLAYs
+// and WRITEs are the master's); of a model with complementarities it runs as the accurate run
+// (a master starts servants in its accurate runs only).
+void servant_run(bool accurate);
+
 // mgcpbc on the run's variables, condensed variables and complementarities.
 void preset_closure(std::span<int32_t> excmp, std::span<int32_t> endcmp, int32_t dsset, int32_t sksset,
                     std::string& subset, bool iscmdf, std::string& errmes);

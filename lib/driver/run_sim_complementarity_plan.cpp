@@ -737,6 +737,16 @@ void report_states(const run_order::state& s) {
     if (approx_run()) act("rep-states", s);
 }
 
+void servant_run(bool accurate) {
+    if (pvcomp::vars().numcp <= 0) return;
+    cplog1a::vars().cpfstpasdoneaccrun = true;
+    if (accurate) {
+        cplog1::vars().cpdoap = false;
+        cplog1::vars().cpdoac = true;
+    }
+    mirror_mode();
+}
+
 bool solution_top_waits() { return approx_run() && !cplog7::vars().cpskac; }
 
 void install(run_startup::program_run& r, run_passes::pass_state& ps, run_order::phases& p) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/fixed_text.h"
+#include "complementarity/cp_blocks.h"
 #include "base/kv_output.h"
 #include "base/kvbas1_variables.h"
 #include "base/mgdebg.h"
@@ -33,7 +34,8 @@ namespace {
 
 constexpr std::string_view caller = "REVERI";
 
-bool is_master() { return mslave::vars().ismaster; }
+// The approximate run of a model with complementarities is one calculation: no servants.
+bool is_master() { return mslave::vars().ismaster && !cplog1::vars().cpdoap; }
 
 bool planned(int32_t k) { return mslave_methods::vars().dokmstslbyslave[mslave_methods::slot(k)]; }
 
@@ -158,7 +160,7 @@ servant_job_files::job_values job_of_the_subinterval(const run_startup::program_
     v.sidone = s.sidone;
     v.silen = s.silen;
     v.sitot = s.sitot;
-    v.cpdoac = false;  // the accurate run of a complementarity model does not start servants
+    v.cpdoac = cplog1::vars().cpdoac;  // the servants of an accurate run take its shocks
     v.dopostsimpass1 = run_setup::vars().dopostsimpass1;
     v.piv2lh2valid = pivot_work_file::vars().piv2lh2valid;
     return v;

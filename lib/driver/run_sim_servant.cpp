@@ -6,6 +6,8 @@
 
 #include "base/clock.h"
 #include "base/fixed_text.h"
+#include "complementarity/cp_blocks.h"
+#include "driver/run_sim_complementarity.h"
 #include "base/kv_output.h"
 #include "base/mgdebg.h"
 #include "base/run_state.h"
@@ -69,6 +71,9 @@ void read_subinterval(std::string& errmes) {
                                 termination::ordinary_error);
     }
     v.ksint_read = true;
+    // A master of a model with complementarities starts servants in its accurate runs only:
+    // such a servant runs as that run from its first pass.
+    run_sim_complementarity::servant_run(true);
 }
 
 void skip_line(std::string_view what) {
@@ -189,6 +194,10 @@ void first_step_from_master(std::string& errmes) {
     servant_job_files::mgrjsl("rest", job_file(), pvinc1::run().totrow, v.job, errmes);
     run_sim::stop_on_error(errmes);
     pivot_work_file::vars().piv2lh2valid = v.job.piv2lh2valid;
+    if (v.job.cpdoac != cplog1::vars().cpdoac) {
+        termination::error_stop(caller, "E-Servant and master not both in the accurate complementarity run",
+                                termination::internal_error);
+    }
     if (mgpf1::vars().rcpu) run_sim::vars().action.report("[CPU for simulation is ", "Elapsed time for simulation is:");
     run_sim::vars().first_solve.start();
 }

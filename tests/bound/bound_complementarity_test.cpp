@@ -482,5 +482,90 @@ TEST_F(BoundComplementarity, AutomaticAccuracyRedoesSubintervalsWithTheirApproxi
     }
 }
 
+// A master with servants: the approximate run is one calculation and starts none; the
+// accurate run hands its later calculations to servants, which take its closure and shocks,
+// and the results are those of the same run in one process.
+TEST_F(BoundComplementarity, ServantsOfTheAccurateRunGiveTheOneProcessResults) {
+    struct row {
+        const char* name;
+        const char* steps;
+        int subintervals;
+        int servants;  // started per accurate run
+    };
+    const row rows[] = {
+        {"masone", "2 4 6", 1, 2},
+        {"mastwo", "4 8", 2, 1},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.name);
+        const std::string body = "method = euler ;\nsteps = " + std::string(c.steps) + " ;\nsubintervals = " +
+                                 std::to_string(c.subintervals) +
+                                 " ;\nexogenous p_mrk ;\nrest endogenous ;\nshock p_mrk = -60 ;\n"
+                                 "complementarity steps_approx_run = 10 ;\n";
+        const std::string single = std::string(c.name) + "one";
+        const auto one = run(single, command_file(single, body));
+        ASSERT_EQ(one.exit_status, 0) << one.out << one.err;
+        std::ofstream(dir.file(std::string(c.name) + ".cmf")) << command_file(c.name, body);
+        const auto r = test_support::run_child(BOUND_PROGRAM, {"-cmf", std::string(c.name) + ".cmf", "-serv2"}, dir.str(),
+                                               "", {"TEMP=" + dir.file("tmp")});
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        const std::string started = "[Servant to do multi-step calculation ";
+        EXPECT_EQ(count(r.out, started), c.servants * c.subintervals) << r.out;
+        // No servant during an approximate run.
+        for (const std::string& approx : approximate_runs(r.out)) EXPECT_FALSE(contains(approx, started)) << approx;
+        double floor = 0.0;
+        const levels want = updated(single, floor);
+        const levels got = updated(c.name, floor);
+        EXPECT_NEAR(got.pmrk, want.pmrk, 1e-6);
+        EXPECT_NEAR(got.pstd, want.pstd, 1e-6);
+        EXPECT_NEAR(got.gsup, want.gsup, 1e-6);
+        const levels oracle = solve_at(written, -60.0, 1.0);
+        EXPECT_NEAR(got.pstd, oracle.pstd, levels_tolerance);
+        EXPECT_NEAR(got.gsup, oracle.gsup, levels_tolerance);
+        const results a = results_of(headers(single + ".sl4"));
+        const results b = results_of(headers(std::string(c.name) + ".sl4"));
+        ASSERT_EQ(a.size(), b.size());
+        for (const auto& [variable, value] : a) {
+            ASSERT_TRUE(b.contains(variable)) << variable;
+            EXPECT_NEAR(b.at(variable), value, 1e-5) << variable;
+        }
+    }
+}
+
+// What a master of a model with complementarities refuses: no approximate run, and subtotals
+// not done on the approximate run. Nothing new stays.
+TEST_F(BoundComplementarity, MasterRefusesRunsItCannotHandOn) {
+    struct row {
+        const char* name;
+        const char* extra;
+        const char* message;
+        const char* error;
+    };
+    const row rows[] = {
+        {"noapprox", "complementarity do_approx_run = no ;\n", nullptr,
+         "E-Not be master. Are complementarities but not doing approx run"},
+        {"subacc", "complementarity subtotals = accurate ;\nsubtotal p_mrk = market ;\n",
+         "%% Cannot be a master. There are complementarities and subtotals\n    but you are not doing subtotals on the "
+         "approximate run.",
+         "E-When a master, complement subtots must be done on approx run"},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir.file(std::string(c.name) + ".cmf"))
+            << command_file(c.name, "method = euler ;\nsteps = 2 4 6 ;\nexogenous p_mrk ;\nrest endogenous ;\n"
+                                    "shock p_mrk = -60 ;\n" + std::string(c.extra));
+        const auto r = test_support::run_child(BOUND_PROGRAM, {"-cmf", std::string(c.name) + ".cmf", "-serv2"}, dir.str(),
+                                               "", {"TEMP=" + dir.file("tmp")});
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        if (c.message) {
+            EXPECT_TRUE(contains(r.out, c.message)) << r.out;
+        }
+        EXPECT_TRUE(contains(r.out, c.error)) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file(std::string(c.name) + ".sl4")));
+        EXPECT_FALSE(fs::exists(dir.file(std::string(c.name) + "-upd.har")));
+        EXPECT_FALSE(fs::exists(dir.file(std::string(c.name) + "-ms2")));
+    }
+}
+
 }  // namespace
 }  // namespace bound_test
