@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -464,6 +465,54 @@ TEST_F(example_database, the_parameter_program_on_its_sets_writes_what_the_sourc
         }
     }
     EXPECT_EQ(reads, 18);
+}
+#endif
+
+#if defined(ORMAPAR_PROGRAM) && defined(DESCRIBE_PROGRAM) && defined(ORMASIM_PROGRAM)
+// The source written by the description writer (the equations' entries still being authored set
+// aside: their open marks are dropped, they carry no library-written terms yet) and the program
+// run on the example database without a simulation: every statement of the reads-and-formulas
+// phase runs, the subsets, assertions and range tests hold, and the model's own balance checks
+// come out zero to single precision.
+TEST_F(example_database, the_program_reads_it_and_its_own_balance_checks_are_zero) {
+    namespace fs = std::filesystem;
+    const std::string dir = scratch_->str() + "/run";
+    fs::create_directories(dir);
+    for (const char* f : {"sets.har", "data.har"}) fs::copy_file(scratch_->str() + "/" + f, dir + "/" + f);
+    fs::copy_file(ORMASIM_PROGRAM, dir + "/ormasim");
+    nlohmann::json source = model_source();
+    for (auto& s : source.at("statements")) {
+        if (s.contains("equation")) s.erase("open");
+    }
+    std::ofstream(dir + "/source.json") << source.dump();
+    const auto described = test_support::run_child(DESCRIBE_PROGRAM, {"source.json", "ormasim"}, dir);
+    ASSERT_EQ(described.exit_status, 0) << described.err;
+    std::ofstream(dir + "/par.cmf") << "file SETDATA = sets.har ;\nfile PAROUT = par.har ;\n";
+    ASSERT_EQ(test_support::run_child(ORMAPAR_PROGRAM, {"-cmf", "par.cmf"}, dir).exit_status, 0);
+    std::ofstream(dir + "/run.cmf") << "file ORMASETS = sets.har ;\nfile ORMADATA = data.har ;\n"
+                                       "file ORMAPARM = par.har ;\nfile ORMAOUT = out.har ;\n"
+                                       "updated file ORMADATA = upd.har ;\nlog file = run.log ;\n"
+                                       "simulation = no ;\n";
+    const auto run = test_support::run_child(dir + "/ormasim", {"-cmf", "run.cmf"}, dir);
+    ASSERT_EQ(run.exit_status, 0) << run.out;
+    // the one warning: without a simulation the post-simulation statements are left out
+    EXPECT_NE(run.out.find("The program has completed without error."), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("There was 1 W-Postsim actions will be ignored"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("There were"), std::string::npos) << run.out;  // no other warning
+    const file_headers out = read_back("out.har", dir);
+    // the checks as differences of value flows (O...) and, the second time, as percentages of
+    // the flow checked (Q...); VOSCHK's percentage of a make entry that is zero is the
+    // zero-by-zero default, so it is looked at only where the activity makes the good
+    const double flows = 1.0;  // the example's flows are of order 1 to 100: an absolute bound
+    for (const char* h : {"O411", "Q411", "O412", "Q412", "O413", "Q413", "O414", "Q414", "O415"}) {
+        ASSERT_TRUE(out.count(h)) << h;
+        for (double x : out.at(h).values) EXPECT_LT(std::abs(x), 1e-4 * flows) << h << " " << out.at(h).coefficient;
+    }
+    const header& percent = out.at("Q415");
+    const std::size_t NI = size("GOOD"), NR = size("LNDS");
+    for (std::size_t r = 0; r < NR; ++r) {
+        for (std::size_t i = 0; i < NI; ++i) EXPECT_LT(std::abs(percent.values.at(percent.at({i, i, r}))), 1e-4) << i;
+    }
 }
 #endif
 
