@@ -339,7 +339,11 @@ TEST(description_source, equations_have_the_row_sets_of_their_compiled_terms_and
         const std::string name = e.at("name").get<std::string>();
         const auto it = rows.find(name);
         if (it == rows.end()) {
-            EXPECT_FALSE(e.contains("args")) << name << ": row sets the tables do not show are open";
+            // Library-only equations: their row sets come with their terms.
+            if (e.value("status", "c") == "c") {
+                EXPECT_TRUE(e.contains("args")) << name;
+                EXPECT_EQ(e.value("indices", json::array()).size(), e.value("args", json::array()).size()) << name;
+            }
             continue;
         }
         ASSERT_EQ(it->second.size(), 1u) << name << ": its submatrices disagree on the rows";
@@ -350,6 +354,93 @@ TEST(description_source, equations_have_the_row_sets_of_their_compiled_terms_and
         ++checked;
     }
     EXPECT_EQ(checked, 256u);  // 159 equations with compiled terms and 97 backsolved ones
+}
+
+// Each equation block of the tables as the sequencers walk it: the variable numbers of its
+// compiled submatrices in order, 0 where a library-written one lies.
+std::map<std::string, std::vector<int>> table_submatrices() {
+    std::map<int, int> vcno_of;  // compiled routine number -> variable number
+    const std::regex header(R"(^routine s(\d+) kind=submatrix .*vcno=(\d+).*)");
+    const std::regex equation(R"(^\s*equation (\S+)(\s.*)?$)");
+    const std::regex call(R"(^\s*call s(\d+).*)");
+    const std::regex library(R"(^\s*library s\d+\s*$)");
+    const std::regex end(R"(^\s*end\s*$)");
+    std::vector<std::pair<std::string, std::vector<int>>> blocks;  // routine numbers, -1 library
+    for (const auto& e : fs::directory_iterator(source_dir + "/tools/ormasim/tables")) {
+        std::ifstream in(e.path());
+        bool in_block = false;
+        for (std::string raw; std::getline(in, raw);) {
+            const std::string line = strip_comment(raw);
+            std::smatch m;
+            if (std::regex_match(line, m, header)) {
+                vcno_of[std::stoi(m[1].str())] = std::stoi(m[2].str());
+            } else if (std::regex_match(line, m, equation)) {
+                blocks.push_back({m[1].str(), {}});
+                in_block = true;
+            } else if (std::regex_match(line, end)) {
+                in_block = false;
+            } else if (in_block && std::regex_match(line, m, call)) {
+                blocks.back().second.push_back(std::stoi(m[1].str()));
+            } else if (in_block && std::regex_match(line, library)) {
+                blocks.back().second.push_back(-1);
+            }
+        }
+    }
+    std::map<std::string, std::vector<int>> out;
+    for (const auto& [name, routines] : blocks) {
+        std::vector<int>& v = out[name];
+        for (const int r : routines) v.push_back(r < 0 ? 0 : vcno_of.at(r));
+    }
+    return out;
+}
+
+// The library-written terms fill the tables' library slots one for one, and with the compiled
+// submatrices their variables rise strictly through each equation (the order in which the
+// program meets them); every variable of the condensed system has a submatrix somewhere.
+TEST(description_source, library_terms_fill_the_slots_between_their_compiled_neighbours) {
+    std::map<std::string, int> number_of;
+    std::set<int> solved;
+    int k = 0;
+    for (const json& v : source().at("variables")) {
+        ++k;
+        number_of[v.at("name").get<std::string>()] = k;
+        if (v.value("status", "c") == "c" && v.contains("args")) solved.insert(k);
+    }
+    const auto blocks = table_submatrices();
+    std::set<int> used;
+    std::size_t slots = 0;
+    for (const json& s : source().at("statements")) {
+        if (!s.contains("equation")) continue;
+        const json& e = s.at("equation");
+        const std::string name = e.at("name").get<std::string>();
+        const json terms = e.value("terms", json::array());
+        const auto it = blocks.find(name);
+        if (it == blocks.end()) {
+            EXPECT_TRUE(terms.empty()) << name;
+            continue;
+        }
+        std::vector<int> order;
+        std::size_t next = 0;
+        for (const int vcno : it->second) {
+            if (vcno != 0) {
+                order.push_back(vcno);
+                continue;
+            }
+            ++slots;
+            ASSERT_LT(next, terms.size()) << name << ": fewer terms than library slots";
+            const std::string variable = terms.at(next++).at("variable").get<std::string>();
+            ASSERT_TRUE(number_of.count(variable)) << name << ": " << variable;
+            order.push_back(number_of.at(variable));
+        }
+        EXPECT_EQ(next, terms.size()) << name << ": more terms than library slots";
+        for (std::size_t i = 1; i < order.size(); ++i) EXPECT_LT(order[i - 1], order[i]) << name << " at " << i;
+        for (const int v : order) {
+            EXPECT_TRUE(solved.count(v)) << name << ": variable " << v << " is not in the condensed system";
+            used.insert(v);
+        }
+    }
+    EXPECT_EQ(slots, 501u);
+    for (const int v : solved) EXPECT_TRUE(used.count(v)) << "variable " << v << " has no submatrix";
 }
 
 TEST(description_source, coefficients_and_variables_have_the_storage_shapes) {
