@@ -21,6 +21,7 @@
 #include "equations/store_sizes.h"
 #include "extra/extra_statements.h"
 #include "multistep/mslave.h"
+#include "driver/run_sim_complementarity.h"
 #include "runfiles/data_files.h"
 #include "runfiles/file_checks.h"
 #include "runfiles/run_files.h"
@@ -313,6 +314,7 @@ void run_setup(run_startup::program_run& r, run_passes::pass_state& ps, run_orde
     if (v.pgdsim) mgclos(v.doclos, v.doshck, v.isfnlv, kvcm::vars().store, errmes);
     mgcsbt(o.iscmdf, v.pgdsim, v.nsubto, errmes);
     v.nsubtoac = v.nsubto;
+    run_sim_complementarity::approximate_solution_subtotal(r.model.options, v.pgdsim, v.nsubto, v.nsubtoac);
     cpu_tables(errmes);
     banner(r);
     what_the_program_can_do(r, v, errmes);

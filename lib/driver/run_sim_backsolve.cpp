@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "complementarity/cp_blocks.h"
+#include "driver/run_sim_complementarity.h"
 #include "base/kv_output.h"
 #include "base/mgdebg.h"
 #include "base/run_control.h"
@@ -88,7 +90,7 @@ namespace {
 
 // Slot ksubto of the subinterval: the calculations extrapolated (or the one taken) and
 // combined with the earlier subintervals.
-void combine_slot(const run_order::state& s, int32_t ksubto, std::string& errmes) {
+void combine_slot(const run_order::state& s, int32_t ksubto, std::string& errmes, bool approximate_subtotal = false) {
     const auto& k = mgrun1::counters();
     const auto& p = pvinc5::sol();
     const auto& f = run_files::vars();
@@ -111,6 +113,7 @@ void combine_slot(const run_order::state& s, int32_t ksubto, std::string& errmes
     slot.pnsop = f.mglg1.pnsop;
     slot.ensun = f.mgun1.ensun;
     slot.ensop = f.mglg1.ensop;
+    slot.cpsubtotapproxspecial = approximate_subtotal;
     bool kpslx = false;
     multistep::extrapolation_report report;
     // The counts of the figures of agreement are wanted whether or not the report is written.
@@ -200,7 +203,12 @@ void backsolve(const generated_program::description& d, run_startup::program_run
     if (s.isextp && f.mglg1.pnsop) kvrew(f.mgun1.pnsun, errmes);
     int32_t count = 0;
     pvinc5::mgarmstsol(true, count, mgdebg::debg(123), errmes);
-    if (s.combination && f.mglg1.ensop) kvrew(f.mgun1.ensun, errmes);
+    // An accurate complementarity run whose approximate run calculated the subtotals combines
+    // the cumulative solution only, after the subtotals that the approximate run combined.
+    const bool approximate_subtotals = s.combination && cplog1::vars().cpdoac &&
+                                       run_sim_complementarity::subtotals_on_approximate_run();
+    if (approximate_subtotals) run_sim_complementarity::accurate_combination_top();
+    if (s.combination && f.mglg1.ensop && !(approximate_subtotals && p.nsubto > 0)) kvrew(f.mgun1.ensun, errmes);
     auto& dispatch = mgrun1::dispatch();
     const bool echo = dispatch.echo1;
     bool first = true;
@@ -210,6 +218,7 @@ void backsolve(const generated_program::description& d, run_startup::program_run
     for (const int32_t ksubto : columns) {
         dispatch.echo1 = ksubto == 1 ? echo : false;
         if (s.combination) {
+            if (approximate_subtotals && ksubto > 1) continue;
             combine_slot(s, ksubto, errmes);
         } else {
             backsolve_slot(d, ps, ksubto, first, errmes);
@@ -220,6 +229,20 @@ void backsolve(const generated_program::description& d, run_startup::program_run
     if (s.combination && !s.config.autacc && last_subinterval()) solution_results(r, s, "MGGSBS1", errmes);
     if (s.isextp && mgpf1::vars().rcpu) v.action.report("[CPU for extrapolation is ", "Elapsed time for extrapolation is:");
     pvinc5::mgwdmstsol(p.dim1_mstsol, mgdebg::debg(123), errmes);
+}
+
+void combine_approximate_subtotals(const run_order::state& s, std::string& errmes) {
+    auto& p = pvinc5::sol();
+    const auto& f = run_files::vars();
+    if (s.config.extrap && s.isextp) {
+        termination::error_stop("REVERI", "E-Do not expect ISEXPT to be true", termination::internal_error);
+    }
+    int32_t count = 0;
+    pvinc5::mgarmstsol(true, count, mgdebg::debg(123), errmes);
+    if (f.mglg1.pnsop) kvrew(f.mgun1.pnsun, errmes);
+    for (int32_t ksubto = 2; ksubto <= run_setup::vars().nsubtoac + 1; ++ksubto) combine_slot(s, ksubto, errmes, true);
+    pvinc5::mgwdmstsol(p.dim1_mstsol, mgdebg::debg(123), errmes);
+    stop_on_error(errmes);
 }
 
 void update(const generated_program::description& d, run_startup::program_run& r, run_passes::pass_state& ps,

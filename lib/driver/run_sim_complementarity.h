@@ -14,6 +14,7 @@
 #include "driver/run_order.h"
 #include "driver/run_pass_phases.h"
 #include "driver/run_startup_program.h"
+#include "startup/program_options.h"
 
 namespace run_sim_complementarity {
 
@@ -57,6 +58,16 @@ void coefficient_positions(int32_t csno, std::span<const int32_t> over, std::vec
 // and WRITEs are the master's); of a model with complementarities it runs as the accurate run
 // (a master starts servants in its accurate runs only).
 void servant_run(bool accurate);
+
+// After the subtotal statements are counted: whether the approximate run's cumulative solution
+// becomes a subtotal of its own (its letter in /cpch2/, one more subtotal), and none in a
+// servant of a model with complementarities.
+void approximate_solution_subtotal(const program_options::settings& o, bool pgdsim, int32_t& nsubto, int32_t& nsubtoac);
+// The subtotals are calculated on the approximate runs.
+bool subtotals_on_approximate_run();
+// The combination pass of an accurate run whose subtotals the approximate run calculated:
+// the subtotal count and the work files' open flags of the run come back.
+void accurate_combination_top();
 
 // mgcpbc on the run's variables, condensed variables and complementarities.
 void preset_closure(std::span<int32_t> excmp, std::span<int32_t> endcmp, int32_t dsset, int32_t sksset,

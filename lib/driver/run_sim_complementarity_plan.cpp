@@ -72,6 +72,8 @@ struct plan_state {
     int32_t redos = 0;             // steps of the approximate runs redone
     bool accurate_begun = false;   // an accurate run has started
     run_passes::pass_state* passes = nullptr;  // the WRITE and DISPLAY settings of the passes
+    // The open flags of the PNS and ENS work files as the run's set-up left them.
+    bool files_kept = false, pnsop = false, ensop = false;
     // The Command file's complementarity options, taken once.
     bool options_taken = false;
     bool cpalsc = true;
@@ -505,6 +507,26 @@ void back_to_step_start() {
     run_sim::put_back_updated_values(plan().updated, errmes);
 }
 
+// The subtotals are calculated in one of the two runs: there the run's count and the work
+// files of the earlier subintervals' results, none in the other.
+void subtotals_of_the_run(bool here) {
+    plan_state& st = plan();
+    auto& f = run_files::vars();
+    if (!st.files_kept) {
+        st.files_kept = true;
+        st.pnsop = f.mglg1.pnsop;
+        st.ensop = f.mglg1.ensop;
+    }
+    const int32_t n = run_setup::vars().nsubtoac;
+    pvinc5::sol().nsubto = here ? n : 0;
+    if (here && n > 0) {
+        f.mglg1.pnsop = st.pnsop;
+        f.mglg1.ensop = st.ensop;
+    } else {
+        f.mglg1.pnsop = f.mglg1.ensop = false;
+    }
+}
+
 // Top of a subinterval: the approximate run starts, or, when it has just ended, the accurate run.
 void subinterval_top(run_startup::program_run& r, run_order::state& s) {
     auto& l = cplog1::vars();
@@ -537,12 +559,14 @@ void subinterval_top(run_startup::program_run& r, run_order::state& s) {
         install_settings(x, s);
         l.cpdoap = true;
         l.cpdoac = false;
+        subtotals_of_the_run(subtotals_on_approximate_run());
         cplog2::vars().cpvrsl = !mgdebg::is_on(182);
         cpdbl2::vars().cpsdon = 0.0;
         cpdbl3::vars().cpstot = 0.0;
     } else {
         l.cpdoap = false;
         l.cpdoac = true;
+        subtotals_of_the_run(!subtotals_on_approximate_run());
     }
     mirror_mode();
 }
@@ -609,6 +633,13 @@ bool end_of_approx_step(run_order::state& s) {
 void approx_end(run_startup::program_run& r, run_order::state& s) {
     auto& k = mgrun1::counters();
     std::string errmes(70, ' ');
+    // The approximate run's subtotals are complete: combined with the earlier subintervals'.
+    if (subtotals_on_approximate_run() && run_setup::vars().nsubtoac > 0) {
+        if (pvinc5::sol().nsubto != run_setup::vars().nsubtoac) {
+            termination::error_stop(caller, "E-Expect NSUBTO=NSUBTOAC here", termination::internal_error);
+        }
+        run_sim::combine_approximate_subtotals(s, errmes);
+    }
     complementarity::run_settings x = current_settings(r, s);
     complementarity::mgcppr("accurate", plan().cpstar, cplog7::vars().cpskac, x, errmes);
     run_sim::stop_on_error(errmes);
@@ -735,6 +766,42 @@ bool approximate_runs() { return mode(); }
 
 void report_states(const run_order::state& s) {
     if (approx_run()) act("rep-states", s);
+}
+
+void approximate_solution_subtotal(const program_options::settings& o, bool pgdsim, int32_t& nsubto, int32_t& nsubtoac) {
+    auto& letter = cpch2::vars().cpapproxassubtotset;
+    letter = ' ';
+    if (pvcomp::vars().numcp <= 0) return;
+    if (mslave::vars().isslave) {
+        nsubto = nsubtoac = 0;
+        return;
+    }
+    if (!pgdsim || !o.cpalsc || !o.cpsubtotonapprox) return;
+    if (o.cpapproxassubtotset == 'f' || o.cpapproxassubtotset == 'l') {
+        letter = o.cpapproxassubtotset;
+    } else if (o.cpapproxassubtotset == ' ' && nsubto > 0) {
+        letter = 'f';
+        kv_output::say(str("\\\\n (Approximate solution will be first subtotal.)"));
+    }
+    if (letter == ' ') return;
+    ++nsubto;
+    ++nsubtoac;
+}
+
+bool subtotals_on_approximate_run() {
+    return pvcomp::vars().numcp > 0 && cplog8::vars().cpsubtotonapprox && mode();
+}
+
+void accurate_combination_top() {
+    if (!cplog1::vars().cpdoac || !subtotals_on_approximate_run()) return;
+    plan_state& st = plan();
+    const int32_t n = run_setup::vars().nsubtoac;
+    pvinc5::sol().nsubto = n;
+    if (n <= 0) return;
+    auto& f = run_files::vars();
+    f.mglg1.pnsop = st.pnsop;
+    f.mglg1.ensop = st.ensop;
+    if (!f.mglg1.ensop) termination::error_stop(caller, "E-Expect ENSOP true here", termination::internal_error);
 }
 
 void servant_run(bool accurate) {

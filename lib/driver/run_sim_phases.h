@@ -155,6 +155,10 @@ void stop_on_error(const std::string& errmes, int32_t type = 15500);
 using updated_values = std::vector<std::pair<int32_t, std::vector<double>>>;
 updated_values keep_updated_values(std::string& errmes);
 void put_back_updated_values(const updated_values& kept, std::string& errmes);
+// At the end of an approximate complementarity run that calculates the subtotals: each
+// subtotal of its single calculation combined with the earlier subintervals' and kept on the
+// ENS work file for the accurate run's combination.
+void combine_approximate_subtotals(const run_order::state& s, std::string& errmes);
 // The updated values the current subinterval started from (empty for the first subinterval,
 // which starts from the data files), and the same subinterval begun again from them as a new
 // attempt (the accurate run of a model with complementarities).

@@ -177,7 +177,10 @@ void subtotals(std::string& errmes) {
     state& v = vars();
     run_setup::values& setup = run_setup::vars();
     auto& p = pvinc5::sol();
-    if (p.nsubto <= 0) return;
+    // The run's subtotals, also when the run of a complementarity model under way (the
+    // approximate or the accurate one) does not calculate them.
+    const int32_t wanted = std::max(p.nsubto, setup.nsubtoac);
+    if (wanted <= 0) return;
     const auto& c = pvinc1::vars();
     pvinc6::setupssi4(errmes);
     std::vector<int32_t> shocked_counts(c.shcomp.store().begin(), c.shcomp.store().begin() + c.numcvc);
@@ -188,20 +191,21 @@ void subtotals(std::string& errmes) {
     u.basfil = solution_file;
     u.vectle = std::span(c.cvcncp.store()).first(static_cast<std::size_t>(c.numcvc));
     u.shocked = shocked;
+    u.cpapproxassubtot = cpch2::vars().cpapproxassubtotset;
     u.read_subtotal = subtotal_statement_reader(table, shocked, "shocked exogenous", true, u.store);
     int32_t nsubtoset = 0;
     kvunit("new", v.sbtun, errmes);
     nvuist(u, v.sbtop, v.sbtun, nsubtoset, errmes);
     stop_on_error(errmes);
     pvinc6::deallssi4(errmes);
-    if (nsubtoset != p.nsubto) {
+    if (nsubtoset != wanted) {
         termination::error_stop(caller, "E - Inconsistent NSUBTO", termination::internal_error);
     }
-    kv_output::kv_to_out('t', 0, " (Number of subtotal columns is ", m_str::str_from_int(p.nsubto), ".)");
+    kv_output::kv_to_out('t', 0, " (Number of subtotal columns is ", m_str::str_from_int(wanted), ".)");
     auto& f = run_files::vars();
     f.mglg1.sbtop = v.sbtop;
     f.mgun1.sbtun = v.sbtun;
-    setup.nsubtoac = p.nsubto;
+    setup.nsubtoac = wanted;
 }
 
 void shocks(run_startup::program_run& r, std::string& errmes) {

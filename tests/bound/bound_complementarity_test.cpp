@@ -4,6 +4,7 @@
 // levels solution of the oracle (the held price on its floor, the support positive).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,13 @@ std::vector<double> numbers_after(const std::string& text, const std::string& ma
         out.push_back(std::strtod(text.c_str() + at + marker.size(), nullptr));
     }
     return out;
+}
+
+// The Solution file's header of subtotal k: 001S, 002S ...
+std::string fixed_header(std::size_t k) {
+    std::string n = std::to_string(k);
+    while (n.size() < 3) n = "0" + n;
+    return n + "S";
 }
 
 const std::string redoing = "(Redoing this step to change state more gradually.)";
@@ -564,6 +572,78 @@ TEST_F(BoundComplementarity, MasterRefusesRunsItCannotHandOn) {
         EXPECT_FALSE(fs::exists(dir.file(std::string(c.name) + ".sl4")));
         EXPECT_FALSE(fs::exists(dir.file(std::string(c.name) + "-upd.har")));
         EXPECT_FALSE(fs::exists(dir.file(std::string(c.name) + "-ms2")));
+    }
+}
+
+// The subtotals of a complementarity simulation: by default the approximate run calculates
+// them and its cumulative solution becomes subtotal 1 (or the last one, or none, as
+// "complementarity approx_as_subtot" says); with "complementarity subtotals = accurate ;" the
+// accurate run calculates them and there is no such subtotal. The support's part of the
+// market price's fall tells the runs apart: in the approximate run the support takes it only
+// on the floor, from the crossing on (3 - 1.6 = 1.4), in the accurate run, the held price
+// being shocked, all of the fall (4 - 1.6 = 2.4).
+TEST_F(BoundComplementarity, SubtotalSettingsChooseTheRunAndTheApproximateSubtotal) {
+    struct row {
+        const char* name;
+        const char* extra;
+        std::vector<std::string> descriptions;
+        std::vector<double> support;  // of each subtotal
+    };
+    const std::string approx = "Cumulative solution from approximate run";
+    const std::string mine = "market";
+    const double total = 1.4, on_floor = 3.0 - 1.6, whole_fall = 4.0 - 1.6;
+    const row rows[] = {
+        {"subfirst", "", {approx, mine}, {total, on_floor}},
+        {"sublast", "complementarity approx_as_subtot = last ;\n", {mine, approx}, {on_floor, total}},
+        {"subnone", "complementarity approx_as_subtot = no ;\n", {mine}, {on_floor}},
+        {"subacc", "complementarity subtotals = accurate ;\n", {mine}, {whole_fall}},
+        // Over two subintervals each run's subtotals are carried from the first to the second.
+        {"halffirst", "subintervals = 2 ;\n", {approx, mine}, {total, on_floor}},
+        {"halfacc", "subintervals = 2 ;\ncomplementarity subtotals = accurate ;\n", {mine}, {whole_fall}},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.name);
+        std::string cmf = model_file("fall.cmf");
+        for (const std::string from : {"fall-upd", "fall.log", "= fall ;"}) {
+            const std::size_t at = cmf.find(from);
+            ASSERT_NE(at, std::string::npos);
+            cmf.replace(at, 4 + (from[0] == '=' ? 2 : 0), from[0] == '=' ? std::string("= ") + c.name : std::string(c.name));
+        }
+        const auto r = run(c.name, cmf + "subtotal p_mrk = " + mine + " ;\n" + c.extra);
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, " (Number of subtotal columns is " + std::to_string(c.descriptions.size()) + ".)"))
+            << r.out;
+        const auto h = headers(std::string(c.name) + ".sl4");
+        const std::vector<std::string> names = h.at("VARS").texts();
+        const std::vector<std::string>& counts = h.at("ORND").values;
+        // The support's place among the endogenous results.
+        std::size_t place = 0, endogenous = 0;
+        for (std::size_t k = 0; k < names.size() && k < counts.size(); ++k) {
+            if (std::stoul(counts[k]) == 0) continue;
+            if (names[k].rfind("$sup_StdFloor", 0) == 0) place = endogenous;
+            ++endogenous;
+        }
+        for (std::size_t k = 0; k < c.support.size(); ++k) {
+            SCOPED_TRACE(k + 1);
+            const std::string header = fixed_header(k + 1);
+            ASSERT_TRUE(h.contains(header));
+            const std::vector<float> values = h.at(header).reals();
+            ASSERT_EQ(values.size(), endogenous);
+            EXPECT_NEAR(values[place], c.support[k], 2e-4);
+        }
+        EXPECT_FALSE(h.contains(fixed_header(c.support.size() + 1)));
+        const std::vector<std::string> dump = har_test::oracle_dump_lines(dir.str(), std::string(c.name) + ".sl4");
+        const auto stds =
+            std::find_if(dump.begin(), dump.end(), [](const std::string& l) { return l.starts_with("header STDS "); });
+        ASSERT_NE(stds, dump.end());
+        const auto values = std::find_if(stds, dump.end(), [](const std::string& l) { return l.starts_with("values"); });
+        ASSERT_NE(values, dump.end());
+        std::string want = "values";
+        for (const std::string& d : c.descriptions) want += " \"" + d + "\"";
+        EXPECT_EQ(*values, want);
+        // The cumulative result is the accurate run's in every case.
+        const results res = results_of(h);
+        EXPECT_NEAR(res.at("$sup_StdFloor"), total, 1e-4);
     }
 }
 
