@@ -457,7 +457,10 @@ TEST_F(BoundComplementarity, AutomaticAccuracyRedoesSubintervalsWithTheirApproxi
     for (const bool forced : {false, true}) {
         SCOPED_TRACE(forced);
         const std::string name = forced ? "forced" : "auto";
-        std::ofstream(dir.file(name + ".cmf")) << command_file(name, common + "automatic accuracy = yes ;\n");
+        // The forced run also has a subtotal: the approximate runs' subtotals of the rejected
+        // attempt are not kept.
+        std::ofstream(dir.file(name + ".cmf"))
+            << command_file(name, common + "automatic accuracy = yes ;\n" + (forced ? "subtotal p_mrk = market ;\n" : ""));
         std::vector<std::string> args{"-cmf", name + ".cmf"};
         if (forced) args.push_back("-aaflsi=1");
         const auto r = test_support::run_child(BOUND_PROGRAM, args, dir.str(), "", {"TEMP=" + dir.file("tmp")});
@@ -482,6 +485,25 @@ TEST_F(BoundComplementarity, AutomaticAccuracyRedoesSubintervalsWithTheirApproxi
             EXPECT_NEAR(fractions[0], at.into, 1e-4);
         }
         const levels got = updated(name, floor);
+        if (forced) {
+            // Subtotal 1, the approximate solution, and subtotal 2, the market price's part:
+            // both the support's whole change, which it takes on the floor only.
+            const auto h = headers("forced.sl4");
+            const results res = results_of(h);
+            ASSERT_TRUE(res.contains("$sup_StdFloor"));
+            std::size_t place = 0, endogenous = 0;
+            const std::vector<std::string> names = h.at("VARS").texts();
+            const std::vector<std::string>& counts = h.at("ORND").values;
+            for (std::size_t k = 0; k < names.size() && k < counts.size(); ++k) {
+                if (std::stoul(counts[k]) == 0) continue;
+                if (names[k].rfind("$sup_StdFloor", 0) == 0) place = endogenous;
+                ++endogenous;
+            }
+            for (const std::string header : {"001S", "002S"}) {
+                ASSERT_TRUE(h.contains(header)) << header;
+                EXPECT_NEAR(h.at(header).reals().at(place), want.gsup, 2e-4) << header;
+            }
+        }
         EXPECT_NEAR(got.pmrk, fixed_levels.pmrk, levels_tolerance);
         EXPECT_NEAR(got.pstd, fixed_levels.pstd, levels_tolerance);
         EXPECT_NEAR(got.gsup, fixed_levels.gsup, levels_tolerance);
