@@ -28,9 +28,8 @@ using axt_read::files_or_none;
 using axt_read::sets;
 using axt_read::sets_or_none;
 
-// Entries of 0 or less name no coefficient: the markers of a statement's list, a formula
-// without a left-hand coefficient, a set's size, start or end given by its kind of
-// definition. The others must name one.
+// Entries of 0 or less name no coefficient: the markers of a statement's list, a set's size,
+// start or end given by its kind of definition. The others must name one.
 void check_coefficients_if_positive(int32_t unit, std::string_view header, const mrmgcom1::column<int32_t>& c,
                                     int32_t n) {
     for (int32_t i = 1; i <= n; ++i) {
@@ -77,7 +76,7 @@ void read_formulas(int32_t unit) {
     axt_read::ints(caller, unit, "FMLM", v.fmlhsmapinfo, v.topfmlhsmapinfo);
     axt_read::texts(caller, unit, "FMIN", v.fminit, v.numfm);
     axt_read::ints(caller, unit, "FMLC", v.fmlscn, v.numfm);
-    check_coefficients_if_positive(unit, "FMLC", v.fmlscn, v.numfm);
+    axt_read::check_numbers(caller, unit, "FMLC", v.fmlscn, v.numfm, axt_read::coefficients_or_none());
     axt_read::texts(caller, unit, "FMTP", v.fmtp, v.numfm);
     axt_read::texts(caller, unit, "FMRA", v.fmhasrandom, v.numfm);
 }

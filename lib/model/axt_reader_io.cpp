@@ -84,6 +84,7 @@ int32_t scalar(std::string_view caller, int32_t unit, std::string_view header) {
 }
 
 number_range coefficients() { return {"a coefficient", 1, mrmgcom1::vars().numcs}; }
+number_range coefficients_or_none() { return {"a coefficient", 0, mrmgcom1::vars().numcs}; }
 number_range sets() { return {"a set", 1, mrmgcom1::vars().numst}; }
 number_range sets_or_none() { return {"a set", 0, mrmgcom1::vars().numst}; }
 number_range files_or_none() { return {"a file", 0, mrmgcom1::vars().numfl}; }

@@ -69,6 +69,7 @@ struct number_range {
 // The model's coefficients, sets and files as the counts of the statement file give them; "or
 // none" admits 0 besides.
 number_range coefficients();
+number_range coefficients_or_none();
 number_range sets();
 number_range sets_or_none();
 number_range files_or_none();

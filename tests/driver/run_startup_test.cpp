@@ -306,7 +306,7 @@ TEST_F(program_start, numbers_outside_the_model_in_the_table_file_are_refused) {
         {"write", R"({"WRFN": 0})", "WRFN", "entry 1 is 0, not a file number (1 to 2, or -1)"},
         {"write", R"({"WRCN": 3})", "WRCN", "entry 1 is 3, not a coefficient number (1 to 2)"},
         {"read", R"({"RDFN": -2})", "RDFN", "entry 1 is -2, not a file number (1 to 2, or -1)"},
-        {"formula", R"({"FMLC": 0})", "FMLC", "entry 1 is 0, not a coefficient number (1 to 2)"},
+        {"formula", R"({"FMLC": -1})", "FMLC", "entry 1 is -1, not a coefficient number (0 to 2)"},
         {"display", R"({"DSCN": -1})", "DSCN", "entry 1 is -1, not minus a variable number (there is none)"},
         {"transfer", R"({"TRF2": 0})", "TRF2", "entry 1 is 0, not plus or minus a file number (1 to 2)"},
         {"transfer", R"({"TRF1": 7})", "TRF1", "entry 1 is 7, not a file number (1 to 2)"},
