@@ -1,8 +1,9 @@
 // Writes the example database of the simulation program: the sets file (ORMASETS, which also
 // holds the sets the parameter program reads) and the data file (ORMADATA) of a small balanced
 // database of three lands, seven goods (coal, oil and gas roles, the grid and two kinds of
-// generated electricity, and one that carries trade), seven activities (one per good), three
-// factors (one of them capital), and the CO2 of burning the three fossil fuels. Usage:
+// generated electricity, and one that carries trade), seven activities (one per good, each
+// making a little of every other good too), three factors (one of them capital), and the CO2
+// of burning the three fossil fuels. Usage:
 //   example_database SETS.har DATA.har
 // Balanced by construction, and checked before writing: every good's supply at basic prices
 // equals its sales, every flow at the importer's border is its value at the exporter's border
@@ -77,6 +78,8 @@ const set nonfuels{"", "NONFUELS", {"haulage", "nest_energy"}};
 
 constexpr std::size_t NR = 3, NI = 7, NA = 7, NF = 3, NE = 3, NN = 2;
 constexpr std::size_t haulage = 6;  // the one good of CARRIAGE
+// what every activity makes of each good other than its own, at basic and at supply prices
+constexpr double by_product = 0.5;
 // tonnes of CO2 per unit of value at basic prices of each emitting good
 constexpr double emission[NE] = {0.9, 0.6, 0.45};
 
@@ -156,18 +159,30 @@ struct database {
             }
         }
         for (std::size_t r = 0; r < NR; ++r) vst(0, r) = freight * (static_cast<double>(r) + 1.0) / 6.0;
-        // Output: each activity makes its own good, as much as the good's sales at basic prices.
+        // Output: each activity makes mostly its own good and a little of every other one (an
+        // untaxed by-product), so that no pair of good and activity is without output and every
+        // price of a good made by an activity stays defined. The by-products come out of the
+        // own good's output at both prices: every good's supply is its sales at basic prices,
+        // every activity's output keeps its total and its output tax is on its own good.
         for (std::size_t r = 0; r < NR; ++r) {
             for (std::size_t i = 0; i < NI; ++i) {
                 double sales = vdpb(i, r) + vdgb(i, r) + vdib(i, r) + (i == haulage ? vst(0, r) : 0.0);
                 for (std::size_t a = 0; a < NA; ++a) sales += vdfb(i, a, r);
                 for (std::size_t d = 0; d < NR; ++d) sales += vxsb(i, r, d);
-                makeb(i, i, r) = sales;
-                makes(i, i, r) = sales / (1.0 + pattern(0.02, 0.01, i, r));
+                const double others = by_product * static_cast<double>(NA - 1);
+                for (std::size_t a = 0; a < NA; ++a) {
+                    if (a == i) continue;
+                    makeb(i, a, r) = by_product;
+                    makes(i, a, r) = by_product;
+                }
+                makeb(i, i, r) = sales - others;
+                makes(i, i, r) = sales / (1.0 + pattern(0.02, 0.01, i, r)) - others;
+                if (!(makes(i, i, r) > 0.0)) ok = false;
             }
             // The factors are paid what is left of the output at supply prices after the inputs.
             for (std::size_t a = 0; a < NA; ++a) {
-                double left = makes(a, a, r);
+                double left = 0.0;
+                for (std::size_t i = 0; i < NI; ++i) left += makes(i, a, r);
                 for (std::size_t i = 0; i < NI; ++i) left -= vdfp(i, a, r) + vmfp(i, a, r);
                 if (!(left > 0.0)) ok = false;
                 double weights = 0.0;
@@ -273,7 +288,7 @@ int main(int argc, char** argv) {
     }
     database d;
     if (!d.ok) {
-        std::fprintf(stderr, "example_database: a factor payment or a saving is not positive\n");
+        std::fprintf(stderr, "example_database: an output, a factor payment or a saving is not positive\n");
         return 1;
     }
     if (!model_database::write_sets_file(

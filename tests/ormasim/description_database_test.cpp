@@ -411,6 +411,35 @@ TEST_F(example_database, passes_the_balance_checks) {
     for (int k = 0; k < 6; ++k) EXPECT_LT(worst[k], tolerance) << what[k];
 }
 
+// Every activity makes some of every good in every land, at basic and at supply prices: where
+// an activity made none of a good, the price of that pair would have no flow to follow and the
+// model's equation for the pair would fix its quantity at zero whatever happens to prices.
+// Each activity still makes most of its own good, the one it is named as.
+TEST_F(example_database, every_activity_makes_every_good) {
+    const std::size_t NR = size("LNDS"), NI = size("GOOD"), NA = size("MADE");
+    ASSERT_EQ(d("D019").dims, (std::vector<std::size_t>{NI, NA, NR}));
+    ASSERT_EQ(d("D020").dims, (std::vector<std::size_t>{NI, NA, NR}));
+    const std::vector<std::string>& goods = sets_.at("GOOD").elements;
+    const std::vector<std::string>& made = sets_.at("MADE").elements;
+    std::size_t pairs = 0;
+    for (std::size_t r = 0; r < NR; ++r) {
+        for (std::size_t a = 0; a < NA; ++a) {
+            const std::size_t own = static_cast<std::size_t>(std::find(goods.begin(), goods.end(), made[a]) - goods.begin());
+            ASSERT_LT(own, NI) << made[a];
+            for (std::size_t i = 0; i < NI; ++i) {
+                for (const char* make : {"D019", "D020"}) {
+                    EXPECT_GT(v(make, {i, a, r}), 0.0) << make << " " << goods[i] << " " << made[a] << " " << r;
+                    if (i != own) {
+                        EXPECT_GT(v(make, {own, a, r}), v(make, {i, a, r})) << make << " " << made[a] << " " << r;
+                    }
+                }
+                ++pairs;
+            }
+        }
+    }
+    EXPECT_EQ(pairs, NR * NI * NA);
+}
+
 TEST_F(example_database, every_value_is_finite_and_not_negative) {
     for (const auto& [name, h] : data_) {
         for (double x : h.values) {
@@ -501,15 +530,16 @@ TEST_F(example_database, the_program_reads_it_and_its_own_balance_checks_are_zer
     EXPECT_EQ(run.out.find("There were"), std::string::npos) << run.out;  // no other warning
     const file_headers out = read_back("out.har", dir);
     // the checks as differences of value flows (O...) and, the second time, as percentages of
-    // the flow checked (Q...); VOSCHK's percentage of a make entry that is zero is the
-    // zero-by-zero default, so it is looked at only where the activity makes the good
+    // the flow checked (Q...); VOSCHK's percentage is over every make entry, since every
+    // activity makes every good (a zero entry would give the zero-by-zero default instead)
     const double flows = 1.0;  // the example's flows are of order 1 to 100: an absolute bound
-    for (const char* h : {"O411", "Q411", "O412", "Q412", "O413", "Q413", "O414", "Q414", "O415"}) {
+    for (const char* h : {"O411", "Q411", "O412", "Q412", "O413", "Q413", "O414", "Q414", "O415", "Q415"}) {
         ASSERT_TRUE(out.count(h)) << h;
         for (double x : out.at(h).values) EXPECT_LT(std::abs(x), 1e-4 * flows) << h << " " << out.at(h).coefficient;
     }
     const header& percent = out.at("Q415");
-    const std::size_t NI = size("GOOD"), NR = size("LNDS");
+    const std::size_t NI = size("GOOD"), NA = size("MADE"), NR = size("LNDS");
+    ASSERT_EQ(percent.values.size(), NI * NA * NR);
     for (std::size_t r = 0; r < NR; ++r) {
         for (std::size_t i = 0; i < NI; ++i) EXPECT_LT(std::abs(percent.values.at(percent.at({i, i, r}))), 1e-4) << i;
     }
