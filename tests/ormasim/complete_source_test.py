@@ -120,8 +120,27 @@ class SmallModel(unittest.TestCase):
         self.assertEqual(kinds, {9: None, 10: None, 15: "e", 17: None, 21: None, 23: None})
 
     def test_submatrix_coefficients_without_terms(self):
+        # the submatrices' reads (wv1: DRIFT, EBB, MOSS; wv2: MOSS), then the backsolves': wv4's
+        # KELP and EBB rest on wv1 and wv3; wv5's DRIFT on wv2 and, through wv4, on wv1 and wv3;
+        # the backsolved variables themselves get none
         got = [(v["name"], v.get("submatrix_coefficients")) for v in self.done["variables"]]
-        self.assertEqual(got, [("wv1", ["DRIFT", "EBB", "MOSS"]), ("wv2", ["MOSS"]), ("wv3", None)])
+        self.assertEqual(got, [("wv1", ["DRIFT", "EBB", "KELP", "MOSS"]), ("wv2", ["DRIFT", "MOSS"]),
+                               ("wv3", ["DRIFT", "EBB", "KELP"]), ("wv4", None), ("wv5", None)])
+
+    def test_submatrix_coefficients_without_backsolves(self):
+        with open(os.path.join(FIXTURE_TABLES, "m00001-m00003.txt"), encoding="utf-8") as f:
+            text = f.read()
+        start, end = text.index("sequencer m00004 kind=backsolves"), text.index("sequencer m00003 kind=updates")
+        with tempfile.TemporaryDirectory() as d:
+            tables = os.path.join(d, "tables")
+            os.mkdir(tables)
+            with open(os.path.join(tables, "m00001-m00003.txt"), "w", encoding="utf-8") as f:
+                f.write(text[:start] + text[end:])
+            rc, err, done = run_completion(self.source, tables, d)
+        self.assertEqual((rc, err), (0, ""))
+        got = [(v["name"], v.get("submatrix_coefficients")) for v in done["variables"]]
+        self.assertEqual(got, [("wv1", ["DRIFT", "EBB", "MOSS"]), ("wv2", ["MOSS"]), ("wv3", None),
+                               ("wv4", None), ("wv5", None)])
 
     def test_post_simulation_part(self):
         # the part: from the zero-divide the tables run in the post-simulation passes only to
@@ -152,7 +171,8 @@ class SmallModel(unittest.TestCase):
             rc, err, done = run_completion(source, FIXTURE_TABLES, d)
             self.assertEqual((rc, err), (0, ""))
             got = [(v["name"], v.get("submatrix_coefficients")) for v in done["variables"]]
-            self.assertEqual(got, [("wv1", ["GLOW", "DRIFT", "EBB", "MOSS"]), ("wv2", ["MOSS"]), ("wv3", ["BRINE"])])
+            self.assertEqual(got, [("wv1", ["GLOW", "DRIFT", "EBB", "KELP", "MOSS"]), ("wv2", ["DRIFT", "MOSS"]),
+                                   ("wv3", ["DRIFT", "EBB", "KELP", "BRINE"]), ("wv4", None), ("wv5", None)])
             self.assertEqual(done["statements"][13]["equation"]["terms"], two["terms"])
             describe(self, done, d)
 
@@ -178,6 +198,10 @@ class Refusals(unittest.TestCase):
         renamed["statements"][8]["formula"] = "KELP"
         set_in_part = copy.deepcopy(source)
         set_in_part["statements"][21] = {"set": {"name": "LATE", "elements": ["one"]}}
+        wv4_condensed = copy.deepcopy(source)
+        wv4_condensed["variables"][3]["status"] = "c"
+        wv3_backsolved = copy.deepcopy(source)
+        wv3_backsolved["variables"][2]["status"] = "b"
         cases = [
             # (what, table text replaced, source, words of the message)
             ("formula at a WRITE", ("ig=17 coefficient=c00008", "ig=22 coefficient=c00008"), source,
@@ -191,7 +215,7 @@ class Refusals(unittest.TestCase):
             ("source formula of another coefficient", None, renamed,
              "statement 9 of the source computes KELP, not EBB"),
             ("formula without a routine", None, extra_formula,
-             "statement 26 (formula) of the source has no routine in the tables"),
+             "statement 28 (formula) of the source has no routine in the tables"),
             ("variable of another number", ("variable=wv2 vcno=2", "variable=wv2 vcno=3"), source,
              "variable=wv2, but variable 3 of the source is wv3"),
             ("update of another kind", ("name=GLOW ig=11 number=1 update=p", "name=GLOW ig=11 number=1 update=c"),
@@ -215,6 +239,19 @@ class Refusals(unittest.TestCase):
              "statement 5 of the source is a subset, not a rw statement"),
             ("equation of another name", ("equation E_two eqno=2", "equation E_three eqno=2"), source,
              "equation E_two, not E_three"),
+        ]
+        cases += [
+            # the backsolves' variables
+            ("backsolve of another variable", ("variable=wv5 vcno=5", "variable=wv5 vcno=3"), source,
+             "s00015 (backsolve): variable=wv5, but variable 3 of the source is wv3"),
+            ("backsolve of a condensed variable", None, wv4_condensed,
+             "s00016 (backsolve): variable wv4 has status c in the source, not b"),
+            ("backsolved variable without a backsolve", None, wv3_backsolved,
+             "s00016 (backsolve): it reads wv3, which no routine backsolves"),
+            ("backsolves reading each other", ("c00004(r) * v00001(r)", "c00004(r) * v00005(r)"), source,
+             "the backsolves of wv4, wv5 read each other in a circle"),
+            ("two backsolves of one variable", ("variable=wv4 vcno=4", "variable=wv5 vcno=5"), source,
+             "s00016 (backsolve): variable wv5 is also backsolved by s00015"),
         ]
         for what, planted, data, words in cases:
             with self.subTest(what), tempfile.TemporaryDirectory() as d:
@@ -321,10 +358,39 @@ class RealTables(unittest.TestCase):
         self.assertEqual(sum(1 for s in statements if s.get("kind") == "e"), 338)
 
     def test_submatrix_coefficients_match_the_generated_code(self):
+        # a variable's list: its submatrices' and terms' reads, and for a condensed variable the
+        # reads of every backsolve that rests on it (reads it, or a backsolved variable whose
+        # backsolve rests on it; the chains closed here by repeating until nothing changes)
         expected = {}
         for kind, fields, cs_read, _ in self.generated.values():
             if kind == "submatrix":
                 expected.setdefault(fields["variable"].lower(), set()).update(cs_read)
+        status = {v["name"].lower(): v["status"] for v in self.source["variables"]}
+        name_of = {i: v["name"].lower() for i, v in enumerate(self.source["variables"], 1)}
+        backsolves = {}
+        for kind, fields, cs_read, vc_read in self.generated.values():
+            if kind == "backsolve":
+                own = fields["variable"].lower()
+                self.assertEqual(status[own], "b")
+                self.assertNotIn(own, backsolves)
+                backsolves[own] = (cs_read, {name_of[v] for v in vc_read} - {own})
+        self.assertEqual(len(backsolves), sum(1 for s in status.values() if s == "b"))
+        rests = {b: {v for v in reads if status[v] == "c"} for b, (_, reads) in backsolves.items()}
+        changed = True
+        while changed:
+            changed = False
+            for b, (_, reads) in backsolves.items():
+                for v in reads:
+                    if status[v] == "b" and not rests[v] <= rests[b]:
+                        rests[b] |= rests[v]
+                        changed = True
+        chained = 0
+        for b, (cs_read, reads) in backsolves.items():
+            self.assertTrue(rests[b], b)
+            chained += any(status[v] == "b" for v in reads)
+            for v in rests[b]:
+                expected.setdefault(v, set()).update(cs_read)
+        self.assertGreater(chained, 0)
         for s in self.source["statements"]:
             for term in s.get("equation", {}).get("terms", []) or []:
                 entry = expected.setdefault(term["variable"].lower(), set())

@@ -11,8 +11,9 @@ From the tables (tools/ormasim/tables/*.txt) and the source's own equation terms
     for a change update, a product update multiplies by it implicitly), then {"variable": v}
     for the variables it reads (ascending);
   - every variable: `submatrix_coefficients`, the coefficients of its compiled submatrices'
-    bodies and of the equations' library-written `terms` (ascending, each once; left out when
-    there are none);
+    bodies and of the equations' library-written `terms`, and for a condensed variable those
+    of every backsolve formula that rests on it (reads it, or reads a backsolved variable
+    whose formula rests on it) (ascending, each once; left out when there are none);
   - `post_sim` on the coefficients the second post-simulation pass allocates (`postsim_alloc`)
     and on the statements of the post-simulation part (below).
 
@@ -220,6 +221,59 @@ def post_sim_zero_divides(src, sequencers, routines):
     return out
 
 
+def add_backsolve_reads(src, routines, per_variable):
+    """Condensation substitutes each backsolve's formula into the equations, so the condensed
+    submatrices of the variables the formula rests on carry its coefficients: the later passes
+    of a multi-step run recompute only what those lists name. A backsolve that reads another
+    backsolved variable rests on the condensed variables that one rests on."""
+    backsolves = {}
+    for r in routines:
+        if r.kind != "backsolve":
+            continue
+        where = "%s (backsolve)" % r.name
+        vc = r.int_key("vcno")
+        if vc is None:
+            raise Refused("%s: no vcno=" % where)
+        name = src.variable_name(vc, where)
+        if "variable" in r.keys and not same(r.keys["variable"], name):
+            raise Refused("%s: variable=%s, but variable %d of the source is %s" % (where, r.keys["variable"], vc, name))
+        if src.variables[vc - 1].get("status") != "b":
+            raise Refused("%s: variable %s has status %s in the source, not b" %
+                          (where, name, src.variables[vc - 1].get("status")))
+        if vc in backsolves:
+            raise Refused("%s: variable %s is also backsolved by %s" % (where, name, backsolves[vc][0].name))
+        text = body_text(r)
+        for v in numbers(VARIABLE, text):
+            src.variable_name(v, where)
+        backsolves[vc] = (r, numbers(COEFFICIENT, text), [v for v in numbers(VARIABLE, text) if v != vc])
+
+    rests_on = {}
+
+    def resting(vc, path):
+        if vc in rests_on:
+            return rests_on[vc]
+        r, _, reads = backsolves[vc]
+        out = set()
+        for v in reads:
+            status = src.variables[v - 1].get("status")
+            if status == "c":
+                out.add(v)
+            elif status == "b":
+                if v not in backsolves:
+                    raise Refused("%s (backsolve): it reads %s, which no routine backsolves" %
+                                  (r.name, src.variables[v - 1]["name"]))
+                if v in path:
+                    raise Refused("%s (backsolve): the backsolves of %s read each other in a circle" %
+                                  (r.name, ", ".join(src.variables[u - 1]["name"] for u in path)))
+                out |= resting(v, path + [v])
+        rests_on[vc] = out
+        return out
+
+    for vc in sorted(backsolves):
+        for v in resting(vc, [vc]):
+            per_variable.setdefault(v, set()).update(backsolves[vc][1])
+
+
 def complete(data, sequencers, routines):
     src = Source(data)
     check_steps(src, sequencers, routines)
@@ -309,6 +363,7 @@ def complete(data, sequencers, routines):
             if cs is None:
                 raise Refused("%s: a term's coefficient %r is not in the source" % (where, coefficient))
             per_variable.setdefault(vc, set()).add(cs)
+    add_backsolve_reads(src, routines, per_variable)
     for vc, v in enumerate(src.variables, start=1):
         used = sorted(per_variable.get(vc, ()))
         if used:
