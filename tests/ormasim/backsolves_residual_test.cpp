@@ -31,12 +31,12 @@ using backsolves_test::store;
 namespace cond = residual_copy::ormasim;
 
 // Coefficients (levels and shares) by number.
-constexpr int32_t VFOB = 42, VST = 45, VTMUSESHR = 243, VXWREGION = 285, VOW = 298,
+constexpr int32_t VFOB = 42, VST = 45, VTMUSESHR = 243, VXWREGION = 285, VXW = 284, VOW = 298,
                   VWOW = 299;
 // Variables by number.
 constexpr int32_t pds = 1, pms = 3, pfob = 40, qms = 67, qc = 92, ams = 121, qtmfsd = 123, pt = 124,
                   qtm = 125, atm = 127, atf = 128, ats = 129, atd = 130, tx = 132, txs = 133, tm = 134,
-                  tms = 135, pxsland = 187, pxw = 197, voutw = 201;
+                  tms = 135, vxwfob = 180, vxwreg = 182, pxsland = 187, pxw = 197, voutw = 201;
 constexpr int32_t LANDS = 1, GOODS = 2, CARRIAGE = 3;
 
 // A value in double with the sum of the magnitudes of its parts.
@@ -49,7 +49,7 @@ struct acc {
 };
 
 // The condensation coefficients the equations below and their backsolves read, in the order
-// of their formulas (C00445 before the C00560 group that reads it).
+// of their formulas (C00445 before the groups that read it, C00690 before those weighted by it).
 void condense(store& s) {
     cond::body_s00492(s);  // C00441
     cond::body_s00493(s);  // C00442
@@ -64,14 +64,25 @@ void condense(store& s) {
     cond::body_s00612(s);  // C00561
     cond::body_s00613(s);  // C00562
     cond::body_s00614(s);  // C00563
+    cond::body_s00650(s);  // C00599
+    cond::body_s00651(s);  // C00600
+    cond::body_s00652(s);  // C00601
     cond::body_s00712(s);  // C00661
     cond::body_s00716(s);  // C00665
+    cond::body_s00720(s);  // C00669
     cond::body_s00741(s);  // C00690
+    cond::body_s00743(s);  // C00692
+    cond::body_s00744(s);  // C00693
+    cond::body_s00745(s);  // C00694
+    cond::body_s00746(s);  // C00695
+    cond::body_s00763(s);  // C00712
 }
 
 // The backsolves the equations read, in the sweep's order.
 void backsolve(store& s) {
     ormasim::body_s01940(s);  // pxw
+    ormasim::body_s01945(s);  // qst
+    ormasim::body_s01958(s);  // vxwfob, from qst
     ormasim::body_s01978(s);  // pfob
     ormasim::body_s01987(s);  // qxs, from pfob
     ormasim::body_s02010(s);  // atmfsd
@@ -206,7 +217,26 @@ const equation e_qtm = {
         return a;
     }};
 
-const std::vector<const equation*> equations = {&e_psw, &e_valuew, &e_qtm};
+// A land's world exports at fob plus its margin services: VXWREGION*vxwreg = sum over goods of
+// VXW*vxwfob. The library writes the pieces of qtm (through qst), ats and atd.
+const equation e_vxwreg = {
+    "E_vxwreg", LANDS,
+    {SUB(pds, s01569), SUB(pms, s01570), SUB(qms, s01571), SUB(ams, s01572), SUB(pt, s01573), SUB(atm, s01575),
+     SUB(atf, s01576), SUB(tx, s01579), SUB(txs, s01580), SUB(tm, s01581), SUB(tms, s01582)},
+    [](store& s, int32_t r, acc& a) {
+        over(s, CARRIAGE, [&](int32_t m) { a.add(C(s, 712, {m, r}) * V(s, qtm, {m})); });
+        a.add(C(s, 694, {r}) * V(s, ats, {r}));
+        over(s, LANDS, [&](int32_t d) { a.add(C(s, 695, {r, d}) * V(s, atd, {d})); });
+        a.add(C(s, VXWREGION, {r}) * V(s, vxwreg, {r}));
+    },
+    [](store& s, int32_t r) {
+        acc a;
+        a.add(C(s, VXWREGION, {r}) * V(s, vxwreg, {r}));
+        over(s, GOODS, [&](int32_t i) { a.add(-C(s, VXW, {i, r}) * V(s, vxwfob, {i, r})); });
+        return a;
+    }};
+
+const std::vector<const equation*> equations = {&e_psw, &e_valuew, &e_qtm, &e_vxwreg};
 
 struct sizes_case {
     const char* name;
@@ -274,6 +304,8 @@ TEST(BacksolveResidual, AWrongBacksolvedValueBreaksItsRow) {
          [](store& s) { return -C(s, VOW, {4, 2}); }},
         {&e_qtm, [](store& s) -> float& { return s.v(qtmfsd, {2, 1, 3, 2}); }, 2,
          [](store& s) { return -C(s, VTMUSESHR, {2, 1, 3, 2}); }},
+        {&e_vxwreg, [](store& s) -> float& { return s.v(vxwfob, {3, 2}); }, 2,
+         [](store& s) { return -C(s, VXW, {3, 2}); }},
     };
     for (const moved& mv : cases) {
         store s = prepared(sc, 21);
