@@ -121,6 +121,20 @@ struct refusal_record {
     }
 };
 
+// A refused division recorded as the context's divide records it, its quotient 1 for the rest
+// of the value (Where: the context's index record).
+template <class Context, class Where>
+struct quotient_one_when_refused {
+    double divide_or_one(double x, double y, ormasim::gen::allow rule, int32_t divno,
+                         std::initializer_list<Where> where) {
+        try {
+            return static_cast<Context&>(*this).divide(x, y, rule, divno, where);
+        } catch (const ormasim::gen::refused&) {
+            return 1.0;
+        }
+    }
+};
+
 // The zero-divide defaults a frame hands over (widened from single) and how often each was used.
 struct zero_divide_defaults {
     double zdzval = 0.0, ndzval = 0.0;

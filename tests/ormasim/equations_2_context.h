@@ -148,7 +148,7 @@ using rows = std::vector<std::vector<entry>>;
 
 // The context of a generated submatrix body: the frame's keep rule (zero test unless kzc, none
 // for constants), its merge by the last row that took a column, rows handed over one by one.
-class submatrix_data : public plain_data {
+class submatrix_data : public plain_data, public body_test::quotient_one_when_refused<submatrix_data, active> {
 public:
     using at = active;
     int32_t vcno = 0;
@@ -188,15 +188,6 @@ public:
         if (y != 0.0) return x / y;
         record(2, divno, x, y, where);
         throw ormasim::gen::refused{};
-    }
-    // A refused division is recorded as by divide, and its quotient is 1 for the rest of the value.
-    double divide_or_one(double x, double y, ormasim::gen::allow rule, int32_t divno,
-                         std::initializer_list<active> where) {
-        try {
-            return divide(x, y, rule, divno, where);
-        } catch (const ormasim::gen::refused&) {
-            return 1.0;
-        }
     }
     double log(double x, int32_t logno, std::initializer_list<active> where) {
         if (x <= 0.0) {

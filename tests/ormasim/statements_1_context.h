@@ -29,7 +29,9 @@ struct integers {
     int32_t& at(int32_t csno, std::initializer_list<int32_t> idx) { return body_test::integer_at(values, csno, idx); }
 };
 
-class context : public body_test::zero_divide_defaults, public body_test::refusal_record {
+class context : public body_test::zero_divide_defaults,
+                public body_test::refusal_record,
+                public body_test::quotient_one_when_refused<context, body_test::at> {
 public:
     using at = body_test::at;
     context(store& s, integers& n) : s_(s), n_(n) {}
@@ -49,15 +51,6 @@ public:
         if (by_default(x, rule, value)) return value;
         refuse(divno, x, y, where, false);
         throw ormasim::gen::refused{};
-    }
-    // A refused division is recorded as by divide, and its quotient is 1 for the rest of the value.
-    double divide_or_one(double x, double y, ormasim::gen::allow rule, int32_t divno,
-                         std::initializer_list<at> where) {
-        try {
-            return divide(x, y, rule, divno, where);
-        } catch (const ormasim::gen::refused&) {
-            return 1.0;
-        }
     }
     double log(double x, int32_t logno, std::initializer_list<at> where) {
         if (!(x > 0.0)) {

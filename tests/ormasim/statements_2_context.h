@@ -53,7 +53,9 @@ struct arrays {
     std::map<int32_t, std::vector<int32_t>> ints;
 };
 
-class context : public body_test::zero_divide_defaults, public body_test::refusal_record {
+class context : public body_test::zero_divide_defaults,
+                public body_test::refusal_record,
+                public body_test::quotient_one_when_refused<context, body_test::at> {
 public:
     using at = body_test::at;
     explicit context(arrays& a) : a_(a) {}
@@ -80,15 +82,6 @@ public:
         if (by_default(x, rule, value)) return value;
         refuse(divno, x, y, where);
         throw ormasim::gen::refused{};
-    }
-    // A refused division is recorded as by divide, and its quotient is 1 for the rest of the value.
-    double divide_or_one(double x, double y, ormasim::gen::allow rule, int32_t divno,
-                         std::initializer_list<at> where) {
-        try {
-            return divide(x, y, rule, divno, where);
-        } catch (const ormasim::gen::refused&) {
-            return 1.0;
-        }
     }
     double log(double x, int32_t, std::initializer_list<at>) {
         ADD_FAILURE() << "no logarithm here";

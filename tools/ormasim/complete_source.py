@@ -97,6 +97,17 @@ def same(a, b):
     return str(a).lower() == str(b).lower()
 
 
+def routine_variable(r, src, where):
+    """The number and source name of the variable a submatrix or backsolve routine is of."""
+    vc = r.int_key("vcno")
+    if vc is None:
+        raise Refused("%s: no vcno=" % where)
+    name = src.variable_name(vc, where)
+    if "variable" in r.keys and not same(r.keys["variable"], name):
+        raise Refused("%s: variable=%s, but variable %d of the source is %s" % (where, r.keys["variable"], vc, name))
+    return vc, name
+
+
 def check_coefficient_key(src, routine, where):
     """The routine's coefficient= and name= name the same source coefficient; its number."""
     text = routine.keys.get("coefficient")
@@ -231,12 +242,7 @@ def add_backsolve_reads(src, routines, per_variable):
         if r.kind != "backsolve":
             continue
         where = "%s (backsolve)" % r.name
-        vc = r.int_key("vcno")
-        if vc is None:
-            raise Refused("%s: no vcno=" % where)
-        name = src.variable_name(vc, where)
-        if "variable" in r.keys and not same(r.keys["variable"], name):
-            raise Refused("%s: variable=%s, but variable %d of the source is %s" % (where, r.keys["variable"], vc, name))
+        vc, name = routine_variable(r, src, where)
         if src.variables[vc - 1].get("status") != "b":
             raise Refused("%s: variable %s has status %s in the source, not b" %
                           (where, name, src.variables[vc - 1].get("status")))
@@ -340,12 +346,7 @@ def complete(data, sequencers, routines):
         if r.kind != "submatrix":
             continue
         where = "%s (submatrix)" % r.name
-        vc = r.int_key("vcno")
-        if vc is None:
-            raise Refused("%s: no vcno=" % where)
-        name = src.variable_name(vc, where)
-        if "variable" in r.keys and not same(r.keys["variable"], name):
-            raise Refused("%s: variable=%s, but variable %d of the source is %s" % (where, r.keys["variable"], vc, name))
+        vc, _ = routine_variable(r, src, where)
         per_variable.setdefault(vc, set()).update(numbers(COEFFICIENT, body_text(r)))
     for ig, s in enumerate(src.statements, start=1):
         if "equation" not in s:
