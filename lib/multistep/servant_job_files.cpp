@@ -391,8 +391,11 @@ void mgrssl(std::string_view file, int32_t& tpstelread, std::string& errmes) {
     const std::vector<int32_t> ssmp = integers("SSMP", nssmp);
     const std::vector<int32_t> ssios = integers("SSIO", m.numss);
     const std::vector<int32_t> ssmpst = integers("SSMS", m.numss + 1);
-    for (int32_t q = 0; q < m.numss; ++q) {
-        if (ssios[q] < 0 || ssmpst[q] < 1 || ssmpst[q] > ssmpst[q + 1] || ssmpst[q + 1] > nssmp + 1) {
+    // The maps need not lie in subset order (a set formula's subset gets its map when the
+    // formula runs), so each start is checked on its own. SSIO is an intertemporal subset's
+    // offset, "not set" (negative) for the others: no position to check.
+    for (int32_t q = 0; q <= m.numss; ++q) {
+        if (ssmpst[q] < 1 || ssmpst[q] > nssmp + 1) {
             refuse_set_file("Subset map start out of range", fname);
         }
     }

@@ -112,7 +112,6 @@ TEST_F(ServantSetFile, damaged_set_files_are_refused) {
         {"ELAD", {1, 5}, "E-Set size or element position out of range on Slave Set file set.ms0"},
         {"SSMS", {1, 4}, "E-Subset map start out of range on Slave Set file set.ms0"},
         {"SSMS", {1}, "E-Header SSMS of the wrong size on Slave Set file set.ms0"},
-        {"SSIO", {-1}, "E-Subset map start out of range on Slave Set file set.ms0"},
         {"SSMP", {1, 0}, "E-Subset map entry out of range on Slave Set file set.ms0"},
     };
     for (const auto& c : cases) {
