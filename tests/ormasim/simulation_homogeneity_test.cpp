@@ -20,7 +20,7 @@ namespace {
 
 using namespace ormasim_run;
 
-// The pairs (good, activity, land) an activity makes: MAKES > 0 (header D020), in the
+// The pairs (good, activity, land) an activity makes: MAKEB > 0 (header D020), in the
 // component order of ps, pca and qca, which are over the same sets.
 std::vector<bool> made_pairs(const std::map<std::string, har_test::dumped>& data) {
     std::vector<bool> out;
@@ -128,7 +128,7 @@ TEST_F(simulation, backsolves_of_backsolve_only_coefficients_are_homogeneous_in_
     }
 }
 
-// Where MAKES is 0 the make equation is the row qca = 0, so ps and pca stay 0 there; this
+// Where the make matrix is 0 the make equation is the row qca = 0, so ps and pca stay 0 there; this
 // passes once the data make every good in every activity (or the row gives way).
 TEST_F(simulation, prices_of_pairs_an_activity_does_not_make_move_with_the_numeraire) {
     const std::vector<bool> made = made_pairs(headers("data.har"));
