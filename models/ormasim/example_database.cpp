@@ -4,7 +4,10 @@
 // generated electricity, and one that carries trade), seven activities (one per good, each
 // making a little of every other good too), three factors (one of them capital), and the CO2
 // of burning the three fossil fuels. Usage:
-//   example_database SETS.har DATA.har
+//   example_database SETS.har DATA.har [--lands N] [--goods M]
+// The options make a larger database of the same build: lands after the three named ones
+// (land04 ...) and goods after the seven (ware08 ...), plain non-energy goods in the top nests of
+// every buyer, each with its own activity; without them the output is the example's.
 // Balanced by construction, and checked before writing: every good's supply at basic prices
 // equals its sales, every flow at the importer's border is its value at the exporter's border
 // plus its freight, the freight carried equals the carrying services supplied, every good's
@@ -13,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -26,12 +30,12 @@ namespace {
 
 using set = model_database::named_set;
 
-const set lands{"LNDS", "LANDS", {"amber", "basalt", "cedar"}};
-const set goods{"GOOD", "GOODS", {"peat", "naphtha", "marshgas", "gridpower", "steadypower", "peakpower", "haulage"}};
+set lands{"LNDS", "LANDS", {"amber", "basalt", "cedar"}};
+set goods{"GOOD", "GOODS", {"peat", "naphtha", "marshgas", "gridpower", "steadypower", "peakpower", "haulage"}};
 const set carriage{"CARR", "CARRIAGE", {"haulage"}};
 // One activity per good, named as its good, so that the parameter program's MADEGOODS (its
 // goods and its capital goods, here a good too) is this set.
-const set activities{"MADE", "MADEGOODS", goods.elements};
+set activities{"MADE", "MADEGOODS", goods.elements};
 const set factors{"FACT", "FACTORS", {"soil", "hands", "tools"}};
 const set capital{"CAPT", "CAPITAL", {"tools"}};
 const set factkind{"FKND", "FACTKIND", {"roving", "slow", "stuck"}};
@@ -52,7 +56,7 @@ const set totdem{"TDEM", "TOTDEMGOODS", {"peat", "naphtha", "marshgas", "gridpow
 const set felymemb{"FELY", "FELYMEMB", {"gridpower", "nest_gen"}};
 const set fbasememb{"FBAS", "FBASEMEMB", {"steadypower"}};
 const set fpeakmemb{"FPEK", "FPEAKMEMB", {"peakpower"}};
-const set ftopmemb{"FTOP", "FTOPMEMB", {"haulage", "nest_vaen"}};
+set ftopmemb{"FTOP", "FTOPMEMB", {"haulage", "nest_vaen"}};
 const set pelymemb{"PELY", "PELYMEMB", {"gridpower", "nest_gen"}};
 const set pbasememb{"PBAS", "PBASEMEMB", {"steadypower"}};
 const set ppeakmemb{"PPEK", "PPEAKMEMB", {"peakpower"}};
@@ -65,18 +69,20 @@ const set ielymemb{"IELY", "IELYMEMB", {"gridpower", "nest_gen"}};
 const set ibasememb{"IBAS", "IBASEMEMB", {"steadypower"}};
 const set ipeakmemb{"IPEK", "IPEAKMEMB", {"peakpower"}};
 const set ienymemb{"IENY", "IENYMEMB", {"peat", "naphtha", "marshgas", "nest_ely"}};
-const set blocs{"BLOC", "BLOCS", {"north", "middle", "south"}};
-const set uacts{"UACT", "UACTS", {"a_peat", "a_naphtha", "a_marshgas", "a_grid", "a_steady", "a_peak", "a_haulage"}};
-const set ucoms{"UCOM", "UCOMS", {"c_peat", "c_naphtha", "c_marshgas", "c_grid", "c_steady", "c_peak", "c_haulage"}};
+set blocs{"BLOC", "BLOCS", {"north", "middle", "south"}};
+set uacts{"UACT", "UACTS", {"a_peat", "a_naphtha", "a_marshgas", "a_grid", "a_steady", "a_peak", "a_haulage"}};
+set ucoms{"UCOM", "UCOMS", {"c_peat", "c_naphtha", "c_marshgas", "c_grid", "c_steady", "c_peak", "c_haulage"}};
 // Sets the parameter program reads from the same file: its capital goods, slow factors, fuels.
 const set capgoods{"CAPG", "CAPGOODS", {"haulage"}};
 const set slowfact{"SLOW", "SLOWFACT", {"soil"}};
 const set fuels{"FUEL", "FUELS", {"peat", "naphtha", "marshgas", "gridpower", "steadypower", "peakpower"}};
 // The households' top level (computed by the model, not read): the goods outside their energy
 // and electricity nests, and the energy composite.
-const set nonfuels{"", "NONFUELS", {"haulage", "nest_energy"}};
+set nonfuels{"", "NONFUELS", {"haulage", "nest_energy"}};
 
-constexpr std::size_t NR = 3, NI = 7, NA = 7, NF = 3, NE = 3, NN = 2;
+// the sizes the options may raise (lands, goods and activities, households' top level)
+std::size_t NR = 3, NI = 7, NA = 7, NN = 2;
+constexpr std::size_t NF = 3, NE = 3;
 constexpr std::size_t haulage = 6;  // the one good of CARRIAGE
 // what every activity makes of each good other than its own, at basic and at supply prices
 constexpr double by_product = 0.5;
@@ -158,7 +164,9 @@ struct database {
                 }
             }
         }
-        for (std::size_t r = 0; r < NR; ++r) vst(0, r) = freight * (static_cast<double>(r) + 1.0) / 6.0;
+        // land r carries a share r + 1 of 1 + 2 + ... + NR of the freight
+    const double carriers = static_cast<double>(NR * (NR + 1) / 2);
+    for (std::size_t r = 0; r < NR; ++r) vst(0, r) = freight * (static_cast<double>(r) + 1.0) / carriers;
         // Output: each activity makes mostly its own good and a little of every other one (an
         // untaxed by-product), so that no pair of good and activity is without output and every
         // price of a good made by an activity stays defined. The by-products come out of the
@@ -281,24 +289,70 @@ std::vector<double> filled(std::size_t n, double value) { return std::vector<dou
 
 }  // namespace
 
+// Text of a number between 10 and 99, two digits at least, for the added elements' names.
+std::string number(std::size_t k) { return (k < 10 ? "0" : "") + std::to_string(k); }
+
+// Adds lands up to nr and goods up to ni, each added good a plain non-energy good in the top
+// nests of every buyer (firms' FTOPMEMB, households' NONFUELS; the state's and investors' top
+// levels are computed from the goods) and made by an activity of its own.
+void scale(std::size_t nr, std::size_t ni) {
+    for (std::size_t r = NR + 1; r <= nr; ++r) {
+        lands.elements.push_back("land" + number(r));
+        blocs.elements.push_back("bloc" + number(r));  // the parameter program's blocs: one per land
+    }
+    std::vector<std::string> added;
+    for (std::size_t i = NI + 1; i <= ni; ++i) {
+        const std::string w = "ware" + number(i);
+        added.push_back(w);
+        goods.elements.push_back(w);
+        activities.elements.push_back(w);
+        uacts.elements.push_back("a_" + w);
+        ucoms.elements.push_back("c_" + w);
+    }
+    // the composites stay last in the top nests, as in the example
+    ftopmemb.elements.insert(ftopmemb.elements.end() - 1, added.begin(), added.end());
+    nonfuels.elements.insert(nonfuels.elements.end() - 1, added.begin(), added.end());
+    NR = nr;
+    NI = NA = ni;
+    NN = nonfuels.elements.size();
+}
+
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: example_database SETS.har DATA.har\n");
+    std::vector<const char*> files;
+    std::size_t nr = NR, ni = NI;
+    bool bad = false;
+    for (int k = 1; k < argc; ++k) {
+        const std::string arg = argv[k];
+        if ((arg == "--lands" || arg == "--goods") && k + 1 < argc) {
+            char* end = nullptr;
+            const long n = std::strtol(argv[++k], &end, 10);
+            const long lo = arg == "--lands" ? 3 : 7;
+            if (*end != '\0' || n < lo || n > 99) bad = true;
+            (arg == "--lands" ? nr : ni) = static_cast<std::size_t>(n);
+        } else if (arg.rfind("--", 0) == 0) {
+            bad = true;
+        } else {
+            files.push_back(argv[k]);
+        }
+    }
+    if (bad || files.size() != 2) {
+        std::fprintf(stderr, "usage: example_database SETS.har DATA.har [--lands 3..99] [--goods 7..99]\n");
         return 2;
     }
+    scale(nr, ni);
     database d;
     if (!d.ok) {
         std::fprintf(stderr, "example_database: an output, a factor payment or a saving is not positive\n");
         return 1;
     }
     if (!model_database::write_sets_file(
-            "example_database", argv[1],
+            "example_database", files[0],
             {&lands, &goods, &carriage, &activities, &factors, &capital, &factkind, &fuelkinds, &elykinds, &emitters,
              &co2goods, &totdem, &felymemb, &fbasememb, &fpeakmemb, &ftopmemb, &pelymemb, &pbasememb, &ppeakmemb,
              &penymemb, &gelymemb, &gbasememb, &gpeakmemb, &genymemb, &ielymemb, &ibasememb, &ipeakmemb, &ienymemb,
              &blocs, &uacts, &ucoms, &capgoods, &slowfact, &fuels}))
         return 1;
-    model_database::new_file file("example_database", "Example data", argv[2]);
+    model_database::new_file file("example_database", "Example data", files[1]);
     if (!file.is_open()) return 1;
     const int32_t u = file.unit();
     std::string& e = file.errmes;

@@ -103,9 +103,12 @@ file_headers read_back(const std::string& path, const std::string& cwd) {
 
 class example_database : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite() { write({}); }
+    static void write(const std::vector<std::string>& options) {
         scratch_ = new test_support::scratch_dir();
-        const auto r = test_support::run_child(ORMASIM_EXAMPLE_DATABASE, {"sets.har", "data.har"}, scratch_->str());
+        std::vector<std::string> args = {"sets.har", "data.har"};
+        args.insert(args.end(), options.begin(), options.end());
+        const auto r = test_support::run_child(ORMASIM_EXAMPLE_DATABASE, args, scratch_->str());
         ASSERT_EQ(r.exit_status, 0) << r.err;
         sets_ = read_back("sets.har", scratch_->str());
         data_ = read_back("data.har", scratch_->str());
@@ -132,10 +135,25 @@ protected:
 test_support::scratch_dir* example_database::scratch_ = nullptr;
 file_headers example_database::sets_, example_database::data_;
 
+// The writer's larger build: 5 lands and 9 goods, the added goods plain non-energy goods.
+class scaled_example_database : public example_database {
+protected:
+    static void SetUpTestSuite() { write({"--lands", "5", "--goods", "9"}); }
+};
+
+// A check run on the example database and on the scaled one.
+#define ON_BOTH_DATABASES(name)                                          \
+    struct name##_check : example_database {                             \
+        static void run();                                               \
+    };                                                                   \
+    TEST_F(example_database, name) { name##_check::run(); }              \
+    TEST_F(scaled_example_database, name) { name##_check::run(); }       \
+    void name##_check::run()
+
 // |a - b| as a percentage of the reference, the way the model's checks report it.
 double percent(double a, double b, double reference) { return 100.0 * (a - b) / reference; }
 
-TEST_F(example_database, has_the_sizes_the_model_needs) {
+ON_BOTH_DATABASES(has_the_sizes_the_model_needs) {
     struct size_case {
         const char* header;
         std::size_t at_least, exactly;
@@ -251,7 +269,7 @@ nlohmann::json model_source() {
     return nlohmann::json::parse(in);
 }
 
-TEST_F(example_database, holds_what_the_description_reads_over_its_sets) {
+ON_BOTH_DATABASES(holds_what_the_description_reads_over_its_sets) {
     const nlohmann::json source = model_source();
     const auto sets = evaluated_sets(source, sets_, data_);
     std::map<std::string, std::vector<std::string>> args;
@@ -291,7 +309,7 @@ TEST_F(example_database, holds_what_the_description_reads_over_its_sets) {
     EXPECT_EQ(found, static_cast<int>(data_.size()) - 1);  // every data header but the program's
 }
 
-TEST_F(example_database, bears_out_every_subset_and_fills_every_nest) {
+ON_BOTH_DATABASES(bears_out_every_subset_and_fills_every_nest) {
     const nlohmann::json source = model_source();
     const auto sets = evaluated_sets(source, sets_, data_);
     std::size_t checked = 0;
@@ -337,7 +355,7 @@ TEST_F(example_database, bears_out_every_subset_and_fills_every_nest) {
     for (const char* h : {"SLOW", "FUEL"}) EXPECT_TRUE(sets_.count(h)) << h;
 }
 
-TEST_F(example_database, passes_the_balance_checks) {
+ON_BOTH_DATABASES(passes_the_balance_checks) {
     const std::size_t NR = size("LNDS"), NI = size("GOOD"), NA = size("MADE"), NF = size("FACT");
     const std::vector<std::string>& goods = sets_.at("GOOD").elements;
     const std::vector<std::string>& carriers = sets_.at("CARR").elements;
@@ -415,7 +433,7 @@ TEST_F(example_database, passes_the_balance_checks) {
 // an activity made none of a good, the price of that pair would have no flow to follow and the
 // model's equation for the pair would fix its quantity at zero whatever happens to prices.
 // Each activity still makes most of its own good, the one it is named as.
-TEST_F(example_database, every_activity_makes_every_good) {
+ON_BOTH_DATABASES(every_activity_makes_every_good) {
     const std::size_t NR = size("LNDS"), NI = size("GOOD"), NA = size("MADE");
     ASSERT_EQ(d("D019").dims, (std::vector<std::size_t>{NI, NA, NR}));
     ASSERT_EQ(d("D020").dims, (std::vector<std::size_t>{NI, NA, NR}));
@@ -440,7 +458,7 @@ TEST_F(example_database, every_activity_makes_every_good) {
     EXPECT_EQ(pairs, NR * NI * NA);
 }
 
-TEST_F(example_database, every_value_is_finite_and_not_negative) {
+ON_BOTH_DATABASES(every_value_is_finite_and_not_negative) {
     for (const auto& [name, h] : data_) {
         for (double x : h.values) {
             ASSERT_TRUE(std::isfinite(x)) << name;
@@ -461,7 +479,7 @@ TEST_F(example_database, every_value_is_finite_and_not_negative) {
 #ifdef ORMAPAR_PROGRAM
 // The parameter program run on the example sets file writes every parameter the source reads
 // from ORMAPARM, over the sets the source gives the coefficient, of the sizes they have here.
-TEST_F(example_database, the_parameter_program_on_its_sets_writes_what_the_source_reads) {
+ON_BOTH_DATABASES(the_parameter_program_on_its_sets_writes_what_the_source_reads) {
     {
         std::ofstream cmf(scratch_->str() + "/par.cmf");
         cmf << "file SETDATA = sets.har ;\nfile PAROUT = par.har ;\n";
@@ -503,7 +521,7 @@ TEST_F(example_database, the_parameter_program_on_its_sets_writes_what_the_sourc
 // run on the example database without a simulation: every statement of the reads-and-formulas
 // phase runs, the subsets, assertions and range tests hold, and the model's own balance checks
 // come out zero to single precision.
-TEST_F(example_database, the_program_reads_it_and_its_own_balance_checks_are_zero) {
+ON_BOTH_DATABASES(the_program_reads_it_and_its_own_balance_checks_are_zero) {
     namespace fs = std::filesystem;
     const std::string dir = scratch_->str() + "/run";
     fs::create_directories(dir);
@@ -545,5 +563,38 @@ TEST_F(example_database, the_program_reads_it_and_its_own_balance_checks_are_zer
     }
 }
 #endif
+
+// The larger build keeps the example's lands, goods and nests in front and adds its own: a land
+// and a bloc per added land, a good per added good with an activity of its own and its labels,
+// in the firms' top nest before the composite. Sizes out of range are refused.
+TEST_F(scaled_example_database, adds_lands_and_plain_goods_after_the_examples) {
+    using names = std::vector<std::string>;
+    struct set_case {
+        const char* header;
+        names elements;
+    };
+    const names goods = {"peat",  "naphtha", "marshgas", "gridpower", "steadypower",
+                         "peakpower", "haulage", "ware08", "ware09"};
+    for (const set_case& c :
+         {set_case{"LNDS", {"amber", "basalt", "cedar", "land04", "land05"}},
+          set_case{"BLOC", {"north", "middle", "south", "bloc04", "bloc05"}}, set_case{"GOOD", goods},
+          set_case{"MADE", goods}, set_case{"FTOP", {"haulage", "ware08", "ware09", "nest_vaen"}},
+          set_case{"UACT", {"a_peat", "a_naphtha", "a_marshgas", "a_grid", "a_steady", "a_peak", "a_haulage",
+                            "a_ware08", "a_ware09"}},
+          set_case{"CARR", {"haulage"}}, set_case{"FUEL", {"peat", "naphtha", "marshgas", "gridpower",
+                                                           "steadypower", "peakpower"}}}) {
+        EXPECT_EQ(sets_.at(c.header).elements, c.elements) << c.header;
+    }
+    // households' top level: the plain goods and the energy composite
+    EXPECT_EQ(d("D115").dims, (std::vector<std::size_t>{4, 5}));
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"--lands", "2"}, {"--goods", "6"}, {"--goods", "9x"}, {"--size", "4"}, {"--lands"}}) {
+        std::vector<std::string> args = {"s.har", "d.har"};
+        args.insert(args.end(), bad.begin(), bad.end());
+        const auto r = test_support::run_child(ORMASIM_EXAMPLE_DATABASE, args, scratch_->str());
+        EXPECT_EQ(r.exit_status, 2) << bad.front();
+        EXPECT_FALSE(std::filesystem::exists(scratch_->str() + "/s.har")) << bad.front();
+    }
+}
 
 }  // namespace
