@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "base/clock.h"
@@ -187,6 +188,18 @@ void shocks_of_first_step(const run_order::state& s, std::string& errmes) {
     pvinc5::mgwdmstsol(pvinc5::sol().dim1_mstsol, mgdebg::debg(123), errmes);
 }
 
+// The sum of absolute values of the first step's cumulative solution, added up in single
+// precision as a solve does it: the size the second pass is compared with. Without it a
+// servant's second pass is measured against 0 and warns of a variation that a one-process
+// run of the same calculation never sees.
+float first_step_size() {
+    const auto& s = pvinc5::sol();
+    const int64_t cum = int64_t{s.nsubto} * s.mmnrow;
+    float sum = 0.0f;
+    for (int32_t i = 1; i <= pvinc1::run().totrow; ++i) sum += std::fabs(s.cumcol(cum + i));
+    return sum;
+}
+
 // In place of the first solve: the master's first-step results and solver facts.
 void first_step_from_master(std::string& errmes) {
     state& v = vars();
@@ -198,6 +211,7 @@ void first_step_from_master(std::string& errmes) {
         termination::error_stop(caller, "E-Servant and master not both in the accurate complementarity run",
                                 termination::internal_error);
     }
+    run_sim::vars().prevas = first_step_size();
     if (mgpf1::vars().rcpu) run_sim::vars().action.report("[CPU for simulation is ", "Elapsed time for simulation is:");
     run_sim::vars().first_solve.start();
 }

@@ -214,20 +214,34 @@ TEST_F(simulation, servants_give_the_one_process_results) {
             EXPECT_NEAR(b[k], a[k], 2e-6 * std::abs(a[k]) + 1e-7) << name << " entry " << k;
         }
     }
-    // and bit for bit, as the one-process run: every header beyond the runs' identity
-    const std::set<std::string> solution = servant_runs::differing_beyond_identity(in("one"), in("master"), "sim.sl4",
-                                                                                   false),
-                                updated = servant_runs::differing_beyond_identity(in("one"), in("master"),
-                                                                                  "sim-upd.har");
-    if (!solution.empty() || !updated.empty()) {
-        std::string which;
-        for (const auto& n : solution) which += " " + n;
-        which += " of the Solution file,";
-        for (const auto& n : updated) which += " " + n;
-        GTEST_SKIP() << "not yet bit for bit: the master's files agree with one process's to single precision "
-                        "but differ in the last bits, headers"
-                     << which << " of the updated data";
-    }
+    // The servants' logs join the master's: a servant's second pass is compared with the first
+    // step's solution, as in one process, so it warns of a variation exactly when one process does.
+    const auto variation_warnings = [](const std::string& log) {
+        std::size_t n = 0;
+        for (std::size_t at = log.find("Variation in endogenous values"); at != std::string::npos;
+             at = log.find("Variation in endogenous values", at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(variation_warnings(test_support::read_file(in("master") + "/sim.log")),
+              variation_warnings(test_support::read_file(in("one") + "/sim.log")));
+    // Bit for bit, as the one-process run, when no factorisation takes the pivots of the one
+    // before: in one process the second pass of calculation 2 starts its analysis from the last
+    // one of calculation 1 (and 3 from 2), a servant from none, so with reuse the pivots, and
+    // the last bits of calculations 2 and 3, may differ; without it every header beyond the
+    // runs' identity is the same.
+    const std::string no_reuse = "NRP = yes ;\n";
+    const auto one_fresh = run("sim", cmf + no_reuse, {}, "one-fresh");
+    ASSERT_EQ(one_fresh.exit_status, 0) << one_fresh.out << one_fresh.err;
+    const auto master_fresh = run("sim", cmf + no_reuse + "servants = 2 ;\n", {}, "master-fresh");
+    ASSERT_EQ(master_fresh.exit_status, 0) << master_fresh.out << master_fresh.err;
+    EXPECT_TRUE(contains(master_fresh.out, "Servant to do multi-step calculation 3 started")) << master_fresh.out;
+    EXPECT_FALSE(contains(test_support::read_file(in("one-fresh") + "/sim.log"), "Reusing"));
+    EXPECT_EQ(servant_runs::differing_beyond_identity(in("one-fresh"), in("master-fresh"), "sim.sl4", false),
+              std::set<std::string>{});
+    EXPECT_EQ(servant_runs::differing_beyond_identity(in("one-fresh"), in("master-fresh"), "sim-upd.har"),
+              std::set<std::string>{});
 }
 
 }  // namespace
