@@ -19,14 +19,12 @@
 #include <utility>
 #include <vector>
 
-#include "base/fixed_text.h"
 #include "driver/program_description.h"
 #include "driver/run_startup_program.h"
 #include "equations/cumulative_solutions.h"
 #include "equations/lhs_gather.h"
-#include "ormasim/generated/sequencers.h"
 #include "ormasim/process_entry.h"
-#include "ormasim/routine_support.h"
+#include "ormasim/program.h"
 #include "sparselu/column_sort.h"
 #include "stepsolve/kv_factorisation.h"
 #include "stepsolve/step_solve.h"
@@ -188,16 +186,10 @@ int main() {
     the_timer();
     std::atexit(report);
     ormasim::prepare_process();
-    ormasim::storage& s = ormasim::program_storage();
-    generated_program::description d;
-    d.id.program = "ormasim";
-    d.id.prognv = fixed::make("<ormasim 19-DEC-2026 (a MIRTA-generated program)>", 70);
-    d.id.datepg = fixed::make("at 18:00:00 on 19-DEC-2026", 40);
-    d.sequencers = timed<formulas>::wrap(ormasim::statement_sequencers());
-    d.submatrix_sequencers = timed<assembly>::wrap(ormasim::submatrix_sequencers());
-    d.backsolve_sequencers = timed<backsolves>::wrap(ormasim::backsolve_sequencers());
-    d.update_sequencers = timed<updates>::wrap(ormasim::update_sequencers());
-    d.storage = s.procedures();
-    d.hooks = s.hooks();
+    generated_program::description d = ormasim::program_description();
+    d.sequencers = timed<formulas>::wrap(std::move(d.sequencers));
+    d.submatrix_sequencers = timed<assembly>::wrap(std::move(d.submatrix_sequencers));
+    d.backsolve_sequencers = timed<backsolves>::wrap(std::move(d.backsolve_sequencers));
+    d.update_sequencers = timed<updates>::wrap(std::move(d.update_sequencers));
     run_startup::run_program(d);
 }
