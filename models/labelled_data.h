@@ -21,45 +21,73 @@ struct named_set {
     std::vector<std::string> elements;
 };
 
-inline void put_labelled(int32_t unit, const char* header, const char* coefficient, const char* long_name,
-                         const std::vector<const named_set*>& sets, const std::vector<double>& values,
-                         std::string& errmes) {
+// The element labels of a header over `sets`, and its extents (first index first).
+struct labels {
     kvbas1_procedures::tphasetandeltinfo info;
-    info.coeffdimknown = true;
-    info.setinfoknown = true;
-    info.coeffdim = static_cast<int32_t>(sets.size());
-    fixed::assign(info.csname, coefficient);
+    std::vector<int64_t> extents = std::vector<int64_t>(15, 1);
+};
+
+inline labels labels_of(const char* coefficient, const std::vector<const named_set*>& sets) {
+    labels l;
+    l.info.coeffdimknown = true;
+    l.info.setinfoknown = true;
+    l.info.coeffdim = static_cast<int32_t>(sets.size());
+    fixed::assign(l.info.csname, coefficient);
     std::string names;
-    std::vector<int64_t> extents(15, 1), start(15, 1);
     int64_t at = 1;
     for (std::size_t k = 0; k < sets.size(); ++k) {
-        fixed::assign(info.setnames[k], sets[k]->name);
-        info.argstatus[k] = 'k';
-        info.argelad[k] = at;
+        fixed::assign(l.info.setnames[k], sets[k]->name);
+        l.info.argstatus[k] = 'k';
+        l.info.argelad[k] = at;
         for (const std::string& e : sets[k]->elements) names += fixed::make(e, 12);
         at += static_cast<int64_t>(sets[k]->elements.size());
-        extents[k] = static_cast<int64_t>(sets[k]->elements.size());
+        l.extents[k] = static_cast<int64_t>(sets[k]->elements.size());
     }
-    info.stel.emplace(names.begin(), names.end());
-    info.lenstringsinstel = 12;
-    info.numstringsinstel = at - 1;
-    info.totalsizestel = static_cast<int64_t>(names.size());
-    std::vector<float> single(values.begin(), values.end());
-    putheaders::putv3haess_args a;
+    l.info.stel.emplace(names.begin(), names.end());
+    l.info.lenstringsinstel = 12;
+    l.info.numstringsinstel = at - 1;
+    l.info.totalsizestel = static_cast<int64_t>(names.size());
+    return l;
+}
+
+// Writes a header whose values `a` holds, labelled as `l` says.
+inline void put_with_labels(int32_t unit, const char* header, const char* long_name, labels& l,
+                            putheaders::putv3haess_args& a, std::string& errmes) {
+    const std::vector<int64_t> start(15, 1);
     a.unitnr = unit;
     a.header = header;
-    a.numdims = static_cast<int32_t>(sets.size());
-    a.dimarray = extents;
-    a.writefromsingle = true;
-    a.singlearr = single;
-    a.writeassingle = true;
+    a.numdims = l.info.coeffdim;
+    a.dimarray = l.extents;
     a.stposarray = start;
-    a.hmtowritearray = extents;
+    a.hmtowritearray = l.extents;
     a.writse = true;
-    a.hsei = &info;
+    a.hsei = &l.info;
     a.lname = long_name;
     a.report = false;
     putv3haenossnc(a, errmes);
+}
+
+inline void put_labelled(int32_t unit, const char* header, const char* coefficient, const char* long_name,
+                         const std::vector<const named_set*>& sets, const std::vector<double>& values,
+                         std::string& errmes) {
+    labels l = labels_of(coefficient, sets);
+    std::vector<float> single(values.begin(), values.end());
+    putheaders::putv3haess_args a;
+    a.writefromsingle = true;
+    a.singlearr = single;
+    a.writeassingle = true;
+    put_with_labels(unit, header, long_name, l, a, errmes);
+}
+
+// The same for integer values.
+inline void put_labelled_integers(int32_t unit, const char* header, const char* coefficient, const char* long_name,
+                                  const std::vector<const named_set*>& sets, const std::vector<int32_t>& values,
+                                  std::string& errmes) {
+    labels l = labels_of(coefficient, sets);
+    putheaders::putv3haess_args a;
+    a.writefromint = true;
+    a.intarr = values;
+    put_with_labels(unit, header, long_name, l, a, errmes);
 }
 
 inline void put_set(int32_t unit, const named_set& s, std::string& errmes) {

@@ -250,41 +250,6 @@ void put(int32_t unit, const char* header, const char* coefficient, const char* 
     model_database::put_labelled(unit, header, coefficient, long_name, sets, values, errmes);
 }
 
-// An integer header over one set, labelled with its coefficient and set like the real ones.
-void put_integers(int32_t unit, const char* header, const char* coefficient, const char* long_name, const set& over,
-                  const std::vector<int32_t>& values, std::string& errmes) {
-    kvbas1_procedures::tphasetandeltinfo info;
-    info.coeffdimknown = true;
-    info.setinfoknown = true;
-    info.coeffdim = 1;
-    fixed::assign(info.csname, coefficient);
-    fixed::assign(info.setnames[0], over.name);
-    info.argstatus[0] = 'k';
-    info.argelad[0] = 1;
-    std::string names;
-    for (const std::string& e : over.elements) names += fixed::make(e, 12);
-    info.stel.emplace(names.begin(), names.end());
-    info.lenstringsinstel = 12;
-    info.numstringsinstel = static_cast<int64_t>(over.elements.size());
-    info.totalsizestel = static_cast<int64_t>(names.size());
-    std::vector<int64_t> extents(15, 1), start(15, 1);
-    extents[0] = static_cast<int64_t>(values.size());
-    putheaders::putv3haess_args a;
-    a.unitnr = unit;
-    a.header = header;
-    a.numdims = 1;
-    a.dimarray = extents;
-    a.writefromint = true;
-    a.intarr = values;
-    a.stposarray = start;
-    a.hmtowritearray = extents;
-    a.writse = true;
-    a.hsei = &info;
-    a.lname = long_name;
-    a.report = false;
-    putv3haenossnc(a, errmes);
-}
-
 std::vector<double> filled(std::size_t n, double value) { return std::vector<double>(n, value); }
 
 }  // namespace
@@ -413,7 +378,7 @@ int main(int argc, char** argv) {
     };
     for (const header& h : headers) put(u, h.name, h.coefficient, h.long_name, h.sets, h.values->v, e);
     put(u, "D001", "VERNUM", "Version of the database", {}, {1.0}, e);
-    put_integers(u, "D003", "FUELMAP", "Good each fuel kind is", fuelkinds, fuel_good, e);
+    model_database::put_labelled_integers(u, "D003", "FUELMAP", "Good each fuel kind is", {&fuelkinds}, fuel_good, e);
     // No CO2 tax in the base year (the values with and without it agree), each land's quota its
     // own emissions, and half the CO2 tax given back.
     std::vector<double> quota(NR, 0.0);
