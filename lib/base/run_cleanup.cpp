@@ -1,0 +1,157 @@
+#include "base/run_cleanup.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "base/run_state.h"
+
+namespace run_cleanup {
+namespace {
+
+// Time a servant is given to end after SIGTERM before it is killed.
+constexpr auto process_grace = std::chrono::milliseconds(2000);
+constexpr auto process_poll = std::chrono::milliseconds(10);
+
+struct registry {
+    std::mutex lock;
+    std::vector<staged_file> staged;
+    std::vector<std::string> files;
+    std::vector<std::string> directories;
+    std::vector<pid_t> processes;
+};
+
+// Not run state of one run alone: an interrupt reads it from another thread, so it is never
+// destroyed (the process may end while that thread still holds it).
+registry& reg() {
+    static registry* r = [] {
+        run_state::register_reset([](void*) { reset(); }, nullptr);
+        return new registry;
+    }();
+    return *r;
+}
+
+template <class T>
+void erase_value(std::vector<T>& v, const T& value) {
+    v.erase(std::remove(v.begin(), v.end(), value), v.end());
+}
+
+void stop_processes(const std::vector<pid_t>& processes) {
+    for (const pid_t pid : processes) kill(pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + process_grace;
+    for (const pid_t pid : processes) {
+        for (;;) {
+            int status = 0;
+            const pid_t done = waitpid(pid, &status, WNOHANG);
+            if (done == pid || (done < 0 && errno != EINTR)) break;
+            if (std::chrono::steady_clock::now() >= deadline) {
+                kill(pid, SIGKILL);
+                while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+                }
+                break;
+            }
+            std::this_thread::sleep_for(process_poll);
+        }
+    }
+}
+
+}  // namespace
+
+void add_staged(const std::string& temporary, const std::string& final_name) {
+    std::lock_guard guard(reg().lock);
+    reg().staged.push_back({temporary, final_name});
+}
+
+void forget_staged(const std::string& temporary) {
+    std::lock_guard guard(reg().lock);
+    auto& s = reg().staged;
+    s.erase(std::remove_if(s.begin(), s.end(), [&](const staged_file& f) { return f.temporary == temporary; }),
+            s.end());
+}
+
+std::optional<std::string> staged_name_of(const std::string& final_name) {
+    std::lock_guard guard(reg().lock);
+    for (const staged_file& f : reg().staged) {
+        if (f.final_name == final_name) return f.temporary;
+    }
+    return std::nullopt;
+}
+
+std::vector<staged_file> staged_files() {
+    std::lock_guard guard(reg().lock);
+    return reg().staged;
+}
+
+bool publish_staged(std::string& failure) {
+    std::lock_guard guard(reg().lock);
+    bool ok = true;
+    for (const staged_file& f : reg().staged) {
+        if (std::rename(f.temporary.c_str(), f.final_name.c_str()) != 0 && ok) {
+            failure = "Unable to rename '" + f.temporary + "' to '" + f.final_name + "': " + std::strerror(errno);
+            ok = false;
+        }
+    }
+    reg().staged.clear();
+    return ok;
+}
+
+void add_file(const std::string& path) {
+    std::lock_guard guard(reg().lock);
+    reg().files.push_back(path);
+}
+
+void forget_file(const std::string& path) {
+    std::lock_guard guard(reg().lock);
+    erase_value(reg().files, path);
+}
+
+void add_directory(const std::string& path) {
+    std::lock_guard guard(reg().lock);
+    reg().directories.push_back(path);
+}
+
+void forget_directory(const std::string& path) {
+    std::lock_guard guard(reg().lock);
+    erase_value(reg().directories, path);
+}
+
+void add_process(pid_t pid) {
+    std::lock_guard guard(reg().lock);
+    reg().processes.push_back(pid);
+}
+
+void forget_process(pid_t pid) {
+    std::lock_guard guard(reg().lock);
+    erase_value(reg().processes, pid);
+}
+
+void undo_run() {
+    std::lock_guard guard(reg().lock);
+    registry& r = reg();
+    stop_processes(r.processes);
+    std::error_code ignored;
+    for (const staged_file& f : r.staged) std::filesystem::remove(f.temporary, ignored);
+    for (const std::string& path : r.files) std::filesystem::remove(path, ignored);
+    for (const std::string& path : r.directories) std::filesystem::remove_all(path, ignored);
+    r.processes.clear();
+    r.staged.clear();
+    r.files.clear();
+    r.directories.clear();
+}
+
+void reset() {
+    std::lock_guard guard(reg().lock);
+    reg().staged.clear();
+    reg().files.clear();
+    reg().directories.clear();
+    reg().processes.clear();
+}
+
+}  // namespace run_cleanup

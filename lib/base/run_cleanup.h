@@ -1,0 +1,51 @@
+// What a run must undo when it does not complete: the result files it is writing under
+// temporary names (renamed to their names only when the run completes), the files and
+// directories it made for its own use, and the servant processes it started. The registry
+// is guarded by a lock, so that an interrupt can undo the run from a thread of its own
+// while the run's own thread goes on.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace run_cleanup {
+
+struct staged_file {
+    std::string temporary;   // where the file is being written
+    std::string final_name;  // the name it takes when the run completes
+};
+
+// A result file written under `temporary` that becomes `final_name` when the run completes.
+void add_staged(const std::string& temporary, const std::string& final_name);
+// The run has removed or renamed the temporary itself.
+void forget_staged(const std::string& temporary);
+// The temporary under which `final_name` is being written, when it is.
+std::optional<std::string> staged_name_of(const std::string& final_name);
+std::vector<staged_file> staged_files();
+// Renames every staged file to its name, in the order they were staged. False, with the
+// first failure described in `failure` (file and system reason), when one cannot be renamed;
+// the rest are still renamed.
+bool publish_staged(std::string& failure);
+
+// Files and directories the run made for itself (work files, servant folders), removed when
+// the run does not complete.
+void add_file(const std::string& path);
+void forget_file(const std::string& path);
+void add_directory(const std::string& path);
+void forget_directory(const std::string& path);
+
+// Processes the run started (servants), stopped and waited for when the run does not complete.
+void add_process(pid_t pid);
+void forget_process(pid_t pid);
+
+// Undoes the run: stops and waits for its processes, removes the staged temporaries, its own
+// files and directories, and forgets them all. Safe to call more than once.
+void undo_run();
+
+// Forgets everything without touching the disk (tests that start a new run in process).
+void reset();
+
+}  // namespace run_cleanup
