@@ -4,6 +4,7 @@
 
 #include "base/char_helpers.h"
 #include "base/error_text.h"
+#include "base/file_conflicts.h"
 #include "base/file_names.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
@@ -167,6 +168,7 @@ private:
                 v.sticml = true;
                 kvsrec(false, errmes_);
                 fixed::assign(v.stifil, name);
+                file_conflicts::reads(v.stifil, "Stored-input file");
                 return true;
             case word_kind::cmf_key:
                 if (!fixed::equal_padded(prname_, "PRAVOL") && !fixed::equal_padded(prname_, "NOVRA") &&
@@ -177,6 +179,7 @@ private:
                 v.cmfcml = true;
                 kvsrec(false, errmes_);
                 fixed::assign(v.cmdfil, name);
+                file_conflicts::reads(v.cmdfil, "Command file");
                 return true;
             default:
                 (is_lon ? v.loncml : v.logcml) = true;

@@ -13,6 +13,7 @@
 #include "cmdfile/kvcm.h"
 #include "cmdfile/reader.h"
 #include "files/sequential_files.h"
+#include "terminal/temporary_log.h"
 
 namespace {
 
@@ -182,6 +183,8 @@ void mgrcmf(bool prelim, std::string& errmes) {
         int32_t logun = 0;
         kvlog(logch, logun, errmes);
         if (logch != 'n') {
+            // The log named here must be there to read when the run has ended.
+            temporary_log::keep_as_the_log(logun);
             kviefn(0, logun, "To see the error(s), look at the LOG file", errmes);
             kv_output::kv_to_out_1('t', 0, "(Search for %% in this LOG file.)");
         }

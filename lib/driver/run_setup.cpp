@@ -319,6 +319,8 @@ void run_setup(run_startup::program_run& r, run_passes::pass_state& ps, run_orde
     banner(r);
     what_the_program_can_do(r, v, errmes);
     display_defaults(o);
+    // Before the first file of the run is opened: none may be one of these.
+    data_files::note_original_files(t);
     run_files_of_the_run(r, v, errmes);
     postsim_part(r, v);
     master_setup(r, v);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/clock.h"
+#include "base/file_conflicts.h"
 #include "base/fixed_text.h"
 #include "base/installation_constants.h"
 #include "base/kv_output.h"
@@ -111,7 +112,10 @@ void read_options(const identity& id, const command_line_settings& words, model_
     o.ismastersetcommandline = words.ismastersetcommandline;
     o.numberslavessetcommandline = words.numberslavessetcommandline;
     mgcop("mg", o, id.prognv, debug_switches(), errmes);
+    auto& kv = kvbas1_variables::vars();
+    if (o.iscmdf) file_conflicts::reads(kv.cmdfil, "Command file");
     new_command_file(o, errmes);
+    if (o.iscmdf) file_conflicts::reads(kv.cmdfil, "Command file");
     if (o.usenwt) o.nwtask = true;
     kvrpt(m.isrpt, m.rptun, errmes);
     store_command_file(o.iscmdf, errmes);
@@ -125,6 +129,8 @@ void read_options(const identity& id, const command_line_settings& words, model_
 
     auto& b = mgbas1::vars();
     mgoaxf("mg", b.axsfil, b.axtfil, o.iscmdf, errmes);
+    file_conflicts::reads(b.axsfil, "auxiliary statement file");
+    file_conflicts::reads(b.axtfil, "auxiliary table file");
     startup_checks::read_table_file_headers(run_files::vars().mgun1.axtun, m.axt, errmes);
     mgipnv("mg", id.prognv, m.axt, m.informativeprognv, errmes);
     if (o.iscmdf) {
@@ -138,7 +144,6 @@ void read_options(const identity& id, const command_line_settings& words, model_
     kvbnf1("machf", m.machf, errmes);
     o.reqf = std::clamp(o.reqf, 0, m.machf);
     const std::string style = mgdebg::is_on(184) ? "4b" : "ha";
-    auto& kv = kvbas1_variables::vars();
     kv.programslfilewritetype = kv.programenvfilewritetype = kv.programeqfilewritetype = style;
     servant_notes(m);
     kvcpu(m.startup_cpu, errmes);

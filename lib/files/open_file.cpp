@@ -1,6 +1,7 @@
 #include "files/open_file.h"
 
 #include "base/error_text.h"
+#include "base/file_conflicts.h"
 #include "base/fixed_text.h"
 #include "base/io_error_reports.h"
 #include "base/kv_callinfo.h"
@@ -89,6 +90,8 @@ void opsfpn(int32_t unit, std::string_view fname, std::string_view status, std::
         return stop("E-UNEXPECTED STATUS: " + std::string(status) + " OR TYPE: " + std::string(ftype), errmes);
     }
     if (is_print && !is_new) return stop("E-PRINT FILES CANNOT BE OLD FILES", errmes);
+    // No file the run reads is ever opened for writing, under any name.
+    if (is_new || is_wro) file_conflicts::refuse_if_read(fname, "new file");
     if (fixed::trimmed_length(fname) > 512) return stop("E-CONVNM not long enough", errmes);
 
     std::string convnm(512, ' ');

@@ -1,5 +1,6 @@
 #include "runfiles/data_files.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -61,10 +62,10 @@ bool same_file_name(std::string_view a, std::string_view b) {
     std::string errmes = fixed::blanks(70);
     int32_t casesensitive = 1;
     kvbnf1("case-sensitive file names", casesensitive, errmes);
-    if (casesensitive == 1) return fixed::equal_padded(a, b);
+    if (casesensitive == 1) return fixed::equal_padded(a, b) || file_conflicts::same_file(a, b);
     bool same = false;
     icceq2(a, b, same, errmes);
-    return same;
+    return same || file_conflicts::same_file(a, b);
 }
 
 std::string command_file_root() {
@@ -133,6 +134,57 @@ bool name_file_version(mrmgcom1::variables& t, int32_t f, int32_t slot, int32_t 
 
 bool is_updated(const mrmgcom1::variables& t, int32_t f) {
     return t.fludst(f)[0] == 'y' || fixed::trim(t.fltyp(f)) == "wuv";
+}
+
+namespace {
+
+std::string data_file_use(std::string_view lname) {
+    return "data file with logical name '" + std::string(fixed::trim(lname)) + "'";
+}
+
+struct named_file {
+    std::string lname, name;
+};
+
+// The logical and actual names of every "file" statement not yet taken, "<cmf>" replaced;
+// the statements are left untaken for mgoadf.
+std::vector<named_file> file_statements() {
+    std::vector<named_file> named;
+    bool iscmdf = false;
+    std::string errmes = fixed::blanks(70);
+    kvcmdf(iscmdf, errmes);
+    if (!iscmdf) return named;
+    auto& store = kvcm::vars().store;
+    std::vector<int32_t> taken;
+    int32_t number = 0;
+    for (cmgnck("file", number, store, errmes); number != 0; cmgnck("file", number, store, errmes)) {
+        int32_t at = 0;
+        const std::string lname = statement_word(number, 1, 512, at, errmes);
+        std::string name = statement_word(number, 3, 512, at, errmes);
+        replace_cmf(name, errmes);
+        named.push_back({std::string(fixed::trim(lname)), std::string(fixed::trim(name))});
+        taken.push_back(number);
+    }
+    for (const int32_t n : taken) store.st(n) = -store.st(n);
+    return named;
+}
+
+}  // namespace
+
+std::vector<file_conflicts::use> file_statement_names() {
+    std::vector<file_conflicts::use> uses;
+    for (const named_file& n : file_statements()) uses.push_back({n.name, data_file_use(n.lname)});
+    return uses;
+}
+
+void note_original_files(const mrmgcom1::variables& t) {
+    auto is_read = [&t](int32_t f) { return f != 0 && t.flsm(f).value && fixed::trim(t.fltyp(f)) == "old"; };
+    for (const named_file& n : file_statements()) {
+        if (is_read(logical_file(t, n.lname))) file_conflicts::reads(n.name, data_file_use(n.lname));
+    }
+    for (int32_t f = 1; f <= t.numfl; ++f) {
+        if (is_read(f) && fixed::trim(t.flstat(f)) == "a") file_conflicts::reads(t.flanam(f), data_file_use(t.fllnam(f)));
+    }
 }
 
 void delete_if_run_fails(int32_t unit) { termination_types::set_file_handle(unit, "new data file", "delete"); }
@@ -217,6 +269,28 @@ struct phase3_context {
     std::vector<std::string> afnorig1;  // slot-1 names of original files before any conversion
 };
 
+// A new file named like an original one of the other logical files (any of them: the
+// Command file names them all at once), or like any other file the run reads, is refused
+// before it is opened; an original file is noted as read.
+void refuse_name_conflicts(mrmgcom1::variables& t, int32_t f, std::string_view kind, std::string& errmes) {
+    for (int32_t g = 1; g <= t.numfl; ++g) {
+        if (g == f || fixed::trim(t.fltyp(g)) == kind || fixed::is_blank(afn(t, g, 1))) continue;
+        if (!data_files::same_file_name(afn(t, g, 1), afn(t, f, 1))) continue;
+        kv_output::kv_to_out('t', 0, R"(\\n %% The same name has been given for files with\\n  logical names ')",
+                             trimmed(t.fllnam(std::min(f, g))), "' and '", trimmed(t.fllnam(std::max(f, g))), "'.");
+        const std::string first = trimmed(afn(t, std::min(f, g), 1)), second = trimmed(afn(t, std::max(f, g), 1));
+        kv_output::kv_to_out('t', 0, " (File '", first, first == second ? "'.)" : "' and '" + second + "', the same file.)");
+        kv_output::kv_to_out_1('t', 0, R"( You must change one of these since one is for\\n  an existing file and the other for a new file.)");
+        stop("E-File name conflict", termination::ordinary_error, errmes);
+    }
+    const std::string use = "data file with logical name '" + trimmed(t.fllnam(f)) + "'";
+    if (kind == "new") {
+        file_conflicts::refuse_if_read(afn(t, f, 1), "new " + use);
+    } else {
+        file_conflicts::reads(afn(t, f, 1), use);
+    }
+}
+
 // Names, opens and (for a new file) completes logical file f.
 void open_data_file(mrmgcom1::variables& t, int32_t f, data_files::unit_state& u, const data_files::run_settings& s,
                     phase3_context& c, std::string& errmes) {
@@ -258,6 +332,7 @@ void open_data_file(mrmgcom1::variables& t, int32_t f, data_files::unit_state& u
         mgcfn(t.mmnfl, t.afn, f, 1, errmes);
         if (kind == "old") fixed::assign(c.afnorig1[static_cast<std::size_t>(f - 1)], afn(t, f, 1));
         if (isslave) return;
+        refuse_name_conflicts(t, f, kind, errmes);
         if (form == 'h') {
             opflpn(unit, afn(t, f, 1), status, "header", openok, errmes);
         } else if (form == 't' && t.flrls(f) > 0) {
@@ -295,20 +370,13 @@ void open_data_file(mrmgcom1::variables& t, int32_t f, data_files::unit_state& u
             return;
         }
     }
+    if (!named) refuse_name_conflicts(t, f, kind, errmes);
     if (kind == "new") data_files::delete_if_run_fails(unit);
     if (kind == "old" && kvcvnm::vars().convch[0] == 'y') {
         fixed::assign(afn(t, f, 1), kvcvnm::vars().convnm);
         fixed::assign(t.fltempcopy(f), "y");
         std::string desc = fixed::blanks(6);
         kvuni2("nottempc", u.rdun, desc, errmes);
-    }
-    for (int32_t g = 1; g < f; ++g) {
-        if (fixed::trim(t.fltyp(g)) == kind || fixed::is_blank(afn(t, g, 1))) continue;
-        if (!data_files::same_file_name(afn(t, g, 1), afn(t, f, 1))) continue;
-        kv_output::kv_to_out('t', 0, R"(\\n %% The same name has been given for files with\\n  logical names ')",
-                             trimmed(t.fllnam(g)), "' and '", lname, "'.");
-        kv_output::kv_to_out_1('t', 0, R"( You must change one of these since one is for\\n  an existing file and the other for a new file.)");
-        stop("E-File name conflict", termination::ordinary_error, errmes);
     }
     fixed::assign(afs(t, f, 1), kind == "old" ? "r" : "w");
     if (form == 't' && t.flrls(f) > 0 && acrecl > 0) t.flrls(f) = acrecl;

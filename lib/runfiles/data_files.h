@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_conflicts.h"
 #include "tables/mrmgcom1.h"
 
 namespace data_files {
@@ -80,8 +81,16 @@ inline std::string& afs(mrmgcom1::variables& t, int32_t row, int32_t slot) {
     return t.afs(row)[static_cast<std::size_t>(slot - 1)];
 }
 
-// File names compared as the installation says (exactly, or without regard to case).
+// File names compared as the installation says (exactly, or without regard to case), and
+// names of one file (through "./", a link, a hard link) as the same.
 bool same_file_name(std::string_view a, std::string_view b);
+
+// The data files the Command file names ("file <logical name> = <name> ;"), whatever their
+// kind: what a log opened before the model's files are known must not be.
+std::vector<file_conflicts::use> file_statement_names();
+// Notes as read every original data file the run reads, named in the Command file or by the
+// model itself, so that nothing the run writes is one of them.
+void note_original_files(const mrmgcom1::variables& t);
 
 // The Command-file root ("" when there is none): the Command file's name less ".cmf".
 std::string command_file_root();

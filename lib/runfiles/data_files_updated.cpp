@@ -1,6 +1,7 @@
 // The updated (slot 2) and intermediate (slots 3 to 9) versions of the data files.
 #include <string>
 
+#include "base/file_conflicts.h"
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
 #include "base/run_control.h"
@@ -178,6 +179,9 @@ bool create_updated_row(mrmgcom1::variables& t, data_files::unit_state& u, data_
     const std::string_view ftype = header ? "header" : "formatted";
     bool openok = false;
     if (iscmdf) {
+        file_conflicts::refuse_if_read(name, i <= t.numfl ? "updated version of data file with logical name '" +
+                                                         row_name(t, i) + "'"
+                                                   : std::string("updated data file"));
         opflpn(u.wrun, name, "new", ftype, openok, errmes);
     } else {
         opfile(u.wrun, "new", ftype, name, openok, errmes);

@@ -4,6 +4,7 @@
 
 #include "base/char_helpers.h"
 #include "base/error_text.h"
+#include "base/file_conflicts.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
@@ -174,6 +175,7 @@ void select_log(option_state& s, std::string& mes, std::string_view prognv, std:
     bool openok = false;
     if (v.logcml || v.loncml) {
         say("\\\\n (Opening log file '" + std::string(fixed::trim(v.logfil)) + "')");
+        file_conflicts::refuse_if_read(v.logfil, "log file");
         opflpn(unit, v.logfil, "nwk", "formatted", openok, errmes);
     } else {
         say("\\\\n FILE TO WRITE OUTPUT TO");

@@ -61,6 +61,10 @@ state& vars() {
     static run_state::registered<state> s;
     return s;
 }
+
+void keep_as_the_log(int32_t unit) {
+    if (unit != 0 && vars().unit == unit) vars().unit = 0;
+}
 }  // namespace temporary_log
 
 void kvtlog(std::string_view prognv, std::string& errmes) {

@@ -17,6 +17,9 @@ struct state {
 };
 state& vars();
 
+// A run that has sent the user to its temporary log keeps it as its log, whatever its end.
+void keep_as_the_log(int32_t unit);
+
 }  // namespace temporary_log
 
 // Opens the temporary log (kvxx1.log ... kvx99.log, created exclusively, so that runs in

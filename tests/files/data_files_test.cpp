@@ -84,6 +84,26 @@ TEST_F(DataFiles, ANewFileNeverReplacesAnInputTheRunHasOpen) {
     EXPECT_EQ(std::filesystem::file_size("base.har"), size);
 }
 
+// The model may declare its new file before the original one: the new file is refused before
+// it is opened, under the input's name or another name of the same file.
+TEST_F(DataFiles, ANewFileDeclaredFirstIsRefusedBeforeItIsOpened) {
+    for (const char* name : {"base.har", "./base.har", "link.har"}) {
+        fresh();
+        header_array_file("base.har", {{"VALS", 5}});
+        std::filesystem::remove("link.har");
+        std::filesystem::create_symlink("base.har", "link.har");
+        const auto size = std::filesystem::file_size("base.har");
+        declare({{"output", "new"}, {"input"}});
+        command_file(std::string("file output = ") + name + " ;\nfile input = base.har ;");
+        settings.pgdowr = true;
+        const auto o = open_all();
+        EXPECT_EQ(o.status, 1) << o.out;
+        EXPECT_TRUE(contains(o.out, "logical names 'output' and 'input'")) << o.out;
+        EXPECT_TRUE(contains(o.out, "E-File name conflict")) << o.out;
+        EXPECT_EQ(std::filesystem::file_size("base.har"), size) << name;
+    }
+}
+
 TEST_F(DataFiles, AFileOnlyForUpdatedValuesNeedsNoName) {
     declare({{"upd", "wuv"}});
     command_file("file upd = x.har ;");

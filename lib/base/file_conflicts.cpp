@@ -1,0 +1,67 @@
+#include "base/file_conflicts.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "base/fixed_text.h"
+#include "base/kv_output.h"
+#include "base/run_state.h"
+#include "base/termination.h"
+
+namespace file_conflicts {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The name with the current directory put in front, "." and ".." taken out and every link
+// of the part that exists followed.
+std::string resolved(std::string_view name) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(fs::path(std::string(name)), ec);
+    if (ec) return fs::path(std::string(name)).lexically_normal().string();
+    const fs::path canonical = fs::weakly_canonical(absolute, ec);
+    return ec ? absolute.lexically_normal().string() : canonical.string();
+}
+
+}  // namespace
+
+registry& vars() {
+    static run_state::registered<registry> r;
+    return r;
+}
+
+void reads(std::string_view name, std::string_view what) {
+    const std::string_view trimmed = fixed::trim(name);
+    if (!trimmed.empty()) vars().read.push_back({std::string(trimmed), std::string(what)});
+}
+
+bool same_file(std::string_view a, std::string_view b) {
+    const std::string first(fixed::trim(a)), second(fixed::trim(b));
+    if (first.empty() || second.empty()) return false;
+    if (resolved(first) == resolved(second)) return true;
+    struct stat sa {}, sb {};
+    return ::stat(first.c_str(), &sa) == 0 && ::stat(second.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+const use* same_as(std::string_view name, const std::vector<use>& among) {
+    for (const use& u : among) {
+        if (same_file(name, u.name)) return &u;
+    }
+    return nullptr;
+}
+
+void refuse_if_read(std::string_view name, std::string_view what, const std::vector<use>& also) {
+    const use* read = same_as(name, vars().read);
+    if (read == nullptr) read = same_as(name, also);
+    if (read == nullptr) return;
+    const std::string written(fixed::trim(name));
+    kv_output::kv_to_out('t', 0, R"(\\n %% The same file has been given for the )", what, R"(\\n  ')", written,
+                         "' and the ", read->what, R"(\\n  ')", read->name, "'.");
+    kv_output::kv_to_out_1('t', 0, R"( You must change one of these since one is for\\n  an existing file and the other for a new file.)");
+    termination::error_stop("FILE_CONFLICTS", "E-File name conflict", termination::ordinary_error);
+}
+
+}  // namespace file_conflicts

@@ -1,0 +1,36 @@
+// The files a run reads, so that no file it writes is one of them. A file to be written is
+// refused, before it is opened, when it is the same file as one the run reads: the same name
+// once "./", ".." and symbolic links are resolved, or the same file on the device (a hard
+// link).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace file_conflicts {
+
+struct use {
+    std::string name;  // as the run was given it
+    std::string what;  // "Command file", "data file with logical name 'SETS'"
+};
+
+struct registry {
+    std::vector<use> read;
+    void reset() { *this = registry{}; }
+};
+registry& vars();
+
+// Notes a file the run reads; a blank name is no file.
+void reads(std::string_view name, std::string_view what);
+
+bool same_file(std::string_view a, std::string_view b);
+
+// The first of `among` that `name` is the same file as, or none.
+const use* same_as(std::string_view name, const std::vector<use>& among);
+
+// Ends the run with "E-File name conflict" when `name`, to be written as `what`, is a file
+// the run reads: one noted, or one of `also`.
+void refuse_if_read(std::string_view name, std::string_view what, const std::vector<use>& also = {});
+
+}  // namespace file_conflicts

@@ -1,0 +1,53 @@
+// The simulation program never writes over a file it reads: a model output, updated file,
+// Solution file or log named like one of its data files or its Command file (by name,
+// through "./", a link or a hard link) is refused before anything is written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "simulation_fixture.h"
+#include "support/file_conflict_runs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The example's Command file with `from` replaced by `to`, without a log unless one is asked for.
+std::string cmf(const std::string& from, const std::string& to) {
+    std::string text = ormasim_run::command_file("run", "euler", "1", "shock qe(\"hands\",\"amber\") = 10 ;\n");
+    const std::string log = "log file = run.log ;\n";
+    text.replace(text.find(log), log.size(), "");
+    if (!from.empty()) text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+std::vector<std::string> inputs() {
+    std::vector<std::string> files;
+    for (const char* f : {"sets.har", "data.har", "par.har"}) files.push_back(std::string(ORMASIM_EXAMPLE_DIR) + "/" + f);
+    return files;
+}
+
+TEST(simulation_file_conflicts, refuses_outputs_and_logs_named_like_inputs) {
+    auto sets_link = [](const fs::path& d) { fs::create_symlink("sets.har", d / "link.har"); };
+    const std::string same_as_original = "E-Update file name same as orig file name";
+    const std::vector<test_support::conflict_case> cases = {
+        {"output = data file", cmf("ORMAOUT = run-out.har", "ORMAOUT = data.har"), "data.har"},
+        {"output = sets file", cmf("ORMAOUT = run-out.har", "ORMAOUT = ./sets.har"), "./sets.har"},
+        {"updated file = parameter file", cmf("ORMADATA = run-upd.har", "ORMADATA = par.har"), "par.har", {}, {},
+         same_as_original},
+        {"updated file = Command file", cmf("ORMADATA = run-upd.har", "ORMADATA = run.cmf"), "run.cmf"},
+        {"updated file through a link", cmf("ORMADATA = run-upd.har", "ORMADATA = link.har"), "link.har", sets_link,
+         {}, same_as_original},
+        {"Solution file through a link", cmf("solution file = run", "solution file = sol"), "data.har",
+         [](const fs::path& d) { fs::create_symlink("data.har", d / "sol.sl4"); }},
+        {"output through a hard link", cmf("ORMAOUT = run-out.har", "ORMAOUT = hard.har"), "hard.har",
+         [](const fs::path& d) { fs::create_hard_link(d / "par.har", d / "hard.har"); }},
+        {"log = sets file", cmf("", "") + "log file = sets.har ;\n", "sets.har"},
+        {"log = Command file", cmf("", "") + "log file = run.cmf ;\n", "run.cmf"},
+    };
+    for (const auto& c : cases) test_support::expect_conflict_refused(ORMASIM_PROGRAM, inputs(), c);
+}
+
+}  // namespace

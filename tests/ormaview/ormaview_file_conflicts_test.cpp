@@ -1,0 +1,65 @@
+// The view program never writes over a file it reads: an output or log named like an input
+// (by name, through "./", a link or a hard link) is refused before anything is written. A
+// Command-file error points to a log that is still there when the run has ended.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/child.h"
+#include "support/file_conflict_runs.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string sets = "file VIEWSETS = sets.har ;\n", data = "file VIEWDATA = data.har ;\n";
+
+std::vector<std::string> inputs() {
+    return {std::string(ORMAVIEW_EXAMPLE_DIR) + "/sets.har", std::string(ORMAVIEW_EXAMPLE_DIR) + "/data.har"};
+}
+
+TEST(ormaview_file_conflicts, refuses_outputs_and_logs_named_like_inputs) {
+    const std::vector<test_support::conflict_case> cases = {
+        {"output = data file", sets + data + "file VIEWOUT = data.har ;\n", "data.har"},
+        {"output = sets file", sets + data + "file VIEWOUT = sets.har ;\n", "sets.har"},
+        {"output given before the input", "file VIEWOUT = data.har ;\n" + sets + data, "data.har"},
+        {"output = Command file", sets + data + "file VIEWOUT = run.cmf ;\n", "run.cmf"},
+        {"output through ./", sets + data + "file VIEWOUT = ./data.har ;\n", "./data.har"},
+        {"output through a link", sets + data + "file VIEWOUT = link.har ;\n", "link.har",
+         [](const fs::path& d) { fs::create_symlink("data.har", d / "link.har"); }},
+        {"output through a hard link", sets + data + "file VIEWOUT = hard.har ;\n", "hard.har",
+         [](const fs::path& d) { fs::create_hard_link(d / "sets.har", d / "hard.har"); }},
+        {"log = sets file", sets + data + "file VIEWOUT = view.har ;\nlog file = sets.har ;\n", "sets.har"},
+        {"log = Command file", sets + data + "file VIEWOUT = view.har ;\nlog file = run.cmf ;\n", "run.cmf"},
+        {"log through a hard link to the Command file", sets + data + "file VIEWOUT = view.har ;\nlog file = again.cmf ;\n",
+         "again.cmf", [](const fs::path& d) { fs::create_hard_link(d / "run.cmf", d / "again.cmf"); }},
+        {"log of the command line = Command file", sets + data + "file VIEWOUT = view.har ;\n", "run.cmf", {},
+         {"-log", "run.cmf"}},
+    };
+    for (const auto& c : cases) test_support::expect_conflict_refused(ORMAVIEW_PROGRAM, inputs(), c);
+}
+
+// The log a Command-file error sends the user to is there, with the error, after the run.
+TEST(ormaview_file_conflicts, command_file_error_points_to_a_log_that_remains) {
+    test_support::scratch_dir dir;
+    for (const std::string& f : inputs()) fs::copy_file(f, dir.path() / fs::path(f).filename());
+    std::ofstream(dir.file("run.cmf")) << sets + data + "file VIEWOUT = view.har ;\nlog file = run.log ;\nfrobnicate ;\n";
+    const auto r = test_support::run_child(ORMAVIEW_PROGRAM, {"-cmf", "run.cmf"}, dir.str());
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    const std::string pointer = "(To see the error(s), look at the LOG file '";
+    const std::size_t at = r.out.find(pointer);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const std::size_t from = at + pointer.size();
+    const std::string log = r.out.substr(from, r.out.find('\'', from) - from);
+    ASSERT_TRUE(fs::exists(dir.file(log))) << log;
+    const std::string text = test_support::read_file(dir.file(log));
+    EXPECT_NE(text.find("frobnicate"), std::string::npos) << text;
+    EXPECT_NE(text.find("E-Error in command file input"), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(dir.file("view.har")));
+}
+
+}  // namespace
