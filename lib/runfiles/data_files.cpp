@@ -283,7 +283,7 @@ void refuse_name_conflicts(mrmgcom1::variables& t, int32_t f, std::string_view k
         kv_output::kv_to_out_1('t', 0, R"( You must change one of these since one is for\\n  an existing file and the other for a new file.)");
         stop("E-File name conflict", termination::ordinary_error, errmes);
     }
-    const std::string use = "data file with logical name '" + trimmed(t.fllnam(f)) + "'";
+    const std::string use = data_files::data_file_use(t.fllnam(f));
     if (kind == "new") {
         file_conflicts::refuse_if_read(afn(t, f, 1), "new " + use);
     } else {
