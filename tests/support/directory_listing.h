@@ -1,0 +1,44 @@
+// A directory's listing for before-and-after checks: every entry below it with its size and a
+// checksum of its bytes, so that a run that must leave a directory as it found it is checked
+// file by file.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+
+namespace test_support {
+
+// Path below the directory -> "directory", or "<size> <64-bit FNV-1a checksum in hex>"; the
+// entries named in `skip` (paths below the directory) and everything below them are left out.
+inline std::map<std::string, std::string> listing(const std::filesystem::path& dir,
+                                                  const std::set<std::string>& skip = {}) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> out;
+    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string name = fs::relative(it->path(), dir).string();
+        if (skip.contains(name)) {
+            if (it->is_directory()) it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_directory()) {
+            out[name] = "directory";
+            continue;
+        }
+        std::ifstream in(it->path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::uint64_t sum = 14695981039346656037ull;
+        for (const char c : bytes) sum = (sum ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(sum));
+        out[name] = std::to_string(bytes.size()) + " " + hex;
+    }
+    return out;
+}
+
+}  // namespace test_support
