@@ -22,11 +22,13 @@ extern char** environ;
 
 namespace test_support {
 
-// A program started in the background with its output in files of its directory.
+// A program started in the background with its output in files of its directory; with
+// `own_group`, in a process group of its own (its id the program's), as a shell starts a job,
+// so that a signal can go to the program and every process it started, as a terminal sends it.
 class background_run {
 public:
     background_run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
-                   const std::vector<std::string>& env = {})
+                   const std::vector<std::string>& env = {}, bool own_group = false)
         : cwd_(cwd) {
         std::vector<std::string> argv{program};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -47,7 +49,14 @@ public:
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, words.data(), envp.data()) != 0) pid_ = -1;
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        if (own_group) {
+            posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+            posix_spawnattr_setpgroup(&attributes, 0);
+        }
+        if (posix_spawn(&pid_, program.c_str(), &actions, &attributes, words.data(), envp.data()) != 0) pid_ = -1;
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
     }
     background_run(const background_run&) = delete;
@@ -59,6 +68,7 @@ public:
         }
     }
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     // Waits for the end; the exit status, or 128 + the signal number.
     int wait() {
         if (done_ || pid_ <= 0) return status_;
