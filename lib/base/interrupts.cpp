@@ -63,7 +63,7 @@ void write_all(int fd, std::string_view text) {
 void watch() {
     for (;;) {
         int sig = 0;
-        if (::sigwait(&interrupting, &sig) != 0) continue;
+        if (::sigwait(&interrupting, &sig) != 0) return;  // never for a valid set
         int expected = running;
         if (where.compare_exchange_strong(expected, interrupted)) end_interrupted_run(sig);
         // Ending by its own exit: the run has done its clean-up or is complete.
@@ -83,9 +83,15 @@ void pass_to_watcher(int sig) {
 void install() {
     bool expected = false;
     if (!installed.compare_exchange_strong(expected, true)) return;
+    // A signal the program was started with ignored (SIGHUP under nohup, SIGINT for a job
+    // that a script put in the background) stays ignored.
     sigemptyset(&interrupting);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupting, sig);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction at_start {};
+        if (sigaction(sig, nullptr, &at_start) == 0 && at_start.sa_handler != SIG_IGN) sigaddset(&interrupting, sig);
+    }
     pthread_sigmask(SIG_BLOCK, &interrupting, &start_mask);
+    if (sigisemptyset(&interrupting)) return;
     std::thread watcher(watch);
     watcher_thread = watcher.native_handle();
     watcher.detach();
@@ -93,7 +99,9 @@ void install() {
     action.sa_handler = pass_to_watcher;
     sigfillset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        if (sigismember(&interrupting, sig) == 1) sigaction(sig, &action, nullptr);
+    }
 }
 
 void ending_by_itself() {

@@ -14,7 +14,8 @@ namespace interrupts {
 // Makes the interrupting signals end the run. Blocks them in the calling thread, so that
 // every thread it starts later inherits the mask, and starts the watcher thread that waits
 // for them; threads started before (a BLAS library's pool, made as it is loaded) pass them to
-// the watcher from a handler. Call once from the program's entry; a second call does nothing.
+// the watcher from a handler. A signal that the program was started with ignored stays
+// ignored. Call once from the program's entry; a second call does nothing.
 void install();
 
 // The process is ending by its own exit: an interrupt that arrives from now on leaves it

@@ -13,9 +13,13 @@ namespace temporary_log {
 // of a run that fails before its log file is known removes it.
 struct state {
     int32_t unit = 0;
+    std::string name;  // its file, which the clean-up of an interrupted run removes
     void reset() { *this = state{}; }
 };
 state& vars();
+
+// The temporary log is one no more (deleted, or kept as the run's own log).
+void forget();
 
 }  // namespace temporary_log
 

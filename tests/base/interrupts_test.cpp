@@ -2,7 +2,8 @@
 // thread the signal reaches, the run's child is stopped and waited for, its work file, staged
 // temporary and servant folder are removed, the message goes to standard error and the log,
 // and the exit status is 128 + the signal number. A child starts with the signals unblocked;
-// a second signal during the clean-up changes nothing.
+// a second signal during the clean-up changes nothing; a signal ignored when the run started
+// (SIGHUP under nohup) stays ignored.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -102,6 +103,24 @@ TEST(interrupts, second_signal_during_the_clean_up_changes_nothing) {
     EXPECT_EQ(run.wait(), 128 + SIGTERM) << run.err();
     expect_undone(dir.path(), run, SIGTERM, r.child);
     EXPECT_EQ(run.err().find(text_of(SIGINT)), std::string::npos) << run.err();
+}
+
+TEST(interrupts, signal_ignored_at_the_start_stays_ignored) {
+    const test_support::scratch_dir dir;
+    // As nohup starts a program: SIGHUP ignored, which a child inherits.
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGHUP, &ignore, &previous), 0);
+    background_run run(test_support::test_child(), {"interrupt_run"}, dir.path());
+    sigaction(SIGHUP, &previous, nullptr);
+    ASSERT_TRUE(run.started());
+    const ready_run r = ready_in(dir.path());
+    ASSERT_GT(r.child, 0) << run.err();
+    // Were SIGHUP taken, it would be taken first (the lower number) and end the run with 129.
+    ASSERT_EQ(::kill(r.pid, SIGHUP), 0);
+    ASSERT_EQ(::kill(r.pid, SIGTERM), 0);
+    EXPECT_EQ(run.wait(), 128 + SIGTERM) << run.err();
+    expect_undone(dir.path(), run, SIGTERM, r.child);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // run once it has written files, to a plain run and to a master with servants (to the master
 // alone, or to its whole process group as a terminal sends Ctrl-C). The run ends by its own
 // exit with 128 + the signal number and the message, no servant is left and no servant
-// folder, and the directory holds what it held before the run, apart from the log.
+// folder, and the directory holds what it held before the run, apart from the log; at the
+// first prompt (no Command file yet) not even the temporary log is left.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -72,6 +73,25 @@ TEST_F(power_interrupts, signal_ends_a_plain_run_and_leaves_the_directory_as_it_
         EXPECT_FALSE(contains(run.out(), "The program has completed without error."));
         EXPECT_TRUE(servant_runs::servants_in(where).empty());
         // No result, work file or temporary of the run is left.
+        EXPECT_EQ(listed(where), before);
+    }
+}
+
+TEST_F(power_interrupts, signal_at_the_first_prompt_leaves_no_temporary_log) {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sigabbrev_np(sig));
+        const fs::path where = dir.path() / (std::string("prompt-") + sigabbrev_np(sig));
+        fs::create_directories(where / "tmp");
+        const auto before = listed(where);
+        // No Command file on the command line: the program asks for its options.
+        background_run run(POWER_PROGRAM, {}, where, environment(where), false, true);
+        ASSERT_TRUE(run.started());
+        ASSERT_TRUE(eventually([&] { return contains(run.out(), "Your selection >"); }, 120)) << run.out();
+        ASSERT_EQ(::kill(run.pid(), sig), 0);
+        EXPECT_EQ(run.wait(), 128 + sig) << run.err();
+        EXPECT_FALSE(run.signalled());
+        EXPECT_TRUE(contains(run.err(), message_for(sig))) << run.err();
+        // The temporary log (kvxx1.log) goes as it goes when a run fails.
         EXPECT_EQ(listed(where), before);
     }
 }

@@ -24,11 +24,13 @@ namespace test_support {
 
 // A program started in the background with its output in files of its directory; with
 // `own_group`, in a process group of its own (its id the program's), as a shell starts a job,
-// so that a signal can go to the program and every process it started, as a terminal sends it.
+// so that a signal can go to the program and every process it started, as a terminal sends it;
+// with `input_open`, its standard input a pipe that stays open and empty until the run ends (a
+// program waiting at a prompt), else /dev/null.
 class background_run {
 public:
     background_run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
-                   const std::vector<std::string>& env = {}, bool own_group = false)
+                   const std::vector<std::string>& env = {}, bool own_group = false, bool input_open = false)
         : cwd_(cwd) {
         std::vector<std::string> argv{program};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -45,7 +47,13 @@ public:
         posix_spawn_file_actions_init(&actions);
         const std::string out = (cwd / "background.out").string();
         const std::string err = (cwd / "background.err").string();
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        int input[2] = {-1, -1};
+        if (input_open && ::pipe2(input, O_CLOEXEC) == 0) {
+            posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+            input_ = input[1];
+        } else {
+            posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        }
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
@@ -58,6 +66,7 @@ public:
         if (posix_spawn(&pid_, program.c_str(), &actions, &attributes, words.data(), envp.data()) != 0) pid_ = -1;
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
+        if (input[0] >= 0) ::close(input[0]);
     }
     background_run(const background_run&) = delete;
     background_run& operator=(const background_run&) = delete;
@@ -75,6 +84,8 @@ public:
         int st = 0;
         while (::waitpid(pid_, &st, 0) < 0 && errno == EINTR) {
         }
+        if (input_ >= 0) ::close(input_);
+        input_ = -1;
         done_ = true;
         signalled_ = WIFSIGNALED(st);
         status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
@@ -88,6 +99,7 @@ public:
 private:
     std::filesystem::path cwd_;
     pid_t pid_ = -1;
+    int input_ = -1;  // the write end of the standard input kept open
     bool done_ = false;
     bool signalled_ = false;
     int status_ = -1;
