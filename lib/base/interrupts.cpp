@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 #include "base/run_cleanup.h"
@@ -92,9 +93,16 @@ void install() {
     }
     pthread_sigmask(SIG_BLOCK, &interrupting, &start_mask);
     if (sigisemptyset(&interrupting)) return;
-    std::thread watcher(watch);
-    watcher_thread = watcher.native_handle();
-    watcher.detach();
+    try {
+        std::thread watcher(watch);
+        watcher_thread = watcher.native_handle();
+        watcher.detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the signals keep their usual effect.
+        pthread_sigmask(SIG_SETMASK, &start_mask, nullptr);
+        sigemptyset(&interrupting);
+        return;
+    }
     struct sigaction action {};
     action.sa_handler = pass_to_watcher;
     sigfillset(&action.sa_mask);
@@ -123,7 +131,8 @@ void give_start_mask(posix_spawnattr_t& attributes) {
 void follow_log(const std::string& path) {
     if (!installed) return;
     log_on = false;
-    const int fd = path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    // Never blocks (a FIFO without a reader) and never creates a file.
+    const int fd = path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return;
     if (log_descriptor < 0) {
         log_descriptor = fd;
