@@ -17,6 +17,7 @@
 
 #include "base/command_arguments.h"
 #include "base/fixed_text.h"
+#include "base/interrupts.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/kvbas1_variables.h"
@@ -77,8 +78,13 @@ std::optional<pid_t> spawn_command(std::string_view line, std::string& errmes) {
     std::vector<char*> argv;
     for (std::string& w : *words) argv.push_back(w.data());
     argv.push_back(nullptr);
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    interrupts::give_start_mask(attributes);
     pid_t pid = 0;
-    if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return std::nullopt;
+    const int rc = ::posix_spawnp(&pid, argv[0], nullptr, &attributes, argv.data(), environ);
+    ::posix_spawnattr_destroy(&attributes);
+    if (rc != 0) return std::nullopt;
     return pid;
 }
 

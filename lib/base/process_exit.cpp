@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/interrupts.h"
+
 namespace process_exit {
 namespace {
 std::function<void(int)>& handler() {
@@ -12,6 +14,8 @@ std::function<void(int)>& handler() {
 }  // namespace
 
 void exit_process(int status) {
+    // An interrupt that came first ends the process with its own status.
+    interrupts::ending_by_itself();
     std::fflush(stdout);
     std::fflush(stderr);
     if (handler()) {

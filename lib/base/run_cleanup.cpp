@@ -26,6 +26,7 @@ struct registry {
     std::vector<std::string> files;
     std::vector<std::string> directories;
     std::vector<pid_t> processes;
+    bool closed = false;  // undone for a process about to end: nothing more is kept
 };
 
 // Not run state of one run alone: an interrupt reads it from another thread, so it is never
@@ -62,10 +63,21 @@ void stop_processes(const std::vector<pid_t>& processes) {
     }
 }
 
+void remove_file(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+
+void remove_directory(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
 }  // namespace
 
 void add_staged(const std::string& temporary, const std::string& final_name) {
     std::lock_guard guard(reg().lock);
+    if (reg().closed) return remove_file(temporary);
     reg().staged.push_back({temporary, final_name});
 }
 
@@ -104,6 +116,7 @@ bool publish_staged(std::string& failure) {
 
 void add_file(const std::string& path) {
     std::lock_guard guard(reg().lock);
+    if (reg().closed) return remove_file(path);
     reg().files.push_back(path);
 }
 
@@ -114,6 +127,7 @@ void forget_file(const std::string& path) {
 
 void add_directory(const std::string& path) {
     std::lock_guard guard(reg().lock);
+    if (reg().closed) return remove_directory(path);
     reg().directories.push_back(path);
 }
 
@@ -124,12 +138,21 @@ void forget_directory(const std::string& path) {
 
 void add_process(pid_t pid) {
     std::lock_guard guard(reg().lock);
+    if (reg().closed) return stop_processes({pid});
     reg().processes.push_back(pid);
 }
 
 void forget_process(pid_t pid) {
     std::lock_guard guard(reg().lock);
     erase_value(reg().processes, pid);
+}
+
+pid_t start_process(const std::function<pid_t()>& start) {
+    std::lock_guard guard(reg().lock);
+    if (reg().closed) return -1;
+    const pid_t pid = start();
+    if (pid > 0) reg().processes.push_back(pid);
+    return pid;
 }
 
 void undo_run() {
@@ -146,12 +169,22 @@ void undo_run() {
     r.directories.clear();
 }
 
+void undo_run_at_exit() {
+    {
+        // Closed first: what is registered from now on is undone as it comes.
+        std::lock_guard guard(reg().lock);
+        reg().closed = true;
+    }
+    undo_run();
+}
+
 void reset() {
     std::lock_guard guard(reg().lock);
     reg().staged.clear();
     reg().files.clear();
     reg().directories.clear();
     reg().processes.clear();
+    reg().closed = false;
 }
 
 }  // namespace run_cleanup

@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,10 +41,17 @@ void forget_directory(const std::string& path);
 // Processes the run started (servants), stopped and waited for when the run does not complete.
 void add_process(pid_t pid);
 void forget_process(pid_t pid);
+// Starts a process with `start` (its pid, or a negative value when it could not be started)
+// and registers it, both under the registry's lock, so that an undo from another thread never
+// falls between the two. After undo_run_at_exit nothing is started: -1.
+pid_t start_process(const std::function<pid_t()>& start);
 
 // Undoes the run: stops and waits for its processes, removes the staged temporaries, its own
 // files and directories, and forgets them all. Safe to call more than once.
 void undo_run();
+// undo_run for a process that is about to end (an interrupt's thread): whatever the run's own
+// thread registers afterwards is undone at once, and start_process starts nothing.
+void undo_run_at_exit();
 
 // Forgets everything without touching the disk (tests that start a new run in process).
 void reset();

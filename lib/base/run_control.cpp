@@ -3,10 +3,12 @@
 #include "base/char_helpers.h"
 #include "base/error_text.h"
 #include "base/fixed_text.h"
+#include "base/interrupts.h"
 #include "base/kv_callinfo.h"
 #include "base/kvbas1_variables.h"
 #include "base/run_state.h"
 #include "base/termination.h"
+#include "base/units.h"
 
 namespace run_control {
 
@@ -294,6 +296,7 @@ void kvslog(bool islog, int32_t logun, std::string_view outch, std::string& errm
     kv_callinfo::call_frame frame(name);
     if (!islog) {
         flags().position(19) = 'n';
+        interrupts::follow_log("");
         return;
     }
     flags().element(3) = logun;
@@ -303,6 +306,7 @@ void kvslog(bool islog, int32_t logun, std::string_view outch, std::string& errm
     } else {
         error_text::stop_with_errmes("KVSLOG", "E-Unexpected OUTCH", termination::internal_error, errmes);
     }
+    interrupts::follow_log(units::file_name(logun));
 }
 
 void kvsstp(bool isstop) {

@@ -2,6 +2,7 @@
 
 #include "base/escaping_exceptions.h"
 #include "base/fixed_text.h"
+#include "base/interrupts.h"
 #include "base/process_exit.h"
 #include "base/termination.h"
 #include "driver/run_end.h"
@@ -24,6 +25,8 @@ void install_startup_phases(program_run& r, run_order::phases& p) {
 
 void run_program(const generated_program::description& d,
                  std::function<void(run_order::phase, const run_order::state&)> observe) {
+    // First, before the run starts any thread of its own: every later thread inherits the mask.
+    interrupts::install();
     program_hooks::vars() = d.hooks;
     program_run r;
     r.id = d.id;

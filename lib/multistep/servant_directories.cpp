@@ -9,7 +9,9 @@
 
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
+#include "base/mgdebg.h"
 #include "base/os_services.h"
+#include "base/run_cleanup.h"
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "files/file_suffixes.h"
@@ -235,6 +237,8 @@ void makeslaveworkdir(int32_t thiskmstsl, std::string& errmes) {
         termination::error_stop("MAKESLAVEWORKDIR", errmes, termination::ordinary_error);
     }
     vars().workdirmade[slot(thiskmstsl)] = true;
+    // Removed by the clean-up of a run that does not complete, unless kept for debugging.
+    if (!mgdebg::is_on(124)) run_cleanup::add_directory(dir.string());
 }
 
 void emptyslaveworkdir(int32_t thiskmstsl, std::string& errmes) {
@@ -255,6 +259,7 @@ void masterdeleteslaveworkfiles(int32_t thiskmstsl, std::string& errmes) {
     }
     std::error_code ec;
     fs::remove(dir, ec);
+    run_cleanup::forget_directory(dir.string());
 }
 
 }  // namespace mslave_methods

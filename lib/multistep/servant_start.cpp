@@ -9,10 +9,12 @@
 
 #include "base/clock.h"
 #include "base/fixed_text.h"
+#include "base/interrupts.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/mgdebg.h"
 #include "base/os_services.h"
+#include "base/run_cleanup.h"
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "multistep/servant_directories.h"
@@ -44,8 +46,13 @@ int32_t spawn_program(const std::string& program, const std::vector<std::string>
     ::posix_spawn_file_actions_init(&actions);
     ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    // The servant gets the signal mask this program started with: it installs its own watcher.
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    interrupts::give_start_mask(attributes);
     pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, words.data(), environ);
+    const int rc = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, words.data(), environ);
+    ::posix_spawnattr_destroy(&attributes);
     ::posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         errno = rc;
@@ -107,7 +114,8 @@ void mgstsl(int32_t thiskmstsl, int32_t /*visibility*/, bool automaticaccuracyse
                              " is:\\\\n  ", line);
     }
 
-    const int32_t pid = servant_start::spawn_program(program, argv);
+    // Registered as it starts, so that an interrupt or a failure of this run stops it.
+    const int32_t pid = run_cleanup::start_process([&] { return servant_start::spawn_program(program, argv); });
     if (pid <= 0) {
         kv_output::kv_to_out('t', 0, " %% Did not launch servant to do multi-step calculation ", k, ".");
         fixed::assign(errmes, "E-Unable to launch servant job");

@@ -14,6 +14,7 @@
 #include "base/kv_output.h"
 #include "base/mgdebg.h"
 #include "base/os_services.h"
+#include "base/run_cleanup.h"
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "base/units.h"
@@ -51,6 +52,13 @@ void must_be_master(std::string_view caller, std::string& errmes) {
 }
 
 std::string path_of(const std::string& name) { return std::string(fixed::trim(name)); }
+
+// Servant i has been waited for (or is no child of this run any more): nothing left to stop.
+void collected(std::size_t i) {
+    mslave_methods::module& m = mslave_methods::vars();
+    run_cleanup::forget_process(static_cast<pid_t>(m.slaveprocesshandle[i]));
+    m.slaveprocesshandle[i] = 0;
+}
 
 bool exists(const std::string& name) {
     std::error_code ec;
@@ -177,7 +185,7 @@ void mgmwsf(int32_t nmstsl, bool autac0, bool repmastservelapsed, bool& mastermu
             int32_t exitcode = 0;
             if (kvjobs::kvisjobdone(m.slavethreadhandle[i], m.slaveprocesshandle[i], s.query_ms, exitcode, errmes) &&
                 !mslave_methods::kvisslavejobfinished(k, errmes)) {
-                m.slaveprocesshandle[i] = 0;
+                collected(i);
                 say("\\\\n %% Sorry, it seems that the servant running multi-step calculation ", ks,
                     "\\\\n   has terminated abnormally.");
                 say(" [Perhaps a run-time error in the program stopped it (exit status ", std::to_string(exitcode), ").]");
@@ -197,7 +205,7 @@ void mgmwsf(int32_t nmstsl, bool autac0, bool repmastservelapsed, bool& mastermu
             int32_t exitcode = 0;
             if (kvjobs::kvisjobdone(m.slavethreadhandle[i], m.slaveprocesshandle[i], s.exit_after_finish_ms, exitcode,
                                     errmes)) {
-                m.slaveprocesshandle[i] = 0;
+                collected(i);
             }
         }
         if (!m.doingkmstslbyslave[i]) continue;
@@ -251,7 +259,7 @@ void end_servants_of_failed_master() {
         int status = 0;
         const pid_t r = ::waitpid(pid, &status, WNOHANG);
         if (r == 0 || (r < 0 && errno == EINTR)) return true;
-        m.slaveprocesshandle[i] = 0;  // ended (or not ours)
+        collected(i);  // ended (or not ours)
         return false;
     };
     const auto any_alive = [&] {
@@ -271,7 +279,7 @@ void end_servants_of_failed_master() {
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
-        m.slaveprocesshandle[i] = 0;
+        collected(i);
     }
     m.doingkmstslbyslave = {false, false, false};
     if (mgdebg::is_on(124)) return;

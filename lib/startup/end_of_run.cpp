@@ -133,7 +133,7 @@ void close_log(char logch, int32_t logun, bool silent, std::string& errmes) {
     // A run that fails while its log is still the temporary one leaves no temporary file.
     if (fixed::begins_with(errmes, 'E') && logun == temporary_log::vars().unit) {
         clseq(logun, "delete", errmes);
-        temporary_log::vars().unit = 0;
+        temporary_log::forget();
         return;
     }
     if (!silent) kviefn(0, logun, "Output has also been written to log file", errmes);

@@ -9,6 +9,7 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/release_info.h"
+#include "base/run_cleanup.h"
 #include "base/run_control.h"
 #include "base/run_state.h"
 #include "base/termination.h"
@@ -63,7 +64,12 @@ state& vars() {
 }
 
 void keep_as_the_log(int32_t unit) {
-    if (unit != 0 && vars().unit == unit) vars().unit = 0;
+    if (unit != 0 && vars().unit == unit) forget();
+}
+
+void forget() {
+    run_cleanup::forget_file(vars().name);
+    vars().reset();
 }
 }  // namespace temporary_log
 
@@ -90,6 +96,8 @@ void kvtlog(std::string_view prognv, std::string& errmes) {
                                      errmes);
     }
     temporary_log::vars().unit = unit;
+    temporary_log::vars().name = std::string(fixed::trim(fname));
+    run_cleanup::add_file(temporary_log::vars().name);
     kvslog(true, unit, "b", errmes);
     write_log_banner(unit, prognv, errmes);
 }
@@ -121,7 +129,7 @@ void kvplog(int32_t logun, std::string& errmes) {
     }
     clseq(temporary, "delete", errmes);
     kvunit("end", temporary, errmes);
-    temporary_log::vars().unit = 0;
+    temporary_log::forget();
 }
 
 void kvtlg(bool& tlogop, bool kptlog, std::string& errmes) {
@@ -136,7 +144,7 @@ void kvtlg(bool& tlogop, bool kptlog, std::string& errmes) {
             kvunit("end", temporary, errmes);
         }
         tlogop = false;
-        temporary_log::vars().unit = 0;  // deleted, or kept as the run's own log
+        temporary_log::forget();  // deleted, or kept as the run's own log
     }
     kvlfrp(errmes);
 }

@@ -13,12 +13,15 @@ namespace temporary_log {
 // of a run that fails before its log file is known removes it.
 struct state {
     int32_t unit = 0;
+    std::string name;  // its file, which the clean-up of an interrupted run removes
     void reset() { *this = state{}; }
 };
 state& vars();
 
 // A run that has sent the user to its temporary log keeps it as its log, whatever its end.
 void keep_as_the_log(int32_t unit);
+// The temporary log is one no more (deleted, or kept as the run's own log).
+void forget();
 
 }  // namespace temporary_log
 

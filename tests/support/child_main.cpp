@@ -16,6 +16,7 @@ using entry = int (*)(int, char**);
 const std::map<std::string, entry> programs = {
     {"callstack_run", child_programs::callstack_run},
     {"containers_fault", child_programs::containers_fault},
+    {"interrupt_run", child_programs::interrupt_run},
     {"iterator_bad_call", child_programs::iterator_bad_call},
     {"os_delete_fail", child_programs::os_delete_fail},
     {"os_job_args", child_programs::os_job_args},

@@ -7,6 +7,7 @@ namespace child_programs {
 
 int callstack_run(int argc, char** argv);
 int containers_fault(int argc, char** argv);
+int interrupt_run(int argc, char** argv);
 int iterator_bad_call(int argc, char** argv);
 int os_delete_fail(int argc, char** argv);
 int os_job_args(int argc, char** argv);

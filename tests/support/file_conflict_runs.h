@@ -36,7 +36,7 @@ inline void expect_conflict_refused(const std::string& program, const std::vecto
     std::ofstream(dir.path() / "run.cmf") << c.cmf;
     if (c.links) c.links(dir.path());
     fs::create_directories(dir.path() / "tmp");
-    const auto before = directory_listing(dir.path());
+    const auto before = listing(dir.path());
     std::vector<std::string> words = {"-cmf", "run.cmf"};
     words.insert(words.end(), c.words.begin(), c.words.end());
     std::vector<std::string> environment = env;
@@ -47,7 +47,7 @@ inline void expect_conflict_refused(const std::string& program, const std::vecto
     const bool named = r.out.find("'" + c.file + "'") != std::string::npos ||
                        r.out.find("\"" + c.file + "\"") != std::string::npos;
     EXPECT_TRUE(named) << c.file << "\n" << r.out;
-    EXPECT_EQ(directory_listing(dir.path()), before);
+    EXPECT_EQ(listing(dir.path()), before);
     EXPECT_TRUE(fs::is_empty(dir.path() / "tmp"));
 }
 

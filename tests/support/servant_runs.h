@@ -1,8 +1,7 @@
 // Runs of a program as a master with servants, watched from outside: the same Command file
 // run in two directories (one process, and a master with its servants), the files of the two
 // compared header by header or record by record, the servants found in /proc by their
-// command line and working directory, and a run started in the background so that a test can
-// act while it goes on.
+// command line and working directory.
 #pragma once
 
 #include <fcntl.h>
@@ -23,14 +22,15 @@
 #include <vector>
 
 #include "har/oracle_files.h"
+#include "support/background_run.h"
 #include "support/child.h"
 #include "support/framed_records.h"
-
-extern char** environ;
 
 namespace servant_runs {
 
 namespace fs = std::filesystem;
+using test_support::background_run;
+using test_support::eventually;
 
 // The processes whose working directory is `cwd` and one of whose arguments begins with
 // "-servant": the servants a master started there.
@@ -57,74 +57,6 @@ inline std::vector<pid_t> servants_in(const fs::path& cwd) {
         if (servant && !zombie) out.push_back(static_cast<pid_t>(std::stol(name)));
     }
     return out;
-}
-
-// A program started in the background with its output in files of its directory.
-class background_run {
-public:
-    background_run(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd,
-                   const std::vector<std::string>& env = {})
-        : cwd_(cwd) {
-        std::vector<std::string> argv{program};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> words;
-        for (std::string& a : argv) words.push_back(a.data());
-        words.push_back(nullptr);
-        std::vector<std::string> envs;
-        for (char** e = environ; *e != nullptr; ++e) envs.emplace_back(*e);
-        envs.insert(envs.end(), env.begin(), env.end());
-        std::vector<char*> envp;
-        for (std::string& e : envs) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        const std::string out = (cwd / "background.out").string();
-        const std::string err = (cwd / "background.err").string();
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, words.data(), envp.data()) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    background_run(const background_run&) = delete;
-    background_run& operator=(const background_run&) = delete;
-    ~background_run() {
-        if (pid_ > 0 && !done_) {
-            ::kill(pid_, SIGKILL);
-            wait();
-        }
-    }
-    bool started() const { return pid_ > 0; }
-    // Waits for the end; the exit status, or 128 + the signal number.
-    int wait() {
-        if (done_ || pid_ <= 0) return status_;
-        int st = 0;
-        while (::waitpid(pid_, &st, 0) < 0 && errno == EINTR) {
-        }
-        done_ = true;
-        status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-        return status_;
-    }
-    std::string out() const { return test_support::read_file((cwd_ / "background.out").string()); }
-    std::string err() const { return test_support::read_file((cwd_ / "background.err").string()); }
-
-private:
-    fs::path cwd_;
-    pid_t pid_ = -1;
-    bool done_ = false;
-    int status_ = -1;
-};
-
-// Polls `ready` every 50 ms for at most `seconds`.
-template <class F>
-bool eventually(F ready, double seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
 }
 
 // The servant of multi-step calculation `number` among those in `cwd` (an argument of it

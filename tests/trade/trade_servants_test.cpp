@@ -94,6 +94,8 @@ TEST_F(trade_servants, killed_servant_ends_the_master) {
     EXPECT_TRUE(contains(master.out, "E-Servant job has terminated abnormally")) << master.out;
     EXPECT_TRUE(servant_runs::servants_in(where).empty());
     EXPECT_EQ(servant_runs::files_with_extension(where, ".sl4"), std::vector<fs::path>{});
+    // The fatal exit removes the servants' folders too.
+    EXPECT_EQ(servant_runs::work_directories_left(where, "sim", 3), std::vector<std::string>{});
 }
 
 }  // namespace

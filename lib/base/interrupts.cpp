@@ -1,0 +1,146 @@
+#include "base/interrupts.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <string_view>
+#include <system_error>
+#include <thread>
+
+#include "base/run_cleanup.h"
+
+namespace interrupts {
+namespace {
+
+// Where the process stands: running; ending by its own exit; ended by an interrupt.
+enum : int { running, ending, interrupted };
+
+// Plain data set once by install() before any other thread uses it, and atomics: nothing
+// here is destroyed while the process ends, so the watcher may run during its exit.
+std::atomic<bool> installed{false};
+std::atomic<int> where{running};
+sigset_t interrupting;
+sigset_t start_mask;
+pthread_t watcher_thread;
+
+// A descriptor of the run's log, opened for appending by the program's thread and kept at
+// one number (a later log replaces the file behind it), written to while log_on.
+std::atomic<int> log_descriptor{-1};
+std::atomic<bool> log_on{false};
+
+std::string_view name_of(int sig) {
+    switch (sig) {
+        case SIGINT: return "SIGINT";
+        case SIGTERM: return "SIGTERM";
+        case SIGHUP: return "SIGHUP";
+        default: return "signal";
+    }
+}
+
+void write_all(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // a terminal that has gone (SIGHUP), a full disk: nothing more to do
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+[[noreturn]] void end_interrupted_run(int sig) {
+    run_cleanup::undo_run_at_exit();
+    const std::string text = "\n %% The run was interrupted by signal " + std::string(name_of(sig)) +
+                             " and has stopped.\n    Its servants are stopped and the files it had begun removed.\n";
+    write_all(STDERR_FILENO, text);
+    if (log_on) write_all(log_descriptor, text);
+    ::_exit(128 + sig);
+}
+
+// A second signal while the run is being undone stays blocked and pending: it is dropped as
+// the process ends, so the clean-up always finishes.
+void watch() {
+    for (;;) {
+        int sig = 0;
+        if (::sigwait(&interrupting, &sig) != 0) return;  // never for a valid set
+        int expected = running;
+        if (where.compare_exchange_strong(expected, interrupted)) end_interrupted_run(sig);
+        // Ending by its own exit: the run has done its clean-up or is complete.
+    }
+}
+
+// Runs in a thread that was started before install() and so does not block the signals:
+// passes the signal to the watcher. pthread_kill is async-signal-safe.
+void pass_to_watcher(int sig) {
+    const int saved = errno;
+    ::pthread_kill(watcher_thread, sig);
+    errno = saved;
+}
+
+}  // namespace
+
+void install() {
+    bool expected = false;
+    if (!installed.compare_exchange_strong(expected, true)) return;
+    // A signal the program was started with ignored (SIGHUP under nohup, SIGINT for a job
+    // that a script put in the background) stays ignored.
+    sigemptyset(&interrupting);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction at_start {};
+        if (sigaction(sig, nullptr, &at_start) == 0 && at_start.sa_handler != SIG_IGN) sigaddset(&interrupting, sig);
+    }
+    pthread_sigmask(SIG_BLOCK, &interrupting, &start_mask);
+    if (sigisemptyset(&interrupting)) return;
+    try {
+        std::thread watcher(watch);
+        watcher_thread = watcher.native_handle();
+        watcher.detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the signals keep their usual effect.
+        pthread_sigmask(SIG_SETMASK, &start_mask, nullptr);
+        sigemptyset(&interrupting);
+        return;
+    }
+    struct sigaction action {};
+    action.sa_handler = pass_to_watcher;
+    sigfillset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        if (sigismember(&interrupting, sig) == 1) sigaction(sig, &action, nullptr);
+    }
+}
+
+void ending_by_itself() {
+    if (!installed) return;
+    int expected = running;
+    if (where.compare_exchange_strong(expected, ending) || expected == ending) return;
+    // The watcher is undoing the run and ends the process when it is done.
+    for (;;) ::pause();
+}
+
+void give_start_mask(posix_spawnattr_t& attributes) {
+    if (!installed) return;
+    short flags = 0;
+    posix_spawnattr_getflags(&attributes, &flags);
+    posix_spawnattr_setflags(&attributes, static_cast<short>(flags | POSIX_SPAWN_SETSIGMASK));
+    posix_spawnattr_setsigmask(&attributes, &start_mask);
+}
+
+void follow_log(const std::string& path) {
+    if (!installed) return;
+    log_on = false;
+    // Never blocks (a FIFO without a reader) and never creates a file.
+    const int fd = path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    if (log_descriptor < 0) {
+        log_descriptor = fd;
+    } else {
+        ::dup3(fd, log_descriptor, O_CLOEXEC);
+        ::close(fd);
+    }
+    log_on = true;
+}
+
+}  // namespace interrupts

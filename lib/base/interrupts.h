@@ -1,0 +1,34 @@
+// Interrupting signals (SIGINT, SIGTERM, SIGHUP) end a program run through the run's
+// clean-up: its servants stopped and waited for, the files and folders it had begun removed
+// (run_cleanup), a message on standard error and in the run's log, and the exit status 128 +
+// the signal number, as a shell reports a run that a signal ended. A signal handler does
+// nothing but pass the signal on: the work is done by a thread of its own that waits for it.
+#pragma once
+
+#include <spawn.h>
+
+#include <string>
+
+namespace interrupts {
+
+// Makes the interrupting signals end the run. Blocks them in the calling thread, so that
+// every thread it starts later inherits the mask, and starts the watcher thread that waits
+// for them; threads started before (a BLAS library's pool, made as it is loaded) pass them to
+// the watcher from a handler. A signal that the program was started with ignored stays
+// ignored. Call once from the program's entry; a second call does nothing.
+void install();
+
+// The process is ending by its own exit: an interrupt that arrives from now on leaves it
+// alone. When an interrupt is ending the process already, waits for that and never returns.
+// Does nothing unless install() was called.
+void ending_by_itself();
+
+// A child process starts with the signal mask this program started with, not with the
+// interrupting signals blocked (a mask survives exec). Does nothing unless install() was called.
+void give_start_mask(posix_spawnattr_t& attributes);
+
+// The run's log, where the interrupt's message goes too (appended; the file is never created
+// here); empty: no log. Called by the thread that runs the program.
+void follow_log(const std::string& path);
+
+}  // namespace interrupts

@@ -1,0 +1,104 @@
+// The clean-up registry as an interrupt's thread uses it: a process started and registered
+// in one step is stopped by the undo; after the undo for the process's end, nothing more is
+// started and whatever the run's thread registers is undone at once.
+#include "base/run_cleanup.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/scratch_dir.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+pid_t start_sleeper() {
+    char program[] = "/bin/sleep";
+    char seconds[] = "60";
+    char* argv[] = {program, seconds, nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0) return -1;
+    return pid;
+}
+
+// True when pid is no child of this process any more (it was waited for).
+bool collected(pid_t pid) {
+    int status = 0;
+    return ::waitpid(pid, &status, WNOHANG) < 0 && errno == ECHILD;
+}
+
+class run_cleanup_exit : public ::testing::Test {
+protected:
+    void SetUp() override { run_cleanup::reset(); }
+    void TearDown() override { run_cleanup::reset(); }
+    test_support::scratch_dir dir;
+};
+
+TEST_F(run_cleanup_exit, started_process_is_stopped_by_the_undo) {
+    const pid_t pid = run_cleanup::start_process(start_sleeper);
+    ASSERT_GT(pid, 0);
+    run_cleanup::undo_run();
+    EXPECT_TRUE(collected(pid));
+    // The registry stays open after a plain undo.
+    const pid_t again = run_cleanup::start_process(start_sleeper);
+    ASSERT_GT(again, 0);
+    run_cleanup::forget_process(again);
+    ::kill(again, SIGKILL);
+    ::waitpid(again, nullptr, 0);
+}
+
+TEST_F(run_cleanup_exit, after_the_undo_at_exit_nothing_stays) {
+    const std::string before = dir.file("before.part");
+    std::ofstream(before) << "begun";
+    run_cleanup::add_file(before);
+    const pid_t running = run_cleanup::start_process(start_sleeper);
+    ASSERT_GT(running, 0);
+
+    run_cleanup::undo_run_at_exit();
+    EXPECT_FALSE(fs::exists(before));
+    EXPECT_TRUE(collected(running));
+
+    bool called = false;
+    EXPECT_EQ(run_cleanup::start_process([&] {
+                  called = true;
+                  return start_sleeper();
+              }),
+              -1);
+    EXPECT_FALSE(called);
+
+    const std::string file = dir.file("late.part"), staged = dir.file("late.tmp"), folder = dir.file("late-ms1");
+    std::ofstream(file) << "late";
+    std::ofstream(staged) << "late";
+    fs::create_directories(fs::path(folder) / "inner");
+    std::ofstream(fs::path(folder) / "inner" / "servant-log.ms0") << "late";
+    run_cleanup::add_file(file);
+    run_cleanup::add_staged(staged, dir.file("late.sl4"));
+    run_cleanup::add_directory(folder);
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(staged));
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_TRUE(run_cleanup::staged_files().empty());
+
+    const pid_t late = start_sleeper();
+    ASSERT_GT(late, 0);
+    run_cleanup::add_process(late);
+    EXPECT_TRUE(collected(late));
+
+    // A new run in the same process (tests) starts with the registry open.
+    run_cleanup::reset();
+    const pid_t fresh = run_cleanup::start_process(start_sleeper);
+    EXPECT_GT(fresh, 0);
+    run_cleanup::undo_run();
+    EXPECT_TRUE(collected(fresh));
+}
+
+}  // namespace
