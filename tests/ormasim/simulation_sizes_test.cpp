@@ -1,0 +1,105 @@
+// The main model on the example writer's larger databases, run as a user runs them: the
+// writer's sets and data, ormapar's parameters on them, the standard closure and no "start
+// with" statement. The left-hand-side store starts at its first size (far below what these
+// matrices hold) and must grow by itself at every step; each run must end well and its
+// results must be those of a real solve: a 10 % rise of the numeraire moves every price and
+// value by 10 % and every quantity by 0.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ormasim/simulation_fixture.h"
+
+namespace {
+
+using namespace ormasim_run;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
+struct size_case {
+    int lands, goods;
+    const char* method;
+    const char* steps;
+};
+
+// The writer's database of `c` in `where`, with ormapar's parameters on its sets.
+void write_database(const fs::path& where, const size_case& c) {
+    const auto db = test_support::run_child(
+        ORMASIM_EXAMPLE_DATABASE,
+        {"sets.har", "data.har", "--lands", std::to_string(c.lands), "--goods", std::to_string(c.goods)},
+        where.string());
+    ASSERT_EQ(db.exit_status, 0) << db.out << db.err;
+    fs::copy_file(std::string(ORMASIM_SOURCE_DIR) + "/models/ormasim/par.cmf", where / "par.cmf");
+    const auto par = test_support::run_child(ORMAPAR_PROGRAM, {"-cmf", "par.cmf"}, where.string());
+    ASSERT_EQ(par.exit_status, 0) << par.out << par.err;
+}
+
+// Variables over the make pairs, which the make equation pins to 0 where a pair is not made
+// (simulation_homogeneity_test.cpp says more), are left out.
+bool over_make_pairs(const std::string& name) { return name == "ps" || name == "pca" || name == "qca"; }
+
+// The numeraire's move in one component: prices and values 10 %, quantities 0, ordinary
+// changes a tenth of their levels value (0 for quantities).
+double expected_move(const variable& v, std::size_t k) {
+    const bool priced = v.kind == "p" || v.kind == "v";
+    if (v.change) return v.levels.empty() || !priced ? 0.0 : 0.1 * v.levels.at(k);
+    return priced ? 10.0 : 0.0;
+}
+
+void run_without_start_statements(const size_case& c) {
+    test_support::scratch_dir dir;
+    ASSERT_NO_FATAL_FAILURE(write_database(dir.path(), c));
+    fs::create_directories(dir.path() / "tmp");
+    const std::string cmf = command_file("larger", c.method, c.steps, "shock pxwwld = 10 ;\n");
+    ASSERT_FALSE(contains(cmf, "start with"));
+    std::ofstream(dir.path() / "larger.cmf") << cmf;
+    const auto r = test_support::run_child(ORMASIM_PROGRAM, {"-cmf", "larger.cmf"}, dir.str(), "",
+                                           {"TEMP=" + (dir.path() / "tmp").string()});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "(The program has completed without error.)")) << r.out;
+    // the store grew from its first size on the way
+    EXPECT_TRUE(contains(r.out, "Organising LHS into memory")) << r.out;
+    EXPECT_FALSE(contains(r.out, "singular")) << r.out;
+    const results got = results_of(har_test::headers_of(dir.str(), "larger.sl4"));
+    ASSERT_GT(got.size(), 200u);
+    ASSERT_TRUE(got.contains("qo") && got.contains("wsupval"));
+    int checked = 0, off = 0;
+    for (const auto& [name, v] : got) {
+        if (over_make_pairs(name)) continue;
+        for (std::size_t k = 0; k < v.values.size(); ++k) {
+            const double want = expected_move(v, k);
+            const double scale = v.change && !v.levels.empty() ? std::max(1.0, std::abs(v.levels.at(k))) : 10.0;
+            ++checked;
+            if (!(std::abs(v.values[k] - want) <= 2e-6 * scale + 1e-6) && ++off <= 12) {
+                ADD_FAILURE() << name << " component " << k + 1 << ": " << v.values[k] << " not " << want;
+            }
+        }
+    }
+    EXPECT_EQ(off, 0);
+    EXPECT_GT(checked, 10000);
+}
+
+// 5.6 times the example's matrix, beyond the first store at once; Gragg 2-4-6, so that later
+// steps and the extrapolation's calculations take the grown store.
+TEST(larger_databases, ten_lands_and_twenty_goods_run_gragg_without_start_statements) {
+    run_without_start_statements({10, 20, "gragg", "2 4 6"});
+}
+
+TEST(larger_databases, twenty_lands_and_thirty_goods_run_without_start_statements) {
+    run_without_start_statements({20, 30, "euler", "1"});
+}
+
+TEST(larger_databases, twenty_eight_lands_and_forty_goods_run_without_start_statements) {
+    if (sanitized) GTEST_SKIP() << "too slow under the sanitizers (the 20 x 30 run covers the same roads)";
+    run_without_start_statements({28, 40, "euler", "1"});
+}
+
+}  // namespace
