@@ -62,23 +62,25 @@ double tolerance(const variable& v, std::size_t k) {
 }
 
 // The run on the database of `c` with the Command file's `extra` statements (none: no
-// "start with" statement at all).
-void run_on_larger_database(const size_case& c, const std::string& extra = "") {
+// "start with" statement at all); its terminal output.
+std::string run_on_larger_database(const size_case& c, const std::string& extra = "") {
     test_support::scratch_dir dir;
-    ASSERT_NO_FATAL_FAILURE(write_database(dir.path(), c));
+    write_database(dir.path(), c);
+    if (::testing::Test::HasFatalFailure()) return "";
     fs::create_directories(dir.path() / "tmp");
     const std::string cmf = command_file("larger", c.method, c.steps, "shock pxwwld = 10 ;\n", extra);
-    if (extra.empty()) ASSERT_FALSE(contains(cmf, "start with"));
+    if (extra.empty()) EXPECT_FALSE(contains(cmf, "start with"));
     std::ofstream(dir.path() / "larger.cmf") << cmf;
     const auto r = test_support::run_child(ORMASIM_PROGRAM, {"-cmf", "larger.cmf"}, dir.str(), "",
                                            {"TEMP=" + (dir.path() / "tmp").string()});
-    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+    if (r.exit_status != 0) return r.out;
     EXPECT_TRUE(contains(r.out, "(The program has completed without error.)")) << r.out;
     EXPECT_FALSE(contains(r.out, "MMNZ,1,2/LHSNZ problem")) << r.out;
     EXPECT_FALSE(contains(r.out, "singular")) << r.out;
     const results got = results_of(har_test::headers_of(dir.str(), "larger.sl4"));
-    ASSERT_GT(got.size(), 200u);
-    ASSERT_TRUE(got.contains("qo") && got.contains("wsupval"));
+    EXPECT_GT(got.size(), 200u);
+    EXPECT_TRUE(got.contains("qo") && got.contains("wsupval"));
     int checked = 0, off = 0;
     for (const auto& [name, v] : got) {
         if (over_make_pairs(name)) continue;
@@ -92,6 +94,7 @@ void run_on_larger_database(const size_case& c, const std::string& extra = "") {
     }
     EXPECT_EQ(off, 0);
     EXPECT_GT(checked, 10000);
+    return r.out;
 }
 
 // 5.6 times the example's matrix, beyond the first store at once; Euler 2-4 extrapolated, so
@@ -105,6 +108,19 @@ TEST(larger_databases, ten_lands_and_twenty_goods_run_multi_step_without_start_s
 TEST(larger_databases, a_first_store_short_of_twice_the_entries_grows_before_the_factorisation) {
     // 331002 entries at 10 x 20
     run_on_larger_database({10, 20, "euler", "1"}, "start with MMNZ = 400000 ;\n");
+}
+
+// The classic road grows the store too: LU48's analysis and factorisation, and LU28 without
+// the copy of the LHS that refinement and the accuracy warning keep, with the store sized at
+// twice the entries (debug option 106) and scaled equations, where LU28A runs short and asks
+// for a little more at each try.
+TEST(larger_databases, the_classic_road_grows_the_store_with_lu48_and_with_lu28_without_a_copy) {
+    run_on_larger_database({10, 20, "euler", "1"}, "KorvineLU = no ;\n");
+    const std::string out = run_on_larger_database(
+        {10, 20, "euler", "1"},
+        "KorvineLU = no ;\nM28 = yes ;\nNIR = yes ;\nNWE = yes ;\nscale equations = yes ;\ndebug options = 106 ;\n");
+    EXPECT_TRUE(contains(out, "(Redoing simulation with MMNZ allocation number ")) << out;
+    EXPECT_FALSE(contains(out, "E-Must increase MMNZ or MMNZ1")) << out;
 }
 
 TEST(larger_databases, twenty_lands_and_thirty_goods_run_without_start_statements) {
