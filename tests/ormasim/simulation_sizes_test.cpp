@@ -134,6 +134,7 @@ TEST(larger_databases, twenty_lands_and_thirty_goods_run_without_start_statement
 }
 
 TEST(larger_databases, twenty_eight_lands_and_forty_goods_run_without_start_statements) {
+    // about 25 s in the optimised build; the program alone runs about 100 s under the sanitizers
     if (sanitized) GTEST_SKIP() << "too slow under the sanitizers (the 20 x 30 run covers the same roads)";
     run_on_larger_database({28, 40, "euler", "1"});
 }
