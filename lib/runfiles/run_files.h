@@ -32,9 +32,11 @@ struct units {
 struct blocks {
     open_flags mglg1;
     units mgun1;
-    // Second Equations work file (".e2k").
+    // Second Equations work file (".e2k"). use2un: the nonzero store spills and grows by
+    // itself, as it does when that file is in use; the spill is kept in memory
+    // (equations/lhs_spill.h), so the file itself is never opened and e2kop stays false.
     int32_t e2kun = 0;
-    bool use2un = false;
+    bool use2un = true;
     bool e2kop = false;
     // SLC file.
     int32_t slcun = 0;

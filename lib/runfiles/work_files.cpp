@@ -102,14 +102,8 @@ void later_files(run_new_files::settings& s, std::string& errmes) {
             open_work(f.mgun1.ewkun, fixed::trim(names.ewkfil), "new", "unformatted", "EWK file", errmes);
         if (!f.mglg1.ewkop) stop("E-EWK file not opened", errmes, termination::internal_error);
     }
+    // No second Equations work file: the store's spill is kept in memory (run_files.h).
     f.e2kop = false;
-    if (s.pgdoeq && f.use2un) {
-        // A fresh name: an existing file is never taken over.
-        std::string fname(512, ' ');
-        kvtmpn(".e2k", fname, errmes);
-        f.e2kop = open_work(f.e2kun, fixed::trim(fname), "new", "unformatted", "E2K file", errmes);
-        if (!f.e2kop) stop("E-E2K file not opened", errmes, termination::internal_error);
-    }
     kvsefo(true, errmes);
 
     f.mglg1.kpeqs = s.usoebc;

@@ -362,20 +362,14 @@ void start_factorisation(call& c, std::string& errmes) {
 
 // Phase 22: the store is enlarged to the sizes the failing phase asked for and the call runs
 // again. The store's entries as the step's equations left them are put back, so the restarted
-// call forms, transposes and scales its LHS exactly as the first attempt did.
+// call forms, transposes and scales its LHS exactly as the first attempt did. They are kept
+// on every road, LU28's without the copy for the refinement too, so no road has to stop and
+// ask for a larger first store (LU28A asks for a little more each time: a size it names is
+// no size that is sure to do).
 void enlarge_store(call& c, std::string& errmes) {
     auto& st = mgmnz::vars();
     auto& wanted = nwnz::vars();
-    const auto& pf = mgpf1::vars();
     if (c.testlualternatives) ordinary_stop("E-Need to redo testing since MMNZ not large enough", errmes);
-    if (c.use28 && c.lhs_formed && !(pf.itref || pf.wrnens)) {
-        say("\\\\n You need to increase MMNZ and MMNZ1 to at least\\\\n    ", str_from_int(wanted.nwmnz), " and ",
-            str_from_int(wanted.nwmnz1), " respectively.\\\\n    Use \"start with MMNZ\" and \"start with MMNZ1\".");
-        kvmanref::manreftt("kvd3.13.3", "[See section 13.3 of REZ-3.]", errmes);
-        say(" [If you were using iterative refinement or warning\\\\n   about equations not satisfied well, the\\\\n    "
-            "software would increase these automatically for you.]");
-        ordinary_stop("E-Must increase MMNZ or MMNZ1", errmes);
-    }
     float megabytes = 0.0f;
     if (mgdebg::is_on(95)) kvhmem("before reallocation of MMNZ,MMNZ1", megabytes, errmes);
     mgmnz::allmnz('e', std::max(wanted.nwmnz, st.mmnz), std::max(wanted.nwmnz1, st.mmnz1), errmes);

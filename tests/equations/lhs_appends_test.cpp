@@ -267,6 +267,8 @@ TEST_F(LhsAppends, CountBeyondTheLargestIntegerEndsTheRun) {
         run_state::reset_all();
         system_of(1, 1, 0, 4);
         pvinc1::run().fmrhsc = l.fmrhsc;
+        // Only counted beyond the store: a spill of 2^31 entries is not the point here.
+        run_files::vars().use2un = false;
         mgmnz::vars().eqnz = 2147483646;
         submatrix m;
         m.row(1, {{1.0f, 1}});  // the last count there is

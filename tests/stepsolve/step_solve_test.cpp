@@ -406,6 +406,7 @@ TEST_F(StepSolve, FirstStepWritesTheEquationsFile) {
 // run with the size to raise rather than solving without the entries that did not fit.
 TEST_F(StepSolve, EntriesBeyondTheStoreWithoutTheSpillStopTheRun) {
     prepare(0);
+    run_files::vars().use2un = false;
     std::string e = fixed::blanks(80);
     mgmnz::allmnz2('d', 400, 400, 15, e);
     fill_store();

@@ -204,13 +204,17 @@ TEST_F(trade_classic_road, a_store_too_small_is_enlarged_and_the_step_redone) {
                                                   "start with MMNZ1 = 360 ;\n"));
     expect_agree(got, want);
     const std::string text = test_support::read_file(dir.file(name + ".log"));
-    // Each redo numbers the store's allocations in the run; LU28A asks for a little more each
-    // time until its factors fit, and the first step never runs again after that.
-    const std::size_t redos = count_of(text, "(Redoing simulation with MMNZ allocation number ");
+    // Each redo numbers the store's allocations in the run (the growths of the store before the
+    // factorisations count too), so the numbers rise from redo to redo; LU28A asks for a little
+    // more each time until its factors fit, and the first step never runs again after that.
+    const std::string redo = "(Redoing simulation with MMNZ allocation number ";
+    const std::size_t redos = count_of(text, redo);
     EXPECT_GE(redos, 1u) << text;
-    for (std::size_t k = 1; k <= redos; ++k) {
-        EXPECT_EQ(count_of(text, "(Redoing simulation with MMNZ allocation number " + std::to_string(k) + ".)"), 1u)
-            << k;
+    int last = 0;
+    for (std::size_t at = text.find(redo); at != std::string::npos; at = text.find(redo, at + 1)) {
+        const int number = std::stoi(text.substr(at + redo.size()));
+        EXPECT_GT(number, last) << text;
+        last = number;
     }
     EXPECT_EQ(count_of(text, "(Beginning simulation for pass number 1 of a 3-pass simulation.)"), redos + 1) << text;
 }
