@@ -48,7 +48,13 @@ protected:
         for (const char* f : {"sets.har", "data.har", "par.har", "closure.inc"}) {
             fs::copy_file(std::string(ORMASIM_EXAMPLE_DIR) + "/" + f, dir.file(f));
         }
+        fs::create_directories(dir.file("view"));
+        for (const char* f : {"sets.har", "data.har"}) {
+            fs::copy_file(std::string(ORMAVIEW_EXAMPLE_DIR) + "/" + f, dir.file("view/" + std::string(f)));
+        }
         fs::create_directories(dir.file("out"));
+        std::ofstream(dir.file("view.cmf")) << "file VIEWSETS = view/sets.har ;\nfile VIEWDATA = view/data.har ;\n"
+                                               "file VIEWOUT = out/view.har ;\nlog file = out/view.log ;\n";
         std::ofstream(dir.file("sim.cmf")) << "file ORMASETS = sets.har ;\nfile ORMADATA = data.har ;\n"
                                               "file ORMAPARM = par.har ;\nfile ORMAOUT = out/sim-out.har ;\n"
                                               "updated file ORMADATA = out/sim-upd.har ;\n"
@@ -154,7 +160,9 @@ TEST_F(resource_ends, FullDisk) {
         const char* size;
     };
     for (const full_case& c : {full_case{ORMASIM_PROGRAM, "sim.cmf", "100k"}, full_case{ORMASIM_PROGRAM, "sim.cmf", "500k"},
-                               full_case{ORMAPAR_PROGRAM, "par.cmf", "8k"}, full_case{ORMAPAR_PROGRAM, "par.cmf", "16k"}}) {
+                               full_case{ORMAPAR_PROGRAM, "par.cmf", "8k"}, full_case{ORMAPAR_PROGRAM, "par.cmf", "16k"},
+                               full_case{ORMAVIEW_PROGRAM, "view.cmf", "24k"},
+                               full_case{ORMAVIEW_PROGRAM, "view.cmf", "40k"}}) {
         SCOPED_TRACE(std::string(c.program) + " on " + c.size);
         const auto r = run(c.program, c.cmf, small_disk(dir.file("out"), c.size));
         if (r.exit_status == test_support::limits_refused) GTEST_SKIP() << "no permission to mount a small disk";
