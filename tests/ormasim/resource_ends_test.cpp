@@ -104,7 +104,7 @@ constexpr bool address_limits_work = true;
 TEST_F(resource_ends, ExampleUnderAddressSpaceLimits) {
     if (!address_limits_work) GTEST_SKIP() << "the address sanitizer reserves more address space than any limit";
     int memory_ends = 0;
-    for (unsigned long mb : {60UL, 64UL, 68UL, 72UL, 76UL, 80UL, 96UL, 400UL}) {
+    for (unsigned long mb : {60UL, 64UL, 68UL, 72UL, 76UL, 78UL, 80UL, 96UL, 400UL}) {
         SCOPED_TRACE("limit " + std::to_string(mb) + " MB");
         fs::remove_all(dir.file("out"));
         fs::create_directories(dir.file("out"));
