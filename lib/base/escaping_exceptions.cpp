@@ -1,15 +1,37 @@
 #include "base/escaping_exceptions.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
+#include "base/memory_checks.h"
 #include "base/termination.h"
 
 namespace escaping_exceptions {
 namespace {
+
+// Memory held back from the start of the run and given back when an allocation fails, so
+// that the fatal exit can still write its report and close the run's files.
+constexpr std::size_t reserve_bytes = std::size_t{4} << 20;
+std::unique_ptr<char[]>& reserve() {
+    static std::unique_ptr<char[]> held;
+    return held;
+}
+
+bool out_of_memory(const std::exception_ptr& current) {
+    try {
+        std::rethrow_exception(current);
+    } catch (const std::bad_alloc&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
 
 std::string description(const std::exception_ptr& current) {
     try {
@@ -43,10 +65,22 @@ std::string running_routine(std::string_view fallback) {
 
 void stop_for_current_exception(std::string_view caller) {
     const std::exception_ptr current = std::current_exception();
+    if (current && out_of_memory(current)) {
+        reserve().reset();
+        termination::error_stop(caller, fixed::make("E-Insufficient memory", 80), termination::allocation_error,
+                                memory_checks::failed_allocation_status);
+    }
     const std::string text = current ? "E-Uncaught exception: " + description(current) : "E-Uncaught exception";
     termination::error_stop(caller, text, termination::internal_error);
 }
 
-void install_terminate_handler() { std::set_terminate(on_terminate); }
+void install_terminate_handler() {
+    std::set_terminate(on_terminate);
+    if (!reserve()) {
+        reserve().reset(new (std::nothrow) char[reserve_bytes]);
+        // Touched, so that it is really held and its release really frees memory.
+        if (reserve()) std::fill_n(reserve().get(), reserve_bytes, '\0');
+    }
+}
 
 }  // namespace escaping_exceptions

@@ -74,7 +74,14 @@ void report_by_type(int32_t error_type, std::optional<int32_t> iostatus, std::op
         case internal_write_error: kviwer(ios, working); break;
         case end_of_file_error: kveofe(unit, working); break;
         case write_error: kvwerr(unit, ios, working); break;
-        case read_error: kvrerr(unit, ios, working); break;
+        case read_error:
+            // A read that first had to write pending output and could not (a full disk).
+            if (units::write_failed(ios)) {
+                kvwerr(unit, ios, working);
+            } else {
+                kvrerr(unit, ios, working);
+            }
+            break;
         case allocation_error: kvaerr(ios, working); break;
         case deallocation_error: kvderr(ios, working); break;
         default: break;

@@ -40,6 +40,7 @@ struct connection {
 struct state {
     std::map<int32_t, connection> units;
     std::string message;
+    int32_t write_failure = 0;  // status of the last failure when it was a write, else 0
     std::array<int32_t, 4> faults{};
     void reset();  // closes every unit (keeping files; scratch files are removed)
 };

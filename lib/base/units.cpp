@@ -42,7 +42,9 @@ int32_t write_all(int fd, std::string_view bytes) {
 
 int32_t write_error(const connection& c, int32_t e) {
     errno = e;
-    return fail_errno("Write error on file", c.name);
+    const int32_t status = fail_errno("Write error on file", c.name);
+    st().write_failure = status;
+    return status;
 }
 
 // Reads up to `n` bytes at the file offset; fewer only at the end of the file.
@@ -80,6 +82,7 @@ state& st() {
 
 int32_t fail(int32_t iostat, std::string text) {
     st().message = std::move(text);
+    st().write_failure = 0;
     return iostat;
 }
 
@@ -95,6 +98,7 @@ int32_t fail_damaged(const connection& c, off_t offset, std::string_view what) {
 
 int32_t ok() {
     st().message.clear();
+    st().write_failure = 0;
     return 0;
 }
 
@@ -505,6 +509,8 @@ std::optional<int32_t> unit_of_file(std::string_view name) {
 }
 
 const std::string& message() { return st().message; }
+
+bool write_failed(int32_t iostat) { return iostat != 0 && iostat == st().write_failure; }
 
 void inject_failures(fault_point where, int32_t count) {
     st().faults[static_cast<std::size_t>(where)] = count;

@@ -160,6 +160,10 @@ std::optional<int32_t> unit_of_file(std::string_view name);
 
 // Text of the last failure of the layer ("" after a success).
 const std::string& message();
+// True when `iostat` is the status of that failure and it was output that could not reach
+// its file (a full disk, say), whatever operation met it: a read, seek, rewind or close
+// first writes what is pending.
+bool write_failed(int32_t iostat);
 
 // Test hook: the next `count` operations of the given kind on any unit fail with
 // iostat_injected, so retries and failure reports can be exercised.

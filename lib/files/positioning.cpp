@@ -36,6 +36,7 @@ void kvrew(int32_t un, std::string& errmes) {
     kv_callinfo::call_frame frame(name);
     const int32_t ios = units::rewind(un);
     if (ios == 0 || fixed::begins_with(errmes, 'E')) return;
+    if (report_write_failure(un, ios, errmes)) return peretm("KVREW", errmes);
     say(" ");
     kv_output::kv_to_out('t', 0, "   ** ERROR rewinding file attached to unit number ", m_str::str_from_int(un, "I6"), ".");
     kvtun(un);

@@ -328,9 +328,11 @@ void clfile(int32_t unit, std::string_view status, std::string& errmes) {
         }
         if (ios != 0) {
             if (error_situation) return;
-            keep_io_message();
-            unit_status_report("ERROR closing file attached to", unit, ios);
-            fixed::assign(errmes, "E-Error closing unit");
+            if (!report_write_failure(unit, ios, errmes)) {
+                keep_io_message();
+                unit_status_report("ERROR closing file attached to", unit, ios);
+                fixed::assign(errmes, "E-Error closing unit");
+            }
             return peret("CLFILE");
         }
         std::string pool_error(70, ' ');

@@ -7,6 +7,7 @@
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "base/units.h"
+#include "files/io_failures.h"
 
 namespace read_write_error_handler {
 
@@ -39,11 +40,23 @@ void report(std::string_view caller, int32_t line, bool reading) {
     termination::error_stop(caller, text, type);
 }
 
+// Output that could not reach the file (a full disk): the write error of the file's unit,
+// with the system's reason, whether a write or the read, seek or inquiry that first
+// flushed the pending output met it.
+[[noreturn]] void stop_writing(std::string_view caller, int32_t line, int32_t ios) {
+    keep_io_message();  // before the report's own output meets the unit layer
+    report(caller, line, false);
+    std::string errmes = "E-Error in write";
+    kvrpwe(errmes);
+    termination::error_stop(caller, errmes, termination::write_error, ios, vars().unit);
+}
+
 }  // namespace
 
 void set_error_info(int32_t unitnr, std::string_view header) {
     std::string name = units::file_name(unitnr);
     if (name.size() > name_field) name.resize(name_field);
+    vars().unit = unitnr;
     vars().filename = quoted(name);
     vars().headname = quoted(header);
 }
@@ -52,6 +65,7 @@ void check_read(std::string_view caller, int32_t line, int32_t ios, int32_t rec_
                 std::string_view blanks) {
     // A file that cannot be read as its records say is the user's damaged file, not a
     // fault of the program: an ordinary error that names the file and the header.
+    if (units::write_failed(ios)) stop_writing(caller, line, ios);
     if (ios > 0) stop(caller, line, true, "E-Error in read", termination::ordinary_error);
     if (ios < 0) stop(caller, line, true, "E-End of file during read", termination::ordinary_error);
     if (rec_len1 != rec_len) stop(caller, line, true, "E-Record length mismatch ", termination::ordinary_error);
@@ -61,6 +75,7 @@ void check_read(std::string_view caller, int32_t line, int32_t ios, int32_t rec_
 }
 
 void check_write(std::string_view caller, int32_t line, int32_t ios) {
+    if (units::write_failed(ios)) stop_writing(caller, line, ios);
     if (ios > 0) stop(caller, line, false, "E-Error in write", termination::internal_error);
 }
 

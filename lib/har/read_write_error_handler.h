@@ -10,6 +10,7 @@
 namespace read_write_error_handler {
 
 struct module {
+    int32_t unit = 0;     // the unit of the file named
     m_str::str filename;  // quoted, trailing blanks removed
     m_str::str headname;  // quoted, trailing blanks removed
     void reset() { *this = module(); }
@@ -21,11 +22,14 @@ void set_error_info(int32_t unitnr, std::string_view header);
 
 // After a read: `ios` > 0 error, < 0 end of file; the two length words must agree and
 // `blanks` must be blank. The first failed test ends the run (an ordinary error: the file
-// is damaged) after the report naming file, header, routine and site.
+// is damaged) after the report naming file, header, routine and site. A status that the
+// unit layer got from pending output it could not write ends the run as check_write does.
 void check_read(std::string_view caller, int32_t line, int32_t ios, int32_t rec_len, int32_t rec_len1,
                 std::string_view blanks);
 
-// After a write: a positive status ends the run as an internal error.
+// After a write: output that could not reach the file ends the run with the write error of
+// the file's unit (its name and the system's reason); any other positive status is an
+// internal error.
 void check_write(std::string_view caller, int32_t line, int32_t ios);
 
 // A record whose contents cannot belong to a header-array file (a count beyond what the

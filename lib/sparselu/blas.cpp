@@ -5,6 +5,8 @@
 
 #include <cctype>
 
+#include "base/memory_checks.h"
+
 namespace blas {
 namespace {
 
@@ -41,16 +43,19 @@ float sdot(int32_t n, const float* x, int32_t incx, const float* y, int32_t incy
 
 void sgemv(std::string_view trans, int32_t m, int32_t n, float alpha, const float* a, int32_t lda, const float* x,
            int32_t incx, float beta, float* y, int32_t incy) {
+    memory_checks::check_blas_workspace("SGEMV");
     if (m > 0 && n > 0) cblas_sgemv(CblasColMajor, transpose(trans), m, n, alpha, a, lda, x, incx, beta, y, incy);
 }
 
 void strsv(std::string_view uplo, std::string_view trans, std::string_view diag, int32_t n, const float* a, int32_t lda,
            float* x, int32_t incx) {
+    memory_checks::check_blas_workspace("STRSV");
     if (n > 0) cblas_strsv(CblasColMajor, uplo_of(uplo), transpose(trans), diag_of(diag), n, a, lda, x, incx);
 }
 
 void strsm(std::string_view side, std::string_view uplo, std::string_view transa, std::string_view diag, int32_t m,
            int32_t n, float alpha, const float* a, int32_t lda, float* b, int32_t ldb) {
+    memory_checks::check_blas_workspace("STRSM");
     if (m > 0 && n > 0)
         cblas_strsm(CblasColMajor, side_of(side), uplo_of(uplo), transpose(transa), diag_of(diag), m, n, alpha, a, lda,
                     b, ldb);
@@ -58,6 +63,7 @@ void strsm(std::string_view side, std::string_view uplo, std::string_view transa
 
 void sgemm(std::string_view transa, std::string_view transb, int32_t m, int32_t n, int32_t k, float alpha,
            const float* a, int32_t lda, const float* b, int32_t ldb, float beta, float* c, int32_t ldc) {
+    memory_checks::check_blas_workspace("SGEMM");
     if (m > 0 && n > 0 && k > 0)
         cblas_sgemm(CblasColMajor, transpose(transa), transpose(transb), m, n, k, alpha, a, lda, b, ldb, beta, c, ldc);
 }

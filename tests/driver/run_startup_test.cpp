@@ -373,4 +373,32 @@ TEST_F(program_start, exception_in_a_run_is_an_internal_error) {
     }
 }
 
+// An allocation that the system refuses, wherever it is met (a container anywhere, or where
+// no exception may leave), ends the run with the allocation error: the memory report, exit
+// status 1, no internal-error banner, the new file removed.
+TEST_F(program_start, refused_allocation_is_the_allocation_error) {
+    program = "driver_faulty_run";
+    for (const std::string second : {"MEM", "MEMT"}) {
+        SCOPED_TRACE(second);
+        describe_text(R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025",
+          "files": [{"name": "OUT", "kind": "new"}],
+          "coefficients": [{"name": "A", "args": ["S"]}],
+          "statements": [
+            {"set": {"name": "S", "elements": ["s1", "s2"]}},
+            {"write": {"set": "S"}, "file": "OUT", "header": "HA"},
+            {"write": {"set": "S"}, "file": "OUT", "header": ")" + second + R"("}]})");
+        files.clear();
+        const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n");
+        EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+        for (const std::string m : {" %% Trying to allocate something already allocated.", " (IOSTAT value is 5014.)",
+                                    "(E-Insufficient memory, or, trying to allocate something already allocated)",
+                                    "(Ran with error so deleting new file out.har)",
+                                    "(The program terminated with an error.)"}) {
+            EXPECT_TRUE(contains(c.out, m)) << m << "\n" << c.out << c.err;
+        }
+        EXPECT_FALSE(contains(c.out, "A fatal error has occurred while running this program.")) << c.out;
+        EXPECT_FALSE(fs::exists(dir.file("out.har")));
+    }
+}
+
 }  // namespace

@@ -1,10 +1,14 @@
 #include "support/child.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -27,11 +31,35 @@ std::string slurp_fd(int fd) {
     return s;
 }
 
+// In the child, before exec: false when a limit cannot be had.
+bool apply(const child_limits& limits) {
+    if (!limits.small_disk.empty()) {
+        const std::string options = "size=" + limits.small_disk_size;
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", limits.small_disk.c_str(), "tmpfs", 0, options.c_str()) != 0)
+            return false;
+    }
+    if (limits.file_size != 0) {
+        const rlimit l{limits.file_size, limits.file_size};
+        if (::setrlimit(RLIMIT_FSIZE, &l) != 0) return false;
+        ::signal(SIGXFSZ, SIG_IGN);
+    }
+    if (limits.cpu_seconds != 0) {
+        const rlimit l{limits.cpu_seconds, limits.cpu_seconds};
+        if (::setrlimit(RLIMIT_CPU, &l) != 0) return false;
+    }
+    if (limits.address_space != 0) {
+        const rlimit l{limits.address_space, limits.address_space};
+        if (::setrlimit(RLIMIT_AS, &l) != 0) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 child_result run_child(const std::string& program, const std::vector<std::string>& args,
                        const std::string& cwd, const std::string& stdin_text,
-                       const std::vector<std::string>& env) {
+                       const std::vector<std::string>& env, const child_limits& limits) {
     // Standard input, output and error go through temporary files, so that large outputs
     // cannot block the child.
     char in_name[] = "/tmp/child_in_XXXXXX";
@@ -66,6 +94,7 @@ child_result run_child(const std::string& program, const std::vector<std::string
         ::dup2(in_fd, 0);
         ::dup2(out_fd, 1);
         ::dup2(err_fd, 2);
+        if (!apply(limits)) ::_exit(limits_refused);
         if (::chdir(cwd.c_str()) != 0) ::_exit(126);
         ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);

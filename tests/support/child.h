@@ -12,11 +12,25 @@ struct child_result {
     std::string err;       // standard error
 };
 
-// Runs `program` with `args` in `cwd`, with `stdin_text` on its standard input and
-// the extra environment entries `env` ("NAME=value") added to the current ones.
+// What the child runs under: an address-space limit, a processor-time limit, a file-size limit (with SIGXFSZ
+// ignored, so that a write beyond it fails with EFBIG), and a small file system of its own
+// over a directory (a tmpfs of `small_disk_size`, as "300k", mounted over `small_disk` in a
+// private mount namespace: needs root). 0 and "" for none.
+struct child_limits {
+    unsigned long address_space = 0;  // bytes
+    unsigned long cpu_seconds = 0;    // a child that spins is killed (SIGXCPU) past this
+    unsigned long file_size = 0;      // bytes
+    std::string small_disk;
+    std::string small_disk_size;
+};
+// The status of a child that could not set up its limits (the system did not permit them).
+constexpr int limits_refused = 125;
+
+// Runs `program` with `args` in `cwd`, with `stdin_text` on its standard input, the extra
+// environment entries `env` ("NAME=value") added to the current ones, under `limits`.
 child_result run_child(const std::string& program, const std::vector<std::string>& args,
                        const std::string& cwd, const std::string& stdin_text = "",
-                       const std::vector<std::string>& env = {});
+                       const std::vector<std::string>& env = {}, const child_limits& limits = {});
 
 // Path of the test child, the one program that holds every tests/<folder>/programs/<name>.cpp
 // but the driver's test model: `test_child <name> <arguments>` runs program <name>.

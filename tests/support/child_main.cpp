@@ -33,6 +33,7 @@ const std::map<std::string, entry> programs = {
     {"startup_run", child_programs::startup_run},
     {"stmt_fatal_run", child_programs::stmt_fatal_run},
     {"closure_setup_run", child_programs::closure_setup_run},
+    {"blas_workspace_run", child_programs::blas_workspace_run},
 };
 
 }  // namespace

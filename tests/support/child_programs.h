@@ -24,5 +24,6 @@ int options_screen_run(int argc, char** argv);
 int startup_run(int argc, char** argv);
 int stmt_fatal_run(int argc, char** argv);
 int closure_setup_run(int argc, char** argv);
+int blas_workspace_run(int argc, char** argv);
 
 }  // namespace child_programs

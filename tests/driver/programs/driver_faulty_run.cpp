@@ -2,8 +2,10 @@
 // files hold: its one sequencer carries out the model's SET and WRITE statements in order,
 // and the second WRITE that runs meets the fault: it reads the WRITE table past its end,
 // which throws. When that WRITE's header is "TERM" the read happens where no exception may
-// leave (std::terminate).
+// leave (std::terminate). Headers "MEM" and "MEMT" meet an allocation that the system
+// refuses (std::bad_alloc) instead, in the same two places.
 #include <cstdint>
+#include <new>
 #include <string_view>
 
 #include "base/fixed_text.h"
@@ -23,6 +25,17 @@ int32_t past_the_end_of_the_write_table() {
 
 int32_t past_the_end_without_exceptions() noexcept { return past_the_end_of_the_write_table(); }
 
+int32_t refused_allocation() { throw std::bad_alloc(); }
+
+int32_t refused_allocation_without_exceptions() noexcept { return refused_allocation(); }
+
+int32_t fault(std::string_view header) {
+    if (header == "TERM") return past_the_end_without_exceptions();
+    if (header == "MEM") return refused_allocation();
+    if (header == "MEMT") return refused_allocation_without_exceptions();
+    return past_the_end_of_the_write_table();
+}
+
 void sets_and_writes(generated_program::sequencer_args& a) {
     const auto& t = mrmgcom1::vars();
     int32_t writes = 0;
@@ -32,9 +45,7 @@ void sets_and_writes(generated_program::sequencer_args& a) {
         if (kind != "wr") continue;
         // The second WRITE of the pass that carries out the writes.
         if (t.doig(ig) == "y" && ++writes == 2) {
-            const bool terminate = fixed::trim(t.wrhd(t.igtbn(ig))) == "TERM";
-            [[maybe_unused]] const int32_t file =
-                terminate ? past_the_end_without_exceptions() : past_the_end_of_the_write_table();
+            [[maybe_unused]] const int32_t file = fault(fixed::trim(t.wrhd(t.igtbn(ig))));
         }
         statement_frame::read_write_step(ig, a);
     }

@@ -1,0 +1,179 @@
+// Runs that meet the end of a resource, as a user meets it: the example run under an
+// address-space limit, with its outputs on a nearly full disk, and beyond a file-size limit.
+// Each ends with status 1 and the memory or write-error report that names the cause (the
+// file and the system's reason for a write), never an internal error, and never waits for
+// ever: a child that spins is killed by its processor-time limit and fails the test.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/child.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+constexpr unsigned long megabyte = 1UL << 20;
+constexpr unsigned long spin_bound_seconds = 120;
+
+test_support::child_limits address_space(unsigned long bytes) {
+    test_support::child_limits l;
+    l.address_space = bytes;
+    return l;
+}
+test_support::child_limits small_disk(const std::string& where, const std::string& size) {
+    test_support::child_limits l;
+    l.small_disk = where;
+    l.small_disk_size = size;
+    return l;
+}
+test_support::child_limits file_size(unsigned long bytes) {
+    test_support::child_limits l;
+    l.file_size = bytes;
+    return l;
+}
+
+// The example directory's files and Command file, the outputs named under `outputs`.
+class resource_ends : public ::testing::Test {
+protected:
+    test_support::scratch_dir dir;
+
+    void SetUp() override {
+        for (const char* f : {"sets.har", "data.har", "par.har", "closure.inc"}) {
+            fs::copy_file(std::string(ORMASIM_EXAMPLE_DIR) + "/" + f, dir.file(f));
+        }
+        fs::create_directories(dir.file("view"));
+        for (const char* f : {"sets.har", "data.har"}) {
+            fs::copy_file(std::string(ORMAVIEW_EXAMPLE_DIR) + "/" + f, dir.file("view/" + std::string(f)));
+        }
+        fs::create_directories(dir.file("out"));
+        std::ofstream(dir.file("view.cmf")) << "file VIEWSETS = view/sets.har ;\nfile VIEWDATA = view/data.har ;\n"
+                                               "file VIEWOUT = out/view.har ;\nlog file = out/view.log ;\n";
+        std::ofstream(dir.file("sim.cmf")) << "file ORMASETS = sets.har ;\nfile ORMADATA = data.har ;\n"
+                                              "file ORMAPARM = par.har ;\nfile ORMAOUT = out/sim-out.har ;\n"
+                                              "updated file ORMADATA = out/sim-upd.har ;\n"
+                                              "solution file = out/sim ;\nlog file = out/sim.log ;\n"
+                                              "method = gragg ;\nsteps = 2 4 6 ;\n"
+                                           << test_support::read_file(dir.file("closure.inc"))
+                                           << "shock qe(\"hands\",\"amber\") = 10 ;\n"
+                                              "verbal description = resource ends ;\n";
+        std::ofstream(dir.file("par.cmf")) << "file SETDATA = sets.har ;\nfile PAROUT = out/new-par.har ;\n"
+                                              "log file = out/par.log ;\n";
+    }
+
+    test_support::child_result run(const char* program, const std::string& cmf, test_support::child_limits limits) {
+        limits.cpu_seconds = spin_bound_seconds;
+        return test_support::run_child(program, {"-cmf", cmf}, dir.str(), "", {}, limits);
+    }
+
+    std::vector<std::string> results_left() const {
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(dir.path() / "out")) {
+            const std::string name = e.path().filename().string();
+            if (!name.ends_with(".log")) left.push_back(name);
+        }
+        return left;
+    }
+};
+
+// The allocation report of the fatal exit, its text and status, and no result left.
+void expect_memory_end(const test_support::child_result& r, const std::vector<std::string>& left) {
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "%% Trying to allocate something already allocated.") ||
+                contains(r.out, "%% Unable to allocate sufficient memory."))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Insufficient memory")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "Uncaught exception")) << r.out;
+    EXPECT_TRUE(left.empty()) << left.front();
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool address_limits_work = false;
+#else
+constexpr bool address_limits_work = true;
+#endif
+
+// From the limit where the libraries cannot even be loaded up to one the example fits
+// in: every run either completes or ends with the memory report, and none spins.
+TEST_F(resource_ends, ExampleUnderAddressSpaceLimits) {
+    if (!address_limits_work) GTEST_SKIP() << "the address sanitizer reserves more address space than any limit";
+    int memory_ends = 0;
+    for (unsigned long mb : {60UL, 64UL, 68UL, 72UL, 76UL, 78UL, 80UL, 96UL, 400UL}) {
+        SCOPED_TRACE("limit " + std::to_string(mb) + " MB");
+        fs::remove_all(dir.file("out"));
+        fs::create_directories(dir.file("out"));
+        const auto r = run(ORMASIM_PROGRAM, "sim.cmf", address_space(mb * megabyte));
+        EXPECT_NE(r.exit_status, 4) << r.out << r.err;
+        EXPECT_LT(r.exit_status, 128) << "killed: " << r.exit_status;  // spinning ends at the processor-time bound
+        if (mb == 400UL) {
+            EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+        } else if (r.exit_status == 1 && contains(r.out, "Insufficient memory")) {
+            ++memory_ends;
+            expect_memory_end(r, results_left());
+        }
+    }
+    EXPECT_GE(memory_ends, 2);
+}
+
+TEST_F(resource_ends, ParameterProgramUnderAddressSpaceLimit) {
+    if (!address_limits_work) GTEST_SKIP() << "the address sanitizer reserves more address space than any limit";
+    int memory_ends = 0;
+    for (unsigned long mb : {60UL, 64UL, 68UL, 72UL}) {
+        fs::remove_all(dir.file("out"));
+        fs::create_directories(dir.file("out"));
+        const auto r = run(ORMAPAR_PROGRAM, "par.cmf", address_space(mb * megabyte));
+        EXPECT_NE(r.exit_status, 4) << r.out << r.err;
+        EXPECT_LT(r.exit_status, 128) << "killed: " << r.exit_status;
+        if (r.exit_status == 1 && contains(r.out, "Insufficient memory")) {
+            ++memory_ends;
+            expect_memory_end(r, results_left());
+        }
+    }
+    EXPECT_GE(memory_ends, 1);
+}
+
+// The write error names the file, the unit and the system's reason; it is never taken for
+// a read error or an internal error.
+void expect_write_end(const test_support::child_result& r, const std::string& reason) {
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "** ERROR during write to unit number")) << r.out;
+    EXPECT_TRUE(contains(r.out, " ** There has been a write error. Is the disk full?? **")) << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-WRITE ERROR)")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Write error on file 'out/")) << r.out;
+    EXPECT_TRUE(contains(r.out, reason)) << r.out;
+    EXPECT_FALSE(contains(r.out, "Error in read")) << r.out;
+    EXPECT_FALSE(contains(r.out, "ERROR REWINDING")) << r.out;
+}
+
+// A small disk under the outputs: the header-array writes (a seek that flushes, a record
+// write) and the log's last flush at its close.
+TEST_F(resource_ends, FullDisk) {
+    struct full_case {
+        const char* program;
+        const char* cmf;
+        const char* size;
+    };
+    for (const full_case& c : {full_case{ORMASIM_PROGRAM, "sim.cmf", "100k"}, full_case{ORMASIM_PROGRAM, "sim.cmf", "500k"},
+                               full_case{ORMAPAR_PROGRAM, "par.cmf", "8k"}, full_case{ORMAPAR_PROGRAM, "par.cmf", "16k"},
+                               full_case{ORMAVIEW_PROGRAM, "view.cmf", "24k"},
+                               full_case{ORMAVIEW_PROGRAM, "view.cmf", "40k"}}) {
+        SCOPED_TRACE(std::string(c.program) + " on " + c.size);
+        const auto r = run(c.program, c.cmf, small_disk(dir.file("out"), c.size));
+        if (r.exit_status == test_support::limits_refused) GTEST_SKIP() << "no permission to mount a small disk";
+        expect_write_end(r, "No space left on device");
+    }
+}
+
+// A file-size limit: the write that passes it fails (EFBIG) on the same roads.
+TEST_F(resource_ends, FileSizeLimit) {
+    const auto r = run(ORMASIM_PROGRAM, "sim.cmf", file_size(100 * 1024));
+    expect_write_end(r, "File too large");
+}
+
+}  // namespace
