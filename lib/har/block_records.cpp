@@ -2,6 +2,7 @@
 
 #include "base/installation_constants.h"
 #include "base/termination.h"
+#include "har/har_records.h"
 #include "har/read_write_error_handler.h"
 
 namespace block_records {
@@ -15,6 +16,21 @@ int32_t installation_limit(std::string_view key) {
 
 void damaged(std::string_view caller, int32_t site, const std::string& what) {
     read_write_error_handler::refuse_damaged(caller, site, what);
+}
+
+void refuse_beyond_file(int32_t unit, std::span<const int32_t> dims, int64_t width, std::string_view caller,
+                        int32_t site) {
+    const int64_t room = har_records::file_size(unit) / width;
+    int64_t n = 1;
+    for (const int32_t d : dims) {
+        if (d == 0) return;
+        if (__builtin_mul_overflow(n, int64_t{d}, &n)) n = room + 1;
+        if (n > room) break;
+    }
+    if (n <= room) return;
+    std::string shape;
+    for (const int32_t d : dims) shape += (shape.empty() ? "" : " x ") + std::to_string(d);
+    damaged(caller, site, "dimensions " + shape + ": more values than the file holds");
 }
 
 void left_unread(std::string_view caller, int32_t site) {

@@ -61,7 +61,7 @@ type_record parse_main_header(int32_t unit) {
     return t;
 }
 
-void check_consistentcy_v1(const type_record& t) {
+void check_consistentcy_v1(int32_t unit, const type_record& t) {
     constexpr std::string_view caller = "check_consistentcy_v1";
     if (t.code == "1C" || t.code == "2I" || t.code == "2R") {
         if (t.dims.size() != 2) return plain_stop(caller, "Number of dimensions on Header /= 2");
@@ -73,6 +73,8 @@ void check_consistentcy_v1(const type_record& t) {
     for (const int32_t d : t.dims) {
         if (d < 0) block_records::damaged(caller, 199, "negative dimension " + std::to_string(d));
     }
+    // A full array has every value in the file: strings of dims[1] characters, or 4-byte values.
+    if (t.storage == "FULL") block_records::refuse_beyond_file(unit, t.dims, t.code == "1C" ? 1 : 4, caller, 199);
 }
 
 // The set/element record of an RE header and its element-name blocks; returns the number
@@ -182,7 +184,7 @@ std::optional<int32_t> parse_set_el_v1(int32_t unit, const header_index_ref& h, 
 }
 
 void parse_v1(int32_t unit, const header_index_ref& h, const type_record& t) {
-    check_consistentcy_v1(t);
+    check_consistentcy_v1(unit, t);
     m_str::str lname_key;
     create_header_methods::set_header_lname_via_hindex(h, t.long_name, lname_key);
     header_info_ref data;
