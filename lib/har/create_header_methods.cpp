@@ -349,7 +349,7 @@ void replicate_header_from_file(int32_t unitnr, header_index& hindex, const m_st
     // A full subheader has every value in the file, a string at least its 4-byte length word.
     if (storage == "FULL") {
         const std::span<const int32_t> dims(words.data() + (type == "c" ? 1 : 0), words.size() - (type == "c" ? 1 : 0));
-        block_records::refuse_beyond_file(unitnr, dims, type == "d" || type == "q" ? 8 : 4, caller, 86);
+        block_records::refuse_beyond_file(unitnr, "subheader", dims, type == "d" || type == "q" ? 8 : 4, caller, 86);
     }
 
     rec::read(unitnr, body, caller, 87, 8);

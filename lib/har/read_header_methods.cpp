@@ -61,7 +61,7 @@ type_record parse_main_header(int32_t unit) {
     return t;
 }
 
-void check_consistentcy_v1(int32_t unit, const type_record& t) {
+void check_consistentcy_v1(const type_record& t) {
     constexpr std::string_view caller = "check_consistentcy_v1";
     if (t.code == "1C" || t.code == "2I" || t.code == "2R") {
         if (t.dims.size() != 2) return plain_stop(caller, "Number of dimensions on Header /= 2");
@@ -73,8 +73,19 @@ void check_consistentcy_v1(int32_t unit, const type_record& t) {
     for (const int32_t d : t.dims) {
         if (d < 0) block_records::damaged(caller, 199, "negative dimension " + std::to_string(d));
     }
-    // A full array has every value in the file: strings of dims[1] characters, or 4-byte values.
-    if (t.storage == "FULL") block_records::refuse_beyond_file(unit, t.dims, t.code == "1C" ? 1 : 4, caller, 199);
+}
+
+// A full array has every value in the file: dims[0] strings of dims[1] characters, or
+// 4-byte values.
+void check_values_in_file(int32_t unit, const type_record& t) {
+    constexpr std::string_view caller = "check_values_in_file";
+    if (t.storage != "FULL") return;
+    if (t.code == "1C") {
+        block_records::refuse_beyond_file(unit, "header", std::span<const int32_t>(t.dims.data(), 1), t.dims[1], caller,
+                                          199);
+    } else {
+        block_records::refuse_beyond_file(unit, "header", t.dims, 4, caller, 199);
+    }
 }
 
 // The set/element record of an RE header and its element-name blocks; returns the number
@@ -184,7 +195,7 @@ std::optional<int32_t> parse_set_el_v1(int32_t unit, const header_index_ref& h, 
 }
 
 void parse_v1(int32_t unit, const header_index_ref& h, const type_record& t) {
-    check_consistentcy_v1(unit, t);
+    check_consistentcy_v1(t);
     m_str::str lname_key;
     create_header_methods::set_header_lname_via_hindex(h, t.long_name, lname_key);
     header_info_ref data;
@@ -194,6 +205,7 @@ void parse_v1(int32_t unit, const header_index_ref& h, const type_record& t) {
     data->role = m_str::str("DATA");
     std::optional<int32_t> ndims;
     if (t.code == "RE") ndims = parse_set_el_v1(unit, h, *data, t);
+    check_values_in_file(unit, t);
     data->onfile_dtype = t.code;
     data->onfile_storage = t.storage;
     data->issparse = t.storage == "SPSE";

@@ -244,6 +244,11 @@ TEST_F(DamagedFiles, CountsInHeaderRecordsAreChecked) {
          name + v3 + key + record(std::string(8, ' ') + "ctFULLLongName  " + word(2) + word(10) + word(1 << 30)) +
              friends + record(std::string(8, ' ') + std::string(24, '\0')),
          "subheader of 1073741824 values"},
+        {"a data subheader of more strings than the file could hold",
+         name + v3 + record("    DATA") +
+             record(std::string(8, ' ') + "ctFULLDATA      " + word(2) + word(12) + word(2147483647)) + friends +
+             record(std::string(8, ' ') + std::string(24, '\0')),
+         "subheader of 2147483647 values of 4 bytes: more than the file holds"},
         {"strings longer than the file could hold",
          name + v3 + key + record(std::string(8, ' ') + "ctFULLLongName  " + word(2) + word(1 << 24) + word(17)) +
              friends + record(std::string(8, ' ') + std::string(24, '\0')),

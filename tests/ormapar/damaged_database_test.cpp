@@ -91,7 +91,7 @@ TEST(damaged_database, ends_as_an_ordinary_error_naming_file_and_header) {
          "E-Damaged header-array file"},
         // A count beyond the file is refused before a set of that size is laid out.
         {"the largest count of strings", [&](std::string& b) { set_word(b, count_at, 2147483647); },
-         "more values than the file holds"},
+         "of 2147483647 values of 12 bytes: more than the file holds"},
     };
     for (const damage& d : cases) {
         SCOPED_TRACE(d.what);
