@@ -106,6 +106,7 @@ TEST(damaged_database, ends_as_an_ordinary_error_naming_file_and_header) {
         EXPECT_TRUE(contains(r.out, "at header \"" + h.name + "\"")) << r.out;
         EXPECT_TRUE(contains(r.out, d.text)) << r.out;
         EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+        EXPECT_FALSE(fs::exists(dir.file("par.har")));
     }
 }
 

@@ -52,6 +52,8 @@ TEST_F(power_counts, counts_whose_passes_cannot_be_counted_are_refused_at_their_
          "200000000 subintervals of 18 passes each", "E-Too many subintervals"},
         {"Runge-Kutta stages", "RungeKutta", "1000000000", "RK flavor = RK4 ;\n",
          "1000000000 steps of 4 passes each cannot be counted", "E-Too many steps"},
+        {"approximate run of complementarities", "euler", "2", "complementarity steps_approx_run = 2147483647 ;\n",
+         "The passes of 2147483647 Euler steps cannot be counted", "E-Too many Euler steps in approx run"},
         {"minimum subinterval length", "gragg", "2 4 6",
          "automatic accuracy = yes ;\nminimum subinterval length = 1.0e-12 ;\n",
          "allows more subintervals than can be counted", "E-Unexpected Min subinterval length"},
