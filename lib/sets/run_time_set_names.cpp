@@ -61,7 +61,7 @@ void place_block(const set_naming& s, std::string& errmes) {
     auto& t = mrmgcom1::vars();
     auto& st = set_statement::vars();
     auto& el = pvinc3::vars();
-    t.stadd(s.setno) = st.tpstel + 1;
+    t.stadd(s.setno) = mgst_fitting_size(s.setno, int64_t{st.tpstel} + 1);
     const int32_t sz1 = t.ssz(s.setno);
     if (sz1 < 0) return internal("E-SSZ(SETNO) problem");
     const int32_t top = mgst_fitting_size(s.setno, int64_t{st.tpstel} + sz1);
