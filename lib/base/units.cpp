@@ -378,7 +378,10 @@ int32_t open(int32_t unit, std::string_view name, const open_options& options) {
                                                     std::to_string(*other));
             }
         }
-        c.fd = ::open(c.name.c_str(), open_flags(options), options.owner_only ? 0600 : 0666);
+        // An old file is opened without waiting (a pipe would wait for a writer) and must be a
+        // regular file: reading a pipe or device blocks or never ends.
+        const bool old = options.status == file_status::old_file;
+        c.fd = ::open(c.name.c_str(), open_flags(options) | (old ? O_NONBLOCK : 0), options.owner_only ? 0600 : 0666);
         if (c.fd < 0) return fail_errno("Cannot open file", c.name);
     }
     struct stat info {};
@@ -386,6 +389,13 @@ int32_t open(int32_t unit, std::string_view name, const open_options& options) {
         const int32_t e = fail_errno("Cannot inquire file", c.name);
         ::close(c.fd);
         return e;
+    }
+    if (options.status == file_status::old_file) {
+        const int flags = ::fcntl(c.fd, F_GETFL);
+        if (!S_ISREG(info.st_mode) || flags < 0 || ::fcntl(c.fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            ::close(c.fd);
+            return fail(iostat_not_regular, "File '" + c.name + "' is not a regular file");
+        }
     }
     c.device = info.st_dev;
     c.inode = info.st_ino;

@@ -30,6 +30,7 @@ constexpr int32_t iostat_wrong_action = 6004;      // write on a read-only unit,
 constexpr int32_t iostat_bad_unit = 6006;          // unit number below 0
 constexpr int32_t iostat_bad_record = 6007;        // a length word or record that does not fit the file
 constexpr int32_t iostat_record_too_long = 6008;   // record longer than the layer can frame
+constexpr int32_t iostat_not_regular = 6009;       // an old file that is a pipe, device or directory
 constexpr int32_t iostat_injected = 6099;          // a failure injected by a test
 
 // The status word of an opening.

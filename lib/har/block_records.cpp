@@ -1,7 +1,10 @@
 #include "har/block_records.h"
 
+#include <limits>
+
 #include "base/installation_constants.h"
 #include "base/termination.h"
+#include "har/har_records.h"
 #include "har/read_write_error_handler.h"
 
 namespace block_records {
@@ -15,6 +18,19 @@ int32_t installation_limit(std::string_view key) {
 
 void damaged(std::string_view caller, int32_t site, const std::string& what) {
     read_write_error_handler::refuse_damaged(caller, site, what);
+}
+
+void refuse_beyond_file(int32_t unit, std::string_view what, std::span<const int32_t> dims, int64_t width,
+                        std::string_view caller, int32_t site) {
+    if (width <= 0) return;
+    const int64_t room = har_records::file_size(unit) / width;
+    int64_t n = 1;
+    for (const int32_t d : dims) {
+        if (__builtin_mul_overflow(n, int64_t{d}, &n)) n = std::numeric_limits<int64_t>::max();
+    }
+    if (n <= room) return;
+    damaged(caller, site, std::string(what) + " of " + std::to_string(n) + " values of " + std::to_string(width) +
+                              " bytes: more than the file holds");
 }
 
 void left_unread(std::string_view caller, int32_t site) {

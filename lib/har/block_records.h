@@ -128,6 +128,12 @@ int64_t scatter_entries(const sparse_record<P, V>& r, int64_t j, M* run, int64_t
 // A damaged record: the record-check report naming file and header, then the stop.
 void damaged(std::string_view caller, int32_t site, const std::string& what);
 
+// The values of a full array (`what`) over `dims`, each at least `width` bytes in the file,
+// are all in the file: dimensions that claim more than the file's bytes could hold are
+// damage, refused before any size taken from them is used.
+void refuse_beyond_file(int32_t unit, std::string_view what, std::span<const int32_t> dims, int64_t width,
+                        std::string_view caller, int32_t site);
+
 // Records of a block beyond those its values need: a damaged record.
 void left_unread(std::string_view caller, int32_t site);
 

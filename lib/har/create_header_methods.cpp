@@ -346,6 +346,11 @@ void replicate_header_from_file(int32_t unitnr, header_index& hindex, const m_st
         if (words.back() < 0) block_records::damaged(caller, 85, "negative dimension " + std::to_string(words.back()));
     }
     if (type == "c" && words.empty()) block_records::damaged(caller, 86, "text subheader without its string length");
+    // A full subheader has every value in the file, a string at least its 4-byte length word.
+    if (storage == "FULL") {
+        const std::span<const int32_t> dims(words.data() + (type == "c" ? 1 : 0), words.size() - (type == "c" ? 1 : 0));
+        block_records::refuse_beyond_file(unitnr, "subheader", dims, type == "d" || type == "q" ? 8 : 4, caller, 86);
+    }
 
     rec::read(unitnr, body, caller, 87, 8);
     if (body.size() < 12) rec::expect_length(body, 12, caller, 88);

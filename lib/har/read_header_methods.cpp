@@ -75,6 +75,19 @@ void check_consistentcy_v1(const type_record& t) {
     }
 }
 
+// A full array has every value in the file: dims[0] strings of dims[1] characters, or
+// 4-byte values.
+void check_values_in_file(int32_t unit, const type_record& t) {
+    constexpr std::string_view caller = "check_values_in_file";
+    if (t.storage != "FULL") return;
+    if (t.code == "1C") {
+        block_records::refuse_beyond_file(unit, "header", std::span<const int32_t>(t.dims.data(), 1), t.dims[1], caller,
+                                          199);
+    } else {
+        block_records::refuse_beyond_file(unit, "header", t.dims, 4, caller, 199);
+    }
+}
+
 // The set/element record of an RE header and its element-name blocks; returns the number
 // of dimensions on file when the record gives it.
 std::optional<int32_t> parse_set_el_v1(int32_t unit, const header_index_ref& h, header_info_types::header_info& data,
@@ -192,6 +205,7 @@ void parse_v1(int32_t unit, const header_index_ref& h, const type_record& t) {
     data->role = m_str::str("DATA");
     std::optional<int32_t> ndims;
     if (t.code == "RE") ndims = parse_set_el_v1(unit, h, *data, t);
+    check_values_in_file(unit, t);
     data->onfile_dtype = t.code;
     data->onfile_storage = t.storage;
     data->issparse = t.storage == "SPSE";

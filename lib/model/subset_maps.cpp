@@ -1,6 +1,7 @@
 #include "model/subset_maps.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -118,7 +119,8 @@ void mgincp(int32_t minsiz, int32_t curval, std::string_view dname, std::string&
         std::vector<std::string> long_names;
         if (!copy_aside(v.stel, curval, names, "MGINCP", errmes)) return;
         if (!copy_aside(v.longstel, curval, long_names, "MGINCP", errmes)) return;
-        pvinc3::allel("d", std::max(minsiz, (3 * curval) / 2), errmes);
+        const int64_t grown = std::max<int64_t>(minsiz, 3 * int64_t{curval} / 2);
+        pvinc3::allel("d", static_cast<int32_t>(std::min<int64_t>(grown, std::numeric_limits<int32_t>::max())), errmes);
         v.stel.put_back(names);
         v.longstel.put_back(long_names);
     } else if (dname == "Dim_IINS_Values_Stack") {

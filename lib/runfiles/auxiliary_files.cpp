@@ -9,6 +9,7 @@
 #include "base/kvbas1_variables.h"
 #include "base/run_control.h"
 #include "base/termination.h"
+#include "base/units.h"
 #include "cmdfile/command_line.h"
 #include "cmdfile/kvcm.h"
 #include "cmdfile/statement_lookup.h"
@@ -51,6 +52,8 @@ void test_open(int32_t unit, const std::string& fname, std::string_view what, st
     opseq(unit, fname, "old", "unformatted", 0, acrecl, openok, errmes);
     if (!openok) {
         kv_output::kv_to_out('t', 0, R"(\\n %% Unable to open Auxiliary )", std::string(what), " file: ", fname);
+        if (oseq::vars().openiostat == units::iostat_not_regular)
+            kv_output::kv_to_out_1('t', 0, trimmed(kvbas1_variables::vars().iomsgstring));
         kv_output::kv_to_out('t', 0, R"(\\n Inputs have been taken from the Command file: )",
                              trimmed(kvbas1_variables::vars().cmdfil));
         stop("E-Unable to open Auxiliary " + std::string(what) + " file", termination::ordinary_error, errmes);

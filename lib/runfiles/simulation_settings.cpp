@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <span>
 
 #include "base/char_helpers.h"
@@ -163,6 +165,12 @@ void accuracy(settings& s, std::string& errmes) {
             stop("E-Unexpected Min subinterval length", errmes, termination::internal_error);
         }
         say("(Using default minimum subinterval length of " + real(s.minsil) + ".)");
+    }
+
+    // Subintervals are counted in 32 bits: a length that allows more of them cannot be run.
+    if (static_cast<double>(s.minsil) * std::numeric_limits<int32_t>::max() < 1.0) {
+        say("\\\\n %% Minimum subinterval length " + real(s.minsil) + " allows more subintervals than can be counted.");
+        stop("E-Unexpected Min subinterval length", errmes);
     }
 
     v = lookup_lower("minimum subinterval fails =", 5, errmes);
@@ -554,6 +562,31 @@ void answer_checks(const settings& s, std::string& errmes) {
     if (bad) termination::error_stop(caller, errmes, 17000);
 }
 
+// Work that no run can do. The passes of a subinterval's calculations (with the preliminary
+// pass, Gragg's extra pass, the pass of updated values and Newton's corrections), and these
+// times the subintervals (the steps times subintervals of the shock shares), are counted in
+// 32 bits: counts whose passes overflow such a count are refused at their statement.
+void work_bounds(const settings& s, const steps_statement& where, std::string& errmes) {
+    constexpr int64_t most = std::numeric_limits<int32_t>::max();
+    const bool newton = newtons_method(s);
+    const int64_t per_step = 1 + (newton ? std::max(newti::vars().nwtcad, 0) : 0);
+    int64_t passes = newton ? std::max(newti::vars().nwtext, 0) : 0;
+    for (int32_t k = 1; k <= s.nmstsl; ++k) passes += s.steps(k) * per_step + 2;
+    if (passes > most) {
+        where.show(errmes);
+        say(" %% Number of steps too large: the calculations would need " + std::to_string(passes) +
+            " passes,\\\\n    more than " + std::to_string(most) + ".");
+        stop("E-Too many steps", errmes);
+    }
+    const int64_t subintervals = std::max(s.nsint, 1);
+    if (passes * subintervals > most) {
+        say("\\\\n %% Error in \"subintervals =\" statement in Command file:\\\\n  " + num(s.nsint) +
+            " subintervals of " + std::to_string(passes) + " passes each would need more than " +
+            std::to_string(most) + " passes.");
+        stop("E-Too many subintervals", errmes);
+    }
+}
+
 }  // namespace
 
 namespace simulation_settings {
@@ -606,6 +639,7 @@ void read_method_and_steps(settings& s, std::string& errmes) {
         s.extrap = s.nmstsl != 1;
     }
     answer_checks(s, errmes);
+    work_bounds(s, where, errmes);
 }
 
 }  // namespace simulation_settings

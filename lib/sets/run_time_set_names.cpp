@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,8 @@ void say(const std::string& text) { kv_output::kv_to_out_1('t', 0, m_str::str(te
 std::string trimmed(std::string_view s) { return std::string(fixed::trim(s)); }
 
 // The element-name store holds at least minsiz positions.
-void grow_store(int64_t minsiz, std::string& errmes) {
-    mgincp(static_cast<int32_t>(minsiz), pvinc3::vars().mmel, "MMEL", errmes);
+void grow_store(const set_naming& s, int64_t minsiz, std::string& errmes) {
+    mgincp(mgst_fitting_size(s.setno, std::max<int64_t>(minsiz, 0)), pvinc3::vars().mmel, "MMEL", errmes);
 }
 
 // Name codes whose names the SET statement itself writes.
@@ -60,11 +61,12 @@ void place_block(const set_naming& s, std::string& errmes) {
     auto& t = mrmgcom1::vars();
     auto& st = set_statement::vars();
     auto& el = pvinc3::vars();
-    t.stadd(s.setno) = st.tpstel + 1;
+    t.stadd(s.setno) = mgst_fitting_size(s.setno, int64_t{st.tpstel} + 1);
     const int32_t sz1 = t.ssz(s.setno);
     if (sz1 < 0) return internal("E-SSZ(SETNO) problem");
-    st.tpstel += sz1;
-    grow_store(st.tpstel, errmes);
+    const int32_t top = mgst_fitting_size(s.setno, int64_t{st.tpstel} + sz1);
+    grow_store(s, top, errmes);
+    st.tpstel = top;
     int32_t later = 0;
     for (int32_t k = s.setno + 1; k <= t.numst && later == 0; ++k)
         if (t.stadd(k) > 0) later = k;
@@ -97,7 +99,7 @@ void intertemporal_names(const set_naming& s, std::string& errmes) {
         brackets = false;
     }
     const int32_t elpos = t.stadd(s.setno);
-    grow_store(elpos + n - 1, errmes);
+    grow_store(s, elpos + n - 1, errmes);
     if (!set_statement::vars().runtsz) n = std::min<int64_t>(n, s.szub0);
     const std::string stem = fixed::make(s.istem, static_cast<std::size_t>(len));
     for (int64_t k = 1; k <= n; ++k) {
@@ -169,7 +171,7 @@ void file_names(const set_naming& s, std::string& errmes) {
     auto& el = pvinc3::vars();
     auto& st = set_statement::vars();
     const int32_t elad = t.stadd(s.setno);
-    grow_store(static_cast<int64_t>(elad) + s.n1 - 1, errmes);
+    grow_store(s, static_cast<int64_t>(elad) + s.n1 - 1, errmes);
     std::vector<std::string> work(static_cast<std::size_t>(std::max(s.n1, 1)), std::string(260, ' '));
     int32_t nread = 0, chl = 0;
     std::string lname(70, ' ');
@@ -223,7 +225,7 @@ void equal_names(const set_naming& s, std::string& errmes) {
     auto& el = pvinc3::vars();
     const int32_t n = t.ssz(s.isin);
     const int32_t from = t.stadd(s.isin), to = t.stadd(s.setno);
-    grow_store(static_cast<int64_t>(to) + n - 1, errmes);
+    grow_store(s, static_cast<int64_t>(to) + n - 1, errmes);
     const bool unbracket = s.type == "n" && t.sttp(s.isin) == "i" && n > 0 &&
                            el.stel(from).find('[') != std::string::npos;
     for (int32_t k = 1; k <= n; ++k) {
@@ -236,7 +238,7 @@ void equal_names(const set_naming& s, std::string& errmes) {
 
 void product_names(const set_naming& s, std::string& errmes) {
     auto& t = mrmgcom1::vars();
-    grow_store(static_cast<int64_t>(t.stadd(s.setno)) + t.ssz(s.setno) - 1, errmes);
+    grow_store(s, static_cast<int64_t>(t.stadd(s.setno)) + t.ssz(s.setno) - 1, errmes);
     mgelpr_result r;
     mgelpr(0, t.stnam(s.isin), t.stnam(s.iein), t.stnam(s.setno), t.stadd(s.isin), t.stadd(s.iein),
            t.stadd(s.setno), t.ssz(s.isin), t.ssz(s.iein), r, errmes);
@@ -264,7 +266,7 @@ void condition_names(const set_naming& s, std::string& errmes) {
     for (int32_t l = 1; l <= t.ssz(s.isin); ++l) {
         const int64_t p = maps.ssmp(s.mapstart + l - 1);
         if (p <= 0) continue;
-        grow_store(static_cast<int64_t>(t.stadd(s.setno)) + j, errmes);
+        grow_store(s, static_cast<int64_t>(t.stadd(s.setno)) + j, errmes);
         el.stel(t.stadd(s.setno) + j) = el.stel(t.stadd(s.isin) + p - 1);
         el.longstel(t.stadd(s.setno) + j) = el.longstel(t.stadd(s.isin) + p - 1);
         ++j;
@@ -274,7 +276,7 @@ void condition_names(const set_naming& s, std::string& errmes) {
 void ranked_names(const set_naming& s, std::string& errmes) {
     auto& t = mrmgcom1::vars();
     const int32_t n = t.ssz(s.isin);
-    grow_store(static_cast<int64_t>(t.stadd(s.setno)) + n, errmes);
+    grow_store(s, static_cast<int64_t>(t.stadd(s.setno)) + n, errmes);
     if (s.iein == 0) return internal("E-Unexpected IEIN value for ranked set");
     const std::string_view kind = s.iein > 0 ? "cs" : "vc";
     std::vector<float> values(static_cast<std::size_t>(std::max(n, 1)), 0.0f);
@@ -302,6 +304,14 @@ void mgst_assign_names(const set_naming& s, std::string& errmes) {
     if (s.elst == "p") return product_names(s, errmes);
     if (s.elst == "F") return condition_names(s, errmes);
     if (s.elst == "R") return ranked_names(s, errmes);
+}
+
+int32_t mgst_fitting_size(int32_t setno, int64_t n) {
+    constexpr int64_t most = std::numeric_limits<int32_t>::max();
+    if (n >= 0 && n <= most) return static_cast<int32_t>(n);
+    say(std::string(nl) + " Set '" + trimmed(mrmgcom1::vars().stnam(setno)) + "' would need " + std::to_string(n) +
+        " positions" + std::string(nl) + " but at most " + std::to_string(most) + " element names can be held.");
+    user_error("E-Set too large");
 }
 
 void mgst_default_long_names(int32_t setno, std::string& /*errmes*/) {

@@ -33,6 +33,10 @@ struct set_naming {
 // later through mgst_default_long_names.
 void mgst_assign_names(const set_naming& s, std::string& errmes);
 
+// A size or element-store position of set setno as a 32-bit count; one that no 32-bit
+// position can reach (a size read from a file, a product of two large sets) ends the run.
+int32_t mgst_fitting_size(int32_t setno, int64_t n);
+
 // Unless the set has no names, every blank long name becomes its short name.
 void mgst_default_long_names(int32_t setno, std::string& errmes);
 

@@ -1,6 +1,8 @@
 #include "sets/set_statement.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "base/fixed_text.h"
@@ -121,9 +123,13 @@ void intertemporal_size(statement& s, std::string& errmes) {
     if (n.elst != "i") {
         type_report(s);
     }
-    n.start = n.isin + (s.iscn > 0 ? integer_value(s.iscn, errmes) : 0);
-    const int32_t end = n.iein + (s.iecn > 0 ? integer_value(s.iecn, errmes) : 0);
-    t.ssz(n.setno) = std::max(end - n.start + 1, 0);
+    // The range's ends come from data: counted wide, so that extreme values are refused.
+    const int64_t start = int64_t{n.isin} + (s.iscn > 0 ? integer_value(s.iscn, errmes) : 0);
+    const int64_t end = int64_t{n.iein} + (s.iecn > 0 ? integer_value(s.iecn, errmes) : 0);
+    mgst_fitting_size(n.setno, std::abs(start));
+    mgst_fitting_size(n.setno, std::abs(end));
+    n.start = static_cast<int32_t>(start);
+    t.ssz(n.setno) = mgst_fitting_size(n.setno, std::max<int64_t>(end - start + 1, 0));
     if (n.szst == "f" && t.ssz(n.setno) != n.szub0) {
         internal("E-Size and Max size expected equal");
     }
@@ -135,7 +141,7 @@ void settle_size(statement& s, std::string& errmes) {
     set_naming& n = s.names;
     if (s.setcnd == '=') return;
     if (s.setcnd == 'r') t.ssz(n.setno) = t.ssz(n.isin);
-    else if (s.setcnd == 'p') t.ssz(n.setno) = t.ssz(n.isin) * t.ssz(n.iein);
+    else if (s.setcnd == 'p') t.ssz(n.setno) = mgst_fitting_size(n.setno, int64_t{t.ssz(n.isin)} * t.ssz(n.iein));
     else if (n.condition) condition_size(s);
     else if (n.type == "n") {
         if (n.szst == "f") t.ssz(n.setno) = n.szub0;
@@ -143,7 +149,7 @@ void settle_size(statement& s, std::string& errmes) {
             if (s.szcn < 1) {
                 internal("E-Unexpected SZCN");
             }
-            t.ssz(n.setno) = integer_value(s.szcn, errmes);
+            t.ssz(n.setno) = mgst_fitting_size(n.setno, integer_value(s.szcn, errmes));
         } else if (n.szst != "e") {
             type_report(s);
         }

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,12 @@ bool complementarity_statements(statement_reader& r) {
     int32_t steps = 0;
     if (r.integer("complementarity steps_approx_run =", 4, steps)) {
         if (steps < 1) return r.stop("E-Must be at least 1 Euler step in approx run", termination::ordinary_error);
+        // The approximate run's passes (with its preliminary pass and pass of updated values)
+        // are counted in 32 bits.
+        if (steps > std::numeric_limits<int32_t>::max() - 2) {
+            r.say(m_str::str("\\\\n %% The passes of ") + m_str::str_from_int(steps) + m_str::str(" Euler steps cannot be counted."));
+            return r.stop("E-Too many Euler steps in approx run", termination::ordinary_error);
+        }
         s.cpstar = steps;
         r.say(m_str::str("\\\\n (Approximate run will use ") + m_str::str_from_int(steps) + m_str::str(" Euler steps.)"));
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "har_test_files.h"
+#include "oracle_files.h"
 
 namespace {
 
@@ -244,6 +245,11 @@ TEST_F(DamagedFiles, CountsInHeaderRecordsAreChecked) {
          name + v3 + key + record(std::string(8, ' ') + "ctFULLLongName  " + word(2) + word(10) + word(1 << 30)) +
              friends + record(std::string(8, ' ') + std::string(24, '\0')),
          "subheader of 1073741824 values"},
+        {"a data subheader of more strings than the file could hold",
+         name + v3 + record("    DATA") +
+             record(std::string(8, ' ') + "ctFULLDATA      " + word(2) + word(12) + word(2147483647)) + friends +
+             record(std::string(8, ' ') + std::string(24, '\0')),
+         "subheader of 2147483647 values of 4 bytes: more than the file holds"},
         {"strings longer than the file could hold",
          name + v3 + key + record(std::string(8, ' ') + "ctFULLLongName  " + word(2) + word(1 << 24) + word(17)) +
              friends + record(std::string(8, ' ') + std::string(24, '\0')),
@@ -267,6 +273,20 @@ TEST_F(DamagedFiles, CountsInHeaderRecordsAreChecked) {
         units::reset();
         har_files::vars().reset();
     }
+}
+
+// A header of strings whose type record claims far more strings than the file holds (written
+// by the independent writer) is refused when the file is indexed, before any size is taken
+// from the claim.
+TEST_F(DamagedFiles, ClaimOfMoreStringsThanTheFileHoldsIsRefused) {
+    oracle_write(scratch.str(), "claim.har",
+                 R"([{"name":"NAMS","layout":"1C","dims":[3],"strlen":12,"claim":2147483647,)"
+                 R"("values":["one","two","three"]}])");
+    const auto o = run_state::fresh_run([&] { open_har(52, "claim.har", false); });
+    EXPECT_EQ(o.status, 1) << o.out;
+    EXPECT_TRUE(run_state::contains(o.out, "file \"claim.har\"")) << o.out;
+    EXPECT_TRUE(run_state::contains(o.out, "at header \"NAMS\"")) << o.out;
+    EXPECT_TRUE(run_state::contains(o.out, "header of 2147483647 values of 12 bytes: more than the file holds")) << o.out;
 }
 
 }  // namespace

@@ -418,7 +418,8 @@ def write_v1(out, h):
     out.record(pad(h["name"], 4))
     storage = h.get("storage", "FULL")
     if code == "1C":
-        type_dims = [len(h["values"]), h["strlen"]]
+        # "claim": a count of strings other than the values given, for a damaged file
+        type_dims = [h.get("claim", len(h["values"])), h["strlen"]]
     elif code in ("2I", "2R"):
         type_dims = (dims + [1, 1])[:2]
     else:

@@ -3,12 +3,15 @@
 // the header, never as an internal error of the program.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -86,6 +89,9 @@ TEST(damaged_database, ends_as_an_ordinary_error_naming_file_and_header) {
          "E-Record length mismatch"},
         {"more records said to come", [&](std::string& b) { set_word(b, to_come_at, 2); },
          "E-Damaged header-array file"},
+        // A count beyond the file is refused before a set of that size is laid out.
+        {"the largest count of strings", [&](std::string& b) { set_word(b, count_at, 2147483647); },
+         "of 2147483647 values of 12 bytes: more than the file holds"},
     };
     for (const damage& d : cases) {
         SCOPED_TRACE(d.what);
@@ -100,7 +106,25 @@ TEST(damaged_database, ends_as_an_ordinary_error_naming_file_and_header) {
         EXPECT_TRUE(contains(r.out, "at header \"" + h.name + "\"")) << r.out;
         EXPECT_TRUE(contains(r.out, d.text)) << r.out;
         EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+        EXPECT_FALSE(fs::exists(dir.file("par.har")));
     }
+}
+
+// A sets file that is a named pipe would block the run: it is refused at once (the run is
+// watched by a time limit far above what a refusal takes, so that a run that waits fails
+// instead of hanging the test), and the run leaves no file of its own.
+TEST(damaged_database, a_pipe_as_sets_file_is_refused) {
+    test_support::scratch_dir dir;
+    ASSERT_EQ(::mkfifo(dir.file("sets.har").c_str(), 0600), 0);
+    fs::copy_file(fs::path(ORMAPAR_EXAMPLE_DIR) / "example.cmf", dir.file("example.cmf"));
+    const auto r = test_support::run_child("/usr/bin/timeout", {"-s", "KILL", "120", ORMAPAR_PROGRAM, "-cmf",
+                                                                "example.cmf"}, dir.str());
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "File 'sets.har' is not a regular file")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+    std::set<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir.path())) left.insert(e.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"example.cmf", "ormapar.log", "sets.har"}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // block placement, the naming and size errors, intertemporal, equal and condition sets,
 // the skip rule and the store's consistency check.
 #include <algorithm>
+#include <functional>
 
 #include "model/set_expressions.h"
 #include "set_statement_fixture.h"
@@ -353,6 +354,80 @@ TEST_F(set_statement_test, RankingDownIsTheReverseOfRankingUp) {
     EXPECT_EQ(up[1], "e2");
     std::reverse(down.begin(), down.end());
     EXPECT_EQ(up, down);
+}
+
+}  // namespace
+
+namespace {
+
+// Sizes that no 32-bit element position can reach end the run as the user's error, before
+// any position is computed from them: a names header that would move the store's top past
+// the last position, a product of two large sets, a time range whose ends come from
+// extreme data.
+TEST_F(set_statement_test, SizesBeyondThePositionsAreRefused) {
+    struct size_case {
+        std::string what;
+        std::function<int32_t()> set_up;  // the set whose statement runs
+        std::string size;                 // the positions reported
+    };
+    const std::vector<size_case> cases = {
+        {"names past the store's last position",
+         [this] {
+             define({fixed_set("A", 2), file_set("B", "e", 10)}, {{"a1", "a2"}, {}});
+             names_file("NAMB", {"n1", "n2", "n3"});
+             set_statement::vars().tpstel = 2147483646;
+             return 2;
+         },
+         "2147483649"},
+        {"product of two large sets",
+         [this] {
+             define({fixed_set("A", 3), fixed_set("B", 2), derived("P", "p", -140, 1, 2)}, {{"a", "b", "c"}, {"b", "d"}, {}});
+             mrmgcom1::vars().ssz(1) = 50000;
+             mrmgcom1::vars().ssz(2) = 50000;
+             return 3;
+         },
+         "2500000000"},
+    };
+    for (const size_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        const int32_t s = c.set_up();
+        const auto o = run_set(s);
+        EXPECT_EQ(o.status, 1) << o.out;
+        EXPECT_TRUE(contains(o.out, "E-Set too large")) << o.out;
+        EXPECT_TRUE(contains(o.out, "would need " + c.size + " positions")) << o.out;
+    }
+}
+
+TEST_F(set_statement_test, TimeRangeFromExtremeDataIsRefused) {
+    set_def time;
+    time.name = "T";
+    time.type = "i";
+    time.szst = "m";
+    time.elst = "i";
+    time.szub = 20;
+    time.isin = -10;  // from -10 + value to 10
+    time.iein = 10;
+    time.iscn = 1;
+    time.istem = "t";
+    define({time});
+    auto& m = mrmgcom1::vars();
+    m.cstp = {"i"};
+    m.csnind = {0};
+    std::vector<int32_t> value{-2147483647};
+    program_hooks::vars().mgctp = [&value](int32_t, auto& cvrp, auto& cvdp, auto& cvip, auto& cscp,
+                                               std::string& e) {
+        mgbas1::mginitspv3(cvrp, e);
+        mgbas1::mginitdpv3(cvdp, e);
+        mgbas1::mginitipv3(cvip, e);
+        mgbas1::mginitcp(cscp, e);
+        cvip.slot(1) = {value.data(), 1, {1}};
+    };
+    set_statement::vars().runtsz = true;
+    const auto o = run_set(1);
+    EXPECT_EQ(o.status, 1) << o.out;
+    EXPECT_TRUE(contains(o.out, "E-Set too large")) << o.out;
+    EXPECT_TRUE(contains(o.out, "Set 'T' would need 2147483657 positions")) << o.out;
 }
 
 }  // namespace
