@@ -149,7 +149,7 @@ void read_coefficients(int32_t unit, int32_t& numucs) {
     axt_read::run_starts(caller, unit, "CNIN", v.csnind, n, lengths::mmind, v.csstn.size(), v.csstnp);
     // CSOW goes through the CSTP column, which CSTP then fills.
     axt_read::texts(caller, unit, "CSOW", v.cstp, n);
-    axt_read::flags_of(caller, v.cstp, n, v.csow, "E-Unexpected CSOW", false);
+    axt_read::flags_of(caller, unit, "CSOW", v.cstp, n, v.csow);
     axt_read::texts(caller, unit, "CSSM", v.cssmch, n);
     axt_read::texts(caller, unit, "CSTP", v.cstp, n);
     axt_read::texts(caller, unit, "CSAS", v.csas, n);

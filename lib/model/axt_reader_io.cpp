@@ -138,16 +138,14 @@ void run_starts(std::string_view caller, int32_t unit, std::string_view header,
     for (int32_t i = 1; i < n; ++i) starts(i + 1) = starts(i) + counts(i);
 }
 
-void flags_of(std::string_view caller, const mrmgcom1::column<std::string>& letters, int32_t n,
-              mrmgcom1::column<mrmgcom1::logical>& flags, std::string_view message, bool with_letter) {
+void flags_of(std::string_view caller, int32_t unit, std::string_view header,
+              const mrmgcom1::column<std::string>& letters, int32_t n, mrmgcom1::column<mrmgcom1::logical>& flags) {
     for (int32_t i = 1; i <= n; ++i) {
         const std::string& letter = letters(i);
-        if (letter == "y" || letter == "n") {
-            flags(i) = letter == "y";
-            continue;
+        if (letter != "y" && letter != "n") {
+            refuse(caller, unit, header, "entry " + std::to_string(i) + " is \"" + letter + "\", not \"y\" or \"n\"");
         }
-        termination::error_stop(caller, with_letter ? std::string(message) + letter : std::string(message),
-                                termination::internal_error);
+        flags(i) = letter == "y";
     }
 }
 

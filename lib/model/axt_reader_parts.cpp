@@ -164,7 +164,7 @@ void read_writes(int32_t unit) {
 
     // WRVR goes through the WRTP column, which WRTP then fills.
     axt_read::texts(caller, unit, "WRVR", v.wrtp, n);
-    axt_read::flags_of(caller, v.wrtp, n, v.wrvar, "E-Unexpected WRTP value: ", true);
+    axt_read::flags_of(caller, unit, "WRVR", v.wrtp, n, v.wrvar);
     axt_read::texts(caller, unit, "WRTP", v.wrtp, n);
     axt_read::texts(caller, unit, "WRMT", v.wrmaptp, n);
     for (int32_t i = 1; i <= n; ++i) {

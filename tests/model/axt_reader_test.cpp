@@ -159,10 +159,10 @@ struct bad_file {
 
 TEST_F(AxtReader, LettersAndCountsThatTheTablesCannotTakeEndTheRun) {
     const std::vector<bad_file> cases = {
-        {"upper-case CSOW", [](small_model& m) { m.headers["CSOW"] = texts(1, {"n", "Y", "n"}); }, 4,
-         "E-Unexpected CSOW"},
-        {"WRVR letter", [](small_model& m) { m.headers["WRVR"] = texts(1, {"n", "x"}); }, 4,
-         "E-Unexpected WRTP value: x"},
+        {"upper-case CSOW", [](small_model& m) { m.headers["CSOW"] = texts(1, {"n", "Y", "n"}); }, 1,
+         "Header 'CSOW' of auxiliary table file 'm.axt': entry 2 is \"Y\", not \"y\" or \"n\"."},
+        {"WRVR letter", [](small_model& m) { m.headers["WRVR"] = texts(1, {"n", "x"}); }, 1,
+         "Header 'WRVR' of auxiliary table file 'm.axt': entry 2 is \"x\", not \"y\" or \"n\"."},
         {"too many LOOP records", [](small_model& m) { m.headers["NMLP"] = scalar(601); }, 1,
          "Header 'NMLP' of auxiliary table file"},
         {"argument count", [](small_model& m) { m.headers["CNIN"] = ints({1, 8, 0}); }, 1,
