@@ -293,11 +293,23 @@ TEST_F(AxtReader, LoopRecordsGetTheUnitsOfTheirSplitFiles) {
     axs_splitting::remove_split_files();
 }
 
+// The counts of the statement file that the table file's statuses contradict: a damaged
+// file, refused naming the header.
 TEST_F(AxtReader, CondensedVariablesMustMatchTheStatementFile) {
-    model.head.numcvc = 2;
-    const auto o = run_state::fresh_run([&] { read(model, true); });
-    EXPECT_EQ(o.status, 4);
-    EXPECT_TRUE(contains(o.out, "E-KCVC/NUMCVC problem")) << o.out;
+    for (const bool backsolved : {false, true}) {
+        SCOPED_TRACE(backsolved ? "NUMBVC" : "NUMCVC");
+        run_state::reset_all();
+        auto m = model;
+        (backsolved ? m.head.numbvc : m.head.numcvc) += 1;
+        const auto o = run_state::fresh_run([&] { read(m, true); });
+        EXPECT_EQ(o.status, 1);
+        EXPECT_TRUE(contains(o.out, "Header 'VCST' of auxiliary table file 'm.axt': 1 condensed variables and 1 with "
+                                    "the backsolved ones; the statement file says NUMCVC = " +
+                                        std::to_string(m.head.numcvc) + " and NUMBVC = " +
+                                        std::to_string(m.head.numbvc) + "."))
+            << o.out;
+        EXPECT_TRUE(contains(o.out, "(E-Bad auxiliary table file)")) << o.out;
+    }
 }
 
 }  // namespace
