@@ -3,8 +3,8 @@
 // "--data--" (write_startup_seeds joins the power model's files so). They are written to
 // the working directory (the Command file's data file is "power.har"), and the power
 // program's run is driven in process as its binary runs it: the program's words, options,
-// Command file, description files, model tables, the run set-up and the first pass's reads
-// and formulas, up to its equations. A damaged input must end the run as an ordinary error;
+// Command file, description files, model tables, the run set-up and the first pass's reads,
+// formulas and equations, up to its solve. A damaged input must end the run as an ordinary error;
 // an internal error (exit status 4), a crash, a hang or an unbounded allocation is a finding.
 #include <algorithm>
 #include <array>
@@ -56,7 +56,9 @@ void observe(run_order::phase p, const run_order::state&) {
         fixed::assign(v.programfullpathname, (std::filesystem::current_path() / "fuzz_input").string());
         v.programfullpathnameknown = true;
     }
-    if (p == phase::equations_entry || p == phase::equations || p == phase::solve || p == phase::end_of_run) {
+    // The first pass's reads, formulas and equations (whose submatrices the statement file
+    // describes) are behind it at its solve.
+    if (p == phase::solve || p == phase::backsolve || p == phase::update || p == phase::end_of_run) {
         throw start_done();
     }
 }
