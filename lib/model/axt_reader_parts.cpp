@@ -133,6 +133,7 @@ void read_writes(int32_t unit) {
     axt_read::check_numbers(caller, unit, "WRFN", v.wrfln, n, files_or_terminal());
     axt_read::texts(caller, unit, "WRHD", v.wrhd, n);
     axt_read::texts(caller, unit, "WRVL", v.wrvltp, n);
+    axt_read::check_letters(caller, unit, "WRVL", v.wrvltp, n, {"c", "v", "T"});
     axt_read::texts(caller, unit, "WRLN", v.wrln, n);
     axt_read::texts(caller, unit, "WRLB", v.wrlb, n);
     axt_read::matrix(caller, unit, "WRAG", v.wrarg, n);

@@ -42,8 +42,9 @@ void read_variables(int32_t unit) {
     axt_read::ints(caller, unit, "VNIN", v.vcnind, n);
     axt_read::ints(caller, unit, "VSTN", v.vcstn, v.nvcstn);
     axt_read::check_numbers(caller, unit, "VSTN", v.vcstn, v.nvcstn, axt_read::sets());
-    axt_read::run_starts(caller, unit, "VNIN", v.vcnind, n, lengths::mmind, v.vcstn.size(), v.vcstnp);
+    axt_read::run_starts(caller, unit, "VNIN", v.vcnind, n, lengths::mmind, v.nvcstn, v.vcstnp);
     axt_read::texts(caller, unit, "VCPG", v.vcpgch, n);
+    axt_read::check_letters(caller, unit, "VCPG", v.vcpgch, n, {"y", "n"});
     axt_read::texts(caller, unit, "VCLB", v.vclb, n);
     axt_read::ints(caller, unit, "NCSV", v.ncsmvc, n);
     axt_read::ints(caller, unit, "CSMV", v.csmvc, v.tcsmvc);
@@ -76,7 +77,7 @@ void read_equations(int32_t unit) {
     axt_read::ints(caller, unit, "ENIN", v.eqnind, n);
     axt_read::ints(caller, unit, "ESTN", v.eqstn, v.neqstn);
     axt_read::check_numbers(caller, unit, "ESTN", v.eqstn, v.neqstn, axt_read::sets());
-    axt_read::run_starts(caller, unit, "ENIN", v.eqnind, n, lengths::mmind, v.eqstn.size(), v.eqstnp);
+    axt_read::run_starts(caller, unit, "ENIN", v.eqnind, n, lengths::mmind, v.neqstn, v.eqstnp);
     axt_read::texts(caller, unit, "EQPG", v.eqpgch, n);
     axt_read::ints(caller, unit, "ENSB", v.eqnsubmat, n);
     axt_read::ints(caller, unit, "EOIN", v.eqoccinfo, v.topeqoccinfo);

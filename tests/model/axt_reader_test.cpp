@@ -163,6 +163,8 @@ TEST_F(AxtReader, LettersAndCountsThatTheTablesCannotTakeEndTheRun) {
          "Header 'CSOW' of auxiliary table file 'm.axt': entry 2 is \"Y\", not \"y\" or \"n\"."},
         {"WRVR letter", [](small_model& m) { m.headers["WRVR"] = texts(1, {"n", "x"}); }, 1,
          "Header 'WRVR' of auxiliary table file 'm.axt': entry 2 is \"x\", not \"y\" or \"n\"."},
+        {"what a WRITE writes", [](small_model& m) { m.headers["WRVL"] = texts(1, {"T", "k"}); }, 1,
+         "Header 'WRVL' of auxiliary table file 'm.axt': entry 2 is \"k\", not \"c\", \"v\", \"T\"."},
         {"too many LOOP records", [](small_model& m) { m.headers["NMLP"] = scalar(601); }, 1,
          "Header 'NMLP' of auxiliary table file"},
         {"argument count", [](small_model& m) { m.headers["CNIN"] = ints({1, 8, 0}); }, 1,
@@ -291,6 +293,15 @@ TEST_F(AxtReader, LoopRecordsGetTheUnitsOfTheirSplitFiles) {
     EXPECT_EQ(loops[0].switch_axsun, kv_list_int::list_int_get(axs_splitting::vars().unit_list, 2));
     EXPECT_EQ(loops[1].switch_axsun, axsun);
     axs_splitting::remove_split_files();
+}
+
+// A letter of the variables' table outside those that its users take.
+TEST_F(AxtReader, VariableLettersOutsideTheirSetAreRefused) {
+    auto m = model;
+    m.headers["VCPG"] = texts(1, {"y", "Y"});
+    const auto o = run_state::fresh_run([&] { read(m, true); });
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(contains(o.out, "Header 'VCPG' of auxiliary table file 'm.axt': entry 2 is \"Y\", not \"y\", \"n\".")) << o.out;
 }
 
 // The counts of the statement file that the table file's statuses contradict: a damaged
