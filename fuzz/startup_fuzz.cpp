@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -75,7 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const start_done&) {
     } catch (const process_exit::exit_called& e) {
         // An internal error is the program's fault, whatever its input.
-        if (e.status == 4) std::abort();
+        if (e.status == 4) {
+            std::fputs("startup_fuzz: the run ended with an internal error (exit status 4)\n", stderr);
+            std::abort();
+        }
     }
     return 0;
 }
