@@ -25,11 +25,15 @@
 
 namespace fuzz_support {
 
-void reset_run() {
+void reset_state() {
     // A run that returned leaves its temporary log; the next one would take the next name.
     const int32_t log = temporary_log::vars().unit;
     if (log != 0) units::close(log, units::close_mode::remove);
     run_state::reset_all();
+}
+
+void reset_run() {
+    reset_state();
     const run_startup::identity id;
     std::string errmes = fixed::blanks(70);
     run_startup::set_start_values();

@@ -18,8 +18,10 @@ namespace fuzz_support {
 // Arrays larger than this are not read (a caller's array is sized by its model, not by the file).
 constexpr int64_t largest_array = 1 << 20;
 
-// Every module state of the library at its start values, the open units closed, and the
-// library started as a program's run starts it.
+// Every module state of the library at its start values and the open units closed.
+void reset_state();
+
+// The state reset and the library started as a program's run starts it.
 void reset_run();
 
 // Before each input: the run reset, and the input written under `name`.

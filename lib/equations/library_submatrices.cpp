@@ -40,12 +40,21 @@ std::string file_of(int32_t unit) { return "'" + units::file_name(unit) + "'"; }
     termination::error_stop(caller, errmes, termination::internal_error);
 }
 
+// A description the statement file holds and no sound file does: an input error that names
+// the file, with `text` as the error message.
+[[noreturn]] void damaged(std::string_view caller, int32_t unit, std::string_view text, std::string& errmes) {
+    kv_output::kv_to_out('t', 0, " %% Submatrix description in file ", file_of(unit), " is damaged.");
+    fixed::assign(errmes, text);
+    termination::error_stop(caller, errmes, termination::ordinary_error);
+}
+
 // A number of the description that would index past what it describes.
 [[noreturn]] void out_of_range(std::string_view caller, int32_t unit, std::string_view what, int64_t value,
                                std::string& errmes) {
     kv_output::kv_to_out('t', 0, " %% Submatrix description in file ", file_of(unit), ": ", what, " = ",
                          m_str::str_from_int8(value), " is out of range.");
-    internal(caller, "E-Bad submatrix description", errmes);
+    fixed::assign(errmes, "E-Bad submatrix description");
+    termination::error_stop(caller, errmes, termination::ordinary_error);
 }
 
 // One record of a description, read into a fixed buffer (no record of a valid description
@@ -142,7 +151,7 @@ void mgcsm2w(bool doeq, int32_t axsun, int32_t kstepa, bool echo1, int32_t ewkun
     if (mgbas1::vars().ismgprog) {
         description_record a(axsun, caller, errmes);
         a.read();
-        if (a.next_text(2) != "sf") internal(caller, "E-Expected SF", errmes);
+        if (a.next_text(2) != "sf") damaged(caller, axsun, "E-Expected SF", errmes);
     }
     description_record b(axsun, caller, errmes);
     b.read();
@@ -151,7 +160,7 @@ void mgcsm2w(bool doeq, int32_t axsun, int32_t kstepa, bool echo1, int32_t ewkun
     const std::string_view kind = b.next_text(2);
     const int32_t cs = b.next_int();
     if (kind != "cf" && kind != "rc") {
-        internal(caller, std::string("E-Unexpected STTYPE: ") + std::string(kind), errmes);
+        damaged(caller, axsun, "E-Unexpected STTYPE: " + std::string(kind), errmes);
     }
     if (eq < 1 || eq > m.numeq) out_of_range(caller, axsun, "equation", eq, errmes);
     if (vc < 1 || vc > m.numvc) out_of_range(caller, axsun, "variable", vc, errmes);
@@ -225,6 +234,7 @@ void mgcsm2(const mgcsm2_args& a, int32_t& strhnz, std::string& errmes) {
     description_record c(a.axsun, caller, errmes);
     c.read();
     const char sign = c.next_text(1)[0];
+    if (sign != '+' && sign != '-') damaged(caller, a.axsun, "E-Unexpected SIGN", errmes);
     const std::string type(c.next_text(2));
     const int32_t lchar = c.next_int();
     const std::string_view char2_field = c.next_text(20);
@@ -239,10 +249,10 @@ void mgcsm2(const mgcsm2_args& a, int32_t& strhnz, std::string& errmes) {
     if (is_coefficient) {
         d.read();
     } else if (type != "rc") {
-        internal(caller, "E-Unexpected TYPE: " + type, errmes);
+        damaged(caller, a.axsun, "E-Unexpected TYPE: " + type, errmes);
     }
-    if (nall != neqall + nxvall) internal(caller, "E-NALL problem", errmes);
-    if (nall > levels) internal(caller, "E-MMALL too small", errmes);
+    if (nall != neqall + nxvall) damaged(caller, a.axsun, "E-NALL problem", errmes);
+    if (nall > levels) damaged(caller, a.axsun, "E-MMALL too small", errmes);
     if (neqall < 0 || neqall > row_levels) out_of_range(caller, a.axsun, "NEQALL", neqall, errmes);
     if (nxvall < 0 || nxvall > levels - row_levels) out_of_range(caller, a.axsun, "NXVALL", nxvall, errmes);
     std::array<int32_t, levels> allsn{};
@@ -330,12 +340,8 @@ void mgcsm2(const mgcsm2_args& a, int32_t& strhnz, std::string& errmes) {
         if (lchar > static_cast<int32_t>(sizeof char2)) out_of_range(caller, a.axsun, "LCHAR", lchar, errmes);
         bool isok = false;
         kvchtr(std::string_view(char2, static_cast<std::size_t>(std::max(lchar, 0))), isok, constant, errmes);
-        if (!isok) internal(caller, "E-Conversion to real failed", errmes);
-        if (sign == '-') {
-            constant = -constant;
-        } else if (sign != '+') {
-            internal(caller, "E-Unexpected SIGN", errmes);
-        }
+        if (!isok) damaged(caller, a.axsun, "E-Conversion to real failed", errmes);
+        if (sign == '-') constant = -constant;
     }
 
     int64_t combinations = 1;
@@ -413,11 +419,7 @@ void mgcsm2(const mgcsm2_args& a, int32_t& strhnz, std::string& errmes) {
                     } else {
                         value = static_cast<float>(ivalues[at]);
                     }
-                    if (sign == '-') {
-                        value = -value;
-                    } else if (sign != '+') {
-                        internal(caller, "E-Unexpected SIGN", errmes);
-                    }
+                    if (sign == '-') value = -value;
                 }
                 if (value == 0.0f && !a.kzc) continue;
                 for (int32_t j = 0; j < vcnind; ++j) {

@@ -99,6 +99,27 @@ std::vector<named_count> table_counts(const axs_head& h) {
     termination::error_stop(caller, errmes, termination::ordinary_error);
 }
 
+// The switches that the library relies on: a statement file whose switches no program of this
+// library has is damaged or foreign, refused here before a later check takes it for an
+// inconsistency of the program.
+void refuse_foreign_flags(int32_t unit, const axs_head& h, std::string& errmes) {
+    std::string why;
+    if (h.ucshm) {
+        why = "UCSHM is true";
+        fixed::assign(errmes, "E-Expect UCSHM false");
+    } else if (h.pgdoeq && (h.ndewk || h.pgdost || !h.pcshm || !h.skpsmd)) {
+        why = "PGDOEQ is true with NDEWK, PGDOST true or PCSHM, SKPSMD false";
+        fixed::assign(errmes, "E-Program flag inconsistency");
+    } else if (!h.skpsmd && h.neqpg > 0) {
+        why = "SKPSMD is false and NEQPG is " + std::to_string(h.neqpg);
+        fixed::assign(errmes, "E-SKPSMD problem");
+    } else {
+        return;
+    }
+    kv_output::kv_to_out('t', 0, " %% Switches of AXS/PVS file ", file_of(unit), ": ", why, ".");
+    termination::error_stop(caller, errmes, termination::ordinary_error);
+}
+
 }  // namespace
 
 void mgraxs(int32_t axsun, int32_t rqvno, axs_head& h, std::string& errmes) {
@@ -152,6 +173,7 @@ void mgraxs(int32_t axsun, int32_t rqvno, axs_head& h, std::string& errmes) {
     for (const named_count& count : table_counts(h)) {
         if (count.second < 0) refuse_count(axsun, count, " is negative.", errmes);
     }
+    refuse_foreign_flags(axsun, h, errmes);
 
     h.numigo = h.numig;
     h.numdso = h.numds;

@@ -110,7 +110,8 @@ struct axs_head {
 
 // Reads the head block from the open statement file on axsun (searching for each marker
 // from the current position, with one rewind). A version other than rqvno, a missing
-// marker, a short, damaged or missing record or a negative count ends the run; on return
+// marker, a short, damaged or missing record, a negative count or switches that no program of
+// the library has ends the run; on return
 // the file stands after the last record of the "BPNF" block.
 void mgraxs(int32_t axsun, int32_t rqvno, axs_head& head, std::string& errmes);
 

@@ -146,10 +146,10 @@ void read_coefficients(int32_t unit, int32_t& numucs) {
     axt_read::ints(caller, unit, "CNIN", v.csnind, n);
     axt_read::ints(caller, unit, "CSTN", v.csstn, v.ncsstn);
     axt_read::check_numbers(caller, unit, "CSTN", v.csstn, v.ncsstn, sets());
-    axt_read::run_starts(caller, unit, "CNIN", v.csnind, n, lengths::mmind, v.csstn.size(), v.csstnp);
+    axt_read::run_starts(caller, unit, "CNIN", v.csnind, n, lengths::mmind, v.ncsstn, v.csstnp);
     // CSOW goes through the CSTP column, which CSTP then fills.
     axt_read::texts(caller, unit, "CSOW", v.cstp, n);
-    axt_read::flags_of(caller, v.cstp, n, v.csow, "E-Unexpected CSOW", false);
+    axt_read::flags_of(caller, unit, "CSOW", v.cstp, n, v.csow);
     axt_read::texts(caller, unit, "CSSM", v.cssmch, n);
     axt_read::texts(caller, unit, "CSTP", v.cstp, n);
     axt_read::texts(caller, unit, "CSAS", v.csas, n);

@@ -1,5 +1,7 @@
 #include "model/axt_reader_io.h"
 
+#include <algorithm>
+
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
 #include "base/run_control.h"
@@ -138,16 +140,25 @@ void run_starts(std::string_view caller, int32_t unit, std::string_view header,
     for (int32_t i = 1; i < n; ++i) starts(i + 1) = starts(i) + counts(i);
 }
 
-void flags_of(std::string_view caller, const mrmgcom1::column<std::string>& letters, int32_t n,
-              mrmgcom1::column<mrmgcom1::logical>& flags, std::string_view message, bool with_letter) {
+void flags_of(std::string_view caller, int32_t unit, std::string_view header,
+              const mrmgcom1::column<std::string>& letters, int32_t n, mrmgcom1::column<mrmgcom1::logical>& flags) {
     for (int32_t i = 1; i <= n; ++i) {
         const std::string& letter = letters(i);
-        if (letter == "y" || letter == "n") {
-            flags(i) = letter == "y";
-            continue;
+        if (letter != "y" && letter != "n") {
+            refuse(caller, unit, header, "entry " + std::to_string(i) + " is \"" + letter + "\", not \"y\" or \"n\"");
         }
-        termination::error_stop(caller, with_letter ? std::string(message) + letter : std::string(message),
-                                termination::internal_error);
+        flags(i) = letter == "y";
+    }
+}
+
+void check_letters(std::string_view caller, int32_t unit, std::string_view header,
+                   const mrmgcom1::column<std::string>& c, int32_t n, std::initializer_list<std::string_view> allowed) {
+    for (int32_t i = 1; i <= n && i <= c.size(); ++i) {
+        const std::string_view letter = fixed::trim(c(i));
+        if (std::find(allowed.begin(), allowed.end(), letter) != allowed.end()) continue;
+        std::string list;
+        for (const std::string_view a : allowed) list += (list.empty() ? "\"" : ", \"") + std::string(a) + "\"";
+        refuse(caller, unit, header, "entry " + std::to_string(i) + " is \"" + std::string(letter) + "\", not " + list);
     }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -92,10 +93,14 @@ void run_starts(std::string_view caller, int32_t unit, std::string_view header,
                 const mrmgcom1::column<int32_t>& counts, int32_t n, int32_t max_count, int64_t room,
                 mrmgcom1::column<int32_t>& starts);
 
-// Letters "y" and "n" of entries 1..n of `letters` as logicals; any other letter ends the
-// run as an internal error with `message` and, when `with_letter`, the letter.
-void flags_of(std::string_view caller, const mrmgcom1::column<std::string>& letters, int32_t n,
-              mrmgcom1::column<mrmgcom1::logical>& flags, std::string_view message, bool with_letter);
+// Letters "y" and "n" of entries 1..n of `letters`, read from `header`, as logicals; any
+// other letter ends the run (naming the header).
+void flags_of(std::string_view caller, int32_t unit, std::string_view header,
+              const mrmgcom1::column<std::string>& letters, int32_t n, mrmgcom1::column<mrmgcom1::logical>& flags);
+
+// Ends the run (naming the header) when an entry 1..n of c is none of `allowed`.
+void check_letters(std::string_view caller, int32_t unit, std::string_view header,
+                   const mrmgcom1::column<std::string>& c, int32_t n, std::initializer_list<std::string_view> allowed);
 
 // A column allocated here, once: failure or an earlier allocation is an allocation error.
 template <class T>

@@ -133,6 +133,7 @@ void read_writes(int32_t unit) {
     axt_read::check_numbers(caller, unit, "WRFN", v.wrfln, n, files_or_terminal());
     axt_read::texts(caller, unit, "WRHD", v.wrhd, n);
     axt_read::texts(caller, unit, "WRVL", v.wrvltp, n);
+    axt_read::check_letters(caller, unit, "WRVL", v.wrvltp, n, {"c", "v", "T"});
     axt_read::texts(caller, unit, "WRLN", v.wrln, n);
     axt_read::texts(caller, unit, "WRLB", v.wrlb, n);
     axt_read::matrix(caller, unit, "WRAG", v.wrarg, n);
@@ -164,7 +165,7 @@ void read_writes(int32_t unit) {
 
     // WRVR goes through the WRTP column, which WRTP then fills.
     axt_read::texts(caller, unit, "WRVR", v.wrtp, n);
-    axt_read::flags_of(caller, v.wrtp, n, v.wrvar, "E-Unexpected WRTP value: ", true);
+    axt_read::flags_of(caller, unit, "WRVR", v.wrtp, n, v.wrvar);
     axt_read::texts(caller, unit, "WRTP", v.wrtp, n);
     axt_read::texts(caller, unit, "WRMT", v.wrmaptp, n);
     for (int32_t i = 1; i <= n; ++i) {

@@ -2,7 +2,6 @@
 #include <string_view>
 
 #include "base/kv_callinfo.h"
-#include "base/termination.h"
 #include "model/axt_reader.h"
 #include "model/axt_reader_io.h"
 #include "model/axt_reader_stores.h"
@@ -13,17 +12,39 @@ namespace {
 
 constexpr std::string_view caller = "MGRXT2";
 
+// The condensed variables (status "c") and those with the backsolved ones ("c" or "b") are
+// as many as the statement file's NUMCVC and NUMBVC say: the lists of both are sized so.
+void refuse_other_counts(int32_t unit, int32_t n) {
+    const auto& v = mrmgcom1::vars();
+    const auto& p = pvinc1::vars();
+    int32_t condensed = 0;
+    int32_t with_backsolved = 0;
+    for (int32_t i = 1; i <= n; ++i) {
+        const char status = v.vcstat(i).empty() ? ' ' : v.vcstat(i)[0];
+        condensed += status == 'c' ? 1 : 0;
+        with_backsolved += status == 'c' || status == 'b' ? 1 : 0;
+    }
+    if (condensed != p.numcvc || with_backsolved != p.numbvc) {
+        axt_read::refuse(caller, unit, "VCST",
+                         std::to_string(condensed) + " condensed variables and " + std::to_string(with_backsolved) +
+                             " with the backsolved ones; the statement file says NUMCVC = " +
+                             std::to_string(p.numcvc) + " and NUMBVC = " + std::to_string(p.numbvc));
+    }
+}
+
 void read_variables(int32_t unit) {
     auto& v = mrmgcom1::vars();
     auto& p = pvinc1::vars();
     const int32_t n = v.numvc;
     axt_read::texts(caller, unit, "VCNM", v.vcnam, n);
     axt_read::texts(caller, unit, "VCST", v.vcstat, n);
+    refuse_other_counts(unit, n);
     axt_read::ints(caller, unit, "VNIN", v.vcnind, n);
     axt_read::ints(caller, unit, "VSTN", v.vcstn, v.nvcstn);
     axt_read::check_numbers(caller, unit, "VSTN", v.vcstn, v.nvcstn, axt_read::sets());
-    axt_read::run_starts(caller, unit, "VNIN", v.vcnind, n, lengths::mmind, v.vcstn.size(), v.vcstnp);
+    axt_read::run_starts(caller, unit, "VNIN", v.vcnind, n, lengths::mmind, v.nvcstn, v.vcstnp);
     axt_read::texts(caller, unit, "VCPG", v.vcpgch, n);
+    axt_read::check_letters(caller, unit, "VCPG", v.vcpgch, n, {"y", "n"});
     axt_read::texts(caller, unit, "VCLB", v.vclb, n);
     axt_read::ints(caller, unit, "NCSV", v.ncsmvc, n);
     axt_read::ints(caller, unit, "CSMV", v.csmvc, v.tcsmvc);
@@ -39,9 +60,6 @@ void read_variables(int32_t unit) {
         if (v.vcstat(i) != "c") continue;
         if (++kcvc > p.numcvc || kcvc > p.cvcvpqtype.size()) break;
         p.cvcvpqtype(kcvc) = v.vcvpqtype(i);
-    }
-    if (kcvc != p.numcvc) {
-        termination::error_stop(caller, "E-KCVC/NUMCVC problem", termination::internal_error);
     }
 
     axt_read::texts(caller, unit, "VCTP", v.vctp, n);
@@ -59,7 +77,7 @@ void read_equations(int32_t unit) {
     axt_read::ints(caller, unit, "ENIN", v.eqnind, n);
     axt_read::ints(caller, unit, "ESTN", v.eqstn, v.neqstn);
     axt_read::check_numbers(caller, unit, "ESTN", v.eqstn, v.neqstn, axt_read::sets());
-    axt_read::run_starts(caller, unit, "ENIN", v.eqnind, n, lengths::mmind, v.eqstn.size(), v.eqstnp);
+    axt_read::run_starts(caller, unit, "ENIN", v.eqnind, n, lengths::mmind, v.neqstn, v.eqstnp);
     axt_read::texts(caller, unit, "EQPG", v.eqpgch, n);
     axt_read::ints(caller, unit, "ENSB", v.eqnsubmat, n);
     axt_read::ints(caller, unit, "EOIN", v.eqoccinfo, v.topeqoccinfo);

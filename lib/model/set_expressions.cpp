@@ -78,6 +78,37 @@ int32_t checked_total(const mrmgcom1::column<int32_t>& counts, int32_t numst, st
     return static_cast<int32_t>(total);
 }
 
+// True when terms first..first+n-1 of SetExpArray are an expression as the evaluator takes
+// it: operands (a set, or a literal element taking the next of `singletons`) and "(" where an
+// operand is due, binary operators and ")" after one, brackets matched, an operand last.
+bool well_formed(const mrmgcom1::column<int32_t>& terms, int32_t first, int32_t n, int32_t singletons) {
+    bool expect_operand = true;
+    int32_t open = 0;
+    for (int32_t k = first; k < first + n; ++k) {
+        const int32_t term = terms(k);
+        const bool op = term <= lbint && term >= relativecomplementint;
+        const bool reserved = term <= -1 && term >= -19;  // operator codes, not all of them used
+        if (reserved && !op) return false;
+        if (term <= 0 && !reserved && --singletons < 0) return false;
+        if (expect_operand) {
+            if (term == lbint) {
+                ++open;
+            } else if (op) {
+                return false;
+            } else {
+                expect_operand = false;
+            }
+        } else if (term == rbint) {
+            if (--open < 0) return false;
+        } else if (op && term != lbint) {
+            expect_operand = true;
+        } else {
+            return false;
+        }
+    }
+    return !expect_operand && open == 0;
+}
+
 }  // namespace
 
 void set_expressions::reset() { *this = set_expressions{}; }
@@ -226,6 +257,10 @@ void mgrdsetexpinfo(int32_t numst, int32_t readunit, std::string& errmes) {
     if (singletons > 0) {
         getcvc(readunit, "SSGA", x.setsingletonarray.store(), x.dimsetsingletonarray, 1, singletons, name_length,
                lname, errmes);
+    }
+    for (int32_t s = 1, first = 1; s <= numst; first += x.ntermssetexp(s++)) {
+        const int32_t n = x.ntermssetexp(s);
+        if (n > 0 && !well_formed(x.setexparray, first, n, x.numsetsingleton(s))) damaged("SXPA", readunit);
     }
 }
 

@@ -20,6 +20,7 @@ struct table_file_headers {
     std::string xxcp = std::string(6, ' ');         // "XXCP": compiler code of the model compiler
     std::string dtxt = std::string(40, ' ');        // "DTXT": creation stamp of the auxiliary files
     char ch90cd = ' ';                              // "90CD": "y" built for this library generation
+    std::string file;                               // the file's name, for messages
     bool has_tsfn = false;                          // "TSFN" is on the file
     std::array<std::string, 2> tsfn = {std::string(256, ' '), std::string(256, ' ')};  // MIR file, STI file
 };

@@ -6,6 +6,7 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/run_control.h"
+#include "base/units.h"
 #include "har/get_routines.h"
 #include "har/har_files.h"
 #include "startup/startup_checks.h"
@@ -27,6 +28,7 @@ void read_table_file_headers(int32_t axtun, table_file_headers& axt, std::string
     static const kv_callinfo::routine_name name{"RDAXTH"};
     kv_callinfo::call_frame frame(name);
     std::string lname(70, ' ');
+    axt.file = units::file_name(axtun);
     // XX headers are never echoed.
     getimc(axtun, "XXPR", axt.xxpr, 2, 1, 2, 1, lname, errmes);
     read_string(axtun, "XXCP", axt.xxcp, errmes);

@@ -95,7 +95,9 @@ void mgipnv(std::string_view caller, std::string_view prognv, const startup_chec
     std::string abbreviated(informative_length, ' ');
     abtpnv(caller, prognv, abbreviated, errmes);
     if (!axt.has_tsfn) {
-        error_text::stop_with_errmes("MGIPNV", "Did not find TSFN on file", termination::internal_error, errmes);
+        // The model compiler writes it on every table file: one without it is damaged.
+        kv_output::kv_to_out('t', 0, " %% There is no header 'TSFN' on auxiliary table file '", axt.file, "'.");
+        error_text::stop_with_errmes("MGIPNV", "Did not find TSFN on file", termination::ordinary_error, errmes);
     }
     auto& m = mgbas1::vars();
     fixed::assign(m.mirfilename, axt.tsfn[0]);

@@ -601,7 +601,8 @@ struct records {
     }
 };
 
-// Damaged descriptions and the stops they give.
+// Damaged descriptions and the stops they give: a value of the statement file is an input
+// error (status 1) that names the file; the caller's settings are the program's own.
 TEST_F(LibrarySubmatrices, DamagedDescriptionsStopTheRun) {
     struct damage {
         const char* what;
@@ -620,32 +621,32 @@ TEST_F(LibrarySubmatrices, DamagedDescriptionsStopTheRun) {
     };
     const auto none = [](settings&) {};
     const std::vector<damage> damages{
-        {"statement type", [](records& r) { r.a = "    sg"; }, none, 4, "MGCSM2W", "E-Expected SF"},
+        {"statement type", [](records& r) { r.a = "    sg"; }, none, 1, "MGCSM2W", "E-Expected SF"},
         {"kind",
          [](records& r) {
              r.b = "    " + ints({1, 2}) + "cx" + ints({0});
          },
-         none, 4, "MGCSM2W", "E-Unexpected STTYPE: cx"},
-        {"TYPE", [](records& r) { r.type = "rq"; }, none, 4, "MGCSM2", "E-Unexpected TYPE: rq"},
-        {"SIGN of a constant", [](records& r) { r.sign = "*"; }, none, 4, "MGCSM2", "E-Unexpected SIGN"},
+         none, 1, "MGCSM2W", "E-Unexpected STTYPE: cx"},
+        {"TYPE", [](records& r) { r.type = "rq"; }, none, 1, "MGCSM2", "E-Unexpected TYPE: rq"},
+        {"SIGN of a constant", [](records& r) { r.sign = "*"; }, none, 1, "MGCSM2", "E-Unexpected SIGN"},
         {"SIGN of a coefficient",
          [&](records& r) {
              cf(r);
              r.sign = " ";
          },
-         none, 4, "MGCSM2", "E-Unexpected SIGN"},
+         none, 1, "MGCSM2", "E-Unexpected SIGN"},
         {"NALL",
          [](records& r) {
              r.counts = {1, 1, 1};
          },
-         none, 4, "MGCSM2", "E-NALL problem"},
+         none, 1, "MGCSM2", "E-NALL problem"},
         {"NALL above 8",
          [](records& r) {
              r.counts = {4, 5, 9};
          },
-         none, 4, "MGCSM2", "E-MMALL too small"},
-        {"constant text", [](records& r) { r.text = "2.x"; }, none, 4, "MGCSM2", "E-Conversion to real failed"},
-        {"empty constant", [](records& r) { r.text = ""; }, none, 4, "MGCSM2", "E-Conversion to real failed"},
+         none, 1, "MGCSM2", "E-MMALL too small"},
+        {"constant text", [](records& r) { r.text = "2.x"; }, none, 1, "MGCSM2", "E-Conversion to real failed"},
+        {"empty constant", [](records& r) { r.text = ""; }, none, 1, "MGCSM2", "E-Conversion to real failed"},
         {"STRHS with NDEWK", [](records&) {},
          [](settings& s) {
              s.strhs = true;
@@ -654,24 +655,24 @@ TEST_F(LibrarySubmatrices, DamagedDescriptionsStopTheRun) {
          4, "MGCSM2", "E-STRHS/NDEWK problem"},
         {"NDEWK at an entry", [](records&) {}, [](settings& s) { s.ndewk = true; }, 4, "MGCSM2",
          "E-Expect NDEWK false"},
-        {"loop level beyond 8", [](records& r) { r.rest = {1, 2, 9, 0, 1, 1}; }, none, 4, "MGCSM2",
+        {"loop level beyond 8", [](records& r) { r.rest = {1, 2, 9, 0, 1, 1}; }, none, 1, "MGCSM2",
          "VIPOS = 9 is out of range."},
-        {"fixed element beyond the set", [](records& r) { r.rest = {1, 2, -4, 0, 1, 1}; }, none, 4, "MGCSM2",
+        {"fixed element beyond the set", [](records& r) { r.rest = {1, 2, -4, 0, 1, 1}; }, none, 1, "MGCSM2",
          "VIPOS = -4 is out of range."},
         {"coefficient element beyond its size",
          [&](records& r) {
              cf(r);
              r.d = {"    " + ints({1, -3})};
          },
-         none, 4, "MGCSM2", "CIPOS = -3 is out of range."},
-        {"set number", [](records& r) { r.rest = {4, 2, 1, 0, 1, 1}; }, none, 4, "MGCSM2",
+         none, 1, "MGCSM2", "CIPOS = -3 is out of range."},
+        {"set number", [](records& r) { r.rest = {4, 2, 1, 0, 1, 1}; }, none, 1, "MGCSM2",
          "set of a loop level = 4 is out of range."},
         {"equation number",
          [](records& r) {
              r.b = "    " + ints({4, 2}) + "rc" + ints({0});
          },
-         none, 4, "MGCSM2W", "equation = 4 is out of range."},
-        {"condensed equation", [](records& r) { r.rest = {1, 2, 1, 0, 4, 1}; }, none, 4, "MGCSM2",
+         none, 1, "MGCSM2W", "equation = 4 is out of range."},
+        {"condensed equation", [](records& r) { r.rest = {1, 2, 1, 0, 4, 1}; }, none, 1, "MGCSM2",
          "CEQNO = 4 is out of range."},
         {"short record C",
          [](records& r) {

@@ -29,7 +29,7 @@ axs_head sample() {
                        &h.neqstp}) {
         *f = 100 + k++;
     }
-    h.pgdods = h.pgdoud = h.pgdost = h.ndewk = h.extif = h.pcshm = h.pgdoas = true;
+    h.pgdods = h.pgdoud = h.pgdost = h.ndewk = h.extif = h.pcshm = h.pgdoas = h.skpsmd = true;
     h.inffil = fixed::make("model.inf", 512);
     h.datexs = fixed::make("at 09:05:48 on 18-AUG-2025", 40);
     return h;
@@ -123,6 +123,12 @@ TEST_F(AxsReader, DamagedOrForeignFilesEndTheRun) {
     const axs_head w = sample();
     auto negative = w;
     negative.numcs = -2;
+    auto shared = w;
+    shared.ucshm = true;
+    auto equations = w;
+    equations.pgdoeq = true;
+    auto no_submatrices = w;
+    no_submatrices.skpsmd = false;
     const std::vector<failing_file> cases = {
         {"other version", [&](record_file& f) { axread_test::write_head(f, w, 61); }, 1,
          {" [RQVNO=62 but version number on AXS/PVS file is 61.]",
@@ -159,6 +165,13 @@ TEST_F(AxsReader, DamagedOrForeignFilesEndTheRun) {
          1, {"A record after marker 'BENF' in file", "m.axs", "holds 16 bytes; 20 expected."}},
         {"negative count", [&](record_file& f) { axread_test::write_head(f, negative, version); }, 1,
          {"Count NUMCS = -2 on AXS/PVS file", "E-Bad count on AXS/PVS file"}},
+        {"shared memory switch", [&](record_file& f) { axread_test::write_head(f, shared, version); }, 1,
+         {" %% Switches of AXS/PVS file 'm.axs': UCSHM is true.", "E-Expect UCSHM false"}},
+        {"equations with NDEWK", [&](record_file& f) { axread_test::write_head(f, equations, version); }, 1,
+         {" %% Switches of AXS/PVS file 'm.axs': PGDOEQ is true with", "E-Program flag inconsistency"}},
+        {"equations file without SKPSMD",
+         [&](record_file& f) { axread_test::write_head(f, no_submatrices, version); }, 1,
+         {" %% Switches of AXS/PVS file 'm.axs': SKPSMD is false and NEQPG is 136.", "E-SKPSMD problem"}},
     };
     for (const auto& c : cases) {
         {

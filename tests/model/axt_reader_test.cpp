@@ -159,10 +159,12 @@ struct bad_file {
 
 TEST_F(AxtReader, LettersAndCountsThatTheTablesCannotTakeEndTheRun) {
     const std::vector<bad_file> cases = {
-        {"upper-case CSOW", [](small_model& m) { m.headers["CSOW"] = texts(1, {"n", "Y", "n"}); }, 4,
-         "E-Unexpected CSOW"},
-        {"WRVR letter", [](small_model& m) { m.headers["WRVR"] = texts(1, {"n", "x"}); }, 4,
-         "E-Unexpected WRTP value: x"},
+        {"upper-case CSOW", [](small_model& m) { m.headers["CSOW"] = texts(1, {"n", "Y", "n"}); }, 1,
+         "Header 'CSOW' of auxiliary table file 'm.axt': entry 2 is \"Y\", not \"y\" or \"n\"."},
+        {"WRVR letter", [](small_model& m) { m.headers["WRVR"] = texts(1, {"n", "x"}); }, 1,
+         "Header 'WRVR' of auxiliary table file 'm.axt': entry 2 is \"x\", not \"y\" or \"n\"."},
+        {"what a WRITE writes", [](small_model& m) { m.headers["WRVL"] = texts(1, {"T", "k"}); }, 1,
+         "Header 'WRVL' of auxiliary table file 'm.axt': entry 2 is \"k\", not \"c\", \"v\", \"T\"."},
         {"too many LOOP records", [](small_model& m) { m.headers["NMLP"] = scalar(601); }, 1,
          "Header 'NMLP' of auxiliary table file"},
         {"argument count", [](small_model& m) { m.headers["CNIN"] = ints({1, 8, 0}); }, 1,
@@ -293,11 +295,32 @@ TEST_F(AxtReader, LoopRecordsGetTheUnitsOfTheirSplitFiles) {
     axs_splitting::remove_split_files();
 }
 
+// A letter of the variables' table outside those that its users take.
+TEST_F(AxtReader, VariableLettersOutsideTheirSetAreRefused) {
+    auto m = model;
+    m.headers["VCPG"] = texts(1, {"y", "Y"});
+    const auto o = run_state::fresh_run([&] { read(m, true); });
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(contains(o.out, "Header 'VCPG' of auxiliary table file 'm.axt': entry 2 is \"Y\", not \"y\", \"n\".")) << o.out;
+}
+
+// The counts of the statement file that the table file's statuses contradict: a damaged
+// file, refused naming the header.
 TEST_F(AxtReader, CondensedVariablesMustMatchTheStatementFile) {
-    model.head.numcvc = 2;
-    const auto o = run_state::fresh_run([&] { read(model, true); });
-    EXPECT_EQ(o.status, 4);
-    EXPECT_TRUE(contains(o.out, "E-KCVC/NUMCVC problem")) << o.out;
+    for (const bool backsolved : {false, true}) {
+        SCOPED_TRACE(backsolved ? "NUMBVC" : "NUMCVC");
+        run_state::reset_all();
+        auto m = model;
+        (backsolved ? m.head.numbvc : m.head.numcvc) += 1;
+        const auto o = run_state::fresh_run([&] { read(m, true); });
+        EXPECT_EQ(o.status, 1);
+        EXPECT_TRUE(contains(o.out, "Header 'VCST' of auxiliary table file 'm.axt': 1 condensed variables and 1 with "
+                                    "the backsolved ones; the statement file says NUMCVC = " +
+                                        std::to_string(m.head.numcvc) + " and NUMBVC = " +
+                                        std::to_string(m.head.numbvc) + "."))
+            << o.out;
+        EXPECT_TRUE(contains(o.out, "(E-Bad auxiliary table file)")) << o.out;
+    }
 }
 
 }  // namespace

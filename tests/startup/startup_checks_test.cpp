@@ -173,9 +173,13 @@ TEST_F(StartupChecks, ProgramNamesItself) {
         }
         EXPECT_EQ(std::string(fixed::trim(mgbas1::vars().mirfilename)), r.mir);
     }
+    // A table file without TSFN is damaged: an input error that names it.
     table_file_headers none;
+    none.file = "m.axt";
     std::string informative(70, ' ');
-    EXPECT_EQ(fatal_capture::run([&] { mgipnv("mg", prognv, none, informative, errmes); }).status, 4);
+    const auto o = fatal_capture::run([&] { mgipnv("mg", prognv, none, informative, errmes); });
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(contains(o.out, "There is no header 'TSFN' on auxiliary table file 'm.axt'.")) << o.out;
 }
 
 TEST(MonthNames, ShortForms) {

@@ -1,0 +1,57 @@
+// The parameter program run on a damaged copy of its table file (.axt), the binary copied
+// beside it: a set expression of header SXPA that the evaluator could not take is refused
+// when the table file is read, as an ordinary error that names the file, not at the set's
+// evaluation as an internal error.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/child.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string read_bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string ints(std::initializer_list<int32_t> v) {
+    std::string s;
+    for (const int32_t i : v) s.append(reinterpret_cast<const char*>(&i), 4);
+    return s;
+}
+
+TEST(damaged_description, a_malformed_set_expression_is_refused_naming_the_file) {
+    const fs::path built = fs::path(ORMAPAR_PROGRAM).parent_path();
+    std::string axt = read_bytes(built / "ormapar.axt");
+    // The first expression of SXPA is set 2 UNION set 3 (the union's code is -3); a set in
+    // the operator's place is what no expression holds.
+    const std::string first = ints({2, -3, 3});
+    const std::size_t at = axt.find(first);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(axt.find(first, at + 1), std::string::npos);
+    axt.replace(at, first.size(), ints({2, 4, 3}));
+    test_support::scratch_dir dir;
+    std::ofstream(dir.file("ormapar.axt"), std::ios::binary) << axt;
+    fs::copy_file(built / "ormapar.axs", dir.file("ormapar.axs"));
+    fs::copy_file(ORMAPAR_PROGRAM, dir.file("ormapar"));
+    const fs::path example(ORMAPAR_EXAMPLE_DIR);
+    for (const char* f : {"sets.har", "example.cmf"}) fs::copy_file(example / f, dir.file(f));
+    const auto r = test_support::run_child(dir.file("ormapar"), {"-cmf", "example.cmf"}, dir.str());
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "(E-Bad value in header SXPA of file " + dir.file("ormapar.axt") + ")")) << r.out;
+    EXPECT_FALSE(contains(r.out, "Unexpected value in state 2")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+}
+
+}  // namespace
