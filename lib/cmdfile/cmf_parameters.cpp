@@ -210,6 +210,9 @@ void mgrwcmf(std::string_view thiscmfname, std::string& newcmfname, std::string&
     }
     std::string line;
     int32_t count = 0;
+    // From the first line, as the copy below reads them: an opening that took the first
+    // lines as creation information has read past them.
+    kvrew(unit, errmes);
     while (next_line(unit, line, errmes)) ++count;
     kvrew(unit, errmes);
     kvcm::kvalcmfl(count, errmes);

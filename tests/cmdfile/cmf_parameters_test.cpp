@@ -86,6 +86,14 @@ TEST_F(Parameters, CrlfLinesReadLikeLfLines) {
     EXPECT_EQ(statements(), (std::vector<std::string>{"solution file = a.sl4 ;", "method = euler ;"}));
 }
 
+// A first line that begins like creation information is read as a line of the file in both
+// the count and the copy (the copy once overflowed the lines the count had made room for).
+TEST_F(Parameters, FirstLineLikeCreationInformationIsALine) {
+    write("crei.cmf", "CREI method = euler ;\nsteps = 2 ;\nsolution file = a ;\n");
+    ASSERT_EQ(load_file("crei.cmf").status, -1);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"CREI method = euler ;", "steps = 2 ;", "solution file = a ;"}));
+}
+
 TEST_F(Parameters, LinesLongerThan500BeforeTheCommentAreRefused) {
     write("ok.cmf", std::string(500, 'a') + "!" + std::string(11, 'c') + "\n");
     EXPECT_EQ(load_file("ok.cmf").status, -1);
