@@ -70,7 +70,9 @@ std::string run_on_larger_database(const size_case& c, const std::string& extra 
     if (::testing::Test::HasFatalFailure()) return "";
     fs::create_directories(dir.path() / "tmp");
     const std::string cmf = command_file("larger", c.method, c.steps, "shock pxwwld = 10 ;\n", extra);
-    if (extra.empty()) EXPECT_FALSE(contains(cmf, "start with"));
+    if (extra.empty()) {
+        EXPECT_FALSE(contains(cmf, "start with"));
+    }
     std::ofstream(dir.path() / "larger.cmf") << cmf;
     const auto r = test_support::run_child(ORMASIM_PROGRAM, {"-cmf", "larger.cmf"}, dir.str(), "",
                                            {"TEMP=" + (dir.path() / "tmp").string()});
