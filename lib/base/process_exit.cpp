@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/run_cleanup.h"
+
 namespace process_exit {
 namespace {
 std::function<void(int)>& handler() {
@@ -14,6 +16,8 @@ std::function<void(int)>& handler() {
 void exit_process(int status) {
     std::fflush(stdout);
     std::fflush(stderr);
+    // A run that does not succeed leaves no staged result, own file or servant behind.
+    if (status != 0) run_cleanup::undo_run();
     if (handler()) {
         handler()(status);
     }

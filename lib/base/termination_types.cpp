@@ -12,12 +12,7 @@ void registry::reset() {
     while (ft_start) ft_start = std::move(ft_start->next);
     ft_last = nullptr;
     extra_output = kv_list_str::list_str();
-    closed_new_files.clear();
 }
-
-void remove_if_run_fails(std::string_view fname) { registers().closed_new_files.emplace_back(fname); }
-
-void keep_closed_new_files() { registers().closed_new_files.clear(); }
 
 registry& registers() {
     static run_state::registered<registry> r;

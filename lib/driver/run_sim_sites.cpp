@@ -30,6 +30,7 @@
 #include "driver/run_sim_phases.h"
 #include "equations/system_layout.h"
 #include "files/file_suffixes.h"
+#include "files/result_files.h"
 #include "files/sequential_files.h"
 #include "files/unit_pool.h"
 #include "har/component_lists.h"
@@ -421,7 +422,7 @@ std::vector<float> replace_with_marker_shocks(std::string& errmes) {
 }
 
 // The SLC file written in the first pass goes with the Solution file: kept, not removed by
-// the fatal end.
+// the fatal end, so it takes its name now.
 void keep_slc_file() {
     auto& f = run_files::vars();
     if (!f.slcop) return;
@@ -432,7 +433,8 @@ void keep_slc_file() {
     kvunit("end", f.slcun, errmes);
     f.slcop = false;
     f.kpslc = true;
-    std::erase(termination_types::registers().closed_new_files, name);
+    publish_result(name, errmes);
+    stop_on_error(errmes);
 }
 
 }  // namespace
