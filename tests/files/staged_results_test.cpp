@@ -118,7 +118,7 @@ TEST_F(StagedResults, NoOpeningWritesThroughAnEarlierFileOrLink) {
         fs::create_directory("t");
         if (!c.dangling) write_file("t/target.txt", "the target\n");
         fs::create_symlink("target.txt", "t/out.txt");
-        const int32_t unit = take();
+        int32_t unit = take();
         ASSERT_TRUE(open(unit, "t/out.txt", c.status));
         ASSERT_EQ(units::write_line(unit, "written"), 0);
         clseq(unit, "keep", errmes);

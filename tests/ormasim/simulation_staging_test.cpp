@@ -56,11 +56,13 @@ TEST_F(simulation, an_output_link_keeps_its_target_and_a_dangling_one_makes_noth
         fs::create_directories(here);
         if (!c.dangling) std::ofstream(here / "target.har") << "the link's target\n";
         fs::create_symlink("target.har", here / "link-out.har");
-        const directory_listing before = list(here);
+        // The inputs are copied in by each run.
+        const auto outputs = [&] { return test_support::list_directory(here, {".log", ".cmf", "sets.har", "data.har", "par.har"}); };
+        const directory_listing before = outputs();
 
         const auto failed = run("link", command_file("link", "euler", "1", mistyped_shock), {}, c.sub);
         EXPECT_EQ(failed.exit_status, 1) << failed.out;
-        EXPECT_EQ(list(here), before) << "the link and its target as they were";
+        EXPECT_EQ(outputs(), before) << "the link and its target as they were";
 
         const auto done = run("link", command_file("link", "euler", "1", good_shock), {}, c.sub);
         ASSERT_EQ(done.exit_status, 0) << done.out;
