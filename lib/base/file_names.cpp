@@ -17,7 +17,6 @@
 #include "base/kv_output.h"
 #include "base/m_str.h"
 #include "base/os_services.h"
-#include "base/run_cleanup.h"
 #include "base/termination.h"
 #include "base/word_scanning.h"
 
@@ -193,7 +192,6 @@ void kvtmn2(std::string_view suffix, std::string_view nothis, std::string& fname
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
-            run_cleanup::add_file(path);
             return;
         }
         if (errno != EEXIST) break;

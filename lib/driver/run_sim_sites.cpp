@@ -421,12 +421,15 @@ std::vector<float> replace_with_marker_shocks(std::string& errmes) {
     return m.shock;
 }
 
-// The SLC file written in the first pass goes with the Solution file: kept, not removed by
-// the fatal end, so it takes its name now.
-void keep_slc_file() {
+// The analyse-closure Solution file and the SLC file written in the first pass are the
+// run's results although it ends in error: kept, not removed by the fatal end, so they take
+// their names now.
+void keep_analysis_files() {
     auto& f = run_files::vars();
-    if (!f.slcop) return;
     std::string errmes = fixed::blanks(70);
+    publish_result(mgbas1::vars().slnfil, errmes);
+    stop_on_error(errmes);
+    if (!f.slcop) return;
     const std::string name(fixed::trim(run_setup::vars().files.slcfil));
     clnwhf(f.slcun, "keep", errmes);
     stop_on_error(errmes);
@@ -467,7 +470,7 @@ void closure_analysis_top(std::string& errmes) {
                                           .slnop = f.mglg1.slnop,
                                           .kpsln = f.mglg1.kpsln,
                                           .policy = policy,
-                                          .keep_other_files = keep_slc_file};
+                                          .keep_other_files = keep_analysis_files};
         closure_analysis_run::end_closure_analysis(e, errmes);
     };
     steps.xac_retained = [] { return static_cast<const pointer_list*>(nullptr); };

@@ -356,7 +356,9 @@ void assert_fail_file(run_new_files::settings& s, std::string_view rdtname, std:
     fixed::assign(a.assertfailfilename, base + tail);
     a.assertfailunit = new_unit("ASFLUN", errmes);
     bool openok = false;
-    opflpn(a.assertfailunit, fixed::trim(a.assertfailfilename), "new", "header", openok, errmes);
+    // Written when the run fails, for the user to read then: not a result that waits for the
+    // run's completion ("nwk": at its name).
+    opflpn(a.assertfailunit, fixed::trim(a.assertfailfilename), "nwk", "header", openok, errmes);
     if (!openok) stop("E-Unable to open Assert Fail file", errmes);
     s.assertfailopen = true;
     // Like the end of a good run, a failed run leaves the file behind only when it holds
