@@ -2,10 +2,16 @@
 
 #include "base/direct_line.h"
 #include "base/fixed_text.h"
+#include "base/run_cleanup.h"
 #include "base/run_state.h"
 #include "base/termination.h"
+#include "base/units.h"
 
 namespace termination_types {
+
+void remove_if_run_fails(std::string_view fname) {
+    if (!units::is_staged(fname)) run_cleanup::add_file(std::string(fname));
+}
 
 void registry::reset() {
     // Unlinked one by one: a long chain must not unwind recursively.

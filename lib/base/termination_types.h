@@ -32,6 +32,10 @@ void add_file_handle(int32_t unit_nr, std::string_view description, std::string_
                      std::string_view fname);
 void set_file_handle(int32_t unit_nr, std::string_view description, std::string_view faction);
 void delete_file_handle(int32_t unit_nr);
+// A new output file that the run has written and closed before its end (a saved closure,
+// say): removed when the run ends in error. A staged result needs nothing (its temporary
+// goes); outside a program's run the file is registered as one of the run's own.
+void remove_if_run_fails(std::string_view fname);
 void activate_error_handling(std::string_view rname);
 void deactivate_error_handling(std::string_view rname);
 void print_file_handles();

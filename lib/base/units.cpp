@@ -378,10 +378,7 @@ int32_t open(int32_t unit, std::string_view name, const open_options& options) {
                                                     std::to_string(*other));
             }
         }
-        // Outside a program's run a result is written at its name, and removed should the
-        // process end in failure.
-        const bool unstaged_result = c.options.status == file_status::staged && !st().staging;
-        if (unstaged_result) c.options.status = file_status::replace;
+        if (c.options.status == file_status::staged && !st().staging) c.options.status = file_status::replace;
         if (c.options.status == file_status::replace && ::unlink(c.path.c_str()) != 0 && errno != ENOENT) {
             return fail_errno("Cannot replace file", c.name);
         }
@@ -390,7 +387,6 @@ int32_t open(int32_t unit, std::string_view name, const open_options& options) {
                    ? create_staged(c.name, flags | O_CREAT | O_EXCL, c.path)
                    : ::open(c.path.c_str(), flags, options.owner_only ? 0600 : 0666);
         if (c.fd < 0) return fail_errno("Cannot open file", c.name);
-        if (unstaged_result) run_cleanup::add_file(c.path);
     }
     struct stat info {};
     if (::fstat(c.fd, &info) != 0) {

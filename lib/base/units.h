@@ -174,8 +174,7 @@ int32_t remove_file(std::string_view name);
 int32_t publish(std::string_view name);
 int32_t publish_all();
 // Results are staged during a program's run only: otherwise (a tool or test writing a file
-// through the library, which has no completion to wait for) `staged` opens as `replace`, the
-// file registered with run_cleanup as one of the process's own (removed if it ends in failure).
+// through the library, which has no completion to wait for) `staged` opens as `replace`.
 void stage_results(bool on);
 
 // Text of the last failure of the layer ("" after a success).

@@ -15,6 +15,7 @@
 #include "base/kvbas1_variables.h"
 #include "base/run_control.h"
 #include "base/termination.h"
+#include "base/termination_types.h"
 #include "base/units.h"
 #include "cmdfile/cmf_parameters.h"
 #include "cmdfile/kvcm.h"
@@ -209,7 +210,9 @@ void nvesvkv(const closure_saving::save_request& r, const environment_file::clos
     if (savean == 'e' || savean == 'b') {
         if (save_to(r, c, false, envnam, envsuf, iscmdf, errmes)) {
             kviefn(0, r.savun, " Saved Environment file", errmes);
+            const std::string saved = units::file_name(r.savun);
             clseq(r.savun, "keep", errmes);
+            termination_types::remove_if_run_fails(saved);
         }
     }
     if (savean == 'l' || savean == 'b') savelu = save_to(r, c, true, lunam, lusuf, iscmdf, errmes);

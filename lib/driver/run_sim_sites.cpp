@@ -15,6 +15,7 @@
 #include "base/run_control.h"
 #include "base/run_passes.h"
 #include "base/termination.h"
+#include "base/run_cleanup.h"
 #include "base/termination_types.h"
 #include "closure/closure_analysis.h"
 #include "closure/closure_information_file.h"
@@ -438,6 +439,7 @@ void keep_analysis_files() {
     f.kpslc = true;
     publish_result(name, errmes);
     stop_on_error(errmes);
+    run_cleanup::forget_file(name);  // kept outside a program's run too
 }
 
 }  // namespace

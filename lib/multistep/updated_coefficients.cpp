@@ -194,6 +194,8 @@ void mgrwcv(std::string_view act, std::string_view cfhtp, int32_t cfhun, std::st
         if (!endok) stop(caller, "E-Could not go to end of SLC file", errmes);
     } else if (cfhtp == "U") {
         clnwhf(unit, "keep", errmes);
+        // Kept for the extrapolation of the updated data, but not past a failed run.
+        termination_types::remove_if_run_fails(ucxname);
         std::string desc;
         kvuni2("end", unit, desc, errmes);
     }

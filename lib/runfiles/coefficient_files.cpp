@@ -91,6 +91,9 @@ void cvl_file(run_new_files::settings& s, bool cmrtok, std::string_view cmroot, 
     if (full.size() > 512) full.resize(512);
     fixed::assign(s.cvlfil, full);
     if (!open_new(files.slcun, full, "header", "CVL file", errmes)) stop("E-Unable to open CVL file", errmes);
+    // The values are written and the file closed in the first pass: a later failure still
+    // takes it away.
+    termination_types::remove_if_run_fails(full);
     wrcref(files.slcun, s.prognv, "header", errmes);
     mgwhs(files.slcun, "slc", s.prognv, s.dmstsl, s.nmstsl, s.mstsl, fixed::trim(s.method), errmes);
     std::string tmdate(40, ' ');
@@ -151,6 +154,8 @@ void create(run_new_files::settings& s, std::string_view tmdate, std::string& er
         stop("E-Old/new SLC name clash", errmes);
     }
     files.slcop = open_new(files.slcun, fixed::trim(s.slcfil), "header", "SLC file", errmes);
+    // The file is closed and opened again while the values are read back: its name goes too.
+    if (files.slcop) termination_types::remove_if_run_fails(fixed::trim(s.slcfil));
     if (!files.slcop) stop("E-Unable to open new SLC file", errmes);
     wrcref(files.slcun, s.prognv, "header", errmes);
     mgwhs(files.slcun, "slc", s.prognv, s.dmstsl, s.nmstsl, s.mstsl, fixed::trim(s.method), errmes);

@@ -5,6 +5,7 @@
 #include "base/kv_output.h"
 #include "base/run_control.h"
 #include "base/termination.h"
+#include "base/termination_types.h"
 #include "cmdfile/kvcm.h"
 #include "cmdfile/statement_lookup.h"
 #include "files/open_file.h"
@@ -185,6 +186,8 @@ bool create_updated_row(mrmgcom1::variables& t, data_files::unit_state& u, data_
         stop("E-Unable to open updated data file", termination::ordinary_error, errmes);
     }
     data_files::delete_if_run_fails(u.wrun);
+    // Closed now and written at the end: a run that fails in between leaves no empty file.
+    termination_types::remove_if_run_fails(trimmed(name));
     bool isrpt = false;
     int32_t rptun = 0;
     kvrpt(isrpt, rptun, errmes);

@@ -153,7 +153,8 @@ void later_files(run_new_files::settings& s, std::string& errmes) {
         if (!openok) stop("E-Could not open AAL file", errmes);
         clseq(unit, "keep", errmes);
         kvuni2("end", unit, desc, errmes);
-        // Reopened for appending by the accuracy control (its staged temporary).
+        // Reopened for appending by the accuracy control; a failed run removes it.
+        termination_types::remove_if_run_fails(fixed::trim(f.aalfil));
         f.doaal = true;
     }
 }

@@ -8,6 +8,7 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/termination.h"
+#include "base/termination_types.h"
 #include "files/open_file.h"
 #include "files/sequential_files.h"
 #include "files/unit_pool.h"
@@ -120,6 +121,7 @@ cnd_work_state write_cnd_work_file(std::string_view cndwkfil, int32_t numbvc, co
     }
     s.iscndwkfil = true;
     clseq(unit, "keep", errmes);
+    termination_types::remove_if_run_fails(cndwkfil);
     kvuni2("end", unit, desc, errmes);
     return s;
 }

@@ -354,6 +354,7 @@ void simulation_files(std::string& errmes) {
     bool openok = false;
     opflpn(u.slnun, solution, "new", "header", openok, errmes);
     if (!openok) termination::error_stop(program_name, "E-Solution file not opened", termination::ordinary_error);
+    termination_types::remove_if_run_fails(solution);
     run_files::vars().mglg1.slnop = true;
     const std::string work = stem_of_command_file() + ".swk";
     kvunit("new", u.swkun, errmes);
@@ -361,6 +362,7 @@ void simulation_files(std::string& errmes) {
     if (!openok) {
         termination::error_stop(program_name, "E-Simulation work file not opened", termination::ordinary_error);
     }
+    termination_types::remove_if_run_fails(work);
     run_files::vars().mglg1.swkop = true;
     const auto& p = pvinc5::sol();
     single_records::write_tag(u.swkun, program_name, "SHOC", errmes);
