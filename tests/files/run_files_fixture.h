@@ -9,7 +9,6 @@
 
 #include "base/fixed_text.h"
 #include "base/kvbas1_variables.h"
-#include "base/run_cleanup.h"
 #include "base/run_control.h"
 #include "cmdfile/cmdfile_fixture.h"
 #include "files/open_file.h"
@@ -91,8 +90,6 @@ protected:
         }
         wrcref(u, "test 1.0", "header", errmes);
         clnwhf(u, "keep", errmes);
-        // An input of the runs that follow, not a file of theirs that a failure removes.
-        run_cleanup::forget_file(name);
         int32_t back = u;
         std::string desc = fixed::blanks(6);
         kvuni2("end", back, desc, errmes);
