@@ -22,6 +22,7 @@
 #include "base/kv_output.h"
 #include "base/kvbas1_variables.h"
 #include "base/m_str.h"
+#include "base/units.h"
 #include "base/run_control.h"
 #include "base/termination.h"
 #include "base/word_scanning.h"
@@ -263,7 +264,8 @@ void kvcpfl(std::string_view infile, std::string_view outfile, std::string& errm
     const std::string from = plain_name(infile, errmes);
     const std::string to = plain_name(outfile, errmes);
     std::error_code ec;
-    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
+    // A file the run is writing as a result is read where it is being written.
+    std::filesystem::copy_file(units::current_path(from), to, std::filesystem::copy_options::overwrite_existing, ec);
     if (ec)
         report_and_stop("KVCPFL",
                         m_str::str("\\\\n Unable to copy file ") + in_quotes(from) + m_str::str(" to ") + in_quotes(to),
@@ -280,7 +282,7 @@ void kvtd1fl(std::string_view thisfilename, std::string_view methodtouse, std::s
     kv_callinfo::call_frame frame(name);
     const std::string file(fixed::trim(thisfilename));
     if (methodtouse == "opsys") {
-        ::unlink(file.c_str());  // files only, never a directory; the caller tests the outcome
+        units::remove_file(file);  // files only, never a directory; the caller tests the outcome
     } else if (methodtouse == "runtime") {
         bool efo = false;
         kvefo(efo, errmes);

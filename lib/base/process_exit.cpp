@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/interrupts.h"
+#include "base/run_cleanup.h"
 
 namespace process_exit {
 namespace {
@@ -18,6 +19,8 @@ void exit_process(int status) {
     interrupts::ending_by_itself();
     std::fflush(stdout);
     std::fflush(stderr);
+    // A run that does not succeed leaves no staged result, own file or servant behind.
+    if (status != 0) run_cleanup::undo_run();
     if (handler()) {
         handler()(status);
     }

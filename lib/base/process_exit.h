@@ -13,7 +13,8 @@ struct exit_called : std::runtime_error {
     explicit exit_called(int s) : std::runtime_error("exit " + std::to_string(s)), status(s) {}
 };
 
-// Flushes standard output and error, then ends the process with `status`
+// Flushes standard output and error, undoes a run that did not succeed (status not 0:
+// run_cleanup::undo_run), then ends the process with `status`
 // (or calls the installed handler, which must not return).
 [[noreturn]] void exit_process(int status);
 

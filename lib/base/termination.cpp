@@ -2,7 +2,6 @@
 #include "base/termination.h"
 
 #include <cstdio>
-#include <filesystem>
 
 #include "base/error_text.h"
 #include "base/fixed_text.h"
@@ -162,21 +161,12 @@ bool recovers(int32_t error_type, std::string& working) {
     return recovery;
 }
 
-// New files the run wrote and closed before it failed.
-void remove_closed_new_files() {
-    for (const std::string& fname : termination_types::registers().closed_new_files) {
-        std::error_code ignored;
-        std::filesystem::remove(fname, ignored);
-    }
-}
-
 [[noreturn]] void end_run(std::string_view caller, std::string& working, int32_t error_type,
                           std::optional<int32_t> iostatus, std::optional<int32_t> unit_nr) {
     report_by_type(error_type, iostatus, unit_nr, working);
     if (const auto& end_servants = registered().master_failed) end_servants();
     unregister_standard_files(working);
     close_registered_files(unit_nr, working);
-    remove_closed_new_files();
     print_original_err_format(caller, working);
     kvstop(working);
 }

@@ -2,22 +2,23 @@
 
 #include "base/direct_line.h"
 #include "base/fixed_text.h"
+#include "base/run_cleanup.h"
 #include "base/run_state.h"
 #include "base/termination.h"
+#include "base/units.h"
 
 namespace termination_types {
+
+void remove_if_run_fails(std::string_view fname) {
+    if (!units::is_staged(fname)) run_cleanup::add_file(std::string(fname));
+}
 
 void registry::reset() {
     // Unlinked one by one: a long chain must not unwind recursively.
     while (ft_start) ft_start = std::move(ft_start->next);
     ft_last = nullptr;
     extra_output = kv_list_str::list_str();
-    closed_new_files.clear();
 }
-
-void remove_if_run_fails(std::string_view fname) { registers().closed_new_files.emplace_back(fname); }
-
-void keep_closed_new_files() { registers().closed_new_files.clear(); }
 
 registry& registers() {
     static run_state::registered<registry> r;

@@ -1,5 +1,5 @@
-// The open-file registry, the new files the run has closed, and the list of active error
-// hooks.
+// The open-file registry and the list of active error hooks. (The new files of a run that
+// fails are removed through run_cleanup: they are staged results.)
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,6 @@ struct registry {
     std::unique_ptr<file_termination> ft_start;
     file_termination* ft_last = nullptr;
     kv_list_str::list_str extra_output;  // active hooks in activation order
-    std::vector<std::string> closed_new_files;  // removed when the run ends in error
     void reset();
 };
 registry& registers();
@@ -34,10 +33,9 @@ void add_file_handle(int32_t unit_nr, std::string_view description, std::string_
 void set_file_handle(int32_t unit_nr, std::string_view description, std::string_view faction);
 void delete_file_handle(int32_t unit_nr);
 // A new output file that the run has written and closed before its end (a saved closure,
-// say): removed when the run ends in error, as the new files still open are.
+// say): removed when the run ends in error. A staged result needs nothing (its temporary
+// goes); outside a program's run the file is registered as one of the run's own.
 void remove_if_run_fails(std::string_view fname);
-// The run's files are complete and reported: an error after this point keeps them.
-void keep_closed_new_files();
 void activate_error_handling(std::string_view rname);
 void deactivate_error_handling(std::string_view rname);
 void print_file_handles();

@@ -25,6 +25,7 @@ enum class direction { none, reading, writing };
 struct connection {
     int fd = -1;
     std::string name;  // as opened (the created path for a scratch file)
+    std::string path;  // the file itself: a staged result's temporary, else name
     open_options options;
     dev_t device = 0;
     ino_t inode = 0;
@@ -42,6 +43,7 @@ struct state {
     std::string message;
     int32_t write_failure = 0;  // status of the last failure when it was a write, else 0
     std::array<int32_t, 4> faults{};
+    bool staging = false;  // results are staged (a program's run), see stage_results
     void reset();  // closes every unit (keeping files; scratch files are removed)
 };
 
@@ -72,6 +74,11 @@ int32_t switch_to(connection& c, direction d);
 // Forgets the read-ahead and the direction after a move of c.pos (pending output first).
 int32_t reposition(connection& c, off_t offset);
 int32_t flush_connection(connection& c);
+
+// Staged results (units_staging.cpp): the registry's key of a name, and the creation of a
+// result's temporary beside its final name (replacing an earlier temporary of the run).
+std::string staging_key(std::string_view name);
+int create_staged(const std::string& name, int flags, std::string& path);
 
 inline std::string_view as_text(std::span<const std::byte> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};

@@ -1,5 +1,6 @@
 #include "base/units.h"
 
+#include "base/run_cleanup.h"
 #include "base/run_state.h"
 #include "base/unit_connection.h"
 
@@ -320,11 +321,12 @@ int open_flags(const open_options& o) {
     }
     switch (o.status) {
         case file_status::old_file: break;
-        case file_status::new_file: flags |= O_CREAT | O_EXCL; break;
-        case file_status::replace: flags |= O_CREAT | O_TRUNC; break;
+        case file_status::new_file:
+        case file_status::replace: flags |= O_CREAT | O_EXCL; break;
         case file_status::unknown:
         case file_status::append: flags |= O_CREAT; break;
-        case file_status::scratch: break;
+        case file_status::scratch:
+        case file_status::staged: break;
     }
     return flags;
 }
@@ -369,19 +371,28 @@ int32_t open(int32_t unit, std::string_view name, const open_options& options) {
     if (options.status == file_status::scratch) {
         c.fd = open_scratch(name, c.name);
         if (c.fd < 0) return fail_errno("Cannot create scratch file in", name);
+        c.path = c.name;
     } else {
         c.name = std::string(name);
+        c.path = current_path(name);
         struct stat info {};
-        if (::stat(c.name.c_str(), &info) == 0) {
+        if (::stat(c.path.c_str(), &info) == 0) {
             if (auto other = unit_holding(info)) {
                 return fail(iostat_file_in_use, "File '" + c.name + "' is already connected to unit " +
                                                     std::to_string(*other));
             }
         }
+        if (c.options.status == file_status::staged && !st().staging) c.options.status = file_status::replace;
+        if (c.options.status == file_status::replace && ::unlink(c.path.c_str()) != 0 && errno != ENOENT) {
+            return fail_errno("Cannot replace file", c.name);
+        }
         // An old file is opened without waiting (a pipe would wait for a writer) and must be a
         // regular file: reading a pipe or device blocks or never ends.
         const bool old = options.status == file_status::old_file;
-        c.fd = ::open(c.name.c_str(), open_flags(options) | (old ? O_NONBLOCK : 0), options.owner_only ? 0600 : 0666);
+        const int flags = open_flags(c.options) | (old ? O_NONBLOCK : 0);
+        c.fd = c.options.status == file_status::staged
+                   ? create_staged(c.name, flags | O_CREAT | O_EXCL, c.path)
+                   : ::open(c.path.c_str(), flags, options.owner_only ? 0600 : 0666);
         if (c.fd < 0) return fail_errno("Cannot open file", c.name);
     }
     struct stat info {};
@@ -491,12 +502,17 @@ int32_t close(int32_t unit, close_mode mode) {
         return e;  // the unit stays connected so that the close can be tried again
     }
     const std::string name = c.name;
+    const std::string path = c.path;
     const int fd = c.fd;
     st().units.erase(it);
-    if (remove && ::unlink(name.c_str()) != 0 && errno != ENOENT) {
+    if (remove && ::unlink(path.c_str()) != 0 && errno != ENOENT) {
         const int32_t e = fail_errno("Cannot delete file", name);
         ::close(fd);
         return e;
+    }
+    if (remove) {
+        run_cleanup::forget_staged(path);
+        run_cleanup::forget_file(path);
     }
     if (::close(fd) != 0) return fail_errno("Cannot close file", name);
     return ok();
@@ -509,12 +525,12 @@ std::string file_name(int32_t unit) {
 
 bool file_exists(std::string_view name) {
     struct stat info {};
-    return ::stat(std::string(name).c_str(), &info) == 0;
+    return ::stat(current_path(name).c_str(), &info) == 0;
 }
 
 std::optional<int32_t> unit_of_file(std::string_view name) {
     struct stat info {};
-    if (::stat(std::string(name).c_str(), &info) != 0) return std::nullopt;
+    if (::stat(current_path(name).c_str(), &info) != 0) return std::nullopt;
     return unit_holding(info);
 }
 

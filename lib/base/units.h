@@ -37,7 +37,10 @@ constexpr int32_t iostat_injected = 6099;          // a failure injected by a te
 enum class file_status {
     old_file,   // must exist
     new_file,   // must not exist; created exclusively
-    replace,    // created, or emptied when it exists
+    replace,    // created exclusively after an existing file of the name (a link itself, not its
+                // target) is removed: nothing is ever written through the old name
+    staged,     // a result: created exclusively under a fresh name in the directory of `name`,
+                // registered with run_cleanup, and renamed to `name` when the run completes
     unknown,    // opened when it exists, else created
     append,     // as unknown, positioned after the last record (logs)
     scratch,    // a fresh file in the temporary directory, removed when closed
@@ -151,13 +154,29 @@ int32_t flush(std::optional<int32_t> unit = std::nullopt);
 // connected is not an error (returns 0). A scratch file is always removed.
 int32_t close(int32_t unit, close_mode mode);
 
-// The name the file was opened with ("" when the unit is not connected).
+// The name the file was opened with ("" when the unit is not connected); a staged result
+// keeps its final name.
 std::string file_name(int32_t unit);
 
-// Inquiries by name.
+// Inquiries by name. Every inquiry, opening and removal by name reaches the temporary of a
+// staged result: inside the run the file has its final name.
 bool file_exists(std::string_view name);
 // The unit a file is connected to, if any (compared by the file's identity, not by text).
 std::optional<int32_t> unit_of_file(std::string_view name);
+// Where the file of this name is now: the temporary of a staged result, else the name.
+std::string current_path(std::string_view name);
+bool is_staged(std::string_view name);
+// Removes the file of this name as the run sees it (a staged result's temporary, never the
+// earlier file of its final name) and forgets it. 0, or the errno value of the failure.
+int32_t remove_file(std::string_view name);
+// Renames the staged result of this name (or every staged result) to its name now, after
+// writing out pending output; units connected to it stay connected. 0, or the failure with
+// message() naming the file and the system's reason.
+int32_t publish(std::string_view name);
+int32_t publish_all();
+// Results are staged during a program's run only: otherwise (a tool or test writing a file
+// through the library, which has no completion to wait for) `staged` opens as `replace`.
+void stage_results(bool on);
 
 // Text of the last failure of the layer ("" after a success).
 const std::string& message();

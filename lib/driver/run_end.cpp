@@ -13,7 +13,6 @@
 #include "base/mgdebg.h"
 #include "base/run_state.h"
 #include "base/termination.h"
-#include "base/termination_types.h"
 #include "driver/run_setup.h"
 #include "driver/run_sim_accuracy_files.h"
 #include "driver/run_sim_master.h"
@@ -25,6 +24,7 @@
 #include "equations/nvwens.h"
 #include "equations/store_sizes.h"
 #include "files/open_file.h"
+#include "files/result_files.h"
 #include "files/sequential_files.h"
 #include "manual/kvmanref.h"
 #include "model/solution_storage.h"
@@ -286,8 +286,10 @@ void end_of_run(run_startup::program_run& r, run_order::state& s) {
     if (run_setup::vars().pgdsim) residual_ratio();
     file_report(r, errmes);
     if (files_failed(errmes) || !run_setup::vars().pgdsim) return;
-    // The verdicts below come after the files are complete and reported, and keep them.
-    termination_types::keep_closed_new_files();
+    // The verdicts below come after the files are complete and reported, and keep them: the
+    // results take their names now. (A run without simulation publishes at its end.)
+    publish_results(errmes);
+    if (files_failed(errmes)) return;
     deferred_accuracy_verdict(errmes);
     run_sim::structural_singularity_verdict(errmes);
     if (mgpf1::vars().wrnens) {

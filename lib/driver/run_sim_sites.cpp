@@ -15,6 +15,7 @@
 #include "base/run_control.h"
 #include "base/run_passes.h"
 #include "base/termination.h"
+#include "base/run_cleanup.h"
 #include "base/termination_types.h"
 #include "closure/closure_analysis.h"
 #include "closure/closure_information_file.h"
@@ -30,6 +31,7 @@
 #include "driver/run_sim_phases.h"
 #include "equations/system_layout.h"
 #include "files/file_suffixes.h"
+#include "files/result_files.h"
 #include "files/sequential_files.h"
 #include "files/unit_pool.h"
 #include "har/component_lists.h"
@@ -420,19 +422,24 @@ std::vector<float> replace_with_marker_shocks(std::string& errmes) {
     return m.shock;
 }
 
-// The SLC file written in the first pass goes with the Solution file: kept, not removed by
-// the fatal end.
-void keep_slc_file() {
+// The analyse-closure Solution file and the SLC file written in the first pass are the
+// run's results although it ends in error: kept, not removed by the fatal end, so they take
+// their names now.
+void keep_analysis_files() {
     auto& f = run_files::vars();
-    if (!f.slcop) return;
     std::string errmes = fixed::blanks(70);
+    publish_result(mgbas1::vars().slnfil, errmes);
+    stop_on_error(errmes);
+    if (!f.slcop) return;
     const std::string name(fixed::trim(run_setup::vars().files.slcfil));
     clnwhf(f.slcun, "keep", errmes);
     stop_on_error(errmes);
     kvunit("end", f.slcun, errmes);
     f.slcop = false;
     f.kpslc = true;
-    std::erase(termination_types::registers().closed_new_files, name);
+    publish_result(name, errmes);
+    stop_on_error(errmes);
+    run_cleanup::forget_file(name);  // kept outside a program's run too
 }
 
 }  // namespace
@@ -465,7 +472,7 @@ void closure_analysis_top(std::string& errmes) {
                                           .slnop = f.mglg1.slnop,
                                           .kpsln = f.mglg1.kpsln,
                                           .policy = policy,
-                                          .keep_other_files = keep_slc_file};
+                                          .keep_other_files = keep_analysis_files};
         closure_analysis_run::end_closure_analysis(e, errmes);
     };
     steps.xac_retained = [] { return static_cast<const pointer_list*>(nullptr); };

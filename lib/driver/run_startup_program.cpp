@@ -5,6 +5,7 @@
 #include "base/interrupts.h"
 #include "base/process_exit.h"
 #include "base/termination.h"
+#include "base/units.h"
 #include "driver/run_end.h"
 #include "driver/run_pass_phases.h"
 #include "driver/run_setup.h"
@@ -44,6 +45,8 @@ void run_program(const generated_program::description& d,
     p[phase::end_of_run] = [&r](run_order::state& s) { run_end::end_of_run(r, s); };
     run_order::state s;
     escaping_exceptions::install_terminate_handler();
+    // The run's results wait under temporary names until it completes.
+    units::stage_results(true);
     try {
         run_order::run_all(s, p);
         // Routines hand warnings back in errmes; only an error text reaches kvstop.

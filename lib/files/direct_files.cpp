@@ -4,6 +4,7 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/run_control.h"
+#include "base/run_cleanup.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
 #include "base/units.h"
@@ -56,6 +57,9 @@ void opdir(int32_t unit, std::string_view fname, std::string_view status, std::s
     }
     const int32_t ios = units::open(unit, file, o);
     if (ios == 0) {
+        // Every direct-access file the run creates is a work file of its own (not a result):
+        // removed when the run fails, forgotten when the run removes it.
+        if (is_new) run_cleanup::add_file(file);
         result = true;
         termination_types::add_file_handle(unit, "", "keep", file);
         return;

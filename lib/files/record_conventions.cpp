@@ -15,6 +15,7 @@
 #include "base/random_numbers.h"
 #include "base/release_info.h"
 #include "base/run_control.h"
+#include "base/run_cleanup.h"
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
@@ -447,7 +448,10 @@ void kvlahtmn(std::string_view suffix, std::string& tmpnam, std::string& errmes)
         if (candidate.size() > tmpnam.size()) break;
         const int32_t unit = take_unit(errmes);
         const int32_t ios = units::open(unit, candidate, create);
-        if (ios == 0) units::close(unit, units::close_mode::keep);
+        if (ios == 0) {
+            units::close(unit, units::close_mode::keep);
+            run_cleanup::add_file(candidate);  // the run's own temporary copy
+        }
         free_unit(unit, errmes);
         if (ios == 0) {
             fixed::assign(tmpnam, candidate);

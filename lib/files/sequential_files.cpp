@@ -108,7 +108,8 @@ pass_result existing_file_pass(const open_request& r, bool first_pass, bool last
     return pass_result::ok;
 }
 
-// The test record "OPSEQ " in the form of the file, written through to the file.
+// The test record "OPSEQ " in the form of the file, written through to the file. The file
+// is always one this opening created, never an earlier file of its name.
 int32_t write_test_record(const open_request& r) {
     constexpr std::string_view test = "OPSEQ ";
     const auto bytes = std::as_bytes(std::span(test.data(), test.size()));
@@ -158,8 +159,11 @@ void opseq(int32_t unit, std::string_view fname, std::string_view status, std::s
         r.options.status = units::file_status::old_file;
         passes = 2;
     } else if (is_word(status, "new") || is_word(status, "nwk")) {
+        // A new file is a result, written under a temporary name and renamed when the run
+        // completes; a new work file ("nwk": the log, the files a servant and its master
+        // exchange) is created at its name. Neither writes through an earlier file.
         r.kind = open_kind::new_file;
-        r.options.status = units::file_status::replace;
+        r.options.status = is_word(status, "new") ? units::file_status::staged : units::file_status::replace;
         passes = 2;
     } else {
         passes = 0;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "base/fixed_text.h"
+#include "base/run_cleanup.h"
 #include "base/termination.h"
 #include "files/open_file.h"
 #include "files/sequential_files.h"
@@ -24,10 +25,13 @@ staged_file::staged_file(std::string_view caller, std::string_view file, std::st
     std::filesystem::remove(temporary_, ec);
     kvuni2("new", unit_, description_, errmes);
     bool openok = false;
-    opflpn(unit_, temporary_, "new", ftype_, openok, errmes);
+    // Read by the other process by name as soon as it is renamed: a work file of the run
+    // ("nwk"), not a result that waits for the end of the run.
+    opflpn(unit_, temporary_, "nwk", ftype_, openok, errmes);
     if (!openok) {
         termination::error_stop(caller_, "E-Unable to open " + what_ + " file", termination::ordinary_error);
     }
+    run_cleanup::add_file(temporary_);
 }
 
 void staged_file::publish(std::string& errmes) {
@@ -39,6 +43,7 @@ void staged_file::publish(std::string& errmes) {
     kvuni2("end", unit_, description_, errmes);
     std::error_code ec;
     std::filesystem::rename(temporary_, final_name_, ec);
+    if (!ec) run_cleanup::forget_file(temporary_);
     if (ec) {
         termination::error_stop(caller_, "E-Unable to rename " + what_ + " file " + final_name_,
                                 termination::ordinary_error);

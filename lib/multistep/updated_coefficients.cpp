@@ -6,6 +6,7 @@
 #include "base/kv_output.h"
 #include "base/m_str.h"
 #include "base/mgdebg.h"
+#include "base/run_cleanup.h"
 #include "base/run_control.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
@@ -32,12 +33,17 @@ void say(const m_str::str& text) { kv_output::kv_to_out_1('t', 0, text); }
     termination::error_stop(caller, text, type);
 }
 
-// Opens a header-array file; a new one is removed when the run fails.
+// Opens a header-array file; a new one is a work file of the run (created at its name,
+// not a result), removed when the run fails.
 bool open_header_file(int32_t unit, std::string_view name, std::string_view status, std::string_view what,
                       std::string& errmes) {
+    const bool created = status == "new";
     bool openok = false;
-    opflpn(unit, name, status, "header", openok, errmes);
-    if (openok && status == "new") termination_types::set_file_handle(unit, what, "delete");
+    opflpn(unit, name, created ? "nwk" : status, "header", openok, errmes);
+    if (openok && created) {
+        termination_types::set_file_handle(unit, what, "delete");
+        run_cleanup::add_file(std::string(fixed::trim(name)));
+    }
     return openok;
 }
 

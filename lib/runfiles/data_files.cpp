@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <vector>
 
 #include "base/char_helpers.h"
@@ -12,6 +11,7 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/kvbas1_variables.h"
+#include "base/units.h"
 #include "base/run_control.h"
 #include "base/run_state.h"
 #include "base/termination.h"
@@ -50,8 +50,8 @@ created_files& created() {
 
 void remove_created_files() {
     for (const std::string& name : created().names) {
-        std::error_code ec;
-        if (std::filesystem::remove(name, ec)) {
+        // Only the run's own staged file goes, never an earlier file of the name.
+        if (units::is_staged(name) && units::remove_file(name) == 0) {
             kv_output::kv_to_out('t', 0, "(Ran with error so deleting new file ", name, ")");
         }
     }

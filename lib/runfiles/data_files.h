@@ -64,7 +64,7 @@ report_count& vars();
 
 // The new data files this run created (their actual names). Closed after their creation and
 // reopened by the WRITE statements, they would outlive a failing run half written: the end
-// of a run in error removes them.
+// of a run in error removes them (their staged temporaries).
 struct created_files {
     std::vector<std::string> names;
     void reset() { *this = created_files(); }

@@ -26,8 +26,7 @@ bool delete_run_file(std::string_view fname, std::string& errmes) {
         clseq(*unit, "delete", errmes);
         return !fixed::begins_with(errmes, 'E');
     }
-    std::error_code ec;
-    return std::filesystem::remove(name, ec);
+    return units::remove_file(name) == 0;
 }
 
 }  // namespace data_files
@@ -82,7 +81,7 @@ void cut_at_creation_information(int32_t unit, std::string_view fname, std::stri
     const bool has = har_files::file_has_header(unit, "XXCR", std::nullopt, &pos);
     clseq(unit, "keep", errmes);
     std::error_code ec;
-    if (has && pos > 0) std::filesystem::resize_file(std::string(fixed::trim(fname)), static_cast<uintmax_t>(pos - 1), ec);
+    if (has && pos > 0) std::filesystem::resize_file(units::current_path(fixed::trim(fname)), static_cast<uintmax_t>(pos - 1), ec);
 }
 
 }  // namespace

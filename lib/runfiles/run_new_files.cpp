@@ -10,6 +10,7 @@
 #include "base/kv_output.h"
 #include "base/kvbas1_variables.h"
 #include "base/mgdebg.h"
+#include "base/run_cleanup.h"
 #include "base/run_control.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
@@ -327,11 +328,12 @@ std::string rdt_file(run_new_files::settings& s, const command_file_root& root, 
             name = fixed::trim(fname);
         }
         bool openok = false;
-        opflpn(s.rdtun, name, "new", "header", openok, errmes);
+        opflpn(s.rdtun, name, "nwk", "header", openok, errmes);
         if (openok) {
             s.rdtop = true;
             // Scratch: a run that fails leaves none behind.
             termination_types::set_file_handle(s.rdtun, "RDT file", "delete");
+            run_cleanup::add_file(name);
             return name;
         }
     }
@@ -354,7 +356,9 @@ void assert_fail_file(run_new_files::settings& s, std::string_view rdtname, std:
     fixed::assign(a.assertfailfilename, base + tail);
     a.assertfailunit = new_unit("ASFLUN", errmes);
     bool openok = false;
-    opflpn(a.assertfailunit, fixed::trim(a.assertfailfilename), "new", "header", openok, errmes);
+    // Written when the run fails, for the user to read then: not a result that waits for the
+    // run's completion ("nwk": at its name).
+    opflpn(a.assertfailunit, fixed::trim(a.assertfailfilename), "nwk", "header", openok, errmes);
     if (!openok) stop("E-Unable to open Assert Fail file", errmes);
     s.assertfailopen = true;
     // Like the end of a good run, a failed run leaves the file behind only when it holds

@@ -7,6 +7,7 @@
 #include "base/installation_constants.h"
 #include "base/kv_output.h"
 #include "base/mgdebg.h"
+#include "base/run_cleanup.h"
 #include "base/run_control.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
@@ -26,13 +27,18 @@ namespace {
 using run_files::say;
 using run_files::stop;
 
-// A work file of the run: removed when the run fails. A servant's "old" and "wro" files
-// are the master's, kept as registered.
+// A work file of the run: created at its name (not a result that waits for the end of the
+// run) and removed when the run fails. A servant's "old" and "wro" files are the master's,
+// kept as registered.
 bool open_work(int32_t unit, std::string_view name, std::string_view status, std::string_view ftype,
                std::string_view what, std::string& errmes) {
+    const bool created = fixed::trim(status) == "new";
     bool openok = false;
-    opflpn(unit, name, status, ftype, openok, errmes);
-    if (openok && fixed::trim(status) == "new") termination_types::set_file_handle(unit, what, "delete");
+    opflpn(unit, name, created ? "nwk" : status, ftype, openok, errmes);
+    if (openok && created) {
+        termination_types::set_file_handle(unit, what, "delete");
+        run_cleanup::add_file(std::string(fixed::trim(name)));
+    }
     return openok;
 }
 

@@ -14,6 +14,7 @@
 #include "base/termination_types.h"
 #include "base/units.h"
 #include "files/open_file.h"
+#include "files/result_files.h"
 #include "files/sequential_files.h"
 #include "files/unit_pool.h"
 #include "har/duplicate_headers.h"
@@ -213,6 +214,8 @@ void finish(std::string& errmes) {
     close_input_files(errmes);
     delete_by_outcome("?o", errmes);
     delete_by_outcome("?e", errmes);
+    // The run is complete: its results take their names, before a servant tells its master.
+    if (!error_text::is_error(errmes) && !kvbas1_variables::vars().kvinternalerroroccurred) publish_results(errmes);
     if (error_text::is_error(errmes)) data_files::remove_created_files();
 
     char logch = 'n';

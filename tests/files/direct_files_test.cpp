@@ -58,7 +58,8 @@ TEST_F(DirectFiles, ANewFileReplacesAnOldOneWithANote) {
     EXPECT_FALSE(open("fresh.dat", "new", "unformatted", 4, 0, 0));
     EXPECT_EQ(last.status, 1);
     EXPECT_TRUE(contains(last.out, "this run has it open on unit " + std::to_string(holder))) << last.out;
-    EXPECT_TRUE(std::filesystem::exists("fresh.dat"));
+    // Refused before anything was opened; the run that ends there removes the work file it made.
+    EXPECT_FALSE(std::filesystem::exists("fresh.dat"));
 }
 
 TEST_F(DirectFiles, FailuresAreExplainedAndWrongWordsEndTheRun) {

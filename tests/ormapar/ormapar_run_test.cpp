@@ -19,6 +19,7 @@
 
 #include "har/oracle_files.h"
 #include "support/child.h"
+#include "support/directory_listing.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -254,6 +255,33 @@ TEST_F(ormapar_run, refuses_bad_inputs_and_leaves_no_parameter_file) {
         EXPECT_FALSE(output_exists());
         EXPECT_FALSE(fs::exists(dir.file("run-assert-arith-fail.har")));
     }
+}
+
+// A run that fails after the parameter file is opened leaves the earlier parameter file byte
+// for byte and no part of its own; a complete run replaces it.
+TEST_F(ormapar_run, a_failed_rerun_leaves_the_earlier_parameter_file_and_a_complete_one_replaces_it) {
+    const auto names = [&] {
+        std::set<std::string> s;
+        for (const auto& [name, file] : test_support::listing(dir.path())) s.insert(name);
+        return s;
+    };
+    ASSERT_EQ(run(database{}).exit_status, 0);
+    const std::string earlier = test_support::read_file(dir.file("par.har"));
+    const std::set<std::string> files = names();
+
+    database bad;
+    bad.sets["BLOC"] = {"amber", "basalt"};
+    const auto failed = run(bad);
+    EXPECT_EQ(failed.exit_status, 1) << failed.out;
+    EXPECT_TRUE(contains(failed.out, "Opened new header file 'par.har'")) << failed.out;
+    EXPECT_EQ(test_support::read_file(dir.file("par.har")), earlier);
+    EXPECT_EQ(names(), files) << "no part of the failed run's parameter file";
+
+    database other;
+    other.sets["LNDS"].back() = "delta";
+    ASSERT_EQ(run(other).exit_status, 0);
+    EXPECT_NE(test_support::read_file(dir.file("par.har")), earlier) << "replaced by the complete run";
+    EXPECT_EQ(names(), files) << "no temporary left";
 }
 
 // A set of kinds of factor mobility of another size is refused before ENDOWFLAG is allocated or

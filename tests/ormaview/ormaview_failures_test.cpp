@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "har/oracle_files.h"
 #include "support/child.h"
+#include "support/directory_listing.h"
 #include "support/scratch_dir.h"
 #include "view_database.h"
 
@@ -140,3 +142,39 @@ TEST_F(ormaview_failures, refuses_data_the_summaries_cannot_use) {
 }
 
 }  // namespace
+
+// A run that fails after its view file is opened leaves the earlier view file byte for byte
+// and no part of its own; a complete run replaces it.
+TEST_F(ormaview_failures, a_failed_rerun_leaves_the_earlier_view_file_and_a_complete_one_replaces_it) {
+    const auto run = [&](const view_test::database& d) {
+        har_test::oracle_write(dir.str(), "sets.har", d.sets_json());
+        har_test::oracle_write(dir.str(), "data.har", d.data_json());
+        std::ofstream(dir.file("run.cmf")) << good_cmf;
+        return test_support::run_child(ORMAVIEW_PROGRAM, {"-cmf", "run.cmf"}, dir.str());
+    };
+    const auto names = [&] {
+        std::set<std::string> s;
+        for (const auto& [name, file] : test_support::listing(dir.path())) s.insert(name);
+        return s;
+    };
+    view_test::database good = view_test::small_database();
+    ASSERT_EQ(run(good).exit_status, 0);
+    const std::string earlier = test_support::read_file(dir.file("view.har"));
+    const std::set<std::string> files = names();
+
+    view_test::database bad = good;
+    bad.sets["MAKR"].push_back("mending");
+    resize_data(bad);
+    bad.data["FBUY"].pop_back();
+    const auto failed = run(bad);
+    EXPECT_EQ(failed.exit_status, 1) << failed.out;
+    EXPECT_TRUE(contains(failed.out, "(Ran with error so deleting new file view.har)")) << failed.out;
+    EXPECT_EQ(test_support::read_file(dir.file("view.har")), earlier);
+    EXPECT_EQ(names(), files) << "no part of the failed run's view file";
+
+    view_test::database other = good;
+    resize_data(other);
+    ASSERT_EQ(run(other).exit_status, 0);
+    EXPECT_NE(test_support::read_file(dir.file("view.har")), earlier) << "replaced by the complete run";
+    EXPECT_EQ(names(), files) << "no temporary left";
+}

@@ -142,7 +142,8 @@ void write_lines(const std::string& name, const std::vector<std::string>& lines,
     int32_t unit = 0;
     kvunit("new", unit, errmes);
     bool openok = false;
-    opflpn(unit, name, "new", "formatted", openok, errmes);
+    // A dump for the test to read, also after a failed run: written at its name ("nwk").
+    opflpn(unit, name, "nwk", "formatted", openok, errmes);
     const std::string e = "E-" + std::string(what);
     if (!openok) termination::error_stop(caller, e + " not opened", termination::ordinary_error);
     for (const std::string& line : lines) {

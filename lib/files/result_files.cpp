@@ -1,0 +1,21 @@
+#include "files/result_files.h"
+
+#include "base/fixed_text.h"
+#include "base/kv_output.h"
+#include "base/units.h"
+
+namespace {
+
+void report(int32_t ios, std::string& errmes) {
+    if (ios == 0) return;
+    kv_output::kv_to_out('t', 0, "\\\\n %% ", units::message());
+    fixed::assign(errmes, "E-Unable to rename result file");
+}
+
+}  // namespace
+
+void publish_results(std::string& errmes) { report(units::publish_all(), errmes); }
+
+void publish_result(std::string_view fname, std::string& errmes) {
+    report(units::publish(fixed::trim(fname)), errmes);
+}

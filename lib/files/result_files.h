@@ -1,0 +1,11 @@
+// The run's results take their names: every file the run wrote as a result (a staged file,
+// see units::file_status::staged) is renamed from its temporary to its name.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Publishes every staged result (or the one of `fname`). A rename that fails is reported,
+// naming the file and the system's reason, and sets errmes to "E-Unable to rename result file".
+void publish_results(std::string& errmes);
+void publish_result(std::string_view fname, std::string& errmes);

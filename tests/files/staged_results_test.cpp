@@ -1,0 +1,167 @@
+// Results of a run: a "new" file is written under a temporary name beside its name, reached by
+// its name inside the run, and renamed only when the run completes; a run that fails leaves
+// the earlier file of the name as it was. No opening ever writes through an earlier file or
+// a link: the write test "OPSEQ " goes into the file the opening created.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "base/fixed_text.h"
+#include "base/process_exit.h"
+#include "base/run_cleanup.h"
+#include "base/termination.h"
+#include "base/units.h"
+#include "files/result_files.h"
+#include "files/sequential_files.h"
+#include "files/unit_pool.h"
+#include "support/child.h"
+#include "support/run_state.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class StagedResults : public run_state::dir_test {
+protected:
+    void SetUp() override {
+        dir_test::SetUp();
+        run_state::reset_all();
+        int32_t u = 0;
+        kvunit("begin", u, errmes);
+        units::stage_results(true);
+    }
+
+    int32_t take() {
+        int32_t u = 0;
+        std::string undesc = fixed::make("", 6);
+        kvuni2("new", u, undesc, errmes);
+        return u;
+    }
+
+    bool open(int32_t unit, std::string_view name, std::string_view status) {
+        int32_t acrecl = 0;
+        bool ok = false;
+        opseq(unit, name, status, "formatted", 0, acrecl, ok, errmes);
+        return ok;
+    }
+
+    // The names in the directory (a link by its own name).
+    static std::set<std::string> listing() {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(".")) names.insert(e.path().filename().string());
+        return names;
+    }
+
+    static void write_file(const std::string& name, const std::string& text) { std::ofstream(name) << text; }
+
+    std::string errmes = fixed::blanks(70);
+};
+
+TEST_F(StagedResults, ANewFileKeepsItsNameInsideTheRunAndTakesItOnlyWhenPublished) {
+    write_file("out.txt", "earlier\n");
+    const int32_t unit = take();
+    ASSERT_TRUE(open(unit, "out.txt", "new"));
+    ASSERT_EQ(units::write_line(unit, "later"), 0);
+    EXPECT_EQ(units::file_name(unit), "out.txt");
+    EXPECT_EQ(units::unit_of_file("out.txt"), unit) << "the name reaches the temporary";
+    EXPECT_EQ(units::unit_of_file("./out.txt"), unit) << "however it is spelt";
+    EXPECT_TRUE(units::is_staged("out.txt"));
+    clseq(unit, "keep", errmes);
+    EXPECT_EQ(test_support::read_file("out.txt"), "earlier\n") << "untouched until the run completes";
+    EXPECT_EQ(listing().size(), 2u) << "the earlier file and one temporary";
+
+    // Read back by name, as a run reads its own results.
+    const int32_t again = take();
+    ASSERT_TRUE(open(again, "out.txt", "old"));
+    std::string line;
+    ASSERT_EQ(units::read_line(again, line), 0);
+    EXPECT_EQ(line, "later");
+    clseq(again, "keep", errmes);
+
+    publish_results(errmes);
+    EXPECT_TRUE(fixed::is_blank(errmes)) << errmes;
+    EXPECT_EQ(test_support::read_file("out.txt"), "later\n");
+    EXPECT_EQ(listing(), (std::set<std::string>{"out.txt"}));
+    EXPECT_FALSE(units::is_staged("out.txt"));
+}
+
+TEST_F(StagedResults, ARunThatFailsLeavesTheEarlierFileAndNoTemporary) {
+    write_file("out.txt", "earlier\n");
+    const auto o = run_state::run([&] {
+        const int32_t unit = take();
+        ASSERT_TRUE(open(unit, "out.txt", "new"));
+        ASSERT_EQ(units::write_line(unit, "half"), 0);
+        termination::error_stop("TEST", "E-Stopped", termination::ordinary_error);
+    });
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(test_support::read_file("out.txt"), "earlier\n");
+    EXPECT_EQ(listing(), (std::set<std::string>{"out.txt"}));
+    EXPECT_TRUE(run_cleanup::staged_files().empty());
+}
+
+// Every kind of earlier file at an output's name: opening it new (a result) or as a new work
+// file never writes through it; publishing replaces the name itself.
+TEST_F(StagedResults, NoOpeningWritesThroughAnEarlierFileOrLink) {
+    struct case_ {
+        const char* what;
+        const char* status;
+        bool dangling;
+    };
+    for (const case_ c : {case_{"result over a link", "new", false}, case_{"result over a dangling link", "new", true},
+                          case_{"work file over a link", "nwk", false},
+                          case_{"work file over a dangling link", "nwk", true}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all("t");
+        fs::create_directory("t");
+        if (!c.dangling) write_file("t/target.txt", "the target\n");
+        fs::create_symlink("target.txt", "t/out.txt");
+        int32_t unit = take();
+        ASSERT_TRUE(open(unit, "t/out.txt", c.status));
+        ASSERT_EQ(units::write_line(unit, "written"), 0);
+        clseq(unit, "keep", errmes);
+        publish_results(errmes);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("t/out.txt"))) << "the link itself is replaced";
+        EXPECT_EQ(test_support::read_file("t/out.txt"), "written\n");
+        if (c.dangling) {
+            EXPECT_FALSE(fs::exists("t/target.txt")) << "nothing is created at a dangling link's target";
+        } else {
+            EXPECT_EQ(test_support::read_file("t/target.txt"), "the target\n") << "the target is untouched";
+        }
+        kvunit("end", unit, errmes);
+    }
+}
+
+TEST_F(StagedResults, OutsideARunANewFileIsWrittenAtItsNameWithoutTouchingALinkTarget) {
+    units::stage_results(false);
+    write_file("target.txt", "the target\n");
+    fs::create_symlink("target.txt", "out.txt");
+    const int32_t unit = take();
+    ASSERT_TRUE(open(unit, "out.txt", "new"));
+    ASSERT_EQ(units::write_line(unit, "written"), 0);
+    clseq(unit, "keep", errmes);
+    EXPECT_FALSE(units::is_staged("out.txt"));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("out.txt")));
+    EXPECT_EQ(test_support::read_file("out.txt"), "written\n");
+    EXPECT_EQ(test_support::read_file("target.txt"), "the target\n");
+}
+
+TEST_F(StagedResults, AResultGetsTheUsualPermissionsAndAFailedRenameNamesTheFile) {
+    fs::create_directory("d");
+    const int32_t made = take();
+    ASSERT_TRUE(open(made, "d/out.txt", "new"));
+    clseq(made, "keep", errmes);
+    const auto temporary = units::current_path("d/out.txt");
+    const fs::perms p = fs::status(temporary).permissions();
+    EXPECT_NE(p & fs::perms::group_read, fs::perms::none) << "0666 less the umask, not owner-only";
+    // A temporary that has gone: the rename fails and says why.
+    fs::remove(temporary);
+    const auto o = run_state::run([&] { publish_results(errmes); });
+    EXPECT_EQ(fixed::trim(errmes), "E-Unable to rename result file");
+    EXPECT_TRUE(run_state::contains(o.out, "out.txt")) << o.out;
+    EXPECT_TRUE(run_state::contains(o.out, "No such file or directory")) << o.out;
+}
+
+}  // namespace
