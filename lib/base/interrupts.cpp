@@ -27,8 +27,8 @@ sigset_t interrupting;
 sigset_t start_mask;
 pthread_t watcher_thread;
 
-// A descriptor of the run's log, opened for appending by the program's thread and kept at
-// one number (a later log replaces the file behind it), written to while log_on.
+// A descriptor of the run's log, a copy of the run's own kept at one number (a later log
+// replaces the file behind it), written to while log_on.
 std::atomic<int> log_descriptor{-1};
 std::atomic<bool> log_on{false};
 
@@ -128,11 +128,12 @@ void give_start_mask(posix_spawnattr_t& attributes) {
     posix_spawnattr_setsigmask(&attributes, &start_mask);
 }
 
-void follow_log(const std::string& path) {
+void follow_log(int descriptor) {
     if (!installed) return;
     log_on = false;
-    // Never blocks (a FIFO without a reader) and never creates a file.
-    const int fd = path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+    // A copy that shares the log's position: the message goes after what the run has written,
+    // and the run's own later writes go after the message instead of over it.
+    const int fd = descriptor < 0 ? -1 : ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) return;
     if (log_descriptor < 0) {
         log_descriptor = fd;

@@ -27,8 +27,8 @@ void ending_by_itself();
 // interrupting signals blocked (a mask survives exec). Does nothing unless install() was called.
 void give_start_mask(posix_spawnattr_t& attributes);
 
-// The run's log, where the interrupt's message goes too (appended; the file is never created
-// here); empty: no log. Called by the thread that runs the program.
-void follow_log(const std::string& path);
+// The run's log, where the interrupt's message goes too: the system's descriptor of the
+// log's unit (-1: no log). Called by the thread that runs the program.
+void follow_log(int descriptor);
 
 }  // namespace interrupts

@@ -296,7 +296,7 @@ void kvslog(bool islog, int32_t logun, std::string_view outch, std::string& errm
     kv_callinfo::call_frame frame(name);
     if (!islog) {
         flags().position(19) = 'n';
-        interrupts::follow_log("");
+        interrupts::follow_log(-1);
         return;
     }
     flags().element(3) = logun;
@@ -306,7 +306,7 @@ void kvslog(bool islog, int32_t logun, std::string_view outch, std::string& errm
     } else {
         error_text::stop_with_errmes("KVSLOG", "E-Unexpected OUTCH", termination::internal_error, errmes);
     }
-    interrupts::follow_log(units::file_name(logun));
+    interrupts::follow_log(units::descriptor(logun));
 }
 
 void kvsstp(bool isstop) {

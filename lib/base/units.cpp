@@ -372,6 +372,8 @@ int32_t open(int32_t unit, std::string_view name, const open_options& options) {
         c.fd = open_scratch(name, c.name);
         if (c.fd < 0) return fail_errno("Cannot create scratch file in", name);
         c.path = c.name;
+        // Removed when closed, and by the clean-up of a run that never closes it.
+        run_cleanup::add_file(c.path);
     } else {
         c.name = std::string(name);
         c.path = current_path(name);
@@ -416,6 +418,11 @@ int32_t open(int32_t unit, std::string_view name, const open_options& options) {
 }
 
 bool is_open(int32_t unit) { return find(unit) != nullptr; }
+
+int descriptor(int32_t unit) {
+    const connection* c = find(unit);
+    return c == nullptr ? -1 : c->fd;
+}
 
 std::optional<open_options> options(int32_t unit) {
     const connection* c = find(unit);

@@ -67,6 +67,10 @@ int32_t open(int32_t unit, std::string_view name, const open_options& options);
 
 bool is_open(int32_t unit);
 
+// The system's descriptor of the unit's file (-1 when it is not connected), for a writer that
+// must share the unit's position in the file.
+int descriptor(int32_t unit);
+
 // How the unit was opened (absent when it is not connected).
 std::optional<open_options> options(int32_t unit);
 

@@ -364,6 +364,7 @@ void assert_fail_file(run_new_files::settings& s, std::string_view rdtname, std:
     // Like the end of a good run, a failed run leaves the file behind only when it holds
     // values (the first header written to it keeps it).
     termination_types::set_file_handle(a.assertfailunit, "Assert Fail file", "delete");
+    run_cleanup::add_file(std::string(fixed::trim(a.assertfailfilename)));
 }
 
 // Debug switch 248: the values of every coefficient at every step.

@@ -12,6 +12,7 @@
 #include "statements/aritherror.h"
 #include "statements/statement_text.h"
 #include "tables/element_names.h"
+#include "base/run_cleanup.h"
 #include "tables/program_hooks.h"
 
 namespace mgbas1 {
@@ -27,6 +28,7 @@ bool next_assert_fail_header(std::string& header) {
     ++s.numheadassertfailwritten;
     if (s.numheadassertfailwritten == 1 && units::is_open(s.assertfailunit)) {
         termination_types::set_file_handle(s.assertfailunit, "Assert Fail file", "keep");
+        run_cleanup::forget_file(std::string(fixed::trim(s.assertfailfilename)));
     }
     header = fortran_format::format_int("I4.4", s.numheadassertfailwritten);
     return true;

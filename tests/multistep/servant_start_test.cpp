@@ -95,7 +95,7 @@ TEST_F(servant_start_test, NoRunningFileStopsTheMaster) {
 }
 
 // A servant that ends before it writes its running file is seen at the next test, not after
-// the whole wait; the master does not collect it there, so its later wait still can.
+// the whole wait; the master's stop then waits for its servants, this one included.
 TEST_F(servant_start_test, ServantThatDiesAtStartStopsTheMasterAtOnce) {
     servant_start::settings().program = test_support::test_child();
     servant_start::settings().leading_args = {"os_job_args"};
@@ -107,7 +107,8 @@ TEST_F(servant_start_test, ServantThatDiesAtStartStopsTheMasterAtOnce) {
     const auto o = run_state::must_stop([&] { mgstsl(2, 7, false, false, errmes); });
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
     EXPECT_TRUE(run_state::contains(o.out, "E-Servant did not start running")) << o.out;
-    EXPECT_EQ(reap(mslave_methods::vars().slaveprocesshandle[1]), 3);
+    const pid_t servant = mslave_methods::vars().slaveprocesshandle[1];
+    EXPECT_EQ(::waitpid(servant, nullptr, WNOHANG), -1) << "already waited for by the stop";
 }
 
 TEST_F(servant_start_test, ProgramThatCannotStartStopsTheMaster) {

@@ -41,6 +41,10 @@ protected:
         servant_wait::settings().poll_ms = 5;
         servant_wait::settings().query_ms = 5;
         mslave_methods::masterslavefilenames("mg", "base.sl4", errmes);
+        make_work_dirs();
+    }
+    // A master that stops removes its servants' folders with the rest of its run.
+    void make_work_dirs() {
         for (int32_t k = 1; k <= 3; ++k) mslave_methods::makeslaveworkdir(k, errmes);
     }
     void start(int32_t k) {
@@ -155,6 +159,7 @@ TEST_F(servant_wait_test, StopReportsThatEndTheMaster) {
         {"outrange", false, "E-Expect AUTAC0 true here"},
     };
     for (const row& r : rows) {
+        make_work_dirs();
         start(2);
         start(3);
         mastermuststop = false;

@@ -138,13 +138,15 @@ TEST_F(resource_ends, ParameterProgramUnderAddressSpaceLimit) {
     EXPECT_GE(memory_ends, 1);
 }
 
-// The write error names the file, the unit and the system's reason; it is never taken for
-// a read error or an internal error.
+// The write error names the file and the system's reason; it is never taken for a read error
+// or an internal error. Met on a unit's write, it also names the unit; met at the log's last
+// flush (when the results fitted and the log filled the disk), the file alone.
 void expect_write_end(const test_support::child_result& r, const std::string& reason) {
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-    EXPECT_TRUE(contains(r.out, "** ERROR during write to unit number")) << r.out;
-    EXPECT_TRUE(contains(r.out, " ** There has been a write error. Is the disk full?? **")) << r.out;
-    EXPECT_TRUE(contains(r.out, "(E-WRITE ERROR)")) << r.out;
+    if (contains(r.out, "** ERROR during write to unit number")) {
+        EXPECT_TRUE(contains(r.out, " ** There has been a write error. Is the disk full?? **")) << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-WRITE ERROR)")) << r.out;
+    }
     EXPECT_TRUE(contains(r.out, "Write error on file 'out/")) << r.out;
     EXPECT_TRUE(contains(r.out, reason)) << r.out;
     EXPECT_FALSE(contains(r.out, "Error in read")) << r.out;

@@ -47,6 +47,13 @@ protected:
         return test_support::listing(where, {"long.log", "background.out", "background.err"});
     }
     static std::string log_of(const fs::path& where) { return test_support::read_file((where / "long.log").string()); }
+    // The SLC file is being written: under its temporary name beside it until the run completes.
+    static bool slc_begun(const fs::path& where) {
+        for (const auto& e : fs::directory_iterator(where)) {
+            if (e.path().filename().string().starts_with(".long.slc.")) return true;
+        }
+        return false;
+    }
 };
 
 TEST_F(power_interrupts, signal_ends_a_plain_run_and_leaves_the_directory_as_it_was) {
@@ -57,10 +64,10 @@ TEST_F(power_interrupts, signal_ends_a_plain_run_and_leaves_the_directory_as_it_
         const auto before = listed(where);
         background_run run(POWER_PROGRAM, {"-cmf", "long.cmf"}, where, environment(where));
         ASSERT_TRUE(run.started());
-        // Once its SLC file is written and its passes have begun.
+        // Once its SLC file is begun and its passes have begun.
         ASSERT_TRUE(eventually(
             [&] {
-                return fs::exists(where / "long.slc") &&
+                return slc_begun(where) &&
                        contains(log_of(where), "Beginning pass number 3 of " + many_steps + "-pass calculation");
             },
             120))

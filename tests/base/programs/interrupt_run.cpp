@@ -76,8 +76,10 @@ int child_programs::interrupt_run(int argc, char** argv) {
     while (early_tid == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
     interrupts::install();
-    std::ofstream("run.log") << "log of the run\n";
-    interrupts::follow_log("run.log");
+    // The log as the run holds it: open, positioned after what it has written.
+    const int log = ::open("run.log", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (log < 0 || ::write(log, "log of the run\n", 15) != 15) return 2;
+    interrupts::follow_log(log);
 
     std::ofstream("begun.part") << "half a result";
     run_cleanup::add_file("begun.part");
