@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/child.h"
+#include "support/framed_records.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -24,18 +25,11 @@ namespace fs = std::filesystem;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-std::string read_bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 int32_t word_at(const std::string& b, std::size_t at) {
     int32_t w = 0;
     std::memcpy(&w, b.data() + at, 4);
     return w;
 }
-
-void set_word(std::string& b, std::size_t at, int32_t w) { std::memcpy(b.data() + at, &w, 4); }
 
 // The first header of the file that is not bookkeeping (XX...): where its type record and
 // its first data record start, and its name.
@@ -61,7 +55,7 @@ first_header find_first_header(const std::string& b) {
 
 TEST(damaged_database, ends_as_an_ordinary_error_naming_file_and_header) {
     const fs::path example(ORMAPAR_EXAMPLE_DIR);
-    const std::string good = read_bytes(example / "sets.har");
+    const std::string good = test_support::read_file((example / "sets.har").string());
     const first_header h = find_first_header(good);
     ASSERT_EQ(good.compare(h.type + 8, 2, "1C"), 0) << "a set header holds strings";
     // Fields of the type record of strings: 4 blanks, "1C", "FULL", 70 characters of long
@@ -79,18 +73,18 @@ TEST(damaged_database, ends_as_an_ordinary_error_naming_file_and_header) {
         {"file cut inside a record",
          [&](std::string& b) { b.resize(h.data + 4 + static_cast<std::size_t>(word_at(b, h.data)) / 2); },
          "E-End of file during read"},
-        {"length word changed", [&](std::string& b) { set_word(b, h.data, word_at(b, h.data) + 3); },
+        {"length word changed", [&](std::string& b) { test_support::set_word(b, h.data, word_at(b, h.data) + 3); },
          "E-Record length mismatch"},
-        {"fewer strings than the record holds", [&](std::string& b) { set_word(b, count_at, word_at(b, count_at) - 1); },
+        {"fewer strings than the record holds", [&](std::string& b) { test_support::set_word(b, count_at, word_at(b, count_at) - 1); },
          "E-Damaged header-array file"},
-        {"more strings than the record holds", [&](std::string& b) { set_word(b, count_at, word_at(b, count_at) + 1); },
+        {"more strings than the record holds", [&](std::string& b) { test_support::set_word(b, count_at, word_at(b, count_at) + 1); },
          "E-Damaged header-array file"},
-        {"string length changed", [&](std::string& b) { set_word(b, length_at, word_at(b, length_at) + 2); },
+        {"string length changed", [&](std::string& b) { test_support::set_word(b, length_at, word_at(b, length_at) + 2); },
          "E-Record length mismatch"},
-        {"more records said to come", [&](std::string& b) { set_word(b, to_come_at, 2); },
+        {"more records said to come", [&](std::string& b) { test_support::set_word(b, to_come_at, 2); },
          "E-Damaged header-array file"},
         // A count beyond the file is refused before a set of that size is laid out.
-        {"the largest count of strings", [&](std::string& b) { set_word(b, count_at, 2147483647); },
+        {"the largest count of strings", [&](std::string& b) { test_support::set_word(b, count_at, 2147483647); },
          "of 2147483647 values of 12 bytes: more than the file holds"},
     };
     for (const damage& d : cases) {

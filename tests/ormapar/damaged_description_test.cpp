@@ -20,11 +20,6 @@ namespace fs = std::filesystem;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-std::string read_bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::string ints(std::initializer_list<int32_t> v) {
     std::string s;
     for (const int32_t i : v) s.append(reinterpret_cast<const char*>(&i), 4);
@@ -33,7 +28,7 @@ std::string ints(std::initializer_list<int32_t> v) {
 
 TEST(damaged_description, a_malformed_set_expression_is_refused_naming_the_file) {
     const fs::path built = fs::path(ORMAPAR_PROGRAM).parent_path();
-    std::string axt = read_bytes(built / "ormapar.axt");
+    std::string axt = test_support::read_file((built / "ormapar.axt").string());
     // The first expression of SXPA is set 2 UNION set 3 (the union's code is -3); a set in
     // the operator's place is what no expression holds.
     const std::string first = ints({2, -3, 3});

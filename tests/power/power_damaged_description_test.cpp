@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/child.h"
+#include "support/framed_records.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -20,32 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::string read_bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The body of the record `records_on` records after the first record that holds exactly
-// `body` (a header's name, a marker).
-std::size_t after_record(const std::string& b, const std::string& body, std::size_t records_on) {
-    std::vector<std::size_t> at;
-    for (std::size_t p = 0; p + 4 <= b.size();) {
-        int32_t n = 0;
-        std::memcpy(&n, b.data() + p, 4);
-        at.push_back(p + 4);
-        p += static_cast<std::size_t>(n) + 8;
-    }
-    for (std::size_t k = 0; k + records_on < at.size(); ++k) {
-        int32_t n = 0;
-        std::memcpy(&n, b.data() + at[k] - 4, 4);
-        if (static_cast<std::size_t>(n) == body.size() && b.compare(at[k], n, body) == 0) return at[k + records_on];
-    }
-    ADD_FAILURE() << "no record \"" << body << "\"";
-    return 0;
-}
-
-void set_word(std::string& b, std::size_t at, int32_t w) { std::memcpy(b.data() + at, &w, 4); }
 
 TEST(power_damaged_description, ends_as_an_ordinary_error_naming_the_file) {
     const fs::path built = fs::path(POWER_PROGRAM).parent_path();
@@ -59,16 +34,16 @@ TEST(power_damaged_description, ends_as_an_ordinary_error_naming_the_file) {
     // strings: four blanks and three words.
     const std::vector<damage> cases = {
         {"an argument for a coefficient with none", "axt",
-         [](std::string& b) { set_word(b, after_record(b, "CNIN", 2) + 32 + 3 * 4, 1); },
+         [](std::string& b) { test_support::set_word(b, test_support::body_after_record(b, "CNIN", 2) + 32 + 3 * 4, 1); },
          "Header 'CNIN' of auxiliary table file '"},
-        {"letter of VCPG", "axt", [](std::string& b) { b[after_record(b, "VCPG", 2) + 16 + 1] = 'e'; },
+        {"letter of VCPG", "axt", [](std::string& b) { b[test_support::body_after_record(b, "VCPG", 2) + 16 + 1] = 'e'; },
          "Header 'VCPG' of auxiliary table file '"},
         {"NUMBVC one more", "axs",
          [](std::string& b) {
-             const std::size_t r = after_record(b, "BENF", 1);
+             const std::size_t r = test_support::body_after_record(b, "BENF", 1);
              int32_t numbvc = 0;
              std::memcpy(&numbvc, b.data() + r + 12, 4);
-             set_word(b, r + 12, numbvc + 1);
+             test_support::set_word(b, r + 12, numbvc + 1);
          },
          "Header 'VCST' of auxiliary table file '"},
     };
@@ -76,7 +51,7 @@ TEST(power_damaged_description, ends_as_an_ordinary_error_naming_the_file) {
         SCOPED_TRACE(d.what);
         test_support::scratch_dir dir;
         for (const std::string suffix : {"axs", "axt"}) {
-            std::string bytes = read_bytes(built / ("power." + suffix));
+            std::string bytes = test_support::read_file((built / ("power." + suffix)).string());
             if (suffix == d.file) d.apply(bytes);
             std::ofstream(dir.file("power." + suffix), std::ios::binary) << bytes;
         }

@@ -2,6 +2,8 @@
 // length before and after.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -10,6 +12,36 @@
 #include "support/child.h"
 
 namespace test_support {
+
+// Where the body of each length-framed record of a file's bytes starts.
+inline std::vector<std::size_t> record_bodies(const std::string& bytes) {
+    std::vector<std::size_t> at;
+    for (std::size_t p = 0; p + 4 <= bytes.size();) {
+        int32_t n = 0;
+        std::memcpy(&n, bytes.data() + p, 4);
+        at.push_back(p + 4);
+        p += static_cast<std::size_t>(n) + 8;
+    }
+    return at;
+}
+
+// Where the body of the record `records_on` records after the first record that holds
+// exactly `body` (a header's name, a marker) starts; a test failure when there is none.
+inline std::size_t body_after_record(const std::string& bytes, const std::string& body, std::size_t records_on = 1) {
+    const std::vector<std::size_t> at = record_bodies(bytes);
+    for (std::size_t k = 0; k + records_on < at.size(); ++k) {
+        int32_t n = 0;
+        std::memcpy(&n, bytes.data() + at[k] - 4, 4);
+        if (static_cast<std::size_t>(n) == body.size() && bytes.compare(at[k], body.size(), body) == 0) {
+            return at[k + records_on];
+        }
+    }
+    ADD_FAILURE() << "no record \"" << body << "\"";
+    return 0;
+}
+
+// Puts a 4-byte integer at a byte offset (a test's damage to a file).
+inline void set_word(std::string& bytes, std::size_t at, int32_t w) { std::memcpy(bytes.data() + at, &w, 4); }
 
 // The bodies of the length-framed records of a file.
 inline std::vector<std::string> framed_records(const std::string& path) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/framed_records.h"
 #include "trade_fixture.h"
 
 namespace {
@@ -21,50 +22,17 @@ namespace {
 namespace fs = std::filesystem;
 using trade_test::contains;
 
-std::string read_bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Where the body of each length-framed record of the file starts.
-std::vector<std::size_t> record_bodies(const std::string& b) {
-    std::vector<std::size_t> at;
-    for (std::size_t p = 0; p + 4 <= b.size();) {
-        int32_t n = 0;
-        std::memcpy(&n, b.data() + p, 4);
-        at.push_back(p + 4);
-        p += static_cast<std::size_t>(n) + 8;
-    }
-    return at;
-}
-
-// The body of the first record after the one that holds exactly `body`.
-std::size_t after_record(const std::string& b, const std::string& body, std::size_t records_on = 1) {
-    const std::vector<std::size_t> at = record_bodies(b);
-    for (std::size_t k = 0; k + records_on < at.size(); ++k) {
-        int32_t n = 0;
-        std::memcpy(&n, b.data() + at[k] - 4, 4);
-        if (static_cast<std::size_t>(n) == body.size() && b.compare(at[k], body.size(), body) == 0) {
-            return at[k + records_on];
-        }
-    }
-    ADD_FAILURE() << "no record \"" << body << "\"";
-    return 0;
-}
-
-void set_word(std::string& b, std::size_t at, int32_t w) { std::memcpy(b.data() + at, &w, 4); }
-
 TEST(trade_damaged_description, ends_as_an_ordinary_error_naming_the_file) {
     const fs::path built = fs::path(TRADE_PROGRAM).parent_path();
-    const std::string good = read_bytes(built / "trade.axs");
+    const std::string good = test_support::read_file((built / "trade.axs").string());
     // The first library submatrix: record A ("    sf"), B (equation, variable, kind, coefficient)
     // and C (sign, type, constant, the loop levels' counts and sets, the variable, its
     // arguments' loop levels ...): here two row levels, so the variable's first argument
     // follows the counts, two sets and the variable.
-    const std::size_t a = after_record(good, "    sf", 0);
-    const std::size_t b = after_record(good, "    sf", 1);
-    const std::size_t c = after_record(good, "    sf", 2);
-    const std::size_t flags = after_record(good, "BPNF");
+    const std::size_t a = test_support::body_after_record(good, "    sf", 0);
+    const std::size_t b = test_support::body_after_record(good, "    sf", 1);
+    const std::size_t c = test_support::body_after_record(good, "    sf", 2);
+    const std::size_t flags = test_support::body_after_record(good, "BPNF");
     ASSERT_EQ(good.compare(c + 4, 3, "+cf"), 0);
     struct damage {
         std::string what;
@@ -74,12 +42,12 @@ TEST(trade_damaged_description, ends_as_an_ordinary_error_naming_the_file) {
     const std::vector<damage> cases = {
         {"record A not sf", [&](std::string& s) { s[a + 5] = 'g'; }, {"(E-Expected SF)", "is damaged."}},
         {"kind of record B", [&](std::string& s) { s[b + 12] = 'x'; }, {"(E-Unexpected STTYPE: xf)", "is damaged."}},
-        {"equation number", [&](std::string& s) { set_word(s, b + 4, 1769473); },
+        {"equation number", [&](std::string& s) { test_support::set_word(s, b + 4, 1769473); },
          {"equation = 1769473 is out of range.", "(E-Bad submatrix description)"}},
-        {"loop level of an argument", [&](std::string& s) { set_word(s, c + 59, 1769473); },
+        {"loop level of an argument", [&](std::string& s) { test_support::set_word(s, c + 59, 1769473); },
          {"VIPOS = 1769473 is out of range.", "(E-Bad submatrix description)"}},
-        {"loop counts", [&](std::string& s) { set_word(s, c + 43, 3); }, {"(E-NALL problem)", "is damaged."}},
-        {"NDEWK with equations", [&](std::string& s) { set_word(s, flags + 4 + 8 * 4, 1); },
+        {"loop counts", [&](std::string& s) { test_support::set_word(s, c + 43, 3); }, {"(E-NALL problem)", "is damaged."}},
+        {"NDEWK with equations", [&](std::string& s) { test_support::set_word(s, flags + 4 + 8 * 4, 1); },
          {"Switches of AXS/PVS file '", "(E-Program flag inconsistency)"}},
     };
     for (const damage& d : cases) {
