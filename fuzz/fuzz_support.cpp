@@ -25,11 +25,30 @@
 
 namespace fuzz_support {
 
+namespace {
+
+// kvxx1.log ... kvx99.log, the temporary logs' names.
+bool is_temporary_log_name(const std::string& name) {
+    if (name.size() != 9 || !name.starts_with("kvx") || !name.ends_with(".log")) return false;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return (name[3] == 'x' || digit(name[3])) && digit(name[4]);
+}
+
+}  // namespace
+
 void reset_state() {
-    // A run that returned leaves its temporary log; the next one would take the next name.
+    // A run that returned leaves its temporary log, and a Command file with errors keeps it as
+    // the log it points the user to; the next run would take the next name, and after 99 of
+    // them none would be left. The fuzzer runs in a directory of its own.
     const int32_t log = temporary_log::vars().unit;
     if (log != 0) units::close(log, units::close_mode::remove);
     run_state::reset_all();
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(".", ec)) {
+        if (e.is_regular_file() && is_temporary_log_name(e.path().filename().string())) {
+            std::filesystem::remove(e.path(), ec);
+        }
+    }
 }
 
 void reset_run() {
