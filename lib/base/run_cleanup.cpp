@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -99,19 +98,6 @@ std::optional<std::string> staged_name_of(const std::string& final_name) {
 std::vector<staged_file> staged_files() {
     std::lock_guard guard(reg().lock);
     return reg().staged;
-}
-
-bool publish_staged(std::string& failure) {
-    std::lock_guard guard(reg().lock);
-    bool ok = true;
-    for (const staged_file& f : reg().staged) {
-        if (std::rename(f.temporary.c_str(), f.final_name.c_str()) != 0 && ok) {
-            failure = "Unable to rename '" + f.temporary + "' to '" + f.final_name + "': " + std::strerror(errno);
-            ok = false;
-        }
-    }
-    reg().staged.clear();
-    return ok;
 }
 
 void add_file(const std::string& path) {

@@ -26,10 +26,6 @@ void forget_staged(const std::string& temporary);
 // The temporary under which `final_name` is being written, when it is.
 std::optional<std::string> staged_name_of(const std::string& final_name);
 std::vector<staged_file> staged_files();
-// Renames every staged file to its name, in the order they were staged. False, with the
-// first failure described in `failure` (file and system reason), when one cannot be renamed;
-// the rest are still renamed.
-bool publish_staged(std::string& failure);
 
 // Files and directories the run made for itself (work files, servant folders), removed when
 // the run does not complete.

@@ -111,13 +111,17 @@ void stage_results(bool on) { st().staging = on; }
 
 int32_t publish_all() {
     if (const int32_t e = flush(); e != 0) return e;
-    const auto staged = run_cleanup::staged_files();
-    std::string failure;
-    const bool published = run_cleanup::publish_staged(failure);
-    for (const run_cleanup::staged_file& f : staged) {
-        if (::access(f.temporary.c_str(), F_OK) != 0) moved(f.temporary, f.final_name);
+    // Every staged file in the order staged; the first failure is the one reported.
+    int32_t first = 0;
+    std::string first_message;
+    for (const run_cleanup::staged_file& f : run_cleanup::staged_files()) {
+        const int32_t e = publish(f.final_name);
+        if (e != 0 && first == 0) {
+            first = e;
+            first_message = st().message;
+        }
     }
-    return published ? ok() : fail(EIO, failure);
+    return first == 0 ? ok() : fail(first, first_message);
 }
 
 }  // namespace units

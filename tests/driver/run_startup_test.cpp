@@ -346,6 +346,17 @@ TEST_F(program_start, a_count_beyond_the_description_files_is_refused) {
     EXPECT_EQ(phases(c.err).back(), "model_tables");
 }
 
+// The faulty run's model: a new file whose second WRITE names the fault to meet.
+std::string faulty_run_description(const std::string& fault) {
+    return R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025",
+          "files": [{"name": "OUT", "kind": "new"}],
+          "coefficients": [{"name": "A", "args": ["S"]}],
+          "statements": [
+            {"set": {"name": "S", "elements": ["s1", "s2"]}},
+            {"write": {"set": "S"}, "file": "OUT", "header": "HA"},
+            {"write": {"set": "S"}, "file": "OUT", "header": ")" + fault + R"("}]})";
+}
+
 // An exception that nothing catches (here a model-table column read past its end, as a
 // faulty program would) ends the run as an internal error: the report, the banner asking
 // for a report of the fault, exit status 4, and the new file the first WRITE made removed.
@@ -354,13 +365,7 @@ TEST_F(program_start, exception_in_a_run_is_an_internal_error) {
     program = "driver_faulty_run";
     for (const std::string second : {"HB", "TERM"}) {
         SCOPED_TRACE(second);
-        describe_text(R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025",
-          "files": [{"name": "OUT", "kind": "new"}],
-          "coefficients": [{"name": "A", "args": ["S"]}],
-          "statements": [
-            {"set": {"name": "S", "elements": ["s1", "s2"]}},
-            {"write": {"set": "S"}, "file": "OUT", "header": "HA"},
-            {"write": {"set": "S"}, "file": "OUT", "header": ")" + second + R"("}]})");
+        describe_text(faulty_run_description(second));
         files.clear();
         const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n");
         EXPECT_EQ(c.exit_status, 4) << c.out << c.err;
@@ -380,13 +385,7 @@ TEST_F(program_start, refused_allocation_is_the_allocation_error) {
     program = "driver_faulty_run";
     for (const std::string second : {"MEM", "MEMT"}) {
         SCOPED_TRACE(second);
-        describe_text(R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025",
-          "files": [{"name": "OUT", "kind": "new"}],
-          "coefficients": [{"name": "A", "args": ["S"]}],
-          "statements": [
-            {"set": {"name": "S", "elements": ["s1", "s2"]}},
-            {"write": {"set": "S"}, "file": "OUT", "header": "HA"},
-            {"write": {"set": "S"}, "file": "OUT", "header": ")" + second + R"("}]})");
+        describe_text(faulty_run_description(second));
         files.clear();
         const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n");
         EXPECT_EQ(c.exit_status, 1) << c.out << c.err;

@@ -24,6 +24,18 @@ set_def fixed_set(const std::string& name, int32_t size) {
     return d;
 }
 
+// The coefficient hook of a program whose first integer coefficient holds `value`.
+void integer_coefficient(std::vector<int32_t>& value) {
+    program_hooks::vars().mgctp = [&value](int32_t, auto& cvrp, auto& cvdp, auto& cvip, auto& cscp,
+                                           std::string& e) {
+        mgbas1::mginitspv3(cvrp, e);
+        mgbas1::mginitdpv3(cvdp, e);
+        mgbas1::mginitipv3(cvip, e);
+        mgbas1::mginitcp(cscp, e);
+        cvip.slot(1) = {value.data(), 1, {1}};
+    };
+}
+
 set_def file_set(const std::string& name, const std::string& szst, int32_t szub) {
     set_def d;
     d.name = name;
@@ -260,14 +272,7 @@ TEST_F(set_statement_test, SizeAndTimeRangeFromAnIntegerCoefficient) {
     m.cstp = {"i"};
     m.csnind = {0};
     std::vector<int32_t> value{7};
-    program_hooks::vars().mgctp = [&value](int32_t, auto& cvrp, auto& cvdp, auto& cvip, auto& cscp,
-                                               std::string& e) {
-        mgbas1::mginitspv3(cvrp, e);
-        mgbas1::mginitdpv3(cvdp, e);
-        mgbas1::mginitipv3(cvip, e);
-        mgbas1::mginitcp(cscp, e);
-        cvip.slot(1) = {value.data(), 1, {1}};
-    };
+    integer_coefficient(value);
     auto o = run_set(1);
     ASSERT_EQ(o.status, -1) << o.out;
     EXPECT_EQ(m.ssz(1), 7);
@@ -415,14 +420,7 @@ TEST_F(set_statement_test, TimeRangeFromExtremeDataIsRefused) {
     m.cstp = {"i"};
     m.csnind = {0};
     std::vector<int32_t> value{-2147483647};
-    program_hooks::vars().mgctp = [&value](int32_t, auto& cvrp, auto& cvdp, auto& cvip, auto& cscp,
-                                               std::string& e) {
-        mgbas1::mginitspv3(cvrp, e);
-        mgbas1::mginitdpv3(cvdp, e);
-        mgbas1::mginitipv3(cvip, e);
-        mgbas1::mginitcp(cscp, e);
-        cvip.slot(1) = {value.data(), 1, {1}};
-    };
+    integer_coefficient(value);
     set_statement::vars().runtsz = true;
     const auto o = run_set(1);
     EXPECT_EQ(o.status, 1) << o.out;
