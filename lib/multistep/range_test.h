@@ -1,6 +1,7 @@
 // The test of one coefficient's values against its declared range: failures are reported
-// (the first few of each kind), counted as warnings, and decide rtsiok and contsi. The
-// Runge-Kutta integrator's early abort is not raised: that integrator is not built yet.
+// (the first few of each kind), counted as warnings, and decide rtsiok and contsi. Under
+// the Runge-Kutta integrator a failure raises its early abort, so that the step is retried
+// shorter.
 #pragma once
 
 #include <array>

@@ -1,10 +1,10 @@
 // The run's own new files and the settings read with them, once before the first pass
 // (mgondf). Built: the part a run without simulation takes (units, range test of initial
 // values, model identity, CVL file, Display file, RDT file, Assert Fail file, step dump) and, for a
-// simulation, the method, step, subinterval, accuracy, range-test and Newton statements
-// (simulation_settings). The Runge-Kutta statements wait for the integrator, and the files
-// of a simulation (Solution, Equations, coefficient-value, work files) are not built:
-// either stops the run with a clear error.
+// simulation, the method, step, subinterval, accuracy, range-test, Newton and Runge-Kutta
+// statements (simulation_settings, rk_settings). The files of a simulation (Solution,
+// Equations, coefficient-value and work files) are opened by their own routines
+// (solution_file, work_files, coefficient_files).
 #pragma once
 
 #include <cstdint>

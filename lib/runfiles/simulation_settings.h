@@ -12,9 +12,8 @@
 namespace simulation_settings {
 
 // The simulation's part of mgondf, before the range test of initial values. Newton's
-// method is recorded in newtl, newtc and newti (multistep/newton_settings.h). The
-// Runge-Kutta method stops the run once its step counts are checked: the integrator is
-// not built.
+// method is recorded in newtl, newtc and newti (multistep/newton_settings.h), the
+// Runge-Kutta method's settings by rk_settings.
 void read_method_and_steps(run_new_files::settings& s, std::string& errmes);
 
 }  // namespace simulation_settings

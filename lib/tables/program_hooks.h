@@ -83,7 +83,7 @@ struct service_slots {
     std::function<void(int32_t vcno, std::span<const float> values, int32_t startpos, std::string& errmes)>
         mg1datcv;
     // The scratch copy of one coefficient of the multi-step control: "w" writes it, "r"
-    // reads it back. Not built yet: empty until that control fills it.
+    // reads it back (the driver registers the multi-step control's copy).
     std::function<void(std::string_view action, int32_t thiscsno, std::string& errmes)> mgrwcsscr;
     void reset();  // back to the library's own services
 };
