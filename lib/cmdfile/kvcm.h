@@ -38,6 +38,7 @@ struct module {
     bool lines_allocated = false;
     statement_store store;
     bool store_allocated = false;
+    bool statements_read = false;  // every statement of the Command file is in the store
     void reset() { *this = module(); }
 };
 

@@ -177,6 +177,7 @@ void mgrcmf(bool prelim, std::string& errmes) {
     bool doneok = false;
     cmrdf(statement_table::prototypes(), prelim, doneok, errmes);
     if (prelim) return;
+    kvcm::vars().statements_read = true;
     if (!doneok) {
         kv_output::kv_to_out_1('t', 0, "\\\\n There is at least one error in your Command file.");
         char logch = 'n';

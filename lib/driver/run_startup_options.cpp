@@ -23,6 +23,7 @@
 #include "multistep/mslave.h"
 #include "runfiles/auxiliary_files.h"
 #include "runfiles/run_files.h"
+#include "startup/command_line_log.h"
 #include "tables/formula_seed.h"
 #include "tables/run_options.h"
 
@@ -119,6 +120,7 @@ void read_options(const identity& id, const command_line_settings& words, model_
     if (o.usenwt) o.nwtask = true;
     kvrpt(m.isrpt, m.rptun, errmes);
     store_command_file(o.iscmdf, errmes);
+    command_line_log::take_name(errmes);
     if (mgdebg::is_on(95)) {
         float rmbyte = 0.0f;
         kvhmem("at the start", rmbyte, errmes);

@@ -17,6 +17,7 @@
 #include "files/open_file.h"
 #include "files/sequential_files.h"
 #include "startup/basic_options_help.h"
+#include "startup/command_line_log.h"
 #include "terminal/prompted_file_names.h"
 #include "terminal/prompted_input.h"
 #include "terminal/temporary_log.h"
@@ -176,7 +177,9 @@ void select_log(option_state& s, std::string& mes, std::string_view prognv, std:
     if (v.logcml || v.loncml) {
         say("\\\\n (Opening log file '" + std::string(fixed::trim(v.logfil)) + "')");
         file_conflicts::refuse_if_read(v.logfil, "log file");
-        opflpn(unit, v.logfil, "nwk", "formatted", openok, errmes);
+        // Staged: the data files it must not be are known only once the Command file is read.
+        opflpn(unit, v.logfil, "new", "formatted", openok, errmes);
+        if (openok) command_line_log::wait_for_check(v.logfil);
     } else {
         say("\\\\n FILE TO WRITE OUTPUT TO");
         opfile(unit, "nwk", "formatted", v.logfil, openok, errmes);

@@ -21,6 +21,7 @@
 #include "multistep/mslave.h"
 #include "runfiles/data_files.h"
 #include "rungekutta/rk_output.h"
+#include "startup/command_line_log.h"
 #include "statements/arithmetic_checks.h"
 #include "terminal/temporary_log.h"
 
@@ -224,6 +225,7 @@ void finish(std::string& errmes) {
     kvlog(logch, logun, errmes);
     kvsil(silent, errmes);
     if (!silent && logch == 'l') kvslog(true, logun, "b", errmes);
+    command_line_log::settle_at_end(errmes);
 
     say(" ");
     say(error_text::is_error(errmes) ? " (The program terminated with an error.)" : " (The program has completed without error.)");

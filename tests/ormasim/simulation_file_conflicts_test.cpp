@@ -46,6 +46,7 @@ TEST(simulation_file_conflicts, refuses_outputs_and_logs_named_like_inputs) {
          [](const fs::path& d) { fs::create_hard_link(d / "par.har", d / "hard.har"); }},
         {"log = sets file", cmf("", "") + "log file = sets.har ;\n", "sets.har"},
         {"log = Command file", cmf("", "") + "log file = run.cmf ;\n", "run.cmf"},
+        {"log of the command line = parameter file", cmf("", ""), "par.har", {}, {"-log", "par.har"}},
     };
     for (const auto& c : cases) test_support::expect_conflict_refused(ORMASIM_PROGRAM, inputs(), c);
 }

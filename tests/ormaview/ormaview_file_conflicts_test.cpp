@@ -39,6 +39,10 @@ TEST(ormaview_file_conflicts, refuses_outputs_and_logs_named_like_inputs) {
          "again.cmf", [](const fs::path& d) { fs::create_hard_link(d / "run.cmf", d / "again.cmf"); }},
         {"log of the command line = Command file", sets + data + "file VIEWOUT = view.har ;\n", "run.cmf", {},
          {"-log", "run.cmf"}},
+        {"log of the command line = data file", sets + data + "file VIEWOUT = view.har ;\n", "data.har", {},
+         {"-log", "data.har"}},
+        {"log only, of the command line, through a link to the sets file", sets + data + "file VIEWOUT = view.har ;\n",
+         "link.har", [](const fs::path& d) { fs::create_symlink("sets.har", d / "link.har"); }, {"-lon", "link.har"}},
     };
     for (const auto& c : cases) test_support::expect_conflict_refused(ORMAVIEW_PROGRAM, inputs(), c);
 }
@@ -60,6 +64,50 @@ TEST(ormaview_file_conflicts, command_file_error_points_to_a_log_that_remains) {
     EXPECT_NE(text.find("frobnicate"), std::string::npos) << text;
     EXPECT_NE(text.find("E-Error in command file input"), std::string::npos) << text;
     EXPECT_FALSE(fs::exists(dir.file("view.har")));
+}
+
+// A log named on the command line is written under a temporary name until the run knows its
+// data files: a run that fails keeps it under its name when it is none of them, and never
+// replaces a file with it that the run could not check.
+TEST(ormaview_file_conflicts, command_line_log_of_a_failed_run) {
+    struct failed_run {
+        const char* what;
+        std::string cmf;  // run.cmf; none when empty
+        std::string log;
+        bool earlier;              // a file of the log's name is there before the run
+        bool kept;                 // the log is there, with the run's messages, after it
+        std::string message;       // on the terminal
+    };
+    const std::vector<failed_run> runs = {
+        {"Command-file error, new log", sets + data + "file VIEWOUT = view.har ;\nfrobnicate ;\n", "run.log", false,
+         true, "E-Error in command file input"},
+        {"Command-file error, earlier log replaced", sets + data + "file VIEWOUT = view.har ;\nfrobnicate ;\n",
+         "run.log", true, true, "E-Error in command file input"},
+        {"no Command file, new log", "", "run.log", false, true, "run.cmf"},
+        {"no Command file, earlier file kept", "", "old.txt", true, false,
+         "(The log file 'old.txt' is not kept: the run ended before its data files were known.)"},
+    };
+    for (const failed_run& f : runs) {
+        SCOPED_TRACE(f.what);
+        test_support::scratch_dir dir;
+        for (const std::string& i : inputs()) fs::copy_file(i, dir.path() / fs::path(i).filename());
+        if (!f.cmf.empty()) std::ofstream(dir.file("run.cmf")) << f.cmf;
+        if (f.earlier) std::ofstream(dir.file(f.log)) << "earlier\n";
+        auto before = test_support::listing(dir.path());
+        const auto r = test_support::run_child(ORMAVIEW_PROGRAM, {"-cmf", "run.cmf", "-log", f.log}, dir.str());
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        EXPECT_NE(r.out.find(f.message), std::string::npos) << r.out;
+        const std::string text = test_support::read_file(dir.file(f.log));
+        if (f.kept) {
+            EXPECT_NE(text.find(f.message), std::string::npos) << text;
+            before.erase(f.log);
+            auto after = test_support::listing(dir.path());
+            after.erase(f.log);
+            EXPECT_EQ(after, before);
+        } else {
+            EXPECT_EQ(test_support::listing(dir.path()), before);
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+// The log named on the command line ("-log", "-lon") is opened before the Command file is
+// read, so before the run knows its data files. It is written under a temporary name and
+// takes its own name only once it is known to be none of the files the run reads, so that a
+// log named like a data file never replaces that file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace command_line_log {
+
+// The log file `name`, just opened as a staged file, waits for its check.
+void wait_for_check(std::string_view name);
+
+// Once the Command file's statements are stored: a log that is one of the files the run
+// reads (the Command file's data files included) ends the run with "E-File name conflict";
+// otherwise it takes its name now.
+void take_name(std::string& errmes);
+
+// At the end of a run that stopped before take_name: the log takes its name when it is none
+// of the files the run reads, and either the Command file's statements were stored or no
+// file has that name yet; otherwise it is not kept, and the terminal says so.
+void settle_at_end(std::string& errmes);
+
+}  // namespace command_line_log
