@@ -8,6 +8,7 @@
 #include "base/kv_output.h"
 #include "base/run_state.h"
 #include "base/termination.h"
+#include "base/units.h"
 
 namespace file_conflicts {
 
@@ -62,6 +63,16 @@ void refuse_if_read(std::string_view name, std::string_view what, const std::vec
                          "' and the ", read->what, R"(\\n  ')", read->name, "'.");
     kv_output::kv_to_out_1('t', 0, R"( You must change one of these since one is for\\n  an existing file and the other for a new file.)");
     termination::error_stop("FILE_CONFLICTS", "E-File name conflict", termination::ordinary_error);
+}
+
+void read_unless_written(std::string_view name, std::string_view what) {
+    const std::string read(fixed::trim(name));
+    if (units::is_staged(read)) {
+        kv_output::kv_to_out('t', 0, R"(\\n %% The same file has been given for the )", what, R"(\\n  ')", read,
+                             "' and for a new file this run writes.");
+        termination::error_stop("FILE_CONFLICTS", "E-File name conflict", termination::ordinary_error);
+    }
+    reads(read, what);
 }
 
 }  // namespace file_conflicts

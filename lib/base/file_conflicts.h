@@ -33,4 +33,9 @@ const use* same_as(std::string_view name, const std::vector<use>& among);
 // the run reads: one noted, or one of `also`.
 void refuse_if_read(std::string_view name, std::string_view what, const std::vector<use>& also = {});
 
+// A file to be read as `what` that the run has already opened as one of its results (which
+// would read the unfinished result): ends the run with "E-File name conflict". Otherwise the
+// file is noted as read, so that no result opened later takes its name.
+void read_unless_written(std::string_view name, std::string_view what);
+
 }  // namespace file_conflicts

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace units::detail {
 
@@ -44,6 +45,7 @@ struct state {
     int32_t write_failure = 0;  // status of the last failure when it was a write, else 0
     std::array<int32_t, 4> faults{};
     bool staging = false;  // results are staged (a program's run), see stage_results
+    std::vector<std::string> files_read;  // every old file the run opened, which no result may replace
     void reset();  // closes every unit (keeping files; scratch files are removed)
 };
 
@@ -79,6 +81,8 @@ int32_t flush_connection(connection& c);
 // result's temporary beside its final name (replacing an earlier temporary of the run).
 std::string staging_key(std::string_view name);
 int create_staged(const std::string& name, int flags, std::string& path);
+// An old file the run opened: no staged result may take its name.
+void note_read(const std::string& name);
 
 inline std::string_view as_text(std::span<const std::byte> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};

@@ -413,6 +413,7 @@ int32_t open(int32_t unit, std::string_view name, const open_options& options) {
     c.device = info.st_dev;
     c.inode = info.st_ino;
     if (options.status == file_status::append) c.pos = info.st_size;
+    if (options.status == file_status::old_file && !is_staged(c.name)) note_read(c.name);
     st().units.emplace(unit, std::move(c));
     return ok();
 }

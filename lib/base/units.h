@@ -31,6 +31,7 @@ constexpr int32_t iostat_bad_unit = 6006;          // unit number below 0
 constexpr int32_t iostat_bad_record = 6007;        // a length word or record that does not fit the file
 constexpr int32_t iostat_record_too_long = 6008;   // record longer than the layer can frame
 constexpr int32_t iostat_not_regular = 6009;       // an old file that is a pipe, device or directory
+constexpr int32_t iostat_name_conflict = 6010;     // a result would replace a file the run reads
 constexpr int32_t iostat_injected = 6099;          // a failure injected by a test
 
 // The status word of an opening.
@@ -175,7 +176,9 @@ bool is_staged(std::string_view name);
 int32_t remove_file(std::string_view name);
 // Renames the staged result of this name (or every staged result) to its name now, after
 // writing out pending output; units connected to it stay connected. 0, or the failure with
-// message() naming the file and the system's reason.
+// message() naming the file and the system's reason. A result that would replace a file the
+// run has read (a file named in a statement read after the result was opened, say) is not
+// renamed: iostat_name_conflict, and publish_all renames none.
 int32_t publish(std::string_view name);
 int32_t publish_all();
 // Results are staged during a program's run only: otherwise (a tool or test writing a file

@@ -6,11 +6,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <random>
 
+#include "base/file_conflicts.h"
 #include "base/run_cleanup.h"
 #include "base/unit_connection.h"
 
@@ -44,7 +46,25 @@ int32_t flush_path(const std::string& path) {
     return 0;
 }
 
+// The file the run has read that `key` is, if any.
+const std::string* read_file_at(const std::string& key) {
+    for (const std::string& read : st().files_read) {
+        if (file_conflicts::same_file(key, read)) return &read;
+    }
+    return nullptr;
+}
+
+int32_t refuse_to_replace(const std::string& key, const std::string& read) {
+    return fail(iostat_name_conflict, "The result file '" + key + "' would replace '" + read +
+                                          "', a file this run has read: the result is not kept.");
+}
+
 }  // namespace
+
+void note_read(const std::string& name) {
+    auto& read = st().files_read;
+    if (std::find(read.begin(), read.end(), name) == read.end()) read.push_back(name);
+}
 
 // Absolute and without "." or "..": one file, one key, however the run spells its name.
 std::string staging_key(std::string_view name) {
@@ -97,6 +117,7 @@ int32_t publish(std::string_view name) {
     const std::string key = staging_key(name);
     const auto temporary = run_cleanup::staged_name_of(key);
     if (!temporary) return ok();
+    if (const std::string* read = read_file_at(key)) return refuse_to_replace(key, *read);
     if (const int32_t e = flush_path(*temporary); e != 0) return e;
     if (::rename(temporary->c_str(), key.c_str()) != 0) {
         const int e = errno;
@@ -111,6 +132,9 @@ void stage_results(bool on) { st().staging = on; }
 
 int32_t publish_all() {
     if (const int32_t e = flush(); e != 0) return e;
+    for (const run_cleanup::staged_file& f : run_cleanup::staged_files()) {
+        if (const std::string* read = read_file_at(f.final_name)) return refuse_to_replace(f.final_name, *read);
+    }
     // Every staged file in the order staged; the first failure is the one reported.
     int32_t first = 0;
     std::string first_message;

@@ -9,7 +9,7 @@ namespace {
 void report(int32_t ios, std::string& errmes) {
     if (ios == 0) return;
     kv_output::kv_to_out('t', 0, "\\\\n %% ", units::message());
-    fixed::assign(errmes, "E-Unable to rename result file");
+    fixed::assign(errmes, ios == units::iostat_name_conflict ? "E-File name conflict" : "E-Unable to rename result file");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <array>
 #include <numeric>
 
+#include "base/file_conflicts.h"
 #include "base/fixed_text.h"
 #include "base/run_control.h"
 #include "base/termination.h"
@@ -83,6 +84,7 @@ std::string prepared_name(std::string name, std::string& errmes) {
 }
 
 void open_shock_file(value_context& c, const std::string& name, std::string_view type) {
+    file_conflicts::read_unless_written(name, "shock file");
     bool openok = false;
     opflpn(c.file.shkun, name, "old", type, openok, c.errmes);
     if (!openok) shock_stop("E-Shock file not opened", termination::ordinary_error, c.errmes);

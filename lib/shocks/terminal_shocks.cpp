@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/error_text.h"
+#include "base/file_conflicts.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
@@ -41,6 +42,7 @@ void read_from_file(std::span<float> shock, int32_t first, int32_t n, int32_t sh
     kvseci(false, errmes);
     bool openok = false;
     opfile(shkun, "old", "formatted", shfile, openok, errmes);
+    if (openok) file_conflicts::read_unless_written(shfile, "shock file");
     if (!openok) error_text::stop_with_errmes("NVSHK", "E-Shock file not opened", termination::ordinary_error, errmes);
     kvseci(echo, errmes);
 

@@ -164,4 +164,26 @@ TEST_F(StagedResults, AResultGetsTheUsualPermissionsAndAFailedRenameNamesTheFile
     EXPECT_TRUE(run_state::contains(o.out, "No such file or directory")) << o.out;
 }
 
+// A result never replaces a file the run has read (one named in a statement read after the
+// result was opened, say): no result is renamed, the earlier files stay, the run fails.
+TEST_F(StagedResults, NoResultTakesTheNameOfAFileTheRunHasRead) {
+    write_file("in.txt", "input\n");
+    const int32_t reader = take();
+    ASSERT_TRUE(open(reader, "./in.txt", "old"));
+    clseq(reader, "keep", errmes);
+    for (const char* name : {"other.txt", "in.txt"}) {
+        const int32_t unit = take();
+        ASSERT_TRUE(open(unit, name, "new"));
+        ASSERT_EQ(units::write_line(unit, "result"), 0);
+        clseq(unit, "keep", errmes);
+    }
+    publish_results(errmes);
+    EXPECT_EQ(fixed::trim(errmes), "E-File name conflict");
+    EXPECT_NE(units::message().find("in.txt"), std::string::npos) << units::message();
+    EXPECT_EQ(test_support::read_file("in.txt"), "input\n");
+    EXPECT_FALSE(fs::exists("other.txt")) << "no result is renamed";
+    run_cleanup::undo_run();
+    EXPECT_EQ(listing(), (std::set<std::string>{"in.txt"}));
+}
+
 }  // namespace
