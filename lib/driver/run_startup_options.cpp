@@ -23,6 +23,7 @@
 #include "multistep/mslave.h"
 #include "runfiles/auxiliary_files.h"
 #include "runfiles/run_files.h"
+#include "sets/set_statement_state.h"
 #include "startup/command_line_log.h"
 #include "tables/formula_seed.h"
 #include "tables/run_options.h"
@@ -128,6 +129,10 @@ void read_options(const identity& id, const command_line_settings& words, model_
     mgcexs(o.iscmdf, kvcm::vars().store, m.extra, debug_switches(), errmes);
     pvinc1::run().prelim = false;
     pvinc1::run().didpre = false;
+    // Known before the extra statements are parsed and the element store is loaded: both
+    // leave the blocks of run-time sets to the preliminary pass.
+    auto& st = set_statement::vars();
+    st.dopre = st.runtel = st.runtss = st.runtsz = true;
 
     auto& b = mgbas1::vars();
     mgoaxf("mg", b.axsfil, b.axtfil, o.iscmdf, errmes);
