@@ -123,11 +123,27 @@ std::string factors_text(const level_text& l, const char* rows_heading) {
            "  3.0000E+00  3.3333E-01  1.0000E+00  1.6667E+00\n";
 }
 
+level_text for_level(int32_t level) {
+    return level == 3 ? level_text{" Only first column of up to 10 blocks printed\n", "", "", ""}
+                      : level_text{"", " Column    2     2     1\n", " Column    2  2.0000E+00    2  1.0000E+00    1\n",
+                                   " Column    2 of U\n Column    2 of L\n"};
+}
+
+std::string lu48b_entry_head(int32_t job, const std::string& units_i8) {
+    return "\n Entering LU48B with\n"
+           " M =       3     N =       3     NE =       6     JOB = " + std::to_string(job) + "     LA =      30\n"
+           " CNTL (2:4) =  1.0000E-01  0.0000E+00  0.0000E+00\n"
+           " ICNTL(1:3) =" + units_i8 + "\n"
+           " ICNTL(5)   =     256\n"
+           " ICNTL(8)   =       0\n"
+           " A =\n"
+           "      1.0000E+00  2.0000E+00  1.0000E+00  3.0000E+00  4.0000E+00\n"
+           "      5.0000E+00\n"
+           " Indices for permuted matrix by blocks\n";
+}
+
 std::string expected(int32_t level) {
-    const level_text l = level == 3 ? level_text{" Only first column of up to 10 blocks printed\n", "", "", ""}
-                                    : level_text{"", " Column    2     2     1\n",
-                                                 " Column    2  2.0000E+00    2  1.0000E+00    1\n",
-                                                 " Column    2 of U\n Column    2 of L\n"};
+    const level_text l = for_level(level);
     const std::string lv = std::to_string(level);
     const std::string units_i8 = "      78      78       " + lv;
     std::string t;
@@ -144,17 +160,7 @@ std::string expected(int32_t level) {
          " RINFO =         5.0\n"
          " Permuted matrix by blocks (IRN)\n" +
          pattern_text(l) + keep_text(false);
-    t += "\n Entering LU48B with\n"
-         " M =       3     N =       3     NE =       6     JOB = 1     LA =      30\n"
-         " CNTL (2:4) =  1.0000E-01  0.0000E+00  0.0000E+00\n"
-         " ICNTL(1:3) =" + units_i8 + "\n"
-         " ICNTL(5)   =     256\n"
-         " ICNTL(8)   =       0\n"
-         " A =\n"
-         "      1.0000E+00  2.0000E+00  1.0000E+00  3.0000E+00  4.0000E+00\n"
-         "      5.0000E+00\n"
-         " Indices for permuted matrix by blocks\n" +
-         pattern_text(l) + keep_text(false);
+    t += lu48b_entry_head(1, units_i8) + pattern_text(l) + keep_text(false);
     t += "\n Leaving LU48B with\n"
          " INFO(1)   =     0\n"
          " INFO(4:6) =    16     3     0\n"
@@ -213,6 +219,43 @@ TEST_P(Lu48ListingLevels, AnalysisFactorisationAndSolveAsWorkedOutByHand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PrintLevels, Lu48ListingLevels, ::testing::Values(3, 4));
+
+// A second factorisation with the pivots of the first (JOB = 2) lists on entry the factor
+// pointers and block starts the first left, and on exit no KEEP (it is as on entry). The
+// LU50 factorisation then needs only the factors' own length: 2 header words and the 4 of
+// the full block.
+TEST_F(Lu48Listing, RepeatedFactorisationAtLevelFour) {
+    lu48::cntl_array cntl;
+    lu48::icntl_array icntl;
+    lu48i(cntl, icntl);
+    std::vector<float> a(la, 0.0f);
+    std::vector<int32_t> irn(la, 0), jcn(la, 0), keep(size_t{11 * n + 2}, 0), iw(size_t{9 * n}, 0);
+    std::copy(values.begin(), values.end(), a.begin());
+    std::copy(rows.begin(), rows.end(), irn.begin());
+    std::copy(columns.begin(), columns.end(), jcn.begin());
+    lu48::info_array info{};
+    float rinfo = 0.0f;
+    std::vector<float> w(size_t{4 * n}, 0.0f);
+    lu48a(n, n, ne, 1, la, a.data(), irn.data(), jcn.data(), keep.data(), cntl, icntl, iw.data(), info, rinfo);
+    std::copy(values.begin(), values.end(), a.begin());
+    lu48b(n, n, ne, 1, la, a.data(), irn.data(), jcn.data(), keep.data(), cntl, icntl, w.data(), iw.data(), info,
+          rinfo);
+    ASSERT_EQ(info[0], 0);
+    icntl[0] = icntl[1] = unit;
+    icntl[2] = 4;
+    std::copy(values.begin(), values.end(), a.begin());
+    lu48b(n, n, ne, 2, la, a.data(), irn.data(), jcn.data(), keep.data(), cntl, icntl, w.data(), iw.data(), info,
+          rinfo);
+    ASSERT_EQ(info[0], 0);
+    const level_text l = for_level(4);
+    EXPECT_EQ(written(), lu48b_entry_head(2, "      78      78       4") + pattern_text(l) + keep_text(true) +
+                             "\n Leaving LU48B with\n"
+                             " INFO(1)   =     0\n"
+                             " INFO(4:6) =    12     3     0\n"
+                             " RINFO     =         5.0\n"
+                             " Permuted matrix by blocks\n" +
+                             values_text(l) + factors_text(l, " Row indices of U"));
+}
 
 TEST_F(Lu48Listing, NothingBelowLevelThree) {
     lu48::cntl_array cntl;

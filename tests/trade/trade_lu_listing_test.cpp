@@ -42,6 +42,8 @@ TEST_F(trade_lu_listing, debug_49_and_50_write_the_listings_into_the_log) {
         for (const char* head : {"\n Entering LU48A with\n", "\n Leaving LU48A with\n", "\n Entering LU48B with\n",
                                  "\n Leaving LU48B with\n"})
             EXPECT_EQ(count_of(log, head), 1u) << head << log;
+        // The analysis on the nonzero store heads ICNTL(6:8) with its own label.
+        EXPECT_EQ(count_of(log, "\n ICNTL(6:8) =        1       1       0\n"), 1u) << log;
         const std::size_t solves = count_of(log, "\n Entering LU48C with\n");
         EXPECT_GE(solves, 1u) << log;
         EXPECT_EQ(count_of(log, "\n Leaving LU48C with INFO(1) =     0\n"), solves) << log;
