@@ -36,7 +36,8 @@ public:
            const int32_t* keep, const lu48::cntl_array& cntl, const lu48::icntl_array& icntl, float* rhs, float* x,
            lu48::error_array& error, float* w, int32_t* iw, lu48::info_array& info)
         : M(m), N(n), TRANS(trans), JOB(job), LA(la), A(a), IRN(irn), KEEP(keep), RHS(rhs), X(x), W(w), IW(iw),
-          ERROR(error), INFO(info.data()), info_(info), cntl_(cntl), icntl_(icntl), say(icntl), list(icntl), layout(m, n) {}
+          ERROR(error), INFO(info.data()), info_(info), cntl_(cntl), icntl_(icntl), say(icntl), list(icntl),
+          layout(m, n) {}
 
     void run();
 
@@ -131,9 +132,9 @@ void solver::run() {
 void solver::entry_listing() {
     if (!list.on()) return;
     list.write("(/A/3(A,I8),A,I2/A,L2,A,I7/A,1PE12.4/A,3I6,2(/A,I6))",
-               {" Entering LU48C with", " M =", M, "     N =", N, "     LA =", LA, "      JOB =", JOB, "   TRANS =", TRANS,
-                "      No. of blocks =", NB, "   CNTL(5)    =", cntl_[4], "   ICNTL(1:3) =", ICNTL(1), ICNTL(2), ICNTL(3),
-                "   ICNTL(5)   =", ICNTL(5), "   ICNTL(9)   =", ICNTL(9)});
+               {" Entering LU48C with", " M =", M, "     N =", N, "     LA =", LA, "      JOB =", JOB,
+                "   TRANS =", TRANS, "      No. of blocks =", NB, "   CNTL(5)    =", cntl_[4], "   ICNTL(1:3) =",
+                ICNTL(1), ICNTL(2), ICNTL(3), "   ICNTL(5)   =", ICNTL(5), "   ICNTL(9)   =", ICNTL(9)});
     list.write("(A)", {" Permuted matrix by blocks"});
     list.cut_blocks_note();
     const lu48::keep_view keep{KEEP.at(1), layout, NB};
