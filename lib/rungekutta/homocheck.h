@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "rungekutta/header_sets.h"
+
 namespace homocheck {
 
 inline constexpr float simshockpercent = 1.0f;
@@ -23,6 +25,7 @@ struct variable {
     int32_t vclev = 0;
     std::string vclevc;
     int32_t ncp = 0;
+    std::vector<header_sets::argument> args;  // the argument sets, the dimensions of its detail header
 };
 
 struct result {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "rungekutta/header_sets.h"
+
 namespace homogeneity_report {
 
 // One line on the terminal and log.
@@ -27,5 +29,12 @@ void put_table(int32_t unit, const std::string& header, const std::string& csnam
                const std::vector<float>& values, int64_t rows, const std::vector<std::string>& rownames,
                const std::string& rowset, const std::vector<std::string>& colnames, const std::string& colset,
                std::string& errmes);
+
+// A real table over the argument sets of a variable or an equation and one more dimension,
+// set `colset` of the names colnames (the columns of values, each the size of the
+// arguments' product), labelled as the arguments' sets with their element names.
+void put_detail(int32_t unit, const std::string& header, const std::string& csname, const std::string& lname,
+                const std::vector<float>& values, const std::vector<header_sets::argument>& args,
+                const std::vector<std::string>& colnames, const std::string& colset, std::string& errmes);
 
 }  // namespace homogeneity_report

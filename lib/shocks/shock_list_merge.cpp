@@ -99,7 +99,7 @@ void settle_earlier_columns(shock_run& r, statement_in_hand& h) {
                     "for variable '" + h.vname + "'.");
                 stop("E-Invalid ashock statement", termination::ordinary_error, r.errmes);
             }
-            shocked_components::refuse_levels_to_zero("CMCHSH", type, h.vname, component, in_list, r.errmes);
+            shocked_components::refuse_levels_below_zero("CMCHSH", type, h.vname, component, in_list, r.errmes);
         } else {
             in_list = v;
         }

@@ -73,7 +73,8 @@ TEST_F(Homocheck, ExpectedResultsFollowTheLevelsLayout) {
 }
 
 TEST_F(Homocheck, ReportAndFile) {
-    const std::vector<variable> vars = {var("pa", 'p', 'p', 2), var("qa", 'q', 'p', 1)};
+    std::vector<variable> vars = {var("pa", 'p', 'p', 2), var("qa", 'q', 'p', 1)};
+    vars[0].args = {{"SIDE", 2, {"e1", "e2"}}};
     std::string errmes(80, ' ');
     const auto good = run_state::run([&] {
         homocheck::mgthsim('n', vars, std::vector<float>{1.0f, 1.0f, 0.0f}, {}, nullptr, "good-nhomo-sim.har", errmes);
@@ -92,6 +93,14 @@ TEST_F(Homocheck, ReportAndFile) {
     EXPECT_EQ(h.at("0000").reals(), (std::vector<float>{0.5f, 0.0f, 1.5f, 0.0f, 1.0f, 0.0f}));
     ASSERT_TRUE(h.contains("0001"));
     EXPECT_EQ(h.at("0001").reals(), (std::vector<float>{0.0f, 0.5f, 1.0f, 1.5f, 1.0f, 1.0f}));
+    // The detail headers are over the variable's argument sets, then the three details.
+    EXPECT_TRUE(contains(h.at("0001").head, "dims=2,3")) << h.at("0001").head;
+    EXPECT_TRUE(h.at("0001").has("set SIDE k e1,e2")) << har_test::oracle_dump(".", "bad-nhomo-sim.har");
+    EXPECT_TRUE(h.at("0001").has("set Details k Metric,SimResult,ExpectedRes"))
+        << har_test::oracle_dump(".", "bad-nhomo-sim.har");
+    // A variable without arguments has the details alone.
+    ASSERT_TRUE(h.contains("0002"));
+    EXPECT_TRUE(contains(h.at("0002").head, "dims=3")) << h.at("0002").head;
     const auto none = run_state::must_stop([&] {
         homocheck::mgthsim('n', {var("uu", 'u', 'p', 1)}, std::vector<float>{0.0f}, {}, nullptr, "none.har", errmes);
     });
