@@ -14,7 +14,10 @@
 namespace homocheck {
 
 inline constexpr float simshockpercent = 1.0f;
-inline constexpr float homotol = 0.0f;
+// A component is bad when its metric exceeds this. Not 0: single-precision rounding alone
+// leaves metrics of a few units in the last place (up to 6.0E-07 measured on the homogeneous
+// models here, nominal and real), and with 0 no homogeneous model could succeed.
+inline constexpr float homotol = 1.0e-5f;
 
 // One variable of the model in variable order.
 struct variable {

@@ -1,5 +1,5 @@
-// The check of a homogeneity simulation in a run with a post-simulation job: it runs once, in
-// the job's third pass right after the Solution file's sets, before the job ends. The power
+// The check of a homogeneity simulation in a run with a post-simulation job: it runs once, at
+// the top of the job's third pass right after the Solution file's sets, before the job ends. The power
 // program runs beside description files written from models/power's description with each
 // variable's class added (the model is not homogeneous: only where the check runs matters).
 #include <gtest/gtest.h>
@@ -54,13 +54,16 @@ TEST_F(power_homogeneity_pass, the_check_runs_in_the_third_pass_of_the_job) {
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     const std::string banner = " checking NOMINAL homogeneity sim ";
     EXPECT_EQ(count_of(r.out, banner), 1u) << r.out;
-    const std::size_t pass3 = r.out.find(
-        "[On this pass, carry out all actions (reads, formulas, writes etc) in the PostSim part of the MIR file.]");
+    // At the top of pass 3: after pass 2's line, before pass 3's banner and the job's end.
+    const std::size_t pass2 = r.out.find("[On this pass, do all sets, subsets and mappings defined in the PostSim part");
     const std::size_t check = r.out.find(banner);
+    const std::size_t pass3 = r.out.find("Beginning pass number 3 of 3-pass calculation.");
     const std::size_t job_end = r.out.find("[Finished the Post-sim Job.]");
+    ASSERT_NE(pass2, std::string::npos) << r.out;
     ASSERT_NE(pass3, std::string::npos) << r.out;
     ASSERT_NE(job_end, std::string::npos) << r.out;
-    EXPECT_LT(pass3, check) << r.out;
+    EXPECT_LT(pass2, check) << r.out;
+    EXPECT_LT(check, pass3) << r.out;
     EXPECT_LT(check, job_end) << r.out;
     // p_y moves by three times p_x: reported; c_v stays.
     EXPECT_TRUE(contains(r.out, "    p_y             | ")) << r.out;

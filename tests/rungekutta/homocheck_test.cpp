@@ -101,6 +101,20 @@ TEST_F(Homocheck, ReportAndFile) {
     // A variable without arguments has the details alone.
     ASSERT_TRUE(h.contains("0002"));
     EXPECT_TRUE(contains(h.at("0002").head, "dims=3")) << h.at("0002").head;
+    // Rounding is not a failure: a result one unit in the last place off its expected value
+    // passes, one 2.0E-05 off does not.
+    const auto rounding = run_state::run([&] {
+        homocheck::mgthsim('n', vars, std::vector<float>{1.0000001f, 0.99999994f, 1.0e-7f}, {}, nullptr,
+                           "rounding-nhomo-sim.har", errmes);
+    });
+    ASSERT_EQ(rounding.status, -1) << rounding.out;
+    EXPECT_TRUE(contains(rounding.out, " SUCCESS: all tested variables are homogenous")) << rounding.out;
+    const auto off = run_state::run([&] {
+        homocheck::mgthsim('n', vars, std::vector<float>{1.00002f, 1.0f, 0.0f}, {}, nullptr, "off-nhomo-sim.har", errmes);
+    });
+    ASSERT_EQ(off.status, -1) << off.out;
+    EXPECT_FALSE(contains(off.out, " SUCCESS")) << off.out;
+    EXPECT_TRUE(contains(off.out, "|         1/2         |")) << off.out;
     const auto none = run_state::must_stop([&] {
         homocheck::mgthsim('n', {var("uu", 'u', 'p', 1)}, std::vector<float>{0.0f}, {}, nullptr, "none.har", errmes);
     });
