@@ -102,6 +102,13 @@ TEST_F(trade_run, a_numeraire_fall_of_100_percent_runs_with_euler) {
         ASSERT_EQ(a.size(), b.size());
         for (std::size_t k = 0; k < a.size(); ++k) EXPECT_NEAR(a[k], 0.0, 2e-6 * std::fabs(b[k])) << k;
     }
+    // Gragg's extra pass would start from the level 0: the shares' own check stops the run
+    // on its first pass and suggests the midpoint method.
+    const auto gragg = run("fallgragg", command_file("fallgragg", "gragg", "2", "shock pnum = -100 ;\n"));
+    EXPECT_NE(gragg.exit_status, 0) << gragg.out;
+    EXPECT_TRUE(contains(gragg.out, "after 2 passes of the 3-pass simulation.")) << gragg.out;
+    EXPECT_TRUE(contains(gragg.out, "midpoint method rather than Gragg's method")) << gragg.out;
+    EXPECT_TRUE(contains(gragg.out, "E-Will not be able to partition shock")) << gragg.out;
 }
 
 // Each of two shocks its own subtotal: together they make the cumulative result, component
