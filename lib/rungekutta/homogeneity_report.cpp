@@ -59,7 +59,7 @@ void put_table(int32_t unit, const std::string& header, const std::string& csnam
     const std::vector<std::string> sets{rowset, colset};
     const std::vector<int32_t> elno{0, 0};
     const std::vector<int32_t> elad{1, static_cast<int32_t>(rownames.size()) + 1};
-    const std::string stelst = rownames.empty() ? "uk" : "kk";
+    const std::string stelst = "kk";
     putheaders::put7re_args a;
     a.unitnr = unit;
     a.header = header;

@@ -23,8 +23,8 @@ void table_rule();
 // Opens the new report file on a unit of its own (desc is the unit's description, for its
 // release); a file that cannot be opened ends the run as an error of `routine`.
 int32_t open_report(const std::string& report_file, std::string_view routine, std::string& desc, std::string& errmes);
-// A real table of `rows` by colnames.size() on the report file: the rows named by rownames
-// (blank: the rows of rowset are not listed), the columns by colnames.
+// A real table of `rows` by colnames.size() on the report file: the rows named by rownames,
+// the columns by colnames.
 void put_table(int32_t unit, const std::string& header, const std::string& csname, const std::string& lname,
                const std::vector<float>& values, int64_t rows, const std::vector<std::string>& rownames,
                const std::string& rowset, const std::vector<std::string>& colnames, const std::string& colset,
