@@ -40,6 +40,7 @@ bool only_coefficient_values() {
 void attempt_top() {
     state& v = vars();
     v.rtsiok = true;
+    v.cpsiok = true;
     v.contsi = true;
     v.subinterval.start();
 }
@@ -59,10 +60,15 @@ void install(const generated_program::description& d, run_startup::program_run& 
             data_only_storage(s);
             // A run without simulation writes its CVL file after the reads and formulas.
             if (!prelim && run_setup::vars().files.wrcvl) coefficient_files(r, ps);
+            data_phase_dump(s);
             return;
         }
-        if (pvinc1::run().prelim) return storage_setup(d, r, s);
+        if (pvinc1::run().prelim) {
+            data_phase_dump(s);
+            return storage_setup(d, r, s);
+        }
         coefficient_files(r, ps);
+        data_phase_dump(s);
         if (mgpf1::vars().abtsim) {
             s.leave_to_end = true;
             return;

@@ -291,15 +291,23 @@ TEST_F(power_accuracy, newton_corrections_bring_the_levels_back_to_the_model) {
                               "report newton errors = all ;\n");
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     // One correction after each of the 4 Euler steps and one more after the last: the pass
-    // count grows with each, the step count does not.
+    // count grows with each, the step count does not. The corrections are numbered from 1
+    // after each Euler step, as the solve counts them.
     for (int k = 1; k <= 4; ++k) {
-        EXPECT_TRUE(contains(r.out, " --->  Beginning Newton correction step number " + std::to_string(k) + " after " +
-                                        std::to_string(k) + " Euler steps."))
-            << r.out;
+        const std::string after = " after " + std::to_string(k) + " Euler steps.";
+        EXPECT_EQ(count_of(r.out, " --->  Beginning Newton correction step number 1" + after), 1u) << r.out;
+        EXPECT_EQ(count_of(r.out, " [After Newton correction number 1" + after + "]"), 1u) << r.out;
         EXPECT_TRUE(contains(r.out, " [This is actual Euler step number " + std::to_string(k) + ".]"));
     }
-    EXPECT_TRUE(contains(r.out, " --->  Beginning Newton correction step number 5 after 4 Euler steps."));
-    EXPECT_FALSE(contains(r.out, "Newton correction step number 6"));
+    EXPECT_EQ(count_of(r.out, " --->  Beginning Newton correction step number 2 after 4 Euler steps."), 1u);
+    EXPECT_EQ(count_of(r.out, " [After Newton correction number 2 after 4 Euler steps.]"), 1u);
+    EXPECT_EQ(count_of(r.out, " --->  Beginning Newton correction step number 2"), 1u);
+    EXPECT_FALSE(contains(r.out, "Newton correction step number 3"));
+    // The lines of each correction follow one another: its banner, then its solve's line.
+    const std::size_t banner = r.out.find(" --->  Beginning Newton correction step number 1 after 3 Euler steps.");
+    ASSERT_NE(banner, std::string::npos);
+    EXPECT_EQ(r.out.find(" [After Newton correction number ", banner),
+              r.out.find(" [After Newton correction number 1 after 3 Euler steps.]"));
     // The last Euler step is pass 7 (three corrections before it); its two corrections make 9.
     EXPECT_TRUE(contains(r.out, "Beginning pass number 7 of 7-pass calculation"));
     EXPECT_TRUE(contains(r.out, "(Beginning the update after pass 9 of this 9-pass calculation.)"));
@@ -330,6 +338,36 @@ TEST_F(power_accuracy, newton_corrections_bring_the_levels_back_to_the_model) {
     EXPECT_EQ(subtotals.exit_status, 4) << subtotals.out;
     EXPECT_TRUE(contains(subtotals.out, "E-Subtotals and Newton's method not compatible")) << subtotals.out;
     EXPECT_FALSE(fs::exists(dir.file("nosub.sl4")));
+}
+
+// The NWT option: with Euler's method the user is asked at each Euler step for its shocks and
+// for the corrections that follow it; with "method = newton ;", which needs no option, the
+// run is refused before any step.
+TEST_F(power_accuracy, newton_option_asks_at_each_step_and_is_refused_with_the_newton_method) {
+    const std::string program = test_support::test_program("newton_test_model");
+    const auto refused = run("nwtmeth", newton_command_file("nwtmeth", "newton", "NWT = yes ;\n"), {}, program);
+    EXPECT_EQ(refused.exit_status, 1) << refused.out;
+    EXPECT_TRUE(contains(refused.out, "NWT = yes ; or NWT option can not be used with \"method = newton\" statement."))
+        << refused.out;
+    EXPECT_TRUE(contains(refused.out, "E-NWT not needed with method=newton")) << refused.out;
+    EXPECT_FALSE(contains(refused.out, "Beginning pass number"));
+    EXPECT_FALSE(fs::exists(dir.file("nwtmeth.sl4")));
+
+    // Euler step k: the usual shocks and k - 1 corrections (none after the first step).
+    std::string answers;
+    for (int k = 1; k <= 4; ++k) answers += "u\n" + std::to_string(k - 1) + "\n";
+    const auto asked = run("nwtask", newton_command_file("nwtask", "euler", "NWT = yes ;\n"), {}, program, answers);
+    ASSERT_EQ(asked.exit_status, 0) << asked.out << asked.err;
+    EXPECT_TRUE(contains(asked.out, "(Using Newtons method.)")) << asked.out;
+    EXPECT_EQ(count_of(asked.out, " How many (if any) subsequent Newton corrections do you want?"), 4u) << asked.out;
+    EXPECT_EQ(count_of(asked.out, "    add a Newton correction to the usual shocks  [c], or"), 4u);
+    EXPECT_EQ(count_of(asked.out, " --->  Beginning Newton correction step number "), 6u) << asked.out;
+    EXPECT_TRUE(contains(asked.out, " --->  Beginning Newton correction step number 1 after 2 Euler steps."));
+    EXPECT_TRUE(contains(asked.out, " --->  Beginning Newton correction step number 3 after 4 Euler steps."));
+    EXPECT_FALSE(contains(asked.out, "Newton correction step number 1 after 1 Euler steps"));
+    EXPECT_FALSE(contains(asked.out, "Newton correction step number 4"));
+    // The pass count grows by each step's corrections: 4 Euler steps and 6 corrections.
+    EXPECT_TRUE(contains(asked.out, "(Beginning the update after pass 10 of this 10-pass calculation.)")) << asked.out;
 }
 
 // At the minimum length a failing subinterval is accepted when the Command file says so, and
