@@ -231,6 +231,66 @@ TEST_F(power_accuracy, a_repeated_first_subinterval_gives_what_its_length_gives_
     }
 }
 
+// The part of the output from the redo of a subinterval to the second pass of its first
+// calculation: the redo's first step.
+std::string first_step_of_redo(const std::string& out, int subinterval) {
+    const std::size_t redo = out.find(" +++>  Redoing subinterval number " + std::to_string(subinterval) + ".");
+    if (redo == std::string::npos) return "";
+    const std::size_t second = out.find(" --->  Beginning pass number 2 of ", redo);
+    return out.substr(redo, second == std::string::npos ? std::string::npos : second - redo);
+}
+
+// A redo starts from the first step of its first attempt: the factors of its matrix come from
+// the pivot work file, its right-hand sides from the shocked columns kept on the Equations work
+// file, and its reads and formulas are not done again. Its results are those of a redo that
+// computes everything again (debug switch 74), bit for bit, in the first subinterval and in a
+// later one.
+TEST_F(power_accuracy, a_redo_reuses_the_first_step_of_its_subinterval) {
+    const std::string settings = "automatic accuracy = yes ;\n";
+    const std::string pwk = " (Read LU decomposition from PWK file.)";
+    const std::string reads = "[CPU for reads, formulas etc is ";
+    struct reuse_case {
+        std::string name, extra;
+        std::vector<std::string> words;
+        int subinterval;
+    };
+    const std::vector<reuse_case> cases{
+        {"first", "accuracy percent = 100 ;\nsubintervals = 2 ;\n", {}, 1},
+        {"later", "accuracy percent = 50 ;\nsubintervals = 4 ;\n", {"-aaflsi=3"}, 3},
+    };
+    for (const reuse_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto reused = run(c.name, command_file(c.name, "gragg", "2 4 6", settings + c.extra), c.words);
+        ASSERT_EQ(reused.exit_status, 0) << reused.out << reused.err;
+        const std::string redo = first_step_of_redo(reused.out, c.subinterval);
+        ASSERT_FALSE(redo.empty()) << reused.out;
+        EXPECT_EQ(count_of(reused.out, pwk), 1u) << reused.out;
+        EXPECT_TRUE(contains(redo, pwk)) << redo;
+        EXPECT_FALSE(contains(redo, reads)) << redo;
+        EXPECT_FALSE(contains(redo, "(Calculating the LU decomposition.)")) << redo;
+
+        const std::string again = c.name + "74";
+        const auto computed = run(again, command_file(again, "gragg", "2 4 6", settings + c.extra + "debug options = 74 ;\n"),
+                                  c.words);
+        ASSERT_EQ(computed.exit_status, 0) << computed.out << computed.err;
+        const std::string redo74 = first_step_of_redo(computed.out, c.subinterval);
+        ASSERT_FALSE(redo74.empty()) << computed.out;
+        EXPECT_FALSE(contains(computed.out, pwk));
+        EXPECT_TRUE(contains(redo74, reads)) << redo74;
+        EXPECT_TRUE(contains(redo74, "(Calculating the LU decomposition.)")) << redo74;
+        // The Command files differ by their last line.
+        const auto results_of = [this](const std::string& file, const std::string& name) {
+            std::vector<std::string> lines = comparable_dump(file, name);
+            std::erase_if(lines, [](const std::string& line) { return line.starts_with("header CMDF "); });
+            return lines;
+        };
+        for (const char* suffix : {".sl4", "-upd.har"}) {
+            SCOPED_TRACE(suffix);
+            EXPECT_EQ(results_of(c.name + suffix, c.name), results_of(again + suffix, again));
+        }
+    }
+}
+
 // A later subinterval deemed inaccurate from the command line, with half again the figures
 // required, is repeated at the same length: the repeat must change nothing at all, the
 // coefficients, extrapolated data and accuracy records it starts from included.
