@@ -296,7 +296,7 @@ TEST_F(ormaview_run, runs_on_a_database_with_other_sets) {
 }
 
 // Debug option 248: after the reads and formulas of each pass the values of every coefficient
-// held then go to run-DumpCUV.har (named after the Command file); after the main pass they are
+// allocated then go to run-DumpCUV.har (named after the Command file); after the main pass they are
 // the values the CVL file has.
 TEST_F(ormaview_run, dumps_every_coefficient_after_each_pass) {
     const view_test::database d = view_test::small_database();
@@ -305,8 +305,9 @@ TEST_F(ormaview_run, dumps_every_coefficient_after_each_pass) {
     ASSERT_TRUE(fs::exists(dir.file("run-DumpCUV.har")));
     auto dump = har_test::headers_of(dir.str(), "run-DumpCUV.har");
     auto cvl = har_test::headers_of(dir.str(), "run.cvl");
-    // The preliminary pass (step 0) and the main pass (step 1), every coefficient in each.
-    EXPECT_EQ(dump.size(), 2u * 91u);
+    // The main pass (step 1), every coefficient; the preliminary pass (step 0) ends before its
+    // coefficients are allocated, so it adds none.
+    EXPECT_EQ(dump.size(), 91u);
     for (int32_t csno = 1; csno <= 91; ++csno) {
         char header[5];
         std::snprintf(header, sizeof header, "%04d", csno);
@@ -314,7 +315,7 @@ TEST_F(ormaview_run, dumps_every_coefficient_after_each_pass) {
         SCOPED_TRACE(name);
         const std::string main = "I1M1S1C" + std::to_string(csno);
         ASSERT_TRUE(dump.contains(main));
-        EXPECT_TRUE(dump.contains("I1M1S0C" + std::to_string(csno)));
+        EXPECT_FALSE(dump.contains("I1M1S0C" + std::to_string(csno)));
         EXPECT_TRUE(dump[main].has("longname " + name)) << dump[main].head;
         EXPECT_EQ(dump[main].reals(), cvl[header].reals());
     }
