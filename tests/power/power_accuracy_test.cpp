@@ -242,9 +242,9 @@ std::string first_step_of_redo(const std::string& out, int subinterval) {
 
 // A redo starts from the first step of its first attempt: the factors of its matrix come from
 // the pivot work file, its right-hand sides from the shocked columns kept on the Equations work
-// file, and its reads and formulas are not done again. Its results are those of a redo that
-// computes everything again (debug switch 74), bit for bit, in the first subinterval and in a
-// later one.
+// file (or from the Equations file the run saves), and its reads and formulas are not done
+// again. Its results are those of a redo that computes everything again (debug switch 74),
+// bit for bit, in the first subinterval and in a later one.
 TEST_F(power_accuracy, a_redo_reuses_the_first_step_of_its_subinterval) {
     const std::string settings = "automatic accuracy = yes ;\n";
     const std::string pwk = " (Read LU decomposition from PWK file.)";
@@ -256,6 +256,8 @@ TEST_F(power_accuracy, a_redo_reuses_the_first_step_of_its_subinterval) {
     };
     const std::vector<reuse_case> cases{
         {"first", "accuracy percent = 100 ;\nsubintervals = 2 ;\n", {}, 1},
+        // The first subinterval of a run that saves its Equations file takes the matrix from it.
+        {"saved", "accuracy percent = 100 ;\nsubintervals = 2 ;\nequations file = eqsaved ;\n", {}, 1},
         {"later", "accuracy percent = 50 ;\nsubintervals = 4 ;\n", {"-aaflsi=3"}, 3},
     };
     for (const reuse_case& c : cases) {
