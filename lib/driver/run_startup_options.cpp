@@ -21,6 +21,7 @@
 #include "driver/statement_dispatch.h"
 #include "files/sequential_files.h"
 #include "multistep/mslave.h"
+#include "multistep/newton_settings.h"
 #include "runfiles/auxiliary_files.h"
 #include "runfiles/run_files.h"
 #include "sets/set_statement_state.h"
@@ -118,7 +119,11 @@ void read_options(const identity& id, const command_line_settings& words, model_
     if (o.iscmdf) file_conflicts::reads(kv.cmdfil, "Command file");
     new_command_file(o, errmes);
     if (o.iscmdf) file_conflicts::reads(kv.cmdfil, "Command file");
-    if (o.usenwt) o.nwtask = true;
+    // Newton's method chosen on the options screen: the corrections are asked for at each pass.
+    if (o.usenwt) {
+        o.nwtask = true;
+        newtl::vars().nwtask = newtl::vars().nwtopt = true;
+    }
     kvrpt(m.isrpt, m.rptun, errmes);
     store_command_file(o.iscmdf, errmes);
     command_line_log::take_name(errmes);
@@ -142,6 +147,9 @@ void read_options(const identity& id, const command_line_settings& words, model_
     mgipnv("mg", id.prognv, m.axt, m.informativeprognv, errmes);
     if (o.iscmdf) {
         mgopcf("mg", o, kvcm::vars().store, id.prognv, errmes);
+        // "NWT = yes ;" asks for the corrections at each pass too; "method = newton ;" refuses it.
+        newtl::vars().nwtyes = o.nwtyes;
+        newtl::vars().nwtask = o.nwtask;
     } else {
         kvsrnd(true, 0, errmes);
     }
