@@ -49,7 +49,17 @@ TEST(simulation_description, holds_the_index_names_and_the_refusable_formulas_ex
     const std::vector<std::string> names = t.at("INNM").texts();
     ASSERT_GE(names.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 3), (std::vector<std::string>{"r", "c", "k"}));
-    for (const char* header : {"FM12", "FM93"}) EXPECT_TRUE(t.contains(header)) << header;
+    // RNREG (coefficient 9) := 1 / SUM(r, LANDS, 1); CONSHR (114) over NONFUELS (set 56) and
+    // LANDS := VPP (77) of (c,r) over its sum over NONFUELS.
+    // A text token ends in NULs.
+    using records = std::vector<std::string>;
+    const std::string one("R1\0\0", 4);
+    ASSERT_TRUE(t.contains("FM12"));
+    EXPECT_EQ(t.at("FM12").texts(), (records{"OBFM", "C9", "O:=", one, "O/", "XRSU", "I1", "S1", one, "XESU", "OEFM"}));
+    ASSERT_TRUE(t.contains("FM93"));
+    EXPECT_EQ(t.at("FM93").texts(),
+              (records{"OBFM", "OALL", "I2", "S56", "OALL", "I1", "S1", "C114", "I2", "I1", "O:=", "C77", "I2", "I1",
+                       "O/", "XRSU", "I3", "S56", "C77", "I3", "I1", "XESU", "OEFM"}));
 }
 
 }  // namespace
