@@ -176,6 +176,10 @@ table_capacities capacities(const axs_head& h, const startup_checks::extra_state
     c.displays = h.numds + x.nexds;
     c.transfers = h.numtr + x.nextr;
     c.files = h.numfl + x.nexfl + 3;
+    // Room for the new index names of the extra WRITEs and DISPLAYs: each has at most 7
+    // quantifiers. Without it a valid statement over an index name the model does not use
+    // would stop the run as an internal error.
+    c.index_names = h.numin + 7 * a;
     return c;
 }
 
