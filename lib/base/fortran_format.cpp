@@ -1,5 +1,6 @@
 #include "base/fortran_format.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <optional>
@@ -13,7 +14,7 @@ namespace {
 using edit::absent;
 using edit::descriptor;
 
-enum class kind { data, group, literal, skip, slash, colon, scale };
+enum class kind { data, group, literal, skip, tab, slash, colon, scale };
 
 // One element of a parsed format.
 struct node {
@@ -21,7 +22,7 @@ struct node {
     int repeat = 1;
     descriptor desc;              // data
     std::string text;             // literal
-    int count = 0;                // skip: blanks; scale: the factor
+    int count = 0;                // skip: blanks; tab: the column; scale: the factor
     std::vector<node> children;  // group
 };
 
@@ -119,6 +120,13 @@ private:
             ++pos_;
             n.what = kind::skip;
             n.count = count.value_or(1);
+            return n;
+        }
+        if (next == 'T' && !count) {
+            ++pos_;
+            n.what = kind::tab;
+            n.count = number();
+            if (n.count < 1) fail("Tab to column 0");
             return n;
         }
         if (count == 0) fail("Zero repeat count");
@@ -223,8 +231,8 @@ std::string render(const descriptor& desc, int scale, const item& it) {
     return edit::edit_text(desc, std::get<std::string_view>(v));
 }
 
-// Walks a parsed format over the items. Blanks of nX are written only when something
-// follows them in the same record.
+// Walks a parsed format over the items. Blanks of nX and Tn are written only when
+// something follows them in the same record; Tn to the left writes over what is there.
 class writer {
 public:
     explicit writer(const std::vector<item>& items) : items_(items) {}
@@ -240,6 +248,7 @@ public:
             new_record();
             from = revert_at;
         }
+        out_ += record_;
         return out_;
     }
 
@@ -258,7 +267,8 @@ private:
                         if (!walk(n.children, 0)) return false;
                         break;
                     case kind::literal: emit(n.text); break;
-                    case kind::skip: pending_ += n.count; break;
+                    case kind::skip: column_ += static_cast<std::size_t>(n.count); break;
+                    case kind::tab: column_ = static_cast<std::size_t>(n.count - 1); break;
                     case kind::slash: new_record(); break;
                     case kind::colon:
                         if (next_ == items_.size()) return false;
@@ -271,21 +281,24 @@ private:
     }
 
     void emit(const std::string& text) {
-        out_.append(static_cast<std::size_t>(pending_), ' ');
-        pending_ = 0;
-        out_ += text;
+        if (column_ > record_.size()) record_.append(column_ - record_.size(), ' ');
+        record_.replace(column_, std::min(text.size(), record_.size() - column_), text);
+        column_ += text.size();
     }
 
     void new_record() {
+        out_ += record_;
         out_ += '\n';
-        pending_ = 0;
+        record_.clear();
+        column_ = 0;
     }
 
     const std::vector<item>& items_;
     std::size_t next_ = 0;
     int scale_ = 0;
-    int pending_ = 0;
-    std::string out_;
+    std::string out_;     // the records before the current one
+    std::string record_;  // the current record
+    std::size_t column_ = 0;
 };
 
 std::string single(std::string_view desc, const item& value) {

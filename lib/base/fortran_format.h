@@ -68,10 +68,11 @@ private:
 };
 
 // Writes the items by a whole format such as "(2X, A, I5)" or "(1X,3(F8.2,:,','))":
-// data descriptors with repeat counts, groups with repeat counts, kP, nX, '/', ':' and
-// quoted literals. When items remain at the end of the format, a new record begins and
-// the format reverts to its last top-level group (or its start). Records are separated
-// by '\n'. Text items are only valid for A; logicals for L; numbers for I, F, E, ES, EN, G.
+// data descriptors with repeat counts, groups with repeat counts, kP, nX, Tn (to column
+// n), '/', ':' and quoted literals. When items remain at the end of the format, a new
+// record begins and the format reverts to its last top-level group (or its start).
+// Records are separated by '\n'. Text items are only valid for A; logicals for L;
+// numbers for I, F, E, ES, EN, G.
 std::string format_items(std::string_view format, const std::vector<item>& items);
 
 // Ends the run the way a formatted-output failure does: the error on standard error and

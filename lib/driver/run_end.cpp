@@ -68,7 +68,8 @@ void simulation_results(const run_startup::program_run& r, const run_order::stat
     run_sim::overall_accuracy_summaries(s);
     if (pvinc5::sol().nmstsl == 3 && !mslave::vars().isslave) run_sim::shock_check("end", s);
     run_sim::levels_results(r, s);
-    run_sim::homogeneity_simulation_check();
+    // With a third post-simulation pass the check ran there.
+    if (!(s.config.dopostsimpass3 && s.postsim_done)) run_sim::homogeneity_simulation_check();
 }
 
 // The convergence warning of the backsolved variables, for a run of several subintervals.

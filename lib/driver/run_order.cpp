@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "complementarity/cp_blocks.h"
+
 namespace run_order {
 
 namespace {
@@ -112,7 +114,9 @@ void calculation(state& s, phases& p) {
     } while (k.kstep < k.npass);
     if (s.postsimjob) return;  // the job ends after the reads and formulas of its last pass
 
-    if (c.extra_updated_pass && !s.combination) {
+    // Not in an approximate complementarity run that an accurate run follows.
+    const bool approximate = cplog1::vars().cpdoap && !cplog7::vars().cpskac;
+    if (c.extra_updated_pass && !s.combination && !approximate) {
         k.udcpas = 1;
         next_pass(k);
         one_pass(s, p);

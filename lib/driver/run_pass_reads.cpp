@@ -16,6 +16,7 @@
 #include "base/termination.h"
 #include "driver/run_pass_phases.h"
 #include "driver/run_setup.h"
+#include "driver/run_sim_phases.h"
 #include "driver/run_sim_restart.h"
 #include "driver/statement_dispatch.h"
 #include "har/sequential_search.h"
@@ -65,10 +66,14 @@ void pass_settings_of_the_pass(const pass_state& ps, const run_order::state& s) 
 }
 
 // Every calculation after the first starts from the coefficient values of the first; a
-// servant takes its sets and its first step from the master's files.
+// servant takes its sets and its first step from the master's files; a redo of a subinterval
+// that reuses its first step takes it whole.
 bool reads_run() {
     const auto& k = mgrun1::counters();
     if (mslave::vars().isslave && k.kstepa <= 1) return false;
+    if (run_sim::vars().rustp1 && k.kstepa == 1 && k.kmstsl == 1 && fixed::trim(pvinc1::run().method) != "path") {
+        return false;
+    }
     return !(k.kstepa == 1 && k.kmstsl > 1);
 }
 

@@ -264,6 +264,7 @@ void update(const generated_program::description& d, run_startup::program_run& r
     }
     say(m_str::str("\\\\n (Beginning the update after pass ") + n(k.kstepa) + " of this " + n(k.npassa) +
         "-pass calculation.)");
+    value_dump(s, "vc");
     auto& dispatch = mgrun1::dispatch();
     kvsefo(dispatch.echo1, errmes);
     kvseha(dispatch.echo1 ? "on" : "off", errmes);

@@ -1,7 +1,8 @@
 // The coefficient-value files written at the end of the data phase of a pass: the SLC file
 // with the pre-simulation values in the first pass of the run, in the first and third
 // post-simulation passes the SLC, UDC and AVC files with the post-simulation values, and in
-// the extra pass after a multi-step calculation the temporary UDC file of its updated values.
+// the extra pass after a multi-step calculation the temporary UDC file of its updated values;
+// and the step dump of all values (debug switch 248).
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "rwd/set_element_checks.h"
 #include "simfiles/average_coefficient_file.h"
 #include "simfiles/coefficient_value_files.h"
+#include "statements/component_values.h"
 #include "statements/arithmetic_checks.h"
 
 namespace run_sim {
@@ -107,6 +109,21 @@ void coefficient_files(const run_startup::program_run& r, const run_passes::pass
     }
     if (f.wravc && (pass3 || !setup.dopostsimpass3)) averages(r, f, errmes);
     stop_on_error(errmes);
+}
+
+void value_dump(const run_order::state& s, std::string_view kind) {
+    auto& d = mgrun1::dump();
+    if (!d.dumpcuvallsteps) return;
+    d.postsimjob = s.postsimjob;
+    d.postsimpass3 = s.postsimjob && mgrun1::dispatch().postsimpass3;
+    std::string errmes(70, ' ');
+    mgdcuvalls(kind, errmes);
+    stop_on_error(errmes);
+}
+
+void data_phase_dump(const run_order::state& s) {
+    value_dump(s, "cs");
+    if (s.postsimjob && mgrun1::dispatch().postsimpass3) value_dump(s, "vc");
 }
 
 }  // namespace run_sim

@@ -43,6 +43,9 @@ void install(run_startup::program_run& r, run_passes::pass_state& ps, run_order:
 bool solution_top_waits();
 // The model's complementarities are run with an approximate run (each subinterval twice).
 bool approximate_runs();
+// The end of a subinterval of the accurate run: its states checked against the approximate
+// run's (before the accuracy summary); false when the subinterval must be redone shorter.
+bool subinterval_states(const run_order::state& s);
 // A step of the approximate run whose left-hand side is singular: the states before the step,
 // for the analysis of the singularity that the run's end reports.
 void report_states(const run_order::state& s);

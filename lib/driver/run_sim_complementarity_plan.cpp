@@ -595,6 +595,23 @@ void pass_top(const run_order::state& s) {
     mirror_mode();
 }
 
+// After the banner of a pass after the first of the approximate run: how far it has come,
+// and its step count cut to this step when this step takes it to its end.
+void approximate_run_lines(const run_order::state& s) {
+    auto& k = mgrun1::counters();
+    if (s.postsimjob || s.combination || k.kstepa <= 1 || !cplog2::vars().cpvrsl) return;
+    using m_str::str;
+    const double cpstot = cpdbl3::vars().cpstot;
+    kv_output::say(str("\\\\n Have completed "), m_str::str_from_re(static_cast<float>(cpdbl2::vars().cpsdon)),
+                   str(" of the approximate run so far. If do not redo this next step, will have done\\\\n  "),
+                   m_str::str_from_re(static_cast<float>(cpstot)), str(" by the end of this next step."));
+    if (approx_run() && cpstot == 1.0 && k.kstepa < k.npassa) {
+        kv_output::say(str("\\\\n  [Reducing number of steps from "), m_str::str_from_int(k.npassa), str(" to "),
+                       m_str::str_from_int(k.kstepa), str(".]\\\\n"));
+        k.npass = k.npassa = k.kstepa;
+    }
+}
+
 // After the updates of a step of the approximate run: its states, and the length of the
 // next step or of the step done again.
 bool end_of_approx_step(run_order::state& s) {
@@ -618,11 +635,13 @@ bool end_of_approx_step(run_order::state& s) {
     if (!redo && meant_last) cpdbl2::vars().cpsdon = 1.0;
     if (redo) ++plan().redos;
     // The run ends when the part done reaches 1; the step that takes it there is the last.
+    // A run that needs more steps than it was planned with gets them; one that reaches its
+    // end sooner is cut at the top of its last pass (approximate_run_lines).
     const int32_t next = redo ? k.kstep : k.kstep + 1;
     if (cpdbl2::vars().cpsdon >= 1.0) {
         k.npass = k.npassa = k.kstep;
     } else {
-        k.npass = k.npassa = cpdbl3::vars().cpstot >= 1.0 ? next : next + 1;
+        k.npass = k.npassa = std::max(k.npassa, cpdbl3::vars().cpstot >= 1.0 ? next : next + 1);
     }
     k.nstep = std::max(k.nstep, k.npass);
     mirror_mode();
@@ -724,6 +743,10 @@ void install_plan(run_startup::program_run& r, run_order::phases& p) {
         if (top) top(s);
         pass_top(s);
     };
+    p[phase::pass_banner] = [banner = p[phase::pass_banner]](run_order::state& s) {
+        if (banner) banner(s);
+        approximate_run_lines(s);
+    };
     p[phase::end_of_step] = [end = p[phase::end_of_step]](run_order::state& s) {
         const bool counts = approx_run() && !s.combination && run_sim::vars().contsi;
         const bool redo = counts && end_of_approx_step(s);
@@ -743,10 +766,6 @@ void install_plan(run_startup::program_run& r, run_order::phases& p) {
     p[phase::attempt_end] = [&r, end = p[phase::attempt_end]](run_order::state& s) {
         if (approx_run() && !cplog7::vars().cpskac) return approx_end(r, s);
         if (end) end(s);
-        if (mode() && cplog1::vars().cpdoac && !s.postsimjob) {
-            const complementarity::frame_call c = act("end-subint", s);
-            if (!c.cpsiok) s.accepted = false;
-        }
     };
     p[phase::after_last_subinterval] = [&r, end = p[phase::after_last_subinterval]](run_order::state& s) {
         if (end) end(s);
@@ -763,6 +782,11 @@ void install_plan(run_startup::program_run& r, run_order::phases& p) {
 }  // namespace
 
 bool approximate_runs() { return mode(); }
+
+bool subinterval_states(const run_order::state& s) {
+    if (!mode() || !cplog1::vars().cpdoac || s.postsimjob) return true;
+    return act("end-subint", s).cpsiok;
+}
 
 void report_states(const run_order::state& s) {
     if (approx_run()) act("rep-states", s);

@@ -16,6 +16,7 @@
 #include "driver/run_setup.h"
 #include "driver/run_sim_master.h"
 #include "driver/run_sim_accuracy_files.h"
+#include "driver/run_sim_complementarity.h"
 #include "driver/statement_dispatch.h"
 #include "driver/run_sim_phases.h"
 #include "equations/nvwens.h"
@@ -109,6 +110,7 @@ void end_of_step(run_startup::program_run& r, run_order::state& s) {
         mgwuval(r.model.options.wtalls, data_files::run_units().wrun, errmes);
     }
     stop_servants_for_redo(s);
+    value_dump(s, "uc");
     mgcdf('u', mrmgcom1::vars(), data_files::run_units(), closing(r, s), errmes);
     stop_on_error(errmes);
     if (mgpf1::vars().rcpu) {
@@ -163,6 +165,7 @@ void attempt_end(run_startup::program_run& r, run_order::state& s) {
         v.rtsiok = false;
         v.csifludexsi_done = true;
     } else if (v.contsi) {
+        v.cpsiok = run_sim_complementarity::subinterval_states(s);
         mgface("endint", 'b', nmstsl, s.config.autacc, k.ksint, k.nsint, 20, dnpfig, v.accuracy_counts.vnpfig, errmes);
         if (nmstsl == 3 && !mslave::vars().isslave) shock_check("endint", s);
     }

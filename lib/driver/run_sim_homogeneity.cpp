@@ -7,6 +7,7 @@
 #include "base/file_names.h"
 #include "base/fixed_text.h"
 #include "model/solution_storage.h"
+#include "rungekutta/header_sets.h"
 #include "rungekutta/homocheck.h"
 #include "tables/element_names.h"
 #include "tables/mrmgcom1.h"
@@ -19,6 +20,7 @@ void homogeneity_simulation_check() {
     const char h = todo.empty() ? ' ' : todo[0];
     if (h != 'n' && h != 'r') return;
     const auto& m = mrmgcom1::vars();
+    std::string errmes(80, ' ');
     std::vector<homocheck::variable> vars;
     for (int32_t vcno = 1; vcno <= m.numvc; ++vcno) {
         homocheck::variable v;
@@ -29,10 +31,12 @@ void homogeneity_simulation_check() {
         v.vclev = m.vclev(vcno);
         v.vclevc = m.vclevc(vcno);
         v.ncp = m.ncp(vcno);
+        if (v.vcstat == 'c' || v.vcstat == 'b') {
+            v.args = header_sets::arguments_of(m.vcnind(vcno), m.vcstnp(vcno), m.vcstn.store(), errmes);
+        }
         vars.push_back(v);
     }
     const auto& s = pvinc5::sol();
-    std::string errmes(80, ' ');
     std::string root(fixed::trim(mgbas1::vars().slnfil));
     kvomsf(root, ".sl4", errmes);
     const std::string file = std::string(fixed::trim(root)) + (h == 'r' ? "-rhomo-sim.har" : "-nhomo-sim.har");

@@ -27,6 +27,7 @@
 #include "stepsolve/pivot_work_file.h"
 #include "tables/condensation_tables.h"
 #include "tables/run_options.h"
+#include "terminal/prompted_input.h"
 
 namespace run_sim {
 
@@ -90,6 +91,13 @@ void read_servant_results(run_startup::program_run& r, std::string& errmes) {
 // combined, the wait for every servant and their results; a calculation that is a servant's
 // is left, except the first step of the first one, which the master always computes.
 void coordination(run_startup::program_run& r, run_order::state& s) {
+    // Debug switch 142: a pause at the top of every pass, the preliminary one too.
+    if (mslave::vars().ismaster && mgdebg::is_on(142)) {
+        kv_output::say("Is master. C/R to continue");
+        std::string line(80, ' ');
+        std::string errmes(70, ' ');
+        kvincs(line, errmes);
+    }
     if (!is_master() || s.postsimjob) return;
     std::string& errmes = r.errmes;
     const auto& k = mgrun1::counters();

@@ -24,7 +24,7 @@ namespace {
 struct newton_state {
     char newtan = 'u';   // the letter of the pass: 'u', 'c', or 'n' for a correction pass
     int32_t newtca = 0;  // correction passes still to come
-    int32_t newtcn = 0;  // correction passes done so far
+    int32_t newtcn = 0;  // correction passes since the last Euler step (the solve counts them)
     bool dostep = true;  // the pass takes a step of the usual shocks
     void reset() { *this = newton_state(); }
 };
@@ -39,6 +39,8 @@ newton_state& newton() {
 void error_terms_wanted(bool correction);
 
 char newton_letter() { return newton().newtan; }
+
+int32_t& newton_corrections_done() { return newton().newtcn; }
 
 // Whether this pass's equations report their Newton error terms: at the start of the
 // simulation, at the start of each subinterval or on every pass, as the run asks.
@@ -92,7 +94,6 @@ void newton_corrections(run_startup::program_run&, run_order::state& s) {
     n.dostep = false;
     kv_output::say(m_str::str("\\\\n --->  Beginning Newton correction step number ") + m_str::str_from_int(n.newtcn + 1) +
                    " after " + m_str::str_from_int(k.kstep) + " Euler steps.");
-    ++n.newtcn;
     ++k.kstepa;
     s.correction_next = true;
     error_terms_wanted(true);

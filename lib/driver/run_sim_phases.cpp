@@ -40,6 +40,7 @@ bool only_coefficient_values() {
 void attempt_top() {
     state& v = vars();
     v.rtsiok = true;
+    v.cpsiok = true;
     v.contsi = true;
     v.subinterval.start();
 }
@@ -56,13 +57,18 @@ void install(const generated_program::description& d, run_startup::program_run& 
     p[phase::equations_entry] = [&d, &r, &ps, data_only_storage](run_order::state& s) {
         if (!s.config.pgdsim) {
             const bool prelim = pvinc1::run().prelim;
-            data_only_storage(s);
             // A run without simulation writes its CVL file after the reads and formulas.
             if (!prelim && run_setup::vars().files.wrcvl) coefficient_files(r, ps);
+            data_phase_dump(s);
+            data_only_storage(s);  // the storage set-up at the end of the preliminary pass
             return;
         }
-        if (pvinc1::run().prelim) return storage_setup(d, r, s);
+        if (pvinc1::run().prelim) {
+            data_phase_dump(s);
+            return storage_setup(d, r, s);
+        }
         coefficient_files(r, ps);
+        data_phase_dump(s);
         if (mgpf1::vars().abtsim) {
             s.leave_to_end = true;
             return;

@@ -47,13 +47,20 @@ struct state {
     // The steps.
     bool contsi = true;   // the subinterval goes on
     bool rtsiok = true;   // the range tests of the subinterval passed
+    bool cpsiok = true;   // the complementarity states of the subinterval passed their checks
     bool accstp = false;  // automatic accuracy cannot go on (a failure at the minimum length)
     int32_t nwensalloksubint = 0;  // inaccurately solved equations of accepted subintervals
     int32_t nwens_at_attempt = 0;  // the run's count of them at the top of the attempt
     bool csifludexsi_done = false; // the command-line test switch has acted
     bool scpvoc = false;  // a cumulative percentage change fell below -100
     bool scaleq = false;  // the equations are scaled
-    int32_t strhnz = 0;   // right-hand-side nonzeros the solve returned
+    // The first step of a subinterval kept for a redo: the entries of its shocked columns go
+    // to the Equations work file (strhs, the count in simulation_frame's switches); a redo
+    // reuses its factors (rustp1) with right-hand sides from those entries (rhonew).
+    bool strhs = false;
+    bool strhs_at_top = false;  // strhs as the subinterval started
+    bool rustp1 = false;
+    bool rhonew = false;
     float prevas = 0.0f;  // carried from step to step by the solve
     top_state top;        // the top of the Solution file
     multistep::accuracy_report_counts accuracy_counts;  // the extrapolation report's counts
@@ -88,6 +95,12 @@ std::array<int32_t, 3> first_store_sizes();
 void interval_work(run_startup::program_run& r, const run_order::state& s);
 // The coefficient-value files due at the end of the data phase of this pass.
 void coefficient_files(const run_startup::program_run& r, const run_passes::pass_state& ps);
+// Debug switch 248: the current values of all coefficients ("cs"), updated coefficients
+// ("uc") or variables ("vc") added to the step dump file.
+void value_dump(const run_order::state& s, std::string_view kind);
+// The dump at the end of the data phase of a pass: the coefficients, and in the third
+// post-simulation pass the variables too.
+void data_phase_dump(const run_order::state& s);
 void equations(const generated_program::description& d, run_startup::program_run& r, run_passes::pass_state& ps,
                run_order::state& s);
 void solve(run_startup::program_run& r, run_order::state& s);
@@ -117,6 +130,8 @@ void install_subintervals(run_startup::program_run& r, run_passes::pass_state& p
 // correction pass when one is due.
 void newton_setup(run_startup::program_run& r, run_order::state& s);
 char newton_letter();
+// The Newton correction passes in a row after the last Euler step, as the solve counts them.
+int32_t& newton_corrections_done();
 // The exogenous, endogenous and shocked columns of the step and their shares of the shocks
 // (`mgprs`), with the step's multi-step solutions in place; an error ends the run.
 void step_shock_shares(const run_order::state& s, std::string& errmes);

@@ -7,6 +7,7 @@
 #include "base/kvbas1_variables.h"
 #include "base/run_passes.h"
 #include "driver/run_setup.h"
+#include "driver/run_sim_homogeneity.h"
 #include "driver/run_sim_phases.h"
 #include "driver/statement_dispatch.h"
 #include "model/solution_storage.h"
@@ -56,6 +57,7 @@ void postsim_pass_choice(run_order::state&) {
     }
     if (dispatch.postsimpass3) {
         write_solution_top("juststss", errmes);
+        homogeneity_simulation_check();
     }
 }
 

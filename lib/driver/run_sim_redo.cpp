@@ -9,6 +9,7 @@
 
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
+#include "base/mgdebg.h"
 #include "base/m_str.h"
 #include "base/run_passes.h"
 #include "base/run_state.h"
@@ -17,7 +18,9 @@
 #include "driver/run_setup.h"
 #include "driver/run_sim_complementarity.h"
 #include "driver/run_sim_phases.h"
+#include "driver/simulation_frame.h"
 #include "equations/nvwens.h"
+#include "files/positioning.h"
 #include "model/solution_storage.h"
 #include "model/solution_swap.h"
 #include "multistep/automatic_accuracy.h"
@@ -26,9 +29,11 @@
 #include "multistep/updated_data.h"
 #include "multistep/variable_movements.h"
 #include "runfiles/run_files.h"
+#include "sparselu/mgmnz.h"
 #include "tables/condensation_tables.h"
 #include "tables/mrmgcom1.h"
 #include "tables/object_sizes.h"
+#include "tables/run_options.h"
 
 namespace run_sim {
 
@@ -128,6 +133,8 @@ void repeat_subinterval(std::string& errmes) {
 void interval_work(run_startup::program_run& r, const run_order::state& s) {
     const auto& k = mgrun1::counters();
     if (!run_setup::vars().files.pgdms || s.postsimjob || s.combination || k.kstepa != 1 || k.ksint <= 1) return;
+    // A redo that reuses its first step keeps the values the first attempt wrote.
+    if (vars().rustp1) return;
     // Written once, before the first calculation's updates: a later calculation's first pass
     // already holds the updated values of the calculation before it, and every calculation
     // must start from the values of the start of the subinterval.
@@ -186,7 +193,7 @@ void judge_subinterval(run_startup::program_run& r, run_order::state& s, std::sp
     j.slxun = f.mgun1.slxun;
     j.xac_offset = a.xac_offset;
     // A subinterval cut short (a singular matrix, values out of range) is not judged.
-    j.rtsiok = v.rtsiok && v.contsi;
+    j.rtsiok = v.rtsiok && v.contsi && v.cpsiok;
     j.minsil = set.minsil;
     j.minsfl = set.minsfl.empty() ? ' ' : set.minsfl[0];
     j.nsubto = p.nsubto;
@@ -227,9 +234,52 @@ void movement_check(const run_order::state& s, const multistep::subinterval_frac
 void redo(run_startup::program_run& r, run_order::state&) {
     const auto& k = mgrun1::counters();
     kv_output::say(m_str::str("\\\\n +++>  Redoing subinterval number ") + m_str::str_from_int(k.ksint) + ".");
+    // The redo starts from the first step of the attempt: its factors and its shocked
+    // columns, unless they were not all kept.
+    state& v = vars();
+    const bool complementarities = run_setup::vars().files.pgdocp || run_sim_complementarity::approximate_runs();
+    if (!mgdebg::is_on(74) && simulation_frame::switches().strhnz <= mgmnz::vars().mmnz && !complementarities) {
+        v.rustp1 = true;
+        v.strhs = false;
+        v.rhonew = v.strhs_at_top;
+        if (mgmemwf::vars().nzshm) {
+            mgmnz::allmnz2('d', 0, 0, 0, r.errmes);
+            stop_on_error(r.errmes);
+        }
+    }
     restore_attempt_start(r.errmes);
     start().redoing = true;
 }
+
+namespace {
+
+// Top of a subinterval: its first step is kept for a redo under automatic accuracy (on the
+// Equations work file, or in the Equations file the first subinterval saves).
+void subinterval_start(const run_order::state& s) {
+    state& v = vars();
+    v.rustp1 = v.rhonew = false;
+    simulation_frame::switches().strhnz = 0;
+    const bool svef_first = mgrun1::counters().ksint == 1 && run_setup::vars().svef;
+    v.strhs = s.config.autacc && !(mgdebg::is_on(74) || svef_first);
+    v.strhs_at_top = v.strhs;
+}
+
+// Top of a pass: the shocked columns are recorded in the preliminary pass and the first pass
+// of the first calculation only, each starting the work file again.
+void shocked_columns_of_the_pass(std::string& errmes) {
+    state& v = vars();
+    const auto& k = mgrun1::counters();
+    if (v.strhs) {
+        if (pvinc1::run().prelim || (k.kstepa == 1 && k.kmstsl == 1)) {
+            kvrew(run_files::vars().mgun1.ewkun, errmes);
+        } else {
+            v.strhs = false;
+        }
+    }
+    simulation_frame::switches().strhs = v.strhs;
+}
+
+}  // namespace
 
 void install_subintervals(run_startup::program_run& r, run_passes::pass_state& ps, run_order::phases& p) {
     using run_order::phase;
@@ -251,8 +301,13 @@ void install_subintervals(run_startup::program_run& r, run_passes::pass_state& p
             a.xac_offset = -1;
         }
     };
+    p[phase::subinterval_top] = [top = p[phase::subinterval_top]](run_order::state& s) {
+        if (top) top(s);
+        if (!s.postsimjob && s.config.pgdsim) subinterval_start(s);
+    };
     p[phase::pass_top] = [&r, top = p[phase::pass_top]](run_order::state& s) {
         if (top) top(s);
+        if (!s.postsimjob && s.config.pgdsim) shocked_columns_of_the_pass(r.errmes);
         const auto& k = mgrun1::counters();
         auto& f = run_files::vars();
         // The results of the earlier subintervals, before the first solve of the subinterval.

@@ -19,6 +19,7 @@
 #include "driver/run_sim_complementarity.h"
 #include "driver/run_sim_phases.h"
 #include "driver/run_sim_singular.h"
+#include "driver/simulation_frame.h"
 #include "equations/mgsin1.h"
 #include "equations/shock_preparation.h"
 #include "equations/store_sizes.h"
@@ -68,7 +69,7 @@ void step_shock_shares(const run_order::state& s, std::string& errmes) {
     a.pass = pass_position(s);
     a.newtan = newton_letter();
     a.fmrhsc = r.fmrhsc;
-    a.strhs = false;
+    a.strhs = vars().strhs;
     std::string sbtdes = fixed::blanks(77);
     mgprs(a, pvinc1::vars(), pvinc5::sol(), mrmgcom1::vars(), sbtdes, errmes);
     stop_on_error(errmes);
@@ -159,6 +160,7 @@ void solve(run_startup::program_run& r, run_order::state& s) {
     stepsolve::mgeqb_arguments a;
     a.caller = "mg";
     a.newtan = std::string(1, newton_letter());
+    a.newtcn = newton_corrections_done();
     a.use48 = r.model.options.use48;
     a.ssl = std::string(1, setup.ssl);
     a.kstepa = k.kstepa;
@@ -168,7 +170,9 @@ void solve(run_startup::program_run& r, run_order::state& s) {
     a.sidone = s.sidone;
     a.silen = s.silen;
     a.scaleq = v.scaleq;
-    a.strhnz = v.strhnz;
+    a.strhnz = simulation_frame::switches().strhnz;
+    a.rustp1 = v.rustp1;
+    a.rhonew = v.rhonew;
     a.svef = setup.svef;
     a.usenwt = r.model.options.usenwt;
     a.pgdocp = setup.files.pgdocp || run_sim_complementarity::approximate_runs();
@@ -186,7 +190,8 @@ void solve(run_startup::program_run& r, run_order::state& s) {
     mgeqb(a);
     termination_types::deactivate_error_handling("mggseqb1_sing");
     v.prevas = a.prevas;
-    v.strhnz = a.strhnz;
+    simulation_frame::switches().strhnz = a.strhnz;
+    newton_corrections_done() = a.newtcn;
     cut_down_after_modified_lhs(s);
     if (fixed::begins_with(a.errmes, 'E')) {
         if (mgsin1::vars().lhsing && s.config.autacc && k.kstep > 1) {

@@ -1,10 +1,12 @@
 // What the top of the Solution file describes, settled when it is written at the first step:
 // the closure and shocks over the result variables, the retained components and the verbal
 // description.
+#include <algorithm>
 #include <numeric>
 #include <string>
 #include <vector>
 
+#include "base/cpch1.h"
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
 #include "base/kvbas1_variables.h"
@@ -93,15 +95,17 @@ pointer_list choose(std::string_view olddes, std::string_view newdes, char deflt
 }
 
 void verbal_description_lines(solution_top& top, std::string& errmes) {
-    const run_setup::values& setup = run_setup::vars();
-    const auto& p = pvinc5::sol();
-    const std::string method(fixed::trim(pvinc1::run().method));
+    // The user's method and steps: the approximate run of a complementarity model works
+    // with a step plan of its own.
+    const auto& in = cpin1::vars();
+    const std::string method(fixed::trim(cpch1::vars().meth0));
+    const int32_t nmsts0 = std::clamp(in.nmsts0, 0, 3);
     solution_method run;
-    run.method = p.nmstsl == 1 && p.mstsl[0] == 1 && method == "euler" ? "johansen" : std::string_view(method);
-    run.nmstsl = p.nmstsl;
-    run.mstsl = std::span<const int32_t>(p.mstsl.data(), static_cast<std::size_t>(p.nmstsl));
+    run.method = nmsts0 == 1 && in.mstsl0[0] == 1 && method == "euler" ? "johansen" : std::string_view(method);
+    run.nmstsl = nmsts0;
+    run.mstsl = std::span<const int32_t>(in.mstsl0.data(), static_cast<std::size_t>(nmsts0));
     run.nsint = mgrun1::counters().nsint;
-    run.autacc = setup.files.autacc;
+    run.autacc = cplog4::vars().autac0;
     nvvdcf(run, kvcm::vars().store, errmes);
     const auto& d = verbal_description::vars();
     top.desc.assign(d.desc.begin(), d.desc.begin() + d.numdes);

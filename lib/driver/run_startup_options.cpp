@@ -21,8 +21,10 @@
 #include "driver/statement_dispatch.h"
 #include "files/sequential_files.h"
 #include "multistep/mslave.h"
+#include "multistep/newton_settings.h"
 #include "runfiles/auxiliary_files.h"
 #include "runfiles/run_files.h"
+#include "sets/set_statement_state.h"
 #include "startup/command_line_log.h"
 #include "tables/formula_seed.h"
 #include "tables/run_options.h"
@@ -117,7 +119,11 @@ void read_options(const identity& id, const command_line_settings& words, model_
     if (o.iscmdf) file_conflicts::reads(kv.cmdfil, "Command file");
     new_command_file(o, errmes);
     if (o.iscmdf) file_conflicts::reads(kv.cmdfil, "Command file");
-    if (o.usenwt) o.nwtask = true;
+    // Newton's method chosen on the options screen: the corrections are asked for at each pass.
+    if (o.usenwt) {
+        o.nwtask = true;
+        newtl::vars().nwtask = newtl::vars().nwtopt = true;
+    }
     kvrpt(m.isrpt, m.rptun, errmes);
     store_command_file(o.iscmdf, errmes);
     command_line_log::take_name(errmes);
@@ -128,6 +134,10 @@ void read_options(const identity& id, const command_line_settings& words, model_
     mgcexs(o.iscmdf, kvcm::vars().store, m.extra, debug_switches(), errmes);
     pvinc1::run().prelim = false;
     pvinc1::run().didpre = false;
+    // Known before the extra statements are parsed and the element store is loaded: both
+    // leave the blocks of run-time sets to the preliminary pass.
+    auto& st = set_statement::vars();
+    st.dopre = st.runtel = st.runtss = st.runtsz = true;
 
     auto& b = mgbas1::vars();
     mgoaxf("mg", b.axsfil, b.axtfil, o.iscmdf, errmes);
@@ -137,6 +147,9 @@ void read_options(const identity& id, const command_line_settings& words, model_
     mgipnv("mg", id.prognv, m.axt, m.informativeprognv, errmes);
     if (o.iscmdf) {
         mgopcf("mg", o, kvcm::vars().store, id.prognv, errmes);
+        // "NWT = yes ;" asks for the corrections at each pass too; "method = newton ;" refuses it.
+        newtl::vars().nwtyes = o.nwtyes;
+        newtl::vars().nwtask = o.nwtask;
     } else {
         kvsrnd(true, 0, errmes);
     }
@@ -163,6 +176,10 @@ table_capacities capacities(const axs_head& h, const startup_checks::extra_state
     c.displays = h.numds + x.nexds;
     c.transfers = h.numtr + x.nextr;
     c.files = h.numfl + x.nexfl + 3;
+    // Room for the new index names of the extra WRITEs and DISPLAYs: each has at most 7
+    // quantifiers. Without it a valid statement over an index name the model does not use
+    // would stop the run as an internal error.
+    c.index_names = h.numin + 7 * a;
     return c;
 }
 

@@ -45,7 +45,7 @@ void read_model_tables(const identity& id, model_start& m, std::string& errmes);
 // model's counts and the extra-statement counts (debug switch 165 drops the margins).
 struct table_capacities {
     int32_t statements = 0, coefficients_per_statement = 0, sets = 0, subsets = 0, writes = 0, displays = 0,
-            transfers = 0, files = 0;
+            transfers = 0, files = 0, index_names = 0;
 };
 table_capacities capacities(const axs_head& head, const startup_checks::extra_statement_counts& extra,
                             bool no_margins);

@@ -82,7 +82,7 @@ void allocate_tables(const model_start& m, std::string& errmes) {
     pvinc1::allcmv(at_least_1(h.tcsmvc), errmes);
     mrmgcom1::allig(at_least_1(c.statements), errmes);
     mrmgcom1::allfm(at_least_1(h.numfm), errmes);
-    pvinc5::allin(at_least_1(h.numin), errmes);
+    pvinc5::allin(at_least_1(c.index_names), errmes);
     mrmgcom1::allrig(at_least_1(c.coefficients_per_statement), errmes);
     mrmgcom1::allst("p", at_least_1(c.sets), errmes);
     mgbas1::mgantermssetexp(v.mmnst, errmes);

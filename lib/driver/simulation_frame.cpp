@@ -166,14 +166,9 @@ void compiled_submatrix::merge(int32_t component, float value, entry kind) {
 void compiled_submatrix::end_row() {
     auto& w = pvinc5b::vars();
     const auto& u = run_files::vars().mgun1;
-    if (full_) {
-        auto& sw = switches();
-        mganz2w(w.mco, w.nz, ++row_, w.ent.store(), w.icn.store(), nrowbf_, ncolbf_, smnz_, kstep_, rhsnz_, u.ewkun,
-                sw.strhs, sw.strhnz, false, a_.errmes);
-        return;
-    }
-    mganz2w(w.mco, w.nz, ++row_, w.ent.store(), w.icn.store(), nrowbf_, ncolbf_, smnz_, a_.kstepa, rhsnz_, u.ewkun,
-            false, strhnz_, false, a_.errmes);
+    auto& sw = switches();
+    mganz2w(w.mco, w.nz, ++row_, w.ent.store(), w.icn.store(), nrowbf_, ncolbf_, smnz_, full_ ? kstep_ : a_.kstepa,
+            rhsnz_, u.ewkun, sw.strhs, sw.strhnz, false, a_.errmes);
 }
 
 void compiled_submatrix::record(int32_t ier, double x, double y, std::initializer_list<active_index> where) {

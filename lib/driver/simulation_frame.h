@@ -136,7 +136,6 @@ private:
     bool newton_ = false;  // the column of the Newton variable: its entries are error terms
     int32_t nrowbf_ = 0, ncolbf_ = 0, ceqno_ = 0, cvcno_ = 0;
     int32_t row_ = 0, smnz_ = 0, rhsnz_ = 0;
-    int32_t strhnz_ = 0;  // the shocked columns are not stored for the right-hand sides
 
     bool kept(int32_t component, float value, entry kind) const;
     void place(int32_t component, float value, bool mark);

@@ -8,11 +8,13 @@
 #include "base/char_helpers.h"
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
+#include "base/mrunits.h"
 #include "base/termination.h"
 #include "extra/parser_state.h"
 #include "extra/set_name_tokens.h"
 #include "model/set_expressions.h"
 #include "rwd/subset_relation.h"
+#include "statements/set_expression_eval.h"
 #include "tables/mrmgcom1.h"
 
 namespace set_expressions_parser {
@@ -224,6 +226,40 @@ void implied_subsets(set_parse& p) {
     fixed::assign(p.out.stp, "e");
 }
 
+// The expression is worked out now when every operand set has its names stored (on the
+// Command file) or, for the model compiler, when its size follows from fixed sizes.
+void evaluate_now(set_parse& p, std::span<const int32_t> terms) {
+    auto& m = mrmgcom1::vars();
+    const int32_t n = p.new_set();
+    bool doelements = true;
+    bool canworkoutsize = !p.stmt.extras;
+    for (const int32_t t : terms) {
+        if (t > 0) {
+            doelements = doelements && fixed::equal_padded(m.stelst(t), "f");
+            canworkoutsize = canworkoutsize && fixed::equal_padded(m.stszst(t), "f");
+        } else if (is_operator_term(t) && !is_bracket(t) && t != mgbas1::plusint && t != mgbas1::complementint) {
+            canworkoutsize = false;
+        }
+    }
+    if (!canworkoutsize && !doelements) return;
+    fixed::assign(p.out.szst, "f");
+    if (doelements) {
+        fixed::assign(m.stelst(n), "f");
+        m.stadd(n) = p.tpstel + 1;
+    }
+    mgstexp_args args;
+    args.caller = "mr";
+    args.setno = n;
+    args.eltun = parser_state::vars().eltun;
+    args.doelements = doelements;
+    args.justdosize = !doelements;
+    args.infun = mrunits::vars().infun;
+    args.report_position = [&p] { set_statement_parser::semantic_report(p, ""); };
+    mgstexp_result result;
+    mgstexp(args, result, p.errmes);
+    if (result.doneok) m.stszub(n) = result.setsize;
+}
+
 }  // namespace
 
 bool is_expression_operator(const statement_token& tk) {
@@ -272,8 +308,7 @@ void complete_expression(set_parse& p) {
     fixed::assign(p.out.szst, "e");
     fixed::assign(m.stelst(n), "E");
     p.out.iscn = p.out.iecn = mgbas1::setexpressionint;
-    // On the Command file the element names of the operand sets are in the element file,
-    // which the evaluator does not read: the set is evaluated by its run-time SET statement.
+    evaluate_now(p, terms);
     if (!parser_state::vars().kvok) return;
     implied_subsets(p);
 }

@@ -192,11 +192,7 @@ step state_2(set_parse& p) {
         return step::next_token;
     }
     if (p.is_operator("=")) return set_definitions_parser::at_equals(p);
-    // A set with neither size nor elements ends here; state 7 completes it.
-    if (p.is_operator(";") && !p.maxrec && !parser_state::vars().rqszub) {
-        p.state = 7;
-        return step::same_token;
-    }
+    // A name (and label) alone says nothing of the set's size or elements.
     return step::syntax_exit;
 }
 

@@ -4,7 +4,22 @@
 
 #include "base/error_text.h"
 #include "base/kv_callinfo.h"
+#include "base/run_state.h"
 #include "base/termination.h"
+
+namespace {
+
+struct conversion {
+    bool done = false;
+    void reset() { *this = conversion(); }
+};
+
+conversion& converted() {
+    static run_state::registered<conversion> c;
+    return c;
+}
+
+}  // namespace
 
 void mgrlut(int32_t mmnrd, int32_t numrd, std::span<const std::string> rdtxor, std::span<const int32_t> rdfln,
             std::span<const int32_t> rddrls, int32_t mmnfl, int32_t numfl, std::span<int32_t> flrls,
@@ -12,6 +27,7 @@ void mgrlut(int32_t mmnrd, int32_t numrd, std::span<const std::string> rdtxor, s
     static const kv_callinfo::routine_name name{"MGRLUT"};
     kv_callinfo::call_frame frame(name);
     (void)mmnrd, (void)mmnfl;
+    if (converted().done) return;
     const std::size_t nrd = std::min({static_cast<std::size_t>(std::max(numrd, 0)), rdtxor.size(), rdfln.size(), rddrls.size()});
     const int32_t nfl = std::min(numfl, static_cast<int32_t>(flrls.size()));
     for (std::size_t r = 0; r < nrd; ++r) {
@@ -25,4 +41,5 @@ void mgrlut(int32_t mmnrd, int32_t numrd, std::span<const std::string> rdtxor, s
         int32_t& length = flrls[static_cast<std::size_t>(f)];
         if (length > 0) length = 16 * length + 1;
     }
+    converted().done = true;
 }

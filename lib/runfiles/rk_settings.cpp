@@ -88,11 +88,10 @@ void configure(run_new_files::settings& s, std::string& errmes) {
     const bool yes = mode == "yes";
     const bool accuracy_only = mode == "accuracy_only" || mode == "accuracy-only";
     if (yes) {
+        // Also for a method without an error estimate, which stays in fixed steps.
         rk.activateadaptivestepsize(true);
-        if (rk.adaptive) {
-            mgbas1::vars().doasch = "w";
-            s.udrtst = "w";
-        }
+        mgbas1::vars().doasch = "w";
+        s.udrtst = "w";
         const found_value retries = lookup("maxConsecutiveRetries =", 'i', 3, errmes);
         if (retries.found) rk.maxconsecutiveretries = std::max(retries.ival, 0);
         const found_value factor = lookup("RetryAdjustmentFactor =", 'r', 3, errmes);

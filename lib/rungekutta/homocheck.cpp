@@ -187,10 +187,16 @@ void mgthsim(char homogeneity, const std::vector<variable>& vars, std::span<cons
         }
         // Variable numbers above 9999 do not fit the header's four digits: no detail header.
         if (k + 1 > 9999) continue;
-        homogeneity_report::put_table(unit, fortran_format::format_int("I4.4", static_cast<int32_t>(k + 1)),
-                                      std::string(fixed::trim(v.name)).substr(0, 12),
-                                      "Detailed Infomation for variable " + fixed::make(v.name, 15), detail, v.ncp, {},
-                                      "Components", {"Metric", "SimResult", "ExpectedRes"}, "Details", errmes);
+        int64_t product = 1;
+        for (const header_sets::argument& a : v.args) product *= a.size;
+        if (product != v.ncp) {
+            error_text::stop_with_errmes("MGTHSIM", "E-Variable components and argument sets differ",
+                                         termination::internal_error, errmes);
+        }
+        homogeneity_report::put_detail(unit, fortran_format::format_int("I4.4", static_cast<int32_t>(k + 1)),
+                                       std::string(fixed::trim(v.name)).substr(0, 12),
+                                       "Detailed Infomation for variable " + fixed::make(v.name, 15), detail, v.args,
+                                       {"Metric", "SimResult", "ExpectedRes"}, "Details", errmes);
     }
     kv_output::kv_to_out_1('t', 0, m_str::str("\\\\n"));
     say(real ? std::string(31, '=') + " END OF REAL homogeneity sim check " + std::string(32, '=')

@@ -9,10 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "rungekutta/header_sets.h"
+
 namespace homocheck {
 
 inline constexpr float simshockpercent = 1.0f;
-inline constexpr float homotol = 0.0f;
+// A component is bad when its metric exceeds this. Not 0: single-precision rounding alone
+// leaves metrics of a few units in the last place (up to 6.0E-07 measured on the homogeneous
+// models here, nominal and real), and with 0 no homogeneous model could succeed.
+inline constexpr float homotol = 1.0e-5f;
 
 // One variable of the model in variable order.
 struct variable {
@@ -23,6 +28,7 @@ struct variable {
     int32_t vclev = 0;
     std::string vclevc;
     int32_t ncp = 0;
+    std::vector<header_sets::argument> args;  // the argument sets, the dimensions of its detail header
 };
 
 struct result {

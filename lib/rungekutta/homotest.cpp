@@ -258,12 +258,23 @@ void mghomot(char test, const std::vector<variable>& vars, const std::vector<blo
         homogeneity_report::put_table(unit, "0000", "EqSummary",
                                       "Summary across all condensed eq. First col=1 if all terms used", summary, nb,
                                       names, "CondEqNames", columns, "SummaryInfo", errmes);
-        // Per block: its rows by EqSum, EqRatio, SumABSTerms and AllTerm1Not0.
+        // Per block: its rows by EqSum, EqRatio, SumABSTerms and AllTerm1Not0, over its arguments.
         int32_t row0 = 0;
-        for (int64_t i = 0; i < nb; ++i) {
-            const block_result& b = r.blocks[static_cast<std::size_t>(i)];
+        std::size_t condensed_block = 0;
+        for (const block& eq : blocks) {
+            if (eq.eqstat != 'c') continue;
+            const block_result& b = r.blocks[condensed_block++];
             const int64_t neq = b.neq;
-            if (neq > 0) {
+            if (eq.nargs > max_header_arguments) {
+                say("Sorry, cannot write values for equation \"" + std::string(fixed::trim(b.name)) + "\" to HA file");
+                say("  since number of equation arguments is " + std::to_string(eq.nargs) + ".");
+            } else if (neq > 0) {
+                int64_t product = 1;
+                for (const header_sets::argument& a : eq.args) product *= a.size;
+                if (product != neq) {
+                    error_text::stop_with_errmes("MGHOMOT", "E-Equation rows and argument sets differ",
+                                                 termination::internal_error, errmes);
+                }
                 std::vector<float> info(static_cast<std::size_t>(neq * 4), 0.0f);
                 for (int64_t j = 0; j < neq; ++j) {
                     const auto ri = static_cast<std::size_t>(row0 + j);
@@ -275,11 +286,11 @@ void mghomot(char test, const std::vector<variable>& vars, const std::vector<blo
                 }
                 const std::string t(fixed::trim(b.name));
                 const std::string csname = t.size() <= 12 ? t : t.substr(0, 6) + "@@" + t.substr(t.size() - 4);
-                const std::string header = fortran_format::format_int("I4.4", static_cast<int32_t>(i + 1));
+                const std::string header = fortran_format::format_int("I4.4", static_cast<int32_t>(condensed_block));
                 const std::string lname = fixed::make(b.name, 20) + (b.all_tested ? " All info available here"
                                                                                   : " Some info not available here");
-                homogeneity_report::put_table(unit, header, csname, lname, info, neq, {}, "Rows",
-                                              {"EqSum", "EqRatio", "SumABSTerms", "AllTerm1Not0"}, "Details", errmes);
+                homogeneity_report::put_detail(unit, header, csname, lname, info, eq.args,
+                                               {"EqSum", "EqRatio", "SumABSTerms", "AllTerm1Not0"}, "Details", errmes);
             }
             row0 += b.neq;
         }

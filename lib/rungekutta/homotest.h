@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "rungekutta/header_sets.h"
+
 namespace homotest {
 
 // One variable of the model in variable order; only those of status 'c' have columns.
@@ -31,7 +33,12 @@ struct block {
     char eqstat = 'c';
     int32_t neq = 0;
     int32_t nargs = 0;
+    std::vector<header_sets::argument> args;  // the argument sets, the dimensions of its header
 };
+
+// Equations with more arguments than this get no header of their own (the header adds one
+// dimension to the arguments).
+inline constexpr int32_t max_header_arguments = 14;
 
 // The left-hand side in column order: column j's entries are colptr(j)..colptr(j+1)-1.
 struct lhs {

@@ -152,7 +152,7 @@ void rk::writestepsummary(int32_t unitnr, bool ishar) {
     if (ishar) {
         std::string errmes(80, ' ');
         if (unitnr == 0) {
-            error_text::stop_with_errmes("RKwriteStep", "E-require nonzero UnitNr", termination::internal_error,
+            error_text::stop_with_errmes("RKwriteStep", "require nonzero UnitNr", termination::internal_error,
                                          errmes);
         }
         std::vector<std::string> lines;
@@ -176,7 +176,7 @@ void rk::writeerrorestimate() {
     static const kv_callinfo::routine_name name{"RKwriteErrorEstimate"};
     kv_callinfo::call_frame frame(name);
     if (!haserrorestimate) return;
-    if (currentpos < 1e-4) {
+    if (currentpos < static_cast<double>(1e-4f)) {
         say("");
         say("RK | The simulation failed before a single step could be completed.");
         say("RK | Therefore no accuracy file could be produced.");

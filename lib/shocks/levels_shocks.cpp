@@ -172,7 +172,7 @@ void convert_levels_form(const levels_statement& s, int32_t vcno, std::span<cons
             }
         }
         values[k] = static_cast<float>(result);
-        shocked_components::refuse_levels_to_zero(caller, s.vartype, s.variable, component, values[k], errmes);
+        shocked_components::refuse_levels_below_zero(caller, s.vartype, s.variable, component, values[k], errmes);
     }
     echo_shock_values(s.vartype == 'c' ? "Shock values (changes):" : "Shock values (percent changes):", comps,
                       values.first(comps.size()), false);

@@ -9,7 +9,6 @@
 #include "base/m_str.h"
 #include "base/termination.h"
 #include "shocks/shock_statement_steps.h"
-#include "shocks/shocked_components.h"
 #include "tables/condensation_tables.h"
 
 namespace shock_steps {
@@ -99,7 +98,6 @@ void settle_earlier_columns(shock_run& r, statement_in_hand& h) {
                     "for variable '" + h.vname + "'.");
                 stop("E-Invalid ashock statement", termination::ordinary_error, r.errmes);
             }
-            shocked_components::refuse_levels_to_zero("CMCHSH", type, h.vname, component, in_list, r.errmes);
         } else {
             in_list = v;
         }

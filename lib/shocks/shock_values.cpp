@@ -265,7 +265,7 @@ shock_value_part read_shock_values(const shock_statement& s, std::span<int32_t> 
     const char type = pvinc1::vars().cvctp(s.vnum).front();
     if (plain && !part.rate) {
         for (int32_t k = 0; k < s.ncsh; ++k)
-            shocked_components::refuse_levels_to_zero("CMCHSH", type, c.variable(),
+            shocked_components::refuse_levels_below_zero("CMCHSH", type, c.variable(),
                                                       comps[static_cast<std::size_t>(k)],
                                                       values[static_cast<std::size_t>(k)], errmes);
     }

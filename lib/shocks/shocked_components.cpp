@@ -26,14 +26,16 @@ std::vector<int32_t> pointer_list_components(std::span<const int32_t> counts, st
     return components;
 }
 
-void refuse_levels_to_zero(std::string_view caller, char type, std::string_view variable, int32_t component,
-                           float value, std::string& errmes) {
-    if (type != 'p' || value > -100.0f) return;
+void refuse_levels_below_zero(std::string_view caller, char type, std::string_view variable, int32_t component,
+                              float value, std::string& errmes) {
+    // -100 itself is computed: the level reaches zero only after the last pass (and the
+    // share rules refuse a step count that would reach it earlier).
+    if (type != 'p' || value >= -100.0f) return;
     kv_output::kv_to_out('t', 0, "\\\\n %% The shock to component ", m_str::str_from_int(component),
                          " of the percentage-change variable '", std::string(fixed::trim(variable)), "' is ",
                          m_str::str_from_re(value), "%.");
-    kv_output::kv_to_out_1('t', 0, m_str::str("    A shock of -100% or less would make its levels value zero or negative."));
-    error_text::stop_with_errmes(caller, "E-Percentage shock of -100% or less", termination::ordinary_error, errmes);
+    kv_output::kv_to_out_1('t', 0, m_str::str("    A shock below -100% would make its levels value negative."));
+    error_text::stop_with_errmes(caller, "E-Percentage shock below -100%", termination::ordinary_error, errmes);
 }
 
 }  // namespace shocked_components

@@ -1,7 +1,7 @@
 // Component pointer lists (a count per variable: 0 none, the variable's size all, otherwise the
 // component numbers in the list, variable after variable), the shocked components of the
 // condensed variables as the readers of shock values walk them, and the refusal of a
-// percentage-change shock that would take a levels value to zero or below.
+// percentage-change shock that would take a levels value below zero.
 #pragma once
 
 #include <cstdint>
@@ -26,9 +26,10 @@ namespace shocked_components {
 std::vector<int32_t> pointer_list_components(std::span<const int32_t> counts, std::span<const int32_t> list,
                                              std::size_t v, int32_t size, std::size_t& list_at, std::string& errmes);
 
-// A shock of -100 or less to a percentage-change variable leaves its levels value at zero or
-// below: the run ends (ordinary error, caller named) with a message naming the component.
-void refuse_levels_to_zero(std::string_view caller, char type, std::string_view variable, int32_t component,
-                           float value, std::string& errmes);
+// A shock below -100 to a percentage-change variable takes its levels value below zero: the
+// run ends (ordinary error, caller named) with a message naming the component. A shock of
+// exactly -100 is allowed (the level ends at zero).
+void refuse_levels_below_zero(std::string_view caller, char type, std::string_view variable, int32_t component,
+                              float value, std::string& errmes);
 
 }  // namespace shocked_components

@@ -122,7 +122,7 @@ void nvshk(const shocked_variables& variables, std::span<float> shock, int32_t t
         const std::vector<int32_t> components = shocked_components::pointer_list_components(
             variables.shkcmp, variables.shlst, v, variables.ncomp[v], list_at, errmes);
         for (int32_t k = 0; k < n; ++k) {
-            shocked_components::refuse_levels_to_zero("NVSHK", variables.cvctp[v], variables.vnam[v],
+            shocked_components::refuse_levels_below_zero("NVSHK", variables.cvctp[v], variables.vnam[v],
                                                       components[static_cast<std::size_t>(k)],
                                                       shock[static_cast<std::size_t>(taken + k)], errmes);
         }

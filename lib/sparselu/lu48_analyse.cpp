@@ -89,6 +89,7 @@ private:
 void analysis::run() {
     if (!arguments_fine()) return;
     set_up();
+    entry_listing(JOB, store != nullptr ? " ICNTL(6:8) = " : " ICNTL(6:8)attempt_reuse = ");
     column_lists();
     if (N > MINBLK() && M == N && JOB == 1) {
         if (!block_form()) return;
@@ -107,6 +108,7 @@ void analysis::run() {
     warnings();
     rank_cap();
     statistics();
+    exit_listing();
 }
 
 bool analysis::arguments_fine() {

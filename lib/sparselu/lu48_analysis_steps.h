@@ -16,9 +16,11 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "sparselu/lu48_controls.h"
 #include "sparselu/lu48_keep.h"
+#include "sparselu/lu48_listings.h"
 #include "sparselu/lu48_messages.h"
 #include "sparselu/lu48_statistics.h"
 #include "sparselu/one_based.h"
@@ -36,7 +38,7 @@ protected:
                    bool quiet)
         : M(m), N(n), NE(ne), LA(la), A(a), IRN(irn), JCN(jcn), KEEP(keep), IW(iw), INFO(info.data()),
           RINFO(rinfo), info_(info), cntl_(cntl), icntl_(icntl), keep_first_(keep),
-          say(quiet ? icntl_array{} : icntl), layout(m, n) {}
+          say(quiet ? icntl_array{} : icntl), list(quiet ? icntl_array{} : icntl), layout(m, n) {}
 
     // One non-triangular diagonal block as the block loop hands it to the block analysis:
     // columns (and rows) j1..j2 of the staged matrix, its entries from IRN(NE+K+1) with local
@@ -68,6 +70,7 @@ protected:
     const icntl_array& icntl_;
     int32_t* keep_first_;
     messages say;
+    listing list;
     keep_layout layout;
 
     int32_t NB = 1;
@@ -116,6 +119,10 @@ protected:
     void warnings();
     void rank_cap();
     void statistics();
+    // The listings on MP at print levels 3 and 4: the arguments on entry (icntl_6_8 heads
+    // ICNTL(6:8)), the result on a successful exit.
+    void entry_listing(int32_t job, std::string_view icntl_6_8);
+    void exit_listing();
 };
 
 }  // namespace lu48

@@ -15,6 +15,7 @@
 #include "base/m_str.h"
 #include "base/termination.h"
 #include "sparselu/lu48_block_times.h"
+#include "sparselu/lu48_listings.h"
 #include "sparselu/lu48_messages.h"
 #include "sparselu/lu48_statistics.h"
 #include "sparselu/lu50_factorise.h"
@@ -47,7 +48,7 @@ public:
                   float* w, int32_t* iw, lu48::info_array& info, float& rinfo)
         : M(m), N(n), NE(ne), JOB(job), LA(la), A(a), IRN(irn), JCN(jcn), KEEP(keep), IW(iw), W(w),
           INFO(info.data()), RINFO(rinfo), info_(info), cntl_(cntl), icntl_(icntl), keep_first_(keep), say(icntl),
-          layout(m, n) {}
+          list(icntl), layout(m, n) {}
     // On the nonzero store: A and IRN are its values and rows.
     factorisation(int32_t m, int32_t n, int32_t ne, int32_t job, const int32_t* jcn, int32_t* keep,
                   const lu48::cntl_array& cntl, const lu48::icntl_array& icntl, float* w, int32_t* iw,
@@ -74,6 +75,7 @@ private:
     const lu48::icntl_array& icntl_;
     int32_t* keep_first_;
     lu48::messages say;
+    lu48::listing list;
     lu48::keep_layout layout;
 
     store_form* store = nullptr;
@@ -87,6 +89,10 @@ private:
 
     bool arguments_fine();
     void store_arguments_fine();
+    // The listings on MP at print levels 3 and 4.
+    lu48::keep_view keep_view() const { return {keep_first_, layout, KEEP(layout.block_count())}; }
+    void entry_listing();
+    void exit_listing();
     [[noreturn]] void stop(std::string_view text) {
         *store->errmes = text;
         termination::error_stop("LU48BG", *store->errmes, termination::internal_error);
@@ -124,6 +130,7 @@ void factorisation::run() {
     if (store != nullptr) store_arguments_fine();
     else if (!arguments_fine()) return;
     INFO(1) = 0;
+    entry_listing();
     INFO(4) = NE;
     INFO(5) = INFO(6) = 0;
     RINFO = 0.0f;
@@ -152,6 +159,34 @@ void factorisation::run() {
     INFO(4) = lu48::info_value(std::max<int64_t>(INFO(4), 2 * int64_t{NE}));
     KEEP(layout.block_count()) = NB;
     if (INFO(1) == -3) lu48::report_la(say, "LU48B/BD", LA, INFO(4));
+    else exit_listing();
+}
+
+void factorisation::entry_listing() {
+    if (!list.on()) return;
+    list.write("(/A/3(A,I8),A,I2,A,I8/A,1P,3E12.4/A,3I8/A,I8/A,I8)",
+               {" Entering LU48B with", " M =", M, "     N =", N, "     NE =", NE, "     JOB =", JOB, "     LA =", LA,
+                " CNTL (2:4) =", cntl_[1], cntl_[2], cntl_[3], " ICNTL(1:3) =", icntl_[0], icntl_[1], icntl_[2],
+                " ICNTL(5)   =", icntl_[4], " ICNTL(8)   =", icntl_[7]});
+    list.list("(' A ='/ (4X,1P,5E12.4))", {}, std::span<const float>(A.at(1), static_cast<std::size_t>(NE)));
+    list.write("(A)", {" Indices for permuted matrix by blocks"});
+    list.cut_blocks_note();
+    const lu48::keep_view keep = keep_view();
+    list.blocks(keep, nullptr, IRN.at(1));
+    list.map(std::span<const int32_t>(JCN.at(1), static_cast<std::size_t>(NE)));
+    list.keep_contents(keep, {JOB > 1, JOB > 1, JOB > 1 && icntl_[7] != 0});
+}
+
+void factorisation::exit_listing() {
+    if (!list.on()) return;
+    list.write("(/A/A,I6/A,3I6/A,F12.1)", {" Leaving LU48B with", " INFO(1)   =", INFO(1), " INFO(4:6) =", INFO(4),
+                                          INFO(5), INFO(6), " RINFO     =", RINFO});
+    list.write("(A)", {" Permuted matrix by blocks"});
+    list.cut_blocks_note();
+    const lu48::keep_view keep = keep_view();
+    list.blocks(keep, A.at(1), IRN.at(1));
+    list.factors(keep, A.at(NEWNE + 1), IRN.at(NEWNE + 1), " Row indices of U");
+    if (JOB != 2) list.keep_contents(keep, {false, false, false});
 }
 
 // The store form's checks end the run.

@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <vector>
 
 #include "base/kv_output.h"
 #include "base/m_str.h"
 #include "base/mgdebg.h"
 #include "sparselu/fd05a.h"
+#include "sparselu/lu48_listings.h"
 #include "sparselu/lu48_messages.h"
 #include "sparselu/lu50_solve.h"
 #include "sparselu/ms41a.h"
@@ -34,7 +36,8 @@ public:
            const int32_t* keep, const lu48::cntl_array& cntl, const lu48::icntl_array& icntl, float* rhs, float* x,
            lu48::error_array& error, float* w, int32_t* iw, lu48::info_array& info)
         : M(m), N(n), TRANS(trans), JOB(job), LA(la), A(a), IRN(irn), KEEP(keep), RHS(rhs), X(x), W(w), IW(iw),
-          ERROR(error), INFO(info.data()), info_(info), cntl_(cntl), icntl_(icntl), say(icntl), layout(m, n) {}
+          ERROR(error), INFO(info.data()), info_(info), cntl_(cntl), icntl_(icntl), say(icntl), list(icntl),
+          layout(m, n) {}
 
     void run();
 
@@ -52,6 +55,7 @@ private:
     const lu48::cntl_array& cntl_;
     const lu48::icntl_array& icntl_;
     lu48::messages say;
+    lu48::listing list;
     lu48::keep_layout layout;
 
     int32_t NEQ = 0, NVAR = 0, NE = 0, NB = 0, KITER = 0;
@@ -66,6 +70,9 @@ private:
     void residual();
     void backward_errors();
     void forward_error();
+    // The listings on MP at print levels 3 and 4.
+    void entry_listing();
+    void exit_listing();
     void nonconvergence() {
         INFO(1) = -8;
         say.error("(' Error return from LU48C/CD because of ','nonconvergenc','e of iterative refinement'/"
@@ -84,6 +91,7 @@ void solver::run() {
     NVAR = TRANS ? M : N;
     NE = KEEP(layout.kblock()) - 1;
     NB = KEEP(layout.block_count());
+    entry_listing();
 
     if (TRANS) {
         for (int32_t i = 1; i <= N; ++i) W(i) = RHS(KEEP(M + i));
@@ -118,6 +126,35 @@ void solver::run() {
         ERROR[0] = OM1;
         ERROR[1] = OM2;
     }
+    exit_listing();
+}
+
+void solver::entry_listing() {
+    if (!list.on()) return;
+    list.write("(/A/3(A,I8),A,I2/A,L2,A,I7/A,1PE12.4/A,3I6,2(/A,I6))",
+               {" Entering LU48C with", " M =", M, "     N =", N, "     LA =", LA, "      JOB =", JOB,
+                "   TRANS =", TRANS, "      No. of blocks =", NB, "   CNTL(5)    =", cntl_[4], "   ICNTL(1:3) =",
+                ICNTL(1), ICNTL(2), ICNTL(3), "   ICNTL(5)   =", ICNTL(5), "   ICNTL(9)   =", ICNTL(9)});
+    list.write("(A)", {" Permuted matrix by blocks"});
+    list.cut_blocks_note();
+    const lu48::keep_view keep{KEEP.at(1), layout, NB};
+    list.blocks(keep, A.at(1), IRN.at(1));
+    list.factors(keep, A.at(NE + 1), IRN.at(NE + 1), " Row indices");
+    list.keep_contents(keep, {true, true, false});
+    list.list("(' RHS =  ',1P,5E12.4/ (8X,5E12.4))", {},
+              std::span<const float>(RHS.at(1), static_cast<std::size_t>(TRANS ? N : M)));
+}
+
+void solver::exit_listing() {
+    if (!list.on()) return;
+    list.write("(/A,I6)", {" Leaving LU48C with INFO(1) =", INFO(1)});
+    if (JOB > 1) {
+        std::vector<fortran_format::item> errors{ERROR[0], ERROR[1]};
+        if (JOB == 4 && INFO(1) != -9) errors.emplace_back(ERROR[2]);
+        list.write("(' ERROR =',1P,3E12.4)", errors);
+    }
+    list.list("(' X =    ',1P,5E12.4:/ (8X,5E12.4))", {},
+              std::span<const float>(X.at(1), static_cast<std::size_t>(NVAR)));
 }
 
 void solver::solve(float* b, float* x, float* w, bool trans) {

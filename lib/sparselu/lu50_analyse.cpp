@@ -17,6 +17,7 @@
 #include "base/m_str.h"
 #include "base/termination.h"
 #include "sparselu/blas.h"
+#include "sparselu/lu50_listing.h"
 #include "sparselu/lu_messages.h"
 #include "sparselu/one_based.h"
 
@@ -217,6 +218,7 @@ void analysis::run() {
     if (M < 1 || N < 1) return fail(-1, "(/A/(2(A,I8)))", {" M =", M, " N =", N});
     if (x.NE < 1) return fail(-2, "(/A/(A,I10))", {" NE =", x.NE});
     if (LA < x.NE) return too_short();
+    lu50a_entry_listing(x);
     if (!set_up()) return;
     steps(1);
 }
@@ -840,6 +842,7 @@ void analysis::finish() {
         termination::kvwrn("in", 1);
         fixed::assign(*store->ERRMES, "W-May have integer overflow calculating INFO(4) in LU50AG");
     }
+    lu50a_exit_listing(x);
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 #include "statements/set_expression_eval.h"
 
 #include <algorithm>
-#include <cctype>
+#include <span>
 #include <unordered_set>
 
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/mgdebg.h"
 #include "base/termination.h"
+#include "base/units.h"
 #include "model/set_expressions.h"
+#include "statements/set_expression_check.h"
 #include "statements/statement_text.h"
 #include "tables/element_store.h"
 #include "tables/mrmgcom1.h"
@@ -27,14 +30,12 @@ void say(const std::string& text) { kv_output::kv_to_out_1('t', 0, m_str::str(te
 
 std::string trimmed(std::string_view s) { return std::string(s.substr(0, fixed::significant_length(s))); }
 
-// Names compare over their 12 characters without regard to letter case.
-std::string key_of(std::string_view name) {
-    std::string k(fixed::trim(name.substr(0, std::min<std::size_t>(name.size(), name_length))));
-    std::transform(k.begin(), k.end(), k.begin(), [](unsigned char c) { return std::tolower(c); });
-    return k;
-}
+using set_expression_check::name_key;
 
 bool is_operator(int32_t term) { return term <= -1 && term >= -19; }
+
+// A user error of an extra SET statement, reported there: the evaluation ends, the run goes on.
+struct reported_user_error {};
 
 class evaluation {
 public:
@@ -69,10 +70,37 @@ public:
         }
         result.setsize = x_.setexpsizestack(1);
         if (args_.doelements) result.neweltstart = x_.setexpstartstack(1);
+        if (from_file() && args_.doelements) write_result(result.setsize, result.neweltstart);
         result.doneok = true;
     }
 
+    std::string errortype = std::string(20, ' ');
+
 private:
+    bool from_file() const { return args_.caller == "mr"; }
+
+    // Record `record` of the element file: the name and the long name.
+    void read_record(int32_t record, std::string& name, std::string& long_name) {
+        std::string r(name_length + long_name_length, ' ');
+        const int32_t ios = units::read_direct(args_.eltun, record, std::as_writable_bytes(std::span(r.data(), r.size())));
+        if (ios != 0)
+            termination::error_stop("MGSTEXP", "E-Read error on element file", termination::read_error, ios, args_.eltun);
+        name = r.substr(0, name_length);
+        long_name = r.substr(name_length);
+    }
+
+    void write_result(int32_t size, int32_t first) {
+        const int32_t stadd = m_.stadd(args_.setno);
+        for (int32_t k = 0; k < size; ++k) {
+            const std::string r = fixed::make(x_.setexpeltstack(first + k), name_length) +
+                                  fixed::make(x_.setexplongeltstack(first + k), long_name_length);
+            const int32_t ios = units::write_direct(args_.eltun, stadd + k, std::as_bytes(std::span(r.data(), r.size())));
+            if (ios != 0)
+                termination::error_stop("MGSTEXP", "E-Write error on element file", termination::write_error, ios,
+                                        args_.eltun);
+        }
+    }
+
     void next_singleton() {
         singleton_place_ = singleton_skip_ + ++singletons_;
         if (singleton_place_ > x_.dimsetsingletonarray) {
@@ -85,13 +113,19 @@ private:
     // State 1: an operand or "("; true while an operand is still expected.
     bool operand_or_bracket(int32_t term, bool literal, int32_t pos) {
         if (term > 0) {
-            const int32_t size = m_.ssz(term);
+            const int32_t size = from_file() ? m_.stszub(term) : m_.ssz(term);
             push_operand(size, pos);
             if (args_.justdosize) return false;
             reserve_elements(x_.topsetexpeltstack + size);
+            std::string name, long_name;
             for (int32_t k = 1; k <= size; ++k) {
                 const int32_t at = m_.stadd(term) + k - 1;
-                put_element(++x_.topsetexpeltstack, el_.stel(at), el_.longstel(at));
+                if (from_file()) {
+                    read_record(at, name, long_name);
+                    put_element(++x_.topsetexpeltstack, name, long_name);
+                } else {
+                    put_element(++x_.topsetexpeltstack, el_.stel(at), el_.longstel(at));
+                }
             }
             return false;
         }
@@ -173,13 +207,13 @@ private:
         std::unordered_set<std::string> keys;
         keys.reserve(static_cast<std::size_t>(std::max(n, 0)) * 3);
         for (int32_t k = 0; k < n; ++k) {
-            if (!keys.insert(key_of(x_.setexpeltstack(first + k))).second) stop("MGSTEXP", duplicate);
+            if (!keys.insert(name_key(x_.setexpeltstack(first + k))).second) stop("MGSTEXP", duplicate);
         }
         return keys;
     }
 
     bool member(const std::unordered_set<std::string>& keys, int32_t at) {
-        return keys.contains(key_of(x_.setexpeltstack(at)));
+        return keys.contains(name_key(x_.setexpeltstack(at)));
     }
 
     // The left elements kept by `keep`, in their order, collected above the element top
@@ -198,6 +232,13 @@ private:
         return count;
     }
 
+    set_expression_check::elements copied(int32_t first, int32_t n) const {
+        set_expression_check::elements out;
+        for (int32_t k = 0; k < n; ++k)
+            out.push_back({x_.setexpeltstack(first + k), x_.setexplongeltstack(first + k)});
+        return out;
+    }
+
     // Operator op on the top two operands; the left one takes the result.
     void apply(char op) {
         const int32_t left = x_.topsetexpstack - 1;
@@ -207,6 +248,18 @@ private:
         const int32_t e1 = x_.setexpstartstack(left);
         const int32_t nr = x_.setexpsizestack(right);
         const int32_t e2 = x_.setexpstartstack(right);
+        // Debug option 258: the same operator by linear search, to compare with the hashed result.
+        const bool check = mgdebg::is_on(258) && !args_.justdosize;
+        set_expression_check::elements expected;
+        if (check) {
+            const auto l = copied(e1, nl);
+            const auto r = copied(e2, nr);
+            if (op == mgbas1::complementchar) {
+                const int missing = set_expression_check::first_missing(l, r);
+                if (missing >= 0) user_error("set comp", left, right, r[static_cast<std::size_t>(missing)].name);
+            }
+            expected = set_expression_check::linear(op, l, r);
+        }
         int32_t size = 0;
         if (args_.justdosize) {
             if (op != mgbas1::pluschar && op != mgbas1::complementchar) {
@@ -240,6 +293,7 @@ private:
         } else {
             stop("MGSTEXP", std::string("E-Unexpected operator in state 2: ") + op);
         }
+        if (check) set_expression_check::compare(op, copied(e1, size), expected);
         x_.setexpsizestack(left) = size;
         x_.setexpendposstack(left) = x_.setexpendposstack(right);
         --x_.topsetexpstack;
@@ -254,29 +308,46 @@ private:
         return trimmed(text);
     }
 
+    // "mg" prints to the terminal and log; "mr" to the terminal and the parser's messages.
+    void tell(const std::string& text) {
+        if (from_file()) kv_output::kv_to_out_1('b', args_.infun, m_str::str(text));
+        else say(text);
+    }
+
     [[noreturn]] void user_error(std::string_view type, int32_t left, int32_t right, const std::string& element) {
         bool left_set = false;
         bool right_set = false;
         const std::string l = operand_text(left, left_set);
         const std::string r = operand_text(right, right_set);
         const std::string e = trimmed(element);
-        say("\\\\n %% Sorry, there was an error while working out the\\\\n     expression for set \"" +
-            trimmed(m_.stnam(args_.setno)) + "\".");
+        if (from_file()) {
+            if (args_.report_position) args_.report_position();
+        } else {
+            say("\\\\n %% Sorry, there was an error while working out the\\\\n     expression for set \"" +
+                trimmed(m_.stnam(args_.setno)) + "\".");
+        }
         const bool sets = left_set && right_set;
+        fixed::assign(errortype, type);
         if (type == "disj union") {
-            say(sets ? " Problem forming disjoint union of sets \"" + l + "\" and \"" + r + "\"\\\\n  since element \"" +
+            tell(sets ? " Problem forming disjoint union of sets \"" + l + "\" and \"" + r + "\"\\\\n  since element \"" +
                            e + "\" is in both sets."
                      : " Problem forming disjoint union of expressions\\\\b  <" + l + "> and\\\\n  <" + r +
                            ">\\\\b  since element \"" + e + "\" is in both sets.");
-            say(" Maybe use operator \"UNION\" here instead of \"+\"?");
-            stop("MGSTEXP", "E-Sets not disjoint", termination::ordinary_error);
+            tell(" Maybe use operator \"UNION\" here instead of \"+\"?");
+            end_with("E-Sets not disjoint");
         }
-        say(sets ? " Problem forming complement of set \"" + r + "\" in \"" + l + "\"\\\\n  since element \"" + e +
-                       "\" is in first set above but not in second."
-                 : " Problem forming complement of expression <" + r + "> in <" + l + ">\\\\n  since element \"" + e +
-                       "\" is in first expression above but not in second.");
-        say(" Maybe use relative complement operator \"\\\" here instead of \"-\"?");
-        stop("MGSTEXP", "E-Error forming set complement", termination::ordinary_error);
+        tell(sets ? " Problem forming complement of set \"" + r + "\" in \"" + l + "\"\\\\n  since element \"" + e +
+                        "\" is in first set above but not in second."
+                  : " Problem forming complement of expression <" + r + "> in <" + l + ">\\\\n  since element \"" + e +
+                        "\" is in first expression above but not in second.");
+        tell(" Maybe use relative complement operator \"\\\" here instead of \"-\"?");
+        end_with("E-Error forming set complement");
+    }
+
+    // "mg" stops the run; "mr" hands the error back to the statement's parser.
+    [[noreturn]] void end_with(std::string_view text) {
+        if (from_file()) throw reported_user_error{};
+        stop("MGSTEXP", text, termination::ordinary_error);
     }
 
     const mgstexp_args& args_;
@@ -296,10 +367,17 @@ void mgstexp(const mgstexp_args& args, mgstexp_result& result, std::string& errm
     static const kv_callinfo::routine_name name{"MGSTEXP"};
     kv_callinfo::call_frame frame(name);
     result = mgstexp_result{};
-    if (args.caller != "mg") stop("MGSTEXP", "E-Unexpected CALLER: " + std::string(args.caller));
-    if (args.eltun != 0) stop("MGSTEXP", "E-Expect ELTUN zero for MGST");
+    if (args.caller != "mg" && args.caller != "mr") stop("MGSTEXP", "E-Unexpected CALLER: " + std::string(args.caller));
+    if (args.caller == "mg" && args.eltun != 0) stop("MGSTEXP", "E-Expect ELTUN zero for MGST");
+    if (args.caller == "mr" && args.eltun == 0 && !args.justdosize) stop("MGSTEXP", "E-Expect ELTUN nonzero");
     if (args.doelements && args.justdosize) stop("MGSTEXP", "E-Do not allow both JustDoSize and DoElements true");
-    evaluation(args, errmes).run(result);
+    evaluation e(args, errmes);
+    try {
+        e.run(result);
+    } catch (const reported_user_error&) {
+        result.doneok = false;
+        result.errortype = e.errortype;
+    }
 }
 
 void mgstexp1(int32_t wholeexpressionstartpos, int32_t setsingletonarrayskipthisexp, int32_t startpos,

@@ -10,6 +10,7 @@
 #include "base/run_passes.h"
 #include "base/termination.h"
 #include "model/solution_storage.h"
+#include "rungekutta/header_sets.h"
 #include "rungekutta/homotest.h"
 #include "simfiles/row_names.h"
 #include "sparselu/mgmnz.h"
@@ -96,7 +97,11 @@ void homogeneity_test_of_first_step(std::string_view prognv, std::string& errmes
     }
     std::vector<homotest::block> blocks;
     for (int32_t e = 1; e <= m.numeq; ++e) {
-        blocks.push_back({std::string(m.eqnam(e)), letter(m.eqstat(e)), m.neq(e), m.eqnind(e)});
+        homotest::block b{std::string(m.eqnam(e)), letter(m.eqstat(e)), m.neq(e), m.eqnind(e), {}};
+        if (b.eqstat == 'c' && b.nargs <= homotest::max_header_arguments) {
+            b.args = header_sets::arguments_of(b.nargs, m.eqstnp(e), m.eqstn.store(), errmes);
+        }
+        blocks.push_back(std::move(b));
     }
     auto& st = mgmnz::vars();
     const auto nz = static_cast<std::size_t>(st.eqnz);

@@ -100,6 +100,9 @@ TEST(FortranFormat, FormatsOfSeveralItems) {
         {"(A,2(1X,F6.2),L2)", {"v", 1.0f, -2.5f, true}, "v   1.00  -2.50 T"},
         {"(i5, f6.1)", {int64_t{-3}, 0.25}, "   -3   0.2"},
         {"('no items')", {}, "no items"},
+        {"(A,I5,(T13,3I2))", {" Col", 7, 1, 2, 3, 4}, " Col    7    1 2 3\n             4"},
+        {"(A,(T6,3(I3)))", {" IQ = ", 1, 2, 3, 4}, " IQ =  1  2  3\n       4"},
+        {"(I3,T20)", {1}, "  1"},
     };
     for (const format_case& c : cases) {
         EXPECT_EQ(fortran_format::format_items(c.format, c.items), c.expected) << c.format;

@@ -32,6 +32,20 @@ std::vector<double> numbers_after(const std::string& text, const std::string& ma
     return out;
 }
 
+const std::string redoing = "(Redoing this step to change state more gradually.)";
+
+// The part of the approximate run done before each redone step, as its redo reports it (the
+// top of every later pass reports it too, in a line of its own).
+std::vector<double> redo_progress(const std::string& text) {
+    std::vector<double> out;
+    const std::string marker = " Have completed ";
+    for (std::size_t at = text.find(redoing); at != std::string::npos; at = text.find(redoing, at + 1)) {
+        const std::size_t done = text.find(marker, at);
+        if (done != std::string::npos) out.push_back(std::strtod(text.c_str() + done + marker.size(), nullptr));
+    }
+    return out;
+}
+
 // The Solution file's header of subtotal k: 001S, 002S ...
 std::string fixed_header(std::size_t k) {
     std::string n = std::to_string(k);
@@ -39,7 +53,6 @@ std::string fixed_header(std::size_t k) {
     return n + "S";
 }
 
-const std::string redoing = "(Redoing this step to change state more gradually.)";
 const std::string occurs = "Occurs after ";
 const std::string accurate = "===> Beginning accurate complementarity calculation.";
 
@@ -87,7 +100,7 @@ TEST_F(BoundComplementarity, FallThroughTheFloorRedoesTheCrossingStepAndEndsOnTh
     EXPECT_NEAR(fractions[1], at.into / (at.into + 1e-4), 1e-5);
     EXPECT_EQ(count(r.out, redoing), 1);
     EXPECT_EQ(count(r.out, "No state change when redoing this step."), 0);
-    const std::vector<double> done = numbers_after(r.out, " Have completed ");
+    const std::vector<double> done = redo_progress(r.out);
     const std::vector<double> will = numbers_after(r.out, " Will have done ");
     ASSERT_EQ(done.size(), 1u);
     ASSERT_EQ(will.size(), 1u);
@@ -415,7 +428,7 @@ TEST_F(BoundComplementarity, SeveralSubintervalsCrossTheFloorInTheRightOne) {
             ASSERT_EQ(fractions.size(), 2u);
             // The market price is carried over the subintervals before in single precision.
             EXPECT_NEAR(fractions[0], at.into, 1e-4);
-            const std::vector<double> done = numbers_after(approx, " Have completed ");
+            const std::vector<double> done = redo_progress(approx);
             ASSERT_EQ(done.size(), 1u);
             EXPECT_NEAR(done[0], (at.step - 1.0) / c.steps, 1e-6);
             const std::string redone_pass = " --->  Beginning pass number " + std::to_string(at.step) + " of ";

@@ -108,9 +108,9 @@ TEST_F(ClosureTestModel, ABadClosureOrShockStatementEndsTheRunWithoutItsFiles) {
         {std::string(closure) + "shock qout(\"salt\",\"hill\") = 1 ;\n",
          {"  qout(\"salt\",\"hill\") [this is component number 2] is not exogenous",
           "(E-Unexpected input in non-recovery mode)"}},
-        {std::string(closure) + "shock qout(\"corn\",\"hill\") = -100 ;\n",
-         {"  %% The shock to component 1 of the percentage-change variable 'qout' is -100.0000%.\n",
-          "(E-Percentage shock of -100% or less)"}},
+        {std::string(closure) + "shock qout(\"corn\",\"hill\") = -150 ;\n",
+         {"  %% The shock to component 1 of the percentage-change variable 'qout' is -150.0000%.\n",
+          "(E-Percentage shock below -100%)"}},
         // The subtotals work file is open when its statement fails.
         {std::string(closure) + "shock pgood = 1 ;\nsubtotal wages = nothing ;\n", {"wages"}},
     };

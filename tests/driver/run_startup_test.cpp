@@ -122,6 +122,7 @@ TEST(table_capacities, margins_for_extra_statements) {
     h.numfl = 3;
     h.tcsrig = 20;
     h.numwr = 5;
+    h.numin = 3;
     startup_checks::extra_statement_counts none;
     auto c = run_startup::capacities(h, none, false);
     EXPECT_EQ(c.statements, 10 + 3050);
@@ -129,6 +130,7 @@ TEST(table_capacities, margins_for_extra_statements) {
     EXPECT_EQ(c.subsets, 2 + 3000);
     EXPECT_EQ(c.coefficients_per_statement, 20 + 100);
     EXPECT_EQ(c.files, 6);
+    EXPECT_EQ(c.index_names, 3);
     startup_checks::extra_statement_counts x;
     x.nexwr = 2;
     x.nexds = 1;
@@ -142,6 +144,8 @@ TEST(table_capacities, margins_for_extra_statements) {
     EXPECT_EQ(c.writes, 7);
     EXPECT_EQ(c.displays, 1);
     EXPECT_EQ(c.files, 3 + 1 + 3);
+    // Seven quantifiers at most in each extra WRITE or DISPLAY, each index name new.
+    EXPECT_EQ(c.index_names, 3 + 7 * 3);
 }
 
 // Whole start-ups: the test child copied into a fresh directory as "ormasim" and running its

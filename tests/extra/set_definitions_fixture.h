@@ -40,6 +40,7 @@ protected:
         m.vcstn.assign(capacity, 0);
         mgbas1::mgasetexparray(4, errmes);
         mgbas1::mgasetsingletonarray(4, errmes);
+        mgbas1::mgasetexpstack(true, errmes);  // small stacks, so that expressions worked out now grow them
         // The PostSim characters of sets and coefficients, as a generated program keeps them.
         program_hooks::vars().mrsstp = [](int32_t setno, std::string& ch, std::string&) {
             fixed::assign(ch, setno <= 0 ? "n" : mrmgcom1::vars().stpostsim(setno));

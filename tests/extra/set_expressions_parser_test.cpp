@@ -114,7 +114,7 @@ TEST_F(set_expressions, terms_and_implied_subsets_that_hold) {
         {"A UNION B", {1, -3, 2}, {{1, n}, {2, n}}},
         {"A INTERSECT C", {1, -4, 3}, {{n, 1}, {n, 3}}},
         {"( A UNION B ) INTERSECT C", {-1, 1, -3, 2, -2, -4, 3}, {{n, 3}}},
-        {"A - B - D", {1, -6, 2, -6, 4}, {{n, 1}}},
+        {"A - D \\ B", {1, -6, 4, -7, 2}, {{n, 1}}},
         {"A INTERSECT ( B UNION C )", {1, -4, -1, 2, -3, 3, -2}, {}},
         {"A - B", {1, -6, 2}, {{n, 1}}},
         {"A \\ C", {1, -7, 3}, {{n, 1}}},
@@ -122,7 +122,7 @@ TEST_F(set_expressions, terms_and_implied_subsets_that_hold) {
         {"C UNION A INTERSECT B", {3, -3, 1, -4, 2}, {{n, 2}}},
         {"A UNION \"z9\"", {1, -3, -21}, {{1, n}}},
         {"( \"a1\" )", {-1, -21, -2}, {}},
-        {"( A - C ) UNION D", {-1, 1, -6, 3, -2, -3, 4}, {{4, n}}},
+        {"( A \\ C ) UNION D", {-1, 1, -7, 3, -2, -3, 4}, {{4, n}}},
         {"A - ( C INTERSECT B )", {1, -6, -1, 3, -4, 2, -2}, {{n, 1}}},
     };
     for (const auto& c : cases) {
@@ -134,8 +134,16 @@ TEST_F(set_expressions, terms_and_implied_subsets_that_hold) {
         const auto& m = mrmgcom1::vars();
         EXPECT_EQ(m.numst, n);
         EXPECT_EQ(code(out.stcui), "e");
-        EXPECT_EQ(code(out.szst), "e");
-        EXPECT_EQ(m.stelst(n), "E");
+        // Every operand set has stored elements: the set is worked out now, its elements
+        // written at the top of the element file.
+        const values value = evaluator(c.expression).value();
+        EXPECT_EQ(code(out.szst), "f");
+        EXPECT_EQ(m.stelst(n), "f");
+        EXPECT_EQ(m.stszub(n), static_cast<int32_t>(value.size()));
+        EXPECT_EQ(tpstel, m.stadd(n) + m.stszub(n) - 1);
+        values written;
+        for (int32_t k = 0; k < m.stszub(n); ++k) written.insert(element(m.stadd(n) + k));
+        EXPECT_EQ(written, value);
         EXPECT_EQ(out.iscn, -150);
         EXPECT_EQ(out.iecn, -150);
         EXPECT_EQ(stored_terms(n), c.terms);
@@ -145,7 +153,6 @@ TEST_F(set_expressions, terms_and_implied_subsets_that_hold) {
         if (!added.empty()) {
             EXPECT_EQ(out.tbn2, m.numss);
         }
-        const values value = evaluator(c.expression).value();
         for (const auto& [small, big] : added) {
             const values s = of(small, value), b = of(big, value);
             EXPECT_TRUE(std::includes(b.begin(), b.end(), s.begin(), s.end())) << small << " in " << big;
@@ -170,7 +177,10 @@ TEST_F(set_expressions, errors_commit_nothing) {
         const char* message;
     };
     const entry cases[] = {
-        {"n = A - C ;", " Set 'C' is not a subset of set 'A'."},
+        {"n = A - D ;", " Set 'D' is not a subset of set 'A'."},
+        {"n = A - C ;", "  since element \"c9\" is in first set above but not in second."},
+        {"n = A + B ;", " Problem forming disjoint union of sets \"A\" and \"B\""},
+        {"n = ( A UNION B ) + C ;", " Problem forming disjoint union of expressions"},
         {"n = \"a1\" ;", "Expecting set operator or ) as part of set expression."},
         {"n = A UNION ;", "Expecting set name or element or ( as part of set expression."},
         {"n = A UNION B ) ;", " Is no earlier matching \"(\""},
@@ -194,6 +204,19 @@ TEST_F(set_expressions, errors_commit_nothing) {
         EXPECT_NE(inf.find(c.message), std::string::npos) << inf;
         TearDown();
     }
+}
+
+// Names read from a file at run time are not in the element file yet: the expression waits
+// for its run-time SET statement.
+TEST_F(set_expressions, an_operand_read_from_a_file_leaves_the_set_to_run_time) {
+    add_set("R", {"a1", "r2"}, "r");
+    const int32_t n = mrmgcom1::vars().numst + 1;
+    const int32_t top = tpstel;
+    const auto out = parse("n = A UNION R ;");
+    ASSERT_TRUE(committed()) << inf_text();
+    EXPECT_EQ(code(out.szst), "e");
+    EXPECT_EQ(mrmgcom1::vars().stelst(n), "E");
+    EXPECT_EQ(tpstel, top);
 }
 
 TEST_F(set_expressions, complement_of_a_set_with_unknown_elements) {

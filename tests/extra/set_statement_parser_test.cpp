@@ -37,16 +37,23 @@ TEST_F(set_statement_test, a_list_commits_the_set_at_the_top_of_the_element_stor
     EXPECT_TRUE(added.empty()) << added;
 }
 
-TEST_F(set_statement_test, name_alone_and_fixed_size_commit_sets_with_unknown_elements) {
+// A name alone, or with a label, gives neither size nor elements: the syntax-error exit at
+// the ";". A fixed size commits a set with unknown elements.
+TEST_F(set_statement_test, name_alone_is_refused_and_fixed_size_commits_a_set_with_unknown_elements) {
     auto r = parse("a ;");
-    EXPECT_EQ(r.tbn, 1);
-    EXPECT_EQ(r.szst, "u");
-    EXPECT_EQ(mrmgcom1::vars().stelst(1), "u");
+    EXPECT_EQ(r.tbn, 0);
+    EXPECT_EQ(mrmgcom1::vars().numst, 0);
+    EXPECT_EQ(parser_state::vars().nsyer, 1);
+    EXPECT_TRUE(contains(added, "Looking for information, 'MAXIMUM', 'SIZE' or '('.")) << added;
+    r = parse("a #Some label# ;");
+    EXPECT_EQ(r.tbn, 0);
+    EXPECT_EQ(parser_state::vars().nsyer, 2);
+    EXPECT_TRUE(contains(added, "Expecting 'MAXIMUM', 'SIZE' or '('.")) << added;
     r = parse("b size 10 ;");
-    EXPECT_EQ(r.tbn, 2);
+    EXPECT_EQ(r.tbn, 1);
     EXPECT_EQ(r.szst, "f");
-    EXPECT_EQ(mrmgcom1::vars().stszub(2), 10);
-    EXPECT_EQ(mrmgcom1::vars().stelst(2), "u");
+    EXPECT_EQ(mrmgcom1::vars().stszub(1), 10);
+    EXPECT_EQ(mrmgcom1::vars().stelst(1), "u");
     EXPECT_EQ(tpstel, 0);
 }
 

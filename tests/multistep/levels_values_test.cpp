@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/run_state.h"
 #include "multistep/levels_values.h"
 #include "multistep/text_record_lengths.h"
 #include "statements/statement_model.h"
@@ -125,10 +126,14 @@ TEST_F(text_record_lengths, raised_by_spreadsheet_reads_then_in_characters) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        run_state::reset_all();  // each case a run of its own
         std::vector<int32_t> flrls = c.flrls;
         std::string errmes = fixed::blanks(256);
         const auto numrd = static_cast<int32_t>(c.rdtxor.size());
         const auto numfl = static_cast<int32_t>(flrls.size());
+        mgrlut(numrd, numrd, c.rdtxor, c.rdfln, c.rddrls, numfl, numfl, flrls, errmes);
+        EXPECT_EQ(flrls, c.expected);
+        // The first subinterval redone meets the first pass again: nothing more is converted.
         mgrlut(numrd, numrd, c.rdtxor, c.rdfln, c.rddrls, numfl, numfl, flrls, errmes);
         EXPECT_EQ(flrls, c.expected);
     }

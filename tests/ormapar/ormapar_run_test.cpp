@@ -191,6 +191,33 @@ TEST_F(ormapar_run, writes_every_parameter_as_the_formulas_give_it) {
     EXPECT_EQ(announced, order);
 }
 
+// Extra WRITEs and DISPLAYs over one and two indices, under index names the model does not
+// use, write the values the formulas give; the model has no coefficient over three sets, so a
+// third quantifier is a semantic error of the statement (status 1), not a stop of the run.
+TEST_F(ormapar_run, extra_writes_and_displays_run_over_several_indices) {
+    const database d;
+    const std::string extras = good_cmf +
+                               "file XOUT = extra.har ;\nxfile (new) XOUT ;\n"
+                               "xwrite (all,q,LANDS) RORFLEX(q) to file XOUT header \"XP01\" ;\n"
+                               "xwrite (all,g,GOODS) (all,w,LANDS) ESUBD(g,w) to file XOUT header \"XP02\" ;\n"
+                               "xdisplay (all,f,FACTORS) (all,k,FACTKIND) ENDOWFLAG(f,k) ;\n";
+    const auto r = run(d, extras);
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    auto h = headers_of(dir.str(), "extra.har");
+    const auto want = expected(d);
+    EXPECT_EQ(h["XP01"].reals(), want.at("P05").reals) << h["XP01"].head;
+    EXPECT_EQ(h["XP02"].reals(), want.at("P01").reals) << h["XP02"].head;
+    const std::string dis = test_support::read_file(dir.file("run.dis"));
+    EXPECT_TRUE(contains(dis, "Display of (all of) 'ENDOWFLAG(FACTORS,FACTKIND)'")) << dis;
+    EXPECT_TRUE(contains(dis, "1 soil            1.000000  0.0000*      0.0000*")) << dis;
+
+    const auto three = run(d, good_cmf + "xwrite (all,g,GOODS) (all,w,LANDS) (all,v,LANDS) ESUBD(g,w) to "
+                                         "terminal ;\n");
+    EXPECT_EQ(three.exit_status, 1) << three.out << three.err;
+    EXPECT_TRUE(contains(three.out, "ALL index 'v' expected in one argument.")) << three.out;
+    EXPECT_TRUE(contains(three.out, "(E-Errors found in \"extra\" statements on Command file)")) << three.out;
+}
+
 // The demo's run: the example Command file on the example database the build wrote.
 TEST_F(ormapar_run, runs_the_example_of_the_demo) {
     for (const char* file : {"sets.har", "example.cmf"}) {

@@ -218,3 +218,22 @@ TEST_F(simulation, the_real_homogeneity_check_of_the_equations_passes) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace ormasim_run;
+
+// The homogeneity simulation the program sets up itself: every tested variable meets its
+// expected result to the check's tolerance (rounding is not reported), nominal and real.
+TEST_F(simulation, the_automated_homogeneity_simulations_succeed) {
+    for (const std::string kind : {"nominal", "real"}) {
+        SCOPED_TRACE(kind);
+        const std::string name = "auto" + kind;
+        const auto r = run(name, command_file(name, "johansen", "1", "", "homogeneity simulation = " + kind + " ;\n"));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, " SUCCESS: all tested variables are homogenous")) << r.out;
+        EXPECT_FALSE(contains(r.out, "Summary of tested variable components with nonzero metric")) << r.out;
+    }
+}
+
+}  // namespace

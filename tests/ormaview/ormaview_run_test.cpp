@@ -295,4 +295,35 @@ TEST_F(ormaview_run, runs_on_a_database_with_other_sets) {
     check_every_header(sized);
 }
 
+// Debug option 248: after the reads and formulas of each pass the values of every coefficient
+// allocated then go to run-DumpCUV.har (named after the Command file); after the main pass they are
+// the values the CVL file has.
+TEST_F(ormaview_run, dumps_every_coefficient_after_each_pass) {
+    const view_test::database d = view_test::small_database();
+    const auto r = run(d, good_cmf + "CVL file = yes ;\ndata job low memory = no ;\n", {"-deb=248"});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    ASSERT_TRUE(fs::exists(dir.file("run-DumpCUV.har")));
+    auto dump = har_test::headers_of(dir.str(), "run-DumpCUV.har");
+    auto cvl = har_test::headers_of(dir.str(), "run.cvl");
+    // The main pass (step 1), every coefficient; the preliminary pass (step 0) ends before its
+    // coefficients are allocated, so it adds none.
+    EXPECT_EQ(dump.size(), 91u);
+    for (int32_t csno = 1; csno <= 91; ++csno) {
+        char header[5];
+        std::snprintf(header, sizeof header, "%04d", csno);
+        const std::string name = cvl["CSNM"].texts().at(static_cast<std::size_t>(csno - 1));
+        SCOPED_TRACE(name);
+        const std::string main = "I1M1S1C" + std::to_string(csno);
+        ASSERT_TRUE(dump.contains(main));
+        EXPECT_FALSE(dump.contains("I1M1S0C" + std::to_string(csno)));
+        EXPECT_TRUE(dump[main].has("longname " + name)) << dump[main].head;
+        EXPECT_EQ(dump[main].reals(), cvl[header].reals());
+    }
+    // Without the option there is no dump.
+    fs::remove(dir.file("run-DumpCUV.har"));
+    const auto plain = run(d, good_cmf);
+    ASSERT_EQ(plain.exit_status, 0) << plain.out << plain.err;
+    EXPECT_FALSE(fs::exists(dir.file("run-DumpCUV.har")));
+}
+
 }  // namespace

@@ -231,6 +231,68 @@ TEST_F(power_accuracy, a_repeated_first_subinterval_gives_what_its_length_gives_
     }
 }
 
+// The part of the output from the redo of a subinterval to the second pass of its first
+// calculation: the redo's first step.
+std::string first_step_of_redo(const std::string& out, int subinterval) {
+    const std::size_t redo = out.find(" +++>  Redoing subinterval number " + std::to_string(subinterval) + ".");
+    if (redo == std::string::npos) return "";
+    const std::size_t second = out.find(" --->  Beginning pass number 2 of ", redo);
+    return out.substr(redo, second == std::string::npos ? std::string::npos : second - redo);
+}
+
+// A redo starts from the first step of its first attempt: the factors of its matrix come from
+// the pivot work file, its right-hand sides from the shocked columns kept on the Equations work
+// file (or from the Equations file the run saves), and its reads and formulas are not done
+// again. Its results are those of a redo that computes everything again (debug switch 74),
+// bit for bit, in the first subinterval and in a later one.
+TEST_F(power_accuracy, a_redo_reuses_the_first_step_of_its_subinterval) {
+    const std::string settings = "automatic accuracy = yes ;\n";
+    const std::string pwk = " (Read LU decomposition from PWK file.)";
+    const std::string reads = "[CPU for reads, formulas etc is ";
+    struct reuse_case {
+        std::string name, extra;
+        std::vector<std::string> words;
+        int subinterval;
+    };
+    const std::vector<reuse_case> cases{
+        {"first", "accuracy percent = 100 ;\nsubintervals = 2 ;\n", {}, 1},
+        // The first subinterval of a run that saves its Equations file takes the matrix from it.
+        {"saved", "accuracy percent = 100 ;\nsubintervals = 2 ;\nequations file = eqsaved ;\n", {}, 1},
+        {"later", "accuracy percent = 50 ;\nsubintervals = 4 ;\n", {"-aaflsi=3"}, 3},
+    };
+    for (const reuse_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto reused = run(c.name, command_file(c.name, "gragg", "2 4 6", settings + c.extra), c.words);
+        ASSERT_EQ(reused.exit_status, 0) << reused.out << reused.err;
+        const std::string redo = first_step_of_redo(reused.out, c.subinterval);
+        ASSERT_FALSE(redo.empty()) << reused.out;
+        EXPECT_EQ(count_of(reused.out, pwk), 1u) << reused.out;
+        EXPECT_TRUE(contains(redo, pwk)) << redo;
+        EXPECT_FALSE(contains(redo, reads)) << redo;
+        EXPECT_FALSE(contains(redo, "(Calculating the LU decomposition.)")) << redo;
+
+        const std::string again = c.name + "74";
+        const auto computed = run(again, command_file(again, "gragg", "2 4 6", settings + c.extra + "debug options = 74 ;\n"),
+                                  c.words);
+        ASSERT_EQ(computed.exit_status, 0) << computed.out << computed.err;
+        const std::string redo74 = first_step_of_redo(computed.out, c.subinterval);
+        ASSERT_FALSE(redo74.empty()) << computed.out;
+        EXPECT_FALSE(contains(computed.out, pwk));
+        EXPECT_TRUE(contains(redo74, reads)) << redo74;
+        EXPECT_TRUE(contains(redo74, "(Calculating the LU decomposition.)")) << redo74;
+        // The Command files differ by their last line.
+        const auto results_of = [this](const std::string& file, const std::string& name) {
+            std::vector<std::string> lines = comparable_dump(file, name);
+            std::erase_if(lines, [](const std::string& line) { return line.starts_with("header CMDF "); });
+            return lines;
+        };
+        for (const char* suffix : {".sl4", "-upd.har"}) {
+            SCOPED_TRACE(suffix);
+            EXPECT_EQ(results_of(c.name + suffix, c.name), results_of(again + suffix, again));
+        }
+    }
+}
+
 // A later subinterval deemed inaccurate from the command line, with half again the figures
 // required, is repeated at the same length: the repeat must change nothing at all, the
 // coefficients, extrapolated data and accuracy records it starts from included.
@@ -291,15 +353,23 @@ TEST_F(power_accuracy, newton_corrections_bring_the_levels_back_to_the_model) {
                               "report newton errors = all ;\n");
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     // One correction after each of the 4 Euler steps and one more after the last: the pass
-    // count grows with each, the step count does not.
+    // count grows with each, the step count does not. The corrections are numbered from 1
+    // after each Euler step, as the solve counts them.
     for (int k = 1; k <= 4; ++k) {
-        EXPECT_TRUE(contains(r.out, " --->  Beginning Newton correction step number " + std::to_string(k) + " after " +
-                                        std::to_string(k) + " Euler steps."))
-            << r.out;
+        const std::string after = " after " + std::to_string(k) + " Euler steps.";
+        EXPECT_EQ(count_of(r.out, " --->  Beginning Newton correction step number 1" + after), 1u) << r.out;
+        EXPECT_EQ(count_of(r.out, " [After Newton correction number 1" + after + "]"), 1u) << r.out;
         EXPECT_TRUE(contains(r.out, " [This is actual Euler step number " + std::to_string(k) + ".]"));
     }
-    EXPECT_TRUE(contains(r.out, " --->  Beginning Newton correction step number 5 after 4 Euler steps."));
-    EXPECT_FALSE(contains(r.out, "Newton correction step number 6"));
+    EXPECT_EQ(count_of(r.out, " --->  Beginning Newton correction step number 2 after 4 Euler steps."), 1u);
+    EXPECT_EQ(count_of(r.out, " [After Newton correction number 2 after 4 Euler steps.]"), 1u);
+    EXPECT_EQ(count_of(r.out, " --->  Beginning Newton correction step number 2"), 1u);
+    EXPECT_FALSE(contains(r.out, "Newton correction step number 3"));
+    // The lines of each correction follow one another: its banner, then its solve's line.
+    const std::size_t banner = r.out.find(" --->  Beginning Newton correction step number 1 after 3 Euler steps.");
+    ASSERT_NE(banner, std::string::npos);
+    EXPECT_EQ(r.out.find(" [After Newton correction number ", banner),
+              r.out.find(" [After Newton correction number 1 after 3 Euler steps.]"));
     // The last Euler step is pass 7 (three corrections before it); its two corrections make 9.
     EXPECT_TRUE(contains(r.out, "Beginning pass number 7 of 7-pass calculation"));
     EXPECT_TRUE(contains(r.out, "(Beginning the update after pass 9 of this 9-pass calculation.)"));
@@ -330,6 +400,36 @@ TEST_F(power_accuracy, newton_corrections_bring_the_levels_back_to_the_model) {
     EXPECT_EQ(subtotals.exit_status, 4) << subtotals.out;
     EXPECT_TRUE(contains(subtotals.out, "E-Subtotals and Newton's method not compatible")) << subtotals.out;
     EXPECT_FALSE(fs::exists(dir.file("nosub.sl4")));
+}
+
+// The NWT option: with Euler's method the user is asked at each Euler step for its shocks and
+// for the corrections that follow it; with "method = newton ;", which needs no option, the
+// run is refused before any step.
+TEST_F(power_accuracy, newton_option_asks_at_each_step_and_is_refused_with_the_newton_method) {
+    const std::string program = test_support::test_program("newton_test_model");
+    const auto refused = run("nwtmeth", newton_command_file("nwtmeth", "newton", "NWT = yes ;\n"), {}, program);
+    EXPECT_EQ(refused.exit_status, 1) << refused.out;
+    EXPECT_TRUE(contains(refused.out, "NWT = yes ; or NWT option can not be used with \"method = newton\" statement."))
+        << refused.out;
+    EXPECT_TRUE(contains(refused.out, "E-NWT not needed with method=newton")) << refused.out;
+    EXPECT_FALSE(contains(refused.out, "Beginning pass number"));
+    EXPECT_FALSE(fs::exists(dir.file("nwtmeth.sl4")));
+
+    // Euler step k: the usual shocks and k - 1 corrections (none after the first step).
+    std::string answers;
+    for (int k = 1; k <= 4; ++k) answers += "u\n" + std::to_string(k - 1) + "\n";
+    const auto asked = run("nwtask", newton_command_file("nwtask", "euler", "NWT = yes ;\n"), {}, program, answers);
+    ASSERT_EQ(asked.exit_status, 0) << asked.out << asked.err;
+    EXPECT_TRUE(contains(asked.out, "(Using Newtons method.)")) << asked.out;
+    EXPECT_EQ(count_of(asked.out, " How many (if any) subsequent Newton corrections do you want?"), 4u) << asked.out;
+    EXPECT_EQ(count_of(asked.out, "    add a Newton correction to the usual shocks  [c], or"), 4u);
+    EXPECT_EQ(count_of(asked.out, " --->  Beginning Newton correction step number "), 6u) << asked.out;
+    EXPECT_TRUE(contains(asked.out, " --->  Beginning Newton correction step number 1 after 2 Euler steps."));
+    EXPECT_TRUE(contains(asked.out, " --->  Beginning Newton correction step number 3 after 4 Euler steps."));
+    EXPECT_FALSE(contains(asked.out, "Newton correction step number 1 after 1 Euler steps"));
+    EXPECT_FALSE(contains(asked.out, "Newton correction step number 4"));
+    // The pass count grows by each step's corrections: 4 Euler steps and 6 corrections.
+    EXPECT_TRUE(contains(asked.out, "(Beginning the update after pass 10 of this 10-pass calculation.)")) << asked.out;
 }
 
 // At the minimum length a failing subinterval is accepted when the Command file says so, and

@@ -12,6 +12,7 @@
 #include "files/run_files_fixture.h"
 #include "multistep/newton_settings.h"
 #include "runfiles/run_new_files.h"
+#include "tables/run_options.h"
 
 namespace {
 
@@ -200,6 +201,17 @@ TEST_F(SimulationSettings, AutomaticAccuracyDefaultsAndTheRangeTests) {
     EXPECT_TRUE(contains(cl.out, " [Doing automatic accuracy (command line)]"));
     EXPECT_TRUE(contains(cl.out, " [Automatic accuracy figures set to 5 (command line).]"));
     EXPECT_TRUE(contains(cl.out, " [Automatic accuracy criterion set to SOLUTION (command line).]"));
+}
+
+// "adaptive step size = yes" sets assertions and the range test of updated values to warn
+// also for a method without an error estimate (which then stays in fixed steps).
+TEST_F(SimulationSettings, AdaptiveStepsWithoutAnErrorEstimateStillWarnOnAssertionsAndRanges) {
+    const auto o = read("automatic accuracy = no ;\nrange test updated values = no ;\nmethod = rungekutta ;\nsteps = 4 ;\n"
+                        "RK flavor = RK4 ;\nadaptive step size = yes ;");
+    ASSERT_EQ(o.status, -1) << o.out;
+    EXPECT_TRUE(contains(o.out, "RK | RK4 can not be used with adaptive step sizes, ignoring cmf option.")) << o.out;
+    EXPECT_EQ(mgbas1::vars().doasch, "w");
+    EXPECT_EQ(s.udrtst, "w");
 }
 
 struct bad_case {

@@ -73,7 +73,8 @@ TEST_F(Homocheck, ExpectedResultsFollowTheLevelsLayout) {
 }
 
 TEST_F(Homocheck, ReportAndFile) {
-    const std::vector<variable> vars = {var("pa", 'p', 'p', 2), var("qa", 'q', 'p', 1)};
+    std::vector<variable> vars = {var("pa", 'p', 'p', 2), var("qa", 'q', 'p', 1)};
+    vars[0].args = {{"SIDE", 2, {"e1", "e2"}}};
     std::string errmes(80, ' ');
     const auto good = run_state::run([&] {
         homocheck::mgthsim('n', vars, std::vector<float>{1.0f, 1.0f, 0.0f}, {}, nullptr, "good-nhomo-sim.har", errmes);
@@ -92,6 +93,28 @@ TEST_F(Homocheck, ReportAndFile) {
     EXPECT_EQ(h.at("0000").reals(), (std::vector<float>{0.5f, 0.0f, 1.5f, 0.0f, 1.0f, 0.0f}));
     ASSERT_TRUE(h.contains("0001"));
     EXPECT_EQ(h.at("0001").reals(), (std::vector<float>{0.0f, 0.5f, 1.0f, 1.5f, 1.0f, 1.0f}));
+    // The detail headers are over the variable's argument sets, then the three details.
+    EXPECT_TRUE(contains(h.at("0001").head, "dims=2,3")) << h.at("0001").head;
+    EXPECT_TRUE(h.at("0001").has("set SIDE k e1,e2")) << har_test::oracle_dump(".", "bad-nhomo-sim.har");
+    EXPECT_TRUE(h.at("0001").has("set Details k Metric,SimResult,ExpectedRes"))
+        << har_test::oracle_dump(".", "bad-nhomo-sim.har");
+    // A variable without arguments has the details alone.
+    ASSERT_TRUE(h.contains("0002"));
+    EXPECT_TRUE(contains(h.at("0002").head, "dims=3")) << h.at("0002").head;
+    // Rounding is not a failure: a result one unit in the last place off its expected value
+    // passes, one 2.0E-05 off does not.
+    const auto rounding = run_state::run([&] {
+        homocheck::mgthsim('n', vars, std::vector<float>{1.0000001f, 0.99999994f, 1.0e-7f}, {}, nullptr,
+                           "rounding-nhomo-sim.har", errmes);
+    });
+    ASSERT_EQ(rounding.status, -1) << rounding.out;
+    EXPECT_TRUE(contains(rounding.out, " SUCCESS: all tested variables are homogenous")) << rounding.out;
+    const auto off = run_state::run([&] {
+        homocheck::mgthsim('n', vars, std::vector<float>{1.00002f, 1.0f, 0.0f}, {}, nullptr, "off-nhomo-sim.har", errmes);
+    });
+    ASSERT_EQ(off.status, -1) << off.out;
+    EXPECT_FALSE(contains(off.out, " SUCCESS")) << off.out;
+    EXPECT_TRUE(contains(off.out, "|         1/2         |")) << off.out;
     const auto none = run_state::must_stop([&] {
         homocheck::mgthsim('n', {var("uu", 'u', 'p', 1)}, std::vector<float>{0.0f}, {}, nullptr, "none.har", errmes);
     });

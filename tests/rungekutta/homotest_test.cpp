@@ -104,7 +104,7 @@ TEST_F(Homotest, RowSumsAgreeWithTheDenseProduct) {
                    {{1, 1, 2.0f}, {1, 3, -2.0f}, {2, 2, 1.5f}, {2, 3, -1.5f}, {3, 1, 1.0f}, {3, 2, 1.0f},
                     {3, 4, -0.5f}, {3, 5, 4.0f}, {4, 4, 3.0f}, {4, 5, -1.0f}});
     const std::vector<variable> vars = {pct("pp", 'p'), pct("qq", 'q'), pct("vv", 'v'), chg("dc", 'v', {40.0, 250.0})};
-    const std::vector<block> blocks = {{"E_one", 'c', 2, 1}, {"E_two", 'c', 2, 1}};
+    const std::vector<block> blocks = {{"E_one", 'c', 2, 1, {}}, {"E_two", 'c', 2, 1, {}}};
     for (const char test : {'n', 'r'}) {
         const homotest::result r = homotest::compute(test, vars, blocks, m.view());
         // The homogeneity change per column: 1 for moving percentage variables, level/100.
@@ -129,7 +129,7 @@ TEST_F(Homotest, UntestedRowsAndConstantLevels) {
     variable nolev = chg("nolev", 'p', {});
     nolev.ncols = 1;
     const std::vector<variable> vars = {pct("unk", 'u'), nolev, chg("const", 'v', {2.5}, true)};
-    const std::vector<block> blocks = {{"E_all", 'c', 3, 1}};
+    const std::vector<block> blocks = {{"E_all", 'c', 3, 1, {}}};
     const homotest::result r = homotest::compute('n', vars, blocks, m.view());
     EXPECT_TRUE(r.eqrownotdone[0]);
     EXPECT_TRUE(r.eqrownotdone[1]);
@@ -150,7 +150,7 @@ TEST_F(Homotest, UntestedRowsAndConstantLevels) {
 
 TEST_F(Homotest, Stops) {
     const matrix m(1, 2, {{1, 1, 1.0f}, {1, 2, -1.0f}});
-    const std::vector<block> blocks = {{"E_x", 'c', 1, 0}};
+    const std::vector<block> blocks = {{"E_x", 'c', 1, 0, {}}};
     const auto bad_letter = run_state::must_stop([&] {
         homotest::compute('n', {pct("aa", 'p'), pct("bb", 'x')}, blocks, m.view());
     });
@@ -165,7 +165,7 @@ TEST_F(Homotest, Stops) {
 TEST_F(Homotest, ReportNamesTheBadBlockAndWritesTheFile) {
     const matrix m(3, 3, {{1, 1, 1.0f}, {1, 2, -1.0f}, {2, 2, 2.0f}, {2, 3, -1.0f}, {3, 1, 1.0f}, {3, 3, -1.0f}});
     const std::vector<variable> vars = {pct("pa", 'p'), pct("pb", 'p'), pct("qc", 'q')};
-    const std::vector<block> blocks = {{"E_fine", 'c', 1, 0}, {"E_broken", 'c', 2, 1}};
+    const std::vector<block> blocks = {{"E_fine", 'c', 1, 0, {}}, {"E_broken", 'c', 2, 1, {{"SIDE", 2, {"north", "south"}}}}};
     std::string errmes(80, ' ');
     const auto o = run_state::run([&] {
         homotest::mghomot('n', vars, blocks, m.view(),
@@ -194,6 +194,40 @@ TEST_F(Homotest, ReportNamesTheBadBlockAndWritesTheFile) {
     ASSERT_EQ(rows.size(), 8u);
     EXPECT_EQ(rows[0], 2.0f);  // EqSum of the block's first row
     EXPECT_EQ(rows[1], 1.0f);
+    // Over the equation's argument set, then the four details.
+    EXPECT_TRUE(contains(headers.at("0002").head, "dims=2,4")) << headers.at("0002").head;
+    EXPECT_TRUE(headers.at("0002").has("set SIDE k north,south")) << har_test::oracle_dump(".", "sim1-nhomo-check.har");
+    EXPECT_TRUE(headers.at("0002").has("set Details k EqSum,EqRatio,SumABSTerms,AllTerm1Not0"))
+        << har_test::oracle_dump(".", "sim1-nhomo-check.har");
+    EXPECT_TRUE(contains(headers.at("0001").head, "dims=4")) << headers.at("0001").head;
+}
+
+// An equation of more than 14 arguments has no header of its own; its number is used up.
+TEST_F(Homotest, AnEquationOfFifteenArgumentsGetsNoHeader) {
+    const matrix m(4, 1, {{1, 1, 1.0f}, {2, 1, 1.0f}, {3, 1, 1.0f}, {4, 1, 1.0f}});
+    const std::vector<variable> vars = {pct("qa", 'q')};
+    std::vector<header_sets::argument> singletons(15, header_sets::argument{"ONE", 1, {"only"}});
+    std::vector<header_sets::argument> fourteen(14, header_sets::argument{"ONE", 1, {"only"}});
+    const std::vector<block> blocks = {{"E_a", 'c', 1, 0, {}},
+                                       {"E_b", 'c', 1, 14, fourteen},
+                                       {"E_wide", 'c', 1, 15, singletons},
+                                       {"E_d", 'c', 1, 0, {}}};
+    std::string errmes(80, ' ');
+    const auto o = run_state::run([&] {
+        homotest::mghomot('n', vars, blocks, m.view(), nullptr, "wide-nhomo-check.har", "testprog 1.0", errmes);
+    });
+    ASSERT_EQ(o.status, -1) << o.out;
+    EXPECT_TRUE(contains(o.out, " Sorry, cannot write values for equation \"E_wide\" to HA file\n"
+                                "   since number of equation arguments is 15.\n"))
+        << o.out;
+    EXPECT_FALSE(contains(o.out, "\"E_b\"")) << o.out;
+    const auto h = har_test::headers_of(".", "wide-nhomo-check.har");
+    EXPECT_TRUE(h.contains("0001"));
+    ASSERT_TRUE(h.contains("0002")) << har_test::oracle_dump(".", "wide-nhomo-check.har");
+    EXPECT_TRUE(contains(h.at("0002").head, "dims=1,1,1,1,1,1,1,1,1,1,1,1,1,1,4")) << h.at("0002").head;
+    EXPECT_FALSE(h.contains("0003"));
+    EXPECT_TRUE(h.contains("0004"));
+    EXPECT_TRUE(contains(o.out, "END OF NOMINAL homogeneity check")) << o.out;
 }
 
 }  // namespace

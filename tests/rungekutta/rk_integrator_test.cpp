@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/fixed_text.h"
 #include "base/m_str.h"
 #include "rungekutta/rungekutta.h"
 #include "support/run_state.h"
@@ -321,6 +322,30 @@ TEST_F(RkIntegrator, StepSummaryLinesAndRetryMessages) {
     EXPECT_EQ(npass, 7 * 12 + 10);  // (1 - 0.25) / 0.0625 = 12 steps left
     EXPECT_FALSE(rk.earlyabort);
     EXPECT_TRUE(rk.stepok);
+}
+
+class RkOutput : public run_state::dir_test {};
+
+// The step summary as a header needs a unit (an internal error); the accuracy file needs a
+// completed step, the bound 1e-4 taken in single precision.
+TEST_F(RkOutput, TheSummaryNeedsAUnitAndTheAccuracyFileAFinishedStep) {
+    auto& rk = rungekutta::rkenv();
+    rk.init(m_str::str("DoPri54"));
+    rk.activateadaptivestepsize(true);
+    rk.currentpos = 0.25;
+    rk.stepsize = 0.125;
+    rk.addstepsummary(false);
+    const auto o = run_state::must_stop([&] { rk.writestepsummary(0, true); });
+    EXPECT_TRUE(contains(o.out, " (ERROR RETURN FROM ROUTINE:RKwriteStep)\n (E-require nonzero UnitNr)")) << o.out;
+
+    rk.accfilename = fixed::make("acc.har", 512);
+    rk.currentpos = 0.99999999e-4;  // below 1e-4, not below 1e-4f
+    const auto written = run_state::run([&] { rk.writeerrorestimate(); });
+    EXPECT_FALSE(contains(written.out, "RK | The simulation failed before a single step could be completed.")) << written.out;
+    EXPECT_TRUE(contains(written.out, "RK | Writing file")) << written.out;
+    rk.currentpos = 0.99999e-4;
+    const auto none = run_state::run([&] { rk.writeerrorestimate(); });
+    EXPECT_TRUE(contains(none.out, "RK | The simulation failed before a single step could be completed.")) << none.out;
 }
 
 TEST_F(RkIntegrator, EarlyAbortStops) {

@@ -59,6 +59,7 @@ TEST_F(LevelsShocks, TheConversionTable) {
         {'p', change, 100.0, 5.0f, {}, 5.0},
         {'p', percent_change, 100.0, 5.0f, {}, 5.0},
         {'p', final_level, 0.0, 0.0f, {}, 0.0},
+        {'p', final_level, 100.0, 0.0f, {}, -100.0},  // the level falls to zero
         {'c', final_level, 100.0, 110.0f, {}, 10.0},
         {'c', change, 100.0, 7.0f, {}, 7.0},
         {'c', percent_change, 100.0, 5.0f, {}, 5.0},
@@ -105,8 +106,8 @@ TEST_F(LevelsShocks, Refusals) {
         {'p', rate, 0.5, 100.0f, {"Post-sim ad valorem rate would be", "E-Post-sim rate out of range in Rate% case"}},
         {'p', rate, 0.0, 1.0f, {"A pre-simulation value in this Rate% shock is zero", "E-Pre-sim value must be positive for Rate%"}},
         {'c', rate, 1.2, 1.0f, {"Change variables such as \"x\" are not allowed in", "E-Change variables not allowed with Rate%"}},
-        // The levels value would fall to zero.
-        {'p', final_level, 100.0, 0.0f, {"component 1 of the percentage-change variable 'x'", "E-Percentage shock of -100% or less"}},
+        // The levels value would fall below zero.
+        {'p', final_level, 100.0, -1.0f, {"component 1 of the percentage-change variable 'x'", "E-Percentage shock below -100%"}},
     };
     for (const refusal& c : cases) {
         const auto o = run_state::must_stop([&] { convert(c.vartype, c.kind, c.level, c.x); });

@@ -252,8 +252,8 @@ TEST_F(ShockStatements, BadStatementsAreRefused) {
          "E-Some components specified more than once in TSHOCK and or ASHOCK statements."},
         {"shock qx 5 = 1 ;\n", "is not exogenous"},
         {"shock nope = 1 ;\n", "' is not one of the variables."},
-        {"shock pc = 50 -100 ;\n", "E-Percentage shock of -100% or less"},
-        {"shock qx 1 = 50 ;\napercent_change qx 1 = -100 ;\n", "E-Percentage shock of -100% or less"},
+        {"shock pc = 50 -101 ;\n", "E-Percentage shock below -100%"},
+        {"shock qx 1 = 50 ;\napercent_change qx 1 = -150 ;\n", "E-Percentage shock below -100%"},
         {"shock pc 1 = -60 ;\nashock pc 1 = -50 ;\nashock pc 2 = 1 ;\n", ""},
         {"final_level pc 1 = 3 ;\n", "E-Values of coeff not available"},
         {"shock dv = rate% 3 ;\n", "E-Change variables not allowed with Rate%"},
@@ -406,16 +406,23 @@ TEST_F(ShockStatements, ArgumentsNeedSetInformation) {
     EXPECT_TRUE(contains(r.o.out, "E-Set or variable info not available")) << r.o.out;
 }
 
-TEST_F(ShockStatements, ACombinedAdditionalShockOfMinus100IsRefused) {
+TEST_F(ShockStatements, ACombinedAdditionalShockMayReachMinus100NotGoBelow) {
     // Each shock above -100 %, the two together -100 % once stored in single precision.
     const result r = run("shock pc 1 = -50 ;\nashock pc 1 = -99.9 ;\nashock pc 2 = -99 ;\n");
     EXPECT_EQ(r.o.status, -1) << r.o.out;
     EXPECT_EQ(r.shock, (std::vector<float>{-99.95f, -99.0f}));
+    // The level falls to zero: the shock runs.
     fresh();
-    const result refused = run("shock pc 1 = -99.999992 ;\nashock pc 1 = -99.999992 ;\n");
+    const result zero = run("shock pc 1 = -99.999992 ;\nashock pc 1 = -99.999992 ;\nashock pc 2 = -100 ;\n");
+    EXPECT_EQ(zero.o.status, -1) << zero.o.out;
+    EXPECT_EQ(zero.shock, (std::vector<float>{-100.0f, -100.0f}));
+    // An additional shock below -100 % is refused on its own.
+    fresh();
+    const result refused = run("shock pc 1 = -50 ;\nashock pc 1 = -100.5 ;\n");
     EXPECT_EQ(refused.o.status, 1) << refused.o.out;
     EXPECT_TRUE(contains(refused.o.out, "The shock to component 1 of the percentage-change variable 'pc'"))
         << refused.o.out;
+    EXPECT_TRUE(contains(refused.o.out, "E-Percentage shock below -100%")) << refused.o.out;
 }
 
 TEST_F(ShockStatements, AutomaticShocks) {

@@ -128,14 +128,16 @@ TEST_F(ShockValues, WrongNumbersOrderAndWordsAreRefused) {
          {"Expected a real number but found \"x1\".", "E-problem converting string to real in shock command [1]"}},
         {"final_level xtrade 2 4 = rate% 5 ;", {2, 4}, {"E-Rate% only allowed in shock statements"}},
         {"shock xtrade 2 4 = coefficient V ;", {2, 4}, {"E-Var comp numbers not allowed with shock from coeff"}},
-        {"shock xtrade 2 4 = 1 -100 ;", {2, 4},
-         {"component 4 of the percentage-change variable 'xtrade'", "E-Percentage shock of -100% or less"}},
+        {"shock xtrade 2 4 = 1 -100.5 ;", {2, 4},
+         {"component 4 of the percentage-change variable 'xtrade'", "E-Percentage shock below -100%"}},
     };
     for (const refusal& c : cases) {
         const auto o = read(statement(c.text, 1, 's', c.chosen));
         EXPECT_EQ(o.status, 1) << c.text << "\n" << o.out;
         for (const std::string& m : c.messages) EXPECT_TRUE(contains(o.out, m)) << c.text << "\n" << o.out;
     }
+    // A level may fall to zero, not below.
+    EXPECT_EQ(read(statement("shock xtrade 2 4 = 1 -100 ;", 1, 's', {2, 4})).status, -1);
     // Uniform values do not need the order; a change variable may fall by any amount.
     EXPECT_EQ(read(statement("shock xtrade 4 2 = uniform 1 ;", 1, 's', {4, 2})).status, -1);
     EXPECT_EQ(read(statement("shock ycost 2 = -500 ;", 2, 's', {2})).status, -1);

@@ -68,13 +68,13 @@ TEST_F(TerminalShocks, AFileWithTheWrongNumberOfValuesEndsTheRun) {
     EXPECT_TRUE(contains(r.out, "E-Error reading shocks")) << r.out;
 }
 
-TEST_F(TerminalShocks, APercentageShockOfMinus100OrLessIsRefused) {
+TEST_F(TerminalShocks, APercentageShockBelowMinus100IsRefused) {
     struct refusal {
         std::string script;
         std::string component;
     };
     const std::vector<refusal> cases{
-        {"n\ny\n-100\n", "component 1 of the percentage-change variable 'pcrop'"},
+        {"n\ny\n-100.5\n", "component 1 of the percentage-change variable 'pcrop'"},
         {"n\ny\n1\n1\nn\nt\n1 -250\n", "component 4 of the percentage-change variable 'zdock'"},
     };
     for (const refusal& c : cases) {
@@ -82,7 +82,7 @@ TEST_F(TerminalShocks, APercentageShockOfMinus100OrLessIsRefused) {
         const auto r = take(c.script);
         EXPECT_EQ(r.status, 1) << r.out;
         EXPECT_TRUE(contains(r.out, c.component)) << r.out;
-        EXPECT_TRUE(contains(r.out, "E-Percentage shock of -100% or less")) << r.out;
+        EXPECT_TRUE(contains(r.out, "E-Percentage shock below -100%")) << r.out;
     }
     // A change variable may fall by any amount.
     fresh();

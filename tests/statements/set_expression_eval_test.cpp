@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "base/mgdebg.h"
 #include "model/set_expressions.h"
+#include "statements/set_expression_check.h"
 #include "statements/set_expression_eval.h"
 #include "support/run_state.h"
 #include "tables/element_store.h"
@@ -22,11 +24,8 @@ namespace {
 using run_state::contains;
 using run_state::must_stop;
 
-struct element {
-    std::string name;  // as written, 12 characters
-    std::string long_name;
-};
-using elements = std::vector<element>;
+using element = set_expression_check::element;
+using elements = set_expression_check::elements;
 
 std::string key(const std::string& name) {
     std::string k(fixed::trim(name));
@@ -171,7 +170,11 @@ protected:
     mgstexp_result evaluate(bool justdosize = false) {
         mgstexp_result r;
         std::string e(60, ' ');
-        mgstexp({.setno = nsets + 1, .doelements = !justdosize, .justdosize = justdosize}, r, e);
+        mgstexp_args args;
+        args.setno = nsets + 1;
+        args.doelements = !justdosize;
+        args.justdosize = justdosize;
+        mgstexp(args, r, e);
         return r;
     }
 
@@ -188,6 +191,24 @@ TEST_F(set_expression_eval, random_expressions_match_a_plain_evaluation) {
     std::mt19937 random(2026);
     for (int round = 0; round < 400; ++round) {
         random_sets(random);
+        const auto t = tree(random, 4);
+        std::vector<int32_t> terms;
+        std::vector<std::string> singletons;
+        emit(*t, terms, singletons);
+        define(terms, singletons);
+        const auto r = evaluate();
+        ASSERT_TRUE(r.doneok) << round;
+        ASSERT_EQ(names(result_of(r)), names(t->value)) << "round " << round;
+    }
+}
+
+// Debug option 258: each operator is worked out again by linear search; the two agree on
+// every random expression, and the result is the same as without the option.
+TEST_F(set_expression_eval, the_linear_search_check_agrees_with_the_hashed_operators) {
+    std::mt19937 random(258);
+    for (int round = 0; round < 200; ++round) {
+        random_sets(random);
+        mgdebg::debg(258) = 1;
         const auto t = tree(random, 4);
         std::vector<int32_t> terms;
         std::vector<std::string> singletons;
@@ -261,6 +282,46 @@ TEST_F(set_expression_eval, user_errors_name_the_operands_and_the_element) {
     EXPECT_EQ(o.status, 1);
     EXPECT_TRUE(contains(o.out, "Problem forming complement of expression <\"z\"> in <S1>")) << o.out;
     EXPECT_TRUE(contains(o.out, "E-Error forming set complement")) << o.out;
+}
+
+// A hashed result that differs from the linear one in size, a name or a long name stops the
+// run as an internal error with the operator's own text.
+TEST_F(set_expression_eval, the_comparison_names_what_differs) {
+    namespace check = set_expression_check;
+    const check::elements l{{fixed::make("a", 12), fixed::make("long a", 40)}, {fixed::make("b", 12), fixed::make("b", 40)}};
+    const check::elements r{{fixed::make("B", 12), fixed::make("B", 40)}, {fixed::make("c", 12), fixed::make("c", 40)}};
+    EXPECT_EQ(check::first_missing(l, r), 1);
+    EXPECT_EQ(check::first_missing(l, {r[0]}), -1);
+    EXPECT_EQ(names(check::linear('u', l, r)), names({l[0], l[1], r[1]}));
+    EXPECT_EQ(names(check::linear('i', l, r)), names({l[1]}));
+    EXPECT_EQ(names(check::linear('\\', l, r)), names({l[0]}));
+    struct mismatch {
+        char op;
+        check::elements hashed;
+        check::elements linear;
+        std::vector<std::string> messages;
+    };
+    const check::element other_name{fixed::make("z", 12), fixed::make("b", 40)};
+    const check::element other_long{fixed::make("b", 12), fixed::make("other", 40)};
+    const mismatch cases[] = {
+        {'u', {l[0]}, l, {"E-CheckSetSize problem for union"}},
+        {'+', {l[0], other_name}, l, {"Element 2: \"z\" by hashing, \"b\" by linear search", "E-Check Elt2 problem, union"}},
+        {'u', {l[0], other_long}, l, {"E-Check Long Elt2 problem, union"}},
+        {'i', l, {l[0]}, {"NewSetSize=2, CheckSetSize=1", "E-CheckSetSize problem for intersect"}},
+        {'i', {other_name}, {l[1]}, {"E-Check Elt1 problem, intersect"}},
+        {'i', {other_long}, {l[1]}, {"E-Check Long Elt1 problem, intersect"}},
+        {'-', {}, {l[0]}, {"E-CheckSetSize problem"}},
+        {'\\', {other_name}, {l[1]}, {"E-Check elt problem"}},
+        {'-', {other_long}, {l[1]}, {"E-Check long elt problem"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.messages.back());
+        const auto o = must_stop([&] { check::compare(c.op, c.hashed, c.linear); });
+        EXPECT_EQ(o.status, 4);
+        for (const auto& m : c.messages) EXPECT_TRUE(contains(o.out, m)) << o.out;
+        run_state::reset_exit_settings();
+    }
+    check::compare('u', l, l);  // equal results pass
 }
 
 TEST_F(set_expression_eval, malformed_terms_are_internal_errors) {

@@ -20,6 +20,7 @@
 #include "model/solution_storage.h"
 #include "runfiles/run_files.h"
 #include "sets/element_store_startup.h"
+#include "sets/set_statement_state.h"
 #include "shocks/subtotal_statements.h"
 #include "shocks/subtotals_file.h"
 #include "tables/condensation_tables.h"
@@ -63,6 +64,10 @@ void sets_and_storage(run_startup::program_run& r, generated_program::sequencer 
     mgrfe(run_files::vars().mgun1.axtun, t.mmnst, t.numst, t.stelst, t.stadd, t.stszub, el2un, r.errmes);
     mgtem(t.mmnst, t.numst, t.stelst, t.stadd, t.stszub, el2un, r.errmes);
     mgmels(t.mmnst, t.numst, t.stelst, r.errmes);
+    // The stand-in runs its sets once, without the preliminary pass's stores of a generated
+    // program: sizes, subsets and names are not settled at run time.
+    auto& st = set_statement::vars();
+    st.dopre = st.runtsz = st.runtss = st.runtel = false;
     pvinc1::run().prelim = true;
     generated_program::sequencer_args a;
     a.axtun = run_files::vars().mgun1.axtun;

@@ -235,6 +235,16 @@ TEST(describe_source, library_submatrices) {
     ASSERT_EQ(d.submatrix_records.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(d.submatrix_records[i], expected[i]) << "record " << i;
     EXPECT_EQ(header(d, "ENSB").ints, (std::vector<int32_t>{3}));
+    // The equation's index and the summed one are index names of the model.
+    EXPECT_EQ(trimmed(header(d, "INNM")), (std::vector<std::string>{"i", "k"}));
+    EXPECT_EQ(d.head.numin, 2);
+    // A name declared before keeps its number and its letters; the table holds it once.
+    const description declared = of(source(
+        R"({"equation": {"name": "E", "args": ["S"], "indices": ["i"], "terms": [
+             {"variable": "x", "args": ["i"], "coefficient": "B", "coefficient_args": ["i", "k"],
+              "sums": [{"index": "k", "over": "T"}]}]}})",
+        R"(, "indices": ["K"], "variables": [{"name": "x", "args": ["S"]}])"));
+    EXPECT_EQ(trimmed(header(declared, "INNM")), (std::vector<std::string>{"K", "i"}));
 
     for (const auto& [term, message] : std::vector<std::pair<std::string, std::string>>{
              {R"({"variable": "x", "args": ["j"], "constant": "1"})", "unknown index 'j'"},

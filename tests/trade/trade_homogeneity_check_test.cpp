@@ -100,6 +100,16 @@ TEST_F(trade_homogeneity, the_model_is_homogeneous_in_prices_and_in_quantities) 
         // The condensed blocks: E_xprod, E_xfac, E_supf, E_dcom, E_flow, E_mkt, E_pnum.
         EXPECT_EQ(metrics.size(), 7u);
         for (const float m : metrics) EXPECT_LT(m, tolerance);
+        // Each block's header is over its equation's argument sets: E_xfac (the second) over
+        // INPUT, WARE and AREA, then the four details.
+        const auto h = headers(file);
+        ASSERT_TRUE(h.contains("0002")) << har_test::oracle_dump(dir.str(), file);
+        const har_test::dumped& xfac = h.at("0002");
+        EXPECT_TRUE(contains(xfac.head, "dims=2,3,2,4")) << xfac.head;
+        for (const char* set : {"set INPUT k toil,plant", "set WARE k grain,cloth,tools", "set AREA k dale,fen",
+                                "set Details k EqSum,EqRatio,SumABSTerms,AllTerm1Not0"}) {
+            EXPECT_TRUE(xfac.has(set)) << set << "\n" << har_test::oracle_dump(dir.str(), file);
+        }
     }
 }
 
@@ -148,6 +158,9 @@ TEST_F(trade_homogeneity, the_homogeneity_simulation_moves_what_its_class_says) 
         const std::string upper = kind == "real" ? "REAL" : "NOMINAL";
         EXPECT_TRUE(contains(r.out, " checking " + upper + " homogeneity sim ")) << r.out;
         EXPECT_TRUE(contains(r.out, "END OF " + upper + " homogeneity sim check")) << r.out;
+        // The model is homogeneous: rounding alone is not reported.
+        EXPECT_TRUE(contains(r.out, " SUCCESS: all tested variables are homogenous")) << r.out;
+        EXPECT_FALSE(contains(r.out, "Summary of tested variable components with nonzero metric")) << r.out;
         const std::string file = name + (kind == "real" ? "-rhomo-sim.har" : "-nhomo-sim.har");
         const auto h = headers(file);
         ASSERT_TRUE(h.contains("0000")) << har_test::oracle_dump(dir.str(), file);
@@ -162,6 +175,12 @@ TEST_F(trade_homogeneity, the_homogeneity_simulation_moves_what_its_class_says) 
         for (std::size_t c = 0; c < 6; ++c) {
             EXPECT_EQ(pprod[12 + c], kind == "nominal" ? 1.0f : 0.0f);
             EXPECT_NEAR(pprod[6 + c], pprod[12 + c], tolerance);
+        }
+        // Over the variable's argument sets, then the three details.
+        EXPECT_TRUE(contains(h.at("0004").head, "dims=3,2,3")) << h.at("0004").head;
+        for (const char* set : {"set WARE k grain,cloth,tools", "set AREA k dale,fen",
+                                "set Details k Metric,SimResult,ExpectedRes"}) {
+            EXPECT_TRUE(h.at("0004").has(set)) << set << "\n" << har_test::oracle_dump(dir.str(), file);
         }
     }
 }

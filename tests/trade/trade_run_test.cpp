@@ -73,6 +73,44 @@ TEST_F(trade_run, prices_and_supplies_are_homogeneous) {
     }
 }
 
+// A fall of the numeraire by 100 %, Euler in 4 steps, runs: each step's share is
+// 100 (x/n) / (100 + (k - 1) x/n) of the level it starts from (-25, -33.3, -50, -100 %), and
+// the shares compound to the shock. Every price and value ends at that, no quantity moves,
+// and the updated payments, flows and price levels are 0.
+TEST_F(trade_run, a_numeraire_fall_of_100_percent_runs_with_euler) {
+    const double x = -100.0, n = 4.0;
+    double level = 1.0;
+    for (int k = 1; k <= 4; ++k) level *= 1.0 + (100.0 * (x / n) / (100.0 + (k - 1) * x / n)) / 100.0;
+    const double fall = 100.0 * (level - 1.0);
+    ASSERT_NEAR(fall, -100.0, 1e-12);
+    const auto r = run("fall", command_file("fall", "euler", "4", "shock pnum = -100 ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_FALSE(contains(r.out, "E-Percentage shock")) << r.out;
+    const results got = results_of(headers("fall.sl4"));
+    ASSERT_EQ(got.size(), 8u);
+    for (const auto& [name, values] : got) {
+        const bool moves = name != "c_gap" && (is_value(name) || is_price(name));
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            EXPECT_NEAR(values[k], moves ? fall : 0.0, 2e-4) << name << " component " << k + 1;
+        }
+    }
+    const auto database = headers("trade.har"), updated = headers("fall-upd.har");
+    for (const char* header : {"VFAC", "VFLO", "WLEV", "PLEV"}) {
+        SCOPED_TRACE(header);
+        ASSERT_TRUE(database.contains(header) && updated.contains(header));
+        const std::vector<float> b = database.at(header).reals(), a = updated.at(header).reals();
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t k = 0; k < a.size(); ++k) EXPECT_NEAR(a[k], 0.0, 2e-6 * std::fabs(b[k])) << k;
+    }
+    // Gragg's extra pass would start from the level 0: the shares' own check stops the run
+    // on its first pass and suggests the midpoint method.
+    const auto gragg = run("fallgragg", command_file("fallgragg", "gragg", "2", "shock pnum = -100 ;\n"));
+    EXPECT_NE(gragg.exit_status, 0) << gragg.out;
+    EXPECT_TRUE(contains(gragg.out, "after 2 passes of the 3-pass simulation.")) << gragg.out;
+    EXPECT_TRUE(contains(gragg.out, "midpoint method rather than Gragg's method")) << gragg.out;
+    EXPECT_TRUE(contains(gragg.out, "E-Will not be able to partition shock")) << gragg.out;
+}
+
 // Each of two shocks its own subtotal: together they make the cumulative result, component
 // by component, and the backsolved income has its subtotals too.
 TEST_F(trade_run, subtotals_add_up_to_the_cumulative_results) {

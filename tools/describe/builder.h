@@ -61,6 +61,9 @@ private:
     void add_display(const source_entry& s);
     void add_transfer(const source_entry& s);
     void add_loop(const source_entry& s, int32_t level);
+    // The number of an index name the statements use, entered in the index-name table at
+    // its first use.
+    int32_t use_index(const std::string& where, const std::string& name);
     void add_equation(const source_entry& s, const source_entry& eq);
     void add_library_submatrix(const source_entry& term, int32_t eqno, const std::vector<std::string>& indices,
                                const std::vector<int32_t>& row_sets);

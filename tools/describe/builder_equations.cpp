@@ -56,8 +56,10 @@ void builder::add_equation(const source_entry& s, const source_entry& eq) {
     if (submatrices < terms) refuse(named.where(), "fewer submatrices than library-written terms");
     equation_rows_.set(no, "ENSB", submatrices);
     apply_overrides(named, equation_rows_, no);
+    // The equation's indices and those its terms sum over are index names of the model.
+    const std::vector<std::string> indices = named.texts("indices");
+    for (const std::string& index : indices) use_index(named.where(), index);
     if (terms > 0) {
-        const std::vector<std::string> indices = named.texts("indices");
         if (indices.size() != args.size()) refuse(named.where(), "'indices' needs one index per argument");
         if (static_cast<int32_t>(args.size()) > max_row_levels) refuse(named.where(), "terms need at most 4 arguments");
         for (const json& term : named.list("terms")) {
@@ -92,6 +94,7 @@ void builder::add_library_submatrix(const source_entry& term, int32_t eqno, cons
         const source_entry sum(item, term.where() + ", sums");
         sum.allow_only({"index", "over"});
         const std::string index = sum.required_text("index");
+        use_index(sum.where(), index);
         if (std::any_of(level_names.begin(), level_names.end(), [&](const std::string& n) { return upper(n) == upper(index); })) {
             refuse(sum.where(), "index '" + index + "' is used twice");
         }

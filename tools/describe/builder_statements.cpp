@@ -313,12 +313,17 @@ void builder::add_transfer(const source_entry& s) {
     add_statement_row(s, "tr", tr, {});
 }
 
+int32_t builder::use_index(const std::string& where, const std::string& name) {
+    const std::string index = checked_width(where, "index", name, 12);
+    return indices_.contains(index) ? indices_.number(where, index) : indices_.add(where, index);
+}
+
 void builder::add_loop(const source_entry& s, int32_t level) {
     s.allow_only({"loop", "body", "post_sim", "line", "column", "end_line"});
     const source_entry loop = s.child("loop");
     loop.allow_only({"index", "over", "name"});
-    const std::string index = checked_width(loop.where(), "index", loop.required_text("index"), 12);
-    const int32_t in = indices_.contains(index) ? indices_.number(loop.where(), index) : indices_.add(loop.where(), index);
+    const std::string index = loop.required_text("index");
+    const int32_t in = use_index(loop.where(), index);
     const int32_t set = sets_.number(loop.where(), loop.required_text("over"));
     if (set > set_rows_.entries()) refuse(loop.where(), "set '" + sets_.name(set) + "' is defined later");
     const std::string name = checked_width(loop.where(), "loop name", loop.text("name", index), 32);

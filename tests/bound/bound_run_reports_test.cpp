@@ -1,0 +1,139 @@
+// What the built test_bound program reports of its approximate and accurate runs, run as a user
+// runs it: the progress of the approximate run at the top of each of its passes, the verbal
+// description with the steps the user gave, the extra updated-values pass (debug switch 161)
+// left to the run whose results count, and the states of a subinterval checked before its
+// accuracy summary.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "bound/bound_levels_oracle.h"
+
+namespace bound_test {
+namespace {
+
+int count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+const std::string accurate = "===> Beginning accurate complementarity calculation.";
+const std::string progress = " of the approximate run so far. If do not redo this next step, will have done";
+const std::string extra_pass = "[Doing extra pass to get updated coefficient values";
+const std::string fall = "method = euler ;\nsteps = 4 8 ;\nexogenous p_mrk ;\nrest endogenous ;\nshock p_mrk = -60 ;\n";
+
+// The part done and the part that will be done, of each progress line.
+struct progress_line {
+    double done = 0.0, will = 0.0;
+};
+
+std::vector<progress_line> progress_lines(const std::string& text) {
+    std::vector<progress_line> out;
+    const std::string head = " Have completed ";
+    for (std::size_t at = text.find(progress); at != std::string::npos; at = text.find(progress, at + 1)) {
+        const std::size_t start = text.rfind(head, at);
+        progress_line p;
+        p.done = std::strtod(text.c_str() + start + head.size(), nullptr);
+        p.will = std::strtod(text.c_str() + at + progress.size(), nullptr);
+        out.push_back(p);
+    }
+    return out;
+}
+
+class BoundRunReports : public bound_run {};
+
+// The committed fall through the floor: 10 steps of a tenth, step 5 redone shorter, so the run
+// needs an eleventh. Every pass after the first says how far the run has come and where the
+// step will take it; the accurate run, whose steps are fixed, says nothing of the kind.
+TEST_F(BoundRunReports, TheApproximateRunReportsItsProgressAtTheTopOfEveryLaterPass) {
+    const auto r = run("fall", model_file("fall.cmf"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::size_t acc = r.out.find(accurate);
+    ASSERT_NE(acc, std::string::npos);
+    const std::vector<progress_line> lines = progress_lines(r.out);
+    // Passes 2 to 11, and pass 5 again after its redo.
+    ASSERT_EQ(lines.size(), 11u) << r.out;
+    EXPECT_LT(r.out.rfind(progress), acc);
+    EXPECT_EQ(r.out.find(progress), r.out.find(progress, r.out.find(" --->  Beginning pass number 2 of 10-pass")));
+    const std::vector<double> before_redo{0.1, 0.2, 0.3, 0.4};
+    for (std::size_t i = 0; i < before_redo.size(); ++i) {
+        EXPECT_NEAR(lines[i].done, before_redo[i], 1e-6) << i;
+        EXPECT_NEAR(lines[i].will, before_redo[i] + 0.1, 1e-6) << i;
+    }
+    // Pass 5 again: from the same start; then each pass goes on from where the one before ended.
+    EXPECT_NEAR(lines[4].done, 0.4, 1e-6);
+    for (std::size_t i = 5; i < lines.size(); ++i) {
+        EXPECT_NEAR(lines[i].done, lines[i - 1].will, 1e-6) << i;
+        EXPECT_NEAR(lines[i].will, std::min(1.0, lines[i].done + 0.1), 1e-6) << i;
+    }
+    EXPECT_NEAR(lines.back().will, 1.0, 0.0);
+    // The run needs more steps than planned, never fewer.
+    EXPECT_EQ(count(r.out, "[Reducing number of steps from "), 0);
+    EXPECT_EQ(count(r.out, " --->  Beginning pass number 11 of 11-pass calculation."), 1) << r.out;
+}
+
+// An approximate run without its accurate run takes steps of its own (20 here): the Solution
+// file still describes the method and steps the user gave.
+TEST_F(BoundRunReports, TheVerbalDescriptionNamesTheUsersSteps) {
+    const std::string body = "method = euler ;\nsteps = 10 ;\ncomplementarity do_acc_run = no ;\n"
+                             "complementarity steps_approx_run = 20 ;\nexogenous p_mrk ;\nrest endogenous ;\n"
+                             "shock p_mrk = -60 ;\n";
+    const auto r = run("alone", command_file("alone", body));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "===> Beginning approximate complementarity run (20-step Euler).")) << r.out;
+    EXPECT_TRUE(contains(r.out, "[Solution method is euler. Steps = 10.]")) << r.out;
+    EXPECT_FALSE(contains(r.out, "Steps = 20.")) << r.out;
+    EXPECT_TRUE(headers("alone.sl4").contains("VDSC"));
+    std::ifstream in(dir.file("alone.sl4"), std::ios::binary);
+    const std::string solution((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(contains(solution, "[Solution method is euler. Steps = 10.]"));
+    EXPECT_FALSE(contains(solution, "Steps = 20."));
+}
+
+// Debug switch 161: after each calculation of the run whose results count, one more pass for
+// the updated coefficient values. Not after the approximate run that an accurate run follows.
+TEST_F(BoundRunReports, TheExtraUpdatedValuesPassIsLeftOutOfAnApproximateRunThatAnAccurateRunFollows) {
+    const auto r = run("pass161", command_file("pass161", fall + "debug options = 161 ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::size_t acc = r.out.find(accurate);
+    ASSERT_NE(acc, std::string::npos);
+    EXPECT_EQ(count(r.out.substr(0, acc), extra_pass), 0) << r.out;
+    // After each of the accurate run's two calculations, not after its extrapolation.
+    EXPECT_EQ(count(r.out.substr(acc), extra_pass), 2) << r.out;
+
+    const std::string body = "method = euler ;\nsteps = 10 ;\ncomplementarity do_acc_run = no ;\n"
+                             "exogenous p_mrk ;\nrest endogenous ;\nshock p_mrk = -60 ;\ndebug options = 161 ;\n";
+    const auto alone = run("alone161", command_file("alone161", body));
+    ASSERT_EQ(alone.exit_status, 0) << alone.out << alone.err;
+    EXPECT_FALSE(contains(alone.out, accurate));
+    EXPECT_EQ(count(alone.out, extra_pass), 1) << alone.out;
+}
+
+// Under automatic accuracy the accurate run's states at the end of the subinterval are checked
+// against the approximate run's first, then the accuracy of the subinterval is summarised and
+// judged.
+TEST_F(BoundRunReports, TheStatesOfASubintervalAreCheckedBeforeItsAccuracySummary) {
+    const std::string body = "method = euler ;\nsteps = 2 4 6 ;\nexogenous p_mrk ;\nrest endogenous ;\n"
+                             "XAC-retained $sup_StdFloor p_std ;\nshock p_mrk = -70 ;\nautomatic accuracy = yes ;\n";
+    const auto r = run("order", command_file("order", body));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::size_t acc = r.out.find(accurate);
+    ASSERT_NE(acc, std::string::npos);
+    const std::size_t states = r.out.find("Summary of state changes after accurate", acc);
+    const std::size_t face = r.out.find("Variable accuracy \"face\" number is", acc);
+    const std::size_t judged = r.out.find("Accuracy for subinterval 1 is sufficient", acc);
+    ASSERT_NE(states, std::string::npos) << r.out;
+    ASSERT_NE(face, std::string::npos) << r.out;
+    ASSERT_NE(judged, std::string::npos) << r.out;
+    EXPECT_LT(states, face);
+    EXPECT_LT(face, judged);
+}
+
+}  // namespace
+}  // namespace bound_test

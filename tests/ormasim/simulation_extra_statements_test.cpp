@@ -1,0 +1,66 @@
+// Extra WRITE and DISPLAY statements of the simulation program's Command file over one, two
+// and three indices, and what the description files hold for them and for the
+// arithmetic-error report: the index names of the model and the stored expressions of the
+// formulas whose divisions can be refused.
+#include <string>
+#include <vector>
+
+#include "simulation_fixture.h"
+
+namespace ormasim_run {
+namespace {
+
+// One Johansen step: the extra statements run in the one pass, on the data as read.
+TEST_F(simulation, extra_writes_and_displays_run_over_one_two_and_three_indices) {
+    const std::string extras =
+        "file XOUT = extra.har ;\nxfile (new) XOUT ;\n"
+        "xwrite (all,q,LANDS) SAVE(q) to file XOUT header \"XS01\" ;\n"
+        "xwrite (all,g,GOODS) (all,r,LANDS) VDGB(g,r) to file XOUT header \"XS02\" ;\n"
+        "xwrite (all,g,GOODS) (all,m,MADEGOODS) (all,r,LANDS) VDFB(g,m,r) to file XOUT header \"XS03\" ;\n"
+        "xdisplay (all,r,LANDS) SAVE(r) ;\n"
+        "xdisplay (all,g,GOODS) (all,m,MADEGOODS) VDFB(g,m,\"amber\") ;\n"
+        "xdisplay (all,g,GOODS) (all,m,MADEGOODS) (all,r,LANDS) VDFB(g,m,r) ;\n";
+    const auto r = run("extra", command_file("extra", "johansen", "1", "shock qe(\"hands\",\"amber\") = 10 ;\n", extras));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "The program has completed without error.")) << r.out;
+
+    auto written = headers("extra.har");
+    auto data = headers("data.har");
+    for (const auto& [header, source] : std::vector<std::pair<std::string, std::string>>{
+             {"XS01", "D039"}, {"XS02", "D021"}, {"XS03", "D010"}}) {
+        SCOPED_TRACE(header);
+        ASSERT_TRUE(written.contains(header));
+        EXPECT_FALSE(written[header].values.empty());
+        EXPECT_EQ(written[header].values, data[source].values) << written[header].head;
+    }
+    const std::string dis = test_support::read_file(in("extra.dis"));
+    for (const char* what : {"Display of (all of) 'SAVE(LANDS)'", "VDFB(GOODS,MADEGOODS,\"amber\")",
+                             "Display of (all of) 'VDFB(GOODS,MADEGOODS,LANDS)'"}) {
+        EXPECT_TRUE(contains(dis, what)) << what;
+    }
+}
+
+// The table file: every index name the model's statements use (its equations' and their
+// sums' included), numbered from the formulas' own, and the expressions of the formulas
+// whose zero divisors are errors.
+TEST(simulation_description, holds_the_index_names_and_the_refusable_formulas_expressions) {
+    const auto t = har_test::headers_of(fs::path(ORMASIM_PROGRAM).parent_path().string(), "ormasim.axt");
+    ASSERT_TRUE(t.contains("INNM"));
+    const std::vector<std::string> names = t.at("INNM").texts();
+    ASSERT_GE(names.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 3), (std::vector<std::string>{"r", "c", "k"}));
+    // RNREG (coefficient 9) := 1 / SUM(r, LANDS, 1); CONSHR (114) over NONFUELS (set 56) and
+    // LANDS := VPP (77) of (c,r) over its sum over NONFUELS.
+    // A text token ends in NULs.
+    using records = std::vector<std::string>;
+    const std::string one("R1\0\0", 4);
+    ASSERT_TRUE(t.contains("FM12"));
+    EXPECT_EQ(t.at("FM12").texts(), (records{"OBFM", "C9", "O:=", one, "O/", "XRSU", "I1", "S1", one, "XESU", "OEFM"}));
+    ASSERT_TRUE(t.contains("FM93"));
+    EXPECT_EQ(t.at("FM93").texts(),
+              (records{"OBFM", "OALL", "I2", "S56", "OALL", "I1", "S1", "C114", "I2", "I1", "O:=", "C77", "I2", "I1",
+                       "O/", "XRSU", "I3", "S56", "C77", "I3", "I1", "XESU", "OEFM"}));
+}
+
+}  // namespace
+}  // namespace ormasim_run

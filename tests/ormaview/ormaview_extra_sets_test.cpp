@@ -1,0 +1,112 @@
+// Extra SET statements of the Command file in the view program: an intertemporal set runs
+// through the preliminary pass, a set of neither size nor elements and a set expression
+// that cannot be formed are refused where they stand in the Command file (status 1) and the
+// directory is left as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "har/oracle_files.h"
+#include "support/child.h"
+#include "support/directory_listing.h"
+#include "support/scratch_dir.h"
+#include "view_database.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The Command file's statements before the extra one: it is statement number 4.
+const std::string inputs = "file VIEWSETS = sets.har ;\nfile VIEWDATA = data.har ;\nfile VIEWOUT = view.har ;\n";
+
+class ormaview_extra_sets : public ::testing::Test {
+protected:
+    test_support::scratch_dir dir;
+
+    void SetUp() override {
+        const view_test::database d = view_test::small_database();
+        har_test::oracle_write(dir.str(), "sets.har", d.sets_json());
+        har_test::oracle_write(dir.str(), "data.har", d.data_json());
+    }
+
+    test_support::child_result run(const std::string& cmf) {
+        std::ofstream(dir.file("run.cmf")) << cmf;
+        return test_support::run_child(ORMAVIEW_PROGRAM, {"-cmf", "run.cmf"}, dir.str());
+    }
+};
+
+TEST_F(ormaview_extra_sets, an_intertemporal_set_gets_its_names_in_the_preliminary_pass) {
+    for (const char* debug : {"", "debug options = 258 ;\n"}) {
+        SCOPED_TRACE(debug);
+        fs::remove(dir.file("view.har"));
+        const auto r = run(inputs + "xset (intertemporal) tt (p[0] - p[10]) ;\n" + debug);
+        EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_FALSE(contains(r.out, "not consistent")) << r.out;
+        EXPECT_TRUE(contains(r.out, "Set 'tt'")) << r.out;
+        EXPECT_TRUE(contains(r.out, "[Set has size 11.]")) << r.out;
+        EXPECT_TRUE(fs::exists(dir.file("view.har")));
+    }
+}
+
+// The set is worked out while the Command file is checked; the run-time SET statement
+// works it out again (under debug option 258 both by hashing and by linear search).
+TEST_F(ormaview_extra_sets, an_expression_over_stored_sets_is_worked_out_at_once) {
+    for (const char* debug : {"", "debug options = 258 ;\n"}) {
+        SCOPED_TRACE(debug);
+        fs::remove(dir.file("view.har"));
+        const auto r = run(inputs +
+                           "xset ALLUSES = SALEUSES UNION FINALUSE ;\nxset BOTHUSES = SALEUSES INTERSECT FINALUSE ;\n"
+                           "xset ONLYSALE = SALEUSES \\ FINALUSE ;\nxset NOTSALE = ALLUSES - SALEUSES ;\n"
+                           "xset ALLTWO = ONLYSALE + FINALUSE ;\n" + debug);
+        EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+        for (const char* set_and_size : {"Set 'ALLUSES'\n   [Set has size 10.]", "Set 'BOTHUSES'\n   [Set has size 1.]",
+                                         "Set 'ONLYSALE'\n   [Set has size 2.]", "Set 'NOTSALE'\n   [Set has size 7.]",
+                                         "Set 'ALLTWO'\n   [Set has size 10.]"}) {
+            EXPECT_TRUE(contains(r.out, set_and_size)) << set_and_size << "\n" << r.out;
+        }
+        EXPECT_TRUE(fs::exists(dir.file("view.har")));
+    }
+}
+
+struct refused_case {
+    const char* statement;
+    std::vector<std::string> messages;
+};
+
+TEST_F(ormaview_extra_sets, refused_statements_are_reported_at_their_place) {
+    const refused_case cases[] = {
+        {"xset NEWNAME ;", {"  xset NEWNAME ;\n               ?", "character number 14.",
+                            "Looking for information, 'MAXIMUM', 'SIZE' or '('."}},
+        {"xset NEWNAME #Some uses# ;", {"character number 26.", "Expecting 'MAXIMUM', 'SIZE' or '('."}},
+        {"xset BADU = SALEUSES + FINALUSE ;",
+         {"character number 33.", " Problem forming disjoint union of sets \"SALEUSES\" and \"FINALUSE\"",
+          "  since element \"state\" is in both sets.", " Maybe use operator \"UNION\" here instead of \"+\"?"}},
+        {"xset BADC = GDPPARTS - FINALUSE ;",
+         {" Problem forming complement of set \"FINALUSE\" in \"GDPPARTS\"",
+          "  since element \"state\" is in first set above but not in second."}},
+        {"xset BADE = (SALEUSES UNION COLSTATE) + FINALUSE ;",
+         {" Problem forming disjoint union of expressions", "<(SALEUSESuCOLSTATE)> and", "<FINALUSE>"}},
+    };
+    for (const char* debug : {"", "debug options = 258 ;\n"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.statement) + " " + debug);
+            std::ofstream(dir.file("run.cmf")) << inputs + c.statement + "\n" + debug;
+            const auto before = test_support::listing(dir.path());
+            const auto r = test_support::run_child(ORMAVIEW_PROGRAM, {"-cmf", "run.cmf"}, dir.str());
+            EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+            EXPECT_TRUE(contains(r.out, "error in Command file statement number 4 near")) << r.out;
+            for (const std::string& m : c.messages) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+            EXPECT_TRUE(contains(r.out, "(E-Errors found in \"extra\" statements on Command file)")) << r.out;
+            EXPECT_FALSE(contains(r.out, "E-Sets not disjoint")) << r.out;
+            EXPECT_FALSE(contains(r.out, "E-Unexpected TYPE")) << r.out;
+            EXPECT_EQ(test_support::listing(dir.path()), before);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// Extra WRITE and DISPLAY statements of the view program's Command file over one, two and
+// three indices (the model's own index names and names it never uses), checked against the
+// database and the summaries worked out here; and the arithmetic-error report of a refused
+// division, which prints the formula's expression from the description files.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "har/oracle_files.h"
+#include "support/child.h"
+#include "support/scratch_dir.h"
+#include "view_database.h"
+
+namespace {
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+const std::string good_cmf =
+    "file VIEWSETS = sets.har ;\nfile VIEWDATA = data.har ;\nfile VIEWOUT = view.har ;\nlog file = run.log ;\n";
+
+// A value as the Display file prints it.
+std::string shown(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", v);
+    return text;
+}
+
+class ormaview_extra : public ::testing::Test {
+protected:
+    test_support::scratch_dir dir;
+
+    test_support::child_result run(const view_test::database& d, const std::string& cmf) {
+        har_test::oracle_write(dir.str(), "sets.har", d.sets_json());
+        har_test::oracle_write(dir.str(), "data.har", d.data_json());
+        std::ofstream(dir.file("run.cmf")) << cmf;
+        return test_support::run_child(ORMAVIEW_PROGRAM, {"-cmf", "run.cmf"}, dir.str());
+    }
+};
+
+TEST_F(ormaview_extra, writes_and_displays_over_one_two_and_three_indices) {
+    const view_test::database d = view_test::small_database();
+    const std::string cmf = good_cmf +
+                            "file XOUT = extra.har ;\nxfile (new) XOUT ;\n"
+                            "xwrite (all,c,GOODS) IMPHOME(c,\"west\") to file XOUT header \"XW01\" ;\n"
+                            "xwrite (all,g,GOODS) (all,r,LANDS) IMPHOME(g,r) to file XOUT header \"XW02\" ;\n"
+                            "xwrite (all,q,GOODS) (all,w,MAKERS) (all,z,LANDS) rTO(q,w,z) to file XOUT "
+                            "header \"XW03\" ;\n"
+                            "xdisplay (all,r,LANDS) SAVING(r) ;\n"
+                            "xdisplay (all,e,FACTORS) (all,r,LANDS) FACTOWN(e,\"shaping\",r) ;\n"
+                            "xdisplay (all,c,GOODS) (all,a,MAKERS) (all,r,LANDS) MAKEMKT(c,a,r) ;\n";
+    const auto r = run(d, cmf);
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "(The program has completed without error.)")) << r.out;
+
+    auto h = har_test::headers_of(dir.str(), "extra.har");
+    const std::vector<float>& imphome = d.data.at("IHBY");
+    const std::size_t goods = d.n("GOOD");
+    std::vector<double> west;
+    for (std::size_t c = 0; c < goods; ++c) west.push_back(imphome[c + goods * 1]);
+    const auto rto = view_test::expected(d).at("RTO").values.v;
+    const std::vector<std::pair<std::string, std::vector<double>>> want = {
+        {"XW01", west},
+        {"XW02", std::vector<double>(imphome.begin(), imphome.end())},
+        {"XW03", rto},
+    };
+    for (const auto& [header, values] : want) {
+        SCOPED_TRACE(header);
+        ASSERT_TRUE(h.contains(header));
+        const std::vector<float> got = h[header].reals();
+        ASSERT_EQ(got.size(), values.size()) << h[header].head;
+        for (std::size_t k = 0; k < got.size(); ++k) {
+            EXPECT_TRUE(view_test::near(got[k], values[k], 100.0)) << k << ": " << got[k] << " where " << values[k];
+        }
+    }
+
+    const std::string dis = test_support::read_file(dir.file("run.dis"));
+    for (const char* what : {"Display of (all of) 'SAVING(LANDS)'", "FACTOWN(FACTORS,\"shaping\",LANDS)",
+                             "Display of (all of) 'MAKEMKT(GOODS,MAKERS,LANDS)'"}) {
+        EXPECT_TRUE(contains(dis, what)) << what << "\n" << dis;
+    }
+    std::vector<float> displayed = d.data.at("NSAV");
+    const std::vector<float>& factown = d.data.at("FOWN");
+    const std::size_t factors = d.n("FACT"), makers = d.n("MAKR");
+    for (std::size_t r = 0; r < d.n("LNDS"); ++r) {
+        for (std::size_t e = 0; e < factors; ++e) displayed.push_back(factown[e + factors * (1 + makers * r)]);
+    }
+    const std::vector<float>& makemkt = d.data.at("MKMK");
+    displayed.insert(displayed.end(), makemkt.begin(), makemkt.end());
+    for (float v : displayed) EXPECT_TRUE(contains(dis, shown(v))) << shown(v);
+}
+
+// A nonzero output at market prices over a zero basic value: the report names the division's
+// two operands and the whole formula as the model states it.
+TEST_F(ormaview_extra, a_refused_division_reports_the_formula_expression) {
+    view_test::database d = view_test::small_database();
+    d.data["MKBS"][0] = 0.0f;
+    const auto r = run(d, good_cmf);
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    for (const char* text : {
+             "Division of a nonzero by zero when this is not allowed.",
+             "Expression for numerator is:",
+             "Expression for the denominator is:",
+             "Expression being evaluated is:",
+         }) {
+        EXPECT_TRUE(contains(r.out, text)) << text << "\n" << r.out;
+    }
+    for (const char* text : {"MAKEMKT(c,a,r)\n", "MAKEBASIC(c,a,r)\n",
+                             "(ALL,c,GOODS) (ALL,a,MAKERS) (ALL,r,LANDS) rTO(c,a,r) = 100 * {",
+                             "MAKEMKT(c,a,r) / MAKEBASIC(c,a,r) - 1}"}) {
+        EXPECT_TRUE(contains(r.out, text)) << text << "\n" << r.out;
+    }
+    EXPECT_FALSE(contains(r.out, "is not on the auxiliary table file")) << r.out;
+}
+
+}  // namespace

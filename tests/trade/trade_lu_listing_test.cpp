@@ -1,0 +1,57 @@
+// The LU48 listings of print levels 3 and 4 on the classic road: debug switch 49 (level 3)
+// or 50 (level 4) in the Command file puts the analysis's, the factorisation's and the
+// solve's listings into the log, and the results are those of a run without them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/child.h"
+#include "trade/trade_fixture.h"
+
+namespace {
+
+using namespace trade_test;
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+class trade_lu_listing : public trade_run {};
+
+TEST_F(trade_lu_listing, debug_49_and_50_write_the_listings_into_the_log) {
+    const std::string shocks = "shock supf(\"toil\",\"dale\") = 20 ;\nshock pnum = 10 ;\n";
+    const std::string road = "KorvineLU = no ;\n";
+    const results want = solved("plain", command_file("plain", "johansen", "1", shocks, road));
+    ASSERT_FALSE(want.empty());
+    EXPECT_EQ(count_of(test_support::read_file(dir.file("plain.log")), "Entering LU48"), 0u);
+    struct level_case {
+        const char* name;
+        const char* switch_number;
+        bool cut;  // level 3: each listing of blocks says that it shows their first columns
+    };
+    for (const level_case& l : {level_case{"level3", "49", true}, level_case{"level4", "50", false}}) {
+        SCOPED_TRACE(l.name);
+        const results got = solved(
+            l.name, command_file(l.name, "johansen", "1", shocks,
+                                 road + "debug options = " + std::string(l.switch_number) + " ;\n"));
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(got, want);
+        const std::string log = test_support::read_file(dir.file(std::string(l.name) + ".log"));
+        for (const char* head : {"\n Entering LU48A with\n", "\n Leaving LU48A with\n", "\n Entering LU48B with\n",
+                                 "\n Leaving LU48B with\n"})
+            EXPECT_EQ(count_of(log, head), 1u) << head << log;
+        // The analysis on the nonzero store heads ICNTL(6:8) with its own label.
+        EXPECT_EQ(count_of(log, "\n ICNTL(6:8) =        1       1       0\n"), 1u) << log;
+        const std::size_t solves = count_of(log, "\n Entering LU48C with\n");
+        EXPECT_GE(solves, 1u) << log;
+        EXPECT_EQ(count_of(log, "\n Leaving LU48C with INFO(1) =     0\n"), solves) << log;
+        EXPECT_EQ(count_of(log, " Only first column of up to 10 blocks printed\n"), l.cut ? 3 + solves : 0)
+            << log;
+        EXPECT_EQ(count_of(log, " Factorized matrix by blocks\n"), 1 + solves) << log;
+        EXPECT_EQ(count_of(log, " Contents of KEEP array\n"), 3 + solves) << log;
+    }
+}
+
+}  // namespace
