@@ -18,6 +18,7 @@
 #include "block_lu.h"
 #include "dense_oracle.h"
 #include "sparse_fixture.h"
+#include "base/run_control.h"
 #include "support/run_state.h"
 
 namespace {
@@ -327,6 +328,38 @@ TEST(Lu50Suspend, SwitchOneHundredAndNineGivesTheShortageReturnInstead) {
     EXPECT_EQ(b.factorise_growing(1, s.ne() + 2, 1, steps), -3);
     EXPECT_TRUE(steps.empty());
     EXPECT_GT(b.info[3], s.ne() + 2);
+}
+
+}  // namespace
+
+namespace {
+
+using Lu50SuspendPause = run_state::test;
+
+// Debug switch 136: every call of lu50ag begins with its pause message, resumed calls too.
+// A run from a Command file goes on at once (nobody is there to answer), and the analysis is
+// that of a call without the switch.
+TEST_F(Lu50SuspendPause, SwitchOneHundredAndThirtySixPausesAtEveryCallWithoutWaitingInABatchRun) {
+    run_control::flags().position(7) = 'y';  // inputs from a Command file
+    std::mt19937 rng(136);
+    const sparse s = random_block(60, 60, 4, rng);
+    block_lu::block quiet(s, block_lu::controls{});
+    std::vector<int32_t> quiet_suspended;
+    ASSERT_EQ(quiet.analyse_growing(s.ne(), 1, "no ", quiet_suspended), 0);
+    block_lu::block paused(s, block_lu::controls{});
+    paused.debg[135] = 1;
+    std::vector<int32_t> suspended;
+    const auto o = run_state::run([&] { EXPECT_EQ(paused.analyse_growing(s.ne(), 1, "no ", suspended), 0); });
+    EXPECT_EQ(o.status, -1) << o.out;
+    ASSERT_FALSE(suspended.empty());
+    std::size_t pauses = 0;
+    for (std::size_t at = o.out.find(" Called LU50AG. C/R to continue\n"); at != std::string::npos;
+         at = o.out.find(" Called LU50AG. C/R to continue\n", at + 1))
+        ++pauses;
+    EXPECT_EQ(pauses, suspended.size() + 1) << o.out;
+    EXPECT_EQ(paused.ip, quiet.ip);
+    EXPECT_EQ(paused.iq, quiet.iq);
+    EXPECT_EQ(paused.analyse_info, quiet.analyse_info);
 }
 
 }  // namespace
