@@ -181,6 +181,7 @@ void solve(run_startup::program_run& r, run_order::state& s) {
     a.ludecomposetranspose = r.model.options.ludecomposetranspose;
     a.prevas = v.prevas;
     a.keepaddingrupivcmffile = r.model.options.keepaddingrupivcmffile;
+    a.modifypivotinfocmffile = r.model.options.modifypivotinfocmffile;
     a.prognv = r.id.prognv;
     a.model = setup.files.model;
     a.modid = setup.files.modid;

@@ -26,9 +26,9 @@ void lu48a(int32_t m, int32_t n, int32_t ne, int32_t job, int32_t la, float* a, 
 
 // The same on the nonzero store (mgmnz: A is eqcoef, IRN eqrow, JCN eqcol, LA the shortest
 // of the three): when a block's LU50 analysis runs short it suspends, the store grows
-// through mgsvramnz and the analysis resumes, so grown without compaction the result is
-// that of a store long enough from the start; the policy kvbas1_variables::compresslu48a
-// (which mgsvramnz may turn to "yes" instead of growing) lets the blocks compact their files.
+// through mgsvramnz and the analysis resumes where it stopped; the policy
+// kvbas1_variables::compresslu48a (which mgsvramnz may turn to "yes" instead of growing) lets
+// the blocks compact their files.
 // Faulty arguments, an out-of-range entry and a duplicate met by the block triangular form
 // end the run. The statistics go to mglu48a1 and mglu48a2 as with lu48a; every return
 // writes the lengths needed (INFO(3), INFO(4)). Debug switches read here: 112 (a line per

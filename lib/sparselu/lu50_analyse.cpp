@@ -20,6 +20,7 @@
 #include "sparselu/lu50_listing.h"
 #include "sparselu/lu_messages.h"
 #include "sparselu/one_based.h"
+#include "terminal/prompted_input.h"
 
 namespace {
 
@@ -639,10 +640,7 @@ bool analysis::room_in_row(int32_t i, int32_t j) {
         ++DISPR;
         return true;
     }
-    // A row at the end of a full file waits in lu50ag for a longer store rather than
-    // start one earlier: its order then does not depend on the store's length.
-    const bool waits = store != nullptr && next == DISPR;
-    if (!waits && IP(i) > 1 && JCN(IP(i) - 1) == 0) {
+    if (IP(i) > 1 && JCN(IP(i) - 1) == 0) {
         JCN(--IP(i)) = j;
         return true;
     }
@@ -850,6 +848,9 @@ void analysis::finish() {
 void lu50a(lu50a_arguments& args) { analysis(args).run(); }
 
 void lu50ag(lu50a_arguments& args, lu50ag_arguments& store) {
+    if (store.DEBG != nullptr && store.MMDEBG >= 136 && store.DEBG[135] != 0) {
+        debug_pause("Called LU50AG. C/R to continue", 8, *store.ERRMES);
+    }
     one_based<int32_t> held(store.HOLDINT50A);
     if (held(1) == 0) return analysis(args, &store).run();
     if (held(1) == column_room || held(1) == row_room) return analysis(args, &store).resume();

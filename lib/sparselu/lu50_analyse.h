@@ -41,7 +41,7 @@ void lu50a(lu50a_arguments& args);
 // analysis and the compression policy.
 struct lu50ag_arguments {
     int32_t MMDEBG = 0;
-    const int32_t* DEBG = nullptr;             // [MMDEBG] switches 109, 121, 122 read
+    const int32_t* DEBG = nullptr;             // [MMDEBG] switches 109, 121, 122, 136 read
     int32_t* HOLDINT50A = nullptr;             // [58] (1): 0 start, 1 or 2 resume; (57) the LA needed
     float* HOLDREAL50A = nullptr;              // [11]
     std::string_view COMPRESSLU48A = "no ";    // "yes", "no" or "few"

@@ -83,8 +83,9 @@ struct settings {
     bool nopostsimprocessing = false;
     bool ismastersetcommandline = false;     // in
     int32_t numberslavessetcommandline = 0;  // in
-    std::string keepaddingrupivcmffile = "no ";   // "yes" or "no"
-    std::string modifypivotinfocmffile = "no   ";  // "no", "above" or "yes"
+    // Blank until the Command file names one: the classic road then chooses for itself.
+    std::string keepaddingrupivcmffile = "   ";    // "yes" or "no"
+    std::string modifypivotinfocmffile = "     ";  // "no", "above" or "yes"
 };
 
 }  // namespace program_options

@@ -26,7 +26,9 @@
 #include "model/solution_swap.h"
 #include "multistep/shock_shares.h"
 #include "runfiles/run_files.h"
+#include "simfiles/column_names.h"
 #include "sparselu/lu28.h"
+#include "sparselu/lu48_solve.h"
 #include "sparselu/lu48_statistics.h"
 #include "sparselu/mgmnz.h"
 #include "stepsolve/classic_road.h"
@@ -195,6 +197,32 @@ void save_lu28_pivots(const call& c, std::string& errmes) {
                                        {pf.mmi, pf.mmr}, errmes);
 }
 
+// Step 8, debug switch 24: the column of one named variable component, and its position in
+// the permuted LHS for the trace of the LU48 solve (0 when no column has that name).
+void trace_named_column(std::string& errmes) {
+    if (!mgdebg::is_on(24)) return;
+    const int32_t n = pvinc1::run().totrow;
+    int32_t x0impdwellcolno = 0;
+    for (int32_t colno = 1; colno <= n; ++colno) {
+        std::string text = fixed::blanks(160);
+        int32_t length = 0;
+        eqdvlh(colno, text, length, errmes);
+        if (fixed::trim(text) == "x0imp(\"Dwellings\")") {
+            x0impdwellcolno = colno;
+            say("X0ImpDwellColNo=", str_from_int(colno));
+        }
+    }
+    const std::span<const int32_t> keep = pvinc5::sol().ikeep1.store();
+    auto& traced = x0impd::vars();
+    traced.x0impdwellpermcolno = 0;
+    for (int32_t colno = 1; colno <= n; ++colno) {
+        if (keep[size(n + colno - 1)] == x0impdwellcolno) {
+            traced.x0impdwellpermcolno = colno;
+            say("X0ImpDwellPermColNo=", str_from_int(colno));
+        }
+    }
+}
+
 // Step 9.
 void solve(const call& c, std::string& errmes) {
     auto& s = pvinc5::sol();
@@ -352,6 +380,14 @@ stage factors_from_files(call& c) {
         error_text::stop_with_errmes(caller_name, "E-LU file with LU28 not available", termination::ordinary_error,
                                      errmes);
     }
+    // Debug switch 129: the first two readings each force a reallocation to the present sizes.
+    if (mgdebg::is_on(129) && st.numnwalnz <= 1) {
+        say("MGSIM. Reading LU. Forcing new allocation. NUMNWALNZ=", str_from_int(st.numnwalnz), ".");
+        auto& wanted = nwnz::vars();
+        wanted.nwmnz1 = st.mmnz1;
+        wanted.nwmnz = st.mmnz;
+        return stage::store_too_small;
+    }
     int32_t lhsnz = c.lhsnz;
     if (!mgsim_kv::read_factors_from_lu_file(c.a, c.lhs_formed, lhsnz, errmes)) return stage::restart_point;
     if (!c.lhs_formed) c.lhsnz = c.lhnzor = lhsnz;
@@ -365,19 +401,24 @@ stage factors_from_files(call& c) {
     return stage::after_factorisation;
 }
 
+void report_factorisation(call& c) {
+    sizes_and_time(c, c.a.errmes);
+    if (mgdebg::debg(2) > 0) {
+        if (c.a.use48) lu48_block_statistics(c);
+        else if (c.us28a) lu28_block_statistics(c.a.errmes);
+        say("[End of info about diagonal and off-diagonal blocks.] ----");
+    }
+}
+
 void after_factorisation(call& c) {
     std::string& errmes = c.a.errmes;
     const bool computed = !(c.uselu || c.reuslu);
     if (computed) {
-        sizes_and_time(c, errmes);
-        if (mgdebg::debg(2) > 0) {
-            if (c.a.use48) lu48_block_statistics(c);
-            else if (c.us28a) lu28_block_statistics(errmes);
-            say("[End of info about diagonal and off-diagonal blocks.] ----");
-        }
+        report_factorisation(c);
         new_lu_file(c, errmes);
     }
     save_lu28_pivots(c, errmes);
+    trace_named_column(errmes);
     solve(c, errmes);
     measure_and_finish(c);
 }

@@ -212,6 +212,7 @@ void lu_alternatives_test(call& c) {
             stop("E-Need to redo testing since MMNZ not large enough", termination::ordinary_error, errmes);
         }
         if (next != stage::after_factorisation) stop("E-LU alternatives test failed", termination::ordinary_error, errmes);
+        report_factorisation(c);
         if (c.a.use48) {
             minmmnz2[p] = c.info3;
             minmmnz[p] = minmmnz1[p] = c.info[3];

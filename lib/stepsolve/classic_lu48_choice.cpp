@@ -41,8 +41,7 @@ void choose_reuse(call& c) {
     g.keepaddingtorupivlhslu48 = c.keepaddingtorupivlhslu48;
     g.ludecomposetranspose = c.a.ludecomposetranspose;
     g.use48ajob2 = c.use48ajob2;
-    // The Command file's value when it gave one; otherwise pivot information is not modified.
-    g.modifypivotinfocmffile = fixed::is_blank(c.a.modifypivotinfocmffile) ? "no" : c.a.modifypivotinfocmffile;
+    g.modifypivotinfocmffile = c.a.modifypivotinfocmffile;
     g.errmes = c.a.errmes;
     mgsim3(g);
     c.a.errmes = g.errmes;

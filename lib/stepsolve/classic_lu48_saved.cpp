@@ -13,7 +13,6 @@
 #include "base/kv_output.h"
 #include "base/m_str.h"
 #include "base/mgdebg.h"
-#include "base/run_control.h"
 #include "base/run_passes.h"
 #include "base/termination.h"
 #include "equations/lu_flags.h"
@@ -39,15 +38,6 @@ std::span<T> whole(mgmnz::nz_array<T>& a) {
     return a.view();
 }
 
-// A pause for the terminal only when someone can answer it: a run from a Command file (a
-// batch run) never waits.
-bool may_wait_for_terminal() {
-    bool iscmdf = false;
-    std::string errmes = fixed::blanks(80);
-    kvcmdf(iscmdf, errmes);
-    return !iscmdf;
-}
-
 void analyse(mgsim5_args& a) {
     auto& store = mgmnz::vars();
     auto& sol = pvinc5::sol();
@@ -57,13 +47,7 @@ void analyse(mgsim5_args& a) {
               store.eqcol.data(), sol.ikeep1.store().data(), a.cntl, a.icntl, sol.iww.store().data(), a.info, a.rinfo);
         return;
     }
-    if (mgdebg::is_on(135)) {
-        say("About to call LU48AG. C/R to continue");
-        if (may_wait_for_terminal()) {
-            std::string line = fixed::blanks(4);
-            kvincs(line, a.errmes);
-        }
-    }
+    if (mgdebg::is_on(135)) debug_pause("About to call LU48AG. C/R to continue", 4, a.errmes);
     say(" [Calling LU48AG with LHSNZ=", str_from_int(a.lhsnz), ".]");
     if (a.use48ajob2) {
         if (!a.ikeep1read) {

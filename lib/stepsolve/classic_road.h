@@ -115,6 +115,9 @@ void mgsim4(int32_t kstepa, int32_t kmstsl, bool rupiv, bool canupv, int32_t pwk
             int32_t idisp[2], int32_t& n2, std::string_view pivath, std::string& errmes);
 // 22.108: from the factors to the end of the call.
 void after_factorisation(call& c);
+// The least store sizes, the time and (debug switch 2) the block statistics of a
+// factorisation computed in this call; each pass of the LU alternatives test reports them too.
+void report_factorisation(call& c);
 // The measure of the solution and what follows it, also for a later calculation's first step.
 void measure_and_finish(call& c);
 // The LU file or the pivot work file as the source of the factors; the next stage (the

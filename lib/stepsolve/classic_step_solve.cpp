@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <span>
 
-#include <unistd.h>
-
 #include "base/clock.h"
 #include "base/error_text.h"
 #include "base/fixed_text.h"
@@ -85,14 +83,6 @@ using m_str::str_from_int;
 
 [[noreturn]] void ordinary_stop(std::string_view text, std::string& errmes) {
     error_text::stop_with_errmes(caller_name, text, termination::ordinary_error, errmes);
-}
-
-// A debug pause waits for a line only in an interactive run: never with a Command file or
-// without a terminal on standard input, where it would hang a batch run.
-bool may_wait_at_terminal(std::string& errmes) {
-    bool iscmdf = false;
-    kvcmdf(iscmdf, errmes);
-    return !iscmdf && ::isatty(STDIN_FILENO) == 1;
 }
 
 bool is_word(std::string_view value, std::string_view word) { return fixed::trim(value) == word; }
@@ -238,13 +228,7 @@ void begin_messages(const call& c, std::string& errmes) {
 
 // Phase 13: the right-hand sides (the debug pause of switch 135 waits only at a terminal).
 void right_hand_sides(const call& c, std::string& errmes) {
-    if (mgdebg::is_on(135)) {
-        say("About to call MGSIM1. C/R to continue");
-        if (may_wait_at_terminal(errmes)) {
-            std::string line(80, ' ');
-            kvincs(line, errmes);
-        }
-    }
+    if (mgdebg::is_on(135)) debug_pause("About to call MGSIM1. C/R to continue", 80, errmes);
     const auto& units = run_files::vars().mgun1;
     auto& st = mgmnz::vars();
     stepsolve::mgsim1_args g;

@@ -5,9 +5,7 @@
 
 #include "base/error_text.h"
 #include "base/kv_callinfo.h"
-#include "base/kv_output.h"
 #include "base/kvbas1_variables.h"
-#include "base/m_str.h"
 #include "base/mgdebg.h"
 #include "base/termination.h"
 #include "base/units.h"
@@ -45,8 +43,8 @@ void mgsim1(const stepsolve::mgsim1_args& a, const pvinc1::variables& c, pvinc5:
     static const kv_callinfo::routine_name name{"MGSIM1"};
     kv_callinfo::call_frame frame(name);
     if (mgdebg::is_on(135)) {
-        kv_output::kv_to_out_1('t', 0, m_str::str("Calling MGSIM1. C/R to continue"));
-        kvincs(kvbas1_variables::vars().tfilpb, errmes);
+        debug_pause("Calling MGSIM1. C/R to continue",
+                    static_cast<int32_t>(kvbas1_variables::vars().tfilpb.size()), errmes);
     }
     std::vector<int32_t> nshcol(static_cast<std::size_t>(std::max(1, s.mmcomp)));
     const bool first_step = a.pass.kstepa == 1 && a.pass.kmstsl == 1;

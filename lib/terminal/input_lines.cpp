@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <unistd.h>
+
 #include "base/char_helpers.h"
 #include "base/compiler_stubs.h"
 #include "base/error_text.h"
@@ -287,6 +289,15 @@ void kvpaus(std::string& ans, std::string& errmes) {
     static const kv_callinfo::routine_name name{"KVPAUS"};
     kv_callinfo::call_frame frame(name);
     kvincs(ans, errmes);
+}
+
+void debug_pause(std::string_view message, int32_t chars, std::string& errmes) {
+    kv_output::kv_to_out_1('t', 0, message);
+    bool iscmdf = false;
+    kvcmdf(iscmdf, errmes);
+    if (iscmdf || ::isatty(STDIN_FILENO) != 1) return;
+    std::string line = fixed::blanks(static_cast<std::size_t>(chars));
+    kvincs(line, errmes);
 }
 
 void kvcpmt(std::string& errmes) {

@@ -41,6 +41,11 @@ void kvincs(std::string& chstr, std::string& errmes);
 // Waits for the user: one answer read into ans.
 void kvpaus(std::string& ans, std::string& errmes);
 
+// A developer's debug pause: the message, then one line of chars characters read and ignored,
+// but only in an interactive run. With a Command file, or without a terminal on standard
+// input, nobody answers and the run goes on at once, so a batch run never hangs.
+void debug_pause(std::string_view message, int32_t chars, std::string& errmes);
+
 // A blank line before each read, where the operating-system name is "windows" (never here).
 void kvcpmt(std::string& errmes);
 

@@ -112,6 +112,38 @@ TEST_F(power_classic_road, later_steps_reuse_the_first_steps_pivots) {
     }
 }
 
+// Until the Command file says otherwise the classic road keeps adding to the entries whose
+// pivots it holds (the store is not shared): debug switch 47 names the strategy in force at
+// every step, and only the statements "pivots keep adding LU48" and "pivots modify LU48" turn
+// to the other strategies.
+TEST_F(power_classic_road, the_pivot_reuse_strategy_by_default_and_as_the_command_file_sets_it) {
+    const char* keep_adding = "[Release 10 reuse of pivots idea - always increase";
+    const char* not_adding = "** KeepAddingToRUPivLHSLU48 is false. **";
+    const char* release9 = "so get Rel 9 reuse of pivots strategy. **";
+    struct strategy_case {
+        const char* tag;
+        const char* statements;
+        const char* said;
+    };
+    const std::vector<strategy_case> cases = {
+        {"default", "", keep_adding},
+        {"keep-adding-yes", "pivots keep adding LU48 = yes ;\n", keep_adding},
+        {"keep-adding-no", "pivots keep adding LU48 = no ;\n", not_adding},
+        {"neither", "pivots keep adding LU48 = no ;\npivots modify LU48 = no ;\n", release9},
+    };
+    for (const strategy_case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const std::string name = std::string("strategy-") + c.tag;
+        const auto r = run(name, command_file(name, "euler", "2", std::string("KorvineLU = no ;\ndebug options = 47 ;\n") +
+                                                                     c.statements));
+        EXPECT_EQ(r.exit_status, 0) << r.out;
+        const std::string text = log(name);
+        for (const char* line : {keep_adding, not_adding, release9}) {
+            EXPECT_EQ(count_of(text, line), line == c.said ? 2u : 0u) << line << "\n" << text;
+        }
+    }
+}
+
 // The developer switches of the formed LHS: 177 factorises the first LHS six ways, reports
 // each way's time and least store sizes in the passes' order and ends the run normally; 101
 // ends the run at once with its error.
@@ -143,6 +175,54 @@ TEST_F(power_classic_road, the_lu_alternatives_test_and_the_stop_switch) {
     EXPECT_TRUE(contains(stop.out, " (ERROR RETURN FROM ROUTINE:MGSIM)\n (E-Need to fix up DEBG option 101 - open transparent)"))
         << stop.out;
     EXPECT_FALSE(contains(stop.out, "(Calculating the LU decomposition.)")) << stop.out;
+}
+
+// Each pass of the alternatives test reports its factorisation as a step does: the least
+// store sizes (LU48) or the number of entries (LU28A), the CPU time and, under debug switch 2,
+// the statistics of the diagonal and off-diagonal blocks, before the next pass begins.
+TEST_F(power_classic_road, each_pass_of_the_lu_alternatives_test_reports_its_factorisation) {
+    const std::string name = "alternatives-statistics";
+    const auto r = run(name, command_file(name, "euler", "2", "KorvineLU = no ;\ndebug options = 177 2 ;\n"));
+    EXPECT_EQ(r.exit_status, 0) << r.out;
+    const std::string text = log(name);
+    const std::vector<std::string> headings = {
+        "---> LU decomposing LHS using LU48\n",
+        "---> LU decomposing transpose of LHS using LU48\n",
+        "---> LU decomposing LHS using LU28\n",
+        "---> LU decomposing transpose of LHS using LU28\n",
+        "---> LU decomposing LHS using LU48 and Markowitz pivots\n",
+        "---> LU decomposing transpose of LHS using LU48 and Markowitz pivots\n",
+        "CPU for LU decomp of LHS using LU48 was ",
+    };
+    std::vector<std::size_t> at;
+    for (const std::string& h : headings) {
+        at.push_back(text.find(h, at.empty() ? 0 : at.back()));
+        ASSERT_NE(at.back(), std::string::npos) << h << "\n" << text;
+    }
+    for (std::size_t pass = 0; pass < 6; ++pass) {
+        SCOPED_TRACE(pass + 1);
+        const std::string part = text.substr(at[pass], at[pass + 1] - at[pass]);
+        const bool lu28 = pass == 2 || pass == 3;
+        const std::vector<std::string> lines =
+            lu28 ? std::vector<std::string>{"(After LU decomposition by LU28A, the total number of",
+                                            " [CPU time for LU decomposition is ",
+                                            "[Information about diagonal and off-diagonal blocks.] ----",
+                                            " (Largest diagonal block is of order ",
+                                            " (Largest number of nonzeros in diagonal block after LU is ",
+                                            "[End of info about diagonal and off-diagonal blocks.] ----"}
+                 : std::vector<std::string>{" (Minimum size of MMNZ and MMNZ1 to allow LU decomposition by LU48 is ",
+                                            " [CPU time for LU decomposition is ",
+                                            "[Information about diagonal and off-diagonal blocks.] ----",
+                                            " (Largest number of nonzeros in non-triang block before LU is ",
+                                            " nonzeros in the off-diagonal blocks.)",
+                                            "[End of info about diagonal and off-diagonal blocks.] ----"};
+        std::size_t from = 0;
+        for (const std::string& line : lines) {
+            const std::size_t found = part.find(line, from);
+            EXPECT_NE(found, std::string::npos) << line << "\n" << part;
+            if (found != std::string::npos) from = found + 1;
+        }
+    }
 }
 
 }  // namespace

@@ -129,6 +129,9 @@ protected:
     float rinfo = 0.0f;
 };
 
+// A row at the end of a full row file may start one position earlier (as lu50a does), which a
+// long store never needs; for these matrices that choice changes no pivot, so the grown
+// analysis is the long one's.
 TEST_F(Lu48StoreAnalysis, TinyStoreGrownWithoutCompactionGivesTheAnalysisOfALongOne) {
     mgdebg::debg(138) = 1;  // the store keeps growing rather than turn compaction on
     for (const uint32_t seed : {1u, 2u, 3u}) {

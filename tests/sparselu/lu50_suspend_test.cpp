@@ -1,7 +1,8 @@
 // The LU50 routines that suspend for a longer store: the factorisation started from the
 // shortest arrays it accepts and lengthened by a little at each interruption must leave exactly
-// the factors, orders and counts of one call with room to spare; the analysis grown without
-// compaction chooses the pivots of one roomy call, and with compaction factorises accurately.
+// the factors, orders and counts of one call with room to spare; the analysis in the store is
+// the analysis on arrays of the same length, and grown from a tiny store, with or without
+// compaction, it factorises accurately.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "block_lu.h"
 #include "dense_oracle.h"
 #include "sparse_fixture.h"
+#include "base/run_control.h"
 #include "support/run_state.h"
 
 namespace {
@@ -109,9 +111,40 @@ void expect_same_analysis(const block_lu::block& grown, const block_lu::block& r
     EXPECT_EQ(grown.analyse_rinfo, roomy.analyse_rinfo);
 }
 
-// Without compaction the store's length never shows in the choices: a tiny store grown at
-// every shortage gives the pivots of one roomy call.
-TEST(Lu50Suspend, AnalysisSuspendedAndResumedChoosesThePivotsOfOneRoomyCall) {
+// The backward error of the solve with the block's factors from pivots of `lu`'s analysis;
+// -1 when the block is not square or the factors do not have full rank.
+double solve_error(const sparse& s, block_lu::block lu, const std::vector<double>& x_true) {
+    EXPECT_GE(lu.factorise(1), 0);
+    const int32_t n = s.n;
+    if (s.m != n || lu.info[4] < n) return -1.0;
+    const dense_oracle::matrix a = s.dense();
+    std::vector<double> b(static_cast<std::size_t>(n), 0.0);
+    for (int32_t i = 1; i <= n; ++i)
+        for (int32_t j = 1; j <= n; ++j)
+            b[static_cast<std::size_t>(i - 1)] += a(i, j) * x_true[static_cast<std::size_t>(j - 1)];
+    const std::vector<float> x = lu.solve(std::vector<float>(b.begin(), b.end()));
+    return dense_oracle::backward_error(a, x, b);
+}
+
+// The pivots of `lu` factorise the block as accurately as those of `reference` (within a few
+// roundings more; the drop tolerance, when set, makes both inexact).
+void expect_accurate_factors(const sparse& s, const block_lu::block& lu, const block_lu::block& reference,
+                             std::mt19937& rng) {
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    std::vector<double> x_true(static_cast<std::size_t>(s.n));
+    for (double& v : x_true) v = u(rng);
+    const double error = solve_error(s, lu, x_true);
+    const double reference_error = solve_error(s, reference, x_true);
+    if (error < 0.0 || reference_error < 0.0) return;
+    EXPECT_LT(error, std::max(1.0e3 * std::numeric_limits<float>::epsilon(), 10.0 * reference_error));
+}
+
+// Without compaction every shortage suspends and the analysis goes on from it in the longer
+// store: a tiny store grown at every shortage gives a complete analysis whose pivots factorise
+// the block accurately. Where a row at the end of a full row file can start one position
+// earlier it does so, as lu50a does, so the choices may differ among equals from those of one
+// roomy call; a store that never runs short gives exactly that call's.
+TEST(Lu50Suspend, AnalysisSuspendedAndResumedWithoutCompactionGivesAccurateFactors) {
     std::mt19937 rng(122);
     std::uniform_int_distribution<int32_t> size(2, 150);
     std::uniform_int_distribution<int32_t> fill(1, 5);
@@ -133,15 +166,65 @@ TEST(Lu50Suspend, AnalysisSuspendedAndResumedChoosesThePivotsOfOneRoomyCall) {
         roomy.analyse();
         block_lu::block grown(s, c);
         std::vector<int32_t> suspended;
-        grown.analyse_growing(s.ne(), 1 + round % 5, policy, suspended);
+        ASSERT_EQ(grown.analyse_growing(s.ne(), 1 + round % 5, policy, suspended), roomy.analyse_info[0]);
         column_suspensions += static_cast<int32_t>(std::count(suspended.begin(), suspended.end(), 1));
         row_suspensions += static_cast<int32_t>(std::count(suspended.begin(), suspended.end(), 2));
-        expect_same_analysis(grown, roomy);
         EXPECT_EQ(grown.analyse_info[1], static_cast<int32_t>(suspended.size()));  // shortages, none compacted
-        EXPECT_GE(grown.analyse_info[2], roomy.analyse_info[2]);
+        EXPECT_EQ(grown.analyse_info[4], roomy.analyse_info[4]);                   // the rank estimate
+        expect_accurate_factors(s, grown, roomy, rng);
+
+        block_lu::block long_enough(s, c);
+        ASSERT_EQ(long_enough.analyse_growing(20 * s.ne() + 100, 1, policy, suspended), roomy.analyse_info[0]);
+        EXPECT_TRUE(suspended.empty());
+        expect_same_analysis(long_enough, roomy);
     }
     EXPECT_GT(column_suspensions, 50);
     EXPECT_GT(row_suspensions, 50);
+}
+
+// lu50ag is lu50a step for step where the store has room: with compaction at every shortage
+// ("yes") on files that compaction always makes long enough, it lays out and moves the
+// columns and rows as lu50a does, a row at the end of a full row file included (its segment
+// starts one position earlier when that position is free), so the pivots, orders and counts,
+// compactions too, are lu50a's.
+TEST(Lu50Suspend, CompactingAnalysisInTheStoreIsTheAnalysisOnArraysOfTheSameLength) {
+    std::mt19937 rng(2105);
+    std::uniform_int_distribution<int32_t> size(2, 150);
+    std::uniform_int_distribution<int32_t> fill(1, 5);
+    std::uniform_int_distribution<int32_t> pick(0, 3);
+    int32_t compared = 0, compacted = 0;
+    for (int32_t round = 0; round < 200; ++round) {
+        const int32_t m = size(rng);
+        const int32_t n = pick(rng) == 0 ? size(rng) : m;
+        const sparse s = random_block(m, n, fill(rng), rng);
+        block_lu::controls c;
+        c.cntl[0] = std::array<float, 4>{0.4f, 0.8f, 1.0f, 0.6f}[static_cast<std::size_t>(pick(rng))];
+        c.icntl[3] = std::array<int32_t, 4>{3, 0, -1, 1}[static_cast<std::size_t>(pick(rng))];
+        if (pick(rng) == 0) c.cntl[2] = 1.0e-3f;
+        if (pick(rng) == 0 && m == n) c.icntl[6] = 1;
+        SCOPED_TRACE(testing::Message() << "round " << round << ": " << m << "x" << n);
+
+        block_lu::block roomy(s, c);
+        roomy.analyse();
+        // A little above the least length with room to spare: files run short and compact.
+        const int32_t la = roomy.analyse_info[2] + round % 7;
+        block_lu::block on_arrays(s, c);
+        if (!on_arrays.analyse(la)) continue;
+        block_lu::block in_store(s, c);
+        std::vector<int32_t> suspended;
+        ASSERT_EQ(in_store.analyse_growing(la, 1, "yes", suspended), on_arrays.analyse_info[0]);
+        EXPECT_TRUE(suspended.empty());
+        EXPECT_EQ(in_store.analyse_info, on_arrays.analyse_info);
+        EXPECT_EQ(in_store.ip, on_arrays.ip);
+        EXPECT_EQ(in_store.iq, on_arrays.iq);
+        EXPECT_EQ(in_store.last_columns, on_arrays.last_columns);
+        EXPECT_EQ(in_store.np, on_arrays.np);
+        EXPECT_EQ(in_store.analyse_rinfo, on_arrays.analyse_rinfo);
+        ++compared;
+        if (on_arrays.analyse_info[1] > 0) ++compacted;
+    }
+    EXPECT_GT(compared, 150);
+    EXPECT_GT(compacted, 50);
 }
 
 // With compaction ("few" at the first five shortages, "yes" at every one) the files are laid
@@ -245,6 +328,38 @@ TEST(Lu50Suspend, SwitchOneHundredAndNineGivesTheShortageReturnInstead) {
     EXPECT_EQ(b.factorise_growing(1, s.ne() + 2, 1, steps), -3);
     EXPECT_TRUE(steps.empty());
     EXPECT_GT(b.info[3], s.ne() + 2);
+}
+
+}  // namespace
+
+namespace {
+
+using Lu50SuspendPause = run_state::test;
+
+// Debug switch 136: every call of lu50ag begins with its pause message, resumed calls too.
+// A run from a Command file goes on at once (nobody is there to answer), and the analysis is
+// that of a call without the switch.
+TEST_F(Lu50SuspendPause, SwitchOneHundredAndThirtySixPausesAtEveryCallWithoutWaitingInABatchRun) {
+    run_control::flags().position(7) = 'y';  // inputs from a Command file
+    std::mt19937 rng(136);
+    const sparse s = random_block(60, 60, 4, rng);
+    block_lu::block quiet(s, block_lu::controls{});
+    std::vector<int32_t> quiet_suspended;
+    ASSERT_EQ(quiet.analyse_growing(s.ne(), 1, "no ", quiet_suspended), 0);
+    block_lu::block paused(s, block_lu::controls{});
+    paused.debg[135] = 1;
+    std::vector<int32_t> suspended;
+    const auto o = run_state::run([&] { EXPECT_EQ(paused.analyse_growing(s.ne(), 1, "no ", suspended), 0); });
+    EXPECT_EQ(o.status, -1) << o.out;
+    ASSERT_FALSE(suspended.empty());
+    std::size_t pauses = 0;
+    for (std::size_t at = o.out.find(" Called LU50AG. C/R to continue\n"); at != std::string::npos;
+         at = o.out.find(" Called LU50AG. C/R to continue\n", at + 1))
+        ++pauses;
+    EXPECT_EQ(pauses, suspended.size() + 1) << o.out;
+    EXPECT_EQ(paused.ip, quiet.ip);
+    EXPECT_EQ(paused.iq, quiet.iq);
+    EXPECT_EQ(paused.analyse_info, quiet.analyse_info);
 }
 
 }  // namespace

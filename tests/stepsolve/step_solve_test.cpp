@@ -31,8 +31,10 @@
 #include "model/solution_storage.h"
 #include "runfiles/run_files.h"
 #include "sparselu/dense_oracle.h"
+#include "sparselu/lu48_solve.h"
 #include "sparselu/mgmnz.h"
 #include "stepsolve/mgpf1.h"
+#include "stepsolve/mgsim_kv.h"
 #include "stepsolve/step_solve.h"
 #include "support/run_state.h"
 #include "tables/condensation_tables.h"
@@ -516,6 +518,87 @@ TEST_F(StepSolveLuFile, StoreTooSmallForTheOldFactorsIsEnlargedAndTheStepRedone)
     ASSERT_EQ(o.status, -1) << o.out;
     EXPECT_TRUE(contains(o.out, "(Redoing simulation with MMNZ allocation number 1.)")) << o.out;
     EXPECT_EQ(shock_model::cumcol_slot(1), saved);
+}
+
+}  // namespace
+
+namespace {
+
+// The classic road under debug switch 129: each of the first two readings of the LU file
+// forces a reallocation to the present sizes, so even a store large enough for the factors
+// reads the file only after the run's second reallocation, with the same solution.
+TEST_F(StepSolveLuFile, ClassicRoadForcesTwoReallocationsBeforeReadingTheLuFileUnderSwitch129) {
+    const std::vector<float> saved = save_lu_file();
+    start_from_files(1.0f);
+    mgsim_kv::vars().usekvlu = false;
+    mgpf1::vars().rupiv = false;  // no pivot work file in this run
+    mgdebg::debg(129) = 1;
+    const run_state::outcome o = step();
+    ASSERT_EQ(o.status, -1) << o.out;
+    const std::size_t first = o.out.find("MGSIM. Reading LU. Forcing new allocation. NUMNWALNZ=0.");
+    const std::size_t second = o.out.find("MGSIM. Reading LU. Forcing new allocation. NUMNWALNZ=1.");
+    const std::size_t redone = o.out.find("(Redoing simulation with MMNZ allocation number 2.)");
+    const std::size_t read = o.out.find("(Old LU decomposition read.)");
+    ASSERT_NE(first, std::string::npos) << o.out;
+    ASSERT_NE(second, std::string::npos) << o.out;
+    ASSERT_NE(redone, std::string::npos) << o.out;
+    ASSERT_NE(read, std::string::npos) << o.out;
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, redone);
+    EXPECT_LT(redone, read);
+    EXPECT_EQ(o.out.find("Forcing new allocation", redone), std::string::npos) << o.out;
+    EXPECT_EQ(mgmnz::vars().numnwalnz, 2);
+    EXPECT_EQ(shock_model::cumcol_slot(1), saved);
+}
+
+// Debug switch 24 on the classic road: the column whose text is x0imp("Dwellings") is found,
+// and its place in the permuted LHS is handed to the LU48 solve's trace. Without such a
+// column the place is 0.
+TEST_F(StepSolve, ClassicRoadTracesTheNamedColumnUnderSwitch24) {
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named);
+        run_state::reset_all();
+        prepare(0);
+        mgsim_kv::vars().usekvlu = false;
+        mgpf1::vars().rupiv = false;  // no pivot work file in this run
+        mgdebg::debg(24) = 1;
+        // Each condensed variable over a set of its own; the last one's components 2 and 3
+        // are LHS columns 3 and 4, and element 2 of its set (whose names are known) is the one
+        // the trace looks for.
+        auto& m = mrmgcom1::vars();
+        m.numst = 3;
+        m.stnam = {"sowings     ", "roads       ", "berths      "};
+        m.stelst = {" ", " ", "k"};
+        m.stadd = {1, 1, 1};
+        m.ssz = {3, 2, 4};
+        pvinc3::vars().stel = {"first       ", named ? "\"Dwellings\" " : "second      ", "third       ",
+                               "fourth      "};
+        m.vcnind = {1, 0, 1, 1};
+        m.vcstn = {1, 2, 3};
+        m.vcnam(4) = fixed::make("x0imp", 15);
+        auto& cv = pvinc1::vars();
+        cv.cvcnin = {1, 1, 1};
+        cv.cvcstn = {1, 2, 3};
+        cv.cvcnam(3) = m.vcnam(4);
+        x0impd::vars().x0impdwellpermcolno = -7;
+        const run_state::outcome o = step();
+        ASSERT_EQ(o.status, -1) << o.out;
+        if (!named) {
+            EXPECT_FALSE(contains(o.out, "X0ImpDwellColNo=")) << o.out;
+            EXPECT_EQ(x0impd::vars().x0impdwellpermcolno, 0);
+            continue;
+        }
+        EXPECT_TRUE(contains(o.out, "X0ImpDwellColNo=3\n")) << o.out;
+        EXPECT_FALSE(contains(o.out, "X0ImpDwellColNo=4")) << o.out;
+        const std::span<const int32_t> keep = pvinc5::sol().ikeep1.store();
+        int32_t permuted = 0;
+        for (int32_t k = 1; k <= totrow; ++k) {
+            if (keep[at(totrow + k)] == 3) permuted = k;
+        }
+        ASSERT_GT(permuted, 0);
+        EXPECT_EQ(x0impd::vars().x0impdwellpermcolno, permuted);
+        EXPECT_TRUE(contains(o.out, "X0ImpDwellPermColNo=" + std::to_string(permuted) + "\n")) << o.out;
+    }
 }
 
 }  // namespace

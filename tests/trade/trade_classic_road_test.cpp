@@ -154,6 +154,20 @@ TEST_F(trade_classic_road, the_block_reports_cover_every_position) {
     EXPECT_TRUE(contains(r.out, "Beginning check on diag entries") && contains(r.out, "Ended check on diag entries"));
 }
 
+// The developer pauses before the LU48 analysis (debug switch 135) and at each block's LU50
+// analysis (136) say so, and a run from a Command file goes on without waiting for an answer:
+// it ends normally with the results of a run without them.
+TEST_F(trade_classic_road, the_debug_pauses_do_not_wait_in_a_run_from_a_command_file) {
+    const results want = solved("plain", command_file("plain", "euler", "4", shocks, "KorvineLU = no ;\n"));
+    ASSERT_FALSE(want.empty());
+    const auto r = run("pauses", command_file("pauses", "euler", "4", shocks,
+                                              "KorvineLU = no ;\ndebug options = 135 136 ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out;
+    EXPECT_GT(count_of(r.out, " About to call LU48AG. C/R to continue\n"), 0u) << r.out;
+    EXPECT_GT(count_of(r.out, " Called LU50AG. C/R to continue\n"), 0u) << r.out;
+    expect_agree(results_of(headers("pauses.sl4")), want);
+}
+
 // A reuse of pivots that fails (debug switch 38 makes every successful one count as failed)
 // restores the LHS of the pivots and analyses it afresh: every later step is analysed, and
 // the results are the default road's.
