@@ -2,6 +2,7 @@
 
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
+#include "base/run_passes.h"
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "driver/run_setup.h"
@@ -62,6 +63,7 @@ void install(const generated_program::description& d, run_startup::program_run& 
             return;
         }
         if (pvinc1::run().prelim) return storage_setup(d, r, s);
+        if (psimmod1::vars().postsimpass2) return postsim_storage_setup(r.errmes);
         coefficient_files(r, ps);
         if (mgpf1::vars().abtsim) {
             s.leave_to_end = true;

@@ -51,7 +51,12 @@ namespace simulation_frame {
 // The driver's switches of the equations phase that every submatrix request reads: the
 // equations are computed (DOEQ), the Equations work file is not needed (NDEWK), shocked
 // columns are written for the right-hand sides (STRHS) and their count (STRHNZ). The
-// defaults are those of a simulation that forms its equations.
+// defaults are those of a simulation that forms its equations, and nothing changes them:
+// DOEQ is the program's PGDOEQ, true in every program whose submatrix routines run; NDEWK
+// is the statement file's flag, which start-up refuses with equations (program_flag_checks);
+// STRHS stays false: the shocked-column records it writes on the Equations work file are
+// read back only when a redone subinterval reuses its first step (rustp1), and no redo sets
+// that yet, so the two are to be switched on together.
 struct equation_switches {
     bool doeq = true;
     bool ndewk = false;
