@@ -18,6 +18,7 @@
 #include "files/sequential_files.h"
 #include "files/unit_pool.h"
 #include "model/solution_storage.h"
+#include "model/string_store.h"
 #include "runfiles/run_files.h"
 #include "sets/element_store_startup.h"
 #include "shocks/subtotal_statements.h"
@@ -63,6 +64,9 @@ void sets_and_storage(run_startup::program_run& r, generated_program::sequencer 
     mgrfe(run_files::vars().mgun1.axtun, t.mmnst, t.numst, t.stelst, t.stadd, t.stszub, el2un, r.errmes);
     mgtem(t.mmnst, t.numst, t.stelst, t.stadd, t.stszub, el2un, r.errmes);
     mgmels(t.mmnst, t.numst, t.stelst, r.errmes);
+    // As the preliminary pass of a program: the string stores start with one character.
+    pvinc4::allchcsmem("p", 1, r.errmes);
+    psimmod2::allchcsmemps("p", 1, r.errmes);
     pvinc1::run().prelim = true;
     generated_program::sequencer_args a;
     a.axtun = run_files::vars().mgun1.axtun;
