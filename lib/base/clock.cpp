@@ -225,7 +225,8 @@ void kvrelaps2(std::string_view line1, std::string_view line2, std::string_view 
     kvielaps(end_year, end_day, end_seconds, errmes);
 
     // Calendar days between the stamps: a year divisible by 4 has 366 days, as the day
-    // numbers of the stamps count them.
+    // numbers of the stamps count them. Counting every year as 365 days would report a run
+    // that crosses the end of a leap year one day short, in the log and in the report file.
     const int64_t days = days_before_year_div4(end_year) - days_before_year_div4(startyearno) +
                          end_day - startdayno;
     const int64_t total = days * seconds_per_day + end_seconds - startsecondsno;

@@ -14,6 +14,7 @@ namespace kvcm {
 namespace {
 
 constexpr int32_t failed_status = 1;  // status reported for a failed (de)allocation
+constexpr int32_t already_allocated_status = 5014;
 
 void size_store(statement_store& s, int32_t n1, int32_t n2) {
     s.cmst.assign(static_cast<std::size_t>(std::max(n1, 0)), 0);
@@ -44,12 +45,13 @@ void kvalcm(std::string_view action, int32_t n1, int32_t n2, std::string& errmes
     if (act != "p" && act != "d") {
         error_text::stop_with_errmes("KVALCM", "E-Unexpected ACTION", termination::internal_error, errmes);
     }
-    if (act == "d") {
-        if (!m.store_allocated) {
-            termination::error_stop("KVALCM", errmes, termination::deallocation_error, failed_status);
-        }
+    // "d" sizes the store afresh, allocated or not; "p" allocates a store that must not exist.
+    if (act == "d" && m.store_allocated) {
         size_store(m.store, 0, 0);
         m.store_allocated = false;
+    }
+    if (m.store_allocated) {
+        termination::error_stop("KVALCM", errmes, termination::allocation_error, already_allocated_status);
     }
     try {
         size_store(m.store, n1, n2);

@@ -10,6 +10,7 @@
 #include "base/kv_output.h"
 #include "base/m_str.h"
 #include "base/termination.h"
+#include "model/string_store.h"
 #include "tables/mgincf.h"
 #include "tables/mrmgcom1.h"
 #include "tables/object_sizes.h"
@@ -311,6 +312,30 @@ void store::reset() {
     for (array& a : arrays_) a = array();
 }
 
+namespace {
+
+// A string coefficient's characters: its run of the character store of its part, from its
+// first character to the store's end, numbered from 1.
+void string_view_of(int32_t csno, mgbas1::tpcscpointers& cscp) {
+    const auto& m = mrmgcom1::vars();
+    auto& chars = fixed::trim(m.cspostsim(csno)) == "n" ? pvinc4::vars().chcsmem : psimmod2::vars().chcsmemps;
+    const int64_t first = m.cschwkst(csno);
+    const int64_t size = chars.size();
+    auto& v = cscp.pcvalues1;
+    v.rank = 1;
+    v.upper.fill(1);
+    if (first < 1 || first > size) {
+        // A run that starts beyond the store (an empty string coefficient at its end) has no characters.
+        v.data = nullptr;
+        v.upper[0] = 0;
+        return;
+    }
+    v.data = &chars(first);
+    v.upper[0] = size - first + 1;
+}
+
+}  // namespace
+
 program_hooks::table store::hooks() {
     program_hooks::table t;
     t.mgctp = [this](int32_t csno, mgbas1::tpcsvcrpointers& cvrp, mgbas1::tpcsvcdpointers& cvdp,
@@ -327,6 +352,7 @@ program_hooks::table store::hooks() {
             fixed::assign(errmes, "E-Coeff not allocated");
             termination::error_stop(range_ends_.empty() ? "MGCTP" : "MGCTP ", errmes, termination::internal_error);
         }
+        if (fixed::trim(m.cstp(csno)) == "s") return string_view_of(csno, cscp);
         ssctp(csno, cvrp, cvip, errmes);
     };
     t.mgal1cv2 = [this](bool alloc, bool init, int32_t csno, std::string& errmes) {

@@ -17,7 +17,7 @@ void storage_setup(const run_order::state& s, std::string& errmes) {
     // The memory modes of data jobs allocate each coefficient just before its first use.
     const auto& modes = mgbas1::modes();
     if (!modes.datamaniplowmem && !modes.datamanipminmem) mgalanpc(errmes);
-    pvinc4::allchcsmem("?", std::max<int64_t>(pvinc4::vars().tpchcsmem, 1), errmes);
+    pvinc4::allchcsmem("d", std::max<int64_t>(pvinc4::vars().tpchcsmem, 1), errmes);
 }
 
 }  // namespace run_passes

@@ -2,6 +2,7 @@
 
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
+#include "base/run_passes.h"
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "driver/run_setup.h"
@@ -66,6 +67,10 @@ void install(const generated_program::description& d, run_startup::program_run& 
         if (pvinc1::run().prelim) {
             data_phase_dump(s);
             return storage_setup(d, r, s);
+        }
+        if (psimmod1::vars().postsimpass2) {
+            data_phase_dump(s);
+            return postsim_storage_setup(r.errmes);
         }
         coefficient_files(r, ps);
         data_phase_dump(s);

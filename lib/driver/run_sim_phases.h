@@ -86,6 +86,9 @@ void install(const generated_program::description& d, run_startup::program_run& 
 // The phases, one per stretch of a pass (the bodies install() puts in the slots).
 void setup_site(int32_t site, run_startup::program_run& r, run_passes::pass_state& ps, const run_order::state& s);
 void storage_setup(const generated_program::description& d, run_startup::program_run& r, const run_order::state& s);
+// The set-up of the second post-simulation pass, once its sets are known: the post-simulation
+// coefficients are laid out and their string store sized to the characters they need.
+void postsim_storage_setup(std::string& errmes);
 void equations_entry(run_startup::program_run& r, const run_order::state& s);
 // The sizes of the first left-hand-side store: 50000 each (10 under debug option 71), or
 // the sizes asked for by the Command file. The simulation's and a servant's first store.

@@ -110,7 +110,7 @@ void subtotals_file(std::string& errmes) {
     kvunit("new", v.sbtun, errmes);
     bool openok = false;
     opflpn(v.sbtun, fixed::trim(mslave::vars().thisslavesbtfile), "old", "unformatted", openok, errmes);
-    if (!openok) termination::error_stop(caller, "E-Unable to open Slave SBT file", termination::ordinary_error);
+    if (!openok) termination::error_stop(caller, "E-Unable to open SBT file", termination::ordinary_error);
     v.sbtop = true;
     auto& f = run_files::vars();
     f.mglg1.sbtop = true;

@@ -163,7 +163,7 @@ void storage_setup(const generated_program::description& d, run_startup::program
     simulation_arrays(sizes, totals, errmes);
     const auto& modes = mgbas1::modes();
     if (!modes.datamaniplowmem && !modes.datamanipminmem) mgalanpc(errmes);
-    pvinc4::allchcsmem("?", std::max<int64_t>(pvinc4::vars().tpchcsmem, 1), errmes);
+    pvinc4::allchcsmem("d", std::max<int64_t>(pvinc4::vars().tpchcsmem, 1), errmes);
     if (run_setup::vars().files.usoebc) {
         store_from_equations_file(r, sizes, errmes);
     } else {
@@ -171,6 +171,13 @@ void storage_setup(const generated_program::description& d, run_startup::program
     }
     if (d.storage.ssalvc) d.storage.ssalvc(errmes);
     if (d.storage.ssaluc) d.storage.ssaluc(errmes);
+    stop_on_error(errmes);
+}
+
+void postsim_storage_setup(std::string& errmes) {
+    bool didpre = false;
+    mgapr1(false, didpre, errmes);
+    psimmod2::allchcsmemps("d", std::max<int64_t>(psimmod2::vars().tpchcsmemps, 1), errmes);
     stop_on_error(errmes);
 }
 

@@ -50,8 +50,12 @@ namespace simulation_frame {
 
 // The driver's switches of the equations phase that every submatrix request reads: the
 // equations are computed (DOEQ), the Equations work file is not needed (NDEWK), shocked
-// columns are written for the right-hand sides (STRHS) and their count (STRHNZ). The
-// defaults are those of a simulation that forms its equations.
+// columns are written for the right-hand sides (STRHS) and their count (STRHNZ). DOEQ is
+// the program's PGDOEQ, true in every program whose submatrix routines run; NDEWK is the
+// statement file's flag, which start-up refuses with equations (program_flag_checks), so
+// both keep their defaults. STRHS is set for each pass by the redo set-up (run_sim_redo):
+// the first pass of a subinterval under automatic accuracy writes the shocked-column records
+// on the Equations work file that a redo reads back when it reuses its first step (rustp1).
 struct equation_switches {
     bool doeq = true;
     bool ndewk = false;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/fixed_text.h"
+#include "base/kv_output.h"
 #include "base/memory_checks.h"
 #include "base/mrunits.h"
 #include "base/termination.h"
@@ -14,7 +15,9 @@
 #include "extra/set_sizes_parser.h"
 #include "extra/statement_reading.h"
 #include "extra/token_records.h"
+#include "manual/kvmanref.h"
 #include "model/set_expressions.h"
+#include "sets/product_sets.h"
 #include "tables/mrmgcom1.h"
 
 namespace set_definitions_parser {
@@ -150,6 +153,28 @@ step after_first_set(set_parse& p) {
     return step::next_token;
 }
 
+// The names of the pairs of a product of two stored sets, as records tpstel + 1 on of the
+// element file; two pair names that would be cut to the same name are reported here.
+void product_names(set_parse& p, int32_t n) {
+    const auto& m = mrmgcom1::vars();
+    mgelpr_result r;
+    mgelpr(parser_state::vars().eltun, m.stnam(p.setno1), m.stnam(p.setno2), m.stnam(n), m.stadd(p.setno1),
+           m.stadd(p.setno2), int64_t{p.tpstel} + 1, m.stszub(p.setno1), m.stszub(p.setno2), r, p.errmes);
+    if (r.doneok) return;
+    if (r.probsetno != 1 && r.probsetno != 2) {
+        termination::error_stop("MRSST", "E-Unexpected ProbSetNo", termination::internal_error);
+    }
+    const int32_t factor = r.probsetno == 1 ? p.setno1 : p.setno2;
+    semantic(p, " Unable to assign names for elements of Set product.\\\\n [Problem occurs with elements \"" +
+                    trimmed(r.origprobelt1) + "\" (number " + std::to_string(r.prben1) + ") and\\\\n   \"" +
+                    trimmed(r.origprobelt2) + "\" (number " + std::to_string(r.prben2) + ") of the " +
+                    trimmed(m.stnam(factor)) + " set.");
+    kv_output::kv_to_out_1('b', mrunits::vars().infun,
+                           m_str::str("  When trying to assign elements, these elements are both\\\\n   truncated to \"" +
+                                      trimmed(r.prbel1) + "\".]"));
+    kvmanref::manreftt("kvd2.4.6.10", "[See Section 4.6.10 of DUV-2.]", p.errmes);
+}
+
 // State 43: the second factor of a product.
 step second_factor(set_parse& p) {
     if (!fixed::equal_padded(p.out.stcui, "p")) {
@@ -164,9 +189,14 @@ step second_factor(set_parse& p) {
     const int64_t bound = int64_t{m.stszub(p.setno1)} * m.stszub(p.setno2);
     fixed::assign(p.out.szst, "p");
     m.stszub(n) = static_cast<int32_t>(std::clamp<int64_t>(bound, 0, INT32_MAX));
-    // The pair names are made by the run-time SET statement, which reports names that clash.
     const bool unknown = fixed::equal_padded(m.stelst(p.setno1), "u") || fixed::equal_padded(m.stelst(p.setno2), "u");
-    fixed::assign(m.stelst(n), unknown ? "u" : "p");
+    const bool stored = parser_state::vars().eltun != 0 && fixed::equal_padded(m.stelst(p.setno1), "f") &&
+                        fixed::equal_padded(m.stelst(p.setno2), "f");
+    // Two stored factors: the pair names are made now into the element file, after the
+    // records the statement has taken (the commit places them); otherwise the run-time SET
+    // statement makes them.
+    fixed::assign(m.stelst(n), stored ? "f" : unknown ? "u" : "p");
+    if (stored) product_names(p, n);
     fixed::assign(m.sttp(n), "n");
     p.out.iscn = p.out.iecn = mgbas1::setproductint;
     p.out.isin = p.setno1;

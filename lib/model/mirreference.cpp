@@ -4,10 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "base/compiler_stubs.h"
+#include "base/char_helpers.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/mrunits.h"
+#include "base/numbers_text.h"
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "base/units.h"
@@ -108,18 +110,107 @@ void referencecontainer::tohar(int32_t harunit) const {
           "References specified in Mir file", errmes);
 }
 
-void referencecontainer::parse() {
+namespace {
+
+// The syntax-error report at the token, then the explanation on the parser-message unit.
+void report(const statement_reader& reader, int32_t sttok, std::string_view message) {
+    reader.syntax_error(sttok);
+    kv_output::kv_to_out_1('b', mrunits::vars().infun, m_str::str(message));
+}
+
+bool is_operator(const statement_token& t, std::string_view op) { return t.kind == 'o' && t.text == op; }
+
+void report_bad_key(const statement_reader& reader, int32_t sttok) {
+    report(reader, sttok, " Expected a valid qualifier key here.");
+    kv_output::kv_to_out_1('b', mrunits::vars().infun,
+                           m_str::str(R"(    ("YEAR","TITLE", "AUTHORS","JOURNAL","WEBLINK" or "NOTE"))"));
+}
+
+struct qualifier {
+    std::string_view key;         // as the statement gives it, any case
+    std::string_view quoted;      // its name in the duplicate message
+    std::string_view expected;    // the message for a value that is not a quoted string
+    m_str::str mirtareference::*field;
+};
+
+constexpr std::array<qualifier, 6> qualifiers{{
+    {"YEAR", R"("YEAR")", "", &mirtareference::year},
+    {"TITLE", R"("TITLE")", R"( Expected a quoted string for "TITLE".)", &mirtareference::title},
+    {"AUTHORS", R"("AUTHORS")", R"( Expected a quoted string for "AUTHORS".)", &mirtareference::authors},
+    {"JOURNAL", R"("JOURNAL")", R"( Expected a quoted string for "Journal".)", &mirtareference::journal},
+    {"WEBLINK", R"("WEBLINK")", R"( Expected a quoted string for "WebLink".)", &mirtareference::weblink},
+    {"NOTE", R"("NOTE")", R"( Expected a quoted string for "NOTE".)", &mirtareference::note},
+}};
+
+// The closing ")" read: the statement ends here, and needs a title and authors.
+void close_list(const statement_reader& reader, const std::array<bool, 6>& given) {
+    const statement_token end = reader.next();
+    if (!is_operator(end, ";")) report(reader, end.sttok, " Expected end of statement, i.e. ; here.");
+    if (!given[1] || !given[2]) {
+        report(reader, end.sttok, " Incomplete reference statement, TITLE and AUTHORS are mandatory fields");
+    }
+}
+
+}  // namespace
+
+bool nexttokenisequal(const statement_reader& reader) {
+    const statement_token t = reader.next();
+    if (is_operator(t, "=")) return true;
+    report(reader, t.sttok, R"( Expected "=" here.)");
+    return false;
+}
+
+void referencecontainer::parse(const statement_reader& reader) {
     static const kv_callinfo::routine_name name{"ParseReference"};
     kv_callinfo::call_frame frame(name);
-    // The slot is used up whatever follows; the statement tokeniser exists only in the
-    // model compiler, so here it reports that it should not be called and gives no token.
-    ++numberofreferences;
-    std::string type(1, ' ');
-    std::string token(512, ' ');
-    int32_t sttok = 0;
-    int32_t ltoken = 0;
-    std::string errmes(70, ' ');
-    mrsgnt(true, type, sttok, token, ltoken, errmes);
+    // The slot is used up whatever follows.
+    if (numberofreferences >= capacity) {
+        termination::error_stop("ParseReference", "E-More than 1000 references", termination::ordinary_error);
+    }
+    mirtareference& ref = references[static_cast<std::size_t>(numberofreferences++)];
+    const statement_token open = reader.next();
+    if (!is_operator(open, "(")) {
+        return report(reader, open.sttok, R"( Expected "(" to start qualifier list for reference.)");
+    }
+    std::array<bool, 6> given{};
+    for (;;) {
+        const statement_token t = reader.next();
+        if (is_operator(t, ")")) return close_list(reader, given);
+        if (is_operator(t, ";")) return report(reader, t.sttok, " Unexpected end of statement.");
+        if (t.kind != 'n') return report_bad_key(reader, t.sttok);
+        std::size_t q = 0;
+        for (bool same = false; q < qualifiers.size(); ++q) {
+            std::string errmes(70, ' ');
+            iccheq(t.text, qualifiers[q].key, same, errmes);
+            if (same) break;
+        }
+        if (q == qualifiers.size()) return report_bad_key(reader, t.sttok);
+        if (given[q]) {
+            return report(reader, t.sttok, " " + std::string(qualifiers[q].quoted) + " already specified before");
+        }
+        if (!nexttokenisequal(reader)) return;
+        given[q] = true;
+        const statement_token value = reader.next();
+        if (q == 0) {
+            if (value.kind == 'd') {
+                int32_t year = 0;
+                std::string errmes(70, ' ');
+                kvchti(value.text, year, errmes);
+                ref.year = m_str::str(std::to_string(year));
+            } else {
+                report(reader, value.sttok, " Expected an Integer for YEAR.");
+            }
+        } else if (value.kind == 'q') {
+            ref.*qualifiers[q].field = m_str::str(strip(value.text));
+        } else {
+            return report(reader, value.sttok, qualifiers[q].expected);
+        }
+        const statement_token after = reader.next();
+        if (is_operator(after, ",")) continue;
+        if (is_operator(after, ")")) return close_list(reader, given);
+        if (is_operator(after, ";")) return report(reader, after.sttok, " Unexpected end of statement.");
+        return report(reader, after.sttok, R"m( Expected "," or ")" after qualifier.)m");
+    }
 }
 
 void referencecontainer::printreferences(char outputmark, int32_t outunit) const {

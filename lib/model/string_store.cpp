@@ -76,6 +76,7 @@ void size_store(std::string_view caller, mrmgcom1::column<char>& store, int64_t&
 
 // The mapping functions' values needed by this program in the part.
 int32_t mapping_values_needed(bool prelim) {
+    if (mrmgcom1::membership().haveconvertediinstosums) return 1;
     const auto& m = mrmgcom1::vars();
     int32_t n = 0;
     for (int32_t ig = 1; ig <= m.numig; ++ig) {

@@ -1,6 +1,5 @@
 #include "runfiles/run_new_files.h"
 
-#include <filesystem>
 #include <utility>
 
 #include "base/char_helpers.h"
@@ -311,16 +310,17 @@ void display_file(run_new_files::settings& s, const command_file_root& root, std
     ++data_files::vars().nioufl;
 }
 
-// The file of terminal answers kept between passes: the Command-file root + ".rdt" when
-// there is one and no such file exists yet, else a fresh temporary name.
+// The file of terminal answers kept between passes: beside the Solution file, else the
+// Command-file root + ".rdt", else a fresh temporary name. It is opened as a result is
+// ("new": written under a temporary name beside its own), so that an earlier file of the
+// name stays as it was; the run deletes it before its results are published.
 std::string rdt_file(run_new_files::settings& s, const command_file_root& root, std::string& errmes) {
     constexpr int32_t tries = 30;
     for (int32_t attempt = 1; attempt <= tries; ++attempt) {
         std::string name;
-        std::error_code ec;
         if (s.pgdsim) {
             name = coefficient_files::base_name(s) + ".rdt";
-        } else if (root.ok && !std::filesystem::exists(root.with(".rdt"), ec)) {
+        } else if (root.ok) {
             name = root.with(".rdt");
         } else {
             std::string fname(512, ' ');
@@ -328,12 +328,11 @@ std::string rdt_file(run_new_files::settings& s, const command_file_root& root, 
             name = fixed::trim(fname);
         }
         bool openok = false;
-        opflpn(s.rdtun, name, "nwk", "header", openok, errmes);
+        opflpn(s.rdtun, name, "new", "header", openok, errmes);
         if (openok) {
             s.rdtop = true;
             // Scratch: a run that fails leaves none behind.
             termination_types::set_file_handle(s.rdtun, "RDT file", "delete");
-            run_cleanup::add_file(name);
             return name;
         }
     }

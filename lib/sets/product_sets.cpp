@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/termination.h"
+#include "base/units.h"
 #include "sets/subset_statements.h"
 #include "tables/element_store.h"
 
@@ -26,10 +28,27 @@ struct factor {
     bool trunc = false;
 };
 
-factor read_factor(int64_t stelt, int64_t size) {
+// An element file holds one record per element: its name, then its long name.
+constexpr std::size_t record_length = name_length + long_name_length;
+
+std::string read_record(int32_t eltun, int64_t recno) {
+    std::string record(record_length, ' ');
+    const int32_t status = units::read_direct(eltun, recno, std::as_writable_bytes(std::span(record)));
+    if (status != 0) termination::error_stop("MGELPR", "E-Reading the element file", termination::read_error, status, eltun);
+    return record;
+}
+
+void write_record(int32_t eltun, int64_t recno, const std::string& record) {
+    const int32_t status = units::write_direct(eltun, recno, std::as_bytes(std::span(record)));
+    if (status != 0) termination::error_stop("MGELPR", "E-Writing the element file", termination::write_error, status, eltun);
+}
+
+// The factor's names, from the element store or, with eltun, from the element file.
+factor read_factor(int32_t eltun, int64_t stelt, int64_t size) {
     factor f;
     for (int64_t k = 0; k < size; ++k) {
-        std::string n(fixed::trim(pvinc3::vars().stel(stelt + k)));
+        std::string n(fixed::trim(eltun != 0 ? read_record(eltun, stelt + k).substr(0, name_length)
+                                             : pvinc3::vars().stel(stelt + k)));
         if (n.empty()) n.push_back(' ');
         f.mxlen = std::max(f.mxlen, n.size());
         f.names.push_back(std::move(n));
@@ -82,11 +101,7 @@ void mgelpr(int32_t eltun, std::string_view stnam1, std::string_view stnam2, std
     kv_callinfo::call_frame frame(name);
     (void)errmes;
     result = mgelpr_result();
-    if (eltun != 0) {
-        termination::error_stop("MGELPR", "E-Element file of extra statements not supported here",
-                                termination::internal_error);
-    }
-    std::array<factor, 2> f{read_factor(stelt1, size1), read_factor(stelt2, size2)};
+    std::array<factor, 2> f{read_factor(eltun, stelt1, size1), read_factor(eltun, stelt2, size2)};
     auto& a = f[0];
     auto& b = f[1];
     if (a.mxlen + b.mxlen <= 11) {
@@ -134,9 +149,15 @@ void mgelpr(int32_t eltun, std::string_view stnam1, std::string_view stnam2, std
     }
     auto& store = pvinc3::vars();
     for (int64_t v = 0; v < size1 * size2; ++v) {
-        store.stel(stelt3 + v) = fixed::make(joined[v], name_length);
+        const std::string shortname = fixed::make(joined[v], name_length);
         const std::string longname = a.names[v % size1] + "." + b.names[v / size1];
-        store.longstel(stelt3 + v) = fixed::make(longname.substr(0, long_name_length), long_name_length);
+        const std::string longtext = fixed::make(longname.substr(0, long_name_length), long_name_length);
+        if (eltun != 0) {
+            write_record(eltun, stelt3 + v, shortname + longtext);
+        } else {
+            store.stel(stelt3 + v) = shortname;
+            store.longstel(stelt3 + v) = longtext;
+        }
     }
     result.doneok = true;
 }

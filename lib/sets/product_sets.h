@@ -15,8 +15,9 @@ struct mgelpr_result {
 };
 
 // Names the elements of the product in the element store (pvinc3 stel and longstel) at
-// stelt3..stelt3+size1*size2-1 from the factor names at stelt1 and stelt2. stnam1 and stnam2
-// give the codes' initials. Only the in-memory store is served (eltun must be 0). Nothing is
+// stelt3..stelt3+size1*size2-1 from the factor names at stelt1 and stelt2; with eltun not 0
+// the names are records of the element file on that unit (a name, then a long name) and the
+// product's records are written there. stnam1 and stnam2 give the codes' initials. Nothing is
 // written when coded names collide; the caller reports it. Two pairs that join to the same
 // name (a_b with c, a with b_c) end the run with a message naming product set stnam3.
 void mgelpr(int32_t eltun, std::string_view stnam1, std::string_view stnam2, std::string_view stnam3,

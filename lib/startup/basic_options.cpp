@@ -270,6 +270,8 @@ void select_delete_file(char kind, std::string& mes, std::string& errmes) {
         return;
     }
     unit = new_unit("", errmes);
+    // DRE asks for the file it deletes when the run fails, so its prompt says so: the prompt
+    // of DRO would tell the user the opposite of what this destructive option does.
     say(on_success ? "\\\\n FILE TO DELETE IF RUN OK" : "\\\\n FILE TO DELETE IF RUN HAS ERRORS");
     bool openok = false;
     opfile(unit, "wro", "formatted", name, openok, errmes);

@@ -28,14 +28,6 @@ kv_dict_str_int::dict_str_int& mapping_checked() {
 
 }  // namespace mapping_methods
 
-namespace mrmgcom1 {
-
-membership_settings& membership() {
-    static run_state::registered<membership_settings> s;
-    return s;
-}
-
-}  // namespace mrmgcom1
 
 namespace {
 

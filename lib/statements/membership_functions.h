@@ -25,19 +25,6 @@ kv_dict_str_int::dict_str_int& mapping_checked();
 
 }  // namespace mapping_methods
 
-namespace mrmgcom1 {
-
-// Whether the model compiler turned indexed membership tests into sums; then no
-// membership function is computed or checked.
-struct membership_settings {
-    bool haveconvertediinstosums = false;
-    void reset() { *this = membership_settings(); }
-};
-
-membership_settings& membership();
-
-}  // namespace mrmgcom1
-
 // igno > 0: membership-function statement igno; igno <= 0: every such statement from -igno
 // to the last (those that condensation introduced). fstpas: the first pass of the step.
 void mg1mf(int32_t igno, bool fstpas, std::string& errmes);

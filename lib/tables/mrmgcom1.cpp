@@ -11,4 +11,9 @@ variables& vars() {
     return v;
 }
 
+membership_settings& membership() {
+    static run_state::registered<membership_settings> s;
+    return s;
+}
+
 }  // namespace mrmgcom1

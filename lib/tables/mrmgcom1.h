@@ -71,4 +71,13 @@ struct variables : set_columns,
 
 variables& vars();
 
+// Whether the model compiler turned indexed membership tests into sums; then no
+// membership function is computed or checked, and one mapping value is stored.
+struct membership_settings {
+    bool haveconvertediinstosums = false;
+    void reset() { *this = membership_settings(); }
+};
+
+membership_settings& membership();
+
 }  // namespace mrmgcom1

@@ -67,7 +67,9 @@ std::string grouped_digits(int64_t value, std::string& errmes) {
 }
 
 // Shows where a bad or surplus value lies: the line with a "?" under the error position,
-// or, for a long line of a file, the word with a "?" under its last character.
+// or, for a long line of a file, the word with a "?" under its last character. The marker
+// line starts with two blanks, as the line it marks does; one blank would put the "?" one
+// column left of the character it points at.
 void show_error(bool terminal_mode, const std::string& line, int32_t errpos, int32_t word_start, int32_t word_end,
                 std::string_view message) {
     const std::size_t shown = fixed::significant_length(line);

@@ -90,6 +90,9 @@ TEST_F(Reader, FaultyStatementsAreAllReportedThenTheRunEnds) {
         });
         EXPECT_EQ(counting.status, -1);
         EXPECT_EQ(counting.out, "");
+        // The run's two passes start from a store that is not allocated yet.
+        fresh();
+        load(c.input);
         const auto o = read_passes();
         EXPECT_EQ(o.status, 1);
         std::size_t at = 0;
@@ -137,6 +140,8 @@ TEST_F(Reader, LinesOfMoreThan500SignificantCharactersEndTheStoringPass) {
     });
     EXPECT_EQ(counting.status, -1);
     EXPECT_EQ(kvcm::vars().store.ncm, 1);
+    fresh();
+    load(line501);
     const auto o = read_passes();
     EXPECT_EQ(o.status, 1);
     EXPECT_TRUE(contains(o.out, "%% This line of the Command file is too long."));
@@ -220,6 +225,8 @@ TEST_F(Reader, AnEmptyFileHoldsNoStatement) {
     EXPECT_EQ(o.status, -1);
     EXPECT_EQ(kvcm::vars().store.ncm, 0);
     EXPECT_EQ(kvcm::vars().store.st(1), 0);
+    fresh();
+    load("! only a comment\n\n");
     EXPECT_EQ(read_passes().status, -1);
     EXPECT_EQ(kvcm::vars().numcmflines, 0);  // released after a good storing pass
 }

@@ -9,6 +9,7 @@
 
 #include "base/fixed_text.h"
 #include "driver/coefficient_storage.h"
+#include "model/string_store.h"
 #include "support/run_state.h"
 #include "tables/mgincf.h"
 #include "tables/mrmgcom1.h"
@@ -123,6 +124,45 @@ TEST_F(coefficient_storage_test, views_point_one_pointer_of_the_right_type) {
     mgvtp(1, r, d, i, c, errmes);
     EXPECT_NE(r.slot(2).data, store.reals(3).data());
     EXPECT_EQ(r.slot(2).extent(1), 1);
+}
+
+// A string coefficient is seen in the character store of its part, from its first character
+// to the store's end; the other records keep their placeholders.
+TEST_F(coefficient_storage_test, a_string_coefficient_is_seen_in_its_character_store) {
+    auto& m = mrmgcom1::vars();
+    m.csnam.resize(5, fixed::make("", 12));
+    m.cstp.resize(5, "s");
+    m.cspostsim.assign(5, "n");
+    m.csisallocated.resize(5, false);
+    m.cschwkst.assign(5, 0), m.cschlen.assign(5, 0);
+    m.csnind.resize(5, 0);
+    m.numcs = 5;
+    fixed::assign(m.csnam(4), "NAMES"), fixed::assign(m.csnam(5), "LATER");
+    m.cspostsim(5) = "y";
+    m.cschwkst(4) = 11, m.cschwkst(5) = 3;
+    m.cschlen(4) = m.cschlen(5) = 5;
+    pvinc4::allchcsmem("p", 1, errmes);
+    psimmod2::allchcsmemps("p", 1, errmes);
+    pvinc4::allchcsmem("d", 100, errmes);
+    psimmod2::allchcsmemps("d", 7, errmes);
+    ASSERT_TRUE(m.csisallocated(4));
+    ASSERT_TRUE(m.csisallocated(5));
+    mgbas1::tpcsvcrpointers r;
+    mgbas1::tpcsvcdpointers d;
+    mgbas1::tpcsvcipointers i;
+    mgbas1::tpcscpointers c;
+    mgctp(4, r, d, i, c, errmes);
+    EXPECT_EQ(c.pcvalues1.data, &pvinc4::vars().chcsmem(11));
+    EXPECT_EQ(c.pcvalues1.extent(1), 90);
+    EXPECT_EQ(r.slot(1).data, mgbas1::pointer_placeholders().tempra.data());
+    EXPECT_EQ(i.slot(1).data, mgbas1::pointer_placeholders().tempia.data());
+    mgctp(5, r, d, i, c, errmes);
+    EXPECT_EQ(c.pcvalues1.data, &psimmod2::vars().chcsmemps(3));
+    EXPECT_EQ(c.pcvalues1.extent(1), 5);
+    // A run that starts just beyond the store has no characters.
+    m.cschwkst(5) = 8;
+    mgctp(5, r, d, i, c, errmes);
+    EXPECT_EQ(c.pcvalues1.extent(1), 0);
 }
 
 TEST_F(coefficient_storage_test, freeing_needs_the_allocated_flag) {

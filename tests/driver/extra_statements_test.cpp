@@ -249,6 +249,30 @@ TEST_F(extra_statements, product_ranked_and_numbered_sets_are_built_and_used) {
     expect_no_work_files();
 }
 
+// The pair names of a product of two sets with known elements are made while the Command
+// file is checked: names that would be cut to the same name are reported at the statement,
+// and the run stops before its first pass. Element 1 "i10abcdef" of ITEMS is coded "I10abcdef",
+// element 10 "abcdefgh" "I10abcdefgh"; both are cut to "I10abc".
+TEST_F(extra_statements, a_product_whose_pair_names_clash_is_refused_at_its_statement) {
+    const std::string items = "xset ITEMS (i10abcdef, bbbbbbb, ccccccc, ddddddd, eeeeeee, fffffff, ggggggg, hhhhhhh,"
+                              " jjjjjjj, abcdefgh) ;\nxset PLACES (placeone, placetwo) ;\n";
+    const auto r = run(items + "xset PAIRS = ITEMS x PLACES ;\nxwrite (set) PAIRS to file OUTPUT header \"XPR\" ;\n");
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    for (const std::string& m : strings
+         {" Unable to assign names for elements of Set product.", "\"i10abcdef\" (number 1) and",
+          "\"abcdefgh\" (number 10) of the ITEMS set.", "  When trying to assign elements, these elements are both",
+          "truncated to \"I10abc\".]", "Names of the elements of set", errors_found}) {
+        EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+    }
+    EXPECT_FALSE(contains(r.out, "E-Product not set up")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("output.har")));
+    // Short names need no codes: the pairs are named as the statement is checked.
+    const auto fine = run("xset PLACES (p1, p2) ;\nxset SIDES (left, right) ;\nxset PP = PLACES x SIDES ;\n"
+                          "xwrite (set) PP to file OUTPUT header \"XPP\" ;\n");
+    ASSERT_EQ(fine.exit_status, 0) << fine.out << fine.err;
+    EXPECT_EQ(output()["XPP"].texts(), (strings{"p1_left", "p2_left", "p1_right", "p2_right"}));
+}
+
 // An extra FILE statement makes a new text file; what extra WRITEs put on it, the model's
 // text READs take back in a later run.
 TEST_F(extra_statements, a_text_file_of_extra_writes_is_read_back) {

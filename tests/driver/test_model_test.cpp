@@ -19,6 +19,7 @@
 
 #include "har/oracle_files.h"
 #include "support/child.h"
+#include "support/directory_listing.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -447,6 +448,29 @@ TEST_F(test_model, division_by_zero_is_reported_and_ends_the_run) {
     std::vector<float> sent;
     for (std::size_t k = 0; k < d.zones.size(); ++k) sent.insert(sent.end(), {d.sent[2 * k], d.sent[2 * k + 1], 0.0f});
     expect_reals(values["0002"].reals(), sent, "SENT");
+}
+
+// A file of the name the run's answers file takes (the Command file's root + ".rdt") is
+// left as it was, and the failure values are still named from the root; the run ends with
+// the listing it had before, less the output it removed, plus the log and the values.
+TEST_F(test_model, an_existing_answers_file_keeps_the_failure_values_beside_the_command_file) {
+    database d;
+    d.sent[3] = 2.0f;  // SENT("nails","vale") over MADE("nails","vale") = 0
+    std::ofstream(dir.file("run.rdt")) << "not the run's own\n";
+    const auto before = test_support::listing(dir.path());
+    const auto r = run(d);
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "(E-Unexpected division of nonzero by zero)")) << r.out;
+    auto after = test_support::listing(dir.path());
+    EXPECT_EQ(after.at("run.rdt"), before.at("run.rdt"));
+    ASSERT_TRUE(after.contains("run-assert-arith-fail.har")) << r.out;
+    EXPECT_TRUE(headers_of(dir.str(), "run-assert-arith-fail.har")["0001"].has("longname Values of MADE"));
+    for (const std::string made : {"run-assert-arith-fail.har", "run.log", "input.har", "in.txt", "run.cmf", "tmp"}) {
+        after.erase(made);
+    }
+    auto kept = before;
+    for (const std::string given : {"input.har", "in.txt", "run.cmf"}) kept.erase(given);
+    EXPECT_EQ(after, kept);
 }
 
 // The text data files: the model writes PART and ZONEMADE to out.txt and reads BACK and

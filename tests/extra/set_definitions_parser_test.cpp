@@ -87,19 +87,27 @@ TEST_F(set_definitions, conditions_are_refused_on_the_command_file) {
     EXPECT_NE(inf_text().find(" At present, sets defined by a condition are not"), std::string::npos);
 }
 
-TEST_F(set_definitions, product_sizes_and_names_left_to_the_run) {
+// Two factors with known elements: the pair names are made as the statement is checked, set 1
+// varying fastest, at the top of the element file; a factor with unknown elements leaves
+// them unknown.
+TEST_F(set_definitions, product_sizes_and_names_made_as_checked) {
     const auto out = parse("pair = com X reg ;");
     ASSERT_TRUE(committed()) << inf_text();
     const auto& m = mrmgcom1::vars();
     EXPECT_EQ(code(out.stcui), "p");
     EXPECT_EQ(code(out.szst), "p");
     EXPECT_EQ(m.stszub(5), 12);
-    EXPECT_EQ(m.stelst(5), "p");
+    EXPECT_EQ(m.stelst(5), "f");
+    EXPECT_EQ(m.stadd(5), 10);
     EXPECT_EQ(m.sttp(5), "n");
     EXPECT_EQ(out.iscn, -140);
     EXPECT_EQ(out.isin, 1);
     EXPECT_EQ(out.iein, 2);
-    EXPECT_EQ(tpstel, 9);
+    EXPECT_EQ(tpstel, 21);
+    EXPECT_EQ(element(10), "agr_r1");
+    EXPECT_EQ(element(10, true), "agr.r1");
+    EXPECT_EQ(element(12), "ser_r1");
+    EXPECT_EQ(element(21), "ser_r4");
     EXPECT_TRUE(subsets_after(0).empty());
 
     SetUp();

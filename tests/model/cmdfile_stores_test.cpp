@@ -32,6 +32,15 @@ TEST_F(cmdfile_stores, line_store_is_sized_afresh) {
     EXPECT_EQ(kvcm::vars().cmflines[1].size(), 512u);
 }
 
+// "d" on a store that was never allocated allocates it: no stop.
+TEST_F(cmdfile_stores, line_store_sized_afresh_before_any_allocation) {
+    kvcm::kvalcm("d", 3, 20, e);
+    EXPECT_EQ(kvcm::vars().store.mmcm, 3);
+    EXPECT_EQ(kvcm::vars().store.cmch.size(), 20u);
+    kvcm::kvalcm("d", 2, 10, e);
+    EXPECT_EQ(kvcm::vars().store.cmst.size(), 2u);
+}
+
 TEST_F(cmdfile_stores, complementarity_tables_take_at_least_one_slot) {
     auto& c = pvcomp::vars();
     pvcomp::mgalcp("p", 1, e);
@@ -45,7 +54,8 @@ TEST_F(cmdfile_stores, complementarity_tables_take_at_least_one_slot) {
 
 TEST_F(cmdfile_stores, wrong_use_stops) {
     model_tests::expect_stops({
-        {"kvalcm d first", [](std::string& m) { kvcm::kvalcm("d", 1, 1, m); }, "", "KVALCM"},
+        {"kvalcm p twice", [](std::string& m) { kvcm::kvalcm("p", 1, 1, m), kvcm::kvalcm("p", 1, 1, m); },
+         "(IOSTAT value is 5014.)", "KVALCM"},
         {"kvalcm dnc", [](std::string& m) { kvcm::kvalcm("dnc", 1, 1, m); }, "E-Unexpected ACTION", "KVALCM"},
         {"mgalcp x", [](std::string& m) { pvcomp::mgalcp("x", 1, m); }, "E-Unexpected ACTION", "MGALCP"},
         {"mgalcp p twice", [](std::string& m) { pvcomp::mgalcp("p", 1, m), pvcomp::mgalcp("p", 1, m); },

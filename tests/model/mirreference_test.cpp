@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "base/mrunits.h"
+#include "base/units.h"
 #include "har/har_test_files.h"
 #include "har/put_routines.h"
 #include "model/mirreference.h"
@@ -123,6 +125,130 @@ TEST_F(references, printed_with_banners) {
     EXPECT_TRUE(contains(o.out, " T; C; 2011; J; W\n")) << o.out;
     EXPECT_FALSE(contains(o.out, "not printed"));
     EXPECT_TRUE(contains(o.out, std::string(30, '=') + "  End Of References " + std::string(33, '=')));
+}
+
+constexpr int32_t infun = 61;
+
+// The parser's messages go to the INF file.
+void open_inf() {
+    units::open_options inf;
+    inf.status = units::file_status::replace;
+    ASSERT_EQ(units::open(infun, "test.inx", inf), 0) << units::message();
+    mrunits::vars().infun = infun;
+}
+
+std::string inf_text() {
+    units::flush(infun);
+    return test_support::read_file("test.inx");
+}
+
+// A REFERENCE statement as the model compiler's tokeniser gives it, token by token; the
+// syntax errors are noted at their tokens' positions.
+struct statement {
+    std::vector<mirreference::statement_token> tokens;
+    std::size_t read = 0;
+    std::vector<int32_t> errors = {};
+    mirreference::statement_reader reader() {
+        return {[this] { return read < tokens.size() ? tokens[read++] : mirreference::statement_token{}; },
+                [this](int32_t sttok) { errors.push_back(sttok); }};
+    }
+};
+
+// Tokens from a compact form: "(" ")" "," ";" "=" operators, "'text'" quoted, digits
+// integers, anything else a name; each token's position is its place in the list.
+std::vector<mirreference::statement_token> tokens_of(const std::vector<std::string>& words) {
+    std::vector<mirreference::statement_token> out;
+    for (const std::string& w : words) {
+        const int32_t at = static_cast<int32_t>(out.size()) + 1;
+        if (w == "(" || w == ")" || w == "," || w == ";" || w == "=") {
+            out.push_back({'o', at, w});
+        } else if (w.size() >= 2 && w.front() == '\'' && w.back() == '\'') {
+            out.push_back({'q', at, w.substr(1, w.size() - 2)});
+        } else if (w.find_first_not_of("0123456789") == std::string::npos) {
+            out.push_back({'d', at, w});
+        } else {
+            out.push_back({'n', at, w});
+        }
+    }
+    return out;
+}
+
+TEST_F(references, statements_parsed_into_references) {
+    struct row {
+        std::string what;
+        std::vector<std::string> words;
+        std::vector<std::string> fields;  // year, authors, title, journal, weblink, note
+        std::vector<int32_t> errors;      // positions of the tokens reported
+        std::string message;              // "" for none
+    };
+    const std::vector<row> rows = {
+        {"title and authors", {"(", "TITLE", "=", "' A study '", ",", "authors", "=", "'Ann Bee'", ")", ";"},
+         {"", "Ann Bee", "A study", "", "", ""}, {}, ""},
+        {"every qualifier, year without its leading zeros",
+         {"(", "Year", "=", "02011", ",", "TITLE", "=", "'T'", ",", "AUTHORS", "=", "'A'", ",", "JOURNAL", "=", "'J'",
+          ",", "WEBLINK", "=", "'W'", ",", "NOTE", "=", "'N'", ")", ";"},
+         {"2011", "A", "T", "J", "W", "N"}, {}, ""},
+        {"no authors", {"(", "TITLE", "=", "'T'", ")", ";"}, {"", "", "T", "", "", ""}, {6},
+         " Incomplete reference statement, TITLE and AUTHORS are mandatory fields"},
+        {"no opening parenthesis", {"TITLE"}, {"", "", "", "", "", ""}, {1},
+         R"( Expected "(" to start qualifier list for reference.)"},
+        {"no end of statement", {"(", "TITLE", "=", "'T'", ",", "AUTHORS", "=", "'A'", ")", "TITLE"},
+         {"", "A", "T", "", "", ""}, {10}, " Expected end of statement, i.e. ; here."},
+        {"no end of statement and no authors", {"(", "TITLE", "=", "'T'", ")", "NOTE"}, {"", "", "T", "", "", ""},
+         {6, 6}, " Incomplete reference statement, TITLE and AUTHORS are mandatory fields"},
+        {"end inside the list", {"(", "TITLE", "=", "'T'", ",", ";"}, {"", "", "T", "", "", ""}, {6},
+         " Unexpected end of statement."},
+        {"unknown key", {"(", "PAGES", "=", "12", ")", ";"}, {"", "", "", "", "", ""}, {2},
+         " Expected a valid qualifier key here."},
+        {"a quoted key", {"(", "'TITLE'"}, {"", "", "", "", "", ""}, {2}, " Expected a valid qualifier key here."},
+        {"a key twice", {"(", "TITLE", "=", "'T'", ",", "title", "=", "'U'"}, {"", "", "T", "", "", ""}, {6},
+         R"( "TITLE" already specified before)"},
+        {"no equals sign", {"(", "TITLE", "'T'"}, {"", "", "", "", "", ""}, {3}, R"( Expected "=" here.)"},
+        {"a year that is not an integer goes on",
+         {"(", "YEAR", "=", "'soon'", ",", "TITLE", "=", "'T'", ",", "AUTHORS", "=", "'A'", ")", ";"},
+         {"", "A", "T", "", "", ""}, {4}, " Expected an Integer for YEAR."},
+        {"a year given twice after a bad one", {"(", "YEAR", "=", "'x'", ",", "YEAR"}, {"", "", "", "", "", ""},
+         {4, 6}, R"( "YEAR" already specified before)"},
+        {"a journal that is not quoted", {"(", "JOURNAL", "=", "12"}, {"", "", "", "", "", ""}, {4},
+         R"( Expected a quoted string for "Journal".)"},
+        {"no comma between qualifiers", {"(", "TITLE", "=", "'T'", "AUTHORS", "=", "'A'", ")", ";"},
+         {"", "", "T", "", "", ""}, {5}, R"m( Expected "," or ")" after qualifier.)m"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        open_inf();
+        mirreference::referencecontainer c;
+        c.numberofreferences = 1;
+        statement st{tokens_of(r.words)};
+        c.parse(st.reader());
+        EXPECT_EQ(c.numberofreferences, 2);
+        EXPECT_EQ(fields_of(c.references[1]), r.fields);
+        EXPECT_EQ(st.errors, r.errors);
+        const std::string inf = inf_text();
+        if (r.message.empty()) {
+            EXPECT_EQ(inf, "") << inf;
+        } else {
+            EXPECT_TRUE(contains(inf, r.message + "\n")) << inf;
+        }
+        units::close(infun, units::close_mode::keep);
+    }
+}
+
+TEST_F(references, a_bad_key_lists_the_keys) {
+    open_inf();
+    mirreference::referencecontainer c;
+    statement st{tokens_of({"(", "PAGES"})};
+    c.parse(st.reader());
+    const std::string inf = inf_text();
+    EXPECT_TRUE(contains(inf, " Expected a valid qualifier key here.\n"
+                              R"(    ("YEAR","TITLE", "AUTHORS","JOURNAL","WEBLINK" or "NOTE"))"
+                              "\n"))
+        << inf;
+    statement eq{tokens_of({"="})};
+    EXPECT_TRUE(mirreference::nexttokenisequal(eq.reader()));
+    statement other{tokens_of({","})};
+    EXPECT_FALSE(mirreference::nexttokenisequal(other.reader()));
+    EXPECT_EQ(other.errors, std::vector<int32_t>{1});
 }
 
 }  // namespace

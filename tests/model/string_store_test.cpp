@@ -64,6 +64,26 @@ TEST_F(StringStore, LayoutAndTotalsOfEachPart) {
     EXPECT_EQ(pvinc4::vars().tpchcsmem, 34);  // the other part is left alone
 }
 
+// The mapping values: the domain of every mapping function this program needs, or one value
+// when the model compiler turned membership tests into sums.
+TEST_F(StringStore, MappingValuesFollowTheMembershipSetting) {
+    auto& m = mrmgcom1::vars();
+    m.numig = 2;
+    m.igtp = {"mf", "fo"};
+    m.igpostsim = {"n", "n"};
+    m.igtbn = {1, 0};
+    m.nummf = 1;
+    m.mfneededformgorpv = {"t"};
+    m.mfdomain = {3};
+    bool didpre = false;
+    mgapr1(true, didpre, errmes);
+    EXPECT_EQ(m.mfvaluesarray.size(), 4);
+    EXPECT_FALSE(m.mfalldonefstpas);
+    mrmgcom1::membership().haveconvertediinstosums = true;
+    mgapr1(true, didpre, errmes);
+    EXPECT_EQ(m.mfvaluesarray.size(), 1);
+}
+
 TEST_F(StringStore, SizingMarksTheStringCoefficients) {
     auto& m = mrmgcom1::vars();
     auto& s = pvinc4::vars();

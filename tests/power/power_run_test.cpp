@@ -394,6 +394,19 @@ TEST_F(power_run, bad_inputs_end_the_run_without_result_files) {
     }
 }
 
+// A file of the name the run's answers file takes (beside the Solution file) is not the
+// run's: the run completes and leaves it as it was, with no temporary of its own behind.
+TEST_F(power_run, an_existing_answers_file_is_left_as_it_was) {
+    std::ofstream(dir.file("keep.rdt")) << "kept\n";
+    const auto r = run("keep", command_file("keep", "euler", "2"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_EQ(test_support::read_file(dir.file("keep.rdt")), "kept\n");
+    EXPECT_TRUE(fs::exists(dir.file("keep.sl4")));
+    for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) {
+        EXPECT_EQ(e.path().filename().string().find(".part"), std::string::npos) << e.path();
+    }
+}
+
 // The committed database writer gives the four headers, each the value 1.
 TEST_F(power_run, the_database_writer_writes_the_start_values) {
     const auto r = test_support::run_child(POWER_DATABASE_PROGRAM, {"written.har"}, dir.str());

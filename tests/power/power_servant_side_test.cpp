@@ -255,6 +255,25 @@ TEST_F(power_servant_side, a_servant_that_fails_writes_its_master_stop_and_finis
     }
 }
 
+// With subtotals the servant reads the master's subtotals work file; without it the servant
+// stops as with any other missing input of its master.
+TEST_F(power_servant_side, a_servant_without_its_subtotals_file_stops) {
+    master_case c;
+    c.label = "subs";
+    c.subtotals = true;
+    run_master(c);
+    prepare(3, "nosbt");
+    ASSERT_TRUE(fs::exists(dir.file("nosbt/servant-output.sbt")));
+    fs::remove(dir.file("nosbt/servant-output.sbt"));
+    const auto r = run_servant(3, "nosbt");
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    const std::string stop = text("nosbt/master-stop");
+    EXPECT_EQ(stop.rfind("E-Unable to open SBT file", 0), 0u) << stop << r.out;
+    EXPECT_EQ(text("nosbt/servant-finished.ms0"), "Finished\n");
+    EXPECT_FALSE(fs::exists(dir.file("nosbt/servant-output")));
+    expect_no_temporary_files("nosbt");
+}
+
 // The servant word: one digit of 1 to 3 and a directory; a servant may have its standard
 // error sent on by the master ("2>" and a name), no other run may.
 TEST_F(power_servant_side, the_servant_word_and_its_checks) {

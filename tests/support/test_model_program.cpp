@@ -18,6 +18,7 @@
 #include "files/sequential_files.h"
 #include "files/unit_pool.h"
 #include "model/solution_storage.h"
+#include "model/string_store.h"
 #include "runfiles/run_files.h"
 #include "sets/element_store_startup.h"
 #include "sets/set_statement_state.h"
@@ -68,6 +69,9 @@ void sets_and_storage(run_startup::program_run& r, generated_program::sequencer 
     // program: sizes, subsets and names are not settled at run time.
     auto& st = set_statement::vars();
     st.dopre = st.runtsz = st.runtss = st.runtel = false;
+    // As the preliminary pass of a program: the string stores start with one character.
+    pvinc4::allchcsmem("p", 1, r.errmes);
+    psimmod2::allchcsmemps("p", 1, r.errmes);
     pvinc1::run().prelim = true;
     generated_program::sequencer_args a;
     a.axtun = run_files::vars().mgun1.axtun;
