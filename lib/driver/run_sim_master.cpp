@@ -93,10 +93,8 @@ void read_servant_results(run_startup::program_run& r, std::string& errmes) {
 void coordination(run_startup::program_run& r, run_order::state& s) {
     // Debug switch 142: a pause at the top of every pass, the preliminary one too.
     if (mslave::vars().ismaster && mgdebg::is_on(142)) {
-        kv_output::say("Is master. C/R to continue");
-        std::string line(80, ' ');
         std::string errmes(70, ' ');
-        kvincs(line, errmes);
+        debug_pause("Is master. C/R to continue", 80, errmes);
     }
     if (!is_master() || s.postsimjob) return;
     std::string& errmes = r.errmes;

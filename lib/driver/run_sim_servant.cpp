@@ -139,12 +139,10 @@ void closure_and_shocks(std::string& errmes) {
 }
 
 // Debug switch 142: a pause at the top of each pass, then the master's word is asked for.
-void debug_pause(run_order::state& s) {
+void pass_pause(run_order::state& s) {
     if (!mgdebg::is_on(142)) return;
-    kv_output::kv_to_out('t', 0, "Is servant doing KMSTSL=", str_from_int(own_calculation()), ". C/R to continue");
-    std::string line(80, ' ');
     std::string errmes(70, ' ');
-    kvincs(line, errmes);
+    debug_pause("Is servant doing KMSTSL=" + str_from_int(own_calculation()) + ". C/R to continue", 80, errmes);
     if (mgslst(errmes)) {
         vars().told_to_stop = true;
         s.leave_to_end = true;
@@ -154,7 +152,7 @@ void debug_pause(run_order::state& s) {
 // Top of a pass: leave what is not its own; the set-up of its first pass.
 void coordination(run_startup::program_run& r, run_passes::pass_state& ps, run_order::state& s) {
     const auto& k = mgrun1::counters();
-    if (pvinc1::run().prelim) return debug_pause(s);
+    if (pvinc1::run().prelim) return pass_pause(s);
     if (k.ksint != own_subinterval()) {
         skip_line(". So are skipping rest of subinterval number ");
         s.leave_subinterval = true;
@@ -167,7 +165,7 @@ void coordination(run_startup::program_run& r, run_passes::pass_state& ps, run_o
     if (k.kmstsl > own_calculation()) {
         termination::error_stop(caller, "E-Should not get here with servant program", termination::internal_error);
     }
-    debug_pause(s);
+    pass_pause(s);
     if (s.leaves() || k.kstepa != 1) return;
     if (k.kmstsl != own_calculation()) {
         termination::error_stop(caller, "E-Expect KMSTSL=ThisSlaveKMSTSL", termination::internal_error);

@@ -164,27 +164,14 @@ TEST_F(power_servants, shell_characters_stay_in_the_name) {
 
 }  // namespace
 
-// Debug switch 142: a master waits for the user at the top of every pass, the preliminary one
-// included. Without input it stops at its first pause, before any servant is started. (The
-// servants' own pauses read their standard input, which is empty: a servant stops at its
-// first one, and the master with it.)
+// Debug switch 142: a master pauses at the top of every pass, the preliminary one included,
+// and each servant at the top of its passes. A run from a Command file shows the pauses and
+// waits for nobody (as every debug pause of these programs), so that it runs to its end.
 TEST_F(power_servants, master_pauses_at_the_top_of_every_pass_with_debug_142) {
     const std::string pause = "Is master. C/R to continue";
-    const std::string cmf = power_test::command_file("pause", "gragg", "2 4 6", "servants = 1 ;\ndebug options = 142 ;\n");
-    const auto r = run("pause", cmf);
-    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-    EXPECT_EQ(count_of(r.out, pause), 1u) << r.out;
-    EXPECT_LT(r.out.find(pause), r.out.find(" --->  Beginning the preliminary pass"));
-    EXPECT_TRUE(contains(r.out, "(E--END OF FILE DURING READ)")) << r.out;
-    EXPECT_FALSE(contains(r.out, "Beginning pass number 1 "));
-    EXPECT_TRUE(servant_runs::servants_in(dir.path()).empty());
-
-    const std::string lines(400, '\n');
     const auto answered = run("answered", power_test::command_file("answered", "gragg", "2 4 6",
-                                                                    "servants = 1 ;\ndebug options = 142 ;\n"),
-                              {}, POWER_PROGRAM, lines);
-    EXPECT_EQ(answered.exit_status, 1) << answered.out;
-    EXPECT_TRUE(contains(answered.out, "E-Stopping because a servant has stopped with fatal error")) << answered.out;
+                                                                    "servants = 1 ;\ndebug options = 142 ;\n"));
+    EXPECT_EQ(answered.exit_status, 0) << answered.out;
     // One pause before each pass of the master's calculations: the preliminary pass and the
     // three passes of its 2-step Gragg calculation, then the five of the 4-step one.
     const std::string first_calculation =
