@@ -15,7 +15,9 @@
 #include "model/axt_reader_parts.h"
 #include "model/axt_reader_stores.h"
 #include "model/mirreference.h"
+#include "model/range_restrictions.h"
 #include "model/set_expressions.h"
+#include "model/statement_plan_walk.h"
 #include "tables/mrmgcom1.h"
 
 namespace {
@@ -50,17 +52,62 @@ void check_numbers_within_kinds(int32_t unit) {
             if (v.igtp(ig) == kind) axt_read::check_number(caller, unit, "IGTN", ig, v.igtbn(ig), range);
         }
     }
+    // No two statements of a kind share an entry of its table: the generated program calls on
+    // each statement by its number and reaches each entry through its statement.
+    for (const auto& [kind, range] : kinds) {
+        std::vector<bool> taken(static_cast<std::size_t>(std::max(range.last, 0)) + 1, false);
+        for (int32_t ig = 1; ig <= v.numig; ++ig) {
+            if (v.igtp(ig) != kind) continue;
+            const auto at = static_cast<std::size_t>(v.igtbn(ig));
+            if (taken[at]) {
+                axt_read::refuse(caller, unit, "IGTN",
+                                 "entry " + std::to_string(ig) + " is " + std::to_string(v.igtbn(ig)) +
+                                     ", the table entry of an earlier statement \"" + std::string(kind) + "\"");
+            }
+            taken[at] = true;
+        }
+    }
+}
+
+// The coefficient lists that the statements' planning walks: a DISPLAY's one coefficient, at
+// most one for a ZERODIVIDE, and a formula's left-hand side first (a coefficient or a marker).
+void check_statement_lists(int32_t unit) {
+    const auto& v = mrmgcom1::vars();
+    int64_t first = 1;
+    for (int32_t ig = 1; ig <= v.numig; first += v.ncsrig(ig++)) {
+        const std::string& kind = v.igtp(ig);
+        const int32_t n = v.ncsrig(ig);
+        const auto refuse = [&](std::string_view why) {
+            axt_read::refuse(caller, unit, "NCSR", "statement " + std::to_string(ig) + " (\"" + kind + "\") " +
+                                                       std::string(why));
+        };
+        if (kind == "ds" && n != 1) refuse("has other than one coefficient");
+        if (kind == "zd" && n > 1) refuse("has more than one coefficient");
+        if (kind != "fm") continue;
+        if (n < 1) refuse("has no left-hand side");
+        const int32_t lhs = v.csrig(first);
+        using namespace statement_plan;
+        if (lhs <= 0 && lhs != once_marker && lhs != assertion_marker && lhs != loop_marker_a &&
+            lhs != loop_marker_b) {
+            axt_read::refuse(caller, unit, "CSRI",
+                             "entry " + std::to_string(first) + " is " + std::to_string(lhs) +
+                                 ", neither a coefficient nor a marker of a formula's left-hand side");
+        }
+    }
 }
 
 void read_statements(int32_t unit) {
     auto& v = mrmgcom1::vars();
     axt_read::texts(caller, unit, "IGTP", v.igtp, v.numig);
+    axt_read::check_letters(caller, unit, "IGTP", v.igtp, v.numig,
+                            {"st", "ss", "rd", "fm", "wr", "ds", "tr", "lp", "eq", "ud", "zd", "mf"});
     axt_read::ints(caller, unit, "IGLN", v.iglno, v.numig);
     axt_read::ints(caller, unit, "IGCN", v.igcno, v.numig);
     axt_read::ints(caller, unit, "NCSR", v.ncsrig, v.numig);
     axt_read::checked_sum(caller, unit, "NCSR", v.ncsrig, v.numig, v.tcsrig);
     axt_read::ints(caller, unit, "CSRI", v.csrig, v.tcsrig);
     check_coefficients_if_positive(unit, "CSRI", v.csrig, v.tcsrig);
+    check_statement_lists(unit);
     axt_read::texts(caller, unit, "IGPS", v.igpostsim, v.numig);
     axt_read::ints(caller, unit, "IGTN", v.igtbn, v.numig);
     check_numbers_within_kinds(unit);
@@ -138,6 +185,20 @@ void read_formula_writes(int32_t unit) {
     axt_read::texts(caller, unit, "FMIL", v.fminitwrudvlongname, v.numfm);
 }
 
+// A set mapping (a domain and a codomain set) is onto ("o") or need not be ("?").
+void check_mapping_kinds(int32_t unit, int32_t n) {
+    const auto& v = mrmgcom1::vars();
+    for (int32_t i = 1; i <= n; ++i) {
+        if (v.csmpdm(i) < 1 || v.csmpcd(i) < 1) continue;
+        const char kind = v.csmptp(i).empty() ? ' ' : v.csmptp(i)[0];
+        if (kind != 'o' && kind != '?') {
+            axt_read::refuse(caller, unit, "CSMT",
+                             "entry " + std::to_string(i) + " is \"" + v.csmptp(i) +
+                                 "\", a set mapping that is neither onto (\"o\") nor open (\"?\")");
+        }
+    }
+}
+
 void read_coefficients(int32_t unit, int32_t& numucs) {
     auto& v = mrmgcom1::vars();
     const int32_t n = v.numcs;
@@ -152,6 +213,7 @@ void read_coefficients(int32_t unit, int32_t& numucs) {
     axt_read::flags_of(caller, unit, "CSOW", v.cstp, n, v.csow);
     axt_read::texts(caller, unit, "CSSM", v.cssmch, n);
     axt_read::texts(caller, unit, "CSTP", v.cstp, n);
+    axt_read::check_letters(caller, unit, "CSTP", v.cstp, n, {"r", "i", "s"});
     axt_read::texts(caller, unit, "CSAS", v.csas, n);
     axt_read::texts(caller, unit, "CSVT", v.csvpqtype, n);
     axt_read::ints(caller, unit, "CSCL", v.cschlen, n);
@@ -161,6 +223,7 @@ void read_coefficients(int32_t unit, int32_t& numucs) {
     axt_read::ints(caller, unit, "CSMC", v.csmpcd, n);
     axt_read::check_numbers(caller, unit, "CSMC", v.csmpcd, n, sets_or_none());
     axt_read::texts(caller, unit, "CSIU", v.csiufm, n);
+    axt_read::check_letters(caller, unit, "CSIU", v.csiufm, n, {"y", "n"});
     axt_read::ints(caller, unit, "CSDI", v.csdif, n);
     axt_read::check_numbers(caller, unit, "CSDI", v.csdif, n, {"a variable", 0, v.numvc});
     axt_read::texts(caller, unit, "CSLB", v.cslb, n);
@@ -181,9 +244,18 @@ void read_coefficients(int32_t unit, int32_t& numucs) {
         axt_read::texts(caller, unit, "CSRT", letters, tpcsvr);
         for (std::size_t i = 0; i < letters.size(); ++i) v.csvrst.store()[i] = letters[i][0];
     }
+    for (int32_t i = 1; i <= n; ++i) {
+        if (v.csvrp(i) != 0 && !range_restrictions::well_formed(v.csvrp(i))) {
+            return axt_read::refuse(caller, unit, "CSRT",
+                                    "the range restrictions of coefficient " + std::to_string(i) +
+                                        " are not operators GE, GT, LE or LT with real bounds");
+        }
+    }
     numucs = axt_read::scalar(caller, unit, "NUCS");
     axt_read::texts(caller, unit, "CSPI", v.cspostsim, n);
+    axt_read::check_letters(caller, unit, "CSPI", v.cspostsim, n, {"y", "n"});
     axt_read::texts(caller, unit, "CSMT", v.csmptp, n);
+    check_mapping_kinds(unit, n);
 }
 
 void read_sets(int32_t unit) {
@@ -210,6 +282,7 @@ void read_sets(int32_t unit) {
         check_coefficients_if_positive(unit, "STZC", v.stszcn, n);
         axt_read::texts(caller, unit, "STZS", v.stszst, n);
         axt_read::texts(caller, unit, "STPS", v.stpostsim, n);
+        axt_read::check_letters(caller, unit, "STPS", v.stpostsim, n, {"y", "n"});
     }
     for (int32_t i = std::max(n, 0) + 1; i <= v.stpostsim.size(); ++i) v.stpostsim(i) = "?";
 }
@@ -225,11 +298,27 @@ void read_subsets(int32_t unit) {
     axt_read::check_numbers(caller, unit, "SSEF", v.ssenfn, n, files_or_none());
     axt_read::texts(caller, unit, "SSEH", v.ssenhd, n);
     axt_read::texts(caller, unit, "SSPS", v.sspostsim, n);
+    axt_read::check_letters(caller, unit, "SSPS", v.sspostsim, n, {"y", "n"});
     axt_read::texts(caller, unit, "SSTP", v.sstp, n);
+    axt_read::check_letters(caller, unit, "SSTP", v.sstp, n, {"e", "s", "n", "f"});
     for (int32_t i = std::max(n, 0) + 1; i <= v.sspostsim.size(); ++i) {
         v.sspostsim(i) = "?";
         v.ssenhd(i) = "    ";
         v.ssenfn(i) = 0;
+    }
+}
+
+// A set defined by an expression (or as a complement, which is one) has its terms in SXPA,
+// as many as NTSE gives it: none would leave the evaluator nothing to evaluate.
+void check_expression_sets(int32_t unit) {
+    const auto& v = mrmgcom1::vars();
+    const auto& x = mgbas1::setexp();
+    for (int32_t s = 1; s <= v.numst; ++s) {
+        const bool expression = v.stiscn(s) == v.stiecn(s) && (v.stiscn(s) == mgbas1::setexpressionint ||
+                                                               v.stiscn(s) == mgbas1::setcomplementint);
+        if (expression && x.ntermssetexp(s) <= 0) {
+            axt_read::refuse(caller, unit, "NTSE", "set " + std::to_string(s) + " is an expression without terms");
+        }
     }
 }
 
@@ -254,6 +343,7 @@ void mgrxt1(int32_t axtun, std::string_view /*caller*/, std::string& datext, boo
     read_coefficients(axtun, numucs);
     read_sets(axtun);
     mgbas1::mgrdsetexpinfo(mrmgcom1::vars().numst, axtun, errmes);
+    check_expression_sets(axtun);
     mgbas1::mgasetexpstack(mgdebg::is_on(211), errmes);
     read_subsets(axtun);
     axt_reader_parts::read_files(axtun);

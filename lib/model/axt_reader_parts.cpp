@@ -84,8 +84,10 @@ void read_files(int32_t unit) {
         axt_read::texts(caller, unit, "FLSM", v.flstat, n);
         for (int32_t i = 1; i <= n; ++i) v.flsm(i) = v.flstat(i) == "y";
         axt_read::texts(caller, unit, "FLTP", v.fltyp, n);
+        axt_read::check_letters(caller, unit, "FLTP", v.fltyp, n, {"old", "new", "wuv"});
         axt_read::texts(caller, unit, "FLST", v.flstat, n);
         axt_read::texts(caller, unit, "FLFM", v.flfm, n);
+        axt_read::check_letters(caller, unit, "FLFM", v.flfm, n, {"h", "t", "g"});
         axt_read::texts(caller, unit, "FLLN", v.fllnam, n);
         axt_read::texts(caller, unit, "FLAN", v.flanam, n);
         axt_read::texts(caller, unit, "FLTO", v.fltoo, n);

@@ -81,10 +81,10 @@ TEST_F(AxtReader, FillsTheTablesAndTheColumnsDerivedFromThem) {
     EXPECT_EQ(first(v.csstnp, 3), std::vector<int32_t>({1, 2, 2}));
     EXPECT_EQ(std::vector<bool>({v.csow(1), v.csow(2), v.csow(3)}), std::vector<bool>({false, true, false}));
     EXPECT_EQ(trimmed(v.cstp, 3), std::vector<std::string>({"r", "i", "s"}));
-    EXPECT_EQ(v.tpcsvr, 2);
-    EXPECT_EQ(std::string(v.csvrst.store().begin(), v.csvrst.store().end()), "GL");
+    EXPECT_EQ(v.tpcsvr, 6);
+    EXPECT_EQ(std::string(v.csvrst.store().begin(), v.csvrst.store().end()), "GE0LT9");
     EXPECT_EQ(numucs, 1);
-    EXPECT_EQ(trimmed(v.csmptp, 3), std::vector<std::string>({"", "", "mp"}));
+    EXPECT_EQ(trimmed(v.csmptp, 3), std::vector<std::string>({"", "", "op"}));
 
     // Sets and subsets with their spare entries.
     EXPECT_EQ(trimmed(v.stnam, 1), std::vector<std::string>({"REG"}));
@@ -173,7 +173,7 @@ TEST_F(AxtReader, LettersAndCountsThatTheTablesCannotTakeEndTheRun) {
          "the entries add up to more than 3"},
         {"negative map size", [](small_model& m) { m.headers["FSLM"] = ints({2, -1}); }, 1,
          "Header 'FSLM' of auxiliary table file 'm.axt': entry 2 is negative."},
-        {"range restrictions", [](small_model& m) { m.headers["TPCR"] = scalar(3); }, 1, "room for 2"},
+        {"range restrictions", [](small_model& m) { m.headers["TPCR"] = scalar(7); }, 1, "room for 6"},
         {"WRITE tables", [](small_model& m) { m.headers["WRTN"] = ints({10001, 5}); }, 1,
          "hold more than 10000 coefficients"},
         {"more names than coefficients", [](small_model& m) { m.headers["CSNM"] = texts(12, {"A", "B", "C", "D"}); },
@@ -193,8 +193,8 @@ TEST_F(AxtReader, LettersAndCountsThatTheTablesCannotTakeEndTheRun) {
          "Header 'CSTN' of auxiliary table file 'm.axt': entry 2 is 2, not a set number (1 to 1)."},
         {"file of a set's names", [](small_model& m) { m.headers["STEF"] = ints({2}); }, 1,
          "Header 'STEF' of auxiliary table file 'm.axt': entry 1 is 2, not a file number (0 to 1)."},
-        {"start of range restrictions", [](small_model& m) { m.headers["CSRP"] = ints({1, 0, 3}); }, 1,
-         "entry 3 is 3, not plus or minus a range-restriction entry number (1 to 2, or 0)."},
+        {"start of range restrictions", [](small_model& m) { m.headers["CSRP"] = ints({1, 0, 7}); }, 1,
+         "entry 3 is 7, not plus or minus a range-restriction entry number (1 to 6, or 0)."},
         {"WRITE of one set", [](small_model& m) { m.headers["WRCN"] = ints({0, 1}); }, 1,
          "Header 'WRCN' of auxiliary table file 'm.axt': entry 2 is 1, not minus a set number (1 to 1)."},
         {"coefficient of a WRITE table", [](small_model& m) { m.headers["WRCV"] = ints({3, 4}); }, 1,
