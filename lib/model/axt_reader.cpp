@@ -287,6 +287,42 @@ void read_sets(int32_t unit) {
     for (int32_t i = std::max(n, 0) + 1; i <= v.stpostsim.size(); ++i) v.stpostsim(i) = "?";
 }
 
+// What the SET statement takes from a set's columns: how its names come (ELST) and how its
+// size is given (STZS) agree with the kind of definition that its codes STIS and STIE give
+// (equal to, product, formula, expression or complement, else none), and a set is either
+// intertemporal or not (STTP).
+void check_set_definitions(int32_t unit) {
+    const auto& v = mrmgcom1::vars();
+    for (int32_t s = 1; s <= v.numst; ++s) {
+        const int32_t code = v.stiscn(s) == v.stiecn(s) ? v.stiscn(s) : 0;
+        const std::string_view elst = fixed::trim(v.stelst(s));
+        const std::string_view szst = fixed::trim(v.stszst(s));
+        const std::string_view type = fixed::trim(v.sttp(s));
+        const auto refuse = [&](std::string_view header, std::string_view why) {
+            axt_read::refuse(caller, unit, header, "set " + std::to_string(s) + " " + std::string(why));
+        };
+        if (type != "n" && type != "i") refuse("STTP", "is \"" + std::string(type) + "\", not \"n\" or \"i\"");
+        const std::pair<int32_t, std::string_view> names_by_code[] = {
+            {mgbas1::setequalityint, "="}, {mgbas1::setproductint, "p"}, {mgbas1::setconditionint, "F"},
+            {mgbas1::setexpressionint, "E"}, {mgbas1::setcomplementint, "u"}};
+        bool defined = false;
+        for (const auto& [c, letter] : names_by_code) {
+            if (code == c && elst != letter) refuse("ELST", "has names \"" + std::string(elst) + "\" for its definition");
+            if (code != c && letter != "u" && elst == letter) refuse("ELST", "has names \"" + std::string(elst) +
+                                                                         "\" that its definition does not give");
+            defined = defined || code == c;
+        }
+        if (defined && code != mgbas1::setequalityint && type != "n") refuse("STTP", "is intertemporal by definition");
+        if (defined || code == mgbas1::setrankedint) continue;
+        if (type == "n" && szst != "f" && szst != "c" && szst != "e") {
+            refuse("STZS", "has size \"" + std::string(szst) + "\", not \"f\", \"c\" or \"e\"");
+        }
+        if (type == "n" && szst == "c" && v.stszcn(s) < 1) refuse("STZC", "has its size from no coefficient");
+        if (type == "i" && elst != "f" && elst != "i") refuse("ELST", "is intertemporal with names \"" +
+                                                                          std::string(elst) + "\"");
+    }
+}
+
 void read_subsets(int32_t unit) {
     auto& v = mrmgcom1::vars();
     const int32_t n = v.numss;
@@ -342,6 +378,7 @@ void mgrxt1(int32_t axtun, std::string_view /*caller*/, std::string& datext, boo
     read_formula_writes(axtun);
     read_coefficients(axtun, numucs);
     read_sets(axtun);
+    check_set_definitions(axtun);
     mgbas1::mgrdsetexpinfo(mrmgcom1::vars().numst, axtun, errmes);
     check_expression_sets(axtun);
     mgbas1::mgasetexpstack(mgdebg::is_on(211), errmes);
