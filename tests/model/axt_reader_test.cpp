@@ -215,6 +215,61 @@ TEST_F(AxtReader, LettersAndCountsThatTheTablesCannotTakeEndTheRun) {
              m.headers["CSRI"] = ints({1, 2, 1, 2, 3});
          },
          1, "no coefficient for the READ of statement 5"},
+        // Letters and lists that the statements' users take as they stand.
+        {"kind of a statement", [](small_model& m) { m.headers["IGTP"] = texts(2, {"st", "rd", "fm", "wy", "rd"}); },
+         1, "Header 'IGTP' of auxiliary table file 'm.axt': entry 4 is \"wy\", not \"st\", \"ss\", \"rd\""},
+        {"two statements on one READ", [](small_model& m) { m.headers["IGTN"] = ints({1, 1, 1, 1, 1}); }, 1,
+         "Header 'IGTN' of auxiliary table file 'm.axt': entry 5 is 1, the table entry of an earlier statement \"rd\"."},
+        {"marker of a formula's left-hand side", [](small_model& m) { m.headers["CSRI"] = ints({1, -5, 1, 2, 3}); }, 1,
+         "Header 'CSRI' of auxiliary table file 'm.axt': entry 2 is -5, neither a coefficient nor a marker"},
+        {"formula without left-hand side",
+         [](small_model& m) {
+             m.head.tcsrig = 3;
+             m.headers["NCSR"] = ints({0, 1, 0, 1, 1});
+             m.headers["CSRI"] = ints({1, 2, 3});
+         },
+         1, "Header 'NCSR' of auxiliary table file 'm.axt': statement 3 (\"fm\") has no left-hand side."},
+        {"type of a coefficient", [](small_model& m) { m.headers["CSTP"] = texts(1, {"r", "x", "s"}); }, 1,
+         "Header 'CSTP' of auxiliary table file 'm.axt': entry 2 is \"x\", not \"r\", \"i\", \"s\"."},
+        {"updated coefficient letter", [](small_model& m) { m.headers["CSIU"] = texts(1, {"y", "z", "n"}); }, 1,
+         "Header 'CSIU' of auxiliary table file 'm.axt': entry 2 is \"z\", not \"y\", \"n\"."},
+        {"post-simulation coefficient letter", [](small_model& m) { m.headers["CSPI"] = texts(1, {"n", " ", "y"}); },
+         1, "Header 'CSPI' of auxiliary table file 'm.axt': entry 2 is \"\", not \"y\", \"n\"."},
+        {"kind of a set mapping", [](small_model& m) { m.headers["CSMT"] = texts(2, {"", "", "xp"}); }, 1,
+         "Header 'CSMT' of auxiliary table file 'm.axt': entry 3 is \"xp\", a set mapping that is neither onto"},
+        {"operator of a range restriction",
+         [](small_model& m) { m.headers["CSRT"] = texts(1, {"G", "X", "0", "L", "T", "9"}); }, 1,
+         "Header 'CSRT' of auxiliary table file 'm.axt': the range restrictions of coefficient 1 are not operators"},
+        {"bound of a range restriction",
+         [](small_model& m) { m.headers["CSRT"] = texts(1, {"G", "E", "x", "L", "T", "9"}); }, 1,
+         "Header 'CSRT' of auxiliary table file 'm.axt': the range restrictions of coefficient 1 are not operators"},
+        {"kind of a file", [](small_model& m) { m.headers["FLTP"] = texts(3, {"odd"}); }, 1,
+         "Header 'FLTP' of auxiliary table file 'm.axt': entry 1 is \"odd\", not \"old\", \"new\", \"wuv\"."},
+        {"form of a file", [](small_model& m) { m.headers["FLFM"] = texts(1, {"x"}); }, 1,
+         "Header 'FLFM' of auxiliary table file 'm.axt': entry 1 is \"x\", not \"h\", \"t\", \"g\"."},
+        {"post-simulation set letter", [](small_model& m) { m.headers["STPS"] = texts(1, {"?"}); }, 1,
+         "Header 'STPS' of auxiliary table file 'm.axt': entry 1 is \"?\", not \"y\", \"n\"."},
+        // A set's columns that disagree with its definition.
+        {"product names of a plain set", [](small_model& m) { m.headers["ELST"] = texts(1, {"p"}); }, 1,
+         "Header 'ELST' of auxiliary table file 'm.axt': set 1 has names \"p\" that its definition does not give."},
+        {"intertemporal letter", [](small_model& m) { m.headers["STTP"] = texts(1, {"x"}); }, 1,
+         "Header 'STTP' of auxiliary table file 'm.axt': set 1 is \"x\", not \"n\" or \"i\"."},
+        {"how a size is given", [](small_model& m) { m.headers["STZS"] = texts(1, {"x"}); }, 1,
+         "Header 'STZS' of auxiliary table file 'm.axt': set 1 has size \"x\", not \"f\", \"c\" or \"e\"."},
+        {"expression set without terms",
+         [](small_model& m) {
+             for (const char* h : {"STIS", "STIE"}) m.headers[h] = ints({-150});
+             m.headers["ELST"] = texts(1, {"E"});
+             for (const char* h : {"NTSE", "SXPA", "NSSG", "SSGA"}) m.headers.erase(h);
+         },
+         1, "Header 'NTSE' of auxiliary table file 'm.axt': set 1 is an expression without terms."},
+        // Headers holding other than the statement file's count of values.
+        {"fewer names than coefficients", [](small_model& m) { m.headers["CSNM"] = texts(12, {"A", "B"}); }, 1,
+         "Header 'CSNM' of auxiliary table file 'm.axt': 2 values; the counts of the statement file give 3."},
+        {"fewer READ columns than READs", [](small_model& m) { m.headers["RDAG"] = matrix(7, std::vector<int32_t>(7)); },
+         1, "Header 'RDAG' of auxiliary table file 'm.axt': 7 values; the counts of the statement file give 14."},
+        {"set expression counts", [](small_model& m) { m.headers["NSSG"] = ints({0, 0}); }, 1,
+         "(E-Bad value in header NSSG of file m.axt)"},
     };
     for (const auto& c : cases) {
         auto m = make_small_model();
