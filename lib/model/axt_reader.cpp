@@ -109,6 +109,7 @@ void read_statements(int32_t unit) {
     check_coefficients_if_positive(unit, "CSRI", v.csrig, v.tcsrig);
     check_statement_lists(unit);
     axt_read::texts(caller, unit, "IGPS", v.igpostsim, v.numig);
+    axt_read::check_letters(caller, unit, "IGPS", v.igpostsim, v.numig, {"y", "n"});
     axt_read::ints(caller, unit, "IGTN", v.igtbn, v.numig);
     check_numbers_within_kinds(unit);
 }
@@ -358,6 +359,31 @@ void check_expression_sets(int32_t unit) {
     }
 }
 
+// A statement's coefficient list holds what its table entry computes, writes or displays: a
+// formula's left-hand coefficient first, a WRITE's or DISPLAY's coefficient among them (the
+// coefficients' storage is kept and freed around the statements by these lists).
+void check_statement_coefficients(int32_t unit) {
+    const auto& v = mrmgcom1::vars();
+    int64_t first = 1;
+    for (int32_t ig = 1; ig <= v.numig; first += v.ncsrig(ig++)) {
+        const std::string& kind = v.igtp(ig);
+        const int32_t t = v.igtbn(ig);
+        int32_t cs = 0;
+        if (kind == "fm") cs = v.fmlscn(t);
+        if (kind == "wr" && v.wrcsn(t) > 0 && !v.wrvar(t) && v.wrtp(t) != "S" && v.wrtp(t) != "s") cs = v.wrcsn(t);
+        if (kind == "ds" && v.dscsn(t) > 0) cs = v.dscsn(t);
+        if (cs <= 0) continue;
+        bool listed = false;
+        for (int64_t k = first; k < first + v.ncsrig(ig); ++k) listed = listed || v.csrig(k) == cs;
+        if (kind == "fm") listed = v.csrig(first) == cs;
+        if (!listed) {
+            axt_read::refuse(caller, unit, "CSRI",
+                             "statement " + std::to_string(ig) + " (\"" + kind + "\") does not list coefficient " +
+                                 std::to_string(cs) + (kind == "fm" ? " first" : "") + ", which its table entry names");
+        }
+    }
+}
+
 }  // namespace
 
 void mgrxt1(int32_t axtun, std::string_view /*caller*/, std::string& datext, bool /*pgdoeq*/, int32_t& numucs,
@@ -388,4 +414,5 @@ void mgrxt1(int32_t axtun, std::string_view /*caller*/, std::string& datext, boo
     axt_reader_parts::read_transfers(axtun);
     axt_reader_parts::read_writes(axtun);
     axt_reader_parts::read_displays(axtun);
+    check_statement_coefficients(axtun);
 }

@@ -140,7 +140,7 @@ inline small_model make_small_model() {
     t["WRAG"] = matrix(7, {1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0});
     t["WREI"] = matrix(7, std::vector<int32_t>(14, 0));
     t["WRCN"] = ints({0, -1});  // every set; set 1
-    t["WRTB"] = texts(1, {"y", "n"});
+    t["WRTB"] = texts(1, {"S", "n"});
     t["WRTN"] = ints({2, 5});
     t["WRCV"] = ints({3, 1});
     t["WRVR"] = texts(1, {"n", "y"});
