@@ -249,6 +249,26 @@ TEST_F(AxtReader, LettersAndCountsThatTheTablesCannotTakeEndTheRun) {
          "Header 'FLFM' of auxiliary table file 'm.axt': entry 1 is \"x\", not \"h\", \"t\", \"g\"."},
         {"post-simulation set letter", [](small_model& m) { m.headers["STPS"] = texts(1, {"?"}); }, 1,
          "Header 'STPS' of auxiliary table file 'm.axt': entry 1 is \"?\", not \"y\", \"n\"."},
+        {"post-simulation statement letter", [](small_model& m) { m.headers["IGPS"] = texts(1, {"n", "n", "?", "n", "y"}); },
+         1, "Header 'IGPS' of auxiliary table file 'm.axt': entry 3 is \"?\", not \"y\", \"n\"."},
+        {"layout of a WRITE table", [](small_model& m) { m.headers["WRTB"] = texts(1, {"y", "n"}); }, 1,
+         "Header 'WRTB' of auxiliary table file 'm.axt': entry 1 is \"y\", not \"n\", \"S\", \"L\", \"N\"."},
+        {"WRITE of a set mapping that is none",
+         [](small_model& m) {
+             m.headers["WRTP"] = texts(1, {"", "s"});
+             m.headers["WRCN"] = ints({2, -1});
+             m.headers["WRMT"] = texts(1, {"m", "m"});
+         },
+         1, "Header 'WRMT' of auxiliary table file 'm.axt': entry 1 is \"m\", a WRITE of a set mapping whose coefficient"},
+        // Statements whose coefficient lists miss what their table entries name.
+        {"formula of another coefficient", [](small_model& m) { m.headers["FMLC"] = ints({3, 3}); }, 1,
+         "Header 'CSRI' of auxiliary table file 'm.axt': statement 3 (\"fm\") does not list coefficient 3 first"},
+        {"WRITE of a coefficient its statement does not list",
+         [](small_model& m) {
+             m.headers["WRTP"] = texts(1, {"", "s"});
+             m.headers["WRCN"] = ints({3, -1});
+         },
+         1, "Header 'CSRI' of auxiliary table file 'm.axt': statement 4 (\"wr\") does not list coefficient 3,"},
         // A set's columns that disagree with its definition.
         {"product names of a plain set", [](small_model& m) { m.headers["ELST"] = texts(1, {"p"}); }, 1,
          "Header 'ELST' of auxiliary table file 'm.axt': set 1 has names \"p\" that its definition does not give."},
