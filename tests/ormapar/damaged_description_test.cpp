@@ -1,6 +1,6 @@
 // The parameter program run on a damaged copy of its table file (.axt), the binary copied
-// beside it: a set expression of header SXPA that the evaluator could not take, and letters
-// that later code switches on, are refused when the table file is read, as ordinary errors
+// beside it: a set expression of header SXPA that the evaluator could not take, letters
+// that later code switches on and a header of a type no reader takes, are refused when the table file is read, as ordinary errors
 // that name the file, not later as internal errors; the run leaves the directory as it was
 // but for its log.
 #include <gtest/gtest.h>
@@ -65,7 +65,9 @@ TEST(damaged_description, letters_that_later_code_switches_on_are_refused_naming
     struct damage {
         std::string what;
         std::function<void(std::string&)> apply;
-        std::string line;
+        std::string line;  // the message that names the file, up to the file's name
+        std::string error = "(E-Bad auxiliary table file)";
+        std::string quote = "'";
     };
     const std::vector<damage> cases = {
         {"bound of a range restriction", [](std::string& b) { b[first_string(b, "CSRT") + 2] = 'x'; },
@@ -80,6 +82,8 @@ TEST(damaged_description, letters_that_later_code_switches_on_are_refused_naming
              b[at] = 'p';
          },
          "Header 'ELST' of auxiliary table file '"},
+        {"type of a header", [](std::string& b) { b.replace(test_support::body_after_record(b, "CSTP") + 4, 2, "oC"); },
+         "Encountered error while reading file \"", "(E-Unknown Header Type oC)", "\""},
     };
     for (const damage& d : cases) {
         SCOPED_TRACE(d.what);
@@ -95,8 +99,8 @@ TEST(damaged_description, letters_that_later_code_switches_on_are_refused_naming
         const auto before = test_support::listing(dir.path());
         const auto r = test_support::run_child(dir.file("ormapar"), {"-cmf", "example.cmf"}, dir.str());
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-        EXPECT_TRUE(contains(r.out, d.line + dir.file("ormapar.axt") + "'")) << r.out;
-        EXPECT_TRUE(contains(r.out, "(E-Bad auxiliary table file)")) << r.out;
+        EXPECT_TRUE(contains(r.out, d.line + dir.file("ormapar.axt") + d.quote)) << r.out;
+        EXPECT_TRUE(contains(r.out, d.error)) << r.out;
         EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
         EXPECT_EQ(test_support::listing(dir.path(), {"ormapar.log"}), before);
     }
