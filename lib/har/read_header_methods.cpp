@@ -64,11 +64,11 @@ type_record parse_main_header(int32_t unit) {
 void check_consistentcy_v1(const type_record& t) {
     constexpr std::string_view caller = "check_consistentcy_v1";
     if (t.code == "1C" || t.code == "2I" || t.code == "2R") {
-        if (t.dims.size() != 2) return plain_stop(caller, "Number of dimensions on Header /= 2");
-        if (t.storage != "FULL") return plain_stop(caller, "Storage Type /= FULL");
+        if (t.dims.size() != 2) return read_write_error_handler::refuse_header(caller, 199, "Number of dimensions on Header /= 2");
+        if (t.storage != "FULL") return read_write_error_handler::refuse_header(caller, 199, "Storage Type /= FULL");
     } else {
-        if (t.dims.size() != v1_dims) return plain_stop(caller, "Number of dimensions on Header /= 7");
-        if (t.storage != "FULL" && t.storage != "SPSE") return plain_stop(caller, "Storage Type Unknown");
+        if (t.dims.size() != v1_dims) return read_write_error_handler::refuse_header(caller, 199, "Number of dimensions on Header /= 7");
+        if (t.storage != "FULL" && t.storage != "SPSE") return read_write_error_handler::refuse_header(caller, 199, "Storage Type Unknown");
     }
     for (const int32_t d : t.dims) {
         if (d < 0) block_records::damaged(caller, 199, "negative dimension " + std::to_string(d));
@@ -366,13 +366,13 @@ void parse_next_header(int32_t unitnr, const header_index_ref& hindex, bool& at_
         hindex->headerversion = 3;
         parse_header_v3(unitnr, *hindex);
     } else if (t.code == "03" || t.code == "DE" || t.code == "DL") {
-        return plain_stop("parse_main_header", "Found previous attempted version " + t.code);
+        return read_write_error_handler::refuse_header("parse_main_header", 175, "Found previous attempted version " + t.code);
     } else if (t.code[0] == 'V' && t.code[1] >= '0' && t.code[1] <= '9') {
         kv_output::kv_to_out('t', 0, "A more recent version of this program is required to read files containing version ",
                              std::string(1, t.code[1]), " Headers.");
-        return plain_stop("parse_main_header", "This program is too old to deal with files header Type " + t.code);
+        return read_write_error_handler::refuse_header("parse_main_header", 175, "This program is too old to deal with files header Type " + t.code);
     } else {
-        return plain_stop("parse_main_header", "Unknown Header Type " + t.code);
+        return read_write_error_handler::refuse_header("parse_main_header", 175, "Unknown Header Type " + t.code);
     }
 
     // The header's data records up to the next name record (length 4) or the end of the file.

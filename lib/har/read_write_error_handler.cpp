@@ -83,4 +83,8 @@ void check_write(std::string_view caller, int32_t line, int32_t ios) {
     stop(caller, line, true, "E-Damaged header-array file: " + std::string(what), termination::ordinary_error);
 }
 
+[[noreturn]] void refuse_header(std::string_view caller, int32_t line, std::string_view text) {
+    stop(caller, line, true, text, termination::ordinary_error);
+}
+
 }  // namespace read_write_error_handler

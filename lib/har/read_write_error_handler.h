@@ -37,4 +37,8 @@ void check_write(std::string_view caller, int32_t line, int32_t ios);
 // ordinary error "E-Damaged header-array file: " + what.
 [[noreturn]] void refuse_damaged(std::string_view caller, int32_t line, std::string_view what);
 
+// A header that no reader of the format can take (its type, storage or dimensions): the same
+// report, then an ordinary error with `text` as it stands.
+[[noreturn]] void refuse_header(std::string_view caller, int32_t line, std::string_view text);
+
 }  // namespace read_write_error_handler

@@ -15,7 +15,9 @@
 #include "model/axt_reader_parts.h"
 #include "model/axt_reader_stores.h"
 #include "model/mirreference.h"
+#include "model/range_restrictions.h"
 #include "model/set_expressions.h"
+#include "model/statement_plan_walk.h"
 #include "tables/mrmgcom1.h"
 
 namespace {
@@ -50,18 +52,64 @@ void check_numbers_within_kinds(int32_t unit) {
             if (v.igtp(ig) == kind) axt_read::check_number(caller, unit, "IGTN", ig, v.igtbn(ig), range);
         }
     }
+    // No two statements of a kind share an entry of its table: the generated program calls on
+    // each statement by its number and reaches each entry through its statement.
+    for (const auto& [kind, range] : kinds) {
+        std::vector<bool> taken(static_cast<std::size_t>(std::max(range.last, 0)) + 1, false);
+        for (int32_t ig = 1; ig <= v.numig; ++ig) {
+            if (v.igtp(ig) != kind) continue;
+            const auto at = static_cast<std::size_t>(v.igtbn(ig));
+            if (taken[at]) {
+                axt_read::refuse(caller, unit, "IGTN",
+                                 "entry " + std::to_string(ig) + " is " + std::to_string(v.igtbn(ig)) +
+                                     ", the table entry of an earlier statement \"" + std::string(kind) + "\"");
+            }
+            taken[at] = true;
+        }
+    }
+}
+
+// The coefficient lists that the statements' planning walks: a DISPLAY's one coefficient, at
+// most one for a ZERODIVIDE, and a formula's left-hand side first (a coefficient or a marker).
+void check_statement_lists(int32_t unit) {
+    const auto& v = mrmgcom1::vars();
+    int64_t first = 1;
+    for (int32_t ig = 1; ig <= v.numig; first += v.ncsrig(ig++)) {
+        const std::string& kind = v.igtp(ig);
+        const int32_t n = v.ncsrig(ig);
+        const auto refuse = [&](std::string_view why) {
+            axt_read::refuse(caller, unit, "NCSR", "statement " + std::to_string(ig) + " (\"" + kind + "\") " +
+                                                       std::string(why));
+        };
+        if (kind == "ds" && n != 1) refuse("has other than one coefficient");
+        if (kind == "zd" && n > 1) refuse("has more than one coefficient");
+        if (kind != "fm") continue;
+        if (n < 1) refuse("has no left-hand side");
+        const int32_t lhs = v.csrig(first);
+        using namespace statement_plan;
+        if (lhs <= 0 && lhs != once_marker && lhs != assertion_marker && lhs != loop_marker_a &&
+            lhs != loop_marker_b) {
+            axt_read::refuse(caller, unit, "CSRI",
+                             "entry " + std::to_string(first) + " is " + std::to_string(lhs) +
+                                 ", neither a coefficient nor a marker of a formula's left-hand side");
+        }
+    }
 }
 
 void read_statements(int32_t unit) {
     auto& v = mrmgcom1::vars();
     axt_read::texts(caller, unit, "IGTP", v.igtp, v.numig);
+    axt_read::check_letters(caller, unit, "IGTP", v.igtp, v.numig,
+                            {"st", "ss", "rd", "fm", "wr", "ds", "tr", "lp", "eq", "ud", "zd", "mf"});
     axt_read::ints(caller, unit, "IGLN", v.iglno, v.numig);
     axt_read::ints(caller, unit, "IGCN", v.igcno, v.numig);
     axt_read::ints(caller, unit, "NCSR", v.ncsrig, v.numig);
     axt_read::checked_sum(caller, unit, "NCSR", v.ncsrig, v.numig, v.tcsrig);
     axt_read::ints(caller, unit, "CSRI", v.csrig, v.tcsrig);
     check_coefficients_if_positive(unit, "CSRI", v.csrig, v.tcsrig);
+    check_statement_lists(unit);
     axt_read::texts(caller, unit, "IGPS", v.igpostsim, v.numig);
+    axt_read::check_letters(caller, unit, "IGPS", v.igpostsim, v.numig, {"y", "n"});
     axt_read::ints(caller, unit, "IGTN", v.igtbn, v.numig);
     check_numbers_within_kinds(unit);
 }
@@ -138,6 +186,20 @@ void read_formula_writes(int32_t unit) {
     axt_read::texts(caller, unit, "FMIL", v.fminitwrudvlongname, v.numfm);
 }
 
+// A set mapping (a domain and a codomain set) is onto ("o") or need not be ("?").
+void check_mapping_kinds(int32_t unit, int32_t n) {
+    const auto& v = mrmgcom1::vars();
+    for (int32_t i = 1; i <= n; ++i) {
+        if (v.csmpdm(i) < 1 || v.csmpcd(i) < 1) continue;
+        const char kind = v.csmptp(i).empty() ? ' ' : v.csmptp(i)[0];
+        if (kind != 'o' && kind != '?') {
+            axt_read::refuse(caller, unit, "CSMT",
+                             "entry " + std::to_string(i) + " is \"" + v.csmptp(i) +
+                                 "\", a set mapping that is neither onto (\"o\") nor open (\"?\")");
+        }
+    }
+}
+
 void read_coefficients(int32_t unit, int32_t& numucs) {
     auto& v = mrmgcom1::vars();
     const int32_t n = v.numcs;
@@ -152,6 +214,7 @@ void read_coefficients(int32_t unit, int32_t& numucs) {
     axt_read::flags_of(caller, unit, "CSOW", v.cstp, n, v.csow);
     axt_read::texts(caller, unit, "CSSM", v.cssmch, n);
     axt_read::texts(caller, unit, "CSTP", v.cstp, n);
+    axt_read::check_letters(caller, unit, "CSTP", v.cstp, n, {"r", "i", "s"});
     axt_read::texts(caller, unit, "CSAS", v.csas, n);
     axt_read::texts(caller, unit, "CSVT", v.csvpqtype, n);
     axt_read::ints(caller, unit, "CSCL", v.cschlen, n);
@@ -161,6 +224,7 @@ void read_coefficients(int32_t unit, int32_t& numucs) {
     axt_read::ints(caller, unit, "CSMC", v.csmpcd, n);
     axt_read::check_numbers(caller, unit, "CSMC", v.csmpcd, n, sets_or_none());
     axt_read::texts(caller, unit, "CSIU", v.csiufm, n);
+    axt_read::check_letters(caller, unit, "CSIU", v.csiufm, n, {"y", "n"});
     axt_read::ints(caller, unit, "CSDI", v.csdif, n);
     axt_read::check_numbers(caller, unit, "CSDI", v.csdif, n, {"a variable", 0, v.numvc});
     axt_read::texts(caller, unit, "CSLB", v.cslb, n);
@@ -181,9 +245,18 @@ void read_coefficients(int32_t unit, int32_t& numucs) {
         axt_read::texts(caller, unit, "CSRT", letters, tpcsvr);
         for (std::size_t i = 0; i < letters.size(); ++i) v.csvrst.store()[i] = letters[i][0];
     }
+    for (int32_t i = 1; i <= n; ++i) {
+        if (v.csvrp(i) != 0 && !range_restrictions::well_formed(v.csvrp(i))) {
+            return axt_read::refuse(caller, unit, "CSRT",
+                                    "the range restrictions of coefficient " + std::to_string(i) +
+                                        " are not operators GE, GT, LE or LT with real bounds");
+        }
+    }
     numucs = axt_read::scalar(caller, unit, "NUCS");
     axt_read::texts(caller, unit, "CSPI", v.cspostsim, n);
+    axt_read::check_letters(caller, unit, "CSPI", v.cspostsim, n, {"y", "n"});
     axt_read::texts(caller, unit, "CSMT", v.csmptp, n);
+    check_mapping_kinds(unit, n);
 }
 
 void read_sets(int32_t unit) {
@@ -210,8 +283,45 @@ void read_sets(int32_t unit) {
         check_coefficients_if_positive(unit, "STZC", v.stszcn, n);
         axt_read::texts(caller, unit, "STZS", v.stszst, n);
         axt_read::texts(caller, unit, "STPS", v.stpostsim, n);
+        axt_read::check_letters(caller, unit, "STPS", v.stpostsim, n, {"y", "n"});
     }
     for (int32_t i = std::max(n, 0) + 1; i <= v.stpostsim.size(); ++i) v.stpostsim(i) = "?";
+}
+
+// What the SET statement takes from a set's columns: how its names come (ELST) and how its
+// size is given (STZS) agree with the kind of definition that its codes STIS and STIE give
+// (equal to, product, formula, expression or complement, else none), and a set is either
+// intertemporal or not (STTP).
+void check_set_definitions(int32_t unit) {
+    const auto& v = mrmgcom1::vars();
+    for (int32_t s = 1; s <= v.numst; ++s) {
+        const int32_t code = v.stiscn(s) == v.stiecn(s) ? v.stiscn(s) : 0;
+        const std::string_view elst = fixed::trim(v.stelst(s));
+        const std::string_view szst = fixed::trim(v.stszst(s));
+        const std::string_view type = fixed::trim(v.sttp(s));
+        const auto refuse = [&](std::string_view header, std::string_view why) {
+            axt_read::refuse(caller, unit, header, "set " + std::to_string(s) + " " + std::string(why));
+        };
+        if (type != "n" && type != "i") refuse("STTP", "is \"" + std::string(type) + "\", not \"n\" or \"i\"");
+        const std::pair<int32_t, std::string_view> names_by_code[] = {
+            {mgbas1::setequalityint, "="}, {mgbas1::setproductint, "p"}, {mgbas1::setconditionint, "F"},
+            {mgbas1::setexpressionint, "E"}, {mgbas1::setcomplementint, "u"}};
+        bool defined = false;
+        for (const auto& [c, letter] : names_by_code) {
+            if (code == c && elst != letter) refuse("ELST", "has names \"" + std::string(elst) + "\" for its definition");
+            if (code != c && letter != "u" && elst == letter) refuse("ELST", "has names \"" + std::string(elst) +
+                                                                         "\" that its definition does not give");
+            defined = defined || code == c;
+        }
+        if (defined && code != mgbas1::setequalityint && type != "n") refuse("STTP", "is intertemporal by definition");
+        if (defined || code == mgbas1::setrankedint) continue;
+        if (type == "n" && szst != "f" && szst != "c" && szst != "e") {
+            refuse("STZS", "has size \"" + std::string(szst) + "\", not \"f\", \"c\" or \"e\"");
+        }
+        if (type == "n" && szst == "c" && v.stszcn(s) < 1) refuse("STZC", "has its size from no coefficient");
+        if (type == "i" && elst != "f" && elst != "i") refuse("ELST", "is intertemporal with names \"" +
+                                                                          std::string(elst) + "\"");
+    }
 }
 
 void read_subsets(int32_t unit) {
@@ -225,11 +335,52 @@ void read_subsets(int32_t unit) {
     axt_read::check_numbers(caller, unit, "SSEF", v.ssenfn, n, files_or_none());
     axt_read::texts(caller, unit, "SSEH", v.ssenhd, n);
     axt_read::texts(caller, unit, "SSPS", v.sspostsim, n);
+    axt_read::check_letters(caller, unit, "SSPS", v.sspostsim, n, {"y", "n"});
     axt_read::texts(caller, unit, "SSTP", v.sstp, n);
+    axt_read::check_letters(caller, unit, "SSTP", v.sstp, n, {"e", "s", "n", "f"});
     for (int32_t i = std::max(n, 0) + 1; i <= v.sspostsim.size(); ++i) {
         v.sspostsim(i) = "?";
         v.ssenhd(i) = "    ";
         v.ssenfn(i) = 0;
+    }
+}
+
+// A set defined by an expression (or as a complement, which is one) has its terms in SXPA,
+// as many as NTSE gives it: none would leave the evaluator nothing to evaluate.
+void check_expression_sets(int32_t unit) {
+    const auto& v = mrmgcom1::vars();
+    const auto& x = mgbas1::setexp();
+    for (int32_t s = 1; s <= v.numst; ++s) {
+        const bool expression = v.stiscn(s) == v.stiecn(s) && (v.stiscn(s) == mgbas1::setexpressionint ||
+                                                               v.stiscn(s) == mgbas1::setcomplementint);
+        if (expression && x.ntermssetexp(s) <= 0) {
+            axt_read::refuse(caller, unit, "NTSE", "set " + std::to_string(s) + " is an expression without terms");
+        }
+    }
+}
+
+// A statement's coefficient list holds what its table entry computes, writes or displays: a
+// formula's left-hand coefficient first, a WRITE's or DISPLAY's coefficient among them (the
+// coefficients' storage is kept and freed around the statements by these lists).
+void check_statement_coefficients(int32_t unit) {
+    const auto& v = mrmgcom1::vars();
+    int64_t first = 1;
+    for (int32_t ig = 1; ig <= v.numig; first += v.ncsrig(ig++)) {
+        const std::string& kind = v.igtp(ig);
+        const int32_t t = v.igtbn(ig);
+        int32_t cs = 0;
+        if (kind == "fm") cs = v.fmlscn(t);
+        if (kind == "wr" && v.wrcsn(t) > 0 && !v.wrvar(t) && v.wrtp(t) != "S" && v.wrtp(t) != "s") cs = v.wrcsn(t);
+        if (kind == "ds" && v.dscsn(t) > 0) cs = v.dscsn(t);
+        if (cs <= 0) continue;
+        bool listed = false;
+        for (int64_t k = first; k < first + v.ncsrig(ig); ++k) listed = listed || v.csrig(k) == cs;
+        if (kind == "fm") listed = v.csrig(first) == cs;
+        if (!listed) {
+            axt_read::refuse(caller, unit, "CSRI",
+                             "statement " + std::to_string(ig) + " (\"" + kind + "\") does not list coefficient " +
+                                 std::to_string(cs) + (kind == "fm" ? " first" : "") + ", which its table entry names");
+        }
     }
 }
 
@@ -253,7 +404,9 @@ void mgrxt1(int32_t axtun, std::string_view /*caller*/, std::string& datext, boo
     read_formula_writes(axtun);
     read_coefficients(axtun, numucs);
     read_sets(axtun);
+    check_set_definitions(axtun);
     mgbas1::mgrdsetexpinfo(mrmgcom1::vars().numst, axtun, errmes);
+    check_expression_sets(axtun);
     mgbas1::mgasetexpstack(mgdebg::is_on(211), errmes);
     read_subsets(axtun);
     axt_reader_parts::read_files(axtun);
@@ -261,4 +414,5 @@ void mgrxt1(int32_t axtun, std::string_view /*caller*/, std::string& datext, boo
     axt_reader_parts::read_transfers(axtun);
     axt_reader_parts::read_writes(axtun);
     axt_reader_parts::read_displays(axtun);
+    check_statement_coefficients(axtun);
 }

@@ -30,6 +30,7 @@ void refuse_long_strings(std::string_view caller, int32_t unit, std::string_view
 void read_texts(std::string_view caller, int32_t unit, std::string_view header, std::span<std::string> target,
                 int32_t width, int32_t expected) {
     refuse_overflow(caller, unit, header, static_cast<int64_t>(target.size()));
+    refuse_other_count(caller, unit, header, expected);
     refuse_long_strings(caller, unit, header, width);
     std::string lname(70, ' ');
     std::string errmes(70, ' ');
@@ -47,6 +48,16 @@ void refuse_overflow(std::string_view caller, int32_t unit, std::string_view hea
     refuse(caller, unit, header, std::to_string(ndata) + " values; the table holds " + std::to_string(room));
 }
 
+void refuse_other_count(std::string_view caller, int32_t unit, std::string_view header, int64_t expected) {
+    if (!har_files::file_has_header(unit, header)) return;
+    std::string errmes(70, ' ');
+    int32_t ndata = 0;
+    hahmd0(unit, header, ndata, errmes);
+    if (ndata == expected) return;
+    refuse(caller, unit, header,
+           std::to_string(ndata) + " values; the counts of the statement file give " + std::to_string(expected));
+}
+
 void texts(std::string_view caller, int32_t unit, std::string_view header, std::span<std::string> target,
            int32_t expected) {
     read_texts(caller, unit, header, target, target.empty() ? 1 : static_cast<int32_t>(target[0].size()), expected);
@@ -60,6 +71,7 @@ void texts(std::string_view caller, int32_t unit, std::string_view header, mrmgc
 void ints(std::string_view caller, int32_t unit, std::string_view header, std::span<int32_t> target,
           int32_t expected) {
     refuse_overflow(caller, unit, header, static_cast<int64_t>(target.size()));
+    refuse_other_count(caller, unit, header, expected);
     std::string lname(70, ' ');
     std::string errmes(70, ' ');
     getimc(unit, header, target, static_cast<int32_t>(target.size()), 1, expected, 1, lname, errmes);

@@ -42,6 +42,11 @@ void matrix(std::string_view caller, int32_t unit, std::string_view header,
 // header is left to the get routine that reads it.
 void refuse_overflow(std::string_view caller, int32_t unit, std::string_view header, int64_t room);
 
+// Ends the run (naming the file) when the header holds other than `expected` values: the
+// counts of the statement file size every column of the table file; an absent header is left
+// to the get routine that reads it.
+void refuse_other_count(std::string_view caller, int32_t unit, std::string_view header, int64_t expected);
+
 // Ends the run: header `header` of the file on `unit` holds a value the tables cannot take.
 [[noreturn]] void refuse(std::string_view caller, int32_t unit, std::string_view header, std::string_view what);
 
@@ -128,6 +133,7 @@ void axt_read::matrix(std::string_view caller, int32_t unit, std::string_view he
                       mrmgcom1::column<std::array<int32_t, rows>>& c, int32_t expected) {
     const auto columns = static_cast<std::size_t>(c.size());
     refuse_overflow(caller, unit, header, static_cast<int64_t>(rows * columns));
+    refuse_other_count(caller, unit, header, static_cast<int64_t>(rows) * expected);
     std::vector<int32_t> scratch(rows * columns);
     for (std::size_t j = 0; j < columns; ++j) std::copy(c.store()[j].begin(), c.store()[j].end(), &scratch[j * rows]);
     std::string lname(70, ' ');

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/fixed_text.h"
 #include "model/axt_reader_io.h"
 #include "tables/mrmgcom1.h"
 
@@ -84,8 +85,10 @@ void read_files(int32_t unit) {
         axt_read::texts(caller, unit, "FLSM", v.flstat, n);
         for (int32_t i = 1; i <= n; ++i) v.flsm(i) = v.flstat(i) == "y";
         axt_read::texts(caller, unit, "FLTP", v.fltyp, n);
+        axt_read::check_letters(caller, unit, "FLTP", v.fltyp, n, {"old", "new", "wuv"});
         axt_read::texts(caller, unit, "FLST", v.flstat, n);
         axt_read::texts(caller, unit, "FLFM", v.flfm, n);
+        axt_read::check_letters(caller, unit, "FLFM", v.flfm, n, {"h", "t", "g"});
         axt_read::texts(caller, unit, "FLLN", v.fllnam, n);
         axt_read::texts(caller, unit, "FLAN", v.flanam, n);
         axt_read::texts(caller, unit, "FLTO", v.fltoo, n);
@@ -141,6 +144,7 @@ void read_writes(int32_t unit) {
     check_arguments(unit, "WRAG", "WREI", v.wrarg, v.wrseteltisin, n, true);
     axt_read::ints(caller, unit, "WRCN", v.wrcsn, n);
     axt_read::texts(caller, unit, "WRTB", v.wrtabletype, n);
+    axt_read::check_letters(caller, unit, "WRTB", v.wrtabletype, n, {"n", "S", "L", "N"});
     axt_read::ints(caller, unit, "WRTN", v.numcvwritetable, n);
 
     int64_t total = 0;
@@ -170,6 +174,17 @@ void read_writes(int32_t unit) {
     axt_read::texts(caller, unit, "WRMT", v.wrmaptp, n);
     for (int32_t i = 1; i <= n; ++i) {
         if (const auto range = written_by(i)) axt_read::check_number(caller, unit, "WRCN", i, v.wrcsn(i), *range);
+    }
+    // A WRITE of a set mapping writes a coefficient that is one: over its domain set alone (a
+    // WRITE of sets names none and is written as sets).
+    for (int32_t i = 1; i <= n; ++i) {
+        if (fixed::is_blank(v.wrmaptp(i)) || v.wrcsn(i) <= 0 || v.wrtp(i) == "S" || v.wrtp(i) == "s") continue;
+        const int32_t cs = v.wrvar(i) ? 0 : v.wrcsn(i);
+        if (cs < 1 || v.csmpdm(cs) < 1 || v.csmpcd(cs) < 1 || v.csnind(cs) != 1) {
+            axt_read::refuse(caller, unit, "WRMT",
+                             "entry " + std::to_string(i) + " is \"" + v.wrmaptp(i) +
+                                 "\", a WRITE of a set mapping whose coefficient is none");
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "base/units.h"
 #include "har/get_routines.h"
 #include "har/har_files.h"
+#include "har/metadata_queries.h"
 #include "har/put_routines.h"
 #include "tables/storage.h"
 
@@ -64,6 +65,15 @@ int32_t leading_total(const mrmgcom1::column<int32_t>& counts, int32_t n, std::s
     termination::error_stop("MGRDSetExpInfo",
                             "E-Bad value in header " + std::string(header) + " of file " + units::file_name(unit),
                             termination::ordinary_error);
+}
+
+// A header present with other than `expected` values is a damaged file.
+void check_count(std::string_view header, int32_t unit, int32_t expected) {
+    if (!har_files::file_has_header(unit, header)) return;
+    std::string errmes(70, ' ');
+    int32_t ndata = 0;
+    hahmd0(unit, header, ndata, errmes);
+    if (ndata != expected) damaged(header, unit);
 }
 
 // The total of counts 1..numst read from header `header`; a negative count or a total
@@ -243,10 +253,13 @@ void mgrdsetexpinfo(int32_t numst, int32_t readunit, std::string& errmes) {
         return;
     }
     std::string lname(70, ' ');
+    check_count("NTSE", readunit, numst);
+    check_count("NSSG", readunit, numst);
     getimc(readunit, "NTSE", x.ntermssetexp.store(), x.dimntermssetexp, 1, numst, 1, lname, errmes);
     const int32_t terms = checked_total(x.ntermssetexp, numst, "NTSE", readunit);
     mgasetexparray(std::max(terms, 1), errmes);
     // With no terms (or no singletons) there is nothing to read from SXPA (or SSGA).
+    if (terms > 0) check_count("SXPA", readunit, terms);
     if (terms > 0) getimc(readunit, "SXPA", x.setexparray.store(), x.dimsetexparray, 1, terms, 1, lname, errmes);
     for (int32_t k = 1; k <= terms; ++k) {
         if (x.setexparray(k) > numst) return damaged("SXPA", readunit);
@@ -255,6 +268,7 @@ void mgrdsetexpinfo(int32_t numst, int32_t readunit, std::string& errmes) {
     const int32_t singletons = checked_total(x.numsetsingleton, numst, "NSSG", readunit);
     mgasetsingletonarray(std::max(singletons, 1), errmes);
     if (singletons > 0) {
+        check_count("SSGA", readunit, singletons);
         getcvc(readunit, "SSGA", x.setsingletonarray.store(), x.dimsetsingletonarray, 1, singletons, name_length,
                lname, errmes);
     }

@@ -7,16 +7,6 @@
 
 namespace statement_plan {
 
-namespace {
-
-// Left-hand markers of formulas without an ordinary left-hand coefficient.
-constexpr int32_t once_marker = -1;
-constexpr int32_t assertion_marker = -100;
-constexpr int32_t loop_marker_a = -101;
-constexpr int32_t loop_marker_b = -102;
-
-}  // namespace
-
 pass_view::pass_view(const request& req)
     : r(req),
       fstpas(req.kstep == 1 && req.kmstsl == 1 && req.ksint == 1),

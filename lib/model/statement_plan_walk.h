@@ -11,6 +11,12 @@
 
 namespace statement_plan {
 
+// Left-hand markers of formulas without an ordinary left-hand coefficient.
+constexpr int32_t once_marker = -1;
+constexpr int32_t assertion_marker = -100;
+constexpr int32_t loop_marker_a = -101;
+constexpr int32_t loop_marker_b = -102;
+
 // Puts a one-letter plan code.
 inline void set_letter(std::string& target, char letter) { target.assign(1, letter); }
 

@@ -11,38 +11,13 @@
 #include "base/numbers_text.h"
 #include "base/run_passes.h"
 #include "base/termination.h"
+#include "model/range_restrictions.h"
 #include "rungekutta/rungekutta.h"
 #include "statements/assertion_reports.h"
 #include "statements/component_values.h"
 #include "tables/mrmgcom1.h"
 
 namespace {
-
-// One restriction of the range text: operator and the text of its bound.
-struct restriction {
-    std::string op;
-    std::string bound;
-};
-
-// The restrictions of coefficient csno: one from position p > 0, two from -p for p < 0;
-// a bound ends where the next operator ("L" or "G") begins or where the text ends.
-std::vector<restriction> restrictions_of(int32_t p) {
-    const auto& store = mrmgcom1::vars();
-    const int32_t count = p > 0 ? 1 : 2;
-    int64_t pos = p > 0 ? p : -static_cast<int64_t>(p);
-    const int64_t end = store.tpcsvr;
-    std::vector<restriction> out;
-    for (int32_t k = 0; k < count && pos + 1 <= end; ++k) {
-        restriction r;
-        r.op = {store.csvrst(pos), store.csvrst(pos + 1)};
-        pos += 2;
-        while (pos <= end && r.bound.size() < 20 && store.csvrst(pos) != 'L' && store.csvrst(pos) != 'G') {
-            r.bound.push_back(store.csvrst(pos++));
-        }
-        out.push_back(r);
-    }
-    return out;
-}
 
 bool fails(const std::string& op, float v, float c) {
     if (op == "GE") return v < c;
@@ -73,7 +48,7 @@ void mgcuv(int32_t csno, std::string_view when, const std::array<int64_t, 7>& di
                           : kind == 'u' ? "\\\\n %% Test that updated values of "
                                         : "\\\\n %% Test that extrapolated values of ";
     bool any = false;
-    for (const restriction& r : restrictions_of(p)) {
+    for (const range_restrictions::restriction& r : range_restrictions::of(p)) {
         if (r.op != "LE" && r.op != "LT" && r.op != "GE" && r.op != "GT") return internal("E-Unexpected RSTOP", errmes);
         bool isok = false;
         float c = 0.0f;

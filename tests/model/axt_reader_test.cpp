@@ -81,10 +81,10 @@ TEST_F(AxtReader, FillsTheTablesAndTheColumnsDerivedFromThem) {
     EXPECT_EQ(first(v.csstnp, 3), std::vector<int32_t>({1, 2, 2}));
     EXPECT_EQ(std::vector<bool>({v.csow(1), v.csow(2), v.csow(3)}), std::vector<bool>({false, true, false}));
     EXPECT_EQ(trimmed(v.cstp, 3), std::vector<std::string>({"r", "i", "s"}));
-    EXPECT_EQ(v.tpcsvr, 2);
-    EXPECT_EQ(std::string(v.csvrst.store().begin(), v.csvrst.store().end()), "GL");
+    EXPECT_EQ(v.tpcsvr, 6);
+    EXPECT_EQ(std::string(v.csvrst.store().begin(), v.csvrst.store().end()), "GE0LT9");
     EXPECT_EQ(numucs, 1);
-    EXPECT_EQ(trimmed(v.csmptp, 3), std::vector<std::string>({"", "", "mp"}));
+    EXPECT_EQ(trimmed(v.csmptp, 3), std::vector<std::string>({"", "", "op"}));
 
     // Sets and subsets with their spare entries.
     EXPECT_EQ(trimmed(v.stnam, 1), std::vector<std::string>({"REG"}));
@@ -173,7 +173,7 @@ TEST_F(AxtReader, LettersAndCountsThatTheTablesCannotTakeEndTheRun) {
          "the entries add up to more than 3"},
         {"negative map size", [](small_model& m) { m.headers["FSLM"] = ints({2, -1}); }, 1,
          "Header 'FSLM' of auxiliary table file 'm.axt': entry 2 is negative."},
-        {"range restrictions", [](small_model& m) { m.headers["TPCR"] = scalar(3); }, 1, "room for 2"},
+        {"range restrictions", [](small_model& m) { m.headers["TPCR"] = scalar(7); }, 1, "room for 6"},
         {"WRITE tables", [](small_model& m) { m.headers["WRTN"] = ints({10001, 5}); }, 1,
          "hold more than 10000 coefficients"},
         {"more names than coefficients", [](small_model& m) { m.headers["CSNM"] = texts(12, {"A", "B", "C", "D"}); },
@@ -193,8 +193,8 @@ TEST_F(AxtReader, LettersAndCountsThatTheTablesCannotTakeEndTheRun) {
          "Header 'CSTN' of auxiliary table file 'm.axt': entry 2 is 2, not a set number (1 to 1)."},
         {"file of a set's names", [](small_model& m) { m.headers["STEF"] = ints({2}); }, 1,
          "Header 'STEF' of auxiliary table file 'm.axt': entry 1 is 2, not a file number (0 to 1)."},
-        {"start of range restrictions", [](small_model& m) { m.headers["CSRP"] = ints({1, 0, 3}); }, 1,
-         "entry 3 is 3, not plus or minus a range-restriction entry number (1 to 2, or 0)."},
+        {"start of range restrictions", [](small_model& m) { m.headers["CSRP"] = ints({1, 0, 7}); }, 1,
+         "entry 3 is 7, not plus or minus a range-restriction entry number (1 to 6, or 0)."},
         {"WRITE of one set", [](small_model& m) { m.headers["WRCN"] = ints({0, 1}); }, 1,
          "Header 'WRCN' of auxiliary table file 'm.axt': entry 2 is 1, not minus a set number (1 to 1)."},
         {"coefficient of a WRITE table", [](small_model& m) { m.headers["WRCV"] = ints({3, 4}); }, 1,
@@ -215,6 +215,81 @@ TEST_F(AxtReader, LettersAndCountsThatTheTablesCannotTakeEndTheRun) {
              m.headers["CSRI"] = ints({1, 2, 1, 2, 3});
          },
          1, "no coefficient for the READ of statement 5"},
+        // Letters and lists that the statements' users take as they stand.
+        {"kind of a statement", [](small_model& m) { m.headers["IGTP"] = texts(2, {"st", "rd", "fm", "wy", "rd"}); },
+         1, "Header 'IGTP' of auxiliary table file 'm.axt': entry 4 is \"wy\", not \"st\", \"ss\", \"rd\""},
+        {"two statements on one READ", [](small_model& m) { m.headers["IGTN"] = ints({1, 1, 1, 1, 1}); }, 1,
+         "Header 'IGTN' of auxiliary table file 'm.axt': entry 5 is 1, the table entry of an earlier statement \"rd\"."},
+        {"marker of a formula's left-hand side", [](small_model& m) { m.headers["CSRI"] = ints({1, -5, 1, 2, 3}); }, 1,
+         "Header 'CSRI' of auxiliary table file 'm.axt': entry 2 is -5, neither a coefficient nor a marker"},
+        {"formula without left-hand side",
+         [](small_model& m) {
+             m.head.tcsrig = 3;
+             m.headers["NCSR"] = ints({0, 1, 0, 1, 1});
+             m.headers["CSRI"] = ints({1, 2, 3});
+         },
+         1, "Header 'NCSR' of auxiliary table file 'm.axt': statement 3 (\"fm\") has no left-hand side."},
+        {"type of a coefficient", [](small_model& m) { m.headers["CSTP"] = texts(1, {"r", "x", "s"}); }, 1,
+         "Header 'CSTP' of auxiliary table file 'm.axt': entry 2 is \"x\", not \"r\", \"i\", \"s\"."},
+        {"updated coefficient letter", [](small_model& m) { m.headers["CSIU"] = texts(1, {"y", "z", "n"}); }, 1,
+         "Header 'CSIU' of auxiliary table file 'm.axt': entry 2 is \"z\", not \"y\", \"n\"."},
+        {"post-simulation coefficient letter", [](small_model& m) { m.headers["CSPI"] = texts(1, {"n", " ", "y"}); },
+         1, "Header 'CSPI' of auxiliary table file 'm.axt': entry 2 is \"\", not \"y\", \"n\"."},
+        {"kind of a set mapping", [](small_model& m) { m.headers["CSMT"] = texts(2, {"", "", "xp"}); }, 1,
+         "Header 'CSMT' of auxiliary table file 'm.axt': entry 3 is \"xp\", a set mapping that is neither onto"},
+        {"operator of a range restriction",
+         [](small_model& m) { m.headers["CSRT"] = texts(1, {"G", "X", "0", "L", "T", "9"}); }, 1,
+         "Header 'CSRT' of auxiliary table file 'm.axt': the range restrictions of coefficient 1 are not operators"},
+        {"bound of a range restriction",
+         [](small_model& m) { m.headers["CSRT"] = texts(1, {"G", "E", "x", "L", "T", "9"}); }, 1,
+         "Header 'CSRT' of auxiliary table file 'm.axt': the range restrictions of coefficient 1 are not operators"},
+        {"kind of a file", [](small_model& m) { m.headers["FLTP"] = texts(3, {"odd"}); }, 1,
+         "Header 'FLTP' of auxiliary table file 'm.axt': entry 1 is \"odd\", not \"old\", \"new\", \"wuv\"."},
+        {"form of a file", [](small_model& m) { m.headers["FLFM"] = texts(1, {"x"}); }, 1,
+         "Header 'FLFM' of auxiliary table file 'm.axt': entry 1 is \"x\", not \"h\", \"t\", \"g\"."},
+        {"post-simulation set letter", [](small_model& m) { m.headers["STPS"] = texts(1, {"?"}); }, 1,
+         "Header 'STPS' of auxiliary table file 'm.axt': entry 1 is \"?\", not \"y\", \"n\"."},
+        {"post-simulation statement letter", [](small_model& m) { m.headers["IGPS"] = texts(1, {"n", "n", "?", "n", "y"}); },
+         1, "Header 'IGPS' of auxiliary table file 'm.axt': entry 3 is \"?\", not \"y\", \"n\"."},
+        {"layout of a WRITE table", [](small_model& m) { m.headers["WRTB"] = texts(1, {"y", "n"}); }, 1,
+         "Header 'WRTB' of auxiliary table file 'm.axt': entry 1 is \"y\", not \"n\", \"S\", \"L\", \"N\"."},
+        {"WRITE of a set mapping that is none",
+         [](small_model& m) {
+             m.headers["WRTP"] = texts(1, {"", "s"});
+             m.headers["WRCN"] = ints({2, -1});
+             m.headers["WRMT"] = texts(1, {"m", "m"});
+         },
+         1, "Header 'WRMT' of auxiliary table file 'm.axt': entry 1 is \"m\", a WRITE of a set mapping whose coefficient"},
+        // Statements whose coefficient lists miss what their table entries name.
+        {"formula of another coefficient", [](small_model& m) { m.headers["FMLC"] = ints({3, 3}); }, 1,
+         "Header 'CSRI' of auxiliary table file 'm.axt': statement 3 (\"fm\") does not list coefficient 3 first"},
+        {"WRITE of a coefficient its statement does not list",
+         [](small_model& m) {
+             m.headers["WRTP"] = texts(1, {"", "s"});
+             m.headers["WRCN"] = ints({3, -1});
+         },
+         1, "Header 'CSRI' of auxiliary table file 'm.axt': statement 4 (\"wr\") does not list coefficient 3,"},
+        // A set's columns that disagree with its definition.
+        {"product names of a plain set", [](small_model& m) { m.headers["ELST"] = texts(1, {"p"}); }, 1,
+         "Header 'ELST' of auxiliary table file 'm.axt': set 1 has names \"p\" that its definition does not give."},
+        {"intertemporal letter", [](small_model& m) { m.headers["STTP"] = texts(1, {"x"}); }, 1,
+         "Header 'STTP' of auxiliary table file 'm.axt': set 1 is \"x\", not \"n\" or \"i\"."},
+        {"how a size is given", [](small_model& m) { m.headers["STZS"] = texts(1, {"x"}); }, 1,
+         "Header 'STZS' of auxiliary table file 'm.axt': set 1 has size \"x\", not \"f\", \"c\" or \"e\"."},
+        {"expression set without terms",
+         [](small_model& m) {
+             for (const char* h : {"STIS", "STIE"}) m.headers[h] = ints({-150});
+             m.headers["ELST"] = texts(1, {"E"});
+             for (const char* h : {"NTSE", "SXPA", "NSSG", "SSGA"}) m.headers.erase(h);
+         },
+         1, "Header 'NTSE' of auxiliary table file 'm.axt': set 1 is an expression without terms."},
+        // Headers holding other than the statement file's count of values.
+        {"fewer names than coefficients", [](small_model& m) { m.headers["CSNM"] = texts(12, {"A", "B"}); }, 1,
+         "Header 'CSNM' of auxiliary table file 'm.axt': 2 values; the counts of the statement file give 3."},
+        {"fewer READ columns than READs", [](small_model& m) { m.headers["RDAG"] = matrix(7, std::vector<int32_t>(7)); },
+         1, "Header 'RDAG' of auxiliary table file 'm.axt': 7 values; the counts of the statement file give 14."},
+        {"set expression counts", [](small_model& m) { m.headers["NSSG"] = ints({0, 0}); }, 1,
+         "(E-Bad value in header NSSG of file m.axt)"},
     };
     for (const auto& c : cases) {
         auto m = make_small_model();

@@ -14,7 +14,7 @@ namespace axread_test {
 struct small_model {
     axs_head head;
     table_file headers;
-    int32_t tpcsvr = 2;
+    int32_t tpcsvr = 6;
 };
 
 inline small_model make_small_model() {
@@ -90,12 +90,12 @@ inline small_model make_small_model() {
     t["CSIU"] = texts(1, {"y", "n", "n"});
     t["CSDI"] = ints({1, 0, 0});
     t["CSLB"] = texts(80, {"first", "second", "third"});
-    t["CSRP"] = ints({1, 0, 2});
-    t["TPCR"] = scalar(2);
-    t["CSRT"] = texts(1, {"G", "L"});
+    t["CSRP"] = ints({1, 0, 4});
+    t["TPCR"] = scalar(6);
+    t["CSRT"] = texts(1, {"G", "E", "0", "L", "T", "9"});
     t["NUCS"] = scalar(1);
     t["CSPI"] = texts(1, {"n", "n", "y"});
-    t["CSMT"] = texts(2, {"", "", "mp"});
+    t["CSMT"] = texts(2, {"", "", "op"});
 
     t["STNM"] = texts(12, {"REG"});
     for (const char* st : {"SZUB", "ELAD", "STIS", "STIE", "STSI", "STEI", "STZC"}) t[st] = ints({3});
@@ -140,7 +140,7 @@ inline small_model make_small_model() {
     t["WRAG"] = matrix(7, {1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0});
     t["WREI"] = matrix(7, std::vector<int32_t>(14, 0));
     t["WRCN"] = ints({0, -1});  // every set; set 1
-    t["WRTB"] = texts(1, {"y", "n"});
+    t["WRTB"] = texts(1, {"S", "n"});
     t["WRTN"] = ints({2, 5});
     t["WRCV"] = ints({3, 1});
     t["WRVR"] = texts(1, {"n", "y"});

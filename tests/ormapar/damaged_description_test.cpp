@@ -1,17 +1,22 @@
 // The parameter program run on a damaged copy of its table file (.axt), the binary copied
-// beside it: a set expression of header SXPA that the evaluator could not take is refused
-// when the table file is read, as an ordinary error that names the file, not at the set's
-// evaluation as an internal error.
+// beside it: a set expression of header SXPA that the evaluator could not take, letters
+// that later code switches on and a header of a type no reader takes, are refused when the table file is read, as ordinary errors
+// that name the file, not later as internal errors; the run leaves the directory as it was
+// but for its log.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "support/child.h"
+#include "support/directory_listing.h"
+#include "support/framed_records.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -47,6 +52,58 @@ TEST(damaged_description, a_malformed_set_expression_is_refused_naming_the_file)
     EXPECT_TRUE(contains(r.out, "(E-Bad value in header SXPA of file " + dir.file("ormapar.axt") + ")")) << r.out;
     EXPECT_FALSE(contains(r.out, "Unexpected value in state 2")) << r.out;
     EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+}
+
+// A header's data record of strings: four blanks and three words before the values.
+std::size_t first_string(const std::string& axt, const std::string& header) {
+    return test_support::body_after_record(axt, header, 2) + 16;
+}
+
+TEST(damaged_description, letters_that_later_code_switches_on_are_refused_naming_the_file) {
+    const fs::path built = fs::path(ORMAPAR_PROGRAM).parent_path();
+    const std::string good = test_support::read_file((built / "ormapar.axt").string());
+    struct damage {
+        std::string what;
+        std::function<void(std::string&)> apply;
+        std::string line;  // the message that names the file, up to the file's name
+        std::string error = "(E-Bad auxiliary table file)";
+        std::string quote = "'";
+    };
+    const std::vector<damage> cases = {
+        {"bound of a range restriction", [](std::string& b) { b[first_string(b, "CSRT") + 2] = 'x'; },
+         "Header 'CSRT' of auxiliary table file '"},
+        {"type of a coefficient", [](std::string& b) { b[first_string(b, "CSTP")] = 'x'; },
+         "Header 'CSTP' of auxiliary table file '"},
+        {"post-simulation statement letter", [](std::string& b) { b[first_string(b, "IGPS")] = '\xff'; },
+         "Header 'IGPS' of auxiliary table file '"},
+        {"names of a set read from a file as a product's",
+         [](std::string& b) {
+             const std::size_t at = b.find('r', first_string(b, "ELST"));
+             b[at] = 'p';
+         },
+         "Header 'ELST' of auxiliary table file '"},
+        {"type of a header", [](std::string& b) { b.replace(test_support::body_after_record(b, "CSTP") + 4, 2, "oC"); },
+         "Encountered error while reading file \"", "(E-Unknown Header Type oC)", "\""},
+    };
+    for (const damage& d : cases) {
+        SCOPED_TRACE(d.what);
+        test_support::scratch_dir dir;
+        std::string bytes = good;
+        d.apply(bytes);
+        ASSERT_NE(bytes, good);
+        std::ofstream(dir.file("ormapar.axt"), std::ios::binary) << bytes;
+        fs::copy_file(built / "ormapar.axs", dir.file("ormapar.axs"));
+        fs::copy_file(ORMAPAR_PROGRAM, dir.file("ormapar"));
+        const fs::path example(ORMAPAR_EXAMPLE_DIR);
+        for (const char* f : {"sets.har", "example.cmf"}) fs::copy_file(example / f, dir.file(f));
+        const auto before = test_support::listing(dir.path());
+        const auto r = test_support::run_child(dir.file("ormapar"), {"-cmf", "example.cmf"}, dir.str());
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, d.line + dir.file("ormapar.axt") + d.quote)) << r.out;
+        EXPECT_TRUE(contains(r.out, d.error)) << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+        EXPECT_EQ(test_support::listing(dir.path(), {"ormapar.log"}), before);
+    }
 }
 
 }  // namespace
