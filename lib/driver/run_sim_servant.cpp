@@ -142,7 +142,7 @@ void closure_and_shocks(std::string& errmes) {
 void pass_pause(run_order::state& s) {
     if (!mgdebg::is_on(142)) return;
     std::string errmes(70, ' ');
-    debug_pause("Is servant doing KMSTSL=" + str_from_int(own_calculation()) + ". C/R to continue", 80, errmes);
+    debug_pause("Is servant doing KMSTSL=" + std::to_string(own_calculation()) + ". C/R to continue", 80, errmes);
     if (mgslst(errmes)) {
         vars().told_to_stop = true;
         s.leave_to_end = true;
