@@ -17,12 +17,6 @@
 namespace bound_test {
 namespace {
 
-int count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
-}
-
 // The numbers that follow each occurrence of `marker`.
 std::vector<double> numbers_after(const std::string& text, const std::string& marker) {
     std::vector<double> out;

@@ -23,6 +23,7 @@
 #include "har/oracle_files.h"
 #include "support/child.h"
 #include "support/scratch_dir.h"
+#include "support/text_search.h"
 
 namespace bound_test {
 
@@ -37,6 +38,11 @@ inline std::string model_file(const std::string& name) {
 }
 
 inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// How often a line or phrase occurs in what a run wrote.
+inline int count(const std::string& text, const std::string& part) {
+    return static_cast<int>(test_support::count_of(text, part));
+}
 
 // The three values of the database (headers PMRK, PSTD and PFLR).
 struct database {

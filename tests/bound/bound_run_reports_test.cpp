@@ -17,12 +17,6 @@
 namespace bound_test {
 namespace {
 
-int count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
-}
-
 const std::string accurate = "===> Beginning accurate complementarity calculation.";
 const std::string progress = " of the approximate run so far. If do not redo this next step, will have done";
 const std::string extra_pass = "[Doing extra pass to get updated coefficient values";

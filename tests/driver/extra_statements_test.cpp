@@ -13,6 +13,7 @@
 #include "har/oracle_files.h"
 #include "support/child.h"
 #include "support/scratch_dir.h"
+#include "support/text_search.h"
 
 namespace {
 
@@ -21,11 +22,7 @@ using strings = std::vector<std::string>;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-std::size_t count_of(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
+using test_support::count_of;
 
 const strings wares = {"bread", "nails", "songs"};
 const strings zones = {"hill", "vale", "coast"};

@@ -21,6 +21,7 @@
 #include "sparselu/lu28_fixture.h"
 #include "sparselu/lu48_fixture.h"
 #include "sparselu/lu48_keep.h"
+#include "support/text_search.h"
 #include "tables/condensation_tables.h"
 #include "tables/element_store.h"
 #include "tables/mrmgcom1.h"
@@ -237,10 +238,6 @@ inline int32_t accuracy_warnings() {
     return kv_dict_str_int::dict_str_int_get(termination::module_state().warning_count, m_str::str("accuracy"), 0);
 }
 
-inline std::size_t count_of(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
-    return n;
-}
+using test_support::count_of;
 
 }  // namespace solve_fixture

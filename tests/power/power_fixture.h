@@ -15,6 +15,7 @@
 #include "har/oracle_files.h"
 #include "support/child.h"
 #include "support/scratch_dir.h"
+#include "support/text_search.h"
 
 namespace power_test {
 
@@ -22,11 +23,7 @@ namespace fs = std::filesystem;
 
 inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-inline std::size_t count_of(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
+using test_support::count_of;
 
 struct scalar_header {
     std::string name;

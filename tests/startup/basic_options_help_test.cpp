@@ -11,6 +11,7 @@
 #include "startup/input_support.h"
 #include "support/child.h"
 #include "support/run_state.h"
+#include "support/text_search.h"
 #include "textdata/array_output.h"
 
 namespace {
@@ -29,11 +30,7 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-std::size_t count_of(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
+using test_support::count_of;
 
 class Help : public input_support::prompted_test {};
 

@@ -24,6 +24,7 @@
 #include "sparselu/m_lu50flo.h"
 #include "sparselu/mgmnz.h"
 #include "support/run_state.h"
+#include "support/text_search.h"
 #include "tear_model.h"
 
 namespace factorisation_fixture {
@@ -139,10 +140,6 @@ inline std::string printed(const std::string& message) {
     return run_state::run([&] { kv_output::kv_to_out_1('t', 0, m_str::str(message)); }).out;
 }
 
-inline std::size_t count_of(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
-    return n;
-}
+using test_support::count_of;
 
 }  // namespace factorisation_fixture

@@ -12,17 +12,14 @@
 #include <vector>
 
 #include "support/child.h"
+#include "support/text_search.h"
 #include "trade/trade_fixture.h"
 
 namespace {
 
 using namespace trade_test;
 
-std::size_t count_of(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
+using test_support::count_of;
 
 struct singular_case {
     const char* tag;
