@@ -93,16 +93,19 @@ TEST(damaged_description, letters_that_later_code_switches_on_are_refused_naming
         ASSERT_NE(bytes, good);
         std::ofstream(dir.file("ormapar.axt"), std::ios::binary) << bytes;
         fs::copy_file(built / "ormapar.axs", dir.file("ormapar.axs"));
-        fs::copy_file(ORMAPAR_PROGRAM, dir.file("ormapar"));
+        // Beside its own description files; linked where it can be (a sanitized binary is large).
+        std::error_code linked;
+        fs::create_hard_link(ORMAPAR_PROGRAM, dir.file("ormapar"), linked);
+        if (linked) fs::copy_file(ORMAPAR_PROGRAM, dir.file("ormapar"));
         const fs::path example(ORMAPAR_EXAMPLE_DIR);
         for (const char* f : {"sets.har", "example.cmf"}) fs::copy_file(example / f, dir.file(f));
-        const auto before = test_support::listing(dir.path());
+        const auto before = test_support::listing(dir.path(), {"ormapar"});
         const auto r = test_support::run_child(dir.file("ormapar"), {"-cmf", "example.cmf"}, dir.str());
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
         EXPECT_TRUE(contains(r.out, d.line + dir.file("ormapar.axt") + d.quote)) << r.out;
         EXPECT_TRUE(contains(r.out, d.error)) << r.out;
         EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
-        EXPECT_EQ(test_support::listing(dir.path(), {"ormapar.log"}), before);
+        EXPECT_EQ(test_support::listing(dir.path(), {"ormapar", "ormapar.log"}), before);
     }
 }
 
