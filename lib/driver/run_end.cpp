@@ -7,6 +7,7 @@
 #include "base/run_control.h"
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
+#include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/kvbas1_variables.h"
 #include "base/memory_checks.h"
@@ -61,11 +62,12 @@ void free_lhs_store() {
     mgmnz::allmnz2('d', 0, 0, 0, errmes);
 }
 
-// The results of the whole simulation: the accuracy summaries over the subintervals, with
-// three calculations the accumulated solution of every shocked component against its shock,
-// and the levels results.
+// The results of the whole simulation: the accuracy summaries over the subintervals, the
+// timing table of a traced run, with three calculations the accumulated solution of every
+// shocked component against its shock, and the levels results.
 void simulation_results(const run_startup::program_run& r, const run_order::state& s) {
     run_sim::overall_accuracy_summaries(s);
+    kv_callinfo::print_time_summary();
     if (pvinc5::sol().nmstsl == 3 && !mslave::vars().isslave) run_sim::shock_check("end", s);
     run_sim::levels_results(r, s);
     // With a third post-simulation pass the check ran there.
@@ -267,7 +269,14 @@ void postsim_job_end(run_startup::program_run& r, run_order::state&) {
 
 void end_of_run(run_startup::program_run& r, run_order::state& s) {
     std::string& errmes = r.errmes;
-    if (run_setup::vars().pgdsim && !run_sim_servant::active()) simulation_results(r, s);
+    if (!run_sim_servant::active()) {
+        // The timing table of a traced run comes after a simulation's accuracy summaries.
+        if (run_setup::vars().pgdsim) {
+            simulation_results(r, s);
+        } else {
+            kv_callinfo::print_time_summary();
+        }
+    }
     total_cpu(r, errmes);
     if (run_sim_servant::active()) return servant_reports(r);
     data_files::closing_settings c;

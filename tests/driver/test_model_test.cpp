@@ -205,13 +205,15 @@ const std::string good_cmf =
 
 // Writes the database and the Command file into dir and runs the model there.
 test_support::child_result run_model(const test_support::scratch_dir& dir, const database& d,
-                                     const std::string& cmf = good_cmf) {
+                                     const std::string& cmf = good_cmf, const strings& more_args = {}) {
     har_test::oracle_write(dir.str(), "input.har", d.json());
     std::ofstream(dir.file("in.txt")) << d.text_file();
     std::ofstream(dir.file("run.cmf")) << cmf;
     fs::create_directories(dir.file("tmp"));
-    return test_support::run_child(test_support::test_program("driver_test_model"), {"-cmf", "run.cmf"}, dir.str(),
-                                   "", {"TEMP=" + dir.file("tmp")});
+    strings args = {"-cmf", "run.cmf"};
+    args.insert(args.end(), more_args.begin(), more_args.end());
+    return test_support::run_child(test_support::test_program("driver_test_model"), args, dir.str(), "",
+                                   {"TEMP=" + dir.file("tmp")});
 }
 
 class test_model : public ::testing::Test {
@@ -294,6 +296,27 @@ TEST_F(test_model, runs_to_the_end_and_writes_what_the_formulas_give) {
     for (std::size_t k = 0; k < d.zones.size(); ++k) {
         EXPECT_TRUE(contains(display, d.zones[k])) << display;
         EXPECT_TRUE(contains(display, std::to_string(e.zone_made[k]))) << e.zone_made[k] << "\n" << display;
+    }
+}
+
+// A run traced with "--trace=1" ends with the timing table, before the status line, and
+// writes the call graph; a run without the switch prints no table and writes no file.
+TEST(test_model_trace, ends_with_the_timing_table_and_the_call_graph) {
+    for (const bool traced : {false, true}) {
+        SCOPED_TRACE(traced ? "--trace=1" : "no switch");
+        test_support::scratch_dir dir;
+        const auto r = run_model(dir, database(), good_cmf, traced ? strings{"--trace=1"} : strings{});
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        const std::size_t table = r.out.find("TIMING INFORMATION");
+        EXPECT_EQ(table != std::string::npos, traced) << r.out;
+        EXPECT_EQ(fs::exists(dir.file("test.callgraph")), traced);
+        if (!traced) continue;
+        EXPECT_LT(table, r.out.find("(The program has completed without error.)")) << r.out;
+        EXPECT_TRUE(contains(r.out, "        SUBROUTINE NAME        | # of calls | Total Time | Self Time")) << r.out;
+        const std::string graph = test_support::read_file(dir.file("test.callgraph"));
+        EXPECT_TRUE(graph.starts_with("events:Walltime\nsummary:")) << graph;
+        EXPECT_TRUE(contains(graph, "fn=(1) MG_PROGRAM\n")) << graph;
+        EXPECT_TRUE(contains(graph, "\ncfn=(")) << graph;
     }
 }
 

@@ -407,6 +407,22 @@ TEST_F(power_run, an_existing_answers_file_is_left_as_it_was) {
     }
 }
 
+// A simulation traced with "--trace=1" prints the timing table after the accuracy summary
+// over its subintervals and before the status line, and writes the call graph.
+TEST_F(power_run, a_traced_simulation_ends_with_the_timing_table) {
+    const auto r = run("traced", command_file("traced", "gragg", "2 4 6", "subintervals = 2 ;\n"), {"--trace=1"});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::size_t summary = r.out.find("ACCURACY SUMMARY FOR OVERALL RESULTS");
+    const std::size_t table = r.out.find("TIMING INFORMATION");
+    ASSERT_NE(summary, std::string::npos) << r.out;
+    ASSERT_NE(table, std::string::npos) << r.out;
+    EXPECT_LT(summary, table);
+    EXPECT_LT(table, r.out.find("(The program has completed without error.)"));
+    EXPECT_EQ(count_of(r.out, "TIMING INFORMATION"), 1u);
+    const std::string graph = test_support::read_file(dir.file("test.callgraph"));
+    EXPECT_TRUE(graph.starts_with("events:Walltime\nsummary:")) << graph;
+}
+
 // The committed database writer gives the four headers, each the value 1.
 TEST_F(power_run, the_database_writer_writes_the_start_values) {
     const auto r = test_support::run_child(POWER_DATABASE_PROGRAM, {"written.har"}, dir.str());
