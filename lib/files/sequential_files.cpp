@@ -293,6 +293,8 @@ void clfile(int32_t unit, std::string_view status, std::string& errmes) {
     // With no file attached (only while an error is handled) there is nothing to close, and
     // the pool, which knows only units that hold files, is not asked.
     bool close_it = attached;
+    // A word refused while the run stops: nothing is closed, but the unit is done with.
+    bool refused_while_stopping = false;
     if (close_it && word != "keep" && word != "delete") {
         if (error_situation) {
             kv_output::kv_to_out_1('t', 0, " (In subroutine CLFILE,");
@@ -304,6 +306,7 @@ void clfile(int32_t unit, std::string_view status, std::string& errmes) {
             if (!is_stopping) {
                 termination::error_stop("CLFILE", errmes, termination::internal_error);
             }
+            refused_while_stopping = is_stopping;
             close_it = false;
         }
     }
@@ -322,8 +325,8 @@ void clfile(int32_t unit, std::string_view status, std::string& errmes) {
         }
     }
 
+    int32_t attempt = 1;
     if (close_it) {
-        int32_t attempt = 1;
         int32_t ios = 0;
         for (;; ++attempt) {
             ios = units::close(unit, remove ? units::close_mode::remove : units::close_mode::keep);
@@ -339,6 +342,8 @@ void clfile(int32_t unit, std::string_view status, std::string& errmes) {
             }
             return peret("CLFILE");
         }
+    }
+    if (close_it || refused_while_stopping) {
         std::string pool_error(70, ' ');
         std::string undesc(6, ' ');
         int32_t pool_unit = unit;
@@ -347,10 +352,10 @@ void clfile(int32_t unit, std::string_view status, std::string& errmes) {
             fixed::assign(errmes, pool_error);
             return peret("CLFILE");
         }
-        if (attempt > 1) {
-            kv_output::kv_to_out('t', 0, " [CLFILE. Success with ThisTry=", m_str::str_from_int(attempt),
+    }
+    if (close_it && attempt > 1) {
+        kv_output::kv_to_out('t', 0, " [CLFILE. Success with ThisTry=", m_str::str_from_int(attempt),
                              ". UNIT=", m_str::str_from_int(unit), ".]");
-        }
     }
     termination_types::delete_file_handle(unit);
 }

@@ -196,6 +196,24 @@ TEST_F(SequentialFiles, CloseStatusMustBeLowerCase) {
     EXPECT_FALSE(units::is_open(again));
 }
 
+// While the run stops, a refused status closes nothing, but the unit is done with: its
+// registration goes and it no longer counts as holding a temporary copy.
+TEST_F(SequentialFiles, RefusedCloseStatusWhileStoppingReleasesTheUnit) {
+    int32_t unit = take();
+    ASSERT_TRUE(open(unit, "s.tmp", "new"));
+    std::string undesc(6, ' ');
+    kvuni2("tempcopy", unit, undesc, errmes);
+    kvsstp(true);
+    const auto o = run([&] { clfile(unit, "Keep", errmes); });
+    EXPECT_EQ(o.status, -1);
+    EXPECT_TRUE(contains(o.out, " Status must be lowercase 'keep' or 'delete'"));
+    EXPECT_EQ(fixed::trim(errmes), "E-Unexpected status");
+    EXPECT_TRUE(units::is_open(unit));
+    EXPECT_EQ(registrations(unit), 0);
+    EXPECT_EQ(kvbas1_variables::vars().istempcopyopen[unit - 51], 'n');
+    units::close(unit, units::close_mode::remove);
+}
+
 TEST_F(SequentialFiles, CloseRetriesAndReportsAFinalFailure) {
     const int32_t unit = take();
     ASSERT_TRUE(open(unit, "r.txt", "new"));
