@@ -325,6 +325,11 @@ void run_setup(run_startup::program_run& r, run_passes::pass_state& ps, run_orde
     postsim_part(r, v);
     master_setup(r, v);
     if (run_sim_servant::active()) v.dopostsimpass1 = run_sim_servant::master_does_postsim_pass1(errmes);
+    if (v.files.autacc) {
+        // Coefficient storage is never shared through the simulator's SCS option here.
+        const axs_head& h = r.model.head;
+        mgcaa(o.usenwt, h.lowmem, false, h.ndewk, h.ucshm, v.doud, o.tsup, o.tssl, errmes);
+    }
     levels_and_newton(r, v);
     data_files_of_the_run(r, v, errmes);
     end_of_temporary_log(r, errmes);

@@ -192,6 +192,35 @@ TEST_F(power_accuracy, automatic_accuracy_reaches_the_required_figures_and_repor
     EXPECT_LT(error_of(got), 1e-5);
 }
 
+// Automatic accuracy cannot work with Newton's method or with solutions saved at the steps:
+// such a run is refused before its first pass and leaves no results. (Without the final
+// updates the power model's post-simulation statements refuse the run first.)
+TEST_F(power_accuracy, automatic_accuracy_is_refused_with_options_it_cannot_work_with) {
+    const struct {
+        std::string name;
+        std::string statement;
+        std::string message;
+        std::string error;
+    } cases[] = {
+        {"autnwt", "NWT = yes ;\n", " %% Automatic accuracy cannot be used with Newton's method.",
+         "E-Aut acc and Newton incompatible"},
+        {"autsup", "SUP = all ;\n", " %% Automatic accuracy cannot be used when SUP or SSL are selected.",
+         "E-Aut acc and SUP,SSL incompatible"},
+        {"autssl", "SSL = last ;\n", " %% Automatic accuracy cannot be used when SUP or SSL are selected.",
+         "E-Aut acc and SUP,SSL incompatible"},
+    };
+    for (const auto& c : cases) {
+        const auto r =
+            run(c.name, command_file(c.name, "gragg", "2 4 6", "automatic accuracy = yes ;\n" + c.statement));
+        EXPECT_EQ(r.exit_status, 1) << c.name << "\n" << r.out;
+        EXPECT_EQ(count_of(r.out, c.message), 1u) << c.name << "\n" << r.out;
+        EXPECT_TRUE(contains(r.out, c.error)) << c.name << "\n" << r.out;
+        EXPECT_FALSE(contains(r.out, "Beginning pass number")) << c.name;
+        EXPECT_FALSE(fs::exists(dir.file(c.name + ".sl4"))) << c.name;
+        EXPECT_FALSE(fs::exists(dir.file(c.name + "-upd.har"))) << c.name;
+    }
+}
+
 // The first subinterval (half the simulation) has 3 of its 4 data values at 4 figures: with
 // 100 per cent required it is repeated at (75/100) 0.5/1.5 = 0.25, the length a run that
 // starts with four subintervals takes at once.
