@@ -38,6 +38,7 @@ constexpr std::array<std::string_view, statement_table::nscmd> table = {
     "verbal description = ... ;",
     "method = johansen|euler|midpoint|GRAGG|newton|RungeKutta ;",
     "RK Flavor = RK2|RK4|RK6|BoSha32|TsiPa54|DoPri54|TsiPa87|Gragg246 ;",
+    // Both spellings: the Runge-Kutta settings read "accuracy_only".
     "adaptive step size = yes|accuracy-only|accuracy_only|NO ;",
     "epsTolerance = * ;",
     "epsSpecialTolerance = * ;",

@@ -1,6 +1,7 @@
 // Copies of a block of an array in memory into another array, converting each element:
 // "nogaps" packs the values one after another, "gaps" keeps each at its place in the
 // layout of the target.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -66,14 +67,22 @@ void copy(const copy_block& b, std::span<const S> array, std::span<T> outarray, 
     const block_iterator target(b.dimoutarray, offset, b, mapping);
     indexing_types::indexer* in = source.ix;
     indexing_types::indexer* out = target.ix;
+    // The leading dimensions whole in both arrays form one run per step of both iterators.
+    const int32_t whole = std::min(in->nmemcontdim, out->nmemcontdim);
+    int64_t ncont = 1;
+    for (int32_t i = 0; i < whole; ++i) ncont *= b.numtousearray[static_cast<std::size_t>(i)];
+    indexing_types::index_sub& in_step = in->level(whole + 1);
+    indexing_types::index_sub& out_step = out->level(whole + 1);
     while (!in->at_end && !out->at_end) {
-        if (block_walk::outside(in->offset, 1, in_size, caller) ||
-            block_walk::outside(outoffs + out->offset, 1, out_size, caller)) {
+        if (block_walk::outside(in->offset, ncont, in_size, caller) ||
+            block_walk::outside(outoffs + out->offset, ncont, out_size, caller)) {
             return;
         }
-        outarray[outoffs + out->offset - 1] = value_conversions::convert<T>(array[in->offset - 1]);
-        in->level(1).do_increment();
-        out->level(1).do_increment();
+        for (int64_t j = 0; j < ncont; ++j) {
+            outarray[outoffs + out->offset - 1 + j] = value_conversions::convert<T>(array[in->offset - 1 + j]);
+        }
+        in_step.do_increment();
+        out_step.do_increment();
     }
     if (in->at_end != out->at_end) termination::error_stop(caller, "Only one iterator finshed", termination::internal_error);
 }

@@ -58,6 +58,34 @@ TEST_F(BlockCopies, NogapsPacksAndGapsKeepsPlaces) {
     }
 }
 
+// Leading dimensions whole in both arrays go over as one run; the places are those of the
+// element-by-element copy.
+TEST_F(BlockCopies, GapsRunsOfWholeDimensionsKeepThePlaces) {
+    struct row {
+        const char* name;
+        std::vector<int64_t> first, counts, out_dims;
+        int64_t first_out;
+        std::vector<float> expected;  // the 16 target elements, -1 untouched
+    };
+    const float u = -1.0f;
+    const row rows[] = {
+        {"all whole", {1, 1}, {3, 4}, {3, 4}, 3, {u, u, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, u, u}},
+        {"first whole", {1, 2}, {3, 2}, {3, 4}, 2, {u, u, u, u, 4, 5, 6, 7, 8, 9, u, u, u, u, u, u}},
+        {"whole in the target only", {1, 2}, {2, 2}, {2, 4}, 1, {u, u, 4, 5, 7, 8, u, u, u, u, u, u, u, u, u, u}},
+    };
+    const std::vector<float> s = source12();
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.name);
+        first_ = c.first;
+        counts_ = c.counts;
+        copy_block b = small_block("gaps", c.first_out);
+        b.dimoutarray = c.out_dims;
+        std::vector<float> out(16, u);
+        har_data_write_r_r::copy_header_r_r(b, s, out);
+        EXPECT_EQ(out, c.expected);
+    }
+}
+
 TEST_F(BlockCopies, MapsAndShiftsChooseThePositions) {
     const std::vector<float> s = source12();
     // Dimension 2 through subset 1, whose elements sit at positions 4 and 2 of the big set.
