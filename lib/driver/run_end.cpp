@@ -14,6 +14,7 @@
 #include "base/mgdebg.h"
 #include "base/run_state.h"
 #include "base/termination.h"
+#include "complementarity/cp_blocks.h"
 #include "driver/run_setup.h"
 #include "driver/run_sim_accuracy_files.h"
 #include "driver/run_sim_master.h"
@@ -229,8 +230,8 @@ void file_report(const run_startup::program_run& r, std::string& errmes) {
     o.dumpcuvallsteps = dump.dumpcuvallsteps;
     o.dumpcuvallstepsunit = dump.dumpcuvallstepsunit;
     o.dspun = setup.files.dspop ? setup.files.dspun : 0;
+    s.master = mslave::vars().ismaster && !cplog1::vars().cpdoap;
     mgcmf(s, o, errmes);
-    run_sim::remove_servant_work_directories(errmes);
 }
 
 // An error that closing the run's files handed back ends the run as failed, shown in the

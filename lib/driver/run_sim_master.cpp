@@ -222,13 +222,4 @@ void stop_servants_for_redo(const run_order::state& s) {
     wait_for_servants(s, errmes);
 }
 
-void remove_servant_work_directories(std::string& errmes) {
-    if (!is_master() || fixed::begins_with(errmes, 'E') || mgdebg::is_on(124)) return;
-    for (int32_t j = 1; j <= 3; ++j) {
-        if (!planned(j)) continue;
-        mslave_methods::masterdeleteslaveworkfiles(j, errmes);
-        if (fixed::begins_with(errmes, 'E')) return;
-    }
-}
-
 }  // namespace run_sim

@@ -22,8 +22,4 @@ void start_servants(run_startup::program_run& r, const run_order::state& s);
 void skip_first_calculation(run_order::state& s);
 // Before a redo under automatic accuracy: every started servant told to stop and waited for.
 void stop_servants_for_redo(const run_order::state& s);
-// End of a master's run: the work directory of each planned servant removed, while errmes
-// holds no error.
-void remove_servant_work_directories(std::string& errmes);
-
 }  // namespace run_sim

@@ -19,6 +19,7 @@
 #include "files/unit_pool.h"
 #include "har/get_routines.h"
 #include "model/axs_splitting.h"
+#include "multistep/mslave.h"
 #include "runfiles/run_files.h"
 #include "terminal/prompted_file_names.h"
 
@@ -118,7 +119,11 @@ void mgoaxf(std::string_view caller, std::string& axsfil, std::string& axtfil, b
     kvsuf(mg ? "axt" : "pvt", axtsuf, lsuf, errmes);
     const std::string label = mg ? "Auxiliary" : "PRAVOL";
     kvseci(false, errmes);
-    if (mg && kvbas1_variables::vars().programfullpathnameknown) {
+    if (mslave::vars().isslave) {
+        // A servant reads the copies its master made in the servant's directory.
+        fixed::assign(axsfil, fixed::trim(mslave::vars().thisslavexsfile));
+        fixed::assign(axtfil, fixed::trim(mslave::vars().thisslavextfile));
+    } else if (mg && kvbas1_variables::vars().programfullpathnameknown) {
         names_from_program_path(axsfil, axtfil);
     } else if (iscmdf) {
         bool found = false;

@@ -30,6 +30,7 @@
 #include "runfiles/run_files.h"
 #include "terminal/prompted_file_names.h"
 #include "terminal/prompted_input.h"
+#include "textdata/hmd_writer.h"
 
 namespace data_files {
 
@@ -396,6 +397,8 @@ void open_data_file(mrmgcom1::variables& t, int32_t f, data_files::unit_state& u
         u.rdfsno = 1;
         return;
     }
+    // In GAMS form "!" starts a comment only after this block: the creation information follows it.
+    if (form == 'g') txtbgf("top", unit, errmes);
     wrcref(unit, s.prognv, form == 'h' ? "header" : "print", errmes);
     if (form == 'h') {
         clnwhf(unit, "keep", errmes);

@@ -76,7 +76,7 @@ void delete_slot(mrmgcom1::variables& t, int32_t r, int32_t k, std::string& errm
 void cut_at_creation_information(int32_t unit, std::string_view fname, std::string& errmes) {
     bool openok = false;
     opflpn(unit, fname, "wro", "header", openok, errmes);
-    if (!openok) return;
+    if (!openok) return kv_output::kv_to_out_1('t', 0, R"( ["Unable to open" message above comes from MGCDF.])");
     int64_t pos = 0;
     const bool has = har_files::file_has_header(unit, "XXCR", std::nullopt, &pos);
     clseq(unit, "keep", errmes);

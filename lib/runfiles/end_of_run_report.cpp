@@ -11,6 +11,7 @@
 #include "cmdfile/cmf_parameters.h"
 #include "files/sequential_files.h"
 #include "har/new_file_close.h"
+#include "multistep/servant_directories.h"
 #include "runfiles/data_files_close.h"
 #include "runfiles/run_files.h"
 #include "tables/run_options.h"
@@ -233,5 +234,13 @@ void mgcmf(const end_of_run::run_summary& r, end_of_run::other_files& o, std::st
     solution_file(r, c, errmes);
     if (o.dumpcuvallsteps) c.close_new_ha(o.dumpcuvallstepsunit, o.dumpcuvallsteps);
     later_files(r, o, c, errmes);
+    if (r.master && !c.errflag && !mgdebg::is_on(124)) {
+        for (int32_t k = 1; k <= 3 && !c.errflag; ++k) {
+            if (!mslave_methods::vars().dokmstslbyslave[mslave_methods::slot(k)]) continue;
+            std::string err = fixed::blanks(70);
+            mslave_methods::masterdeleteslaveworkfiles(k, err);
+            c.failed(err);
+        }
+    }
     if (r.iscmdf) command_file_note(c.errflag);
 }

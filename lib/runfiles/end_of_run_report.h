@@ -26,6 +26,7 @@ struct run_summary {
     std::array<int32_t, 3> mstsl{1, 1, 1};
     int32_t numcp = 0;    // complementarities
     bool autacc = false;
+    bool master = false;  // a master run whose servants' work files are removed at the end
 };
 
 // A work file kept in memory-sharing runs: used, open, and its unit.

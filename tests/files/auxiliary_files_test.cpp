@@ -1,5 +1,5 @@
-// Naming and opening the model's description files: the program's own path, the
-// "Auxiliary files" statement, the name passed by the program, and missing files.
+// Naming and opening the model's description files: a servant's copies, the program's own
+// path, the "Auxiliary files" statement, the name passed by the program, and missing files.
 #include "runfiles/auxiliary_files.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "run_files_fixture.h"
+#include "multistep/mslave.h"
 #include "runfiles/run_files.h"
 
 namespace {
@@ -35,15 +36,17 @@ protected:
 
 TEST_F(Auxiliary, NamesChosenByTheFirstRuleThatApplies) {
     struct row {
+        bool servant;            // the master's copies are named in the servant's directory
         const char* path;        // program path ("" unknown)
         const char* statement;   // Auxiliary files statement ("" none)
         const char* expected;    // name of the statement file looked for
     };
     const row rows[] = {
-        {"/opt/bin/sim.EXE", "Auxiliary files = other ;", "/opt/bin/sim.axs"},
-        {"/opt/bin/sim", "", "/opt/bin/sim.axs"},
-        {"", "Auxiliary files = <cmf>-model ;", "runs-model.axs"},
-        {"", "", "prog.axs"},
+        {true, "/opt/bin/sim", "Auxiliary files = other ;", "servant1/servant-xs.axs"},
+        {false, "/opt/bin/sim.EXE", "Auxiliary files = other ;", "/opt/bin/sim.axs"},
+        {false, "/opt/bin/sim", "", "/opt/bin/sim.axs"},
+        {false, "", "Auxiliary files = <cmf>-model ;", "runs-model.axs"},
+        {false, "", "", "prog.axs"},
     };
     for (const row& r : rows) {
         fresh();
@@ -51,6 +54,10 @@ TEST_F(Auxiliary, NamesChosenByTheFirstRuleThatApplies) {
         auto& v = kvbas1_variables::vars();
         v.programfullpathnameknown = r.path[0] != '\0';
         fixed::assign(v.programfullpathname, r.path);
+        auto& ms = mslave::vars();
+        ms.isslave = r.servant;
+        fixed::assign(ms.thisslavexsfile, r.servant ? "servant1/servant-xs" : "");
+        fixed::assign(ms.thisslavextfile, r.servant ? "servant1/servant-xt" : "");
         command_file(std::string(r.statement) + "\nlog file = run.log ;", "runs.cmf");
         const auto o = open_both("mg", true);
         EXPECT_EQ(o.status, 1) << r.expected;

@@ -98,6 +98,17 @@ TEST_F(Closing, FailedLastSubintervalCutsTheCreationInformationOffTheUpdatedFile
     EXPECT_EQ(headers, std::vector<std::string>{"VALS"});
 }
 
+TEST_F(Closing, AnUpdatedFileThatCannotBeOpenedForTheCutIsNamedAndTheRunGoesOn) {
+    c.autacc = true;
+    c.accok = false;
+    c.ksint = c.nsint = 2;
+    const auto o = run_state::run([&] { mgcdf('e', t, units, c, errmes); });
+    ASSERT_EQ(o.status, -1) << o.out;
+    EXPECT_TRUE(contains(o.out, "UNABLE TO OPEN FILE")) << o.out;
+    EXPECT_TRUE(contains(o.out, R"( ["Unable to open" message above comes from MGCDF.])")) << o.out;
+    EXPECT_FALSE(exists("upd.har"));
+}
+
 TEST_F(Closing, AFailedRunLeavesNoHalfWrittenNewFile) {
     // The run fails while writing the new data file, and after making intermediate versions.
     hold(units.wrun, "out.har", "new");

@@ -45,6 +45,30 @@ TEST_F(DataFiles, LogicalNamesResolveToActualFilesThatAreOpenedOrCreated) {
     EXPECT_TRUE(openok);
 }
 
+// A new text file in GAMS form opens with the block that makes "!" start a comment there,
+// so that its creation information below the block is read as comments.
+TEST_F(DataFiles, ANewGamsFileStartsWithItsCommentBlock) {
+    declare({{"plain", "new", "t"}, {"gams", "new", "g"}});
+    command_file("file plain = plain.txt ;\nfile gams = gams.gms ;");
+    settings.pgdowr = true;
+    const auto o = open_all();
+    ASSERT_EQ(o.status, -1) << o.out;
+    const auto text_of = [](const std::string& name) {
+        std::ifstream in(name);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string gams = text_of("gams.gms");
+    const std::string plain = text_of("plain.txt");
+    EXPECT_EQ(gams.rfind("*\n* In what follows, any part of a line beginning with !", 0), 0u) << gams;
+    const std::size_t block_end = gams.find("$eolcom !");
+    const std::size_t created = gams.find("! This file was created");
+    ASSERT_NE(block_end, std::string::npos) << gams;
+    ASSERT_NE(created, std::string::npos) << gams;
+    EXPECT_LT(block_end, created);
+    EXPECT_EQ(plain.find("$eolcom"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("! This file was created"), std::string::npos) << plain;
+}
+
 TEST_F(DataFiles, StatementErrorsStopTheRunNamingTheFile) {
     struct row {
         const char* cmf;

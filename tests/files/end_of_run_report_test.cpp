@@ -1,10 +1,14 @@
 // The end of a run: result files kept and named, work files and incomplete files removed,
-// the Solution file described in the report file.
+// the Solution file described in the report file, a master's servant work files removed.
 #include "runfiles/end_of_run_report.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "base/mgdebg.h"
+#include "multistep/servant_directories.h"
 #include "run_files_fixture.h"
 #include "runfiles/run_files.h"
 #include "support/child.h"
@@ -139,6 +143,26 @@ TEST_F(EndOfRun, UserIsToldWhichCommandFileGaveTheInputs) {
     errmes = fixed::make("E-Failed", 70);
     o = finish();
     EXPECT_TRUE(contains(o.out, "Inputs have been taken from the Command file\n sim.cmf")) << o.out;
+}
+
+// A master removes its servants' work files before it names the Command file; when that
+// fails, the run is ending with an error and the note takes the error form.
+TEST_F(EndOfRun, AMasterRemovesItsServantsWorkFilesBeforeTheCommandFileNote) {
+    fixed::assign(kvbas1_variables::vars().cmdfil, "sim.cmf");
+    summary.iscmdf = true;
+    summary.master = true;
+    auto& m = mslave_methods::vars();
+    m.dokmstslbyslave = {false, true, true};
+    std::filesystem::create_directories("sim-servant2");
+    std::ofstream("sim-servant2/servant-job.ms0") << "job";
+    std::ofstream("sim-servant3") << "a file where the directory should be";
+    m.slaveworkdir[1] = "sim-servant2";
+    m.slaveworkdir[2] = "sim-servant3";
+    const auto o = finish();
+    EXPECT_FALSE(exists("sim-servant2"));
+    EXPECT_EQ(fixed::trim(errmes), "E-Unable to delete servant work files");
+    EXPECT_TRUE(contains(o.out, "Inputs have been taken from the Command file\n sim.cmf")) << o.out;
+    EXPECT_FALSE(contains(o.out, "(Inputs have been taken")) << o.out;
 }
 
 }  // namespace
