@@ -79,6 +79,14 @@ std::vector<std::pair<std::string, std::string>> pairs_of(header_index& h, const
     return pairs;
 }
 
+// The header's name for messages: a long name stands in full in "HNAM", while the record
+// holds the generated name of the name record, whose bytes do not print.
+std::string name_of(header_index& h) {
+    const header_info_ref hnam = header_index_types::subheader(h, m_str::str("HNAM"));
+    const std::vector<std::string> names = hnam ? strings_of(*hnam) : std::vector<std::string>();
+    return names.empty() ? h.header_name.chars() : names.front();
+}
+
 bool same_text(std::string_view a, std::string_view b) { return m_str::str(a) == m_str::str(b); }
 
 void set_structure_key(header_info& structure, std::size_t argument, const m_str::str& key) {
@@ -223,7 +231,7 @@ void generate_set_match(header_index& hindex, std::string_view setname, const st
                 kv_output::kv_to_out('t', 0, " Set '", std::string(fixed::trim(setname)),
                                      "' on File was defined multiple times but elements status is inconsistent");
                 kv_output::kv_to_out('t', 0, " Program will continue but you might want to investigate Header '",
-                                     hindex.header_name, "'.");
+                                     name_of(hindex), "'.");
             } else if (names != nullptr) {
                 const std::vector<std::string> earlier = strings_of(*match);
                 bool same = earlier.size() == names->size();
@@ -315,7 +323,7 @@ void set_header_setel_info_via_hindex(const header_index_ref& hindex, const sete
 void add_header_friend(int32_t unitnr, std::string_view header, std::string_view parent, std::string_view friend_key) {
     const header_index_ref h = find_header(unitnr, header);
     if (!h) return;
-    const std::string name = h->header_name.chars();
+    const std::string name = name_of(*h);
     const header_info_ref p = header_index_types::subheader(*h, m_str::str(parent));
     if (!p) return internal_stop("add_header_friend", "Parent " + std::string(parent) + " not in header " + name);
     if (!header_index_types::subheader(*h, m_str::str(friend_key))) {

@@ -19,7 +19,9 @@ constexpr std::string_view fill = "    ";
 
 bool sequential_style(std::string_view thisreadtype) { return thisreadtype == "4b"; }
 
-// Finds the header; in the "4b" style the unit is left just after its tag record.
+// Finds the header; in the "4b" style the unit is left just after its tag record. An
+// indexed file is asked its index: a record search stops at the name record, before the
+// type record that no block reader takes.
 bool find_header(int32_t unit, bool sequential, std::string_view header, std::string& errmes) {
     if (!sequential) return har_files::file_has_header(unit, header);
     bool found = false;
