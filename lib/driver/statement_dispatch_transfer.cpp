@@ -145,6 +145,7 @@ void write_table(const call& c, std::string& errmes) {
 // Returns false when nothing was written because the statement was done ahead of its place.
 bool write_values(const call& c, std::string_view layout, std::string_view separator, std::string& errmes) {
     const auto& m = mrmgcom1::vars();
+    if (!c.variable && !m.igdone(c.ig) && mgdebg::debg(234) == 0) mgbringbackcs(c.csno, errmes);
     if (!c.variable && !m.csisallocated(c.csno)) {
         if (mgdebg::debg(234) != 0) return false;
         if (!mgbas1::modes().datamaniplowmem) {

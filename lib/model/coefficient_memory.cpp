@@ -67,6 +67,36 @@ int32_t loop_depth(int32_t thisigno) {
     return depth;
 }
 
+// The coefficients that have a scratch copy in the minimum-memory mode.
+struct scratch_copies {
+    std::vector<bool> saved;
+    void reset() { saved.clear(); }
+};
+
+scratch_copies& copies() {
+    static run_state::registered<scratch_copies> c;
+    return c;
+}
+
+bool has_scratch_copy(int32_t cn) {
+    const auto& saved = copies().saved;
+    return cn >= 1 && static_cast<std::size_t>(cn) < saved.size() && saved[static_cast<std::size_t>(cn)];
+}
+
+void save_and_free(int32_t cn, std::string& errmes) {
+    mgrwcsscr("w", cn, errmes);
+    auto& saved = copies().saved;
+    if (saved.size() <= static_cast<std::size_t>(cn)) saved.resize(static_cast<std::size_t>(cn) + 1, false);
+    saved[static_cast<std::size_t>(cn)] = true;
+    mgda1c(cn, errmes);
+}
+
+// Allocates cn and, in the minimum-memory mode, gives it back the values of its scratch copy.
+void allocate_back(int32_t cn, std::string& errmes) {
+    mgal1c(cn, errmes);
+    if (mgbas1::modes().datamanipminmem && has_scratch_copy(cn)) mgrwcsscr("r", cn, errmes);
+}
+
 enum class later_use { none, header_array_write_only, needed };
 
 bool considered(int32_t j) {
@@ -150,10 +180,11 @@ void mgchmembefig(int32_t thisigno, std::string& errmes) {
     bool allocated = false;
     const std::string_view kind = kind_of(thisigno);
     if ((kind == "rd" || kind == "fm") && n >= 1) {
-        // Its values are about to be written: nothing to read back.
+        // Its values are about to be written; a scratch copy is read back all the same, as
+        // the statement may write only part of them.
         const int32_t cn = m.csrig(skip + 1);
         if (cn > 0 && !m.csisallocated(cn)) {
-            mgal1c(cn, errmes);
+            allocate_back(cn, errmes);
             allocated = true;
         }
     }
@@ -162,8 +193,7 @@ void mgchmembefig(int32_t thisigno, std::string& errmes) {
         if (cn <= 0 || m.csisallocated(cn)) continue;
         kv_output::kv_to_out('t', 0,
                              "[dubox,mgchmembefig] @@@ !!! FOUND A CS WHICH NEEDS TO BE ALLOCATED !!! @@@");
-        mgal1c(cn, errmes);
-        if (mgbas1::modes().datamanipminmem) mgrwcsscr("r", cn, errmes);
+        allocate_back(cn, errmes);
         allocated = true;
     }
     if (allocated) mgcsmem(errmes);
@@ -200,14 +230,23 @@ void mgchmemaftig(int32_t thisigno, std::string& errmes) {
         freed = true;
     }
     if (mgbas1::modes().datamanipminmem) {
+        // Every coefficient freed here keeps a scratch copy, not only the one the statement
+        // wrote: a coefficient that a READ gave and a formula used is needed again later, and
+        // the next statement that uses it reads it back from there.
         for (int32_t k = 1; k <= n; ++k) {
             const int32_t cn = m.csrig(skip + k);
-            if (cn <= 0) continue;
-            if (k == 1) mgrwcsscr("w", cn, errmes);
-            mgda1c(cn, errmes);
+            if (cn <= 0 || !m.csisallocated(cn)) continue;
+            save_and_free(cn, errmes);
         }
         mgcsmem(errmes);
     } else if (freed) {
+        mgcsmem(errmes);
+    }
+}
+
+void mgbringbackcs(int32_t csno, std::string& errmes) {
+    if (mgbas1::modes().datamanipminmem && !mrmgcom1::vars().csisallocated(csno) && has_scratch_copy(csno)) {
+        allocate_back(csno, errmes);
         mgcsmem(errmes);
     }
 }

@@ -22,6 +22,11 @@ memory_totals& totals();
 
 }  // namespace mrmgcom1
 
+// In the minimum-memory mode of data jobs: allocates coefficient csno when it waits in its
+// scratch copy and reads the copy back (for a WRITE or DISPLAY, which no compiled statement
+// precedes); nothing otherwise.
+void mgbringbackcs(int32_t csno, std::string& errmes);
+
 // Before statement thisigno runs: allocates the coefficients it lists that are not
 // allocated (in the minimum-memory mode their values come back from the scratch copies).
 void mgchmembefig(int32_t thisigno, std::string& errmes);

@@ -56,9 +56,12 @@ void getucxfilename(int32_t kmstsl, int32_t ksint, std::string& filename, std::s
     static const kv_callinfo::routine_name name{"GetUCXFileName"};
     kv_callinfo::call_frame frame(name);
     const std::string& cmdfil = kvbas1_variables::vars().cmdfil;
+    // Only a suffix of the file's own name is cut: a dot in a directory name must not send
+    // the work files to another directory under another run's name.
     const std::size_t dot = cmdfil.rfind('.');
-    std::string root(fixed::trim(dot == std::string::npos ? std::string_view(cmdfil)
-                                                          : std::string_view(cmdfil).substr(0, dot)));
+    const std::size_t slash = cmdfil.rfind('/');
+    const bool suffix = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    std::string root(fixed::trim(suffix ? std::string_view(cmdfil).substr(0, dot) : std::string_view(cmdfil)));
     if (root.empty()) root.assign(1, ' ');
     const std::string calculation = digits(kmstsl, errmes);
     const std::string subinterval = digits(ksint, errmes);

@@ -259,7 +259,29 @@ TEST_F(CoefficientMemory, MinimumMemoryKeepsValuesOnScratchCopies) {
     mgchmembefig(2, errmes);
     EXPECT_EQ(program.arrays.at(5), (std::vector<float>{1, 2, 3, 4}));
     mgchmemaftig(2, errmes);
-    EXPECT_EQ(program.calls, (std::vector<std::string>{"a5", "w5", "f5", "a7", "a5", "r5", "w7", "f7", "f5"}));
+    // 5 is saved again before it is freed after statement 2: every coefficient freed keeps a copy.
+    EXPECT_EQ(program.calls,
+              (std::vector<std::string>{"a5", "w5", "f5", "a7", "a5", "r5", "w7", "f7", "w5", "f5"}));
+}
+
+// A second formula for the same coefficient writes only part of it: the part of the first
+// comes back from the copy. A WRITE, which no compiled statement precedes, brings it back too.
+TEST_F(CoefficientMemory, MinimumMemoryReadsBackWhatAStatementWritesOnlyInPart) {
+    mgbas1::modes().datamaniplowmem = false;
+    mgbas1::modes().datamanipminmem = true;
+    model({{"fm", {5}}, {"fm", {5}}, {"wr", {5}, 1}});
+    mgchmembefig(1, errmes);
+    program.arrays[5] = {1, 2, 3, 4};
+    mgchmemaftig(1, errmes);
+    mgchmembefig(2, errmes);
+    EXPECT_EQ(program.arrays.at(5), (std::vector<float>{1, 2, 3, 4}));
+    mgchmemaftig(2, errmes);
+    EXPECT_TRUE(program.arrays.empty());
+    mgbringbackcs(5, errmes);
+    EXPECT_EQ(program.arrays.at(5), (std::vector<float>{1, 2, 3, 4}));
+    mgbringbackcs(7, errmes);  // no copy: nothing
+    EXPECT_FALSE(program.arrays.contains(7));
+    EXPECT_EQ(program.calls, (std::vector<std::string>{"a5", "w5", "f5", "a5", "r5", "w5", "f5", "a5", "r5"}));
 }
 
 TEST_F(CoefficientMemory, BadLoopMarkersStop) {

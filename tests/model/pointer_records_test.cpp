@@ -56,7 +56,9 @@ TEST_F(PointerRecords, UpdatedDataFileNames) {
         {"sim1.cmf", 4, 2, "sim1-2.uc8"},
         {"sim1.cmf", 1, 12, "sim1-12-1.uc5"},
         {"run", 1, 1, "run-1-1.uc5"},
-        {"/data.old/run", 2, 1, "/data-1-2.uc6"},
+        // A dot in a directory name is no suffix: the files stay beside the Command file.
+        {"/data.old/run", 2, 1, "/data.old/run-1-2.uc6"},
+        {"runs.v2/sim.cmf", 1, 1, "runs.v2/sim-1-1.uc5"},
         {"base.rev.cmf", 2, 3, "base.rev-3-2.uc6"},
         {"", 1, 1, " -1-1.uc5"},
     };

@@ -143,6 +143,16 @@ TEST_F(ormaview_run, writes_the_same_summaries_without_low_memory) {
     EXPECT_EQ(compared, 36u);
 }
 
+// Debug option 236, the minimum-memory mode of a data run: every coefficient lives in a
+// scratch copy between the statements that use it, and the summaries are the same.
+TEST_F(ormaview_run, writes_the_same_summaries_in_minimum_memory) {
+    const view_test::database d = view_test::small_database();
+    const auto r = run(d, good_cmf, {"-deb=236"});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "(The program has completed without error.)")) << r.out;
+    check_every_header(d);
+}
+
 // Debug option 161 asks for an extra pass that writes updated values; a data run has none
 // to write, so it runs its two passes and ends as usual.
 TEST_F(ormaview_run, ends_as_usual_under_the_debug_option_for_an_extra_pass) {
