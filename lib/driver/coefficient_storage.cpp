@@ -406,13 +406,16 @@ program_hooks::table store::hooks() {
         if (setno <= 0) return fixed::assign(ch, "n");
         post_sim_mark(mrmgcom1::vars().stpostsim(setno), "SETNO", setno, "", "STPOSTSIM", "MRSSTP", ch, errmes);
     };
+    // A number of 0 or less names no object of the post-simulation part.
     t.mrsssp = [](int32_t ssno, std::string& ch, std::string& errmes) {
+        if (ssno <= 0) return fixed::assign(ch, "n");
         const auto& m = mrmgcom1::vars();
         const std::string sets = "\\\\nLitSetNo=" + std::to_string(m.ssltsn(ssno)) +
                                  ", BigSetNo=" + std::to_string(m.ssbgsn(ssno));
         post_sim_mark(m.sspostsim(ssno), "SSNO", ssno, sets, "SSPOSTSIM", "MRSSSP", ch, errmes);
     };
     t.mrscsp = [](int32_t csno, std::string& ch, std::string& errmes) {
+        if (csno <= 0) return fixed::assign(ch, "n");
         post_sim_mark(mrmgcom1::vars().cspostsim(csno), "CSNO", csno, "", "CSPOSTSIM", "MRSCSP", ch, errmes);
     };
     t.kveqn1 = [](int32_t, std::string&, int32_t&, std::string&) {};

@@ -142,6 +142,7 @@ void cpu_tables(std::string& errmes) {
     try {
         t.fmcputime.assign(std::max(1, t.mmnfm), 0.0f);
         a.vcbscputime.assign(std::max(1, t.mmnvc), 0.0f);
+        a.vcbsigno.assign(std::max(1, t.mmnvc), 0);
         a.csudcputime.assign(std::max(1, t.mmncs), 0.0f);
     } catch (const std::bad_alloc&) {
         fixed::assign(errmes, "E-Allocation of the CPU tables failed");

@@ -58,6 +58,6 @@ void run_setup(run_startup::program_run& r, run_passes::pass_state& ps, run_orde
 // What a simulation's passes read of the settings: the method and the multi-step
 // calculations, the solve switches, the figures of accuracy. Automatic accuracy and
 // Newton's method are refused until the run can do them.
-void simulation_settings(const run_startup::program_run& r, values& v, run_order::state& s);
+void simulation_settings(run_startup::program_run& r, values& v, run_order::state& s);
 
 }  // namespace run_setup

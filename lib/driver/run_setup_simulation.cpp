@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/fixed_text.h"
+#include "base/kv_output.h"
 #include "base/mgdebg.h"
 #include "base/run_passes.h"
 #include "base/termination.h"
@@ -11,13 +12,32 @@
 #include "driver/run_setup.h"
 #include "driver/run_sim_accuracy_files.h"
 #include "driver/run_sim_phases.h"
+#include "manual/kvmanref.h"
 #include "model/solution_storage.h"
 #include "stepsolve/classic_structural_singular.h"
 #include "stepsolve/mgpf1.h"
 
 namespace run_setup {
 
-void simulation_settings(const run_startup::program_run& r, values& v, run_order::state& s) {
+namespace {
+
+// The results of selected steps cannot be saved when the simulation has several subintervals.
+void refuse_saved_steps_over_subintervals(program_options::settings& o, int32_t nsint, int32_t nmstsl) {
+    if (nsint > 1 && (o.tssl != 'n' || o.tsup != 'n')) {
+        kv_output::kv_to_out_1('t', 0,
+                               m_str::str("\\\\n %% Options SSL and SUP are not   allowed when you have more than one "
+                                          "subinterval."));
+        std::string errmes(70, ' ');
+        kvmanref::manreftt("kvd3.7.7.1", "[See section 7.7.1 of REZ-3.]", errmes);
+        termination::error_stop("REVERI", "E-SSL/SUP incompatible with more than one subinterval",
+                                termination::ordinary_error);
+    }
+    if (nmstsl == 1) o.tssl = o.tsup = 'n';
+}
+
+}  // namespace
+
+void simulation_settings(run_startup::program_run& r, values& v, run_order::state& s) {
     const run_new_files::settings& f = v.files;
     const program_options::settings& o = r.model.options;
     run_order::configuration& c = s.config;
@@ -28,6 +48,7 @@ void simulation_settings(const run_startup::program_run& r, values& v, run_order
     c.nsint = std::max(1, f.nsint);
     c.autacc = f.autacc;
     c.newton = o.usenwt || f.usenwt;
+    refuse_saved_steps_over_subintervals(r.model.options, c.nsint, c.nmstsl);
     v.extrap = c.extrap;
     v.nmstps = c.nmstsl + 1;
     v.ssl = r.model.options.tssl;

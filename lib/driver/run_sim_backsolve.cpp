@@ -200,6 +200,7 @@ void backsolve(const generated_program::description& d, run_startup::program_run
         if (k.nsint > 1) line += " (Subinterval number " + n(k.ksint) + ".)";
         say(line);
     }
+    fresh_action_times("bs");
     if (s.isextp && f.mglg1.pnsop) kvrew(f.mgun1.pnsun, errmes);
     int32_t count = 0;
     pvinc5::mgarmstsol(true, count, mgdebg::debg(123), errmes);
@@ -252,7 +253,9 @@ void update(const generated_program::description& d, run_startup::program_run& r
     if (!v.contsi) return;
     const auto& k = mgrun1::counters();
     const run_setup::values& setup = run_setup::vars();
+    longest_actions("bs", errmes);
     if (mgpf1::vars().rcpu) v.action.report(" [CPU for backsolve is ", " Elapsed time for backsolve is:");
+    fresh_action_times("ud");
     const bool last = k.kstepa == k.npassa;
     // A single calculation of a program without updates has nothing more to do.
     if (last && pvinc5::sol().nmstsl == 1 && !setup.doud) return rungekutta_after_update(d, ps);

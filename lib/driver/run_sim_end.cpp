@@ -113,6 +113,7 @@ void end_of_step(run_startup::program_run& r, run_order::state& s) {
     value_dump(s, "uc");
     mgcdf('u', mrmgcom1::vars(), data_files::run_units(), closing(r, s), errmes);
     stop_on_error(errmes);
+    longest_actions("ud", errmes);
     if (mgpf1::vars().rcpu) {
         kv_output::kv_to_out('t', 0, " [CPU for update is ", fortran_format::format_real("F12.2", v.update.seconds()),
                              " seconds.]\\\\n [CPU for step ", n(k.kstepa), " is ", fortran_format::format_real("F12.2", v.step.seconds()),

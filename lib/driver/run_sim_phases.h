@@ -33,6 +33,12 @@ struct stopwatch {
     void report(std::string_view head, std::string_view title) const;
 };
 
+// When every action is timed: the report of the longest actions of kind acttp ("sm", "bs",
+// "ud") after the group of statements of that kind has run in a step.
+void longest_actions(std::string_view acttp, std::string& errmes);
+// When every action is timed: the step's backsolve ("bs") or update ("ud") times start at zero.
+void fresh_action_times(std::string_view acttp);
+
 // The driver's simulation state for the whole run.
 struct state {
     // The closure and shocks, set up once (first pass of the run).

@@ -132,6 +132,7 @@ void equations(const generated_program::description& d, run_startup::program_run
         for (generated_program::sequencer m : d.submatrix_sequencers) m(ps.args);
         stop_on_error(ps.args.errmes);
     }
+    longest_actions("sm", errmes);
     if (ps.settings.rcpu) {
         v.action.report("[CPU for equations is ", "Elapsed time for equations is:");
         run_sim::stopwatch formulas;

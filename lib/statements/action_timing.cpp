@@ -107,6 +107,7 @@ void end_action(std::string_view acttp, double startcpuvalue, int32_t igno, int3
     } else if (acttp == "bs") {
         what = description("bs", igno, m.vcnam(vcno), errmes);
         if (vcno >= 1 && vcno <= a.vcbscputime.size()) a.vcbscputime(vcno) = t;
+        if (vcno >= 1 && vcno <= a.vcbsigno.size()) a.vcbsigno(vcno) = igno;
     } else {
         const int32_t k = m.udlscn(m.igtbn(igno));
         if (k >= 1 && k <= a.csudcputime.size()) a.csudcputime(k) = t;
@@ -124,6 +125,18 @@ std::vector<int32_t> statements_of(std::string_view kind, int32_t count) {
         if (std::string_view(m.igtp(i)) == kind && n >= 1 && n <= count) ig[static_cast<std::size_t>(n)] = i;
     }
     return ig;
+}
+
+// The statement of variable vcno's backsolve: that of the equation the tables name, else the
+// one its last timed backsolve reported (a description may leave the equation unnamed).
+int32_t backsolve_statement(int32_t vcno, const std::vector<int32_t>& equation_ig) {
+    const auto& m = mrmgcom1::vars();
+    const auto& a = action_timing::vars();
+    const int32_t eq = vcno <= m.vcbseq.size() ? m.vcbseq(vcno) : 0;
+    if (eq >= 1 && static_cast<std::size_t>(eq) < equation_ig.size() && equation_ig[static_cast<std::size_t>(eq)] > 0) {
+        return equation_ig[static_cast<std::size_t>(eq)];
+    }
+    return vcno <= a.vcbsigno.size() ? a.vcbsigno(vcno) : 0;
 }
 
 struct entry {
@@ -189,8 +202,7 @@ void report_longest(std::string_view acttp, std::string& errmes) {
         } else if (acttp == "ud") {
             what = description("ud", e.position, "", errmes);
         } else if (acttp == "bs") {
-            const int32_t eq = m.vcbseq(e.position);
-            what = description("bs", equation_ig.at(static_cast<std::size_t>(eq)), m.vcnam(e.position), errmes);
+            what = description("bs", backsolve_statement(e.position, equation_ig), m.vcnam(e.position), errmes);
         } else {
             const auto& slot = a.smtopcpuinfo[static_cast<std::size_t>(e.position - 1)];
             what = description("sm", equation_ig.at(static_cast<std::size_t>(slot.eqno)), m.vcnam(slot.vcno),

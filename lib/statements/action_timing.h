@@ -25,6 +25,9 @@ constexpr int32_t top_submatrices = 10;
 // two columns; the list of slowest submatrices spans the run.
 struct variables {
     mrmgcom1::column<float> vcbscputime;
+    // Statement number of each variable's last timed backsolve, which names its equation in
+    // the report (the equation table of the description may not say which one backsolves it).
+    mrmgcom1::column<int32_t> vcbsigno;
     mrmgcom1::column<float> csudcputime;
     std::array<tpsmcpuinfo, top_submatrices> smtopcpuinfo{};
     float minsmtopcputime = 0.0f;

@@ -303,6 +303,7 @@ void mgier(int32_t ier, int32_t axtun, std::string& errmes) {
     say("\\\\n    If you have a log file search for \"Arithmetic error report\" to locate the\\\\n    start of the "
         "report.");
     say("\\\\n    End of arithmetic error report\\\\n    ------------------------------");
-    // The flag check stops the run itself, with its own description of the problem.
+    // The flag check (codes -100, -120) stops the run itself, with its own description of the
+    // problem in place of "E-Arithmetic error".
     if (op != nullptr) fatal(op->error_text, termination::ordinary_error, errmes);
 }

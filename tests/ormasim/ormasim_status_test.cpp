@@ -33,8 +33,12 @@ TEST_F(ormasim_storage_test, post_simulation_marks) {
         {"set -3", [](std::string& ch, std::string& e) { mrsstp(-3, ch, e); }, "n   "},
         {"set 5", [](std::string& ch, std::string& e) { mrsstp(5, ch, e); }, "y   "},
         {"set 6", [](std::string& ch, std::string& e) { mrsstp(6, ch, e); }, "n   "},
+        {"subset 0", [](std::string& ch, std::string& e) { mrsssp(0, ch, e); }, "n   "},
+        {"subset -2", [](std::string& ch, std::string& e) { mrsssp(-2, ch, e); }, "n   "},
         {"subset 2", [](std::string& ch, std::string& e) { mrsssp(2, ch, e); }, "y   "},
         {"subset 3", [](std::string& ch, std::string& e) { mrsssp(3, ch, e); }, "n   "},
+        {"coefficient 0", [](std::string& ch, std::string& e) { mrscsp(0, ch, e); }, "n   "},
+        {"coefficient -1", [](std::string& ch, std::string& e) { mrscsp(-1, ch, e); }, "n   "},
         {"coefficient 377", [](std::string& ch, std::string& e) { mrscsp(377, ch, e); }, "y   "},
         {"coefficient 1", [](std::string& ch, std::string& e) { mrscsp(1, ch, e); }, "n   "},
     };

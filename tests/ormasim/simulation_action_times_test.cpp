@@ -1,0 +1,58 @@
+// "CPU = each-action ;" on the main model: every step reports its longest formulas,
+// submatrices, backsolves and updates, each report after the group of statements it covers.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "ormasim/simulation_fixture.h"
+#include "support/text_search.h"
+
+namespace {
+
+using namespace ormasim_run;
+using test_support::count_of;
+
+TEST_F(simulation, each_action_timing_reports_the_longest_actions_of_every_kind_at_every_step) {
+    const std::string cmf =
+        command_file("timed", "euler", "2", "shock qe(\"hands\",\"amber\") = 10 ;\n", "CPU = each-action ;\n");
+    const auto r = run("timed", cmf);
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " [Reporting CPU times for each action]")) << r.out;
+    // Actions are timed while statements are echoed (the first step): each of its reports
+    // follows the group of statements it covers.
+    const std::size_t backsolve = r.out.find("(Beginning the backsolve after pass 1 ");
+    const std::size_t update = r.out.find("(Beginning the update after pass 1 ");
+    const std::size_t next = r.out.find("Beginning pass number 2 ");
+    ASSERT_TRUE(backsolve != std::string::npos && update != std::string::npos && next != std::string::npos);
+    const std::size_t submatrices = r.out.find(" Submatrix CPU times follow.");
+    const std::size_t backsolves_report = r.out.find(" Backsolve CPU times follow.");
+    const std::size_t updates_report = r.out.find(" Update CPU times follow.");
+    EXPECT_LT(submatrices, backsolve);
+    EXPECT_TRUE(backsolves_report > backsolve && backsolves_report < update);
+    EXPECT_TRUE(updates_report > update && updates_report < next);
+    EXPECT_GE(count_of(r.out, " Formula CPU times follow."), 1u);
+    // At most ten entries each; the closing line names the same count as the heading.
+    const std::regex heading(R"(Longest (\d+) (Formula|Submatrix|Backsolve|Update) CPU times follow\.)");
+    std::size_t reports = 0;
+    for (std::sregex_iterator i(r.out.begin(), r.out.end(), heading), end; i != end; ++i, ++reports) {
+        const int k = std::stoi((*i)[1].str());
+        EXPECT_GE(k, 1);
+        EXPECT_LE(k, 10);
+        const std::size_t closing = r.out.find("End of report of longest ", static_cast<std::size_t>(i->position()));
+        ASSERT_NE(closing, std::string::npos);
+        EXPECT_TRUE(r.out.compare(closing + 25, std::to_string(k).size() + 11, std::to_string(k) + " CPU times.") ==
+                    0)
+            << r.out.substr(closing, 60);
+    }
+    EXPECT_EQ(reports, count_of(r.out, "End of report of longest "));
+    // The backsolve and update reports name what they timed.
+    const std::size_t backsolves = r.out.find(" Backsolve CPU times follow.");
+    ASSERT_NE(backsolves, std::string::npos);
+    EXPECT_NE(r.out.find("sec. Bsolve. Var \"", backsolves), std::string::npos);
+    const std::size_t updated = r.out.find(" Update CPU times follow.");
+    ASSERT_NE(updated, std::string::npos);
+    EXPECT_NE(r.out.find("sec. Update of Coefficient \"", updated), std::string::npos);
+}
+
+}  // namespace
