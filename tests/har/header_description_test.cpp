@@ -119,6 +119,7 @@ TEST_F(HeaderDescription, ElementArgumentGetsAddressThenIndex) {
 // Each refused description ends the run as an internal error with its own text.
 TEST_F(HeaderDescription, RefusedDescriptions) {
     const std::string buffer = names_of({"north", "south"});
+    const std::string four = names_of({"north", "south", "east", "west"});  // outlives the views of the cases
     struct refused {
         const char* name;
         setel_info sets;
@@ -129,7 +130,7 @@ TEST_F(HeaderDescription, RefusedDescriptions) {
         {"BD2", {{"ZONE"}, "k", buffer, 12, {2}, {2}, {0}}, "Bad Dim for elements"},
         {"UNK", {{"ZONE"}, "x", buffer, 12, {1}, {2}, {0}}, "Unknown Argument status x"},
         {"INE", {{"ZONE", "ZONE"}, "ue", buffer, 12, {0, 1}, {2, 1}, {0, 1}}, "Can not have element of IntegerSet"},
-        {"MIS", {{"ZONE", "ZONE"}, "kk", names_of({"north", "south", "east", "west"}), 12, {1, 3}, {2, 2}, {0, 0}},
+        {"MIS", {{"ZONE", "ZONE"}, "kk", four, 12, {1, 3}, {2, 2}, {0, 0}},
          "Elements in set do not match"},
     };
     for (const refused& c : cases) {
