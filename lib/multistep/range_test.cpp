@@ -49,7 +49,7 @@ void mgcuv(int32_t csno, std::string_view when, const std::array<int64_t, 7>& di
                                         : "\\\\n %% Test that extrapolated values of ";
     bool any = false;
     for (const range_restrictions::restriction& r : range_restrictions::of(p)) {
-        if (r.op != "LE" && r.op != "LT" && r.op != "GE" && r.op != "GT") return internal("E-Unexpected RSTOP", errmes);
+        if (r.op != "LE" && r.op != "LT" && r.op != "GE" && r.op != "GT") return internal("E-Unexpected OP:" + r.op, errmes);
         bool isok = false;
         float c = 0.0f;
         kvchtr(r.bound, isok, c, errmes);

@@ -108,7 +108,7 @@ TEST_F(range_test, a_malformed_range_is_an_internal_error) {
     const auto o = run_state::must_stop(
         [&] { mgcuv(1, "s", dims, values, dims, 1.0, 0.1f, "s", rtsiok, contsi, errmes); });
     EXPECT_EQ(o.status, 4);
-    EXPECT_TRUE(contains(o.out, "E-Unexpected RSTOP")) << o.out;
+    EXPECT_TRUE(contains(o.out, "E-Unexpected OP:XX")) << o.out;
 }
 
 }  // namespace
