@@ -414,6 +414,10 @@ TEST(test_model_refusals, end_with_status_1_and_no_output) {
          {"since element \"bread\" is in both sets.", "(E-Sets not disjoint)"}},
         {"duplicate element", [](database& d) { d.zones = {"hill", "hill", "coast"}; }, good_cmf,
          {"Element numbers 1 and 2 are the same 'hill' (ignoring case).", "(E-Duplicate names)"}},
+        // Stem and time index cut to 12 characters: elements 3 and 4 would both be period[10000.
+        {"time indices cut to one name", none,
+         good_cmf + "xset (intertemporal) LATE # periods # (period[99998] - period[100001]) ;\n",
+         {"Element numbers 3 and 4 are the same 'period[10000' (ignoring case).", "(E-Duplicate names)"}},
         {"mapping to an unknown element", [](database& d) { d.kind_of = {"basic", "junk", "fancy"}; }, good_cmf,
          {"%% The element 'junk' is not in the codomain of", "(E-Element not in codomain)"}},
         {"mapping not onto", [](database& d) { d.kind_of = {"fancy", "fancy", "fancy"}; }, good_cmf,
