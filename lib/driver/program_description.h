@@ -39,7 +39,7 @@ struct sequencer_args {
     bool rtsiok = true;
     int32_t ksubto = 1;            // backsolve column: 2, 3, ... the subtotals, then 1
     int32_t axtun = 0;             // unit of the auxiliary table file
-    bool sertab = true;            // SET statements may read their sizes from tables
+    bool sertab = true;            // names read by SET statements follow the strict style
     std::string errmes = std::string(70, ' ');
 };
 

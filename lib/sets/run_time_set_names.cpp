@@ -83,6 +83,18 @@ void place_block(const set_naming& s, std::string& errmes) {
     }
 }
 
+// Two names of the block equal without regard to case end the run.
+void refuse_duplicates(const std::vector<std::string>& block, std::string& errmes) {
+    bool isdup = false;
+    int32_t pos1 = 0, pos2 = 0;
+    kvcda("first", static_cast<int32_t>(block.size()), block, 12, true, isdup, pos1, pos2, errmes);
+    if (!isdup) return;
+    say(std::string(nl) + "  Element numbers " + std::to_string(pos1) + " and " + std::to_string(pos2) +
+        " are the same '" + trimmed(block[static_cast<std::size_t>(pos1 - 1)]) + "' (ignoring case)." +
+        std::string(nl) + "  This is not allowed.");
+    user_error("E-Duplicate names");
+}
+
 void intertemporal_names(const set_naming& s, std::string& errmes) {
     auto& t = mrmgcom1::vars();
     auto& el = pvinc3::vars();
@@ -102,6 +114,8 @@ void intertemporal_names(const set_naming& s, std::string& errmes) {
     grow_store(s, elpos + n - 1, errmes);
     if (!set_statement::vars().runtsz) n = std::min<int64_t>(n, s.szub0);
     const std::string stem = fixed::make(s.istem, static_cast<std::size_t>(len));
+    std::vector<std::string> block;
+    block.reserve(static_cast<std::size_t>(n));
     for (int64_t k = 1; k <= n; ++k) {
         const std::string index = std::to_string(s.start + k - 1);
         const std::string name = brackets ? stem + "[" + index + "]" : stem + index;
@@ -109,7 +123,11 @@ void intertemporal_names(const set_naming& s, std::string& errmes) {
         if (p > el.mmel) return internal("mmel < elpos+i");
         el.stel(p) = fixed::make(name, 12);
         el.longstel(p) = fixed::make(el.stel(p), 40);
+        block.push_back(el.stel(p));
     }
+    // The form is chosen by the size alone: indices far from 0 can make names longer than 12
+    // characters, and two cut names would name two elements alike.
+    refuse_duplicates(block, errmes);
 }
 
 // The report of a name that breaks the strict style, or empty.
@@ -155,15 +173,7 @@ void check_file_names(const set_naming& s, std::string& errmes) {
         }
         block.push_back(name);
     }
-    bool isdup = false;
-    int32_t pos1 = 0, pos2 = 0;
-    kvcda("first", n, block, 12, true, isdup, pos1, pos2, errmes);
-    if (isdup) {
-        say(std::string(nl) + "  Element numbers " + std::to_string(pos1) + " and " + std::to_string(pos2) +
-            " are the same '" + trimmed(block[static_cast<std::size_t>(pos1 - 1)]) + "' (ignoring case)." +
-            std::string(nl) + "  This is not allowed.");
-        user_error("E-Duplicate names");
-    }
+    refuse_duplicates(block, errmes);
 }
 
 void file_names(const set_naming& s, std::string& errmes) {

@@ -337,6 +337,9 @@ TEST(test_model_warnings, let_the_run_complete) {
         {"element names on file", [](database& d) { d.made_zone_labels = {"hill", "vale", "xxx"}; },
          good_cmf + "check-on-read elements = warn ;\n",
          {"(%%WARNING.  Element info mismatch reading from header 'MADE')", "(There was 1 general warning.)"}},
+        {"zone names outside the strict style", [](database& d) { d.zones = {"hill", "1abc", "a-b"}; },
+         good_cmf + "set elements read style = flexible ;\n",
+         {"(Will check set elements read using flexible style syntax.)"}},
     };
     for (const row& c : rows) {
         SCOPED_TRACE(c.what);
@@ -412,8 +415,15 @@ TEST(test_model_refusals, end_with_status_1_and_no_output) {
          {"element 'cars' of set 'SHIP' is not", "(E-Subset declaration not satisfied)"}},
         {"sets of a disjoint union overlap", [](database& d) { d.zones = {"hill", "bread", "coast"}; }, good_cmf,
          {"since element \"bread\" is in both sets.", "(E-Sets not disjoint)"}},
+        {"zone name outside the strict style", [](database& d) { d.zones = {"hill", "1abc", "coast"}; }, good_cmf,
+         {" Element number 2 \"1abc\" does not begin with a letter.", "\"set elements read style = flexible ;\"",
+          "(E-Illegal element name (MIRTA style))"}},
         {"duplicate element", [](database& d) { d.zones = {"hill", "hill", "coast"}; }, good_cmf,
          {"Element numbers 1 and 2 are the same 'hill' (ignoring case).", "(E-Duplicate names)"}},
+        // Stem and time index cut to 12 characters: elements 3 and 4 would both be period[10000.
+        {"time indices cut to one name", none,
+         good_cmf + "xset (intertemporal) LATE # periods # (period[99998] - period[100001]) ;\n",
+         {"Element numbers 3 and 4 are the same 'period[10000' (ignoring case).", "(E-Duplicate names)"}},
         {"mapping to an unknown element", [](database& d) { d.kind_of = {"basic", "junk", "fancy"}; }, good_cmf,
          {"%% The element 'junk' is not in the codomain of", "(E-Element not in codomain)"}},
         {"mapping not onto", [](database& d) { d.kind_of = {"fancy", "fancy", "fancy"}; }, good_cmf,

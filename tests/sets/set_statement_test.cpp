@@ -135,6 +135,11 @@ TEST_F(set_statement_test, IntertemporalNamesFromStemAndRange) {
         {"abcdef", 1, 1000000, "m", 1, true, -1, "", "", "E-ISTEM too long"},
         {"t", 0, 4, "m", 3, false, -1, "", "", " Specified size 5 exceeds maximum size 3."},
         {"t", 0, 4, "f", 3, false, -1, "", "", "E-Size and Max size expected equal"},
+        // Long time indices: names cut to 12 characters stay distinct when only "]" goes,
+        // two equal names stop the run.
+        {"period", 10000, 10001, "m", 2, true, 2, "period[10000", "period[10001", ""},
+        {"period", 99998, 100001, "m", 4, true, -1, "", "",
+         "Element numbers 3 and 4 are the same 'period[10000' (ignoring case)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stem + " " + std::to_string(c.end));
