@@ -20,6 +20,7 @@
 #include "driver/statement_dispatch.h"
 #include "equations/store_sizes.h"
 #include "extra/extra_statements.h"
+#include "multistep/coefficient_scratch.h"
 #include "multistep/mslave.h"
 #include "driver/run_sim_complementarity.h"
 #include "runfiles/data_files.h"
@@ -71,9 +72,7 @@ void extra_statements(const run_startup::program_run& r, values& v, int32_t el2u
     files.mglg1.exsop = false;
     v.exsuse = false;
     mgfindscrdir(errmes);
-    if (mgbas1::modes().datamanipminmem && !fixed::is_blank(files.progscratchdir)) {
-        kvmkdir(fixed::trim(files.progscratchdir), errmes);
-    }
+    if (mgbas1::modes().datamanipminmem) coefficient_scratch::make_directory(files.progscratchdir, errmes);
     mgpeac(files.mgun1.exsun, files.mglg1.exsop, v.exsuse, r.model.head.allexs, kvcm::vars().store, el2un, errmes);
     auto& t = mrmgcom1::vars();
     // The map store's used length, when the extra statements placed a subset after the

@@ -21,6 +21,7 @@
 #include "model/axt_reader_stores.h"
 #include "model/expression_values.h"
 #include "model/set_expressions.h"
+#include "multistep/coefficient_scratch.h"
 #include "runfiles/run_files.h"
 #include "statements/membership_functions.h"
 #include "tables/condensation_tables.h"
@@ -63,8 +64,7 @@ void data_only_settings(const axs_head& h, program_options::settings& o, std::st
           "Not using low memory for data jobs", kvcm::vars().store, errmes);
     if (mgdebg::is_on(236)) {
         modes.datamanipminmem = true;
-        const std::string& dir = run_files::vars().progscratchdir;
-        if (!fixed::is_blank(dir)) kvmkdir(fixed::trim(dir), errmes);
+        coefficient_scratch::make_directory(run_files::vars().progscratchdir, errmes);
     }
 }
 

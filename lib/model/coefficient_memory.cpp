@@ -150,6 +150,11 @@ void write_to_cvl_file(int32_t cn, std::string& errmes) {
     mgwcuvv(w, errmes);
 }
 
+bool is_set_mapping(int32_t cn) {
+    const auto& m = mrmgcom1::vars();
+    return m.csmpdm(cn) > 0 && m.csmpcd(cn) > 0;
+}
+
 // Range check, CVL copy and free of coefficient cn.
 void release(int32_t cn, std::string& errmes) {
     const auto& m = mrmgcom1::vars();
@@ -221,7 +226,7 @@ void mgchmemaftig(int32_t thisigno, std::string& errmes) {
         }
         if (std::find(examined.begin(), examined.end(), cn) != examined.end()) continue;
         examined[static_cast<std::size_t>(k - 1)] = cn;
-        if (m.cssize(cn) <= 1 || (m.csmpdm(cn) > 0 && m.csmpcd(cn) > 0)) continue;
+        if (m.cssize(cn) <= 1 || is_set_mapping(cn)) continue;
         const later_use use = use_after(thisigno, cn);
         if (use == later_use::needed) continue;
         // The header-array writer wants it still; the rest of the statement waits too.
@@ -232,10 +237,12 @@ void mgchmemaftig(int32_t thisigno, std::string& errmes) {
     if (mgbas1::modes().datamanipminmem) {
         // Every coefficient freed here keeps a scratch copy, not only the one the statement
         // wrote: a coefficient that a READ gave and a formula used is needed again later, and
-        // the next statement that uses it reads it back from there.
+        // the next statement that uses it reads it back from there. A set mapping stays, as in
+        // the low-memory mode: the check of its values right after its formula reads it, and
+        // no compiled statement comes before that check to read it back.
         for (int32_t k = 1; k <= n; ++k) {
             const int32_t cn = m.csrig(skip + k);
-            if (cn <= 0 || !m.csisallocated(cn)) continue;
+            if (cn <= 0 || !m.csisallocated(cn) || is_set_mapping(cn)) continue;
             save_and_free(cn, errmes);
         }
         mgcsmem(errmes);

@@ -1,8 +1,16 @@
 #include "multistep/coefficient_scratch.h"
 
+#include <filesystem>
+#include <set>
+#include <vector>
+
 #include "base/file_names.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
+#include "base/mgdebg.h"
+#include "base/os_services.h"
+#include "base/run_cleanup.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "files/open_file.h"
 #include "files/sequential_files.h"
@@ -15,7 +23,25 @@ namespace coefficient_scratch {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr std::string_view caller = "MGRWCSSCR";
+
+// What this run made: the scratch directory and the copies written so far.
+struct made_by_run {
+    std::string directory;
+    std::set<int32_t> written;
+    std::vector<std::string> files;
+    void reset() { *this = made_by_run{}; }
+};
+
+made_by_run& made() {
+    static run_state::registered<made_by_run> m;
+    return m;
+}
+
+// Debug option 124 keeps the run's work files, the scratch copies among them.
+bool keeping() { return mgdebg::is_on(124); }
 
 }  // namespace
 
@@ -49,9 +75,21 @@ void mgrwcsscr(std::string_view action, int32_t thiscsno, std::string& errmes) {
     std::string desc = "CSSCUN";
     kvuni2("new", unit, desc, errmes);
     const std::string full = file_name(thiscsno, errmes);
+    // The first copy of a coefficient is a new file: one of that name is not this run's.
+    const bool first = write && !made().written.contains(thiscsno);
+    std::error_code ec;
+    if (first && fs::symlink_status(full, ec).type() != fs::file_type::not_found) {
+        fixed::assign(errmes, "E-Scratch file " + full + " exists already");
+        termination::error_stop(caller, errmes, termination::ordinary_error);
+    }
     bool openok = false;
-    opflpn(unit, full, write ? "new" : "old", "header", openok, errmes);
+    opflpn(unit, full, write ? "nwk" : "old", "header", openok, errmes);
     if (!openok) termination::error_stop(caller, "E-Did not open scratch file", termination::ordinary_error);
+    if (first) {
+        made().written.insert(thiscsno);
+        made().files.push_back(full);
+        if (!keeping()) run_cleanup::add_file(full);
+    }
     // The header holds at most four characters.
     if (thiscsno > 9999) {
         termination::error_stop(caller, "E-THISCSNO too large for a scratch header", termination::internal_error);
@@ -75,6 +113,36 @@ void mgrwcsscr(std::string_view action, int32_t thiscsno, std::string& errmes) {
         clseq(unit, "keep", errmes);
     }
     kvunit("end", unit, errmes);
+}
+
+void make_directory(std::string_view directory, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"MAKESCRATCHDIR"};
+    kv_callinfo::call_frame frame(name);
+    const std::string dir(fixed::trim(directory));
+    if (dir.empty() || dir == made().directory) return;
+    kvmkdir(dir, errmes);
+    std::error_code ec;
+    if (fs::directory_iterator(dir, ec) != fs::directory_iterator() || ec) {
+        fixed::assign(errmes, "E-Scratch directory " + dir + " holds other files");
+        termination::error_stop("MAKESCRATCHDIR", errmes, termination::ordinary_error);
+    }
+    made().directory = dir;
+    if (!keeping()) run_cleanup::add_directory(dir);
+}
+
+void remove_copies() {
+    if (keeping()) return;
+    made_by_run& m = made();
+    std::error_code ignored;
+    for (const std::string& file : m.files) {
+        fs::remove(file, ignored);
+        run_cleanup::forget_file(file);
+    }
+    if (!m.directory.empty()) {
+        fs::remove(m.directory, ignored);
+        run_cleanup::forget_directory(m.directory);
+    }
+    m.reset();
 }
 
 }  // namespace coefficient_scratch

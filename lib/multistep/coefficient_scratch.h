@@ -22,9 +22,18 @@ service_slots& services();
 std::string file_name(int32_t csno, std::string& errmes);
 
 // action "w" writes the current values of coefficient thiscsno (allocated) to its scratch
-// file, replacing an earlier copy; "r" reads them back, the file staying for another read.
-// The one header is the coefficient number's digits. Any other action, or a file that does
-// not open, stops the run.
+// file, replacing an earlier copy of this run; "r" reads them back, the file staying for
+// another read. The one header is the coefficient number's digits. Any other action, a file
+// that does not open, or a file of that name that this run did not write stops the run.
+// Each copy is a work file: removed when the run fails.
 void mgrwcsscr(std::string_view action, int32_t thiscsno, std::string& errmes);
+
+// Makes the scratch directory of the run. One that exists already must be empty: what it
+// holds is not this run's. Removed with the copies when the run fails, unless debug option
+// 124 keeps the run's work files.
+void make_directory(std::string_view directory, std::string& errmes);
+
+// At the end of a complete run: removes the copies this run wrote and the directory it made.
+void remove_copies();
 
 }  // namespace coefficient_scratch

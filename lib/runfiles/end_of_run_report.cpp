@@ -11,6 +11,7 @@
 #include "cmdfile/cmf_parameters.h"
 #include "files/sequential_files.h"
 #include "har/new_file_close.h"
+#include "multistep/coefficient_scratch.h"
 #include "multistep/servant_directories.h"
 #include "runfiles/data_files_close.h"
 #include "runfiles/run_files.h"
@@ -242,5 +243,6 @@ void mgcmf(const end_of_run::run_summary& r, end_of_run::other_files& o, std::st
             c.failed(err);
         }
     }
+    coefficient_scratch::remove_copies();
     if (r.iscmdf) command_file_note(c.errflag);
 }

@@ -130,12 +130,13 @@ class ormapar_run : public ::testing::Test {
 protected:
     test_support::scratch_dir dir;
 
-    test_support::child_result run(const database& d, const std::string& cmf = good_cmf) {
+    test_support::child_result run(const database& d, const std::string& cmf = good_cmf,
+                                   std::vector<std::string> words = {}) {
         har_test::oracle_write(dir.str(), "sets.har", d.json());
         std::ofstream(dir.file("run.cmf")) << cmf;
         fs::create_directories(dir.file("tmp"));
-        return test_support::run_child(ORMAPAR_PROGRAM, {"-cmf", "run.cmf"}, dir.str(), "",
-                                       {"TEMP=" + dir.file("tmp")});
+        words.insert(words.begin(), {"-cmf", "run.cmf"});
+        return test_support::run_child(ORMAPAR_PROGRAM, words, dir.str(), "", {"TEMP=" + dir.file("tmp")});
     }
     bool output_exists() { return fs::exists(dir.file("par.har")); }
 };
@@ -230,6 +231,30 @@ TEST_F(ormapar_run, runs_the_example_of_the_demo) {
     EXPECT_EQ(h["P28"].values, (strings{"1", "2", "3", "4"}));
     EXPECT_EQ(h["P27"].reals(), (std::vector<float>{1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(h["NFUL"].texts(), (strings{"grain", "cloth", "advice"}));
+}
+
+// Debug option 236, the minimum-memory mode of a data run: the set mapping stays in memory
+// for the check of its values right after its formula, and the parameters are the same; the
+// scratch copies are gone when the run ends.
+TEST_F(ormapar_run, writes_the_same_parameters_in_minimum_memory) {
+    const database d;
+    ASSERT_EQ(run(d).exit_status, 0);
+    fs::rename(dir.file("par.har"), dir.file("all.har"));
+    const auto r = run(d, good_cmf, {"-deb=236"});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_FALSE(fs::exists(dir.file("run-xxkvxxx")));
+    auto all = headers_of(dir.str(), "all.har");
+    auto min = headers_of(dir.str(), "par.har");
+    std::size_t compared = 0;
+    for (const auto& [name, h] : all) {
+        if (name.rfind("XX", 0) == 0) continue;
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(min.contains(name));
+        EXPECT_EQ(h.head, min[name].head);
+        EXPECT_EQ(h.values, min[name].values);
+        ++compared;
+    }
+    EXPECT_EQ(compared, expected(d).size());
 }
 
 // The identity mapping on the positions of LANDS, whatever the number of lands.

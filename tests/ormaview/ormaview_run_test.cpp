@@ -144,13 +144,39 @@ TEST_F(ormaview_run, writes_the_same_summaries_without_low_memory) {
 }
 
 // Debug option 236, the minimum-memory mode of a data run: every coefficient lives in a
-// scratch copy between the statements that use it, and the summaries are the same.
+// scratch copy between the statements that use it, and the summaries are the same. The
+// copies and their directory (the Command file's name less its suffix, "-xxkvxxx") are gone
+// when the run ends, whether it completes or fails.
 TEST_F(ormaview_run, writes_the_same_summaries_in_minimum_memory) {
     const view_test::database d = view_test::small_database();
     const auto r = run(d, good_cmf, {"-deb=236"});
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, "(The program has completed without error.)")) << r.out;
     check_every_header(d);
+    EXPECT_FALSE(fs::exists(dir.file("run-xxkvxxx")));
+
+    // A rate over a zero basic value stops the run at its formula, after earlier formulas
+    // have left their copies.
+    view_test::database bad = d;
+    bad.data["MKBS"][0] = 0.0f;
+    fs::remove(dir.file("view.har"));
+    const auto failed = run(bad, good_cmf, {"-deb=236"});
+    EXPECT_EQ(failed.exit_status, 1) << failed.out;
+    EXPECT_TRUE(contains(failed.out, "Formula for 'rTO'")) << failed.out;
+    EXPECT_FALSE(fs::exists(dir.file("run-xxkvxxx")));
+    EXPECT_FALSE(fs::exists(dir.file("view.har")));
+}
+
+// A scratch directory that holds anything already is not this run's: refused, and its
+// files stay as they were.
+TEST_F(ormaview_run, refuses_a_scratch_directory_holding_other_files) {
+    fs::create_directory(dir.file("run-xxkvxxx"));
+    std::ofstream(dir.file("run-xxkvxxx/VPP.har")) << "not a copy";
+    const auto r = run(view_test::small_database(), good_cmf, {"-deb=236"});
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(contains(r.out, "E-Scratch directory run-xxkvxxx holds other files")) << r.out;
+    EXPECT_EQ(test_support::read_file(dir.file("run-xxkvxxx/VPP.har")), "not a copy");
+    EXPECT_FALSE(fs::exists(dir.file("view.har")));
 }
 
 // Debug option 161 asks for an extra pass that writes updated values; a data run has none
