@@ -304,6 +304,12 @@ TEST_F(extra_statements, a_subset_that_does_not_hold_at_run_time_stops_the_run) 
          " header \"PIK2\" ;\n",
          {"  At header 'PIK2' expected numbers to be distinct,but", "   found two equal to 3.",
           " (E-Values not distinct)"}},
+        // The one-element set made for a quoted element of a set named at run time.
+        {"xwrite (all,c,WARE) MADE(c,\"mars\") to file OUTPUT header \"MMR\" ;\n",
+         {"  Please note that the set 'S@mars' is probably a set",
+          "   introduced by MIRTA to handle the quoted element",
+          "   \"mars\" in a statement in your MIRTA Input file.", "[TopicID:kvd2.4.2.4]",
+          " (E-Subset declaration not satisfied)"}},
     };
     for (const auto& [statements, lines] : cases) {
         const auto r = run(statements);
