@@ -62,18 +62,19 @@ void mgget1vri(int32_t csvcno, std::string_view csvctp, const argument_positions
         nind = m.csnind(csvcno);
     } else if (csvctp == "vc") {
         mgvtp(csvcno, views.cvrp, views.cvdp, views.cvip, views.cscp, errmes);
-        isreal = true;
+        isdouble = mgbas1::vars().usedoublev;
+        isreal = !isdouble;
         nind = m.vcnind(csvcno);
     } else {
         termination::error_stop("MGGET1VRI", "E-Unexpected CSVCTP: " + std::string(csvctp),
                                 termination::internal_error);
     }
-    // Objects of more than 7 arguments are folded into 7 dimensions; not reached here.
-    if (nind > 7) {
-        termination::error_stop("MGGET1VRI", "E-Not yet implemented for NIND>11", termination::internal_error);
-    }
     int32_t ptrdim = 1;
     mgptrdim(csvctp, csvcno, ptrdim, errmes);
+    // Views of up to 11 dimensions are read in column order over the argument sets' sizes.
+    if (ptrdim > 11) {
+        termination::error_stop("MGGET1VRI", "E-Not yet implemented for NIND>11", termination::internal_error);
+    }
     argument_positions args = argarray;
     if (nind == 0) args[0] = 1;
     if (isreal) realvalue = value_at(views.cvrp, ptrdim, args);

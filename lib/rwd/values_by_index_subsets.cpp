@@ -13,6 +13,7 @@
 #include "rwd/values_by_index.h"
 #include "tables/mrmgcom1.h"
 #include "tables/program_hooks.h"
+#include "tables/run_options.h"
 
 namespace {
 
@@ -202,6 +203,7 @@ void mg1datcv(std::string_view caller, std::string_view csvctp, int32_t csvcno, 
     mgbas1::tpcsvcipointers cvip;
     mgbas1::tpcscpointers cscp;
     mgvtp(csvcno, cvrp, cvdp, cvip, cscp, errmes);
+    if (mgbas1::vars().usedoublev) return internal("MG1DATCV", "E-Expect UseDoubleV to be false here");
     const int32_t nind = mrmgcom1::vars().vcnind(csvcno);
     if (nind > 7) return internal("MG1DATCV", "E-Not implemented NIND>7 here");
     const mgbas1::view<float>& v = cvrp.slot(std::max(nind, 1));

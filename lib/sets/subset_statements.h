@@ -28,7 +28,7 @@ std::string element_key(std::string_view name);
 }  // namespace subset_statements
 
 // Carries out SUBSET statement igno (any kind but "C") when it is due in this pass; a subset
-// by element numbers reads on the data read unit of set_statement::vars().
+// by element numbers reads on the run's data read unit (data_files::run_units()).
 void mgniss(int32_t igno, std::string& errmes);
 // Reserves the place of subset ssno's map in the store (preliminary or second
 // post-simulation pass, once).

@@ -28,7 +28,8 @@ const strings wares = {"bread", "nails", "songs"};
 const strings zones = {"hill", "vale", "coast"};
 
 // The model's input file: three wares (bread, nails, songs) in three zones, and the
-// positions of two zones (coast, hill) for a subset given by numbers.
+// positions of two zones (coast, hill) for a subset given by numbers; names with one that is
+// no ware (OTHR) and positions that repeat (PIK2) for subsets that are refused.
 std::string database_json() {
     using har_test::json_reals;
     using har_test::json_texts;
@@ -45,7 +46,9 @@ std::string database_json() {
          R"({"name":"SENT","layout":"2R","type":"r","dims":[2,3],"values":)" + json_reals({4, 8, 1, 0, 0.5f, 1}) +
              "}",
          names("KNDS", {"basic", "fancy", "fancy"}),
-         R"({"name":"PICK","layout":"2I","type":"i","dims":[2,1],"values":[3,1]})"});
+         R"({"name":"PICK","layout":"2I","type":"i","dims":[2,1],"values":[3,1]})",
+         names("OTHR", {"bread", "milk"}),
+         R"({"name":"PIK2","layout":"2I","type":"i","dims":[1,2],"values":[3,3]})"});
 }
 
 // The text data file the model reads BACK and BACKSUM from.
@@ -287,6 +290,55 @@ TEST_F(extra_statements, a_text_file_of_extra_writes_is_read_back) {
     auto h = output();
     expect_reals(h["BACK"].reals(), {10, 20, 30, 5, 0, 15, 1, 2, 3}, "BACK");
     expect_reals(h["BKSM"].reals(), totals, "BKSM");
+}
+
+// SUBSET statements whose small set's names or positions are known only at run time are
+// checked as the preliminary pass carries them out; a wrong one stops the run with its report.
+TEST_F(extra_statements, a_subset_that_does_not_hold_at_run_time_stops_the_run) {
+    const std::vector<std::pair<std::string, strings>> cases = {
+        {"xset SOME read elements from file INPUT header \"OTHR\" ;\nxsubset SOME is subset of WARE ;\n",
+         {" Must stop because set 'SOME' is not", "  a subset of the set 'WARE'. This is because",
+          "   element 'milk' of set 'SOME' is not", "    an element of set 'WARE'.",
+          " (E-Subset declaration not satisfied)"}},
+        {"xset TWO size 2 ;\nxsubset (by_numbers) TWO is subset of ZONE read element numbers from file INPUT"
+         " header \"PIK2\" ;\n",
+         {"  At header 'PIK2' expected numbers to be distinct,but", "   found two equal to 3.",
+          " (E-Values not distinct)"}},
+        // The one-element set made for a quoted element of a set named at run time.
+        {"xwrite (all,c,WARE) MADE(c,\"mars\") to file OUTPUT header \"MMR\" ;\n",
+         {"  Please note that the set 'S@mars' is probably a set",
+          "   introduced by MIRTA to handle the quoted element",
+          "   \"mars\" in a statement in your MIRTA Input file.", "[TopicID:kvd2.4.2.4]",
+          " (E-Subset declaration not satisfied)"}},
+    };
+    for (const auto& [statements, lines] : cases) {
+        const auto r = run(statements);
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, finished)) << r.out;  // the Command file itself was fine
+        for (const std::string& line : lines) EXPECT_TRUE(contains(r.out, line + "\n")) << line << "\n" << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("output.har")));
+    }
+}
+
+// A chain of SUBSET statements: the statements it implies are added, and their maps, built
+// from the names or (debug 243) composed from the earlier maps with the linear cross-check
+// (debug 249), place the written values alike.
+TEST_F(extra_statements, subsets_through_a_chain_of_statements) {
+    const std::string chain = "xset CEE (songs, bread, nails) ;\nxsubset CEE is subset of WARE ;\n"
+                              "xset BEE (nails, songs) ;\nxsubset BEE is subset of CEE ;\n"
+                              "xset AYE (songs) ;\nxsubset AYE is subset of BEE ;\n"
+                              "xwrite MADE(AYE,ZONE) to file OUTPUT header \"XAYE\" ;\n"
+                              "xwrite MADE(BEE,ZONE) to file OUTPUT header \"XBEE\" ;\n";
+    for (const std::string debug : {"", "debug options = 243 249 ;\n"}) {
+        const auto r = run(debug + chain);
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "[Statement \"AYE is subset of WARE ;\" added by MIRTA.]")) << r.out;
+        EXPECT_TRUE(contains(r.out, " 'AYE' as a subset of 'BEE'\n 'AYE' as a subset of 'WARE'\n")) << r.out;
+        EXPECT_EQ(count_of(r.out, " 'BEE' as a subset of 'WARE'"), 1u) << r.out;
+        auto h = output();
+        expect_reals(h["XAYE"].reals(), {30, 15, 3}, "XAYE " + debug);
+        expect_reals(h["XBEE"].reals(), {20, 30, 0, 15, 2, 3}, "XBEE " + debug);
+    }
 }
 
 }  // namespace
