@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,48 @@ TEST_F(Mappings, HeaderArrayNamesRoundTripWithBuiltLongName) {
     EXPECT_TRUE(contains(o.out, "E-Expected character data, found integer data")) << o.out;
     o = must_stop([&] { read(unit, "SHRT", FOOD); });
     EXPECT_TRUE(contains(o.out, "Expected 2 strings at header 'SHRT' but found 1.")) << o.out;
+}
+
+// From a text data file (a blank header): the names after the "how much data" line, whose
+// layout code comes back; over the subset FOOD only its positions are written.
+TEST_F(Mappings, TextFileNamesAndTheirLayoutCode) {
+    auto& m = mrmgcom1::vars();
+    m.igtbn.assign(1, 1);
+    m.rdcsn.assign(1, 1);
+    m.rdfln.assign(1, 1);
+    m.rdhd.assign(1, "    ");
+    const args full{COM}, food{FOOD}, none{};
+    struct text_case {
+        const char* what;
+        std::string text;
+        std::vector<int32_t> values;  // after the READ; empty: it stops
+        std::string message;
+    };
+    const std::vector<text_case> cases{
+        {"rows", "! kinds\n2 strings length 5 ;\nIND\nagr\n", {2, 1, 0}, ""},
+        {"13 characters", "2 strings length 13 ;\nagr\nind\n", {},
+         "Found strings of length 13 but expect strings of length 12 or less."},
+        // The report names the file, not a unit without one.
+        {"one short", "2 strings length 12 ;\nagr\n", {}, "   File is: map.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        { std::ofstream(scratch.file("map.txt")) << c.text; }
+        int32_t unit = open("map.txt", "old", "formatted");
+        values.integers[1] = {0, 0, 0};
+        std::string dftopt = "zzz";
+        const auto o = run([&] { mgrmpe(1, unit, full, food, none, 1, false, stored_strings{}, dftopt, errmes); });
+        if (c.values.empty()) {
+            EXPECT_EQ(o.status, 1) << o.out;
+            EXPECT_TRUE(contains(o.out, c.message)) << o.out;
+        } else {
+            EXPECT_EQ(o.status, -1) << o.out;
+            EXPECT_EQ(dftopt, "row");
+            clseq(unit, "keep", errmes);  // a stop closes it
+        }
+        const std::vector<int32_t> untouched{0, 0, 0};
+        EXPECT_EQ(values.integers[1], c.values.empty() ? untouched : c.values);
+    }
 }
 
 TEST_F(Mappings, FirstPassTakesTheAnswersStoredInThePreliminaryPass) {
