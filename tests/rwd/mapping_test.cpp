@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/run_control.h"
 #include "har/new_file_close.h"
 #include "har/put_routines.h"
 #include "rwd/mapping_reads.h"
@@ -180,6 +181,47 @@ TEST_F(Mappings, FirstPassTakesTheAnswersStoredInThePreliminaryPass) {
     EXPECT_EQ(actun, rdtun);
     EXPECT_EQ(values.integers[1], (std::vector<int32_t>{2, 1, 2}));
     EXPECT_FALSE(contains(o.out, "Please input them")) << o.out;
+}
+
+// The whole road of a READ from the terminal on the run's one stored-strings file: the
+// preliminary pass prompts and keeps the answers as header 0007, the first pass takes them
+// back from that file without prompting.
+TEST_F(Mappings, TerminalAnswersOfThePreliminaryPassServeTheFirstPass) {
+    auto& m = mrmgcom1::vars();
+    m.igtbn.assign(1, 7);
+    m.rdcsn.assign(7, 1);
+    m.rdfln.assign(7, -1);
+    m.rdhd.assign(7, "    ");
+    { std::ofstream(scratch.file("answers.sti")) << "ind\nAgr\n"; }
+    const int32_t answers = open("answers.sti", "old", "formatted");
+    kvssti("u", answers, errmes);
+    stored_strings stored;
+    stored.rdtun = open("run.rdt", "new");
+    const args full{COM}, food{FOOD}, none{};
+    std::string dftopt = "   ";
+    int32_t actun = 0;
+
+    stored.prelim = true;
+    values.integers[1] = {0, 0, 0};
+    auto o = run([&] { mgrmpe(1, actun, full, food, none, 1, false, stored, dftopt, errmes); });
+    ASSERT_EQ(o.status, -1) << o.out;
+    EXPECT_TRUE(contains(o.out, "Just reading where the mapping maps the elements of \n  the subset FOOD.")) << o.out;
+    EXPECT_TRUE(contains(o.out, "Expecting 2 character strings, all elements of\n   the set 'SEC'.")) << o.out;
+    EXPECT_EQ(values.integers[1], (std::vector<int32_t>{2, 1, 0}));
+
+    stored.prelim = false;
+    stored.fstpas = true;
+    values.integers[1] = {0, 0, 0};
+    o = run([&] { mgrmpe(1, actun, full, food, none, 1, false, stored, dftopt, errmes); });
+    ASSERT_EQ(o.status, -1) << o.out;
+    EXPECT_EQ(actun, stored.rdtun);
+    EXPECT_FALSE(contains(o.out, "Please input them")) << o.out;
+    EXPECT_EQ(values.integers[1], (std::vector<int32_t>{2, 1, 0}));
+    clnwhf(stored.rdtun, "keep", errmes);
+    EXPECT_TRUE(contains(dump(scratch.file("run.rdt")),
+                         "header 0007 layout=1C type=c storage=FULL dims=2\n"
+                         "longname Strings for MGRMPE: Read number 0007 from terminal\n"
+                         "values \"ind\" \"Agr\"\n"));
 }
 
 TEST_F(Mappings, RefusedWrites) {
