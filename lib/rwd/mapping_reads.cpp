@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "base/fixed_text.h"
@@ -38,6 +39,11 @@ void say(const std::string& text) { kv_output::kv_to_out_1('t', 0, text); }
 
 [[noreturn]] void stop(std::string_view text, int32_t type) { termination::error_stop("MGRMPE", text, type); }
 
+// A failed read of the file on unit: its report names the unit.
+[[noreturn]] void stop_reading(std::string_view text, int32_t type, int32_t unit, std::optional<int32_t> iostat = {}) {
+    termination::error_stop("MGRMPE", text, type, iostat, unit);
+}
+
 void count_error(const std::string& mapping) {
     say(nls() + " %% Error reading elements for set mapping '" + mapping + "'.");
 }
@@ -72,15 +78,17 @@ void names_from_header(int32_t unit, const std::string& header, const std::strin
     getcvn(unit, header, names, count, 1, nsread, chl, lname, errmes);
 }
 
-// The names of a text data array of strings: its "how much data" line, then one name a line.
+// The names of a text data array of strings: its "how much data" line (whose layout code
+// comes back in dftopt), then one name a line.
 void names_from_text(int32_t unit, const std::string& mapping, int32_t count, std::vector<std::string>& names,
-                     std::string& errmes) {
+                     std::string& dftopt, std::string& errmes) {
     char dattp = 'c';
-    std::string dftopt(3, ' ');
     hmd_found found(4, 70, 12);
     txhmdf(unit, true, dattp, dftopt, found, false, errmes);
-    if (found.imeof) return stop("E-End of file reading the how much data line", termination::end_of_file_error);
-    if (!found.isok) return stop("E-Error reading the how much data line", termination::read_error);
+    if (found.imeof) {
+        return stop_reading("E-End of file reading the how much data line", termination::end_of_file_error, unit);
+    }
+    if (!found.isok) return stop_reading("E-Error reading the how much data line", termination::read_error, unit);
     const int32_t total = found.numdim >= 1 ? found.dimsz[0] : 1;
     if (total != count) {
         count_error(mapping);
@@ -97,8 +105,13 @@ void names_from_text(int32_t unit, const std::string& mapping, int32_t count, st
     for (auto& name : names) {
         std::string line;
         const int32_t iostat = units::read_line(unit, line);
-        if (iostat == units::iostat_end_of_file) return stop("E-End of file reading set mapping names", termination::end_of_file_error);
-        if (iostat != 0) return stop("E-Error reading set mapping names", termination::read_error);
+        if (iostat == units::iostat_end_of_file) {
+            return stop_reading("E-End of file reading set mapping names", termination::end_of_file_error, unit,
+                                iostat);
+        }
+        if (iostat != 0) {
+            return stop_reading("E-Error reading set mapping names", termination::read_error, unit, iostat);
+        }
         if (!line.empty() && line.back() == '\r') line.pop_back();
         name = fixed::make(line, name_length);
     }
@@ -156,7 +169,7 @@ void mgrmpe(int32_t igno, int32_t& actun, std::span<const int32_t> fullargsetno,
         names_from_terminal(cs, dom, cod, set, elt, count, names, errmes);
         typed = true;
     } else if (fixed::is_blank(m.rdhd(rd))) {
-        names_from_text(actun, mapping, count, names, errmes);
+        names_from_text(actun, mapping, count, names, dftopt, errmes);
     } else {
         names_from_header(actun, m.rdhd(rd), mapping, count, names, errmes);
     }

@@ -16,7 +16,8 @@ struct stored_strings {
 
 // READ statement igno into its mapping over argsetno[0] (the domain fullargsetno[0] or a
 // subset of it) or, when argeltno[0] > 0, that one element. actun: the file's unit (replaced
-// by the stored-strings unit when the stored answers are read). dftopt comes back blank.
+// by the stored-strings unit when the stored answers are read). dftopt (3 characters) comes
+// back with the layout code of a text file's "how much data" line, blank for other sources.
 void mgrmpe(int32_t igno, int32_t& actun, std::span<const int32_t> fullargsetno, std::span<const int32_t> argsetno,
             std::span<const int32_t> argeltno, int32_t numsstouse, bool ignorepostsimss, const stored_strings& stored,
             std::string& dftopt, std::string& errmes);

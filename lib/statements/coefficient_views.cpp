@@ -1,7 +1,9 @@
 #include "statements/coefficient_views.h"
 
+#include "base/kv_callinfo.h"
 #include "model/array_utils.h"
 #include "tables/mrmgcom1.h"
+#include "tables/run_options.h"
 
 namespace coefficient_views {
 
@@ -22,9 +24,12 @@ void fetch(std::string_view csvctp, int32_t csvcno, flat_values& values, std::st
 }  // namespace coefficient_views
 
 void mgptrdim(std::string_view csvctp, int32_t csvcno, int32_t& ptrdim, std::string& /*errmes*/) {
+    static const kv_callinfo::routine_name name{"MGPTRDIM"};
+    kv_callinfo::call_frame frame(name);
     const auto& m = mrmgcom1::vars();
     const bool variable = csvctp == "vc";
-    if (!variable && m.cstp(csvcno) == "s") {
+    // The interpreting simulator holds every array flat.
+    if ((!variable && m.cstp(csvcno) == "s") || mgbas1::vars().ispravol) {
         ptrdim = 1;
         return;
     }

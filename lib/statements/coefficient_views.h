@@ -32,5 +32,6 @@ void fetch(std::string_view csvctp, int32_t csvcno, flat_values& values, std::st
 }  // namespace coefficient_views
 
 // The pointer slot that holds a coefficient's ("cs", "uc") or variable's ("vc") array: 1 for
-// a string coefficient and for fewer than two arguments, else the number of arguments.
+// a string coefficient, for fewer than two arguments and in the interpreting simulator, else
+// the number of arguments.
 void mgptrdim(std::string_view csvctp, int32_t csvcno, int32_t& ptrdim, std::string& errmes);

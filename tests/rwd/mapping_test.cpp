@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "base/run_control.h"
 #include "har/new_file_close.h"
 #include "har/put_routines.h"
 #include "rwd/mapping_reads.h"
@@ -113,6 +115,48 @@ TEST_F(Mappings, HeaderArrayNamesRoundTripWithBuiltLongName) {
     EXPECT_TRUE(contains(o.out, "Expected 2 strings at header 'SHRT' but found 1.")) << o.out;
 }
 
+// From a text data file (a blank header): the names after the "how much data" line, whose
+// layout code comes back; over the subset FOOD only its positions are written.
+TEST_F(Mappings, TextFileNamesAndTheirLayoutCode) {
+    auto& m = mrmgcom1::vars();
+    m.igtbn.assign(1, 1);
+    m.rdcsn.assign(1, 1);
+    m.rdfln.assign(1, 1);
+    m.rdhd.assign(1, "    ");
+    const args full{COM}, food{FOOD}, none{};
+    struct text_case {
+        const char* what;
+        std::string text;
+        std::vector<int32_t> values;  // after the READ; empty: it stops
+        std::string message;
+    };
+    const std::vector<text_case> cases{
+        {"rows", "! kinds\n2 strings length 5 ;\nIND\nagr\n", {2, 1, 0}, ""},
+        {"13 characters", "2 strings length 13 ;\nagr\nind\n", {},
+         "Found strings of length 13 but expect strings of length 12 or less."},
+        // The report names the file, not a unit without one.
+        {"one short", "2 strings length 12 ;\nagr\n", {}, "   File is: map.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        { std::ofstream(scratch.file("map.txt")) << c.text; }
+        int32_t unit = open("map.txt", "old", "formatted");
+        values.integers[1] = {0, 0, 0};
+        std::string dftopt = "zzz";
+        const auto o = run([&] { mgrmpe(1, unit, full, food, none, 1, false, stored_strings{}, dftopt, errmes); });
+        if (c.values.empty()) {
+            EXPECT_EQ(o.status, 1) << o.out;
+            EXPECT_TRUE(contains(o.out, c.message)) << o.out;
+        } else {
+            EXPECT_EQ(o.status, -1) << o.out;
+            EXPECT_EQ(dftopt, "row");
+            clseq(unit, "keep", errmes);  // a stop closes it
+        }
+        const std::vector<int32_t> untouched{0, 0, 0};
+        EXPECT_EQ(values.integers[1], c.values.empty() ? untouched : c.values);
+    }
+}
+
 TEST_F(Mappings, FirstPassTakesTheAnswersStoredInThePreliminaryPass) {
     // READ number 7 from the terminal: its stored answers are header 0007.
     const std::string file = scratch.file("stored.har");
@@ -137,6 +181,47 @@ TEST_F(Mappings, FirstPassTakesTheAnswersStoredInThePreliminaryPass) {
     EXPECT_EQ(actun, rdtun);
     EXPECT_EQ(values.integers[1], (std::vector<int32_t>{2, 1, 2}));
     EXPECT_FALSE(contains(o.out, "Please input them")) << o.out;
+}
+
+// The whole road of a READ from the terminal on the run's one stored-strings file: the
+// preliminary pass prompts and keeps the answers as header 0007, the first pass takes them
+// back from that file without prompting.
+TEST_F(Mappings, TerminalAnswersOfThePreliminaryPassServeTheFirstPass) {
+    auto& m = mrmgcom1::vars();
+    m.igtbn.assign(1, 7);
+    m.rdcsn.assign(7, 1);
+    m.rdfln.assign(7, -1);
+    m.rdhd.assign(7, "    ");
+    { std::ofstream(scratch.file("answers.sti")) << "ind\nAgr\n"; }
+    const int32_t answers = open("answers.sti", "old", "formatted");
+    kvssti("u", answers, errmes);
+    stored_strings stored;
+    stored.rdtun = open("run.rdt", "new");
+    const args full{COM}, food{FOOD}, none{};
+    std::string dftopt = "   ";
+    int32_t actun = 0;
+
+    stored.prelim = true;
+    values.integers[1] = {0, 0, 0};
+    auto o = run([&] { mgrmpe(1, actun, full, food, none, 1, false, stored, dftopt, errmes); });
+    ASSERT_EQ(o.status, -1) << o.out;
+    EXPECT_TRUE(contains(o.out, "Just reading where the mapping maps the elements of \n  the subset FOOD.")) << o.out;
+    EXPECT_TRUE(contains(o.out, "Expecting 2 character strings, all elements of\n   the set 'SEC'.")) << o.out;
+    EXPECT_EQ(values.integers[1], (std::vector<int32_t>{2, 1, 0}));
+
+    stored.prelim = false;
+    stored.fstpas = true;
+    values.integers[1] = {0, 0, 0};
+    o = run([&] { mgrmpe(1, actun, full, food, none, 1, false, stored, dftopt, errmes); });
+    ASSERT_EQ(o.status, -1) << o.out;
+    EXPECT_EQ(actun, stored.rdtun);
+    EXPECT_FALSE(contains(o.out, "Please input them")) << o.out;
+    EXPECT_EQ(values.integers[1], (std::vector<int32_t>{2, 1, 0}));
+    clnwhf(stored.rdtun, "keep", errmes);
+    EXPECT_TRUE(contains(dump(scratch.file("run.rdt")),
+                         "header 0007 layout=1C type=c storage=FULL dims=2\n"
+                         "longname Strings for MGRMPE: Read number 0007 from terminal\n"
+                         "values \"ind\" \"Agr\"\n"));
 }
 
 TEST_F(Mappings, RefusedWrites) {
