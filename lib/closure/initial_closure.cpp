@@ -234,7 +234,9 @@ private:
         say(from.clfltp == 'e'   ? "\\\\nENVIRONMENT FILE TO BE USED\\\\n---------------------------"
             : from.clfltp == 's' ? "\\\\nSOLUTION FILE TO BE USED\\\\n------------------------"
                                  : "\\\\nLU FILE TO BE USED\\\\n------------------");
-        const std::string_view kind = from.clfltp == 'l' ? "header" : "unformatted";
+        // Opened as a binary file, which the opening probes for header-array content: an LU
+        // file written in the "4b" style is no header-array file.
+        const std::string_view kind = "unformatted";
         std::string fname = fixed::blanks(file_name_length);
         bool openok = false;
         if (iscmdf_) {
