@@ -106,8 +106,8 @@ void describe_variable(const value_writes::mgwcvva_args& a, item& it, std::strin
         it.fullsets[static_cast<std::size_t>(i)] = t.vcstn(t.vcstnp(vc) + i);
     }
     it.name = t.vcnam(vc);
-    // Variables are held in single precision in the generated programs.
-    it.single = true;
+    it.dbl = mgbas1::vars().usedoublev;
+    it.single = !it.dbl;
     mgvtp(vc, it.cvrp, it.cvdp, it.cvip, it.cscp, errmes);
 }
 
@@ -342,7 +342,7 @@ void mgwcvva(const value_writes::mgwcvva_args& a, std::string& errmes) {
         w.ssmpsk = chain.ssmpsk;
         bool doneok = true;
         rwrictxss(w, doneok, errmes);
-        if (!doneok) return fatal("MGWCVVA", "E-Stop because of RWRICTXSS error", termination::internal_error, errmes);
+        if (!doneok) return fatal("MGWCVVA", "E-Stop because of RWRICTXSS error", termination::ordinary_error, errmes);
     }
 }
 

@@ -341,4 +341,36 @@ TEST_F(extra_statements, subsets_through_a_chain_of_statements) {
     }
 }
 
+// A TABLE write under debug option 232 gives one labelled line per value, the first argument
+// fastest; a mapping over a subset goes out as the images' names in the subset's order, as
+// text and as a character header with the long name built from the sets.
+TEST_F(extra_statements, labelled_lines_and_mapping_names_over_a_subset) {
+    const auto r = run("debug options = 232 ;\nfile XTXT = xout.txt ;\nxfile (new, text, sse) XTXT ;\n"
+                       "xwrite (table) MADE(SHIP,ZONE) to file XTXT ;\n"
+                       "xwrite (table) MADE(\"songs\",ZONE) to file XTXT ;\n"
+                       "xwrite (by_elements) KINDOF(SHIP) to file XTXT ;\n"
+                       "xwrite (by_elements) KINDOF(SHIP) to file OUTPUT header \"XKS\" ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string written = test_support::read_file(dir.file("xout.txt"));
+    for (const std::string& part : strings{
+             "\n 2  3  real col_order coefficient MADE ;\n \n"
+             "    10.000000    !    (\"bread\",\"hill\")\n"
+             "    20.000000    !    (\"nails\",\"hill\")\n"
+             "    5.0000000    !    (\"bread\",\"vale\")\n"
+             "    0.0000000    !    (\"nails\",\"vale\")\n"
+             "    1.0000000    !    (\"bread\",\"coast\")\n"
+             "    2.0000000    !    (\"nails\",\"coast\")\n",
+             "\n 1  3  real col_order coefficient MADE ;\n \n"
+             "    30.000000    !    (\"songs\",\"hill\")\n"
+             "    15.000000    !    (\"songs\",\"vale\")\n"
+             "    3.0000000    !    (\"songs\",\"coast\")\n",
+             "\n2 strings length 12 ;\nbasic\nfancy\n"}) {
+        EXPECT_TRUE(contains(written, part)) << part << "\n" << written;
+    }
+    auto h = output();
+    ASSERT_TRUE(h.contains("XKS")) << r.out;
+    EXPECT_EQ(h["XKS"].texts(), (strings{"basic", "fancy"}));
+    EXPECT_TRUE(h["XKS"].has("longname Mapping KINDOF from WARE(3) to KIND(2)")) << h["XKS"].head;
+}
+
 }  // namespace

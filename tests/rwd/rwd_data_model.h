@@ -26,6 +26,7 @@ struct storage {
     std::vector<int32_t> n = std::vector<int32_t>(2);
     std::string s = std::string(12, ' ');
     std::vector<float> x = std::vector<float>(3), y = std::vector<float>(2);
+    std::vector<double> xd = std::vector<double>(3);  // x when variables are kept in double
     std::vector<float> vupdate = std::vector<float>(6);
 };
 
@@ -151,7 +152,7 @@ inline void build() {
     program_hooks::vars().mgvtp = [](int32_t vc, mgbas1::tpcsvcrpointers& r, mgbas1::tpcsvcdpointers& d,
                                          mgbas1::tpcsvcipointers& i, mgbas1::tpcscpointers& c, std::string& e) {
         mgbas1::mginitspv3(r, e), mgbas1::mginitdpv3(d, e), mgbas1::mginitipv3(i, e), mgbas1::mginitcp(c, e);
-        if (vc == 1) point(r.slot(1), data().x.data(), {3});
+        if (vc == 1) point(r.slot(1), data().x.data(), {3}), point(d.slot(1), data().xd.data(), {3});
         if (vc == 2) point(r.slot(1), data().y.data(), {2});
     };
     program_hooks::vars().mgutp = [](int32_t, mgbas1::tpcsvcrpointers& r, mgbas1::tpcsvcdpointers& d,

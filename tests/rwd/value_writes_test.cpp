@@ -160,6 +160,18 @@ TEST_F(ValueWrites, CopiesIntoCallerArrays) {
     EXPECT_EQ(as_ints, (std::vector<int32_t>{3, 4}));
 }
 
+TEST_F(ValueWrites, VariablesKeptInDoubleAreCopiedFromTheirDoubleValues) {
+    data().x = {0.5f, 1.5f, 2.5f};
+    data().xd = {0.125, 1.0 / 3.0, 2.75};
+    mgbas1::vars().usedoublev = true;
+    std::vector<double> out(3, 0.0);
+    value_writes::caller_arrays to;
+    to.copytooutarraydbl = true;
+    to.outarraydbl = out;
+    mgccuvv("vc", 1, false, "arr-gaps", false, to, errmes);
+    EXPECT_EQ(out, data().xd);
+}
+
 TEST_F(ValueWrites, RefusedWrites) {
     struct refusal {
         const char* what;
