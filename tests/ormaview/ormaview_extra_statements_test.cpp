@@ -4,6 +4,7 @@
 // division, which prints the formula's expression from the description files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -90,6 +91,32 @@ TEST_F(ormaview_extra, writes_and_displays_over_one_two_and_three_indices) {
     const std::vector<float>& makemkt = d.data.at("MKMK");
     displayed.insert(displayed.end(), makemkt.begin(), makemkt.end());
     for (float v : displayed) EXPECT_TRUE(contains(dis, shown(v))) << shown(v);
+}
+
+// A table's columns after the first are read by the same write: in a data job (low memory
+// by default) they stay allocated for it, although the model's formulas used WEAROUT last
+// long before. Every row carries the three values of its land.
+TEST_F(ormaview_extra, a_table_keeps_its_later_columns_in_low_memory) {
+    const view_test::database d = view_test::small_database();
+    const auto r = run(d, good_cmf + "file XTAB = table.txt ;\nxfile (new, text, sse) XTAB ;\n"
+                                     "xwrite (table) SAVING : CAPSTOCK : WEAROUT to file XTAB ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::vector<std::string> lines = test_support::lines_of(test_support::read_file(dir.file("table.txt")));
+    const auto heading = std::find(lines.begin(), lines.end(), "     LANDS  , SAVING,  CAPSTOCK,  WEAROUT, ");
+    ASSERT_NE(heading, lines.end());
+    const view_test::strings& lands = d.s("LNDS");
+    ASSERT_EQ(static_cast<std::size_t>(lines.end() - heading), lands.size() + 1);
+    for (std::size_t k = 0; k < lands.size(); ++k) {
+        const std::string& row = *(heading + 1 + static_cast<std::ptrdiff_t>(k));
+        SCOPED_TRACE(row);
+        ASSERT_EQ(row.rfind("     " + lands[k] + " ,", 0), 0u);
+        std::vector<float> got;
+        for (std::size_t at = row.find(','); at != std::string::npos && at + 1 < row.size(); at = row.find(',', at + 1))
+            got.push_back(std::stof(row.substr(at + 1)));
+        ASSERT_EQ(got.size(), 3u);
+        const char* headers[] = {"NSAV", "KSTK", "WEAR"};
+        for (std::size_t c = 0; c < 3; ++c) EXPECT_TRUE(view_test::near(got[c], d.data.at(headers[c])[k], 0.0)) << c;
+    }
 }
 
 // A nonzero output at market prices over a zero basic value: the report names the division's
