@@ -119,6 +119,53 @@ TEST_F(ormaview_extra, a_table_keeps_its_later_columns_in_low_memory) {
     }
 }
 
+// The read unit switches between three files and back, the write unit between a GAMS file
+// and a header-array file three times: each file is reopened at its end and keeps what the
+// earlier writes put there.
+TEST_F(ormaview_extra, the_units_switch_between_files_and_each_keeps_what_it_holds) {
+    const view_test::database d = view_test::small_database();
+    har_test::oracle_write(dir.str(), "names.har", d.sets_json());
+    const auto r = run(d, good_cmf +
+                              "file XN = names.har ;\nfile XG = out.gms ;\nfile XH = more.har ;\n"
+                              "xfile (old) XN ;\nxfile (new, gams) XG ;\nxfile (new) XH ;\n"
+                              "xset L2 read elements from file XN header \"LNDS\" ;\n"
+                              "xset G2 read elements from file VIEWSETS header \"GOOD\" ;\n"
+                              "xset M2 read elements from file XN header \"MAKR\" ;\n"
+                              "xwrite IMPHOME to file XG ;\nxwrite SAVING to file XH header \"XS01\" ;\n"
+                              "xwrite (set) L2 to file XG ;\nxwrite CAPSTOCK to file XH header \"XS02\" ;\n"
+                              "xwrite SAVING to file XG ;\nxwrite (set) M2 to file XH header \"XS03\" ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    std::size_t reopened = 0;
+    for (std::size_t at = r.out.find("existing file 'names.har'"); at != std::string::npos;
+         at = r.out.find("existing file 'names.har'", at + 1))
+        ++reopened;
+    EXPECT_EQ(reopened, 3u) << r.out;
+
+    auto h = har_test::headers_of(dir.str(), "more.har");
+    ASSERT_TRUE(h.contains("XS01") && h.contains("XS02") && h.contains("XS03"));
+    EXPECT_EQ(h["XS01"].reals(), d.data.at("NSAV"));
+    EXPECT_EQ(h["XS02"].reals(), d.data.at("KSTK"));
+    EXPECT_EQ(h["XS03"].texts(), d.s("MAKR"));
+
+    // The GAMS file: both parameters and the set, in the order written.
+    const std::vector<std::string> lines = test_support::lines_of(test_support::read_file(dir.file("out.gms")));
+    const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line); };
+    const auto imphome = at("PARAMETER IMPHOME(GOODS,LANDS) Imported goods bought by households at their prices /");
+    const auto set = at("SET L2 /");
+    const auto saving = at("PARAMETER SAVING(LANDS) Net saving of each land /");
+    ASSERT_TRUE(imphome < set && set < saving && saving != lines.end());
+    const view_test::strings& lands = d.s("LNDS");
+    for (std::size_t k = 0; k < lands.size(); ++k) {
+        EXPECT_EQ(*(set + 2 + static_cast<std::ptrdiff_t>(k)), lands[k]);
+        const std::string& value = *(saving + 2 + static_cast<std::ptrdiff_t>(k));
+        // The quoted element, two blanks, and the value as a blank and an E20.12 field.
+        const std::string label = "\"" + lands[k] + "\"  ";
+        ASSERT_EQ(value.rfind(label, 0), 0u) << value;
+        EXPECT_EQ(value.size(), label.size() + 21) << value;
+        EXPECT_TRUE(view_test::near(std::stof(value.substr(label.size())), d.data.at("NSAV")[k], 0.0)) << value;
+    }
+}
+
 // A nonzero output at market prices over a zero basic value: the report names the division's
 // two operands and the whole formula as the model states it.
 TEST_F(ormaview_extra, a_refused_division_reports_the_formula_expression) {
