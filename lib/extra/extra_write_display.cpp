@@ -32,10 +32,7 @@ std::vector<int32_t> variables_written(bool is_write, int32_t n) {
         return vars;
     }
     if (t.wrtabletype(n) != "n") {
-        int32_t start = 0;
-        for (int32_t k = 1; k < n; ++k) start += t.numcvwritetable(k);
-        for (int32_t k = 0; k < t.numcvwritetable(n); ++k) {
-            const int32_t entry = t.cvwritetable.at(static_cast<std::size_t>(start + k));
+        for (const int32_t entry : mrmgcom1::table_columns(n)) {
             if (entry < 0) vars.push_back(-entry);
         }
     } else if (t.wrvar(n)) {

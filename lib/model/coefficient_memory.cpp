@@ -119,6 +119,12 @@ later_use use_after(int32_t thisigno, int32_t cn) {
         const bool reads = kind == "rd" || kind == "st" || kind == "fm";
         const bool writes = kind == "wr" || kind == "ds";
         if (!reads && !(writes && !mgdebg::is_on(234))) continue;
+        // Every column of a table is read by the write (to a text file), whether or not the
+        // statement lists it among its coefficients: a Command-file table lists only its first.
+        if (kind == "wr") {
+            const auto columns = mrmgcom1::table_columns(m.igtbn(j));
+            if (std::find(columns.begin(), columns.end(), cn) != columns.end()) return later_use::needed;
+        }
         for (int32_t k = 1; k <= m.ncsrig(j); ++k) {
             if (m.csrig(skip + k) != cn) continue;
             if (kind == "wr") {

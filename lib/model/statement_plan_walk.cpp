@@ -135,11 +135,7 @@ void walk::write_needs(int32_t ig) {
     const std::string& vl = m_.wrvltp(wrno);
     const bool table = m_.wrtabletype(wrno) != "n";
     if ((vl == "T" || vl == "c") && table) {
-        int32_t from = 0;  // the table entries of the WRITEs before it
-        for (int32_t w = 1; w < wrno; ++w)
-            if (m_.wrtabletype(w) != "n") from += m_.numcvwritetable(w);
-        for (int32_t k = 0; k < m_.numcvwritetable(wrno); ++k)
-            need(m_.cvwritetable.at(static_cast<std::size_t>(from + k)));
+        for (const int32_t column : mrmgcom1::table_columns(wrno)) need(column);
     } else if (vl == "c") {
         need(entry(ig, 1));
     } else if (vl != "v") {

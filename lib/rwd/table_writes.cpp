@@ -1,6 +1,7 @@
 #include "rwd/table_writes.h"
 
 #include <array>
+#include <span>
 #include <vector>
 
 #include "base/fixed_text.h"
@@ -71,15 +72,12 @@ void mgwrtbl(int32_t igno, int32_t thiswriteno, int32_t wrun, std::string& errme
     if (type != "S" && type != "L" && type != "N") return stop("E-Unexpected wrTableType: " + type);
     const bool labels = type != "N";
 
-    int32_t first = 1;
-    for (int32_t w = 1; w < thiswriteno; ++w)
-        if (m.wrtabletype(w) != "n") first += m.numcvwritetable(w);
-    const int32_t ncol = m.numcvwritetable(thiswriteno);
-    std::vector<table_column> columns(static_cast<std::size_t>(ncol));
-    for (int32_t c = 0; c < ncol; ++c) {
-        const int32_t entry = m.cvwritetable.at(static_cast<std::size_t>(first - 1 + c));
-        columns[static_cast<std::size_t>(c)].variable = entry <= 0;
-        columns[static_cast<std::size_t>(c)].number = entry > 0 ? entry : -entry;
+    const std::span<const int32_t> entries = mrmgcom1::table_columns(thiswriteno);
+    const auto ncol = static_cast<int32_t>(entries.size());
+    std::vector<table_column> columns(entries.size());
+    for (std::size_t c = 0; c < entries.size(); ++c) {
+        columns[c].variable = entries[c] <= 0;
+        columns[c].number = entries[c] > 0 ? entries[c] : -entries[c];
     }
     const table_column& lead = columns.at(0);
     const int32_t nind = lead.variable ? m.vcnind(lead.number) : m.csnind(lead.number);

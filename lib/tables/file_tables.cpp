@@ -1,5 +1,7 @@
 #include "tables/file_tables.h"
 
+#include <stdexcept>
+
 #include "base/kv_callinfo.h"
 #include "tables/mrmgcom1.h"
 #include "tables/storage.h"
@@ -121,5 +123,20 @@ void mraltr(std::string_view action, int32_t desval, std::string& errmes) {
 }
 
 void alltr(int32_t n1, std::string& errmes) { mraltr("p", n1, errmes); }
+
+std::span<const int32_t> table_columns(int32_t wrno) {
+    const auto& m = vars();
+    if (m.wrtabletype(wrno) == "n") return {};
+    int64_t first = 0;
+    for (int32_t w = 1; w < wrno; ++w) {
+        if (m.wrtabletype(w) != "n") first += m.numcvwritetable(w);
+    }
+    const int64_t count = m.numcvwritetable(wrno);
+    if (first < 0 || count < 0 || first + count > static_cast<int64_t>(m.cvwritetable.size())) {
+        throw std::out_of_range("the columns of a table WRITE lie outside its column list");
+    }
+    return std::span<const int32_t>(m.cvwritetable).subspan(static_cast<std::size_t>(first),
+                                                             static_cast<std::size_t>(count));
+}
 
 }  // namespace mrmgcom1

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -170,5 +171,10 @@ void mralwr(std::string_view action, int32_t desval, std::string& errmes);
 void mralds(std::string_view action, int32_t desval, std::string& errmes);
 void mraltr(std::string_view action, int32_t desval, std::string& errmes);
 void alltr(int32_t n1, std::string& errmes);
+
+// The columns of WRITE wrno with the TABLE qualifier (coefficient numbers, variables as minus
+// their numbers): its entries of cvwritetable, after those of the earlier table WRITEs;
+// none for any other WRITE.
+std::span<const int32_t> table_columns(int32_t wrno);
 
 }  // namespace mrmgcom1

@@ -109,8 +109,13 @@ protected:
         m.csvrp(6) = 1;
         m.csisallocated.assign(9, false);
         m.cssize.assign(9, -1);
-        m.wrfln = {1, 2};
+        // WRITE 1 to the text file 1, 2 to the header-array file 2, 3 a table of 7 and 8 to file 1.
+        m.wrfln = {1, 2, 1};
         m.flfm = {"t", "h"};
+        m.wrtabletype = {"n", "n", "S"};
+        m.numcvwritetable = {0, 0, 2};
+        m.cvwritetable[0] = 7;
+        m.cvwritetable[1] = 8;
         mgbas1::modes().datamaniplowmem = true;
     }
 
@@ -202,6 +207,7 @@ TEST_F(CoefficientMemory, WhatAStatementExamines) {
         {"a set's list passes over non-positive entries", {{"rd", {5}}, {"st", {5, 0, 7}}}, 2, {5, 7}},
         {"used later by a text WRITE", {{"fm", {5, 7}}, {"wr", {7}, 1}}, 1, {5}},
         {"used later only by a header-array WRITE ends the call", {{"fm", {5, 7, 8}}, {"wr", {7}, 2}}, 1, {5}},
+        {"a later table reads a column it does not list", {{"fm", {5, 8}}, {"wr", {7}, 3}}, 1, {5}},
         {"listed twice, examined once", {{"fm", {5, 5}}}, 1, {5}},
         {"a READ frees nothing", {{"rd", {5}}}, 1, {}},
         {"inside a loop nothing is freed", {{"lp", {}, 1}, {"fm", {5}}, {"lp", {}, 2}}, 2, {}},

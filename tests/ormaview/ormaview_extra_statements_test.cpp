@@ -4,6 +4,7 @@
 // division, which prints the formula's expression from the description files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -90,6 +91,79 @@ TEST_F(ormaview_extra, writes_and_displays_over_one_two_and_three_indices) {
     const std::vector<float>& makemkt = d.data.at("MKMK");
     displayed.insert(displayed.end(), makemkt.begin(), makemkt.end());
     for (float v : displayed) EXPECT_TRUE(contains(dis, shown(v))) << shown(v);
+}
+
+// A table's columns after the first are read by the same write: in a data job (low memory
+// by default) they stay allocated for it, although the model's formulas used WEAROUT last
+// long before. Every row carries the three values of its land.
+TEST_F(ormaview_extra, a_table_keeps_its_later_columns_in_low_memory) {
+    const view_test::database d = view_test::small_database();
+    const auto r = run(d, good_cmf + "file XTAB = table.txt ;\nxfile (new, text, sse) XTAB ;\n"
+                                     "xwrite (table) SAVING : CAPSTOCK : WEAROUT to file XTAB ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::vector<std::string> lines = test_support::lines_of(test_support::read_file(dir.file("table.txt")));
+    const auto heading = std::find(lines.begin(), lines.end(), "     LANDS  , SAVING,  CAPSTOCK,  WEAROUT, ");
+    ASSERT_NE(heading, lines.end());
+    const view_test::strings& lands = d.s("LNDS");
+    ASSERT_EQ(static_cast<std::size_t>(lines.end() - heading), lands.size() + 1);
+    for (std::size_t k = 0; k < lands.size(); ++k) {
+        const std::string& row = *(heading + 1 + static_cast<std::ptrdiff_t>(k));
+        SCOPED_TRACE(row);
+        ASSERT_EQ(row.rfind("     " + lands[k] + " ,", 0), 0u);
+        std::vector<float> got;
+        for (std::size_t at = row.find(','); at != std::string::npos && at + 1 < row.size(); at = row.find(',', at + 1))
+            got.push_back(std::stof(row.substr(at + 1)));
+        ASSERT_EQ(got.size(), 3u);
+        const char* headers[] = {"NSAV", "KSTK", "WEAR"};
+        for (std::size_t c = 0; c < 3; ++c) EXPECT_TRUE(view_test::near(got[c], d.data.at(headers[c])[k], 0.0)) << c;
+    }
+}
+
+// The read unit switches between three files and back, the write unit between a GAMS file
+// and a header-array file three times: each file is reopened at its end and keeps what the
+// earlier writes put there.
+TEST_F(ormaview_extra, the_units_switch_between_files_and_each_keeps_what_it_holds) {
+    const view_test::database d = view_test::small_database();
+    har_test::oracle_write(dir.str(), "names.har", d.sets_json());
+    const auto r = run(d, good_cmf +
+                              "file XN = names.har ;\nfile XG = out.gms ;\nfile XH = more.har ;\n"
+                              "xfile (old) XN ;\nxfile (new, gams) XG ;\nxfile (new) XH ;\n"
+                              "xset L2 read elements from file XN header \"LNDS\" ;\n"
+                              "xset G2 read elements from file VIEWSETS header \"GOOD\" ;\n"
+                              "xset M2 read elements from file XN header \"MAKR\" ;\n"
+                              "xwrite IMPHOME to file XG ;\nxwrite SAVING to file XH header \"XS01\" ;\n"
+                              "xwrite (set) L2 to file XG ;\nxwrite CAPSTOCK to file XH header \"XS02\" ;\n"
+                              "xwrite SAVING to file XG ;\nxwrite (set) M2 to file XH header \"XS03\" ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    std::size_t reopened = 0;
+    for (std::size_t at = r.out.find("existing file 'names.har'"); at != std::string::npos;
+         at = r.out.find("existing file 'names.har'", at + 1))
+        ++reopened;
+    EXPECT_EQ(reopened, 3u) << r.out;
+
+    auto h = har_test::headers_of(dir.str(), "more.har");
+    ASSERT_TRUE(h.contains("XS01") && h.contains("XS02") && h.contains("XS03"));
+    EXPECT_EQ(h["XS01"].reals(), d.data.at("NSAV"));
+    EXPECT_EQ(h["XS02"].reals(), d.data.at("KSTK"));
+    EXPECT_EQ(h["XS03"].texts(), d.s("MAKR"));
+
+    // The GAMS file: both parameters and the set, in the order written.
+    const std::vector<std::string> lines = test_support::lines_of(test_support::read_file(dir.file("out.gms")));
+    const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line); };
+    const auto imphome = at("PARAMETER IMPHOME(GOODS,LANDS) Imported goods bought by households at their prices /");
+    const auto set = at("SET L2 /");
+    const auto saving = at("PARAMETER SAVING(LANDS) Net saving of each land /");
+    ASSERT_TRUE(imphome < set && set < saving && saving != lines.end());
+    const view_test::strings& lands = d.s("LNDS");
+    for (std::size_t k = 0; k < lands.size(); ++k) {
+        EXPECT_EQ(*(set + 2 + static_cast<std::ptrdiff_t>(k)), lands[k]);
+        const std::string& value = *(saving + 2 + static_cast<std::ptrdiff_t>(k));
+        // The quoted element, two blanks, and the value as a blank and an E20.12 field.
+        const std::string label = "\"" + lands[k] + "\"  ";
+        ASSERT_EQ(value.rfind(label, 0), 0u) << value;
+        EXPECT_EQ(value.size(), label.size() + 21) << value;
+        EXPECT_TRUE(view_test::near(std::stof(value.substr(label.size())), d.data.at("NSAV")[k], 0.0)) << value;
+    }
 }
 
 // A nonzero output at market prices over a zero basic value: the report names the division's
