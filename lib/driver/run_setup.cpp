@@ -325,6 +325,10 @@ void run_setup(run_startup::program_run& r, run_passes::pass_state& ps, run_orde
     run_files_of_the_run(r, v, errmes);
     postsim_part(r, v);
     master_setup(r, v);
+    if (v.files.usoebc && v.exsuse) {
+        say("\\\\n Using existing BCV file is not compatible with\\\\n  extra MIRTA-like statements on Command file.");
+        termination::error_stop(caller, "E-BCV and extra statements not compatible", 15500);
+    }
     if (run_sim_servant::active()) v.dopostsimpass1 = run_sim_servant::master_does_postsim_pass1(errmes);
     if (v.files.autacc) {
         // Coefficient storage is never shared through the simulator's SCS option here.
