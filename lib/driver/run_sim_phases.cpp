@@ -1,5 +1,7 @@
 #include "driver/run_sim_phases.h"
 
+#include <string_view>
+
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
 #include "base/run_passes.h"
@@ -36,6 +38,17 @@ void calculation_top(const run_order::state& s) {
 // are reported at the end.
 bool only_coefficient_values() {
     return mgrun1::counters().udcpas == 1 && !newtrptlog::vars().rnwterrend;
+}
+
+// After the reads and formulas of the run's first pass of a simulation the closure and the
+// shocks are set up (the shocks unless the simulation was abandoned).
+void expect_set_up(std::string_view szendn_text) {
+    if (!pvinc1::run().docbc || !mgrun1::counters().fstpas || !run_setup::vars().pgdsim) return;
+    const state& v = vars();
+    if (!v.szendn) termination::error_stop("REVERI", szendn_text, termination::internal_error);
+    if (!mgpf1::vars().abtsim && !v.shdone) {
+        termination::error_stop("REVERI", "E-Expect SHDONE true", termination::internal_error);
+    }
 }
 
 void attempt_top() {
@@ -86,7 +99,9 @@ void install(const generated_program::description& d, run_startup::program_run& 
     p[phase::reads_and_formulas] = [&ps, reads = p[phase::reads_and_formulas]](run_order::state& s) {
         if (s.postsimjob) postsim_pass_line_and_versions(ps);
         reads(s);
+        expect_set_up("E-Expect SZENDN  true");
         pre_simulation_levels(s);
+        expect_set_up("E-Expect SZENDN true");
     };
     p[phase::attempt_top] = [](run_order::state&) { attempt_top(); };
     p[phase::calculation_top] = [](run_order::state& s) { calculation_top(s); };
