@@ -204,6 +204,7 @@ void backsolve(const generated_program::description& d, run_startup::program_run
         say(line);
     }
     fresh_action_times("bs");
+    stamp_line(ps, " -- starting BACKSOLVE [mggseqb1]");
     if (s.isextp && f.mglg1.pnsop) kvrew(f.mgun1.pnsun, errmes);
     int32_t count = 0;
     pvinc5::mgarmstsol(true, count, mgdebg::debg(123), errmes);
@@ -285,6 +286,8 @@ void update(const generated_program::description& d, run_startup::program_run& r
                 "-pass calculation.)");
         }
         value_dump(s, "vc");
+        stamp_line(ps, k.nsint > 1 ? " -- starting UPDATE [mgstsl] (Subinterval " + n(k.ksint) + ".)"
+                                   : std::string(" -- starting UPDATE [mgstsl]"));
         if (mgdebg::is_on(142) && (mslave::vars().ismaster || mslave::vars().isslave)) {
             debug_pause("Beginning update. C/R to continue", 80, errmes);
         }

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "base/clock.h"
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
 #include "base/run_passes.h"
@@ -22,6 +23,14 @@ state& vars() {
 
 void stop_on_error(const std::string& errmes, int32_t type) {
     if (fixed::begins_with(errmes, 'E')) termination::error_stop("REVERI", fixed::trim(errmes), type);
+}
+
+void stamp_line(const run_passes::pass_state& ps, std::string_view label) {
+    if (ps.settings.debug240 == 0) return;
+    std::string errmes(70, ' ');
+    std::string tmdate(40, ' ');
+    kvtdc(tmdate, errmes);
+    kv_output::kv_to_out('t', 0, std::string(fixed::trim(tmdate)), label);
 }
 
 namespace {

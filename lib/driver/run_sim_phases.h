@@ -174,6 +174,9 @@ void shock_check(std::string_view when, const run_order::state& s);
 // A failure handed back in errmes ends the run.
 void stop_on_error(const std::string& errmes, int32_t type = 15500);
 
+// Debug option 240: the time stamp and a line naming the stretch of the step that begins.
+void stamp_line(const run_passes::pass_state& ps, std::string_view label);
+
 // The values (csno, values) of the real coefficients that updates change, as they stand:
 // kept at the start of a subinterval or of a step, put back before it runs again.
 using updated_values = std::vector<std::pair<int32_t, std::vector<double>>>;
