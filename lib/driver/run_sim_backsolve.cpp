@@ -313,6 +313,16 @@ void update(const generated_program::description& d, run_startup::program_run& r
         }
         v.contsi = ps.args.contsi;
         v.rtsiok = ps.args.rtsiok;
+        // A test of the redo: the subinterval cut short after the updates of a calculation.
+        const bool cut = r.words.csiflud_ksint > 0 && setup.files.autacc && k.ksint == r.words.csiflud_ksint &&
+                         k.kmstsl == r.words.csiflud_kmstsl && last && !v.csiflud_done;
+        if (cut && v.contsi) {
+            say("[CONTSI,RTSIOK set false after this KMSTSL (command line).]");
+            v.contsi = false;
+            v.rtsiok = false;
+            v.csiflud_done = true;
+            return;
+        }
         const std::string method(fixed::trim(pvinc1::run().method));
         if (v.contsi && (method == "gragg" || method == "midpt") && !last) {
             mgwdwk(run_files::vars().mgun1.dwkun, true, 0, dispatch.echo1, errmes);

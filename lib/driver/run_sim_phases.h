@@ -58,6 +58,7 @@ struct state {
     int32_t nwensalloksubint = 0;  // inaccurately solved equations of accepted subintervals
     int32_t nwens_at_attempt = 0;  // the run's count of them at the top of the attempt
     bool csifludexsi_done = false; // the command-line test switch has acted
+    bool csiflud_done = false;     // the command-line test switch of the updates has acted
     bool scpvoc = false;  // a cumulative percentage change fell below -100
     bool scaleq = false;  // the equations are scaled
     // The first step of a subinterval kept for a redo: the entries of its shocked columns go
