@@ -106,7 +106,7 @@ void calculation(state& s, phases& p) {
         k.udcpas = 0;
         next_pass(k);
         one_pass(s, p);
-        if (s.leave_to_end || s.leave_subinterval) return;
+        if (s.leave_to_end || s.leave_subinterval || s.cut_short) return;
         if (s.leave_calculation) {
             s.leave_calculation = false;
             return;
@@ -145,6 +145,7 @@ void subinterval(state& s, phases& p) {
                 k.nsint = k.ksint + 1;
             }
         }
+        s.cut_short = false;
         enter(phase::attempt_top, s, p);
         // A servant skips every subinterval but its own, and the fractions stay where they are.
         if (s.leave_subinterval) {
@@ -162,7 +163,10 @@ void subinterval(state& s, phases& p) {
                 return;
             }
             s.leave_calculation = false;
+            // The rest of a subinterval cut short is not computed: it is redone.
+            if (s.cut_short) break;
         }
+        s.cut_short = false;
         s.accepted = true;
         s.fractions_moved = false;
         if (s.postsimjob) return;

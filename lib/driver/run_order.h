@@ -91,7 +91,8 @@ struct state {
     bool leave_to_end = false; // a phase sends the run to its end (data-only runs, ...)
     bool leave_calculation = false;  // a phase leaves this multi-step calculation (next kmstsl)
     bool leave_subinterval = false;  // a phase leaves this subinterval, fractions unmoved
-    bool leaves() const { return leave_to_end || leave_calculation || leave_subinterval; }
+    bool cut_short = false;  // a phase ends the attempt: on to its end, where it is redone
+    bool leaves() const { return leave_to_end || leave_calculation || leave_subinterval || cut_short; }
     bool correction_next = false;  // a Newton correction pass follows the pass just done
     bool fractions_moved = false;  // the acceptance test has moved the fractions on itself
 };

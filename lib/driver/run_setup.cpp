@@ -1,6 +1,7 @@
 #include "driver/run_setup.h"
 
 #include <string>
+#include <tuple>
 
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
@@ -204,6 +205,20 @@ void run_files_of_the_run(run_startup::program_run& r, values& v, std::string& e
     mgrcw2::vars().udrtst = f.udrtst;
 }
 
+// A run without simulation sets up no closure tables, so it cannot write the files that
+// describe them: refused rather than left unwritten.
+void refuse_information_files_without_simulation(const program_options::settings& o, const values& v) {
+    if (v.pgdsim) return;
+    for (const auto& [asked, keywd, what] : {std::tuple{o.wrsvi, "SVI file =", "SVI file"},
+                                             std::tuple{o.wrcdi, "condensation information file =",
+                                                        "Condensation Information file"}}) {
+        if (!asked) continue;
+        say(m_str::str("\\n %% This program cannot carry out the statement \"") + keywd +
+            " ...\" without a simulation yet.");
+        termination::error_stop(caller, "E-" + std::string(what) + " not available without simulation yet", 15500);
+    }
+}
+
 void data_files_of_the_run(run_startup::program_run& r, values& v, std::string& errmes) {
     auto& t = mrmgcom1::vars();
     data_files::run_settings s;
@@ -322,8 +337,13 @@ void run_setup(run_startup::program_run& r, run_passes::pass_state& ps, run_orde
     // Before the first file of the run is opened: none may be one of these.
     data_files::note_original_files(t);
     run_files_of_the_run(r, v, errmes);
+    refuse_information_files_without_simulation(o, v);
     postsim_part(r, v);
     master_setup(r, v);
+    if (v.files.usoebc && v.exsuse) {
+        say("\\\\n Using existing BCV file is not compatible with\\\\n  extra MIRTA-like statements on Command file.");
+        termination::error_stop(caller, "E-BCV and extra statements not compatible", 15500);
+    }
     if (run_sim_servant::active()) v.dopostsimpass1 = run_sim_servant::master_does_postsim_pass1(errmes);
     if (v.files.autacc) {
         // Coefficient storage is never shared through the simulator's SCS option here.

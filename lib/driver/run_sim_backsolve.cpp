@@ -17,6 +17,7 @@
 #include "base/termination.h"
 #include "driver/run_setup.h"
 #include "driver/run_sim_phases.h"
+#include "driver/run_sim_master.h"
 #include "driver/run_sim_rungekutta.h"
 #include "driver/statement_dispatch.h"
 #include "equations/store_sizes.h"
@@ -26,6 +27,7 @@
 #include "model/solution_swap.h"
 #include "multistep/accuracy_report.h"
 #include "multistep/data_work_file.h"
+#include "multistep/mslave.h"
 #include "multistep/pass_solutions.h"
 #include "multistep/richardson.h"
 #include "multistep/solution_results.h"
@@ -43,6 +45,7 @@
 #include "tables/condensation_tables.h"
 #include "tables/mrmgcom1.h"
 #include "tables/run_options.h"
+#include "terminal/prompted_input.h"
 
 namespace run_sim {
 
@@ -201,6 +204,7 @@ void backsolve(const generated_program::description& d, run_startup::program_run
         say(line);
     }
     fresh_action_times("bs");
+    stamp_line(ps, " -- starting BACKSOLVE [mggseqb1]");
     if (s.isextp && f.mglg1.pnsop) kvrew(f.mgun1.pnsun, errmes);
     int32_t count = 0;
     pvinc5::mgarmstsol(true, count, mgdebg::debg(123), errmes);
@@ -225,6 +229,8 @@ void backsolve(const generated_program::description& d, run_startup::program_run
             backsolve_slot(d, ps, ksubto, first, errmes);
         }
         first = false;
+        // A Runge-Kutta step given up here goes straight to its updates.
+        if (rungekutta_step_given_up()) break;
     }
     dispatch.echo1 = echo;
     if (s.combination && !s.config.autacc && last_subinterval()) solution_results(r, s, "MGGSBS1", errmes);
@@ -246,6 +252,8 @@ void combine_approximate_subtotals(const run_order::state& s, std::string& errme
     stop_on_error(errmes);
 }
 
+// The updates of a pass. A Runge-Kutta step given up early has them run again, from the top,
+// to take the coefficients back to the start of the step.
 void update(const generated_program::description& d, run_startup::program_run& r, run_passes::pass_state& ps,
             run_order::state& s) {
     std::string& errmes = r.errmes;
@@ -253,46 +261,75 @@ void update(const generated_program::description& d, run_startup::program_run& r
     if (!v.contsi) return;
     const auto& k = mgrun1::counters();
     const run_setup::values& setup = run_setup::vars();
-    longest_actions("bs", errmes);
-    if (mgpf1::vars().rcpu) v.action.report(" [CPU for backsolve is ", " Elapsed time for backsolve is:");
-    fresh_action_times("ud");
-    const bool last = k.kstepa == k.npassa;
-    // A single calculation of a program without updates has nothing more to do.
-    if (last && pvinc5::sol().nmstsl == 1 && !setup.doud) return rungekutta_after_update(d, ps);
-    v.update.start();
-    auto& t = mrmgcom1::vars();
-    if (k.ksint == 1 && k.kstepa == 1 && k.kmstsl == 1) {
-        mgrlut(t.mmnrd, t.numrd, t.rdtxor.store(), t.rdfln.store(), t.rddrls.store(), t.mmnfl, t.numfl,
-               t.flrls.store(), errmes);
-    }
-    say(m_str::str("\\\\n (Beginning the update after pass ") + n(k.kstepa) + " of this " + n(k.npassa) +
-        "-pass calculation.)");
-    value_dump(s, "vc");
-    auto& dispatch = mgrun1::dispatch();
-    kvsefo(dispatch.echo1, errmes);
-    kvseha(dispatch.echo1 ? "on" : "off", errmes);
-    auto& u = data_files::run_units();
-    u.wrfsno = !last ? 3 + k.kstepa % 2 : (setup.extrap ? k.kmstsl + 4 : 2);
-    mgocuf(t, u, u.wrfsno, setup.data, errmes);
-    stop_on_error(errmes);
-    std::string tempch(4, ' ');
-    posfil(run_files::vars().mgun1.axsun, "BUPD", tempch, errmes);
-    ps.args.contsi = true;
-    ps.args.rtsiok = v.rtsiok;
-    for (generated_program::sequencer m : d.update_sequencers) {
-        m(ps.args);
-        stop_on_error(ps.args.errmes);
-        if (!ps.args.contsi) break;
-    }
-    v.contsi = ps.args.contsi;
-    v.rtsiok = ps.args.rtsiok;
-    const std::string method(fixed::trim(pvinc1::run().method));
-    if (v.contsi && (method == "gragg" || method == "midpt") && !last) {
-        mgwdwk(run_files::vars().mgun1.dwkun, true, 0, dispatch.echo1, errmes);
-        stop_on_error(errmes);
-    }
-    if (v.contsi) rungekutta_after_update(d, ps);
-    (void)s;
+    bool created = false;  // the updated-data files of the pass
+    do {
+        const bool redo = rungekutta_update_top();
+        if (!redo) {
+            longest_actions("bs", errmes);
+            if (mgpf1::vars().rcpu) v.action.report(" [CPU for backsolve is ", " Elapsed time for backsolve is:");
+        }
+        fresh_action_times("ud");
+        const bool last = k.kstepa == k.npassa;
+        // A single calculation of a program without updates has nothing more to do.
+        if (last && pvinc5::sol().nmstsl == 1 && !setup.doud) return rungekutta_after_update();
+        v.update.start();
+        auto& t = mrmgcom1::vars();
+        if (k.ksint == 1 && k.kstepa == 1 && k.kmstsl == 1) {
+            mgrlut(t.mmnrd, t.numrd, t.rdtxor.store(), t.rdfln.store(), t.rddrls.store(), t.mmnfl, t.numfl,
+                   t.flrls.store(), errmes);
+        }
+        if (servants_stop_before_update(r, s)) return;
+        if (redo) {
+            say("RK | Preparing coefficients values for redoing step.");
+        } else {
+            say(m_str::str("\\\\n (Beginning the update after pass ") + n(k.kstepa) + " of this " + n(k.npassa) +
+                "-pass calculation.)");
+        }
+        value_dump(s, "vc");
+        stamp_line(ps, k.nsint > 1 ? " -- starting UPDATE [mgstsl] (Subinterval " + n(k.ksint) + ".)"
+                                   : std::string(" -- starting UPDATE [mgstsl]"));
+        if (mgdebg::is_on(142) && (mslave::vars().ismaster || mslave::vars().isslave)) {
+            debug_pause("Beginning update. C/R to continue", 80, errmes);
+        }
+        auto& dispatch = mgrun1::dispatch();
+        kvsefo(dispatch.echo1, errmes);
+        kvseha(dispatch.echo1 ? "on" : "off", errmes);
+        auto& u = data_files::run_units();
+        u.wrfsno = !last ? 3 + k.kstepa % 2 : (setup.extrap ? k.kmstsl + 4 : 2);
+        // A round that redoes the updates writes to the files the first round made.
+        if (!created) {
+            mgocuf(t, u, u.wrfsno, setup.data, errmes);
+            stop_on_error(errmes);
+            created = true;
+        }
+        std::string tempch(4, ' ');
+        posfil(run_files::vars().mgun1.axsun, "BUPD", tempch, errmes);
+        ps.args.contsi = true;
+        ps.args.rtsiok = v.rtsiok;
+        for (generated_program::sequencer m : d.update_sequencers) {
+            m(ps.args);
+            stop_on_error(ps.args.errmes);
+            if (!ps.args.contsi) break;
+        }
+        v.contsi = ps.args.contsi;
+        v.rtsiok = ps.args.rtsiok;
+        // A test of the redo: the subinterval cut short after the updates of a calculation.
+        const bool cut = r.words.csiflud_ksint > 0 && setup.files.autacc && k.ksint == r.words.csiflud_ksint &&
+                         k.kmstsl == r.words.csiflud_kmstsl && last && !v.csiflud_done;
+        if (cut && v.contsi) {
+            say("[CONTSI,RTSIOK set false after this KMSTSL (command line).]");
+            v.contsi = false;
+            v.rtsiok = false;
+            v.csiflud_done = true;
+            return;
+        }
+        const std::string method(fixed::trim(pvinc1::run().method));
+        if (v.contsi && (method == "gragg" || method == "midpt") && !last) {
+            mgwdwk(run_files::vars().mgun1.dwkun, true, 0, dispatch.echo1, errmes);
+            stop_on_error(errmes);
+        }
+    } while (v.contsi && rungekutta_step_given_up());
+    if (v.contsi) rungekutta_after_update();
 }
 
 }  // namespace run_sim

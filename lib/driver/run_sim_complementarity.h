@@ -50,6 +50,11 @@ bool subinterval_states(const run_order::state& s);
 // for the analysis of the singularity that the run's end reports.
 void report_states(const run_order::state& s);
 
+// After the updates of a step of the approximate run, under debug switches 131 and 133: the
+// calculation's cumulative solution and first subtotal shown and compared (a difference ends
+// the run).
+void approximate_step_dumps();
+
 // The positions in coefficient csno (1-based, in the order of the complementarity's
 // components, the first set fastest) of the components of a complementarity over the sets
 // `over`, each the coefficient's own argument set or a subset of it; argok false when the

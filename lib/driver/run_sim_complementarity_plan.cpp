@@ -616,6 +616,7 @@ void approximate_run_lines(const run_order::state& s) {
 // next step or of the step done again.
 bool end_of_approx_step(run_order::state& s) {
     auto& k = mgrun1::counters();
+    approximate_step_dumps();
     act("end-step", s);
     if (!cplog2::vars().cpvrsl) return false;
     complementarity::redo_args a;

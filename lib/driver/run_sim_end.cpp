@@ -64,8 +64,9 @@ void updated_data(run_startup::program_run& r, run_order::state& s, std::vector<
     const auto& k = mgrun1::counters();
     const bool last = k.ksint == k.nsint;
     const bool wanted = s.config.extrap ? setup.doud || !last : setup.doud && pvinc5::sol().nmstsl == 1;
-    if (!wanted) return;
     state& v = vars();
+    // A subinterval cut short has no complete calculations to take its data from: it is redone.
+    if (!wanted || !v.contsi) return;
     std::vector<int32_t> dsum(18, 0);
     multistep::updated_data_setting setting;
     setting.reqf = v.reqf;
@@ -129,6 +130,8 @@ void end_of_step(run_startup::program_run& r, run_order::state& s) {
             "message(s) referring to \"test that updated value\".)");
         termination::error_stop(caller, "E-Updated value out of range", termination::ordinary_error);
     }
+    // A subinterval that cannot go on ends here and is redone.
+    if (!v.contsi) s.cut_short = true;
 }
 
 void calculation_end(run_startup::program_run&, run_order::state& s) {

@@ -208,6 +208,21 @@ void skip_first_calculation(run_order::state& s) {
     s.leave_calculation = true;
 }
 
+bool servants_stop_before_update(run_startup::program_run& r, const run_order::state& s) {
+    if (!mslave::vars().ismaster) return false;
+    std::string& errmes = r.errmes;
+    if (mgdebg::is_on(142)) debug_pause("Is master. Check the servants before update. C/R to continue", 80, errmes);
+    state& v = vars();
+    set_log_unit(errmes);
+    decision d;
+    mgmsse(pvinc5::sol().nmstsl, s.config.autacc, d.mastermuststop, d.stopreason, d.masterjumpsto, v.contsi,
+           v.rtsiok, errmes);
+    if (!d.mastermuststop) return false;
+    wait_for_servants(s, errmes);
+    adopt(d);
+    return true;
+}
+
 void stop_servants_for_redo(const run_order::state& s) {
     if (!is_master() || !s.config.autacc || vars().contsi) return;
     kv_output::say(" [Master about to redo subint. Waiting for servants to finish.]");

@@ -20,6 +20,10 @@ void start_servants(run_startup::program_run& r, const run_order::state& s);
 // After the elapsed-time line of the first solve: a master whose first calculation is a
 // servant's leaves it.
 void skip_first_calculation(run_order::state& s);
+// Before the update of every pass: the servants' stop files (after a pause under debug
+// switch 142); true when the master must stop, once it has waited for the servants, and the
+// step goes to its end without the update.
+bool servants_stop_before_update(run_startup::program_run& r, const run_order::state& s);
 // Before a redo under automatic accuracy: every started servant told to stop and waited for.
 void stop_servants_for_redo(const run_order::state& s);
 }  // namespace run_sim

@@ -1,5 +1,8 @@
 #include "driver/run_sim_phases.h"
 
+#include <string_view>
+
+#include "base/clock.h"
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
 #include "base/run_passes.h"
@@ -22,6 +25,14 @@ void stop_on_error(const std::string& errmes, int32_t type) {
     if (fixed::begins_with(errmes, 'E')) termination::error_stop("REVERI", fixed::trim(errmes), type);
 }
 
+void stamp_line(const run_passes::pass_state& ps, std::string_view label) {
+    if (ps.settings.debug240 == 0) return;
+    std::string errmes(70, ' ');
+    std::string tmdate(40, ' ');
+    kvtdc(tmdate, errmes);
+    kv_output::kv_to_out('t', 0, std::string(fixed::trim(tmdate)), label);
+}
+
 namespace {
 
 void calculation_top(const run_order::state& s) {
@@ -36,6 +47,17 @@ void calculation_top(const run_order::state& s) {
 // are reported at the end.
 bool only_coefficient_values() {
     return mgrun1::counters().udcpas == 1 && !newtrptlog::vars().rnwterrend;
+}
+
+// After the reads and formulas of the run's first pass of a simulation the closure and the
+// shocks are set up (the shocks unless the simulation was abandoned).
+void expect_set_up(std::string_view szendn_text) {
+    if (!pvinc1::run().docbc || !mgrun1::counters().fstpas || !run_setup::vars().pgdsim) return;
+    const state& v = vars();
+    if (!v.szendn) termination::error_stop("REVERI", szendn_text, termination::internal_error);
+    if (!mgpf1::vars().abtsim && !v.shdone) {
+        termination::error_stop("REVERI", "E-Expect SHDONE true", termination::internal_error);
+    }
 }
 
 void attempt_top() {
@@ -86,7 +108,9 @@ void install(const generated_program::description& d, run_startup::program_run& 
     p[phase::reads_and_formulas] = [&ps, reads = p[phase::reads_and_formulas]](run_order::state& s) {
         if (s.postsimjob) postsim_pass_line_and_versions(ps);
         reads(s);
+        expect_set_up("E-Expect SZENDN  true");
         pre_simulation_levels(s);
+        expect_set_up("E-Expect SZENDN true");
     };
     p[phase::attempt_top] = [](run_order::state&) { attempt_top(); };
     p[phase::calculation_top] = [](run_order::state& s) { calculation_top(s); };

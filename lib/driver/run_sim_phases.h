@@ -58,6 +58,7 @@ struct state {
     int32_t nwensalloksubint = 0;  // inaccurately solved equations of accepted subintervals
     int32_t nwens_at_attempt = 0;  // the run's count of them at the top of the attempt
     bool csifludexsi_done = false; // the command-line test switch has acted
+    bool csiflud_done = false;     // the command-line test switch of the updates has acted
     bool scpvoc = false;  // a cumulative percentage change fell below -100
     bool scaleq = false;  // the equations are scaled
     // The first step of a subinterval kept for a redo: the entries of its shocked columns go
@@ -173,6 +174,9 @@ void shock_check(std::string_view when, const run_order::state& s);
 
 // A failure handed back in errmes ends the run.
 void stop_on_error(const std::string& errmes, int32_t type = 15500);
+
+// Debug option 240: the time stamp and a line naming the stretch of the step that begins.
+void stamp_line(const run_passes::pass_state& ps, std::string_view label);
 
 // The values (csno, values) of the real coefficients that updates change, as they stand:
 // kept at the start of a subinterval or of a step, put back before it runs again.

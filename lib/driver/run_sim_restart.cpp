@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "base/kv_output.h"
 #include "base/mgrun1.h"
 #include "base/run_passes.h"
 #include "base/termination.h"
@@ -77,15 +76,11 @@ void coefficient_values_from_bcv_file(std::string& errmes) {
 
 bool restart_from_files(run_passes::pass_state& ps, const run_order::state& s) {
     if (!run_setup::vars().files.usoebc || s.postsimjob) return false;
-    // Neither subtotals nor the Command file's extra statements go with a start from such files.
+    // Subtotals do not go with a start from such files (the run's set-up refuses the extra
+    // statements).
     if (pvinc5::sol().nsubto > 0) {
         termination::error_stop("REVERI", "E-Subtotals and reusing old Eq file not compatible",
                                 termination::internal_error);
-    }
-    if (ps.settings.exsuse) {
-        kv_output::say("\\\\n Using existing BCV file is not compatible with\\\\n  extra MIRTA-like statements on Command "
-                       "file.");
-        termination::error_stop("REVERI", "E-BCV and extra statements not compatible", 15500);
     }
     const auto& k = mgrun1::counters();
     const bool prelim = pvinc1::run().prelim;

@@ -123,11 +123,7 @@ void equations(const generated_program::description& d, run_startup::program_run
         mgmnz::vars().eqnz = 0;
         std::string tempch(4, ' ');
         posfil(run_files::vars().mgun1.axsun, "BEQS", tempch, errmes);
-        if (ps.settings.debug240 != 0) {
-            std::string tmdate(40, ' ');
-            kvtdc(tmdate, errmes);
-            kv_output::kv_to_out('t', 0, std::string(fixed::trim(tmdate)), " -- starting EQUATIONS [MGGSCOD8]");
-        }
+        stamp_line(ps, " -- starting EQUATIONS [MGGSCOD8]");
         kv_output::say("\\\\n [Starting MGCSM2W submatrices]");
         for (generated_program::sequencer m : d.submatrix_sequencers) m(ps.args);
         stop_on_error(ps.args.errmes);

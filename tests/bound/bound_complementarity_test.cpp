@@ -676,5 +676,41 @@ TEST_F(BoundComplementarity, SubtotalSettingsChooseTheRunAndTheApproximateSubtot
     }
 }
 
+// Debug switches 131 and 133: after every step of the approximate run its cumulative solution
+// and first subtotal are shown and compared. With the approximate solution as subtotal 1 they
+// agree; with the market price's part as subtotal 1 the first step already tells them apart.
+TEST_F(BoundComplementarity, DebugDumpsOfTheApproximateRunCompareCumulativeAndFirstSubtotal) {
+    struct row {
+        const char* name;
+        const char* extra;
+        int status;
+    };
+    const row rows[] = {{"dumpfirst", "", 0}, {"dumplast", "complementarity approx_as_subtot = last ;\n", 4}};
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.name);
+        std::string cmf = model_file("fall.cmf");
+        for (const std::string from : {"fall-upd", "fall.log", "= fall ;"}) {
+            const std::size_t at = cmf.find(from);
+            ASSERT_NE(at, std::string::npos);
+            cmf.replace(at, 4 + (from[0] == '=' ? 2 : 0), from[0] == '=' ? std::string("= ") + c.name : std::string(c.name));
+        }
+        const auto r = run(c.name, cmf + "subtotal p_mrk = market ;\ndebug options = 131 133 ;\n" + c.extra);
+        EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
+        const std::size_t dump = r.out.find("Cumulative solution, after this step.");
+        ASSERT_NE(dump, std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("Subtotal number 1, after this step.", dump), std::string::npos);
+        // Only the approximate run's steps are shown.
+        EXPECT_LT(dump, r.out.find(accurate));
+        if (c.status == 0) {
+            EXPECT_FALSE(contains(r.out, "differ in position")) << r.out;
+            EXPECT_GT(count(r.out, "Cumulative solution, after this step."), 1) << "one per step";
+        } else {
+            EXPECT_TRUE(contains(r.out, "Cum and subtotal 1 differ in position ")) << r.out;
+            EXPECT_TRUE(contains(r.out, "E-cum and subtotal 1 different")) << r.out;
+            EXPECT_EQ(count(r.out, "Cumulative solution, after this step."), 1);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace bound_test

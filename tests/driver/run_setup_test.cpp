@@ -190,6 +190,14 @@ TEST_F(run_setup_runs, table_of_runs) {
          {}, {"run.dis"}},
         {"Equations file asked for without simulation", &equations_model, "run.cmf", "equations file = eq ;",
          {"-nosim"}, 1, {"E-Equations file not available in this program yet"}, {}, {}, {"eq.eq4"}},
+        // No closure tables are set up without a simulation: the files that describe them are refused.
+        {"SVI file asked for without simulation", &equations_model, "run.cmf", "SVI file = info ;", {"-nosim"}, 1,
+         {"This program cannot carry out the statement \"SVI file = ...\" without a simulation yet.",
+          "E-SVI file not available without simulation yet"},
+         {}, {}, {"info.svi"}},
+        {"Condensation Information file asked for without simulation", &equations_model, "run.cmf",
+         "condensation information file = cond ;", {"-nosim"}, 1,
+         {"E-Condensation Information file not available without simulation yet"}, {}, {}, {}},
     };
     std::string described;
     for (const run_case& c : cases) {

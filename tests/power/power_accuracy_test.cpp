@@ -269,6 +269,27 @@ std::string first_step_of_redo(const std::string& out, int subinterval) {
     return out.substr(redo, second == std::string::npos ? std::string::npos : second - redo);
 }
 
+// The test switch "-csiflud=K,M" cuts subinterval K short after the updates of the last pass
+// of its calculation M, once: the subinterval is redone and the run ends as usual.
+TEST_F(power_accuracy, the_command_line_cuts_a_subinterval_short_after_a_calculation) {
+    const auto r = run("cut", command_file("cut", "gragg", "2 4 6", "automatic accuracy = yes ;\n"), {"-csiflud=1,2"});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string line = "[CONTSI,RTSIOK set false after this KMSTSL (command line).]";
+    EXPECT_EQ(count_of(r.out, line), 1u) << r.out;
+    const std::size_t cut = r.out.find(line);
+    ASSERT_NE(cut, std::string::npos);
+    // After the last of the five passes of the 4-step calculation, before the 6-step one.
+    EXPECT_LT(r.out.rfind(" --->  Beginning pass number 5 of 5-pass calculation", cut), cut);
+    EXPECT_EQ(r.out.substr(0, cut).find("of 7-pass calculation"), std::string::npos);
+    EXPECT_NE(r.out.find(" +++>  Redoing subinterval number 1.", cut), std::string::npos) << r.out;
+    // Neither the 6-step calculation nor the extrapolation of the subinterval cut short is made.
+    EXPECT_EQ(r.out.find("of 7-pass calculation", cut), r.out.find("of 7-pass calculation", r.out.find("Redoing", cut)));
+    const std::vector<float> cums = headers("cut.sl4").at("CUMS").reals();
+    ASSERT_EQ(cums.size(), 2u);
+    EXPECT_NEAR(cums[0], 7.0f, 1e-3f);
+    EXPECT_NEAR(cums[1], 700.0f, 0.1f);
+}
+
 // A redo starts from the first step of its first attempt: the factors of its matrix come from
 // the pivot work file, its right-hand sides from the shocked columns kept on the Equations work
 // file (or from the Equations file the run saves), and its reads and formulas are not done

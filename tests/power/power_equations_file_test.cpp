@@ -299,19 +299,23 @@ TEST_F(power_equations_file, subtotals_and_extra_statements_are_refused) {
         std::string statements;
         int status;
         std::vector<std::string> messages;
+        std::vector<std::string> absent;
     };
+    // The extra statements are refused by the run's set-up, before any pass.
     const std::vector<refusal> cases = {
-        {"subtotals", "subtotal c_u = shock to U ;\n", 4, {"E-Subtotals and reusing old Eq file not compatible"}},
+        {"subtotals", "subtotal c_u = shock to U ;\n", 4, {"E-Subtotals and reusing old Eq file not compatible"}, {}},
         {"extra statements", "xfile (new) XPOW ;\nfile XPOW = extra-x.har ;\nxwrite V to file XPOW header \"XVV\" ;\n",
          1,
          {"  Using existing BCV file is not compatible with\n   extra MIRTA-like statements on Command file.\n",
-          "E-BCV and extra statements not compatible"}},
+          "E-BCV and extra statements not compatible"},
+         {"Beginning the preliminary pass"}},
     };
     for (const refusal& c : cases) {
         SCOPED_TRACE(c.what);
         const auto r = run("from", command_file("from", "euler", "1", from("base")) + c.statements);
         EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
         for (const std::string& m : c.messages) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+        for (const std::string& m : c.absent) EXPECT_FALSE(contains(r.out, m)) << m << "\n" << r.out;
         EXPECT_FALSE(fs::exists(dir.file("from.sl4")));
         EXPECT_FALSE(fs::exists(dir.file("from-upd.har")));
     }

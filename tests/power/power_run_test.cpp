@@ -423,6 +423,20 @@ TEST_F(power_run, a_traced_simulation_ends_with_the_timing_table) {
     EXPECT_TRUE(graph.starts_with("events:Walltime\nsummary:")) << graph;
 }
 
+// Debug option 240: a time-stamped line as the equations, the backsolve and the update of
+// every step begin (the combination pass has its backsolve line too), the update's naming the
+// subinterval when there are several.
+TEST_F(power_run, debug_240_stamps_the_stretches_of_every_step) {
+    const auto r = run("stamped", command_file("stamped", "euler", "2 4", "subintervals = 2 ;\ndebug options = 240 ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::size_t passes = count_of(r.out, " (Beginning the backsolve after pass ");
+    EXPECT_EQ(passes, 2u * (2 + 4)) << r.out;
+    EXPECT_EQ(count_of(r.out, " -- starting EQUATIONS [MGGSCOD8]"), passes);
+    EXPECT_EQ(count_of(r.out, " -- starting BACKSOLVE [mggseqb1]"), passes + 2);
+    EXPECT_EQ(count_of(r.out, " -- starting UPDATE [mgstsl] (Subinterval 1.)"), 6u);
+    EXPECT_EQ(count_of(r.out, " -- starting UPDATE [mgstsl] (Subinterval 2.)"), 6u);
+}
+
 // The committed database writer gives the four headers, each the value 1.
 TEST_F(power_run, the_database_writer_writes_the_start_values) {
     const auto r = test_support::run_child(POWER_DATABASE_PROGRAM, {"written.har"}, dir.str());

@@ -170,6 +170,18 @@ TEST_F(power_rungekutta, a_percentage_change_below_minus_100_is_refused_or_redon
     ASSERT_EQ(adaptive.exit_status, 0) << adaptive.out;
     EXPECT_TRUE(contains(adaptive.out, "RK | Redoing step with reduced step size")) << adaptive.out;
     EXPECT_TRUE(contains(adaptive.out, "RK | sign change in a percent change variable.")) << adaptive.out;
+    // The step given up in its backsolve has its updates run once, to take the coefficients
+    // back to the start of the step, under a line of its own instead of the usual one.
+    const std::string preparing = "RK | Preparing coefficients values for redoing step.";
+    const std::size_t redoing = adaptive.out.find("RK | Redoing step with reduced step size");
+    ASSERT_NE(redoing, std::string::npos);
+    const std::size_t prepared = adaptive.out.find(preparing, redoing);
+    ASSERT_NE(prepared, std::string::npos) << adaptive.out;
+    EXPECT_EQ(adaptive.out.substr(redoing, prepared - redoing).find("(Beginning the update after pass"),
+              std::string::npos)
+        << adaptive.out;
+    EXPECT_EQ(adaptive.out.substr(redoing, prepared - redoing).find("[CPU for backsolve is"), std::string::npos);
+    EXPECT_EQ(count_of(adaptive.out, preparing), count_of(adaptive.out, "RK | Redoing step with reduced step size"));
     const auto h = headers("falladapt.sl4");
     ASSERT_TRUE(h.contains("CUMS"));
     const std::vector<float> cums = h.at("CUMS").reals();

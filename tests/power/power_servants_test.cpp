@@ -177,6 +177,21 @@ TEST_F(power_servants, master_pauses_at_the_top_of_every_pass_with_debug_142) {
     const std::string first_calculation =
         answered.out.substr(0, answered.out.find(" --->  Beginning pass number 1 of 5-pass calculation."));
     EXPECT_EQ(count_of(first_calculation, pause), 5u) << answered.out;
+    // Before the update of each of those three passes the master looks at the servants' stop
+    // files, after a pause of its own, and pauses again once the update has begun.
+    const std::string before_update = "Is master. Check the servants before update. C/R to continue";
+    const std::string update_begun = "Beginning update. C/R to continue";
+    EXPECT_EQ(count_of(first_calculation, before_update), 3u) << answered.out;
+    EXPECT_EQ(count_of(first_calculation, update_begun), 3u) << answered.out;
+    for (std::size_t at = first_calculation.find(" (Beginning the update after pass"); at != std::string::npos;
+         at = first_calculation.find(" (Beginning the update after pass", at + 1)) {
+        const std::size_t checked = first_calculation.rfind(before_update, at);
+        ASSERT_NE(checked, std::string::npos);
+        EXPECT_EQ(first_calculation.substr(checked, at - checked).find(" --->  Beginning "), std::string::npos);
+        const std::size_t begun = first_calculation.find(update_begun, at);
+        ASSERT_NE(begun, std::string::npos);
+        EXPECT_EQ(first_calculation.substr(at, begun - at).find(" --->  Beginning "), std::string::npos);
+    }
     for (const std::string banner : {" --->  Beginning the preliminary pass", " --->  Beginning pass number 1 of 3-pass",
                                      " --->  Beginning pass number 3 of 3-pass",
                                      " --->  Beginning pass number 5 of 5-pass"}) {
