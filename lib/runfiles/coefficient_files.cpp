@@ -6,7 +6,6 @@
 #include "base/clock.h"
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
-#include "base/kvbas1_variables.h"
 #include "base/mgdebg.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
@@ -44,9 +43,12 @@ bool open_new(int32_t unit, std::string_view name, std::string_view ftype, std::
     return openok;
 }
 
+// The coefficient-value files are header-array files in either style of the Solution file, and
+// say so: a later run reads an SLC file as a BCV file through its header index only when its
+// style reads "ha".
 void stamp_and_style(int32_t unit, std::string_view tmdate, std::string_view lname, std::string& errmes) {
     wrtmdt(unit, "unformatted", tmdate, "XXTD", lname, errmes);
-    std::string style = kvbas1_variables::vars().programslfilewritetype.substr(0, 2);
+    std::string style = "ha";
     kvflwt("wr", unit, style, errmes);
     int32_t blanks = 4;
     kvflnb("wr", unit, blanks, errmes);

@@ -186,7 +186,8 @@ void write_second_preamble(const run_new_files::settings& s, std::string& errmes
     if (openok) {
         bool headfd = false;
         int32_t totlin = 0;
-        const bool four_b = style_of(kvbas1_variables::vars().programslfilewritetype) == "4b";
+        // A CVL file is a header-array file in either style of the Solution file.
+        const bool four_b = !cvl && style_of(kvbas1_variables::vars().programslfilewritetype) == "4b";
         kvdt4b(four_b ? "tto4b" : "ttoha", cmfun, sln, 512, "CMDF", headfd, totlin, errmes);
         clseq(cmfun, "keep", errmes);
     }

@@ -45,11 +45,12 @@ protected:
     test_support::scratch_dir dir;
 
     void SetUp() override { fs::copy_file(fs::path(ORMAPAR_EXAMPLE_DIR) / "sets.har", dir.file("sets.har")); }
-    test_support::child_result run(const std::string& cmf) {
+    test_support::child_result run(const std::string& cmf, const std::vector<std::string>& words = {}) {
         std::ofstream(dir.file("run.cmf")) << cmf;
         fs::create_directories(dir.file("tmp"));
-        return test_support::run_child(ORMAPAR_PROGRAM, {"-cmf", "run.cmf"}, dir.str(), "",
-                                       {"TEMP=" + dir.file("tmp")});
+        std::vector<std::string> args{"-cmf", "run.cmf"};
+        args.insert(args.end(), words.begin(), words.end());
+        return test_support::run_child(ORMAPAR_PROGRAM, args, dir.str(), "", {"TEMP=" + dir.file("tmp")});
     }
     std::vector<std::string> cvl_files() const {
         std::vector<std::string> out;
@@ -142,6 +143,27 @@ TEST_F(ormapar_cvl, holds_every_coefficient_with_the_values_of_the_run) {
     EXPECT_LT(will, is);
     EXPECT_LT(is, writing);
     EXPECT_FALSE(contains(r.out, "not available in this program yet")) << r.out;
+}
+
+// Debug switch 184 writes a Solution file in block records; a run without one still writes its
+// CVL file as a header-array file, the Command file's text included, with the same values.
+TEST_F(ormapar_cvl, is_a_header_array_file_also_under_the_block_record_style) {
+    const auto ha = run(files + "CVL file = ha ;\n");
+    ASSERT_EQ(ha.exit_status, 0) << ha.out << ha.err;
+    const auto blocks = run(files + "CVL file = blocks ;\n", {"-deb=184"});
+    ASSERT_EQ(blocks.exit_status, 0) << blocks.out << blocks.err;
+    auto h = headers_of(dir.str(), "ha.cvl");
+    auto b = headers_of(dir.str(), "blocks.cvl");
+    EXPECT_EQ(b["XXWT"].texts(), strings{"ha"});
+    EXPECT_EQ(b["CSNM"].texts(), coefficients);
+    for (std::size_t k = 1; k <= coefficients.size(); ++k) {
+        EXPECT_EQ(b[four_digits(k)].values, h[four_digits(k)].values) << k;
+    }
+    bool statement_kept = false;
+    for (const auto& line : har_test::quoted_strings(dir.str(), "blocks.cvl", "CMDF")) {
+        statement_kept = statement_kept || contains(line, "CVL file = blocks ;");
+    }
+    EXPECT_TRUE(statement_kept);
 }
 
 // The name: "yes" in any case is the Command file's root, "<cmf>" in a name is replaced by

@@ -3,6 +3,7 @@
 // Command file's statements.
 #include <gtest/gtest.h>
 
+#include "support/framed_records.h"
 #include "trade_fixture.h"
 
 namespace {
@@ -47,6 +48,47 @@ TEST_F(trade_run, a_saved_closure_is_taken_back_from_either_file_in_either_style
                            words);
         ASSERT_EQ(r.exit_status, 0) << r.out;
         EXPECT_TRUE(contains(r.out, " (Swapped 1 component(s) of 'pnum' and 'wfac'.)\n")) << r.out;
+    }
+}
+
+// A run that starts from the Equations file, the SLC file and the LU file of an earlier run
+// repeats its results bit for bit, in either style: the SLC file is a header-array file in
+// both, and its XXWT says so, so that the later run reads it as its BCV file.
+TEST_F(trade_run, a_run_from_the_saved_equations_slc_and_lu_files_repeats_the_results_in_either_style) {
+    for (const std::string style : {"ha", "4b"}) {
+        SCOPED_TRACE(style);
+        const std::vector<std::string> words = style == "4b" ? std::vector<std::string>{"-deb=184"}
+                                                             : std::vector<std::string>{};
+        const std::string saved = "first" + style;
+        const auto base = run(saved,
+                              command_file(saved, "euler", "1", shocks,
+                                           "equations file = " + saved + " ;\nsave LU file " + saved + " ;\n"),
+                              words);
+        ASSERT_EQ(base.exit_status, 0) << base.out;
+        const auto slc = headers(saved + ".slc");
+        EXPECT_TRUE(slc.contains("XXWT") && slc.at("XXWT").values == std::vector<std::string>{"\"ha\""});
+
+        const std::string name = "again" + style;
+        const auto r = run(name,
+                           command_file(name, "euler", "1", shocks,
+                                        "use equations file " + saved + " ;\nuse slc file " + saved +
+                                            " ;\nuse lu file " + saved + " ;\n",
+                                        ""),
+                           words);
+        ASSERT_EQ(r.exit_status, 0) << r.out;
+        for (const char* line : {" (Using existing SLC file '", "(Reading pre-sim values from the old SLC file.)",
+                                 "   (Old LU decomposition read.)\n"}) {
+            EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+        }
+        if (style == "ha") {
+            EXPECT_EQ(headers(name + ".sl4").at("CUMS").reals(), headers(saved + ".sl4").at("CUMS").reals());
+        } else {
+            const auto cums = [this](const std::string& run_name) {
+                return test_support::reals_after(test_support::framed_records(dir.file(run_name + ".sl4")), "CUMS", 49);
+            };
+            EXPECT_EQ(cums(saved).size(), 49u);
+            EXPECT_EQ(cums(name), cums(saved));
+        }
     }
 }
 

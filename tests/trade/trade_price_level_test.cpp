@@ -1,0 +1,94 @@
+// The closure that leaves the price level free (the excess supply c_gap exogenous instead of
+// the numeraire pnum): the model is homogeneous in prices, so its matrix is singular at every
+// step, but in single precision only to rounding. The factorisation refuses a pivot only when
+// it is at most its zero tolerance (0 unless "KVLUTreatAsZero =" says otherwise), so which step
+// of a run meets the singularity is rounding's choice; a tolerance above the rounding refuses
+// the first step. The first step's matrix comes from the Equations file, its rank from LAPACK.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "trade/trade_fixture.h"
+
+extern "C" {
+void dgesvd_(const char* jobu, const char* jobvt, const int* m, const int* n, double* a, const int* lda, double* s,
+             double* u, const int* ldu, double* vt, const int* ldvt, double* work, const int* lwork, int* info);
+}
+
+namespace {
+
+using namespace trade_test;
+
+const std::string shocks = "shock supf(\"toil\",\"dale\") = 20 ;\n";
+const std::string numeraire = "exogenous supf pnum ;\nrest endogenous ;\n";
+const std::string level_free = "exogenous supf c_gap ;\nrest endogenous ;\n";
+
+// The singular values, largest first, of the columns of the Equations file's matrix that
+// belong to the variables not named in `exogenous`.
+std::vector<double> singular_values(const std::map<std::string, har_test::dumped>& eq,
+                                    const std::vector<std::string>& exogenous) {
+    const std::vector<std::string> names = eq.at("VARS").texts();
+    const std::vector<std::string>& sizes = eq.at("VNCP").values;
+    const std::vector<float> nonz = eq.at("NONZ").reals();
+    const std::vector<std::string>& rpos = eq.at("RPOS").values;
+    const std::vector<std::string>& cptr = eq.at("CPTR").values;
+    const int rows = std::stoi(eq.at("NROW").values.at(0));
+    std::vector<int> columns;  // from 0
+    int column = 0;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const bool exo = std::find(exogenous.begin(), exogenous.end(), names[k]) != exogenous.end();
+        for (int j = 0; j < std::stoi(sizes.at(k)); ++j, ++column) {
+            if (!exo) columns.push_back(column);
+        }
+    }
+    EXPECT_EQ(static_cast<std::size_t>(column), cptr.size());
+    const int n = static_cast<int>(columns.size());
+    EXPECT_EQ(n, rows);
+    std::vector<double> a(static_cast<std::size_t>(rows) * static_cast<std::size_t>(n), 0.0);
+    for (int c = 0; c < n; ++c) {
+        const std::size_t j = static_cast<std::size_t>(columns[static_cast<std::size_t>(c)]);
+        const std::size_t end = j + 1 < cptr.size() ? std::stoul(cptr[j + 1]) - 1 : nonz.size();
+        for (std::size_t p = std::stoul(cptr[j]) - 1; p < end; ++p) {
+            a[static_cast<std::size_t>(c) * static_cast<std::size_t>(rows) + std::stoul(rpos.at(p)) - 1] += nonz.at(p);
+        }
+    }
+    std::vector<double> s(static_cast<std::size_t>(n));
+    const int lwork = 10 * (rows + n), one = 1;
+    std::vector<double> work(static_cast<std::size_t>(lwork));
+    double none = 0.0;
+    int info = 0;
+    dgesvd_("N", "N", &rows, &n, a.data(), &rows, s.data(), &none, &one, &none, &one, work.data(), &lwork, &info);
+    EXPECT_EQ(info, 0);
+    return s;
+}
+
+TEST_F(trade_run, the_price_level_free_matrix_is_singular_to_single_precision_from_the_first_step) {
+    const auto saved = run("saved", command_file("saved", "euler", "1", shocks, "equations file = saved ;\n"));
+    ASSERT_EQ(saved.exit_status, 0) << saved.out;
+    const auto eq = headers("saved.eq4");
+    for (const char* header : {"VARS", "VNCP", "NROW", "NONZ", "RPOS", "CPTR"}) ASSERT_TRUE(eq.contains(header));
+    const std::vector<double> unanchored = singular_values(eq, {"supf", "c_gap"});
+    const std::vector<double> anchored = singular_values(eq, {"supf", "pnum"});
+    ASSERT_EQ(unanchored.size(), 47u);
+    ASSERT_EQ(anchored.size(), 47u);
+    // Below single precision's rounding of the largest, though not zero in double.
+    EXPECT_LT(unanchored.back(), 1.2e-7 * unanchored.front());
+    EXPECT_GT(unanchored.back(), 1.0e-14 * unanchored.front());
+    EXPECT_GT(anchored.back(), 1.0e-4 * anchored.front());
+
+    const std::string tolerance = "KVLUTreatAsZero = 1e-6 ;\n";
+    const auto refused = run("refused", command_file("refused", "euler", "1", shocks, tolerance, level_free));
+    EXPECT_EQ(refused.exit_status, 1) << refused.out;
+    for (const char* line : {"%% Left-hand-side matrix is NUMERICALLY singular.", "(Numerical rank seems to be 46.)",
+                             "(E-LHS numerically singular)"}) {
+        EXPECT_TRUE(contains(refused.out, line)) << line << "\n" << refused.out;
+    }
+    EXPECT_FALSE(fs::exists(dir.file("refused.sl4")));
+    const auto solved_too = run("fixed", command_file("fixed", "euler", "1", shocks, tolerance, numeraire));
+    EXPECT_EQ(solved_too.exit_status, 0) << solved_too.out;
+}
+
+}  // namespace
