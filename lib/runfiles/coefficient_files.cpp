@@ -44,9 +44,11 @@ bool open_new(int32_t unit, std::string_view name, std::string_view ftype, std::
     return openok;
 }
 
+// These files are header-array files in either style of the run, and say so, so that a
+// later run that opens one by name reads it as one.
 void stamp_and_style(int32_t unit, std::string_view tmdate, std::string_view lname, std::string& errmes) {
     wrtmdt(unit, "unformatted", tmdate, "XXTD", lname, errmes);
-    std::string style = kvbas1_variables::vars().programslfilewritetype.substr(0, 2);
+    std::string style = "ha";
     kvflwt("wr", unit, style, errmes);
     int32_t blanks = 4;
     kvflnb("wr", unit, blanks, errmes);
