@@ -62,6 +62,9 @@ private:
     int32_t nbad_ = 0;
 
     std::size_t at(int32_t i) const { return static_cast<std::size_t>(i - 1); }
+    // Only the second pass of the comparison mode (switch 77 within 228) lets LU48C refine
+    // on its own instead of this refinement.
+    bool lu48_refines_itself() const { return f_.use48 && mgdebg::is_on(77) && mgdebg::is_on(228); }
     void initial_solve();
     void refine();
     measures residual_of(std::span<const float> iterate);
@@ -78,8 +81,7 @@ void solve::run() {
     counters.noiter = 0;
     counters.errmax = 0.0f;
     initial_solve();
-    const bool lu48_refines_itself = f_.use48 && mgdebg::is_on(77);
-    if (counters.maxit == 0 || !itref_ || lu48_refines_itself) return;
+    if (counters.maxit == 0 || !itref_ || lu48_refines_itself()) return;
     refine();
     if (record_) equations::refinement_accuracy_warnings(n_, x_, cldesc_, errmes_);
 }
@@ -90,7 +92,7 @@ void solve::initial_solve() {
     if (f_.use48) {
         sparselu::lu28_blocks().lu28h.maxit = f_.icntl[8];
         std::copy_n(rhs_.begin(), n_, work_.abrd.begin());
-        const int32_t job = f_.icntl[8] < 1 ? 1 : mgdebg::is_on(77) ? 4 : 2;
+        const int32_t job = f_.icntl[8] < 1 ? 1 : lu48_refines_itself() ? 4 : 2;
         lu48_solve(job, x_);
     } else if (sparselu::lu28_blocks().lu28h.istart != 1) {
         std::copy_n(rhs_.begin(), n_, x_.begin());

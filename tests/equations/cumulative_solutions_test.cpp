@@ -239,14 +239,14 @@ TEST_F(CumulativeSolutions, FirstStepSolvesEveryCalculation) {
     }
 }
 
-// A refinement of LU48C's own (debug switch 77) that does not converge is one counted
-// warning for its right-hand side.
+// A refinement of LU48C's own (the second pass of the comparison mode, debug switch 228)
+// that does not converge is one counted warning for its right-hand side.
 TEST_F(CumulativeSolutions, NonConvergedSolveCountsOnce) {
     storage(2, 0);
     const solve_fixture::diagonal_system system({3, 7}, {8, 4});
     equations::step_factors f = system.factors();
     f.icntl[8] = 1;
-    mgdebg::debg(77) = 1;
+    mgdebg::debg(228) = 1;
     auto& s = pvinc5::sol();
     s.cumcol(1) = -1.0f;
     s.cumcol(2) = -1.0f;

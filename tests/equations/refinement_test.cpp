@@ -118,6 +118,22 @@ TEST_F(Refinement, ComparisonModeKeepsTheOrdinaryResult) {
     for (int k : {77, 229, 231}) EXPECT_FALSE(mgdebg::is_on(k)) << k;
 }
 
+// Outside the comparison mode switch 77 changes nothing: the plain solve and this refinement.
+TEST_F(Refinement, SwitchSeventySevenAloneRefinesAsUsual) {
+    const scenario& s = scenarios.front();
+    const auto n = static_cast<int32_t>(s.kept.size());
+    const solve_fixture::diagonal_system system(s.kept, s.factorised);
+    solve_fixture::solve_arrays arrays(n);
+    std::vector<float> x(s.x.size());
+    std::string errmes = fixed::blanks(60);
+    mgdebg::debg(77) = 1;
+    const auto o = run_state::run(
+        [&] { m4828i("nv", n, system.factors(), arrays.lu, s.rhs, x, arrays.work(), "c", true, errmes); });
+    EXPECT_EQ(x, s.x);
+    EXPECT_EQ(sparselu::lu28_blocks().lu28h.noiter, s.noiter);
+    EXPECT_FALSE(contains(o.out, "[Number of iterations in LU48C was")) << o.out;
+}
+
 // The figures a component may have lost: log10 of its largest value during the refinement
 // over its result.
 class AccuracyWarnings : public solve_fixture::test {};

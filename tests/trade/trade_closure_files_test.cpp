@@ -92,4 +92,33 @@ TEST_F(trade_run, a_run_from_the_saved_equations_slc_and_lu_files_repeats_the_re
     }
 }
 
+// A run from the Equations, SLC and LU files that an earlier run saved reads the old
+// factorisation instead of making one, in either file style, and repeats the earlier run's
+// updated data bit for bit.
+TEST_F(trade_run, a_run_from_saved_equations_and_lu_files_repeats_it_in_either_style) {
+    for (const std::string style : {"ha", "4b"}) {
+        SCOPED_TRACE(style);
+        const std::vector<std::string> words = style == "4b" ? std::vector<std::string>{"-deb=184"}
+                                                             : std::vector<std::string>{};
+        const std::string saved = "factors" + style, again = "again" + style;
+        const std::string scaled = "scale equations = yes ;\n";
+        const auto base = run(saved,
+                              command_file(saved, "euler", "1", shocks,
+                                           scaled + "equations file = " + saved + " ;\nsave LU file " + saved + " ;\n"),
+                              words);
+        ASSERT_EQ(base.exit_status, 0) << base.out;
+        const auto r = run(again,
+                           command_file(again, "euler", "1", shocks,
+                                        scaled + "use equations file " + saved + " ;\nuse slc file " + saved + " ;\n",
+                                        "use LU file " + saved + " ;\n"),
+                           words);
+        ASSERT_EQ(r.exit_status, 0) << r.out;
+        EXPECT_TRUE(contains(r.out, "\n   (Old LU decomposition read.)\n   (Equations are scaled.)\n")) << r.out;
+        const auto ub = headers(saved + "-upd.har"), ua = headers(again + "-upd.har");
+        for (const char* header : {"VFAC", "VFLO", "WLEV", "PLEV"}) {
+            EXPECT_EQ(ua.at(header).reals(), ub.at(header).reals()) << header;
+        }
+    }
+}
+
 }  // namespace
