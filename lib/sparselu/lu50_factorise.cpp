@@ -15,6 +15,7 @@
 #include "base/termination.h"
 #include "manual/kvmanref.h"
 #include "sparselu/dense_kernels.h"
+#include "sparselu/lu50_listing.h"
 #include "sparselu/lu_messages.h"
 #include "sparselu/one_based.h"
 
@@ -120,6 +121,7 @@ void factorisation::run() {
         INFO(1) = 0;
         for (int32_t k = 4; k <= 7; ++k) INFO(k) = 0;
         if (!checks()) return;
+        lu50b_entry_listing(x);
         U = CNTL(2);
         if (!(U <= 1.0f)) U = 1.0f;
         if (U < 0.0f) U = 0.0f;
@@ -138,6 +140,7 @@ void factorisation::run() {
     }
     dense_factorisation();
     if (INFO(5) < std::min(M, N)) INFO(1) = 1;
+    lu50b_exit_listing(x);
 }
 
 bool factorisation::checks() {

@@ -10,6 +10,7 @@
 #include "base/m_str.h"
 #include "base/mgdebg.h"
 #include "sparselu/blas.h"
+#include "sparselu/lu50_listing.h"
 #include "sparselu/lu_messages.h"
 #include "sparselu/one_based.h"
 
@@ -75,6 +76,7 @@ void lu50c(int32_t m, int32_t n, const int32_t* icntl_first, const int32_t* iq_f
     const int32_t nf = n - np;
     const int32_t mf = IRNF(2);
     const int32_t if1 = IPTRL(n) + 1;
+    lu50c_entry_listing(icntl_first, m, {n, np, fact_first, irnf_first, iptrl_first, iptru_first}, trans, b_first);
 
     if (!trans) {
         const column_trace trace;
@@ -119,6 +121,7 @@ void lu50c(int32_t m, int32_t n, const int32_t* icntl_first, const int32_t* iq_f
             for (int32_t i = 1; i <= n; ++i) W(i) = X(i);
             for (int32_t i = 1; i <= n; ++i) X(IQ(i)) = W(i);
         }
+        lu50c_exit_listing(icntl_first, x_first, n);
         trace.large_values(n, X);
         return;
     }
@@ -148,6 +151,7 @@ void lu50c(int32_t m, int32_t n, const int32_t* icntl_first, const int32_t* iq_f
         for (int32_t ii = ia1 + 1; ii <= ia2; ++ii) prod = prod + FACT(ii) * X(IRNF(ii));
         X(IRNF(ia1)) = (W(i) - prod) * FACT(ia1);
     }
+    lu50c_exit_listing(icntl_first, x_first, m);
 }
 
 void lu50h(bool trans, int32_t m, int32_t n, const float* a_first, int32_t lda, const int32_t* ipiv_first,
