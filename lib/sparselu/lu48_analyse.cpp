@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <span>
+#include <string>
 #include <utility>
 
 #include "base/kv_output.h"
@@ -19,6 +21,8 @@
 #include "sparselu/mgmnz.h"
 #include "sparselu/one_based.h"
 #include "sparselu/transversal.h"
+#include "statements/arithmetic_checks.h"
+#include "terminal/prompted_input.h"
 
 namespace {
 
@@ -80,6 +84,14 @@ private:
     // lu50a, or on the store lu50ag with the store grown while the block's files run short.
     block_result analyse_block(const block& b) override;
     void lu50ag_growing(lu50a_arguments& args, int32_t jb, int32_t NR, int32_t K);
+    // The arithmetic-problem check before or after a block's lu50ag, naming the block.
+    void arithmetic_check(std::string_view when, int32_t jb) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%8d", jb);
+        std::string place = std::string(when) + " calling LU50AG for block number " + number;
+        place.resize(std::max<std::size_t>(place.size(), 63), ' ');
+        kvaprw(place, " ", *store->errmes);
+    }
     bool given_permutations_fine();
     bool block_form();
     void one_block();
@@ -264,11 +276,13 @@ lu48::analysis_steps::block_result analysis::analyse_block(const block& b) {
 
 void analysis::lu50ag_growing(lu50a_arguments& args, int32_t jb, int32_t NR, int32_t K) {
     if (store->on(112)) kv_output::kv_to_out('t', 0, " [LU48AX. Calling LU50AX, JB=", num(jb), ", NR=", num(NR), ".]");
+    arithmetic_check("before", jb);
     std::array<int32_t, 58> hold{};
     std::array<float, 11> hold_real{};
     lu50ag_arguments g{store->mmdebg, store->debg, hold.data(), hold_real.data(), "no ", false, 0.0f, store->errmes};
     float pass_start = 0.0f;
     for (;;) {
+        if (store->on(136)) debug_pause("About to call LU50AG. C/R to continue", 8, *store->errmes);
         if (store->timed()) pass_start = lu48::cpu_seconds();
         args.LA = LA - NE - K;
         args.A = A.at(NE + K + 1);
@@ -278,6 +292,7 @@ void analysis::lu50ag_growing(lu50a_arguments& args, int32_t jb, int32_t NR, int
         g.CPUFORCOMPRESSIONS = store->cpuforcompressions;
         lu50ag(args, g);
         store->cpuforcompressions = g.CPUFORCOMPRESSIONS;
+        arithmetic_check("after", jb);
         if (args.INFO[0] != 11) break;
         const float cpu1 = lu48::cpu_seconds();
         const int64_t newmin = int64_t{NE} + K + hold[56];

@@ -346,13 +346,13 @@ bool factorisation::factorise_with_known_pivots(lu50b_arguments& args, int32_t j
     std::array<float, 5> hold_real{};
     const int64_t at = NEWNE + KK;
     for (;;) {
+        if (store->timed()) store->pass_start = lu48::cpu_seconds();
         if (int64_t{LA} - at < std::max(NZB + 2, NR)) grow_store(true, at + std::max(NZB + 2, NR));
         args.AA = A.at(first);
         args.IRNA = IRN.at(first);
         args.FACT = A.at(at + 1);
         args.IRNF = IRN.at(at + 1);
         args.LFACT = lu48::info_value(int64_t{LA} - at);
-        if (store->timed()) store->pass_start = lu48::cpu_seconds();
         lu50bg_arguments g{args, store->mmdebg, store->debg, hold.data(), hold_real.data()};
         lu50bg(g, *store->errmes);
         args.RINFO = g.b.RINFO;

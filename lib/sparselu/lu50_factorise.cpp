@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/kv_output.h"
@@ -79,6 +81,8 @@ private:
     void u_part(int32_t j, int32_t e0);
     bool sparse_pivot(int32_t j, int32_t s, int32_t column_first);
     void dense_column(int32_t j);
+    // The store-growth form stops when a dense column from position if2 would pass LFACT.
+    void dense_column_fits(int64_t if2, std::string_view job_text);
     void prune(int32_t j, int32_t e0);
     void discard_u_part(int32_t j, int32_t e0);
     void dense_factorisation();
@@ -179,6 +183,7 @@ void factorisation::same_pattern() {
         }
         if (j > NP) {
             const int64_t at = if1 + int64_t{j - NP - 1} * MF;
+            dense_column_fits(at, " [JOB=2]");
             for (int32_t i = 1; i <= MF; ++i) {
                 const int32_t r = IRNF(if1 + i - 1);
                 FACT(at + i - 1) = W(r);
@@ -494,13 +499,16 @@ bool factorisation::sparse_pivot(int32_t j, int32_t s, int32_t column_first) {
     return dropped;
 }
 
+void factorisation::dense_column_fits(int64_t if2, std::string_view job_text) {
+    if (g == nullptr || if2 + MF - 1 <= LFACT) return;
+    kv_output::kv_to_out('t', 0, "\\\\n %% IF2=", m_str::str_from_int(static_cast<int32_t>(if2)), ", MF=",
+                         m_str::str_from_int(MF), " so LFACT=", m_str::str_from_re(static_cast<float>(LFACT)),
+                         " is too small.", job_text);
+    stop("E-LFACT too small. Full column case" + std::string(job_text));
+}
+
 void factorisation::dense_column(int32_t /*j*/) {
-    if (g != nullptr && dense_next + MF - 1 > LFACT) {
-        kv_output::kv_to_out('t', 0, "\\\\n %% IF2=", m_str::str_from_int(static_cast<int32_t>(dense_next)), ", MF=",
-                             m_str::str_from_int(MF), " so LFACT=", m_str::str_from_re(static_cast<float>(LFACT)),
-                             " is too small.");
-        stop("E-LFACT too small. Full column case");
-    }
+    dense_column_fits(dense_next, "");
     for (int32_t i = 1; i <= MF; ++i) {
         const int32_t r = IRNF(LFACT - MF + i);
         FACT(dense_next + i - 1) = W(r);

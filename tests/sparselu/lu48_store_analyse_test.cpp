@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -279,6 +280,29 @@ TEST_F(Lu48StoreAnalysis, ErrorReturnsWriteTheExitReport) {
     const auto faulty = run_state::run([&] { EXPECT_EQ(analyse_on_store(r, 2), -5); });
     EXPECT_TRUE(run_state::contains(faulty.out, "Minimum value of MMNZ to analyse is 4242.")) << faulty.out;
     EXPECT_TRUE(run_state::contains(faulty.out, "Estimate of minimum value to factorise is 4343.]")) << faulty.out;
+}
+
+// Each block's analysis is bracketed by arithmetic checks that name the block, and switch
+// 136 pauses before every call (a run without a terminal does not wait) ahead of the
+// analysis's own pause.
+TEST_F(Lu48StoreAnalysis, ArithmeticChecksAndThePauseAroundEachBlock) {
+    mgdebg::debg(136) = 1;
+    kvbas1_variables::vars().arithmeticproblemfatal = false;
+    run r = random_matrix(200, 3, 9);
+    load_store(r, 4 * r.ne());
+    const auto o = run_state::run([&] {
+        std::feraiseexcept(FE_OVERFLOW);  // left over from before the analysis
+        EXPECT_EQ(analyse_on_store(r), 0);
+    });
+    const auto block = o.out.find("before calling LU50AG for block number        ");
+    ASSERT_NE(block, std::string::npos) << o.out;
+    EXPECT_LT(o.out.find("%%WARNING. Have encountered the following arithmetic problem(s)"), block) << o.out;
+    EXPECT_EQ(count(o.out, "calling LU50AG for block number"), 1) << o.out;  // reported once, then cleared
+    const auto about = o.out.find("About to call LU50AG. C/R to continue");
+    ASSERT_NE(about, std::string::npos) << o.out;
+    EXPECT_LT(block, about);
+    EXPECT_LT(about, o.out.find("Called LU50AG. C/R to continue")) << o.out;
+    EXPECT_EQ(count(o.out, "About to call LU50AG."), count(o.out, "Called LU50AG.")) << o.out;
 }
 
 }  // namespace

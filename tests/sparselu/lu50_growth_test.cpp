@@ -3,6 +3,7 @@
 // resumptions stop the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <set>
@@ -148,6 +149,55 @@ TEST_F(Lu50GrowthStops, FaultyResumptions) {
     hold[0] = 3;
     run_state::must_stop(call);
     EXPECT_EQ(errmes, "E-Unexpected value of HoldInt50B(1)");
+}
+
+// A refactorisation with the earlier pivots (JOB 2) on arrays too short for the dense block
+// stops the run before its first dense column passes LFACT; arrays just long enough serve.
+TEST_F(Lu50GrowthStops, SameStructureOnArraysTooShortForTheDenseBlock) {
+    std::mt19937 rng(61);
+    const sparse_fixture::sparse s = test_block(60, rng);
+    block_lu::block lu(s, {});
+    ASSERT_TRUE(lu.analyse());
+    int32_t lfact = 20 * s.ne();
+    std::vector<float> fact(static_cast<std::size_t>(lfact)), w(static_cast<std::size_t>(s.m));
+    std::vector<int32_t> irnf(fact.size()), iptrl(static_cast<std::size_t>(s.n)), iptru(iptrl.size()),
+        iw(static_cast<std::size_t>(s.m + 2 * s.n));
+    std::array<int32_t, 7> info{};
+    std::array<int32_t, 34> hold{};
+    std::array<float, 5> hold_real{};
+    std::string errmes;
+    auto call = [&](int32_t job) {
+        hold[0] = 0;
+        lu50bg_arguments args{{s.m, s.n, s.ne(), job, s.a.data(), s.irn.data(), s.start.data(), lu.c.cntl.data(),
+                               lu.c.icntl.data(), lu.ip.data(), lu.iq.data(), lu.np, lfact, fact.data(), irnf.data(),
+                               iptrl.data(), iptru.data(), w.data(), iw.data(), info.data(), 0.0f},
+                              0, nullptr, hold.data(), hold_real.data()};
+        lu50bg(args, errmes);
+    };
+    call(1);
+    ASSERT_EQ(info[0], 0);
+    const int32_t mf = irnf[1], nf = s.n - lu.np;
+    ASSERT_GT(mf * nf, mf + nf);
+    const int32_t needed = iptrl.back() + mf * nf;
+    ASSERT_GE(needed - 1, std::max(s.ne() + 2, s.m));
+    const std::vector<float> roomy_fact = fact;
+    const std::vector<int32_t> roomy_irnf = irnf;
+
+    lfact = needed - 1;
+    fact.resize(static_cast<std::size_t>(lfact));
+    irnf.resize(fact.size());
+    const auto o = run_state::must_stop([&] { call(2); });
+    EXPECT_TRUE(contains(o.out, " so LFACT=")) << o.out;
+    EXPECT_TRUE(contains(o.out, " is too small. [JOB=2]")) << o.out;
+    EXPECT_EQ(errmes, "E-LFACT too small. Full column case [JOB=2]");
+
+    lfact = needed;
+    fact.assign(roomy_fact.begin(), roomy_fact.begin() + lfact);
+    irnf.assign(roomy_irnf.begin(), roomy_irnf.begin() + lfact);
+    call(2);
+    EXPECT_GE(info[0], 0);
+    EXPECT_EQ(std::vector<float>(fact.begin(), fact.begin() + needed),
+              std::vector<float>(roomy_fact.begin(), roomy_fact.begin() + needed));
 }
 
 }  // namespace
