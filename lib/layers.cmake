@@ -31,4 +31,4 @@ korvine_layer(complementarity USES base)
 korvine_layer(startup USES base files terminal manual tables cmdfile har textdata statements
               multistep runfiles closure sparselu stepsolve rungekutta)
 korvine_layer(driver USES base files terminal manual tables cmdfile har model statements multistep
-              runfiles rwd sets extra closure shocks sparselu equations stepsolve simfiles complementarity rungekutta startup)
+              runfiles rwd sets extra closure shocks sparselu equations stepsolve simfiles complementarity rungekutta textdata startup)
