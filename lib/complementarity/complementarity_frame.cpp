@@ -313,8 +313,6 @@ void mgcpsc(std::string_view action_word, frame_call& c, frame_tables& t, run_ac
 
     // Closing steps.
     if (act == action::acc) {
-        const int32_t mmlist = static_cast<int32_t>(std::min({t.exlst.size(), t.endlst.size(), t.shlst.size()}));
-        (void)mmlist;
         ssctl('x', t.xnenv, 1, numcvc, t.cvcncp, t.excmp, 0, t.exlst, "MMLIST", 0, t.texlst, errmes);
         ssctl('n', t.xnenv, 1, numcvc, t.cvcncp, t.endcmp, 0, t.endlst, "MMLIST", 0, t.tndlst, errmes);
         ssctl('y', t.shenv, 1, numcvc, t.cvcncp, t.shcomp, 0, t.shlst, "MMLIST", 0, t.tshlst, errmes);
