@@ -154,11 +154,9 @@ double percentage_share(const multistep::pass_position& p, double x, std::string
         const float e = 1.0f / static_cast<float>(p.nstep * p.nsint);
         return 100.0 * (std::pow(1.0 + x / 100.0, static_cast<double>(e)) - 1.0);
     }
-    // The accurate run's share of a fall of 100 per cent or more meets a level of zero or below on
-    // some pass, which the first-pass check does not rule out for this run: refused.
-    if (p.cpdoac && x <= -100.0) partition_error(errmes);
     // The first pass refuses a zero on passes 2 and later of every subinterval; the first pass of
-    // a later subinterval and the accurate run are not covered there.
+    // a later subinterval and the accurate run are not covered there. A fall of exactly 100 per
+    // cent reaches zero only after the last pass (Gragg's extra pass excepted), so it is shared.
     const double d = p.cpdoac ? 100.0 * n + (k - 1.0) * x
                               : 100.0 * (n * p.nsint) + ((p.ksint - 1.0) * n + k - 1.0) * x;
     zero_test(d, errmes);

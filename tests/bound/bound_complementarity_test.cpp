@@ -275,21 +275,28 @@ TEST_F(BoundComplementarity, ApproximateRunAloneEndsOnTheFloorOnlyWithTheRedo) {
 }
 
 // A market price below a floor of 0 from the start: the approximate run ends with the held
-// price in state 1, so the accurate run drives it to 0, a shock of -100 per cent, which the
-// accurate run's share of a shock refuses.
-TEST_F(BoundComplementarity, AccurateRunRefusesTheHeldPricesShockOfMinus100PerCent) {
+// price in state 1, so the accurate run drives it to 0, a shock of -100 per cent. The level
+// reaches 0 only after the last pass, so every pass gets its share and the run ends on the
+// levels solution: the held price on its floor of 0, the support making up the difference.
+TEST_F(BoundComplementarity, AccurateRunTakesTheHeldPriceDownToAFloorOfZero) {
     const auto w = test_support::run_child(BOUND_DATABASE_PROGRAM, {"zero.har", "-1", "4", "0", "5"}, dir.str());
     ASSERT_EQ(w.exit_status, 0) << w.out << w.err;
     std::string cmf = command_file("zero", "method = euler ;\nsteps = 4 ;\nexogenous p_mrk ;\nrest endogenous ;\n"
                                            "shock p_mrk = 50 ;\n");
     cmf.replace(cmf.find("test_bound.har"), 14, "zero.har");
     const auto r = run("zero", cmf);
-    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, accurate)) << r.out;
-    EXPECT_TRUE(contains(r.out, "Error partitioning shock in automatic accuracy case.")) << r.out;
-    EXPECT_TRUE(contains(r.out, "E-Partition shock error")) << r.out;
-    EXPECT_FALSE(fs::exists(dir.file("zero.sl4")));
-    EXPECT_FALSE(fs::exists(dir.file("zero-upd.har")));
+    EXPECT_FALSE(contains(r.out, "E-Partition shock error")) << r.out;
+    const levels want = solve_at(read_database(headers("zero.har")), 50.0, 1.0);
+    ASSERT_EQ(want.state, 1);
+    double floor = 1.0;
+    const levels got = updated("zero", floor);
+    EXPECT_NEAR(floor, 0.0, levels_tolerance);
+    EXPECT_NEAR(got.pmrk, -1.5, levels_tolerance);
+    EXPECT_NEAR(got.pstd, 0.0, levels_tolerance);
+    EXPECT_NEAR(got.gsup, want.gsup, levels_tolerance);
+    EXPECT_NEAR(got.gsup, 1.5, levels_tolerance);
 }
 
 // A held price of 0 leaves p_std without a coefficient in either row, in either state: the

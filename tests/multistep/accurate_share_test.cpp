@@ -1,6 +1,8 @@
 // The accurate run of a complementarity model shares a percentage-change total over its passes
-// as 100 x / (100 n + (k - 1) x); a total of -100 per cent or less would meet a level of zero or
-// below on some pass and is refused with the partition-shock error, whatever the pass.
+// as 100 x / (100 n + (k - 1) x). A fall of 100 per cent reaches a level of zero only after the
+// last pass, so every pass gets its share (the last one the whole remaining level); a pass that
+// would start from a level of zero (Gragg's extra pass, or a larger fall) is refused with the
+// partition-shock error.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,15 +19,15 @@ using run_state::contains;
 
 class AccurateShare : public run_state::test {};
 
-TEST_F(AccurateShare, FallsOfOneHundredPerCentOrMoreAreRefused) {
+TEST_F(AccurateShare, OnlyAPassStartingFromALevelOfZeroIsRefused) {
     struct row {
         float x;
         int32_t kstep, nstep;
         bool refused;
     };
     const row rows[] = {
-        {-99.0f, 1, 2, false}, {-99.0f, 2, 2, false}, {-100.0f, 1, 2, true}, {-100.0f, 2, 4, true},
-        {-150.0f, 1, 3, true}, {50.0f, 3, 3, false},
+        {-99.0f, 1, 2, false},  {-99.0f, 2, 2, false}, {-100.0f, 1, 2, false}, {-100.0f, 2, 4, false},
+        {-100.0f, 4, 4, false}, {-100.0f, 3, 2, true}, {-150.0f, 3, 3, true},   {50.0f, 3, 3, false},
     };
     const std::vector<std::string> names{fixed::make("pFarm", 15)};
     const std::vector<std::string> types{"p"};
