@@ -1,6 +1,7 @@
 // The transfer half of mgdorwd: the first row of the dispatcher's table that matches the
 // statement decides which READ/WRITE service moves the values.
 #include <algorithm>
+#include <vector>
 
 #include "base/error_text.h"
 #include "base/fixed_text.h"
@@ -141,11 +142,17 @@ void write_table(const call& c, std::string& errmes) {
     mgchmemaftig(c.ig, errmes);
 }
 
+// In the minimum-memory mode coefficient csno, which the WRITE or DISPLAY reads, back from
+// its scratch copy unless the statement was done ahead of its place; true when it came back.
+bool bring_back(const call& c, int32_t csno, std::string& errmes) {
+    return !mrmgcom1::vars().igdone(c.ig) && mgdebg::debg(234) == 0 && mgbringbackcs(csno, errmes);
+}
+
 // Values of a coefficient or variable to a file, the Display file or the terminal.
 // Returns false when nothing was written because the statement was done ahead of its place.
 bool write_values(const call& c, std::string_view layout, std::string_view separator, std::string& errmes) {
     const auto& m = mrmgcom1::vars();
-    if (!c.variable && !m.igdone(c.ig) && mgdebg::debg(234) == 0) mgbringbackcs(c.csno, errmes);
+    if (!c.variable) bring_back(c, c.csno, errmes);
     if (!c.variable && !m.csisallocated(c.csno)) {
         if (mgdebg::debg(234) != 0) return false;
         if (!mgbas1::modes().datamaniplowmem) {
@@ -247,7 +254,10 @@ bool transfer(call& c, std::string& errmes) {
         return false;
     }
     if (c.is("wr") && c.format == 'g') {
+        // No release follows a GAMS write: a coefficient brought back is freed again here.
+        const bool brought_back = !c.variable && c.csno > 0 && bring_back(c, c.csno, errmes);
         write_gams(c, errmes);
+        if (brought_back) mgputbackcs(c.csno, errmes);
         return false;
     }
     const std::string layout = c.flno > 0 ? m.fltoo(c.flno) : u.wtmo;
@@ -265,7 +275,13 @@ bool transfer(call& c, std::string& errmes) {
         return false;
     }
     if (c.is("wr") && m.wrtabletype(c.t) != "n") {
+        // Every column is read, and the release after the table frees only its first.
+        std::vector<int32_t> brought_back;
+        for (const int32_t column : mrmgcom1::table_columns(c.t)) {
+            if (column > 0 && bring_back(c, column, errmes)) brought_back.push_back(column);
+        }
         write_table(c, errmes);
+        for (const int32_t column : brought_back) mgputbackcs(column, errmes);
         return false;
     }
     if (c.is("wr") || c.is("ds")) return write_values(c, layout, separator, errmes);
