@@ -1,7 +1,6 @@
 // The transfer half of mgdorwd: the first row of the dispatcher's table that matches the
 // statement decides which READ/WRITE service moves the values.
 #include <algorithm>
-#include <vector>
 
 #include "base/error_text.h"
 #include "base/fixed_text.h"
@@ -143,9 +142,9 @@ void write_table(const call& c, std::string& errmes) {
 }
 
 // In the minimum-memory mode coefficient csno, which the WRITE or DISPLAY reads, back from
-// its scratch copy unless the statement was done ahead of its place; true when it came back.
-bool bring_back(const call& c, int32_t csno, std::string& errmes) {
-    return !mrmgcom1::vars().igdone(c.ig) && mgdebg::debg(234) == 0 && mgbringbackcs(csno, errmes);
+// its scratch copy unless the statement was done ahead of its place.
+void bring_back(const call& c, int32_t csno, std::string& errmes) {
+    if (!mrmgcom1::vars().igdone(c.ig) && mgdebg::debg(234) == 0) mgbringbackcs(csno, errmes);
 }
 
 // Values of a coefficient or variable to a file, the Display file or the terminal.
@@ -253,11 +252,11 @@ bool transfer(call& c, std::string& errmes) {
         if (mgrun1::dispatch().echo1) say("  [Header " + quoted(c.header) + " does not exist so nothing read.]");
         return false;
     }
+    // No release follows a GAMS write: what it brings back stays allocated, as it stays in
+    // the low-memory mode.
     if (c.is("wr") && c.format == 'g') {
-        // No release follows a GAMS write: a coefficient brought back is freed again here.
-        const bool brought_back = !c.variable && c.csno > 0 && bring_back(c, c.csno, errmes);
+        if (!c.variable && c.csno > 0) bring_back(c, c.csno, errmes);
         write_gams(c, errmes);
-        if (brought_back) mgputbackcs(c.csno, errmes);
         return false;
     }
     const std::string layout = c.flno > 0 ? m.fltoo(c.flno) : u.wtmo;
@@ -275,13 +274,11 @@ bool transfer(call& c, std::string& errmes) {
         return false;
     }
     if (c.is("wr") && m.wrtabletype(c.t) != "n") {
-        // Every column is read, and the release after the table frees only its first.
-        std::vector<int32_t> brought_back;
+        // Every column is read; the release after the table frees its first only.
         for (const int32_t column : mrmgcom1::table_columns(c.t)) {
-            if (column > 0 && bring_back(c, column, errmes)) brought_back.push_back(column);
+            if (column > 0) bring_back(c, column, errmes);
         }
         write_table(c, errmes);
-        for (const int32_t column : brought_back) mgputbackcs(column, errmes);
         return false;
     }
     if (c.is("wr") || c.is("ds")) return write_values(c, layout, separator, errmes);

@@ -267,7 +267,6 @@ bool mgbringbackcs(int32_t csno, std::string& errmes) {
 }
 
 void mgputbackcs(int32_t csno, std::string& errmes) {
-    if (!mrmgcom1::vars().csisallocated(csno)) return;
     mgda1c(csno, errmes);
     mgcsmem(errmes);
 }

@@ -27,8 +27,8 @@ memory_totals& totals();
 // compiled statement precedes); true when it did so, false (and nothing done) otherwise.
 bool mgbringbackcs(int32_t csno, std::string& errmes);
 // Frees again a coefficient that mgbringbackcs brought back and nothing has written since,
-// so that its scratch copy still holds its values; nothing when it is not allocated (the
-// release after the statement freed it already).
+// so that its scratch copy still holds its values (after a range check, which no release
+// follows).
 void mgputbackcs(int32_t csno, std::string& errmes);
 
 // Before statement thisigno runs: allocates the coefficients it lists that are not
