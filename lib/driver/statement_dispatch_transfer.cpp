@@ -141,11 +141,17 @@ void write_table(const call& c, std::string& errmes) {
     mgchmemaftig(c.ig, errmes);
 }
 
+// In the minimum-memory mode coefficient csno, which the WRITE or DISPLAY reads, back from
+// its scratch copy unless the statement was done ahead of its place.
+void bring_back(const call& c, int32_t csno, std::string& errmes) {
+    if (!mrmgcom1::vars().igdone(c.ig) && mgdebg::debg(234) == 0) mgbringbackcs(csno, errmes);
+}
+
 // Values of a coefficient or variable to a file, the Display file or the terminal.
 // Returns false when nothing was written because the statement was done ahead of its place.
 bool write_values(const call& c, std::string_view layout, std::string_view separator, std::string& errmes) {
     const auto& m = mrmgcom1::vars();
-    if (!c.variable && !m.igdone(c.ig) && mgdebg::debg(234) == 0) mgbringbackcs(c.csno, errmes);
+    if (!c.variable) bring_back(c, c.csno, errmes);
     if (!c.variable && !m.csisallocated(c.csno)) {
         if (mgdebg::debg(234) != 0) return false;
         if (!mgbas1::modes().datamaniplowmem) {
@@ -246,7 +252,10 @@ bool transfer(call& c, std::string& errmes) {
         if (mgrun1::dispatch().echo1) say("  [Header " + quoted(c.header) + " does not exist so nothing read.]");
         return false;
     }
+    // No release follows a GAMS write: what it brings back stays allocated, as it stays in
+    // the low-memory mode.
     if (c.is("wr") && c.format == 'g') {
+        if (!c.variable && c.csno > 0) bring_back(c, c.csno, errmes);
         write_gams(c, errmes);
         return false;
     }
@@ -265,6 +274,10 @@ bool transfer(call& c, std::string& errmes) {
         return false;
     }
     if (c.is("wr") && m.wrtabletype(c.t) != "n") {
+        // Every column is read; the release after the table frees its first only.
+        for (const int32_t column : mrmgcom1::table_columns(c.t)) {
+            if (column > 0) bring_back(c, column, errmes);
+        }
         write_table(c, errmes);
         return false;
     }

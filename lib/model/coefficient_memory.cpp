@@ -257,11 +257,18 @@ void mgchmemaftig(int32_t thisigno, std::string& errmes) {
     }
 }
 
-void mgbringbackcs(int32_t csno, std::string& errmes) {
-    if (mgbas1::modes().datamanipminmem && !mrmgcom1::vars().csisallocated(csno) && has_scratch_copy(csno)) {
-        allocate_back(csno, errmes);
-        mgcsmem(errmes);
+bool mgbringbackcs(int32_t csno, std::string& errmes) {
+    if (!mgbas1::modes().datamanipminmem || mrmgcom1::vars().csisallocated(csno) || !has_scratch_copy(csno)) {
+        return false;
     }
+    allocate_back(csno, errmes);
+    mgcsmem(errmes);
+    return true;
+}
+
+void mgputbackcs(int32_t csno, std::string& errmes) {
+    mgda1c(csno, errmes);
+    mgcsmem(errmes);
 }
 
 void mgalanpcv2(bool doalloc, bool doinit, std::string& errmes) {

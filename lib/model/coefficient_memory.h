@@ -23,9 +23,13 @@ memory_totals& totals();
 }  // namespace mrmgcom1
 
 // In the minimum-memory mode of data jobs: allocates coefficient csno when it waits in its
-// scratch copy and reads the copy back (for a WRITE or DISPLAY, which no compiled statement
-// precedes); nothing otherwise.
-void mgbringbackcs(int32_t csno, std::string& errmes);
+// scratch copy and reads the copy back (for a WRITE, a DISPLAY or a range check, which no
+// compiled statement precedes); true when it did so, false (and nothing done) otherwise.
+bool mgbringbackcs(int32_t csno, std::string& errmes);
+// Frees again a coefficient that mgbringbackcs brought back and nothing has written since,
+// so that its scratch copy still holds its values (after a range check, which no release
+// follows).
+void mgputbackcs(int32_t csno, std::string& errmes);
 
 // Before statement thisigno runs: allocates the coefficients it lists that are not
 // allocated (in the minimum-memory mode their values come back from the scratch copies).

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/array_utils.h"
+#include "model/coefficient_memory.h"
 #include "multistep/range_test.h"
 #include "statements/component_values.h"
 #include "statements/statement_text.h"
@@ -56,6 +57,9 @@ void range_checks::mgpcuv(const program_hooks::range_check& a, bool& rtsiok, boo
         return fatal("MGPCUV", "E-Unexpected value for csRangeCheckedThisStep: " + checked,
                      termination::internal_error, errmes);
     }
+    // In the minimum-memory mode a coefficient that later WRITEs or DISPLAYs need waits in its
+    // scratch copy: brought back for the check and freed again after it.
+    const bool brought_back = mgbringbackcs(cs, errmes);
     if (!t.csisallocated(cs)) return fatal("MGPCUV", "E-Expect CSNO to be allocated", termination::internal_error, errmes);
     checked = "y";
 
@@ -93,6 +97,7 @@ void range_checks::mgpcuv(const program_hooks::range_check& a, bool& rtsiok, boo
         values = reals;
     }
     mgcuv(cs, a.when, shape, values, shape, a.silen, a.minsil, a.minsfl, rtsiok, contsi, errmes);
+    if (brought_back) mgputbackcs(cs, errmes);
 
     if (a.autacc || rtsiok) return;
     if (a.when == "s") {

@@ -257,6 +257,48 @@ TEST_F(ormapar_run, writes_the_same_parameters_in_minimum_memory) {
     EXPECT_EQ(compared, expected(d).size());
 }
 
+// The same in the Command file's WRITEs and DISPLAYs: the set mapping, the scalar, a
+// coefficient over a subset and the range-restricted coefficients that wait in scratch
+// copies when the range check of the pass and these statements come to them, as text, GAMS
+// and table writes and a display. Each file holds what the usual run writes, but the line
+// that tells the time of the run.
+TEST_F(ormapar_run, extra_writes_and_displays_are_the_same_in_minimum_memory) {
+    const database d;
+    const std::string extras = good_cmf +
+                               "file XT = x.txt ;\nxfile (new, text) XT ;\nxwrite MAPB to file XT ;\n"
+                               "xwrite RORDELTA to file XT ;\nxwrite SUBPAR to file XT ;\n"
+                               "file XG = x.gms ;\nxfile (new, gams) XG ;\nxwrite RORDELTA to file XG ;\n"
+                               "xwrite INCPAR to file XG ;\nxwrite ETRAE to file XG ;\n"
+                               "file XB = t.txt ;\nxfile (new, text, sse) XB ;\n"
+                               "xwrite (table) ESUBD : ESUBM : SUBPAR1 to file XB ;\n"
+                               "xwrite (table) RORFLEX : MAPB to file XB ;\n"
+                               "xdisplay ENDOWFLAG ;\nxdisplay ESUBVA ;\n";
+    const strings files = {"x.txt", "x.gms", "t.txt", "run.dis"};
+    auto without_time = [&](const std::string& file) {
+        std::string text;
+        for (const std::string& line : test_support::lines_of(test_support::read_file(dir.file(file)))) {
+            if (!contains(line, "This file was created at")) text += line + "\n";
+        }
+        return text;
+    };
+    const auto usual = run(d, extras);
+    ASSERT_EQ(usual.exit_status, 0) << usual.out << usual.err;
+    std::map<std::string, std::string> written;
+    for (const std::string& file : files) {
+        written[file] = without_time(file);
+        fs::remove(dir.file(file));
+    }
+    fs::remove(dir.file("par.har"));
+    const auto r = run(d, extras, {"-deb=236"});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_FALSE(fs::exists(dir.file("run-xxkvxxx")));
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        EXPECT_FALSE(written[file].empty());
+        EXPECT_EQ(without_time(file), written[file]);
+    }
+}
+
 // The identity mapping on the positions of LANDS, whatever the number of lands.
 TEST_F(ormapar_run, maps_each_land_to_the_bloc_at_its_position) {
     database d;

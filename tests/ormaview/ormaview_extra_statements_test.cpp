@@ -1,12 +1,15 @@
 // Extra WRITE and DISPLAY statements of the view program's Command file over one, two and
 // three indices (the model's own index names and names it never uses), checked against the
-// database and the summaries worked out here; and the arithmetic-error report of a refused
-// division, which prints the formula's expression from the description files.
+// database and the summaries worked out here, and the same files in the minimum-memory mode;
+// and the arithmetic-error report of a refused division, which prints the formula's
+// expression from the description files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -163,6 +166,81 @@ TEST_F(ormaview_extra, the_units_switch_between_files_and_each_keeps_what_it_hol
         ASSERT_EQ(value.rfind(label, 0), 0u) << value;
         EXPECT_EQ(value.size(), label.size() + 21) << value;
         EXPECT_TRUE(view_test::near(std::stof(value.substr(label.size())), d.data.at("NSAV")[k], 0.0)) << value;
+    }
+}
+
+// What a run wrote to a file, less what tells the time of the run: a header-array file's
+// headers but its creation headers, a text file's lines but its creation line.
+std::string written_without_time(const std::filesystem::path& dir, const std::string& file, bool header_array) {
+    std::string text;
+    if (header_array) {
+        for (const auto& [name, h] : har_test::headers_of(dir.string(), file)) {
+            if (name.rfind("XX", 0) == 0) continue;
+            text += h.head + "\n";
+            for (const std::string& line : h.details) text += line + "\n";
+            for (const std::string& value : h.values) text += value + " ";
+            text += "\n";
+        }
+        return text;
+    }
+    for (const std::string& line : test_support::lines_of(test_support::read_file((dir / file).string()))) {
+        if (!contains(line, "This file was created at")) text += line + "\n";
+    }
+    return text;
+}
+
+// Debug option 236, the minimum-memory mode of a data run: the coefficients that the
+// model's formulas use wait in scratch copies when the Command file's WRITEs and DISPLAYs
+// (plain, GAMS and table) and the range check of the data come to them, and each of these
+// writes the same file as a run in the usual memory. The copies are gone when the run ends.
+TEST_F(ormaview_extra, writes_and_displays_the_same_in_minimum_memory) {
+    struct write_case {
+        const char* statements;
+        const char* file;
+        bool header_array;
+    };
+    const std::vector<write_case> cases = {
+        {"file XOUT = extra.har ;\nxfile (new) XOUT ;\n"
+         "xwrite IMPHOME to file XOUT header \"XW01\" ;\nxwrite rTO to file XOUT header \"XW02\" ;\n"
+         "xwrite (all,r,LANDS) FACTOWN(\"labour\",\"shaping\",r) to file XOUT header \"XW03\" ;\n",
+         "extra.har", true},
+        {"file XTXT = extra.txt ;\nxfile (new, text) XTXT ;\nxwrite FACTBUY to file XTXT ;\n"
+         "xwrite VPP to file XTXT ;\n",
+         "extra.txt", false},
+        {"xdisplay CARRYSALE ;\nxdisplay (all,c,GOODS) IMPFIRMMKT(c,\"shaping\",\"west\") ;\nxdisplay MAKEMKT ;\n",
+         "run.dis", false},
+        {"file XG = extra.gms ;\nxfile (new, gams) XG ;\nxwrite IMPHOME to file XG ;\nxwrite rTO to file XG ;\n",
+         "extra.gms", false},
+        {"file XTAB = table.txt ;\nxfile (new, text, sse) XTAB ;\n"
+         "xwrite (table) CAPSTOCK : WEAROUT : SAVING to file XTAB ;\n"
+         "xwrite (table) IMPHOME : DOMHOME to file XTAB ;\n",
+         "table.txt", false},
+        // Debug option 232 writes a table's first column as labelled lines.
+        {"debug options = 232 ;\nfile XTAB = table.txt ;\nxfile (new, text, sse) XTAB ;\n"
+         "xwrite (table) WEAROUT : SAVING to file XTAB ;\nxwrite (table) FACTBUY : FACTOWN to file XTAB ;\n",
+         "table.txt", false},
+    };
+    const view_test::database d = view_test::small_database();
+    for (const write_case& c : cases) {
+        SCOPED_TRACE(c.statements);
+        std::map<std::string, std::string> written;
+        for (const std::string mode : {"usual", "minimum"}) {
+            const std::filesystem::path sub = dir.path() / mode;
+            std::filesystem::create_directory(sub);
+            har_test::oracle_write(sub.string(), "sets.har", d.sets_json());
+            har_test::oracle_write(sub.string(), "data.har", d.data_json());
+            std::ofstream((sub / "run.cmf").string()) << good_cmf << c.statements;
+            std::vector<std::string> words = {"-cmf", "run.cmf"};
+            if (mode == "minimum") words.push_back("-deb=236");
+            const auto r = test_support::run_child(ORMAVIEW_PROGRAM, words, sub.string());
+            EXPECT_EQ(r.exit_status, 0) << mode << "\n" << r.out << r.err;
+            EXPECT_FALSE(std::filesystem::exists(sub / "run-xxkvxxx")) << mode;
+            if (r.exit_status == 0) written[mode] = written_without_time(sub, c.file, c.header_array);
+        }
+        EXPECT_FALSE(written["usual"].empty());
+        EXPECT_EQ(written["usual"], written["minimum"]);
+        std::filesystem::remove_all(dir.path() / "usual");
+        std::filesystem::remove_all(dir.path() / "minimum");
     }
 }
 
