@@ -31,6 +31,7 @@
 #include "stepsolve/kv_factorisation.h"
 #include "stepsolve/mgpf1.h"
 #include "stepsolve/pivot_work_file.h"
+#include "stepsolve/run_without_results.h"
 #include "stepsolve/step_factor_sources.h"
 #include "stepsolve/step_lhs.h"
 #include "stepsolve/step_rhs.h"
@@ -132,7 +133,7 @@ void before_factorisation(const step_arguments& a, int32_t lhsnz, lu48::info_arr
     }
     if (m_lu50flo::vars().kvluoptimize) {
         optimize_factorization(lhsnz, mgpf1::vars().ulu28, info, icntl, cntl, errmes);
-        termination::kvstop(" ");
+        stepsolve::end_run_without_results();
     }
 }
 
