@@ -229,7 +229,7 @@ void save_pivots(call& c, std::string& errmes) {
 
 // Step 12: the reuse failed: the LHS of the pivots in force comes back in compressed columns
 // for a fresh analysis.
-void restore_after_failed_reuse(call& c, float cpu_before, std::string& errmes) {
+void restore_after_failed_reuse(call& c, float cpu_before, const int32_t (&stamp)[3], std::string& errmes) {
     auto& st = mgmnz::vars();
     auto& s = pvinc5::sol();
     const auto& pf = mgpf1::vars();
@@ -243,7 +243,10 @@ void restore_after_failed_reuse(call& c, float cpu_before, std::string& errmes) 
         bool notdone = false;
         mgmnz::mgsvramnz("MGSIM ", "3", false, mgnzbg::vars().mmnz2big, notdone, errmes);
     }
-    if (pf.rcpu) cpu_line("  [CPU time for (unsuccessful) LU48B is ", cpu_seconds(errmes) - cpu_before);
+    if (pf.rcpu) {
+        cpu_line("  [CPU time for (unsuccessful) LU48B is ", cpu_seconds(errmes) - cpu_before);
+        kvrelaps("  Elapsed time for (unsuccessful) LU48B is:", " ", " ", " ", stamp[0], stamp[1], stamp[2], errmes);
+    }
     const int32_t n = vars().lhsnzpivot;
     mgolhs(st.mmnz48, n, totrow, st.eqrow.view(), st.eqcol.view(), s.dkeep1, s.ikeep1.store(), errmes);
     const std::span<int32_t> colptr = s.colptr.store();
@@ -293,8 +296,8 @@ stage factorise_lu48(call& c) {
     list_pivots(c, errmes);
 
     const float cpu_before = cpu_seconds(errmes);
-    int32_t year = 0, day = 0, seconds = 0;
-    kvielaps(year, day, seconds, errmes);
+    int32_t stamp[3] = {0, 0, 0};
+    kvielaps(stamp[0], stamp[1], stamp[2], errmes);
     const bool orig = mg48or::vars().use48orig;
     if (c.nd48a || mgdebg::is_on(53)) {
         c.job = 1;
@@ -343,7 +346,7 @@ stage factorise_lu48(call& c) {
         }
         save_pivots(c, errmes);
     } else if (pf.rupiv && !c.nd48a) {
-        restore_after_failed_reuse(c, cpu_before, errmes);
+        restore_after_failed_reuse(c, cpu_before, stamp, errmes);
         return stage::path_chosen;
     } else if (c.info[0] == lu48::info1::la_too_small) {
         auto& wanted = nwnz::vars();
@@ -361,7 +364,7 @@ stage factorise_lu48(call& c) {
     }
     if (pf.rcpu) {
         cpu_line("  [CPU time for LU48B is ", cpu_seconds(errmes) - cpu_before);
-        kvrelaps("  Elapsed time for LU48B is:", " ", " ", " ", year, day, seconds, errmes);
+        kvrelaps("  Elapsed time for LU48B is:", " ", " ", " ", stamp[0], stamp[1], stamp[2], errmes);
     }
     return stage::after_factorisation;
 }

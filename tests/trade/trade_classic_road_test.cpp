@@ -179,6 +179,8 @@ TEST_F(trade_classic_road, a_failed_reuse_analyses_afresh) {
     const std::size_t calls = 1 + 2 + 4 + 6;
     EXPECT_EQ(count_of(text, "DEBG(38). Pretending reuse in LU48B failed."), calls - 1) << text;
     EXPECT_EQ(count_of(text, " (Although reusing pivots was unsuccessful, we can continue the"), calls - 1) << text;
+    EXPECT_EQ(count_of(text, "   [CPU time for (unsuccessful) LU48B is "), calls - 1) << text;
+    EXPECT_EQ(count_of(text, "   Elapsed time for (unsuccessful) LU48B is:"), calls - 1) << text;
     EXPECT_EQ(count_of(text, " [Calling LU48AG with LHSNZ="), calls) << text;
 }
 
