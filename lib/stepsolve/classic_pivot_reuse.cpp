@@ -18,13 +18,6 @@
 #include "base/mgdebg.h"
 #include "base/run_passes.h"
 #include "base/termination.h"
-#include "base/installation_constants.h"
-#include "base/run_state.h"
-#include "base/units.h"
-#include "files/positioning.h"
-#include "files/sequential_files.h"
-#include "har/sequential_blocks.h"
-#include "textdata/array_output.h"
 #include "manual/kvmanref.h"
 #include "model/solution_storage.h"
 #include "simfiles/column_names.h"
@@ -33,6 +26,7 @@
 #include "sparselu/mgmnz.h"
 #include "stepsolve/classic_lu48_saved.h"
 #include "stepsolve/classic_new_entries.h"
+#include "stepsolve/classic_old_lhs.h"
 #include "stepsolve/pivot_work_file.h"
 #include "stepsolve/step_clock.h"
 #include "stepsolve/step_solve.h"
@@ -251,52 +245,7 @@ void record_pivot_lhs(const mgsim3_args& a, const attempt& t, std::string& errme
     pivot_work_file::write_lhs_copy(a.pwkun, area, rows, pointers, {a.mmi, a.mmr}, errmes);
 }
 
-// Debug switch 54: this step's LHS on a fresh scratch unit.
-void write_old_lhs(int32_t n, int32_t nnew, std::string& errmes) {
-    auto& store = mgmnz::vars();
-    auto& file = old_lhs();
-    int32_t mmrlr = 0, mmrli = 0;
-    kvbnf1("mmrlr", mmrlr, errmes);
-    kvbnf1("mmrli", mmrli, errmes);
-    if (file.unit != 0) {
-        units::close(file.unit, units::close_mode::remove);
-        kvunit("end", file.unit, errmes);
-        file.unit = 0;
-    }
-    int32_t unit = 0;
-    kvunit("new", unit, errmes);
-    units::open_options o;
-    o.status = units::file_status::scratch;
-    o.form = units::file_form::unformatted;
-    if (units::open(unit, "", o) != 0) {
-        kvunit("end", unit, errmes);
-        error_text::stop_with_errmes("MGSIM3PR", "E-OLH not open", termination::ordinary_error, errmes);
-    }
-    file.unit = unit;
-    const std::string blank4 = "    ";
-    wr1r1b(unit, store.eqcoef.view(), 1, nnew, mmrlr, blank4, errmes);
-    wr1i1b(unit, store.eqrow.view(), 1, nnew, mmrli, blank4, errmes);
-    wr1i1b(unit, pvinc5::sol().colptr.store(), 1, n, mmrli, blank4, errmes);
-    if (mgdebg::is_on(32)) {
-        const int32_t shown = std::min(nnew, 6000);
-        say("DEBG(32) output from MGSIM3");
-        say("EQCOEF:");
-        kvtoar('t', 0, store.eqcoef.view(), 1, shown, 1, errmes);
-        say("EQROW:");
-        kvtoai('t', 0, store.eqrow.view(), 1, shown, 1, errmes);
-        say("COLPTR:");
-        kvtoai('t', 0, pvinc5::sol().colptr.store(), 1, n, 1, errmes);
-        say("End of DEBG(32) output from MGSIM3");
-    }
-    kvrew(unit, errmes);
-}
-
 }  // namespace
-
-old_lhs_file& old_lhs() {
-    static run_state::registered<old_lhs_file> f;
-    return f;
-}
 
 void attempt::allocate_columns(int32_t n) {
     const auto size = static_cast<std::size_t>(n) + 1;

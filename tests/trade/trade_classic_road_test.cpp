@@ -182,6 +182,15 @@ TEST_F(trade_classic_road, a_failed_reuse_analyses_afresh) {
     EXPECT_EQ(count_of(text, "   [CPU time for (unsuccessful) LU48B is "), calls - 1) << text;
     EXPECT_EQ(count_of(text, "   Elapsed time for (unsuccessful) LU48B is:"), calls - 1) << text;
     EXPECT_EQ(count_of(text, " [Calling LU48AG with LHSNZ="), calls) << text;
+
+    // Debug switch 54 checks every LHS restored after a failed reuse against the step's LHS
+    // kept before the attempt.
+    const std::string checked = "checked";
+    expect_agree(solved(checked, command_file(checked, "gragg", "2 4 6", shocks,
+                                              "KorvineLU = no ;\ndebug options = 38 54 ;\n")),
+                 want);
+    const std::string checks = test_support::read_file(dir.file(checked + ".log"));
+    EXPECT_EQ(count_of(checks, " [DEBG(54). Checked restored LHS is ok]"), calls - 1) << checks;
 }
 
 // A closure that leaves an equation without an endogenous entry (the numeraire's price and
