@@ -435,7 +435,10 @@ stage prepare(call& c, std::string& errmes) {
         vars().usedlu = true;
         form = pf.itref || pf.wrnens;
     } else {
-        vars().usedlu = false;
+        // The factors of the run's first step came from the old LU file or not: the pivot work
+        // file holds no pivots of such factors, so the second steps of the first subinterval
+        // do not try to reuse any.
+        if (first_of_run) vars().usedlu = false;
         // Only the first step of a redone subinterval takes its factors back: a later step of
         // it has an LHS of its own.
         c.reuslu = c.a.rustp1 && c.a.kstepa == 1 && k.kmstsl == 1;

@@ -242,3 +242,35 @@ TEST_F(trade_classic_road, a_store_too_small_is_enlarged_and_the_step_redone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first step's factors from the LU file of an earlier run (with its Equations file): the
+// pivot work file then holds no pivots to reuse at the second steps, which analyse afresh
+// whatever the reuse strategy, and the later steps reuse those; the results are the default
+// road's.
+TEST_F(trade_classic_road, after_the_factors_of_an_lu_file_the_second_steps_analyse_afresh) {
+    const results want = solved("plain", command_file("plain", "gragg", "2 4 6", shocks));
+    ASSERT_FALSE(want.empty());
+    ASSERT_FALSE(solved("saving", command_file("saving", "gragg", "2 4 6", shocks,
+                                               "save LU file kept ;\nequations file = kept ;\n"))
+                     .empty());
+    fs::copy_file(dir.file("saving.slc"), dir.file("kept.slc"));
+    const std::size_t calls = 1 + 2 + 4 + 6;
+    for (const char* strategy : {"", "pivots keep adding LU48 = no ;\n", "pivots modify LU48 = no ;\n"}) {
+        SCOPED_TRACE(strategy);
+        const std::string name = "reading";
+        const results got =
+            solved(name, command_file(name, "gragg", "2 4 6", shocks,
+                                      std::string("use LU file kept ;\nuse equations file kept ;\nKorvineLU = no ;\n") +
+                                          strategy,
+                                      ""));
+        expect_agree(got, want);
+        const std::string text = test_support::read_file(dir.file(name + ".log"));
+        EXPECT_EQ(count_of(text, "(Old LU decomposition read.)"), 1u) << text;
+        EXPECT_EQ(count_of(text, " [Calling LU48AG with LHSNZ="), 3u) << text;
+        EXPECT_EQ(count_of(text, "(Calculating the LU decomposition reusing pivots.)"), calls - 1 - 3) << text;
+    }
+}
+
+}  // namespace
