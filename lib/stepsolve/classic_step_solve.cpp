@@ -420,11 +420,12 @@ stage prepare(call& c, std::string& errmes) {
     }
     if (first_of_run) incpar(totrow, pvinc5::sol().mbncol, "MBNCOL", errmes);
     mgsim_kv::fill_condensed_arguments(caller_name, errmes);
-    if (k.ksint == 1 && c.a.kstepa == 1 && (mgsim_kv::facts().usoebc || (k.kmstsl == 1 && c.a.rustp1 && !c.a.rhonew))) {
-        mgsim_kv::read_old_equations(errmes);
-    }
+    const bool old_equations = k.ksint == 1 && c.a.kstepa == 1 &&
+                               (mgsim_kv::facts().usoebc || (k.kmstsl == 1 && c.a.rustp1 && !c.a.rhonew));
+    if (old_equations) mgsim_kv::read_old_equations(errmes);
     begin_messages(c, errmes);
-    if (c.a.rhonew && c.a.rustp1 && c.a.kstepa == 1 && k.kmstsl == 1) {
+    // The Equations file gave the whole matrix of the step, its LHS included.
+    if (c.a.rhonew && c.a.rustp1 && c.a.kstepa == 1 && k.kmstsl == 1 && !old_equations) {
         mgsim_kv::read_stored_shocked_columns(c.a.strhnz, errmes);
     }
     right_hand_sides(c, errmes);

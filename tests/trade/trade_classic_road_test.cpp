@@ -274,3 +274,36 @@ TEST_F(trade_classic_road, after_the_factors_of_an_lu_file_the_second_steps_anal
 }
 
 }  // namespace
+
+namespace {
+
+// A first subinterval redone by automatic accuracy takes its first factors from the old LU
+// file again, on either road, and its LHS (for the residual checks) from the old Equations
+// file as the first attempt did: the results are those of the run on that road without the
+// LU file.
+TEST_F(trade_classic_road, a_redone_first_subinterval_reads_the_lu_file_again) {
+    const std::string large = "shock supf(\"toil\",\"dale\") = 200 ;\n";
+    const std::string accuracy =
+        "automatic accuracy = yes ;\nsubintervals = 2 ;\naccuracy figures = 3 ;\naccuracy percent = 100 ;\n";
+    ASSERT_FALSE(solved("saving", command_file("saving", "gragg", "2 4 6", shocks,
+                                               "save LU file kept ;\nequations file = kept ;\n"))
+                     .empty());
+    fs::copy_file(dir.file("saving.slc"), dir.file("kept.slc"));
+    for (const std::string road : {"", "KorvineLU = no ;\n"}) {
+        SCOPED_TRACE(road);
+        const results want = solved(
+            "plain", command_file("plain", "euler", "1 2 3", large, accuracy + "use equations file kept ;\n" + road));
+        ASSERT_FALSE(want.empty());
+        const std::string name = "reading";
+        const results got = solved(
+            name, command_file(name, "euler", "1 2 3", large,
+                               accuracy + "use LU file kept ;\nuse equations file kept ;\n" + road, ""));
+        expect_agree(got, want);
+        const std::string text = test_support::read_file(dir.file(name + ".log"));
+        EXPECT_GE(count_of(text, " +++>  Redoing subinterval number 1."), 1u) << text;
+        EXPECT_EQ(count_of(text, "(Old LU decomposition read.)"), 1 + count_of(text, " +++>  Redoing subinterval number 1."))
+            << text;
+    }
+}
+
+}  // namespace
