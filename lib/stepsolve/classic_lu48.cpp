@@ -29,6 +29,7 @@
 #include "sparselu/lu48_switches.h"
 #include "sparselu/mgmnz.h"
 #include "statements/arithmetic_checks.h"
+#include "stepsolve/classic_entry_names.h"
 #include "stepsolve/classic_old_lhs.h"
 #include "stepsolve/classic_road.h"
 #include "stepsolve/memory_report.h"
@@ -36,8 +37,6 @@
 #include "stepsolve/pivot_work_file.h"
 #include "stepsolve/singularity_reports.h"
 #include "stepsolve/step_clock.h"
-#include "simfiles/column_names.h"
-#include "simfiles/row_names.h"
 #include "tables/condensation_tables.h"
 #include "tables/run_options.h"
 #include "textdata/array_output.h"
@@ -178,10 +177,11 @@ void list_pivots(const call& c, std::string& errmes) {
             int32_t column = keep[size(n + thisrow - 1)];
             int32_t row = row_at[size(thisrow)];
             if (c.a.ludecomposetranspose) std::swap(column, row);
-            std::string variable(160, ' '), equation(160, ' ');
-            int32_t lv = 0, le = 0;
-            eqdvlh(column, variable, lv, errmes);
-            kveqn0(row, equation, le, errmes);
+            const std::string variable = classic_reuse::column_text(column);
+            const std::string equation = classic_reuse::row_text(row);
+            classic_reuse::condensed_variable_of(caller_name, variable, errmes);
+            classic_reuse::model_variable_of(caller_name, variable, errmes);
+            classic_reuse::equation_block_of(caller_name, equation, errmes);
             say("Block ", str_from_int(k), ", pivot number ", str_from_int(thisrow), ". Eq: ", fixed::trim(equation),
                 ", Var: ", fixed::trim(variable));
         }

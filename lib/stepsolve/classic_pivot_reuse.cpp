@@ -20,11 +20,10 @@
 #include "base/termination.h"
 #include "manual/kvmanref.h"
 #include "model/solution_storage.h"
-#include "simfiles/column_names.h"
-#include "simfiles/row_names.h"
 #include "sparselu/lu48_switches.h"
 #include "sparselu/mgmnz.h"
 #include "stepsolve/classic_lu48_saved.h"
+#include "stepsolve/classic_entry_names.h"
 #include "stepsolve/classic_new_entries.h"
 #include "stepsolve/classic_old_lhs.h"
 #include "stepsolve/pivot_work_file.h"
@@ -51,27 +50,6 @@ int32_t& iww(int64_t k) { return pvinc5::sol().iww(k); }
 int32_t& keep(int64_t k) { return pvinc5::sol().ikeep1(k); }
 int32_t& colptr(int64_t k) { return pvinc5::sol().colptr(k); }
 
-// The text before the first "(" of a description, at most `width` characters.
-std::string name_part(const std::string& text, int32_t length, std::size_t width) {
-    std::string s = text.substr(0, static_cast<std::size_t>(std::max(length, 0)));
-    s = s.substr(0, s.find('('));
-    return std::string(fixed::trim(s.substr(0, width)));
-}
-
-std::string column_text(int32_t column) {
-    std::string text = fixed::blanks(160), errmes = fixed::blanks(80);
-    int32_t length = 0;
-    eqdvlh(column, text, length, errmes);
-    return text.substr(0, static_cast<std::size_t>(std::max(length, 0)));
-}
-
-std::string row_text(int32_t row) {
-    std::string text = fixed::blanks(160), errmes = fixed::blanks(80);
-    int32_t length = 0;
-    kveqn0(row, text, length, errmes);
-    return text.substr(0, static_cast<std::size_t>(std::max(length, 0)));
-}
-
 // Condensed-variable and equation numbers of the submatrix that holds a new entry.
 struct submatrix_of_entry {
     int32_t cvcno = 0, eqno = 0;
@@ -84,16 +62,8 @@ submatrix_of_entry name_entry(const attempt& t, int32_t row, int32_t column, std
     const int32_t equation_side = t.ludecomposetranspose ? column : row;
     s.column_text = column_text(variable_side);
     s.row_text = row_text(equation_side);
-    bool found = false;
-    const auto& cv = pvinc1::vars();
-    gicfd(name_part(s.column_text, static_cast<int32_t>(s.column_text.size()), 15), cv.cvcnam.store(), 1, cv.numcvc,
-          found, s.cvcno, errmes);
-    if (!found) internal("E-Unknown CVC variable", errmes);
-    found = false;
-    const auto& eq = mrmgcom1::vars();
-    gicfd(name_part(s.row_text, static_cast<int32_t>(s.row_text.size()), 20), eq.eqnam.store(), 1, eq.numeq, found,
-          s.eqno, errmes);
-    if (!found) internal("E-Unknown equation block", errmes);
+    s.cvcno = condensed_variable_of("MGSIM3", s.column_text, errmes);
+    s.eqno = equation_block_of("MGSIM3", s.row_text, errmes);
     return s;
 }
 
