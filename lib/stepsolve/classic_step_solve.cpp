@@ -140,6 +140,7 @@ void check_lu_file(call& c, std::string& errmes) {
     } else if (!scaled && c.a.scaleq) {
         say("\\\\n (Will not scale the equations since this happened when producing the LU file.)\\\\n");
     }
+    if (scaled && !c.a.scaleq) stepsolve::make_room_for_scale_factors(errmes);
     c.a.scaleq = scaled;
 }
 

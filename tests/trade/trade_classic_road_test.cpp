@@ -307,3 +307,37 @@ TEST_F(trade_classic_road, a_redone_first_subinterval_reads_the_lu_file_again) {
 }
 
 }  // namespace
+
+namespace {
+
+// An old LU file made with scaled equations turns scaling on in a run that did not ask for
+// it, on either road; the scale factors then get their room, and the results are those of
+// the run that made the file.
+TEST_F(trade_classic_road, an_lu_file_of_scaled_equations_scales_the_run) {
+    const results want = solved("saving", command_file("saving", "gragg", "2 4 6", shocks,
+                                                       "scale equations = yes ;\nsave LU file kept ;\n"
+                                                       "equations file = kept ;\n"));
+    ASSERT_FALSE(want.empty());
+    fs::copy_file(dir.file("saving.slc"), dir.file("kept.slc"));
+    struct road_case {
+        const char* statements;
+        const char* said;
+    };
+    const std::vector<road_case> roads = {
+        {"", "\n  Scaling the equations since this was done when producing the LU file.)\n"},
+        {"KorvineLU = no ;\n", "\n  (Will scale the equations since this was done when producing the LU file.)\n"},
+    };
+    for (const road_case& road : roads) {
+        SCOPED_TRACE(road.statements);
+        const std::string name = "reading";
+        const auto r = run(name, command_file(name, "gragg", "2 4 6", shocks,
+                                              std::string("use LU file kept ;\nuse equations file kept ;\n") +
+                                                  road.statements,
+                                              ""));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, road.said)) << r.out;
+        expect_agree(results_of(headers(name + ".sl4")), want);
+    }
+}
+
+}  // namespace
