@@ -184,6 +184,7 @@ void solve(run_startup::program_run& r, run_order::state& s) {
     a.modid = setup.files.modid;
     a.vers = setup.files.vers;
     mgsim_kv::facts().usoebc = setup.files.usoebc;  // the first step's matrix comes from the file
+    mgsim_kv::facts().autac0 = cplog4::vars().autac0;  // the user asked for automatic accuracy
     termination_types::activate_error_handling("mggseqb1_sing");
     mgeqb(a);
     termination_types::deactivate_error_handling("mggseqb1_sing");

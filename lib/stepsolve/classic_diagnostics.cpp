@@ -27,6 +27,7 @@
 #include "sparselu/scaling.h"
 #include "stepsolve/classic_road.h"
 #include "stepsolve/mgpf1.h"
+#include "stepsolve/run_without_results.h"
 #include "stepsolve/step_clock.h"
 #include "tables/condensation_tables.h"
 #include "textdata/array_output.h"
@@ -240,7 +241,7 @@ void lu_alternatives_test(call& c) {
                 " and min value of MMNZ2 is ", str_from_int(minmmnz2[p]), ".");
         }
     }
-    termination::kvstop(" ");
+    stepsolve::end_run_without_results();
 }
 
 }  // namespace classic_road

@@ -29,14 +29,14 @@
 #include "sparselu/lu48_switches.h"
 #include "sparselu/mgmnz.h"
 #include "statements/arithmetic_checks.h"
+#include "stepsolve/classic_entry_names.h"
+#include "stepsolve/classic_old_lhs.h"
 #include "stepsolve/classic_road.h"
 #include "stepsolve/memory_report.h"
 #include "stepsolve/mgpf1.h"
 #include "stepsolve/pivot_work_file.h"
 #include "stepsolve/singularity_reports.h"
 #include "stepsolve/step_clock.h"
-#include "simfiles/column_names.h"
-#include "simfiles/row_names.h"
 #include "tables/condensation_tables.h"
 #include "tables/run_options.h"
 #include "textdata/array_output.h"
@@ -177,10 +177,11 @@ void list_pivots(const call& c, std::string& errmes) {
             int32_t column = keep[size(n + thisrow - 1)];
             int32_t row = row_at[size(thisrow)];
             if (c.a.ludecomposetranspose) std::swap(column, row);
-            std::string variable(160, ' '), equation(160, ' ');
-            int32_t lv = 0, le = 0;
-            eqdvlh(column, variable, lv, errmes);
-            kveqn0(row, equation, le, errmes);
+            const std::string variable = classic_reuse::column_text(column);
+            const std::string equation = classic_reuse::row_text(row);
+            classic_reuse::condensed_variable_of(caller_name, variable, errmes);
+            classic_reuse::model_variable_of(caller_name, variable, errmes);
+            classic_reuse::equation_block_of(caller_name, equation, errmes);
             say("Block ", str_from_int(k), ", pivot number ", str_from_int(thisrow), ". Eq: ", fixed::trim(equation),
                 ", Var: ", fixed::trim(variable));
         }
@@ -229,7 +230,7 @@ void save_pivots(call& c, std::string& errmes) {
 
 // Step 12: the reuse failed: the LHS of the pivots in force comes back in compressed columns
 // for a fresh analysis.
-void restore_after_failed_reuse(call& c, float cpu_before, std::string& errmes) {
+void restore_after_failed_reuse(call& c, float cpu_before, const int32_t (&stamp)[3], std::string& errmes) {
     auto& st = mgmnz::vars();
     auto& s = pvinc5::sol();
     const auto& pf = mgpf1::vars();
@@ -243,7 +244,10 @@ void restore_after_failed_reuse(call& c, float cpu_before, std::string& errmes) 
         bool notdone = false;
         mgmnz::mgsvramnz("MGSIM ", "3", false, mgnzbg::vars().mmnz2big, notdone, errmes);
     }
-    if (pf.rcpu) cpu_line("  [CPU time for (unsuccessful) LU48B is ", cpu_seconds(errmes) - cpu_before);
+    if (pf.rcpu) {
+        cpu_line("  [CPU time for (unsuccessful) LU48B is ", cpu_seconds(errmes) - cpu_before);
+        kvrelaps("  Elapsed time for (unsuccessful) LU48B is:", " ", " ", " ", stamp[0], stamp[1], stamp[2], errmes);
+    }
     const int32_t n = vars().lhsnzpivot;
     mgolhs(st.mmnz48, n, totrow, st.eqrow.view(), st.eqcol.view(), s.dkeep1, s.ikeep1.store(), errmes);
     const std::span<int32_t> colptr = s.colptr.store();
@@ -253,6 +257,7 @@ void restore_after_failed_reuse(call& c, float cpu_before, std::string& errmes) 
         for (int32_t e = colptr[size(j - 1)]; e < colptr[size(j)]; ++e) st.eqcol(e) = j;
     }
     c.pvfail = true;
+    if (mgdebg::is_on(54)) classic_reuse::check_restored_lhs(totrow, n, errmes);
     c.lhsnz = n;
 }
 
@@ -293,8 +298,8 @@ stage factorise_lu48(call& c) {
     list_pivots(c, errmes);
 
     const float cpu_before = cpu_seconds(errmes);
-    int32_t year = 0, day = 0, seconds = 0;
-    kvielaps(year, day, seconds, errmes);
+    int32_t stamp[3] = {0, 0, 0};
+    kvielaps(stamp[0], stamp[1], stamp[2], errmes);
     const bool orig = mg48or::vars().use48orig;
     if (c.nd48a || mgdebg::is_on(53)) {
         c.job = 1;
@@ -340,10 +345,11 @@ stage factorise_lu48(call& c) {
         if (!c.nd48a) {
             vars().reuses += 1;
             if (mgdebg::is_on(3)) say("(Reusing pivots successful in LU48B.)");
+            if (mgdebg::is_on(54)) classic_reuse::drop_old_lhs(errmes);
         }
         save_pivots(c, errmes);
     } else if (pf.rupiv && !c.nd48a) {
-        restore_after_failed_reuse(c, cpu_before, errmes);
+        restore_after_failed_reuse(c, cpu_before, stamp, errmes);
         return stage::path_chosen;
     } else if (c.info[0] == lu48::info1::la_too_small) {
         auto& wanted = nwnz::vars();
@@ -361,7 +367,7 @@ stage factorise_lu48(call& c) {
     }
     if (pf.rcpu) {
         cpu_line("  [CPU time for LU48B is ", cpu_seconds(errmes) - cpu_before);
-        kvrelaps("  Elapsed time for LU48B is:", " ", " ", " ", year, day, seconds, errmes);
+        kvrelaps("  Elapsed time for LU48B is:", " ", " ", " ", stamp[0], stamp[1], stamp[2], errmes);
     }
     return stage::after_factorisation;
 }

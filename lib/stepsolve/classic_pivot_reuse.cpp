@@ -18,21 +18,14 @@
 #include "base/mgdebg.h"
 #include "base/run_passes.h"
 #include "base/termination.h"
-#include "base/installation_constants.h"
-#include "base/run_state.h"
-#include "base/units.h"
-#include "files/positioning.h"
-#include "files/sequential_files.h"
-#include "har/sequential_blocks.h"
-#include "textdata/array_output.h"
 #include "manual/kvmanref.h"
 #include "model/solution_storage.h"
-#include "simfiles/column_names.h"
-#include "simfiles/row_names.h"
 #include "sparselu/lu48_switches.h"
 #include "sparselu/mgmnz.h"
 #include "stepsolve/classic_lu48_saved.h"
+#include "stepsolve/classic_entry_names.h"
 #include "stepsolve/classic_new_entries.h"
+#include "stepsolve/classic_old_lhs.h"
 #include "stepsolve/pivot_work_file.h"
 #include "stepsolve/step_clock.h"
 #include "stepsolve/step_solve.h"
@@ -57,27 +50,6 @@ int32_t& iww(int64_t k) { return pvinc5::sol().iww(k); }
 int32_t& keep(int64_t k) { return pvinc5::sol().ikeep1(k); }
 int32_t& colptr(int64_t k) { return pvinc5::sol().colptr(k); }
 
-// The text before the first "(" of a description, at most `width` characters.
-std::string name_part(const std::string& text, int32_t length, std::size_t width) {
-    std::string s = text.substr(0, static_cast<std::size_t>(std::max(length, 0)));
-    s = s.substr(0, s.find('('));
-    return std::string(fixed::trim(s.substr(0, width)));
-}
-
-std::string column_text(int32_t column) {
-    std::string text = fixed::blanks(160), errmes = fixed::blanks(80);
-    int32_t length = 0;
-    eqdvlh(column, text, length, errmes);
-    return text.substr(0, static_cast<std::size_t>(std::max(length, 0)));
-}
-
-std::string row_text(int32_t row) {
-    std::string text = fixed::blanks(160), errmes = fixed::blanks(80);
-    int32_t length = 0;
-    kveqn0(row, text, length, errmes);
-    return text.substr(0, static_cast<std::size_t>(std::max(length, 0)));
-}
-
 // Condensed-variable and equation numbers of the submatrix that holds a new entry.
 struct submatrix_of_entry {
     int32_t cvcno = 0, eqno = 0;
@@ -90,16 +62,8 @@ submatrix_of_entry name_entry(const attempt& t, int32_t row, int32_t column, std
     const int32_t equation_side = t.ludecomposetranspose ? column : row;
     s.column_text = column_text(variable_side);
     s.row_text = row_text(equation_side);
-    bool found = false;
-    const auto& cv = pvinc1::vars();
-    gicfd(name_part(s.column_text, static_cast<int32_t>(s.column_text.size()), 15), cv.cvcnam.store(), 1, cv.numcvc,
-          found, s.cvcno, errmes);
-    if (!found) internal("E-Unknown CVC variable", errmes);
-    found = false;
-    const auto& eq = mrmgcom1::vars();
-    gicfd(name_part(s.row_text, static_cast<int32_t>(s.row_text.size()), 20), eq.eqnam.store(), 1, eq.numeq, found,
-          s.eqno, errmes);
-    if (!found) internal("E-Unknown equation block", errmes);
+    s.cvcno = condensed_variable_of("MGSIM3", s.column_text, errmes);
+    s.eqno = equation_block_of("MGSIM3", s.row_text, errmes);
     return s;
 }
 
@@ -251,52 +215,7 @@ void record_pivot_lhs(const mgsim3_args& a, const attempt& t, std::string& errme
     pivot_work_file::write_lhs_copy(a.pwkun, area, rows, pointers, {a.mmi, a.mmr}, errmes);
 }
 
-// Debug switch 54: this step's LHS on a fresh scratch unit.
-void write_old_lhs(int32_t n, int32_t nnew, std::string& errmes) {
-    auto& store = mgmnz::vars();
-    auto& file = old_lhs();
-    int32_t mmrlr = 0, mmrli = 0;
-    kvbnf1("mmrlr", mmrlr, errmes);
-    kvbnf1("mmrli", mmrli, errmes);
-    if (file.unit != 0) {
-        units::close(file.unit, units::close_mode::remove);
-        kvunit("end", file.unit, errmes);
-        file.unit = 0;
-    }
-    int32_t unit = 0;
-    kvunit("new", unit, errmes);
-    units::open_options o;
-    o.status = units::file_status::scratch;
-    o.form = units::file_form::unformatted;
-    if (units::open(unit, "", o) != 0) {
-        kvunit("end", unit, errmes);
-        error_text::stop_with_errmes("MGSIM3PR", "E-OLH not open", termination::ordinary_error, errmes);
-    }
-    file.unit = unit;
-    const std::string blank4 = "    ";
-    wr1r1b(unit, store.eqcoef.view(), 1, nnew, mmrlr, blank4, errmes);
-    wr1i1b(unit, store.eqrow.view(), 1, nnew, mmrli, blank4, errmes);
-    wr1i1b(unit, pvinc5::sol().colptr.store(), 1, n, mmrli, blank4, errmes);
-    if (mgdebg::is_on(32)) {
-        const int32_t shown = std::min(nnew, 6000);
-        say("DEBG(32) output from MGSIM3");
-        say("EQCOEF:");
-        kvtoar('t', 0, store.eqcoef.view(), 1, shown, 1, errmes);
-        say("EQROW:");
-        kvtoai('t', 0, store.eqrow.view(), 1, shown, 1, errmes);
-        say("COLPTR:");
-        kvtoai('t', 0, pvinc5::sol().colptr.store(), 1, n, 1, errmes);
-        say("End of DEBG(32) output from MGSIM3");
-    }
-    kvrew(unit, errmes);
-}
-
 }  // namespace
-
-old_lhs_file& old_lhs() {
-    static run_state::registered<old_lhs_file> f;
-    return f;
-}
 
 void attempt::allocate_columns(int32_t n) {
     const auto size = static_cast<std::size_t>(n) + 1;

@@ -115,17 +115,6 @@ struct attempt {
 // follows), or the reuse succeeded.
 enum class outcome { go_on, give_up, reused };
 
-// Debug switch 54 keeps the LHS of each step that attempts a reuse (values, rows and the N
-// column pointers as block runs) on a scratch unit: a fresh file created exclusively and
-// removed when the unit is closed or the process ends, rather than a fixed name in the
-// current directory. The unit stays open, rewound, for a comparison after a failed reuse;
-// the next attempt replaces it. unit 0: none.
-struct old_lhs_file {
-    int32_t unit = 0;
-    void reset() { *this = old_lhs_file(); }
-};
-old_lhs_file& old_lhs();
-
 // Prepares the store: the new LHS moved up behind the pivot LHS, the pivot LHS structure
 // read back (values zero), and with a check flag the keep array and the block tables.
 void mgsim3pr(attempt& t, outcome& gotostring, std::string& errmes);

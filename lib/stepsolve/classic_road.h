@@ -18,7 +18,7 @@ namespace classic_road {
 // Kept from call to call (besides the pivot work file's areas).
 struct kept {
     int32_t lhsnzpivot = 0;   // LHS entries of the step whose LU48 pivots are in force
-    bool usedlu = false;      // this step's factors came from an LU file of an earlier run
+    bool usedlu = false;      // the run's first factors came from an LU file of an earlier run
     bool uwfrf1 = false;      // the solve's refinement flag of the first step
     int32_t lhsnz_first = 0;  // LHS entries of the first step of the latest calculation 1
     // What the road did in the run, for its reports and tests.

@@ -140,6 +140,7 @@ void check_lu_file(call& c, std::string& errmes) {
     } else if (!scaled && c.a.scaleq) {
         say("\\\\n (Will not scale the equations since this happened when producing the LU file.)\\\\n");
     }
+    if (scaled && !c.a.scaleq) stepsolve::make_room_for_scale_factors(errmes);
     c.a.scaleq = scaled;
 }
 
@@ -420,11 +421,12 @@ stage prepare(call& c, std::string& errmes) {
     }
     if (first_of_run) incpar(totrow, pvinc5::sol().mbncol, "MBNCOL", errmes);
     mgsim_kv::fill_condensed_arguments(caller_name, errmes);
-    if (k.ksint == 1 && c.a.kstepa == 1 && (mgsim_kv::facts().usoebc || (k.kmstsl == 1 && c.a.rustp1 && !c.a.rhonew))) {
-        mgsim_kv::read_old_equations(errmes);
-    }
+    const bool old_equations = k.ksint == 1 && c.a.kstepa == 1 &&
+                               (mgsim_kv::facts().usoebc || (k.kmstsl == 1 && c.a.rustp1 && !c.a.rhonew));
+    if (old_equations) mgsim_kv::read_old_equations(errmes);
     begin_messages(c, errmes);
-    if (c.a.rhonew && c.a.rustp1 && c.a.kstepa == 1 && k.kmstsl == 1) {
+    // The Equations file gave the whole matrix of the step, its LHS included.
+    if (c.a.rhonew && c.a.rustp1 && c.a.kstepa == 1 && k.kmstsl == 1 && !old_equations) {
         mgsim_kv::read_stored_shocked_columns(c.a.strhnz, errmes);
     }
     right_hand_sides(c, errmes);
@@ -435,7 +437,10 @@ stage prepare(call& c, std::string& errmes) {
         vars().usedlu = true;
         form = pf.itref || pf.wrnens;
     } else {
-        vars().usedlu = false;
+        // The factors of the run's first step came from the old LU file or not: the pivot work
+        // file holds no pivots of such factors, so the second steps of the first subinterval
+        // do not try to reuse any.
+        if (first_of_run) vars().usedlu = false;
         // Only the first step of a redone subinterval takes its factors back: a later step of
         // it has an LHS of its own.
         c.reuslu = c.a.rustp1 && c.a.kstepa == 1 && k.kmstsl == 1;

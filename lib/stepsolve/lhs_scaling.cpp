@@ -31,6 +31,11 @@ void report_range(std::string_view what, std::string_view label, std::span<const
 
 }  // namespace
 
+void stepsolve::make_room_for_scale_factors(std::string& errmes) {
+    const auto& s = pvinc5::sol();
+    if (s.dscal < s.mmnrow) pvinc5::all_scal(s.mmnrow, errmes);
+}
+
 void mgsim2(const stepsolve::square_lhs& lhs, int32_t kstepa, int32_t kmstsl, int32_t ksinta,
             pvinc5::solution_arrays& s, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MGSIM2"};

@@ -18,6 +18,10 @@ struct square_lhs {
     std::span<const int32_t> eqcol;
 };
 
+// Scaling that an old LU file turns on in a run that did not plan it: the scale factors get
+// room for the rows of the step (they were sized for a run without scaling).
+void make_room_for_scale_factors(std::string& errmes);
+
 }  // namespace stepsolve
 
 // s.rscal and s.cscal := the row and column factors (not their logarithms) that bring the

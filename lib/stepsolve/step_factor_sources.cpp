@@ -25,6 +25,7 @@
 #include "tables/condensation_tables.h"
 #include "sparselu/column_sort.h"
 #include "sparselu/mgmnz.h"
+#include "stepsolve/lhs_scaling.h"
 #include "stepsolve/memory_report.h"
 #include "stepsolve/mgpf1.h"
 #include "stepsolve/pivot_work_file.h"
@@ -70,6 +71,7 @@ void settle_scaling_from_lu_file(bool& scaleq, std::string& errmes) {
     if (scaled && !scaleq) {
         say("\\\\n Scaling the equations since this was done when producing the LU file.)\\\\n");
         scaleq = true;
+        stepsolve::make_room_for_scale_factors(errmes);
     } else if (!scaled && scaleq) {
         say("\\\\n Not scaling the equations since this happened when producing the LU file.\\\\n");
         scaleq = false;

@@ -31,6 +31,7 @@
 #include "stepsolve/kv_factorisation.h"
 #include "stepsolve/mgpf1.h"
 #include "stepsolve/pivot_work_file.h"
+#include "stepsolve/run_without_results.h"
 #include "stepsolve/step_factor_sources.h"
 #include "stepsolve/step_lhs.h"
 #include "stepsolve/step_rhs.h"
@@ -132,7 +133,7 @@ void before_factorisation(const step_arguments& a, int32_t lhsnz, lu48::info_arr
     }
     if (m_lu50flo::vars().kvluoptimize) {
         optimize_factorization(lhsnz, mgpf1::vars().ulu28, info, icntl, cntl, errmes);
-        termination::kvstop(" ");
+        stepsolve::end_run_without_results();
     }
 }
 
@@ -278,11 +279,15 @@ void mgsim_opt(step_arguments& a) {
         } else {
             if (p.firstcalcinsint && c.ksint == 1) incpar(r.totrow, s.mbncol, "MBNCOL", errmes);
             fill_condensed_arguments(caller_name, errmes);
-            if (c.ksint == 1 && a.kstepa == 1 && (facts().usoebc || (c.kmstsl == 1 && a.rustp1 && !a.rhonew))) {
-                read_old_equations(errmes);
-            }
+            const bool old_equations =
+                c.ksint == 1 && a.kstepa == 1 && (facts().usoebc || (c.kmstsl == 1 && a.rustp1 && !a.rhonew));
+            if (old_equations) read_old_equations(errmes);
             output_sim_info(a.kstepa, mgmnz::vars().eqnz, c.nsint, a.npassa, c.ksint);
-            if (a.rhonew && p.firstcalcinsint && a.rustp1) read_stored_shocked_columns(a.strhnz, errmes);
+            // The Equations file gave the whole matrix of the step, its shocked columns with the
+            // LHS that the old LU file's residual checks need.
+            if (a.rhonew && p.firstcalcinsint && a.rustp1 && !old_equations) {
+                read_stored_shocked_columns(a.strhnz, errmes);
+            }
             form_right_hand_sides(a, errmes);
 
             const factor_source source = p.uselu                          ? factor_source::old_lu_file

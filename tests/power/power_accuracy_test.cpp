@@ -173,6 +173,9 @@ TEST_F(power_accuracy, automatic_accuracy_reaches_the_required_figures_and_repor
     EXPECT_GE(accepted, 2u) << r.out;
     EXPECT_EQ(count_of(r.out, " +++>  Redoing subinterval number "), count_of(r.out, " not sufficient - accuracy was "));
     EXPECT_TRUE(contains(r.out, " (Now have completed the whole simulation.)"));
+    // Every factorisation says where the subinterval stands in the simulation.
+    EXPECT_EQ(count_of(r.out, " [Completed "), count_of(r.out, " (Calculating the LU decomposition.)")) << r.out;
+    EXPECT_TRUE(contains(r.out, "\n  [Completed 0.000000 percent of the whole sim. Subint 1 will do ")) << r.out;
     // Each subinterval's figures are condensed into its face numbers before the verdict.
     EXPECT_GE(count_of(r.out, " Variable accuracy \"face\" number is "), accepted);
     EXPECT_TRUE(contains(r.out, "[Deallocated MMNZ memory before MGCMST call (MGGSEND1).]"));

@@ -27,6 +27,7 @@
 #include "sparselu/lu48_factorise.h"
 #include "sparselu/lu48_solve.h"
 #include "stepsolve/classic_lu48_saved.h"
+#include "stepsolve/classic_old_lhs.h"
 #include "stepsolve/pivot_work_file.h"
 #include "tables/mrmgcom1.h"
 

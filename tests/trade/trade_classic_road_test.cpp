@@ -179,7 +179,18 @@ TEST_F(trade_classic_road, a_failed_reuse_analyses_afresh) {
     const std::size_t calls = 1 + 2 + 4 + 6;
     EXPECT_EQ(count_of(text, "DEBG(38). Pretending reuse in LU48B failed."), calls - 1) << text;
     EXPECT_EQ(count_of(text, " (Although reusing pivots was unsuccessful, we can continue the"), calls - 1) << text;
+    EXPECT_EQ(count_of(text, "   [CPU time for (unsuccessful) LU48B is "), calls - 1) << text;
+    EXPECT_EQ(count_of(text, "   Elapsed time for (unsuccessful) LU48B is:"), calls - 1) << text;
     EXPECT_EQ(count_of(text, " [Calling LU48AG with LHSNZ="), calls) << text;
+
+    // Debug switch 54 checks every LHS restored after a failed reuse against the step's LHS
+    // kept before the attempt.
+    const std::string checked = "checked";
+    expect_agree(solved(checked, command_file(checked, "gragg", "2 4 6", shocks,
+                                              "KorvineLU = no ;\ndebug options = 38 54 ;\n")),
+                 want);
+    const std::string checks = test_support::read_file(dir.file(checked + ".log"));
+    EXPECT_EQ(count_of(checks, " [DEBG(54). Checked restored LHS is ok]"), calls - 1) << checks;
 }
 
 // A closure that leaves an equation without an endogenous entry (the numeraire's price and
@@ -228,6 +239,105 @@ TEST_F(trade_classic_road, a_store_too_small_is_enlarged_and_the_step_redone) {
         last = number;
     }
     EXPECT_EQ(count_of(text, "(Beginning simulation for pass number 1 of a 3-pass simulation.)"), redos + 1) << text;
+}
+
+}  // namespace
+
+namespace {
+
+// The first step's factors from the LU file of an earlier run (with its Equations file): the
+// pivot work file then holds no pivots to reuse at the second steps, which analyse afresh
+// whatever the reuse strategy, and the later steps reuse those; the results are the default
+// road's.
+TEST_F(trade_classic_road, after_the_factors_of_an_lu_file_the_second_steps_analyse_afresh) {
+    const results want = solved("plain", command_file("plain", "gragg", "2 4 6", shocks));
+    ASSERT_FALSE(want.empty());
+    ASSERT_FALSE(solved("saving", command_file("saving", "gragg", "2 4 6", shocks,
+                                               "save LU file kept ;\nequations file = kept ;\n"))
+                     .empty());
+    fs::copy_file(dir.file("saving.slc"), dir.file("kept.slc"));
+    const std::size_t calls = 1 + 2 + 4 + 6;
+    for (const char* strategy : {"", "pivots keep adding LU48 = no ;\n", "pivots modify LU48 = no ;\n"}) {
+        SCOPED_TRACE(strategy);
+        const std::string name = "reading";
+        const results got =
+            solved(name, command_file(name, "gragg", "2 4 6", shocks,
+                                      std::string("use LU file kept ;\nuse equations file kept ;\nKorvineLU = no ;\n") +
+                                          strategy,
+                                      ""));
+        expect_agree(got, want);
+        const std::string text = test_support::read_file(dir.file(name + ".log"));
+        EXPECT_EQ(count_of(text, "(Old LU decomposition read.)"), 1u) << text;
+        EXPECT_EQ(count_of(text, " [Calling LU48AG with LHSNZ="), 3u) << text;
+        EXPECT_EQ(count_of(text, "(Calculating the LU decomposition reusing pivots.)"), calls - 1 - 3) << text;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A first subinterval redone by automatic accuracy takes its first factors from the old LU
+// file again, on either road, and its LHS (for the residual checks) from the old Equations
+// file as the first attempt did: the results are those of the run on that road without the
+// LU file.
+TEST_F(trade_classic_road, a_redone_first_subinterval_reads_the_lu_file_again) {
+    const std::string large = "shock supf(\"toil\",\"dale\") = 200 ;\n";
+    const std::string accuracy =
+        "automatic accuracy = yes ;\nsubintervals = 2 ;\naccuracy figures = 3 ;\naccuracy percent = 100 ;\n";
+    ASSERT_FALSE(solved("saving", command_file("saving", "gragg", "2 4 6", shocks,
+                                               "save LU file kept ;\nequations file = kept ;\n"))
+                     .empty());
+    fs::copy_file(dir.file("saving.slc"), dir.file("kept.slc"));
+    for (const std::string road : {"", "KorvineLU = no ;\n"}) {
+        SCOPED_TRACE(road);
+        const results want = solved(
+            "plain", command_file("plain", "euler", "1 2 3", large, accuracy + "use equations file kept ;\n" + road));
+        ASSERT_FALSE(want.empty());
+        const std::string name = "reading";
+        const results got = solved(
+            name, command_file(name, "euler", "1 2 3", large,
+                               accuracy + "use LU file kept ;\nuse equations file kept ;\n" + road, ""));
+        expect_agree(got, want);
+        const std::string text = test_support::read_file(dir.file(name + ".log"));
+        EXPECT_GE(count_of(text, " +++>  Redoing subinterval number 1."), 1u) << text;
+        EXPECT_EQ(count_of(text, "(Old LU decomposition read.)"), 1 + count_of(text, " +++>  Redoing subinterval number 1."))
+            << text;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// An old LU file made with scaled equations turns scaling on in a run that did not ask for
+// it, on either road; the scale factors then get their room, and the results are those of
+// the run that made the file.
+TEST_F(trade_classic_road, an_lu_file_of_scaled_equations_scales_the_run) {
+    const results want = solved("saving", command_file("saving", "gragg", "2 4 6", shocks,
+                                                       "scale equations = yes ;\nsave LU file kept ;\n"
+                                                       "equations file = kept ;\n"));
+    ASSERT_FALSE(want.empty());
+    fs::copy_file(dir.file("saving.slc"), dir.file("kept.slc"));
+    struct road_case {
+        const char* statements;
+        const char* said;
+    };
+    const std::vector<road_case> roads = {
+        {"", "\n  Scaling the equations since this was done when producing the LU file.)\n"},
+        {"KorvineLU = no ;\n", "\n  (Will scale the equations since this was done when producing the LU file.)\n"},
+    };
+    for (const road_case& road : roads) {
+        SCOPED_TRACE(road.statements);
+        const std::string name = "reading";
+        const auto r = run(name, command_file(name, "gragg", "2 4 6", shocks,
+                                              std::string("use LU file kept ;\nuse equations file kept ;\n") +
+                                                  road.statements,
+                                              ""));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, road.said)) << r.out;
+        expect_agree(results_of(headers(name + ".sl4")), want);
+    }
 }
 
 }  // namespace
