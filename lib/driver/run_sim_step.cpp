@@ -25,8 +25,10 @@
 #include "equations/store_sizes.h"
 #include "har/sequential_search.h"
 #include "model/solution_storage.h"
+#include "model/coefficient_memory.h"
 #include "model/solution_swap.h"
 #include "multistep/shock_shares.h"
+#include "multistep/updated_coefficients.h"
 #include "runfiles/run_files.h"
 #include "sparselu/mgmnz.h"
 #include "stepsolve/mgpf1.h"
@@ -49,6 +51,28 @@ void multistep_solutions_in(std::string& errmes) {
 
 void multistep_solutions_out(std::string& errmes) {
     pvinc5::mgwdmstsol(pvinc5::sol().dim1_mstsol, mgdebg::debg(123), errmes);
+}
+
+// With coefficient storage sharing memory with the solve, the coefficients' values wait on
+// the Update Work file while the factorisation has the memory (freed only in a simulation).
+bool set_coefficients_aside(const run_order::state& s, std::string& errmes) {
+    const auto& k = mgrun1::counters();
+    const bool extra_pass = pvinc5::sol().nmstsl == 1 && k.kmstsl == 2;
+    if (!mgmemwf::vars().csshm || s.isextp || s.postsimjob || extra_pass) return false;
+    auto& f = run_files::vars();
+    mgrwcv("w", "u", f.mgun1.uwun, fixed::trim(mgbas1::vars().uwfil), k.ksint, k.kmstsl, f.mglg1.uwkop, false,
+           f.slcun, errmes);
+    if (!pvinc1::run().pgdsim) return false;
+    mgdaac(errmes);
+    return true;
+}
+
+void bring_coefficients_back(std::string& errmes) {
+    const auto& k = mgrun1::counters();
+    auto& f = run_files::vars();
+    mgalanpc(errmes);
+    mgrwcv("r", "u", f.mgun1.uwun, fixed::trim(mgbas1::vars().uwfil), k.ksint, k.kmstsl, f.mglg1.uwkop, false,
+           f.slcun, errmes);
 }
 
 multistep::pass_position pass_position(const run_order::state& s) {
@@ -153,6 +177,7 @@ void solve(run_startup::program_run& r, run_order::state& s) {
             return;
         }
     }
+    const bool set_aside = set_coefficients_aside(s, errmes);
     multistep_solutions_in(errmes);
     stepsolve::mgeqb_arguments a;
     a.caller = "mg";
@@ -188,6 +213,7 @@ void solve(run_startup::program_run& r, run_order::state& s) {
     termination_types::activate_error_handling("mggseqb1_sing");
     mgeqb(a);
     termination_types::deactivate_error_handling("mggseqb1_sing");
+    if (set_aside) bring_coefficients_back(errmes);
     v.prevas = a.prevas;
     simulation_frame::switches().strhnz = a.strhnz;
     newton_corrections_done() = a.newtcn;

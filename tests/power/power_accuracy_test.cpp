@@ -535,4 +535,60 @@ TEST_F(power_accuracy, bad_settings_end_the_run_with_their_message) {
     }
 }
 
+
+// The face numbers of the variables and the data judge each subinterval and the whole run:
+// without automatic accuracy a too-low face in a subinterval before the last stops the run at
+// once, without its result files; the command-line minimums stop a run whose faces are not
+// too low ("-minoallvf" only on the overall faces at the end). Gragg 2 4 6 over two
+// subintervals gives faces 5 and 6; Euler 1 2 3 over three gives 2 in the first subinterval.
+TEST_F(power_accuracy, face_numbers_stop_a_run_too_inaccurate_for_them) {
+    struct verdict {
+        const char* what;
+        std::string method, steps;
+        std::vector<std::string> words;
+        std::vector<std::string> lines;  // in the output, in this order
+        int exit_status;
+    };
+    const std::string gragg_faces = "  Variable accuracy \"face\" number is 5 (out of 10).\n"
+                                    "  Data accuracy \"face\" number is 6 (out of 10).";
+    const std::vector<verdict> cases = {
+        {"a subinterval before the last", "euler", "1 2 3", {"subintervals = 3 ;\n"},
+         {"  Variable accuracy \"face\" number is 2 (out of 10).",
+          "  %% Stopping because accuracy is too low.\n   Check the latest \"face\" number(s) and the\n"
+          "   accuracy summaries just above.",
+          "(E-Accuracy too low)"},
+         1},
+        {"faces at their minimums", "gragg", "2 4 6", {"subintervals = 2 ;\n", "-minvf=5", "-mindf=6"},
+         {gragg_faces}, 0},
+        {"a variable face below its minimum", "gragg", "2 4 6", {"subintervals = 2 ;\n", "-minvf=6"},
+         {gragg_faces, "VarFaceNo=5 is less than MinVFaceIntCommandLine=6",
+          "(E-VarFaceNo less than MinVFaceIntCommandLine)"},
+         1},
+        {"a data face below its minimum", "gragg", "2 4 6", {"subintervals = 2 ;\n", "-mindf=7"},
+         {gragg_faces, "DataFaceNo=6 is less than MinDFaceIntCommandLine=7",
+          "(E-DataFaceNo less than MinDFaceIntCommandLine)"},
+         1},
+        {"an overall face below its minimum", "gragg", "2 4 6", {"subintervals = 2 ;\n", "-minoallvf=6"},
+         {gragg_faces, gragg_faces, "  Variable accuracy \"face\" number is 5 (out of 10).\n",
+          "VarFaceNo=5 is less than MinOALLVFaceIntCommandLine=6",
+          "(E-VarFaceNo less than MinOALLVFaceIntCommandLine)"},
+         1},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const verdict& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const std::string name = "faces" + std::to_string(i);
+        const std::vector<std::string> words(c.words.begin() + 1, c.words.end());
+        const auto r = run(name, command_file(name, c.method, c.steps, c.words.front()), words);
+        EXPECT_EQ(r.exit_status, c.exit_status) << r.out << r.err;
+        std::size_t at = 0;
+        for (const std::string& line : c.lines) {
+            at = r.out.find(line, at);
+            ASSERT_NE(at, std::string::npos) << line << "\n" << r.out;
+            at += line.size();
+        }
+        EXPECT_EQ(fs::exists(dir.file(name + ".sl4")), c.exit_status == 0);
+    }
+}
+
 }  // namespace

@@ -81,6 +81,41 @@ TEST_F(power_classic_road, every_method_agrees_with_the_default_road) {
 // Both classic forms analyse the first step only and refactorise every later one with its
 // pivots (the first step of calculations 2 and 3 is solved with calculation 1's); with
 // "NRP = yes ;" they analyse every step. Each factorised step says which it did.
+// "share_memory yes ;" lets the solve have the coefficients' memory: before each solve their
+// values go to the Update Work file and the coefficients are freed, after it they are
+// allocated again and read back. The results are those of the default road only if every
+// value came back; the file is removed after each read unless debug option 124 keeps it.
+TEST_F(power_classic_road, shared_coefficient_memory_sets_the_values_aside_over_each_solve) {
+    const auto plain = run("plain", command_file("plain", "gragg", "2 4 6"));
+    ASSERT_EQ(plain.exit_status, 0) << plain.out;
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept" : "removed");
+        const std::string name = keep ? "kept" : "shared";
+        const std::string extra = std::string("KorvineLU = no ;\nshare_memory yes ;\n") +
+                                  (keep ? "debug options = 124 ;\n" : "");
+        const auto r = run(name, command_file(name, "gragg", "2 4 6", extra));
+        ASSERT_EQ(r.exit_status, 0) << r.out;
+        EXPECT_TRUE(contains(r.out, " [Sharing memory.]"));
+        // Gragg's 2, 4 and 6 steps solve 3 + 5 + 7 times; each write is read back before the next.
+        const std::string write = "(Writing the Update Work file.)";
+        const std::string read = "(Reading the Update Work file.)";
+        EXPECT_EQ(count_of(r.out, write), 15u) << r.out;
+        EXPECT_EQ(count_of(r.out, read), 15u);
+        for (std::size_t at = r.out.find(write); at != std::string::npos; at = r.out.find(write, at + 1)) {
+            const std::size_t back = r.out.find(read, at);
+            ASSERT_NE(back, std::string::npos);
+            EXPECT_LT(back, r.out.find(write, at + 1));
+        }
+        expect_close(headers(name + ".sl4").at("CUMS").reals(), headers("plain.sl4").at("CUMS").reals(), "CUMS");
+        const auto u = headers(name + "-upd.har");
+        const auto want = headers("plain-upd.har");
+        for (const char* head : {"UVAL", "VVAL", "XVAL", "YVAL"}) {
+            expect_close(u.at(head).reals(), want.at(head).reals(), head);
+        }
+        EXPECT_EQ(fs::exists(dir.file(name + ".uwk")), keep);
+    }
+}
+
 TEST_F(power_classic_road, later_steps_reuse_the_first_steps_pivots) {
     struct reuse_case {
         const char* tag;
