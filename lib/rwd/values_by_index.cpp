@@ -69,12 +69,13 @@ void mgget1vri(int32_t csvcno, std::string_view csvctp, const argument_positions
         termination::error_stop("MGGET1VRI", "E-Unexpected CSVCTP: " + std::string(csvctp),
                                 termination::internal_error);
     }
-    int32_t ptrdim = 1;
-    mgptrdim(csvctp, csvcno, ptrdim, errmes);
-    // Views of up to 11 dimensions are read in column order over the argument sets' sizes.
-    if (ptrdim > 11) {
+    // A view holds at most seven extents (the most arguments a quantity has); a longer list
+    // would need its trailing arguments folded into the seventh.
+    if (nind > 7) {
         termination::error_stop("MGGET1VRI", "E-Not yet implemented for NIND>11", termination::internal_error);
     }
+    int32_t ptrdim = 1;
+    mgptrdim(csvctp, csvcno, ptrdim, errmes);
     argument_positions args = argarray;
     if (nind == 0) args[0] = 1;
     if (isreal) realvalue = value_at(views.cvrp, ptrdim, args);
