@@ -29,6 +29,7 @@
 #include "sparselu/lu48_switches.h"
 #include "sparselu/mgmnz.h"
 #include "statements/arithmetic_checks.h"
+#include "stepsolve/classic_pivot_reuse.h"
 #include "stepsolve/classic_road.h"
 #include "stepsolve/memory_report.h"
 #include "stepsolve/mgpf1.h"
@@ -253,6 +254,7 @@ void restore_after_failed_reuse(call& c, float cpu_before, std::string& errmes) 
         for (int32_t e = colptr[size(j - 1)]; e < colptr[size(j)]; ++e) st.eqcol(e) = j;
     }
     c.pvfail = true;
+    if (mgdebg::is_on(54)) classic_reuse::check_old_lhs(totrow, n, errmes);
     c.lhsnz = n;
 }
 
@@ -340,6 +342,7 @@ stage factorise_lu48(call& c) {
         if (!c.nd48a) {
             vars().reuses += 1;
             if (mgdebg::is_on(3)) say("(Reusing pivots successful in LU48B.)");
+            if (mgdebg::is_on(54)) classic_reuse::drop_old_lhs(errmes);
         }
         save_pivots(c, errmes);
     } else if (pf.rupiv && !c.nd48a) {

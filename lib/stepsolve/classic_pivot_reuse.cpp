@@ -21,6 +21,7 @@
 #include "base/installation_constants.h"
 #include "base/run_state.h"
 #include "base/units.h"
+#include "equations/sparse_compare.h"
 #include "files/positioning.h"
 #include "files/sequential_files.h"
 #include "har/sequential_blocks.h"
@@ -258,11 +259,7 @@ void write_old_lhs(int32_t n, int32_t nnew, std::string& errmes) {
     int32_t mmrlr = 0, mmrli = 0;
     kvbnf1("mmrlr", mmrlr, errmes);
     kvbnf1("mmrli", mmrli, errmes);
-    if (file.unit != 0) {
-        units::close(file.unit, units::close_mode::remove);
-        kvunit("end", file.unit, errmes);
-        file.unit = 0;
-    }
+    drop_old_lhs(errmes);
     int32_t unit = 0;
     kvunit("new", unit, errmes);
     units::open_options o;
@@ -296,6 +293,51 @@ void write_old_lhs(int32_t n, int32_t nnew, std::string& errmes) {
 old_lhs_file& old_lhs() {
     static run_state::registered<old_lhs_file> f;
     return f;
+}
+
+void drop_old_lhs(std::string& errmes) {
+    auto& file = old_lhs();
+    if (file.unit == 0) return;
+    units::close(file.unit, units::close_mode::remove);
+    kvunit("end", file.unit, errmes);
+    file.unit = 0;
+}
+
+void check_old_lhs(int32_t totrow, int32_t lhsnzpivot, std::string& errmes) {
+    auto& store = mgmnz::vars();
+    auto& sol = pvinc5::sol();
+    const int32_t unit = old_lhs().unit;
+    if (unit == 0) {
+        fixed::assign(errmes, "E-OLH not reopened");
+        return;
+    }
+    kvrew(unit, errmes);
+    std::string tfilpb = fixed::blanks(4);
+    int32_t n1 = 0, n2 = 0;
+    r1r1bd(unit, "MMNZ1", store.eqcoef.view(), lhsnzpivot + 1, n1, "    ", tfilpb, errmes);
+    r1i1bd(unit, "MMNZ", store.eqrow.view(), lhsnzpivot + 1, n2, "    ", tfilpb, errmes);
+    if (n2 != n1) error_text::stop_with_errmes("MGSIM", "n2 is not equal n1", termination::internal_error, errmes);
+    r1i1bd(unit, "DIWW", sol.iww.store(), 1, n2, "    ", tfilpb, errmes);
+    if (n2 != totrow) error_text::stop_with_errmes("MGSIM", "totrow is not equal n2", termination::internal_error, errmes);
+    iww(totrow + 1) = n1 + 1;
+    if (mgdebg::is_on(32)) {
+        const int32_t shown = std::min(lhsnzpivot, 6000);
+        say("DEBG(32) output from MGSIM");
+        say("EQCOEF:");
+        kvtoar('t', 0, store.eqcoef.view(), 1, shown, 1, errmes);
+        say("EQROW:");
+        kvtoai('t', 0, store.eqrow.view(), 1, shown, 1, errmes);
+        say("COLPTR:");
+        kvtoai('t', 0, sol.colptr.store(), 1, totrow, 1, errmes);
+        say("End of DEBG(32) output from MGSIM");
+    }
+    drop_old_lhs(errmes);
+    const auto skip = static_cast<std::size_t>(lhsnzpivot);
+    const compressed_columns restored{lhsnzpivot, store.eqcoef.view(), store.eqrow.view(), sol.colptr.store()};
+    const compressed_columns saved{n1, store.eqcoef.view().subspan(skip), store.eqrow.view().subspan(skip),
+                                   sol.iww.store()};
+    mgcsp(totrow, restored, saved, errmes);
+    say(" [DEBG(54). Checked restored LHS is ok]");
 }
 
 void attempt::allocate_columns(int32_t n) {

@@ -125,6 +125,12 @@ struct old_lhs_file {
     void reset() { *this = old_lhs_file(); }
 };
 old_lhs_file& old_lhs();
+// The copy removed, after a successful reuse (or before the next one is written).
+void drop_old_lhs(std::string& errmes);
+// After a failed reuse has restored the LHS of the pivots in force (lhsnzpivot entries in
+// compressed columns): the copy read in behind it and compared with it (mgcsp ends the run on
+// a difference), then removed.
+void check_old_lhs(int32_t totrow, int32_t lhsnzpivot, std::string& errmes);
 
 // Prepares the store: the new LHS moved up behind the pivot LHS, the pivot LHS structure
 // read back (values zero), and with a check flag the keep array and the block tables.
