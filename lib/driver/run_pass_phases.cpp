@@ -42,6 +42,7 @@ void pass_top(pass_state& ps, const run_order::state& s) {
     a.fstpas = k.fstpas;
     a.rangecheckdone = false;
     a.autacc = s.config.autacc;
+    mgrcw1::vars().autacc = s.config.autacc;  // where the range tests of values read it
     a.silen = s.silen;
     a.axtun = run_files::vars().mgun1.axtun;
     a.udrtst = mgrcw2::vars().udrtst;

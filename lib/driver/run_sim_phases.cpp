@@ -10,6 +10,7 @@
 #include "base/termination.h"
 #include "driver/run_setup.h"
 #include "driver/run_sim_master.h"
+#include "driver/run_sim_rungekutta.h"
 #include "multistep/newton_reports.h"
 #include "stepsolve/mgpf1.h"
 #include "tables/mrmgcom1.h"
@@ -121,16 +122,17 @@ void install(const generated_program::description& d, run_startup::program_run& 
         top_of_pass(s);
         vars().step.start();
     };
+    // A Runge-Kutta step given up in its reads and formulas goes straight to its updates.
     p[phase::equations] = [&d, &r, &ps](run_order::state& s) {
-        if (!only_coefficient_values()) equations(d, r, ps, s);
+        if (!only_coefficient_values() && !rungekutta_step_given_up()) equations(d, r, ps, s);
     };
     p[phase::solve] = [&r](run_order::state& s) {
-        if (only_coefficient_values()) return;
+        if (only_coefficient_values() || rungekutta_step_given_up()) return;
         if (closure_analysis_due()) return closure_analysis_top(r.errmes);
         solve(r, s);
     };
     p[phase::backsolve] = [&d, &r, &ps](run_order::state& s) {
-        if (!only_coefficient_values()) backsolve(d, r, ps, s);
+        if (!only_coefficient_values() && !rungekutta_step_given_up()) backsolve(d, r, ps, s);
     };
     p[phase::update] = [&d, &r, &ps](run_order::state& s) {
         if (!only_coefficient_values()) update(d, r, ps, s);

@@ -1,4 +1,5 @@
-// The driver's share of a Runge-Kutta run: a step given up early leaves its backsolve and
+// The driver's share of a Runge-Kutta run: a step given up early leaves its backsolve (or,
+// given up in its reads and formulas, builds no equations, solves and backsolves nothing) and
 // has its updates run again (every coefficient back to the step's start), and after the
 // updates of every pass the integrator says how many passes the calculation still has.
 #pragma once

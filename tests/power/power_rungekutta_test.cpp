@@ -189,6 +189,32 @@ TEST_F(power_rungekutta, a_percentage_change_below_minus_100_is_refused_or_redon
     EXPECT_NEAR(cums[1], -99.9875f, 0.01f);
 }
 
+// An assertion that fails in the formulas of a pass gives the step up before its equations:
+// the pass builds no equations, solves nothing and backsolves nothing; its updates run once to
+// take the coefficients back to the start of the step, which is then redone shorter.
+TEST_F(power_rungekutta, a_step_given_up_in_its_formulas_builds_no_equations) {
+    const std::string name = "formulas";
+    const auto r = run(name, command_file(name, "RungeKutta", "4", "RK flavor = DoPri54 ;\nadaptive step size = yes ;\n"),
+                       {}, test_support::test_program("rk_abort_test_model"));
+    ASSERT_EQ(r.exit_status, 0) << r.out;
+    const std::size_t failed = r.out.find(" (Test assertion failed in the formulas.)");
+    ASSERT_NE(failed, std::string::npos) << r.out;
+    const std::size_t prepared = r.out.find("RK | Preparing coefficients values for redoing step.", failed);
+    ASSERT_NE(prepared, std::string::npos) << r.out;
+    const std::string given_up = r.out.substr(failed, prepared - failed);
+    for (const char* absent : {"[Starting MGCSM2W submatrices]", "(Beginning the backsolve after pass",
+                               "(Beginning the update after pass"}) {
+        EXPECT_FALSE(contains(given_up, absent)) << absent << "\n" << given_up;
+    }
+    EXPECT_TRUE(contains(r.out.substr(prepared), "RK | assertion failure.")) << r.out;
+    const auto h = headers(name + ".sl4");
+    ASSERT_TRUE(h.contains("CUMS"));
+    const std::vector<float> cums = h.at("CUMS").reals();
+    ASSERT_EQ(cums.size(), 2u);
+    EXPECT_NEAR(cums[0], 7.0f, 1e-4f);
+    EXPECT_NEAR(cums[1], 700.0f, 0.1f);
+}
+
 // Subtotals go through the same stages: each shock's subtotal carries its own variable's
 // whole result and nothing of the other's, and they add up to the cumulative result.
 TEST_F(power_rungekutta, subtotals_add_up_to_the_cumulative_result) {

@@ -193,6 +193,21 @@ TEST_F(trade_classic_road, a_failed_reuse_analyses_afresh) {
     EXPECT_EQ(count_of(checks, " [DEBG(54). Checked restored LHS is ok]"), calls - 1) << checks;
 }
 
+// With debug switch 54 every failed reuse checks the LHS it restored against the copy kept
+// before the reuse, entry by entry; the restored LHS equals it at every step.
+TEST_F(trade_classic_road, a_failed_reuse_checks_the_restored_lhs) {
+    const results want = solved("plain", command_file("plain", "euler", "4", shocks));
+    ASSERT_FALSE(want.empty());
+    const std::string name = "checked";
+    const results got =
+        solved(name, command_file(name, "euler", "4", shocks, "KorvineLU = no ;\ndebug options = 38 54 ;\n"));
+    expect_agree(got, want);
+    const std::string text = test_support::read_file(dir.file(name + ".log"));
+    EXPECT_EQ(count_of(text, " (Although reusing pivots was unsuccessful, we can continue the"), 3) << text;
+    EXPECT_EQ(count_of(text, " [DEBG(54). Checked restored LHS is ok]"), 3) << text;
+    EXPECT_EQ(count_of(text, "in matrix 1"), 0) << text;
+}
+
 // A closure that leaves an equation without an endogenous entry (the numeraire's price and
 // the price it fixes both exogenous, one supply endogenous instead) makes the classic road's
 // LHS structurally singular: the empty row is named and the run ends before any solve.
