@@ -67,34 +67,44 @@ int32_t loop_depth(int32_t thisigno) {
     return depth;
 }
 
-// The coefficients that have a scratch copy in the minimum-memory mode.
-struct scratch_copies {
-    std::vector<bool> saved;
-    void reset() { saved.clear(); }
+// The coefficients that wait in their scratch copy in the minimum-memory mode: freed with
+// their current values in the copy. One brought back, or released after its last use, waits
+// no more, even though its copy (of older values, once changed) stays on file till the end.
+struct waiting_copies {
+    std::vector<bool> waiting;
+    void reset() { waiting.clear(); }
 };
 
-scratch_copies& copies() {
-    static run_state::registered<scratch_copies> c;
+waiting_copies& copies() {
+    static run_state::registered<waiting_copies> c;
     return c;
 }
 
-bool has_scratch_copy(int32_t cn) {
-    const auto& saved = copies().saved;
-    return cn >= 1 && static_cast<std::size_t>(cn) < saved.size() && saved[static_cast<std::size_t>(cn)];
+bool waits_in_copy(int32_t cn) {
+    const auto& waiting = copies().waiting;
+    return cn >= 1 && static_cast<std::size_t>(cn) < waiting.size() && waiting[static_cast<std::size_t>(cn)];
+}
+
+void set_waiting(int32_t cn, bool waits) {
+    auto& waiting = copies().waiting;
+    if (waiting.size() <= static_cast<std::size_t>(cn)) waiting.resize(static_cast<std::size_t>(cn) + 1, false);
+    waiting[static_cast<std::size_t>(cn)] = waits;
 }
 
 void save_and_free(int32_t cn, std::string& errmes) {
     mgrwcsscr("w", cn, errmes);
-    auto& saved = copies().saved;
-    if (saved.size() <= static_cast<std::size_t>(cn)) saved.resize(static_cast<std::size_t>(cn) + 1, false);
-    saved[static_cast<std::size_t>(cn)] = true;
+    set_waiting(cn, true);
     mgda1c(cn, errmes);
 }
 
-// Allocates cn and, in the minimum-memory mode, gives it back the values of its scratch copy.
+// Allocates cn and, in the minimum-memory mode, gives it back the values it waits with in
+// its scratch copy.
 void allocate_back(int32_t cn, std::string& errmes) {
     mgal1c(cn, errmes);
-    if (mgbas1::modes().datamanipminmem && has_scratch_copy(cn)) mgrwcsscr("r", cn, errmes);
+    if (mgbas1::modes().datamanipminmem && waits_in_copy(cn)) {
+        mgrwcsscr("r", cn, errmes);
+        set_waiting(cn, false);
+    }
 }
 
 enum class later_use { none, header_array_write_only, needed };
@@ -258,7 +268,7 @@ void mgchmemaftig(int32_t thisigno, std::string& errmes) {
 }
 
 bool mgbringbackcs(int32_t csno, std::string& errmes) {
-    if (!mgbas1::modes().datamanipminmem || mrmgcom1::vars().csisallocated(csno) || !has_scratch_copy(csno)) {
+    if (!mgbas1::modes().datamanipminmem || mrmgcom1::vars().csisallocated(csno) || !waits_in_copy(csno)) {
         return false;
     }
     allocate_back(csno, errmes);
@@ -267,6 +277,7 @@ bool mgbringbackcs(int32_t csno, std::string& errmes) {
 }
 
 void mgputbackcs(int32_t csno, std::string& errmes) {
+    set_waiting(csno, true);
     mgda1c(csno, errmes);
     mgcsmem(errmes);
 }

@@ -23,12 +23,13 @@ memory_totals& totals();
 }  // namespace mrmgcom1
 
 // In the minimum-memory mode of data jobs: allocates coefficient csno when it waits in its
-// scratch copy and reads the copy back (for a WRITE, a DISPLAY or a range check, which no
-// compiled statement precedes); true when it did so, false (and nothing done) otherwise.
+// scratch copy (freed with its current values there) and reads the copy back (for a WRITE,
+// a DISPLAY, a range check or the values of the CVL file, which no compiled statement
+// precedes); true when it did so, false (and nothing done) otherwise.
 bool mgbringbackcs(int32_t csno, std::string& errmes);
 // Frees again a coefficient that mgbringbackcs brought back and nothing has written since,
-// so that its scratch copy still holds its values (after a range check, which no release
-// follows).
+// so that it waits in its scratch copy again (after a range check or the CVL file's write
+// of its values, which no release follows).
 void mgputbackcs(int32_t csno, std::string& errmes);
 
 // Before statement thisigno runs: allocates the coefficients it lists that are not

@@ -21,6 +21,7 @@
 #include "files/unit_pool.h"
 #include "har/new_file_close.h"
 #include "har/put_routines.h"
+#include "model/coefficient_memory.h"
 #include "model/subset_maps.h"
 #include "tables/element_store.h"
 #include "tables/lengths.h"
@@ -205,6 +206,8 @@ void write_values(int32_t unit, int32_t ncsdo, bool updated, bool no_postsim, bo
         if (postsim_only && flag(m.cspostsim(csno), 'n')) continue;
         if (flag(m.cscalc(csno), 'n')) continue;
         if (m.csow(csno)) internal("E-CSCALC,CSOW mismatch", errmes);
+        // In the minimum-memory mode of data jobs a coefficient may wait in its scratch copy.
+        const bool brought_back = mgbringbackcs(csno, errmes);
         if (!m.csisallocated(csno)) continue;
         program_hooks::value_write w;
         w.csvctp = "cs";
@@ -216,6 +219,7 @@ void write_values(int32_t unit, int32_t ncsdo, bool updated, bool no_postsim, bo
         w.writetextarrayheading = false;
         w.writereal = !(flag(m.cstp(csno), 'i') && m.csnind(csno) <= 2);
         mgwcuvv(w, errmes);
+        if (brought_back) mgputbackcs(csno, errmes);
     }
 }
 

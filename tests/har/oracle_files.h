@@ -81,6 +81,17 @@ inline std::map<std::string, dumped> headers_of(const std::string& dir, const st
     return out;
 }
 
+// The dump of dir/file without the headers that tell when and by what it was made ("XX...").
+inline std::string dump_without_creation(const std::string& dir, const std::string& file) {
+    std::string out;
+    bool creation = false;
+    for (const auto& line : oracle_dump_lines(dir, file)) {
+        if (line.rfind("header ", 0) == 0) creation = line.rfind("header XX", 0) == 0;
+        if (!creation) out += line + "\n";
+    }
+    return out;
+}
+
 // The strings of the character header `header` of dir/file as the independent reader dumps
 // them (quoted, so that blanks inside a label stay).
 inline std::vector<std::string> quoted_strings(const std::string& dir, const std::string& file,

@@ -290,6 +290,29 @@ TEST_F(CoefficientMemory, MinimumMemoryReadsBackWhatAStatementWritesOnlyInPart) 
     EXPECT_EQ(program.calls, (std::vector<std::string>{"a5", "w5", "f5", "a5", "r5", "w5", "f5", "a5", "r5"}));
 }
 
+// Only a coefficient freed with its current values in its copy waits there: one put back
+// unchanged waits again, one brought back, changed and released after its last use does not,
+// though its older copy is still on file.
+TEST_F(CoefficientMemory, MinimumMemoryBringsBackOnlyWhatWaitsInItsCopy) {
+    mgbas1::modes().datamaniplowmem = false;
+    mgbas1::modes().datamanipminmem = true;
+    model({{"fm", {5}}, {"fm", {5}}});
+    mgchmembefig(1, errmes);
+    program.arrays[5] = {1, 2, 3, 4};
+    mgchmemaftig(1, errmes);
+    EXPECT_TRUE(mgbringbackcs(5, errmes));
+    mgputbackcs(5, errmes);
+    EXPECT_TRUE(mgbringbackcs(5, errmes));
+    mgputbackcs(5, errmes);
+    mgchmembefig(2, errmes);
+    program.arrays[5] = {5, 6, 7, 8};
+    mgchmemaftig(2, errmes);
+    EXPECT_FALSE(mgbringbackcs(5, errmes));
+    EXPECT_TRUE(program.arrays.empty());
+    EXPECT_EQ(program.calls, (std::vector<std::string>{"a5", "w5", "f5", "a5", "r5", "f5", "a5", "r5", "f5", "a5",
+                                                       "r5", "f5"}));
+}
+
 TEST_F(CoefficientMemory, BadLoopMarkersStop) {
     model({{"lp", {}, 1}, {"fm", {5}}});
     loop_record(1, "x");

@@ -257,6 +257,26 @@ TEST_F(ormapar_run, writes_the_same_parameters_in_minimum_memory) {
     EXPECT_EQ(compared, expected(d).size());
 }
 
+// "CVL file = yes ;" in the minimum-memory mode: the values file holds every header of the
+// usual run's, in the same order and with the same values, the scalars that wait in their
+// scratch copies when the pass ends among them, and none twice.
+TEST_F(ormapar_run, writes_the_same_values_file_in_minimum_memory) {
+    const database d;
+    const std::string cmf = good_cmf + "CVL file = yes ;\n";
+    const auto usual = run(d, cmf);
+    ASSERT_EQ(usual.exit_status, 0) << usual.out << usual.err;
+    const std::string want = har_test::dump_without_creation(dir.str(), "run.cvl");
+    for (const char* scalar : {"longname RORDELTA ", "longname ESUBS "}) {
+        EXPECT_TRUE(contains(want, scalar)) << scalar;
+    }
+    fs::remove(dir.file("run.cvl"));
+    fs::remove(dir.file("par.har"));
+    const auto r = run(d, cmf, {"-deb=236"});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_FALSE(fs::exists(dir.file("run-xxkvxxx")));
+    EXPECT_EQ(har_test::dump_without_creation(dir.str(), "run.cvl"), want);
+}
+
 // The same in the Command file's WRITEs and DISPLAYs: the set mapping, the scalar, a
 // coefficient over a subset and the range-restricted coefficients that wait in scratch
 // copies when the range check of the pass and these statements come to them, as text, GAMS

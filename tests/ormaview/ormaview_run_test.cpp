@@ -306,6 +306,26 @@ TEST_F(ormaview_run, writes_every_coefficient_to_the_values_file) {
     }
 }
 
+// The same in the minimum-memory mode: every header of the usual run's values file, in the
+// same order and with the same values. With one land the coefficients over lands alone hold
+// one value each; these stay in memory after their statements in the usual run, and wait in
+// their scratch copies when the pass of the minimum-memory run ends.
+TEST_F(ormaview_run, writes_the_same_values_file_in_minimum_memory) {
+    view_test::database d = view_test::small_database();
+    d.sets["LNDS"] = {"east"};
+    for (const auto& h : view_test::data_headers()) d.data[h.header].resize(d.size_of(h));
+    const std::string cmf = good_cmf + "CVL file = yes ;\n";
+    const auto usual = run(d, cmf);
+    ASSERT_EQ(usual.exit_status, 0) << usual.out << usual.err;
+    const std::string want = har_test::dump_without_creation(dir.str(), "run.cvl");
+    fs::remove(dir.file("run.cvl"));
+    fs::remove(dir.file("view.har"));
+    const auto r = run(d, cmf, {"-deb=236"});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_FALSE(fs::exists(dir.file("run-xxkvxxx")));
+    EXPECT_EQ(har_test::dump_without_creation(dir.str(), "run.cvl"), want);
+}
+
 // A user's own database: other sets (more lands, several goods that carry trade, sources
 // named otherwise), read from files named by the Command file.
 TEST_F(ormaview_run, runs_on_a_database_with_other_sets) {
