@@ -1,6 +1,7 @@
 // The range tests of updated values in the main model's simulations: a tariff shock so large
 // that one Euler step takes import flows below zero. Under automatic accuracy the subinterval is
-// redone shorter until the values stay in range, in one process and with servants alike; at the
+// redone shorter until the updated (or the extrapolated) values stay in range, in one process and
+// with servants alike; at the
 // minimum length (continue) the run goes on with the subinterval and then stops; without
 // automatic accuracy the run stops at once.
 #include <gtest/gtest.h>
@@ -41,6 +42,11 @@ TEST_F(simulation, updated_values_out_of_range) {
          {failing, " Redoing this subinterval.", "Reducing subinterval length from 0.5000000 to 0.3000000.",
           "The program has completed without error."},
          {"E-Updated value out of range", "(But continuing since subinterval length is minimum.)"}},
+        {"automatic accuracy, extrapolated values only: warned of updated ones, redone for extrapolated ones",
+         "automatic accuracy = yes ;\nrange test updated values = extrapolated ;\n", true,
+         {"%% Test that extrapolated values of VXSB GE 0 fails since", " (Will redo this subinterval.)",
+          "Reducing subinterval length from 0.5000000 to 0.3000000.", "The program has completed without error."},
+         {" Redoing this subinterval.", "E-Updated value out of range"}},
         {"automatic accuracy at the minimum length goes on, then stops",
          "automatic accuracy = yes ;\nminimum subinterval length = 0.5 ;\nminimum subinterval fails = continue ;\n",
          false, {failing, "(But continuing since subinterval length is minimum.)", "E-Updated value out of range"},
