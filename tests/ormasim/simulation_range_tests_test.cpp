@@ -1,9 +1,8 @@
 // The range tests of updated values in the main model's simulations: a tariff shock so large
 // that one Euler step takes import flows below zero. Under automatic accuracy the subinterval is
 // redone shorter until the updated (or the extrapolated) values stay in range, in one process and
-// with servants alike; at the
-// minimum length (continue) the run goes on with the subinterval and then stops; without
-// automatic accuracy the run stops at once.
+// with servants alike; at the minimum length (continue) the run goes on with the subinterval and
+// then stops; without automatic accuracy the run stops at once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
