@@ -43,6 +43,8 @@ void pass_top(pass_state& ps, const run_order::state& s) {
     a.fstpas = k.fstpas;
     a.rangecheckdone = false;
     a.autacc = s.config.autacc;
+    // The range tests ask for a redo only where the driver redoes (not in a run that cannot).
+    mgrcw1::vars().autacc = s.config.autacc;
     a.silen = s.silen;
     a.minsil = run_setup::vars().files.minsil;
     a.minsfl = run_setup::vars().files.minsfl;

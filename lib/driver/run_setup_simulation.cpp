@@ -14,7 +14,6 @@
 #include "driver/run_sim_phases.h"
 #include "manual/kvmanref.h"
 #include "model/solution_storage.h"
-#include "statements/assertion_reports.h"
 #include "stepsolve/classic_structural_singular.h"
 #include "stepsolve/mgpf1.h"
 
@@ -56,8 +55,6 @@ void simulation_settings(run_startup::program_run& r, values& v, run_order::stat
     pvinc1::run().method = fixed::make(c.method, 6);
     // The method, calculations, step counts and automatic accuracy as the user gave them.
     complementarity::save_user_settings(pvinc1::run().method, c.nmstsl, c.mstsl, true, c.autacc);
-    // The range tests of coefficient values redo a subinterval under automatic accuracy.
-    mgrcw1::vars().autacc = c.autacc;
     pvinc1::run().fmrhsc = !mgdebg::is_on(12);
     auto& p = pvinc5::sol();
     p.dmstsl = 3;

@@ -46,7 +46,6 @@
 #include "runfiles/run_files.h"
 #include "shocks/subinterval_shocks.h"
 #include "sparselu/mgmnz.h"
-#include "statements/assertion_reports.h"
 #include "statements/component_values.h"
 #include "stepsolve/step_solve.h"
 #include "tables/condensation_tables.h"
@@ -717,7 +716,6 @@ void postsim_job_top(run_order::state& s) {
     s.config.autacc = false;
     run_setup::vars().files.autacc = false;
     cplog4::vars().autac0 = false;
-    mgrcw1::vars().autacc = false;
     mirror_mode();
 }
 
