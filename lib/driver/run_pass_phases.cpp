@@ -7,6 +7,7 @@
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
 #include "base/mgdebg.h"
+#include "driver/run_setup.h"
 #include "driver/statement_dispatch.h"
 #include "model/string_store.h"
 #include "model/subset_maps.h"
@@ -42,8 +43,11 @@ void pass_top(pass_state& ps, const run_order::state& s) {
     a.fstpas = k.fstpas;
     a.rangecheckdone = false;
     a.autacc = s.config.autacc;
-    mgrcw1::vars().autacc = s.config.autacc;  // where the range tests of values read it
+    // The range tests ask for a redo only where the driver redoes (not in a run that cannot).
+    mgrcw1::vars().autacc = s.config.autacc;
     a.silen = s.silen;
+    a.minsil = run_setup::vars().files.minsil;
+    a.minsfl = run_setup::vars().files.minsfl;
     a.axtun = run_files::vars().mgun1.axtun;
     a.udrtst = mgrcw2::vars().udrtst;
     a.inrtst = mgrcw2::vars().inrtst;
