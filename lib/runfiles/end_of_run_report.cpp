@@ -165,13 +165,19 @@ void later_files(const end_of_run::run_summary& r, end_of_run::other_files& o, c
         c.close(u.saveun, "delete", f.savelu);
         kv_output::kv_to_out_1('t', 0, "(Incomplete new LU file has been deleted.)");
     }
-    for (auto& w : o.fga_mv_sol1_mstsol)
-        if (w.use && w.open) c.close(w.unit, c.workst, w.open);
+    auto& m = mgmemwf::vars();
+    const auto memory_file = [&](bool use, int32_t unit, bool& open) {
+        if (use && open) c.close(unit, c.workst, open);
+    };
+    memory_file(m.usefgawk, m.fgawkun, m.fgawkop);
+    memory_file(m.usemvwk, m.mvwkun, m.mvwkop);
+    memory_file(m.usesol1wk, m.sol1wkun, m.sol1wkop);
+    memory_file(m.usemstsolwk, m.mstsolwkun, m.mstsolwkop);
     if (o.iscndwkfil && !c.errflag && c.workst == "delete") {
         std::string err = fixed::blanks(70);
-        if (data_files::delete_run_file(mgmemwf::vars().cndwkfil, err)) o.iscndwkfil = false;
+        if (data_files::delete_run_file(m.cndwkfil, err)) o.iscndwkfil = false;
     }
-    if (o.sim.use && o.sim.open) c.close(o.sim.unit, c.workst, o.sim.open);
+    memory_file(m.usesimwk, m.simwkun, m.simwkop);
 }
 
 void command_file_note(bool errflag) {

@@ -29,14 +29,8 @@ struct run_summary {
     bool master = false;  // a master run whose servants' work files are removed at the end
 };
 
-// A work file kept in memory-sharing runs: used, open, and its unit.
-struct memory_work_file {
-    bool use = false;
-    bool open = false;
-    int32_t unit = 0;
-};
-
-// Files of other layers that the end of the run closes.
+// Files of other layers that the end of the run closes (the memory work files it closes from
+// mgmemwf).
 struct other_files {
     bool assertfailopen = false;  // assertion-failure file and the headers written to it
     int32_t assertfailunit = 0;
@@ -44,8 +38,6 @@ struct other_files {
     bool dumpcuvallsteps = false;  // coefficient values of all steps
     int32_t dumpcuvallstepsunit = 0;
     int32_t dspun = 0;             // Display file
-    std::array<memory_work_file, 4> fga_mv_sol1_mstsol;
-    memory_work_file sim;
     bool iscndwkfil = false;  // condensation work file (named in mgmemwf)
 };
 

@@ -27,12 +27,23 @@ namespace {
 using run_files::say;
 using run_files::stop;
 
+// A work file is the run's own: a file or link of its name that the run did not create is
+// refused, before anything is opened, so that it is neither replaced nor deleted at the end.
+void refuse_existing(std::string_view name, std::string_view what, std::string& errmes) {
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(std::string(name), ec))) return;
+    say(m_str::str("\\\\n %% The ") + m_str::str(what) + m_str::str(" '") + m_str::str(name) +
+        m_str::str("' already exists.\\\\n  This run creates it as a work file of its own: remove or rename it."));
+    stop("E-Work file already exists", errmes);
+}
+
 // A work file of the run: created at its name (not a result that waits for the end of the
 // run) and removed when the run fails. A servant's "old" and "wro" files are the master's,
 // kept as registered.
 bool open_work(int32_t unit, std::string_view name, std::string_view status, std::string_view ftype,
                std::string_view what, std::string& errmes) {
     const bool created = fixed::trim(status) == "new";
+    if (created) refuse_existing(name, what, errmes);
     bool openok = false;
     opflpn(unit, name, created ? "nwk" : status, ftype, openok, errmes);
     if (openok && created) {
@@ -87,6 +98,7 @@ void later_files(run_new_files::settings& s, std::string& errmes) {
         kvbnf1("mmrdr", mmrdr, errmes);
         fixed::assign(names.dwkfil, base + ".dwk");
         const int32_t reals = names.usedoublec ? 2 * mmrdr : mmrdr;
+        refuse_existing(fixed::trim(names.dwkfil), "DWK file", errmes);
         bool openok = false;
         opdpfn(f.mgun1.dwkun, fixed::trim(names.dwkfil), "new", "unformatted", 0, 0, reals, openok, errmes);
         if (!openok) stop("E-Unable to open DWK file", errmes);
@@ -211,6 +223,8 @@ void memory_files(run_new_files::settings& s, std::string& errmes) {
         f.open = open_work(f.unit, fixed::trim(f.name), "new", "unformatted", "memory work file", errmes);
         if (!f.open) stop(f.failure, errmes);
     };
+    // The Update Work file is written at its name before each solve (multistep/updated_coefficients).
+    if (m.csshm) refuse_existing(fixed::trim(mgbas1::vars().uwfil), "Update Work file", errmes);
     const bool more_than_one = s.autacc || s.nsint > 1;
     open_memory({m.usefgawk && more_than_one, m.fgawkfil, ".fak", m.fgawkop, m.fgawkun, "FGAWUN",
                  "E-Unable to open FGA work file"});

@@ -11,6 +11,7 @@
 #include "base/mgrun1.h"
 #include "base/numbers_text.h"
 #include "base/termination.h"
+#include "base/word_scanning.h"
 #include "cmdfile/statement_lookup.h"
 #include "multistep/mslave.h"
 #include "sparselu/lu48_switches.h"
@@ -140,18 +141,32 @@ bool initial_value_statements(statement_reader& r) {
     return true;
 }
 
-// "share_memory [=] yes|no|no_coeff|... ;" statements, any number of them.
+// The words of a statement after its keyword and an "=" right after it, each cut to 20
+// characters.
+void words_after_keyword(std::string_view text, std::vector<std::string>& words, std::string& errmes) {
+    bool found = false;
+    int32_t first = 0;
+    int32_t last = 0;
+    kvgnw3(text, 1, false, "", true, found, first, last, errmes);  // the keyword
+    for (bool next_to_keyword = true;; next_to_keyword = false) {
+        kvgnw3(text, last + 1, false, "", true, found, first, last, errmes);
+        if (!found) return;
+        const std::string_view word = text.substr(static_cast<std::size_t>(first - 1),
+                                                  static_cast<std::size_t>(last - first + 1));
+        if (next_to_keyword && word == "=") continue;
+        words.emplace_back(word.substr(0, 20));
+    }
+}
+
+// "share_memory [=] yes|no|no_coeff|... ;" statements, any number of them, each with any
+// number of these words: "share_memory yes no_coeff ;" shares the nonzero store only.
 bool share_memory_statements(statement_reader& r) {
     std::vector<std::string> words;
     while (true) {
         int32_t number = 0;
         cmgnck("share_memory", number, r.store, r.errmes);
         if (number == 0) break;
-        std::string word(20, ' ');
-        int32_t nextp = 0;
-        cmgnwc(word, number, 1, nextp, 1, r.store, r.errmes);
-        if (fixed::trim(word) == "=") cmgnwc(word, number, nextp, nextp, 0, r.store, r.errmes);
-        words.push_back(word);
+        words_after_keyword(r.store.text(number), words, r.errmes);
     }
     bool yes = false;
     bool no = false;

@@ -637,6 +637,9 @@ TEST_F(EquationsFile, AnExistingOneIsUsedWithItsSlcFile) {
     EXPECT_TRUE(run_files::vars().mglg1.kpeqs) << "an existing Equations file stays";
     EXPECT_TRUE(contains(o.out, "Using existing Equations file 'old.eq4'")) << o.out;
     EXPECT_TRUE(contains(o.out, "Using existing SLC file 'old.slc'")) << o.out;
+    // Each run ends before the next starts, taking its work files with it.
+    const auto end_run = [] { run_state::run([] { termination::error_stop("TEST", "E-Test stop", 15500); }); };
+    end_run();
 
     struct row {
         const char* cmf;
@@ -667,6 +670,7 @@ TEST_F(EquationsFile, AnExistingOneIsUsedWithItsSlcFile) {
             EXPECT_EQ(x.status, 1) << r.cmf << "\n" << x.out;
             EXPECT_TRUE(contains(x.out, r.error)) << r.cmf << "\n" << x.out;
         }
+        end_run();
         EXPECT_TRUE(exists("old.eq4")) << "an input is never removed";
     }
 }
