@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,59 @@
 namespace {
 
 using namespace power_test;
+
+// The rows of the adaptive step summary as the terminal shows them: from the rule under the
+// titles to the empty line after the last step.
+std::vector<std::string> summary_rows(const std::string& out) {
+    std::vector<std::string> rows;
+    const std::size_t rule = out.find("RK |        ---");
+    if (rule == std::string::npos) return rows;
+    std::istringstream in(out.substr(out.find('\n', rule) + 1));
+    for (std::string line; std::getline(in, line) && contains(line, "RK |");) rows.push_back(line.substr(line.find("RK |")));
+    return rows;
+}
+
+// What the terminal says has been completed after each accuracy test, in per cent.
+std::vector<double> completed_fractions(const std::string& out) {
+    std::vector<double> done;
+    const std::string tail = "% of the simulation have been completed.";
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t at = line.find(tail);
+        if (at != std::string::npos) done.push_back(std::stod(line.substr(line.rfind(' ', at) + 1, at)));
+    }
+    return done;
+}
+
+// Every step of an adaptive run starts where the accepted steps before it ended (a step
+// rejected or given up within its own stages is redone from its own start), and the accepted
+// steps end at 100 per cent. After each accuracy test the terminal gives where the run is:
+// the end of an accepted step (but the last), the start of a rejected one.
+void expect_steps_follow_on(const std::string& out) {
+    const std::vector<std::string> rows = summary_rows(out);
+    ASSERT_FALSE(rows.empty()) << out;
+    double done = 0.0;
+    std::vector<double> completed;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        std::vector<std::string> field;
+        std::istringstream in(rows[k]);
+        for (std::string f; std::getline(in, f, '|');) field.push_back(f);
+        ASSERT_GE(field.size(), 4u) << rows[k];
+        const double start = std::stod(field[1]), length = std::stod(field[2]);
+        // Both are rounded to four decimals.
+        EXPECT_NEAR(start, done, 2e-4) << rows[k];
+        if (contains(field[3], "PASS")) {
+            done = start + length;
+            if (k + 1 < rows.size()) completed.push_back(done);
+        } else if (field.size() > 4 && contains(field[4], "accuracy")) {
+            completed.push_back(start);
+        }
+    }
+    EXPECT_NEAR(done, 100.0, 2e-4);
+    const std::vector<double> said = completed_fractions(out);
+    ASSERT_EQ(said.size(), completed.size()) << out;
+    for (std::size_t k = 0; k < said.size(); ++k) EXPECT_NEAR(said[k], completed[k], 1e-3) << k;
+}
 
 class power_rungekutta : public power_fixture {
 protected:
@@ -91,6 +145,9 @@ TEST_F(power_rungekutta, adaptive_steps_meet_the_tolerance_and_report_the_estima
     EXPECT_TRUE(contains(r.out, "RK | Will be running with adaptive step sizes.")) << r.out;
     EXPECT_TRUE(contains(r.out, "RK | ACCURACY OK. Successfully completed Simulation")) << r.out;
     EXPECT_TRUE(contains(r.out, "SUMMARY OF THE STEPS TAKEN IN ADAPTIVE STEP SIZE MODE")) << r.out;
+    // One step of the whole simulation is too coarse: rejected steps are redone shorter.
+    EXPECT_TRUE(contains(r.out, "RK | ACCURACY TOO LOW. Redoing step")) << r.out;
+    expect_steps_follow_on(r.out);
     EXPECT_TRUE(contains(r.out, "RK | Variable accuracy \"face\" number for this simulation is 10 (out of 10).")) << r.out;
     // The metric is twice the error relative to the result: within the tolerance.
     EXPECT_LT(std::fabs(r.p_y - 700.0) / 700.0, 1e-5);
@@ -182,6 +239,7 @@ TEST_F(power_rungekutta, a_percentage_change_below_minus_100_is_refused_or_redon
         << adaptive.out;
     EXPECT_EQ(adaptive.out.substr(redoing, prepared - redoing).find("[CPU for backsolve is"), std::string::npos);
     EXPECT_EQ(count_of(adaptive.out, preparing), count_of(adaptive.out, "RK | Redoing step with reduced step size"));
+    expect_steps_follow_on(adaptive.out);
     const auto h = headers("falladapt.sl4");
     ASSERT_TRUE(h.contains("CUMS"));
     const std::vector<float> cums = h.at("CUMS").reals();
@@ -207,6 +265,17 @@ TEST_F(power_rungekutta, a_step_given_up_in_its_formulas_builds_no_equations) {
         EXPECT_FALSE(contains(given_up, absent)) << absent << "\n" << given_up;
     }
     EXPECT_TRUE(contains(r.out.substr(prepared), "RK | assertion failure.")) << r.out;
+    // The data the first step ended with failed, so that step is redone shorter from its own
+    // start, with its result taken back: the steps after it start again from 0 per cent.
+    const std::vector<std::string> rows = {
+        "RK |                 0.0000   |         25.0000   |   PASS   |",
+        "RK |                25.0000   |         42.5000   |   FAIL   | assertion",
+        "RK |                 0.0000   |         12.5000   |   PASS   |",
+        "RK |                12.5000   |         21.2500   |   PASS   |",
+        "RK |                33.7500   |         36.1250   |   PASS   |",
+        "RK |                69.8750   |         30.1250   |   PASS   |"};
+    EXPECT_EQ(summary_rows(r.out), rows) << r.out;
+    EXPECT_EQ(completed_fractions(r.out), (std::vector<double>{25.0, 12.5, 33.75, 69.875})) << r.out;
     const auto h = headers(name + ".sl4");
     ASSERT_TRUE(h.contains("CUMS"));
     const std::vector<float> cums = h.at("CUMS").reals();
