@@ -37,6 +37,21 @@ void internal_stop(std::string_view text, std::string& errmes) {
     error_text::stop_with_errmes(caller_name, text, termination::internal_error, errmes);
 }
 
+// Debug switch 32: the first entries of the LHS in the store (at most 6000) and its column
+// pointers, headed by the routine that lists them.
+void debug32_listing(std::string_view routine, int32_t entries, int32_t n, std::string& errmes) {
+    auto& store = mgmnz::vars();
+    const int32_t shown = std::min(entries, 6000);
+    say("DEBG(32) output from " + std::string(routine));
+    say("EQCOEF:");
+    kvtoar('t', 0, store.eqcoef.view(), 1, shown, 1, errmes);
+    say("EQROW:");
+    kvtoai('t', 0, store.eqrow.view(), 1, shown, 1, errmes);
+    say("COLPTR:");
+    kvtoai('t', 0, pvinc5::sol().colptr.store(), 1, n, 1, errmes);
+    say("End of DEBG(32) output from " + std::string(routine));
+}
+
 }  // namespace
 
 old_lhs_file& old_lhs() {
@@ -65,17 +80,7 @@ void write_old_lhs(int32_t n, int32_t nnew, std::string& errmes) {
     wr1r1b(unit, store.eqcoef.view(), 1, nnew, mmrlr, blank4, errmes);
     wr1i1b(unit, store.eqrow.view(), 1, nnew, mmrli, blank4, errmes);
     wr1i1b(unit, pvinc5::sol().colptr.store(), 1, n, mmrli, blank4, errmes);
-    if (mgdebg::is_on(32)) {
-        const int32_t shown = std::min(nnew, 6000);
-        say("DEBG(32) output from MGSIM3");
-        say("EQCOEF:");
-        kvtoar('t', 0, store.eqcoef.view(), 1, shown, 1, errmes);
-        say("EQROW:");
-        kvtoai('t', 0, store.eqrow.view(), 1, shown, 1, errmes);
-        say("COLPTR:");
-        kvtoai('t', 0, pvinc5::sol().colptr.store(), 1, n, 1, errmes);
-        say("End of DEBG(32) output from MGSIM3");
-    }
+    if (mgdebg::is_on(32)) debug32_listing("MGSIM3", nnew, n, errmes);
     kvrew(unit, errmes);
 }
 
@@ -97,17 +102,7 @@ void check_restored_lhs(int32_t n, int32_t lhsnzpivot, std::string& errmes) {
     r1i1bd(file.unit, "DIWW", iww.first(diww), 1, n2, "    ", tfilpb, errmes);
     if (n2 != n) internal_stop("totrow is not equal n2", errmes);
     iww[static_cast<std::size_t>(n)] = n1 + 1;
-    if (mgdebg::is_on(32)) {
-        const int32_t shown = std::min(lhsnzpivot, 6000);
-        say("DEBG(32) output from MGSIM");
-        say("EQCOEF:");
-        kvtoar('t', 0, store.eqcoef.view(), 1, shown, 1, errmes);
-        say("EQROW:");
-        kvtoai('t', 0, store.eqrow.view(), 1, shown, 1, errmes);
-        say("COLPTR:");
-        kvtoai('t', 0, s.colptr.store(), 1, n, 1, errmes);
-        say("End of DEBG(32) output from MGSIM");
-    }
+    if (mgdebg::is_on(32)) debug32_listing("MGSIM", lhsnzpivot, n, errmes);
     close_old_lhs(file, errmes);
     const auto behind = static_cast<std::size_t>(lhsnzpivot);
     const compressed_columns restored{lhsnzpivot, store.eqcoef.view(), store.eqrow.view(), s.colptr.store()};
