@@ -222,7 +222,9 @@ bool object_arguments(call& c) {
     req.echinf = c.out.echinf;
     req.osttok = osttok;
     argument_lists::result res;
-    mrsga(req, replay, c.stack, c.store, c.text, c.rec, c.tprec, res, c.errmes);
+    // A list whose every entry was an unknown set (each reported) leaves nothing to hand on.
+    const bool nothing_found = replay.have && replay.numargfound == 0;
+    if (!nothing_found) mrsga(req, replay, c.stack, c.store, c.text, c.rec, c.tprec, res, c.errmes);
     if (res.eof) c.out.eof = true;
     if (res.syer || res.eof) return false;
     if (object_token && c.nquant == 0 && res.narg > 0) rewrite_object_token(c, saved_pos, saved_nrec);

@@ -267,4 +267,21 @@ TEST_F(ormaview_extra, a_refused_division_reports_the_formula_expression) {
     EXPECT_FALSE(contains(r.out, "is not on the auxiliary table file")) << r.out;
 }
 
+// Argument lists of set names that the model does not have: each name is reported and the run
+// stops after the checks as for any faulty statement, never as an internal error.
+TEST_F(ormaview_extra, unknown_sets_in_an_argument_list_are_errors_in_the_statement) {
+    const view_test::database d = view_test::small_database();
+    for (const char* statement : {"xwrite SAVING(NOLAND) to terminal ;\n",
+                                  "xdisplay FACTOWN(NOFACT, NOGOOD, NOLAND) ;\n",
+                                  "xwrite SAVING(LANDS) to terminal ;\nxdisplay SAVING(NOLAND) ;\n"}) {
+        SCOPED_TRACE(statement);
+        std::filesystem::remove(dir.file("run.log"));
+        const auto r = run(d, good_cmf + statement);
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "Unknown set name.")) << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-Errors found in \"extra\" statements on Command file)")) << r.out;
+        EXPECT_FALSE(contains(r.out, "internal program error")) << r.out;
+    }
+}
+
 }  // namespace
