@@ -4,37 +4,18 @@
 // each block only and says so.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "base/units.h"
+#include "listing_file.h"
 #include "sparselu/lu48_analyse.h"
 #include "sparselu/lu48_factorise.h"
 #include "sparselu/lu48_solve.h"
 #include "sparselu/lu50_analyse.h"
-#include "support/run_state.h"
 
 namespace {
 
-class Lu48Listing : public run_state::dir_test {
-protected:
-    static constexpr int32_t unit = 78;
-    void SetUp() override {
-        dir_test::SetUp();
-        units::open_options o;
-        o.status = units::file_status::new_file;
-        ASSERT_EQ(units::open(unit, "mp.txt", o), 0) << units::message();
-    }
-    std::string written() {
-        units::close(unit, units::close_mode::keep);
-        std::ifstream in("mp.txt");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-};
+class Lu48Listing : public listing_file_test {};
 
 // Rows 1 and 2 with columns 1 and 2 form one block, row 3 with column 3 a triangular one,
 // and (1,3) lies above it. Each column's diagonal entry comes last, so the matching takes

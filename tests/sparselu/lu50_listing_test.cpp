@@ -3,35 +3,16 @@
 // worked out by hand. At level 4 the factors are listed as the solve reads them.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "base/units.h"
+#include "listing_file.h"
 #include "sparselu/lu50_factorise.h"
 #include "sparselu/lu50_solve.h"
-#include "support/run_state.h"
 
 namespace {
 
-class Lu50Listing : public run_state::dir_test, public testing::WithParamInterface<int32_t> {
-protected:
-    static constexpr int32_t unit = 79;
-    void SetUp() override {
-        dir_test::SetUp();
-        units::open_options o;
-        o.status = units::file_status::new_file;
-        ASSERT_EQ(units::open(unit, "mp.txt", o), 0) << units::message();
-    }
-    std::string written() {
-        units::close(unit, units::close_mode::keep);
-        std::ifstream in("mp.txt");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-};
+class Lu50Listing : public listing_file_test, public testing::WithParamInterface<int32_t> {};
 
 // Columns (4 2 . / 1 3 1 / . 1 2) by rows: step 1 pivots on row 1 (1/4, with row 2's 2 below
 // it), column 2 takes -1/4 from step 1 and leaves 2.5 and 1 in rows 2 and 3, column 3 leaves
@@ -57,7 +38,7 @@ TEST_P(Lu50Listing, FactorisationAndSolve) {
     std::string t = "\n Entering LU50B with M =     3 N =     3 NE =       7 JOB =  1\n"
                     " LFACT =      40 NP =      1\n"
                     " CNTL =  4.00E-01  1.00E-01  0.00E+00  0.00E+00\n"
-                    " ICNTL =      79      79       " + std::to_string(level) + "       3     256       0       0\n";
+                    " ICNTL =      78      78       " + std::to_string(level) + "       3     256       0       0\n";
     if (level > 3)
         t += " IP =      1      2      3\n"
              " IQ =      0\n"
