@@ -93,6 +93,8 @@ TEST_F(ormaview_run, writes_every_summary_as_the_formulas_give_it) {
     const auto r = run(d);
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, "(The program has completed without error.)")) << r.out;
+    // The program's own creation stamp, which its description files carry too.
+    EXPECT_TRUE(contains(r.out, "[This MG-program was created by MIRTA at 19:02:05 on 01-JUL-2021.]")) << r.out;
     auto h = check_every_header(d);
     EXPECT_TRUE(h["GEXP"].has("longname GDP by expenditure")) << h["GEXP"].head;
     EXPECT_TRUE(h["BCMP"].has("longname Supply less demand of each good, percent of supply")) << h["BCMP"].head;
