@@ -181,6 +181,17 @@ TEST_F(ormaview_run, refuses_a_scratch_directory_holding_other_files) {
     EXPECT_FALSE(fs::exists(dir.file("view.har")));
 }
 
+// Debug option 240 stamps each pass's banner with the time and the data program's own
+// routine name.
+TEST_F(ormaview_run, stamps_the_pass_banners_under_the_debug_option) {
+    const view_test::database d = view_test::small_database();
+    const auto r = run(d, good_cmf, {"-deb=240"});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " -- starting PRELIMINARY PASS [mgpvcod3]")) << r.out;
+    EXPECT_TRUE(contains(r.out, " -- starting READs & FORMULAs [mgpvcod3]")) << r.out;
+    EXPECT_FALSE(contains(r.out, "[mggscod3]")) << r.out;
+}
+
 // Debug option 161 asks for an extra pass that writes updated values; a data run has none
 // to write, so it runs its two passes and ends as usual.
 TEST_F(ormaview_run, ends_as_usual_under_the_debug_option_for_an_extra_pass) {
