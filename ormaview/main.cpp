@@ -7,7 +7,7 @@ int main() {
     generated_program::run_data_program({
         .name = "ormaview",
         .generated = "01-JUL-2021",
-        .stamp = "at 11:05:38 on 01-JUL-2021",
+        .stamp = "at 19:02:05 on 01-JUL-2021",
         .sequencers = {ormaview::m00001, ormaview::m00002, ormaview::m00003, ormaview::m00004, ormaview::m00005,
                        ormaview::m00006, ormaview::m00007},
         // the Command file's extra statements run after the last sequencer

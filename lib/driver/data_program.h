@@ -16,7 +16,7 @@ namespace generated_program {
 struct data_program {
     std::string_view name;       // "ormaview": also the base name of its description files
     std::string_view generated;  // date of generation, "01-JUL-2021"
-    std::string_view stamp;      // creation stamp of its description files, "at 11:05:38 on 01-JUL-2021"
+    std::string_view stamp;      // creation stamp of its description files, "at 19:02:05 on 01-JUL-2021"
     std::vector<sequencer> sequencers;
     std::size_t replay_after = std::numeric_limits<std::size_t>::max();
     program_hooks::table hooks;

@@ -59,14 +59,16 @@ void pass_top(pass_state& ps, const run_order::state& s) {
     if (mgdebg::is_on(141) && (k.fstpas || mgrun1::dispatch().postsimpass3)) set_report();
 }
 
-// A banner, and with debug switch 240 a time-stamped line naming the pass.
+// A banner, and with debug switch 240 a time-stamped line naming the pass and the main
+// program's routine: the data programs have their own.
 void banner(const pass_state& ps, std::string_view line, std::string_view label) {
     kv_output::kv_to_out_1('t', 0, m_str::str(line));
     if (ps.settings.debug240 == 0) return;
     std::string errmes(70, ' ');
     std::string tmdate(40, ' ');
     kvtdc(tmdate, errmes);
-    kv_output::kv_to_out('t', 0, std::string(fixed::trim(tmdate)), label);
+    kv_output::kv_to_out('t', 0, std::string(fixed::trim(tmdate)), label,
+                         ps.settings.data_program ? " [mgpvcod3]" : " [mggscod3]");
 }
 
 // The statement state is reset and the stores that the sets and string coefficients fill
@@ -79,20 +81,20 @@ void preliminary_pass(const pass_state& ps) {
     pvinc6::allssm("p", 1, errmes);
     pvinc8::allcow("p", 1, errmes);
     banner(ps, "\\\\n --->  Beginning the preliminary pass (aimed at sets and subsets).",
-           " -- starting PRELIMINARY PASS [mggscod3]");
+           " -- starting PRELIMINARY PASS");
 }
 
 void pass_banner(const pass_state& ps, const run_order::state& s) {
     const auto& k = mgrun1::counters();
     if (s.isextp) return;
     if (!s.config.pgdsim) {
-        banner(ps, "\\\\n --->  Beginning the reads, formulas (etc).", " -- starting READs & FORMULAs [mggscod3]");
+        banner(ps, "\\\\n --->  Beginning the reads, formulas (etc).", " -- starting READs & FORMULAs");
         return;
     }
     if (k.kmstsl > s.config.nmstsl) return;
     std::string line = "\\\\n --->  Beginning pass number " + std::to_string(k.kstepa) + " of " + std::to_string(k.npassa);
     line += k.nsint == 1 ? "-pass calculation." : "-pass calculation, subinterval " + std::to_string(k.ksint) + ".";
-    banner(ps, line, " -- starting A PASS [mggscod3]");
+    banner(ps, line, " -- starting A PASS");
     if (s.config.newton && k.nsint == 1) {
         kv_output::kv_to_out('t', 0, " [This is actual Euler step number ", str_from_int(k.kstep), ".]");
     }

@@ -18,6 +18,7 @@ namespace run_passes {
 // What the run set-up settles for the passes. The run set-up fills it before the loops.
 struct pass_settings {
     bool pgdoeq = false;   // the program builds equations
+    bool data_program = false;  // neither equations nor variables: the run only handles data
     bool pgdods = false;   // the run does the program's DISPLAYs, WRITEs and ASSERTIONs
     bool pgdowr = false;
     bool pgdoas = false;

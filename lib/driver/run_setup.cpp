@@ -275,6 +275,7 @@ void hand_on(const run_startup::program_run& r, values& v, run_order::state& s, 
     const axs_head& h = r.model.head;
     run_passes::pass_settings& p = ps.settings;
     p.pgdoeq = v.pgdoeq;
+    p.data_program = h.numeq == 0 && h.numvc == 0;
     p.pgdods = v.pgdods;
     p.pgdowr = v.pgdowr;
     p.pgdoas = v.pgdoas;

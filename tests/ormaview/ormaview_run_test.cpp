@@ -93,6 +93,8 @@ TEST_F(ormaview_run, writes_every_summary_as_the_formulas_give_it) {
     const auto r = run(d);
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, "(The program has completed without error.)")) << r.out;
+    // The program's own creation stamp, which its description files carry too.
+    EXPECT_TRUE(contains(r.out, "[This MG-program was created by MIRTA at 19:02:05 on 01-JUL-2021.]")) << r.out;
     auto h = check_every_header(d);
     EXPECT_TRUE(h["GEXP"].has("longname GDP by expenditure")) << h["GEXP"].head;
     EXPECT_TRUE(h["BCMP"].has("longname Supply less demand of each good, percent of supply")) << h["BCMP"].head;
@@ -177,6 +179,17 @@ TEST_F(ormaview_run, refuses_a_scratch_directory_holding_other_files) {
     EXPECT_TRUE(contains(r.out, "E-Scratch directory run-xxkvxxx holds other files")) << r.out;
     EXPECT_EQ(test_support::read_file(dir.file("run-xxkvxxx/VPP.har")), "not a copy");
     EXPECT_FALSE(fs::exists(dir.file("view.har")));
+}
+
+// Debug option 240 stamps each pass's banner with the time and the data program's own
+// routine name.
+TEST_F(ormaview_run, stamps_the_pass_banners_under_the_debug_option) {
+    const view_test::database d = view_test::small_database();
+    const auto r = run(d, good_cmf, {"-deb=240"});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " -- starting PRELIMINARY PASS [mgpvcod3]")) << r.out;
+    EXPECT_TRUE(contains(r.out, " -- starting READs & FORMULAs [mgpvcod3]")) << r.out;
+    EXPECT_FALSE(contains(r.out, "[mggscod3]")) << r.out;
 }
 
 // Debug option 161 asks for an extra pass that writes updated values; a data run has none
