@@ -5,8 +5,8 @@
 
 #include <cmath>
 #include <fstream>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "trade_fixture.h"
@@ -22,14 +22,7 @@ const std::string by_components = "shock supf(\"toil\",\"dale\") = 10 ;\nshock s
 struct layout_case {
     const char* name;
     const char* text;
-};
-
-const std::vector<layout_case> layouts = {
-    {"rows", "! supf by rows\n2 2 real row_order ;\n10 30\n\n! the second row\n20\n40 ! its last value\n"},
-    {"columns", "2 2 real col_order ;\n10 20\n30 40\n"},
-    {"sheet", "2 2 real spreadsheet ;\n10, 30 ! toil\n20,40,99\n"},
-    {"sheetfree", "2 2 real spreadsheet ;\n10 /\n2*20\n"},
-    {"crlf", "2 2 real row_order ;\r\n10 30\r\n20 40\r\n"},
+    std::string stated = by_components;  // the same shocks in the Command file
 };
 
 void expect_same(const results& got, const results& want, const std::string& what) {
@@ -43,21 +36,21 @@ void expect_same(const results& got, const results& want, const std::string& wha
 }
 
 TEST_F(trade_run, shocks_from_a_text_file_in_each_layout_land_on_their_components) {
-    const results want = solved("stated", command_file("stated", "euler", "1", by_components));
-    ASSERT_FALSE(want.empty());
+    const std::vector<layout_case> layouts = {
+        {"rows", "! supf by rows\n2 2 real row_order ;\n10 30\n\n! the second row\n20\n40 ! its last value\n"},
+        {"columns", "2 2 real col_order ;\n10 20\n30 40\n"},
+        {"sheet", "2 2 real spreadsheet ;\n10, 30 ! toil\n20,40,99\n"},
+        // "/" leaves the rest of the row as it was (toil/fen no shock); 2*20 is 20 twice.
+        {"sheetfree", "2 2 real spreadsheet ;\n10 /\n2*20\n",
+         "shock supf(\"toil\",\"dale\") = 10 ;\nshock supf(\"plant\",\"dale\") = 20 ;\n"
+         "shock supf(\"plant\",\"fen\") = 20 ;\n"},
+        {"crlf", "2 2 real row_order ;\r\n10 30\r\n20 40\r\n"},
+    };
     for (const layout_case& c : layouts) {
         const std::string name = c.name;
+        const results want = solved(name + "-stated", command_file(name + "-stated", "euler", "1", c.stated));
+        ASSERT_FALSE(want.empty()) << name;
         std::ofstream(dir.file(name + ".txt"), std::ios::binary) << c.text;
-        if (name == "sheetfree") {
-            // "/" leaves the rest of the row as it was (toil/fen no shock); 2*20 is 20 twice.
-            const results free_want = solved(
-                "freestated", command_file("freestated", "euler", "1",
-                                           "shock supf(\"toil\",\"dale\") = 10 ;\nshock supf(\"plant\",\"dale\") = 20 ;\n"
-                                           "shock supf(\"plant\",\"fen\") = 20 ;\n"));
-            expect_same(solved(name, command_file(name, "euler", "1", "shock supf = file " + name + ".txt ;\n")),
-                        free_want, name);
-            continue;
-        }
         expect_same(solved(name, command_file(name, "euler", "1", "shock supf = file " + name + ".txt ;\n")), want,
                     name);
     }
