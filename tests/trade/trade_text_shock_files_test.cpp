@@ -1,0 +1,93 @@
+// Shocks and closure values read from text data files in each layout (rows, columns,
+// spreadsheet rows) give the results of the same values stated component by component in the
+// Command file: the layouts put each value at the component its row and column name.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "trade_fixture.h"
+
+namespace trade_test {
+namespace {
+
+// supf over INPUT (rows: toil, plant) by AREA (columns: dale, fen): toil/dale 10, plant/dale
+// 20, toil/fen 30, plant/fen 40.
+const std::string by_components = "shock supf(\"toil\",\"dale\") = 10 ;\nshock supf(\"plant\",\"dale\") = 20 ;\n"
+                                  "shock supf(\"toil\",\"fen\") = 30 ;\nshock supf(\"plant\",\"fen\") = 40 ;\n";
+
+struct layout_case {
+    const char* name;
+    const char* text;
+    std::string stated = by_components;  // the same shocks in the Command file
+};
+
+void expect_same(const results& got, const results& want, const std::string& what) {
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (const auto& [name, values] : want) {
+        ASSERT_TRUE(got.contains(name)) << what << " " << name;
+        ASSERT_EQ(got.at(name).size(), values.size()) << what << " " << name;
+        for (std::size_t k = 0; k < values.size(); ++k)
+            EXPECT_NEAR(got.at(name)[k], values[k], 1e-4 * (1 + std::abs(values[k]))) << what << " " << name << k;
+    }
+}
+
+TEST_F(trade_run, shocks_from_a_text_file_in_each_layout_land_on_their_components) {
+    const std::vector<layout_case> layouts = {
+        {"rows", "! supf by rows\n2 2 real row_order ;\n10 30\n\n! the second row\n20\n40 ! its last value\n"},
+        {"columns", "2 2 real col_order ;\n10 20\n30 40\n"},
+        {"sheet", "2 2 real spreadsheet ;\n10, 30 ! toil\n20,40,99\n"},
+        // "/" leaves the rest of the row as it was (toil/fen no shock); 2*20 is 20 twice.
+        {"sheetfree", "2 2 real spreadsheet ;\n10 /\n2*20\n",
+         "shock supf(\"toil\",\"dale\") = 10 ;\nshock supf(\"plant\",\"dale\") = 20 ;\n"
+         "shock supf(\"plant\",\"fen\") = 20 ;\n"},
+        {"crlf", "2 2 real row_order ;\r\n10 30\r\n20 40\r\n"},
+    };
+    for (const layout_case& c : layouts) {
+        const std::string name = c.name;
+        const results want = solved(name + "-stated", command_file(name + "-stated", "euler", "1", c.stated));
+        ASSERT_FALSE(want.empty()) << name;
+        std::ofstream(dir.file(name + ".txt"), std::ios::binary) << c.text;
+        expect_same(solved(name, command_file(name, "euler", "1", "shock supf = file " + name + ".txt ;\n")), want,
+                    name);
+    }
+}
+
+TEST_F(trade_run, closure_values_from_a_text_file_in_each_layout_pick_their_components) {
+    // The supply of toil in fen is endogenous, its price exogenous in its place. Some
+    // variables are then partly exogenous: the Solution files' closures and cumulative results
+    // are compared as they stand.
+    const std::string shocks = "shock supf(\"toil\",\"dale\") = 10 ;\n";
+    auto solution = [&](const std::string& name, const std::string& closure) {
+        const auto r = run(name, command_file(name, "euler", "1", shocks, "", closure));
+        EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+        auto h = headers(name + ".sl4");
+        EXPECT_TRUE(h.contains("CUMS") && h.contains("ORND")) << name;
+        return std::make_pair(h["ORND"].values, h["CUMS"].reals());
+    };
+    const auto want = solution("stated", "exogenous supf(\"toil\",\"dale\") supf(\"plant\",\"dale\") "
+                                         "supf(\"plant\",\"fen\") pnum ;\nexogenous wfac(\"toil\",\"fen\") ;\n"
+                                         "rest endogenous ;\n");
+    ASSERT_FALSE(want.second.empty());
+    const std::vector<layout_case> values = {
+        {"rows", "2 2 real row_order ;\n1 0\n1 1\n"},
+        {"columns", "2 2 real col_order ;\n1 1\n0 1\n"},
+        {"sheet", "2 2 real spreadsheet ;\n1,0 ! toil\n1,1\n"},
+    };
+    for (const layout_case& c : values) {
+        const std::string name = c.name;
+        std::ofstream(dir.file(name + ".txt")) << c.text;
+        const auto got = solution(name, "exogenous supf = nonzero value on file " + name +
+                                            ".txt ;\nexogenous pnum wfac(\"toil\",\"fen\") ;\nrest endogenous ;\n");
+        EXPECT_EQ(got.first, want.first) << name;
+        ASSERT_EQ(got.second.size(), want.second.size()) << name;
+        for (std::size_t k = 0; k < want.second.size(); ++k)
+            EXPECT_NEAR(got.second[k], want.second[k], 1e-4 * (1 + std::abs(want.second[k]))) << name << " " << k;
+    }
+}
+
+}  // namespace
+}  // namespace trade_test
