@@ -30,6 +30,7 @@
 #include "files/sequential_files.h"
 #include "manual/kvmanref.h"
 #include "model/solution_storage.h"
+#include "model/solution_swap.h"
 #include "multistep/face_numbers.h"
 #include "multistep/mslave.h"
 #include "multistep/newton_reports.h"
@@ -78,7 +79,10 @@ void simulation_results(const run_startup::program_run& r, const run_order::stat
 // The convergence warning of the backsolved variables, for a run of several subintervals.
 void movement_warning(std::string& errmes) {
     if (!run_setup::vars().files.autacc && mgrun1::counters().nsint <= 1) return;
+    const bool swapped = mgmemwf::vars().usemvwk;
+    if (swapped) pvinc5::mgarmv(true, errmes);
     mgwmve(errmes);
+    if (swapped) pvinc5::mgwdmv(errmes);
     run_sim::stop_on_error(errmes);
 }
 

@@ -207,6 +207,8 @@ void backsolve(const generated_program::description& d, run_startup::program_run
     stamp_line(ps, " -- starting BACKSOLVE [mggseqb1]");
     if (s.isextp && f.mglg1.pnsop) kvrew(f.mgun1.pnsun, errmes);
     int32_t count = 0;
+    const auto& memory = mgmemwf::vars();
+    if (memory.usesol1wk) pvinc5::mgarsol1(true, count, pvinc1::run().method, errmes);
     pvinc5::mgarmstsol(true, count, mgdebg::debg(123), errmes);
     // An accurate complementarity run whose approximate run calculated the subtotals combines
     // the cumulative solution only, after the subtotals that the approximate run combined.
@@ -235,6 +237,7 @@ void backsolve(const generated_program::description& d, run_startup::program_run
     dispatch.echo1 = echo;
     if (s.combination && !s.config.autacc && last_subinterval()) solution_results(r, s, "MGGSBS1", errmes);
     if (s.isextp && mgpf1::vars().rcpu) v.action.report("[CPU for extrapolation is ", "Elapsed time for extrapolation is:");
+    if (memory.usesol1wk) pvinc5::mgwdsol1(p.tbcol, pvinc1::run().method, errmes);
     pvinc5::mgwdmstsol(p.dim1_mstsol, mgdebg::debg(123), errmes);
 }
 

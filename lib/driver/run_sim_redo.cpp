@@ -85,11 +85,11 @@ bool watch_movements() {
 }
 
 void movements_in(std::string& errmes) {
-    if (mgmemwf::work().usemvwk) pvinc5::mgarmv(true, errmes);
+    if (mgmemwf::vars().usemvwk) pvinc5::mgarmv(true, errmes);
 }
 
 void movements_out(std::string& errmes) {
-    if (mgmemwf::work().usemvwk) pvinc5::mgwdmv(errmes);
+    if (mgmemwf::vars().usemvwk) pvinc5::mgwdmv(errmes);
 }
 
 }  // namespace

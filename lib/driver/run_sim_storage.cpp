@@ -20,6 +20,7 @@
 #include "model/coefficient_memory.h"
 #include "model/model_report.h"
 #include "model/solution_storage.h"
+#include "model/solution_swap.h"
 #include "model/work_arrays.h"
 #include "model/string_store.h"
 #include "multistep/newton_reports.h"
@@ -29,6 +30,7 @@
 #include "sparselu/mgmnz.h"
 #include "stepsolve/memory_report.h"
 #include "tables/condensation_tables.h"
+#include "tables/run_options.h"
 #include "tables/coefficient_tables.h"
 #include "tables/mrmgcom1.h"
 #include "tables/object_sizes.h"
@@ -41,6 +43,20 @@ void memory_report(const run_startup::program_run& r) {
     const run_setup::values& setup = run_setup::vars();
     std::string errmes(70, ' ');
     mgtmem_of_store(false, mgrun1::counters().nsint, setup.pgdsim, setup.svef, r.model.options.use48, errmes);
+}
+
+// In a low-memory simulation the groups that live on work files start there: every later
+// read-back then finds the starting values, and the memory is free until the group is used.
+void starting_values_to_work_files(bool subintervals, std::string& errmes) {
+    const auto& m = mgmemwf::vars();
+    auto& p = pvinc5::sol();
+    if (m.usemstsolwk) pvinc5::mgwdmstsol(p.dim1_mstsol, 0, errmes);
+    if (m.usesol1wk) pvinc5::mgwdsol1(p.tbcol, pvinc1::run().method, errmes);
+    if (m.usemvwk && subintervals) {
+        p.tnummv = p.tbcol;  // the statistics cover every result component
+        pvinc5::mgwdmv(errmes);
+    }
+    stop_on_error(errmes);
 }
 
 // Every array of the simulation at its full size: one slot per subtotal and the cumulative
@@ -76,6 +92,7 @@ void simulation_arrays(const mgapr2_sizes& sizes, const storage_totals& totals, 
     pvinc5::all_sim1(rows, errmes);
     if (vars().scaleq) pvinc5::all_scal(rows, errmes);
     stop_on_error(errmes);
+    starting_values_to_work_files(subintervals, errmes);
 }
 
 // The sizes on the Equations file must be those of the condensed system the auxiliary files

@@ -287,15 +287,6 @@ void mgacsall(std::string_view sumtype, int32_t numstrings, std::string& errmes)
 
 }  // namespace kvaccsum
 
-namespace mgmemwf {
-
-swap_files& work() {
-    static run_state::registered<swap_files> w;
-    return w;
-}
-
-}  // namespace mgmemwf
-
 void mgetsp(std::string& errmes) {
     static const kv_callinfo::routine_name name{"MGETSP"};
     kv_callinfo::call_frame frame(name);

@@ -167,27 +167,6 @@ void mgacsall(std::string_view sumtype, int32_t numstrings, std::string& errmes)
 
 }  // namespace kvaccsum
 
-namespace mgmemwf {
-
-// Which groups are swapped to work files, and their units.
-struct swap_files {
-    bool usemstsolwk = false;  // .msk multi-step solutions
-    bool usesol1wk = false;    // .s1k first-step solutions
-    bool usemvwk = false;      // .mvk MV statistics
-    bool usefgawk = false;     // .fak accuracy texts
-    bool usesimwk = false;     // .smk simulation work arrays
-    int32_t mstsolwkun = 0;
-    int32_t sol1wkun = 0;
-    int32_t mvwkun = 0;
-    int32_t fgawkun = 0;
-    int32_t simwkun = 0;
-    void reset() { *this = swap_files(); }
-};
-
-swap_files& work();
-
-}  // namespace mgmemwf
-
 // Hands the end-of-step solution to the variables (a generated program) or to simres.
 void mgetsp(std::string& errmes);
 // Marks which condensed and backsolved variables have levels values and counts them into

@@ -11,6 +11,7 @@
 #include "har/sequential_blocks.h"
 #include "model/solution_storage.h"
 #include "model/work_file_records.h"
+#include "tables/run_options.h"
 #include "tables/storage.h"
 #include "textdata/array_output.h"
 
@@ -72,7 +73,7 @@ void mgwdmstsol(int32_t ntowrite, int32_t debg123, std::string& errmes) {
     kv_callinfo::call_frame frame(name);
     auto& s = sol();
     if (debg123 != 0) print_mstsol(errmes);
-    const auto& w = mgmemwf::work();
+    const auto& w = mgmemwf::vars();
     if (!w.usemstsolwk) return;
     const record_limits limits(errmes);
     if (!rewind("MGWDMSTSOL", w.mstsolwkun, errmes)) return;
@@ -90,7 +91,7 @@ void mgarmstsol(bool doread, int32_t& ntoread, int32_t debg123, std::string& err
     static const kv_callinfo::routine_name name{"MGARMSTSOL"};
     kv_callinfo::call_frame frame(name);
     auto& s = sol();
-    const auto& w = mgmemwf::work();
+    const auto& w = mgmemwf::vars();
     if (w.usemstsolwk) {
         dall_mstsol();
         all_mstsol(s.mbncol, errmes);
@@ -118,7 +119,7 @@ void readpartmstsol(int32_t thissubto, int32_t thismstsl, std::span<float> worka
         termination::error_stop("ReadPartMSTSOL", "E-ThisSubto or ThisMSTSL out of expected range",
                                 termination::internal_error);
     }
-    const auto& w = mgmemwf::work();
+    const auto& w = mgmemwf::vars();
     if (!w.usemstsolwk) {
         for (int32_t i = 1; i <= s.tbcol; ++i) workarray[static_cast<std::size_t>(i - 1)] = s.mstsol_at(i, thissubto, thismstsl);
         return;
@@ -136,7 +137,7 @@ void mgwdsol1(int32_t ntowrite, std::string_view method, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MGWDSOL1"};
     kv_callinfo::call_frame frame(name);
     auto& s = sol();
-    const auto& w = mgmemwf::work();
+    const auto& w = mgmemwf::vars();
     if (w.usesol1wk) {
         const record_limits limits(errmes);
         if (!rewind("MGWDSOL1", w.sol1wkun, errmes)) return;
@@ -157,7 +158,7 @@ void mgarsol1(bool doread, int32_t& ntoread, std::string_view method, std::strin
     static const kv_callinfo::routine_name name{"MGARSOL1"};
     kv_callinfo::call_frame frame(name);
     auto& s = sol();
-    const auto& w = mgmemwf::work();
+    const auto& w = mgmemwf::vars();
     if (!w.usesol1wk) return;
     dall_sol1(errmes);
     all_sol1(s.mbncol, errmes);
@@ -179,7 +180,7 @@ void mgwmvk(std::string& errmes) {
     static const kv_callinfo::routine_name name{"MGWMVK"};
     kv_callinfo::call_frame frame(name);
     auto& s = sol();
-    const int32_t unit = mgmemwf::work().mvwkun;
+    const int32_t unit = mgmemwf::vars().mvwkun;
     const record_limits limits(errmes);
     if (!rewind("MGWMVK", unit, errmes)) return;
     for (auto* c : {&s.mvmaxp, &s.mvmaxc, &s.mvmeap, &s.mvmeac}) wr1r1(unit, whole(*c), 1, s.tnummv, limits.r, errmes);
@@ -191,7 +192,7 @@ void mgrmvk(std::string& errmes) {
     static const kv_callinfo::routine_name name{"MGRMVK"};
     kv_callinfo::call_frame frame(name);
     auto& s = sol();
-    const int32_t unit = mgmemwf::work().mvwkun;
+    const int32_t unit = mgmemwf::vars().mvwkun;
     if (!rewind("MGRMVK", unit, errmes)) return;
     for (auto* c : {&s.mvmaxp, &s.mvmaxc, &s.mvmeap, &s.mvmeac}) rd1r1(unit, whole(*c), 1, s.tnummv, errmes);
     rd1i1(unit, whole(s.mvsint), 1, s.tnummv, errmes);
@@ -201,7 +202,7 @@ void mgrmvk(std::string& errmes) {
 void mgwdmv(std::string& errmes) {
     static const kv_callinfo::routine_name name{"MGWDMV"};
     kv_callinfo::call_frame frame(name);
-    if (mgmemwf::work().usemvwk) mgwmvk(errmes);
+    if (mgmemwf::vars().usemvwk) mgwmvk(errmes);
     dallmv(errmes);
 }
 
@@ -210,13 +211,13 @@ void mgarmv(bool doread, std::string& errmes) {
     kv_callinfo::call_frame frame(name);
     dallmv(errmes);
     allmv(std::max(1, sol().tnummv), errmes);
-    if (doread && mgmemwf::work().usemvwk) mgrmvk(errmes);
+    if (doread && mgmemwf::vars().usemvwk) mgrmvk(errmes);
 }
 
 void mgwfga(std::string& errmes) {
     static const kv_callinfo::routine_name name{"MGWFGA"};
     kv_callinfo::call_frame frame(name);
-    const auto& w = mgmemwf::work();
+    const auto& w = mgmemwf::vars();
     if (!w.usefgawk) return;
     const record_limits limits(errmes);
     if (!rewind("MGWFGA", w.fgawkun, errmes)) return;
@@ -227,7 +228,7 @@ void mgwfga(std::string& errmes) {
 void mgrfga(std::string& errmes) {
     static const kv_callinfo::routine_name name{"MGRFGA"};
     kv_callinfo::call_frame frame(name);
-    const int32_t unit = mgmemwf::work().fgawkun;
+    const int32_t unit = mgmemwf::vars().fgawkun;
     if (!rewind("MGRFGA", unit, errmes)) return;
     auto& s = sol();
     rd1c1(unit, whole(s.vnfga), 6, 1, s.tvnfga, errmes);
@@ -238,7 +239,7 @@ void mgarfga(bool doread, std::string& errmes) {
     kv_callinfo::call_frame frame(name);
     dalfga();
     allfga(std::max(1, sol().tvnfga), errmes);
-    if (doread && mgmemwf::work().usefgawk) mgrfga(errmes);
+    if (doread && mgmemwf::vars().usefgawk) mgrfga(errmes);
 }
 
 void mgardatnfga(std::string& errmes) {
@@ -249,7 +250,7 @@ void mgardatnfga(std::string& errmes) {
 void mgwdsimwk(int32_t totcol, bool dowrite, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MGWDSIMWK"};
     kv_callinfo::call_frame frame(name);
-    const auto& w = mgmemwf::work();
+    const auto& w = mgmemwf::vars();
     if (!w.usesimwk) return;
     auto& s = sol();
     const int32_t unit = w.simwkun;
@@ -285,7 +286,7 @@ void mgwdsimwk(int32_t totcol, bool dowrite, std::string& errmes) {
 void mgarsimwk(int32_t totcol, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MGARSIMWK"};
     kv_callinfo::call_frame frame(name);
-    const auto& w = mgmemwf::work();
+    const auto& w = mgmemwf::vars();
     if (!w.usesimwk) return;
     auto& s = sol();
     const int32_t unit = w.simwkun;

@@ -1,7 +1,7 @@
 // The low-memory swap of the solution storage: five groups of arrays written to their work
 // files and freed (or shrunk), then allocated again and read back. Each write and read
 // rewinds the group's unit, so a work file holds one copy of its group. The routines of a
-// group act only when its switch (mgmemwf::work()) is on, except where told.
+// group act only when its switch (mgmemwf::vars()) is on, except where told.
 #pragma once
 
 #include <cstdint>

@@ -78,10 +78,9 @@ figures compute(const mgtmem_args& a, const store_sizes& use, bool nzshm, std::s
 
 bool shares_memory(const mgtmem_args& a) {
     const auto& s = mgmemwf::vars();
-    const auto& w = mgmemwf::work();
     if (!s.nzshm || !s.csshm) return false;
-    if (a.pgdsim && !(w.usesol1wk && w.usemstsolwk)) return false;
-    if ((a.autacc || a.nsint > 1) && !(w.usemvwk && w.usefgawk)) return false;
+    if (a.pgdsim && !(s.usesol1wk && s.usemstsolwk)) return false;
+    if ((a.autacc || a.nsint > 1) && !(s.usemvwk && s.usefgawk)) return false;
     return true;
 }
 

@@ -43,7 +43,7 @@ int32_t records_in(int32_t unit) {
 class SolutionStorage : public run_state::dir_test {
 protected:
     pvinc5::solution_arrays& s = pvinc5::sol();
-    mgmemwf::swap_files& w = mgmemwf::work();
+    mgmemwf::variables& w = mgmemwf::vars();
     std::string errmes = std::string(60, ' ');
 };
 

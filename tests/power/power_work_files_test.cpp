@@ -55,6 +55,34 @@ TEST_F(power_work_files, a_completed_run_leaves_only_its_results) {
     }
 }
 
+// A low-memory run keeps the solutions of the calculations, of the first step and the movement
+// statistics on their work files between uses: each holds its arrays while kept (debug option
+// 124), and the results are bit for bit those of the same run with everything in memory.
+TEST_F(power_work_files, low_memory_runs_move_the_solutions_to_their_work_files_and_back) {
+    const std::string base = "subintervals = 2 ;\nsubtotal c_u = shock to U ;\n";
+    for (const char* method : {"gragg", "midpoint"}) {
+        SCOPED_TRACE(method);
+        for (const auto& e : fs::directory_iterator(dir.path())) {
+            if (e.path().filename() != "power.har") fs::remove_all(e.path());
+        }
+        const auto plain = run("plain", command_file("plain", method, "2 4 6", base + "KorvineLU = no ;\n"));
+        ASSERT_EQ(plain.exit_status, 0) << plain.out;
+        const auto low = run("low", command_file("low", method, "2 4 6", base + shared + "debug options = 124 ;\n"));
+        ASSERT_EQ(low.exit_status, 0) << low.out;
+        for (const char* suffix : {".msk", ".s1k", ".mvk", ".smk"}) {
+            SCOPED_TRACE(suffix);
+            ASSERT_TRUE(fs::exists(dir.file(std::string("low") + suffix)));
+            EXPECT_GT(fs::file_size(dir.file(std::string("low") + suffix)), 0u);
+        }
+        const auto got = headers("low.sl4");
+        const auto want = headers("plain.sl4");
+        for (const char* head : {"CUMS", "001S"}) EXPECT_EQ(got.at(head).reals(), want.at(head).reals()) << head;
+        const auto u = headers("low-upd.har");
+        const auto w = headers("plain-upd.har");
+        for (const char* head : {"UVAL", "VVAL", "XVAL", "YVAL"}) EXPECT_EQ(u.at(head).reals(), w.at(head).reals()) << head;
+    }
+}
+
 TEST(power_work_file_names, a_file_the_run_did_not_create_is_refused_and_kept) {
     const std::string database = std::string(POWER_EXAMPLE_DIR) + "/power.har";
     const auto users_file = [](const std::string& name) {

@@ -129,8 +129,8 @@ TEST_F(MemoryReport, StoreNotAllocated) {
 TEST_F(MemoryReport, SharedMemoryUsesTheLargestSizes) {
     mgmemwf::vars().nzshm = true;
     mgmemwf::vars().csshm = true;
-    mgmemwf::work().usesol1wk = true;
-    mgmemwf::work().usemstsolwk = true;
+    mgmemwf::vars().usesol1wk = true;
+    mgmemwf::vars().usemstsolwk = true;
     args.mmnzbig = args.mmnz1big = args.mmnz2big = 524288;
     args.lhsnzbig = 0;
     // Store 6 MB (2 values, 4 indices); shared: LU48B form (2 + 2) = 4 < 6, so 6 + 4 = 10 for the

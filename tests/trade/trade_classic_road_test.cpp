@@ -355,4 +355,20 @@ TEST_F(trade_classic_road, an_lu_file_of_scaled_equations_scales_the_run) {
     }
 }
 
+// "share_memory yes ;" keeps the solutions on their work files between uses; every value comes
+// back, so the results and their subtotals are bit for bit those of the same road in memory.
+TEST_F(trade_classic_road, low_memory_gives_the_results_of_the_run_in_memory) {
+    const std::string extra = "KorvineLU = no ;\nsubintervals = 2 ;\nsubtotal supf = shock to supf ;\n";
+    const auto plain = run("plain", command_file("plain", "gragg", "2 4 6", shocks, extra));
+    ASSERT_EQ(plain.exit_status, 0) << plain.out;
+    const auto low = run("low", command_file("low", "gragg", "2 4 6", shocks, extra + "share_memory yes ;\n"));
+    ASSERT_EQ(low.exit_status, 0) << low.out;
+    EXPECT_TRUE(contains(low.out, " [Sharing memory.]"));
+    for (const char* head : {"CUMS", "001S"}) {
+        const results want = results_of(headers("plain.sl4"), head);
+        ASSERT_FALSE(want.empty());
+        EXPECT_EQ(results_of(headers("low.sl4"), head), want) << head;
+    }
+}
+
 }  // namespace
