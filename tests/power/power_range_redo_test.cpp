@@ -40,16 +40,15 @@ TEST_F(power_range_redo, an_updated_value_out_of_range_redoes_the_subinterval) {
     EXPECT_NEAR(cums[1], -99.9875f, 0.01f);
 }
 
-// Without automatic accuracy, Euler 1 2 3: every calculation's first step takes Y below 0, and
-// so does the extrapolation of the three. The setting decides which failures stop the run; a
+// Without automatic accuracy, Euler 2 4: a step of each calculation takes Y below 0, and so
+// does the extrapolation of the two (2 x 0.00995 - 0.7286). The setting decides which failures stop the run; a
 // stopped run publishes neither its Solution file nor its updated data.
 TEST_F(power_range_redo, without_automatic_accuracy_a_failure_that_is_no_warning_stops_the_run) {
     const std::string updated = "%% Test that updated values of Y GE 0 fails since";
     const std::string extrapolated = "%% Test that extrapolated values of Y GE 0 fails since";
     const std::string updated_stop = "E-Updated value out of range";
     const std::string extrapolated_stop = "E-Coeff out of range";
-    const std::string range_message =
-        " Values of at least one coefficient are not in the required range.\n (See the earlier message.)";
+    const std::string range_message = "Values of at least one coefficient are not in the required range.";
     const struct {
         std::string setting;
         bool completes;
