@@ -41,8 +41,8 @@ TEST_F(power_range_redo, an_updated_value_out_of_range_redoes_the_subinterval) {
 }
 
 // Without automatic accuracy, Euler 2 4: a step of each calculation takes Y below 0, and so
-// does the extrapolation of the two (2 x 0.00995 - 0.7286). The setting decides which failures stop the run; a
-// stopped run publishes neither its Solution file nor its updated data.
+// does the extrapolation of the two (2 x 0.00995 - 0.7286). The setting decides which failures
+// stop the run; a stopped run publishes neither its Solution file nor its updated data.
 TEST_F(power_range_redo, without_automatic_accuracy_a_failure_that_is_no_warning_stops_the_run) {
     const std::string updated = "%% Test that updated values of Y GE 0 fails since";
     const std::string extrapolated = "%% Test that extrapolated values of Y GE 0 fails since";
