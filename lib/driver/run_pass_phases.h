@@ -73,6 +73,10 @@ void install_pass_phases(const generated_program::description& d, pass_state& ps
 // The reads and formulas of one pass (the phase body that install_pass_phases installs).
 void reads_and_formulas(const generated_program::description& d, pass_state& ps, const run_order::state& s);
 
+// The stop of a run whose coefficient values failed a range test that the settings do not
+// make a warning (initial values after the data phase, extrapolated data after a subinterval).
+[[noreturn]] void coefficients_out_of_range();
+
 // Replays the extra statements of the Command file from the EXS file on unit exsun (rewound
 // first): each record is 4 unused characters, an action and a statement number; "ss", "tr",
 // "st", "rd", "wr" and "ds" go to mgdeac, "dn" ends the list, anything else stops the run.

@@ -186,15 +186,17 @@ void end_of_the_data_phase(const pass_state& ps, const run_order::state& s) {
         kvrelaps("Elapsed time for reads, formulas etc is:", "", "", "", ps.reads_year, ps.reads_day,
                  ps.reads_second, errmes);
     }
-    if (!ps.args.ovok) {
-        kv_output::kv_to_out_1('t', 0,
-                               "\\\\n Values of at least one coefficient are not in the required range.\\\\n (See the "
-                               "earlier message.)");
-        termination::error_stop("REVERI", "E-Coeff out of range", termination::ordinary_error);
-    }
+    if (!ps.args.ovok) coefficients_out_of_range();
 }
 
 }  // namespace
+
+void coefficients_out_of_range() {
+    kv_output::kv_to_out_1('t', 0,
+                           "\\\\n Values of at least one coefficient are not in the required range.\\\\n (See the "
+                           "earlier message.)");
+    termination::error_stop("REVERI", "E-Coeff out of range", termination::ordinary_error);
+}
 
 void reads_and_formulas(const generated_program::description& d, pass_state& ps, const run_order::state& s) {
     ps.current = &s;

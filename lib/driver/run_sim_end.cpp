@@ -77,6 +77,9 @@ void updated_data(run_startup::program_run& r, run_order::state& s, std::vector<
              set.minsfl, v.rtsiok, contsi, setting, errmes);
     stop_on_error(errmes);
     v.contsi = v.contsi && contsi;
+    // Without automatic accuracy nothing redoes the subinterval: extrapolated data out of range
+    // that the settings do not make a warning end the run before the data are written.
+    if (!s.config.autacc && !v.rtsiok) run_passes::coefficients_out_of_range();
     mgwuval(r.model.options.wtalls, data_files::run_units().wrun, errmes);
     if (!last) return;
     const auto& p = pvinc5::sol();

@@ -2,7 +2,8 @@
 // that one Euler step takes import flows below zero. Under automatic accuracy the subinterval is
 // redone shorter until the updated (or the extrapolated) values stay in range, in one process and
 // with servants alike; at the minimum length (continue) the run goes on with the subinterval and
-// then stops; without automatic accuracy the run stops at once.
+// then stops; without automatic accuracy the run stops at once, at the updated values or, when
+// only extrapolated values are tested, at the extrapolated data.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,6 +53,10 @@ TEST_F(simulation, updated_values_out_of_range) {
          {" Redoing this subinterval."}},
         {"without automatic accuracy the run stops", "range test updated values = both ;\n", false, {failing, "E-Updated value out of range"},
          {" Redoing this subinterval."}},
+        {"without automatic accuracy, extrapolated values only: warned of updated ones, stopped by extrapolated ones",
+         "range test updated values = extrapolated ;\n", false,
+         {failing, "%% Test that extrapolated values of VXSB GE 0 fails since", "E-Coeff out of range"},
+         {" Redoing this subinterval.", "E-Updated value out of range", "The program has completed without error."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -60,6 +65,9 @@ TEST_F(simulation, updated_values_out_of_range) {
         EXPECT_EQ(r.exit_status == 0, c.completes) << r.out << r.err;
         for (const char* text : c.shown) EXPECT_TRUE(contains(r.out, text)) << text << "\n" << r.out;
         for (const char* text : c.not_shown) EXPECT_FALSE(contains(r.out, text)) << text << "\n" << r.out;
+        // A failed run publishes neither its results nor its updated data.
+        EXPECT_EQ(fs::exists(dir_->path() / sub / "sim.sl4"), c.completes);
+        EXPECT_EQ(fs::exists(dir_->path() / sub / "sim-upd.har"), c.completes);
     }
 }
 
