@@ -22,6 +22,23 @@ void numbers(int32_t mp, std::string_view format, std::string_view label, const 
     lu_messages::write(mp, format, items);
 }
 
+// The first `columns` of the n columns of a matrix held by columns (column j from position
+// start[j-1], the last one up to ne), each with its values and row numbers.
+void entry_columns(int32_t mp, int32_t columns, int32_t n, int32_t ne, const int32_t* start, const float* values,
+                   const int32_t* rows) {
+    for (int32_t j = 1; j <= columns; ++j) {
+        const int32_t from = start[j - 1];
+        const int32_t to = j < n ? start[j] : ne + 1;
+        if (to <= from) continue;
+        std::vector<item> column{" Column", j};
+        for (int32_t k = from; k < to; ++k) {
+            column.emplace_back(values[k - 1]);
+            column.emplace_back(rows[k - 1]);
+        }
+        lu_messages::write(mp, "(A,I5,(T13,3(1P,E12.4,I5)))", column);
+    }
+}
+
 // The U and L parts of every step that has them, then the dense block: its interchanges and
 // each of its rows with the row's values.
 void factor_listing(int32_t mp, const lu50_factors& f) {
@@ -61,17 +78,7 @@ void lu50a_entry_listing(const lu50a_arguments& x) {
     for (int32_t k = 0; k < 7; ++k) head.emplace_back(x.ICNTL[k]);
     lu_messages::write(mp, "(/2(A,I6),A,I8,A,I8/A,1P,4E10.2/A,7I4)", head);
     const int32_t columns = x.N == 1 || full(x.ICNTL) ? x.N : 1;
-    for (int32_t j = 1; j <= columns; ++j) {
-        const int32_t from = x.IQ[j - 1];
-        const int32_t to = j < x.N ? x.IQ[j] : x.NE + 1;
-        if (to <= from) continue;
-        std::vector<item> column{" Column", j};
-        for (int32_t k = from; k < to; ++k) {
-            column.emplace_back(x.A[k - 1]);
-            column.emplace_back(x.IRN[k - 1]);
-        }
-        lu_messages::write(mp, "(A,I5,(T13,3(1P,E12.4,I5)))", column);
-    }
+    entry_columns(mp, columns, x.N, x.NE, x.IQ, x.A, x.IRN);
     if (x.ICNTL[6] == 2) {
         numbers(mp, "(A,(T10,10(I7)))", " IP = ", x.IP, x.M);
         numbers(mp, "(A,(T10,10(I7)))", " IFIRST = ", x.IFIRST, x.N);
@@ -104,17 +111,7 @@ void lu50b_entry_listing(const lu50b_arguments& x) {
         numbers(mp, "(A,(T6,10(I7)))", " IQ = ", x.IQ, x.N);
     else
         numbers(mp, "(A,(T6,I7))", " IQ = ", x.IQ, 1);
-    for (int32_t k = 1; k <= x.N; ++k) {
-        const int32_t from = x.IPTRA[k - 1];
-        const int32_t to = k < x.N ? x.IPTRA[k] : x.NE + 1;
-        if (to <= from) continue;
-        std::vector<item> column{" Column", k};
-        for (int32_t p = from; p < to; ++p) {
-            column.emplace_back(x.AA[p - 1]);
-            column.emplace_back(x.IRNA[p - 1]);
-        }
-        lu_messages::write(mp, "(A,I5,(T13,3(1P,E12.4,I5)))", column);
-    }
+    entry_columns(mp, x.N, x.N, x.NE, x.IPTRA, x.AA, x.IRNA);
 }
 
 void lu50b_exit_listing(const lu50b_arguments& x) {

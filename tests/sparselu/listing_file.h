@@ -1,4 +1,5 @@
-// A test whose LU routines write their listings on a unit of their own, read back whole.
+// A test whose LU routines write their listings or error records on a unit of their own,
+// read back whole.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -2,36 +2,17 @@
 // more, and the analysis's warning on MP from print level 2.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "base/units.h"
 #include "block_lu.h"
-#include "support/run_state.h"
+#include "listing_file.h"
 
 namespace {
 
 using sparse_fixture::sparse;
 
-class Lu50Messages : public run_state::dir_test {
-protected:
-    static constexpr int32_t unit = 77;
-    void SetUp() override {
-        dir_test::SetUp();
-        units::open_options o;
-        o.status = units::file_status::new_file;
-        ASSERT_EQ(units::open(unit, "lp.txt", o), 0) << units::message();
-    }
-    std::string written() {
-        units::close(unit, units::close_mode::keep);
-        std::ifstream in("lp.txt");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-};
+class Lu50Messages : public listing_file_test {};
 
 TEST_F(Lu50Messages, ErrorsOnLpAtPrintLevelOne) {
     const sparse dup = sparse_fixture::from_entries(3, 3, {{1, 1, 1.0f}, {3, 2, 1.0f}, {3, 2, 2.0f}, {2, 3, 1.0f}});
