@@ -106,6 +106,17 @@ void add_file(const std::string& path) {
     reg().files.push_back(path);
 }
 
+int create_file(const std::function<int(std::string&)>& create, std::string& path) {
+    std::lock_guard guard(reg().lock);
+    if (reg().closed) {
+        errno = ECANCELED;
+        return -1;
+    }
+    const int fd = create(path);
+    if (fd >= 0) reg().files.push_back(path);
+    return fd;
+}
+
 void forget_file(const std::string& path) {
     std::lock_guard guard(reg().lock);
     erase_value(reg().files, path);

@@ -42,6 +42,12 @@ void forget_process(pid_t pid);
 // falls between the two. After undo_run_at_exit nothing is started: -1.
 pid_t start_process(const std::function<pid_t()>& start);
 
+// Creates a file with `create` (a descriptor, or a negative value, with the file's path in
+// `path`) and registers the path, both under the registry's lock, so that an undo from another
+// thread never falls between the two and leaves the file behind. After undo_run_at_exit
+// nothing is created: -1.
+int create_file(const std::function<int(std::string&)>& create, std::string& path);
+
 // Undoes the run: stops and waits for its processes, removes the staged temporaries, its own
 // files and directories, and forgets them all. Safe to call more than once.
 void undo_run();

@@ -369,11 +369,10 @@ int32_t open(int32_t unit, std::string_view name, const open_options& options) {
     connection c;
     c.options = options;
     if (options.status == file_status::scratch) {
-        c.fd = open_scratch(name, c.name);
+        // Removed when closed, and by the clean-up of a run that never closes it.
+        c.fd = run_cleanup::create_file([&](std::string& path) { return open_scratch(name, path); }, c.name);
         if (c.fd < 0) return fail_errno("Cannot create scratch file in", name);
         c.path = c.name;
-        // Removed when closed, and by the clean-up of a run that never closes it.
-        run_cleanup::add_file(c.path);
     } else {
         c.name = std::string(name);
         c.path = current_path(name);

@@ -1,5 +1,5 @@
-// The clean-up registry as an interrupt's thread uses it: a process started and registered
-// in one step is stopped by the undo; after the undo for the process's end, nothing more is
+// The clean-up registry as an interrupt's thread uses it: a process started (or a file
+// created) and registered in one step is stopped (removed) by the undo; after the undo for the process's end, nothing more is
 // started and whatever the run's thread registers is undone at once.
 #include "base/run_cleanup.h"
 
@@ -54,6 +54,33 @@ TEST_F(run_cleanup_exit, started_process_is_stopped_by_the_undo) {
     run_cleanup::forget_process(again);
     ::kill(again, SIGKILL);
     ::waitpid(again, nullptr, 0);
+}
+
+// A file created and registered in one step is removed by the undo; after the undo at exit
+// nothing is created.
+TEST_F(run_cleanup_exit, created_file_is_removed_by_the_undo_and_none_is_made_after_it) {
+    const auto make = [&](std::string& path) {
+        path = dir.file("made.part");
+        std::ofstream(path) << "begun";
+        return 3;  // any descriptor: the registry only looks at its sign
+    };
+    std::string path;
+    EXPECT_EQ(run_cleanup::create_file(make, path), 3);
+    EXPECT_TRUE(fs::exists(path));
+    run_cleanup::undo_run_at_exit();
+    EXPECT_FALSE(fs::exists(path));
+
+    bool called = false;
+    std::string late;
+    EXPECT_EQ(run_cleanup::create_file(
+                  [&](std::string& p) {
+                      called = true;
+                      return make(p);
+                  },
+                  late),
+              -1);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(errno, ECANCELED);
 }
 
 TEST_F(run_cleanup_exit, after_the_undo_at_exit_nothing_stays) {
