@@ -61,6 +61,17 @@ levels updated_levels(const database& from) {
 
 class BoundComplementarity : public bound_run {
 protected:
+    // The committed Command file with its updated file, log and Solution file named after `name`.
+    static std::string fall_renamed(const std::string& name) {
+        std::string cmf = model_file("fall.cmf");
+        for (const std::string from : {"fall-upd", "fall.log", "= fall ;"}) {
+            const std::size_t at = cmf.find(from);
+            EXPECT_NE(at, std::string::npos) << from;
+            if (at == std::string::npos) continue;
+            cmf.replace(at, 4 + (from[0] == '=' ? 2 : 0), from[0] == '=' ? "= " + name : name);
+        }
+        return cmf;
+    }
     // The updated data of a run: PMRK, PSTD, PFLR and the support.
     levels updated(const std::string& name, double& floor) {
         const auto h = headers(name + "-upd.har");
@@ -639,12 +650,7 @@ TEST_F(BoundComplementarity, SubtotalSettingsChooseTheRunAndTheApproximateSubtot
     };
     for (const row& c : rows) {
         SCOPED_TRACE(c.name);
-        std::string cmf = model_file("fall.cmf");
-        for (const std::string from : {"fall-upd", "fall.log", "= fall ;"}) {
-            const std::size_t at = cmf.find(from);
-            ASSERT_NE(at, std::string::npos);
-            cmf.replace(at, 4 + (from[0] == '=' ? 2 : 0), from[0] == '=' ? std::string("= ") + c.name : std::string(c.name));
-        }
+        const std::string cmf = fall_renamed(c.name);
         const auto r = run(c.name, cmf + "subtotal p_mrk = " + mine + " ;\n" + c.extra);
         ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
         EXPECT_TRUE(contains(r.out, " (Number of subtotal columns is " + std::to_string(c.descriptions.size()) + ".)"))
@@ -695,12 +701,7 @@ TEST_F(BoundComplementarity, DebugDumpsOfTheApproximateRunCompareCumulativeAndFi
     const row rows[] = {{"dumpfirst", "", 0}, {"dumplast", "complementarity approx_as_subtot = last ;\n", 4}};
     for (const row& c : rows) {
         SCOPED_TRACE(c.name);
-        std::string cmf = model_file("fall.cmf");
-        for (const std::string from : {"fall-upd", "fall.log", "= fall ;"}) {
-            const std::size_t at = cmf.find(from);
-            ASSERT_NE(at, std::string::npos);
-            cmf.replace(at, 4 + (from[0] == '=' ? 2 : 0), from[0] == '=' ? std::string("= ") + c.name : std::string(c.name));
-        }
+        const std::string cmf = fall_renamed(c.name);
         const auto r = run(c.name, cmf + "subtotal p_mrk = market ;\ndebug options = 131 133 ;\n" + c.extra);
         EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
         const std::size_t dump = r.out.find("Cumulative solution, after this step.");
