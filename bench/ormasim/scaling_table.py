@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # scaling_table.py RECORDS: the tables of bench/ormasim/run --scaling from its records: per
-# run a line "run SIZE METHOD EQUATIONS ELAPSED MAXRSS_KB LOAD" followed by that run's
-# ormasim_bench lines (none for the servants' runs). Medians over the runs of a size.
+# run a line "run SIZE METHOD EQUATIONS ELAPSED MAXRSS_KB LOAD_AT_START LOAD_AT_END" followed
+# by that run's ormasim_bench lines (none for the servants' runs). Medians over the runs of a
+# size.
 import collections
 import math
 import statistics
@@ -32,7 +33,7 @@ def read(path):
         w = line.split()
         if w[0] == 'run':
             runs.append({'size': w[1], 'method': w[2], 'equations': int(w[3]), 'elapsed': float(w[4]),
-                         'rss': int(w[5]) / 1024.0, 'load': float(w[6]), 'phase': {}})
+                         'rss': int(w[5]) / 1024.0, 'load': [float(w[6]), float(w[7])], 'phase': {}})
         elif len(w) == 5 and w[2][0].isdigit():
             runs[-1]['phase'][w[1]] = (float(w[2]), float(w[4].rstrip('%')))
     return runs
@@ -57,13 +58,13 @@ def main():
 
     equations = {s: by[s, 'johansen'][0]['equations'] for s in sizes}
     print('== scaling: median over the runs of each size; elapsed and peak memory (max RSS) of the process,')
-    print('   the LU share of the wall, the load average (1 minute) as each run started')
+    print('   the LU share of the wall, the load average (1 minute) as the runs started and ended')
     print('| lands x goods | condensed equations | runs | load | Johansen (s) | max RSS (MB) | LU |'
           ' Gragg 2-4-6 (s) | max RSS (MB) | LU |')
     print('|---|---|---|---|---|---|---|---|---|---|')
     for s in sizes:
         cells = [s.replace('x', ' x '), str(equations[s]), str(len(by[s, 'gragg'])),
-                 span([r['load'] for m in METHODS for r in by[s, m]])]
+                 span([x for m in METHODS for r in by[s, m] for x in r['load']])]
         for m in METHODS:
             cells += [number(median(s, m, lambda r: r['elapsed'])), '%.0f' % median(s, m, lambda r: r['rss']),
                       '%.1f %%' % median(s, m, lambda r: r['phase']['LU'][1])]
@@ -95,10 +96,11 @@ def main():
         one = [r['elapsed'] for r in by[s, 'gragg']]
         two = [r['elapsed'] for r in by[s, 'servants']]
         print('\n== servants at %s, Gragg 2-4-6, elapsed (s)' % s.replace('x', ' x '))
-        print('| one process | master and two servants | ratio of the medians | load |')
-        print('|---|---|---|---|')
-        print('| %s | %s | %.2f | %s |' % (span(one), span(two), statistics.median(two) / statistics.median(one),
-                                          span([r['load'] for r in by[s, 'servants']])))
+        print('| one process | load | master and two servants | load | ratio of the medians |')
+        print('|---|---|---|---|---|')
+        print('| %s | %s | %s | %s | %.2f |' % (span(one), span([x for r in by[s, 'gragg'] for x in r['load']]),
+                                               span(two), span([x for r in by[s, 'servants'] for x in r['load']]),
+                                               statistics.median(two) / statistics.median(one)))
 
 
 main()
