@@ -63,7 +63,8 @@ def main():
           ' Gragg 2-4-6 (s) | max RSS (MB) | LU |')
     print('|---|---|---|---|---|---|---|---|---|---|')
     for s in sizes:
-        cells = [s.replace('x', ' x '), str(equations[s]), str(len(by[s, 'gragg'])),
+        counts = sorted({len(by[s, m]) for m in METHODS})
+        cells = [s.replace('x', ' x '), str(equations[s]), ' - '.join(map(str, counts)),
                  span([x for m in METHODS for r in by[s, m] for x in r['load']])]
         for m in METHODS:
             cells += [number(median(s, m, lambda r: r['elapsed'])), '%.0f' % median(s, m, lambda r: r['rss']),
