@@ -2,15 +2,16 @@
 // of the open solvers on each matrix named, single-threaded, the median of five runs (one run
 // when the first takes more than 20 seconds), and prints one line per matrix:
 //   lu_bench: NAME n=N nnz=NNZ ours=S klu=S umfpack=S superlu=S ratio_klu=R berr=E fill=F
-//             ours_classic=S ours_lu28=S refactor_ratio_klu=R
+//             ours_classic=S ours_lu28=S refactor_ratio_klu=R refactor_ratio_umfpack=R
 // (ours the default road, ours_classic the LU48 road, ours_lu28 the LU28 road; ratio_klu =
 // ours / klu; berr the default road's normwise backward error in double; fill its
 // nnz(L+U) / nnz(A); refactor_ratio_klu the default road's refactorisation of a matrix of the
-// same pattern with new values over KLU's klu_refactor of it), then the references' and the
-// other roads' own backward errors and fill and the refactorisation times:
+// same pattern with new values over KLU's klu_refactor of it, refactor_ratio_umfpack over
+// UMFPACK's numeric factorisation of it on the kept symbolic analysis), then the references'
+// and the other roads' own backward errors and fill and the refactorisation times:
 //   lu_bench_reference: NAME klu_berr=E klu_fill=F umfpack_berr=E ... superlu_fill=F
 //             classic_berr=E classic_fill=F lu28_berr=E lu28_fill=F
-//             ours_refactor=S klu_refactor=S classic_refactor=S lu28_refactor=S
+//             ours_refactor=S klu_refactor=S classic_refactor=S lu28_refactor=S umfpack_refactor=S
 // An argument is a Matrix Market file (real, general, coordinate) or gecm<ORDER> for a
 // generated matrix of that order with the structure of a linearised general-equilibrium
 // model. A value that could not be had (a solver that failed, is not built or was not asked
@@ -147,21 +148,23 @@ void measure(const sparse_matrix& a, const selection& chosen, std::FILE* report)
     const auto fill = [](const figures& f) { return shown(f.fill, "%.2f"); };
     std::fprintf(report,
                  "lu_bench: %s n=%d nnz=%lld ours=%s klu=%s umfpack=%s superlu=%s ratio_klu=%s berr=%s fill=%s "
-                 "ours_classic=%s ours_lu28=%s refactor_ratio_klu=%s\n",
+                 "ours_classic=%s ours_lu28=%s refactor_ratio_klu=%s refactor_ratio_umfpack=%s\n",
                  a.name.c_str(), a.rows, static_cast<long long>(a.entries()), time(own.seconds).c_str(),
                  time(with_klu.seconds).c_str(), time(with_umfpack.seconds).c_str(),
                  time(with_superlu.seconds).c_str(), shown(ratio(own.seconds, with_klu.seconds), "%.3f").c_str(),
                  berr(own).c_str(), fill(own).c_str(), time(classic.seconds).c_str(), time(with_lu28.seconds).c_str(),
-                 shown(ratio(own.refactor_seconds, with_klu.refactor_seconds), "%.3f").c_str());
+                 shown(ratio(own.refactor_seconds, with_klu.refactor_seconds), "%.3f").c_str(),
+                 shown(ratio(own.refactor_seconds, with_umfpack.refactor_seconds), "%.3f").c_str());
     std::fprintf(report,
                  "lu_bench_reference: %s klu_berr=%s klu_fill=%s umfpack_berr=%s umfpack_fill=%s superlu_berr=%s "
                  "superlu_fill=%s classic_berr=%s classic_fill=%s lu28_berr=%s lu28_fill=%s ours_refactor=%s "
-                 "klu_refactor=%s classic_refactor=%s lu28_refactor=%s\n",
+                 "klu_refactor=%s classic_refactor=%s lu28_refactor=%s umfpack_refactor=%s\n",
                  a.name.c_str(), berr(with_klu).c_str(), fill(with_klu).c_str(), berr(with_umfpack).c_str(),
                  fill(with_umfpack).c_str(), berr(with_superlu).c_str(), fill(with_superlu).c_str(),
                  berr(classic).c_str(), fill(classic).c_str(), berr(with_lu28).c_str(), fill(with_lu28).c_str(),
                  time(own.refactor_seconds).c_str(), time(with_klu.refactor_seconds).c_str(),
-                 time(classic.refactor_seconds).c_str(), time(with_lu28.refactor_seconds).c_str());
+                 time(classic.refactor_seconds).c_str(), time(with_lu28.refactor_seconds).c_str(),
+                 time(with_umfpack.refactor_seconds).c_str());
     std::fflush(report);
 }
 
