@@ -17,14 +17,15 @@
 // model. A value that could not be had (a solver that failed, is not built or was not asked
 // for) is NA. What the library writes to the standard output while it runs is discarded.
 // For profiling, a first argument --only=NAME,... runs only the solvers named (ours,
-// ours_classic, ours_lu28, klu, umfpack, superlu).
+// ours_classic, ours_lu28, klu, umfpack, superlu). With --sequence the matrices (or the
+// directories of them) are one simulation's passes in order, measured as its steps
+// (sequence.h: lu_bench_sequence lines).
 #include <cblas.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <omp.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -34,6 +35,8 @@
 #include "generated_matrices.h"
 #include "ours.h"
 #include "reference_solvers.h"
+#include "report_fields.h"
+#include "sequence.h"
 
 namespace {
 
@@ -69,40 +72,9 @@ std::optional<solve_run> median_run(solver solve, const problem& p) {
     return run;
 }
 
-// The solvers to run: all, or those named by --only.
-struct selection {
-    std::string only;  // ",name,name," or empty for all
-    bool wanted(const char* name) const {
-        return only.empty() || only.find("," + std::string(name) + ",") != std::string::npos;
-    }
-};
-
 std::optional<solve_run> run_if(const selection& chosen, const char* name, solver solve, const problem& p) {
     if (!chosen.wanted(name)) return std::nullopt;
     return median_run(solve, p);
-}
-
-// ||b - A x|| / (||A|| ||x|| + ||b||) in the infinity norm.
-double backward_error(const problem& p, const std::vector<double>& x) {
-    const sparse_matrix& a = p.a;
-    std::vector<double> residual(p.b), row_sums(a.rows, 0.0);
-    for (std::size_t k = 0; k < a.value.size(); ++k) {
-        residual[a.row[k] - 1] -= a.value[k] * x[a.column[k] - 1];
-        row_sums[a.row[k] - 1] += std::fabs(a.value[k]);
-    }
-    const auto largest = [](const std::vector<double>& v) {
-        double m = 0.0;
-        for (const double e : v) m = std::max(m, std::fabs(e));
-        return m;
-    };
-    return largest(residual) / (largest(row_sums) * largest(x) + largest(p.b));
-}
-
-std::string shown(const std::optional<double>& value, const char* format) {
-    if (!value) return "NA";
-    char text[64];
-    std::snprintf(text, sizeof text, format, *value);
-    return text;
 }
 
 struct figures {
@@ -111,13 +83,8 @@ struct figures {
 
 figures figures_of(const std::optional<solve_run>& run, const problem& p) {
     if (!run) return {};
-    return {run->seconds, backward_error(p, run->x),
+    return {run->seconds, backward_error(p.a, p.b, run->x),
             static_cast<double>(run->factor_entries) / static_cast<double>(p.a.entries()), run->refactor_seconds};
-}
-
-std::optional<double> ratio(const std::optional<double>& ours, const std::optional<double>& theirs) {
-    if (!ours || !theirs) return std::nullopt;
-    return *ours / *theirs;
 }
 
 sparse_matrix matrix_named(const std::string& argument) {
@@ -183,7 +150,9 @@ std::FILE* report_stream() {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: lu_bench [--only=SOLVER,...] FILE.mtx|gecmORDER...\n");
+        std::fprintf(stderr,
+                     "usage: lu_bench [--only=SOLVER,...] FILE.mtx|gecmORDER...\n"
+                     "       lu_bench [--only=SOLVER,...] --sequence DIR|FILE.mtx...\n");
         return 2;
     }
     // Every solver on one thread, the dense kernels' BLAS included.
@@ -200,6 +169,8 @@ int main(int argc, char** argv) {
         chosen.only = "," + first.substr(7) + ",";
         ++k;
     }
+    if (k < argc && std::string(argv[k]) == "--sequence")
+        return measure_sequence(std::vector<std::string>(argv + k + 1, argv + argc), chosen, report) ? 0 : 1;
     int status = 0;
     for (; k < argc; ++k) {
         try {
