@@ -18,8 +18,8 @@
 // for) is NA. What the library writes to the standard output while it runs is discarded.
 // For profiling, a first argument --only=NAME,... runs only the solvers named (ours,
 // ours_classic, ours_lu28, klu, umfpack, superlu). With --sequence the matrices (or the
-// directories of them) are one simulation's passes in order, measured as its steps
-// (sequence.h: lu_bench_sequence lines).
+// directories of them) are one simulation's passes in order, measured as its steps, the
+// median of R runs of the sequence with --rounds=R (sequence.h: lu_bench_sequence lines).
 #include <cblas.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <string>
@@ -45,12 +46,6 @@ using namespace lu_bench;
 constexpr int repetitions = 5;
 // A solver whose first run takes longer than this is not run again: its one time stands.
 constexpr double single_run_seconds = 20.0;
-
-std::optional<double> median(std::vector<double> seconds) {
-    if (seconds.empty()) return std::nullopt;
-    std::sort(seconds.begin(), seconds.end());
-    return seconds[seconds.size() / 2];
-}
 
 // The median times of the runs, with the solution and factor size of the last; nothing when
 // any run fails. The refactorisation's median counts the runs that refactorised; none when
@@ -152,7 +147,7 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr,
                      "usage: lu_bench [--only=SOLVER,...] FILE.mtx|gecmORDER...\n"
-                     "       lu_bench [--only=SOLVER,...] --sequence DIR|FILE.mtx...\n");
+                     "       lu_bench [--only=SOLVER,...] --sequence [--rounds=R] DIR|FILE.mtx...\n");
         return 2;
     }
     // Every solver on one thread, the dense kernels' BLAS included.
@@ -169,8 +164,11 @@ int main(int argc, char** argv) {
         chosen.only = "," + first.substr(7) + ",";
         ++k;
     }
-    if (k < argc && std::string(argv[k]) == "--sequence")
-        return measure_sequence(std::vector<std::string>(argv + k + 1, argv + argc), chosen, report) ? 0 : 1;
+    if (k < argc && std::string(argv[k]) == "--sequence") {
+        int rounds = 1;
+        if (++k < argc && std::string(argv[k]).rfind("--rounds=", 0) == 0) rounds = std::max(1, std::atoi(argv[k++] + 9));
+        return measure_sequence(std::vector<std::string>(argv + k, argv + argc), rounds, chosen, report) ? 0 : 1;
+    }
     int status = 0;
     for (; k < argc; ++k) {
         try {

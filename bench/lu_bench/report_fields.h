@@ -1,11 +1,19 @@
 // The fields of lu_bench's report lines: a value in its format or NA where it could not be had.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lu_bench {
+
+inline std::optional<double> median(std::vector<double> seconds) {
+    if (seconds.empty()) return std::nullopt;
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[seconds.size() / 2];
+}
 
 inline std::string shown(const std::optional<double>& value, const char* format) {
     if (!value) return "NA";

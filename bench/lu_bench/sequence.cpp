@@ -13,6 +13,8 @@
 // with gained and lost the positions of the pattern (repeated ones once) new against the
 // previous matrix and gone from it, ratio_X a solver's step time over its own first step's,
 // ours_umfpack = ours / umfpack of that step, and berr the default road's backward error.
+// With several rounds the whole sequence is run that many times, each solver afresh, and a
+// time is the median of its rounds; the lines come with the last round.
 #include "sequence.h"
 
 #include <algorithm>
@@ -47,11 +49,6 @@ struct step_input {
     const columns_type& columns;
     const std::vector<double>& b;
     bool same_pattern;  // as the previous matrix's (false for the first)
-};
-
-struct step_result {
-    double seconds = 0.0;
-    double berr = 0.0;
 };
 
 // A solver that keeps what its earlier steps left.
@@ -206,76 +203,98 @@ std::string name_of(const std::filesystem::path& file) {
     return folder.empty() ? file.stem().string() : folder + "/" + file.stem().string();
 }
 
-struct solver_slot {
-    const char* name;
-    std::unique_ptr<stepper> solver;
-    std::optional<double> first_seconds;
-    std::optional<step_result> last;
+constexpr std::size_t solver_count = 3;
+constexpr const char* solver_names[solver_count] = {"ours", "klu", "umfpack"};
+
+std::unique_ptr<stepper> make_stepper(std::size_t k) {
+    if (k == 0) return std::make_unique<ours_stepper>();
+    if (k == 1) return std::make_unique<klu_stepper>();
+    return std::make_unique<umfpack_stepper>();
+}
+
+// One matrix's figures over the rounds: a solver's time is the median of its rounds, none
+// when a round failed; the backward error is the last round's.
+struct step_figures {
+    std::vector<double> seconds[solver_count];
+    bool failed[solver_count] = {};
+    std::optional<double> berr[solver_count];
+    std::optional<double> time(std::size_t k) const {
+        return failed[k] ? std::nullopt : median(seconds[k]);
+    }
 };
+
+void report_step(std::FILE* report, const std::filesystem::path& file, std::size_t step, const sparse_matrix& a,
+                 const std::optional<pattern_change>& change, const step_figures& f, const step_figures& first) {
+    const auto to_first = [&](std::size_t k) { return shown(ratio(f.time(k), first.time(k)), "%.3f"); };
+    const auto count = [&](int64_t pattern_change::*field) {
+        return change ? std::to_string((*change).*field) : std::string("NA");
+    };
+    std::fprintf(report,
+                 "lu_bench_sequence: %s step=%zu n=%d nnz=%lld gained=%s lost=%s ours=%s klu=%s umfpack=%s "
+                 "ratio_ours=%s ratio_klu=%s ratio_umfpack=%s ours_umfpack=%s berr=%s klu_berr=%s umfpack_berr=%s\n",
+                 name_of(file).c_str(), step, a.rows, static_cast<long long>(a.entries()),
+                 count(&pattern_change::gained).c_str(), count(&pattern_change::lost).c_str(),
+                 shown(f.time(0), "%.6f").c_str(), shown(f.time(1), "%.6f").c_str(), shown(f.time(2), "%.6f").c_str(),
+                 to_first(0).c_str(), to_first(1).c_str(), to_first(2).c_str(),
+                 shown(ratio(f.time(0), f.time(2)), "%.3f").c_str(), shown(f.berr[0], "%.2e").c_str(),
+                 shown(f.berr[1], "%.2e").c_str(), shown(f.berr[2], "%.2e").c_str());
+    std::fflush(report);
+}
 
 }  // namespace
 
-bool measure_sequence(const std::vector<std::string>& arguments, const selection& chosen, std::FILE* report) {
-    std::vector<solver_slot> slots;
-    slots.push_back({"ours", std::make_unique<ours_stepper>(), {}, {}});
-    slots.push_back({"klu", std::make_unique<klu_stepper>(), {}, {}});
-    slots.push_back({"umfpack", std::make_unique<umfpack_stepper>(), {}, {}});
-    std::optional<columns_type> previous;
-    int step = 0;
-    for (const std::filesystem::path& file : files_of(arguments)) {
-        sparse_matrix a;
-        try {
-            a = read_matrix_market(file);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "lu_bench: %s\n", e.what());
-            return false;
-        }
-        if (a.rows != a.columns || a.rows == 0 || (previous && a.columns + 1 != static_cast<int32_t>(previous->start.size()))) {
-            std::fprintf(stderr, "lu_bench: %s is not square, or not of the order of the matrices before it\n",
-                         file.string().c_str());
-            return false;
-        }
-        ++step;
-        columns_type columns = by_columns<int32_t>(a);
-        const std::vector<double> b = right_hand_side(a);
-        std::optional<pattern_change> change;
-        if (previous) change = change_between(*previous, columns);
-        const step_input in{a, columns, b, change && change->gained == 0 && change->lost == 0};
-        for (solver_slot& s : slots) {
-            s.last.reset();
-            if (!chosen.wanted(s.name)) continue;
-            s.solver->release_for(in);
-            const auto start = clock_type::now();
-            const std::optional<std::vector<double>> x = s.solver->step(in);
-            const double seconds = seconds_since(start);
-            if (!x) continue;
-            s.last = step_result{seconds, backward_error(a, b, *x)};
-            if (step == 1) s.first_seconds = seconds;
-        }
-        const auto time = [&](std::size_t k) {
-            return slots[k].last ? std::optional<double>(slots[k].last->seconds) : std::nullopt;
-        };
-        const auto berr = [&](std::size_t k) {
-            return shown(slots[k].last ? std::optional<double>(slots[k].last->berr) : std::nullopt, "%.2e");
-        };
-        const auto to_first = [&](std::size_t k) { return shown(ratio(time(k), slots[k].first_seconds), "%.3f"); };
-        const auto count = [](const std::optional<int64_t>& v) { return v ? std::to_string(*v) : std::string("NA"); };
-        std::fprintf(report,
-                     "lu_bench_sequence: %s step=%d n=%d nnz=%lld gained=%s lost=%s ours=%s klu=%s umfpack=%s "
-                     "ratio_ours=%s ratio_klu=%s ratio_umfpack=%s ours_umfpack=%s berr=%s klu_berr=%s "
-                     "umfpack_berr=%s\n",
-                     name_of(file).c_str(), step, a.rows, static_cast<long long>(a.entries()),
-                     count(change ? std::optional<int64_t>(change->gained) : std::nullopt).c_str(),
-                     count(change ? std::optional<int64_t>(change->lost) : std::nullopt).c_str(),
-                     shown(time(0), "%.6f").c_str(), shown(time(1), "%.6f").c_str(), shown(time(2), "%.6f").c_str(),
-                     to_first(0).c_str(), to_first(1).c_str(), to_first(2).c_str(),
-                     shown(ratio(time(0), time(2)), "%.3f").c_str(), berr(0).c_str(), berr(1).c_str(),
-                     berr(2).c_str());
-        std::fflush(report);
-        previous = std::move(columns);
+bool measure_sequence(const std::vector<std::string>& arguments, int rounds, const selection& chosen,
+                      std::FILE* report) {
+    const std::vector<std::filesystem::path> files = files_of(arguments);
+    if (files.empty()) {
+        std::fprintf(stderr, "lu_bench: no matrix in the sequence\n");
+        return false;
     }
-    if (step == 0) std::fprintf(stderr, "lu_bench: no matrix in the sequence\n");
-    return step > 0;
+    std::vector<step_figures> figures(files.size());
+    for (int round = 1; round <= rounds; ++round) {
+        std::unique_ptr<stepper> solvers[solver_count];
+        for (std::size_t k = 0; k < solver_count; ++k)
+            if (chosen.wanted(solver_names[k])) solvers[k] = make_stepper(k);
+        std::optional<columns_type> previous;
+        for (std::size_t step = 0; step < files.size(); ++step) {
+            sparse_matrix a;
+            try {
+                a = read_matrix_market(files[step]);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "lu_bench: %s\n", e.what());
+                return false;
+            }
+            if (a.rows != a.columns || a.rows == 0 ||
+                (previous && a.columns + 1 != static_cast<int32_t>(previous->start.size()))) {
+                std::fprintf(stderr, "lu_bench: %s is not square, or not of the order of the matrices before it\n",
+                             files[step].string().c_str());
+                return false;
+            }
+            columns_type columns = by_columns<int32_t>(a);
+            const std::vector<double> b = right_hand_side(a);
+            std::optional<pattern_change> change;
+            if (previous) change = change_between(*previous, columns);
+            const step_input in{a, columns, b, change && change->gained == 0 && change->lost == 0};
+            step_figures& f = figures[step];
+            for (std::size_t k = 0; k < solver_count; ++k) {
+                if (!solvers[k]) continue;
+                solvers[k]->release_for(in);
+                const auto start = clock_type::now();
+                const std::optional<std::vector<double>> x = solvers[k]->step(in);
+                const double seconds = seconds_since(start);
+                if (!x) {
+                    f.failed[k] = true;
+                    f.berr[k].reset();
+                    continue;
+                }
+                f.seconds[k].push_back(seconds);
+                f.berr[k] = backward_error(a, b, *x);
+            }
+            if (round == rounds) report_step(report, files[step], step + 1, a, change, f, figures[0]);
+            previous = std::move(columns);
+        }
+    }
+    return true;
 }
 
 }  // namespace lu_bench
