@@ -12,10 +12,17 @@
 //       ratio_ours=R ratio_klu=R ratio_umfpack=R ours_umfpack=R berr=E klu_berr=E umfpack_berr=E
 // with gained and lost the positions of the pattern (repeated ones once) new against the
 // previous matrix and gone from it, ratio_X a solver's step time over its own first step's,
-// ours_umfpack = ours / umfpack of that step, and berr the default road's backward error.
+// ours_umfpack = ours / umfpack of that step, berr the default road's backward error and
+// ours_reuse what its analysis took from the earlier calls, as it reports it on the standard
+// output: full (the saved matching, block form and every block's saved pivots), part (some of
+// the pivots), matching (the saved matching only: the block form no longer fits, so every
+// block is searched afresh), none (a fresh analysis: the first matrix, or a matched entry gone
+// from the pattern).
 // With several rounds the whole sequence is run that many times, each solver afresh, and a
 // time is the median of its rounds; the lines come with the last round.
 #include "sequence.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -158,6 +165,38 @@ private:
     void* numeric_ = nullptr;
 };
 
+// What the library writes on the standard output while `run` runs (a scratch file takes it);
+// nothing when the scratch file cannot be had.
+template <class Run>
+std::string library_output(Run&& run) {
+    std::fflush(stdout);
+    std::FILE* scratch = std::tmpfile();
+    const int saved = scratch == nullptr ? -1 : dup(STDOUT_FILENO);
+    if (saved < 0 || dup2(fileno(scratch), STDOUT_FILENO) < 0) {
+        if (saved >= 0) close(saved);
+        if (scratch != nullptr) std::fclose(scratch);
+        run();
+        return {};
+    }
+    run();
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    std::string text;
+    std::rewind(scratch);
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, scratch)) > 0;) text.append(buffer, got);
+    std::fclose(scratch);
+    return text;
+}
+
+const char* reuse_reported(const std::string& output) {
+    if (output.find("ReUse of pivots successful") != std::string::npos) return "full";
+    if (output.find("Only part of previous pivots have been reused") != std::string::npos) return "part";
+    if (output.find("Reusing permutations for zero free diagonal") != std::string::npos) return "matching";
+    return "none";
+}
+
 // The positions of `now`'s pattern that `before`'s lacks, and those it lost.
 struct pattern_change {
     int64_t gained = 0, lost = 0;
@@ -218,6 +257,7 @@ struct step_figures {
     std::vector<double> seconds[solver_count];
     bool failed[solver_count] = {};
     std::optional<double> berr[solver_count];
+    const char* ours_reuse = "NA";
     std::optional<double> time(std::size_t k) const {
         return failed[k] ? std::nullopt : median(seconds[k]);
     }
@@ -231,13 +271,14 @@ void report_step(std::FILE* report, const std::filesystem::path& file, std::size
     };
     std::fprintf(report,
                  "lu_bench_sequence: %s step=%zu n=%d nnz=%lld gained=%s lost=%s ours=%s klu=%s umfpack=%s "
-                 "ratio_ours=%s ratio_klu=%s ratio_umfpack=%s ours_umfpack=%s berr=%s klu_berr=%s umfpack_berr=%s\n",
+                 "ratio_ours=%s ratio_klu=%s ratio_umfpack=%s ours_umfpack=%s berr=%s klu_berr=%s umfpack_berr=%s "
+                 "ours_reuse=%s\n",
                  name_of(file).c_str(), step, a.rows, static_cast<long long>(a.entries()),
                  count(&pattern_change::gained).c_str(), count(&pattern_change::lost).c_str(),
                  shown(f.time(0), "%.6f").c_str(), shown(f.time(1), "%.6f").c_str(), shown(f.time(2), "%.6f").c_str(),
                  to_first(0).c_str(), to_first(1).c_str(), to_first(2).c_str(),
                  shown(ratio(f.time(0), f.time(2)), "%.3f").c_str(), shown(f.berr[0], "%.2e").c_str(),
-                 shown(f.berr[1], "%.2e").c_str(), shown(f.berr[2], "%.2e").c_str());
+                 shown(f.berr[1], "%.2e").c_str(), shown(f.berr[2], "%.2e").c_str(), f.ours_reuse);
     std::fflush(report);
 }
 
@@ -279,9 +320,14 @@ bool measure_sequence(const std::vector<std::string>& arguments, int rounds, con
             for (std::size_t k = 0; k < solver_count; ++k) {
                 if (!solvers[k]) continue;
                 solvers[k]->release_for(in);
-                const auto start = clock_type::now();
-                const std::optional<std::vector<double>> x = solvers[k]->step(in);
-                const double seconds = seconds_since(start);
+                std::optional<std::vector<double>> x;
+                double seconds = 0.0;
+                const std::string output = library_output([&] {
+                    const auto start = clock_type::now();
+                    x = solvers[k]->step(in);
+                    seconds = seconds_since(start);
+                });
+                if (k == 0) f.ours_reuse = reuse_reported(output);
                 if (!x) {
                     f.failed[k] = true;
                     f.berr[k].reset();
