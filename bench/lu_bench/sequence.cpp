@@ -10,6 +10,7 @@
 // Per matrix one line
 //   lu_bench_sequence: NAME step=K n=N nnz=NNZ gained=G lost=L ours=S klu=S umfpack=S
 //       ratio_ours=R ratio_klu=R ratio_umfpack=R ours_umfpack=R berr=E klu_berr=E umfpack_berr=E
+//       ours_reuse=W
 // with gained and lost the positions of the pattern (repeated ones once) new against the
 // previous matrix and gone from it, ratio_X a solver's step time over its own first step's,
 // ours_umfpack = ours / umfpack of that step, berr the default road's backward error and
