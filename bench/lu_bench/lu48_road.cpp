@@ -23,7 +23,7 @@ void lu48_road::start(const sparse_matrix& a) {
     m_ = a.rows;
     n_ = a.columns;
     ne_ = static_cast<int32_t>(a.entries());
-    la_ = 3 * ne_;
+    la_ = std::max(la_, 3 * ne_);  // arrays grown for an earlier matrix keep their length
     lu48i(cntl_, icntl_);
     const int64_t big = std::max(m_, n_);
     keep_ = uncleared<int32_t>(lu48::keep_layout(m_, n_).length_for_any_nb(false));

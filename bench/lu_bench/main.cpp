@@ -2,29 +2,32 @@
 // of the open solvers on each matrix named, single-threaded, the median of five runs (one run
 // when the first takes more than 20 seconds), and prints one line per matrix:
 //   lu_bench: NAME n=N nnz=NNZ ours=S klu=S umfpack=S superlu=S ratio_klu=R berr=E fill=F
-//             ours_classic=S ours_lu28=S refactor_ratio_klu=R
+//             ours_classic=S ours_lu28=S refactor_ratio_klu=R refactor_ratio_umfpack=R
 // (ours the default road, ours_classic the LU48 road, ours_lu28 the LU28 road; ratio_klu =
 // ours / klu; berr the default road's normwise backward error in double; fill its
 // nnz(L+U) / nnz(A); refactor_ratio_klu the default road's refactorisation of a matrix of the
-// same pattern with new values over KLU's klu_refactor of it), then the references' and the
-// other roads' own backward errors and fill and the refactorisation times:
+// same pattern with new values over KLU's klu_refactor of it, refactor_ratio_umfpack over
+// UMFPACK's numeric factorisation of it on the kept symbolic analysis), then the references'
+// and the other roads' own backward errors and fill and the refactorisation times:
 //   lu_bench_reference: NAME klu_berr=E klu_fill=F umfpack_berr=E ... superlu_fill=F
 //             classic_berr=E classic_fill=F lu28_berr=E lu28_fill=F
-//             ours_refactor=S klu_refactor=S classic_refactor=S lu28_refactor=S
+//             ours_refactor=S klu_refactor=S classic_refactor=S lu28_refactor=S umfpack_refactor=S
 // An argument is a Matrix Market file (real, general, coordinate) or gecm<ORDER> for a
 // generated matrix of that order with the structure of a linearised general-equilibrium
 // model. A value that could not be had (a solver that failed, is not built or was not asked
 // for) is NA. What the library writes to the standard output while it runs is discarded.
 // For profiling, a first argument --only=NAME,... runs only the solvers named (ours,
-// ours_classic, ours_lu28, klu, umfpack, superlu).
+// ours_classic, ours_lu28, klu, umfpack, superlu). With --sequence the matrices (or the
+// directories of them) are one simulation's passes in order, measured as its steps, the
+// median of R runs of the sequence with --rounds=R (sequence.h: lu_bench_sequence lines).
 #include <cblas.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <omp.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <string>
@@ -33,6 +36,8 @@
 #include "generated_matrices.h"
 #include "ours.h"
 #include "reference_solvers.h"
+#include "report_fields.h"
+#include "sequence.h"
 
 namespace {
 
@@ -41,12 +46,6 @@ using namespace lu_bench;
 constexpr int repetitions = 5;
 // A solver whose first run takes longer than this is not run again: its one time stands.
 constexpr double single_run_seconds = 20.0;
-
-std::optional<double> median(std::vector<double> seconds) {
-    if (seconds.empty()) return std::nullopt;
-    std::sort(seconds.begin(), seconds.end());
-    return seconds[seconds.size() / 2];
-}
 
 // The median times of the runs, with the solution and factor size of the last; nothing when
 // any run fails. The refactorisation's median counts the runs that refactorised; none when
@@ -68,40 +67,9 @@ std::optional<solve_run> median_run(solver solve, const problem& p) {
     return run;
 }
 
-// The solvers to run: all, or those named by --only.
-struct selection {
-    std::string only;  // ",name,name," or empty for all
-    bool wanted(const char* name) const {
-        return only.empty() || only.find("," + std::string(name) + ",") != std::string::npos;
-    }
-};
-
 std::optional<solve_run> run_if(const selection& chosen, const char* name, solver solve, const problem& p) {
     if (!chosen.wanted(name)) return std::nullopt;
     return median_run(solve, p);
-}
-
-// ||b - A x|| / (||A|| ||x|| + ||b||) in the infinity norm.
-double backward_error(const problem& p, const std::vector<double>& x) {
-    const sparse_matrix& a = p.a;
-    std::vector<double> residual(p.b), row_sums(a.rows, 0.0);
-    for (std::size_t k = 0; k < a.value.size(); ++k) {
-        residual[a.row[k] - 1] -= a.value[k] * x[a.column[k] - 1];
-        row_sums[a.row[k] - 1] += std::fabs(a.value[k]);
-    }
-    const auto largest = [](const std::vector<double>& v) {
-        double m = 0.0;
-        for (const double e : v) m = std::max(m, std::fabs(e));
-        return m;
-    };
-    return largest(residual) / (largest(row_sums) * largest(x) + largest(p.b));
-}
-
-std::string shown(const std::optional<double>& value, const char* format) {
-    if (!value) return "NA";
-    char text[64];
-    std::snprintf(text, sizeof text, format, *value);
-    return text;
 }
 
 struct figures {
@@ -110,13 +78,8 @@ struct figures {
 
 figures figures_of(const std::optional<solve_run>& run, const problem& p) {
     if (!run) return {};
-    return {run->seconds, backward_error(p, run->x),
+    return {run->seconds, backward_error(p.a, p.b, run->x),
             static_cast<double>(run->factor_entries) / static_cast<double>(p.a.entries()), run->refactor_seconds};
-}
-
-std::optional<double> ratio(const std::optional<double>& ours, const std::optional<double>& theirs) {
-    if (!ours || !theirs) return std::nullopt;
-    return *ours / *theirs;
 }
 
 sparse_matrix matrix_named(const std::string& argument) {
@@ -147,21 +110,23 @@ void measure(const sparse_matrix& a, const selection& chosen, std::FILE* report)
     const auto fill = [](const figures& f) { return shown(f.fill, "%.2f"); };
     std::fprintf(report,
                  "lu_bench: %s n=%d nnz=%lld ours=%s klu=%s umfpack=%s superlu=%s ratio_klu=%s berr=%s fill=%s "
-                 "ours_classic=%s ours_lu28=%s refactor_ratio_klu=%s\n",
+                 "ours_classic=%s ours_lu28=%s refactor_ratio_klu=%s refactor_ratio_umfpack=%s\n",
                  a.name.c_str(), a.rows, static_cast<long long>(a.entries()), time(own.seconds).c_str(),
                  time(with_klu.seconds).c_str(), time(with_umfpack.seconds).c_str(),
                  time(with_superlu.seconds).c_str(), shown(ratio(own.seconds, with_klu.seconds), "%.3f").c_str(),
                  berr(own).c_str(), fill(own).c_str(), time(classic.seconds).c_str(), time(with_lu28.seconds).c_str(),
-                 shown(ratio(own.refactor_seconds, with_klu.refactor_seconds), "%.3f").c_str());
+                 shown(ratio(own.refactor_seconds, with_klu.refactor_seconds), "%.3f").c_str(),
+                 shown(ratio(own.refactor_seconds, with_umfpack.refactor_seconds), "%.3f").c_str());
     std::fprintf(report,
                  "lu_bench_reference: %s klu_berr=%s klu_fill=%s umfpack_berr=%s umfpack_fill=%s superlu_berr=%s "
                  "superlu_fill=%s classic_berr=%s classic_fill=%s lu28_berr=%s lu28_fill=%s ours_refactor=%s "
-                 "klu_refactor=%s classic_refactor=%s lu28_refactor=%s\n",
+                 "klu_refactor=%s classic_refactor=%s lu28_refactor=%s umfpack_refactor=%s\n",
                  a.name.c_str(), berr(with_klu).c_str(), fill(with_klu).c_str(), berr(with_umfpack).c_str(),
                  fill(with_umfpack).c_str(), berr(with_superlu).c_str(), fill(with_superlu).c_str(),
                  berr(classic).c_str(), fill(classic).c_str(), berr(with_lu28).c_str(), fill(with_lu28).c_str(),
                  time(own.refactor_seconds).c_str(), time(with_klu.refactor_seconds).c_str(),
-                 time(classic.refactor_seconds).c_str(), time(with_lu28.refactor_seconds).c_str());
+                 time(classic.refactor_seconds).c_str(), time(with_lu28.refactor_seconds).c_str(),
+                 time(with_umfpack.refactor_seconds).c_str());
     std::fflush(report);
 }
 
@@ -180,7 +145,9 @@ std::FILE* report_stream() {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: lu_bench [--only=SOLVER,...] FILE.mtx|gecmORDER...\n");
+        std::fprintf(stderr,
+                     "usage: lu_bench [--only=SOLVER,...] FILE.mtx|gecmORDER...\n"
+                     "       lu_bench [--only=SOLVER,...] --sequence [--rounds=R] DIR|FILE.mtx...\n");
         return 2;
     }
     // Every solver on one thread, the dense kernels' BLAS included.
@@ -196,6 +163,11 @@ int main(int argc, char** argv) {
     if (const std::string first = argv[1]; first.rfind("--only=", 0) == 0) {
         chosen.only = "," + first.substr(7) + ",";
         ++k;
+    }
+    if (k < argc && std::string(argv[k]) == "--sequence") {
+        int rounds = 1;
+        if (++k < argc && std::string(argv[k]).rfind("--rounds=", 0) == 0) rounds = std::max(1, std::atoi(argv[k++] + 9));
+        return measure_sequence(std::vector<std::string>(argv + k, argv + argc), rounds, chosen, report) ? 0 : 1;
     }
     int status = 0;
     for (; k < argc; ++k) {

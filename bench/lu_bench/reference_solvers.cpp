@@ -71,6 +71,14 @@ std::optional<solve_run> umfpack(const problem& p) {
         status = umfpack_di_solve(UMFPACK_A, ap, ai, ax, run.x.data(), p.b.data(), numeric, control, info);
     run.seconds = seconds_since(start);
     run.factor_entries = static_cast<int64_t>(info[UMFPACK_LNZ] + info[UMFPACK_UNZ]) - n;
+    if (status == UMFPACK_OK) {
+        // The later step's matrix on the symbolic analysis of this one.
+        umfpack_di_free_numeric(&numeric);
+        const auto again = clock_type::now();
+        if (umfpack_di_numeric(p.next_columns.start.data(), p.next_columns.index.data(),
+                               p.next_columns.value.data(), symbolic, &numeric, control, nullptr) == UMFPACK_OK)
+            run.refactor_seconds = seconds_since(again);
+    }
     umfpack_di_free_numeric(&numeric);
     umfpack_di_free_symbolic(&symbolic);
     if (status != UMFPACK_OK) return std::nullopt;

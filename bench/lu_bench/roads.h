@@ -27,6 +27,8 @@ public:
     virtual bool factorise(const sparse_matrix& a) = 0;
     // Factorisation of a matrix with the pattern (and entry order) of the last one
     // factorised and new values, with what the road keeps from that one; false when it fails.
+    // The default road takes any later matrix of the same order, as a simulation's next step
+    // (its analysis decides what of the last call still holds).
     virtual bool refactorise(const sparse_matrix& a) = 0;
     // x = A^-1 b with the present factors; false when the solve fails.
     virtual bool solve(const std::vector<double>& b, std::vector<double>& x) = 0;

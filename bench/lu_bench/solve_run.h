@@ -35,4 +35,10 @@ struct solve_run {
 // A solver gives nothing when it fails (a singular matrix, say) or is not built.
 using solver = std::optional<solve_run> (*)(const problem&);
 
+// The right-hand side A * (1, ..., 1).
+std::vector<double> right_hand_side(const sparse_matrix& a);
+
+// ||b - A x|| / (||A|| ||x|| + ||b||) in the infinity norm, in double.
+double backward_error(const sparse_matrix& a, const std::vector<double>& b, const std::vector<double>& x);
+
 }  // namespace lu_bench

@@ -1,9 +1,11 @@
 // The default road as the step driver runs it ("KorvineLU = yes"): the controls of lu48i
 // with CNTL(3) = the zero tolerance of the LU settings and CNTL(2) = U = 0.1 for the
 // analysis lu48a_clean, then CNTL(2) = 0 for the factorisation with known pivots, so that it
-// takes every pivot the analysis chose; lu48c solves. A later matrix of the same pattern is
-// the next step's: lu48a_clean again, which reuses the matching, the block form and each
-// block's pivots of the call before, then the factorisation.
+// takes every pivot the analysis chose; lu48c solves. A later matrix is the next step's:
+// lu48a_clean again, which reuses the matching, the block form and each block's pivots of the
+// call before as far as they still hold on its pattern, then the factorisation. A later
+// matrix may have another pattern and another number of entries, as a simulation's next
+// step may.
 #include "base/run_state.h"
 #include "lu48_road.h"
 #include "sparselu/lu48_clean.h"
@@ -25,7 +27,10 @@ public:
         start(a);
         return analyse_and_factorise(a);
     }
-    bool refactorise(const sparse_matrix& a) override { return analyse_and_factorise(a); }
+    bool refactorise(const sparse_matrix& a) override {
+        if (a.entries() != ne_ || a.rows != m_ || a.columns != n_) start(a);
+        return analyse_and_factorise(a);
+    }
 
 private:
     bool analyse_and_factorise(const sparse_matrix& a) {

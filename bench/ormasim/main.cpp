@@ -6,7 +6,9 @@
 // to standard error: seconds per phase over the run, per factorisation (one per step), and
 // the rest (start-up, closure, file writes, the accuracy summaries) as what is left of the
 // wall time. Run it as the program: `ormasim_bench -cmf X.cmf` beside ormasim's description
-// files (ORMASIM_BENCH_DESCRIPTION_DIR is searched by copying them there: see README).
+// files (ORMASIM_BENCH_DESCRIPTION_DIR is searched by copying them there: see README). With
+// ORMASIM_BENCH_MATRICES set, each factorisation's matrix is first written to a file
+// (pass_matrices.h), outside the timed phases.
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -25,6 +27,7 @@
 #include "equations/lhs_gather.h"
 #include "ormasim/process_entry.h"
 #include "ormasim/program.h"
+#include "pass_matrices.h"
 #include "sparselu/column_sort.h"
 #include "stepsolve/kv_factorisation.h"
 #include "stepsolve/step_solve.h"
@@ -177,6 +180,7 @@ void wrap_mgs3c(int32_t totrow, pvinc5::solution_arrays& s, const equations::ste
 void wrap_factorize_matrix(int32_t lhsnz, std::string_view caller, bool autacc, float ulu28, lu48::info_array& info,
                            lu48::icntl_array& icntl, lu48::cntl_array& cntl, bool rcpu, bool& ok, bool decomposetr,
                            std::string& errmes) {
+    ormasim_bench::write_pass_matrix(static_cast<int32_t>(the_timer().factorisations + 1), lhsnz);
     const scope p(lu);
     ++the_timer().factorisations;
     real_factorize_matrix(lhsnz, caller, autacc, ulu28, info, icntl, cntl, rcpu, ok, decomposetr, errmes);

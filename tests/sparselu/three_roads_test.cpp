@@ -4,7 +4,8 @@
 // single precision, cond that of the row- and column-equilibrated matrix) of LAPACK's in
 // double and of every other road's, with a backward error of single precision; and each
 // road's refactorisation of a matrix of the same pattern with new values solves the new
-// system.
+// system. The default road's refactorisation, a simulation's next step, also solves a later
+// matrix whose pattern gained or lost entries.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -174,6 +175,54 @@ TEST(ThreeRoads, GeneratedEquilibriumMatrices) {
         shape.order = order;
         shape.seed = static_cast<uint64_t>(order) + 3;
         expect_roads_agree(lu_bench::equilibrium_matrix(shape), rng);
+    }
+}
+
+// a with new values and `extra` positions more, in rows and columns at random, each as large
+// as its row's largest entry: the zero coefficients of a step that become nonzero.
+sparse_matrix with_extra_positions(const sparse_matrix& a, int32_t extra, std::mt19937& rng) {
+    sparse_matrix next = lu_bench::with_new_values(a, rng());
+    std::vector<std::pair<int32_t, int32_t>> positions;
+    std::vector<double> row_largest(static_cast<std::size_t>(a.rows) + 1, 0.0);
+    for (std::size_t k = 0; k < a.value.size(); ++k) {
+        positions.emplace_back(a.row[k], a.column[k]);
+        row_largest[a.row[k]] = std::max(row_largest[a.row[k]], std::abs(a.value[k]));
+    }
+    std::sort(positions.begin(), positions.end());
+    std::uniform_int_distribution<int32_t> any(1, a.rows);
+    std::bernoulli_distribution sign;
+    while (extra > 0) {
+        const std::pair<int32_t, int32_t> p{any(rng), any(rng)};
+        const auto at = std::lower_bound(positions.begin(), positions.end(), p);
+        if (at != positions.end() && *at == p) continue;
+        positions.insert(at, p);
+        next.row.push_back(p.first);
+        next.column.push_back(p.second);
+        next.value.push_back(sign(rng) ? row_largest[p.first] : -row_largest[p.first]);
+        --extra;
+    }
+    return next;
+}
+
+TEST(ThreeRoads, DefaultRoadTakesLaterMatrixOfAnotherPattern) {
+    std::mt19937 rng(37);
+    const std::vector<int32_t> orders{1, 1, 60, 1, 1, 120, 1};
+    const sparse_matrix a = lu48_fixture::matrix_of(185, pivoting_blocks(orders, 3, rng), "blocks");
+    const sparse_matrix more = with_extra_positions(a, 3, rng), other = with_extra_positions(a, 5, rng);
+    struct step_pair {
+        const sparse_matrix& first;
+        const sparse_matrix& later;
+        const char* what;
+    };
+    const step_pair pairs[] = {{a, more, "entries gained"}, {more, a, "entries lost"}, {more, other, "both"}};
+    const std::vector<double> b(static_cast<std::size_t>(a.rows), 1.0);
+    for (const step_pair& p : pairs) {
+        SCOPED_TRACE(p.what);
+        const std::unique_ptr<lu_bench::road> lu = lu_bench::make_road(road_kind::standard);
+        std::vector<double> x;
+        ASSERT_TRUE(lu->factorise(p.first) && lu->solve(b, x));
+        ASSERT_TRUE(lu->refactorise(p.later) && lu->solve(b, x));
+        reference(p.later, b).expect_solved_by(x, "the later matrix");
     }
 }
 
