@@ -286,7 +286,8 @@ TEST_F(Lu48Clean, ComplementarityChangeInThePreviousStepAnalysesAfresh) {
 }
 
 // A saved matching whose entry in row 1 is gone: kept while the block that lost it still has
-// a full matching; when it has none, or a block of order 1 loses its entry, the matrix is
+// a full matching, also when a new entry joins the blocks (the form is then found afresh on
+// it); when the block has none, or a block of order 1 loses its entry, the matrix is
 // structurally singular and the analysis finds that as a fresh one does. The matrix: an
 // irreducible block of order 6 (the diagonal and a cycle, two perfect matchings), and two
 // blocks of order 1 after it (rows and columns 7 and 8).
@@ -298,12 +299,14 @@ TEST_F(Lu48Clean, SavedMatchingThatLostEntries) {
         const char* name;
         // The entries removed, for row 1 matched to column 1 (the diagonal) or to column 2.
         std::vector<removed> on_diagonal, on_cycle;
-        bool kept;
+        std::vector<entry> added;
+        const char* form;  // what the analysis says of the saved form when it keeps the matching
     };
     const std::vector<matching_case> cases = {
-        {"row 1 left with another perfect matching", {{1, 1}}, {{1, 2}}, true},
-        {"block of order 6 left without a full matching", {{1, 1}, {3, 4}}, {{1, 2}, {4, 4}}, false},
-        {"block of order 1 left without its entry", {{7, 7}}, {{7, 7}}, false},
+        {"row 1 left with another perfect matching", {{1, 1}}, {{1, 2}}, {}, reused_form},
+        {"the same with an entry that joins the blocks", {{1, 1}}, {{1, 2}}, {{8, 1, 0.25f}}, failed_form},
+        {"block of order 6 left without a full matching", {{1, 1}, {3, 4}}, {{1, 2}, {4, 4}}, {}, nullptr},
+        {"block of order 1 left without its entry", {{7, 7}}, {{7, 7}}, {}, nullptr},
     };
     std::mt19937 rng(59);
     for (const matching_case& c : cases) {
@@ -320,12 +323,13 @@ TEST_F(Lu48Clean, SavedMatchingThatLostEntries) {
         ASSERT_TRUE(saved[0] == 1 || saved[0] == 2);
         for (const removed x : saved[0] == 1 ? c.on_diagonal : c.on_cycle)
             std::erase_if(r.entries, [&](const entry& y) { return y.row == x.row && y.col == x.col; });
+        r.entries.insert(r.entries.end(), c.added.begin(), c.added.end());
 
         const std::string out = analysed(r);
-        if (c.kept) {
+        if (c.form != nullptr) {
             ASSERT_EQ(r.analyse_info[0], 0);
             EXPECT_TRUE(says(out, reused_matching)) << out;
-            EXPECT_TRUE(says(out, reused_form));
+            EXPECT_TRUE(says(out, c.form));
             EXPECT_EQ(lu48mod::vars().diag_perm, saved);
             EXPECT_EQ(r.analyse_info[9], 8);
             EXPECT_TRUE(attempt_reuse());
