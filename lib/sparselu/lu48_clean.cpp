@@ -10,6 +10,7 @@
 #include "base/cplog9.h"
 #include "base/kv_output.h"
 #include "sparselu/lu48_analysis_steps.h"
+#include "sparselu/lu48_clean_matching.h"
 #include "sparselu/lu48interface.h"
 #include "sparselu/m_lu50flo.h"
 #include "sparselu/max_matching.h"
@@ -35,12 +36,19 @@ private:
     lu48::lu50_icntl_array icntl5_{};
     bool reuse_on_entry_ = false;  // attempt_reuse as the block analyses began
     bool all_reused_ = true;       // every block so far kept its saved pivots
+    bool matching_reused_ = false;
+    const char* form_message_ = nullptr;  // what block_form says of the saved form
+    std::vector<int32_t> lost_;           // rows whose entry in the saved matching is gone
 
     bool match(int32_t entries);
-    bool saved_matching_fits(int32_t entries);
+    bool fresh_matching(int32_t entries);
+    void find_lost_entries(int32_t entries);
+    bool block_table(int32_t entries);
+    bool blocks_keep_full_matchings(int32_t entries);
     void structurally_singular();
     int32_t block_form(int32_t entries);
     bool saved_form_fits(int32_t entries);
+    int32_t column_end(int32_t j, int32_t entries) { return j < N ? column_start(j + 1) : entries + 1; }
     block_result analyse_block(const block& b) override;
 };
 
@@ -50,11 +58,10 @@ void clean_analysis::run() {
     set_up();
     column_lists();
     const int32_t entries = duplicate_free_pattern();
-    if (!match(entries)) {
+    if (!match(entries) || !block_table(entries)) {
         structurally_singular();
         return;
     }
-    blocks_from_components(block_form(entries));
     permutations();
     load();
 
@@ -72,39 +79,76 @@ void clean_analysis::run() {
     attempt_reuse() = true;
 }
 
-// The saved matching when reuse is on and it still lies on the new pattern, else a fresh one,
-// which is saved; false when the matrix is structurally singular.
+// The saved matching when reuse is on, whether or not the new pattern still holds all its
+// entries (block_table looks at the rows that lost theirs), else a fresh one; false when the
+// matrix is structurally singular.
 bool clean_analysis::match(int32_t entries) {
-    module& saved = vars();
+    const module& saved = vars();
+    if (attempt_reuse() && saved.diag_perm.size() == static_cast<std::size_t>(N)) {
+        std::copy(saved.diag_perm.begin(), saved.diag_perm.end(), matching().begin());
+        INFO(10) = N;
+        matching_reused_ = true;
+        find_lost_entries(entries);
+        return true;
+    }
+    return fresh_matching(entries);
+}
+
+// A fresh matching, which is saved; false when the matrix is structurally singular.
+bool clean_analysis::fresh_matching(int32_t entries) {
     const auto n = static_cast<std::size_t>(N);
     const std::span<int32_t> iperm = matching();
-    if (attempt_reuse() && saved.diag_perm.size() == n) {
-        if (saved_matching_fits(entries)) {
-            kv_output::kv_to_out_1('t', 0, " Reusing permutations for zero free diagonal");
-            std::copy(saved.diag_perm.begin(), saved.diag_perm.end(), iperm.begin());
-            INFO(10) = N;
-            return true;
-        }
-        attempt_reuse() = false;  // a matched entry is gone: nothing saved is to be trusted
-    }
     std::fill(iperm.begin(), iperm.end(), 0);
     int32_t numnz = 0;
     ms21_methods::ms21a_interface(N, pattern(entries), entries, std::span<const int32_t>(IW.at(3 * N + 2), n),
                                   std::span<const int32_t>(IW.at(4 * N + 2), n), iperm, numnz);
-    saved.diag_perm.assign(iperm.begin(), iperm.end());
+    vars().diag_perm.assign(iperm.begin(), iperm.end());
     INFO(10) = numnz;
     return numnz == N;
 }
 
-// Every row's matched column holds that row in the new pattern.
-bool clean_analysis::saved_matching_fits(int32_t entries) {
-    const std::vector<int32_t>& diag_perm = vars().diag_perm;
+// The rows whose matched column no longer holds them.
+void clean_analysis::find_lost_entries(int32_t entries) {
+    const std::span<const int32_t> iperm = matching();
     const std::span<const int32_t> rows = pattern(entries);
-    int32_t on_pattern = 0;
+    std::vector<char> held(static_cast<std::size_t>(N) + 1, 0);
     for (int32_t j = 1; j <= N; ++j)
-        for (int32_t p = column_start(j); p < column_start(j) + column_length(j); ++p)
-            if (diag_perm[static_cast<std::size_t>(rows[static_cast<std::size_t>(p - 1)] - 1)] == j) ++on_pattern;
-    return on_pattern == N;
+        for (int32_t p = column_start(j); p < column_start(j) + column_length(j); ++p) {
+            const int32_t i = rows[static_cast<std::size_t>(p - 1)];
+            if (iperm[static_cast<std::size_t>(i - 1)] == j) held[static_cast<std::size_t>(i)] = 1;
+        }
+    for (int32_t i = 1; i <= N; ++i)
+        if (held[static_cast<std::size_t>(i)] == 0) lost_.push_back(i);
+}
+
+// The block table of the matching in use. A saved matching that lost entries is kept while
+// each diagonal block that lost one still has a full matching of its own; otherwise the
+// matrix has none (a perfect matching of a block triangular matrix matches each block within
+// itself), and the matching and block form are computed afresh, so that the structural
+// singularity is found and reported. False when the matrix is structurally singular.
+bool clean_analysis::block_table(int32_t entries) {
+    blocks_from_components(block_form(entries));
+    if (!lost_.empty() && !blocks_keep_full_matchings(entries)) {
+        attempt_reuse() = false;
+        matching_reused_ = false;
+        form_message_ = nullptr;
+        // The block form took the place of the column lengths.
+        for (int32_t j = 1; j <= N; ++j) column_length(j) = column_end(j, entries) - column_start(j);
+        if (!fresh_matching(entries)) return false;
+        blocks_from_components(block_form(entries));
+    }
+    if (matching_reused_) kv_output::kv_to_out_1('t', 0, " Reusing permutations for zero free diagonal");
+    if (form_message_ != nullptr) kv_output::kv_to_out_1('t', 0, form_message_);
+    return true;
+}
+
+// Each diagonal block that holds a row of lost_ has a full matching of its own.
+bool clean_analysis::blocks_keep_full_matchings(int32_t entries) {
+    const auto n = static_cast<std::size_t>(N);
+    std::vector<int32_t> orders(static_cast<std::size_t>(NB));
+    for (int32_t jb = 1; jb <= NB; ++jb) orders[static_cast<std::size_t>(jb - 1)] = block_order(jb);
+    return lu48::blocks_keep_full_matchings(N, pattern(entries), {IW.at(3 * N + 2), n}, entries, matching(),
+                                            {KEEP.at(M + 1), n}, orders, lost_);
 }
 
 // The rows left without a column into KEEP(1:), the columns left without a row into
@@ -133,13 +177,13 @@ int32_t clean_analysis::block_form(int32_t entries) {
     const auto n = static_cast<std::size_t>(N);
     if (attempt_reuse() && saved.strong_perm.size() == n) {
         if (saved_form_fits(entries)) {
-            kv_output::kv_to_out_1('t', 0, " Reusing strong connect permutations");
+            form_message_ = " Reusing strong connect permutations";
             std::copy(saved.strong_perm.begin(), saved.strong_perm.end(), KEEP.at(M + 1));
             for (int32_t b = 1; b <= saved.nblock_save; ++b)
                 component_start(b) = saved.block_starts[static_cast<std::size_t>(b - 1)];
             return saved.nblock_save;
         }
-        kv_output::kv_to_out_1('t', 0, " Failed reusing strong connect permutation: recomputing pivot structure");
+        form_message_ = " Failed reusing strong connect permutation: recomputing pivot structure";
     }
     attempt_reuse() = false;  // a fresh form has no saved pivots
     const int32_t num = components(entries);

@@ -285,29 +285,69 @@ TEST_F(Lu48Clean, ComplementarityChangeInThePreviousStepAnalysesAfresh) {
     EXPECT_TRUE(attempt_reuse());
 }
 
-// A saved matching that the new pattern no longer holds is not taken: two perfect matchings
-// (the diagonal and a cycle), the entry of row 1 of the one found removed.
-TEST_F(Lu48Clean, SavedMatchingOffTheNewPatternIsComputedAfresh) {
+// A saved matching whose entry in row 1 is gone: kept while the block that lost it still has
+// a full matching, also when a new entry joins the blocks (the form is then found afresh on
+// it); when the block has none, or a block of order 1 loses its entry, the matrix is
+// structurally singular and the analysis finds that as a fresh one does. The matrix: an
+// irreducible block of order 6 (the diagonal and a cycle, two perfect matchings), and two
+// blocks of order 1 after it (rows and columns 7 and 8).
+TEST_F(Lu48Clean, SavedMatchingThatLostEntries) {
+    struct removed {
+        int32_t row, col;
+    };
+    struct matching_case {
+        const char* name;
+        // The entries removed, for row 1 matched to column 1 (the diagonal) or to column 2.
+        std::vector<removed> on_diagonal, on_cycle;
+        std::vector<entry> added;
+        const char* form;  // what the analysis says of the saved form when it keeps the matching
+    };
+    const std::vector<matching_case> cases = {
+        {"row 1 left with another perfect matching", {{1, 1}}, {{1, 2}}, {}, reused_form},
+        {"the same with an entry that joins the blocks", {{1, 1}}, {{1, 2}}, {{8, 1, 0.25f}}, failed_form},
+        {"block of order 6 left without a full matching", {{1, 1}, {3, 4}}, {{1, 2}, {4, 4}}, {}, nullptr},
+        {"block of order 1 left without its entry", {{7, 7}}, {{7, 7}}, {}, nullptr},
+    };
     std::mt19937 rng(59);
-    std::vector<entry> e;
-    for (int32_t i = 1; i <= 6; ++i) {
-        e.push_back({i, i, 4.0f});
-        e.push_back({i, i % 6 + 1, 1.0f});
-    }
-    run r(6, 6, e);
-    ASSERT_EQ(r.analyse_clean(), 0);
-    const int32_t matched = lu48mod::vars().diag_perm[0];
-    std::erase_if(r.entries, [&](const entry& x) { return x.row == 1 && x.col == matched; });
+    for (const matching_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run_state::reset_all();
+        std::vector<entry> e{{1, 7, 0.5f}, {7, 7, 2.0f}, {7, 8, 0.5f}, {8, 8, 3.0f}};
+        for (int32_t i = 1; i <= 6; ++i) {
+            e.push_back({i, i, 4.0f});
+            e.push_back({i, i % 6 + 1, 1.0f});
+        }
+        run r(8, 8, e);
+        ASSERT_EQ(r.analyse_clean(), 0);
+        const std::vector<int32_t> saved = lu48mod::vars().diag_perm;
+        ASSERT_TRUE(saved[0] == 1 || saved[0] == 2);
+        for (const removed x : saved[0] == 1 ? c.on_diagonal : c.on_cycle)
+            std::erase_if(r.entries, [&](const entry& y) { return y.row == x.row && y.col == x.col; });
+        r.entries.insert(r.entries.end(), c.added.begin(), c.added.end());
 
-    const std::string out = analysed(r);
-    ASSERT_EQ(r.analyse_info[0], 0);
-    EXPECT_TRUE(says_nothing_of_reuse(out)) << out;
-    EXPECT_EQ(r.analyse_info[9], 6);
-    EXPECT_NE(lu48mod::vars().diag_perm[0], matched);
-    EXPECT_TRUE(attempt_reuse());
-    expect_block_form(r);
-    ASSERT_GE(r.factorise(), 0);
-    expect_solves(r, false, 2, rng);
+        const std::string out = analysed(r);
+        if (c.form != nullptr) {
+            ASSERT_EQ(r.analyse_info[0], 0);
+            EXPECT_TRUE(says(out, reused_matching)) << out;
+            EXPECT_TRUE(says(out, c.form));
+            EXPECT_EQ(lu48mod::vars().diag_perm, saved);
+            EXPECT_EQ(r.analyse_info[9], 8);
+            EXPECT_TRUE(attempt_reuse());
+            expect_block_form(r);
+            ASSERT_GE(r.factorise(), 0);
+            expect_solves(r, false, 2, rng);
+            continue;
+        }
+        EXPECT_TRUE(says_nothing_of_reuse(out)) << out;
+        EXPECT_FALSE(attempt_reuse());
+        run fresh(8, 8, r.entries);
+        run_state::reset_all();
+        ASSERT_EQ(fresh.analyse_clean(), -4);
+        EXPECT_EQ(r.analyse_info[0], -4);
+        EXPECT_EQ(r.analyse_info[9], fresh.analyse_info[9]);
+        EXPECT_EQ(r.k(1), fresh.k(1));
+        EXPECT_EQ(r.k(r.m + 1), fresh.k(fresh.m + 1));
+    }
 }
 
 // What was saved for a matrix of another order, or nothing saved at all, is not taken
