@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <span>
+#include <type_traits>
 
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
@@ -65,25 +66,82 @@ statement_frame::zero_divide_rules rules_of(allow rule) {
 
 int32_t data::size(int32_t setno) const { return statement_frame::extent(setno); }
 
-float& data::c(int32_t csno, std::initializer_list<int32_t> at) {
-    auto& s = program_storage().coefficients;
-    return element_of(s.reals(csno), s.extents(csno), at, "ORMACOEF");
+namespace views {
+table program_views;
+}  // namespace views
+
+namespace {
+
+uint64_t last_epoch = 0;
+
+// The elements of one array as the storage holds them now, its extents, the caller named when a
+// position lies outside it, and its view.
+template <class T>
+struct array_of {
+    std::span<T> elements;
+    std::span<const int64_t> extents;
+    std::string_view caller;
+    views::view* view = nullptr;
+};
+
+template <std::size_t N>
+views::view* view_in(std::array<views::view, N>& table, int32_t no) {
+    return no >= 1 && static_cast<std::size_t>(no) < N ? &table[static_cast<std::size_t>(no)] : nullptr;
 }
 
-int32_t& data::ci(int32_t csno, std::initializer_list<int32_t> at) {
-    auto& s = program_storage().coefficients;
-    return element_of(s.integers(csno), s.extents(csno), at, "ORMACOEF");
+array_of<float> real_array(views::kind k, int32_t no) {
+    auto& s = program_storage();
+    auto& t = views::program_views;
+    switch (k) {
+        case views::kind::variable: return {s.variables.values(no), s.variables.extents(no), "ORMAVARS", view_in(t.variables, no)};
+        case views::kind::change: return {s.coefficients.updates(no), s.coefficients.extents(no), "ORMAUPDT", view_in(t.changes, no)};
+        default: return {s.coefficients.reals(no), s.coefficients.extents(no), "ORMACOEF", view_in(t.reals, no)};
+    }
 }
 
-float& data::v(int32_t vcno, std::initializer_list<int32_t> at) {
-    auto& s = program_storage().variables;
-    return element_of(s.values(vcno), s.extents(vcno), at, "ORMAVARS");
+array_of<int32_t> integer_array(int32_t no) {
+    auto& s = program_storage().coefficients;
+    return {s.integers(no), s.extents(no), "ORMACOEF", view_in(views::program_views.integers, no)};
 }
 
-float& data::u(int32_t csno, std::initializer_list<int32_t> at) {
-    auto& s = program_storage().coefficients;
-    return element_of(s.updates(csno), s.extents(csno), at, "ORMAUPDT");
+// The view of an array for the context of this epoch; left unfilled for an array without
+// elements, of too many indices, or whose extents do not give its element count.
+template <class T>
+void fill(const array_of<T>& a, uint64_t epoch) {
+    views::view* w = a.view;
+    if (!w) return;
+    w->epoch = 0;
+    if (a.elements.empty() || a.extents.size() > views::max_rank) return;
+    int64_t stride = 1;
+    for (std::size_t k = 0; k < a.extents.size(); ++k) {
+        w->extent[k] = a.extents[k];
+        w->stride[k] = stride;
+        stride *= a.extents[k];
+    }
+    if (stride != static_cast<int64_t>(a.elements.size())) return;
+    w->base = a.elements.data();
+    w->rank = a.extents.size();
+    w->epoch = epoch;
 }
+
+}  // namespace
+
+data::data() : epoch_(++last_epoch) {}
+
+template <class T>
+T& data::reach(views::kind k, int32_t no, std::initializer_list<int32_t> at) {
+    array_of<T> a;
+    if constexpr (std::is_same_v<T, int32_t>) {
+        a = integer_array(no);
+    } else {
+        a = real_array(k, no);
+    }
+    fill(a, epoch_);
+    return element_of(a.elements, a.extents, at, a.caller);
+}
+
+template float& data::reach<float>(views::kind, int32_t, std::initializer_list<int32_t>);
+template int32_t& data::reach<int32_t>(views::kind, int32_t, std::initializer_list<int32_t>);
 
 int32_t data::map(int32_t ssno, int32_t k) const { return static_cast<int32_t>(statement_frame::mapped(ssno, k)); }
 

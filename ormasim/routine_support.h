@@ -16,7 +16,9 @@
 //     ... in the sequencer: gen::step(r_s00004, a, s00004);
 #pragma once
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -82,20 +84,82 @@ enum class allow { both, zero_by_zero, nonzero_by_zero, none };
 inline float id01(float v) { return v == 0.0f ? 1.0f : v; }
 inline double id01(double v) { return v == 0.0 ? 1.0 : v; }
 
+// Where a context finds the arrays of one kind: a view per array number (its elements, the
+// extent and stride of each index), valid for the context that filled it. A context takes a
+// new epoch when it is made and fills a view at its first element of that array; the storage
+// does not move while a body runs (arrays are allocated, freed and swapped only between
+// routines), so a view holds as long as its context lives.
+namespace views {
+constexpr std::size_t max_rank = 7;
+struct view {
+    uint64_t epoch = 0;  // the context that filled it; 0: none
+    void* base = nullptr;
+    std::size_t rank = 0;
+    std::array<int64_t, max_rank> extent{};
+    std::array<int64_t, max_rank> stride{};
+};
+enum class kind { coefficient, integer_coefficient, variable, change };
+// Views of coefficients (reals, integers, change arrays) 1..coefficient_count and of
+// variables 1..variable_count; element 0 is never filled.
+struct table {
+    std::array<view, coefficient_count + 1> reals, integers, changes;
+    std::array<view, variable_count + 1> variables;
+};
+extern table program_views;
+}  // namespace views
+
 // The arrays every body reads and writes, element (i, j, ...) from 1, first index fastest;
-// a position outside the array ends the run.
+// a position outside the array ends the run. An element of an array whose view this context
+// filled is reached here: its position checked index by index against the view's extents;
+// any other access (the first of an array, one outside it) goes through `reach`.
 class data {
 public:
+    data();
     int32_t size(int32_t setno) const;
-    float& c(int32_t csno, std::initializer_list<int32_t> at = {});
-    int32_t& ci(int32_t csno, std::initializer_list<int32_t> at = {});
-    float& v(int32_t vcno, std::initializer_list<int32_t> at = {});
-    float& u(int32_t csno, std::initializer_list<int32_t> at = {});
+    float& c(int32_t csno, std::initializer_list<int32_t> at = {}) {
+        return element<float, views::kind::coefficient>(views::program_views.reals, csno, at);
+    }
+    int32_t& ci(int32_t csno, std::initializer_list<int32_t> at = {}) {
+        return element<int32_t, views::kind::integer_coefficient>(views::program_views.integers, csno, at);
+    }
+    float& v(int32_t vcno, std::initializer_list<int32_t> at = {}) {
+        return element<float, views::kind::variable>(views::program_views.variables, vcno, at);
+    }
+    float& u(int32_t csno, std::initializer_list<int32_t> at = {}) {
+        return element<float, views::kind::change>(views::program_views.changes, csno, at);
+    }
     int32_t map(int32_t ssno, int32_t k) const;
     int32_t first(int32_t ssno) const { return map(ssno, 1); }
     // Integer sums, counts and differences: directly within -1e9..1e9, else through kvintop.
     int32_t add(int32_t sum, int32_t addend) const;
     int32_t subtract(int32_t first, int32_t k) const;
+
+private:
+    uint64_t epoch_;
+
+    template <class T, views::kind K, std::size_t N>
+    T& element(std::array<views::view, N>& table, int32_t no, std::initializer_list<int32_t> at) {
+        if (no >= 1 && static_cast<std::size_t>(no) < N) {
+            const views::view& w = table[static_cast<std::size_t>(no)];
+            if (w.epoch == epoch_ && w.rank == at.size()) {
+                int64_t pos = 0;
+                bool inside = true;
+                std::size_t k = 0;
+                for (const int32_t i : at) {
+                    const int64_t i0 = int64_t{i} - 1;
+                    inside &= static_cast<uint64_t>(i0) < static_cast<uint64_t>(w.extent[k]);
+                    pos += i0 * w.stride[k];
+                    ++k;
+                }
+                if (inside) return static_cast<T*>(w.base)[pos];
+            }
+        }
+        return reach<T>(K, no, at);
+    }
+    // Fills the array's view for this context where it can and returns the element, or ends
+    // the run for a position outside the array.
+    template <class T>
+    T& reach(views::kind k, int32_t no, std::initializer_list<int32_t> at);
 };
 
 class statement_context : public data {

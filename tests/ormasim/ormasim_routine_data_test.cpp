@@ -85,6 +85,35 @@ TEST_F(ormasim_routine_data, solution_and_change_arrays) {
     EXPECT_EQ(ormasim::program_storage().coefficients.updates(updated)[0], 2.5f);
 }
 
+// Arrays move between routines (freed, allocated again over other set sizes, the change arrays
+// allocated at the simulation's start): each routine's context reaches them where they are then.
+TEST_F(ormasim_routine_data, each_context_reaches_the_arrays_where_they_are_now) {
+    auto& m = mrmgcom1::vars();
+    m.ssz(2) = 3;
+    m.ssz(5) = 2;
+    m.ssz(1) = 4;
+    mgal1c(10, errmes);
+    {
+        ormasim::gen::data x;
+        x.c(10, {3, 2, 4}) = 1.5f;
+        EXPECT_EQ(x.c(10, {3, 2, 4}), 1.5f);
+    }
+    mgda1c(10, errmes);
+    m.ssz(2) = 5;
+    mgal1c(10, errmes);
+    ormasim::gen::data x;
+    x.c(10, {5, 2, 4}) = 2.5f;  // beyond the first extent the array had before
+    EXPECT_EQ(ormasim::program_storage().coefficients.reals(10)[39], 2.5f);
+    EXPECT_EQ(x.c(10, {3, 2, 4}), 0.0f);
+    int status = -1;
+    try {
+        x.c(10, {6, 2, 4});
+    } catch (const process_exit::exit_called& e) {
+        status = e.status;
+    }
+    EXPECT_EQ(status, 4);
+}
+
 TEST_F(ormasim_routine_data, a_position_outside_the_array_ends_the_run) {
     auto& m = mrmgcom1::vars();
     m.ssz(2) = 3;
