@@ -64,7 +64,13 @@ statement_frame::zero_divide_rules rules_of(allow rule) {
 
 }  // namespace
 
-int32_t data::size(int32_t setno) const { return statement_frame::extent(setno); }
+int32_t data::look_up(int32_t setno) const {
+    const int32_t n = statement_frame::extent(setno);
+    if (setno >= 1 && static_cast<std::size_t>(setno) < views::set_sizes) {
+        views::program_views.sizes[static_cast<std::size_t>(setno)] = {epoch_, n};
+    }
+    return n;
+}
 
 namespace views {
 table program_views;
@@ -185,7 +191,23 @@ double checked_log(double x) {
 
 double statement_context::log(double x, int32_t, std::initializer_list<at>) { return checked_log(x); }
 
-int32_t submatrix_context::component(std::initializer_list<int32_t> at) const {
+submatrix_context::submatrix_context(simulation_frame::compiled_submatrix& m, const submatrix_routine& r)
+    : m_(m), r_(r) {
+    const auto& s = program_storage().variables;
+    if (r.vcno < 1 || r.vcno > s.count()) return;
+    const auto& indices = s.entry(r.vcno).indices;
+    if (indices.size() > views::max_rank) return;
+    int64_t stride = 1;
+    for (std::size_t k = 0; k < indices.size(); ++k) {
+        const auto& ix = indices[k];
+        extent_[k] = ix.fixed > 0 ? ix.fixed : statement_frame::extent(ix.setno);
+        stride_[k] = stride;
+        stride *= extent_[k];
+    }
+    rank_ = indices.size();
+}
+
+int32_t submatrix_context::locate(std::initializer_list<int32_t> at) const {
     // Over the current set sizes (no allocation: a variable has at most seven arguments).
     const auto& v = program_storage().variables.entry(r_.vcno);
     std::array<int64_t, 7> extents{};

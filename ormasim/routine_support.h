@@ -99,11 +99,19 @@ struct view {
     std::array<int64_t, max_rank> stride{};
 };
 enum class kind { coefficient, integer_coefficient, variable, change };
+// The size of a set as a loop extent, as the context that looked it up found it: set sizes do
+// not change while a body runs either.
+struct set_size {
+    uint64_t epoch = 0;
+    int32_t size = 0;
+};
+constexpr std::size_t set_sizes = 256;  // sets 1..255 (the model's); a later one is looked up at each use
 // Views of coefficients (reals, integers, change arrays) 1..coefficient_count and of
-// variables 1..variable_count; element 0 is never filled.
+// variables 1..variable_count, and set sizes; element 0 is never filled.
 struct table {
     std::array<view, coefficient_count + 1> reals, integers, changes;
     std::array<view, variable_count + 1> variables;
+    std::array<set_size, set_sizes> sizes;
 };
 extern table program_views;
 }  // namespace views
@@ -115,7 +123,13 @@ extern table program_views;
 class data {
 public:
     data();
-    int32_t size(int32_t setno) const;
+    int32_t size(int32_t setno) const {
+        if (setno >= 1 && static_cast<std::size_t>(setno) < views::set_sizes) {
+            const views::set_size& w = views::program_views.sizes[static_cast<std::size_t>(setno)];
+            if (w.epoch == epoch_) return w.size;
+        }
+        return look_up(setno);
+    }
     float& c(int32_t csno, std::initializer_list<int32_t> at = {}) {
         return element<float, views::kind::coefficient>(views::program_views.reals, csno, at);
     }
@@ -160,6 +174,7 @@ private:
     // the run for a position outside the array.
     template <class T>
     T& reach(views::kind k, int32_t no, std::initializer_list<int32_t> at);
+    int32_t look_up(int32_t setno) const;  // fills the set's size for this context
 };
 
 class statement_context : public data {
@@ -179,8 +194,24 @@ private:
 
 class submatrix_context : public data {
 public:
-    submatrix_context(simulation_frame::compiled_submatrix& m, const submatrix_routine& r) : m_(m), r_(r) {}
-    int32_t component(std::initializer_list<int32_t> at) const;  // of the routine's variable, from 1
+    submatrix_context(simulation_frame::compiled_submatrix& m, const submatrix_routine& r);
+    // The column of component (i, j, ...) of the routine's variable, from 1, over the set sizes
+    // of the routine's run; one outside them ends the run.
+    int32_t component(std::initializer_list<int32_t> at) const {
+        if (at.size() == rank_) {
+            int64_t pos = 0;
+            bool inside = true;
+            std::size_t k = 0;
+            for (const int32_t i : at) {
+                const int64_t i0 = int64_t{i} - 1;
+                inside &= static_cast<uint64_t>(i0) < static_cast<uint64_t>(extent_[k]);
+                pos += i0 * stride_[k];
+                ++k;
+            }
+            if (inside) return static_cast<int32_t>(pos + 1);
+        }
+        return locate(at);
+    }
     void term(int32_t col, float value) { m_.add(col, value); }
     void constant(int32_t col, float value) { m_.add(col, value, simulation_frame::entry::constant); }
     void append(int32_t col, float value) { m_.append(col, value); }
@@ -197,6 +228,13 @@ public:
 private:
     simulation_frame::compiled_submatrix& m_;
     const submatrix_routine& r_;
+    // The extent and stride of each index of the variable; no rank for a variable that the
+    // storage does not have or of too many indices, whose components `locate` refuses.
+    static constexpr std::size_t no_rank = SIZE_MAX;
+    std::size_t rank_ = no_rank;
+    std::array<int64_t, views::max_rank> extent_{};
+    std::array<int64_t, views::max_rank> stride_{};
+    int32_t locate(std::initializer_list<int32_t> at) const;
 };
 
 class plain_context : public data {  // backsolves and updates: no guarded operation of their own
