@@ -73,7 +73,22 @@ int32_t data::look_up(int32_t setno) const {
 }
 
 namespace views {
+
 table program_views;
+
+int64_t shape::take(std::span<const int64_t> extents) {
+    rank = no_rank;
+    if (extents.size() > max_rank) return -1;
+    int64_t count = 1;
+    for (std::size_t k = 0; k < extents.size(); ++k) {
+        extent[k] = extents[k];
+        stride[k] = count;
+        count *= extents[k];
+    }
+    rank = extents.size();
+    return count;
+}
+
 }  // namespace views
 
 namespace {
@@ -98,10 +113,12 @@ views::view* view_in(std::array<views::view, N>& table, int32_t no) {
 array_of<float> real_array(views::kind k, int32_t no) {
     auto& s = program_storage();
     auto& t = views::program_views;
+    auto& c = s.coefficients;
     switch (k) {
-        case views::kind::variable: return {s.variables.values(no), s.variables.extents(no), "ORMAVARS", view_in(t.variables, no)};
-        case views::kind::change: return {s.coefficients.updates(no), s.coefficients.extents(no), "ORMAUPDT", view_in(t.changes, no)};
-        default: return {s.coefficients.reals(no), s.coefficients.extents(no), "ORMACOEF", view_in(t.reals, no)};
+        case views::kind::variable:
+            return {s.variables.values(no), s.variables.extents(no), "ORMAVARS", view_in(t.variables, no)};
+        case views::kind::change: return {c.updates(no), c.extents(no), "ORMAUPDT", view_in(t.changes, no)};
+        default: return {c.reals(no), c.extents(no), "ORMACOEF", view_in(t.reals, no)};
     }
 }
 
@@ -117,16 +134,8 @@ void fill(const array_of<T>& a, uint64_t epoch) {
     views::view* w = a.view;
     if (!w) return;
     w->epoch = 0;
-    if (a.elements.empty() || a.extents.size() > views::max_rank) return;
-    int64_t stride = 1;
-    for (std::size_t k = 0; k < a.extents.size(); ++k) {
-        w->extent[k] = a.extents[k];
-        w->stride[k] = stride;
-        stride *= a.extents[k];
-    }
-    if (stride != static_cast<int64_t>(a.elements.size())) return;
+    if (a.elements.empty() || w->shape.take(a.extents) != static_cast<int64_t>(a.elements.size())) return;
     w->base = a.elements.data();
-    w->rank = a.extents.size();
     w->epoch = epoch;
 }
 
@@ -192,34 +201,20 @@ double checked_log(double x) {
 double statement_context::log(double x, int32_t, std::initializer_list<at>) { return checked_log(x); }
 
 submatrix_context::submatrix_context(simulation_frame::compiled_submatrix& m, const submatrix_routine& r)
-    : m_(m), r_(r) {
+    : m_(m) {
     const auto& s = program_storage().variables;
     if (r.vcno < 1 || r.vcno > s.count()) return;
     const auto& indices = s.entry(r.vcno).indices;
     if (indices.size() > views::max_rank) return;
-    int64_t stride = 1;
+    std::array<int64_t, views::max_rank> extents{};
     for (std::size_t k = 0; k < indices.size(); ++k) {
         const auto& ix = indices[k];
-        extent_[k] = ix.fixed > 0 ? ix.fixed : statement_frame::extent(ix.setno);
-        stride_[k] = stride;
-        stride *= extent_[k];
-    }
-    rank_ = indices.size();
-}
-
-int32_t submatrix_context::locate(std::initializer_list<int32_t> at) const {
-    // Over the current set sizes (no allocation: a variable has at most seven arguments).
-    const auto& v = program_storage().variables.entry(r_.vcno);
-    std::array<int64_t, 7> extents{};
-    if (v.indices.size() > extents.size()) outside("ORMAVARS");
-    for (std::size_t k = 0; k < v.indices.size(); ++k) {
-        const auto& ix = v.indices[k];
         extents[k] = ix.fixed > 0 ? ix.fixed : statement_frame::extent(ix.setno);
     }
-    const int64_t pos = coefficient_storage::element_position({extents.data(), v.indices.size()}, at);
-    if (pos < 0) outside("ORMAVARS");
-    return static_cast<int32_t>(pos + 1);
+    variable_.take({extents.data(), indices.size()});
 }
+
+void submatrix_context::outside_the_variable() { outside("ORMAVARS"); }
 
 // A zero divisor gives the quotient 1 and the entry is formed with it; the frame records the
 // first and ends the run after the loops.

@@ -91,12 +91,35 @@ inline double id01(double v) { return v == 0.0 ? 1.0 : v; }
 // routines), so a view holds as long as its context lives.
 namespace views {
 constexpr std::size_t max_rank = 7;
+// The extent and stride of each index of an array, first index fastest.
+struct shape {
+    static constexpr std::size_t no_rank = SIZE_MAX;  // a shape that no position fits
+    std::size_t rank = no_rank;
+    std::array<int64_t, max_rank> extent{};
+    std::array<int64_t, max_rank> stride{};
+
+    // Takes these extents and returns the element count; -1, and no rank, for more than max_rank.
+    int64_t take(std::span<const int64_t> extents);
+    // The position (from 0) of element (i, j, ...); false for an index too many or too few or
+    // one outside its extent.
+    bool position(std::initializer_list<int32_t> at, int64_t& pos) const {
+        if (at.size() != rank) return false;
+        pos = 0;
+        bool inside = true;
+        std::size_t k = 0;
+        for (const int32_t i : at) {
+            const int64_t i0 = int64_t{i} - 1;
+            inside &= static_cast<uint64_t>(i0) < static_cast<uint64_t>(extent[k]);
+            pos += i0 * stride[k];
+            ++k;
+        }
+        return inside;
+    }
+};
 struct view {
     uint64_t epoch = 0;  // the context that filled it; 0: none
     void* base = nullptr;
-    std::size_t rank = 0;
-    std::array<int64_t, max_rank> extent{};
-    std::array<int64_t, max_rank> stride{};
+    views::shape shape;
 };
 enum class kind { coefficient, integer_coefficient, variable, change };
 // The size of a set as a loop extent, as the context that looked it up found it: set sizes do
@@ -155,18 +178,8 @@ private:
     T& element(std::array<views::view, N>& table, int32_t no, std::initializer_list<int32_t> at) {
         if (no >= 1 && static_cast<std::size_t>(no) < N) {
             const views::view& w = table[static_cast<std::size_t>(no)];
-            if (w.epoch == epoch_ && w.rank == at.size()) {
-                int64_t pos = 0;
-                bool inside = true;
-                std::size_t k = 0;
-                for (const int32_t i : at) {
-                    const int64_t i0 = int64_t{i} - 1;
-                    inside &= static_cast<uint64_t>(i0) < static_cast<uint64_t>(w.extent[k]);
-                    pos += i0 * w.stride[k];
-                    ++k;
-                }
-                if (inside) return static_cast<T*>(w.base)[pos];
-            }
+            int64_t pos = 0;
+            if (w.epoch == epoch_ && w.shape.position(at, pos)) return static_cast<T*>(w.base)[pos];
         }
         return reach<T>(K, no, at);
     }
@@ -198,19 +211,9 @@ public:
     // The column of component (i, j, ...) of the routine's variable, from 1, over the set sizes
     // of the routine's run; one outside them ends the run.
     int32_t component(std::initializer_list<int32_t> at) const {
-        if (at.size() == rank_) {
-            int64_t pos = 0;
-            bool inside = true;
-            std::size_t k = 0;
-            for (const int32_t i : at) {
-                const int64_t i0 = int64_t{i} - 1;
-                inside &= static_cast<uint64_t>(i0) < static_cast<uint64_t>(extent_[k]);
-                pos += i0 * stride_[k];
-                ++k;
-            }
-            if (inside) return static_cast<int32_t>(pos + 1);
-        }
-        return locate(at);
+        int64_t pos = 0;
+        if (!variable_.position(at, pos)) outside_the_variable();
+        return static_cast<int32_t>(pos + 1);
     }
     void term(int32_t col, float value) { m_.add(col, value); }
     void constant(int32_t col, float value) { m_.add(col, value, simulation_frame::entry::constant); }
@@ -227,14 +230,10 @@ public:
 
 private:
     simulation_frame::compiled_submatrix& m_;
-    const submatrix_routine& r_;
-    // The extent and stride of each index of the variable; no rank for a variable that the
-    // storage does not have or of too many indices, whose components `locate` refuses.
-    static constexpr std::size_t no_rank = SIZE_MAX;
-    std::size_t rank_ = no_rank;
-    std::array<int64_t, views::max_rank> extent_{};
-    std::array<int64_t, views::max_rank> stride_{};
-    int32_t locate(std::initializer_list<int32_t> at) const;
+    // The routine's variable over the set sizes of its run; no rank for a variable that the
+    // storage does not have or of too many indices: no component of it is a column.
+    views::shape variable_;
+    [[noreturn]] static void outside_the_variable();
 };
 
 class plain_context : public data {  // backsolves and updates: no guarded operation of their own
