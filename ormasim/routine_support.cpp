@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <span>
+#include <type_traits>
 
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
@@ -63,27 +64,99 @@ statement_frame::zero_divide_rules rules_of(allow rule) {
 
 }  // namespace
 
-int32_t data::size(int32_t setno) const { return statement_frame::extent(setno); }
+int32_t data::look_up(int32_t setno) const {
+    const int32_t n = statement_frame::extent(setno);
+    if (setno >= 1 && static_cast<std::size_t>(setno) < views::set_sizes) {
+        views::program_views.sizes[static_cast<std::size_t>(setno)] = {epoch_, n};
+    }
+    return n;
+}
 
-float& data::c(int32_t csno, std::initializer_list<int32_t> at) {
+namespace views {
+
+table program_views;
+
+int64_t shape::take(std::span<const int64_t> extents) {
+    rank = no_rank;
+    if (extents.size() > max_rank) return -1;
+    int64_t count = 1;
+    for (std::size_t k = 0; k < extents.size(); ++k) {
+        extent[k] = extents[k];
+        stride[k] = count;
+        count *= extents[k];
+    }
+    rank = extents.size();
+    return count;
+}
+
+}  // namespace views
+
+namespace {
+
+uint64_t last_epoch = 0;
+
+// The elements of one array as the storage holds them now, its extents, the caller named when a
+// position lies outside it, and its view.
+template <class T>
+struct array_of {
+    std::span<T> elements;
+    std::span<const int64_t> extents;
+    std::string_view caller;
+    views::view* view = nullptr;
+};
+
+template <std::size_t N>
+views::view* view_in(std::array<views::view, N>& table, int32_t no) {
+    return no >= 1 && static_cast<std::size_t>(no) < N ? &table[static_cast<std::size_t>(no)] : nullptr;
+}
+
+array_of<float> real_array(views::kind k, int32_t no) {
+    auto& s = program_storage();
+    auto& t = views::program_views;
+    auto& c = s.coefficients;
+    switch (k) {
+        case views::kind::variable:
+            return {s.variables.values(no), s.variables.extents(no), "ORMAVARS", view_in(t.variables, no)};
+        case views::kind::change: return {c.updates(no), c.extents(no), "ORMAUPDT", view_in(t.changes, no)};
+        default: return {c.reals(no), c.extents(no), "ORMACOEF", view_in(t.reals, no)};
+    }
+}
+
+array_of<int32_t> integer_array(int32_t no) {
     auto& s = program_storage().coefficients;
-    return element_of(s.reals(csno), s.extents(csno), at, "ORMACOEF");
+    return {s.integers(no), s.extents(no), "ORMACOEF", view_in(views::program_views.integers, no)};
 }
 
-int32_t& data::ci(int32_t csno, std::initializer_list<int32_t> at) {
-    auto& s = program_storage().coefficients;
-    return element_of(s.integers(csno), s.extents(csno), at, "ORMACOEF");
+// The view of an array for the context of this epoch; left unfilled for an array without
+// elements, of too many indices, or whose extents do not give its element count.
+template <class T>
+void fill(const array_of<T>& a, uint64_t epoch) {
+    views::view* w = a.view;
+    if (!w) return;
+    w->epoch = 0;
+    if (a.elements.empty() || w->shape.take(a.extents) != static_cast<int64_t>(a.elements.size())) return;
+    w->base = a.elements.data();
+    w->epoch = epoch;
 }
 
-float& data::v(int32_t vcno, std::initializer_list<int32_t> at) {
-    auto& s = program_storage().variables;
-    return element_of(s.values(vcno), s.extents(vcno), at, "ORMAVARS");
+}  // namespace
+
+data::data() : epoch_(++last_epoch) {}
+
+template <class T>
+T& data::reach(views::kind k, int32_t no, std::initializer_list<int32_t> at) {
+    array_of<T> a;
+    if constexpr (std::is_same_v<T, int32_t>) {
+        a = integer_array(no);
+    } else {
+        a = real_array(k, no);
+    }
+    fill(a, epoch_);
+    return element_of(a.elements, a.extents, at, a.caller);
 }
 
-float& data::u(int32_t csno, std::initializer_list<int32_t> at) {
-    auto& s = program_storage().coefficients;
-    return element_of(s.updates(csno), s.extents(csno), at, "ORMAUPDT");
-}
+template float& data::reach<float>(views::kind, int32_t, std::initializer_list<int32_t>);
+template int32_t& data::reach<int32_t>(views::kind, int32_t, std::initializer_list<int32_t>);
 
 int32_t data::map(int32_t ssno, int32_t k) const { return static_cast<int32_t>(statement_frame::mapped(ssno, k)); }
 
@@ -127,19 +200,21 @@ double checked_log(double x) {
 
 double statement_context::log(double x, int32_t, std::initializer_list<at>) { return checked_log(x); }
 
-int32_t submatrix_context::component(std::initializer_list<int32_t> at) const {
-    // Over the current set sizes (no allocation: a variable has at most seven arguments).
-    const auto& v = program_storage().variables.entry(r_.vcno);
-    std::array<int64_t, 7> extents{};
-    if (v.indices.size() > extents.size()) outside("ORMAVARS");
-    for (std::size_t k = 0; k < v.indices.size(); ++k) {
-        const auto& ix = v.indices[k];
+submatrix_context::submatrix_context(simulation_frame::compiled_submatrix& m, const submatrix_routine& r)
+    : m_(m) {
+    const auto& s = program_storage().variables;
+    if (r.vcno < 1 || r.vcno > s.count()) return;
+    const auto& indices = s.entry(r.vcno).indices;
+    if (indices.size() > views::max_rank) return;
+    std::array<int64_t, views::max_rank> extents{};
+    for (std::size_t k = 0; k < indices.size(); ++k) {
+        const auto& ix = indices[k];
         extents[k] = ix.fixed > 0 ? ix.fixed : statement_frame::extent(ix.setno);
     }
-    const int64_t pos = coefficient_storage::element_position({extents.data(), v.indices.size()}, at);
-    if (pos < 0) outside("ORMAVARS");
-    return static_cast<int32_t>(pos + 1);
+    variable_.take({extents.data(), indices.size()});
 }
+
+void submatrix_context::outside_the_variable() { outside("ORMAVARS"); }
 
 // A zero divisor gives the quotient 1 and the entry is formed with it; the frame records the
 // first and ends the run after the loops.

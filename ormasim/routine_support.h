@@ -16,7 +16,9 @@
 //     ... in the sequencer: gen::step(r_s00004, a, s00004);
 #pragma once
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -82,20 +84,110 @@ enum class allow { both, zero_by_zero, nonzero_by_zero, none };
 inline float id01(float v) { return v == 0.0f ? 1.0f : v; }
 inline double id01(double v) { return v == 0.0 ? 1.0 : v; }
 
+// Where a context finds the arrays of one kind: a view per array number (its elements, the
+// extent and stride of each index), valid for the context that filled it. A context takes a
+// new epoch when it is made and fills a view at its first element of that array; the storage
+// does not move while a body runs (arrays are allocated, freed and swapped only between
+// routines), so a view holds as long as its context lives.
+namespace views {
+constexpr std::size_t max_rank = 7;
+// The extent and stride of each index of an array, first index fastest.
+struct shape {
+    static constexpr std::size_t no_rank = SIZE_MAX;  // a shape that no position fits
+    std::size_t rank = no_rank;
+    std::array<int64_t, max_rank> extent{};
+    std::array<int64_t, max_rank> stride{};
+
+    // Takes these extents and returns the element count; -1, and no rank, for more than max_rank.
+    int64_t take(std::span<const int64_t> extents);
+    // The position (from 0) of element (i, j, ...); false for an index too many or too few or
+    // one outside its extent.
+    bool position(std::initializer_list<int32_t> at, int64_t& pos) const {
+        if (at.size() != rank) return false;
+        pos = 0;
+        bool inside = true;
+        std::size_t k = 0;
+        for (const int32_t i : at) {
+            const int64_t i0 = int64_t{i} - 1;
+            inside &= static_cast<uint64_t>(i0) < static_cast<uint64_t>(extent[k]);
+            pos += i0 * stride[k];
+            ++k;
+        }
+        return inside;
+    }
+};
+struct view {
+    uint64_t epoch = 0;  // the context that filled it; 0: none
+    void* base = nullptr;
+    views::shape shape;
+};
+enum class kind { coefficient, integer_coefficient, variable, change };
+// The size of a set as a loop extent, as the context that looked it up found it: set sizes do
+// not change while a body runs either.
+struct set_size {
+    uint64_t epoch = 0;
+    int32_t size = 0;
+};
+constexpr std::size_t set_sizes = 256;  // sets 1..255 (the model's); a later one is looked up at each use
+// Views of coefficients (reals, integers, change arrays) 1..coefficient_count and of
+// variables 1..variable_count, and set sizes; element 0 is never filled.
+struct table {
+    std::array<view, coefficient_count + 1> reals, integers, changes;
+    std::array<view, variable_count + 1> variables;
+    std::array<set_size, set_sizes> sizes;
+};
+extern table program_views;
+}  // namespace views
+
 // The arrays every body reads and writes, element (i, j, ...) from 1, first index fastest;
-// a position outside the array ends the run.
+// a position outside the array ends the run. An element of an array whose view this context
+// filled is reached here: its position checked index by index against the view's extents;
+// any other access (the first of an array, one outside it) goes through `reach`.
 class data {
 public:
-    int32_t size(int32_t setno) const;
-    float& c(int32_t csno, std::initializer_list<int32_t> at = {});
-    int32_t& ci(int32_t csno, std::initializer_list<int32_t> at = {});
-    float& v(int32_t vcno, std::initializer_list<int32_t> at = {});
-    float& u(int32_t csno, std::initializer_list<int32_t> at = {});
+    data();
+    int32_t size(int32_t setno) const {
+        if (setno >= 1 && static_cast<std::size_t>(setno) < views::set_sizes) {
+            const views::set_size& w = views::program_views.sizes[static_cast<std::size_t>(setno)];
+            if (w.epoch == epoch_) return w.size;
+        }
+        return look_up(setno);
+    }
+    float& c(int32_t csno, std::initializer_list<int32_t> at = {}) {
+        return element<float, views::kind::coefficient>(views::program_views.reals, csno, at);
+    }
+    int32_t& ci(int32_t csno, std::initializer_list<int32_t> at = {}) {
+        return element<int32_t, views::kind::integer_coefficient>(views::program_views.integers, csno, at);
+    }
+    float& v(int32_t vcno, std::initializer_list<int32_t> at = {}) {
+        return element<float, views::kind::variable>(views::program_views.variables, vcno, at);
+    }
+    float& u(int32_t csno, std::initializer_list<int32_t> at = {}) {
+        return element<float, views::kind::change>(views::program_views.changes, csno, at);
+    }
     int32_t map(int32_t ssno, int32_t k) const;
     int32_t first(int32_t ssno) const { return map(ssno, 1); }
     // Integer sums, counts and differences: directly within -1e9..1e9, else through kvintop.
     int32_t add(int32_t sum, int32_t addend) const;
     int32_t subtract(int32_t first, int32_t k) const;
+
+private:
+    uint64_t epoch_;
+
+    template <class T, views::kind K, std::size_t N>
+    T& element(std::array<views::view, N>& table, int32_t no, std::initializer_list<int32_t> at) {
+        if (no >= 1 && static_cast<std::size_t>(no) < N) {
+            const views::view& w = table[static_cast<std::size_t>(no)];
+            int64_t pos = 0;
+            if (w.epoch == epoch_ && w.shape.position(at, pos)) return static_cast<T*>(w.base)[pos];
+        }
+        return reach<T>(K, no, at);
+    }
+    // Fills the array's view for this context where it can and returns the element, or ends
+    // the run for a position outside the array.
+    template <class T>
+    T& reach(views::kind k, int32_t no, std::initializer_list<int32_t> at);
+    int32_t look_up(int32_t setno) const;  // fills the set's size for this context
 };
 
 class statement_context : public data {
@@ -115,8 +207,14 @@ private:
 
 class submatrix_context : public data {
 public:
-    submatrix_context(simulation_frame::compiled_submatrix& m, const submatrix_routine& r) : m_(m), r_(r) {}
-    int32_t component(std::initializer_list<int32_t> at) const;  // of the routine's variable, from 1
+    submatrix_context(simulation_frame::compiled_submatrix& m, const submatrix_routine& r);
+    // The column of component (i, j, ...) of the routine's variable, from 1, over the set sizes
+    // of the routine's run; one outside them ends the run.
+    int32_t component(std::initializer_list<int32_t> at) const {
+        int64_t pos = 0;
+        if (!variable_.position(at, pos)) outside_the_variable();
+        return static_cast<int32_t>(pos + 1);
+    }
     void term(int32_t col, float value) { m_.add(col, value); }
     void constant(int32_t col, float value) { m_.add(col, value, simulation_frame::entry::constant); }
     void append(int32_t col, float value) { m_.append(col, value); }
@@ -132,7 +230,10 @@ public:
 
 private:
     simulation_frame::compiled_submatrix& m_;
-    const submatrix_routine& r_;
+    // The routine's variable over the set sizes of its run; no rank for a variable that the
+    // storage does not have or of too many indices: no component of it is a column.
+    views::shape variable_;
+    [[noreturn]] static void outside_the_variable();
 };
 
 class plain_context : public data {  // backsolves and updates: no guarded operation of their own

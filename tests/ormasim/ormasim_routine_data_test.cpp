@@ -85,6 +85,63 @@ TEST_F(ormasim_routine_data, solution_and_change_arrays) {
     EXPECT_EQ(ormasim::program_storage().coefficients.updates(updated)[0], 2.5f);
 }
 
+// One number names a coefficient, its change array and a variable: a context reaches each in its
+// own array, at the first element and at every later one.
+TEST_F(ormasim_routine_data, each_kind_of_array_keeps_its_own_elements) {
+    auto& m = mrmgcom1::vars();
+    m.ssz(2) = 3;
+    m.ssz(5) = 2;
+    m.ssz(1) = 4;
+    mgal1c(10, errmes);  // c00010 over sets 2, 5, 1, updated
+    mgal1c(8, errmes);   // integer, over set 1
+    ormasim::program_storage().coefficients.ssaluc(errmes);
+    ormasim::program_storage().variables.ssalvc(errmes);  // v00002 over sets 2, 5, 1 too
+    ormasim::gen::data x;
+    for (int round = 0; round < 2; ++round) {
+        x.c(10, {2, 1, 3}) += 1.0f;
+        x.u(10, {2, 1, 3}) += 2.0f;
+        x.v(3, {2, 3}) += 3.0f;  // v00003 over sets 2 and 1
+        x.v(2, {2, 1, 3}) += 4.0f;
+        x.ci(8, {3}) += 5;
+    }
+    auto& s = ormasim::program_storage();
+    EXPECT_EQ(s.coefficients.reals(10)[13], 2.0f);
+    EXPECT_EQ(s.coefficients.updates(10)[13], 4.0f);
+    EXPECT_EQ(s.variables.values(3)[7], 6.0f);
+    EXPECT_EQ(s.variables.values(2)[13], 8.0f);
+    EXPECT_EQ(s.coefficients.integers(8)[2], 10);
+    EXPECT_EQ(x.c(10, {2, 1, 3}) + x.u(10, {2, 1, 3}) + x.v(2, {2, 1, 3}), 14.0f);
+}
+
+// Arrays move between routines (freed, allocated again over other set sizes, the change arrays
+// allocated at the simulation's start): each routine's context reaches them where they are then.
+TEST_F(ormasim_routine_data, each_context_reaches_the_arrays_where_they_are_now) {
+    auto& m = mrmgcom1::vars();
+    m.ssz(2) = 3;
+    m.ssz(5) = 2;
+    m.ssz(1) = 4;
+    mgal1c(10, errmes);
+    {
+        ormasim::gen::data x;
+        x.c(10, {3, 2, 4}) = 1.5f;
+        EXPECT_EQ(x.c(10, {3, 2, 4}), 1.5f);
+    }
+    mgda1c(10, errmes);
+    m.ssz(2) = 5;
+    mgal1c(10, errmes);
+    ormasim::gen::data x;
+    x.c(10, {5, 2, 4}) = 2.5f;  // beyond the first extent the array had before
+    EXPECT_EQ(ormasim::program_storage().coefficients.reals(10)[39], 2.5f);
+    EXPECT_EQ(x.c(10, {3, 2, 4}), 0.0f);
+    int status = -1;
+    try {
+        x.c(10, {6, 2, 4});
+    } catch (const process_exit::exit_called& e) {
+        status = e.status;
+    }
+    EXPECT_EQ(status, 4);
+}
+
 TEST_F(ormasim_routine_data, a_position_outside_the_array_ends_the_run) {
     auto& m = mrmgcom1::vars();
     m.ssz(2) = 3;
