@@ -17,7 +17,6 @@
 // for) is NA. What the library writes to the standard output while it runs is discarded.
 // For profiling, a first argument --only=NAME,... runs only the solvers named (ours,
 // ours_classic, ours_lu28, klu, umfpack, superlu).
-#include <cblas.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <omp.h>
@@ -33,6 +32,7 @@
 #include "generated_matrices.h"
 #include "ours.h"
 #include "reference_solvers.h"
+#include "sparselu/blas.h"
 
 namespace {
 
@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     // Every solver on one thread, the dense kernels' BLAS included.
-    openblas_set_num_threads(1);
+    blas::fix_threads(1);
     omp_set_num_threads(1);
     std::FILE* report = report_stream();
     if (report == nullptr) {
