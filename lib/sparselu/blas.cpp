@@ -25,20 +25,25 @@ CBLAS_SIDE side_of(std::string_view option) { return letter(option) == 'L' ? Cbl
 // save (bench/README.md, "Threads").
 constexpr int64_t team_product = int64_t{1} << 30;
 
-// Whether the program chooses the count: a process-wide setting, as the environment it
-// stands for, so not reset with a run's state.
+// Whether the program chooses the count, and the count it last gave the library: a
+// process-wide setting, as the environment it stands for, so not reset with a run's state.
 struct thread_choice {
     bool program_chooses = !thread_settings::blas_count_given();
     int32_t team = thread_settings::team_size();
+    int32_t given = 0;
 };
 thread_choice& choice() {
     static thread_choice c;
     return c;
 }
 
-// The library's count for the next call, where the program chooses it.
+// The library's count for the next call, where the program chooses it; the library is told
+// only when the count changes (the routines are called millions of times in a run).
 void run_on(int32_t threads) {
-    if (choice().program_chooses && openblas_get_num_threads() != threads) openblas_set_num_threads(threads);
+    thread_choice& c = choice();
+    if (!c.program_chooses || c.given == threads) return;
+    openblas_set_num_threads(threads);
+    c.given = threads;
 }
 
 }  // namespace
@@ -101,7 +106,9 @@ void sgemm(std::string_view transa, std::string_view transb, int32_t m, int32_t 
 }
 
 void fix_threads(int32_t count) {
-    choice().program_chooses = count < 1;
+    thread_choice& c = choice();
+    c.program_chooses = count < 1;
+    c.given = 0;
     if (count >= 1) openblas_set_num_threads(count);
 }
 
