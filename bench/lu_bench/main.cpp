@@ -20,7 +20,6 @@
 // ours_classic, ours_lu28, klu, umfpack, superlu). With --sequence the matrices (or the
 // directories of them) are one simulation's passes in order, measured as its steps, the
 // median of R runs of the sequence with --rounds=R (sequence.h: lu_bench_sequence lines).
-#include <cblas.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <omp.h>
@@ -38,6 +37,7 @@
 #include "reference_solvers.h"
 #include "report_fields.h"
 #include "sequence.h"
+#include "sparselu/blas.h"
 
 namespace {
 
@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     // Every solver on one thread, the dense kernels' BLAS included.
-    openblas_set_num_threads(1);
+    blas::fix_threads(1);
     omp_set_num_threads(1);
     std::FILE* report = report_stream();
     if (report == nullptr) {

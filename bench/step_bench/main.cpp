@@ -18,7 +18,6 @@
 // assembly. --scale: the equations scaled before the factorisation ("scale equations = yes ;").
 // --nrp: no reuse of the previous step's pivots ("NRP = yes ;"): every step analyses afresh.
 // --store: the store's preliminary size (50000, the program's own).
-#include <cblas.h>
 #include <fcntl.h>
 #include <omp.h>
 #include <unistd.h>
@@ -33,6 +32,7 @@
 
 #include "model.h"
 #include "phases.h"
+#include "sparselu/blas.h"
 
 namespace {
 
@@ -78,18 +78,6 @@ options read_options(int argc, char** argv) {
     const int64_t rows = 4 * int64_t{o.run.size.wares} * o.run.size.zones + o.run.size.zones;
     if (rows > 50000000) usage("the model is too large");
     return o;
-}
-
-// OpenBLAS starts its threads when it is loaded, one per core, which spin a while on the
-// other cores even when told to use one: the program runs itself again with their number
-// set in the environment before that (once; if that fails it goes on as it is).
-void settle_blas_threads(int threads, char** argv) {
-    if (std::getenv("OPENBLAS_NUM_THREADS") != nullptr) return;
-    const std::string n = std::to_string(threads);
-    std::error_code failed;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failed);
-    if (failed || setenv("OPENBLAS_NUM_THREADS", n.c_str(), 1) != 0) return;
-    execv(self.c_str(), argv);
 }
 
 // The library's standard output goes to /dev/null; the report to the saved one.
@@ -183,8 +171,7 @@ void print_table(FILE* out, const char* title, const split& s) {
 
 int main(int argc, char** argv) {
     const options o = read_options(argc, argv);
-    settle_blas_threads(o.threads, argv);
-    openblas_set_num_threads(o.threads);
+    blas::fix_threads(o.threads);
     omp_set_num_threads(o.threads);
     FILE* out = keep_report_stream(o.verbose);
     const std::filesystem::path home = std::filesystem::current_path();

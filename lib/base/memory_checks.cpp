@@ -127,25 +127,6 @@ bool memory_checks::address_space_free(int64_t bytes) {
     return true;
 }
 
-void memory_checks::fit_threads_to_memory(char** argv, char** envp) {
-    if (argv == nullptr || envp == nullptr || !address_space_limited()) return;
-    std::vector<char*> environment;
-    bool omp_set = false;
-    for (char** e = envp; *e != nullptr; ++e) {
-        const std::string_view entry(*e);
-        if (entry.starts_with("OPENBLAS_NUM_THREADS=")) return;  // the user's count, or done already
-        omp_set = omp_set || entry.starts_with("OMP_NUM_THREADS=");
-        environment.push_back(*e);
-    }
-    static char blas_threads[] = "OPENBLAS_NUM_THREADS=1";
-    static char omp_threads[] = "OMP_NUM_THREADS=1";
-    environment.push_back(blas_threads);
-    if (!omp_set) environment.push_back(omp_threads);
-    environment.push_back(nullptr);
-    execve("/proc/self/exe", argv, environment.data());
-    // Where the program cannot be started again, it goes on with the threads it has.
-}
-
 void memory_checks::check_blas_workspace(std::string_view caller) {
     if (!address_space_limited() || address_space_free(blas_workspace_bytes)) return;
     termination::error_stop(caller, fixed::make("E-Insufficient memory", 80), termination::allocation_error,

@@ -50,16 +50,6 @@ bool address_space_free(int64_t bytes);
 // their alignment). Without it the BLAS retries the reservation for ever.
 constexpr int64_t blas_workspace_bytes = int64_t{288} << 20;
 
-// Under an address-space limit the BLAS and OpenMP libraries must start with one thread:
-// each of their threads reserves its own stack, heap arena and BLAS buffers as it starts,
-// and a thread that cannot have them waits for ever or ends the run from inside the
-// library. They read their thread counts from the environment as they start, before any
-// code of the program runs, so the program starts itself again (from
-// base/registrations.cpp, before the libraries start) with OPENBLAS_NUM_THREADS and,
-// unless the user set it, OMP_NUM_THREADS set to 1. A BLAS count the user set stays.
-// Without a limit, nothing.
-void fit_threads_to_memory(char** argv, char** envp);
-
 // Stops the run with the allocation error (caller `caller`) when the address space is
 // limited and the BLAS's work buffers could not be reserved.
 void check_blas_workspace(std::string_view caller);

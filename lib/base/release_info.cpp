@@ -13,6 +13,7 @@
 #include "base/kv_output.h"
 #include "base/run_control.h"
 #include "base/termination.h"
+#include "base/thread_settings.h"
 
 namespace release_info {
 namespace {
@@ -74,7 +75,7 @@ void print_blas_report(std::string_view config, std::string_view core_name) {
 
 void print_thread_report(int32_t max_threads) {
     kv_output::kv_to_out('t', 0, " OPENMP number of threads set to: ", m_str::str_from_int(max_threads));
-    if (max_threads > 8) {
+    if (max_threads > thread_settings::most_active_threads) {
         kv_output::kv_to_out_1('t', 0, "        %%KORVINE will only use a maximum of 8 active threads");
     }
 }

@@ -7,6 +7,7 @@
 #include "base/mgrun1.h"
 #include "base/release_info.h"
 #include "base/termination.h"
+#include "base/thread_settings.h"
 #include "cmdfile/cmf_parameters.h"
 #include "driver/run_order.h"
 #include "multistep/mslave.h"
@@ -48,6 +49,7 @@ void set_start_values() {
 void library_startup(const identity& id, std::string& errmes) {
     auto& kv = kvbas1_variables::vars();
     kvstrt(id.prognv, id.years, true, false, "REVERI", 41000, errmes);
+    thread_settings::settle_openmp();
     kv_echo_omp_info(errmes);
     if (kv.pgmaxotherwordscommandline > local_dim_other_words) {
         termination::error_stop("REVERI", "E-LocalDimOtherWords too small", 15300);

@@ -2,6 +2,11 @@
 // convention: column-major storage, 1-based results, character options of which only the
 // first letter counts ("No transpose", "Transpose", "Lower", "Upper", "Unit", "Non-unit",
 // "Left"). A length of zero or less does nothing.
+//
+// Threads: unless the environment gives the library its count for every call
+// (thread_settings::blas_count_given), the program chooses: each routine runs on one thread,
+// and sgemm on thread_settings::team_size() threads once its product m*n*k is large enough
+// that they pay even beside other work (a dense block of a few thousand columns).
 #pragma once
 
 #include <cstdint>
@@ -29,5 +34,9 @@ void strsm(std::string_view side, std::string_view uplo, std::string_view transa
 // C := alpha*op(A)*op(B) + beta*C, C m by n, inner dimension k
 void sgemm(std::string_view transa, std::string_view transb, int32_t m, int32_t n, int32_t k, float alpha,
            const float* a, int32_t lda, const float* b, int32_t ldb, float beta, float* c, int32_t ldc);
+
+// From now on every call runs on `count` threads, as a count in the environment makes it (a
+// test's or a benchmark's fixed count); 0 gives the choice back to the program.
+void fix_threads(int32_t count);
 
 }  // namespace blas

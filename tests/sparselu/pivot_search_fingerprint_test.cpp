@@ -16,12 +16,8 @@
 #include "fingerprint.h"
 #include "lu48_fixture.h"
 #include "lu_bench/generated_matrices.h"
+#include "sparselu/blas.h"
 #include "sparselu/m_lu50flo.h"
-
-extern "C" {
-void openblas_set_num_threads(int);
-int openblas_get_num_threads();
-}
 
 namespace {
 
@@ -59,8 +55,7 @@ void add_step(lu48_fixture::run& r, fingerprint& pivots, fingerprint& factors) {
 // `settings` sets the pivot search's options before each analysis.
 template <class Settings>
 void expect_fingerprints(const lu_bench::sparse_matrix& first, fingerprints expected, Settings settings) {
-    const int blas_threads = openblas_get_num_threads();
-    openblas_set_num_threads(8);
+    blas::fix_threads(8);
     run_state::reset_all();
     fingerprint pivots, factors;
     lu48_fixture::run r(first.rows, first.columns, lu48_fixture::entries_of(first));
@@ -70,7 +65,7 @@ void expect_fingerprints(const lu_bench::sparse_matrix& first, fingerprints expe
     settings(r);
     add_step(r, pivots, factors);
     run_state::reset_all();
-    openblas_set_num_threads(blas_threads);
+    blas::fix_threads(0);
     EXPECT_EQ(pivots.h, expected.pivots) << "0x" << std::hex << pivots.h;
     EXPECT_EQ(factors.h, expected.factors) << "0x" << std::hex << factors.h;
 }

@@ -34,6 +34,7 @@ const std::map<std::string, entry> programs = {
     {"stmt_fatal_run", child_programs::stmt_fatal_run},
     {"closure_setup_run", child_programs::closure_setup_run},
     {"blas_workspace_run", child_programs::blas_workspace_run},
+    {"blas_threads_run", child_programs::blas_threads_run},
 };
 
 }  // namespace

@@ -25,5 +25,6 @@ int startup_run(int argc, char** argv);
 int stmt_fatal_run(int argc, char** argv);
 int closure_setup_run(int argc, char** argv);
 int blas_workspace_run(int argc, char** argv);
+int blas_threads_run(int argc, char** argv);
 
 }  // namespace child_programs
