@@ -86,20 +86,29 @@ void allocatable_memory(const settings& c, std::string_view when, std::string& e
 
 // Entries first..last of the store, in order, to the spill from position `to`.
 void spill_store(int32_t first, int32_t last, int32_t to, std::string& errmes) {
+    if (last < first) return;
     const auto& s = mgmnz::vars();
+    auto& spill = lhs_spill::vars();
     lhs_spill::reserve(to + last - first, errmes);
-    for (int32_t k = first; k <= last; ++k)
-        lhs_spill::put(to + k - first, {s.eqcoef(k), s.eqrow(k), s.eqcol(k)}, errmes);
+    lhs_spill::entry* out = spill.entries.data() + (to - 1);
+    const float* coef = s.eqcoef.data();
+    const int32_t* row = s.eqrow.data();
+    const int32_t* col = s.eqcol.data();
+    for (int32_t k = first - 1; k < last; ++k) *out++ = {coef[k], row[k], col[k]};
+    spill.held = std::max(spill.held, to + last - first);
 }
 
 // Spill positions 1..count into the store from position `to`.
 void restore_spill(int32_t count, int32_t to) {
     auto& s = mgmnz::vars();
-    for (int32_t k = 1; k <= count; ++k) {
-        const lhs_spill::entry& e = lhs_spill::at(k);
-        s.eqcoef(to + k - 1) = e.value;
-        s.eqrow(to + k - 1) = e.row;
-        s.eqcol(to + k - 1) = e.col;
+    const lhs_spill::entry* in = lhs_spill::vars().entries.data();
+    float* coef = s.eqcoef.data() + (to - 1);
+    int32_t* row = s.eqrow.data() + (to - 1);
+    int32_t* col = s.eqcol.data() + (to - 1);
+    for (int32_t k = 0; k < count; ++k) {
+        coef[k] = in[k].value;
+        row[k] = in[k].row;
+        col[k] = in[k].col;
     }
 }
 
