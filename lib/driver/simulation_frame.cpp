@@ -95,10 +95,9 @@ compiled_submatrix::compiled_submatrix(generated_program::sequencer_args& a, con
                                m_str::str("    Submatrix for variable '") + m_str::str_from_line_char(st.variable) +
                                    m_str::str("'"));
     }
-    pvinc5b::vars().nz = 0;
+    w_.nz = 0;
     if (merging_) {
-        auto& lrw = pvinc5b::vars().lrw;
-        for (int32_t k = 1; k <= m.ncp(st.vcno); ++k) lrw(k) = 0;
+        for (int32_t k = 1; k <= m.ncp(st.vcno); ++k) w_.lrw(k) = 0;
     }
 }
 
@@ -126,11 +125,10 @@ void compiled_submatrix::newton_term(float value) {
 }
 
 void compiled_submatrix::end_row() {
-    auto& w = w_;
     const auto& u = run_files::vars().mgun1;
     auto& sw = switches();
-    mganz2w(w.mco, w.nz, ++row_, w.ent.store(), w.icn.store(), nrowbf_, ncolbf_, smnz_, full_ ? kstep_ : a_.kstepa,
-            rhsnz_, u.ewkun, sw.strhs, sw.strhnz, false, a_.errmes);
+    mganz2w(w_.mco, w_.nz, ++row_, w_.ent.store(), w_.icn.store(), nrowbf_, ncolbf_, smnz_,
+            full_ ? kstep_ : a_.kstepa, rhsnz_, u.ewkun, sw.strhs, sw.strhnz, false, a_.errmes);
 }
 
 void compiled_submatrix::record(int32_t ier, double x, double y, std::initializer_list<active_index> where) {
