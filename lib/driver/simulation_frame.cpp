@@ -95,10 +95,9 @@ compiled_submatrix::compiled_submatrix(generated_program::sequencer_args& a, con
                                m_str::str("    Submatrix for variable '") + m_str::str_from_line_char(st.variable) +
                                    m_str::str("'"));
     }
-    pvinc5b::vars().nz = 0;
+    w_.nz = 0;
     if (merging_) {
-        auto& lrw = pvinc5b::vars().lrw;
-        for (int32_t k = 1; k <= m.ncp(st.vcno); ++k) lrw(k) = 0;
+        for (int32_t k = 1; k <= m.ncp(st.vcno); ++k) w_.lrw(k) = 0;
     }
 }
 
@@ -120,55 +119,16 @@ compiled_submatrix::compiled_submatrix(generated_program::sequencer_args& a, int
     newton_ = n.calcnewterr && vcno == n.delnewtvcno;
 }
 
-void compiled_submatrix::add(int32_t component, float value) {
-    if (newton_ && component == 1) {
-        auto& sol = pvinc5::sol();
-        const int64_t r = int64_t{nrowbf_} + row_ + 1;
-        if (r >= 1 && r <= sol.newterr.size()) sol.newterr(r) = value;
-    }
-    add(component, value, entry::computed);
-}
-
-bool compiled_submatrix::kept(int32_t component, float value, entry kind) const {
-    if (kind == entry::computed && value == 0.0f && !pvinc1::run().kzc) return false;
-    return !(pvinc1::run().fmrhsc && pvinc5::sol().shenv(ncolbf_ + component) == "x");
-}
-
-void compiled_submatrix::place(int32_t component, float value, bool mark) {
-    auto& w = pvinc5b::vars();
-    ++w.nz;
-    w.ent(w.nz) = value;
-    w.icn(w.nz) = component;
-    if (mark) {
-        w.lrw(component) = row_ + 1;
-        w.adr(component) = w.nz;
-    }
-}
-
-void compiled_submatrix::add(int32_t component, float value, entry kind) {
-    if (kept(component, value, kind)) place(component, value, false);
-}
-
-void compiled_submatrix::append(int32_t component, float value, entry kind) {
-    if (kept(component, value, kind)) place(component, value, true);
-}
-
-void compiled_submatrix::merge(int32_t component, float value, entry kind) {
-    if (!kept(component, value, kind)) return;
-    auto& w = pvinc5b::vars();
-    if (w.lrw(component) == row_ + 1) {
-        w.ent(w.adr(component)) += value;
-    } else {
-        place(component, value, true);
-    }
+void compiled_submatrix::newton_term(float value) {
+    const int64_t r = int64_t{nrowbf_} + row_ + 1;
+    if (r >= 1 && r <= s_.newterr.size()) s_.newterr(r) = value;
 }
 
 void compiled_submatrix::end_row() {
-    auto& w = pvinc5b::vars();
     const auto& u = run_files::vars().mgun1;
     auto& sw = switches();
-    mganz2w(w.mco, w.nz, ++row_, w.ent.store(), w.icn.store(), nrowbf_, ncolbf_, smnz_, full_ ? kstep_ : a_.kstepa,
-            rhsnz_, u.ewkun, sw.strhs, sw.strhnz, false, a_.errmes);
+    mganz2w(w_.mco, w_.nz, ++row_, w_.ent.store(), w_.icn.store(), nrowbf_, ncolbf_, smnz_,
+            full_ ? kstep_ : a_.kstepa, rhsnz_, u.ewkun, sw.strhs, sw.strhnz, false, a_.errmes);
 }
 
 void compiled_submatrix::record(int32_t ier, double x, double y, std::initializer_list<active_index> where) {

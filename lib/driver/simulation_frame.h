@@ -42,8 +42,10 @@
 #include <string_view>
 
 #include "base/kv_callinfo.h"
+#include "base/run_passes.h"
 #include "driver/coefficient_storage.h"
 #include "driver/program_description.h"
+#include "model/solution_storage.h"
 #include "statements/aritherror.h"
 
 namespace simulation_frame {
@@ -104,14 +106,29 @@ public:
     bool computes() const { return computes_; }
     // Coefficient `value` of component `component` (from 1) of the variable in this row:
     // dropped when it is 0 (a NaN is not) unless KZC, and, when the right-hand sides are
-    // formed, when the column is exogenous without a shock ("x").
-    void add(int32_t component, float value);
-    void add(int32_t component, float value, entry kind);
+    // formed, when the column is exogenous without a shock ("x"). These run once per term:
+    // inline, on the switches and arrays the constructor took.
+    void add(int32_t component, float value) {
+        if (newton_ && component == 1) newton_term(value);
+        add(component, value, entry::computed);
+    }
+    void add(int32_t component, float value, entry kind) {
+        if (kept(component, value, kind)) place(component, value, false);
+    }
     // Merging routines: append() places the entry and marks its column without looking at
     // the marks; merge() adds into the entry the column already has in this row (a sum
     // that cancels stays, for the store to drop unless KZC).
-    void append(int32_t component, float value, entry kind = entry::computed);
-    void merge(int32_t component, float value, entry kind = entry::computed);
+    void append(int32_t component, float value, entry kind = entry::computed) {
+        if (kept(component, value, kind)) place(component, value, true);
+    }
+    void merge(int32_t component, float value, entry kind = entry::computed) {
+        if (!kept(component, value, kind)) return;
+        if (w_.lrw(component) == row_ + 1) {
+            w_.ent(w_.adr(component)) += value;
+        } else {
+            place(component, value, true);
+        }
+    }
     // The row is complete: appended (also when it has no entries).
     void end_row();
     // x / y in double; a zero divisor (either sign) gives 1 and false, the first one
@@ -140,9 +157,26 @@ private:
     bool newton_ = false;  // the column of the Newton variable: its entries are error terms
     int32_t nrowbf_ = 0, ncolbf_ = 0, ceqno_ = 0, cvcno_ = 0;
     int32_t row_ = 0, smnz_ = 0, rhsnz_ = 0;
+    // The run's switches, fixed while a submatrix is formed, and the arrays its terms reach.
+    bool kzc_ = pvinc1::run().kzc;
+    bool fmrhsc_ = pvinc1::run().fmrhsc;
+    pvinc5b::variables& w_ = pvinc5b::vars();  // the row buffer
+    pvinc5::solution_arrays& s_ = pvinc5::sol();
 
-    bool kept(int32_t component, float value, entry kind) const;
-    void place(int32_t component, float value, bool mark);
+    bool kept(int32_t component, float value, entry kind) const {
+        if (kind == entry::computed && value == 0.0f && !kzc_) return false;
+        return !(fmrhsc_ && s_.shenv(ncolbf_ + component) == "x");
+    }
+    void place(int32_t component, float value, bool mark) {
+        ++w_.nz;
+        w_.ent(w_.nz) = value;
+        w_.icn(w_.nz) = component;
+        if (mark) {
+            w_.lrw(component) = row_ + 1;
+            w_.adr(component) = w_.nz;
+        }
+    }
+    void newton_term(float value);
     void record(int32_t ier, double x, double y, std::initializer_list<active_index> where);
 };
 

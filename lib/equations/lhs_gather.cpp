@@ -84,44 +84,28 @@ void allocatable_memory(const settings& c, std::string_view when, std::string& e
     kvhmem(std::string(when) + " reallocation in MGCMNZ", megabytes, errmes);
 }
 
-// Entries first..last of the store, in order, to the spill from position `to`.
-void spill_store(int32_t first, int32_t last, int32_t to, std::string& errmes) {
-    const auto& s = mgmnz::vars();
-    lhs_spill::reserve(to + last - first, errmes);
-    for (int32_t k = first; k <= last; ++k)
-        lhs_spill::put(to + k - first, {s.eqcoef(k), s.eqrow(k), s.eqcol(k)}, errmes);
-}
-
 // Spill positions 1..count into the store from position `to`.
 void restore_spill(int32_t count, int32_t to) {
     auto& s = mgmnz::vars();
-    for (int32_t k = 1; k <= count; ++k) {
-        const lhs_spill::entry& e = lhs_spill::at(k);
-        s.eqcoef(to + k - 1) = e.value;
-        s.eqrow(to + k - 1) = e.row;
-        s.eqcol(to + k - 1) = e.col;
+    const lhs_spill::entry* in = lhs_spill::vars().entries.data();
+    float* coef = s.eqcoef.data() + (to - 1);
+    int32_t* row = s.eqrow.data() + (to - 1);
+    int32_t* col = s.eqcol.data() + (to - 1);
+    for (int32_t k = 0; k < count; ++k) {
+        coef[k] = in[k].value;
+        row[k] = in[k].row;
+        col[k] = in[k].col;
     }
 }
 
-// Debug option 125: the store's entries kept aside while the store is reallocated.
-struct kept_entries {
-    mgmnz::nz_array<float> coef;
-    mgmnz::nz_array<int32_t> row, col;
-    bool take(int32_t n) {
-        if (!coef.allocate(n) || !row.allocate(n) || !col.allocate(n)) return false;
-        const auto& s = mgmnz::vars();
-        std::copy_n(s.eqcoef.data(), n, coef.data());
-        std::copy_n(s.eqrow.data(), n, row.data());
-        std::copy_n(s.eqcol.data(), n, col.data());
-        return true;
-    }
-    void give_back(int32_t n) {
-        auto& s = mgmnz::vars();
-        std::copy_n(coef.data(), n, s.eqcoef.data());
-        std::copy_n(row.data(), n, s.eqrow.data());
-        std::copy_n(col.data(), n, s.eqcol.data());
-    }
-};
+// Entries 1..count of the store as it was, taken aside, into the store from position `to`.
+void put_back(const mgmnz::entries& kept, int32_t count, int32_t to) {
+    auto& s = mgmnz::vars();
+    const auto n = static_cast<std::size_t>(count);
+    std::copy_n(kept.coef.data(), n, s.eqcoef.data() + (to - 1));
+    std::copy_n(kept.row.data(), n, s.eqrow.data() + (to - 1));
+    std::copy_n(kept.col.data(), n, s.eqcol.data() + (to - 1));
+}
 
 struct request {
     sizes use;
@@ -173,15 +157,12 @@ void gather_spilled(const settings& c, int32_t eqnz, std::string& errmes) {
     if (lhs_spill::vars().held < spilled) {
         termination::stop_with_text("MGCMNZ", "Fewer spilled entries than the step counted");
     }
-    kept_entries kept;
-    bool keep_aside = c.pgdsim && c.option(125);
-    if (keep_aside && !kept.take(held)) {
-        c.debg[125 - 1] = 0;
-        keep_aside = false;
-    }
-    if (!keep_aside) spill_store(1, held, spilled + 1, errmes);
-    allocatable_memory(c, "before", errmes);
+    // The store's own entries are taken aside for the reallocation; they come back behind the
+    // spilled ones, or before them under debug option 125.
+    const bool store_first = c.pgdsim && c.option(125);
     const sizes original = nzshm ? largest_sizes() : store_sizes();
+    const mgmnz::entries kept = mgmnz::take_entries(held, errmes);
+    allocatable_memory(c, "before", errmes);
     mgmnz::allmnz2(wanted.action, wanted.use.row, wanted.use.coef, wanted.use.col, errmes);
     if (nzshm) raise_largest_sizes();
     const sizes now = nzshm ? largest_sizes() : store_sizes();
@@ -189,12 +170,8 @@ void gather_spilled(const settings& c, int32_t eqnz, std::string& errmes) {
         memory_in_use(c, errmes);
     }
     allocatable_memory(c, "after", errmes);
-    if (keep_aside) {
-        kept.give_back(held);
-        restore_spill(spilled, held + 1);
-    } else {
-        restore_spill(eqnz, 1);
-    }
+    put_back(kept, held, store_first ? 1 : spilled + 1);
+    restore_spill(spilled, store_first ? held + 1 : 1);
 }
 
 // Every entry is in the store: it grows when it is short of the factorisation's room
@@ -209,14 +186,14 @@ void grow_if_short(const settings& c, int32_t eqnz, std::string& errmes) {
     const bool short_of_room =
         nzshm ? store.mmnz < use.row || store.mmnz1 < use.coef || store.mmnz2 < use.col : store.minmmnz < trymmnz;
     if (!short_of_room) return;
-    spill_store(1, eqnz, 1, errmes);
+    const mgmnz::entries kept = mgmnz::take_entries(eqnz, errmes);
     allocatable_memory(c, "before", errmes);
     mgmnz::allmnz2(action, use.row, use.coef, use.col, errmes);
     if (nzshm) raise_largest_sizes();
     ++store.numnwalnz;
     memory_in_use(c, errmes);
     allocatable_memory(c, "after", errmes);
-    restore_spill(eqnz, 1);
+    put_back(kept, eqnz, 1);
 }
 
 }  // namespace

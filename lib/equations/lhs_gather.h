@@ -14,8 +14,9 @@
 #include <string>
 
 // Brings every entry of the step into the store and sizes it. e2kun is not used: the
-// spilled entries are in memory (lhs_spill.h). debg_loc holds debug options 1..mmdebg_loc;
-// option 125 is switched off when its copies cannot be had.
+// spilled entries are in memory (lhs_spill.h), and the store's own entries are taken aside
+// without a copy while it is reallocated (mgmnz::take_entries). debg_loc holds debug
+// options 1..mmdebg_loc.
 void mgcmnz(bool pgdsim, bool autacc, bool svef, int32_t nsint, bool use48, bool rcpu, int32_t totrow, int32_t e2kun,
             int32_t mmdebg_loc, std::span<int32_t> debg_loc, std::string& errmes);
 

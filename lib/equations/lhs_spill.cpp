@@ -19,15 +19,11 @@ void reserve(int32_t n, std::string& errmes, std::string_view caller) {
     if (!grown) termination::error_stop(caller, errmes, termination::allocation_error, 5014);
 }
 
-void put(int32_t k, const entry& e, std::string& errmes, std::string_view caller) {
-    store& s = vars();
-    if (k > s.entries.size()) {
-        constexpr int32_t largest = 2147483647;
-        const int32_t doubled = s.entries.size() > largest / 2 ? largest : 2 * s.entries.size();
-        reserve(std::max({k, doubled, 1024}), errmes, caller);
-    }
-    s.entries(k) = e;
-    s.held = std::max(s.held, k);
+void make_room(int32_t k, std::string& errmes, std::string_view caller) {
+    constexpr int32_t largest = 2147483647;
+    const int32_t size = vars().entries.size();
+    const int32_t doubled = size > largest / 2 ? largest : 2 * size;
+    reserve(std::max({k, doubled, 1024}), errmes, caller);
 }
 
 void release() {

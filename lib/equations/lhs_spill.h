@@ -26,13 +26,21 @@ struct store {
 
 store& vars();
 
-// Entry k (from 1); the buffer grows by doubling, and a failed growth ends the run under
-// the name of the routine that was appending.
-void put(int32_t k, const entry& e, std::string& errmes, std::string_view caller = "MGANZ2");
-inline const entry& at(int32_t k) { return vars().entries(k); }
-
 // Room for n entries at once, before a known number of puts.
 void reserve(int32_t n, std::string& errmes, std::string_view caller = "MGANZ2");
+
+// Room for entry k: the buffer grows by doubling, and a failed growth ends the run under the
+// name of the routine that was appending.
+void make_room(int32_t k, std::string& errmes, std::string_view caller);
+
+// Entry k (from 1). Every entry beyond the store comes here: inline, growth apart.
+inline void put(int32_t k, const entry& e, std::string& errmes, std::string_view caller = "MGANZ2") {
+    store& s = vars();
+    if (k > s.entries.size()) make_room(k, errmes, caller);
+    s.entries(k) = e;
+    if (k > s.held) s.held = k;
+}
+inline const entry& at(int32_t k) { return vars().entries(k); }
 
 // Gives the memory back once the entries are in the store.
 void release();

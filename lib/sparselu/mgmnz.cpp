@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
@@ -100,6 +101,18 @@ bool allocate_with_room(module& s, const lengths& wanted) {
 }
 
 }  // namespace
+
+entries take_entries(int32_t n, std::string& errmes) {
+    module& s = vars();
+    entries e{std::move(s.eqcoef), std::move(s.eqrow), std::move(s.eqcol)};
+    // Shortening only gives memory back; where the heap keeps the block as it was, so be it.
+    e.coef.resize_keeping(n);
+    e.row.resize_keeping(n);
+    e.col.resize_keeping(n);
+    if (!s.eqrow.allocate(1) || !s.eqcol.allocate(1) || !s.eqcoef.allocate(1)) allocation_failed(errmes);
+    s.set_lengths();
+    return e;
+}
 
 void allmnz(char action, int32_t n1, int32_t n2, std::string& errmes) { allmnz2(action, n1, n2, n2, errmes); }
 

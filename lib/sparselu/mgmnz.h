@@ -47,6 +47,15 @@ void allmnz(char action, int32_t n1, int32_t n2, std::string& errmes);
 // fits, else the exact lengths. Contents are not kept.
 void allmnz2(char action, int32_t n1, int32_t n2, int32_t n3, std::string& errmes);
 
+// The store's first n entries in three arrays of their own, shortened in place rather than
+// copied, for a caller that reallocates the store and puts them back: the store is left
+// with arrays of one entry (for allmnz2 to free) and its lengths say so.
+struct entries {
+    nz_array<float> coef;
+    nz_array<int32_t> row, col;
+};
+entries take_entries(int32_t n, std::string& errmes);
+
 // f * n in single precision truncated toward zero; false, with the run's integer-overflow
 // flag raised, when that lies outside -2147483647..2147483647.
 bool scaled_length(float f, int32_t n, int32_t& length);

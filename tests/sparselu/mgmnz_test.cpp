@@ -27,6 +27,28 @@ TEST_F(NonzeroStore, ResizeToOneEntryKeepsTheCount) {
     EXPECT_EQ(s.eqnz, 7);
 }
 
+// The entries taken aside survive the reallocation that frees the one-entry arrays left in
+// the store; the count is the caller's.
+TEST_F(NonzeroStore, EntriesTakenAsideOutliveAReallocation) {
+    mgmnz::allmnz2('p', 10, 20, 30, errmes);
+    for (int32_t k = 1; k <= 10; ++k) {
+        s.eqcoef(k) = 0.5f * static_cast<float>(k);
+        s.eqrow(k) = k;
+        s.eqcol(k) = 100 + k;
+    }
+    s.eqnz = 6;
+    const mgmnz::entries kept = mgmnz::take_entries(6, errmes);
+    expect_lengths(1, 1, 1);
+    EXPECT_EQ(s.eqnz, 6);
+    mgmnz::allmnz2('d', 40, 40, 40, errmes);
+    expect_lengths(40, 40, 40);
+    for (int32_t k = 1; k <= 6; ++k) {
+        EXPECT_EQ(kept.coef(k), 0.5f * static_cast<float>(k)) << k;
+        EXPECT_EQ(kept.row(k), k) << k;
+        EXPECT_EQ(kept.col(k), 100 + k) << k;
+    }
+}
+
 TEST_F(NonzeroStore, ExtraRoomKeepsHalfOfWhatWasTested) {
     mgmnz::allmnz2('p', 1, 1, 1, errmes);
     mgmnz::allmnz2('e', 1000, 1000, 1000, errmes);
