@@ -38,7 +38,8 @@ std::vector<int32_t> sorted_sample(int32_t count, int32_t range, std::mt19937& r
 // at most 0.025; list1 partly marked already, as in the second call of the column update.
 TEST(PivotSearchMethods, IntersectionMarksWhatAPlainSearchFinds) {
     std::mt19937 rng(17);
-    const std::pair<int32_t, int32_t> lengths[] = {{60, 20}, {40, 40}, {5, 100}, {3, 500}, {1, 1}, {50, 1}, {1, 50}};
+    const std::pair<int32_t, int32_t> lengths[] = {{60, 20}, {40, 40}, {5, 100}, {3, 500}, {20, 1000}, {45, 4000},
+                                                    {1, 1},   {50, 1},  {1, 50}};
     for (const auto& [length1, length2] : lengths)
         for (int32_t round = 0; round < 50; ++round) {
             const int32_t range = 3 * std::max(length1, length2) + round % 7;
