@@ -61,39 +61,15 @@ private:
         }
     }
 
-    // Every entry of list1 sought by bisection in the rest of list2. The searches of a group
-    // of entries run side by side without branches, so that their reads of list2, each a
-    // cache miss in a long list, overlap instead of waiting one for another. An entry's search
-    // may start where the group's begins: list1's unmarked entries ascend, so every place
-    // before it holds a smaller row, and each search finds the first place of its row.
+    // Every entry of list1 sought by bisection in the rest of list2.
     void bisect(int32_t first, int32_t last) {
-        constexpr int32_t group = 16;
-        int32_t k1s[group];
-        int32_t rows[group];
-        const int32_t* found[group];
         const int32_t* low = list2_;
-        const int32_t* const end = list2_ + length2_;
-        int32_t k1 = first;
-        while (k1 <= last) {
-            int32_t count = 0;
-            for (; k1 <= last && count < group; ++k1) {
-                if (list1_[k1] < 0) continue;
-                k1s[count] = k1;
-                rows[count++] = list1_[k1];
-            }
-            if (count == 0) break;
-            for (int32_t c = 0; c < count; ++c) found[c] = low;
-            // Each found[c] .. found[c] + n holds the first place not below rows[c].
-            for (auto n = end - low; n > 1;) {
-                const auto half = n / 2;
-                for (int32_t c = 0; c < count; ++c) found[c] = found[c][half] < rows[c] ? found[c] + half : found[c];
-                n -= half;
-            }
-            for (int32_t c = 0; c < count; ++c) {
-                found[c] += *found[c] < rows[c];
-                if (*found[c] == rows[c]) mark(k1s[c], static_cast<int32_t>(found[c] - list2_));
-            }
-            low = found[count - 1];
+        const int32_t* end = list2_ + length2_;
+        for (int32_t k1 = first; k1 <= last; ++k1) {
+            const int32_t row = list1_[k1];
+            if (row < 0) continue;
+            low = std::lower_bound(low, end, row);
+            if (*low == row) mark(k1, static_cast<int32_t>(low - list2_));
         }
     }
 
