@@ -111,18 +111,21 @@ const int32_t* elimination::place_pivot_rows(const lu50flo_types::ind_val& pivot
     return place_.data();
 }
 
-// The pivot column leaves the trees; the other columns of the pivot row wait in the stale
-// tree, keyed by their count (a lower bound of their cost plus 2), until they could win.
+// The pivot column leaves the tree or the stale set; the other columns of the pivot row wait
+// in the stale set with their count (a lower bound of their cost plus 2), until they could win.
 void elimination::move_to_stale_tree(const rowvec_p& pivot_row, int32_t jpiv) {
     for (int32_t k = 0; k < pivot_row.vec_len; ++k) {
         if (k + 4 < pivot_row.vec_len) __builtin_prefetch(&piv_costs[at(pivot_row.ivec[at(k + 4)])]);
         const int32_t j = pivot_row.ivec[at(k)];
         rb_tree::rb_node_t* node = &piv_costs[at(j)];
-        rb_tree::rbdelete(node->column > 0 ? known_costs : aux_tree, node);
+        if (node->column > 0)
+            rb_tree::rbdelete(known_costs, node);
+        else
+            stale.remove(j);
         if (j == jpiv) continue;
         node->column = -j;
         node->cost = static_cast<float>(cols[at(j)].nelement);
-        rb_tree::rbinsert(aux_tree, node);
+        stale.push(j, cols[at(j)].nelement);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "sparselu/lu50flo_stale_queue.h"
 #include "sparselu/lu50flo_types.h"
 #include "sparselu/one_based.h"
 #include "sparselu/rb_tree.h"
@@ -29,7 +30,7 @@ public:
     // Eliminates with pivot (ipiv, jpiv); f is the column fraction (the share of a row's
     // screened weight that passes to the rows it updates, and the density of screening) and
     // rows_to_go the rows still to be eliminated. Unless the run is reusing pivots, the
-    // updated columns move to the stale tree keyed by their count.
+    // updated columns move to the stale set with their count.
     void apply_pivot(int32_t ipiv, int32_t jpiv, float f, int32_t rows_to_go);
     // Sets aside, in list order, the columns of list(0..count-1) not taken with at least 250
     // entries and more than f entries per row still to go, while fewer than the run's limit of
@@ -47,11 +48,11 @@ public:
     int32_t ncol_dense = 0;  // columns set aside
     int32_t nrow_dense = 0;  // rows emptied by them
 
-    // The search's trees: node j stands for column j, in known_costs with its cost, or in
-    // aux_tree with column -j and its count once its cost went stale.
+    // The search's cost tree and stale set: node j stands for column j, in known_costs with
+    // its cost, or with column -j and its count as cost while j is in the stale set.
     std::vector<rb_tree::rb_node_t> piv_costs;
     rb_tree::rb_node_t* known_costs = nullptr;
-    rb_tree::rb_node_t* aux_tree = nullptr;
+    stale_queue stale;
 
 private:
     void move_to_stale_tree(const rowvec_p& pivot_row, int32_t jpiv);

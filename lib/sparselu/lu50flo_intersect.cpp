@@ -13,8 +13,9 @@ namespace {
 class intersection {
 public:
     intersection(int32_t* list1, const int32_t* list2, int32_t length2, int32_t piv_pos, int32_t& pos,
-                 int32_t offset)
-        : list1_(list1), list2_(list2), length2_(length2), piv_pos_(piv_pos), pos_(pos), offset_(offset) {}
+                 int32_t offset, const float* values2)
+        : list1_(list1), list2_(list2), length2_(length2), piv_pos_(piv_pos), pos_(pos), offset_(offset),
+          values2_(values2) {}
 
     void run(int32_t first, int32_t last) {
         const float x = static_cast<float>(last - first + 1) / static_cast<float>(length2_);
@@ -28,6 +29,7 @@ public:
 
 private:
     void mark(int32_t k1, int32_t k2) {
+        if (values2_ != nullptr) __builtin_prefetch(values2_ + k2);
         list1_[k1] = -(1 + offset_ + k2);
         if (k1 == piv_pos_) pos_ = offset_ + k2;
     }
@@ -79,12 +81,13 @@ private:
     int32_t piv_pos_;
     int32_t& pos_;
     int32_t offset_;
+    const float* values2_;
 };
 
 }  // namespace
 
 void intersect_lists_2_m(int32_t* list1, int32_t length1, const int32_t* list2, int32_t length2, int32_t piv_pos,
-                         int32_t& pos, int32_t offset) {
+                         int32_t& pos, int32_t offset, const float* values2) {
     if (length1 == 0 || length2 == 0) return;
     const int32_t low2 = list2[0];
     const int32_t high2 = list2[length2 - 1];
@@ -93,7 +96,7 @@ void intersect_lists_2_m(int32_t* list1, int32_t length1, const int32_t* list2, 
     int32_t last = length1 - 1;
     while (last >= first && (list1[last] < 0 || list1[last] > high2)) --last;
     if (first > last) return;
-    intersection(list1, list2, length2, piv_pos, pos, offset).run(first, last);
+    intersection(list1, list2, length2, piv_pos, pos, offset, values2).run(first, last);
 }
 
 }  // namespace lu50flo_methods

@@ -37,8 +37,10 @@ int32_t find_in_ordered_row(int32_t itarget, const int32_t* list, int32_t istart
 // Marks the entries of list1 (ascending apart from entries already marked, which are negative)
 // that list2 (ascending, length2 entries) holds: each becomes -(1 + offset + its position in
 // list2). When the entry at list1 position piv_pos matches, pos = offset + its list2 position.
+// values2, when given, are list2's values: those of the matches are asked for (prefetched)
+// as they are found, for the update that reads them next.
 void intersect_lists_2_m(int32_t* list1, int32_t length1, const int32_t* list2, int32_t length2, int32_t piv_pos,
-                         int32_t& pos, int32_t offset);
+                         int32_t& pos, int32_t offset, const float* values2 = nullptr);
 
 // Eliminates the pivot row ipiv from column j with the pivot column col_row_map_piv, whose
 // compacted main list holds the pivot at position piv_pos. Fill-in goes to j's side list and

@@ -12,11 +12,10 @@ std::size_t at(int32_t position) { return static_cast<std::size_t>(position); }
 
 bool taken(int32_t j) { return lu50flo_types::used_col[at(j)] != 0; }
 
-// The record of the column examined next (column -j in the stale tree) is asked for while
-// the one before is costed.
-void prefetch_column(const std::vector<ivec_p>& cols, const rb_tree::rb_node_t* node) {
-    if (node == rb_tree::nilptr) return;
-    const ivec_p* col = &cols[at(node->column < 0 ? -node->column : node->column)];
+// The record of the column examined next is asked for while the one before is costed.
+void prefetch_column(const std::vector<ivec_p>& cols, int32_t j) {
+    if (j == 0) return;
+    const ivec_p* col = &cols[at(j)];
     __builtin_prefetch(col);
     __builtin_prefetch(reinterpret_cast<const char*>(col) + 64);
 }
@@ -28,7 +27,7 @@ pivot_search::pivot_search(elimination& e, pivot_save& saved, int32_t iblock, fl
     rb_tree::reset_sentinel();
     e_.piv_costs.assign(at(e_.n) + 1, rb_tree::rb_node_t{});
     e_.known_costs = rb_tree::nilptr;
-    e_.aux_tree = rb_tree::nilptr;
+    e_.stale.reset(e_.n, e_.m);
     stash_.reserve(at(e_.n));
 }
 
@@ -55,20 +54,20 @@ void pivot_search::consider(rb_tree::rb_node_t* node, float& best, int32_t& ipiv
 
 // The number of nodes examined grows with the share of the block already eliminated. A
 // column's cost is at least its count less 2, so a column whose count says it cannot win
-// keeps its stored cost, and the stale tree is left at the first such count.
+// keeps its stored cost, and the stale set is left at the first such count.
 void pivot_search::search(int32_t i, int32_t& ipiv, int32_t& jpiv) {
     const int32_t depth = vars().lu_max_search;
     float best = std::numeric_limits<float>::max();
     stash_.clear();
 
-    // Each tree is taken from its minimum on, in order: the node after one is its successor,
-    // which stays the new minimum when the one before is deleted.
+    // The tree and the stale set are each taken from their first on, in order: the node after
+    // one is its successor, which stays the first when the one before is deleted.
     const float cost_nodes = static_cast<float>(i) * (0.1f * static_cast<float>(depth)) / static_cast<float>(e_.m);
     rb_tree::rb_node_t* next = rb_tree::minimum(e_.known_costs);
     for (int32_t k = 0; next != rb_tree::nilptr && cost_nodes > static_cast<float>(k); ++k) {
         rb_tree::rb_node_t* node = next;
         next = rb_tree::successor(node);
-        prefetch_column(e_.cols, next);
+        if (next != rb_tree::nilptr) prefetch_column(e_.cols, next->column);
         rb_tree::rbdelete(e_.known_costs, node);
         if (taken(node->column)) continue;
         if (best > static_cast<float>(e_.cols[at(node->column)].nelement - 2)) consider(node, best, ipiv, jpiv);
@@ -76,13 +75,14 @@ void pivot_search::search(int32_t i, int32_t& ipiv, int32_t& jpiv) {
     }
 
     const float stale_nodes = static_cast<float>(int64_t{depth} * i) / static_cast<float>(e_.m);
-    next = rb_tree::minimum(e_.aux_tree);
-    for (int32_t l = 0; next != rb_tree::nilptr && stale_nodes > static_cast<float>(l); ++l) {
-        rb_tree::rb_node_t* node = next;
+    int32_t next_stale = e_.stale.first();
+    for (int32_t l = 0; next_stale != 0 && stale_nodes > static_cast<float>(l); ++l) {
+        rb_tree::rb_node_t* node = &e_.piv_costs[at(next_stale)];
         if (node->cost - 2.0f > best) break;
-        next = rb_tree::successor(node);
-        prefetch_column(e_.cols, next);
-        rb_tree::rbdelete(e_.aux_tree, node);
+        const int32_t j = next_stale;
+        next_stale = e_.stale.after(j);
+        prefetch_column(e_.cols, next_stale);
+        e_.stale.remove(j);
         node->column = -node->column;
         if (taken(node->column)) continue;
         consider(node, best, ipiv, jpiv);

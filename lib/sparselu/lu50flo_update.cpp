@@ -20,8 +20,8 @@ constexpr int32_t walk_ratio = 10;
 // instead of a merge whose every step waits for the one before. A row met a second time in
 // list2 keeps its first place; false when that happens in the main list (offset 0), where a
 // merge could have kept another.
-bool mark_by_place(int32_t* rows, const int32_t* place, const int32_t* list2, int32_t length2, int32_t piv_pos,
-                   int32_t& pos, int32_t offset) {
+bool mark_by_place(int32_t* rows, const int32_t* place, const int32_t* list2, const float* values2, int32_t length2,
+                   int32_t piv_pos, int32_t& pos, int32_t offset) {
     for (int32_t p = 0; p < length2; ++p) {
         const int32_t k = place[list2[p]];
         if (k < 0) continue;
@@ -29,21 +29,27 @@ bool mark_by_place(int32_t* rows, const int32_t* place, const int32_t* list2, in
             if (offset == 0) return false;
             continue;
         }
+        __builtin_prefetch(values2 + p);
         rows[k] = -(1 + offset + p);
         if (k == piv_pos) pos = offset + p;
     }
     return true;
 }
 
-// Marks, in the copy `rows` of the pivot column's rows, those that the list holds.
+// Marks, in the copy `rows` of the pivot column's rows, those that the list holds; the values
+// of the entries marked are asked for as they are found (the update reads them next, and
+// each is a cache miss of its own in a long list).
 void mark_common_rows(int32_t* rows, const lu50flo_types::ind_val& pivot, const int32_t* place,
-                      const int32_t* list2, int32_t length2, int32_t piv_pos, int32_t& pos, int32_t offset) {
+                      const lu50flo_types::ind_val& list, int32_t piv_pos, int32_t& pos, int32_t offset) {
+    const int32_t* list2 = list.ivec.data();
+    const float* values2 = list.rvec.data();
+    const int32_t length2 = list.vec_len;
     if (place != nullptr && length2 <= walk_ratio * pivot.vec_len) {
-        if (mark_by_place(rows, place, list2, length2, piv_pos, pos, offset)) return;
+        if (mark_by_place(rows, place, list2, values2, length2, piv_pos, pos, offset)) return;
         std::copy_n(pivot.ivec.data(), pivot.vec_len, rows);
         pos = -1;
     }
-    intersect_lists_2_m(rows, pivot.vec_len, list2, length2, piv_pos, pos, offset);
+    intersect_lists_2_m(rows, pivot.vec_len, list2, length2, piv_pos, pos, offset, values2);
 }
 
 }  // namespace
@@ -65,9 +71,8 @@ void apply_pivot_to_col(int32_t ipiv, std::vector<ivec_p>& col_row_map, const iv
     // The rows the column already holds are marked by their place in it (main list first).
     const int32_t main_length = col.base.vec_len;
     int32_t pos = -1;
-    mark_common_rows(rows, pivot, place, col.base.ivec.data(), main_length, piv_pos, pos, 0);
-    if (col.aug.vec_len > 0)
-        mark_common_rows(rows, pivot, place, col.aug.ivec.data(), col.aug.vec_len, piv_pos, pos, main_length);
+    mark_common_rows(rows, pivot, place, col.base, piv_pos, pos, 0);
+    if (col.aug.vec_len > 0) mark_common_rows(rows, pivot, place, col.aug, piv_pos, pos, main_length);
     if (pos < 0) termination::stop_with_text("apply_pivot_to_col", "BAD");
     const auto entry = [&](int32_t place) -> float& {
         return place < main_length ? col.base.rvec[at(place)] : col.aug.rvec[at(place - main_length)];

@@ -38,7 +38,8 @@ std::vector<int32_t> sorted_sample(int32_t count, int32_t range, std::mt19937& r
 // at most 0.025; list1 partly marked already, as in the second call of the column update.
 TEST(PivotSearchMethods, IntersectionMarksWhatAPlainSearchFinds) {
     std::mt19937 rng(17);
-    const std::pair<int32_t, int32_t> lengths[] = {{60, 20}, {40, 40}, {5, 100}, {3, 500}, {1, 1}, {50, 1}, {1, 50}};
+    const std::pair<int32_t, int32_t> lengths[] = {{60, 20}, {40, 40}, {5, 100}, {3, 500}, {20, 1000}, {45, 4000},
+                                                    {1, 1},   {50, 1},  {1, 50}};
     for (const auto& [length1, length2] : lengths)
         for (int32_t round = 0; round < 50; ++round) {
             const int32_t range = 3 * std::max(length1, length2) + round % 7;
@@ -49,12 +50,15 @@ TEST(PivotSearchMethods, IntersectionMarksWhatAPlainSearchFinds) {
             const int32_t offset = round % 3 == 0 ? 0 : 17;
             const std::vector<int32_t> expected = marked_by_search(list1, list2, offset);
             const int32_t piv_pos = round % static_cast<int32_t>(list1.size());
+            const bool pivot_matched = list1[static_cast<std::size_t>(piv_pos)] > 0 &&
+                                       expected[static_cast<std::size_t>(piv_pos)] < 0;
+            // The values of list2 only change what is asked for ahead, never the marks.
+            const std::vector<float> values2(list2.size(), 1.0f);
             int32_t pos = -5;
             intersect_lists_2_m(list1.data(), static_cast<int32_t>(list1.size()), list2.data(),
-                                static_cast<int32_t>(list2.size()), piv_pos, pos, offset);
+                                static_cast<int32_t>(list2.size()), piv_pos, pos, offset,
+                                round % 4 < 2 ? values2.data() : nullptr);
             ASSERT_EQ(list1, expected) << length1 << " against " << length2 << ", round " << round;
-            const bool pivot_matched = expected[static_cast<std::size_t>(piv_pos)] < 0 &&
-                                       expected[static_cast<std::size_t>(piv_pos)] > -1000;
             EXPECT_EQ(pos, pivot_matched ? -expected[static_cast<std::size_t>(piv_pos)] - 1 : -5);
         }
 }
