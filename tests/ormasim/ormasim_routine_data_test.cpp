@@ -27,14 +27,18 @@ protected:
         ormasim::program_storage().variables.reset();
         ormasim_storage_test::TearDown();
     }
+    // Sets 2, 5 and 1 of sizes 3, 2 and 4, and c00010 (over those sets) allocated.
+    void allocate_c10_over_3_2_4() {
+        auto& m = mrmgcom1::vars();
+        m.ssz(2) = 3;
+        m.ssz(5) = 2;
+        m.ssz(1) = 4;
+        mgal1c(10, errmes);
+    }
 };
 
 TEST_F(ormasim_routine_data, elements_first_index_fastest) {
-    auto& m = mrmgcom1::vars();
-    m.ssz(2) = 3;
-    m.ssz(5) = 2;
-    m.ssz(1) = 4;
-    mgal1c(10, errmes);  // c00010 over sets 2, 5, 1
+    allocate_c10_over_3_2_4();  // c00010 over sets 2, 5, 1
     ormasim::gen::data x;
     EXPECT_EQ(x.size(2), 3);
     EXPECT_EQ(x.size(5), 2);
@@ -88,11 +92,7 @@ TEST_F(ormasim_routine_data, solution_and_change_arrays) {
 // One number names a coefficient, its change array and a variable: a context reaches each in its
 // own array, at the first element and at every later one.
 TEST_F(ormasim_routine_data, each_kind_of_array_keeps_its_own_elements) {
-    auto& m = mrmgcom1::vars();
-    m.ssz(2) = 3;
-    m.ssz(5) = 2;
-    m.ssz(1) = 4;
-    mgal1c(10, errmes);  // c00010 over sets 2, 5, 1, updated
+    allocate_c10_over_3_2_4();  // c00010 over sets 2, 5, 1, updated
     mgal1c(8, errmes);   // integer, over set 1
     ormasim::program_storage().coefficients.ssaluc(errmes);
     ormasim::program_storage().variables.ssalvc(errmes);  // v00002 over sets 2, 5, 1 too
@@ -116,11 +116,8 @@ TEST_F(ormasim_routine_data, each_kind_of_array_keeps_its_own_elements) {
 // Arrays move between routines (freed, allocated again over other set sizes, the change arrays
 // allocated at the simulation's start): each routine's context reaches them where they are then.
 TEST_F(ormasim_routine_data, each_context_reaches_the_arrays_where_they_are_now) {
+    allocate_c10_over_3_2_4();
     auto& m = mrmgcom1::vars();
-    m.ssz(2) = 3;
-    m.ssz(5) = 2;
-    m.ssz(1) = 4;
-    mgal1c(10, errmes);
     {
         ormasim::gen::data x;
         x.c(10, {3, 2, 4}) = 1.5f;
@@ -143,11 +140,7 @@ TEST_F(ormasim_routine_data, each_context_reaches_the_arrays_where_they_are_now)
 }
 
 TEST_F(ormasim_routine_data, a_position_outside_the_array_ends_the_run) {
-    auto& m = mrmgcom1::vars();
-    m.ssz(2) = 3;
-    m.ssz(5) = 2;
-    m.ssz(1) = 4;
-    mgal1c(10, errmes);
+    allocate_c10_over_3_2_4();
     ormasim::gen::data x;
     struct outside_case {
         const char* what;
