@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -18,6 +19,8 @@ namespace {
 // Time a servant is given to end after SIGTERM before it is killed.
 constexpr auto process_grace = std::chrono::milliseconds(2000);
 constexpr auto process_poll = std::chrono::milliseconds(10);
+// The longest an interrupt's undo waits for a file being created and registered.
+constexpr auto creation_wait = std::chrono::milliseconds(1000);
 
 struct registry {
     std::mutex lock;
@@ -26,6 +29,8 @@ struct registry {
     std::vector<std::string> directories;
     std::vector<pid_t> processes;
     bool closed = false;  // undone for a process about to end: nothing more is kept
+    int creating = 0;     // stretches of `creating` alive
+    std::condition_variable created;
 };
 
 // Not run state of one run alone: an interrupt reads it from another thread, so it is never
@@ -166,11 +171,26 @@ void undo_run() {
     r.directories.clear();
 }
 
+creating::creating() {
+    std::lock_guard guard(reg().lock);
+    ++reg().creating;
+}
+
+creating::~creating() {
+    {
+        std::lock_guard guard(reg().lock);
+        --reg().creating;
+    }
+    reg().created.notify_all();
+}
+
 void undo_run_at_exit() {
     {
-        // Closed first: what is registered from now on is undone as it comes.
-        std::lock_guard guard(reg().lock);
+        // Closed first: what is registered from now on is undone as it comes. A file being
+        // created is waited for (bounded: the creating thread may itself be ending the run).
+        std::unique_lock guard(reg().lock);
         reg().closed = true;
+        reg().created.wait_for(guard, creation_wait, [] { return reg().creating == 0; });
     }
     undo_run();
 }

@@ -48,6 +48,18 @@ pid_t start_process(const std::function<pid_t()>& start);
 // nothing is created: -1.
 int create_file(const std::function<int(std::string&)>& create, std::string& path);
 
+// Marks a stretch in which the run's own thread creates a file and then registers it (through
+// a layer that cannot create and register in one step): while one lives, an undo from another
+// thread (an interrupt's) waits for its end before it undoes the run, a second at the most,
+// so that the file is registered, or removed as it is registered, before the process ends.
+class creating {
+public:
+    creating();
+    ~creating();
+    creating(const creating&) = delete;
+    creating& operator=(const creating&) = delete;
+};
+
 // Undoes the run: stops and waits for its processes, removes the staged temporaries, its own
 // files and directories, and forgets them all. Safe to call more than once.
 void undo_run();

@@ -55,6 +55,7 @@ void opdir(int32_t unit, std::string_view fname, std::string_view status, std::s
         remove_existing(unit, file);
         o.status = units::file_status::new_file;
     }
+    const run_cleanup::creating stretch;  // an interrupt waits until the file is registered
     const int32_t ios = units::open(unit, file, o);
     if (ios == 0) {
         // Every direct-access file the run creates is a work file of its own (not a result):

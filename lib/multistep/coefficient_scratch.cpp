@@ -83,12 +83,15 @@ void mgrwcsscr(std::string_view action, int32_t thiscsno, std::string& errmes) {
         termination::error_stop(caller, errmes, termination::ordinary_error);
     }
     bool openok = false;
-    opflpn(unit, full, write ? "nwk" : "old", "header", openok, errmes);
+    {
+        const run_cleanup::creating stretch;  // an interrupt waits until the file is registered
+        opflpn(unit, full, write ? "nwk" : "old", "header", openok, errmes);
+        if (openok && first && !keeping()) run_cleanup::add_file(full);
+    }
     if (!openok) termination::error_stop(caller, "E-Did not open scratch file", termination::ordinary_error);
     if (first) {
         made().written.insert(thiscsno);
         made().files.push_back(full);
-        if (!keeping()) run_cleanup::add_file(full);
     }
     // The header holds at most four characters.
     if (thiscsno > 9999) {

@@ -24,6 +24,7 @@ staged_file::staged_file(std::string_view caller, std::string_view file, std::st
     std::error_code ec;
     std::filesystem::remove(temporary_, ec);
     kvuni2("new", unit_, description_, errmes);
+    const run_cleanup::creating stretch;  // an interrupt waits until the file is registered
     bool openok = false;
     // Read by the other process by name as soon as it is renamed: a work file of the run
     // ("nwk"), not a result that waits for the end of the run.

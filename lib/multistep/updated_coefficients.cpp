@@ -38,6 +38,7 @@ void say(const m_str::str& text) { kv_output::kv_to_out_1('t', 0, text); }
 bool open_header_file(int32_t unit, std::string_view name, std::string_view status, std::string_view what,
                       std::string& errmes) {
     const bool created = status == "new";
+    const run_cleanup::creating stretch;  // an interrupt waits until the file is registered
     bool openok = false;
     opflpn(unit, name, created ? "nwk" : status, "header", openok, errmes);
     if (openok && created) {

@@ -354,6 +354,7 @@ void assert_fail_file(run_new_files::settings& s, std::string_view rdtname, std:
     auto& a = mgbas1::assertions();
     fixed::assign(a.assertfailfilename, base + tail);
     a.assertfailunit = new_unit("ASFLUN", errmes);
+    const run_cleanup::creating stretch;  // an interrupt waits until the file is registered
     bool openok = false;
     // Written when the run fails, for the user to read then: not a result that waits for the
     // run's completion ("nwk": at its name).

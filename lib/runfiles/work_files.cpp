@@ -44,6 +44,7 @@ bool open_work(int32_t unit, std::string_view name, std::string_view status, std
                std::string_view what, std::string& errmes) {
     const bool created = fixed::trim(status) == "new";
     if (created) refuse_existing(name, what, errmes);
+    const run_cleanup::creating stretch;  // an interrupt waits until the file is registered
     bool openok = false;
     opflpn(unit, name, created ? "nwk" : status, ftype, openok, errmes);
     if (openok && created) {

@@ -11,7 +11,10 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "support/scratch_dir.h"
 
@@ -81,6 +84,29 @@ TEST_F(run_cleanup_exit, created_file_is_removed_by_the_undo_and_none_is_made_af
               -1);
     EXPECT_FALSE(called);
     EXPECT_EQ(errno, ECANCELED);
+}
+
+// A file created and then registered in two steps, inside a creation stretch: the undo at exit
+// from another thread waits for the stretch, so the file is registered (and removed) before the
+// undo returns and the process could end.
+TEST_F(run_cleanup_exit, the_undo_at_exit_waits_for_a_file_being_created) {
+    const std::string path = dir.file("being-made.uc5");
+    std::atomic<bool> undone{false};
+    std::thread undo;
+    {
+        const run_cleanup::creating stretch;
+        undo = std::thread([&] {
+            run_cleanup::undo_run_at_exit();
+            undone = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(undone);
+        std::ofstream(path) << "begun";
+        run_cleanup::add_file(path);
+    }
+    undo.join();
+    EXPECT_TRUE(undone);
+    EXPECT_FALSE(fs::exists(path));
 }
 
 TEST_F(run_cleanup_exit, after_the_undo_at_exit_nothing_stays) {
