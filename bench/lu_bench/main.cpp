@@ -20,6 +20,8 @@
 // ours_classic, ours_lu28, klu, umfpack, superlu). With --sequence the matrices (or the
 // directories of them) are one simulation's passes in order, measured as its steps, the
 // median of R runs of the sequence with --rounds=R (sequence.h: lu_bench_sequence lines).
+// --col-filter=F and --search-depth=S give the default road's pivot search the settings of
+// "KVLUEpsColFilter = F ;" and "KVLUSearchDepth = S ;" (defaults 0.05 and 32).
 #include <fcntl.h>
 #include <unistd.h>
 #include <omp.h>
@@ -35,6 +37,7 @@
 #include "generated_matrices.h"
 #include "ours.h"
 #include "reference_solvers.h"
+#include "roads.h"
 #include "report_fields.h"
 #include "sequence.h"
 #include "sparselu/blas.h"
@@ -146,8 +149,8 @@ std::FILE* report_stream() {
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr,
-                     "usage: lu_bench [--only=SOLVER,...] FILE.mtx|gecmORDER...\n"
-                     "       lu_bench [--only=SOLVER,...] --sequence [--rounds=R] DIR|FILE.mtx...\n");
+                     "usage: lu_bench [--only=SOLVER,...] [--col-filter=F] [--search-depth=S] FILE.mtx|gecmORDER...\n"
+                     "       lu_bench [options as above] --sequence [--rounds=R] DIR|FILE.mtx...\n");
         return 2;
     }
     // Every solver on one thread, the dense kernels' BLAS included.
@@ -159,11 +162,20 @@ int main(int argc, char** argv) {
         return 2;
     }
     selection chosen;
+    search_settings settings;
     int k = 1;
-    if (const std::string first = argv[1]; first.rfind("--only=", 0) == 0) {
-        chosen.only = "," + first.substr(7) + ",";
-        ++k;
+    for (; k < argc; ++k) {
+        const std::string option = argv[k];
+        if (option.rfind("--only=", 0) == 0)
+            chosen.only = "," + option.substr(7) + ",";
+        else if (option.rfind("--col-filter=", 0) == 0)
+            settings.col_filter = std::strtof(option.c_str() + 13, nullptr);
+        else if (option.rfind("--search-depth=", 0) == 0)
+            settings.search_depth = std::atoi(option.c_str() + 15);
+        else
+            break;
     }
+    set_search_settings(settings);
     if (k < argc && std::string(argv[k]) == "--sequence") {
         int rounds = 1;
         if (++k < argc && std::string(argv[k]).rfind("--rounds=", 0) == 0) rounds = std::max(1, std::atoi(argv[k++] + 9));

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "sparse_matrix.h"
@@ -35,6 +36,14 @@ public:
     // Entries of L + U (the diagonal once) plus every entry outside the factorised blocks.
     virtual int64_t factor_entries() const = 0;
 };
+
+// The default road's pivot-search settings, as the Command file's "KVLUEpsColFilter =" and
+// "KVLUSearchDepth =" give them; an unset one keeps its default. For the roads made after.
+struct search_settings {
+    std::optional<float> col_filter;
+    std::optional<int32_t> search_depth;
+};
+void set_search_settings(const search_settings& settings);
 
 // A road with a fresh state: the default road's analysis state kept between calls
 // starts over.

@@ -5,7 +5,8 @@
 // lu48a_clean again, which reuses the matching, the block form and each block's pivots of the
 // call before as far as they still hold on its pattern, then the factorisation. A later
 // matrix may have another pattern and another number of entries, as a simulation's next
-// step may.
+// step may. The pivot search's column filter and depth are the defaults unless
+// set_search_settings gave others.
 #include "base/run_state.h"
 #include "lu48_road.h"
 #include "sparselu/lu48_clean.h"
@@ -17,11 +18,17 @@ namespace {
 
 constexpr float pivot_threshold = 0.1f;
 
+search_settings chosen_settings;
+
 class standard_road final : public lu48_road {
 public:
     // The analysis state kept between calls (matching, block form, saved pivots, the reuse
     // switch) starts over.
-    standard_road() { run_state::reset_all(); }
+    standard_road() {
+        run_state::reset_all();
+        if (chosen_settings.col_filter) m_lu50flo::vars().lu_eps_col = *chosen_settings.col_filter;
+        if (chosen_settings.search_depth) m_lu50flo::vars().lu_max_search = *chosen_settings.search_depth;
+    }
 
     bool factorise(const sparse_matrix& a) override {
         start(a);
@@ -47,6 +54,8 @@ private:
 };
 
 }  // namespace
+
+void set_search_settings(const search_settings& settings) { chosen_settings = settings; }
 
 std::unique_ptr<road> make_standard_road() { return std::make_unique<standard_road>(); }
 
