@@ -31,7 +31,8 @@ struct frame {
             const int32_t p = blas::isamax(m - k + 1, a.at(k, k), 1) + k - 1;
             ipiv(k) = p;
             if (std::abs(a(p, k)) > pivtol) {
-                blas::sswap(last_col - first_col + 1, a.at(k, first_col), a.lda(), a.at(p, first_col), a.lda());
+                if (p != k)
+                    blas::sswap(last_col - first_col + 1, a.at(k, first_col), a.lda(), a.at(p, first_col), a.lda());
                 if (k < m) blas::sscal(m - k, 1.0f / a(k, k), a.at(k + 1, k), 1);
                 return true;
             }
@@ -104,6 +105,7 @@ void lu50g(int32_t m, int32_t n, float* a_first, int32_t lda, int32_t nb, float 
         // undecided columns to its right receive its contribution.
         const int32_t last_undecided = n - j + f.k - 1;
         for (int32_t i = j1; i <= j2; ++i) {
+            if (ipiv(i) == i) continue;  // an exchange of a row with itself
             blas::sswap(j1 - 1, a.at(i, 1), lda, a.at(ipiv(i), 1), lda);
             blas::sswap(last_undecided - j2, a.at(i, j2 + 1), lda, a.at(ipiv(i), j2 + 1), lda);
         }

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/kv_output.h"
 #include "base/m_str.h"
@@ -61,10 +62,23 @@ private:
     int64_t dense_next = 0;
     bool is_short = false;
 
+    // What the search reads of an earlier step, side by side so that a step costs one cache
+    // line: where the scan of its list resumes, where the list ends (negated once pruned),
+    // where it starts (behind the pivot row) and its pivot row (0 when none). The first two are
+    // the search's own; the last two follow IPTRU and IRNF and are refreshed when those move.
+    struct step_entry {
+        int32_t scan = 0, end = 0, first = 0, pivot_row = 0;
+    };
+    std::vector<step_entry> steps_;
+
     int32_t& IPTRL(int32_t j) { return IPTRL_(j); }
     int32_t iptrl(int32_t j) const { return j == 0 ? 2 : IPTRL_(j); }
     int32_t& mark(int32_t r) { return IW(N + r); }          // per-row mark
-    int32_t& list_end(int32_t j) { return IW(M + N + j); }  // negated once pruned
+    int32_t& list_end(int32_t j) { return steps_[j].end; }
+    void refresh_step(int32_t j) {
+        steps_[j].first = IPTRU(j) + 2;
+        steps_[j].pivot_row = IPTRL(j) > IPTRU(j) ? IRNF(IPTRU(j) + 1) : 0;
+    }
     int32_t column(int32_t j) const { return IQ(1) > 0 ? IQ(j) : j; }
     int32_t column_start(int32_t k) const { return IPTRA(k); }
     int32_t column_end(int32_t k) const { return k < N ? IPTRA(k + 1) : x.NE + 1; }
@@ -116,6 +130,7 @@ private:
 
 void factorisation::run() {
     LP = ICNTL(3) > 0 ? ICNTL(1) : 0;
+    steps_.resize(static_cast<std::size_t>(N) + 1);
     const bool resume = resuming();
     if (resume) {
         INFO(1) = 0;
@@ -225,7 +240,10 @@ void factorisation::start_columns() {
         }
         for (int32_t i = 1; i <= MF; ++i) IP(IRNF(IPTRL(N) + i)) = NP + i;
     }
-    for (int32_t j = 1; j < BEGCOL; ++j) list_end(j) = IPTRL(j);
+    for (int32_t j = 1; j < BEGCOL; ++j) {
+        list_end(j) = IPTRL(j);
+        refresh_step(j);
+    }
     TOP = int64_t{LFACT} + 1;
     D = 0;
 }
@@ -268,7 +286,7 @@ bool factorisation::sparse_and_dense_columns(bool resume) {
             W(r) = AA(p);
         }
         IPTRL(j) = list_end(j) = static_cast<int32_t>(TOP - 1);
-        IW(j) = static_cast<int32_t>(s);
+        steps_[j].scan = static_cast<int32_t>(s);
         const int32_t column_first = static_cast<int32_t>(s);
         const int32_t e0 = E;
         search(j, s);
@@ -288,6 +306,7 @@ bool factorisation::sparse_and_dense_columns(bool resume) {
         E = IPTRL(j);
         if (!dropped) prune(j, e0);
         if (is_short) discard_u_part(j, e0);
+        refresh_step(j);
     }
     if (NP == N) dense_start(2);
     for (int32_t i = 1; i <= M; ++i)
@@ -361,6 +380,7 @@ bool factorisation::storage_short(int32_t j, int32_t len, int64_t& s) {
                 }
             IPTRU(jj) = first;
             IPTRL(jj) = list_end(jj) = kept;
+            refresh_step(jj);
         }
         // The storage given up: the low end beyond the kept L parts and the dense area beyond
         // its first MF positions. Counted from the low end when the column's start lies below
@@ -389,16 +409,16 @@ bool factorisation::storage_short(int32_t j, int32_t len, int64_t& s) {
 void factorisation::search(int32_t j, int64_t& s) {
     int32_t step = j;
     for (;;) {
-        const int32_t end = std::abs(list_end(step));
+        const int32_t end = std::abs(steps_[step].end);
         bool descended = false;
-        for (int32_t p = IW(step); p <= end; ++p) {
+        for (int32_t p = steps_[step].scan; p <= end; ++p) {
             const int32_t r = IRNF(p);
             if (mark(r) >= j) continue;
             if (IP(r) <= 0) {
                 const int32_t next = -IP(r);
                 mark(r) = -step;
-                IW(step) = p + 1;
-                IW(next) = IPTRU(next) + 2;
+                steps_[step].scan = p + 1;
+                steps_[next].scan = steps_[next].first;
                 step = next;
                 descended = true;
                 break;
@@ -409,16 +429,23 @@ void factorisation::search(int32_t j, int64_t& s) {
         }
         if (descended) continue;
         if (step == j) return;
-        const int32_t r = IRNF(IPTRU(step) + 1);
+        const int32_t r = steps_[step].pivot_row;
         IRNF(++E) = r;
         step = -mark(r);
         mark(r) = j;
     }
 }
 
-// The column is reduced by the reached steps, the last finished first.
+// The column is reduced by the reached steps, the last finished first. The first factor
+// entries of a step some places ahead are asked for early: each is a cache miss of its own.
 void factorisation::reduce(int32_t e0) {
+    constexpr int32_t ahead = 8;
     for (int32_t p = E; p > e0; --p) {
+        if (p - ahead > e0) {
+            const int32_t later = IRNF(p - ahead);
+            __builtin_prefetch(FACT.at(steps_[-IP(later)].first - 1));
+            __builtin_prefetch(W.at(later));
+        }
         const int32_t r = IRNF(p);
         const int32_t jj = -IP(r);
         float v = W(r);
@@ -587,7 +614,7 @@ bool factorisation::resuming() {
 }
 
 // Nothing of column j is stored yet; the caller is asked for room for its entries and M
-// positions beyond the factors so far.
+// positions beyond the factors so far. The list ends wait in IW(M+N+1..M+N+j-1).
 void factorisation::suspend(int32_t j, int64_t s) {
     const int64_t missing = int64_t{E} + 1 + M - s;
     const int64_t wanted = int64_t{LFACT} + missing;
@@ -601,6 +628,7 @@ void factorisation::suspend(int32_t j, int64_t s) {
                              m_str::str_from_int(static_cast<int32_t>(missing)), " to it.]");
         stop("E-MinMMNZ too large", termination::ordinary_error);
     }
+    for (int32_t jj = 1; jj < j; ++jj) IW(M + N + jj) = list_end(jj);
     HOLD(1) = 1;
     HOLD(2) = j;
     HOLD(3) = is_short ? 1 : 0;
@@ -633,6 +661,10 @@ void factorisation::restore() {
     BEGCOL = HOLD(10);
     U = g->HOLDREAL50B[0];
     HOLD(1) = 0;
+    for (int32_t jj = 1; jj < j; ++jj) {
+        list_end(jj) = IW(M + N + jj);
+        refresh_step(jj);
+    }
     const int32_t extra = LFACT - previous;
     if (extra <= 0) {
         kv_output::kv_to_out('t', 0, "\\\\n [LU50BG. LFACT=", m_str::str_from_int(LFACT), ", PreviousLFACT=",
