@@ -70,10 +70,16 @@ private:
         int32_t scan = 0, end = 0, first = 0, pivot_row = 0;
     };
     std::vector<step_entry> steps_;
+    struct row_entry {
+        int32_t mark = 0, ip = 0;
+    };
+    std::vector<row_entry> rows_;
 
     int32_t& IPTRL(int32_t j) { return IPTRL_(j); }
     int32_t iptrl(int32_t j) const { return j == 0 ? 2 : IPTRL_(j); }
-    int32_t& mark(int32_t r) { return IW(N + r); }          // per-row mark
+    // Per row, side by side: its mark and its IP entry.
+    int32_t& mark(int32_t r) { return rows_[r].mark; }
+    int32_t& ip(int32_t r) { return rows_[r].ip; }
     int32_t& list_end(int32_t j) { return steps_[j].end; }
     void refresh_step(int32_t j) {
         steps_[j].first = IPTRU(j) + 2;
@@ -88,6 +94,7 @@ private:
     void same_pattern();
     void start_columns();
     bool sparse_and_dense_columns(bool resume);
+    bool columns(bool resume);
     void dense_start(int32_t position);
     bool storage_short(int32_t j, int32_t len, int64_t& s);
     void search(int32_t j, int64_t& s);
@@ -144,7 +151,7 @@ void factorisation::run() {
         U = CNTL(2);
         if (!(U <= 1.0f)) U = 1.0f;
         if (U < 0.0f) U = 0.0f;
-        for (int32_t i = 1; i <= M; ++i) W(i) = 0.0f, mark(i) = 0;
+        for (int32_t i = 1; i <= M; ++i) W(i) = 0.0f, IW(N + i) = 0;
         BEGCOL = 1;
         if (x.JOB != 1 && ICNTL(6) >= 1 && ICNTL(6) < N) BEGCOL = std::min(N - ICNTL(6), NP) + 1;
         E = BEGCOL == 1 ? 2 : IPTRL(BEGCOL - 1);
@@ -232,13 +239,13 @@ void factorisation::start_columns() {
             if (IPTRL(j) <= IPTRU(j)) continue;
             const int32_t r = IRNF(IPTRU(j) + 1);
             if (j >= BEGCOL) {
-                IP(r) = j;
+                ip(r) = j;
             } else {
-                IP(r) = -j;
+                ip(r) = -j;
                 ++npiv;
             }
         }
-        for (int32_t i = 1; i <= MF; ++i) IP(IRNF(IPTRL(N) + i)) = NP + i;
+        for (int32_t i = 1; i <= MF; ++i) ip(IRNF(IPTRL(N) + i)) = NP + i;
     }
     for (int32_t j = 1; j < BEGCOL; ++j) {
         list_end(j) = IPTRL(j);
@@ -249,8 +256,19 @@ void factorisation::start_columns() {
 }
 
 // JOB 1 and 3; false when the call ends early (an error, the storage too short, or an
-// interruption of the store-growth form). A resumed call goes on at the column that stopped.
+// interruption of the store-growth form). The row marks IW(N+1..N+M) and IP are worked on
+// side by side, as a row's two reads in the search then share a cache line, and go back at
+// the end, an early one too.
 bool factorisation::sparse_and_dense_columns(bool resume) {
+    rows_.resize(static_cast<std::size_t>(M) + 1);
+    for (int32_t i = 1; i <= M; ++i) rows_[i] = {IW(N + i), IP(i)};
+    const bool done = columns(resume);
+    for (int32_t i = 1; i <= M; ++i) IW(N + i) = rows_[i].mark, IP(i) = rows_[i].ip;
+    return done;
+}
+
+// A resumed call goes on at the column that stopped.
+bool factorisation::columns(bool resume) {
     const int32_t first = resume ? HOLD(2) : BEGCOL;
     if (!resume) start_columns();
     for (int32_t j = first; j <= N; ++j) {
@@ -310,7 +328,7 @@ bool factorisation::sparse_and_dense_columns(bool resume) {
     }
     if (NP == N) dense_start(2);
     for (int32_t i = 1; i <= M; ++i)
-        if (IP(i) < 0) IP(i) = -IP(i);
+        if (ip(i) < 0) ip(i) = -ip(i);
     IRNF(1) = INFO(6);
     IRNF(2) = MF;
     INFO(7) = MF;
@@ -343,11 +361,11 @@ void factorisation::dense_start(int32_t position) {
     }
     int32_t k = 0;
     for (int32_t i = 1; i <= M; ++i) {
-        if (IP(i) <= 0) continue;
+        if (ip(i) <= 0) continue;
         ++k;
         mark(i) = N;
         IRNF(LFACT - MF + k) = i;
-        IP(i) = NP + k;
+        ip(i) = NP + k;
     }
     const int64_t area = std::max(int64_t{MF} * NF, int64_t{MF} + NF);
     if (is_short) {
@@ -392,13 +410,13 @@ bool factorisation::storage_short(int32_t j, int32_t len, int64_t& s) {
     }
     int32_t count = 0;
     for (int32_t i = 1; i <= M; ++i) {
-        if (IP(i) <= 0)
-            IP(i) = -IP(i);
+        if (ip(i) <= 0)
+            ip(i) = -ip(i);
         else
             IW(++count) = i;
     }
-    std::sort(IW.at(1), IW.at(1) + count, [&](int32_t a, int32_t b) { return IP(a) < IP(b); });
-    for (int32_t k = 1; k <= count; ++k) IP(IW(k)) = j + k - 1;
+    std::sort(IW.at(1), IW.at(1) + count, [&](int32_t a, int32_t b) { return ip(a) < ip(b); });
+    for (int32_t k = 1; k <= count; ++k) ip(IW(k)) = j + k - 1;
     too_short();
     return false;
 }
@@ -414,8 +432,8 @@ void factorisation::search(int32_t j, int64_t& s) {
         for (int32_t p = steps_[step].scan; p <= end; ++p) {
             const int32_t r = IRNF(p);
             if (mark(r) >= j) continue;
-            if (IP(r) <= 0) {
-                const int32_t next = -IP(r);
+            if (ip(r) <= 0) {
+                const int32_t next = -ip(r);
                 mark(r) = -step;
                 steps_[step].scan = p + 1;
                 steps_[next].scan = steps_[next].first;
@@ -443,11 +461,11 @@ void factorisation::reduce(int32_t e0) {
     for (int32_t p = E; p > e0; --p) {
         if (p - ahead > e0) {
             const int32_t later = IRNF(p - ahead);
-            __builtin_prefetch(FACT.at(steps_[-IP(later)].first - 1));
+            __builtin_prefetch(FACT.at(steps_[-ip(later)].first - 1));
             __builtin_prefetch(W.at(later));
         }
         const int32_t r = IRNF(p);
-        const int32_t jj = -IP(r);
+        const int32_t jj = -ip(r);
         float v = W(r);
         if (!(std::abs(v) >= CNTL(3))) continue;
         v = -v * FACT(IPTRU(jj) + 1);
@@ -469,7 +487,7 @@ void factorisation::u_part(int32_t j, int32_t e0) {
         }
         ++kept;
         FACT(kept) = v;
-        IRNF(kept) = -IP(r);
+        IRNF(kept) = -ip(r);
     }
     IPTRU(j) = E = kept;
 }
@@ -507,7 +525,7 @@ bool factorisation::sparse_pivot(int32_t j, int32_t s, int32_t column_first) {
     int32_t pivot = 0;
     for (int32_t q = IPTRU(j) + 1; q <= last; ++q) {
         const float a = std::abs(FACT(q));
-        if (a >= U * amax && a > CNTL(4) && (pivot == 0 || IP(IRNF(q)) < IP(IRNF(pivot)))) pivot = q;
+        if (a >= U * amax && a > CNTL(4) && (pivot == 0 || ip(IRNF(q)) < ip(IRNF(pivot)))) pivot = q;
     }
     if (pivot == 0) {
         if (CNTL(3) > 0.0f) INFO(6) += last - IPTRU(j);
@@ -518,7 +536,7 @@ bool factorisation::sparse_pivot(int32_t j, int32_t s, int32_t column_first) {
     std::swap(FACT(first), FACT(pivot));
     std::swap(IRNF(first), IRNF(pivot));
     FACT(first) = 1.0f / FACT(first);
-    IP(IRNF(first)) = -j;
+    ip(IRNF(first)) = -j;
     ++INFO(5);
     x.RINFO += 1.0f;
     ++npiv;
@@ -560,9 +578,9 @@ void factorisation::prune(int32_t j, int32_t e0) {
             if (!holds) continue;
         }
         while (lo <= hi) {
-            if (IP(IRNF(lo)) <= 0) {
+            if (ip(IRNF(lo)) <= 0) {
                 ++lo;
-            } else if (IP(IRNF(hi)) > 0) {
+            } else if (ip(IRNF(hi)) > 0) {
                 --hi;
             } else {
                 std::swap(IRNF(lo), IRNF(hi));
