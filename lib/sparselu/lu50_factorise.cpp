@@ -88,7 +88,8 @@ private:
     int32_t column(int32_t j) const { return IQ(1) > 0 ? IQ(j) : j; }
     int32_t column_start(int32_t k) const { return IPTRA(k); }
     int32_t column_end(int32_t k) const { return k < N ? IPTRA(k + 1) : x.NE + 1; }
-    void add_elimination_count(int32_t jj) { x.RINFO += static_cast<float>(1 + 2 * (IPTRL(jj) - IPTRU(jj) - 1)); }
+    // The operations of a reduction by a step whose U part ends at u_end and L part at l_end.
+    void add_elimination_count(int32_t u_end, int32_t l_end) { x.RINFO += static_cast<float>(1 + 2 * (l_end - u_end - 1)); }
 
     bool checks();
     void same_pattern();
@@ -201,7 +202,7 @@ void factorisation::same_pattern() {
             W(r) = 0.0f;
             FACT(p) = a;
             for (int32_t q = IPTRU(jj) + 2; q <= IPTRL(jj); ++q) W(IRNF(q)) = W(IRNF(q)) + FACT(q) * a;
-            add_elimination_count(jj);
+            add_elimination_count(IPTRU(jj), IPTRL(jj));
         }
         if (j > NP) {
             const int64_t at = if1 + int64_t{j - NP - 1} * MF;
@@ -461,17 +462,21 @@ void factorisation::reduce(int32_t e0) {
     for (int32_t p = E; p > e0; --p) {
         if (p - ahead > e0) {
             const int32_t later = IRNF(p - ahead);
-            __builtin_prefetch(FACT.at(steps_[-ip(later)].first - 1));
+            const int32_t step = -ip(later);
+            __builtin_prefetch(FACT.at(steps_[step].first - 1));
+            __builtin_prefetch(IPTRL_.at(step));
             __builtin_prefetch(W.at(later));
         }
         const int32_t r = IRNF(p);
         const int32_t jj = -ip(r);
         float v = W(r);
         if (!(std::abs(v) >= CNTL(3))) continue;
-        v = -v * FACT(IPTRU(jj) + 1);
+        const int32_t first = steps_[jj].first;  // IPTRU(jj) + 2
+        const int32_t last = IPTRL(jj);
+        v = -v * FACT(first - 1);
         W(r) = v;
-        for (int32_t q = IPTRU(jj) + 2; q <= IPTRL(jj); ++q) W(IRNF(q)) = W(IRNF(q)) + FACT(q) * v;
-        add_elimination_count(jj);
+        for (int32_t q = first; q <= last; ++q) W(IRNF(q)) = W(IRNF(q)) + FACT(q) * v;
+        add_elimination_count(first - 2, last);
     }
 }
 
@@ -569,7 +574,7 @@ void factorisation::prune(int32_t j, int32_t e0) {
     for (int32_t p = e0 + 1; p <= IPTRU(j); ++p) {
         const int32_t jj = IRNF(p);
         if (list_end(jj) < 0) continue;
-        int32_t lo = IPTRU(jj) + 2;
+        int32_t lo = steps_[jj].first;
         int32_t hi = IPTRL(jj);
         if (j <= NP) {
             if (pivot_row == 0) continue;
