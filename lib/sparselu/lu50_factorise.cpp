@@ -70,6 +70,7 @@ private:
         int32_t scan = 0, end = 0, first = 0, pivot_row = 0;
     };
     std::vector<step_entry> steps_;
+    // Per row during the columns: its mark (IW(N+r) outside them) and its IP entry.
     struct row_entry {
         int32_t mark = 0, ip = 0;
     };
@@ -77,7 +78,6 @@ private:
 
     int32_t& IPTRL(int32_t j) { return IPTRL_(j); }
     int32_t iptrl(int32_t j) const { return j == 0 ? 2 : IPTRL_(j); }
-    // Per row, side by side: its mark and its IP entry.
     int32_t& mark(int32_t r) { return rows_[r].mark; }
     int32_t& ip(int32_t r) { return rows_[r].ip; }
     int32_t& list_end(int32_t j) { return steps_[j].end; }
@@ -89,7 +89,9 @@ private:
     int32_t column_start(int32_t k) const { return IPTRA(k); }
     int32_t column_end(int32_t k) const { return k < N ? IPTRA(k + 1) : x.NE + 1; }
     // The operations of a reduction by a step whose U part ends at u_end and L part at l_end.
-    void add_elimination_count(int32_t u_end, int32_t l_end) { x.RINFO += static_cast<float>(1 + 2 * (l_end - u_end - 1)); }
+    void add_elimination_count(int32_t u_end, int32_t l_end) {
+        x.RINFO += static_cast<float>(1 + 2 * (l_end - u_end - 1));
+    }
 
     bool checks();
     void same_pattern();
@@ -455,8 +457,9 @@ void factorisation::search(int32_t j, int64_t& s) {
     }
 }
 
-// The column is reduced by the reached steps, the last finished first. The first factor
-// entries of a step some places ahead are asked for early: each is a cache miss of its own.
+// The column is reduced by the reached steps, the last finished first. For the step some
+// places ahead, its first factor entry, its L part's end and the row's value are asked for
+// early: each is a cache miss of its own.
 void factorisation::reduce(int32_t e0) {
     constexpr int32_t ahead = 8;
     for (int32_t p = E; p > e0; --p) {
