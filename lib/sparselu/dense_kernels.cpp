@@ -31,7 +31,8 @@ struct frame {
             const int32_t p = blas::isamax(m - k + 1, a.at(k, k), 1) + k - 1;
             ipiv(k) = p;
             if (std::abs(a(p, k)) > pivtol) {
-                blas::sswap(last_col - first_col + 1, a.at(k, first_col), a.lda(), a.at(p, first_col), a.lda());
+                if (p != k)
+                    blas::sswap(last_col - first_col + 1, a.at(k, first_col), a.lda(), a.at(p, first_col), a.lda());
                 if (k < m) blas::sscal(m - k, 1.0f / a(k, k), a.at(k + 1, k), 1);
                 return true;
             }
@@ -101,12 +102,14 @@ void lu50g(int32_t m, int32_t n, float* a_first, int32_t lda, int32_t nb, float 
         if (f.k <= j2) continue;
 
         // The block is complete: its row exchanges reach the columns outside it, and the
-        // undecided columns to its right receive its contribution.
+        // undecided columns to its right receive its contribution. The exchanges are made a
+        // column at a time, all of the block's in turn, as a row's entries lie LDA apart.
         const int32_t last_undecided = n - j + f.k - 1;
-        for (int32_t i = j1; i <= j2; ++i) {
-            blas::sswap(j1 - 1, a.at(i, 1), lda, a.at(ipiv(i), 1), lda);
-            blas::sswap(last_undecided - j2, a.at(i, j2 + 1), lda, a.at(ipiv(i), j2 + 1), lda);
-        }
+        const auto exchange_rows = [&](int32_t c) {
+            for (int32_t i = j1; i <= j2; ++i) std::swap(a(i, c), a(ipiv(i), c));
+        };
+        for (int32_t c = 1; c < j1; ++c) exchange_rows(c);
+        for (int32_t c = j2 + 1; c <= last_undecided; ++c) exchange_rows(c);
         if (j < n) {
             blas::strsm("Left", "Lower", "No transpose", "Unit", j2 - j1 + 1, n - j, 1.0f, a.at(j1, j1), lda,
                         a.at(j1, j2 + 1), lda);

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/kv_output.h"
 #include "base/m_str.h"
@@ -61,19 +62,42 @@ private:
     int64_t dense_next = 0;
     bool is_short = false;
 
+    // What the search reads of an earlier step, side by side so that a step costs one cache
+    // line: where the scan of its list resumes, where the list ends (negated once pruned),
+    // where it starts (behind the pivot row) and its pivot row (0 when none). The first two are
+    // the search's own; the last two follow IPTRU and IRNF and are refreshed when those move.
+    struct step_entry {
+        int32_t scan = 0, end = 0, first = 0, pivot_row = 0;
+    };
+    std::vector<step_entry> steps_;
+    // Per row during the columns: its mark (IW(N+r) outside them) and its IP entry.
+    struct row_entry {
+        int32_t mark = 0, ip = 0;
+    };
+    std::vector<row_entry> rows_;
+
     int32_t& IPTRL(int32_t j) { return IPTRL_(j); }
     int32_t iptrl(int32_t j) const { return j == 0 ? 2 : IPTRL_(j); }
-    int32_t& mark(int32_t r) { return IW(N + r); }          // per-row mark
-    int32_t& list_end(int32_t j) { return IW(M + N + j); }  // negated once pruned
+    int32_t& mark(int32_t r) { return rows_[r].mark; }
+    int32_t& ip(int32_t r) { return rows_[r].ip; }
+    int32_t& list_end(int32_t j) { return steps_[j].end; }
+    void refresh_step(int32_t j) {
+        steps_[j].first = IPTRU(j) + 2;
+        steps_[j].pivot_row = IPTRL(j) > IPTRU(j) ? IRNF(IPTRU(j) + 1) : 0;
+    }
     int32_t column(int32_t j) const { return IQ(1) > 0 ? IQ(j) : j; }
     int32_t column_start(int32_t k) const { return IPTRA(k); }
     int32_t column_end(int32_t k) const { return k < N ? IPTRA(k + 1) : x.NE + 1; }
-    void add_elimination_count(int32_t jj) { x.RINFO += static_cast<float>(1 + 2 * (IPTRL(jj) - IPTRU(jj) - 1)); }
+    // The operations of a reduction by a step whose U part ends at u_end and L part at l_end.
+    void add_elimination_count(int32_t u_end, int32_t l_end) {
+        x.RINFO += static_cast<float>(1 + 2 * (l_end - u_end - 1));
+    }
 
     bool checks();
     void same_pattern();
     void start_columns();
     bool sparse_and_dense_columns(bool resume);
+    bool columns(bool resume);
     void dense_start(int32_t position);
     bool storage_short(int32_t j, int32_t len, int64_t& s);
     void search(int32_t j, int64_t& s);
@@ -116,6 +140,7 @@ private:
 
 void factorisation::run() {
     LP = ICNTL(3) > 0 ? ICNTL(1) : 0;
+    steps_.resize(static_cast<std::size_t>(N) + 1);
     const bool resume = resuming();
     if (resume) {
         INFO(1) = 0;
@@ -129,7 +154,7 @@ void factorisation::run() {
         U = CNTL(2);
         if (!(U <= 1.0f)) U = 1.0f;
         if (U < 0.0f) U = 0.0f;
-        for (int32_t i = 1; i <= M; ++i) W(i) = 0.0f, mark(i) = 0;
+        for (int32_t i = 1; i <= M; ++i) W(i) = 0.0f, IW(N + i) = 0;
         BEGCOL = 1;
         if (x.JOB != 1 && ICNTL(6) >= 1 && ICNTL(6) < N) BEGCOL = std::min(N - ICNTL(6), NP) + 1;
         E = BEGCOL == 1 ? 2 : IPTRL(BEGCOL - 1);
@@ -179,7 +204,7 @@ void factorisation::same_pattern() {
             W(r) = 0.0f;
             FACT(p) = a;
             for (int32_t q = IPTRU(jj) + 2; q <= IPTRL(jj); ++q) W(IRNF(q)) = W(IRNF(q)) + FACT(q) * a;
-            add_elimination_count(jj);
+            add_elimination_count(IPTRU(jj), IPTRL(jj));
         }
         if (j > NP) {
             const int64_t at = if1 + int64_t{j - NP - 1} * MF;
@@ -217,22 +242,36 @@ void factorisation::start_columns() {
             if (IPTRL(j) <= IPTRU(j)) continue;
             const int32_t r = IRNF(IPTRU(j) + 1);
             if (j >= BEGCOL) {
-                IP(r) = j;
+                ip(r) = j;
             } else {
-                IP(r) = -j;
+                ip(r) = -j;
                 ++npiv;
             }
         }
-        for (int32_t i = 1; i <= MF; ++i) IP(IRNF(IPTRL(N) + i)) = NP + i;
+        for (int32_t i = 1; i <= MF; ++i) ip(IRNF(IPTRL(N) + i)) = NP + i;
     }
-    for (int32_t j = 1; j < BEGCOL; ++j) list_end(j) = IPTRL(j);
+    for (int32_t j = 1; j < BEGCOL; ++j) {
+        list_end(j) = IPTRL(j);
+        refresh_step(j);
+    }
     TOP = int64_t{LFACT} + 1;
     D = 0;
 }
 
 // JOB 1 and 3; false when the call ends early (an error, the storage too short, or an
-// interruption of the store-growth form). A resumed call goes on at the column that stopped.
+// interruption of the store-growth form). The row marks IW(N+1..N+M) and IP are worked on
+// side by side, as a row's two reads in the search then share a cache line, and go back at
+// the end, an early one too.
 bool factorisation::sparse_and_dense_columns(bool resume) {
+    rows_.resize(static_cast<std::size_t>(M) + 1);
+    for (int32_t i = 1; i <= M; ++i) rows_[i] = {IW(N + i), IP(i)};
+    const bool done = columns(resume);
+    for (int32_t i = 1; i <= M; ++i) IW(N + i) = rows_[i].mark, IP(i) = rows_[i].ip;
+    return done;
+}
+
+// A resumed call goes on at the column that stopped.
+bool factorisation::columns(bool resume) {
     const int32_t first = resume ? HOLD(2) : BEGCOL;
     if (!resume) start_columns();
     for (int32_t j = first; j <= N; ++j) {
@@ -268,7 +307,7 @@ bool factorisation::sparse_and_dense_columns(bool resume) {
             W(r) = AA(p);
         }
         IPTRL(j) = list_end(j) = static_cast<int32_t>(TOP - 1);
-        IW(j) = static_cast<int32_t>(s);
+        steps_[j].scan = static_cast<int32_t>(s);
         const int32_t column_first = static_cast<int32_t>(s);
         const int32_t e0 = E;
         search(j, s);
@@ -288,10 +327,11 @@ bool factorisation::sparse_and_dense_columns(bool resume) {
         E = IPTRL(j);
         if (!dropped) prune(j, e0);
         if (is_short) discard_u_part(j, e0);
+        refresh_step(j);
     }
     if (NP == N) dense_start(2);
     for (int32_t i = 1; i <= M; ++i)
-        if (IP(i) < 0) IP(i) = -IP(i);
+        if (ip(i) < 0) ip(i) = -ip(i);
     IRNF(1) = INFO(6);
     IRNF(2) = MF;
     INFO(7) = MF;
@@ -324,11 +364,11 @@ void factorisation::dense_start(int32_t position) {
     }
     int32_t k = 0;
     for (int32_t i = 1; i <= M; ++i) {
-        if (IP(i) <= 0) continue;
+        if (ip(i) <= 0) continue;
         ++k;
         mark(i) = N;
         IRNF(LFACT - MF + k) = i;
-        IP(i) = NP + k;
+        ip(i) = NP + k;
     }
     const int64_t area = std::max(int64_t{MF} * NF, int64_t{MF} + NF);
     if (is_short) {
@@ -361,6 +401,7 @@ bool factorisation::storage_short(int32_t j, int32_t len, int64_t& s) {
                 }
             IPTRU(jj) = first;
             IPTRL(jj) = list_end(jj) = kept;
+            refresh_step(jj);
         }
         // The storage given up: the low end beyond the kept L parts and the dense area beyond
         // its first MF positions. Counted from the low end when the column's start lies below
@@ -372,13 +413,13 @@ bool factorisation::storage_short(int32_t j, int32_t len, int64_t& s) {
     }
     int32_t count = 0;
     for (int32_t i = 1; i <= M; ++i) {
-        if (IP(i) <= 0)
-            IP(i) = -IP(i);
+        if (ip(i) <= 0)
+            ip(i) = -ip(i);
         else
             IW(++count) = i;
     }
-    std::sort(IW.at(1), IW.at(1) + count, [&](int32_t a, int32_t b) { return IP(a) < IP(b); });
-    for (int32_t k = 1; k <= count; ++k) IP(IW(k)) = j + k - 1;
+    std::sort(IW.at(1), IW.at(1) + count, [&](int32_t a, int32_t b) { return ip(a) < ip(b); });
+    for (int32_t k = 1; k <= count; ++k) ip(IW(k)) = j + k - 1;
     too_short();
     return false;
 }
@@ -389,16 +430,16 @@ bool factorisation::storage_short(int32_t j, int32_t len, int64_t& s) {
 void factorisation::search(int32_t j, int64_t& s) {
     int32_t step = j;
     for (;;) {
-        const int32_t end = std::abs(list_end(step));
+        const int32_t end = std::abs(steps_[step].end);
         bool descended = false;
-        for (int32_t p = IW(step); p <= end; ++p) {
+        for (int32_t p = steps_[step].scan; p <= end; ++p) {
             const int32_t r = IRNF(p);
             if (mark(r) >= j) continue;
-            if (IP(r) <= 0) {
-                const int32_t next = -IP(r);
+            if (ip(r) <= 0) {
+                const int32_t next = -ip(r);
                 mark(r) = -step;
-                IW(step) = p + 1;
-                IW(next) = IPTRU(next) + 2;
+                steps_[step].scan = p + 1;
+                steps_[next].scan = steps_[next].first;
                 step = next;
                 descended = true;
                 break;
@@ -409,24 +450,36 @@ void factorisation::search(int32_t j, int64_t& s) {
         }
         if (descended) continue;
         if (step == j) return;
-        const int32_t r = IRNF(IPTRU(step) + 1);
+        const int32_t r = steps_[step].pivot_row;
         IRNF(++E) = r;
         step = -mark(r);
         mark(r) = j;
     }
 }
 
-// The column is reduced by the reached steps, the last finished first.
+// The column is reduced by the reached steps, the last finished first. For the step some
+// places ahead, its first factor entry, its L part's end and the row's value are asked for
+// early: each is a cache miss of its own.
 void factorisation::reduce(int32_t e0) {
+    constexpr int32_t ahead = 8;
     for (int32_t p = E; p > e0; --p) {
+        if (p - ahead > e0) {
+            const int32_t later = IRNF(p - ahead);
+            const int32_t step = -ip(later);
+            __builtin_prefetch(FACT.at(steps_[step].first - 1));
+            __builtin_prefetch(IPTRL_.at(step));
+            __builtin_prefetch(W.at(later));
+        }
         const int32_t r = IRNF(p);
-        const int32_t jj = -IP(r);
+        const int32_t jj = -ip(r);
         float v = W(r);
         if (!(std::abs(v) >= CNTL(3))) continue;
-        v = -v * FACT(IPTRU(jj) + 1);
+        const int32_t first = steps_[jj].first;  // IPTRU(jj) + 2
+        const int32_t last = IPTRL(jj);
+        v = -v * FACT(first - 1);
         W(r) = v;
-        for (int32_t q = IPTRU(jj) + 2; q <= IPTRL(jj); ++q) W(IRNF(q)) = W(IRNF(q)) + FACT(q) * v;
-        add_elimination_count(jj);
+        for (int32_t q = first; q <= last; ++q) W(IRNF(q)) = W(IRNF(q)) + FACT(q) * v;
+        add_elimination_count(first - 2, last);
     }
 }
 
@@ -442,7 +495,7 @@ void factorisation::u_part(int32_t j, int32_t e0) {
         }
         ++kept;
         FACT(kept) = v;
-        IRNF(kept) = -IP(r);
+        IRNF(kept) = -ip(r);
     }
     IPTRU(j) = E = kept;
 }
@@ -480,7 +533,7 @@ bool factorisation::sparse_pivot(int32_t j, int32_t s, int32_t column_first) {
     int32_t pivot = 0;
     for (int32_t q = IPTRU(j) + 1; q <= last; ++q) {
         const float a = std::abs(FACT(q));
-        if (a >= U * amax && a > CNTL(4) && (pivot == 0 || IP(IRNF(q)) < IP(IRNF(pivot)))) pivot = q;
+        if (a >= U * amax && a > CNTL(4) && (pivot == 0 || ip(IRNF(q)) < ip(IRNF(pivot)))) pivot = q;
     }
     if (pivot == 0) {
         if (CNTL(3) > 0.0f) INFO(6) += last - IPTRU(j);
@@ -491,7 +544,7 @@ bool factorisation::sparse_pivot(int32_t j, int32_t s, int32_t column_first) {
     std::swap(FACT(first), FACT(pivot));
     std::swap(IRNF(first), IRNF(pivot));
     FACT(first) = 1.0f / FACT(first);
-    IP(IRNF(first)) = -j;
+    ip(IRNF(first)) = -j;
     ++INFO(5);
     x.RINFO += 1.0f;
     ++npiv;
@@ -524,7 +577,7 @@ void factorisation::prune(int32_t j, int32_t e0) {
     for (int32_t p = e0 + 1; p <= IPTRU(j); ++p) {
         const int32_t jj = IRNF(p);
         if (list_end(jj) < 0) continue;
-        int32_t lo = IPTRU(jj) + 2;
+        int32_t lo = steps_[jj].first;
         int32_t hi = IPTRL(jj);
         if (j <= NP) {
             if (pivot_row == 0) continue;
@@ -533,9 +586,9 @@ void factorisation::prune(int32_t j, int32_t e0) {
             if (!holds) continue;
         }
         while (lo <= hi) {
-            if (IP(IRNF(lo)) <= 0) {
+            if (ip(IRNF(lo)) <= 0) {
                 ++lo;
-            } else if (IP(IRNF(hi)) > 0) {
+            } else if (ip(IRNF(hi)) > 0) {
                 --hi;
             } else {
                 std::swap(IRNF(lo), IRNF(hi));
@@ -587,7 +640,7 @@ bool factorisation::resuming() {
 }
 
 // Nothing of column j is stored yet; the caller is asked for room for its entries and M
-// positions beyond the factors so far.
+// positions beyond the factors so far. The list ends wait in IW(M+N+1..M+N+j-1).
 void factorisation::suspend(int32_t j, int64_t s) {
     const int64_t missing = int64_t{E} + 1 + M - s;
     const int64_t wanted = int64_t{LFACT} + missing;
@@ -601,6 +654,7 @@ void factorisation::suspend(int32_t j, int64_t s) {
                              m_str::str_from_int(static_cast<int32_t>(missing)), " to it.]");
         stop("E-MinMMNZ too large", termination::ordinary_error);
     }
+    for (int32_t jj = 1; jj < j; ++jj) IW(M + N + jj) = list_end(jj);
     HOLD(1) = 1;
     HOLD(2) = j;
     HOLD(3) = is_short ? 1 : 0;
@@ -633,6 +687,10 @@ void factorisation::restore() {
     BEGCOL = HOLD(10);
     U = g->HOLDREAL50B[0];
     HOLD(1) = 0;
+    for (int32_t jj = 1; jj < j; ++jj) {
+        list_end(jj) = IW(M + N + jj);
+        refresh_step(jj);
+    }
     const int32_t extra = LFACT - previous;
     if (extra <= 0) {
         kv_output::kv_to_out('t', 0, "\\\\n [LU50BG. LFACT=", m_str::str_from_int(LFACT), ", PreviousLFACT=",
