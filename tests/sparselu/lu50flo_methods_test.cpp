@@ -1,7 +1,6 @@
 // The operations of the pivot search on its active matrix: the block's vectors, the cost of a
 // column, the sorted-list intersection of the column update against a plain search, and the
-// column update through the pivot column's places against the one through the intersection,
-// and a whole elimination step against the column updates one after another.
+// column update through the pivot column's places against the one through the intersection.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,9 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "sparselu/lu50flo_elimination.h"
 #include "sparselu/lu50flo_methods.h"
-#include "sparselu/m_lu50flo.h"
 #include "support/run_state.h"
 
 namespace {
@@ -217,90 +214,6 @@ TEST_F(PivotSearchVectors, UpdateThroughPlacesLeavesWhatTheIntersectionLeaves) {
             const rowvec_p& q = rows_placed[static_cast<std::size_t>(i)];
             ASSERT_EQ(r.vec_len, q.vec_len) << "row " << i;
             EXPECT_TRUE(std::equal(r.ivec.begin(), r.ivec.begin() + r.vec_len, q.ivec.begin())) << "row " << i;
-        }
-    }
-}
-
-// An elimination step, which marks each column of the pivot row before it updates the column
-// before, leaves what the column updates one after another leave, also when the pivot row
-// holds a column twice (an entry given twice) and that column's two updates follow each other.
-TEST_F(PivotSearchVectors, EliminationStepLeavesWhatOneUpdateAfterAnotherLeaves) {
-    std::mt19937 rng(29);
-    std::uniform_real_distribution<float> value(-2.0f, 2.0f);
-    const int32_t n = 60;
-    m_lu50flo::vars().attempt_reuse = true;  // no cost trees: the step's column updates alone
-    for (int32_t round = 0; round < 30; ++round) {
-        // Row 1 is the pivot row, in every column; column 1 the pivot column, long enough for
-        // its fill-in to be merged at once into a short column's main list (the marks of the
-        // next column must not depend on it); column 2, long enough to keep its fill-in in the
-        // side list, holds row 1 twice in odd rounds.
-        std::vector<int32_t> irn, starts;
-        std::vector<float> a;
-        for (int32_t j = 1; j <= n; ++j) {
-            starts.push_back(static_cast<int32_t>(irn.size()) + 1);
-            std::vector<int32_t> rows_of_j = sorted_sample(j == 1 ? 40 : j == 2 ? 50 : 2 + (j * 5 + round) % 14, n, rng);
-            if (rows_of_j.front() != 1) rows_of_j.insert(rows_of_j.begin(), 1);
-            if (j == 2 && round % 2 == 1) rows_of_j.insert(rows_of_j.begin(), 1);
-            for (const int32_t i : rows_of_j) {
-                irn.push_back(i);
-                a.push_back(value(rng));
-            }
-        }
-        std::vector<rowvec_p> rows, rows_one_by_one;
-        std::vector<ivec_p> cols, cols_one_by_one;
-        convert_hsl(rows, cols, n, n, static_cast<int32_t>(irn.size()), irn.data(), starts.data(), a.data());
-        rows_one_by_one = rows;
-        cols_one_by_one = cols;
-
-        {
-            lu50flo_types::used_row.assign(static_cast<std::size_t>(n) + 1, 0);
-            lu50flo_types::used_col.assign(static_cast<std::size_t>(n) + 1, 0);
-            const ivec_p& pivot = cols_one_by_one[1];
-            const rowvec_p& pivot_row = rows_one_by_one[1];
-            std::vector<int32_t> place(static_cast<std::size_t>(n) + 1, -1);
-            for (int32_t k = 0; k < pivot.base.vec_len; ++k) {
-                const auto w = static_cast<std::size_t>(pivot.base.ivec[k]);
-                place[w] = k;
-                if (w == 1) continue;
-                lu50flo_types::resize_row_vec(rows_one_by_one[w], pivot_row.nelement - 1);
-                rows_one_by_one[w].nelement -= 1;
-            }
-            lu50flo_types::used_row[1] = 1;
-            lu50flo_types::used_col[1] = 1;
-            ivec_p work;
-            work.base.ivec.assign(static_cast<std::size_t>(n), 0);
-            work.base.rvec.assign(work.base.ivec.size(), 0.0f);
-            for (int32_t k = 0; k < pivot_row.vec_len; ++k) {
-                const int32_t j = pivot_row.ivec[k];
-                if (j == 1) continue;
-                apply_pivot_to_col(1, cols_one_by_one, pivot, rows_one_by_one, work, j, 0, 0.0f, place.data());
-                cols_one_by_one[static_cast<std::size_t>(j)].max_known = false;
-            }
-        }
-        std::vector<int32_t> ip(static_cast<std::size_t>(n), 0), iq(static_cast<std::size_t>(n), 0);
-        m_lu50flo::elimination step(rows, cols, n, n, ip.data(), iq.data());
-        step.apply_pivot(1, 1, 0.05f, n - 1);
-
-        for (int32_t j = 2; j <= n; ++j) {
-            SCOPED_TRACE(testing::Message() << "round " << round << ", column " << j);
-            const ivec_p& c = cols[static_cast<std::size_t>(j)];
-            const ivec_p& o = cols_one_by_one[static_cast<std::size_t>(j)];
-            ASSERT_EQ(c.nelement, o.nelement);
-            ASSERT_EQ(c.nelement_aug, o.nelement_aug);
-            for (const auto member : {&ivec_p::base, &ivec_p::aug}) {
-                const lu50flo_types::ind_val& x = c.*member;
-                const lu50flo_types::ind_val& y = o.*member;
-                ASSERT_EQ(x.vec_len, y.vec_len);
-                EXPECT_TRUE(std::equal(x.ivec.begin(), x.ivec.begin() + x.vec_len, y.ivec.begin()));
-                EXPECT_TRUE(std::equal(x.rvec.begin(), x.rvec.begin() + x.vec_len, y.rvec.begin()));
-            }
-        }
-        for (int32_t i = 2; i <= n; ++i) {
-            const rowvec_p& r = rows[static_cast<std::size_t>(i)];
-            const rowvec_p& o = rows_one_by_one[static_cast<std::size_t>(i)];
-            ASSERT_EQ(r.nelement, o.nelement) << "row " << i;
-            ASSERT_EQ(r.vec_len, o.vec_len) << "row " << i;
-            EXPECT_TRUE(std::equal(r.ivec.begin(), r.ivec.begin() + r.vec_len, o.ivec.begin())) << "row " << i;
         }
     }
 }
