@@ -41,10 +41,8 @@ elimination::elimination(std::vector<rowvec_p>& rows, std::vector<ivec_p>& cols,
     lu50flo_types::used_row.assign(at(m) + 1, 0);
     lu50flo_types::used_col.assign(at(n) + 1, 0);
     const auto room = at(std::max(m, n));
-    for (ivec_p& work : fill_in_) {
-        work.base.ivec.assign(room, 0);
-        work.base.rvec.assign(room, 0.0f);
-    }
+    fill_in_.base.ivec.assign(room, 0);
+    fill_in_.base.rvec.assign(room, 0.0f);
     place_.assign(at(m) + 1, -1);
 }
 
@@ -80,7 +78,16 @@ void elimination::apply_pivot(int32_t ipiv, int32_t jpiv, float f, int32_t rows_
     lu50flo_types::used_col[at(jpiv)] = 1;
 
     const int32_t* place = place_pivot_rows(pivot_col.base);
-    update_pivot_row_columns(ipiv, jpiv, pivot_col, piv_pos, place);
+    const float eps = vars().lutreataszero;
+    const int32_t* row_cols = pivot_row.ivec.data();
+    for (int32_t k = 0; k < pivot_row.vec_len; ++k) {
+        if (k + 2 < pivot_row.vec_len) prefetch_record(&cols[at(row_cols[k + 2])]);
+        if (k + 1 < pivot_row.vec_len) prefetch_lists(cols[at(row_cols[k + 1])]);
+        const int32_t j = row_cols[k];
+        if (j == jpiv) continue;
+        lu50flo_methods::apply_pivot_to_col(ipiv, cols, pivot_col, rows, fill_in_, j, piv_pos, eps, place);
+        cols[at(j)].max_known = false;
+    }
     for (int32_t k = 0; k < pivot_col.base.vec_len; ++k) place_[at(col_rows[k])] = -1;
     if (!vars().attempt_reuse) move_to_stale_tree(pivot_row, jpiv);
     screen_dense_columns(pivot_row.ivec.data(), pivot_row.vec_len, f, rows_to_go);
@@ -88,41 +95,6 @@ void elimination::apply_pivot(int32_t ipiv, int32_t jpiv, float f, int32_t rows_
     pivot_col = ivec_p{};
     free_vector(pivot_row.ivec);
     pivot_row.vec_len = 0;
-}
-
-// The columns of the pivot row but jpiv, in order. Column k + 1 is marked before column k is
-// updated, so that the update's reads of the values just marked have been on their way for
-// a column's time; the marks of a column depend on nothing an update of another changes, so
-// only a column met again right after itself (an entry repeated in the input) is updated
-// before it is marked again.
-void elimination::update_pivot_row_columns(int32_t ipiv, int32_t jpiv, const ivec_p& pivot_col, int32_t piv_pos,
-                                           const int32_t* place) {
-    const float eps = vars().lutreataszero;
-    const rowvec_p& pivot_row = rows[at(ipiv)];
-    const int32_t* row_cols = pivot_row.ivec.data();
-    int32_t marked = 0;  // the column whose marks wait in fill_in_[side], 0 for none
-    int32_t marked_pos = -1;
-    int32_t side = 0;
-    const auto update_marked = [&] {
-        lu50flo_methods::update_marked_col(cols, pivot_col, rows, fill_in_[side], marked, piv_pos, marked_pos, eps);
-        cols[at(marked)].max_known = false;
-        marked = 0;
-    };
-    for (int32_t k = 0; k < pivot_row.vec_len; ++k) {
-        if (k + 4 < pivot_row.vec_len) prefetch_record(&cols[at(row_cols[k + 4])]);
-        if (k + 2 < pivot_row.vec_len) prefetch_lists(cols[at(row_cols[k + 2])]);
-        const int32_t j = row_cols[k];
-        if (j == jpiv) continue;
-        if (j == marked) update_marked();
-        const int32_t other = 1 - side;
-        const int32_t pos =
-            lu50flo_methods::mark_pivot_rows(ipiv, cols[at(j)], pivot_col, fill_in_[other], piv_pos, place);
-        if (marked != 0) update_marked();
-        marked = j;
-        marked_pos = pos;
-        side = other;
-    }
-    if (marked != 0) update_marked();
 }
 
 // place_(row) = the row's position in the pivot column, for the column updates; null (and

@@ -58,10 +58,7 @@ private:
     void move_to_stale_tree(const rowvec_p& pivot_row, int32_t jpiv);
     const int32_t* place_pivot_rows(const lu50flo_types::ind_val& pivot);
 
-    void update_pivot_row_columns(int32_t ipiv, int32_t jpiv, const ivec_p& pivot_col, int32_t piv_pos,
-                                  const int32_t* place);
-
-    ivec_p fill_in_[2];  // work columns: the marks of one column while the one before is updated
+    ivec_p fill_in_;
     std::vector<int32_t> place_;  // by row: its position in the pivot column, else -1
 };
 

@@ -55,14 +55,5 @@ void apply_pivot_to_col(int32_t ipiv, std::vector<ivec_p>& col_row_map, const iv
 void apply_pivot_to_col(int32_t ipiv, std::vector<ivec_p>& col_row_map, const ivec_p& col_row_map_piv,
                         std::vector<rowvec_p>& row_col_map, ivec_p& fill_in, int32_t j, int32_t piv_pos, float eps,
                         const int32_t* place);
-// Its two halves, for a caller that marks the next column while the update of the one before
-// still waits on its reads: the marks of column col in fill_in's rows, returning the place of
-// the pivot row in the column; then the update of column j by those marks, fill_in's arrays
-// its work space.
-int32_t mark_pivot_rows(int32_t ipiv, const ivec_p& col, const ivec_p& col_row_map_piv, ivec_p& fill_in,
-                        int32_t piv_pos, const int32_t* place);
-void update_marked_col(std::vector<ivec_p>& col_row_map, const ivec_p& col_row_map_piv,
-                       std::vector<rowvec_p>& row_col_map, ivec_p& fill_in, int32_t j, int32_t piv_pos, int32_t pos,
-                       float eps);
 
 }  // namespace lu50flo_methods

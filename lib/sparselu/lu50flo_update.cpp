@@ -62,32 +62,18 @@ void apply_pivot_to_col(int32_t ipiv, std::vector<ivec_p>& col_row_map, const iv
 void apply_pivot_to_col(int32_t ipiv, std::vector<ivec_p>& col_row_map, const ivec_p& col_row_map_piv,
                         std::vector<rowvec_p>& row_col_map, ivec_p& fill_in, int32_t j, int32_t piv_pos, float eps,
                         const int32_t* place) {
-    const int32_t pos = mark_pivot_rows(ipiv, col_row_map[at(j)], col_row_map_piv, fill_in, piv_pos, place);
-    update_marked_col(col_row_map, col_row_map_piv, row_col_map, fill_in, j, piv_pos, pos, eps);
-}
-
-int32_t mark_pivot_rows(int32_t ipiv, const ivec_p& col, const ivec_p& col_row_map_piv, ivec_p& fill_in,
-                        int32_t piv_pos, const int32_t* place) {
+    ivec_p& col = col_row_map[at(j)];
     const lu50flo_types::ind_val& pivot = col_row_map_piv.base;
     if (piv_pos < 0 || pivot.ivec[at(piv_pos)] != ipiv) termination::stop_with_text("apply_pivot_to_col", "BAD");
     int32_t* rows = fill_in.base.ivec.data();
     std::copy_n(pivot.ivec.data(), pivot.vec_len, rows);
 
     // The rows the column already holds are marked by their place in it (main list first).
+    const int32_t main_length = col.base.vec_len;
     int32_t pos = -1;
     mark_common_rows(rows, pivot, place, col.base, piv_pos, pos, 0);
-    if (col.aug.vec_len > 0) mark_common_rows(rows, pivot, place, col.aug, piv_pos, pos, col.base.vec_len);
+    if (col.aug.vec_len > 0) mark_common_rows(rows, pivot, place, col.aug, piv_pos, pos, main_length);
     if (pos < 0) termination::stop_with_text("apply_pivot_to_col", "BAD");
-    return pos;
-}
-
-void update_marked_col(std::vector<ivec_p>& col_row_map, const ivec_p& col_row_map_piv,
-                       std::vector<rowvec_p>& row_col_map, ivec_p& fill_in, int32_t j, int32_t piv_pos, int32_t pos,
-                       float eps) {
-    ivec_p& col = col_row_map[at(j)];
-    const lu50flo_types::ind_val& pivot = col_row_map_piv.base;
-    int32_t* rows = fill_in.base.ivec.data();
-    const int32_t main_length = col.base.vec_len;
     const auto entry = [&](int32_t place) -> float& {
         return place < main_length ? col.base.rvec[at(place)] : col.aug.rvec[at(place - main_length)];
     };
