@@ -81,9 +81,11 @@ private:
     int32_t& mark(int32_t r) { return rows_[r].mark; }
     int32_t& ip(int32_t r) { return rows_[r].ip; }
     int32_t& list_end(int32_t j) { return steps_[j].end; }
+    // Step j's pivot row, 0 when it has none.
+    int32_t pivot_row_of(int32_t j) { return IPTRL(j) > IPTRU(j) ? IRNF(IPTRU(j) + 1) : 0; }
     void refresh_step(int32_t j) {
         steps_[j].first = IPTRU(j) + 2;
-        steps_[j].pivot_row = IPTRL(j) > IPTRU(j) ? IRNF(IPTRU(j) + 1) : 0;
+        steps_[j].pivot_row = pivot_row_of(j);
     }
     int32_t column(int32_t j) const { return IQ(1) > 0 ? IQ(j) : j; }
     int32_t column_start(int32_t k) const { return IPTRA(k); }
@@ -96,6 +98,7 @@ private:
     bool checks();
     void same_pattern();
     void start_columns();
+    void resume_steps(int32_t j);
     bool sparse_and_dense_columns(bool resume);
     bool columns(bool resume);
     void dense_start(int32_t position);
@@ -140,7 +143,6 @@ private:
 
 void factorisation::run() {
     LP = ICNTL(3) > 0 ? ICNTL(1) : 0;
-    steps_.resize(static_cast<std::size_t>(N) + 1);
     const bool resume = resuming();
     if (resume) {
         INFO(1) = 0;
@@ -239,8 +241,8 @@ void factorisation::same_pattern() {
 void factorisation::start_columns() {
     if (x.JOB == 3) {
         for (int32_t j = 1; j <= NP; ++j) {
-            if (IPTRL(j) <= IPTRU(j)) continue;
-            const int32_t r = IRNF(IPTRU(j) + 1);
+            const int32_t r = pivot_row_of(j);
+            if (r == 0) continue;
             if (j >= BEGCOL) {
                 ip(r) = j;
             } else {
@@ -263,6 +265,7 @@ void factorisation::start_columns() {
 // side by side, as a row's two reads in the search then share a cache line, and go back at
 // the end, an early one too.
 bool factorisation::sparse_and_dense_columns(bool resume) {
+    steps_.resize(static_cast<std::size_t>(N) + 1);
     rows_.resize(static_cast<std::size_t>(M) + 1);
     for (int32_t i = 1; i <= M; ++i) rows_[i] = {IW(N + i), IP(i)};
     const bool done = columns(resume);
@@ -273,7 +276,10 @@ bool factorisation::sparse_and_dense_columns(bool resume) {
 // A resumed call goes on at the column that stopped.
 bool factorisation::columns(bool resume) {
     const int32_t first = resume ? HOLD(2) : BEGCOL;
-    if (!resume) start_columns();
+    if (resume)
+        resume_steps(first);
+    else
+        start_columns();
     for (int32_t j = first; j <= N; ++j) {
         const bool resumed_column = resume && j == first;
         if (debg(20) && j % 50 == 0 && !resumed_column)
@@ -573,7 +579,7 @@ void factorisation::dense_column(int32_t /*j*/) {
 // Symmetric pruning: a list that holds the new pivot row needs to be searched only as far as
 // its rows already pivotal, which are moved to its front.
 void factorisation::prune(int32_t j, int32_t e0) {
-    const int32_t pivot_row = IPTRL(j) > IPTRU(j) ? IRNF(IPTRU(j) + 1) : 0;
+    const int32_t pivot_row = pivot_row_of(j);
     for (int32_t p = e0 + 1; p <= IPTRU(j); ++p) {
         const int32_t jj = IRNF(p);
         if (list_end(jj) < 0) continue;
@@ -632,6 +638,14 @@ void factorisation::dense_factorisation() {
             (x.RINFO + static_cast<float>(MF - k + 1)) + 2.0f * static_cast<float>(NF - k) * static_cast<float>(MF - k);
 }
 
+// The steps before column j, which stopped: their list ends back from IW(M+N+1..M+N+j-1).
+void factorisation::resume_steps(int32_t j) {
+    for (int32_t jj = 1; jj < j; ++jj) {
+        list_end(jj) = IW(M + N + jj);
+        refresh_step(jj);
+    }
+}
+
 // HOLDINT50B(1): 0 starts, 1 resumes (true); anything else stops the run.
 bool factorisation::resuming() {
     if (g == nullptr || HOLD(1) == 0) return false;
@@ -687,10 +701,6 @@ void factorisation::restore() {
     BEGCOL = HOLD(10);
     U = g->HOLDREAL50B[0];
     HOLD(1) = 0;
-    for (int32_t jj = 1; jj < j; ++jj) {
-        list_end(jj) = IW(M + N + jj);
-        refresh_step(jj);
-    }
     const int32_t extra = LFACT - previous;
     if (extra <= 0) {
         kv_output::kv_to_out('t', 0, "\\\\n [LU50BG. LFACT=", m_str::str_from_int(LFACT), ", PreviousLFACT=",
