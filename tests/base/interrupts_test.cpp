@@ -2,7 +2,8 @@
 // thread the signal reaches, the run's child is stopped and waited for, its work file, staged
 // temporary and servant folder are removed, the message goes to standard error and the log,
 // and the exit status is 128 + the signal number. A child starts with the signals unblocked;
-// a second signal during the clean-up changes nothing; a signal ignored when the run started
+// a second signal during the clean-up changes nothing; a signal still pending when the run
+// ends by itself ends it as an interrupt; a signal ignored when the run started
 // (SIGHUP under nohup) stays ignored.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -103,6 +104,19 @@ TEST(interrupts, second_signal_during_the_clean_up_changes_nothing) {
     EXPECT_EQ(run.wait(), 128 + SIGTERM) << run.err();
     expect_undone(dir.path(), run, SIGTERM, r.child);
     EXPECT_EQ(run.err().find(text_of(SIGINT)), std::string::npos) << run.err();
+}
+
+TEST(interrupts, signal_that_comes_as_the_run_ends_by_itself_ends_it_as_an_interrupt) {
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        const test_support::scratch_dir dir;
+        background_run run(test_support::test_child(), {"interrupt_run", "-then-exit"}, dir.path());
+        ASSERT_TRUE(run.started());
+        EXPECT_EQ(run.wait(), 128 + SIGTERM) << run.err();
+        const ready_run r = ready_in(dir.path());
+        ASSERT_GT(r.child, 0) << run.err();
+        expect_undone(dir.path(), run, SIGTERM, r.child);
+    }
 }
 
 TEST(interrupts, signal_ignored_at_the_start_stays_ignored) {

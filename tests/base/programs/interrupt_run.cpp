@@ -4,7 +4,8 @@
 // servant folder, a child process registered as it starts) with run.log as its log, writes
 // "ready" (its pid, the early thread's id, the child's pid) and waits. `interrupt_run -deaf`
 // is the child of the second form: it notes a SIGTERM in the file "term-seen" and goes on,
-// so that only a kill ends it.
+// so that only a kill ends it. `interrupt_run -then-exit` sends itself SIGTERM once ready and
+// at once ends by its own exit with status 1, before the watcher can have run.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -19,6 +20,7 @@
 #include <thread>
 
 #include "base/interrupts.h"
+#include "base/process_exit.h"
 #include "base/run_cleanup.h"
 #include "support/child_programs.h"
 
@@ -93,5 +95,9 @@ int child_programs::interrupt_run(int argc, char** argv) {
 
     std::ofstream("ready.part") << ::getpid() << ' ' << early_tid << ' ' << child << '\n';
     std::filesystem::rename("ready.part", "ready");
+    if (argc > 1 && std::string(argv[1]) == "-then-exit") {
+        ::kill(::getpid(), SIGTERM);
+        process_exit::exit_process(1);
+    }
     wait_for_ever();
 }
