@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <ctime>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -79,16 +80,6 @@ void pass_to_watcher(int sig) {
     errno = saved;
 }
 
-// One of the interrupting signals is pending for the process.
-bool interrupt_pending() {
-    sigset_t pending;
-    if (::sigpending(&pending) != 0) return false;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-        if (sigismember(&interrupting, sig) == 1 && sigismember(&pending, sig) == 1) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 void install() {
@@ -125,13 +116,19 @@ void install() {
 void ending_by_itself() {
     if (!installed) return;
     if (where == ending) return;
-    int expected = running;
     // An interrupt that has come but that the watcher has not taken yet (a busy machine may not
-    // have run it) wins as well: a run ended by Ctrl-C reports the interrupt, even where the
-    // same signal has just ended one of its servants and so its own ending.
-    if (!interrupt_pending() && where.compare_exchange_strong(expected, ending)) return;
+    // have run it) is taken here and wins as well: a run ended by Ctrl-C reports the interrupt,
+    // even where the same signal has just ended one of its servants and so its own ending.
+    const timespec no_wait{0, 0};
+    const int sig = ::sigtimedwait(&interrupting, nullptr, &no_wait);
+    int expected = running;
+    if (sig > 0) {
+        if (where.compare_exchange_strong(expected, interrupted)) end_interrupted_run(sig);
+    } else if (where.compare_exchange_strong(expected, ending)) {
+        return;
+    }
     if (expected == ending) return;
-    // The watcher is undoing the run, or is about to, and ends the process when it is done.
+    // The watcher is undoing the run and ends the process when it is done.
     for (;;) ::pause();
 }
 

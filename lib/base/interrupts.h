@@ -19,8 +19,8 @@ namespace interrupts {
 void install();
 
 // The process is ending by its own exit: an interrupt that arrives from now on leaves it
-// alone. When an interrupt is ending the process already, or has come and waits for the
-// watcher, waits for that and never returns.
+// alone. When an interrupt is ending the process already, waits for that and never returns;
+// one that has come and is still pending ends the process here, as the watcher would.
 // Does nothing unless install() was called.
 void ending_by_itself();
 
