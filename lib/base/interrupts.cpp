@@ -27,6 +27,8 @@ std::atomic<int> where{running};
 sigset_t interrupting;
 sigset_t start_mask;
 pthread_t watcher_thread;
+// The last signal passed to the watcher by a thread that does not block the signals.
+std::atomic<int> passed_signal{0};
 
 // A descriptor of the run's log, a copy of the run's own kept at one number (a later log
 // replaces the file behind it), written to while log_on.
@@ -76,6 +78,7 @@ void watch() {
 // passes the signal to the watcher. pthread_kill is async-signal-safe.
 void pass_to_watcher(int sig) {
     const int saved = errno;
+    passed_signal = sig;
     ::pthread_kill(watcher_thread, sig);
     errno = saved;
 }
@@ -120,7 +123,8 @@ void ending_by_itself() {
     // have run it) is taken here and wins as well: a run ended by Ctrl-C reports the interrupt,
     // even where the same signal has just ended one of its servants and so its own ending.
     const timespec no_wait{0, 0};
-    const int sig = ::sigtimedwait(&interrupting, nullptr, &no_wait);
+    int sig = ::sigtimedwait(&interrupting, nullptr, &no_wait);
+    if (sig <= 0) sig = passed_signal;
     int expected = running;
     if (sig > 0) {
         if (where.compare_exchange_strong(expected, interrupted)) end_interrupted_run(sig);
