@@ -6,6 +6,7 @@
 // are grafted onto the trees still growing, unless few trees still grow: then all trees
 // are built again from the unmatched rows.
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "sparselu/max_matching.h"
@@ -18,6 +19,25 @@ constexpr int32_t alpha = 5;
 // The graft-or-rebuild counts look at every this-many-th vertex only.
 constexpr int32_t sample_step = 100;
 
+// leaf_[0]: a vertex whose root is 0 lies in no tree, so neither grows nor was flipped.
+constexpr int32_t no_tree = -1;
+
+// Vertices listed in increasing order, each appended without a branch.
+class vertex_list {
+public:
+    explicit vertex_list(std::size_t capacity) : v_(capacity + 1) {}
+    void clear() { size_ = 0; }
+    void push_unless(int32_t v, bool skip) {
+        v_[size_] = v;
+        size_ += skip ? 0 : 1;
+    }
+    std::span<const int32_t> listed() const { return {v_.data(), size_}; }
+
+private:
+    std::vector<int32_t> v_;
+    std::size_t size_ = 0;
+};
+
 class search_forest {
 public:
     search_forest(const graph& g, std::span<int32_t> mate)
@@ -26,7 +46,9 @@ public:
           root_(static_cast<std::size_t>(g.n) + 1, 0),
           parent_(root_.size(), 0),
           leaf_(static_cast<std::size_t>(g.nrows) + 1, 0),
-          visited_(root_.size(), 0) {
+          visited_(root_.size(), 0),
+          columns_(static_cast<std::size_t>(g.nrows)) {
+        leaf_[0] = no_tree;
         const auto rows = static_cast<std::size_t>(g.nrows);
         frontier_.reserve(rows);
         next_.reserve(rows);
@@ -90,10 +112,10 @@ public:
 private:
     int32_t begin(int32_t v) const { return g_.vtx_pointer[v]; }
     int32_t end(int32_t v) const { return g_.vtx_pointer[v + 1]; }
-    // In a tree that has found no leaf yet.
-    bool growing(int32_t v) const { return root_[v] != 0 && leaf_[root_[v]] == 0; }
+    // In a tree that has found no leaf yet (a vertex in no tree finds no_tree at leaf_[0]).
+    bool growing(int32_t v) const { return leaf_[root_[v]] == 0; }
     // In a tree whose path has been flipped.
-    bool flipped(int32_t v) const { return root_[v] != 0 && leaf_[root_[v]] != 0; }
+    bool flipped(int32_t v) const { return leaf_[root_[v]] > 0; }
 
     // Column y joins x's tree: its mate goes to `to`, or it is the tree's leaf.
     void attach(int32_t y, int32_t x, std::vector<int32_t>& to) {
@@ -128,11 +150,13 @@ private:
         }
     }
 
+    // Only the column at hand changes its visited_ mark, so the columns to take can be
+    // listed first, without a branch on each.
     void bottom_up() {
-        for (int32_t y = g_.nrows + 1; y <= g_.n; ++y) {
-            if (visited_[y] != 0) continue;
+        columns_.clear();
+        for (int32_t y = g_.nrows + 1; y <= g_.n; ++y) columns_.push_unless(y, visited_[y] != 0);
+        for (const int32_t y : columns_.listed())
             if (const int32_t x = last_growing_neighbour(y)) attach(y, x, next_);
-        }
     }
 
     void rebuild() {
@@ -150,8 +174,11 @@ private:
 
     void graft() {
         frontier_.clear();
-        for (int32_t y = g_.nrows + 1; y <= g_.n; ++y) {
-            if (!flipped(y)) continue;
+        // Grafting changes the root of no column but the one at hand (nor any leaf: the
+        // columns taken are matched), so those to take can be listed first.
+        columns_.clear();
+        for (int32_t y = g_.nrows + 1; y <= g_.n; ++y) columns_.push_unless(y, !flipped(y));
+        for (const int32_t y : columns_.listed()) {
             visited_[y] = 0;
             root_[y] = 0;
             if (const int32_t x = last_growing_neighbour(y)) attach(y, x, frontier_);
@@ -165,6 +192,7 @@ private:
     std::vector<int32_t> parent_;  // by column vertex: the row it was reached from
     std::vector<int32_t> leaf_;    // by root row: the unmatched column its tree found
     std::vector<uint8_t> visited_;  // by column vertex
+    vertex_list columns_;           // the columns a step takes
     std::vector<int32_t> frontier_, next_;
     std::vector<int32_t> unmatched_, still_unmatched_;
     int32_t unvisited_ = 0;  // columns not yet visited, as the direction switch counts them

@@ -229,6 +229,132 @@ TEST(MaxMatching, GreedyStartFollowsItsRuleOnRandomPatterns) {
     }
 }
 
+// The search as its rule reads: phases of one breadth-first step after another from the
+// roots (top-down while the frontier is at most a fifth of the columns counted unvisited,
+// else bottom-up), the paths to the leaves flipped, then the trees grafted or rebuilt by the
+// counts on every 100th vertex; every test of a vertex's tree reads root and leaf afresh.
+struct search_by_the_rule {
+    const graph& g;
+    ints mate, root, parent, leaf, frontier, next, unmatched;
+    std::vector<char> visited;
+    int32_t unvisited = 0;
+
+    search_by_the_rule(const graph& graph, const ints& start)
+        : g(graph), mate(start), root(g.n + 1, 0), parent(g.n + 1, 0), leaf(g.nrows + 1, 0),
+          visited(g.n + 1, 0) {
+        for (int32_t x = 1; x <= g.nrows; ++x)
+            if (mate[x] == 0 && g.vtx_pointer[x + 1] > g.vtx_pointer[x]) {
+                root[x] = x;
+                unmatched.push_back(x);
+            }
+        frontier = unmatched;
+        unvisited = g.nrows;
+    }
+    bool growing(int32_t v) const { return root[v] != 0 && leaf[root[v]] == 0; }
+    bool flipped(int32_t v) const { return root[v] != 0 && leaf[root[v]] != 0; }
+    int32_t first(int32_t v) const { return g.vtx_pointer[v]; }
+    int32_t last(int32_t v) const { return g.vtx_pointer[v + 1] - 1; }
+    // Column y into the tree of row x; a matched column's mate joins `to`.
+    void join(int32_t y, int32_t x, ints& to) {
+        visited[y] = 1;
+        root[y] = root[x];
+        parent[y] = x;
+        if (mate[y] == 0) {
+            leaf[root[x]] = y;
+        } else {
+            root[mate[y]] = root[x];
+            to.push_back(mate[y]);
+        }
+    }
+    int32_t last_growing_row(int32_t y) const {
+        for (int32_t k = last(y); k >= first(y); --k)
+            if (growing(g.endv[k])) return g.endv[k];
+        return 0;
+    }
+    ints run() {
+        while (true) {
+            while (!frontier.empty()) {
+                next.clear();
+                if (static_cast<int32_t>(frontier.size()) <= unvisited / 5) {
+                    for (const int32_t x : frontier) {
+                        for (int32_t k = first(x); k <= last(x) && growing(x); ++k)
+                            if (visited[g.endv[k]] == 0) join(g.endv[k], x, next);
+                    }
+                } else {
+                    for (int32_t y = g.nrows + 1; y <= g.n; ++y)
+                        if (visited[y] == 0)
+                            if (const int32_t x = last_growing_row(y)) join(y, x, next);
+                }
+                unvisited -= static_cast<int32_t>(next.size());
+                frontier = next;
+            }
+            ints left;
+            int32_t paths = 0;
+            for (const int32_t x : unmatched) {
+                if (leaf[x] == 0) {
+                    left.push_back(x);
+                    continue;
+                }
+                ++paths;
+                for (int32_t y = leaf[x]; y != 0;) {
+                    const int32_t p = parent[y], after = mate[p];
+                    mate[y] = p;
+                    mate[p] = y;
+                    y = after;
+                }
+            }
+            unmatched = left;
+            if (paths == 0) return mate;
+            int32_t active = 0, renewable = 0;
+            for (int32_t x = 1; x <= g.nrows; x += 100) active += growing(x) ? 1 : 0;
+            for (int32_t y = g.nrows + 1; y <= g.n; y += 100) renewable += flipped(y) ? 1 : 0;
+            frontier.clear();
+            if (static_cast<float>(active) < static_cast<float>(renewable) / 5.0f) {
+                for (int32_t y = g.nrows + 1; y <= g.n; ++y)
+                    if (root[y] != 0) visited[y] = 0, root[y] = 0;
+                for (int32_t x = 1; x <= g.nrows; ++x)
+                    if (growing(x)) root[x] = 0;
+                for (const int32_t x : unmatched) root[x] = x;
+                frontier = unmatched;
+                unvisited = g.nrows;
+            } else {
+                for (int32_t y = g.nrows + 1; y <= g.n; ++y) {
+                    if (!flipped(y)) continue;
+                    visited[y] = 0;
+                    root[y] = 0;
+                    if (const int32_t x = last_growing_row(y)) join(y, x, frontier);
+                }
+                unvisited = g.nrows - static_cast<int32_t>(frontier.size());
+            }
+        }
+    }
+};
+
+// Patterns of a few hundred to a few thousand rows, thin enough that the search takes many
+// phases with both directions, grafts and rebuilds, from the greedy start, from nothing and
+// from a start that matches every third row the greedy start matched.
+TEST(MaxMatching, SearchFollowsItsRuleOnRandomPatterns) {
+    uint64_t seed = 100;
+    for (const int32_t n : {60, 300, 1500, 4000}) {
+        for (const double per_row : {1.2, 1.6, 2.2, 3.5}) {
+            const graph g = graph_of(rows_of(random_pattern(n, per_row, false, 0, seed++)));
+            const ints greedy = greedy_start(g);
+            ints partial(g.n + 1, 0);
+            for (int32_t x = 1; x <= g.nrows; x += 3)
+                if (greedy[x] != 0) partial[x] = greedy[x], partial[greedy[x]] = x;
+            for (const ints& start : {greedy, ints(g.n + 1, 0), partial}) {
+                ints mate(g.n + 1, untouched);
+                int32_t matched_rows = -1;
+                graphgenbp::ms_bfs_graft(g, start, mate, matched_rows);
+                const ints expected = search_by_the_rule(g, start).run();
+                ASSERT_EQ(mate, expected) << "n " << n << ", " << per_row << " a row";
+                EXPECT_EQ(matched_rows, std::count_if(expected.begin() + 1, expected.begin() + g.nrows + 1,
+                                                      [](int32_t v) { return v != 0; }));
+            }
+        }
+    }
+}
+
 // Row i has columns i and i + 1: row n has one neighbour, and each match leaves the row
 // before with one, so the greedy start goes a million levels deep.
 TEST(MaxMatching, ChainOfAMillionForcedChoices) {
