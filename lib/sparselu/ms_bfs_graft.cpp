@@ -22,10 +22,11 @@ constexpr int32_t sample_step = 100;
 // leaf_[0]: a vertex whose root is 0 lies in no tree, so neither grows nor was flipped.
 constexpr int32_t no_tree = -1;
 
-// Vertices listed in increasing order, each appended without a branch.
+// Vertices listed in increasing order, each appended without a branch: every push stores at
+// the list's end, so at most `capacity` pushes may come between two clears.
 class vertex_list {
 public:
-    explicit vertex_list(std::size_t capacity) : v_(capacity + 1) {}
+    explicit vertex_list(std::size_t capacity) : v_(capacity) {}
     void clear() { size_ = 0; }
     void push_unless(int32_t v, bool skip) {
         v_[size_] = v;
