@@ -1,13 +1,14 @@
 #include "base/interrupts.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <ctime>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -27,8 +28,12 @@ std::atomic<int> where{running};
 sigset_t interrupting;
 sigset_t start_mask;
 pthread_t watcher_thread;
+// Where the watcher waits for the signals: it sees one come without taking it.
+int signal_descriptor = -1;
 // The last signal passed to the watcher by a thread that does not block the signals.
 std::atomic<int> passed_signal{0};
+// The program's own mask while the shared libraries start.
+sigset_t mask_before_libraries;
 
 // A descriptor of the run's log, a copy of the run's own kept at one number (a later log
 // replaces the file behind it), written to while log_on.
@@ -62,20 +67,37 @@ void write_all(int fd, std::string_view text) {
     ::_exit(128 + sig);
 }
 
+// The first interrupting signal blocked and pending in the calling thread or the process, else
+// the one passed to the watcher; 0 for none.
+int signal_come() {
+    sigset_t pending;
+    sigemptyset(&pending);
+    ::sigpending(&pending);
+    for (int sig : {SIGHUP, SIGINT, SIGTERM}) {
+        if (sigismember(&interrupting, sig) == 1 && sigismember(&pending, sig) == 1) return sig;
+    }
+    return passed_signal;
+}
+
+// A signal that has come is claimed (running -> interrupted) before it is taken, by the watcher
+// or by the run's own ending, whichever is first: the other sees it pending, or sees the claim.
 // A second signal while the run is being undone stays blocked and pending: it is dropped as
 // the process ends, so the clean-up always finishes.
 void watch() {
-    for (;;) {
-        int sig = 0;
-        if (::sigwait(&interrupting, &sig) != 0) return;  // never for a valid set
-        int expected = running;
-        if (where.compare_exchange_strong(expected, interrupted)) end_interrupted_run(sig);
-        // Ending by its own exit: the run has done its clean-up or is complete.
+    pollfd waiting{signal_descriptor, POLLIN, 0};
+    while (::poll(&waiting, 1, -1) < 0) {
+        if (errno != EINTR) return;  // never for a valid descriptor
     }
+    int expected = running;
+    // Ending by its own exit: the run has done its clean-up or is complete.
+    if (!where.compare_exchange_strong(expected, interrupted)) return;
+    signalfd_siginfo taken{};
+    const bool read = ::read(signal_descriptor, &taken, sizeof taken) == static_cast<ssize_t>(sizeof taken);
+    end_interrupted_run(read ? static_cast<int>(taken.ssi_signo) : signal_come());
 }
 
-// Runs in a thread that was started before install() and so does not block the signals:
-// passes the signal to the watcher. pthread_kill is async-signal-safe.
+// Runs in a thread that was started before install() and does not block the signals: passes
+// the signal to the watcher. pthread_kill is async-signal-safe.
 void pass_to_watcher(int sig) {
     const int saved = errno;
     passed_signal = sig;
@@ -84,6 +106,15 @@ void pass_to_watcher(int sig) {
 }
 
 }  // namespace
+
+void block_while_libraries_start() {
+    sigset_t all_three;
+    sigemptyset(&all_three);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&all_three, sig);
+    pthread_sigmask(SIG_BLOCK, &all_three, &mask_before_libraries);
+}
+
+void unblock_after_libraries_start() { pthread_sigmask(SIG_SETMASK, &mask_before_libraries, nullptr); }
 
 void install() {
     bool expected = false;
@@ -97,12 +128,16 @@ void install() {
     }
     pthread_sigmask(SIG_BLOCK, &interrupting, &start_mask);
     if (sigisemptyset(&interrupting)) return;
+    signal_descriptor = ::signalfd(-1, &interrupting, SFD_CLOEXEC);
     try {
+        if (signal_descriptor < 0) throw std::system_error(errno, std::generic_category());
         std::thread watcher(watch);
         watcher_thread = watcher.native_handle();
         watcher.detach();
     } catch (const std::system_error&) {
-        // No thread to be had: the signals keep their usual effect.
+        // No descriptor or no thread to be had: the signals keep their usual effect.
+        if (signal_descriptor >= 0) ::close(signal_descriptor);
+        signal_descriptor = -1;
         pthread_sigmask(SIG_SETMASK, &start_mask, nullptr);
         sigemptyset(&interrupting);
         return;
@@ -120,11 +155,9 @@ void ending_by_itself() {
     if (!installed) return;
     if (where == ending) return;
     // An interrupt that has come but that the watcher has not taken yet (a busy machine may not
-    // have run it) is taken here and wins as well: a run ended by Ctrl-C reports the interrupt,
-    // even where the same signal has just ended one of its servants and so its own ending.
-    const timespec no_wait{0, 0};
-    int sig = ::sigtimedwait(&interrupting, nullptr, &no_wait);
-    if (sig <= 0) sig = passed_signal;
+    // have run it) wins as well: a run ended by Ctrl-C reports the interrupt, even where the
+    // same signal has just ended one of its servants and so its own ending.
+    const int sig = signal_come();
     int expected = running;
     if (sig > 0) {
         if (where.compare_exchange_strong(expected, interrupted)) end_interrupted_run(sig);

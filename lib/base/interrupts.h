@@ -11,10 +11,18 @@
 
 namespace interrupts {
 
+// The program's entry before the shared libraries start (base/registrations.cpp): blocks the
+// interrupting signals, so that every thread a library starts as it is loaded (a BLAS
+// library's pool) blocks them for good and never takes one from the process's queue.
+void block_while_libraries_start();
+// The program's entry after the libraries have started: its own thread gets back the mask it
+// started with.
+void unblock_after_libraries_start();
+
 // Makes the interrupting signals end the run. Blocks them in the calling thread, so that
 // every thread it starts later inherits the mask, and starts the watcher thread that waits
-// for them; threads started before (a BLAS library's pool, made as it is loaded) pass them to
-// the watcher from a handler. A signal that the program was started with ignored stays
+// for them; a thread started before that does not block them passes them to the watcher
+// from a handler. A signal that the program was started with ignored stays
 // ignored. Call once from the program's entry; a second call does nothing.
 void install();
 

@@ -1,7 +1,8 @@
 // Interrupting signals end a run through its clean-up (test child interrupt_run): whichever
 // thread the signal reaches, the run's child is stopped and waited for, its work file, staged
 // temporary and servant folder are removed, the message goes to standard error and the log,
-// and the exit status is 128 + the signal number. A child starts with the signals unblocked;
+// and the exit status is 128 + the signal number. The threads a library starts as it is loaded
+// block the signals; a child starts with the signals unblocked;
 // a second signal during the clean-up changes nothing; a signal still pending when the run
 // ends by itself ends it as an interrupt; a signal ignored when the run started
 // (SIGHUP under nohup) stays ignored.
@@ -36,15 +37,17 @@ ready_run ready_in(const fs::path& dir) {
     return r;
 }
 
-// The signals blocked in a process, from its status in /proc ("" when it has gone).
-unsigned long long blocked_of(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+// The signals blocked in a process or thread, from its status file in /proc (all when it has gone).
+unsigned long long blocked_in(const fs::path& status) {
+    std::ifstream in(status);
     std::string line;
     while (std::getline(in, line)) {
         if (line.rfind("SigBlk:", 0) == 0) return std::stoull(line.substr(7), nullptr, 16);
     }
     return ~0ull;
 }
+
+unsigned long long blocked_of(pid_t pid) { return blocked_in("/proc/" + std::to_string(pid) + "/status"); }
 
 unsigned long long bit(int sig) { return 1ull << (sig - 1); }
 
@@ -89,6 +92,30 @@ TEST(interrupts, signal_ends_the_run_through_its_clean_up) {
     }
 }
 
+// Every thread of the run blocks the signals but the one the child started on purpose before
+// the watcher: the BLAS library's pool, made as the library is loaded, as well.
+TEST(interrupts, threads_the_libraries_start_block_the_signals) {
+    const test_support::scratch_dir dir;
+    background_run run(test_support::test_child(), {"interrupt_run"}, dir.path(), {"OPENBLAS_NUM_THREADS=4"});
+    ASSERT_TRUE(run.started());
+    const ready_run r = ready_in(dir.path());
+    ASSERT_GT(r.child, 0) << run.err();
+    int threads = 0;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(r.pid) + "/task")) {
+        const pid_t tid = std::stoi(task.path().filename().string());
+        ++threads;
+        // SIGTERM: SIGINT and SIGHUP may have been ignored when the run started, and then stay
+        // as they were in the program's own threads.
+        if (tid != r.early_tid) {
+            EXPECT_NE(blocked_in(task.path() / "status") & bit(SIGTERM), 0u) << "thread " << tid;
+        }
+    }
+    // The program's thread, its watcher, the early thread and three of the BLAS pool.
+    EXPECT_GE(threads, 6);
+    ASSERT_EQ(::kill(r.pid, SIGTERM), 0);
+    EXPECT_EQ(run.wait(), 128 + SIGTERM) << run.err();
+}
+
 TEST(interrupts, second_signal_during_the_clean_up_changes_nothing) {
     const test_support::scratch_dir dir;
     background_run run(test_support::test_child(), {"interrupt_run", "-with-deaf"}, dir.path());
@@ -110,6 +137,9 @@ TEST(interrupts, signal_that_comes_as_the_run_ends_by_itself_ends_it_as_an_inter
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
         const test_support::scratch_dir dir;
+        // With the BLAS library's pool but without a thread of the child's own that does not
+        // block the signals: such a thread takes a signal from the process's queue, and the
+        // moment before its handler passes it on is out of any other thread's sight.
         background_run run(test_support::test_child(), {"interrupt_run", "-then-exit"}, dir.path());
         ASSERT_TRUE(run.started());
         EXPECT_EQ(run.wait(), 128 + SIGTERM) << run.err();

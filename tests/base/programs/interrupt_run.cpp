@@ -1,11 +1,12 @@
 // A run that waits to be interrupted: `interrupt_run` starts a thread that does not block the
-// interrupting signals (as a BLAS library's pool does, started as it is loaded), installs the
+// interrupting signals (as a thread that some library started before the run would), installs the
 // interrupt watcher, begins what an interrupt must undo (a work file, a staged temporary, a
 // servant folder, a child process registered as it starts) with run.log as its log, writes
 // "ready" (its pid, the early thread's id, the child's pid) and waits. `interrupt_run -deaf`
 // is the child of the second form: it notes a SIGTERM in the file "term-seen" and goes on,
-// so that only a kill ends it. `interrupt_run -then-exit` sends itself SIGTERM once ready and
-// at once ends by its own exit with status 1, before the watcher can have run.
+// so that only a kill ends it. `interrupt_run -then-exit` starts no such thread, sends itself
+// SIGTERM once ready and at once ends by its own exit with status 1, before the watcher can
+// have run.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -69,13 +70,17 @@ int child_programs::interrupt_run(int argc, char** argv) {
     if (deaf_child) deaf();
     const bool with_deaf_child = argc > 1 && std::string(argv[1]) == "-with-deaf";
 
+    const bool then_exit = argc > 1 && std::string(argv[1]) == "-then-exit";
+
     std::atomic<long> early_tid{0};
-    std::thread early([&] {
-        early_tid = ::syscall(SYS_gettid);
-        wait_for_ever();
-    });
-    early.detach();
-    while (early_tid == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!then_exit) {
+        std::thread early([&] {
+            early_tid = ::syscall(SYS_gettid);
+            wait_for_ever();
+        });
+        early.detach();
+        while (early_tid == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 
     interrupts::install();
     // The log as the run holds it: open, positioned after what it has written.
@@ -95,7 +100,7 @@ int child_programs::interrupt_run(int argc, char** argv) {
 
     std::ofstream("ready.part") << ::getpid() << ' ' << early_tid << ' ' << child << '\n';
     std::filesystem::rename("ready.part", "ready");
-    if (argc > 1 && std::string(argv[1]) == "-then-exit") {
+    if (then_exit) {
         ::kill(::getpid(), SIGTERM);
         process_exit::exit_process(1);
     }
