@@ -22,7 +22,7 @@ std::string_view stored_name(int32_t csno) {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> n;
         for (int32_t c = 1; c <= coefficient_count; ++c) {
-            std::array<char, 8> b{};
+            std::array<char, 16> b{};
             std::snprintf(b.data(), b.size(), "C%05d", static_cast<int>(c));
             n.emplace_back(b.data());
         }

@@ -85,15 +85,17 @@ int signal_come() {
 // the process ends, so the clean-up always finishes.
 void watch() {
     pollfd waiting{signal_descriptor, POLLIN, 0};
-    while (::poll(&waiting, 1, -1) < 0) {
-        if (errno != EINTR) return;  // never for a valid descriptor
-    }
+    int come = ::poll(&waiting, 1, -1);
+    while (come < 0 && errno == EINTR) come = ::poll(&waiting, 1, -1);
     int expected = running;
-    // Ending by its own exit: the run has done its clean-up or is complete.
-    if (!where.compare_exchange_strong(expected, interrupted)) return;
-    signalfd_siginfo taken{};
-    const bool read = ::read(signal_descriptor, &taken, sizeof taken) == static_cast<ssize_t>(sizeof taken);
-    end_interrupted_run(read ? static_cast<int>(taken.ssi_signo) : signal_come());
+    if (come > 0 && where.compare_exchange_strong(expected, interrupted)) {
+        signalfd_siginfo taken{};
+        const bool read = ::read(signal_descriptor, &taken, sizeof taken) == static_cast<ssize_t>(sizeof taken);
+        end_interrupted_run(read ? static_cast<int>(taken.ssi_signo) : signal_come());
+    }
+    // Ending by its own exit: the run has done its clean-up or is complete. The thread stays,
+    // so that a handler may still pass it a signal, which then changes nothing.
+    for (;;) ::pause();
 }
 
 // Runs in a thread that was started before install() and does not block the signals: passes

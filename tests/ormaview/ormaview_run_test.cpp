@@ -297,7 +297,7 @@ TEST_F(ormaview_run, writes_every_coefficient_to_the_values_file) {
     }();
     EXPECT_EQ(cvl["CSNM"].texts().size(), 91u);
     for (int32_t csno = 1; csno <= 91; ++csno) {
-        char header[5];
+        char header[16];
         std::snprintf(header, sizeof header, "%04d", csno);
         SCOPED_TRACE(header);
         ASSERT_TRUE(cvl.contains(header));
@@ -378,7 +378,7 @@ TEST_F(ormaview_run, dumps_every_coefficient_after_each_pass) {
     // coefficients are allocated, so it adds none.
     EXPECT_EQ(dump.size(), 91u);
     for (int32_t csno = 1; csno <= 91; ++csno) {
-        char header[5];
+        char header[16];
         std::snprintf(header, sizeof header, "%04d", csno);
         const std::string name = cvl["CSNM"].texts().at(static_cast<std::size_t>(csno - 1));
         SCOPED_TRACE(name);
