@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-constexpr unsigned long megabyte = 1UL << 20;
 constexpr unsigned long spin_bound_seconds = 120;
 
 test_support::child_limits address_space(unsigned long bytes) {
@@ -104,14 +103,19 @@ constexpr bool address_limits_work = true;
 TEST_F(resource_ends, ExampleUnderAddressSpaceLimits) {
     if (!address_limits_work) GTEST_SKIP() << "the address sanitizer reserves more address space than any limit";
     int memory_ends = 0;
-    for (unsigned long mb : {60UL, 64UL, 68UL, 72UL, 76UL, 78UL, 80UL, 96UL, 400UL}) {
-        SCOPED_TRACE("limit " + std::to_string(mb) + " MB");
+    // Every quarter of a megabyte where memory ends at a different place: at the start, in the
+    // run, within the fatal exit's own report.
+    std::vector<unsigned long> limits;
+    for (unsigned long kb = 56 * 1024; kb <= 80 * 1024; kb += 256) limits.push_back(kb);
+    limits.insert(limits.end(), {96UL * 1024, 400UL * 1024});
+    for (unsigned long kb : limits) {
+        SCOPED_TRACE("limit " + std::to_string(kb) + " KB");
         fs::remove_all(dir.file("out"));
         fs::create_directories(dir.file("out"));
-        const auto r = run(ORMASIM_PROGRAM, "sim.cmf", address_space(mb * megabyte));
+        const auto r = run(ORMASIM_PROGRAM, "sim.cmf", address_space(kb * 1024));
         EXPECT_NE(r.exit_status, 4) << r.out << r.err;
         EXPECT_LT(r.exit_status, 128) << "killed: " << r.exit_status;  // spinning ends at the processor-time bound
-        if (mb == 400UL) {
+        if (kb == 400UL * 1024) {
             EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
         } else if (r.exit_status == 1 && contains(r.out, "Insufficient memory")) {
             ++memory_ends;
@@ -124,10 +128,11 @@ TEST_F(resource_ends, ExampleUnderAddressSpaceLimits) {
 TEST_F(resource_ends, ParameterProgramUnderAddressSpaceLimit) {
     if (!address_limits_work) GTEST_SKIP() << "the address sanitizer reserves more address space than any limit";
     int memory_ends = 0;
-    for (unsigned long mb : {60UL, 64UL, 68UL, 72UL}) {
+    for (unsigned long kb = 52 * 1024; kb <= 72 * 1024; kb += 256) {
+        SCOPED_TRACE("limit " + std::to_string(kb) + " KB");
         fs::remove_all(dir.file("out"));
         fs::create_directories(dir.file("out"));
-        const auto r = run(ORMAPAR_PROGRAM, "par.cmf", address_space(mb * megabyte));
+        const auto r = run(ORMAPAR_PROGRAM, "par.cmf", address_space(kb * 1024));
         EXPECT_NE(r.exit_status, 4) << r.out << r.err;
         EXPECT_LT(r.exit_status, 128) << "killed: " << r.exit_status;
         if (r.exit_status == 1 && contains(r.out, "Insufficient memory")) {
