@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
-#include <vector>
 
 #include "base/memory_checks.h"
 
@@ -39,22 +38,30 @@ bool thread_settings::blas_count_given() {
 
 void thread_settings::settle_environment(char** argv, char** envp) {
     if (argv == nullptr || envp == nullptr) return;
-    std::vector<char*> environment;
-    for (char** e = envp; *e != nullptr; ++e) environment.push_back(*e);
-    const std::size_t given = environment.size();
     static char blas_timeout[] = "OPENBLAS_THREAD_TIMEOUT=4";
     static char omp_passive[] = "OMP_WAIT_POLICY=PASSIVE";
     static char blas_one[] = "OPENBLAS_NUM_THREADS=1";
     static char omp_one[] = "OMP_NUM_THREADS=1";
-    if (!has_entry(envp, "OPENBLAS_THREAD_TIMEOUT")) environment.push_back(blas_timeout);
-    if (!has_entry(envp, "OMP_WAIT_POLICY") && !has_entry(envp, "GOMP_SPINCOUNT")) environment.push_back(omp_passive);
+    char* missing[4];
+    std::size_t added = 0;
+    if (!has_entry(envp, "OPENBLAS_THREAD_TIMEOUT")) missing[added++] = blas_timeout;
+    if (!has_entry(envp, "OMP_WAIT_POLICY") && !has_entry(envp, "GOMP_SPINCOUNT")) missing[added++] = omp_passive;
     if (memory_checks::address_space_limited()) {
-        if (!has_entry(envp, "OPENBLAS_NUM_THREADS")) environment.push_back(blas_one);
-        if (!has_entry(envp, "OMP_NUM_THREADS")) environment.push_back(omp_one);
+        if (!has_entry(envp, "OPENBLAS_NUM_THREADS")) missing[added++] = blas_one;
+        if (!has_entry(envp, "OMP_NUM_THREADS")) missing[added++] = omp_one;
     }
-    if (environment.size() == given) return;
-    environment.push_back(nullptr);
-    execve("/proc/self/exe", argv, environment.data());
+    if (added == 0) return;
+    // Nothing here may throw: the libraries have not started, and an exception could not even
+    // be made. Without the memory for the list the program goes on with what it has.
+    std::size_t given = 0;
+    while (envp[given] != nullptr) ++given;
+    char** environment = static_cast<char**>(std::malloc((given + added + 1) * sizeof(char*)));
+    if (environment == nullptr) return;
+    std::copy(envp, envp + given, environment);
+    std::copy(missing, missing + added, environment + given);
+    environment[given + added] = nullptr;
+    execve("/proc/self/exe", argv, environment);
+    std::free(environment);
 }
 
 void thread_settings::settle_openmp() {

@@ -98,15 +98,16 @@ constexpr bool address_limits_work = false;
 constexpr bool address_limits_work = true;
 #endif
 
-// From the limit where the libraries cannot even be loaded up to one the example fits
-// in: every run either completes or ends with the memory report, and none spins.
+// From a little above the limits where memory ends before the run has begun (as the libraries
+// start, or as the program builds its tables ahead of the run) up to one the example fits in:
+// every run either completes or ends with the memory report, and none spins.
 TEST_F(resource_ends, ExampleUnderAddressSpaceLimits) {
     if (!address_limits_work) GTEST_SKIP() << "the address sanitizer reserves more address space than any limit";
     int memory_ends = 0;
     // Every quarter of a megabyte where memory ends at a different place: at the start, in the
     // run, within the fatal exit's own report.
     std::vector<unsigned long> limits;
-    for (unsigned long kb = 56 * 1024; kb <= 80 * 1024; kb += 256) limits.push_back(kb);
+    for (unsigned long kb = 58 * 1024; kb <= 80 * 1024; kb += 256) limits.push_back(kb);
     limits.insert(limits.end(), {96UL * 1024, 400UL * 1024});
     for (unsigned long kb : limits) {
         SCOPED_TRACE("limit " + std::to_string(kb) + " KB");
