@@ -18,6 +18,9 @@
 namespace interrupts {
 namespace {
 
+// The interrupting signals, lowest number first (the first of several pending is the one taken).
+constexpr int interrupting_signals[] = {SIGHUP, SIGINT, SIGTERM};
+
 // Where the process stands: running; ending by its own exit; ended by an interrupt.
 enum : int { running, ending, interrupted };
 
@@ -73,7 +76,7 @@ int signal_come() {
     sigset_t pending;
     sigemptyset(&pending);
     ::sigpending(&pending);
-    for (int sig : {SIGHUP, SIGINT, SIGTERM}) {
+    for (int sig : interrupting_signals) {
         if (sigismember(&interrupting, sig) == 1 && sigismember(&pending, sig) == 1) return sig;
     }
     return passed_signal;
@@ -110,10 +113,10 @@ void pass_to_watcher(int sig) {
 }  // namespace
 
 void block_while_libraries_start() {
-    sigset_t all_three;
-    sigemptyset(&all_three);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&all_three, sig);
-    pthread_sigmask(SIG_BLOCK, &all_three, &mask_before_libraries);
+    sigset_t all;
+    sigemptyset(&all);
+    for (int sig : interrupting_signals) sigaddset(&all, sig);
+    pthread_sigmask(SIG_BLOCK, &all, &mask_before_libraries);
 }
 
 void unblock_after_libraries_start() { pthread_sigmask(SIG_SETMASK, &mask_before_libraries, nullptr); }
@@ -124,7 +127,7 @@ void install() {
     // A signal the program was started with ignored (SIGHUP under nohup, SIGINT for a job
     // that a script put in the background) stays ignored.
     sigemptyset(&interrupting);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int sig : interrupting_signals) {
         struct sigaction at_start {};
         if (sigaction(sig, nullptr, &at_start) == 0 && at_start.sa_handler != SIG_IGN) sigaddset(&interrupting, sig);
     }
@@ -148,7 +151,7 @@ void install() {
     action.sa_handler = pass_to_watcher;
     sigfillset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int sig : interrupting_signals) {
         if (sigismember(&interrupting, sig) == 1) sigaction(sig, &action, nullptr);
     }
 }

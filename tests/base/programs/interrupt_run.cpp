@@ -69,7 +69,6 @@ int child_programs::interrupt_run(int argc, char** argv) {
     const bool deaf_child = argc > 1 && std::string(argv[1]) == "-deaf";
     if (deaf_child) deaf();
     const bool with_deaf_child = argc > 1 && std::string(argv[1]) == "-with-deaf";
-
     const bool then_exit = argc > 1 && std::string(argv[1]) == "-then-exit";
 
     std::atomic<long> early_tid{0};
