@@ -7,6 +7,7 @@
 
 #include "simulation_fixture.h"
 #include "support/framed_records.h"
+#include "support/text_search.h"
 
 namespace ormasim_run {
 namespace {
@@ -49,7 +50,8 @@ protected:
     }
     static void expect_lines(const test_support::child_result& r, const std::vector<std::string>& lines) {
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-        for (const std::string& line : lines) EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+        const std::string words = test_support::squeezed(r.out);
+        for (const std::string& line : lines) EXPECT_TRUE(contains(words, line)) << line << "\n" << r.out;
         EXPECT_FALSE(contains(r.out, "is not on the auxiliary table file")) << r.out;
         EXPECT_FALSE(contains(r.out, "Suppressing the fatal error")) << r.out;
     }
@@ -63,12 +65,12 @@ TEST_F(arithmetic_errors, a_formula_numbered_above_100_prints_its_operands_and_i
     const std::size_t items = expansion.size() / 3;  // NONFUELS by the three lands
     for (std::size_t c = 0; c < items; ++c) expansion[c] = 0.0f;
     const auto r = run_changed("formula", "D115", expansion);
-    expect_lines(r, {"Division of zero by zero when this is not allowed.",
-                     "Error doing formula for coefficient \"XWCONSHR\"",
+    expect_lines(r, {"Error doing formula for coefficient \"XWCONSHR\", at line 2695 in the MIR file.",
+                     "Division of zero by zero when this is not allowed.",
                      "index \"r\" from set \"LANDS\", value \"amber\" (element 1)",
-                     "Expression for numerator is:\n\n       CONSHR(c,r) * AUX00115(c,r)",
-                     "Expression for the denominator is:\n\n       UELASPRIV(r)",
-                     "Expression being evaluated is:\n\n       (ALL,c,NONFUELS) (ALL,r,LANDS) XWCONSHR(c,r) = "
+                     "Expression for numerator is: CONSHR(c,r) * AUX00115(c,r) "
+                     "Expression for the denominator is: UELASPRIV(r) "
+                     "Expression being evaluated is: (ALL,c,NONFUELS) (ALL,r,LANDS) XWCONSHR(c,r) = "
                      "CONSHR(c,r) * AUX00115(c,r) / UELASPRIV(r)",
                      "[Have written Coefficient values to headers \"0001\" to \"0003\""});
 }
@@ -84,11 +86,10 @@ TEST_F(arithmetic_errors, a_submatrix_prints_its_term) {
     for (std::size_t g = 0; g < goods; ++g) invest += static_cast<double>(home[g] + imported[g]);
     wear[0] = static_cast<float>(invest);
     const auto r = run_changed("submatrix", "D040", wear);
-    expect_lines(r, {"Division by zero when this is not allowed.",
-                     "Error doing submatrix for variable \"kb\",\n    in equation \"E_qinv\"",
+    expect_lines(r, {"Error doing submatrix for variable \"kb\", in equation \"E_qinv\".",
+                     "Division by zero when this is not allowed.",
                      "index \"r\" from set \"LANDS\", value \"amber\" (element 1)",
-                     "Expression being evaluated is:\n\n       (ALL,r,LANDS) -((1 - AUX00272) * VDEP(r)) / NETINV(r) * "
-                     "kb(r)",
+                     "Expression being evaluated is: (ALL,r,LANDS) -{[1 - AUX00272] * VDEP(r)} / NETINV(r) * kb(r)",
                      "[Have written Coefficient values to headers \"0001\" to \"0003\""});
 }
 
