@@ -306,6 +306,22 @@ def generated_routines():
     return out
 
 
+def refusing_generated():
+    """From the C++: the formulas (by statement number) whose division has a forbidden case,
+    and the (equation, variable) of the submatrices that divide or take a logarithm."""
+    formulas, submatrices = set(), set()
+    for path in sorted(glob.glob(os.path.join(GENERATED, "*.cpp"))):
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        for m in re.finditer(r"gen::statement_routine r_s\d{5}\{gen::statement_kind::formula, \d+, (\d+),[^;]*"
+                             r"gen::forbidden::(?:zero_by_zero|nonzero_by_zero)\};", text):
+            formulas.add(int(m.group(1)))
+        for m in re.finditer(r"// s\d{5}: submatrix, equation (\S+), variable (\S+)\n(.*?)\n\n", text, re.S):
+            if "x.divide" in m.group(3) or "x.log(" in m.group(3):
+                submatrices.add((m.group(1).lower(), m.group(2).lower()))
+    return formulas, submatrices
+
+
 class RealTables(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -437,9 +453,42 @@ class RealTables(unittest.TestCase):
         self.assertEqual(len(late), 1)
         self.assertTrue(late[0].startswith("zerodivide both value=c00009"), late[0])
 
+    def test_stored_expressions(self):
+        # every statement whose arithmetic the run refuses, as the C++ shows them, has its
+        # expression: the formulas their tokens, the submatrices their equation's expressions
+        formulas, submatrices = refusing_generated()
+        self.assertEqual((len(formulas), len(submatrices)), (33, 33))
+        statements = self.done["statements"]
+        self.assertEqual({ig for ig, s in enumerate(statements, 1) if "formula" in s and "tokens" in s}, formulas)
+        got = {(s["equation"]["name"].lower(), e["submatrix"].lower())
+               for s in statements if "equation" in s for e in s["equation"].get("expressions", [])}
+        self.assertEqual(got, submatrices)
+        names = {i.lower() for i in self.done["indices"]}
+        for s in statements:
+            for tokens in [s.get("tokens", [])] + [e["tokens"] for e in s.get("equation", {}).get("expressions", [])]:
+                self.assertLessEqual({t["index"].lower() for t in tokens if "index" in t}, names)
+        # the two the source holds by hand are what the completion writes from their bodies
+        source = copy.deepcopy(self.source)
+        hand = {}
+        for ig, s in enumerate(source["statements"], 1):
+            if "tokens" in s:
+                hand[ig] = s.pop("tokens")
+        self.assertEqual(sorted(s["formula"] for s in self.source["statements"] if "tokens" in s), ["CONSHR", "RNREG"])
+        with tempfile.TemporaryDirectory() as d:
+            rc, err, done = run_completion(source, REAL_TABLES, d)
+        self.assertEqual((rc, err), (0, ""))
+        self.assertEqual({ig: done["statements"][ig - 1]["tokens"] for ig in hand}, hand)
+
     def test_the_rest_unchanged(self):
-        self.assertEqual(without(self.done, "uses", "kind", "post_sim"),
-                         without(self.source, "uses", "kind", "post_sim"))
+        done = copy.deepcopy(self.done)
+        for s, before in zip(done["statements"], self.source["statements"]):
+            if "tokens" not in before:
+                s.pop("tokens", None)
+            if "equation" in s:
+                s["equation"].pop("expressions", None)
+        self.assertEqual(done["indices"][:len(self.source["indices"])], self.source["indices"])
+        done["indices"] = self.source["indices"]
+        self.assertEqual(without(done, "uses", "kind", "post_sim"), without(self.source, "uses", "kind", "post_sim"))
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
-// The token records of a formula in the description source: written as the header
-// "FM<n>" of the table file, read back by the independent reader and rebuilt as text, and
+// The token records of a formula, an update and an equation's submatrices and backsolves in
+// the description source: written as the headers "FM<n>", "UD<n>", "SME<n>V<m>" and
+// "BSE<n>V<m>" of the table file, read back by the independent reader and rebuilt as text, and
 // the refusal of tokens the readers could not read.
 #include <gtest/gtest.h>
 
@@ -116,6 +117,74 @@ TEST(formula_tokens, written_to_the_table_file) {
         EXPECT_EQ(lines[i + 2], expected);
     }
     EXPECT_TRUE(found) << dump.out;
+}
+
+// A formula numbered above 99, an update, and an equation's submatrix and backsolve: every
+// header the arithmetic-error report names, its name as long as the number makes it.
+const std::string equation_expressions =
+    R"({"submatrix": "x", "tokens": [{"op": "BEQ"}, {"coefficient": "A"}, {"op": "*"}, {"variable": "x"},
+                                     {"op": "EEQ"}]},
+       {"backsolve": "w", "tokens": [{"op": "BEQ"}, {"variable": "w"}, {"op": ":="}, {"variable": "x"},
+                                     {"op": "EEQ"}]})";
+
+std::string statements_source(int32_t formulas_before, const std::string& expressions = equation_expressions) {
+    std::string fill;
+    for (int32_t k = 0; k < formulas_before; ++k) fill += R"({"formula": "N"},)";
+    const std::string one = R"({"op": "BFM"}, {"coefficient": "N"}, {"op": ":="}, {"real": "1"}, {"op": "EFM"})";
+    return R"({"model": "m", "created": "at 10:00:00 on 01-JAN-2026",
+      "files": [{"name": "F", "kind": "old", "updated_data": true}],
+      "coefficients": [{"name": "N"}, {"name": "A"}],
+      "variables": [{"name": "x"}, {"name": "w", "status": "b"}],
+      "statements": [)" + fill + R"({"formula": "N", "tokens": [)" + one + R"(]},
+        {"read": "A", "file": "F", "header": "AAAA"},
+        {"update": "A", "uses": [{"variable": "x"}], "tokens": [{"op": "BUD"}, {"coefficient": "A"}, {"op": ":="},
+                                                               {"variable": "x"}, {"op": "EUD"}]},
+        {"equation": {"name": "E", "submatrices": 1, "expressions": [)" + expressions + "]}}]}";
+}
+
+TEST(formula_tokens, every_statement_the_report_names_has_its_header) {
+    const description d = describe::describe_source(statements_source(149));
+    for (const auto& [name, records] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {"FM150", {"OBFM", "C1  ", "O:= ", "R1" + std::string(2, '\0'), "OEFM"}},
+             {"UD1", {"OBUD", "C2  ", "O:= ", "V1  ", "OEUD"}},
+             {"SME1V1", {"OBEQ", "C2  ", "O*  ", "V1  ", "OEEQ"}},
+             {"BSE1V2", {"OBEQ", "V2  ", "O:= ", "V1  ", "OEEQ"}}}) {
+        const column* c = find(d, name);
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_EQ(c->texts, records) << name;
+    }
+}
+
+// Names longer than four characters reach the file whole, as the readers take them.
+TEST(formula_tokens, long_header_names_are_written_whole) {
+    test_support::scratch_dir dir;
+    std::ofstream(dir.file("m.json")) << statements_source(149);
+    const auto run = test_support::run_child(DESCRIBE_PROGRAM, {"m.json", "m"}, dir.str());
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    const auto dump = test_support::run_child("/usr/bin/python3", {HAR_ORACLE, "dump", "m.axt"}, dir.str());
+    ASSERT_EQ(dump.exit_status, 0) << dump.err;
+    for (const char* header : {"header FM150 ", "header UD1 ", "header SME1V1 ", "header BSE1V2 "}) {
+        EXPECT_NE(dump.out.find(header), std::string::npos) << header << "\n" << dump.out;
+    }
+    EXPECT_NE(dump.out.find("longname Expression of submatrix 1 1"), std::string::npos) << dump.out;
+    EXPECT_NE(dump.out.find("longname Expression of backsolve 1 2"), std::string::npos) << dump.out;
+}
+
+TEST(formula_tokens, refuses_expressions_of_an_equation_it_cannot_name) {
+    const std::string tokens = R"("tokens": [{"op": "BEQ"}, {"op": "EEQ"}])";
+    for (const auto& [expression, message] : std::vector<std::pair<std::string, std::string>>{
+             {R"({"submatrix": "y", )" + tokens + "}", "unknown variable 'y'"},
+             {R"({"submatrix": "x", "backsolve": "w", )" + tokens + "}", "give a submatrix or a backsolve"},
+             {"{" + tokens + "}", "give a submatrix or a backsolve"},
+             {R"({"submatrix": "x"})", "an expression needs its tokens"},
+             {R"({"submatrix": "x", "colour": 1, )" + tokens + "}", "'colour'"}}) {
+        try {
+            describe::describe_source(statements_source(0, expression));
+            ADD_FAILURE() << "accepted: " << expression;
+        } catch (const describe::source_error& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(formula_tokens, refuses_tokens_the_readers_could_not_read) {

@@ -57,6 +57,10 @@ private:
     void add_formula(const source_entry& s);
     // The formula's "tokens" as the header "FM<fm>" of its token records.
     void add_formula_tokens(const source_entry& s, int32_t fm);
+    // The entry's "tokens" (if any) as header `header` of the table file.
+    void add_tokens(const source_entry& s, const std::string& header, const std::string& long_name);
+    // An equation's "expressions": the tokens of its submatrices and backsolves.
+    void add_equation_expressions(const source_entry& eq, int32_t eqno);
     void add_write(const source_entry& s);
     void add_display(const source_entry& s);
     void add_transfer(const source_entry& s);
@@ -112,7 +116,7 @@ private:
     std::vector<std::string> range_texts_;                  // CSRT, one letter each
     std::vector<std::string> updated_data_files_;           // FLUS, one letter per file
     std::vector<statement_marker> markers_;
-    std::vector<column> expression_headers_;                // FM<n>: token records of formulas
+    std::vector<column> expression_headers_;  // FM<n>, UD<n>, SME<n>V<m>, BSE<n>V<m>: token records
     std::vector<std::string> submatrix_records_;
     // The loops open at the current statement, innermost last.
     struct open_loop {

@@ -30,7 +30,8 @@ int32_t condensed_number(const column& status, int32_t n) {
 
 void builder::add_equation(const source_entry& s, const source_entry& eq) {
     s.allow_only({"equation", "uses", "post_sim", "line", "column"});
-    eq.allow_only({"name", "number", "args", "indices", "label", "status", "submatrices", "terms", "columns"});
+    eq.allow_only(
+        {"name", "number", "args", "indices", "label", "status", "submatrices", "terms", "expressions", "columns"});
     const std::string name = checked_width(eq.where(), "equation name", eq.required_text("name"), 20);
     const source_entry named(eq.value(), "equation '" + name + "'");
     const int32_t no = equations_.add(named.where(), name);
@@ -66,7 +67,25 @@ void builder::add_equation(const source_entry& s, const source_entry& eq) {
             add_library_submatrix(source_entry(term, named.where() + ", term"), no, indices, args);
         }
     }
+    add_equation_expressions(named, no);
     add_statement_row(s, "eq", no, coefficient_numbers(s, "uses"));
+}
+
+// Each expression is that of the submatrix of one variable or of the backsolve of one.
+void builder::add_equation_expressions(const source_entry& eq, int32_t eqno) {
+    for (const json& item : eq.list("expressions")) {
+        const source_entry e(item, eq.where() + ", expressions");
+        e.allow_only({"submatrix", "backsolve", "tokens"});
+        if (e.has("submatrix") == e.has("backsolve")) refuse(e.where(), "give a submatrix or a backsolve");
+        const bool submatrix = e.has("submatrix");
+        const std::string variable = e.required_text(submatrix ? "submatrix" : "backsolve");
+        const std::string vc = std::to_string(variables_.number(e.where(), variable));
+        const std::string eq_text = std::to_string(eqno);
+        if (!e.has("tokens")) refuse(e.where(), "an expression needs its tokens");
+        const source_entry named(item, e.where() + " of '" + variable + "'");
+        add_tokens(named, (submatrix ? "SME" : "BSE") + eq_text + "V" + vc,
+                   (submatrix ? "Expression of submatrix " : "Expression of backsolve ") + eq_text + " " + vc);
+    }
 }
 
 // Records "sf" marker, header (equation, variable, kind, coefficient), the description

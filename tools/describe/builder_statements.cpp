@@ -350,7 +350,7 @@ void builder::add_loop(const source_entry& s, int32_t level) {
 }
 
 void builder::add_update(const source_entry& s) {
-    s.allow_only({"update", "uses", "kind", "post_sim", "line", "column", "columns"});
+    s.allow_only({"update", "uses", "kind", "post_sim", "line", "column", "columns", "tokens"});
     const int32_t cs = coefficients_.number(s.where(), s.text("update"));
     const int32_t ud = update_rows_.add_entry();
     std::vector<int32_t> coefficients{cs};
@@ -372,6 +372,7 @@ void builder::add_update(const source_entry& s) {
     update_rows_.set(ud, "UDCP", start);
     coefficient_rows_.set(cs, "CSIU", "y");
     apply_overrides(s, update_rows_, ud);
+    add_tokens(s, "UD" + std::to_string(ud), "Expression of update " + std::to_string(ud));
     add_statement_row(s, "ud", ud, coefficients);
 }
 

@@ -1,6 +1,7 @@
-// The stored form of a formula's expression: the "tokens" of a formula, written as token
-// records into a header of its own ("FM" and the formula number), where the arithmetic-error
-// report looks for them.
+// The stored form of a statement's expression: the "tokens" of a formula, an update or a
+// submatrix or backsolve of an equation, written as token records into a header of its own,
+// named as the arithmetic-error report looks for it ("FM" and the formula number, "UD" and the
+// update number, "SME"/"BSE", the equation and "V" and the variable number).
 #include <string>
 #include <vector>
 
@@ -66,10 +67,12 @@ private:
 // Every value is checked before the writer sees it, so that a bad source is refused, never
 // stopped as an internal error.
 void builder::add_formula_tokens(const source_entry& s, int32_t fm) {
+    add_tokens(s, "FM" + std::to_string(fm), "Expression of formula " + std::to_string(fm));
+}
+
+void builder::add_tokens(const source_entry& s, const std::string& header, const std::string& long_name) {
     const json& list = s.list("tokens");
     if (list.empty()) return;
-    const std::string header = "FM" + std::to_string(fm);
-    if (header.size() > 4) refuse(s.where(), "tokens can be stored for formulas 1 to 99 only");
     stream_writer out;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const source_entry t(list[i], s.where() + ", token " + std::to_string(i + 1));
@@ -132,8 +135,7 @@ void builder::add_formula_tokens(const source_entry& s, int32_t fm) {
         out.write(t.where(), code, number, text);
         if (offset != 0) out.write(t.where(), "os", offset, "");
     }
-    expression_headers_.push_back(
-        text_list(header, token_records::llrec, "Expression of formula " + std::to_string(fm), out.records()));
+    expression_headers_.push_back(text_list(header, token_records::llrec, long_name, out.records()));
 }
 
 }  // namespace describe

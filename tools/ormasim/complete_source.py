@@ -15,7 +15,12 @@ From the tables (tools/ormasim/tables/*.txt) and the source's own equation terms
     of every backsolve formula that rests on it (reads it, or reads a backsolved variable
     whose formula rests on it) (ascending, each once; left out when there are none);
   - `post_sim` on the coefficients the second post-simulation pass allocates (`postsim_alloc`)
-    and on the statements of the post-simulation part (below).
+    and on the statements of the post-simulation part (below);
+  - the stored expressions (`tokens`) that the arithmetic-error report prints, of every routine
+    whose arithmetic the run can refuse (ormasim_tokens.py): a formula with a forbidden zero
+    divisor (the formula's `tokens`, where the source has none), a submatrix that divides without
+    a default or takes a logarithm (its equation's `expressions`), and the index names they use
+    in `indices`.
 
 The post-simulation part is the run of statements from the first to the last of: a formula or
 WRITE of a post-simulation coefficient, a zero-divide step the tables run in the
@@ -37,6 +42,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ormasim_tables  # noqa: E402
+import ormasim_body  # noqa: E402
+import ormasim_tokens  # noqa: E402
 
 COEFFICIENT = re.compile(r"\bc(\d{5})\b")
 VARIABLE = re.compile(r"\bv(\d{5})\b")
@@ -280,6 +287,40 @@ def add_backsolve_reads(src, routines, per_variable):
             per_variable.setdefault(v, set()).update(backsolves[vc][1])
 
 
+def add_expressions(src, routines):
+    """The tokens of every refusable routine, and the index names they use."""
+    model = ormasim_tokens.Model(src.data)
+    used = []
+    for r in routines:
+        if not ormasim_tokens.refusing(r):
+            continue
+        where = "%s (%s)" % (r.name, r.kind)
+        try:
+            if r.kind == "formula":
+                s = src.statement(r.int_key("ig"), where)
+                if "tokens" in s:
+                    continue
+                s["tokens"], names = ormasim_tokens.formula_tokens(r, model)
+            else:
+                vc, name = routine_variable(r, src, where)
+                equation = next((s["equation"] for s in src.statements if "equation" in s and
+                                 same(s["equation"].get("name"), r.keys.get("equation"))), None)
+                if equation is None:
+                    raise Refused("%s: no equation %s in the source" % (where, r.keys.get("equation")))
+                expressions = equation.setdefault("expressions", [])
+                if any(same(e.get("submatrix"), name) for e in expressions):
+                    continue
+                tokens, names = ormasim_tokens.submatrix_tokens(r, model, vc)
+                expressions.append({"submatrix": name, "tokens": tokens})
+        except (ormasim_tokens.Untranslatable, ormasim_body.BodyError) as e:
+            raise Refused("%s: no stored expression: %s" % (where, e))
+        used += [n for n in names if n not in used]
+    known = {i.lower() for i in src.data.get("indices", [])}
+    new = [n for n in used if n.lower() not in known]
+    if new:
+        src.data["indices"] = src.data.get("indices", []) + new
+
+
 def complete(data, sequencers, routines):
     src = Source(data)
     check_steps(src, sequencers, routines)
@@ -390,6 +431,7 @@ def complete(data, sequencers, routines):
                 raise Refused("statement %d (%s) lies in the post-simulation part (statements %d to %d)" %
                               (ig, kind, first, last))
             s["post_sim"] = True
+    add_expressions(src, routines)
     return data
 
 

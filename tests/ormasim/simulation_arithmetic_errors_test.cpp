@@ -1,0 +1,97 @@
+// Runs of the main model on data that drive a formula numbered above 100 and a submatrix to a
+// refused division: the arithmetic-error report prints the failing operands and the whole
+// statement from the stored expressions of the table file, and the run ends with status 1.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "simulation_fixture.h"
+#include "support/framed_records.h"
+#include "support/text_search.h"
+
+namespace ormasim_run {
+namespace {
+
+// The values of header `name` of the example's data file, changed in place in a copy of it in
+// `dir`: the header is one full block of reals, its values the body of its last record.
+void change_values(const fs::path& dir, const std::string& name, const std::vector<float>& values) {
+    const std::string path = (dir / "data.har").string();
+    std::string bytes = test_support::read_file(path);
+    const std::vector<std::size_t> at = test_support::record_bodies(bytes);
+    const auto length = [&](std::size_t k) {
+        int32_t n = 0;
+        std::memcpy(&n, bytes.data() + at[k] - 4, 4);
+        return static_cast<std::size_t>(n);
+    };
+    std::size_t k = 0;
+    while (k < at.size() && !(length(k) == 4 && bytes.compare(at[k], 4, name) == 0)) ++k;
+    ASSERT_LT(k, at.size()) << name;
+    std::size_t last = k + 1;
+    while (last + 1 < at.size() && length(last + 1) != 4) ++last;
+    ASSERT_EQ(length(last), 8 + 4 * values.size()) << name << ": not one full block";
+    std::memcpy(bytes.data() + at[last] + 8, values.data(), 4 * values.size());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+class arithmetic_errors : public simulation {
+protected:
+    // A run in its own directory `sub`, on the example's files with `change` made to the data.
+    test_support::child_result run_changed(const std::string& sub, const std::string& header,
+                                           const std::vector<float>& values) {
+        const fs::path where = dir_->path() / sub;
+        fs::create_directories(where / "tmp");
+        for (const char* f : {"sets.har", "par.har", "data.har"}) {
+            fs::copy_file(dir_->path() / f, where / f, fs::copy_options::overwrite_existing);
+        }
+        change_values(where, header, values);
+        std::ofstream(where / "run.cmf") << command_file("run", "johansen", "1", "shock qe(\"hands\",\"amber\") = 10 ;\n");
+        return test_support::run_child(ORMASIM_PROGRAM, {"-cmf", "run.cmf"}, where.string(), "",
+                                       {"TEMP=" + (where / "tmp").string()});
+    }
+    static void expect_lines(const test_support::child_result& r, const std::vector<std::string>& lines) {
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        const std::string words = test_support::squeezed(r.out);
+        for (const std::string& line : lines) EXPECT_TRUE(contains(words, line)) << line << "\n" << r.out;
+        EXPECT_FALSE(contains(r.out, "is not on the auxiliary table file")) << r.out;
+        EXPECT_FALSE(contains(r.out, "Suppressing the fatal error")) << r.out;
+    }
+};
+
+// Formula 166: XWCONSHR(c,r) = CONSHR(c,r) * AUX00115(c,r) / UELASPRIV(r), where UELASPRIV is
+// the share-weighted sum of AUX00115 over the households' top level: with AUX00115 zero in
+// amber the quotient is 0/0, which the formula does not allow.
+TEST_F(arithmetic_errors, a_formula_numbered_above_100_prints_its_operands_and_its_statement) {
+    std::vector<float> expansion = headers("data.har").at("D115").reals();
+    const std::size_t items = expansion.size() / 3;  // NONFUELS by the three lands
+    for (std::size_t c = 0; c < items; ++c) expansion[c] = 0.0f;
+    const auto r = run_changed("formula", "D115", expansion);
+    expect_lines(r, {"Error doing formula for coefficient \"XWCONSHR\", at line 2695 in the MIR file.",
+                     "Division of zero by zero when this is not allowed.",
+                     "index \"r\" from set \"LANDS\", value \"amber\" (element 1)",
+                     "Expression for numerator is: CONSHR(c,r) * AUX00115(c,r) "
+                     "Expression for the denominator is: UELASPRIV(r) "
+                     "Expression being evaluated is: (ALL,c,NONFUELS) (ALL,r,LANDS) XWCONSHR(c,r) = "
+                     "CONSHR(c,r) * AUX00115(c,r) / UELASPRIV(r)",
+                     "[Have written Coefficient values to headers \"0001\" to \"0003\""});
+}
+
+// The submatrix of kb in E_qinv divides by NETINV = REGINV - VDEP; with VDEP equal to
+// REGINV in amber (REGINV summed as the formulas sum it) the divisor is 0.
+TEST_F(arithmetic_errors, a_submatrix_prints_its_term) {
+    auto data = headers("data.har");
+    const std::vector<float> home = data.at("D035").reals(), imported = data.at("D036").reals();
+    std::vector<float> wear = data.at("D040").reals();
+    const std::size_t goods = home.size() / wear.size();
+    double invest = 0.0;
+    for (std::size_t g = 0; g < goods; ++g) invest += static_cast<double>(home[g] + imported[g]);
+    wear[0] = static_cast<float>(invest);
+    const auto r = run_changed("submatrix", "D040", wear);
+    expect_lines(r, {"Error doing submatrix for variable \"kb\", in equation \"E_qinv\".",
+                     "Division by zero when this is not allowed.",
+                     "index \"r\" from set \"LANDS\", value \"amber\" (element 1)",
+                     "Expression being evaluated is: (ALL,r,LANDS) -{[1 - AUX00272] * VDEP(r)} / NETINV(r) * kb(r)",
+                     "[Have written Coefficient values to headers \"0001\" to \"0003\""});
+}
+
+}  // namespace
+}  // namespace ormasim_run

@@ -1,0 +1,27 @@
+// An update whose change overflows: the arithmetic-problem check after the update stops the
+// run with the arithmetic-error report, which prints the update's stored statement and writes
+// the values of what it reads.
+#include "power_fixture.h"
+
+namespace power_test {
+namespace {
+
+class power_update_overflow : public power_fixture {};
+
+// Y starts near the largest real, so its product update Y * p_y / 100 with p_y = 300
+// overflows.
+TEST_F(power_update_overflow, reports_the_update_with_its_expression) {
+    database = database_json({{"UVAL", 1.0f}, {"VVAL", 1.0f}, {"XVAL", 1.0f}, {"YVAL", 3.0e38f}});
+    const auto r = run("over", command_file("over", "johansen", "1"));
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    const std::string words = test_support::squeezed(r.out);
+    for (const char* line :
+         {"Arithmetic error report", "arithmetic overflow This occurred doing update of coefficient \"Y\", at line 10 "
+          "in the MIR file. Expression being evaluated is: Y = p_y", "[Have written Variable values to header \"0001\""}) {
+        EXPECT_TRUE(contains(words, line)) << line << "\n" << r.out;
+    }
+    EXPECT_FALSE(contains(r.out, "is not on the auxiliary table file")) << r.out;
+}
+
+}  // namespace
+}  // namespace power_test
