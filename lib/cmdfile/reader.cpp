@@ -34,6 +34,19 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
            });
 }
 
+// The end of a word that runs on through each "=" written directly after "<" or ">" (the
+// line's tabs are blanks by now): the extra statements read "<=" and ">=" as one operator
+// only when nothing stands between the two characters, and a stored word is followed by a
+// blank.
+int32_t with_comparisons(std::string_view text, int32_t last) {
+    const auto n = static_cast<int32_t>(text.size());
+    while (last < n && (text[last - 1] == '<' || text[last - 1] == '>') && text[last] == '=') {
+        ++last;
+        while (last < n && text[last] != ' ' && text[last] != '=' && text[last] != ';') ++last;
+    }
+    return last;
+}
+
 // The state of one pass over the raw lines.
 class pass {
 public:
@@ -185,6 +198,7 @@ bool pass::words(std::string_view text) {
         int32_t last = 0;
         kvgnw3(text, position, true, "=;", true, found, first, last, errmes_);
         if (!found) return true;
+        last = with_comparisons(text, last);
         if (!word(text.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1))))
             return false;
         position = last + 1;

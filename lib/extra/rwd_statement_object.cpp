@@ -4,6 +4,7 @@
 
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
+#include "base/mgdebg.h"
 #include "base/memory_checks.h"
 #include "base/mrunits.h"
 #include "base/termination.h"
@@ -20,6 +21,7 @@ namespace {
 
 std::string quoted(std::string_view s) { return "\"" + std::string(fixed::trim(s)) + "\""; }
 
+constexpr int32_t max_table_arguments = 2;
 
 // The token after the current one, the position restored unless keep.
 statement_token peek(call& c, bool keep = false) {
@@ -268,6 +270,16 @@ void compare_with_first(call& c) {
     }
 }
 
+// A table has a row for each element of its first argument, within each element of its
+// second: the table writer at run time has no form for more than two arguments. Debug
+// switch 232 writes a table's first Coeff/Var as labelled lines instead, over any arguments.
+void table_argument_limit(call& c, int32_t name_at) {
+    if (!c.first_found || c.first_nind <= max_table_arguments || mgdebg::is_on(232)) return;
+    c.semantic(" WRITE(TABLE) can only write Coeff/Var with at most " + std::to_string(max_table_arguments) +
+                   " arguments,\\\\n  but this Coeff/Var has " + std::to_string(c.first_nind) + " arguments.",
+               name_at);
+}
+
 // One name of a WRITE(TABLE); false when the call ends.
 bool table_name(call& c) {
     const bool first = c.table_count == 0;
@@ -276,7 +288,9 @@ bool table_name(call& c) {
     c.table_list.push_back(c.kind == 'v' ? -c.n : c.n);
     if (first) {
         c.first_found = c.n > 0;
+        const int32_t name_at = c.tk.sttok;
         if (!object_arguments(c)) return false;
+        table_argument_limit(c, name_at);
     } else {
         compare_with_first(c);
         if (peek(c).is('o', "(")) {

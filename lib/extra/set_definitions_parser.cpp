@@ -154,13 +154,19 @@ step after_first_set(set_parse& p) {
 }
 
 // The names of the pairs of a product of two stored sets, as records tpstel + 1 on of the
-// element file; two pair names that would be cut to the same name are reported here.
+// element file; two pair names that would be cut or joined to the same name are reported
+// here.
 void product_names(set_parse& p, int32_t n) {
     const auto& m = mrmgcom1::vars();
     mgelpr_result r;
     mgelpr(parser_state::vars().eltun, m.stnam(p.setno1), m.stnam(p.setno2), m.stnam(n), m.stadd(p.setno1),
            m.stadd(p.setno2), int64_t{p.tpstel} + 1, m.stszub(p.setno1), m.stszub(p.setno2), r, p.errmes);
     if (r.doneok) return;
+    if (!r.same_name.empty()) {
+        semantic(p, distinct_names_heading(m.stnam(n)));
+        kv_output::kv_to_out_1('b', mrunits::vars().infun, m_str::str("  " + r.same_name));
+        return;
+    }
     if (r.probsetno != 1 && r.probsetno != 2) {
         termination::error_stop("MRSST", "E-Unexpected ProbSetNo", termination::internal_error);
     }

@@ -9,7 +9,6 @@
 
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
-#include "base/kv_output.h"
 #include "base/termination.h"
 #include "base/units.h"
 #include "sets/subset_statements.h"
@@ -94,11 +93,16 @@ std::string part(const factor& f, std::size_t k) {
 
 }  // namespace
 
+std::string distinct_names_heading(std::string_view stnam3) {
+    return " Cannot give distinct names to the elements of product set '" + std::string(fixed::trim(stnam3)) + "'.";
+}
+
 void mgelpr(int32_t eltun, std::string_view stnam1, std::string_view stnam2, std::string_view stnam3,
             int64_t stelt1, int64_t stelt2, int64_t stelt3, int64_t size1, int64_t size2, mgelpr_result& result,
             std::string& errmes) {
     static const kv_callinfo::routine_name name{"MGELPR"};
     kv_callinfo::call_frame frame(name);
+    (void)stnam3;
     (void)errmes;
     result = mgelpr_result();
     std::array<factor, 2> f{read_factor(eltun, stelt1, size1), read_factor(eltun, stelt2, size2)};
@@ -139,12 +143,9 @@ void mgelpr(int32_t eltun, std::string_view stnam1, std::string_view stnam2, std
             const auto [it, fresh] = seen.emplace(subset_statements::element_key(joined.back()), joined.size() - 1);
             if (fresh) continue;
             const int64_t v = it->second;
-            kv_output::kv_to_out('t', 0, "\\\\n Cannot give distinct names to the elements of product set '" +
-                                             std::string(fixed::trim(stnam3)) + "'.");
-            kv_output::kv_to_out('t', 0, "  Pairs (" + a.names[v % size1] + ", " + b.names[v / size1] + ") and (" +
-                                             a.names[k] + ", " + b.names[j] + ") would both be named '" +
-                                             joined.back() + "'.");
-            termination::error_stop("MGELPR", "E-Product element names not distinct", termination::ordinary_error);
+            result.same_name = "Pairs (" + a.names[v % size1] + ", " + b.names[v / size1] + ") and (" + a.names[k] +
+                               ", " + b.names[j] + ") would both be named '" + joined.back() + "'.";
+            return;
         }
     }
     auto& store = pvinc3::vars();

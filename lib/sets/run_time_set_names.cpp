@@ -253,6 +253,11 @@ void product_names(const set_naming& s, std::string& errmes) {
     mgelpr(0, t.stnam(s.isin), t.stnam(s.iein), t.stnam(s.setno), t.stadd(s.isin), t.stadd(s.iein),
            t.stadd(s.setno), t.ssz(s.isin), t.ssz(s.iein), r, errmes);
     if (r.doneok) return;
+    if (!r.same_name.empty()) {
+        say(std::string(nl) + distinct_names_heading(t.stnam(s.setno)));
+        say("  " + r.same_name);
+        user_error("E-Product element names not distinct");
+    }
     std::string which;
     if (r.probsetno == 1) which = "first ";
     else if (r.probsetno == 2) which = "second";

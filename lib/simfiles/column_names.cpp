@@ -26,7 +26,7 @@ void eqdvlh(int32_t colno, std::string& chr, int32_t& lchar, std::string& errmes
             const int32_t component = partly ? pvinc5::sol().endlst(listed + position) : position;
             std::vector<int32_t> sets;
             for (int32_t k = 1; k <= c.cvcnin(v); ++k) sets.push_back(c.cvcstn(arguments + k));
-            component_text(c.cvcnam(v), sets, component, mrmgcom1::vars(), pvinc3::vars(), ",", false, chr, lchar,
+            component_text(c.cvcnam(v), sets, component, mrmgcom1::vars(), pvinc3::vars(), ",", true, chr, lchar,
                            errmes);
             return;
         }

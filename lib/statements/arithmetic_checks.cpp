@@ -134,17 +134,17 @@ int32_t kvintop(char optype, int32_t int1, int32_t int2) {
 
 namespace {
 
-// real1 ^ power by repeated squaring; a negative power gives the reciprocal.
+// real1 ^ power by repeated multiplication, one factor at a time, so that every rounding is
+// that of the defined result (squaring rounds other products: 1.23 ^ 48 truncates to 20674
+// instead of 20675); a negative power gives the reciprocal. A product that is infinite, zero
+// or not a number changes no more, and a base of size 1 gives 1 or itself by the parity of
+// the power, so the loop is short for them.
 float real_power(float x, int32_t power) {
     int64_t e = power < 0 ? -static_cast<int64_t>(power) : power;
-    float result = 1.0f;
-    float square = x;
-    while (e != 0) {
-        if ((e & 1) != 0) result *= square;
-        e >>= 1;
-        if (e != 0) square *= square;
-    }
-    return power < 0 ? 1.0f / result : result;
+    if (std::fabs(x) == 1.0f) e &= 1;
+    float product = 1.0f;
+    for (int64_t k = 0; k < e && std::isfinite(product) && product != 0.0f; ++k) product *= x;
+    return power < 0 ? 1.0f / product : product;
 }
 
 // Truncation toward zero; a value outside the 64-bit range (or NaN) gives the most

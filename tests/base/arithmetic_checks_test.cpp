@@ -156,6 +156,10 @@ TEST_F(ArithmeticChecks, RealOperationsTruncatedWithinTheInstallationRange) {
         {'^', 2.0f, -1, 0, false},
         {'^', -2.5f, 3, -15, false},
         {'^', 10.0f, 10, 1, true},
+        {'^', 1.23f, 48, 20675, false},  // one factor at a time: squaring gives 20674
+        {'^', 0.5f, -20, 1048576, false},
+        {'^', -1.0f, 2147483647, -1, false},
+        {'^', 0.0f, 5, 0, false},
     };
     for (const real_case& c : cases) {
         SCOPED_TRACE(std::to_string(c.real1) + c.op + std::to_string(c.int2));

@@ -111,6 +111,17 @@ TEST_F(ArgumentLists, Refusals) {
             EXPECT_NE(at, std::string::npos) << a.out;
         }
     }
+    // A refused element moves the parse on as an accepted one does: the "," and ")" after it
+    // are no errors, and a later refusal is still found.
+    for (const bool argeok : {true, false}) {
+        const std::string text = argeok ? "(\"thirteen_char\", CRATE)" : "(\"east\", CRATE)";
+        SCOPED_TRACE(text);
+        const arguments b = parse({text}, argeok);
+        EXPECT_TRUE(b.syntok && b.fndend) << b.out;
+        EXPECT_FALSE(b.argok);
+        EXPECT_TRUE(contains(b.out, "Unknown set name 'CRATE'.")) << b.out;
+        EXPECT_FALSE(contains(b.out, "Expecting a set name")) << b.out;
+    }
     // The "?" stands under the token.
     const arguments a = parse({"(WARE ZONE)"});
     EXPECT_TRUE(contains(a.out, " (WARE ZONE)\n       ?\n")) << a.out;

@@ -36,6 +36,10 @@ TEST_F(Reader, StatementsAreStoredNormalised) {
         {"! a comment line\nsolution file = a!!b ; ! more", {"solution file = a!b ;"}},
         {"complementarity redo_steps = yes ;", {"complementarity redo_steps = yes ;"}},
         {"= yes ;\nms66-blocks = 3 ;", {"= YES ;", "ms66-blocks = 3 ;"}},
+        // "<=" and ">=" stay whole; a "=" after a blank stands alone.
+        {"xset LOW = (all,r,LAND: X(r)<=0) ;", {"xset LOW = (all,r,LAND: X(r)<=0) ;"}},
+        {"xset A=B>=c<=d;xset E=F < =g >= h;", {"xset A = B>=c<=d ;", "xset E = F < = g >= h ;"}},
+        {"xset A = B<==c ;", {"xset A = B<= = c ;"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);

@@ -91,6 +91,10 @@ TEST_F(ormaview_extra_sets, refused_statements_are_reported_at_their_place) {
           "  since element \"state\" is in first set above but not in second."}},
         {"xset BADE = (SALEUSES UNION COLSTATE) + FINALUSE ;",
          {" Problem forming disjoint union of expressions", "<(SALEUSESuCOLSTATE)> and", "<FINALUSE>"}},
+        // The statement is shown with its "<=" whole, as it was written.
+        {"xset LOWS = (all,u,LANDS: SAVING(u)<=0) ;",
+         {"  xset LOWS = (all,u,LANDS: SAVING(u)<=0) ;\n            ?", "character number 11.",
+          "At present, sets defined by a condition are not"}},
     };
     for (const char* debug : {"", "debug options = 258 ;\n"}) {
         for (const auto& c : cases) {
@@ -107,6 +111,22 @@ TEST_F(ormaview_extra_sets, refused_statements_are_reported_at_their_place) {
             EXPECT_EQ(test_support::listing(dir.path()), before);
         }
     }
+}
+
+// Two pairs of a product whose names join alike are refused at the statement, and the
+// statements after it are still checked.
+TEST_F(ormaview_extra_sets, a_product_whose_pairs_join_to_one_name_is_refused_at_its_statement) {
+    const auto r = run(inputs + "xset SIDEA (a_b, a) ;\nxset SIDEB (c, b_c) ;\nxset SIDES = SIDEA x SIDEB ;\n"
+                                "xset NEWNAME ;\n");
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    for (const char* m : {"error in Command file statement number 6 near",
+                          " Cannot give distinct names to the elements of product set 'SIDES'.",
+                          "  Pairs (a_b, c) and (a, b_c) would both be named 'a_b_c'.",
+                          "error in Command file statement number 7 near",
+                          "(E-Errors found in \"extra\" statements on Command file)"}) {
+        EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+    }
+    EXPECT_FALSE(contains(r.out, "E-Product element names not distinct")) << r.out;
 }
 
 }  // namespace

@@ -122,6 +122,26 @@ TEST_F(ormaview_extra, a_table_keeps_its_later_columns_in_low_memory) {
     }
 }
 
+// A table over three arguments has no written form: the statement is refused where it stands,
+// with the Command file's other errors, and nothing is written.
+TEST_F(ormaview_extra, a_table_over_three_arguments_is_refused_at_its_statement) {
+    const view_test::database d = view_test::small_database();
+    const auto r = run(d, good_cmf + "file XTAB = table.txt ;\nxfile (new, text, sse) XTAB ;\n"
+                                     "xwrite (table) FACTOWN to file XTAB ;\n"
+                                     "xwrite (table) FACTOWN(\"labour\",MAKERS,LANDS) : FACTOWN to file XTAB ;\n"
+                                     "xdisplay NOSUCH ;\n");
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    const std::string refusal = "WRITE(TABLE) can only write Coeff/Var with at most 2 arguments,\n"
+                                "   but this Coeff/Var has 3 arguments.";
+    std::size_t refused = 0;
+    for (std::size_t at = r.out.find(refusal); at != std::string::npos; at = r.out.find(refusal, at + 1)) ++refused;
+    EXPECT_EQ(refused, 2u) << r.out;
+    EXPECT_TRUE(contains(r.out, " Unknown coefficient.")) << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Errors found in \"extra\" statements on Command file)")) << r.out;
+    EXPECT_FALSE(contains(r.out, "internal program error")) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("table.txt")));
+}
+
 // The read unit switches between three files and back, the write unit between a GAMS file
 // and a header-array file three times: each file is reopened at its end and keeps what the
 // earlier writes put there.

@@ -72,12 +72,12 @@ TEST_F(product_sets_test, CollidingCodesAreHandedBack) {
     EXPECT_EQ(names()[0], "") << "nothing is written";
 }
 
-TEST_F(product_sets_test, PairsJoiningToOneNameAreRefused) {
+TEST_F(product_sets_test, PairsJoiningToOneNameAreHandedBack) {
     const auto o = product("S1", {"a_b", "a"}, "S2", {"c", "b_c"});
-    EXPECT_EQ(o.status, 1);
-    EXPECT_TRUE(contains(o.out, "Cannot give distinct names to the elements of product set 'PROD'.")) << o.out;
-    EXPECT_TRUE(contains(o.out, "Pairs (a_b, c) and (a, b_c) would both be named 'a_b_c'."));
-    EXPECT_TRUE(contains(o.out, "E-Product element names not distinct"));
+    EXPECT_EQ(o.status, -1) << o.out;
+    EXPECT_FALSE(result.doneok);
+    EXPECT_EQ(result.probsetno, 0);
+    EXPECT_EQ(result.same_name, "Pairs (a_b, c) and (a, b_c) would both be named 'a_b_c'.");
     EXPECT_EQ(names()[0], "") << "nothing is written";
 }
 

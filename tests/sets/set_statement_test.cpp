@@ -243,6 +243,15 @@ TEST_F(set_statement_test, ProductAndExpressionSetsArePlacedAndNamed) {
     EXPECT_EQ(mrmgcom1::vars().stadd(4), 12);
     EXPECT_EQ(set_statement::vars().tpstel, 15);
 
+    // Two pairs that join to one name end the run.
+    fresh();
+    define({fixed_set("A", 2), fixed_set("B", 2), derived("P", "p", -140, 1, 2)}, {{"a_b", "a"}, {"c", "b_c"}, {}});
+    o = run_set(3);
+    EXPECT_EQ(o.status, 1) << o.out;
+    EXPECT_TRUE(contains(o.out, "Cannot give distinct names to the elements of product set 'P'.")) << o.out;
+    EXPECT_TRUE(contains(o.out, "Pairs (a_b, c) and (a, b_c) would both be named 'a_b_c'.")) << o.out;
+    EXPECT_TRUE(contains(o.out, "E-Product element names not distinct")) << o.out;
+
     // An element of the right operand of "-" that its left operand lacks ends the run.
     fresh();
     define({fixed_set("A", 3), fixed_set("B", 2), derived("D", "E", -150, 0, 0)}, {{"a", "b", "c"}, {"b", "d"}, {}});

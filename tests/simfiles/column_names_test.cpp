@@ -44,7 +44,8 @@ protected:
 };
 
 TEST_F(ColumnNames, EndogenousComponentsInVariableOrder) {
-    const std::vector<std::string> names = {"p(north)", "p(south)", "q(2)", "q(4)", "w"};
+    // Element names in double quotes, as in a row's text; element numbers without.
+    const std::vector<std::string> names = {"p(\"north\")", "p(\"south\")", "q(2)", "q(4)", "w"};
     for (int32_t column = 1; column <= 5; ++column) {
         std::string chr = fixed::blanks(160), errmes = fixed::blanks(60);
         int32_t lchar = 0;

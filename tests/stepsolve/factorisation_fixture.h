@@ -43,8 +43,9 @@ inline tear_model::model nine_columns() {
 
 // The names of the columns and rows of nine_columns(), as the messages write them.
 inline const std::vector<std::string>& variable_names() {
-    static const std::vector<std::string> v{"pz(upland)", "pz(coast)", "pz(delta)", "pz(marsh)", "tv(wool)",
-                                            "tv(linen)",  "hx",        "kr(wool)",  "kr(linen)"};
+    static const std::vector<std::string> v{"pz(\"upland\")", "pz(\"coast\")", "pz(\"delta\")",
+                                            "pz(\"marsh\")",  "tv(\"wool\")",  "tv(\"linen\")",
+                                            "hx",             "kr(\"wool\")",  "kr(\"linen\")"};
     return v;
 }
 inline const std::vector<std::string>& equation_names() {

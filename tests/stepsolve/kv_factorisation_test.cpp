@@ -313,7 +313,7 @@ TEST_F(KvFactorisationSingular, RankDeficiencyThreeListsThreeOfEach) {
 // With the transpose analysed, its unmatched rows are variables and its unmatched columns
 // equations: the report names the same variable and equation as for the LHS itself.
 TEST_F(KvFactorisationSingular, TransposedAnalysisNamesTheSameVariableAndEquation) {
-    // Column 2 (pz(coast)) and row 8 (E_kr("wool")) without entries.
+    // Column 2 (pz("coast")) and row 8 (E_kr("wool")) without entries.
     std::vector<entry> a{{2, 8, 1.5f}, {1, 3, 0.5f}, {9, 4, -0.5f}};
     for (const int32_t j : {1, 3, 4, 5, 6, 7, 9}) a.push_back({j, j, 3.0f});
     for (const bool transposed : {false, true}) {
@@ -323,7 +323,7 @@ TEST_F(KvFactorisationSingular, TransposedAnalysisNamesTheSameVariableAndEquatio
         ASSERT_EQ(o.status, -1) << o.out;
         EXPECT_FALSE(ok);
         const std::string report = report_of(o.out);
-        EXPECT_TRUE(contains(report, "to solve for variable \"pz(coast)\".")) << report;
+        EXPECT_TRUE(contains(report, R"x(to solve for variable "pz("coast")".)x")) << report;
         EXPECT_TRUE(contains(report, printed(R"x(   Equation "E_kr("wool")" would not be used.)x"))) << report;
     }
 }
@@ -350,7 +350,7 @@ TEST_F(KvFactorisationSingular, NumericallySingularListsTheDependentSet) {
     const std::vector<dependent_case> cases{
         {false, 2, 5, R"(\\n To help with debugging, one set of linear dependent variables has been identified)",
          R"( If you are interested in linear dependent Equations solve with 'LU decompose transpose=yes;'\\n)",
-         R"( The set of linear dependent variables is:\\n)", {"pz(coast)", "tv(wool)"}},
+         R"( The set of linear dependent variables is:\\n)", {R"x(pz("coast"))x", R"x(tv("wool"))x"}},
         {true, 3, 7, R"(\\n To help with debugging, one set of linear dependent equations has been identified)",
          R"( If you are interested in linear dependent variables solve with 'LU decompose transpose=no;'\\n)",
          R"( The set of linear dependent equations is:\\n)", {R"x(E_pz("delta"))x", "E_hx"}}};

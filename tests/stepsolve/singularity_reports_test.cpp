@@ -75,8 +75,8 @@ TEST_F(SingularityReports, DependentSetInItsOrder) {
                                      R"(identified)") +
                          printed(R"( If you are interested in linear dependent Equations solve with 'LU decompose )"
                                  R"(transpose=yes;'\\n)") +
-                         printed(R"( The set of linear dependent variables is:\\n)") + printed("   kr(linen)") +
-                         printed("   pz(upland)") + printed("   hx"));
+                         printed(R"( The set of linear dependent variables is:\\n)") + printed("   kr(\"linen\")") +
+                         printed("   pz(\"upland\")") + printed("   hx"));
     o = run_state::run([] { mgsim_kv::print_identified_lindep({6, 2}, true); });
     EXPECT_EQ(o.out, intro + printed(R"(\\n To help with debugging, one set of linear dependent equations has been )"
                                      R"(identified)") +

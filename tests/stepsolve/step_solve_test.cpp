@@ -571,7 +571,7 @@ TEST_F(StepSolve, ClassicRoadTracesTheNamedColumnUnderSwitch24) {
         m.stelst = {" ", " ", "k"};
         m.stadd = {1, 1, 1};
         m.ssz = {3, 2, 4};
-        pvinc3::vars().stel = {"first       ", named ? "\"Dwellings\" " : "second      ", "third       ",
+        pvinc3::vars().stel = {"first       ", named ? "Dwellings   " : "second      ", "third       ",
                                "fourth      "};
         m.vcnind = {1, 0, 1, 1};
         m.vcstn = {1, 2, 3};

@@ -396,9 +396,9 @@ TEST_F(StepTestModel, AClosureThatLeavesAColumnEmptyStopsTheStep) {
         std::vector<std::string> said;
     };
     const std::vector<row> rows = {
-        {"", {"    dstk(trowel)\n", "   The LHS Matrix must be singular because\n",
+        {"", {"    dstk(\"trowel\")\n", "   The LHS Matrix must be singular because\n",
               "(E-One row or column of LHS Matrix has no entries)"}},
-        {"debug options = 12 ;\n", {"    dstk(trowel)\n", "   LHS matrix must be structurally singular, because\n",
+        {"debug options = 12 ;\n", {"    dstk(\"trowel\")\n", "   LHS matrix must be structurally singular, because\n",
                                     "(E-One row or column of LHS matrix has no entries)"}},
     };
     for (const row& r : rows) {
