@@ -138,7 +138,8 @@ TEST_F(simulation, extra_statements_add_their_tables_to_the_estimate) {
 }
 
 // On a larger database the coefficients and updated coefficients that the estimate counts
-// are those the run allocates (in tenths of a megabyte, after the first step's updates).
+// are those the run allocates (in tenths of a megabyte, after the step's updates and before
+// the post-simulation passes bring in coefficients of their own).
 TEST(larger_memory, the_coefficient_estimates_are_what_the_run_allocates) {
     test_support::scratch_dir dir;
     write_database(dir.path(), 10, 20);
@@ -155,8 +156,11 @@ TEST(larger_memory, the_coefficient_estimates_are_what_the_run_allocates) {
     const double updated = megabytes_after(r.out, "MB for the Coefficients and");
     std::smatch m;
     const std::regex allocated(R"(Coefficients is about +(\S+) and +(\S+) MB respectively)");
+    const std::string simulation = r.out.substr(0, r.out.find("This finds the post-simulation values"));
     std::string last;
-    for (std::sregex_iterator k(r.out.begin(), r.out.end(), allocated), end; k != end; ++k) last = (*k)[0].str();
+    for (std::sregex_iterator k(simulation.begin(), simulation.end(), allocated), end; k != end; ++k) {
+        last = (*k)[0].str();
+    }
     ASSERT_TRUE(std::regex_search(last, m, allocated)) << r.out;
     EXPECT_GT(coefficients, 0.5);
     EXPECT_NEAR(coefficients, number(m, 1), 0.05);
