@@ -102,17 +102,18 @@ void pass_banner(const pass_state& ps, const run_order::state& s) {
 
 }  // namespace
 
-void install_pass_phases(const generated_program::description& d, pass_state& ps, run_order::phases& p) {
+void install_pass_phases(const generated_program::description& d, const run_startup::model_start& m, pass_state& ps,
+                         run_order::phases& p) {
     using run_order::phase;
     p[phase::subinterval_top] = [](run_order::state& s) { subinterval_top(s); };
     p[phase::pass_top] = [&ps](run_order::state& s) { pass_top(ps, s); };
     p[phase::preliminary_pass] = [&ps](run_order::state&) { preliminary_pass(ps); };
     p[phase::pass_banner] = [&ps](run_order::state& s) { pass_banner(ps, s); };
     p[phase::reads_and_formulas] = [&d, &ps](run_order::state& s) { reads_and_formulas(d, ps, s); };
-    p[phase::equations_entry] = [](run_order::state& s) {
+    p[phase::equations_entry] = [&m](run_order::state& s) {
         if (!pvinc1::run().prelim) return;
         std::string errmes(70, ' ');
-        storage_setup(s, errmes);
+        storage_setup(m, s, errmes);
     };
 }
 

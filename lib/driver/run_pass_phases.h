@@ -12,6 +12,7 @@
 #include "base/run_passes.h"
 #include "driver/program_description.h"
 #include "driver/run_order.h"
+#include "driver/run_startup_options.h"
 
 namespace run_passes {
 
@@ -67,8 +68,9 @@ struct pass_state {
 
 // Fills the pass phase slots of p (subinterval top, pass top, the preliminary pass and pass
 // banners, the reads and formulas, the storage set-up at the end of the preliminary pass).
-// d and ps must outlive the run.
-void install_pass_phases(const generated_program::description& d, pass_state& ps, run_order::phases& p);
+// d, m and ps must outlive the run.
+void install_pass_phases(const generated_program::description& d, const run_startup::model_start& m, pass_state& ps,
+                         run_order::phases& p);
 
 // The reads and formulas of one pass (the phase body that install_pass_phases installs).
 void reads_and_formulas(const generated_program::description& d, pass_state& ps, const run_order::state& s);
@@ -87,8 +89,8 @@ void replay_extra_statements(int32_t exsun, pass_state& ps, std::string& errmes)
 void set_report();
 
 // The end of the preliminary pass in a run without simulation storage: the coefficients
-// laid out and totalled, allocated (unless a memory mode of data jobs allocates them late)
-// and the string store sized.
-void storage_setup(const run_order::state& s, std::string& errmes);
+// laid out and totalled, the memory estimated, the coefficients allocated (unless a memory
+// mode of data jobs allocates them late), the string store sized and the memory reported.
+void storage_setup(const run_startup::model_start& m, const run_order::state& s, std::string& errmes);
 
 }  // namespace run_passes

@@ -1,23 +1,41 @@
 // The storage set-up at the end of the preliminary pass, as far as a run without
-// simulation storage needs it: the sets are known, so every coefficient gets its sizes.
+// simulation storage needs it: the sets are known, so every coefficient gets its sizes, the
+// memory is estimated and reported.
 #include <algorithm>
 
+#include "base/run_passes.h"
+#include "driver/run_memory_estimates.h"
 #include "driver/run_pass_phases.h"
+#include "driver/run_setup.h"
 #include "model/coefficient_memory.h"
 #include "model/model_report.h"
 #include "model/string_store.h"
+#include "stepsolve/memory_report.h"
 
 namespace run_passes {
 
-void storage_setup(const run_order::state& s, std::string& errmes) {
+void storage_setup(const run_startup::model_start& m, const run_order::state& s, std::string& errmes) {
     bool didpre = false;
     mgapr1(true, didpre, errmes);
     mgapr2_sizes sizes;
     mgapr2("mg", s.config.pgdoeq, s.config.pgdsim, sizes, errmes);
+    // Without equations the storage totals are all 0, and the Newton error vector has one entry.
+    run_memory::estimate(m, s, sizes, storage_totals(), 1, errmes);
     // The memory modes of data jobs allocate each coefficient just before its first use.
     const auto& modes = mgbas1::modes();
     if (!modes.datamaniplowmem && !modes.datamanipminmem) mgalanpc(errmes);
     pvinc4::allchcsmem("d", std::max<int64_t>(pvinc4::vars().tpchcsmem, 1), errmes);
+    if (run_setup::vars().files.usoebc) return;
+    // No left-hand-side store: each of its sizes counts as 1.
+    mgtmem_args t;
+    t.autacc = s.config.autacc;
+    t.nsint = mgrun1::counters().nsint;
+    t.pgdsim = s.config.pgdsim;
+    t.svef = run_setup::vars().svef;
+    t.mmnz = t.mmnz1 = t.mmnz2 = t.mmnzbig = t.mmnz1big = t.mmnz2big = 1;
+    t.use48 = m.options.use48;
+    t.lhsnzbig = 1;
+    mgtmem(t, errmes);
 }
 
 }  // namespace run_passes

@@ -13,6 +13,7 @@
 #include "base/run_passes.h"
 #include "base/termination.h"
 #include "closure/condensed_variable_list.h"
+#include "driver/run_memory_estimates.h"
 #include "driver/run_setup.h"
 #include "driver/run_sim_phases.h"
 #include "equations/storage_totals.h"
@@ -59,6 +60,11 @@ void starting_values_to_work_files(bool subintervals, std::string& errmes) {
     stop_on_error(errmes);
 }
 
+// The Newton error vector: every row and two more when the model has the Newton error term.
+int32_t newterr_size(const mgapr2_sizes& sizes) {
+    return run_setup::vars().delnewtavailable ? std::max(1, sizes.xmnrow) + 2 : 1;
+}
+
 // Every array of the simulation at its full size: one slot per subtotal and the cumulative
 // solution, one plane per multi-step calculation.
 void simulation_arrays(const mgapr2_sizes& sizes, const storage_totals& totals, std::string& errmes) {
@@ -71,10 +77,9 @@ void simulation_arrays(const mgapr2_sizes& sizes, const storage_totals& totals, 
     const bool leapfrog = p.nmstsl >= 1 && (fixed::trim(pvinc1::run().method) == "gragg" ||
                                             fixed::trim(pvinc1::run().method) == "midpt");
     const bool subintervals = mgrun1::counters().nsint > 1 || setup.files.autacc;
-    p.mmsbt = std::max(0, setup.nsubto);
     p.mmcomp = std::max({1, sizes.xmcomp, sizes.xmncol});  // a choice may take every column
     pvinc5::allmnr(rows, errmes);
-    pvinc5::all_newterr(setup.delnewtavailable ? rows + 2 : 1, errmes);
+    pvinc5::all_newterr(newterr_size(sizes), errmes);
     pvinc5::allmnc(columns, errmes);
     pvinc5::allmli(columns, errmes);
     pvinc5::allsh(columns, errmes);
@@ -176,7 +181,9 @@ void storage_setup(const generated_program::description& d, run_startup::program
     vars().xmcndr = totals.xmcndr;
     p.tlval = 0;
     if (run_setup::vars().dolev) mglevc(p.tlval, errmes);
+    p.mmsbt = std::max(0, run_setup::vars().nsubto);
     stop_on_error(errmes);
+    run_memory::estimate(r.model, s, sizes, totals, newterr_size(sizes), errmes);
     simulation_arrays(sizes, totals, errmes);
     const auto& modes = mgbas1::modes();
     if (!modes.datamaniplowmem && !modes.datamanipminmem) mgalanpc(errmes);

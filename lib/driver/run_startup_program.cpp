@@ -35,7 +35,7 @@ void run_program(const generated_program::description& d,
     run_order::phases p;
     p.observe = std::move(observe);
     install_startup_phases(r, p);
-    run_passes::install_pass_phases(d, ps, p);
+    run_passes::install_pass_phases(d, r.model, ps, p);
     run_sim::install(d, r, ps, p);
     run_sim_servant::install(r, ps, p);
     using run_order::phase;

@@ -49,10 +49,11 @@ struct mgmem1_args {
     double xmnrowdouble = 0;
     double xmncoldouble = 0;
     double xmcompdouble = 0;
-    int32_t tpucm = 0;   // components of updated coefficients
-    int32_t xsmres = 0;  // components of all simulation variables
+    // The driver's totals are 64-bit: only the columns and rows have a 32-bit limit.
+    int64_t tpucm = 0;   // components of updated coefficients
+    int64_t xsmres = 0;  // components of all simulation variables
     int32_t xbncol = 0;  // components of endogenous and backsolved variables
-    int32_t xrcow = 0;
+    int64_t xrcow = 0;
     int32_t xmcndr = 0;  // not used
     int32_t mmsbt = 0;
     int32_t nsint = 1;

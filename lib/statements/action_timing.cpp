@@ -25,7 +25,8 @@ using statement_text::nl;
 using statement_text::quoted;
 using statement_text::say;
 
-// Thread count of the kind, 0 for an unknown kind.
+// Thread count of the kind ("threads =" sets any number, 0 and below included), 0 for an
+// unknown kind.
 int32_t threads_of(std::string_view acttp) {
     const auto& r = mgrun1::vars();
     if (acttp == "fm") return r.numthreadsforfm;
@@ -39,7 +40,7 @@ int32_t threads_of(std::string_view acttp) {
 bool uses_wall_clock(std::string_view acttp) { return threads_of(acttp) > 1; }
 
 bool known_kind(std::string_view caller, std::string_view acttp, std::string& errmes) {
-    if (threads_of(acttp) != 0) return true;
+    if (acttp == "fm" || acttp == "sm" || acttp == "bs" || acttp == "ud") return true;
     statement_text::fatal(caller, "E-Unexpected ACTTP: " + std::string(acttp), termination::internal_error, errmes);
 }
 

@@ -132,7 +132,7 @@ protected:
         run_order::state s;
         s.config = c;
         run_order::phases p;
-        run_passes::install_pass_phases(d, ps, p);
+        run_passes::install_pass_phases(d, model, ps, p);
         p.observe = [](phase ph, const run_order::state& st) {
             if (ph != phase::pass_top) return;
             const auto& k = mgrun1::counters();
@@ -164,6 +164,7 @@ protected:
     }
 
     generated_program::description d;
+    run_startup::model_start model;
     run_passes::pass_state ps;
 };
 
@@ -276,7 +277,7 @@ TEST_F(run_passes_test, faults_of_the_extra_statements_file_end_the_run) {
         const auto o = run_state::fresh_run([&] {
             run_order::state s;
             run_order::phases p;
-            run_passes::install_pass_phases(d, ps, p);
+            run_passes::install_pass_phases(d, model, ps, p);
             run_order::run_loops(s, p);
         });
         EXPECT_EQ(o.status, r.status) << o.out;

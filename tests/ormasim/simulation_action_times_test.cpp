@@ -55,4 +55,33 @@ TEST_F(simulation, each_action_timing_reports_the_longest_actions_of_every_kind_
     EXPECT_NE(r.out.find("sec. Update of Coefficient \"", updated), std::string::npos);
 }
 
+// "threads = N ;" gives the submatrices and the updates N threads, and an action of a kind
+// with more than one is timed by the wall clock: its lines say "Elapsed". Formulas and
+// backsolves keep one thread and CPU time. A count of 0 is taken as it stands and times by
+// CPU, as 1 does.
+TEST_F(simulation, the_thread_count_of_submatrices_and_updates_decides_how_they_are_timed) {
+    const struct {
+        const char* statement;
+        bool wall_clock;
+    } cases[] = {{"threads = 2 ;\n", true}, {"threads = 0 ;\n", false}, {"", false}};
+    int k = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        const std::string name = "threads" + std::to_string(++k);
+        const auto r = run(name, command_file(name, "euler", "2", "shock qe(\"hands\",\"amber\") = 10 ;\n",
+                                              std::string("CPU = each-action ;\n") + c.statement));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        const auto lines = [&](const std::string& clock, const std::string& action) {
+            const std::regex line(" \\[" + clock + " [^\\]\n]* sec\\. " + action);
+            return std::distance(std::sregex_iterator(r.out.begin(), r.out.end(), line), std::sregex_iterator());
+        };
+        for (const char* action : {"Formula", "Submat\\.", "Bsolve\\.", "Update of Coefficient"}) {
+            SCOPED_TRACE(action);
+            const bool wall_clock = c.wall_clock && (action[0] == 'S' || action[0] == 'U');
+            EXPECT_EQ(lines("Elapsed", action) > 0, wall_clock);
+            EXPECT_EQ(lines("CPU", action) > 0, !wall_clock);
+        }
+    }
+}
+
 }  // namespace

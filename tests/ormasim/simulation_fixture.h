@@ -38,6 +38,18 @@ inline std::string command_file(const std::string& name, const std::string& meth
            "verbal description = " + name + " ;\n" + extra;
 }
 
+// The example writer's database of `lands` and `goods` in `where`, with ormapar's parameters
+// on its sets.
+inline void write_database(const fs::path& where, int lands, int goods) {
+    const auto db = test_support::run_child(
+        ORMASIM_EXAMPLE_DATABASE,
+        {"sets.har", "data.har", "--lands", std::to_string(lands), "--goods", std::to_string(goods)}, where.string());
+    ASSERT_EQ(db.exit_status, 0) << db.out << db.err;
+    fs::copy_file(std::string(ORMASIM_SOURCE_DIR) + "/models/ormasim/par.cmf", where / "par.cmf");
+    const auto par = test_support::run_child(ORMAPAR_PROGRAM, {"-cmf", "par.cmf"}, where.string());
+    ASSERT_EQ(par.exit_status, 0) << par.out << par.err;
+}
+
 // One variable's results: its homogeneity class (VPQT), whether it is an ordinary change
 // (VCTP "c"), its levels values before the simulation where the file has them, its values.
 struct variable {

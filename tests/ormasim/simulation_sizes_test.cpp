@@ -30,18 +30,6 @@ struct size_case {
     const char* steps;
 };
 
-// The writer's database of `c` in `where`, with ormapar's parameters on its sets.
-void write_database(const fs::path& where, const size_case& c) {
-    const auto db = test_support::run_child(
-        ORMASIM_EXAMPLE_DATABASE,
-        {"sets.har", "data.har", "--lands", std::to_string(c.lands), "--goods", std::to_string(c.goods)},
-        where.string());
-    ASSERT_EQ(db.exit_status, 0) << db.out << db.err;
-    fs::copy_file(std::string(ORMASIM_SOURCE_DIR) + "/models/ormasim/par.cmf", where / "par.cmf");
-    const auto par = test_support::run_child(ORMAPAR_PROGRAM, {"-cmf", "par.cmf"}, where.string());
-    ASSERT_EQ(par.exit_status, 0) << par.out << par.err;
-}
-
 // Variables over the make pairs, which the make equation pins to 0 where a pair is not made
 // (simulation_homogeneity_test.cpp says more), are left out.
 bool over_make_pairs(const std::string& name) { return name == "ps" || name == "pca" || name == "qca"; }
@@ -66,7 +54,7 @@ double tolerance(const variable& v, std::size_t k) {
 // homogeneity check for a solve without iterative refinement.
 std::string run_on_larger_database(const size_case& c, const std::string& extra = "", double slack = 1.0) {
     test_support::scratch_dir dir;
-    write_database(dir.path(), c);
+    write_database(dir.path(), c.lands, c.goods);
     if (::testing::Test::HasFatalFailure()) return "";
     fs::create_directories(dir.path() / "tmp");
     const std::string cmf = command_file("larger", c.method, c.steps, "shock pxwwld = 10 ;\n", extra);

@@ -319,6 +319,42 @@ TEST_F(ormaview_run, writes_every_coefficient_to_the_values_file) {
     }
 }
 
+// At the end of the preliminary pass the run reports its memory once; under debug option 96
+// the estimates it is built on come first, their coefficients every value the values file
+// holds at 4 bytes each. A data run has no nonzero store to speak of.
+TEST_F(ormaview_run, reports_the_memory_after_the_preliminary_pass) {
+    const view_test::database d = view_test::small_database();
+    const std::string total = "Total memory currently used for all arrays is approximately ";
+    const auto plain = run(d);
+    ASSERT_EQ(plain.exit_status, 0) << plain.out << plain.err;
+    const std::size_t at = plain.out.find(total);
+    ASSERT_NE(at, std::string::npos) << plain.out;
+    EXPECT_EQ(plain.out.find(total, at + 1), std::string::npos);
+    EXPECT_LT(at, plain.out.find("Beginning the reads, formulas"));
+    EXPECT_FALSE(contains(plain.out, "(MGMEM1 part)")) << plain.out;
+    EXPECT_FALSE(contains(plain.out, "MMNZ")) << plain.out;
+
+    const auto r = run(d, good_cmf + "CVL file = yes ;\ndebug options = 96 ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::size_t mgmem1 = r.out.find("arrays (MGMEM1 part) in this program will be");
+    const std::size_t mgmem2 = r.out.find("(the MGMEM2 part) in this program will be approximately ");
+    const std::size_t report = r.out.find(total);
+    ASSERT_TRUE(mgmem1 != std::string::npos && mgmem2 != std::string::npos && report != std::string::npos) << r.out;
+    EXPECT_TRUE(mgmem1 < mgmem2 && mgmem2 < report);
+    auto cvl = har_test::headers_of(dir.str(), "run.cvl");
+    double values = 0;
+    for (int32_t csno = 1; csno <= 91; ++csno) {
+        char header[16];
+        std::snprintf(header, sizeof header, "%04d", csno);
+        values += static_cast<double>(cvl[header].values.size());
+    }
+    const std::string head = "[This includes ";
+    const double coefficients = std::stod(r.out.substr(r.out.find(head, mgmem1) + head.size()));
+    EXPECT_GT(values, 100);
+    EXPECT_NEAR(coefficients, 4 * values / 1048576.0, 1e-6 * coefficients);
+    EXPECT_GE(std::stod(r.out.substr(report + total.size())) + 0.005, coefficients);
+}
+
 // The same in the minimum-memory mode: every header of the usual run's values file, in the
 // same order and with the same values. With one land the coefficients over lands alone hold
 // one value each; these stay in memory after their statements in the usual run, and wait in

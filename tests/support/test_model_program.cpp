@@ -79,7 +79,7 @@ void sets_and_storage(run_startup::program_run& r, generated_program::sequencer 
     pvinc1::run().prelim = false;
     run_order::state s;
     s.config.pgdoeq = s.config.pgdsim = true;
-    run_passes::storage_setup(s, r.errmes);
+    run_passes::storage_setup(r.model, s, r.errmes);
     formulas(a);
 }
 
