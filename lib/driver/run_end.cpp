@@ -61,7 +61,7 @@ void say(const m_str::str& text) { kv_output::kv_to_out_1('t', 0, text); }
 
 void free_lhs_store() {
     std::string errmes(70, ' ');
-    mgmnz::allmnz2('d', 0, 0, 0, errmes);
+    mgmnz::give_back(errmes);
 }
 
 // The results of the whole simulation: the accuracy summaries over the subintervals, the
@@ -226,6 +226,8 @@ void file_report(const run_startup::program_run& r, std::string& errmes) {
     s.autacc = setup.files.autacc;
     end_of_run::other_files o;
     o.iscndwkfil = mgmemwf::vars().iscndwkfil;
+    o.cstsop = setup.files.cstsop;
+    o.cstsun = setup.files.cstsun;
     const auto& a = mgbas1::assertions();
     o.assertfailopen = setup.files.assertfailopen;
     o.assertfailunit = a.assertfailunit;

@@ -56,6 +56,12 @@ void one_pass(state& s, phases& p) {
     if (!go(phase::backsolve)) return;
     if (!s.combination && !go(phase::update)) return;
     if (!go(phase::end_of_step)) return;
+    // A step of the approximate complementarity run redone shorter takes its saved solution
+    // scaled: it goes again from its backsolve, without reads, formulas or solve.
+    while (s.step_again) {
+        s.step_again = false;
+        if (!go(phase::backsolve) || !go(phase::update) || !go(phase::end_of_step)) return;
+    }
     if (!s.config.newton || s.combination) return;
     if (!go(phase::newton_corrections)) return;
     // A correction pass counts as a pass (kstepa) but not as a step (kstep): it repeats the

@@ -94,6 +94,7 @@ struct state {
     bool cut_short = false;  // a phase ends the attempt: on to its end, where it is redone
     bool leaves() const { return leave_to_end || leave_calculation || leave_subinterval || cut_short; }
     bool correction_next = false;  // a Newton correction pass follows the pass just done
+    bool step_again = false;       // the step just ended is done again from its backsolve
     bool fractions_moved = false;  // the acceptance test has moved the fractions on itself
 };
 

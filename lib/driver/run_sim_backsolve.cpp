@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cplog2.h"
 #include "base/fixed_text.h"
 #include "complementarity/cp_blocks.h"
 #include "driver/run_sim_complementarity.h"
@@ -76,7 +77,7 @@ void solution_results(const run_startup::program_run& r, const run_order::state&
     big.mmnz2big = std::max(big.mmnz2big, st.mmnz2);
     mgtmem_of_store(s.config.autacc, mgrun1::counters().nsint, true, setup.svef, r.model.options.use48, errmes);
     say(" [This is probably the most memory that will be used in this run.]\\\\n");
-    mgmnz::allmnz2('d', 0, 0, 0, errmes);
+    mgmnz::give_back(errmes);
     say(m_str::str("[Deallocated MMNZ memory before MGCMST call (") + std::string(where) + ").]");
     auto& f = run_files::vars();
     const auto& c = pvinc1::vars();
@@ -147,6 +148,16 @@ void backsolve_slot(const generated_program::description& d, run_passes::pass_st
     slot.kstepa = k.kstepa;
     slot.kmstsl = k.kmstsl;
     slot.ksubto = ksubto;
+    // The approximate complementarity run keeps each step's solutions for a redo of the step,
+    // which takes them scaled to its shorter length.
+    const run_new_files::settings& files = run_setup::vars().files;
+    slot.cpdoap = cplog1::vars().cpdoap;
+    slot.cprdos = cplog2::vars().cprdos;
+    slot.cprsar = cplog5::vars().cprsar;
+    slot.cpslfr = cpdbl1::vars().cpslfr;
+    slot.cstsun = files.cstsun;
+    slot.cstsop = files.cstsop;
+    slot.mmr = mgpf1::vars().mmr;
     mgpbu(slot, p.fulsol.store(), errmes);
     stop_on_error(errmes);
     auto& f = run_files::vars();
@@ -174,6 +185,7 @@ void backsolve_slot(const generated_program::description& d, run_passes::pass_st
     pass.nstep = k.nstep;
     pass.kmstsl = k.kmstsl;
     pass.nsubto = p.nsubto;
+    pass.cprdos = slot.cprdos;
     mgcbsl(pass, ksubto, results, vars().scpvoc, errmes);
     stop_on_error(errmes);
     if (f.mglg1.slxop && mgdebg::is_on(1)) {
@@ -216,6 +228,11 @@ void backsolve(const generated_program::description& d, run_startup::program_run
                                        run_sim_complementarity::subtotals_on_approximate_run();
     if (approximate_subtotals) run_sim_complementarity::accurate_combination_top();
     if (s.combination && f.mglg1.ensop && !(approximate_subtotals && p.nsubto > 0)) kvrew(f.mgun1.ensun, errmes);
+    // Each step of the approximate run keeps its subtotals' solutions from the start of the
+    // Current-step subtotals file, and a redo of the step reads them back from there.
+    if (!s.combination && cplog1::vars().cpdoap && run_setup::vars().files.cstsop) {
+        kvrew(run_setup::vars().files.cstsun, errmes);
+    }
     auto& dispatch = mgrun1::dispatch();
     const bool echo = dispatch.echo1;
     bool first = true;

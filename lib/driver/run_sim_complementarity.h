@@ -38,11 +38,11 @@ void read_tolerances(bool iscmdf, kvcm::statement_store& store, std::string& err
 // The plan of a simulation with complementarities: the approximate run, its step redos, the
 // accurate run and the state checks, wrapped around the simulation's phases.
 void install(run_startup::program_run& r, run_passes::pass_state& ps, run_order::phases& p);
-// An approximate run followed by an accurate one: the top of the Solution file waits for the
-// first step of the accurate run, whose closure, shocks and calculations it describes.
-bool solution_top_waits();
 // The model's complementarities are run with an approximate run (each subinterval twice).
 bool approximate_runs();
+// The rule of that choice, from the "complementarity do_approx_run" option and whether the
+// run simulates: for the run's files, set up before the plan takes the options.
+bool approximate_runs_wanted(bool cpalsc, bool pgdsim);
 // The end of a subinterval of the accurate run: its states checked against the approximate
 // run's (before the accuracy summary); false when the subinterval must be redone shorter.
 bool subinterval_states(const run_order::state& s);

@@ -38,9 +38,7 @@
 #include "model/axt_reader_stores.h"
 #include "model/coefficient_memory.h"
 #include "model/solution_storage.h"
-#include "model/solution_swap.h"
 #include "multistep/mslave.h"
-#include "multistep/updated_coefficients.h"
 #include "multistep/updated_data.h"
 #include "runfiles/data_files.h"
 #include "runfiles/run_files.h"
@@ -66,9 +64,6 @@ struct plan_state {
     bool decided = false;
     bool approx_mode = false;      // the approximate run is done (pgdocp of the plan)
     std::string xnenv, shenv;      // closure and shocks recorded at the first step and at "acc"
-    std::vector<float> mstsol;     // the multi-step solutions at the start of the current step
-    // The updated values that the step's pass started from (csno, values), after its first pass.
-    run_sim::updated_values updated;
     int32_t redos = 0;             // steps of the approximate runs redone
     bool accurate_begun = false;   // an accurate run has started
     run_passes::pass_state* passes = nullptr;  // the WRITE and DISPLAY settings of the passes
@@ -469,43 +464,12 @@ bool mode() {
     if (!p.decided) {
         p.decided = true;
         const run_setup::values& setup = run_setup::vars();
-        p.approx_mode = pvcomp::vars().numcp > 0 && setup.pgdsim && p.cpalsc && !mslave::vars().isslave;
+        p.approx_mode = approximate_runs_wanted(p.cpalsc, setup.pgdsim);
     }
     return p.approx_mode;
 }
 
 bool approx_run() { return mode() && cplog1::vars().cpdoap; }
-
-// The cumulative solutions of the step's start, kept and given back to a redone step.
-void keep_step_start() {
-    std::string errmes(70, ' ');
-    plan_state& st = plan();
-    st.updated.clear();
-    // The first pass reads the data files; later passes take the updated values of the pass before.
-    // The first pass of the first subinterval reads the data files; later passes, and the
-    // first pass of a later subinterval, take the updated values of the pass before.
-    const auto& k = mgrun1::counters();
-    if (k.kstepa > 1 || k.ksint > 1) st.updated = run_sim::keep_updated_values(errmes);
-    int32_t n = 0;
-    pvinc5::mgarmstsol(true, n, mgdebg::debg(123), errmes);
-    plan().mstsol = pvinc5::sol().mstsol.store();
-    pvinc5::mgwdmstsol(pvinc5::sol().dim1_mstsol, mgdebg::debg(123), errmes);
-    run_sim::stop_on_error(errmes);
-}
-
-void back_to_step_start() {
-    std::string errmes(70, ' ');
-    int32_t n = 0;
-    pvinc5::mgarmstsol(true, n, mgdebg::debg(123), errmes);
-    auto& m = pvinc5::sol().mstsol.store();
-    if (m.size() != plan().mstsol.size()) {
-        termination::error_stop(caller, "E-Multi-step solutions changed size during a redone step", termination::internal_error);
-    }
-    m = plan().mstsol;
-    pvinc5::mgwdmstsol(pvinc5::sol().dim1_mstsol, mgdebg::debg(123), errmes);
-    run_sim::stop_on_error(errmes);
-    run_sim::put_back_updated_values(plan().updated, errmes);
-}
 
 // The subtotals are calculated in one of the two runs: there the run's count and the work
 // files of the earlier subintervals' results, none in the other.
@@ -591,7 +555,6 @@ void pass_top(const run_order::state& s) {
     auto& c9 = cplog9::vars();
     c9.cpstatechprevstep = c9.cpstatechthisstep;
     c9.cpstatechthisstep = false;
-    if (approx_run()) keep_step_start();
     mirror_mode();
 }
 
@@ -757,12 +720,9 @@ void install_plan(run_startup::program_run& r, run_order::phases& p) {
             cplog1a::vars().cpfstpasdoneaccrun = true;
             mirror_mode();
         }
-        if (redo && !s.leaves()) {
-            back_to_step_start();
-            auto& k = mgrun1::counters();
-            --k.kstep;
-            --k.kstepa;
-        }
+        // The step done again, from its backsolve: the solution the step first found, scaled
+        // to the shorter step, from the multi-step solutions the step started from.
+        if (redo && !s.leaves()) s.step_again = true;
     };
     p[phase::attempt_end] = [&r, end = p[phase::attempt_end]](run_order::state& s) {
         if (approx_run() && !cplog7::vars().cpskac) return approx_end(r, s);
@@ -781,6 +741,10 @@ void install_plan(run_startup::program_run& r, run_order::phases& p) {
 }
 
 }  // namespace
+
+bool approximate_runs_wanted(bool cpalsc, bool pgdsim) {
+    return pvcomp::vars().numcp > 0 && pgdsim && cpalsc && !mslave::vars().isslave;
+}
 
 bool approximate_runs() { return mode(); }
 
@@ -838,8 +802,6 @@ void servant_run(bool accurate) {
     }
     mirror_mode();
 }
-
-bool solution_top_waits() { return approx_run() && !cplog7::vars().cpskac; }
 
 void install(run_startup::program_run& r, run_passes::pass_state& ps, run_order::phases& p) {
     plan().passes = &ps;

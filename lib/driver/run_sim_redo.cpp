@@ -243,7 +243,7 @@ void redo(run_startup::program_run& r, run_order::state&) {
         v.strhs = false;
         v.rhonew = v.strhs_at_top;
         if (mgmemwf::vars().nzshm) {
-            mgmnz::allmnz2('d', 0, 0, 0, r.errmes);
+            mgmnz::give_back(r.errmes);
             stop_on_error(r.errmes);
         }
     }

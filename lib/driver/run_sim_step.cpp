@@ -170,7 +170,7 @@ void solve(run_startup::program_run& r, run_order::state& s) {
     const run_setup::values& setup = run_setup::vars();
     const auto& k = mgrun1::counters();
     v.action.start();
-    if (k.ksinta == 1 && k.kstepa == 1 && k.kmstsl == 1 && !run_sim_complementarity::solution_top_waits()) {
+    if (k.ksinta == 1 && k.kstepa == 1 && k.kmstsl == 1) {
         write_solution_top(setup.dopostsim ? "notstss" : "all", errmes);
         if (mgpf1::vars().abtsim || fixed::trim(pvinc1::run().method) == "path") {
             s.leave_to_end = true;

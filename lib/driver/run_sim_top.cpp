@@ -7,15 +7,13 @@
 #include <vector>
 
 #include "base/cpch1.h"
+#include "base/cplog2.h"
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
 #include "base/kvbas1_variables.h"
 #include "base/mgdebg.h"
 #include "closure/variable_table.h"
 #include "complementarity/cp_blocks.h"
-#include "files/positioning.h"
-#include "har/sequential_blocks.h"
-#include "har/sequential_search.h"
 #include "closure/verbal_description.h"
 #include "cmdfile/kvcm.h"
 #include "driver/run_setup.h"
@@ -128,16 +126,7 @@ solution_top prepare_top(std::string& errmes) {
     t.retained = choose("endogenous", "cumulatively-retained endogenous", 'a', t.endogenous, t.endogenous, errmes);
     verbal_description_lines(t, errmes);
     t.shock.assign(static_cast<std::size_t>(std::max(1, p.mmshk)), 0.0f);
-    int32_t tshock = read_swk_shocks(run_files::vars().mgun1.swkun, t.shock, errmes);
-    if (cplog1::vars().cpdoac) {
-        // The accurate run of a complementarity model has its own shocks (record "SHCI").
-        const int32_t swkun = run_files::vars().mgun1.swkun;
-        std::string& tfilpb = kvbas1_variables::vars().tfilpb;
-        kvrew(swkun, errmes);
-        posfil(swkun, "SHCI", tfilpb, errmes);
-        tshock = 0;
-        r1r1bd(swkun, "MMSHK", t.shock, 1, tshock, "    ", tfilpb, errmes);
-    }
+    const int32_t tshock = read_swk_shocks(run_files::vars().mgun1.swkun, t.shock, errmes);
     t.shock.resize(static_cast<std::size_t>(tshock));
     const auto& pf = mgpf1::vars();
     t.ulu28 = pf.ulu28;
@@ -148,7 +137,8 @@ solution_top prepare_top(std::string& errmes) {
 }
 
 const pointer_list* xac_retained(const solution_top& top, pointer_list& kept, std::string& errmes) {
-    if (!xac_choice_wanted(pvinc5::sol().nmstsl, mgdebg::is_on(1))) return nullptr;
+    // The user's calculations: the approximate run of a complementarity model has one of its own.
+    if (!xac_choice_wanted(cpin1::vars().nmsts0, mgdebg::is_on(1))) return nullptr;
     pointer_list all;
     const auto& c = pvinc1::vars();
     for (int32_t k = 1; k <= c.numbvc; ++k) all.counts.push_back(c.bvcncp(k));
@@ -160,9 +150,11 @@ void write_solution_top(std::string_view action, std::string& errmes) {
     state& v = vars();
     solution_top settled;
     pointer_list xac;
+    bool written = false;
     top_steps steps;
     steps.prepare = [&] {
         settled = prepare_top(errmes);
+        written = true;
         return settled;
     };
     const std::string style = kvbas1_variables::vars().programslfilewritetype;
@@ -170,8 +162,13 @@ void write_solution_top(std::string_view action, std::string& errmes) {
     steps.condensed_variable_headers = [&] { mgwcva("b", slnun, style, false, errmes); };
     steps.end_closure_analysis = [] {};
     steps.xac_retained = [&]() { return xac_retained(settled, xac, errmes); };
+    // A model with complementarities has its top written by the approximate run, with the
+    // user's closure and shocks; the accurate run writes nothing.
+    steps.accurate_complementarity_run = cplog1::vars().cpdoac;
+    steps.step_redone = cplog2::vars().cprdos;
     const std::string cndwkfil(fixed::trim(mgmemwf::vars().cndwkfil));
     mgssim(action, slnun, style, cndwkfil, steps, v.top, errmes);
+    if (!written) return;
     // The lengths of the lists that the CND work file holds, for the readers at the end.
     pvinc5::sol().tcnlst = settled.retained.length;
     pvinc5::sol().tsxlst = xac.length;

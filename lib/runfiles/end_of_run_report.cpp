@@ -178,6 +178,7 @@ void later_files(const end_of_run::run_summary& r, end_of_run::other_files& o, c
         if (data_files::delete_run_file(m.cndwkfil, err)) o.iscndwkfil = false;
     }
     memory_file(m.usesimwk, m.simwkun, m.simwkop);
+    if (o.cstsop) c.close(o.cstsun, c.workst, o.cstsop);
 }
 
 void command_file_note(bool errflag) {

@@ -39,6 +39,8 @@ struct other_files {
     int32_t dumpcuvallstepsunit = 0;
     int32_t dspun = 0;             // Display file
     bool iscndwkfil = false;  // condensation work file (named in mgmemwf)
+    bool cstsop = false;      // Current-step subtotals work file of the approximate runs
+    int32_t cstsun = 0;
 };
 
 }  // namespace end_of_run

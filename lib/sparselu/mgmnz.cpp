@@ -138,4 +138,6 @@ void allmnz2(char action, int32_t n1, int32_t n2, int32_t n3, std::string& errme
     s.set_lengths();
 }
 
+void give_back(std::string& errmes) { allmnz2('d', 1, 1, 1, errmes); }
+
 }  // namespace mgmnz

@@ -47,6 +47,10 @@ void allmnz(char action, int32_t n1, int32_t n2, std::string& errmes);
 // fits, else the exact lengths. Contents are not kept.
 void allmnz2(char action, int32_t n1, int32_t n2, int32_t n3, std::string& errmes);
 
+// The store given back once the solves no longer need it: one entry per array, the lengths
+// (1, 1, 1) that the memory report reads as a store not allocated.
+void give_back(std::string& errmes);
+
 // The store's first n entries in three arrays of their own, shortened in place rather than
 // copied, for a caller that reallocates the store and puts them back: the store is left
 // with arrays of one entry (for allmnz2 to free) and its lengths say so.

@@ -112,6 +112,16 @@ TEST_F(BoundComplementarity, FallThroughTheFloorRedoesTheCrossingStepAndEndsOnTh
     EXPECT_NEAR(done[0], (at.step - 1) / 10.0, 1e-7);
     EXPECT_NEAR(will[0], (at.step - 1 + at.into + 1e-4) / 10.0, 1e-6);
     EXPECT_TRUE(contains(r.out, "[Steps of the approximate run redone: 1.]")) << r.out;
+    // The redone step takes the solution of its first try, scaled: it goes again from its
+    // backsolve, without a new pass, matrix or factorisation.
+    const std::size_t redo = r.out.find(redoing);
+    const std::size_t next = r.out.find(" --->  Beginning pass number 6 of ", redo);
+    ASSERT_NE(next, std::string::npos) << r.out;
+    const std::string redone = r.out.substr(redo, next - redo);
+    EXPECT_EQ(count(redone, "(Calculating the LU decomposition.)"), 0) << redone;
+    EXPECT_EQ(count(redone, "Beginning pass number"), 0) << redone;
+    EXPECT_EQ(count(redone, "(Beginning the backsolve after pass 5 of this 10-pass calculation.)"), 1) << redone;
+    EXPECT_EQ(count(redone, "(Beginning the update after pass 5 of this 10-pass calculation.)"), 1) << redone;
     // Then the accurate run of the same subinterval.
     EXPECT_TRUE(contains(r.out, accurate)) << r.out;
     EXPECT_TRUE(contains(r.out, "KSINT=1")) << r.out;
@@ -131,15 +141,27 @@ TEST_F(BoundComplementarity, FallThroughTheFloorRedoesTheCrossingStepAndEndsOnTh
     EXPECT_LE(res.below_floor, levels_tolerance);
     EXPECT_NEAR(res.support, 0.0, levels_tolerance);
     EXPECT_NEAR(res.complementarity, 0.0, levels_tolerance);
-    // The accurate run's shocks on the Solution file: the market price's, the held price's to
-    // its floor and the correction of the states.
+    // The Solution file describes the user's simulation, not the accurate run's closure: the
+    // market price and the correction of the states shocked, the dummy exogenous with them,
+    // the held price and the support endogenous. The held price's result is the accurate run's
+    // shock to its floor.
     const auto sl4 = headers("fall.sl4");
-    ASSERT_TRUE(sl4.contains("SHOC"));
-    const std::vector<float> shocks = sl4.at("SHOC").reals();
-    ASSERT_EQ(shocks.size(), 3u);
-    EXPECT_FLOAT_EQ(shocks[0], -60.0f);
-    EXPECT_NEAR(shocks[1], 100.0 * (d.pflr / d.pstd - 1.0), 1e-5);
-    EXPECT_FLOAT_EQ(shocks[2], 1.0f);
+    for (const char* header : {"VARS", "OREX", "ORND", "SHCK", "SHOC", "CMND", "CUMS"}) {
+        ASSERT_TRUE(sl4.contains(header)) << header;
+    }
+    EXPECT_EQ(sl4.at("VARS").texts(),
+              (std::vector<std::string>{"p_mrk", "p_std", "$sup_StdFloor", "$dum_StdFloor", "$del_Comp"}));
+    EXPECT_EQ(sl4.at("OREX").values, (std::vector<std::string>{"1", "0", "0", "1", "1"}));
+    EXPECT_EQ(sl4.at("ORND").values, (std::vector<std::string>{"0", "1", "1", "0", "0"}));
+    EXPECT_EQ(sl4.at("SHCK").values, (std::vector<std::string>{"1", "0", "0", "0", "1"}));
+    EXPECT_EQ(sl4.at("CMND").values, sl4.at("ORND").values);
+    EXPECT_EQ(sl4.at("SHOC").reals(), (std::vector<float>{-60.0f, 1.0f}));
+    const std::vector<float> cums = sl4.at("CUMS").reals();
+    ASSERT_EQ(cums.size(), 2u);
+    EXPECT_NEAR(cums[0], 100.0 * (d.pflr / d.pstd - 1.0), 1e-4);
+    EXPECT_NEAR(cums[1], want.gsup, 1e-4);
+    // The approximate run's work file of the step's subtotals goes with the run.
+    EXPECT_FALSE(fs::exists(dir.file("fall.css")));
     // The state table on the SLC file: states, variable, expression and bound before and after.
     const auto slc = headers("fall.slc");
     ASSERT_TRUE(slc.contains("C001"));
@@ -181,9 +203,13 @@ TEST_F(BoundComplementarity, CrossingsInOtherStepsAreRedoneThere) {
         const std::vector<double> will = numbers_after(r.out, " Will have done ");
         ASSERT_EQ(will.size(), 1u);
         EXPECT_NEAR(will[0], (at.step - 1 + at.into + 1e-4) / c.steps, 1e-6);
-        // The redone step is the crossing step: the passes before it are the ordinary ones.
+        // The redone step is the crossing step, done again from its backsolve: the passes
+        // before it are the ordinary ones.
+        const std::string approx = r.out.substr(0, r.out.find(accurate));
         const std::string redone_pass = " --->  Beginning pass number " + std::to_string(at.step) + " of ";
-        EXPECT_EQ(count(r.out.substr(0, r.out.find(accurate)), redone_pass), 2) << r.out;
+        EXPECT_EQ(count(approx, redone_pass), 1) << r.out;
+        const std::string backsolve = "(Beginning the backsolve after pass " + std::to_string(at.step) + " of ";
+        EXPECT_EQ(count(approx, backsolve), 2) << r.out;
         const levels want = solve_at(written, c.shock, 1.0);
         double floor = 0.0;
         const levels got = updated(c.name, floor);
@@ -374,7 +400,8 @@ TEST_F(BoundComplementarity, DisplaysAreLeftToTheAccurateRunUnlessAskedForAtAllS
             EXPECT_EQ(n, c.displays) << dis;
             EXPECT_TRUE(contains(dis, "         1           4.000000")) << dis;
         } else {
-            // Every pass of the approximate run (4 steps and the redone one) and of the accurate run.
+            // Every pass of the approximate run (its 4 steps and the one more that the shorter
+            // redone step needs) and of the accurate run.
             EXPECT_GE(n, 9) << dis;
         }
         const std::size_t banner = r.out.find("===> Beginning approximate complementarity run");
@@ -444,7 +471,9 @@ TEST_F(BoundComplementarity, SeveralSubintervalsCrossTheFloorInTheRightOne) {
             ASSERT_EQ(done.size(), 1u);
             EXPECT_NEAR(done[0], (at.step - 1.0) / c.steps, 1e-6);
             const std::string redone_pass = " --->  Beginning pass number " + std::to_string(at.step) + " of ";
-            EXPECT_EQ(count(approx, redone_pass), 2);
+            EXPECT_EQ(count(approx, redone_pass), 1);
+            const std::string backsolve = "(Beginning the backsolve after pass " + std::to_string(at.step) + " of ";
+            EXPECT_EQ(count(approx, backsolve), 2);
         }
         EXPECT_TRUE(contains(r.out, "[Steps of the approximate run redone: 1.]")) << r.out;
         const levels want = solve_at(written, c.shock, 1.0);
@@ -454,8 +483,8 @@ TEST_F(BoundComplementarity, SeveralSubintervalsCrossTheFloorInTheRightOne) {
         EXPECT_NEAR(got.pmrk, want.pmrk, levels_tolerance);
         EXPECT_NEAR(got.pstd, want.pstd, levels_tolerance);
         EXPECT_NEAR(got.gsup, want.gsup, levels_tolerance);
-        // The Solution file describes the closure of the first accurate run: on the floor from
-        // the first subinterval, the support is endogenous there and its result the whole change.
+        // The support is endogenous in the user's closure, which the Solution file describes:
+        // its result is the whole change.
         if (c.crossing_in == 1) {
             const results res = results_of(headers(std::string(c.name) + ".sl4"));
             ASSERT_TRUE(res.contains("$sup_StdFloor"));
@@ -717,6 +746,38 @@ TEST_F(BoundComplementarity, DebugDumpsOfTheApproximateRunCompareCumulativeAndFi
             EXPECT_TRUE(contains(r.out, "E-cum and subtotal 1 different")) << r.out;
             EXPECT_EQ(count(r.out, "Cumulative solution, after this step."), 1);
         }
+    }
+}
+
+// Debug switch 131 in a redone step: the first subtotal's solution that the step kept on the
+// Current-step subtotals file is compared with the kept cumulative solution. With the
+// approximate solution as subtotal 1 they agree; with the market price's part as subtotal 1
+// they differ, and the redo stops the run.
+TEST_F(BoundComplementarity, ARedoneStepComparesTheSubtotalItReadsBackUnderDebug131) {
+    struct row {
+        const char* name;
+        const char* extra;
+        int status;
+    };
+    const row rows[] = {{"keptsame", "", 0}, {"keptother", "complementarity approx_as_subtot = no ;\n", 1}};
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.name);
+        const std::string cmf = fall_renamed(c.name) + "subtotal p_mrk = market ;\n" + c.extra;
+        const auto r = run(c.name, cmf + "debug options = 131 ;\n");
+        EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
+        const std::size_t redo = r.out.find(redoing);
+        ASSERT_NE(redo, std::string::npos) << r.out;
+        const std::string after = r.out.substr(redo);
+        if (c.status == 0) {
+            EXPECT_FALSE(contains(r.out, "differ at position")) << r.out;
+            EXPECT_TRUE(fs::exists(dir.file(std::string(c.name) + ".sl4")));
+        } else {
+            EXPECT_TRUE(contains(after, "FULSOL,CPFSOL differ at position ")) << after;
+            EXPECT_TRUE(contains(after, "E-FULSOL (subtotal 1) and CPFSOL are different")) << after;
+            EXPECT_FALSE(contains(r.out.substr(0, redo), "differ at position"));
+            EXPECT_FALSE(fs::exists(dir.file(std::string(c.name) + ".sl4")));
+        }
+        EXPECT_FALSE(fs::exists(dir.file(std::string(c.name) + ".css")));
     }
 }
 

@@ -44,15 +44,16 @@ class BoundRunReports : public bound_run {};
 
 // The committed fall through the floor: 10 steps of a tenth, step 5 redone shorter, so the run
 // needs an eleventh. Every pass after the first says how far the run has come and where the
-// step will take it; the accurate run, whose steps are fixed, says nothing of the kind.
+// step will take it; the redone step, done again from its backsolve, says it in its redo
+// message instead; the accurate run, whose steps are fixed, says nothing of the kind.
 TEST_F(BoundRunReports, TheApproximateRunReportsItsProgressAtTheTopOfEveryLaterPass) {
     const auto r = run("fall", model_file("fall.cmf"));
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     const std::size_t acc = r.out.find(accurate);
     ASSERT_NE(acc, std::string::npos);
     const std::vector<progress_line> lines = progress_lines(r.out);
-    // Passes 2 to 11, and pass 5 again after its redo.
-    ASSERT_EQ(lines.size(), 11u) << r.out;
+    // Passes 2 to 11.
+    ASSERT_EQ(lines.size(), 10u) << r.out;
     EXPECT_LT(r.out.rfind(progress), acc);
     EXPECT_EQ(r.out.find(progress), r.out.find(progress, r.out.find(" --->  Beginning pass number 2 of 10-pass")));
     const std::vector<double> before_redo{0.1, 0.2, 0.3, 0.4};
@@ -60,8 +61,15 @@ TEST_F(BoundRunReports, TheApproximateRunReportsItsProgressAtTheTopOfEveryLaterP
         EXPECT_NEAR(lines[i].done, before_redo[i], 1e-6) << i;
         EXPECT_NEAR(lines[i].will, before_redo[i] + 0.1, 1e-6) << i;
     }
-    // Pass 5 again: from the same start; then each pass goes on from where the one before ended.
-    EXPECT_NEAR(lines[4].done, 0.4, 1e-6);
+    // Pass 6 starts where the redone step 5 ended; then each pass goes on from where the one
+    // before ended.
+    const std::string will = " Will have done ";
+    const std::size_t redone = r.out.find(will, r.out.find("(Redoing this step to change state more gradually.)"));
+    ASSERT_NE(redone, std::string::npos) << r.out;
+    const double redone_end = std::strtod(r.out.c_str() + redone + will.size(), nullptr);
+    EXPECT_GT(redone_end, 0.4);
+    EXPECT_LT(redone_end, 0.5);
+    EXPECT_NEAR(lines[4].done, redone_end, 1e-6);
     for (std::size_t i = 5; i < lines.size(); ++i) {
         EXPECT_NEAR(lines[i].done, lines[i - 1].will, 1e-6) << i;
         EXPECT_NEAR(lines[i].will, std::min(1.0, lines[i].done + 0.1), 1e-6) << i;
@@ -127,6 +135,26 @@ TEST_F(BoundRunReports, TheStatesOfASubintervalAreCheckedBeforeItsAccuracySummar
     ASSERT_NE(judged, std::string::npos) << r.out;
     EXPECT_LT(states, face);
     EXPECT_LT(face, judged);
+}
+
+// The memory report after the results are written: the left-hand-side store was given back
+// (one entry per array), which the report says instead of sizes that no store has.
+TEST_F(BoundRunReports, TheMemoryReportAfterTheStoreIsGivenBackSaysItIsNotAllocated) {
+    const auto r = run("fall", model_file("fall.cmf"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string given_back = "[Deallocated MMNZ memory before MGCMST call (MGGSBS1).]";
+    const std::string not_allocated = "[This does NOT include memory related to MMNZ, MMNZ1 and MMNZ2. The";
+    std::ifstream in(dir.file("fall.log"));
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const std::string& text : {r.out, log}) {
+        const std::size_t at = text.find(given_back);
+        ASSERT_NE(at, std::string::npos) << text;
+        const std::string after = text.substr(at);
+        EXPECT_EQ(count(after, not_allocated), 1) << after;
+        EXPECT_FALSE(contains(after, "[This includes memory relating to current values:")) << after;
+        // The report of the run's largest store before it comes with its sizes.
+        EXPECT_TRUE(contains(text.substr(0, at), "MMNZ=50000, MMNZ1=50000 and MMNZ2=50000.]")) << text;
+    }
 }
 
 }  // namespace

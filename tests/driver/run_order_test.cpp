@@ -218,4 +218,23 @@ TEST_F(run_order_test, newton_correction_passes_count_as_passes_not_steps) {
     EXPECT_EQ(std::count(t.phases.begin(), t.phases.end(), "reads_and_formulas"), 5);  // preliminary, 2 steps, 2 corrections
 }
 
+// A step done again (a complementarity step redone shorter) goes from its backsolve, as often
+// as the end of the step asks: the same pass, no reads, formulas, equations or solve again.
+TEST_F(run_order_test, a_step_done_again_goes_from_its_backsolve) {
+    int32_t again = 2;  // step 2 is done twice more
+    std::vector<int32_t> backsolves;  // the step of each backsolve
+    p[phase::backsolve] = [&backsolves](run_order::state&) { backsolves.push_back(mgrun1::counters().kstep); };
+    p[phase::end_of_step] = [&again](run_order::state& s) {
+        if (s.combination || mgrun1::counters().kstep != 2 || again == 0) return;
+        --again;
+        s.step_again = true;
+    };
+    EXPECT_EQ(run(simulation(1, 1, {3, 0, 0}, "euler", false)), "s1a1c1p0 s1a1c1p1 s1a1c1p2 s1a1c1p3 s1a1c2p1x");
+    EXPECT_EQ(backsolves, (std::vector<int32_t>{1, 2, 2, 2, 3, 1}));
+    EXPECT_EQ(std::count(t.phases.begin(), t.phases.end(), "update"), 5);
+    EXPECT_EQ(std::count(t.phases.begin(), t.phases.end(), "solve"), 3);
+    EXPECT_EQ(std::count(t.phases.begin(), t.phases.end(), "reads_and_formulas"), 4);  // preliminary and 3 steps
+    EXPECT_FALSE(state.step_again);
+}
+
 }  // namespace
