@@ -248,14 +248,33 @@ bool files_failed(const std::string& errmes) {
     return true;
 }
 
+// The summary of the equations not satisfied accurately; too many end the run with its
+// error (false then).
+bool unsatisfied_equations_summary(std::string& errmes) {
+    if (!mgpf1::vars().wrnens) return true;
+    std::string summary(70, ' ');
+    nvrens(nvwens::vars().nwens, run_setup::vars().files.autacc, run_sim::vars().nwensalloksubint, summary);
+    if (!fixed::begins_with(summary, 'E')) return true;
+    errmes = summary;
+    return false;
+}
+
 // A servant's shorter road after its calculation: its largest residual ratio, its Solution
-// and SLX files kept, the file report and the elapsed time of its calculation.
+// and SLX files kept, the file report, the summary of the equations its own steps did not
+// satisfy accurately (no master counts them) and the elapsed time of its calculation. Too
+// many of them end the servant once its files are complete and kept, and through the fatal
+// exit, which tells the master.
 void servant_reports(run_startup::program_run& r) {
     residual_ratio();
     auto& kept = run_files::vars().mglg1;
     kept.kpsln = kept.kpslx = true;
     file_report(r, r.errmes);
-    files_failed(r.errmes);
+    if (!files_failed(r.errmes)) {
+        publish_results(r.errmes);
+        if (!files_failed(r.errmes) && !unsatisfied_equations_summary(r.errmes)) {
+            termination::error_stop("REVERI", fixed::trim(r.errmes), termination::ordinary_error);
+        }
+    }
     run_sim_servant::elapsed_time_report();
 }
 
@@ -309,15 +328,7 @@ void end_of_run(run_startup::program_run& r, run_order::state& s) {
     if (files_failed(errmes)) return;
     deferred_accuracy_verdict(errmes);
     run_sim::structural_singularity_verdict(errmes);
-    if (mgpf1::vars().wrnens) {
-        // Too many equations not satisfied accurately end the run with the summary's error.
-        std::string summary(70, ' ');
-        nvrens(nvwens::vars().nwens, run_setup::vars().files.autacc, run_sim::vars().nwensalloksubint, summary);
-        if (fixed::begins_with(summary, 'E')) {
-            errmes = summary;
-            return;
-        }
-    }
+    if (!unsatisfied_equations_summary(errmes)) return;
     shock_check_verdict();
 }
 

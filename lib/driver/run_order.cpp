@@ -18,6 +18,8 @@ constexpr std::array<std::string_view, phase_count> names = {
     "newton_corrections", "calculation_end",   "attempt_end",         "redo",
     "after_last_subinterval", "postsim_job_start", "postsim_job_end", "end_of_run"};
 
+bool simulates(const configuration& c) { return c.pgdsim && c.pgdoeq; }
+
 void enter(phase ph, state& s, phases& p) {
     if (p.observe) p.observe(ph, s);
     auto& body = p[ph];
@@ -25,9 +27,8 @@ void enter(phase ph, state& s, phases& p) {
 }
 
 // The phases of one pass. The preliminary pass ends after the storage set-up; a pass of the
-// post-simulation job after its reads and formulas; a run that does not simulate leaves for
-// the end of the run after its first ordinary pass; the combination pass goes from its
-// set-up straight to the backsolve.
+// post-simulation job and the one ordinary pass of a run that does not simulate after their
+// reads and formulas; the combination pass goes from its set-up straight to the backsolve.
 void one_pass(state& s, phases& p) {
     const mgrun1::run_counters& k = mgrun1::counters();
     // A phase may leave the pass: for the end of the run, the rest of the calculation or the
@@ -46,11 +47,7 @@ void one_pass(state& s, phases& p) {
         if (!go(phase::pass_banner) || !go(phase::restart_from_files)) return;
         if (s.config.newton && !go(phase::newton_setup)) return;
         if (!go(phase::reads_and_formulas) || !go(phase::equations_entry)) return;
-        if (s.postsimjob) return;  // the job's passes compute values only
-        if (!s.config.pgdsim || !s.config.pgdoeq) {
-            s.leave_to_end = true;
-            return;
-        }
+        if (s.postsimjob || !simulates(s.config)) return;  // these passes compute values only
         if (!go(phase::equations) || !go(phase::solve)) return;
     }
     if (!go(phase::backsolve)) return;
@@ -89,7 +86,7 @@ void calculation(state& s, phases& p) {
     s.combination = false;
     if (s.postsimjob) {
         k.npass = c.dopostsimpass3 ? 3 : 1;
-    } else if (!c.pgdsim || !c.pgdoeq) {
+    } else if (!simulates(c)) {
         k.npass = 1;
     } else if (c.extrap && k.kmstsl == s.nmstps) {
         k.npass = 1;
@@ -119,6 +116,13 @@ void calculation(state& s, phases& p) {
         }
     } while (k.kstep < k.npass);
     if (s.postsimjob) return;  // the job ends after the reads and formulas of its last pass
+    // A run that does not simulate has one calculation of one pass: its end, then the end of
+    // the run.
+    if (!simulates(c)) {
+        enter(phase::calculation_end, s, p);
+        s.leave_to_end = true;
+        return;
+    }
 
     // Not in an approximate complementarity run that an accurate run follows.
     const bool approximate = cplog1::vars().cpdoap && !cplog7::vars().cpskac;
@@ -217,7 +221,7 @@ void run_loops(state& s, phases& p) {
     k.nsint = std::max(1, c.nsint);
     k.ksint = 0;
     k.ksinta = 0;
-    s.nmstps = c.pgdoeq && c.pgdsim ? c.nmstsl + 1 : 1;
+    s.nmstps = simulates(c) ? c.nmstsl + 1 : 1;
     if (s.nmstps == 1) c.extrap = false;
     s.sidone = 0.0;
     s.silen = s.sitot = 1.0 / k.nsint;

@@ -56,7 +56,6 @@ void pass_top(pass_state& ps, const run_order::state& s) {
     st.dopre = s.config.dopre;
     // A generated program settles set sizes, subsets and element names at run time.
     st.runtsz = st.runtss = st.runtel = true;
-    if (mgdebg::is_on(141) && (k.fstpas || mgrun1::dispatch().postsimpass3)) set_report();
 }
 
 // A banner, and with debug switch 240 a time-stamped line naming the pass and the main
@@ -84,7 +83,7 @@ void preliminary_pass(const pass_state& ps) {
            " -- starting PRELIMINARY PASS");
 }
 
-void pass_banner(const pass_state& ps, const run_order::state& s) {
+void pass_banner_lines(const pass_state& ps, const run_order::state& s) {
     const auto& k = mgrun1::counters();
     if (s.isextp) return;
     if (!s.config.pgdsim) {
@@ -97,6 +96,14 @@ void pass_banner(const pass_state& ps, const run_order::state& s) {
     banner(ps, line, " -- starting A PASS");
     if (s.config.newton && k.nsint == 1) {
         kv_output::kv_to_out('t', 0, " [This is actual Euler step number ", str_from_int(k.kstep), ".]");
+    }
+}
+
+// The banner of an ordinary pass; after it, at the first pass of the run, the set report.
+void pass_banner(const pass_state& ps, const run_order::state& s) {
+    pass_banner_lines(ps, s);
+    if (mgdebg::is_on(141) && (mgrun1::counters().fstpas || mgrun1::dispatch().postsimpass3)) {
+        set_report(ps.settings.data_program);
     }
 }
 

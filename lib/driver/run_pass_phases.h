@@ -85,8 +85,9 @@ void reads_and_formulas(const generated_program::description& d, pass_state& ps,
 void replay_extra_statements(int32_t exsun, pass_state& ps, std::string& errmes);
 
 // The sets with their elements and the subset maps, as the preliminary pass left them
-// (debug switch 141, at the first pass of the run).
-void set_report();
+// (debug switch 141, at the first pass of the run). A simulation program numbers the
+// elements and map entries by their place in the store, a data program from 1 in each set.
+void set_report(bool data_program);
 
 // The end of the preliminary pass in a run without simulation storage: the coefficients
 // laid out and totalled, the memory estimated, the coefficients allocated (unless a memory

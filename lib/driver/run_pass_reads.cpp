@@ -45,7 +45,8 @@ void pass_settings_of_the_pass(const pass_state& ps, const run_order::state& s) 
     if (!psimmod1::vars().postsimpass2 && !mgrun1::dispatch().postsimpass3 && later_pass && !r.prelim) {
         mgutcall(errmes);
     }
-    r.kzc = k.kstepa == 1 ? ps.settings.kzc1 : ps.settings.kzc2;
+    // The preliminary pass builds no equations: it leaves the zero-entries choice as it is.
+    if (!r.prelim) r.kzc = k.kstepa == 1 ? ps.settings.kzc1 : ps.settings.kzc2;
     d.echo1 = r.prelim || s.postsimjob || ps.settings.echall ||
               (s.config.pgdsim && k.kstepa == 1 && k.ksinta == 1 && k.kmstsl == 1);
     // Formulas with random values give the values of the preliminary pass again.

@@ -19,7 +19,7 @@ std::string quoted(std::string_view text) { return "\"" + std::string(fixed::tri
 
 }  // namespace
 
-void set_report() {
+void set_report(bool data_program) {
     const auto& m = mrmgcom1::vars();
     const auto& stel = pvinc3::vars().stel;
     const auto& maps = pvinc6::vars();
@@ -28,8 +28,9 @@ void set_report() {
     for (int32_t i = 1; i <= m.numst; ++i) {
         if (m.stelst(i) != "k") continue;
         say("I=" + std::to_string(i) + ", STNM(I)=" + quoted(m.stnam(i)) + ", ELAD(I)=" + std::to_string(m.stadd(i)));
-        for (int32_t j = m.stadd(i); j < m.stadd(i) + m.ssz(i); ++j) {
-            say("J=" + std::to_string(j) + ", STEL(TMPI1)=" + quoted(stel(j)));
+        const int32_t first = data_program ? 1 : m.stadd(i);
+        for (int32_t j = 0; j < m.ssz(i); ++j) {
+            say("J=" + std::to_string(first + j) + ", STEL(TMPI1)=" + quoted(stel(m.stadd(i) + j)));
         }
     }
     for (int32_t ss = 1; ss <= m.numss; ++ss) {
@@ -39,8 +40,9 @@ void set_report() {
         const int64_t start = m.ssmpst(ss);
         say("This is subset mapping " + std::to_string(ss) + ". SSMPST=" + std::to_string(start));
         if (start <= 0) continue;
-        for (int64_t j = start; j < start + m.ssz(small); ++j) {
-            say("J=" + std::to_string(j) + ", SSMP(TMPI1)=" + std::to_string(maps.ssmp(j)));
+        const int64_t first = data_program ? 1 : start;
+        for (int64_t j = 0; j < m.ssz(small); ++j) {
+            say("J=" + std::to_string(first + j) + ", SSMP(TMPI1)=" + std::to_string(maps.ssmp(start + j)));
         }
     }
 }

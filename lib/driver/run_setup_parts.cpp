@@ -162,7 +162,8 @@ void levels_and_newton(run_startup::program_run& r, values& v) {
     v.delnewtpos = -1;
     const int32_t position = r.model.head.pgdoeq ? newton_variable() : 0;
     if (position == 0) {
-        if (r.model.options.usenwt) {
+        // Newton's method is chosen by the NWT option or by "method = newton ;" (read by mgondf).
+        if (r.model.options.usenwt || v.files.usenwt) {
             say("\\\\n %% The Newton variable \"$del_Newton\" is not in the model.\\\\n   Did you use option NWT "
                 "when you ran MIRTA?");
             kvmanref::manreftt("kvd3.7.5", "[See section 7.5 of REZ-3.]", r.errmes);

@@ -54,6 +54,9 @@ void report_states(const run_order::state& s);
 // calculation's cumulative solution and first subtotal shown and compared (a difference ends
 // the run).
 void approximate_step_dumps();
+// Once the approximate run that calculates the subtotals has ended, under debug switch 132:
+// its cumulative solution and first subtotal shown.
+void approximate_run_dump();
 
 // The positions in coefficient csno (1-based, in the order of the complementarity's
 // components, the first set fastest) of the components of a complementarity over the sets

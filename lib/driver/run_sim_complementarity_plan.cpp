@@ -640,6 +640,7 @@ void approx_end(run_startup::program_run& r, run_order::state& s) {
     act("acc", s);
     auto& m = mrmgcom1::vars();
     for (int32_t v = 1; v <= m.numvc; ++v) m.smnd(v) = "y";
+    if (subtotals_on_approximate_run()) approximate_run_dump();
     cplog2::vars().cpvrsl = false;
     cplog2::vars().cprdos = false;
     kv_output::say(str("KSINT=") + m_str::str_from_int(k.ksint));

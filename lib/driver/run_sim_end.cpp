@@ -137,11 +137,25 @@ void end_of_step(run_startup::program_run& r, run_order::state& s) {
     if (!v.contsi) s.cut_short = true;
 }
 
-void calculation_end(run_startup::program_run&, run_order::state& s) {
+void calculation_end(run_startup::program_run&, const run_passes::pass_state& ps, run_order::state& s) {
     if (s.combination) return;
-    shock_check("endmstsl", s);
     const state& v = vars();
     const auto& k = mgrun1::counters();
+    const auto cpu_report = [&v, &ps](int32_t count) {
+        if (!ps.settings.rcpu) return;
+        const std::string steps = n(count);
+        v.calculation.report("[CPU for all of this " + steps + "-step calculation is ",
+                             "Elapsed time for all this " + steps + "-step calculation is:");
+    };
+    const auto kmstsl = static_cast<std::size_t>(k.kmstsl - 1);
+    // A data program ends its one calculation, of one step (no step counts are read without
+    // a simulation), with the CPU report; a simulation program that does not simulate goes
+    // from its reads and formulas straight to the end of the run.
+    if (!s.config.pgdsim) {
+        if (ps.settings.data_program) cpu_report(s.config.mstsl.at(kmstsl));
+        return;
+    }
+    shock_check("endmstsl", s);
     std::string e(70, ' ');
     // A servant reports its whole calculation at the end of its run instead.
     if (!mslave::vars().isslave) {
@@ -150,10 +164,7 @@ void calculation_end(run_startup::program_run&, run_order::state& s) {
                  " of this " + n(k.npass) + "-pass calculation is:", "", "", v.first_solve.year, v.first_solve.day,
                  v.first_solve.second, e);
     }
-    if (!mgpf1::vars().rcpu) return;
-    const std::string steps = n(pvinc5::sol().mstsl.at(static_cast<std::size_t>(k.kmstsl - 1)));
-    v.calculation.report("[CPU for all of this " + steps + "-step calculation is ",
-                         "Elapsed time for all this " + steps + "-step calculation is:");
+    cpu_report(pvinc5::sol().mstsl.at(kmstsl));
 }
 
 void attempt_end(run_startup::program_run& r, run_order::state& s) {

@@ -140,7 +140,7 @@ void install(const generated_program::description& d, run_startup::program_run& 
     p[phase::end_of_step] = [&r](run_order::state& s) {
         if (!only_coefficient_values()) end_of_step(r, s);
     };
-    p[phase::calculation_end] = [&r](run_order::state& s) { calculation_end(r, s); };
+    p[phase::calculation_end] = [&r, &ps](run_order::state& s) { calculation_end(r, ps, s); };
     p[phase::attempt_end] = [&r](run_order::state& s) { attempt_end(r, s); };
     p[phase::after_last_subinterval] = [&r](run_order::state& s) { after_last_subinterval(r, s); };
     install_subintervals(r, ps, p);

@@ -119,7 +119,7 @@ void backsolve(const generated_program::description& d, run_startup::program_run
 void update(const generated_program::description& d, run_startup::program_run& r, run_passes::pass_state& ps,
             run_order::state& s);
 void end_of_step(run_startup::program_run& r, run_order::state& s);
-void calculation_end(run_startup::program_run& r, run_order::state& s);
+void calculation_end(run_startup::program_run& r, const run_passes::pass_state& ps, run_order::state& s);
 void attempt_end(run_startup::program_run& r, run_order::state& s);
 void after_last_subinterval(run_startup::program_run& r, run_order::state& s);
 // The cumulative solution and the subtotals written to the Solution file (where names the

@@ -84,11 +84,13 @@ void skip_line(std::string_view what) {
 
 // Top of an attempt: every subinterval but its own is skipped; subinterval 1 keeps its
 // preliminary pass. Its own starts where the master's stands.
-bool attempt_top(run_order::state& s, std::string& errmes) {
+bool attempt_top(run_order::state& s, bool data_program, std::string& errmes) {
     auto& k = mgrun1::counters();
     if (k.ksint == 1) read_subinterval(errmes);
     if (k.ksint == 1 && own_subinterval() != 1) {
-        kv_output::say("Is a servant but will do preliminary pass and then skip rest of subinterval number 1..");
+        // The simulation programs' line ends in two full stops, the data programs' in one.
+        kv_output::say(std::string("Is a servant but will do preliminary pass and then skip rest of subinterval number 1.") +
+                       (data_program ? "" : "."));
     } else if (k.ksint != own_subinterval()) {
         skip_line(". So are skipping subinterval number ");
         s.leave_subinterval = true;
@@ -269,7 +271,7 @@ void install(run_startup::program_run& r, run_passes::pass_state& ps, run_order:
         if (mgrun1::counters().ksint == 1) read_subinterval(r.errmes);
         return mgrun1::counters().ksint == own_subinterval();  // the banner of its own only
     });
-    wrap(phase::attempt_top, [&r](run_order::state& s) { return attempt_top(s, r.errmes); });
+    wrap(phase::attempt_top, [&r, &ps](run_order::state& s) { return attempt_top(s, ps.settings.data_program, r.errmes); });
     wrap(phase::coordination, [&r, &ps](run_order::state& s) {
         coordination(r, ps, s);
         return !s.leaves();

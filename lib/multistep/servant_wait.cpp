@@ -165,13 +165,16 @@ void mgmwsf(int32_t nmstsl, bool autac0, bool repmastservelapsed, bool& mastermu
             bool localstop = false;
             std::string localreason(70, ' ');
             std::string localjump(10, ' ');
+            // The finished file first: a servant writes its stop file before it, so a servant
+            // found finished has its stop file read too.
+            const bool finished = mslave_methods::kvisslavejobfinished(k, errmes);
             mgmsse(nmstsl, autac0, localstop, localreason, localjump, contsi, rtsiok, errmes);
             if (localstop) {
                 mastermuststop = true;
                 fixed::assign(stopreason, localreason);
                 fixed::assign(masterjumpsto, localjump);
             }
-            if (mslave_methods::kvisslavejobfinished(k, errmes)) {
+            if (finished) {
                 finished_at_first = first;
                 break;
             }

@@ -18,7 +18,7 @@ namespace bound_test {
 namespace {
 
 // The numbers that follow each occurrence of `marker`.
-std::vector<double> numbers_after(const std::string& text, const std::string& marker) {
+std::vector<double> printed_numbers(const std::string& text, const std::string& marker) {
     std::vector<double> out;
     for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
         out.push_back(std::strtod(text.c_str() + at + marker.size(), nullptr));
@@ -99,14 +99,14 @@ TEST_F(BoundComplementarity, FallThroughTheFloorRedoesTheCrossingStepAndEndsOnTh
     // The state changes in step 5, at the crossing's place in it; the step is redone once, to
     // end 1.0E-4 of the step past the crossing, where the change shows at the end of the step.
     EXPECT_EQ(count(r.out, "State change from 2 to 1 during this step."), 2) << r.out;
-    const std::vector<double> fractions = numbers_after(r.out, occurs);
+    const std::vector<double> fractions = printed_numbers(r.out, occurs);
     ASSERT_EQ(fractions.size(), 2u);
     EXPECT_NEAR(fractions[0], at.into, 1e-6);
     EXPECT_NEAR(fractions[1], at.into / (at.into + 1e-4), 1e-5);
     EXPECT_EQ(count(r.out, redoing), 1);
     EXPECT_EQ(count(r.out, "No state change when redoing this step."), 0);
     const std::vector<double> done = redo_progress(r.out);
-    const std::vector<double> will = numbers_after(r.out, " Will have done ");
+    const std::vector<double> will = printed_numbers(r.out, " Will have done ");
     ASSERT_EQ(done.size(), 1u);
     ASSERT_EQ(will.size(), 1u);
     EXPECT_NEAR(done[0], (at.step - 1) / 10.0, 1e-7);
@@ -196,11 +196,11 @@ TEST_F(BoundComplementarity, CrossingsInOtherStepsAreRedoneThere) {
         const step_position at = position_in_steps(t, c.steps);
         EXPECT_TRUE(contains(r.out, "===> Beginning approximate complementarity run (" + steps + "-step Euler).")) << r.out;
         EXPECT_EQ(count(r.out, redoing), 1) << r.out;
-        const std::vector<double> fractions = numbers_after(r.out, occurs);
+        const std::vector<double> fractions = printed_numbers(r.out, occurs);
         ASSERT_EQ(fractions.size(), 2u);
         EXPECT_NEAR(fractions[0], at.into, 1e-5);
         EXPECT_NEAR(fractions[1], at.into / (at.into + 1e-4), 1e-5);
-        const std::vector<double> will = numbers_after(r.out, " Will have done ");
+        const std::vector<double> will = printed_numbers(r.out, " Will have done ");
         ASSERT_EQ(will.size(), 1u);
         EXPECT_NEAR(will[0], (at.step - 1 + at.into + 1e-4) / c.steps, 1e-6);
         // The redone step is the crossing step, done again from its backsolve: the passes
@@ -463,7 +463,7 @@ TEST_F(BoundComplementarity, SeveralSubintervalsCrossTheFloorInTheRightOne) {
             }
             EXPECT_EQ(count(approx, "State change from 2 to 1 during this step."), 2) << approx;
             EXPECT_EQ(count(approx, redoing), 1);
-            const std::vector<double> fractions = numbers_after(approx, occurs);
+            const std::vector<double> fractions = printed_numbers(approx, occurs);
             ASSERT_EQ(fractions.size(), 2u);
             // The market price is carried over the subintervals before in single precision.
             EXPECT_NEAR(fractions[0], at.into, 1e-4);
@@ -527,14 +527,14 @@ TEST_F(BoundComplementarity, AutomaticAccuracyRedoesSubintervalsWithTheirApproxi
             const std::size_t again = r.out.find("Redoing subinterval number 1.");
             ASSERT_NE(again, std::string::npos);
             EXPECT_LT(r.out.find("===> Beginning approximate complementarity run", again), r.out.find(accurate, again));
-            const std::vector<double> lengths = numbers_after(r.out, "(Now have completed an interval of length ");
+            const std::vector<double> lengths = printed_numbers(r.out, "(Now have completed an interval of length ");
             ASSERT_FALSE(lengths.empty());
             // The rejected first subinterval was half the run; its redo is shorter and still
             // holds the crossing.
             ASSERT_LT(lengths[0], 0.5);
             ASSERT_GT(lengths[0], t);
             const step_position at = position_in_steps(t / lengths[0], 12);
-            const std::vector<double> fractions = numbers_after(r.out.substr(again), occurs);
+            const std::vector<double> fractions = printed_numbers(r.out.substr(again), occurs);
             ASSERT_FALSE(fractions.empty());
             EXPECT_NEAR(fractions[0], at.into, 1e-4);
         }
@@ -778,6 +778,57 @@ TEST_F(BoundComplementarity, ARedoneStepComparesTheSubtotalItReadsBackUnderDebug
             EXPECT_FALSE(fs::exists(dir.file(std::string(c.name) + ".sl4")));
         }
         EXPECT_FALSE(fs::exists(dir.file(std::string(c.name) + ".css")));
+    }
+}
+
+// The lines of numbers after the last line that holds `title`.
+std::string array_after(const std::string& out, const std::string& title) {
+    const std::size_t at = out.rfind(title);
+    if (at == std::string::npos) return "";
+    std::string numbers;
+    std::size_t from = out.find('\n', at);
+    while (from != std::string::npos && from + 1 < out.size()) {
+        std::size_t to = out.find('\n', from + 1);
+        const std::string line = out.substr(from + 1, to == std::string::npos ? std::string::npos : to - from - 1);
+        const std::size_t text = line.find_first_not_of(' ');
+        if (text == std::string::npos || line.find_first_not_of("0123456789.-+E ") != std::string::npos) break;
+        numbers += line + "\n";
+        from = to;
+    }
+    return numbers;
+}
+
+// Debug switch 132: once the approximate run that calculates the subtotals has ended, its
+// cumulative solution and first subtotal are shown, as its last step left them; not when the
+// accurate run calculates the subtotals.
+TEST_F(BoundComplementarity, DebugDumpOfTheApproximateRunAtItsEnd) {
+    const std::string cum = "Cumulative solution, after approx run.", first = "Subtotal number 1, after approx run.";
+    struct row {
+        const char* name;
+        const char* extra;
+        bool shown;
+        bool subtotal;
+    };
+    const row rows[] = {
+        {"endsub", "subtotal p_mrk = market ;\n", true, true},
+        {"endplain", "", true, false},
+        {"endacc", "subtotal p_mrk = market ;\ncomplementarity subtotals = accurate ;\n", false, false},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.name);
+        const auto r = run(c.name, fall_renamed(c.name) + c.extra + "debug options = 131 132 ;\n");
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_EQ(count(r.out, cum), c.shown ? 1 : 0) << r.out;
+        EXPECT_EQ(count(r.out, first), c.subtotal ? 1 : 0) << r.out;
+        if (!c.shown) continue;
+        // After the approximate run's last step, before the accurate run starts from the data.
+        const std::size_t at = r.out.find(cum);
+        EXPECT_GT(at, r.out.rfind("Cumulative solution, after this step."));
+        EXPECT_LT(at, r.out.find("Calling MGALANPCV2 to re-initialise coeffs"));
+        const std::string last = array_after(r.out, "Cumulative solution, after this step.");
+        EXPECT_FALSE(last.empty()) << r.out;
+        EXPECT_EQ(array_after(r.out, cum), last);
+        if (c.subtotal) EXPECT_EQ(array_after(r.out, first), array_after(r.out, "Subtotal number 1, after this step."));
     }
 }
 

@@ -122,7 +122,7 @@ TEST_F(run_order_test, data_only_run_leaves_for_the_end_after_its_first_pass) {
         "identity", "start_values", "library_startup", "command_words", "options", "model_tables", "run_setup",
         "subinterval_top", "attempt_top", "calculation_top", "pass_top", "coordination", "preliminary_pass",
         "reads_and_formulas", "equations_entry", "pass_top", "coordination", "pass_banner", "restart_from_files",
-        "reads_and_formulas", "equations_entry", "end_of_run"};
+        "reads_and_formulas", "equations_entry", "calculation_end", "end_of_run"};
     EXPECT_EQ(t.phases, expected);
     EXPECT_TRUE(s.leave_to_end);
 }

@@ -322,13 +322,20 @@ TEST_F(run_passes_test, set_report_at_the_first_pass) {
     maps.ssmp(4) = 3;
     maps.ssmp(5) = 1;
     set_statement::vars().tpstel = 4;
-    const auto o = run_state::run([] { run_passes::set_report(); });
+    // A simulation program numbers by the place in the store, a data program from 1.
+    const auto o = run_state::run([] { run_passes::set_report(false); });
     EXPECT_EQ(o.out,
               "  NUMST=2, NUMSS=1\n  TPSTEL=4, NSSMP=5\n"
               " I=1, STNM(I)=\"COM\", ELAD(I)=2\n"
               " J=2, STEL(TMPI1)=\"c2\"\n J=3, STEL(TMPI1)=\"c3\"\n J=4, STEL(TMPI1)=\"c4\"\n"
               " Subset mapping from REG to COM\n This is subset mapping 1. SSMPST=4\n"
               " J=4, SSMP(TMPI1)=3\n J=5, SSMP(TMPI1)=1\n");
+    EXPECT_EQ(run_state::run([] { run_passes::set_report(true); }).out,
+              "  NUMST=2, NUMSS=1\n  TPSTEL=4, NSSMP=5\n"
+              " I=1, STNM(I)=\"COM\", ELAD(I)=2\n"
+              " J=1, STEL(TMPI1)=\"c2\"\n J=2, STEL(TMPI1)=\"c3\"\n J=3, STEL(TMPI1)=\"c4\"\n"
+              " Subset mapping from REG to COM\n This is subset mapping 1. SSMPST=4\n"
+              " J=1, SSMP(TMPI1)=3\n J=2, SSMP(TMPI1)=1\n");
 
     mgdebg::debg(141) = 1;
     d.sequencers = {record};
@@ -339,7 +346,19 @@ TEST_F(run_passes_test, set_report_at_the_first_pass) {
     const std::size_t first = r.out.find(" NUMST=");
     ASSERT_NE(first, std::string::npos) << r.out;
     EXPECT_EQ(r.out.find(" NUMST=", first + 1), std::string::npos) << r.out;
-    EXPECT_LT(r.out.find("preliminary pass"), first);  // not in the preliminary pass
+    EXPECT_LT(r.out.find("Beginning the reads, formulas (etc)."), first);  // after the main pass's banner
+}
+
+// The zero-entries choice of the first pass and of later passes; the preliminary pass builds
+// no equations and leaves the choice as it was.
+TEST_F(run_passes_test, zero_entries_follow_the_pass_and_stay_in_the_preliminary_pass) {
+    static std::string seen;
+    seen.clear();
+    d.sequencers = {[](generated_program::sequencer_args&) { seen += pvinc1::run().kzc ? '1' : '0'; }};
+    ps.settings.kzc1 = ps.settings.kzc2 = true;
+    pvinc1::run().kzc = false;
+    const auto r = run(simulation(1, 1, {2, 0, 0}, "euler", false));
+    EXPECT_EQ(seen, "011") << r.out;  // preliminary pass, pass 1, pass 2
 }
 
 // The end of the preliminary pass: the coefficients are laid out; they are allocated there

@@ -212,7 +212,7 @@ TEST_F(program_start, data_only_model_runs_to_the_end) {
         "identity", "start_values", "library_startup", "command_words", "options", "model_tables", "run_setup",
         "subinterval_top", "attempt_top", "calculation_top", "pass_top", "coordination", "preliminary_pass",
         "reads_and_formulas", "equations_entry", "pass_top", "coordination", "pass_banner", "restart_from_files",
-        "reads_and_formulas", "equations_entry", "end_of_run"};
+        "reads_and_formulas", "equations_entry", "calculation_end", "end_of_run"};
     EXPECT_EQ(phases(r.err), expected);
     EXPECT_TRUE(contains(r.out, "When MIRTA was run, KVDIR=\"C:\\KV\"")) << r.out;
     EXPECT_TRUE(contains(r.out, "[Set has size 2.]")) << r.out;

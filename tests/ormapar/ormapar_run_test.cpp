@@ -332,6 +332,18 @@ TEST_F(ormapar_run, maps_each_land_to_the_bloc_at_its_position) {
     EXPECT_EQ(h["P05"].reals(), std::vector<float>(6, 10.0f));
 }
 
+// "CPU = yes ;" ends the run's one calculation with its CPU and elapsed time, once.
+TEST_F(ormapar_run, reports_the_time_of_its_one_calculation) {
+    const auto r = run(database{}, good_cmf + "CPU = yes ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    for (const std::string line : {" [CPU for all of this 1-step calculation is ",
+                                   " Elapsed time for all this 1-step calculation is:"}) {
+        const std::size_t at = r.out.find(line);
+        EXPECT_NE(at, std::string::npos) << line << "\n" << r.out;
+        EXPECT_EQ(r.out.find(line, at + 1), std::string::npos) << line;
+    }
+}
+
 // Bad inputs: the run ends with status 1, the message, no parameter file and no empty
 // Assert Fail file.
 TEST_F(ormapar_run, refuses_bad_inputs_and_leaves_no_parameter_file) {

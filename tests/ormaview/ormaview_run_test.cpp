@@ -192,6 +192,52 @@ TEST_F(ormaview_run, stamps_the_pass_banners_under_the_debug_option) {
     EXPECT_FALSE(contains(r.out, "[mggscod3]")) << r.out;
 }
 
+// The lines of the output, without their leading blanks.
+strings lines_of(const std::string& out) {
+    strings lines;
+    std::size_t from = 0;
+    while (from < out.size()) {
+        std::size_t to = out.find('\n', from);
+        if (to == std::string::npos) to = out.size();
+        const std::string line = out.substr(from, to - from);
+        const std::size_t text = line.find_first_not_of(' ');
+        lines.push_back(text == std::string::npos ? "" : line.substr(text));
+        from = to + 1;
+    }
+    return lines;
+}
+
+// "CPU = yes ;" ends the run's one calculation with its CPU and elapsed time; debug option 141
+// lists the sets after the banner of the main pass, each set's elements and each subset's map
+// numbered from 1.
+TEST_F(ormaview_run, reports_its_one_calculation_and_lists_the_sets_from_one) {
+    const view_test::database d = view_test::small_database();
+    const auto r = run(d, good_cmf + "CPU = yes ;\n", {"-deb=141"});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const strings lines = lines_of(r.out);
+    const auto count_starting = [&lines](const std::string& text) {
+        return std::count_if(lines.begin(), lines.end(), [&text](const std::string& l) { return l.starts_with(text); });
+    };
+    EXPECT_EQ(count_starting("[CPU for all of this 1-step calculation is "), 1) << r.out;
+    EXPECT_EQ(count_starting("Elapsed time for all this 1-step calculation is:"), 1) << r.out;
+    const std::size_t banner = r.out.find("Beginning the reads, formulas (etc).");
+    const std::size_t listing = r.out.find(" NUMST=");
+    ASSERT_NE(listing, std::string::npos) << r.out;
+    EXPECT_LT(banner, listing) << r.out;
+    int sets = 0, maps = 0;
+    for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
+        const bool set = lines[k].starts_with("I="), map = lines[k].starts_with("This is subset mapping ");
+        if (!set && !map) continue;
+        SCOPED_TRACE(lines[k]);
+        if (map && lines[k].ends_with("SSMPST=0")) continue;
+        sets += set;
+        maps += map;
+        EXPECT_TRUE(lines[k + 1].starts_with(set ? "J=1, STEL(TMPI1)=" : "J=1, SSMP(TMPI1)=")) << lines[k + 1];
+    }
+    EXPECT_GE(sets, 8);
+    EXPECT_GE(maps, 2);  // CARR and SLOW at least
+}
+
 // Debug option 161 asks for an extra pass that writes updated values; a data run has none
 // to write, so it runs its two passes and ends as usual.
 TEST_F(ormaview_run, ends_as_usual_under_the_debug_option_for_an_extra_pass) {

@@ -98,4 +98,35 @@ TEST_F(trade_servants, killed_servant_ends_the_master) {
     EXPECT_EQ(servant_runs::work_directories_left(where, "sim", 3), std::vector<std::string>{});
 }
 
+// A servant summarises the equations its own steps did not satisfy accurately, which its
+// master does not count, and too many of them end it and so the master. Fill-in entries of
+// the factors below 0.42 treated as zero make the solves of trade inaccurate; the work
+// directories are kept (debug option 124) for the servant's log.
+TEST_F(trade_servants, a_servant_summarises_its_inaccurately_satisfied_equations) {
+    const struct {
+        const char* label;
+        const char* steps;
+        int status;
+        std::vector<std::string> servant_lines;
+        std::vector<std::string> master_lines;
+    } cases[] = {
+        {"few", "2 4", 0, {"%%WARNING. There have been ", " warnings about\n   equations not being satisfied very accurately."},
+         {}},
+        {"many", "1 10", 1,
+         {"%% Because of the large number of not satisfied", "(E-Too many equations not well satisfied)"},
+         {"%% Servant running KMSTSL=2 has had fatal error", "E-Stopping because a servant has stopped with fatal error"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string cmf = command_file("sim", "euler", c.steps, "shock supf(\"toil\",\"dale\") = 20 ;\n",
+                                             "KVLUTreatAsZero = 0.42 ;\nservants = 1 ;\ndebug options = 124 ;\n");
+        const auto master = run_in(c.label, cmf);
+        EXPECT_EQ(master.exit_status, c.status) << master.out << master.err;
+        const std::string log = test_support::read_file(in(c.label) + "/sim-ms2/servant-log.ms0");
+        ASSERT_TRUE(contains(log, "is not satisfied very accurately.")) << log;
+        for (const std::string& line : c.servant_lines) EXPECT_TRUE(contains(log, line)) << line << "\n" << log;
+        for (const std::string& line : c.master_lines) EXPECT_TRUE(contains(master.out, line)) << line << "\n" << master.out;
+    }
+}
+
 }  // namespace
