@@ -26,8 +26,9 @@ void enter(phase ph, state& s, phases& p) {
 
 // The phases of one pass. The preliminary pass ends after the storage set-up; a pass of the
 // post-simulation job after its reads and formulas; a run that does not simulate leaves for
-// the end of the run after its first ordinary pass; the combination pass goes from its
-// set-up straight to the backsolve.
+// the end of the run after its first ordinary pass (after its reads and formulas, or, when
+// it saves its equations, after their solve phase, which writes the Equations file); the
+// combination pass goes from its set-up straight to the backsolve.
 void one_pass(state& s, phases& p) {
     const mgrun1::run_counters& k = mgrun1::counters();
     // A phase may leave the pass: for the end of the run, the rest of the calculation or the
@@ -47,11 +48,15 @@ void one_pass(state& s, phases& p) {
         if (s.config.newton && !go(phase::newton_setup)) return;
         if (!go(phase::reads_and_formulas) || !go(phase::equations_entry)) return;
         if (s.postsimjob) return;  // the job's passes compute values only
-        if (!s.config.pgdsim || !s.config.pgdoeq) {
+        if (!s.config.pgdoeq || (!s.config.pgdsim && !s.config.saves_equations)) {
             s.leave_to_end = true;
             return;
         }
         if (!go(phase::equations) || !go(phase::solve)) return;
+        if (!s.config.pgdsim) {
+            s.leave_to_end = true;
+            return;
+        }
     }
     if (!go(phase::backsolve)) return;
     if (!s.combination && !go(phase::update)) return;
