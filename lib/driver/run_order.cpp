@@ -27,8 +27,10 @@ void enter(phase ph, state& s, phases& p) {
 }
 
 // The phases of one pass. The preliminary pass ends after the storage set-up; a pass of the
-// post-simulation job and the one ordinary pass of a run that does not simulate after their
-// reads and formulas; the combination pass goes from its set-up straight to the backsolve.
+// post-simulation job after its reads and formulas; the one ordinary pass of a run that does
+// not simulate after its reads and formulas or, when it saves its equations, after their
+// solve phase, which writes the Equations file; the combination pass goes from its set-up
+// straight to the backsolve.
 void one_pass(state& s, phases& p) {
     const mgrun1::run_counters& k = mgrun1::counters();
     // A phase may leave the pass: for the end of the run, the rest of the calculation or the
@@ -47,8 +49,10 @@ void one_pass(state& s, phases& p) {
         if (!go(phase::pass_banner) || !go(phase::restart_from_files)) return;
         if (s.config.newton && !go(phase::newton_setup)) return;
         if (!go(phase::reads_and_formulas) || !go(phase::equations_entry)) return;
-        if (s.postsimjob || !simulates(s.config)) return;  // these passes compute values only
+        if (s.postsimjob) return;  // the job's passes compute values only
+        if (!s.config.pgdoeq || (!s.config.pgdsim && !s.config.saves_equations)) return;
         if (!go(phase::equations) || !go(phase::solve)) return;
+        if (!s.config.pgdsim) return;  // its solve phase wrote the Equations file
     }
     if (!go(phase::backsolve)) return;
     if (!s.combination && !go(phase::update)) return;

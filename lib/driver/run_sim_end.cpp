@@ -150,7 +150,7 @@ void calculation_end(run_startup::program_run&, const run_passes::pass_state& ps
     const auto kmstsl = static_cast<std::size_t>(k.kmstsl - 1);
     // A data program ends its one calculation, of one step (no step counts are read without
     // a simulation), with the CPU report; a simulation program that does not simulate goes
-    // from its reads and formulas straight to the end of the run.
+    // from its reads and formulas (and the Equations file it saves) straight to the end of the run.
     if (!s.config.pgdsim) {
         if (ps.settings.data_program) cpu_report(s.config.mstsl.at(kmstsl));
         return;

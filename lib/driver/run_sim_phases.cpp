@@ -75,7 +75,7 @@ void install(const generated_program::description& d, run_startup::program_run& 
              run_order::phases& p) {
     using run_order::phase;
     ps.setup_site = [&r, &ps](int32_t site, const run_order::state& s) {
-        if (run_setup::vars().pgdsim) setup_site(site, r, ps, s);
+        if (run_setup::vars().pgdsim || s.config.saves_equations) setup_site(site, r, ps, s);
     };
     auto data_only_storage = p[phase::equations_entry];
     p[phase::equations_entry] = [&d, &r, &ps, data_only_storage](run_order::state& s) {
@@ -84,8 +84,11 @@ void install(const generated_program::description& d, run_startup::program_run& 
             // A run without simulation writes its CVL file after the reads and formulas.
             if (!prelim && run_setup::vars().files.wrcvl) coefficient_files(r, ps);
             data_phase_dump(s);
-            data_only_storage(s);  // the storage set-up at the end of the preliminary pass
-            return;
+            // The storage set-up at the end of the preliminary pass; a run that saves its
+            // equations has the storage of equations and their first store.
+            if (!s.config.saves_equations) return data_only_storage(s);
+            if (prelim) return storage_setup(d, r, s);
+            return equations_entry(r, s);
         }
         if (pvinc1::run().prelim) {
             data_phase_dump(s);

@@ -135,7 +135,7 @@ void equations(const generated_program::description& d, run_startup::program_run
     // second pass holds for the rest, not the approximate run's.
     if (cplog1::vars().cpdoac && mgrun1::counters().fstpas) ps.planfixed = false;
     pvinc1::run().fmrhsc = submatrices_form_right_hand_sides();
-    shocks_of_the_step(s, errmes);
+    if (run_setup::vars().pgdsim) shocks_of_the_step(s, errmes);
     v.action.start();
     multistep_solutions_in(errmes);
     pvinc5b::allmco1(std::max(1, pvinc5::sol().mmcomp), errmes);
@@ -170,7 +170,7 @@ void solve(run_startup::program_run& r, run_order::state& s) {
     const run_setup::values& setup = run_setup::vars();
     const auto& k = mgrun1::counters();
     v.action.start();
-    if (k.ksinta == 1 && k.kstepa == 1 && k.kmstsl == 1) {
+    if (setup.pgdsim && k.ksinta == 1 && k.kstepa == 1 && k.kmstsl == 1) {
         write_solution_top(setup.dopostsim ? "notstss" : "all", errmes);
         if (mgpf1::vars().abtsim || fixed::trim(pvinc1::run().method) == "path") {
             s.leave_to_end = true;
@@ -229,6 +229,7 @@ void solve(run_startup::program_run& r, run_order::state& s) {
     }
     multistep_solutions_out(errmes);
     if (nwnz::vars().nwalnz) termination::error_stop(caller, "E-NWALNZ should never be set now", 15300);
+    if (!setup.pgdsim) return;  // the equations organised and saved: the run goes to its end
     if (mgpf1::vars().rcpu && !s.isextp) {
         v.action.report("[CPU for simulation is ", "Elapsed time for simulation is:");
     }

@@ -66,21 +66,32 @@ int32_t newterr_size(const mgapr2_sizes& sizes) {
 }
 
 // Every array of the simulation at its full size: one slot per subtotal and the cumulative
-// solution, one plane per multi-step calculation.
+// solution, one plane per multi-step calculation. A run that only saves its equations has
+// the rows and columns of its equations, and every array of solutions, shocks and lists at
+// a placeholder size of 1.
 void simulation_arrays(const mgapr2_sizes& sizes, const storage_totals& totals, std::string& errmes) {
     const run_setup::values& setup = run_setup::vars();
     auto& p = pvinc5::sol();
     const int32_t columns = std::max(1, sizes.xmncol);
     const int32_t rows = std::max(1, sizes.xmnrow);
+    p.mmcomp = std::max({1, sizes.xmcomp, sizes.xmncol});  // a choice may take every column
+    pvinc5::allmnr(rows, errmes);
+    pvinc5::all_newterr(newterr_size(sizes), errmes);
+    pvinc5::allmnc(columns, errmes);
+    if (!setup.pgdsim) {
+        for (const auto one : {pvinc5::allmli, pvinc5::allsh, simres0::allsmr, pvinc5::allbnc, pvinc5::all_sol1,
+                               pvinc5::all_lstsol, pvinc5::all_mstsol, pvinc5::all_levres, pvinc5::allsrw,
+                               pvinc5::allfga, pvinc5::allmv, pvinc5::alldatnfga, pvinc5::all_sim1}) {
+            one(1, errmes);
+        }
+        pvinc8::allcow("d", 1, errmes);
+        return stop_on_error(errmes);
+    }
     // One more than the result components, as the end-of-step arrays are sized.
     const int32_t results = std::max(1, totals.tbcol) + 1;
     const bool leapfrog = p.nmstsl >= 1 && (fixed::trim(pvinc1::run().method) == "gragg" ||
                                             fixed::trim(pvinc1::run().method) == "midpt");
     const bool subintervals = mgrun1::counters().nsint > 1 || setup.files.autacc;
-    p.mmcomp = std::max({1, sizes.xmcomp, sizes.xmncol});  // a choice may take every column
-    pvinc5::allmnr(rows, errmes);
-    pvinc5::all_newterr(newterr_size(sizes), errmes);
-    pvinc5::allmnc(columns, errmes);
     pvinc5::allmli(columns, errmes);
     pvinc5::allsh(columns, errmes);
     simres0::allsmr(1, errmes);
@@ -193,8 +204,8 @@ void storage_setup(const generated_program::description& d, run_startup::program
     } else {
         memory_report(r);
     }
-    if (d.storage.ssalvc) d.storage.ssalvc(errmes);
-    if (d.storage.ssaluc) d.storage.ssaluc(errmes);
+    if (d.storage.ssalvc && run_setup::vars().pgdsim) d.storage.ssalvc(errmes);
+    if (d.storage.ssaluc && run_setup::vars().pgdsim) d.storage.ssaluc(errmes);
     stop_on_error(errmes);
 }
 

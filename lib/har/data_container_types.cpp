@@ -102,7 +102,7 @@ void compute_data_sparsity(data_container& c) {
             c.c_len = c.index->ndim >= 1 ? static_cast<int32_t>(c.index->level(1).dim_size) : 0;
             break;
         case 's': har_data_write_s_c::compute_sparsity_s(c.str_dat, c.index, c.nnon_zero, c.c_len); break;
-        default: return;
+        default: break;  // v or blank: nothing counted; the sparsity follows the count kept
     }
     const int64_t p = c.data_dim ? product(*c.data_dim) : 1;
     c.sparsity = p == 0 ? 0.0f : 1.0f - static_cast<float>(c.nnon_zero) / static_cast<float>(p);

@@ -31,6 +31,13 @@ struct closer {
         failed(err);
         flag = false;
     }
+    // A direct-access work file (CWK, DWK), deleted.
+    void close_direct(int32_t unit, bool& flag) {
+        std::string err = fixed::blanks(70);
+        clfile(unit, "delete", err);
+        failed(err);
+        flag = false;
+    }
     void close_new_ha(int32_t unit, bool& flag) {
         std::string err = fixed::blanks(70);
         clnwhf(unit, "keep", err);
@@ -216,20 +223,12 @@ void mgcmf(const end_of_run::run_summary& r, end_of_run::other_files& o, std::st
     auto& u = b.mgun1;
     if (f.axsop) c.close(u.axsun, "keep", f.axsop);
     if (f.axtop) c.close(u.axtun, "keep", f.axtop);
-    if (f.cwkop) {
-        std::string err = fixed::blanks(70);
-        clfile(u.cwkun, "delete", err);
-        f.cwkop = false;
-    }
+    if (f.cwkop) c.close_direct(u.cwkun, f.cwkop);
     bool rdtop = r.rdtop;
     if (rdtop) c.close(r.rdtun, "delete", rdtop);
     if (o.assertfailopen)
         c.close(o.assertfailunit, o.numheadassertfailwritten == 0 ? "delete" : "keep", o.assertfailopen);
-    if (f.dwkop) {
-        std::string err = fixed::blanks(70);
-        clfile(u.dwkun, "delete", err);
-        f.dwkop = false;
-    }
+    if (f.dwkop) c.close_direct(u.dwkun, f.dwkop);
     equations_file(r, c, errmes);
     if (f.bcvop) {
         if (r.usoebc) {
@@ -242,8 +241,9 @@ void mgcmf(const end_of_run::run_summary& r, end_of_run::other_files& o, std::st
     solution_file(r, c, errmes);
     if (o.dumpcuvallsteps) c.close_new_ha(o.dumpcuvallstepsunit, o.dumpcuvallsteps);
     later_files(r, o, c, errmes);
+    // Every servant's files are tried, whichever failed before.
     if (r.master && !c.errflag && !mgdebg::is_on(124)) {
-        for (int32_t k = 1; k <= 3 && !c.errflag; ++k) {
+        for (int32_t k = 1; k <= 3; ++k) {
             if (!mslave_methods::vars().dokmstslbyslave[mslave_methods::slot(k)]) continue;
             std::string err = fixed::blanks(70);
             mslave_methods::masterdeleteslaveworkfiles(k, err);

@@ -182,7 +182,7 @@ void new_equations_file(run_new_files::settings& s, const command_file_root& roo
 }
 
 // The Equations file and the model identity of a program with equations. Without a
-// simulation no Equations file is used or saved yet.
+// simulation an Equations file may be saved but not used yet.
 void equations_file_and_identity(run_new_files::settings& s, const command_file_root& root, std::string& errmes) {
     fixed::assign(s.model, "");
     fixed::assign(s.modid, "");
@@ -190,13 +190,10 @@ void equations_file_and_identity(run_new_files::settings& s, const command_file_
     if (!s.iscmdf) return;
     if (!s.pgdsim) {
         refuse_unbuilt("use equations file", "Existing Equations file", errmes);
-        refuse_unbuilt("equations file =", "Equations file", errmes);
-        s.svef = false;
     } else if (existing_equations_file(s, root, errmes)) {
         return;
-    } else {
-        new_equations_file(s, root, errmes);
     }
+    new_equations_file(s, root, errmes);
     if (!s.svef && !s.pgdsim && !s.usenwt && !newtrptlog::vars().rnwterrinit) s.pgdoeq = false;
     bool found = false;
     const std::string model = statement_value("model =", 3, found, errmes);

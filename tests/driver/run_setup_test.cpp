@@ -188,8 +188,12 @@ TEST_F(run_setup_runs, table_of_runs) {
          "model = mymod ;\nversion = 3 ;\nidentifier = first try ;", {"-nosim"}, 0,
          {" (Model is 'mymod'.   Version number is 3.)", "(Model identifier is", "first try'.)"}, {"Display file"},
          {}, {"run.dis"}},
+        // The equations are built and written without a simulation; this model's data make a row
+        // of zeros, so the run stops after writing the file, and a run that fails publishes no
+        // result.
         {"Equations file asked for without simulation", &equations_model, "run.cmf", "equations file = eq ;",
-         {"-nosim"}, 1, {"E-Equations file not available in this program yet"}, {}, {}, {"eq.eq4"}},
+         {"-nosim"}, 1, {" (Writing the Equations file.)", "(Equations file is 'eq.eq4'.)", "E-One row is zero"},
+         {}, {}, {"eq.eq4"}},
         // No closure tables are set up without a simulation: the files that describe them are refused.
         {"SVI file asked for without simulation", &equations_model, "run.cmf", "SVI file = info ;", {"-nosim"}, 1,
          {"This program cannot carry out the statement \"SVI file = ...\" without a simulation yet.",

@@ -12,6 +12,7 @@
 #include "run_files_fixture.h"
 #include "runfiles/run_files.h"
 #include "support/child.h"
+#include "base/units.h"
 
 namespace {
 
@@ -163,6 +164,44 @@ TEST_F(EndOfRun, AMasterRemovesItsServantsWorkFilesBeforeTheCommandFileNote) {
     EXPECT_EQ(fixed::trim(errmes), "E-Unable to delete servant work files");
     EXPECT_TRUE(contains(o.out, "Inputs have been taken from the Command file\n sim.cmf")) << o.out;
     EXPECT_FALSE(contains(o.out, "(Inputs have been taken")) << o.out;
+}
+
+// A failed close of the CWK or DWK work file raises the error flag as any other close does:
+// its error text goes back to the caller and the run is reported as ending with errors.
+TEST_F(EndOfRun, AFailedCloseOfADirectWorkFileIsAnError) {
+    for (bool run_files::open_flags::*flag : {&run_files::open_flags::cwkop, &run_files::open_flags::dwkop}) {
+        fresh();
+        fixed::assign(kvbas1_variables::vars().cmdfil, "sim.cmf");
+        summary.iscmdf = true;
+        const bool cwk = flag == &run_files::open_flags::cwkop;
+        (cwk ? b.mgun1.cwkun : b.mgun1.dwkun) = open_new(cwk ? "sim.cwk" : "sim.dwk");
+        b.mglg1.*flag = true;
+        units::inject_failures(units::fault_point::close, 4);  // every try of the close
+        const auto o = finish();
+        ASSERT_EQ(o.status, -1) << o.out;
+        EXPECT_EQ(fixed::trim(errmes), "E-Error closing unit");
+        EXPECT_FALSE(b.mglg1.*flag);
+        EXPECT_TRUE(contains(o.out, "Inputs have been taken from the Command file\n sim.cmf")) << o.out;
+    }
+}
+
+// One servant's work files that cannot be removed leave the others' to be removed all the same.
+TEST_F(EndOfRun, EveryServantsWorkFilesAreTriedAfterOneFails) {
+    summary.master = true;
+    auto& m = mslave_methods::vars();
+    m.dokmstslbyslave = {true, true, true};
+    std::ofstream("sim-servant1") << "a file where the directory should be";
+    for (const char* dir : {"sim-servant2", "sim-servant3"}) {
+        std::filesystem::create_directories(dir);
+        std::ofstream(std::string(dir) + "/servant-job.ms0") << "job";
+    }
+    m.slaveworkdir[0] = "sim-servant1";
+    m.slaveworkdir[1] = "sim-servant2";
+    m.slaveworkdir[2] = "sim-servant3";
+    finish();
+    EXPECT_EQ(fixed::trim(errmes), "E-Unable to delete servant work files");
+    EXPECT_FALSE(exists("sim-servant2"));
+    EXPECT_FALSE(exists("sim-servant3"));
 }
 
 }  // namespace

@@ -133,4 +133,29 @@ TEST_F(HeaderRecords, ContainerLinksTextAndCountsIt) {
     }
 }
 
+// A container without an array counts nothing, and its sparsity follows the count it keeps
+// over its dimensions; an array of no elements is an array all the same (a header of none).
+TEST_F(HeaderRecords, SparsityOfAContainerWithoutAnArray) {
+    data_container_types::data_container c;
+    data_container_types::set_data(c, {}, std::nullopt, std::vector<int32_t>{4}, nullptr, std::nullopt);
+    EXPECT_EQ(c.thisdata, 'v');
+    c.nnon_zero = 1;
+    data_container_types::compute_data_sparsity(c);
+    EXPECT_EQ(c.nnon_zero, 1);
+    EXPECT_FLOAT_EQ(c.sparsity, 0.75f);
+
+    data_container_types::data_container blank;
+    data_container_types::compute_data_sparsity(blank);
+    EXPECT_FLOAT_EQ(blank.sparsity, 1.0f);  // no dimensions: a product of 1, nothing counted
+
+    std::vector<float> none;
+    data_arrays empty;
+    empty.rdat = std::span<float>(none);
+    data_container_types::set_data(c, empty, std::nullopt, std::vector<int32_t>{0}, nullptr, std::nullopt);
+    EXPECT_EQ(c.thisdata, 'r');
+    data_container_types::compute_data_sparsity(c);
+    EXPECT_EQ(c.nnon_zero, 0);
+    EXPECT_FLOAT_EQ(c.sparsity, 0.0f);
+}
+
 }  // namespace

@@ -170,6 +170,45 @@ TEST_F(power_equations_file, runs_from_the_saved_files_repeat_the_first_run_bit_
     EXPECT_EQ(cums("base"), (std::vector<float>{3.0f, 300.0f}));
 }
 
+// A run without simulation saves the Equations file of its data: the file a simulation
+// saves, header for header, whether or not the run writes its coefficients' values too. A
+// later simulation from it, with the values of such a run (its CVL file, which holds what an
+// SLC file holds) as the BCV file, gives the results of a simulation that builds its
+// equations, to the last bit.
+TEST_F(power_equations_file, a_run_without_simulation_saves_the_file_a_later_run_uses) {
+    first_run("gragg", "2 4 6");
+    const auto simulated = har_test::headers_of(dir.str(), "base.eq4");
+    for (const std::string values : {"", "CVL file = nseq ;\n"}) {
+        SCOPED_TRACE(values);
+        fs::remove(dir.file("nseq.eq4"));
+        const auto r = run("nosim", "file POWDATA = power.har ;\nsimulation = no ;\nequations file = nseq ;\n" +
+                                        values + "log file = nosim.log ;\n");
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, " (Writing the Equations file.)")) << r.out;
+        EXPECT_TRUE(contains(r.out, "(New Equations file is 'nseq.eq4'.)")) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("nosim.sl4")));
+        const auto saved = har_test::headers_of(dir.str(), "nseq.eq4");
+        std::size_t compared = 0;
+        for (const auto& [name, h] : simulated) {
+            if (name.rfind("XX", 0) == 0) continue;  // when and how the file was made
+            ++compared;
+            ASSERT_TRUE(saved.contains(name)) << name;
+            EXPECT_EQ(saved.at(name).head, h.head) << name;
+            EXPECT_EQ(saved.at(name).values, h.values) << name;
+        }
+        EXPECT_GE(compared, 10u);
+    }
+
+    copy("nseq.cvl", "values.slc");  // a BCV file is named with its suffix ".slc"
+    const auto again = run("again", command_file("again", "gragg", "2 4 6", from("nseq", "values")));
+    ASSERT_EQ(again.exit_status, 0) << again.out << again.err;
+    EXPECT_TRUE(contains(again.out, "(Reading pre-sim values from the old SLC file.)")) << again.out;
+    const auto solution = real_headers("base.sl4");
+    ASSERT_TRUE(solution.contains("CUMS"));
+    EXPECT_EQ(real_headers("again.sl4"), solution);
+    EXPECT_EQ(real_headers("again-upd.har"), real_headers("base-upd.har"));
+}
+
 // An Equations file in block records (debug switch 184 writes the run's files so) is read in
 // its own style and gives the same results.
 TEST_F(power_equations_file, a_file_in_block_records_gives_the_same_results) {
