@@ -828,7 +828,9 @@ TEST_F(BoundComplementarity, DebugDumpOfTheApproximateRunAtItsEnd) {
         const std::string last = array_after(r.out, "Cumulative solution, after this step.");
         EXPECT_FALSE(last.empty()) << r.out;
         EXPECT_EQ(array_after(r.out, cum), last);
-        if (c.subtotal) EXPECT_EQ(array_after(r.out, first), array_after(r.out, "Subtotal number 1, after this step."));
+        if (c.subtotal) {
+            EXPECT_EQ(array_after(r.out, first), array_after(r.out, "Subtotal number 1, after this step."));
+        }
     }
 }
 
