@@ -186,14 +186,14 @@ class SmallModel(unittest.TestCase):
 
     def test_stored_expressions(self):
         # each kind of statement routine, as its statement: quantifiers closed by EALL, a set
-        # formula's and an assertion's condition array, a product update the product of its
-        # variables, a change update its change, a backsolve its variable := its formula, a
-        # submatrix the coefficient times the variable
+        # formula's and an assertion's condition array 1 where the condition holds (IF), a
+        # product update the product of its variables, a change update its change, a backsolve
+        # its variable := its formula, a submatrix the coefficient times the variable
         statements = self.done["statements"]
         expressions = {ig: expression_text(s["tokens"]) for ig, s in enumerate(statements, 1) if "tokens" in s}
         self.assertEqual(expressions, {
-            4: "BFM ALL k WARES: 1 k := RSUM r ISLES: DRIFT k r ESUM GT 0 EALL EFM",
-            8: "BFM ALL r ISLES: ALL k WARES: 2 r k := DRIFT k r GE 0 EALL EALL EFM",
+            4: "BFM ALL k WARES: 1 k := BCE BCOND RSUM r ISLES: DRIFT k r ESUM GT 0 ECOND 1 ECE EALL EFM",
+            8: "BFM ALL r ISLES: ALL k WARES: 2 r k := BCE BCOND DRIFT k r GE 0 ECOND 1 ECE EALL EALL EFM",
             9: "BFM ALL r ISLES: EBB r := GLOW r / ( RSUM k WARES: DRIFT k r ESUM R+ GLOW r ) EALL EFM",
             10: "BFM ALL r ISLES: KELP r := KELP r * EBB r EALL EFM",
             11: "BUD ALL r ISLES: GLOW r := wv2 r * wv1 r EALL EUD",
