@@ -7,6 +7,7 @@ independently of the tables.
 Usage: complete_source_test.py [DESCRIBE]: with the writer's path, the completed sources are
 also written into description files."""
 
+import collections
 import copy
 import glob
 import json
@@ -69,6 +70,40 @@ def without(data, *keys):
     for c in data["coefficients"]:
         c.pop("post_sim", None)
     return data
+
+
+def expressions_set_aside(testcase, done, source):
+    """The completed source without the stored expressions and index names the completion
+    added (the source's own stay); the source's index names lead the completed list."""
+    done = copy.deepcopy(done)
+    for s, before in zip(done["statements"], source["statements"]):
+        if "tokens" not in before:
+            s.pop("tokens", None)
+        if "equation" in s:
+            s["equation"].pop("expressions", None)
+    own = source.get("indices", [])
+    testcase.assertEqual(done.get("indices", [])[:len(own)], own)
+    if "indices" in source:
+        done["indices"] = own
+    else:
+        done.pop("indices", None)
+    return done
+
+
+def expression_text(tokens):
+    """Tokens as one line of words: an operator, a name, an index, an element "e/SET", a set
+    "SET:", a real constant or function name, $POS."""
+    words = []
+    for t in tokens:
+        if "element" in t:
+            words.append("%s/%s" % (t["element"], t["set"]))
+        elif "set" in t:
+            words.append(t["set"] + ":")
+        elif "position" in t:
+            words.append("$POS")
+        else:
+            words.append(str(next(iter(t.values()))))
+    return " ".join(words)
 
 
 class SmallModel(unittest.TestCase):
@@ -149,8 +184,40 @@ class SmallModel(unittest.TestCase):
         self.assertEqual(marked, [20, 21, 22, 23, 24])
         self.assertEqual([c["name"] for c in self.done["coefficients"] if c.get("post_sim")], ["TALLY", "CREST"])
 
+    def test_stored_expressions(self):
+        # each kind of statement routine, as its statement: quantifiers closed by EALL, a set
+        # formula's and an assertion's condition array 1 where the condition holds (IF), a
+        # product update the product of its variables, a change update its change, a backsolve
+        # its variable := its formula, a submatrix the coefficient times the variable
+        statements = self.done["statements"]
+        expressions = {ig: expression_text(s["tokens"]) for ig, s in enumerate(statements, 1) if "tokens" in s}
+        self.assertEqual(expressions, {
+            4: "BFM ALL k WARES: 1 k := BCE BCOND RSUM r ISLES: DRIFT k r ESUM GT 0 ECOND 1 ECE EALL EFM",
+            8: "BFM ALL r ISLES: ALL k WARES: 2 r k := BCE BCOND DRIFT k r GE 0 ECOND 1 ECE EALL EALL EFM",
+            9: "BFM ALL r ISLES: EBB r := GLOW r / ( RSUM k WARES: DRIFT k r ESUM R+ GLOW r ) EALL EFM",
+            10: "BFM ALL r ISLES: KELP r := KELP r * EBB r EALL EFM",
+            11: "BUD ALL r ISLES: GLOW r := wv2 r * wv1 r EALL EUD",
+            12: "BUD ALL r ISLES: KELP r := KELP r * EBB r * wv3 r / 100 EALL EUD",
+            15: "BFM ALL r ISLES: MOSS r := EBB r * RSUM k WARES: DRIFT k r ESUM EALL EFM",
+            17: "BFM ALL r ISLES: BRINE r := 2 * GLOW r EALL EFM",
+            21: "BFM ALL r ISLES: TALLY r := GLOW r * wv1 r EALL EFM",
+            23: "BFM ALL r ISLES: CREST r := TALLY r R+ 1 EALL EFM",
+        })
+        equations = {(s["equation"]["name"], kind, e[kind]): expression_text(e["tokens"])
+                     for s in statements if "equation" in s for e in s["equation"].get("expressions", [])
+                     for kind in ("submatrix", "backsolve") if kind in e}
+        self.assertEqual(equations, {
+            ("E_one", "submatrix", "wv1"): "BEQ ALL r ISLES: MOSS r * DRIFT nets/WARES r * wv1 r EALL EEQ",
+            ("E_one", "submatrix", "wv2"): "BEQ ALL r ISLES: MOSS r * wv2 r EALL EEQ",
+            ("E_two", "submatrix", "wv1"): "BEQ ALL r ISLES: VN ( EBB r * wv1 r ) EALL EEQ",
+            ("E_wv4", "backsolve", "wv4"): "BEQ ALL r ISLES: wv4 r := KELP r * wv1 r R+ EBB r * wv3 r EALL EEQ",
+            ("E_wv5", "backsolve", "wv5"): "BEQ ALL r ISLES: wv5 r := DRIFT nets/WARES r * ( wv4 r R- wv2 r ) EALL EEQ",
+        })
+        self.assertEqual(self.done["indices"], ["k", "r"])
+
     def test_the_rest_unchanged(self):
-        self.assertEqual(without(self.done, "uses", "kind", "post_sim"), without(self.source, "uses", "kind", "post_sim"))
+        done = expressions_set_aside(self, self.done, self.source)
+        self.assertEqual(without(done, "uses", "kind", "post_sim"), without(self.source, "uses", "kind", "post_sim"))
         kinds = [s.get("kind") for s in self.done["statements"] if "update" in s]
         self.assertEqual(kinds, ["p", "c"])
 
@@ -306,22 +373,6 @@ def generated_routines():
     return out
 
 
-def refusing_generated():
-    """From the C++: the formulas (by statement number) whose division has a forbidden case,
-    and the (equation, variable) of the submatrices that divide or take a logarithm."""
-    formulas, submatrices = set(), set()
-    for path in sorted(glob.glob(os.path.join(GENERATED, "*.cpp"))):
-        with open(path, encoding="utf-8") as f:
-            text = f.read()
-        for m in re.finditer(r"gen::statement_routine r_s\d{5}\{gen::statement_kind::formula, \d+, (\d+),[^;]*"
-                             r"gen::forbidden::(?:zero_by_zero|nonzero_by_zero)\};", text):
-            formulas.add(int(m.group(1)))
-        for m in re.finditer(r"// s\d{5}: submatrix, equation (\S+), variable (\S+)\n(.*?)\n\n", text, re.S):
-            if "x.divide" in m.group(3) or "x.log(" in m.group(3):
-                submatrices.add((m.group(1).lower(), m.group(2).lower()))
-    return formulas, submatrices
-
-
 class RealTables(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -454,15 +505,33 @@ class RealTables(unittest.TestCase):
         self.assertTrue(late[0].startswith("zerodivide both value=c00009"), late[0])
 
     def test_stored_expressions(self):
-        # every statement whose arithmetic the run refuses, as the C++ shows them, has its
-        # expression: the formulas their tokens, the submatrices their equation's expressions
-        formulas, submatrices = refusing_generated()
-        self.assertEqual((len(formulas), len(submatrices)), (33, 33))
+        # every statement routine of the C++ has its expression (a formula, condensation
+        # formula, set formula, assertion or update its statement's tokens, a submatrix or
+        # backsolve its equation's expressions), and the expression names exactly the
+        # coefficients and variables that the routine's body reads, besides its own
         statements = self.done["statements"]
-        self.assertEqual({ig for ig, s in enumerate(statements, 1) if "formula" in s and "tokens" in s}, formulas)
-        got = {(s["equation"]["name"].lower(), e["submatrix"].lower())
-               for s in statements if "equation" in s for e in s["equation"].get("expressions", [])}
-        self.assertEqual(got, submatrices)
+        coefficient = {i: c["name"].lower() for i, c in enumerate(self.done["coefficients"], 1)}
+        variable = {i: v["name"].lower() for i, v in enumerate(self.done["variables"], 1)}
+        expressions = {(s["equation"]["name"].lower(), kind, e[kind].lower()): e["tokens"]
+                       for s in statements if "equation" in s for e in s["equation"].get("expressions", [])
+                       for kind in ("submatrix", "backsolve") if kind in e}
+        kinds = collections.Counter()
+        for name, (kind, fields, read_c, read_v) in sorted(generated_routines().items()):
+            kinds[kind] += 1
+            if kind in ("submatrix", "backsolve"):
+                own = fields["variable"].lower()
+                tokens = expressions.pop((fields["equation"].lower(), kind, own), None)
+            else:
+                own = fields.get("name", "").lower()
+                tokens = statements[int(fields["ig"]) - 1].get("tokens")
+            self.assertIsNotNone(tokens, name)
+            named = {t[k].lower() for t in tokens for k in ("coefficient", "mapping", "variable") if k in t}
+            read = {coefficient[c] for c in read_c} | {variable[v] for v in read_v}
+            self.assertEqual(named - {own}, read - {own}, name)
+        self.assertEqual(expressions, {})
+        self.assertEqual(dict(kinds), {"assertion": 9, "set formula": 6, "formula": 451, "condensation": 338,
+                                       "submatrix": 624, "backsolve": 97, "update": 65})
+        self.assertEqual(sum("tokens" in s for s in statements), 9 + 6 + 451 + 338 + 65)
         names = {i.lower() for i in self.done["indices"]}
         for s in statements:
             for tokens in [s.get("tokens", [])] + [e["tokens"] for e in s.get("equation", {}).get("expressions", [])]:
@@ -480,14 +549,7 @@ class RealTables(unittest.TestCase):
         self.assertEqual({ig: done["statements"][ig - 1]["tokens"] for ig in hand}, hand)
 
     def test_the_rest_unchanged(self):
-        done = copy.deepcopy(self.done)
-        for s, before in zip(done["statements"], self.source["statements"]):
-            if "tokens" not in before:
-                s.pop("tokens", None)
-            if "equation" in s:
-                s["equation"].pop("expressions", None)
-        self.assertEqual(done["indices"][:len(self.source["indices"])], self.source["indices"])
-        done["indices"] = self.source["indices"]
+        done = expressions_set_aside(self, self.done, self.source)
         self.assertEqual(without(done, "uses", "kind", "post_sim"), without(self.source, "uses", "kind", "post_sim"))
 
 

@@ -93,5 +93,21 @@ TEST_F(arithmetic_errors, a_submatrix_prints_its_term) {
                      "[Have written Coefficient values to headers \"0001\" to \"0003\""});
 }
 
+// Formula 40, VCB(i,j) = VDB(i,j) + SUM(l,LANDS, VXSB(i,j,l)) + ..., refuses nothing: with every
+// export flow VXSB near the largest real its sum overflows single precision, and the
+// arithmetic-problem check after the formula reports the statement with its expression (the
+// line breaks of the printed text leave a blank after some commas) and writes the values of
+// VXSB, VST and VDB.
+TEST_F(arithmetic_errors, an_overflow_in_a_formula_that_refuses_nothing_prints_its_statement) {
+    std::vector<float> exports = headers("data.har").at("D041").reals();
+    for (float& x : exports) x = 3.0e38f;
+    const auto r = run_changed("overflow", "D041", exports);
+    expect_lines(r, {"Arithmetic error report",
+                     "arithmetic overflow This occurred doing formula for coefficient \"VCB\", at line 1280 in the "
+                     "MIR file. Expression being evaluated is: (ALL,i,GOODS) (ALL,j,LANDS) VCB(i,j) = VDB(i,j) + "
+                     "SUM(l,LANDS,VXSB(i, j,l)) + SUM(m,CARRIAGE: $POS(m , GOODS ) EQ $POS(i , GOODS ) , VST(m, j))",
+                     "[Have written Coefficient values to headers \"0001\" to \"0003\""});
+}
+
 }  // namespace
 }  // namespace ormasim_run

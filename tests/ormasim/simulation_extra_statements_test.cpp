@@ -50,7 +50,7 @@ TEST(simulation_description, holds_the_index_names_and_the_refusable_formulas_ex
     ASSERT_GE(names.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 3), (std::vector<std::string>{"r", "c", "k"}));
     // RNREG (coefficient 9) := 1 / SUM(r, LANDS, 1); CONSHR (114) over NONFUELS (set 56) and
-    // LANDS := VPP (77) of (c,r) over its sum over NONFUELS.
+    // LANDS := VPP (77) of (c,r) over its sum over NONFUELS, each quantifier closed by EALL.
     // A text token ends in NULs.
     using records = std::vector<std::string>;
     const std::string one("R1\0\0", 4);
@@ -59,7 +59,7 @@ TEST(simulation_description, holds_the_index_names_and_the_refusable_formulas_ex
     ASSERT_TRUE(t.contains("FM93"));
     EXPECT_EQ(t.at("FM93").texts(),
               (records{"OBFM", "OALL", "I2", "S56", "OALL", "I1", "S1", "C114", "I2", "I1", "O:=", "C77", "I2", "I1",
-                       "O/", "XRSU", "I3", "S56", "C77", "I3", "I1", "XESU", "OEFM"}));
+                       "O/", "XRSU", "I3", "S56", "C77", "I3", "I1", "XESU", "XEAL", "XEAL", "OEFM"}));
 }
 
 }  // namespace

@@ -61,9 +61,9 @@ TEST(formula_tokens, texts_mappings_conditions_and_variables) {
     const std::string n(1, '\0');
     const description d = describe::describe_source(source(
         R"({"function": "LOGE"}, {"mapping": "A", "offset": 2}, {"condition": 2}, {"position": true},
-           {"real": "12.25"})"));
+           {"real": "12.25"}, {"element": 2, "set": "T"})"));
     EXPECT_EQ(find(d, "FM2")->texts, (std::vector<std::string>{"fLOG", "*E" + n + n, "n1  ", "o2  ", "C-2 ",
-                                                               "p " + n + n, "R12.", "*25" + n}));
+                                                               "p " + n + n, "R12.", "*25" + n, "E2  ", "S2  "}));
 }
 
 class formula_tokens_text : public run_state::test {};
@@ -198,6 +198,8 @@ TEST(formula_tokens, refuses_tokens_the_readers_could_not_read) {
         {R"({"op": "R S"})", "'R S' is not an operator"},
         {R"({"index": "k"})", "unknown index 'k'"},
         {R"({"element": "t3", "set": "T"})", "element 't3' is not in set 'T'"},
+        {R"({"element": 3, "set": "T"})", "set 'T' has no element 3"},
+        {R"({"element": 0, "set": "T"})", "set 'T' has no element 0"},
         {R"({"coefficient": "A", "index": "i"})", "a token has one kind"},
         {R"({"colour": "red"})", "a token is one of op"},
         {R"("A")", "expected an object"},

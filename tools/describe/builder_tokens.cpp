@@ -115,7 +115,18 @@ void builder::add_tokens(const source_entry& s, const std::string& header, const
         } else if (key == "element") {
             t.allow_only({"element", "set"});
             const int32_t set = sets_.number(t.where(), t.required_text("set"));
-            out.write(t.where(), code, element_position(t.where(), set, t.required_text(key)), "");
+            // An element of a set whose names the source does not give: its position.
+            int32_t position = 0;
+            if (t.value().at("element").is_number_integer()) {
+                position = t.required_integer(key);
+                const int32_t bound = set_rows_["SZUB"].ints[static_cast<std::size_t>(set - 1)];
+                if (position < 1 || position > bound) {
+                    refuse(t.where(), "set '" + sets_.name(set) + "' has no element " + std::to_string(position));
+                }
+            } else {
+                position = element_position(t.where(), set, t.required_text(key));
+            }
+            out.write(t.where(), code, position, "");
             code = "st";
             number = set;
         } else if (key == "set") {

@@ -16,11 +16,10 @@ From the tables (tools/ormasim/tables/*.txt) and the source's own equation terms
     whose formula rests on it) (ascending, each once; left out when there are none);
   - `post_sim` on the coefficients the second post-simulation pass allocates (`postsim_alloc`)
     and on the statements of the post-simulation part (below);
-  - the stored expressions (`tokens`) that the arithmetic-error report prints, of every routine
-    whose arithmetic the run can refuse (ormasim_tokens.py): a formula with a forbidden zero
-    divisor (the formula's `tokens`, where the source has none), a submatrix that divides without
-    a default or takes a logarithm (its equation's `expressions`), and the index names they use
-    in `indices`.
+  - the stored expressions (`tokens`) that the arithmetic-error report prints, of every
+    statement routine (ormasim_tokens.py): a formula, condensation formula, set formula,
+    assertion or update its statement's `tokens` (where the source has none), a submatrix or
+    backsolve its equation's `expressions`, and the index names they use in `indices`.
 
 The post-simulation part is the run of statements from the first to the last of: a formula or
 WRITE of a post-simulation coefficient, a zero-divide step the tables run in the
@@ -288,30 +287,36 @@ def add_backsolve_reads(src, routines, per_variable):
 
 
 def add_expressions(src, routines):
-    """The tokens of every refusable routine, and the index names they use."""
+    """The tokens of every statement routine (formula, condensation formula, set formula,
+    assertion, update, submatrix, backsolve), and the index names they use."""
     model = ormasim_tokens.Model(src.data)
     used = []
     for r in routines:
-        if not ormasim_tokens.refusing(r):
+        if r.body is None:
             continue
         where = "%s (%s)" % (r.name, r.kind)
         try:
-            if r.kind == "formula":
+            if r.kind in ormasim_tokens.STATEMENT_TOKENS:
                 s = src.statement(r.int_key("ig"), where)
                 if "tokens" in s:
                     continue
-                s["tokens"], names = ormasim_tokens.formula_tokens(r, model)
-            else:
+                s["tokens"], names = ormasim_tokens.STATEMENT_TOKENS[r.kind](r, model)
+            elif r.kind in ("submatrix", "backsolve"):
                 vc, name = routine_variable(r, src, where)
                 equation = next((s["equation"] for s in src.statements if "equation" in s and
                                  same(s["equation"].get("name"), r.keys.get("equation"))), None)
                 if equation is None:
                     raise Refused("%s: no equation %s in the source" % (where, r.keys.get("equation")))
                 expressions = equation.setdefault("expressions", [])
-                if any(same(e.get("submatrix"), name) for e in expressions):
+                if any(same(e.get(r.kind), name) for e in expressions):
                     continue
-                tokens, names = ormasim_tokens.submatrix_tokens(r, model, vc)
-                expressions.append({"submatrix": name, "tokens": tokens})
+                if r.kind == "submatrix":
+                    tokens, names = ormasim_tokens.submatrix_tokens(r, model, vc)
+                else:
+                    tokens, names = ormasim_tokens.backsolve_tokens(r, model)
+                expressions.append({r.kind: name, "tokens": tokens})
+            else:
+                continue
         except (ormasim_tokens.Untranslatable, ormasim_body.BodyError) as e:
             raise Refused("%s: no stored expression: %s" % (where, e))
         used += [n for n in names if n not in used]
