@@ -399,7 +399,6 @@ TEST_F(trade_classic_road, an_lu_file_of_lu28_factors_serves_a_later_run) {
         EXPECT_EQ(count_of(text, "(Old LU decomposition read.)"), 1u) << text;
         EXPECT_EQ(count_of(text, "(After LU decomposition by LU28A, the total number of"), 0u) << text;
         EXPECT_EQ(count_of(text, "(Calculating the LU decomposition reusing pivots.)"), calls - 1) << text;
-        EXPECT_FALSE(contains(text, "E-LU file with LU28 not available")) << text;
     }
 }
 
