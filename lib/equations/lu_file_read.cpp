@@ -7,6 +7,7 @@
 #include "base/kv_output.h"
 #include "base/memory_checks.h"
 #include "base/termination.h"
+#include "equations/lu28_file_checks.h"
 #include "equations/lu48_file_checks.h"
 #include "equations/lu_file.h"
 #include "equations/single_records.h"
@@ -133,18 +134,10 @@ void read_lu48(lu_reader& r, int32_t n, lu_idisp& idisp, const lu_file_arrays& t
     if (!fault.empty()) r.refuse(fault);
 }
 
-void read_lu28(lu_reader& r, bool all, int32_t n, lu_idisp& idisp, const lu_file_arrays& to, int32_t lhscst,
-               std::string& errmes) {
+// The "4b" records of the LU28 family.
+void read_lu28_records(lu_reader& r, bool all, int32_t n, lu_idisp& idisp, const lu_file_arrays& to, int32_t lhscst,
+                       std::string& errmes) {
     const int32_t below = lhscst - 1;
-    int32_t nicn = 0;
-    if (r.ha()) {
-        r.expect(r.ints("LU28", idisp, 2, "IDISP") == 2, "E-Expect 2 values in LU28");
-        const int32_t nr = all ? r.reals("AE28", to.a, below, to.name1) : idisp[1];
-        nicn = r.ints("IC28", to.icn, below, to.name1);
-        r.expect(nicn == nr, "N2 /= idisp(2) ");
-        r.expect(r.ints("IK28", to.ikeep1, size_of(to.ikeep1), to.dnamkp) == 5 * n, "NIKeep1Read /= 5*NENDOG ");
-        return;
-    }
     r.position_after("LU28");
     idisp[0] = r.count();
     idisp[1] = r.next_total();
@@ -158,10 +151,30 @@ void read_lu28(lu_reader& r, bool all, int32_t n, lu_idisp& idisp, const lu_file
     } else {
         r.skip_array();
     }
-    nicn = r.ints("", to.icn, below, to.name1);
+    const int32_t nicn = r.ints("", to.icn, below, to.name1);
     r.expect(nicn == idisp[1], "N2 /= idisp(2) ");
     r.expect(!all || n3 == nicn, "N2 /= N3 ");
     r.expect(r.ints("", to.ikeep1, size_of(to.ikeep1), to.dnamkp) == 5 * n, "N2 /= 5*NENDOG ");
+}
+
+// The LU28 family in either style; its factors are checked before anything uses them.
+void read_lu28(lu_reader& r, bool all, int32_t n, lu_idisp& idisp, const lu_file_arrays& to, int32_t lhscst,
+               std::string& errmes) {
+    const int32_t below = lhscst - 1;
+    int32_t nicn = 0;
+    if (r.ha()) {
+        r.expect(r.ints("LU28", idisp, 2, "IDISP") == 2, "E-Expect 2 values in LU28");
+        const int32_t nr = all ? r.reals("AE28", to.a, below, to.name1) : idisp[1];
+        nicn = r.ints("IC28", to.icn, below, to.name1);
+        r.expect(nicn == nr, "N2 /= idisp(2) ");
+        r.expect(r.ints("IK28", to.ikeep1, size_of(to.ikeep1), to.dnamkp) == 5 * n, "NIKeep1Read /= 5*NENDOG ");
+    } else {
+        read_lu28_records(r, all, n, idisp, to, lhscst, errmes);
+        nicn = idisp[1];
+    }
+    const std::string fault = lu28_factor_fault(n, idisp[0], idisp[1], to.icn.first(static_cast<std::size_t>(nicn)),
+                                                to.ikeep1.first(static_cast<std::size_t>(5 * n)));
+    if (!fault.empty()) r.refuse(fault);
 }
 
 void read_scaling(lu_reader& r, int32_t n, const lu_file_arrays& to) {

@@ -346,6 +346,73 @@ void read_lu28_copy(call& c, int32_t idisp2, std::string& errmes) {
     say(" (Read LHS from PWK file.)");
 }
 
+// Step 6 on the LU28 road: the factors of an earlier run's LU file go below this step's LHS
+// copy (kept at the top of the arrays when the solve needs the LHS itself); a store too small
+// for both is enlarged first, and the file is read after the call has run again.
+stage lu28_factors_from_lu_file(call& c, std::string& errmes) {
+    const auto& k = mgrun1::counters();
+    auto& st = mgmnz::vars();
+    auto& rf = run_files::vars();
+    const int32_t envun = rf.mgun1.envun;
+    if (k.ksint != 1 || k.kmstsl != 1) internal_stop("E-USELU should not be true", errmes);
+    if (!mgsim_kv::facts().usoebc) internal_stop("E-Expect USOEBC true for NVRNLU", errmes);
+    const int32_t totrow = pvinc1::run().totrow;
+    bool luse48 = false;
+    int32_t lunzf = 0;
+    nvrnlu(envun, luse48, lunzf, errmes);
+    mgsim_kv::check_lu_file_factor_count(envun, lunzf, totrow, c.lhs_formed ? c.lhnzor : totrow, errmes);
+    auto& least = nvnz2::vars();
+    auto& wanted = nwnz::vars();
+    bool ok = true;
+    if (c.lhscst > st.mmnz1 && c.lhsrst > st.mmnz) {
+        if (st.mmnz1 <= lunzf) {
+            wanted.nwmnz1 = lunzf;
+            wanted.nwmnz = st.mmnz;
+            ok = false;
+        }
+        least.minnz = std::max(least.minnz, lunzf);
+        least.minnz1 = std::max(least.minnz1, lunzf);
+    } else {
+        if (st.mmnz1 - c.lhscst != st.mmnz - c.lhsrst) internal_stop("E-LHSRST,LHSCST,MMNZ/1 problem", errmes);
+        const int32_t copy = st.mmnz1 - c.lhscst + 1;
+        if (int64_t{copy} + lunzf > st.mmnz1) {
+            wanted.nwmnz1 = copy + lunzf;
+            wanted.nwmnz = st.mmnz;
+            ok = false;
+        }
+        least.minnz1 = std::max(least.minnz1, copy + lunzf);
+    }
+    least.minnz2 = least.minnz1;
+    if (!ok) return stage::store_too_small;
+    auto& s = pvinc5::sol();
+    lu_file_arrays to;
+    to.llicn = st.mmnz1;
+    to.name1 = "MMNZ1";
+    to.a = st.eqcoef.view();
+    to.icn = st.eqcol.view();
+    to.ikeep1 = s.ikeep1.store();
+    to.dnamkp = "DKEEP1";
+    to.mmnz48 = st.mmnz48;
+    to.dnam48 = "MMNZ48";
+    to.irn = st.eqrow.view();
+    to.mmtend = s.dscal;
+    to.name2 = "DSCAL";
+    to.rscal = s.rscal.store();
+    to.cscal = s.cscal.store();
+    lu_idisp idisp{0, 0};
+    bool lscleq = false;
+    nvrlu(envun, "all", totrow, idisp, to, luse48, lscleq, c.lhscst, c.lhsnz, errmes);
+    if (luse48 != c.a.use48) internal_stop("E-Expect LUSE48=USE48", errmes);
+    if (lscleq != c.a.scaleq) internal_stop("E-Expect LSCLEQ=SCALEQ", errmes);
+    sparselu::lu28_blocks().idisp = {idisp[0], idisp[1]};
+    c.uselu = true;
+    if (!c.a.autacc) {
+        clseq(envun, "keep", errmes);
+        rf.mglg1.luop = false;
+    }
+    return stage::after_factorisation;
+}
+
 }  // namespace
 
 stage factors_from_files(call& c) {
@@ -375,11 +442,6 @@ stage factors_from_files(call& c) {
         }
         return stage::after_factorisation;
     }
-    if (!c.a.use48) {
-        say(" %% An LU file of an earlier run cannot give the LU28 decomposition in this program.");
-        error_text::stop_with_errmes(caller_name, "E-LU file with LU28 not available", termination::ordinary_error,
-                                     errmes);
-    }
     // Debug switch 129: the first two readings each force a reallocation to the present sizes.
     if (mgdebg::is_on(129) && st.numnwalnz <= 1) {
         say("MGSIM. Reading LU. Forcing new allocation. NUMNWALNZ=", str_from_int(st.numnwalnz), ".");
@@ -388,6 +450,7 @@ stage factors_from_files(call& c) {
         wanted.nwmnz = st.mmnz;
         return stage::store_too_small;
     }
+    if (!c.a.use48) return lu28_factors_from_lu_file(c, errmes);
     int32_t lhsnz = c.lhsnz;
     if (!mgsim_kv::read_factors_from_lu_file(c.a, c.lhs_formed, lhsnz, errmes)) return stage::restart_point;
     if (!c.lhs_formed) c.lhsnz = c.lhnzor = lhsnz;

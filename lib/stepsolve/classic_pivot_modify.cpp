@@ -187,6 +187,32 @@ void mgsim3mi(attempt& t, const new_entries& e, int32_t lnew, std::string& errme
     t.lhsnzpivot = l;
 }
 
+// What the one-at-a-time method changes: the store, the keep array and the column pointers.
+struct arrays_before {
+    std::vector<float> coef;
+    std::vector<int32_t> row, col, keep, colptr;
+    int32_t lhsnzpivot = 0;
+};
+
+arrays_before keep_arrays(const attempt& t) {
+    const auto& store = mgmnz::vars();
+    auto& s = pvinc5::sol();
+    const auto copy = [](auto view) { return std::vector(view.begin(), view.end()); };
+    return {copy(store.eqcoef.view()), copy(store.eqrow.view()), copy(store.eqcol.view()), copy(s.ikeep1.store()),
+            copy(s.colptr.store()), t.lhsnzpivot};
+}
+
+void put_back(attempt& t, const arrays_before& b) {
+    auto& store = mgmnz::vars();
+    auto& s = pvinc5::sol();
+    std::ranges::copy(b.coef, store.eqcoef.view().begin());
+    std::ranges::copy(b.row, store.eqrow.view().begin());
+    std::ranges::copy(b.col, store.eqcol.view().begin());
+    std::ranges::copy(b.keep, s.ikeep1.store().begin());
+    std::ranges::copy(b.colptr, s.colptr.store().begin());
+    t.lhsnzpivot = b.lhsnzpivot;
+}
+
 }  // namespace
 
 void mgsim3m(attempt& t, std::string& errmes) {
@@ -249,13 +275,14 @@ void mgsim3m(attempt& t, std::string& errmes) {
         say("[Have set DEBG(34)=0 so DoThis is false in MGSIM3M from now on]");
     }
 
-    // The factor storage grows by nn entries behind its present end.
+    // The factor storage grows by nn entries behind its present end, whichever part of it
+    // takes them: a store grown exactly to the factors (debug switch 128) has no room there.
+    if (store.mmnz < int64_t{s} + nn || store.mmnz1 < lnew) {
+        say("[Increasing size of EQROW to at least ", str_from_int(s + nn), ".]");
+        bool reallocrequestedbutnotdone = false;
+        mgmnz::mgsvramnz("MGSIM3M", "fr", false, std::max(s + nn, lnew), reallocrequestedbutnotdone, errmes);
+    }
     if (t.modifypivotinfoallabove || mgdebg::is_on(34)) {
-        if (store.mmnz < int64_t{s} + nn) {
-            say("[Increasing size of EQROW to at least ", str_from_int(s + nn), ".]");
-            bool reallocrequestedbutnotdone = false;
-            mgmnz::mgsvramnz("MGSIM3M", "fr", false, s + nn, reallocrequestedbutnotdone, errmes);
-        }
         for (int32_t k = s; k >= l + 1; --k) store.eqrow(int64_t{k} + nn) = store.eqrow(k);
     }
     if (store.eqrow.size() < int64_t{s} + nn || store.eqcoef.size() < lnew) {
@@ -266,6 +293,14 @@ void mgsim3m(attempt& t, std::string& errmes) {
         mgsim3mi(t, e, lnew, errmes);
         finish(t, t.lhsnzpivot, cpu_start, errmes);
         return;
+    }
+    if (mgdebg::is_on(90)) {
+        // Both methods: the one-at-a-time method runs with its checks and messages, its moves
+        // are then undone, and the standard method makes them (each inserts every new entry:
+        // one after the other on the same arrays would insert it twice).
+        const arrays_before before = keep_arrays(t);
+        mgsim3mi(t, e, lnew, errmes);
+        put_back(t, before);
     }
 
     const auto indiag_before = before(t.numnewindiagpermcol, n);

@@ -450,6 +450,8 @@ stage prepare(call& c, std::string& errmes) {
         if (!c.raw_kept) keep_raw_store(c);
         if (!form_lhs(c, false, errmes)) return stage::done;
         room_for_lu28(c, errmes);
+    } else if (c.uselu) {
+        room_for_lu28(c, errmes);  // no copy: the old LU28 factors may fill the arrays
     }
     return stage::lhs_formed;
 }

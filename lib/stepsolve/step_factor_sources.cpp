@@ -60,6 +60,13 @@ int64_t factor_bound(int32_t n, int32_t lhsnz) {
 
 }  // namespace
 
+void check_lu_file_factor_count(int32_t unit, int32_t lunzf, int32_t totrow, int32_t lhsnz, std::string& errmes) {
+    if (lunzf < 1 || lunzf > factor_bound(totrow, lhsnz)) {
+        refuse_lu_file(unit, "It holds " + std::to_string(lunzf) + " factor values for " + std::to_string(totrow) +
+                                 " equations", errmes);
+    }
+}
+
 void settle_scaling_from_lu_file(bool& scaleq, std::string& errmes) {
     bool lu48 = false, scaled = false;
     lu_file_contents(run_files::vars().mgun1.envun, lu48, scaled, errmes);
@@ -167,10 +174,7 @@ bool read_factors_from_lu_file(const step_arguments& a, bool lhs_formed, int32_t
         error_text::stop_with_errmes(caller_name, "E-LU must be done with lu48 to use new korvine routines",
                                      termination::ordinary_error, errmes);
     }
-    if (lunzf < 1 || lunzf > factor_bound(totrow, lhs_formed ? lhsnz : totrow)) {
-        refuse_lu_file(envun, "It holds " + std::to_string(lunzf) + " factor values for " + std::to_string(totrow) +
-                                  " equations", errmes);
-    }
+    check_lu_file_factor_count(envun, lunzf, totrow, lhs_formed ? lhsnz : totrow, errmes);
     auto& minimum = nvnz2::vars();
     minimum.minnz = std::max(minimum.minnz, lunzf);
     minimum.minnz1 = std::max(minimum.minnz1, lunzf);

@@ -28,6 +28,10 @@ void keep_computed_factors(const step_arguments& a, bool firstcalcinsint, int32_
 // The first step's factors written by keep_computed_factors; lhsnz their LHS entries.
 void read_factors_from_pivot_work_file(bool scaleq, int32_t& lhsnz, std::string& errmes);
 
+// An old LU file's count of factor values, which sizes the store: a count that no matrix of
+// this order with lhsnz entries can need is damage, and the run stops.
+void check_lu_file_factor_count(int32_t unit, int32_t lunzf, int32_t totrow, int32_t lhsnz, std::string& errmes);
+
 // The factors of the old LU file; with lhs_formed the store holds this step's LHS, which the
 // file's kept copy must be, else lhsnz comes from the file. False when the store had to be
 // enlarged first: the step then runs again.

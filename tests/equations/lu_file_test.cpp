@@ -192,16 +192,27 @@ TEST_F(LuFile, HeaderArrayFormAsTheIndependentReaderSeesIt) {
     EXPECT_EQ(h.count("LU28"), 0u);
 }
 
+// LU28 factors of one block of order 3 in the layout of sparselu/lu28.h: rows of 2, 2 and 1
+// entries (row 2 with one L multiplier in front of its pivot), no off-diagonal part.
+struct lu28_part {
+    int32_t n = 3;
+    lu_idisp idisp{1, 5};
+    std::vector<float> a{1.5f, 3.0f, -2.0f, 4.0f, 0.25f};
+    std::vector<int32_t> icn{1, 3, 1, 2, 3};
+    std::vector<int32_t> keep{2, 2, 1, 1, 2, 3, 1, -2, 3, 0, 1, 0, -1, 0, 0};
+};
+
 TEST_F(LuFile, Lu28ArraysReadBackWholeOrPivotsOnly) {
-    const int32_t n = 3;
-    const std::vector<float> a{1.5f, -2.0f, 3.0f, 4.0f, 0.25f};
-    const std::vector<int32_t> icn{1, 3, 2, 1, 3};
-    const std::vector<int32_t> keep{3, 1, 2, 1, 2, 3, 0, 0, 0, 1, 1, 1, 2, 2, 2};
+    const lu28_part p;
+    const int32_t n = p.n;
+    const std::vector<float>& a = p.a;
+    const std::vector<int32_t>& icn = p.icn;
+    const std::vector<int32_t>& keep = p.keep;
     for (const char* style : styles) {
         for (const char* action : {"all", "pivot"}) {
             SCOPED_TRACE(std::string(style) + " " + action);
             write_file(style,
-                       [&] { nvwlu(unit, false, u_written, n, {7, 5}, a, icn, {}, keep, false, {}, {}, errmes); });
+                       [&] { nvwlu(unit, false, u_written, n, p.idisp, a, icn, {}, keep, false, {}, {}, errmes); });
             open_for_reading(style);
             int32_t lunz = -1;
             nvrnlu(unit, use48, lunz, errmes);
@@ -209,7 +220,7 @@ TEST_F(LuFile, Lu28ArraysReadBackWholeOrPivotsOnly) {
             EXPECT_EQ(lunz, 5);
             got = read_arrays();
             run_state::run([&] { nvrlu(unit, action, n, idisp, got.view(), use48, scaleq, 301, 0, errmes); });
-            EXPECT_EQ(idisp, (lu_idisp{7, 5}));
+            EXPECT_EQ(idisp, p.idisp);
             EXPECT_EQ(std::vector(got.icn.begin(), got.icn.begin() + 5), icn);
             EXPECT_EQ(std::vector(got.keep.begin(), got.keep.begin() + 15), keep);
             if (std::string(action) == "all") {
@@ -219,6 +230,49 @@ TEST_F(LuFile, Lu28ArraysReadBackWholeOrPivotsOnly) {
                 EXPECT_EQ(got.a[0], -9.0f);
             }
             har_test::close_har(unit);
+        }
+    }
+}
+
+// LU28 arrays changed after the factorisation are refused before the solve indexes with them,
+// whichever part of the factors is read.
+TEST_F(LuFile, DamagedLu28FactorsAreRefused) {
+    struct lu28_damage {
+        const char* what;
+        std::function<void(lu28_part&)> change;
+        const char* reason;
+    };
+    const std::vector<lu28_damage> cases{
+        {"diagonal part starting beyond its end", [](lu28_part& p) { p.idisp = {7, 5}; },
+         "factor positions out of range"},
+        {"row permutation repeats a row", [](lu28_part& p) { p.keep[4] = 1; }, "row permutation is not one"},
+        {"column permutation of a zero pivot beyond N", [](lu28_part& p) { p.keep[7] = -4; },
+         "column permutation is not one"},
+        {"row longer than the factors", [](lu28_part& p) { p.keep[0] = 3; }, "row lengths do not sum to the factors"},
+        {"pivot behind its row", [](lu28_part& p) { p.keep[9] = 2; }, "row lengths out of range"},
+        {"off-diagonal lengths without their entries", [](lu28_part& p) { p.keep[12] = 1; },
+         "off-diagonal row lengths do not sum to their entries"},
+        {"column index beyond N", [](lu28_part& p) { p.icn[3] = 4; }, "column index out of range"},
+    };
+    for (const char* style : styles) {
+        for (const char* action : {"all", "pivot"}) {
+            for (const lu28_damage& d : cases) {
+                SCOPED_TRACE(std::string(style) + " " + action + ": " + d.what);
+                lu28_part p;
+                d.change(p);
+                write_file(style, [&] {
+                    nvwlu(unit, false, u_written, p.n, p.idisp, p.a, p.icn, {}, p.keep, false, {}, {}, errmes);
+                });
+                open_for_reading(style);
+                got = read_arrays();
+                const auto o = run_state::fresh_run(
+                    [&] { nvrlu(unit, action, p.n, idisp, got.view(), use48, scaleq, 301, 0, errmes); });
+                EXPECT_EQ(o.status, 1) << o.out;
+                EXPECT_TRUE(contains(o.out, "  (Its contents are damaged: " + std::string(d.reason) + ".)\n"))
+                    << o.out;
+                EXPECT_EQ(fixed::trim(errmes), "E-Damaged LU file");
+                har_test::close_har(unit);
+            }
         }
     }
 }

@@ -372,3 +372,56 @@ TEST_F(trade_classic_road, low_memory_gives_the_results_of_the_run_in_memory) {
 }
 
 }  // namespace
+
+namespace {
+
+// An LU file saved from the LU28 decomposition gives a later run on that road its first
+// factors: below the copy of the LHS that the iterative refinement needs, or (without the
+// refinement, "NIR = yes ;") in the whole store. The later steps reuse the pivots of those
+// factors as they reuse those of a computed first step, so nothing is analysed afresh, and
+// the results are those of the run that factorised and saved them.
+TEST_F(trade_classic_road, an_lu_file_of_lu28_factors_serves_a_later_run) {
+    const std::string lu28 = "KorvineLU = no ;\nM28 = yes ;\n";
+    const std::size_t calls = 1 + 2 + 4 + 6;
+    for (const std::string refinement : {"", "NIR = yes ;\n"}) {
+        SCOPED_TRACE(refinement);
+        const results want = solved("saving", command_file("saving", "gragg", "2 4 6", shocks,
+                                                           lu28 + refinement +
+                                                               "save LU file kept ;\nequations file = kept ;\n"));
+        ASSERT_FALSE(want.empty());
+        fs::copy_file(dir.file("saving.slc"), dir.file("kept.slc"), fs::copy_options::overwrite_existing);
+        const std::string name = "reading";
+        const results got = solved(
+            name, command_file(name, "gragg", "2 4 6", shocks,
+                               "use LU file kept ;\nuse equations file kept ;\n" + lu28 + refinement, ""));
+        EXPECT_EQ(got, want);
+        const std::string text = test_support::read_file(dir.file(name + ".log"));
+        EXPECT_EQ(count_of(text, "(Old LU decomposition read.)"), 1u) << text;
+        EXPECT_EQ(count_of(text, "(After LU decomposition by LU28A, the total number of"), 0u) << text;
+        EXPECT_EQ(count_of(text, "(Calculating the LU decomposition reusing pivots.)"), calls - 1) << text;
+    }
+}
+
+// Under automatic accuracy the LU28 file stays open, and a redone first subinterval reads its
+// factors again: the results are those of the run on that road that factorised its own.
+TEST_F(trade_classic_road, a_redone_first_subinterval_reads_the_lu28_file_again) {
+    const std::string large = "shock supf(\"toil\",\"dale\") = 200 ;\n";
+    const std::string settings = "automatic accuracy = yes ;\nsubintervals = 2 ;\naccuracy figures = 4 ;\n"
+                                 "accuracy percent = 100 ;\nKorvineLU = no ;\nM28 = yes ;\n";
+    ASSERT_FALSE(solved("saving", command_file("saving", "gragg", "2 4 6", large,
+                                               settings + "save LU file kept ;\nequations file = kept ;\n"))
+                     .empty());
+    fs::copy_file(dir.file("saving.slc"), dir.file("kept.slc"));
+    const results want =
+        solved("plain", command_file("plain", "gragg", "2 4 6", large, settings + "use equations file kept ;\n"));
+    ASSERT_FALSE(want.empty());
+    const std::string name = "reading";
+    const results got = solved(name, command_file(name, "gragg", "2 4 6", large,
+                                                  settings + "use LU file kept ;\nuse equations file kept ;\n", ""));
+    EXPECT_EQ(got, want);
+    const std::string text = test_support::read_file(dir.file(name + ".log"));
+    EXPECT_EQ(count_of(text, " +++>  Redoing subinterval number 1."), 1u) << text;
+    EXPECT_EQ(count_of(text, "(Old LU decomposition read.)"), 2u) << text;
+}
+
+}  // namespace

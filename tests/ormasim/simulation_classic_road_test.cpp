@@ -1,0 +1,131 @@
+// The main model on the classic solve road ("KorvineLU = no ;"): a later step's LHS has an
+// entry that the first step's lacked, which the reuse of pivots takes into the saved pivot
+// information, and the store grows exactly as far as the LU48 routines ask (debug switch
+// 128), in the analysis and in the factorisation.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "ormasim/simulation_fixture.h"
+#include "support/text_search.h"
+
+namespace {
+
+using namespace ormasim_run;
+using test_support::count_of;
+
+const std::string shock = "shock qe(\"hands\",\"amber\") = 10 ;\n";
+
+class classic_road : public simulation {
+protected:
+    static std::vector<float> cums(const std::string& name) { return headers(name + ".sl4").at("CUMS").reals(); }
+    // The run's output; it must end well.
+    static std::string ran(const std::string& name, const std::string& extra) {
+        const auto r = run(name, command_file(name, "gragg", "2 4 6", shock, "KorvineLU = no ;\n" + extra));
+        EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "The program has completed without error.")) << r.out;
+        return r.out;
+    }
+};
+
+// "pivots modify LU48 = yes ;": the new entry of a later step is inserted by the standard
+// method, by the one-at-a-time method (debug switch 108), or by both (90: the one-at-a-time
+// method runs with its messages, then the standard method makes the insertion); the map is a
+// permutation every time (94), and the three runs give the same results.
+TEST_F(classic_road, every_method_of_modifying_the_pivot_information_gives_the_same_results) {
+    struct method_case {
+        const char* name;
+        const char* switches;
+        bool one_at_a_time;
+    };
+    const std::vector<method_case> methods = {
+        {"standard", "94", false}, {"both", "90 94", true}, {"one-at-a-time", "108 94", true}};
+    std::vector<float> want;
+    for (const method_case& m : methods) {
+        SCOPED_TRACE(m.name);
+        const std::string out = ran(m.name, "pivots modify LU48 = yes ;\ndebug options = " +
+                                                 std::string(m.switches) + " ;\n");
+        const std::size_t modified = count_of(out, " [ModifyPivotInfo is true. Writing pivot info in MGSIM.]");
+        EXPECT_GT(modified, 0u) << out;
+        EXPECT_EQ(count_of(out, "Checking new EQCOL values are a permutation"), modified) << out;
+        EXPECT_EQ(count_of(out, " MGSIM3MI. LhsnzPivot="), m.one_at_a_time ? modified : 0u) << out;
+        const std::vector<float> got = cums(m.name);
+        if (want.empty()) want = got;
+        EXPECT_EQ(got, want);
+    }
+}
+
+// Debug switch 112 names every non-triangular diagonal block before its analysis: within each
+// fresh analysis the largest order named and the sum of the orders are those the block report
+// of debug switch 2 gives afterwards.
+TEST_F(classic_road, debug_switch_112_names_every_block_that_is_analysed) {
+    const std::string out = ran("blocks", "debug options = 2 112 ;\n");
+    static const std::regex block(R"( \[LU48AX\. Calling LU50AX, JB=(\d+), NR=(\d+)\.\])");
+    std::size_t analyses = 0;
+    for (std::size_t at = out.find("[Calling LU48AG with LHSNZ="); at != std::string::npos;
+         at = out.find("[Calling LU48AG with LHSNZ=", at + 1), ++analyses) {
+        const std::size_t report = out.find(" (Largest non-triangular diag block is of order ", at);
+        ASSERT_NE(report, std::string::npos);
+        const std::string named = out.substr(at, report - at);
+        long largest = 0, sum = 0, blocks = 0;
+        for (auto it = std::sregex_iterator(named.begin(), named.end(), block); it != std::sregex_iterator(); ++it) {
+            largest = std::max(largest, std::stol((*it)[2]));
+            sum += std::stol((*it)[2]);
+            ++blocks;
+        }
+        EXPECT_GT(blocks, 1) << named;
+        long order = 0, orders = 0;
+        ASSERT_EQ(std::sscanf(out.c_str() + report,
+                              " (Largest non-triangular diag block is of order %ld.)\n (Sum of orders of all "
+                              "non-triangular diag blocks is %ld.)",
+                              &order, &orders),
+                  2);
+        EXPECT_EQ(largest, order);
+        EXPECT_EQ(sum, orders);
+    }
+    EXPECT_GT(analyses, 1u) << out;
+}
+
+// The "from" and "at least" lengths of every growth that the LU48 analysis asks for.
+std::vector<std::pair<long, long>> analysis_growths(const std::string& out) {
+    static const std::regex growth(R"(\[Exit from LU50AG since must increase MMNZ, MMNZ1 and MMNZ2\n +from (\d+) to at least (\d+)\.\])");
+    std::vector<std::pair<long, long>> found;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), growth); it != std::sregex_iterator(); ++it) {
+        found.emplace_back(std::stol((*it)[1]), std::stol((*it)[2]));
+    }
+    return found;
+}
+
+// A store just long enough for the LHS (twice its entries, debug switch 106, and shared memory
+// so that nothing adds the number of rows) and no compression: the analysis stops and asks for
+// more room. By the run's increase rate the store grows past what was asked; with debug switch
+// 128 to exactly that, so each later request starts from the length the one before asked for.
+TEST_F(classic_road, debug_switch_128_grows_the_store_to_exactly_what_the_analysis_asks) {
+    const std::string small = "share_memory yes ;\nlu48 compress = no ;\nstart with MMNZ = 26100 ;\n"
+                              "start with MMNZ1 = 26100 ;\n";
+    const auto by_rate = analysis_growths(ran("by-rate", small + "debug options = 106 ;\n"));
+    ASSERT_FALSE(by_rate.empty());
+    const auto exact = analysis_growths(ran("exact", small + "debug options = 106 128 ;\n"));
+    ASSERT_GT(exact.size(), by_rate.size());
+    for (std::size_t k = 1; k < exact.size(); ++k) EXPECT_EQ(exact[k].first, exact[k - 1].second) << k;
+    if (by_rate.size() > 1) {
+        EXPECT_GT(by_rate[1].first, by_rate[0].second);
+    }
+}
+
+// The factorisation's growth is exact under debug switch 128 too, so the store holds the
+// factors with no room behind them; a later step whose new entry goes into a diagonal block
+// then enlarges the store for it and the run ends as a run with a store to spare does.
+TEST_F(classic_road, a_store_grown_exactly_to_the_factors_takes_a_new_entry) {
+    const std::string start = "start with MMNZ = 30000 ;\nstart with MMNZ1 = 30000 ;\n";
+    ran("roomy", start);
+    const std::string out = ran("tight", start + "debug options = 128 ;\n");
+    EXPECT_TRUE(contains(out, "[Increasing size of EQROW to at least ")) << out;
+    EXPECT_EQ(cums("tight"), cums("roomy"));
+}
+
+}  // namespace
