@@ -25,8 +25,9 @@ def library_path(name):
 
 def load(report):
     """Execution counts of the library's lines, {(file, line): count}, and functions,
-    {(file, line, name): count}, summed over every object that holds them."""
-    lines, functions = collections.Counter(), collections.Counter()
+    {(file, line): count}, summed over every object that holds them and over a template's
+    instantiations; and a name for each function (its shortest instantiation's)."""
+    lines, functions, names = collections.Counter(), collections.Counter(), {}
     with open(report) as f:
         files = json.load(f)["files"]
     for entry in files:
@@ -37,8 +38,11 @@ def load(report):
             if not line["gcovr/noncode"]:
                 lines[(name, line["line_number"])] += line["count"]
         for function in entry["functions"]:
-            functions[(name, function["lineno"], function["name"])] += function["execution_count"]
-    return lines, functions
+            key = (name, function["lineno"])
+            functions[key] += function["execution_count"]
+            if key not in names or len(function["name"]) < len(names[key]):
+                names[key] = function["name"]
+    return lines, functions, names
 
 
 def classify(programs, tests):
@@ -85,7 +89,7 @@ def ranges(executable, chosen):
     return ", ".join(f"{a}" if a == b else f"{a}-{b}" for a, b in runs)
 
 
-def print_listing(lines, functions, target):
+def print_listing(lines, functions, names, target):
     target = target.rstrip("/")
     if not target.startswith("lib/"):
         target = "lib/" + target
@@ -93,9 +97,9 @@ def print_listing(lines, functions, target):
     if not files:
         sys.exit(f"coverage: no library lines in {target}")
     for name in files:
-        listed = [f"  function, {kind}: {name}:{line} {function}"
+        listed = [f"  function, {kind}: {name}:{line} {names[(file, line)]}"
                   for kind in (TESTS, NOTHING)
-                  for (file, line, function), k in sorted(functions.items()) if file == name and k == kind]
+                  for (file, line), k in sorted(functions.items()) if file == name and k == kind]
         executable = sorted(line for file, line in lines if file == name)
         for kind in (TESTS, NOTHING):
             chosen = [line for line in executable if lines[(name, line)] == kind]
@@ -108,14 +112,15 @@ def print_listing(lines, functions, target):
 def main():
     if len(sys.argv) not in (3, 4):
         sys.exit(__doc__)
-    program_lines, program_functions = load(sys.argv[1])
-    test_lines, test_functions = load(sys.argv[2])
+    program_lines, program_functions, names = load(sys.argv[1])
+    test_lines, test_functions, test_names = load(sys.argv[2])
+    names = {**test_names, **names}
     lines = classify(program_lines, test_lines)
     functions = classify(program_functions, test_functions)
     if len(sys.argv) == 3:
         print_table(lines, functions)
     else:
-        print_listing(lines, functions, sys.argv[3])
+        print_listing(lines, functions, names, sys.argv[3])
 
 
 if __name__ == "__main__":
