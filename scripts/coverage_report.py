@@ -23,6 +23,20 @@ def library_path(name):
     return name if name.startswith("lib/") else None
 
 
+# The standard library's spellings that make a demangled name long, and their short forms.
+SHORT_TYPES = (
+    ("std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >", "std::string"),
+    ("std::basic_string_view<char, std::char_traits<char> >", "std::string_view"),
+    (", 18446744073709551615ul>", ">"),
+)
+
+
+def short_name(name):
+    for long, short in SHORT_TYPES:
+        name = name.replace(long, short)
+    return name
+
+
 def load(report):
     """Execution counts of the library's lines, {(file, line): count}, and functions,
     {(file, line): count}, summed over every object that holds them and over a template's
@@ -40,8 +54,9 @@ def load(report):
         for function in entry["functions"]:
             key = (name, function["lineno"])
             functions[key] += function["execution_count"]
-            if key not in names or len(function["name"]) < len(names[key]):
-                names[key] = function["name"]
+            shown = short_name(function["name"])
+            if key not in names or len(shown) < len(names[key]):
+                names[key] = shown
     return lines, functions, names
 
 

@@ -58,7 +58,8 @@ bool apply(const child_limits& limits) {
 
 }  // namespace
 
-std::vector<std::string> child_environment(const std::string& program, const std::vector<std::string>& env) {
+std::vector<std::string> child_environment([[maybe_unused]] const std::string& program,
+                                           const std::vector<std::string>& env) {
     std::vector<std::string> entries;
     for (char** e = environ; *e; ++e) entries.emplace_back(*e);
     entries.insert(entries.end(), env.begin(), env.end());
