@@ -18,8 +18,6 @@
 
 #include "support/child.h"
 
-extern char** environ;
-
 namespace test_support {
 
 // A program started in the background with its output in files of its directory; with
@@ -37,9 +35,7 @@ public:
         std::vector<char*> words;
         for (std::string& a : argv) words.push_back(a.data());
         words.push_back(nullptr);
-        std::vector<std::string> envs;
-        for (char** e = environ; *e != nullptr; ++e) envs.emplace_back(*e);
-        envs.insert(envs.end(), env.begin(), env.end());
+        std::vector<std::string> envs = child_environment(program, env);
         std::vector<char*> envp;
         for (std::string& e : envs) envp.push_back(e.data());
         envp.push_back(nullptr);

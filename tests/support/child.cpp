@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -57,6 +58,21 @@ bool apply(const child_limits& limits) {
 
 }  // namespace
 
+std::vector<std::string> child_environment([[maybe_unused]] const std::string& program,
+                                           const std::vector<std::string>& env) {
+    std::vector<std::string> entries;
+    for (char** e = environ; *e; ++e) entries.emplace_back(*e);
+    entries.insert(entries.end(), env.begin(), env.end());
+#ifdef PROGRAM_COUNTS_DIR
+    const std::string name = std::filesystem::path(program).filename().string();
+    if (name != "test_child" && !name.ends_with("_database")) {
+        entries.emplace_back("GCOV_PREFIX=" PROGRAM_COUNTS_DIR);
+        entries.emplace_back("GCOV_PREFIX_STRIP=" PROGRAM_COUNTS_STRIP);
+    }
+#endif
+    return entries;
+}
+
 child_result run_child(const std::string& program, const std::vector<std::string>& args,
                        const std::string& cwd, const std::string& stdin_text,
                        const std::vector<std::string>& env, const child_limits& limits) {
@@ -80,9 +96,7 @@ child_result run_child(const std::string& program, const std::vector<std::string
     for (auto& a : argv_s) argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    std::vector<std::string> env_s;
-    for (char** e = environ; *e; ++e) env_s.emplace_back(*e);
-    env_s.insert(env_s.end(), env.begin(), env.end());
+    std::vector<std::string> env_s = child_environment(program, env);
     std::vector<char*> envp;
     for (auto& e : env_s) envp.push_back(e.data());
     envp.push_back(nullptr);

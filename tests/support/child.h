@@ -26,6 +26,11 @@ struct child_limits {
 // The status of a child that could not set up its limits (the system did not permit them).
 constexpr int limits_refused = 125;
 
+// The environment a started `program` runs in: the current one with the entries `env` ("NAME=value")
+// added. In the coverage build a program of the package (any but the test child and the example
+// databases' writers, the tests' own tools) also writes its counts apart from the tests'.
+std::vector<std::string> child_environment(const std::string& program, const std::vector<std::string>& env);
+
 // Runs `program` with `args` in `cwd`, with `stdin_text` on its standard input, the extra
 // environment entries `env` ("NAME=value") added to the current ones, under `limits`.
 child_result run_child(const std::string& program, const std::vector<std::string>& args,
