@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/escaping_exceptions.h"
 #include "base/termination.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -72,6 +73,9 @@ void prepare_process() {
     static bool done = false;
     if (done) return;
     done = true;
+    // The program's storage is built before the driver starts: memory that runs out there ends
+    // the run as an allocation failure too, not as an abort.
+    escaping_exceptions::install_terminate_handler();
     void* warm[1];
     static_cast<void>(backtrace(warm, 1));  // loads what backtrace needs outside a handler
     struct sigaction sa {};

@@ -1,4 +1,5 @@
-// What ormasim's process entry sets up before the driver runs: a backtrace of the calls on a
+// What ormasim's process entry sets up before the driver runs: the fatal exit for an exception
+// that escapes (memory running out as the storage is built), a backtrace of the calls on a
 // fatal signal, and at a plain stop (the library's stop with a text) a note of the
 // floating-point exceptions signalling at that moment.
 #pragma once
@@ -7,7 +8,8 @@
 
 namespace ormasim {
 
-// Installs the fatal-signal backtrace and the note at a plain stop. Idempotent.
+// Installs the terminate handler, the fatal-signal backtrace and the note at a plain stop.
+// Idempotent.
 void prepare_process();
 
 // The note's text for the exceptions signalling now ("" when none): invalid operation,

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,19 @@ TEST(ormasim_entry_death, a_fatal_signal_prints_a_backtrace) {
             testing::KilledBySignal(sig), "Program received a fatal signal: .*\n Backtrace of the calls:\n")
             << sig;
     }
+}
+
+// The storage is built before the driver runs: memory running out there (an allocation that
+// throws out of main) ends the run as an allocation failure, with status 1, not as an abort.
+TEST(ormasim_entry_death, memory_that_runs_out_before_the_driver_ends_the_run_as_an_allocation_failure) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ormasim::prepare_process();
+            void (*volatile allocate)() = [] { throw std::bad_alloc(); };
+            [allocate]() noexcept { allocate(); }();
+        },
+        testing::ExitedWithCode(1), "");
 }
 
 TEST(ormasim_entry, note_names_the_signalling_exceptions_but_inexact) {
