@@ -80,11 +80,11 @@ int32_t face_number(bool asked, std::span<const int32_t> npfig, int32_t machf, s
 }
 
 void check_minimum(int32_t face, bool given, int32_t minimum, std::string_view what, std::string_view name,
-                   std::string& errmes) {
+                   const std::string& error, std::string& errmes) {
     if (!given || face < 0 || face >= minimum) return;
     kv_output::kv_to_out('t', 0, m_str::str(std::string(what)), "FaceNo=", num(face), " is less than ",
                          m_str::str(std::string(name)), "=", num(minimum));
-    stop("E-" + std::string(what) + "FaceNo less than " + std::string(name), termination::ordinary_error, errmes);
+    stop(error, termination::ordinary_error, errmes);
 }
 
 }  // namespace
@@ -139,13 +139,15 @@ void mgface(std::string_view whencalled, char facecase, int32_t nmstsl, bool aut
     }
 
     const auto& b = mgbas1::vars();
-    check_minimum(v, b.minvfacesetcommandline, b.minvfaceintcommandline, "Var", "MinVFaceIntCommandLine", errmes);
-    check_minimum(d, b.mindfacesetcommandline, b.mindfaceintcommandline, "Data", "MinDFaceIntCommandLine", errmes);
+    check_minimum(v, b.minvfacesetcommandline, b.minvfaceintcommandline, "Var", "MinVFaceIntCommandLine",
+                  "E-VarFaceNo less than MinVFaceIntCommandLine", errmes);
+    check_minimum(d, b.mindfacesetcommandline, b.mindfaceintcommandline, "Data", "MinDFaceIntCommandLine",
+                  "E-DataFaceNo less than MinDFaceIntCommandLine", errmes);
     if (!endint) {
         check_minimum(v, b.minoallvfacesetcommandline, b.minoallvfaceintcommandline, "Var",
-                      "MinOALLVFaceIntCommandLine", errmes);
+                      "MinOALLVFaceIntCommandLine", "E-VarFaceNo less than MinOALLVFaceIntCommandLine", errmes);
         check_minimum(d, b.minoalldfacesetcommandline, b.minoalldfaceintcommandline, "Data",
-                      "MinOALLDFaceIntCommandLine", errmes);
+                      "MinOALLDFaceIntCommandLine", "E-DataFaceNo less than MinOALLDFaceIntCommandLine", errmes);
     }
 
     if (!too_low || !(at_end || judge_subinterval) || mgdebg::is_on(191)) return;

@@ -238,13 +238,6 @@ bool mgslst(std::string& errmes) {
     return true;
 }
 
-void mgmfsf(std::string& errmes) {
-    mslave_methods::module& m = mslave_methods::vars();
-    for (int32_t k = 1; k <= 3; ++k) {
-        if (m.doingkmstslbyslave[mslave_methods::slot(k)]) mgcssf(k, errmes);
-    }
-}
-
 namespace servant_wait {
 
 void end_servants_of_failed_master() {

@@ -35,9 +35,6 @@ void mgcssf(int32_t thiskmstsl, std::string& errmes);
 void mgaslf(int32_t thiskmstsl, std::string& errmes);
 // Servant: true when the master has told it to stop (the stop file is then deleted).
 bool mgslst(std::string& errmes);
-// Master's fatal path: the stop files of every servant still started, so that none is left
-// computing for a master that has gone.
-void mgmfsf(std::string& errmes);
 
 namespace servant_wait {
 

@@ -17,8 +17,6 @@ public:
     explicit messages(const icntl_array& icntl)
         : lp_(icntl[2] > 0 ? icntl[0] : 0), mp_(icntl[2] >= 2 ? icntl[1] : 0) {}
 
-    bool errors_on() const { return lp_ > 0; }
-    bool warnings_on() const { return mp_ > 0; }
     // Writes the items by the format on LP, or on MP, when that unit is on.
     void error(std::string_view format, const std::vector<fortran_format::item>& items = {}) const;
     void warning(std::string_view format, const std::vector<fortran_format::item>& items = {}) const;

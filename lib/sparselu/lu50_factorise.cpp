@@ -109,7 +109,7 @@ private:
     bool sparse_pivot(int32_t j, int32_t s, int32_t column_first);
     void dense_column(int32_t j);
     // The store-growth form stops when a dense column from position if2 would pass LFACT.
-    void dense_column_fits(int64_t if2, std::string_view job_text);
+    void dense_column_fits(int64_t if2, bool job2);
     void prune(int32_t j, int32_t e0);
     void discard_u_part(int32_t j, int32_t e0);
     void dense_factorisation();
@@ -210,7 +210,7 @@ void factorisation::same_pattern() {
         }
         if (j > NP) {
             const int64_t at = if1 + int64_t{j - NP - 1} * MF;
-            dense_column_fits(at, " [JOB=2]");
+            dense_column_fits(at, true);
             for (int32_t i = 1; i <= MF; ++i) {
                 const int32_t r = IRNF(if1 + i - 1);
                 FACT(at + i - 1) = W(r);
@@ -558,16 +558,16 @@ bool factorisation::sparse_pivot(int32_t j, int32_t s, int32_t column_first) {
     return dropped;
 }
 
-void factorisation::dense_column_fits(int64_t if2, std::string_view job_text) {
+void factorisation::dense_column_fits(int64_t if2, bool job2) {
     if (g == nullptr || if2 + MF - 1 <= LFACT) return;
     kv_output::kv_to_out('t', 0, "\\\\n %% IF2=", m_str::str_from_int(static_cast<int32_t>(if2)), ", MF=",
                          m_str::str_from_int(MF), " so LFACT=", m_str::str_from_re(static_cast<float>(LFACT)),
-                         " is too small.", job_text);
-    stop("E-LFACT too small. Full column case" + std::string(job_text));
+                         job2 ? " is too small. [JOB=2]" : " is too small.");
+    stop(job2 ? "E-LFACT too small. Full column case [JOB=2]" : "E-LFACT too small. Full column case");
 }
 
 void factorisation::dense_column(int32_t /*j*/) {
-    dense_column_fits(dense_next, "");
+    dense_column_fits(dense_next, false);
     for (int32_t i = 1; i <= MF; ++i) {
         const int32_t r = IRNF(LFACT - MF + i);
         FACT(dense_next + i - 1) = W(r);

@@ -207,15 +207,6 @@ TEST_F(servant_wait_test, ServantStopReportReachesTheMaster) {
     EXPECT_EQ(text(m.masterstopfile[1]), "outrange\n");
 }
 
-TEST_F(servant_wait_test, MasterFatalPathStopsItsServants) {
-    start(1);
-    start(3);
-    mgmfsf(errmes);
-    EXPECT_EQ(text(m.slavestopfile[0]), "slave-stop\n");
-    EXPECT_FALSE(fs::exists(std::string(fixed::trim(m.slavestopfile[1]))));
-    EXPECT_EQ(text(m.slavestopfile[2]), "slave-stop\n");
-}
-
 // A master's fatal exit: a servant that heeds its stop file ends by itself, one that does not
 // is killed after the grace period; neither is left running, and the work directories go.
 TEST_F(servant_wait_test, FailedMasterLeavesNoServant) {
