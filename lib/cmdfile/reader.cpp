@@ -359,7 +359,7 @@ bool pass::take_whole_line(std::string_view text) {
 
 void cmmat(std::string_view word, std::string_view target, bool& ismat, std::string& match, int32_t& endm,
            std::string& errmes) {
-    static const routine_name name{"CMMAT"};
+    static const routine_name name{"CMMAT", 4};
     call_frame frame(name);
     ismat = false;
     fixed::assign(match, "");

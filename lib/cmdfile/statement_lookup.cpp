@@ -122,7 +122,7 @@ void cmgnck(std::string_view keywrd, int32_t& number, statement_store& store, st
 }
 
 void cmrfpc(int32_t cmdnum, int32_t cpos, std::string& cmd, const statement_store& store, std::string& errmes) {
-    static const routine_name name{"CMRFPC"};
+    static const routine_name name{"CMRFPC", 4};
     call_frame frame(name);
     (void)errmes;
     const std::string_view text = store.text(cmdnum);
@@ -134,10 +134,11 @@ void cmgnwc(std::string& word, int32_t cmdnum, int32_t positn, int32_t& nextp, i
             const statement_store& store, std::string& errmes) {
     static const routine_name name{"CMGNWC"};
     call_frame frame(name);
-    const std::string_view text = store.text(cmdnum);
     const int32_t from = std::max(positn, 1);
-    const std::string_view rest =
-        static_cast<std::size_t>(from) <= text.size() ? text.substr(static_cast<std::size_t>(from - 1)) : "";
+    // The rest of the statement whole, so that no word is cut at the end of a piece.
+    const auto length = static_cast<std::ptrdiff_t>(store.text(cmdnum).size()) - (from - 1);
+    std::string rest(static_cast<std::size_t>(std::max<std::ptrdiff_t>(length, 0)), ' ');
+    cmrfpc(cmdnum, from, rest, store, errmes);
     int32_t pos = 1;
     for (int32_t k = 0; k <= skip; ++k) {
         bool found = false;

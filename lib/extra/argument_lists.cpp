@@ -41,6 +41,17 @@ void argument_lists::append_token(token_records::records& rec, int32_t& tprec, s
 
 namespace {
 
+// Appends an index argument's token through the index writer, growing rec first as
+// append_token does; these statements refuse index offsets, so none is written.
+void append_index_token(token_records::records& rec, int32_t& tprec, int32_t index, std::string& errmes) {
+    const int32_t unit = parser_state::vars().recun;
+    int32_t nrec = 0;
+    mrttk0(unit, static_cast<int32_t>(rec.size()), "MMREC", rec, tprec + 1, "in", index, "", nrec, true, errmes);
+    argument_lists::reserve_records(rec, tprec, nrec);
+    mrtio(unit, static_cast<int32_t>(rec.size()), "MMREC", rec, tprec + 1, false, index, 0, nrec, errmes);
+    tprec += nrec;
+}
+
 using argument_lists::max_arguments;
 
 
@@ -322,7 +333,7 @@ void argument_parser::argument_tokens() {
     auto& seteltisin = mrsrwd1::vars().seteltisin;
     seteltisin[i] = 0;
     if (res_.isinel[i] == 'i') {
-        argument_lists::append_token(rec_, tprec_, "in", res_.ieint[i], "", errmes_);
+        append_index_token(rec_, tprec_, res_.ieint[i], errmes_);
     } else if (res_.isinel[i] == 'e') {
         argument_lists::append_token(rec_, tprec_, "el", res_.ieint[i], "", errmes_);
         if (exsetn_ > 0 && element_set_ > 0) {

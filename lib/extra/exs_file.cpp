@@ -25,20 +25,20 @@ record decode(std::span<const std::byte, record_length> bytes) {
     return r;
 }
 
-void open_work_file(int32_t unit, units::file_form form, std::string_view what, bool& opened, std::string& errmes) {
+void open_work_file(int32_t unit, units::file_form form, std::string_view failure, bool& opened,
+                    std::string& errmes) {
     units::open_options o;
     o.status = units::file_status::scratch;
     o.form = form;
     opened = units::open(unit, "", o) == 0;
     if (!opened) {
-        const std::string text = "E-Unable to open " + std::string(what) + " file";
-        fixed::assign(errmes, text);
-        termination::error_stop("MGPEBG", text, termination::ordinary_error);
+        fixed::assign(errmes, failure);
+        termination::error_stop("MGPEBG", std::string(failure), termination::ordinary_error);
     }
 }
 
 void open_exs(int32_t exsun, bool& exsop, std::string& errmes) {
-    open_work_file(exsun, units::file_form::unformatted, "EXS", exsop, errmes);
+    open_work_file(exsun, units::file_form::unformatted, "E-Unable to open EXS file", exsop, errmes);
 }
 
 void write_action(int32_t exsun, std::string_view actp, int32_t igno, std::string_view caller,

@@ -30,9 +30,10 @@ record decode(std::span<const std::byte, record_length> bytes);
 // it opened; when it did not, the run ends with "E-Unable to open EXS file".
 void open_exs(int32_t exsun, bool& exsop, std::string& errmes);
 
-// Opens a work file of the check ("EXS" or "INF") on unit in the given form, as open_exs
-// does; the run ends with "E-Unable to open <what> file" when it cannot be opened.
-void open_work_file(int32_t unit, units::file_form form, std::string_view what, bool& opened, std::string& errmes);
+// Opens a work file of the check (EXS or INF) on unit in the given form, as open_exs does;
+// the run ends with the error text failure when it cannot be opened.
+void open_work_file(int32_t unit, units::file_form form, std::string_view failure, bool& opened,
+                    std::string& errmes);
 
 // Appends one action; a failed write ends the run as a write error naming the unit.
 void write_action(int32_t exsun, std::string_view actp, int32_t igno, std::string_view caller,

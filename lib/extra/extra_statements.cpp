@@ -191,7 +191,7 @@ void mgpebg(int32_t& exsun, bool& exsop, int32_t infun, bool& infop, std::string
     kvuni2("new", exsun, description, errmes);
     exs_file::open_exs(exsun, exsop, errmes);
     // The parsers' messages: a private scratch file, removed when closed.
-    exs_file::open_work_file(infun, units::file_form::formatted, "INF", infop, errmes);
+    exs_file::open_work_file(infun, units::file_form::formatted, "E-Unable to open INF file", infop, errmes);
     auto& ps = parser_state::vars();
     ps.semchk = true;
     ps.semok = true;

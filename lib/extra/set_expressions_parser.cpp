@@ -31,31 +31,45 @@ std::string trimmed(std::string_view s) { return std::string(fixed::trim(s)); }
 
 void semantic(set_parse& p, const std::string& message) { set_statement_parser::semantic_report(p, message); }
 
-// The stop of a full expression; false (the parse ends) should the stop return.
-bool too_many(std::string_view what, int32_t count, int32_t most, int32_t place) {
+// The stop of a full expression, after the line of the count: "NTermsExpression=501,
+// MaxTermsExpression=500"; false (the parse ends) should the stop return.
+bool too_many(std::string_view what, int32_t count, int32_t most, std::string_view stop_text) {
     kv_output::kv_to_out_1('t', 0,
                            m_str::str("N" + std::string(what) + "Expression=" + std::to_string(count) + ", Max" +
                                       std::string(what) + "Expression=" + std::to_string(most)));
-    termination::error_stop("MRSST",
-                            "E-Max" + std::string(what) + "Expression is too small [" + std::to_string(place) + "]",
-                            termination::internal_error);
+    termination::error_stop("MRSST", std::string(stop_text), termination::internal_error);
 }
 
-bool append_term(set_parse& p, int32_t term, int32_t place) {
+// Each place that appends a term or a quoted element has its own stop text.
+struct limit_texts {
+    std::string_view terms;
+    std::string_view singletons;
+};
+constexpr limit_texts first_operand{"E-MaxTermsExpression is too small [1]",
+                                    "E-MaxSingletonExpression is too small [1]"};
+constexpr std::string_view open_bracket_limit = "E-MaxTermsExpression is too small [2]";
+constexpr limit_texts quoted_operand{"E-MaxTermsExpression is too small [3]",
+                                     "E-MaxSingletonExpression is too small [3]"};
+constexpr std::string_view set_operand_limit = "E-MaxTermsExpression is too small [4]";
+constexpr std::string_view operation_limit = "E-MaxTermsExpression is too small [5]";
+
+bool append_term(set_parse& p, int32_t term, std::string_view stop_text) {
     constexpr int32_t most = set_statement_parser::maxtermsexpression;
-    if (p.ntermsexpression >= most) return too_many("Terms", p.ntermsexpression + 1, most, place);
+    if (p.ntermsexpression >= most) return too_many("Terms", p.ntermsexpression + 1, most, stop_text);
     p.termsexpression.at(static_cast<std::size_t>(p.ntermsexpression++)) = term;
     return true;
 }
 
 // The quoted token as the next singleton of the expression and its term -(20 + k).
-bool append_singleton(set_parse& p, int32_t place) {
+bool append_singleton(set_parse& p, const limit_texts& stop_texts) {
     constexpr int32_t most = set_statement_parser::maxsingletonexpression;
-    if (p.nsingletonexpression >= most) return too_many("Singleton", p.nsingletonexpression + 1, most, place);
+    if (p.nsingletonexpression >= most) {
+        return too_many("Singleton", p.nsingletonexpression + 1, most, stop_texts.singletons);
+    }
     p.singletonexpression.resize(static_cast<std::size_t>(p.nsingletonexpression));
     p.singletonexpression.push_back(fixed::make(p.text(), singleton_length));
     ++p.nsingletonexpression;
-    return append_term(p, -(mgbas1::addforsingleton + p.nsingletonexpression), place);
+    return append_term(p, -(mgbas1::addforsingleton + p.nsingletonexpression), stop_texts.terms);
 }
 
 int32_t operator_code(char op, set_parse& p) { return mgbas1::mgsetopasint(op, p.errmes); }
@@ -99,19 +113,19 @@ step operand_set(set_parse& p) {
             unknown_elements(p, p.setno3);
         }
     }
-    if (!append_term(p, p.setno3, 4)) return step::end;
+    if (!append_term(p, p.setno3, set_operand_limit)) return step::end;
     return after_operand(p);
 }
 
 step operand(set_parse& p) {
     fixed::assign(p.out.stcui, std::string(1, mgbas1::setexpressionstcui));
     if (p.is_operator("(")) {
-        if (!append_term(p, operator_code(mgbas1::lbchar, p), 2)) return step::end;
+        if (!append_term(p, operator_code(mgbas1::lbchar, p), open_bracket_limit)) return step::end;
         ++p.bracketdepth;
         return step::next_token;
     }
     if (p.tk.type == 'q') {
-        if (!append_singleton(p, 3)) return step::end;
+        if (!append_singleton(p, quoted_operand)) return step::end;
         return after_operand(p);
     }
     if (p.tk.type == 'n') return operand_set(p);
@@ -121,11 +135,11 @@ step operand(set_parse& p) {
 step operation(set_parse& p) {
     constexpr int32_t most = set_statement_parser::maxtermsexpression;
     if (p.ntermsexpression >= most) {
-        too_many("Terms", p.ntermsexpression + 1, most, 5);
+        too_many("Terms", p.ntermsexpression + 1, most, operation_limit);
         return step::end;
     }
     if (p.is_operator(")")) {
-        append_term(p, operator_code(mgbas1::rbchar, p), 5);
+        append_term(p, operator_code(mgbas1::rbchar, p), operation_limit);
         if (p.bracketdepth == 0) {
             set_statement_parser::syntax_report(p, " Is no earlier matching \"(\"");
         } else {
@@ -141,7 +155,7 @@ step operation(set_parse& p) {
     else if (p.is_name("UNION")) op = mgbas1::unionchar;
     else if (p.is_name("INTERSECT")) op = mgbas1::intersectchar;
     else return step::syntax_exit;
-    append_term(p, operator_code(op, p), 5);
+    append_term(p, operator_code(op, p), operation_limit);
     p.state = 51;
     return step::next_token;
 }
@@ -280,13 +294,13 @@ step first_set(set_parse& p) {
         if (fixed::equal_padded(m.sttp(p.setno1), "i")) intertemporal_operand(p);
     }
     fixed::assign(p.out.stcui, std::string(1, mgbas1::setexpressionstcui));
-    if (!append_term(p, p.setno1, 1)) return step::end;
+    if (!append_term(p, p.setno1, first_operand.terms)) return step::end;
     p.state = 52;
     return step::next_token;
 }
 
 step first_quoted_element(set_parse& p) {
-    if (!append_singleton(p, 1)) return step::end;
+    if (!append_singleton(p, first_operand)) return step::end;
     fixed::assign(p.out.stcui, std::string(1, mgbas1::setexpressionstcui));
     p.state = 52;
     return step::next_token;

@@ -40,6 +40,18 @@ TEST_F(simulation, extra_writes_and_displays_run_over_one_two_and_three_indices)
     }
 }
 
+// A variable displayed after the simulation, named with a set argument and no quantifier:
+// its number of three digits takes more token records negated (as displayed) than as the
+// object, and the statement still runs.
+TEST_F(simulation, an_extra_display_of_a_variable_numbered_above_99_runs) {
+    const auto r = run("xvar", command_file("xvar", "johansen", "1", "shock qe(\"hands\",\"amber\") = 10 ;\n",
+                                            "xdisplay (postsim) p(LANDS) ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_FALSE(contains(r.out, "E-NREC mismatch")) << r.out;
+    const std::string dis = test_support::read_file(in("xvar.dis"));
+    EXPECT_TRUE(contains(dis, "p(LANDS)")) << dis;
+}
+
 // The table file: every index name the model's statements use (its equations' and their
 // sums' included), numbered from the formulas' own, and the expressions of the formulas
 // whose zero divisors are errors.

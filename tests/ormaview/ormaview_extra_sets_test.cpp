@@ -113,6 +113,32 @@ TEST_F(ormaview_extra_sets, refused_statements_are_reported_at_their_place) {
     }
 }
 
+// An expression of more than 500 terms stops the run at the place of its 501st term, after
+// the line of the count, and leaves the directory as it was.
+TEST_F(ormaview_extra_sets, the_501st_term_of_an_expression_stops_the_run_at_its_place) {
+    std::string unions;  // 249 more operands, ten to a line: 499 terms
+    for (int k = 1; k <= 249; ++k) unions += (k % 10 == 0 ? "\n UNION SALEUSES" : " UNION SALEUSES");
+    const struct {
+        std::string expression;
+        const char* stop;
+    } cases[] = {
+        {"SALEUSES" + unions + " UNION SALEUSES", "E-MaxTermsExpression is too small [4]"},
+        {"SALEUSES" + unions + " UNION \"state\"", "E-MaxTermsExpression is too small [3]"},
+        {"SALEUSES" + unions + " UNION (SALEUSES)", "E-MaxTermsExpression is too small [2]"},
+        {"(SALEUSES" + unions + ")", "E-MaxTermsExpression is too small [5]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stop);
+        std::ofstream(dir.file("run.cmf")) << inputs + "xset MANYUSES = " + c.expression + " ;\n";
+        const auto before = test_support::listing(dir.path());
+        const auto r = test_support::run_child(ORMAVIEW_PROGRAM, {"-cmf", "run.cmf"}, dir.str());
+        EXPECT_EQ(r.exit_status, 4) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "NTermsExpression=501, MaxTermsExpression=500")) << r.out;
+        EXPECT_TRUE(contains(r.out, c.stop)) << r.out;
+        EXPECT_EQ(test_support::listing(dir.path()), before);
+    }
+}
+
 // Two pairs of a product whose names join alike are refused at the statement, and the
 // statements after it are still checked.
 TEST_F(ormaview_extra_sets, a_product_whose_pairs_join_to_one_name_is_refused_at_its_statement) {
