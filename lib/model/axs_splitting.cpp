@@ -161,21 +161,4 @@ void assign_loop_axs_files(int32_t numloop) {
     if (stack.size() != 1) stack_not_done(caller, termination::internal_error, errmes);
 }
 
-void remove_split_files() {
-    static const kv_callinfo::routine_name name{"remove_split_files"};
-    kv_callinfo::call_frame frame(name);
-    std::string errmes(70, ' ');
-    auto& m = vars();
-    if (m.unit_list.list_size < 1) return;
-    const int32_t axsun = kv_list_int::list_int_get(m.unit_list, 1);
-    for (int32_t i = 2; i <= kv_list_int::list_int_size(m.unit_list); ++i) {
-        int32_t unit = kv_list_int::list_int_get(m.unit_list, i);
-        if (!units::is_open(unit)) continue;
-        clfile(unit, "delete", errmes);
-        kvunit("end", unit, errmes);
-    }
-    m.unit_list = kv_list_int::create_list_int(20, "unit_list");
-    kv_list_int::list_int_append(m.unit_list, axsun);
-}
-
 }  // namespace axs_splitting

@@ -36,7 +36,4 @@ void split_axs_loops(int32_t axsun, std::string_view axsfile);
 // file of the enclosing level).
 void assign_loop_axs_files(int32_t numloop);
 
-// Closes and deletes every split file and gives its unit back to the pool.
-void remove_split_files();
-
 }  // namespace axs_splitting

@@ -32,7 +32,11 @@ std::string trimmed(std::string_view s) { return std::string(s.substr(0, fixed::
 
 using set_expression_check::name_key;
 
-bool is_operator(int32_t term) { return term <= -1 && term >= -19; }
+// A reserved code without an operator stops the run here.
+bool is_operator(int32_t term, std::string& errmes) {
+    char op = ' ';
+    return mgbas1::mgintissetop(term, op, errmes);
+}
 
 // A user error of an extra SET statement, reported there: the evaluation ends, the run goes on.
 struct reported_user_error {};
@@ -53,7 +57,7 @@ public:
         const int32_t last = term_skip_ + x_.ntermssetexp(args_.setno);
         for (int32_t pos = term_skip_ + 1; pos <= last; ++pos) {
             const int32_t term = x_.setexparray(pos);
-            const bool literal = term <= 0 && !is_operator(term);
+            const bool literal = term <= 0 && !is_operator(term, errmes_);
             if (literal) next_singleton();
             if (expect_operand) {
                 expect_operand = operand_or_bracket(term, literal, pos);
@@ -389,15 +393,15 @@ void mgstexp1(int32_t wholeexpressionstartpos, int32_t setsingletonarrayskipthis
     int32_t place = setsingletonarrayskipthisexp;
     for (int32_t pos = wholeexpressionstartpos; pos < startpos; ++pos) {
         const int32_t term = x.setexparray(pos);
-        if (term < 0 && !is_operator(term)) ++place;
+        if (term < 0 && !is_operator(term, errmes)) ++place;
     }
     std::string text;
     for (int32_t pos = startpos; pos <= endpos; ++pos) {
         const int32_t term = x.setexparray(pos);
         if (term > 0) {
             text += trimmed(stnam.at(static_cast<std::size_t>(term - 1)));
-        } else if (is_operator(term)) {
-            text += mgbas1::mgsetopaschar(term, errmes);
+        } else if (char op = ' '; mgbas1::mgintissetop(term, op, errmes)) {
+            text += op;
         } else {
             text += statement_text::quoted(fixed::trim(x.setsingletonarray(++place)));
         }

@@ -133,9 +133,13 @@ TEST_F(AxsSplitting, EachLoopGetsItsOwnRecordsAndEachLoopRecordItsUnit) {
               std::vector<int32_t>({units[1], units[2], units[1], axsun}));
 
     EXPECT_EQ(temp_files(), 2u);
-    axs_splitting::remove_split_files();
-    EXPECT_EQ(temp_files(), 0u);
-    EXPECT_EQ(unit_list(), std::vector<int32_t>{axsun});
+    // Marked temporary copies in the unit pool, which the end of the run deletes.
+    for (std::size_t k = 1; k < units.size(); ++k) {
+        int32_t unit = units[k];
+        std::string state(1, ' '), e(70, ' ');
+        kvuni2("tempc?", unit, state, e);
+        EXPECT_EQ(state, "y") << "loop " << k;
+    }
 }
 
 TEST_F(AxsSplitting, LoopsSideBySideAndFilesWithoutLoops) {
@@ -151,12 +155,12 @@ TEST_F(AxsSplitting, LoopsSideBySideAndFilesWithoutLoops) {
     EXPECT_EQ(std::vector<int32_t>({loops[0].switch_axsun, loops[1].switch_axsun, loops[2].switch_axsun,
                                     loops[3].switch_axsun}),
               std::vector<int32_t>({units[1], axsun, units[2], axsun}));
-    axs_splitting::remove_split_files();
 
+    const std::size_t before = temp_files();
     write_statements({"R 1", "F 2", "R 3"});
     axs_splitting::split_axs_loops(axsun, "m.axs");
     EXPECT_EQ(unit_list(), std::vector<int32_t>{axsun});
-    EXPECT_EQ(temp_files(), 0u);
+    EXPECT_EQ(temp_files(), before) << "no file for a statement file without loops";
     axs_splitting::assign_loop_axs_files(0);
 }
 

@@ -367,7 +367,6 @@ TEST_F(AxtReader, LoopRecordsGetTheUnitsOfTheirSplitFiles) {
     EXPECT_EQ(loops[0].loopvalue, -1);
     EXPECT_EQ(loops[0].switch_axsun, kv_list_int::list_int_get(axs_splitting::vars().unit_list, 2));
     EXPECT_EQ(loops[1].switch_axsun, axsun);
-    axs_splitting::remove_split_files();
 }
 
 // A letter of the variables' table outside those that its users take.

@@ -33,7 +33,6 @@ protected:
         nd_random_number::seed_random();
     }
     void TearDown() override {
-        axs_splitting::remove_split_files();
         unsetenv("TEMP");
         dir_test::TearDown();
     }
