@@ -46,7 +46,8 @@ data_arrays owned_array(std::size_t n, std::optional<std::span<T>> data_arrays::
 header_info_ref new_subheader(header_index& h, char type, std::string_view role, m_str::str& key) {
     header_info_ref info;
     header_index_types::add_generic_subheader(h, info, key);
-    header_info_types::set_header_info(info, std::string_view(&type, 1), role, std::nullopt, std::nullopt, std::nullopt);
+    header_info_types::set_header_info(info, std::string_view(&type, 1), role, std::nullopt, std::nullopt,
+                                       std::nullopt);
     return info;
 }
 
