@@ -68,7 +68,9 @@ void copy(const copy_block& b, std::span<const S> array, std::span<T> outarray, 
     indexing_types::indexer* in = source.ix;
     indexing_types::indexer* out = target.ix;
     // The leading dimensions whole in both arrays form one run per step of both iterators.
-    const int32_t whole = std::min(in->nmemcontdim, out->nmemcontdim);
+    const int32_t whole = std::min(har_data_write_methods::determine_mem_cont_dim(b.acdim, b.numtousearray, b.dimarray,
+                                                                                  b.nssmap, b.stposarray),
+                                   out->nmemcontdim);
     int64_t ncont = 1;
     for (int32_t i = 0; i < whole; ++i) ncont *= b.numtousearray[static_cast<std::size_t>(i)];
     indexing_types::index_sub& in_step = in->level(whole + 1);

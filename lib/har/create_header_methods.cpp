@@ -46,8 +46,8 @@ data_arrays owned_array(std::size_t n, std::optional<std::span<T>> data_arrays::
 header_info_ref new_subheader(header_index& h, char type, std::string_view role, m_str::str& key) {
     header_info_ref info;
     header_index_types::add_generic_subheader(h, info, key);
-    info->data_type = type;
-    info->role = m_str::str(role);
+    header_info_types::set_header_info(info, std::string_view(&type, 1), role, std::nullopt, std::nullopt,
+                                       std::nullopt);
     return info;
 }
 
@@ -147,8 +147,7 @@ void set_header_data_obj(int32_t unitnr, std::string_view header, char data_type
     const std::string_view name = fixed::trim(header);
     if (!h->hinfo_dict->haskey(name_key)) {
         header_info_ref hnam;
-        header_info_types::header_info_init(hnam);
-        hnam->role = m_str::str("HeaderName");
+        header_info_types::set_header_info(hnam, std::nullopt, "HeaderName", std::nullopt, std::nullopt, std::nullopt);
         own_strings(*hnam, {std::string(name)}, {1});
         h->hinfo_dict->set(name_key, hnam);
         if (name.size() > 4) h->headerversion = 3;
@@ -158,9 +157,8 @@ void set_header_data_obj(int32_t unitnr, std::string_view header, char data_type
         return internal_stop("set_header_data", " DATA already present at Header \"" + std::string(name) + "\"");
     }
     header_info_ref data;
-    header_info_types::header_info_init(data);
-    data->role = m_str::str(fixed::trim(role.value_or("DATA")));
-    data->data_type = data_type;
+    header_info_types::set_header_info(data, std::string_view(&data_type, 1), role.value_or("DATA"), std::nullopt,
+                                       std::nullopt, std::nullopt);
     if (data_type == 'd') {
         if (option_all()) {
             h->headerversion = 3;
@@ -353,10 +351,11 @@ void replicate_header_from_file(int32_t unitnr, header_index& hindex, const m_st
         words.push_back(meta.i4());
         if (words.back() < 0) block_records::damaged(caller, 85, "negative dimension " + std::to_string(words.back()));
     }
-    if (type == "c" && words.empty()) block_records::damaged(caller, 86, "text subheader without its string length");
+    const bool text = type == "c";
+    if (text && words.empty()) block_records::damaged(caller, 86, "text subheader without its string length");
+    const std::span<const int32_t> dims(words.data() + (text ? 1 : 0), words.size() - (text ? 1 : 0));
     // A full subheader has every value in the file, a string at least its 4-byte length word.
     if (storage == "FULL") {
-        const std::span<const int32_t> dims(words.data() + (type == "c" ? 1 : 0), words.size() - (type == "c" ? 1 : 0));
         block_records::refuse_beyond_file(unitnr, "subheader", dims, type == "d" || type == "q" ? 8 : 4, caller, 86);
     }
 
@@ -370,17 +369,9 @@ void replicate_header_from_file(int32_t unitnr, header_index& hindex, const m_st
     rec::expect_length(body, 12 + 4 * static_cast<std::size_t>(nfriends), caller, 90);
 
     header_info_ref info;
-    header_info_types::header_info_init(info);
+    header_info_types::set_header_info(info, type, role, transfer, dims,
+                                       text ? std::optional<int32_t>(words.front()) : std::nullopt);
     info->issparse = storage == "SPSE";
-    info->data_type = type[0];
-    info->transfer_type = transfer[0];
-    info->role = m_str::str(fixed::trim(role));
-    if (type == "c") {
-        info->onfile_clen = words.front();
-        info->onfile_dim.emplace(words.begin() + 1, words.end());
-    } else {
-        info->onfile_dim = words;
-    }
     info->pos = ipos;
     info->onfile_dtype = "03";
     for (int32_t k = 0; k < nfriends; ++k) kv_list_str::list_str_append(info->friends_list, m_str::str(friends.chars(4)));

@@ -7,12 +7,6 @@ void header_index_init(header_index_ref& hindex) {
     m_dict_str_header_info::dict_str_header_info_init(hindex->hinfo_dict, 14, "HinfoDict");
 }
 
-void header_index_retain(header_index_ref& hindex_source, const header_index_ref& hindex_target) {
-    hindex_source = hindex_target;
-}
-
-void header_index_release(header_index_ref& hindex) { hindex.reset(); }
-
 void add_generic_subheader(header_index& hindex, header_info_types::header_info_ref& hinfo, m_str::str& subhead) {
     header_info_types::header_info_init(hinfo);
     ++hindex.nsubhead;

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "base/kv_list_str.h"
 #include "base/m_str.h"
@@ -32,8 +31,6 @@ using header_index_ref = har::counted_ref<header_index>;
 
 // A fresh record with its empty subheader dictionary ("HinfoDict", 14 buckets).
 void header_index_init(header_index_ref& hindex);
-void header_index_retain(header_index_ref& hindex_source, const header_index_ref& hindex_target);
-void header_index_release(header_index_ref& hindex);
 
 // A new empty subheader under the next generated key ("0001", "0002", ...).
 void add_generic_subheader(header_index& hindex, header_info_types::header_info_ref& hinfo, m_str::str& subhead);
@@ -59,12 +56,6 @@ inline void dict_str_header_index_init(dict_ref& dict, std::optional<int32_t> vo
                                        std::optional<std::string_view> dname = std::nullopt, bool ordered = false) {
     har::dict_init(dict, volume, dname, ordered);
 }
-inline void dict_str_header_index_retain(dict_ref& dict_source, const dict_ref& dict_target) {
-    dict_source = dict_target;
-}
-inline void dict_str_header_index_release(dict_ref& dict) { dict.reset(); }
-inline void dict_str_header_index_destroy(dict_str_header_index& dict) { har::dict_destroy(dict); }
-inline void dict_str_header_index_items_release(std::vector<str_header_index_key_val>& pairs) { pairs.clear(); }
 
 }  // namespace m_dict_str_header_index
 
@@ -79,14 +70,6 @@ inline void dict_str_dict_str_header_index_init(dict_ref& dict, std::optional<in
                                                 std::optional<std::string_view> dname = std::nullopt,
                                                 bool ordered = false) {
     har::dict_init(dict, volume, dname, ordered);
-}
-inline void dict_str_dict_str_header_index_retain(dict_ref& dict_source, const dict_ref& dict_target) {
-    dict_source = dict_target;
-}
-inline void dict_str_dict_str_header_index_release(dict_ref& dict) { dict.reset(); }
-inline void dict_str_dict_str_header_index_destroy(dict_str_dict_str_header_index& dict) { har::dict_destroy(dict); }
-inline void dict_str_dict_str_header_index_items_release(std::vector<str_dict_str_header_index_key_val>& pairs) {
-    pairs.clear();
 }
 
 }  // namespace m_dict_str_dict_str_header_index

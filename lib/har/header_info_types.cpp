@@ -23,12 +23,6 @@ char first_or_blank(std::string_view text) { return text.empty() ? ' ' : text.fr
 
 void header_info_init(header_info_ref& hinfo) { hinfo = header_info_ref::adopt(new header_info); }
 
-void header_info_retain(header_info_ref& hinfo_source, const header_info_ref& hinfo_target) {
-    hinfo_source = hinfo_target;
-}
-
-void header_info_release(header_info_ref& hinfo) { hinfo.reset(); }
-
 void set_header_info(header_info_ref& hinfo, std::optional<std::string_view> data_type,
                      std::optional<std::string_view> role, std::optional<std::string_view> transfer,
                      std::optional<std::span<const int32_t>> onfile_dim, std::optional<int32_t> onfile_clen) {

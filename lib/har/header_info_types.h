@@ -39,9 +39,6 @@ using header_info_ref = har::counted_ref<header_info>;
 
 // A fresh record in `hinfo` (what it held is given up first).
 void header_info_init(header_info_ref& hinfo);
-// `hinfo_source` (the receiving holder) becomes a further holder of `hinfo_target`'s record.
-void header_info_retain(header_info_ref& hinfo_source, const header_info_ref& hinfo_target);
-void header_info_release(header_info_ref& hinfo);
 
 // Sets the items given (a new record first when the holder is empty). Dimensions given
 // again replace the earlier ones.
@@ -72,11 +69,5 @@ inline void dict_str_header_info_init(dict_ref& dict, std::optional<int32_t> vol
                                       std::optional<std::string_view> dname = std::nullopt, bool ordered = false) {
     har::dict_init(dict, volume, dname, ordered);
 }
-inline void dict_str_header_info_retain(dict_ref& dict_source, const dict_ref& dict_target) {
-    dict_source = dict_target;
-}
-inline void dict_str_header_info_release(dict_ref& dict) { dict.reset(); }
-inline void dict_str_header_info_destroy(dict_str_header_info& dict) { har::dict_destroy(dict); }
-inline void dict_str_header_info_items_release(std::vector<str_header_info_key_val>& pairs) { pairs.clear(); }
 
 }  // namespace m_dict_str_header_info

@@ -47,7 +47,7 @@ TEST_F(HeaderRecords, GeneratedKeysAndFriendsByRole) {
         EXPECT_EQ(key.chars(), l.key) << l.role;
         EXPECT_EQ(static_cast<bool>(found), !l.key.empty());
     }
-    header_index_types::header_index_release(h);
+    h.reset();
     EXPECT_EQ(a->ref_count, 1);  // the dictionary's holding went with the header
 }
 

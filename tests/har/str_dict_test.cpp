@@ -148,7 +148,7 @@ TEST_F(StrDict, ItemsExtendAndClearShareAndReleaseTheValues) {
         std::vector<m_dict_str_header_info::str_header_info_key_val> pairs;
         b->items(pairs);
         EXPECT_EQ(v->ref_count, 6);
-        m_dict_str_header_info::dict_str_header_info_items_release(pairs);
+        pairs.clear();
     }
     EXPECT_EQ(v->ref_count, 4);
     a->extend(*b);
@@ -157,7 +157,7 @@ TEST_F(StrDict, ItemsExtendAndClearShareAndReleaseTheValues) {
     EXPECT_EQ(a->size(), 0);
     EXPECT_EQ(a->hash_entries->size(), 50u);
     EXPECT_EQ(v->ref_count, 3);
-    m_dict_str_header_info::dict_str_header_info_release(b);
+    b.reset();
     EXPECT_EQ(v->ref_count, 1);
 }
 
