@@ -31,6 +31,7 @@
 #include "driver/simulation_frame.h"
 #include "driver/statement_frame.h"
 #include "ormasim/storage.h"
+#include "statements/division_defaults.h"
 
 namespace ormasim {
 
@@ -81,8 +82,8 @@ struct refused {};
 enum class allow { both, zero_by_zero, nonzero_by_zero, none };
 
 // A divisor that is never zero: 1 for +0 and -0, the value itself otherwise (a NaN stays one).
-inline float id01(float v) { return v == 0.0f ? 1.0f : v; }
-inline double id01(double v) { return v == 0.0 ? 1.0 : v; }
+inline float id01(float v) { return ::id01s(v); }
+inline double id01(double v) { return ::id01(v); }
 
 // Where a context finds the arrays of one kind: a view per array number (its elements, the
 // extent and stride of each index), valid for the context that filled it. A context takes a

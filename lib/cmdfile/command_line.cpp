@@ -220,11 +220,11 @@ private:
                                    : std::min(v.pgmaxallowedoutfiles, kvbas1_variables::max_out_files);
         ++count;
         if (count > allowed) {
-            const std::string key = in ? "-in" : "-out";
-            refuse(" %% Found " + std::string(fixed::trim(typed)) + " on the Command line",
-                   allowed == 0 ? "E-No " + key + "=<filename> allowed on the Command line here"
-                                : "E-Too many " + key + "=<filename> on the Command line",
-                   errmes_);
+            const char* refusal = in ? (allowed == 0 ? "E-No -in=<filename> allowed on the Command line here"
+                                                     : "E-Too many -in=<filename> on the Command line")
+                                     : (allowed == 0 ? "E-No -out=<filename> allowed on the Command line here"
+                                                     : "E-Too many -out=<filename> on the Command line");
+            refuse(" %% Found " + std::string(fixed::trim(typed)) + " on the Command line", refusal, errmes_);
         }
         const std::size_t slot = static_cast<std::size_t>(count - 1);
         fixed::assign(in ? v.pginfiles[slot] : v.pgoutfiles[slot], name);

@@ -35,7 +35,7 @@ int32_t integer_value(float v) {
 // The post-simulation mark of a set, subset or coefficient; a value other than "y" or "n"
 // is reported with the object's numbers and ends the run.
 void post_sim_mark(const std::string& value, std::string_view what, int32_t number, std::string_view extra,
-                   std::string_view column, std::string_view caller, std::string& ch, std::string& errmes) {
+                   std::string_view error, std::string_view caller, std::string& ch, std::string& errmes) {
     if (value == "y" || value == "n") {
         fixed::assign(ch, value);
         return;
@@ -43,7 +43,7 @@ void post_sim_mark(const std::string& value, std::string_view what, int32_t numb
     kv_output::kv_to_out_1('t', 0,
                            m_str::str("PSIMCH=\"" + std::string(fixed::trim(value)) + "\", " + std::string(what) +
                                       "=" + std::to_string(number) + std::string(extra)));
-    stop(caller, "E-Invalid value for " + std::string(column), termination::internal_error, errmes);
+    stop(caller, error, termination::internal_error, errmes);
 }
 
 // Refuses the run when coefficient c holds set setno's index with a fixed extent that is
@@ -404,7 +404,7 @@ program_hooks::table store::hooks() {
     };
     t.mrsstp = [](int32_t setno, std::string& ch, std::string& errmes) {
         if (setno <= 0) return fixed::assign(ch, "n");
-        post_sim_mark(mrmgcom1::vars().stpostsim(setno), "SETNO", setno, "", "STPOSTSIM", "MRSSTP", ch, errmes);
+        post_sim_mark(mrmgcom1::vars().stpostsim(setno), "SETNO", setno, "", "E-Invalid value for STPOSTSIM", "MRSSTP", ch, errmes);
     };
     // A number of 0 or less names no object of the post-simulation part.
     t.mrsssp = [](int32_t ssno, std::string& ch, std::string& errmes) {
@@ -412,11 +412,11 @@ program_hooks::table store::hooks() {
         const auto& m = mrmgcom1::vars();
         const std::string sets = "\\\\nLitSetNo=" + std::to_string(m.ssltsn(ssno)) +
                                  ", BigSetNo=" + std::to_string(m.ssbgsn(ssno));
-        post_sim_mark(m.sspostsim(ssno), "SSNO", ssno, sets, "SSPOSTSIM", "MRSSSP", ch, errmes);
+        post_sim_mark(m.sspostsim(ssno), "SSNO", ssno, sets, "E-Invalid value for SSPOSTSIM", "MRSSSP", ch, errmes);
     };
     t.mrscsp = [](int32_t csno, std::string& ch, std::string& errmes) {
         if (csno <= 0) return fixed::assign(ch, "n");
-        post_sim_mark(mrmgcom1::vars().cspostsim(csno), "CSNO", csno, "", "CSPOSTSIM", "MRSCSP", ch, errmes);
+        post_sim_mark(mrmgcom1::vars().cspostsim(csno), "CSNO", csno, "", "E-Invalid value for CSPOSTSIM", "MRSCSP", ch, errmes);
     };
     t.kveqn1 = [](int32_t, std::string&, int32_t&, std::string&) {};
     return t;

@@ -11,6 +11,7 @@
 #include "cmdfile/cmf_parameters.h"
 #include "driver/run_order.h"
 #include "multistep/mslave.h"
+#include "runfiles/run_files.h"
 #include "startup/start_up.h"
 #include "tables/run_options.h"
 
@@ -33,6 +34,7 @@ void set_identity(const identity& id) {
     fixed::assign(b.axtfil, id.program);
     kv_callinfo::init_callinfo(0.05f, false, 55);
     kv_callinfo::callinfo_push(program_root);
+    mgipfl();
 }
 
 void set_start_values() {

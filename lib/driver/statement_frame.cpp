@@ -50,12 +50,6 @@ routine_statement as_routine(const formula_statement& st) {
 
 }  // namespace
 
-std::string condensation_name(int32_t routine) {
-    std::string digits = std::to_string(condensation_csno(routine));
-    if (digits.size() < 5) digits.insert(0, 5 - digits.size(), '0');
-    return "C" + digits;
-}
-
 routine_texts texts_of(const routine_statement& st) {
     routine_texts t;
     switch (st.kind) {

@@ -84,12 +84,6 @@ struct routine_statement {
     int32_t big_set = 0;
 };
 
-// The numbers of a formula of a coefficient condensation introduced, from its routine's
-// number K: the coefficient K - 51, named "C" and five digits, at statement 2K + 1261.
-constexpr int32_t condensation_csno(int32_t routine) { return routine - 51; }
-constexpr int32_t condensation_igno(int32_t routine) { return 2 * routine + 1261; }
-std::string condensation_name(int32_t routine);
-
 // The texts a routine's frame uses, cut as the frame cuts them: label (32), action and
 // place (120), the texts of the checks before and while (at most 61 characters), and what
 // the assertion reports name (the label, a single blank for none).

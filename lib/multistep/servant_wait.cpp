@@ -17,9 +17,9 @@
 #include "base/run_cleanup.h"
 #include "base/run_state.h"
 #include "base/termination.h"
-#include "base/units.h"
 #include "multistep/mslave.h"
 #include "multistep/servant_directories.h"
+#include "statements/arithmetic_checks.h"
 
 namespace servant_wait {
 
@@ -83,15 +83,7 @@ void mgaslf(int32_t thiskmstsl, std::string& errmes) {
     const std::string k = std::to_string(thiskmstsl);
     say("Appending servant log from KMSTSL=", k, " to master log file");
     say("\\\\n &&& SERVANT LOG && Begin servant log file for multi-step calculation number ", k, ".\\\\n");
-    std::ifstream in(path_of(mslave_methods::vars().slavelogfile[mslave_methods::slot(thiskmstsl)]));
-    if (!in) stop("MGASLF", errmes, "E-Unable to open old text file");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (const int32_t ios = units::write_line(unit, line); ios != 0) {
-            termination::error_stop("MGASLF", errmes, termination::write_error, ios, unit);
-        }
-    }
+    kvaptf(unit, mslave_methods::vars().slavelogfile[mslave_methods::slot(thiskmstsl)], errmes);
     say("\\\\n &&& SERVANT LOG && End of servant log file for multi-step calculation number ", k, ".\\\\n");
 }
 

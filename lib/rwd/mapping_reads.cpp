@@ -60,7 +60,9 @@ void names_from_header(int32_t unit, const std::string& header, const std::strin
         const std::string kind = found == 'r' ? "real" : "integer";
         say(nls() + " Expected character data, found " + kind + " data");
         say("  at header '" + header + "'.");
-        return stop("E-Expected character data, found " + kind + " data", termination::ordinary_error);
+        return stop(found == 'r' ? "E-Expected character data, found real data"
+                                 : "E-Expected character data, found integer data",
+                    termination::ordinary_error);
     }
     if (found != 'c') {
         say(nls() + " Unexpected data type at header '" + header + "'.");

@@ -8,7 +8,6 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/m_str.h"
-#include "base/mgdebg.h"
 #include "base/release_info.h"
 #include "base/run_control.h"
 #include "base/termination.h"
@@ -22,7 +21,6 @@ namespace {
 
 constexpr int32_t oldest_unit = 98999;
 constexpr int32_t release_element = 14;
-constexpr int32_t skip_date_check_switch = 26;
 constexpr int32_t count_report_switch = 81;
 
 void say(const m_str::str& message) { kv_output::kv_to_out_1('t', 0, message); }
@@ -108,13 +106,6 @@ void mgcaxd(std::string_view caller, std::string_view datexs, std::string& datex
                                      termination::ordinary_error, errmes);
     }
     error_text::stop_with_errmes("MGCAXD", "E-Unexpected CH90CD", termination::internal_error, errmes);
-}
-
-void check_auxiliary_files(std::string_view caller, std::string_view datexs, std::string& datext, int32_t axtun,
-                           const startup_checks::table_file_headers& axt, std::string_view datepg,
-                           std::string& errmes) {
-    if (!mgdebg::is_on(skip_date_check_switch)) mgcaxd(caller, datexs, datext, axt, datepg, errmes);
-    mgcgrn(axtun, axt, errmes);
 }
 
 void mgcexs(bool iscmdf, const kvcm::statement_store& store, startup_checks::extra_statement_counts& counts,

@@ -45,11 +45,6 @@ void mgcgrn(int32_t axtun, const startup_checks::table_file_headers& axt, std::s
 void mgcaxd(std::string_view caller, std::string_view datexs, std::string& datext,
             const startup_checks::table_file_headers& axt, std::string_view datepg, std::string& errmes);
 
-// mgcaxd (unless debug switch 26 is on) and then mgcgrn, in the order of the start-up.
-void check_auxiliary_files(std::string_view caller, std::string_view datexs, std::string& datext, int32_t axtun,
-                           const startup_checks::table_file_headers& axt, std::string_view datepg,
-                           std::string& errmes);
-
 // Counts the unused extra statements (xfile, xset, xsubset, xwrite, xdisplay, xtransfer).
 void mgcexs(bool iscmdf, const kvcm::statement_store& store, startup_checks::extra_statement_counts& counts,
             std::span<const int32_t> debg, std::string& errmes);

@@ -32,6 +32,11 @@ struct target {
     const char* dimension_name() const {
         return type == kind::single ? "DimSingleArray" : type == kind::dbl ? "DimDoubleArray" : "DimIntArray";
     }
+    const char* problem() const {
+        return type == kind::single ? "E-DimSingleArray problem"
+               : type == kind::dbl  ? "E-DimDoubleArray problem"
+                                    : "E-DimIntArray problem";
+    }
     const char* expecting() const {
         return type == kind::single ? "Expecting one or more single precision real numbers."
                : type == kind::dbl  ? "Expecting one or more double precision real numbers."
@@ -55,8 +60,7 @@ bool arguments_fit(const target& t, std::string_view style, int64_t st, int64_t 
     kv_output::kv_to_out('t', 0, "ST=", str_from_int8(st), ", NUMBER=", str_from_int8(number));
     kv_output::kv_to_out('t', 0, t.dimension_name(), "=", str_from_int8(t.dimension()), ", JUMP=",
                          str_from_int8(jump));
-    error_text::stop_with_errmes("KVINRDIA", std::string("E-") + t.dimension_name() + " problem",
-                                 termination::internal_error, errmes);
+    error_text::stop_with_errmes("KVINRDIA", t.problem(), termination::internal_error, errmes);
 }
 
 std::string grouped_digits(int64_t value, std::string& errmes) {

@@ -112,24 +112,6 @@ TEST_F(statement_kinds, texts_and_their_cuts) {
     }
 }
 
-// Routine K of a condensation coefficient: coefficient K - 51 at statement 2K + 1261, the
-// rule of both blocks of them (first and last routines of each).
-TEST_F(statement_kinds, condensation_numbers) {
-    struct row {
-        int32_t routine, csno, igno;
-        const char* name;
-    };
-    for (const row& r : std::vector<row>{{467, 416, 2195, "C00416"},
-                                         {641, 590, 2543, "C00590"},
-                                         {642, 591, 2545, "C00591"},
-                                         {804, 753, 2869, "C00753"}}) {
-        SCOPED_TRACE(r.routine);
-        EXPECT_EQ(sf::condensation_csno(r.routine), r.csno);
-        EXPECT_EQ(sf::condensation_igno(r.routine), r.igno);
-        EXPECT_EQ(sf::condensation_name(r.routine), r.name);
-    }
-}
-
 // The before and while texts reach the arithmetic-problem reports as the frame cut them.
 TEST_F(statement_kinds, problems_are_reported_with_the_cut_texts) {
     kvbas1_variables::vars().arithmeticproblemfatal = false;

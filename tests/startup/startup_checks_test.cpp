@@ -60,23 +60,16 @@ TEST_F(StartupChecks, ProgramAuxiliaryFilesAndLibraryMustBelongTogether) {
         std::string datepg = stamp;
         c.change(axt, datexs, datepg);
         std::string datext(40, '?');
-        const auto o = fatal_capture::run([&] { check_auxiliary_files("mg", datexs, datext, 60, axt, datepg, errmes); });
+        const auto o = fatal_capture::run([&] {
+            mgcaxd("mg", datexs, datext, axt, datepg, errmes);
+            mgcgrn(60, axt, errmes);
+        });
         EXPECT_EQ(o.status, c.status) << o.out;
         EXPECT_TRUE(contains(o.out, c.printed)) << o.out;
         if (c.what == "compiler") {
             EXPECT_FALSE(contains(o.out, "Release number"));
         }
     }
-}
-
-TEST_F(StartupChecks, DebugSwitch26SkipsTheDateCheckOnly) {
-    mgdebg::debg(26) = 1;
-    std::string datext(40, ' ');
-    auto o = fatal_capture::run([&] { check_auxiliary_files("mg", stamp, datext, 60, axt, "another date", errmes); });
-    EXPECT_EQ(o.status, -1) << o.out;
-    axt.xxpr[1] = 5;
-    o = fatal_capture::run([&] { check_auxiliary_files("mg", stamp, datext, 60, axt, "another date", errmes); });
-    EXPECT_EQ(o.status, 1);
 }
 
 TEST_F(StartupChecks, ExtraStatementsAreCountedForSizing) {

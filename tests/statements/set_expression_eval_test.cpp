@@ -348,4 +348,37 @@ TEST_F(set_expression_eval, malformed_terms_are_internal_errors) {
     }
 }
 
+// The caller code and the element file must agree, and an element list cannot be asked of
+// a size-only evaluation: each mismatch is an internal error before any term is read.
+TEST_F(set_expression_eval, caller_and_element_file_must_agree) {
+    struct bad_call {
+        const char* caller;
+        int32_t eltun;
+        bool doelements;
+        const char* message;
+    };
+    const std::vector<bad_call> cases{
+        {"mg", 7, false, "E-Expect ELTUN zero for MGST"},
+        {"mr", 0, false, "E-Expect ELTUN nonzero for MRSST"},
+        {"xx", 0, false, "E-Unexpected CALLER: xx"},
+        {"mg", 0, true, "E-Do not allow both JustDoSize and DoElements true"},
+    };
+    for (const auto& c : cases) {
+        std::mt19937 random(5);
+        random_sets(random);
+        define({1, mgbas1::unionint, 2}, {});
+        mgstexp_args args;
+        args.caller = c.caller;
+        args.setno = nsets + 1;
+        args.eltun = c.eltun;
+        args.doelements = c.doelements;
+        args.justdosize = c.doelements;
+        mgstexp_result r;
+        std::string e(60, ' ');
+        const auto o = must_stop([&] { mgstexp(args, r, e); });
+        EXPECT_EQ(o.status, 4) << c.message;
+        EXPECT_TRUE(contains(o.out, c.message)) << o.out;
+    }
+}
+
 }  // namespace
