@@ -183,7 +183,7 @@ void run_files_of_the_run(run_startup::program_run& r, values& v, std::string& e
     f.pgdods = v.pgdods;
     f.pgdsim = v.pgdsim;
     f.iscmdf = r.model.options.iscmdf;
-    f.pgdms = v.pgdsim;
+    f.pgdms = r.model.head.pgdsim;  // what the program can do, before the run chose not to simulate
     f.cl = r.words;
     f.udcsetcommandline = r.words.udcsetcommandline;
     f.wrsvi = r.model.options.wrsvi;
