@@ -651,6 +651,25 @@ TEST_F(BoundComplementarity, MasterRefusesRunsItCannotHandOn) {
     }
 }
 
+// A model with complementarities needs its final updates: a simulation without them stops at
+// its start, before any file of results is made; a run that does not simulate may go without.
+TEST_F(BoundComplementarity, ASimulationWithoutFinalUpdatesIsRefused) {
+    const auto r = run("nud", fall_renamed("nud") + "nud = yes ;\n");
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "%% You must do final updates for models containing Complementarity statements.\n"
+                                "    [Remove \"nud = yes ;\" from your Command file if it is there.]"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Must do final updates when are complementarities)")) << r.out;
+    EXPECT_FALSE(contains(r.out, "Beginning approximate complementarity run")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("nud.sl4")));
+    EXPECT_FALSE(fs::exists(dir.file("nud-upd.har")));
+
+    const auto data = run("data", "file BNDDATA = test_bound.har ;\nlog file = data.log ;\nsimulation = no ;\n"
+                                  "nud = yes ;\n");
+    EXPECT_EQ(data.exit_status, 0) << data.out << data.err;
+    EXPECT_FALSE(contains(data.out, "You must do final updates")) << data.out;
+}
+
 // The subtotals of a complementarity simulation: by default the approximate run calculates
 // them and its cumulative solution becomes subtotal 1 (or the last one, or none, as
 // "complementarity approx_as_subtot" says); with "complementarity subtotals = accurate ;" the
