@@ -209,6 +209,22 @@ TEST_F(power_equations_file, a_run_without_simulation_saves_the_file_a_later_run
     EXPECT_EQ(real_headers("again-upd.har"), real_headers("base-upd.har"));
 }
 
+// Every power program's run without simulation reads the values its submatrices need, so
+// its saved matrix holds -3 U U for c_u (and the Newton model's levels errors come out 0,
+// not from values never read).
+TEST_F(power_equations_file, each_power_program_saves_the_whole_first_step_matrix) {
+    for (const char* program : {"cubes_test_model", "newton_test_model", "range_test_model"}) {
+        SCOPED_TRACE(program);
+        const auto r = run("nosim", "file POWDATA = power.har ;\nsimulation = no ;\nequations file = nseq ;\n"
+                                    "log file = nosim.log ;\n",
+                           test_support::test_program(program));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_EQ(har_test::headers_of(dir.str(), "nseq.eq4").at("NONZ").reals(),
+                  (std::vector<float>{-3.0f, 1.0f, -3.0f, 1.0f}));
+        fs::remove(dir.file("nseq.eq4"));
+    }
+}
+
 // A run without simulation from a saved Equations file and its BCV file takes its sets and
 // values from the BCV file, sets up and checks the closure (saving it when asked), and ends
 // there: no reads, no equations, no Solution file; the files it started from stay as they
