@@ -10,7 +10,6 @@
 #include "base/kv_output.h"
 #include "base/m_str.h"
 #include "base/termination.h"
-#include "simfiles/row_names.h"
 #include "tables/mrmgcom1.h"
 
 namespace ormasim {
@@ -123,10 +122,6 @@ program_hooks::table storage::hooks() {
             check_coefficient(coefficients.entry(csno), csno, errmes);
         }
         allocate(alloc, init, csno, errmes);
-    };
-    // Rows of the condensed system, named from the run's own tables.
-    t.kveqn1 = [](int32_t eqnum, std::string& text, int32_t& ltext, std::string& errmes) {
-        kveqn0(eqnum, text, ltext, errmes);
     };
     return t;
 }

@@ -56,7 +56,7 @@ public:
     variable_storage::store variables;
 
     // The storage and status hooks; an allocation first refuses fixed extents that its sets
-    // do not fit; kveqn1 names the rows of the condensed system.
+    // do not fit.
     program_hooks::table hooks();
     // The driver's storage procedures; the solution arrays' allocation first refuses fixed
     // extents that their sets do not fit.

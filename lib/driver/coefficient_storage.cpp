@@ -11,6 +11,7 @@
 #include "base/m_str.h"
 #include "base/termination.h"
 #include "model/string_store.h"
+#include "simfiles/row_names.h"
 #include "tables/mgincf.h"
 #include "tables/mrmgcom1.h"
 #include "tables/object_sizes.h"
@@ -393,8 +394,7 @@ program_hooks::table store::hooks() {
         mgbas1::mginitdpv3(cvdp, errmes);
         ssutp(csno, cvrp, errmes);
     };
-    // No variables and no equation system here (variable_storage binds mgvtp): the view
-    // stays at its placeholders and the equation row keeps the text it came with.
+    // No variables here (variable_storage binds mgvtp): the view stays at its placeholders.
     t.mgvtp = [](int32_t, mgbas1::tpcsvcrpointers& cvrp, mgbas1::tpcsvcdpointers& cvdp, mgbas1::tpcsvcipointers& cvip,
                  mgbas1::tpcscpointers& cscp, std::string& errmes) {
         mgbas1::mginitspv3(cvrp, errmes);
@@ -418,7 +418,10 @@ program_hooks::table store::hooks() {
         if (csno <= 0) return fixed::assign(ch, "n");
         post_sim_mark(mrmgcom1::vars().cspostsim(csno), "CSNO", csno, "", "E-Invalid value for CSPOSTSIM", "MRSCSP", ch, errmes);
     };
-    t.kveqn1 = [](int32_t, std::string&, int32_t&, std::string&) {};
+    // Rows of the condensed system, named from the run's own tables.
+    t.kveqn1 = [](int32_t eqnum, std::string& text, int32_t& ltext, std::string& errmes) {
+        kveqn0(eqnum, text, ltext, errmes);
+    };
     return t;
 }
 

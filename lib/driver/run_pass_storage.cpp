@@ -7,24 +7,54 @@
 #include "driver/run_memory_estimates.h"
 #include "driver/run_pass_phases.h"
 #include "driver/run_setup.h"
+#include "equations/storage_totals.h"
 #include "model/coefficient_memory.h"
 #include "model/model_report.h"
+#include "model/solution_storage.h"
 #include "model/string_store.h"
 #include "stepsolve/memory_report.h"
 
 namespace run_passes {
+
+namespace {
+
+// The library's simulation arrays, each of one element: a run without simulation solves
+// nothing, and the arrays of its equations and variable lists are not made at all.
+void placeholder_arrays(std::string& errmes) {
+    for (const auto one : {pvinc5::allsh, simres0::allsmr, pvinc5::allbnc, pvinc5::all_sol1, pvinc5::all_lstsol,
+                           pvinc5::all_mstsol, pvinc5::all_levres, pvinc5::allsrw, pvinc5::allfga, pvinc5::allmv,
+                           pvinc5::alldatnfga, pvinc5::all_sim1, pvinc5::all_scal}) {
+        one(1, errmes);
+    }
+}
+
+}  // namespace
 
 void storage_setup(const run_startup::model_start& m, const run_order::state& s, std::string& errmes) {
     bool didpre = false;
     mgapr1(true, didpre, errmes);
     mgapr2_sizes sizes;
     mgapr2("mg", s.config.pgdoeq, s.config.pgdsim, sizes, errmes);
-    // Without equations the storage totals are all 0, and the Newton error vector has one entry.
-    run_memory::estimate(m, s, sizes, storage_totals(), 1, errmes);
+    // No equations on this road (a program with them comes here only when the run builds
+    // none), so the storage totals are all 0.
+    mgapr3_settings a;
+    a.didpre = true;
+    a.runtcs = true;
+    a.ucshm = m.head.ucshm;
+    a.xmnrow = sizes.xmnrow;
+    storage_totals totals;
+    mgapr3(a, totals, errmes);
+    auto& p = pvinc5::sol();
+    p.tbcol = totals.tbcol;
+    p.tlval = 0;
+    // The Newton error vector has one entry.
+    run_memory::estimate(m, s, sizes, totals, 1, errmes);
+    placeholder_arrays(errmes);
     // The memory modes of data jobs allocate each coefficient just before its first use.
     const auto& modes = mgbas1::modes();
     if (!modes.datamaniplowmem && !modes.datamanipminmem) mgalanpc(errmes);
     pvinc4::allchcsmem("d", std::max<int64_t>(pvinc4::vars().tpchcsmem, 1), errmes);
+    if (m.interpreter_stacks) mgchmmtog(errmes);
     if (run_setup::vars().files.usoebc) return;
     // No left-hand-side store: each of its sizes counts as 1.
     mgtmem_args t;

@@ -183,7 +183,7 @@ void run_files_of_the_run(run_startup::program_run& r, values& v, std::string& e
     f.pgdods = v.pgdods;
     f.pgdsim = v.pgdsim;
     f.iscmdf = r.model.options.iscmdf;
-    f.pgdms = v.pgdsim;
+    f.pgdms = r.model.head.pgdsim;  // what the program can do, before the run chose not to simulate
     f.cl = r.words;
     f.udcsetcommandline = r.words.udcsetcommandline;
     f.wrsvi = r.model.options.wrsvi;
@@ -351,7 +351,8 @@ void run_setup(run_startup::program_run& r, run_passes::pass_state& ps, run_orde
     if (v.files.autacc) {
         // Coefficient storage is never shared through the simulator's SCS option here.
         const axs_head& h = r.model.head;
-        mgcaa(o.usenwt, h.lowmem, false, h.ndewk, h.ucshm, v.doud, o.tsup, o.tssl, errmes);
+        // Newton's method is chosen by the NWT option or by "method = newton ;".
+        mgcaa(o.usenwt || v.files.usenwt, h.lowmem, false, h.ndewk, h.ucshm, v.doud, o.tsup, o.tssl, errmes);
     }
     levels_and_newton(r, v);
     data_files_of_the_run(r, v, errmes);

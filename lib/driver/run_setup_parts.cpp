@@ -157,7 +157,7 @@ void levels_and_newton(run_startup::program_run& r, values& v) {
             v.dolev = levels_variable;
         }
     }
-    r.model.head.pgdocp = false;
+    if (!v.pgdsim) r.model.head.pgdocp = false;
     v.delnewtavailable = false;
     v.delnewtpos = -1;
     const int32_t position = r.model.head.pgdoeq ? newton_variable() : 0;

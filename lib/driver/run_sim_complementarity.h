@@ -43,6 +43,8 @@ bool approximate_runs();
 // The rule of that choice, from the "complementarity do_approx_run" option and whether the
 // run simulates: for the run's files, set up before the plan takes the options.
 bool approximate_runs_wanted(bool cpalsc, bool pgdsim);
+// The approximate run is under way and an accurate run follows it (it is not skipped).
+bool accurate_run_follows();
 // The end of a subinterval of the accurate run: its states checked against the approximate
 // run's (before the accuracy summary); false when the subinterval must be redone shorter.
 bool subinterval_states(const run_order::state& s);

@@ -726,7 +726,7 @@ void install_plan(run_startup::program_run& r, run_order::phases& p) {
         if (redo && !s.leaves()) s.step_again = true;
     };
     p[phase::attempt_end] = [&r, end = p[phase::attempt_end]](run_order::state& s) {
-        if (approx_run() && !cplog7::vars().cpskac) return approx_end(r, s);
+        if (accurate_run_follows()) return approx_end(r, s);
         if (end) end(s);
     };
     p[phase::after_last_subinterval] = [&r, end = p[phase::after_last_subinterval]](run_order::state& s) {
@@ -748,6 +748,8 @@ bool approximate_runs_wanted(bool cpalsc, bool pgdsim) {
 }
 
 bool approximate_runs() { return mode(); }
+
+bool accurate_run_follows() { return approx_run() && !cplog7::vars().cpskac; }
 
 bool subinterval_states(const run_order::state& s) {
     if (!mode() || !cplog1::vars().cpdoac || s.postsimjob) return true;

@@ -107,7 +107,8 @@ void end_of_step(run_startup::program_run& r, run_order::state& s) {
     state& v = vars();
     const auto& k = mgrun1::counters();
     auto& f = run_files::vars();
-    if (v.contsi && k.kstepa == k.npassa) {
+    // An approximate run that an accurate run follows leaves the data and the writes to it.
+    if (v.contsi && k.kstepa == k.npassa && !run_sim_complementarity::accurate_run_follows()) {
         // The values this calculation ends with, for the extrapolation of the data.
         mgrwcv("w", "U", 0, "", k.ksint, k.kmstsl, f.mglg1.uwkop, false, f.slcun, errmes);
         stop_on_error(errmes);

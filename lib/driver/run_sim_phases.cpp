@@ -75,7 +75,8 @@ void install(const generated_program::description& d, run_startup::program_run& 
              run_order::phases& p) {
     using run_order::phase;
     ps.setup_site = [&r, &ps](int32_t site, const run_order::state& s) {
-        if (run_setup::vars().pgdsim || s.config.saves_equations) setup_site(site, r, ps, s);
+        const run_setup::values& setup = run_setup::vars();
+        if (setup.pgdsim || s.config.saves_equations || setup.files.usoebc) setup_site(site, r, ps, s);
     };
     auto data_only_storage = p[phase::equations_entry];
     p[phase::equations_entry] = [&d, &r, &ps, data_only_storage](run_order::state& s) {
@@ -85,9 +86,15 @@ void install(const generated_program::description& d, run_startup::program_run& 
             if (!prelim && run_setup::vars().files.wrcvl) coefficient_files(r, ps);
             data_phase_dump(s);
             // The storage set-up at the end of the preliminary pass; a run that saves its
-            // equations has the storage of equations and their first store.
-            if (!s.config.saves_equations) return data_only_storage(s);
+            // equations, or starts from saved ones, has the storage of equations and their
+            // first store. One that starts from them ends once its closure is set up.
+            const bool from_files = run_setup::vars().files.usoebc;
+            if (!s.config.saves_equations && !from_files) return data_only_storage(s);
             if (prelim) return storage_setup(d, r, s);
+            if (mgpf1::vars().abtsim) {
+                s.leave_to_end = true;
+                return;
+            }
             return equations_entry(r, s);
         }
         if (pvinc1::run().prelim) {

@@ -43,7 +43,8 @@ namespace {
 void memory_report(const run_startup::program_run& r) {
     const run_setup::values& setup = run_setup::vars();
     std::string errmes(70, ' ');
-    mgtmem_of_store(false, mgrun1::counters().nsint, setup.pgdsim, setup.svef, r.model.options.use48, errmes);
+    mgtmem_of_store(setup.files.autacc, mgrun1::counters().nsint, setup.pgdsim, setup.svef, r.model.options.use48,
+                    errmes);
 }
 
 // In a low-memory simulation the groups that live on work files start there: every later
@@ -146,7 +147,10 @@ void store_from_equations_file(const run_startup::program_run& r, const mgapr2_s
     if (fixed::begins_with(errmes, 'E')) {
         const std::string failure = errmes;
         mgtmem_args t;
+        t.autacc = setup.files.autacc;
+        t.nsint = mgrun1::counters().nsint;
         t.pgdsim = setup.pgdsim;
+        t.svef = setup.svef;
         t.mmnz = t.mmnz1 = t.mmnz2 = std::max(n, st.stmnz);
         t.use48 = r.model.options.use48;
         mgtmem(t, errmes);

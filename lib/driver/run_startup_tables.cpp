@@ -188,6 +188,8 @@ void evaluator_settings(model_start& m, int32_t axtun, std::string& errmes) {
 
 void read_model_tables(const identity& id, model_start& m, std::string& errmes) {
     const auto& units = run_files::vars().mgun1;
+    // The reader clears it for a model without complementarities.
+    m.head.pgdocp = true;
     mgraxs(units.axsun, id.axs_version, m.head, errmes);
     refuse_counts_beyond(units.axsun, m.head, description_bytes(units.axsun, units.axtun), errmes);
     string_work_stores(m.head);

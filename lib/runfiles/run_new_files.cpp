@@ -105,16 +105,6 @@ void range_test_initial_values(run_new_files::settings& s, std::string& errmes) 
     }
 }
 
-// A statement that asks for a file of the simulation output layer.
-void refuse_unbuilt(std::string_view keywd, std::string_view what, std::string& errmes) {
-    int32_t number = 0;
-    cmgnck(keywd, number, store(), errmes);
-    if (number == 0) return;
-    say(m_str::str("\\\\n %% This program cannot carry out the statement \"") + std::string(keywd) +
-        " ...\" yet.");
-    stop("E-" + std::string(what) + " not available in this program yet", errmes);
-}
-
 // A file name of a statement: "<cmf>" replaced, the suffix removed.
 std::string statement_file_name(std::string_view keywd, int32_t wrdno, std::string_view suffix,
                                 const command_file_root& root, bool& found, std::string& errmes) {
@@ -181,18 +171,13 @@ void new_equations_file(run_new_files::settings& s, const command_file_root& roo
     kvfnrp("equations file", f.mgun1.eqsun, errmes);
 }
 
-// The Equations file and the model identity of a program with equations. Without a
-// simulation an Equations file may be saved but not used yet.
+// The Equations file and the model identity of a program with equations.
 void equations_file_and_identity(run_new_files::settings& s, const command_file_root& root, std::string& errmes) {
     fixed::assign(s.model, "");
     fixed::assign(s.modid, "");
     s.vers = 1;
     if (!s.iscmdf) return;
-    if (!s.pgdsim) {
-        refuse_unbuilt("use equations file", "Existing Equations file", errmes);
-    } else if (existing_equations_file(s, root, errmes)) {
-        return;
-    }
+    if (existing_equations_file(s, root, errmes)) return;
     new_equations_file(s, root, errmes);
     if (!s.svef && !s.pgdsim && !s.usenwt && !newtrptlog::vars().rnwterrinit) s.pgdoeq = false;
     bool found = false;

@@ -416,6 +416,44 @@ TEST_F(BoundComplementarity, DisplaysAreLeftToTheAccurateRunUnlessAskedForAtAllS
     }
 }
 
+// The WRITEs done at every step are done once more after the last update of a calculation,
+// with the values it ends with; an approximate run that an accurate run follows leaves that
+// to the accurate run, whose values are the results. Alone, it does it itself.
+TEST_F(BoundComplementarity, WritesAfterTheLastUpdateAreLeftToTheAccurateRun) {
+    const std::string written = " ! Values of PMRK  (a single real)";
+    const std::string update = "(Beginning the update after pass ";
+    const std::string asked = "dws = yes ;\nxwrite PMRK to terminal ;\n";
+    struct row {
+        const char* name;
+        std::string body;
+        bool approximate_writes;  // after the approximate run's last update
+    };
+    const row rows[] = {
+        {"both", "method = euler ;\nsteps = 4 8 ;\ncomplementarity steps_approx_run = 10 ;\n", false},
+        {"alone", "method = euler ;\nsteps = 10 ;\ncomplementarity do_acc_run = no ;\n", true},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.name);
+        const auto r = run(c.name, command_file(c.name, c.body + "exogenous p_mrk ;\nrest endogenous ;\n"
+                                                                 "shock p_mrk = -60 ;\n" + asked));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        const std::size_t acc = r.out.find(accurate);
+        ASSERT_EQ(acc == std::string::npos, c.approximate_writes) << r.out;
+        const std::size_t approximate_end = acc == std::string::npos ? r.out.size() : acc;
+        const std::size_t last = r.out.rfind(update, approximate_end);
+        ASSERT_NE(last, std::string::npos) << r.out;
+        EXPECT_EQ(contains(r.out.substr(last, approximate_end - last), written), c.approximate_writes) << r.out;
+        if (acc == std::string::npos) continue;
+        // Each calculation of the accurate run writes after its last update.
+        for (const char* calculation : {"after pass 4 of this 4-pass", "after pass 8 of this 8-pass"}) {
+            const std::size_t at = r.out.find("(Beginning the update " + std::string(calculation), acc);
+            ASSERT_NE(at, std::string::npos) << calculation << r.out;
+            const std::size_t next = r.out.find("--->", at);
+            EXPECT_TRUE(contains(r.out.substr(at, next - at), written)) << calculation << r.out;
+        }
+    }
+}
+
 // Several subintervals: each runs its approximate run and then its accurate run; only the
 // subinterval in which the market price meets the floor sees the state change, at the
 // crossing's place among its steps, and redoes that step; the accurate runs of the later
@@ -649,6 +687,25 @@ TEST_F(BoundComplementarity, MasterRefusesRunsItCannotHandOn) {
         EXPECT_FALSE(fs::exists(dir.file(std::string(c.name) + "-upd.har")));
         EXPECT_FALSE(fs::exists(dir.file(std::string(c.name) + "-ms2")));
     }
+}
+
+// A model with complementarities needs its final updates: a simulation without them stops at
+// its start, before any file of results is made; a run that does not simulate may go without.
+TEST_F(BoundComplementarity, ASimulationWithoutFinalUpdatesIsRefused) {
+    const auto r = run("nud", fall_renamed("nud") + "nud = yes ;\n");
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "%% You must do final updates for models containing Complementarity statements.\n"
+                                "    [Remove \"nud = yes ;\" from your Command file if it is there.]"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Must do final updates when are complementarities)")) << r.out;
+    EXPECT_FALSE(contains(r.out, "Beginning approximate complementarity run")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("nud.sl4")));
+    EXPECT_FALSE(fs::exists(dir.file("nud-upd.har")));
+
+    const auto data = run("data", "file BNDDATA = test_bound.har ;\nlog file = data.log ;\nsimulation = no ;\n"
+                                  "nud = yes ;\n");
+    EXPECT_EQ(data.exit_status, 0) << data.out << data.err;
+    EXPECT_FALSE(contains(data.out, "You must do final updates")) << data.out;
 }
 
 // The subtotals of a complementarity simulation: by default the approximate run calculates

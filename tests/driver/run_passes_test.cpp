@@ -19,6 +19,7 @@
 #include "driver/run_pass_phases.h"
 #include "driver/simulation_configuration.h"
 #include "driver/statement_dispatch.h"
+#include "model/solution_storage.h"
 #include "model/string_store.h"
 #include "runfiles/run_files.h"
 #include "sets/set_statement_state.h"
@@ -363,7 +364,8 @@ TEST_F(run_passes_test, zero_entries_follow_the_pass_and_stay_in_the_preliminary
 
 // The end of the preliminary pass: the coefficients are laid out; they are allocated there
 // unless a memory mode of data jobs allocates each just before its first use; the string
-// store takes the strings laid out.
+// store takes the strings laid out; the simulation arrays take one element each, and the
+// arrays of equations and variable lists are not made.
 TEST_F(run_passes_test, storage_after_the_preliminary_pass) {
     for (const bool low_memory : {false, true}) {
         SCOPED_TRACE(low_memory ? "low memory" : "ordinary");
@@ -393,6 +395,13 @@ TEST_F(run_passes_test, storage_after_the_preliminary_pass) {
         EXPECT_EQ(allocated, expected);
         EXPECT_EQ(m.cschwkst(2), 1);
         EXPECT_GE(pvinc4::vars().dimchcsmem, 5);
+        const auto& p = pvinc5::sol();
+        EXPECT_EQ(p.mmshk, 1);
+        EXPECT_EQ(p.shock.size(), 1);
+        EXPECT_EQ(simres0::vars().simres.size(), 1);
+        EXPECT_EQ(p.levres.size(), 1);
+        EXPECT_EQ(p.dscal, 1);
+        EXPECT_EQ(p.mmlist, 0);
     }
 }
 

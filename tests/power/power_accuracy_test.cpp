@@ -393,6 +393,26 @@ std::string newton_command_file(const std::string& name, const std::string& meth
     return power_test::command_file(name, method, "4", extra, o);
 }
 
+// Newton's method chosen by "method = newton ;" (no option needed) does not go with automatic
+// accuracy either: the step statements refuse the pair before the set-up could (one step
+// count against three), whether the steps are given or not.
+TEST_F(power_accuracy, automatic_accuracy_is_refused_with_the_newton_method) {
+    command_options o;
+    o.closure = "exogenous c_u p_x $del_Newton ;\nrest endogenous ;\nshock c_u = 1 ;\nshock p_x = 100 ;\n";
+    o.gap_file = false;
+    for (const char* steps : {"2 4 6", "4"}) {
+        SCOPED_TRACE(steps);
+        const auto r = run("autmeth", power_test::command_file("autmeth", "newton", steps, "automatic accuracy = yes ;\n", o),
+                           {}, test_support::test_program("newton_test_model"));
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-Newton's method and nmstsl > 1)") ||
+                    contains(r.out, "(E-Unexpected number of steps specified)"))
+            << r.out;
+        EXPECT_FALSE(contains(r.out, "Beginning the preliminary pass")) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("autmeth.sl4")));
+    }
+}
+
 TEST_F(power_accuracy, newton_corrections_bring_the_levels_back_to_the_model) {
     const std::string program = test_support::test_program("newton_test_model");
     const auto run_newton = [&](const std::string& name, const std::string& method, const std::string& extra) {

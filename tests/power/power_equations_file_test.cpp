@@ -209,6 +209,59 @@ TEST_F(power_equations_file, a_run_without_simulation_saves_the_file_a_later_run
     EXPECT_EQ(real_headers("again-upd.har"), real_headers("base-upd.har"));
 }
 
+// Every power program's run without simulation reads the values its submatrices need, so
+// its saved matrix holds -3 U U for c_u (and the Newton model's levels errors come out 0,
+// not from values never read).
+TEST_F(power_equations_file, each_power_program_saves_the_whole_first_step_matrix) {
+    for (const char* program : {"cubes_test_model", "newton_test_model", "range_test_model"}) {
+        SCOPED_TRACE(program);
+        const auto r = run("nosim", "file POWDATA = power.har ;\nsimulation = no ;\nequations file = nseq ;\n"
+                                    "log file = nosim.log ;\n",
+                           test_support::test_program(program));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_EQ(har_test::headers_of(dir.str(), "nseq.eq4").at("NONZ").reals(),
+                  (std::vector<float>{-3.0f, 1.0f, -3.0f, 1.0f}));
+        fs::remove(dir.file("nseq.eq4"));
+    }
+}
+
+// A run without simulation from a saved Equations file and its BCV file takes its sets and
+// values from the BCV file, sets up and checks the closure (saving it when asked), and ends
+// there: no reads, no equations, no Solution file; the files it started from stay as they
+// were. A closure the Equations file cannot take ends it with the closure's own error.
+TEST_F(power_equations_file, a_run_without_simulation_from_the_saved_files_checks_its_closure) {
+    first_run("euler", "1");
+    const std::string eq4 = test_support::read_file(dir.file("base.eq4"));
+    const std::string slc = test_support::read_file(dir.file("base.slc"));
+    const std::string start = from("base") + "simulation = no ;\nlog file = check.log ;\n";
+    const auto r = run("check", start + "exogenous c_u p_x ;\nrest endogenous ;\nsave environment file chk ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "(Using existing Equations file 'base.eq4'.)")) << r.out;
+    EXPECT_TRUE(contains(r.out, "(Using existing SLC file 'base.slc'.)")) << r.out;
+    EXPECT_TRUE(contains(r.out, "(Reading pre-sim values from the old SLC file.)")) << r.out;
+    EXPECT_FALSE(contains(r.out, "Reading UVAL")) << r.out;  // the values come from the BCV file
+    EXPECT_FALSE(contains(r.out, "cannot carry out the statement")) << r.out;
+    EXPECT_FALSE(contains(r.out, "Beginning the backsolve")) << r.out;
+    EXPECT_TRUE(fs::exists(dir.file("chk.en4"))) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("check.sl4")));
+    EXPECT_EQ(test_support::read_file(dir.file("base.eq4")), eq4);
+    EXPECT_EQ(test_support::read_file(dir.file("base.slc")), slc);
+
+    // The saved closure is the one a later simulation from the same files uses.
+    const auto again = run("again", power_test::command_file("again", "euler", "1", "",
+                                                             {.closure = "use environment file chk ;\nshock c_u = 1 ;\n"
+                                                                         "shock p_x = 100 ;\n",
+                                                              .start = from("base"),
+                                                              .gap_file = false}));
+    ASSERT_EQ(again.exit_status, 0) << again.out << again.err;
+    EXPECT_EQ(cums("again"), cums("base"));
+
+    const auto wrong = run("wrong", start + "exogenous c_u ;\nrest endogenous ;\n");
+    EXPECT_EQ(wrong.exit_status, 1) << wrong.out << wrong.err;
+    EXPECT_FALSE(contains(wrong.out, "cannot carry out the statement")) << wrong.out;
+    EXPECT_FALSE(fs::exists(dir.file("wrong.sl4")));
+}
+
 // An Equations file in block records (debug switch 184 writes the run's files so) is read in
 // its own style and gives the same results.
 TEST_F(power_equations_file, a_file_in_block_records_gives_the_same_results) {

@@ -323,4 +323,26 @@ TEST_F(trade_run, the_database_is_balanced) {
     EXPECT_EQ(h.at("GAPL").reals(), std::vector<float>{0.0f});
 }
 
+// The warnings about equations that a solve leaves not satisfied very accurately name the
+// row: the equation with the elements of its component (fill-in entries of the factors below
+// 0.42 treated as zero make the solves of trade inaccurate).
+TEST_F(trade_run, inaccurately_satisfied_equations_are_named_by_their_rows) {
+    const auto r = run("rows", command_file("rows", "euler", "2 4", "shock supf(\"toil\",\"dale\") = 20 ;\n",
+                                            "KVLUTreatAsZero = 0.42 ;\n"));
+    const std::string warning = "%%WARNING. Equation ";
+    const std::string ending = " is not satisfied very accurately.";
+    std::size_t named = 0;
+    for (std::size_t at = r.out.find(warning); at != std::string::npos; at = r.out.find(warning, at + 1)) {
+        const std::size_t from = at + warning.size();
+        const std::string name = r.out.substr(from, r.out.find(ending, from) - from);
+        // An equation of trade with the quoted elements of the row.
+        EXPECT_EQ(name.rfind("E_", 0), 0u) << "[" << name << "]";
+        EXPECT_NE(name.find("(\""), std::string::npos) << "[" << name << "]";
+        EXPECT_TRUE(!name.empty() && name.back() == ')') << "[" << name << "]";
+        ++named;
+    }
+    EXPECT_GE(named, 1u) << r.out;
+    EXPECT_TRUE(contains(r.out, "%%WARNING. Equation E_xprod(\"grain\",\"dale\")" + ending)) << r.out;
+}
+
 }  // namespace

@@ -192,6 +192,10 @@ int32_t simulation_storage(run_startup::program_run& r) {
     p.dmstsl = 1;
     p.mstsl = {1, 0, 0};
     p.mmcomp = std::max(1, sizes.xmncol);  // every component of the condensed system
+    // The run's own storage set-up (a run without simulation) gave these one element each.
+    p.shock.clear();
+    pvinc5::dallbnc(errmes);
+    pvinc5::dall_mstsol();
     pvinc5::allmnr(sizes.xmnrow, errmes);
     pvinc5::all_newterr(1, errmes);
     pvinc5::allmnc(sizes.xmncol, errmes);
