@@ -138,8 +138,10 @@ void kvcfe(std::string_view origfn, std::string_view newsuf, std::string& newfn,
     static const kv_callinfo::routine_name name{"KVCFE"};
     kv_callinfo::call_frame frame(name);
     const std::string_view orig = fixed::trim(origfn);
-    const std::size_t stop = orig.rfind('.');
-    const std::string_view stem = stop == std::string_view::npos ? orig : orig.substr(0, stop);
+    bool found = false;
+    int32_t stop = 0;
+    kvfplc(orig, ".", found, stop, errmes);
+    const std::string_view stem = found ? orig.substr(0, static_cast<std::size_t>(stop - 1)) : orig;
     const std::string_view suffix = fixed::trim(newsuf);
     if (newfn.size() < stem.size() + suffix.size()) {
         fixed::assign(errmes, "E-NEWFN not long enough");

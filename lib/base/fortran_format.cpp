@@ -318,8 +318,6 @@ std::string format_items(std::string_view format, const std::vector<item>& items
 std::string format_int(std::string_view descriptor, int64_t value) { return single(descriptor, value); }
 std::string format_real(std::string_view descriptor, double value) { return single(descriptor, value); }
 std::string format_real(std::string_view descriptor, float value) { return single(descriptor, value); }
-std::string format_text(std::string_view descriptor, std::string_view value) { return single(descriptor, value); }
-std::string format_logical(std::string_view descriptor, bool value) { return single(descriptor, value); }
 
 void stop_on_error(const format_error& error) {
     std::fflush(stdout);

@@ -45,8 +45,6 @@ public:
 std::string format_int(std::string_view descriptor, int64_t value);
 std::string format_real(std::string_view descriptor, double value);
 std::string format_real(std::string_view descriptor, float value);
-std::string format_text(std::string_view descriptor, std::string_view value);
-std::string format_logical(std::string_view descriptor, bool value);
 
 // One output item of a whole format.
 class item {

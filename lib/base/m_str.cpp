@@ -94,7 +94,6 @@ str& str::operator=(str&& other) noexcept {
 }
 
 str str_from_line_char(std::string_view line) { return str(line); }
-str str_from_str(const str& str1) { return str(str1); }
 str str_from_bool(bool b) { return str(b ? "True" : "False"); }
 
 str char_vec_to_str(const std::vector<std::string>& elements) {

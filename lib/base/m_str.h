@@ -42,7 +42,6 @@ private:
 
 // Construction from numbers and logicals (see the module's rendering rules).
 str str_from_line_char(std::string_view line);
-str str_from_str(const str& str1);
 str str_from_int(int32_t i, std::optional<std::string_view> asc_form = std::nullopt,
                  std::optional<std::string_view> ucs_form = std::nullopt);
 str str_from_int8(int64_t i, std::optional<std::string_view> asc_form = std::nullopt,

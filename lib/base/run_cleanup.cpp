@@ -138,12 +138,6 @@ void forget_directory(const std::string& path) {
     erase_value(reg().directories, path);
 }
 
-void add_process(pid_t pid) {
-    std::lock_guard guard(reg().lock);
-    if (reg().closed) return stop_processes({pid});
-    reg().processes.push_back(pid);
-}
-
 void forget_process(pid_t pid) {
     std::lock_guard guard(reg().lock);
     erase_value(reg().processes, pid);

@@ -35,7 +35,6 @@ void add_directory(const std::string& path);
 void forget_directory(const std::string& path);
 
 // Processes the run started (servants), stopped and waited for when the run does not complete.
-void add_process(pid_t pid);
 void forget_process(pid_t pid);
 // Starts a process with `start` (its pid, or a negative value when it could not be started)
 // and registers it, both under the registry's lock, so that an undo from another thread never

@@ -19,6 +19,13 @@ constexpr std::size_t extra_slot_length = 80;
     termination::error_stop(caller, errmes, termination::internal_error);
 }
 
+// The caller's older form of a reference must fit one line of the terminal.
+void check_old_text(std::string_view caller, std::string_view oldmess, std::string& errmes) {
+    if (fixed::significant_length(oldmess) > 79) {
+        internal_error(caller, "E-Old manual reference string too long", errmes);
+    }
+}
+
 std::string spaces(int32_t n) { return fixed::blanks(static_cast<std::size_t>(std::max(n, 0))); }
 
 std::string topic_id_text(std::string_view manrefid) {
@@ -171,6 +178,7 @@ void kvfmtmrtts(std::string_view manrefid, std::string_view secno, std::string_v
 void manreftt(std::string_view manrefid, std::string_view oldmess, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MANREFTT"};
     kv_callinfo::call_frame frame(name);
+    check_old_text(name.text, oldmess, errmes);
     const reference r = look_up(manrefid, errmes);
     lines l;
     if (r.found) {
@@ -196,6 +204,7 @@ void manrefr2l(std::string_view manrefid, std::string_view oldmess, int32_t reqm
                std::string& manrefmess2, int32_t& lenmanrefmess2, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MANREFR2L"};
     kv_callinfo::call_frame frame(name);
+    check_old_text(name.text, oldmess, errmes);
     fixed::assign(manrefmess1, "");
     fixed::assign(manrefmess2, "");
     lenmanrefmess1 = 0;

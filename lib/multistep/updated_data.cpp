@@ -4,6 +4,7 @@
 #include <cfenv>
 #include <vector>
 
+#include "base/array_helpers.h"
 #include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/installation_constants.h"
@@ -345,19 +346,20 @@ void mgvtcuv(std::string_view csvctp, int32_t csvcno, bool copyfromdouble, int32
     const int64_t dim = copyfromdouble ? std::min<int64_t>(dimdoublevector, static_cast<int64_t>(doublevector.size()))
                                        : std::min<int64_t>(dimsinglevector, static_cast<int64_t>(singlevector.size()));
     if (start < 1 || start - 1 + n > dim) stop("MGVTCUV", "E-Source vector too small", errmes);
-    for (int64_t j = 0; j < n; ++j) {
-        const auto from = static_cast<std::size_t>(start - 1 + j);
-        const auto to = static_cast<std::size_t>(j);
-        if (copyfromdouble) {
-            if (todouble) {
-                view.doubles[to] = doublevector[from];
-            } else {
-                view.reals[to] = static_cast<float>(doublevector[from]);
-            }
-        } else if (todouble) {
-            view.doubles[to] = static_cast<double>(singlevector[from]);
+    const auto from = static_cast<std::size_t>(start - 1);
+    if (copyfromdouble) {
+        const std::span<const double> source = doublevector.subspan(from);
+        if (todouble) {
+            kvcdtd(n, source, view.doubles, errmes);
         } else {
-            view.reals[to] = singlevector[from];
+            kvcdtr(n, source, view.reals, errmes);
+        }
+    } else {
+        const std::span<const float> source = singlevector.subspan(from);
+        if (todouble) {
+            kvcrtd(n, source, view.doubles, errmes);
+        } else {
+            kvcrtr(n, source, view.reals, errmes);
         }
     }
 }

@@ -76,10 +76,10 @@ void ansck(std::string& choice, std::string_view chlist, std::string& errmes) {
     for (;;) {
         kvincs(choice, errmes);
         if (chlist.find(choice[0]) != std::string_view::npos) return;
-        char swapped = choice[0];
-        chcs1(choice[0], swapped, errmes);
-        if (chlist.find(swapped) != std::string_view::npos) {
-            choice[0] = swapped;
+        std::string swapped = choice;
+        chcs(choice, swapped, errmes);
+        if (chlist.find(swapped[0]) != std::string_view::npos) {
+            choice = swapped;
             return;
         }
         kv_output::kv_to_out('t', 0, " Your choice '", std::string(fixed::trim(choice)), "' is not one of those expected.");

@@ -51,8 +51,9 @@ std::string render(const reference_row& row) {
                                            std::bit_cast<float>(static_cast<uint32_t>(std::stoul(row.value, nullptr, 16))));
     }
     if (row.kind == "I8") return fortran_format::format_int(row.descriptor, std::stoll(row.value));
-    if (row.kind == "C") return fortran_format::format_text(row.descriptor, row.value);
-    return fortran_format::format_logical(row.descriptor, row.value == "T");
+    const std::string format = "(" + row.descriptor + ")";
+    if (row.kind == "C") return fortran_format::format_items(format, {std::string_view(row.value)});
+    return fortran_format::format_items(format, {row.value == "T"});
 }
 
 TEST(FortranFormat, MatchesReferenceTable) {

@@ -141,11 +141,6 @@ TEST_F(run_cleanup_exit, after_the_undo_at_exit_nothing_stays) {
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_TRUE(run_cleanup::staged_files().empty());
 
-    const pid_t late = start_sleeper();
-    ASSERT_GT(late, 0);
-    run_cleanup::add_process(late);
-    EXPECT_TRUE(collected(late));
-
     // A new run in the same process (tests) starts with the registry open.
     run_cleanup::reset();
     const pid_t fresh = run_cleanup::start_process(start_sleeper);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -292,13 +293,31 @@ TEST_F(ManualReference, MissingIdFallsBackToTheOlderText) {
     int32_t len1 = 0;
     int32_t len2 = 0;
     const auto o = run([&] {
-        kvmanref::manrefr2l("nothing", std::string(200, 'z'), 48, 0, one, len1, 2, two, len2, errmes);
+        kvmanref::manrefr2l("nothing", std::string(79, 'z'), 48, 0, one, len1, 20, two, len2, errmes);
     });
     EXPECT_EQ(o.status, -1);
     EXPECT_EQ(fixed::trim(one), std::string(48, 'z'));
-    EXPECT_EQ(fixed::trim(two), "  " + std::string(43, 'z') + "...");
+    EXPECT_EQ(fixed::trim(two), std::string(20, ' ') + std::string(25, 'z') + "...");
     EXPECT_EQ(len2, 48);
     EXPECT_TRUE(fixed::is_blank(errmes));
+}
+
+// The older text is one terminal line at most, for both entries; trailing blanks do not count.
+TEST_F(ManualReference, OlderTextLongerThanALineIsAnInternalError) {
+    manual_edition::install({{{"kvd9.7.4", "12.2", "Arithmetic problems"}}});
+    std::string one(79, ' ');
+    std::string two(79, ' ');
+    int32_t len1 = 0;
+    int32_t len2 = 0;
+    const std::vector<std::function<void(const std::string&)>> entries{
+        [&](const std::string& old) { kvmanref::manreftt("kvd9.7.4", old, errmes); },
+        [&](const std::string& old) { kvmanref::manrefr2l("kvd9.7.4", old, 67, 11, one, len1, 12, two, len2, errmes); }};
+    for (const auto& entry : entries) {
+        EXPECT_EQ(run([&] { entry(std::string(79, 'o') + "   "); }).status, -1);
+        const auto o = run([&] { entry(std::string(80, 'o')); });
+        EXPECT_EQ(o.status, 4);
+        EXPECT_TRUE(contains(o.out, "E-Old manual reference string too long")) << o.out;
+    }
 }
 
 TEST_F(ManualReference, TableIsLoadedOnceAndChecked) {
