@@ -384,21 +384,7 @@ stage lu28_factors_from_lu_file(call& c, std::string& errmes) {
     }
     least.minnz2 = least.minnz1;
     if (!ok) return stage::store_too_small;
-    auto& s = pvinc5::sol();
-    lu_file_arrays to;
-    to.llicn = st.mmnz1;
-    to.name1 = "MMNZ1";
-    to.a = st.eqcoef.view();
-    to.icn = st.eqcol.view();
-    to.ikeep1 = s.ikeep1.store();
-    to.dnamkp = "DKEEP1";
-    to.mmnz48 = st.mmnz48;
-    to.dnam48 = "MMNZ48";
-    to.irn = st.eqrow.view();
-    to.mmtend = s.dscal;
-    to.name2 = "DSCAL";
-    to.rscal = s.rscal.store();
-    to.cscal = s.cscal.store();
+    lu_file_arrays to = mgsim_kv::lu_file_targets();
     lu_idisp idisp{0, 0};
     bool lscleq = false;
     nvrlu(envun, "all", totrow, idisp, to, luse48, lscleq, c.lhscst, c.lhsnz, errmes);

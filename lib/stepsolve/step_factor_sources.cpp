@@ -158,6 +158,26 @@ void read_factors_from_pivot_work_file(bool scaleq, int32_t& lhsnz, std::string&
     say(" (Read LU decomposition from PWK file.)");
 }
 
+lu_file_arrays lu_file_targets() {
+    auto& st = mgmnz::vars();
+    auto& s = pvinc5::sol();
+    lu_file_arrays to;
+    to.llicn = st.mmnz1;
+    to.name1 = "MMNZ1";
+    to.a = st.eqcoef.view();
+    to.icn = st.eqcol.view();
+    to.ikeep1 = s.ikeep1.store();
+    to.dnamkp = "DKEEP1";
+    to.mmnz48 = st.mmnz48;
+    to.dnam48 = "MMNZ48";
+    to.irn = st.eqrow.view();
+    to.mmtend = s.dscal;
+    to.name2 = "DSCAL";
+    to.rscal = s.rscal.store();
+    to.cscal = s.cscal.store();
+    return to;
+}
+
 bool read_factors_from_lu_file(const step_arguments& a, bool lhs_formed, int32_t& lhsnz, std::string& errmes) {
     const auto& c = mgrun1::counters();
     auto& st = mgmnz::vars();
@@ -197,20 +217,7 @@ bool read_factors_from_lu_file(const step_arguments& a, bool lhs_formed, int32_t
         formed_row.assign(st.eqrow.data(), st.eqrow.data() + lhsnz);
         formed_colptr.assign(s.colptr.store().begin(), s.colptr.store().begin() + totrow + 1);
     }
-    lu_file_arrays to;
-    to.llicn = st.mmnz1;
-    to.name1 = "MMNZ1";
-    to.a = st.eqcoef.view();
-    to.icn = st.eqcol.view();
-    to.ikeep1 = s.ikeep1.store();
-    to.dnamkp = "DKEEP1";
-    to.mmnz48 = st.mmnz48;
-    to.dnam48 = "MMNZ48";
-    to.irn = st.eqrow.view();
-    to.mmtend = s.dscal;
-    to.name2 = "DSCAL";
-    to.rscal = s.rscal.store();
-    to.cscal = s.cscal.store();
+    lu_file_arrays to = lu_file_targets();
     lu_idisp idisp{0, 0};
     bool use48 = true, lscleq = false;
     nvrlu(envun, "all", totrow, idisp, to, use48, lscleq, 1, lhs_formed ? lhsnz : -1, errmes);

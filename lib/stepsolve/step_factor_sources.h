@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "equations/lu_file.h"
 #include "sparselu/lu48_controls.h"
 #include "stepsolve/step_solve.h"
 
@@ -31,6 +32,10 @@ void read_factors_from_pivot_work_file(bool scaleq, int32_t& lhsnz, std::string&
 // An old LU file's count of factor values, which sizes the store: a count that no matrix of
 // this order with lhsnz entries can need is damage, and the run stops.
 void check_lu_file_factor_count(int32_t unit, int32_t lunzf, int32_t totrow, int32_t lhsnz, std::string& errmes);
+
+// Where an old LU file's factors are read to: the nonzero store, the pivot information and
+// the scaling factors of the run.
+lu_file_arrays lu_file_targets();
 
 // The factors of the old LU file; with lhs_formed the store holds this step's LHS, which the
 // file's kept copy must be, else lhsnz comes from the file. False when the store had to be
