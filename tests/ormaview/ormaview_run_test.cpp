@@ -193,17 +193,9 @@ TEST_F(ormaview_run, stamps_the_pass_banners_under_the_debug_option) {
 }
 
 // The lines of the output, without their leading blanks.
-strings lines_of(const std::string& out) {
-    strings lines;
-    std::size_t from = 0;
-    while (from < out.size()) {
-        std::size_t to = out.find('\n', from);
-        if (to == std::string::npos) to = out.size();
-        const std::string line = out.substr(from, to - from);
-        const std::size_t text = line.find_first_not_of(' ');
-        lines.push_back(text == std::string::npos ? "" : line.substr(text));
-        from = to + 1;
-    }
+strings unindented_lines_of(const std::string& out) {
+    strings lines = test_support::lines_of(out);
+    for (std::string& line : lines) line.erase(0, std::min(line.size(), line.find_first_not_of(' ')));
     return lines;
 }
 
@@ -214,7 +206,7 @@ TEST_F(ormaview_run, reports_its_one_calculation_and_lists_the_sets_from_one) {
     const view_test::database d = view_test::small_database();
     const auto r = run(d, good_cmf + "CPU = yes ;\n", {"-deb=141"});
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
-    const strings lines = lines_of(r.out);
+    const strings lines = unindented_lines_of(r.out);
     const auto count_starting = [&lines](const std::string& text) {
         return std::count_if(lines.begin(), lines.end(), [&text](const std::string& l) { return l.starts_with(text); });
     };
