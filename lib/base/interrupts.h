@@ -26,8 +26,8 @@ void unblock_after_libraries_start();
 // ignored. Call once from the program's entry; a second call does nothing.
 void install();
 
-// The process is ending by its own exit: an interrupt that arrives from now on leaves it
-// alone. When an interrupt is ending the process already, waits for that and never returns;
+// The process is ending by its own exit, or its run is complete and its results are taking
+// their names: an interrupt that arrives from now on leaves it alone. When an interrupt is ending the process already, waits for that and never returns;
 // one that has come and is still pending ends the process here, as the watcher would.
 // Does nothing unless install() was called.
 void ending_by_itself();

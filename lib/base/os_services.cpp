@@ -1,5 +1,6 @@
 #include "base/os_services.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
@@ -22,6 +23,7 @@
 #include "base/kv_output.h"
 #include "base/kvbas1_variables.h"
 #include "base/m_str.h"
+#include "base/run_cleanup.h"
 #include "base/units.h"
 #include "base/run_control.h"
 #include "base/termination.h"
@@ -96,6 +98,23 @@ int32_t status_code(int status) { return WIFEXITED(status) ? WEXITSTATUS(status)
     kv_output::kv_to_out_1('t', 0, what);
     fixed::assign(errmes, text);
     termination::error_stop(caller, errmes, termination::ordinary_error);
+}
+
+// Copies what remains of `in` to `out`; false when a read or write fails.
+bool copy_bytes(int in, int out) {
+    std::vector<char> buffer(std::size_t{1} << 20);
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) return true;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t n = ::write(out, buffer.data() + done, static_cast<std::size_t>(got - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += n;
+        }
+    }
 }
 
 }  // namespace
@@ -263,13 +282,32 @@ void kvcpfl(std::string_view infile, std::string_view outfile, std::string& errm
     kv_callinfo::call_frame frame(name);
     const std::string from = plain_name(infile, errmes);
     const std::string to = plain_name(outfile, errmes);
-    std::error_code ec;
     // A file the run is writing as a result is read where it is being written.
-    std::filesystem::copy_file(units::current_path(from), to, std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec)
-        report_and_stop("KVCPFL",
-                        m_str::str("\\\\n Unable to copy file ") + in_quotes(from) + m_str::str(" to ") + in_quotes(to),
-                        "E-Unable to copy file", errmes);
+    const int in = ::open(units::current_path(from).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info {};
+    const bool regular = in >= 0 && ::fstat(in, &info) == 0 && S_ISREG(info.st_mode);
+    // The copy is the run's own file: created exclusively (after a file of its name, the link
+    // itself and not its target, is removed) and registered in the same step, so that a run
+    // that does not complete removes it, whenever it is interrupted.
+    std::string path = to;
+    const int out = !regular ? -1
+                             : run_cleanup::create_file(
+                                   [](std::string& p) {
+                                       ::unlink(p.c_str());
+                                       return ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                                   },
+                                   path);
+    bool copied = out >= 0 && copy_bytes(in, out);
+    if (out >= 0 && ::close(out) != 0) copied = false;
+    if (in >= 0) ::close(in);
+    if (copied) return;
+    if (out >= 0) {
+        ::unlink(path.c_str());
+        run_cleanup::forget_file(path);
+    }
+    report_and_stop("KVCPFL",
+                    m_str::str("\\\\n Unable to copy file ") + in_quotes(from) + m_str::str(" to ") + in_quotes(to),
+                    "E-Unable to copy file", errmes);
 }
 
 std::function<void(std::string_view file, std::string& errmes)>& runtime_file_deletion() {

@@ -64,7 +64,9 @@ void getkvdir(std::string& env, int32_t& lenv, std::string& errmes);
 // Makes a directory (an existing directory is fine); a failure ends the run.
 void kvmkdir(std::string_view directoryname, std::string& errmes);
 
-// Copies infile to outfile, replacing outfile; a failure ends the run.
+// Copies infile (a regular file) to outfile, replacing outfile (a link itself, not its
+// target). The copy is one of the run's own files, registered with run_cleanup as it is
+// created: a run that does not complete removes it. A failure ends the run.
 void kvcpfl(std::string_view infile, std::string_view outfile, std::string& errmes);
 
 // Deletes a file with up to six tries; when it is still there, returns silently or (with

@@ -29,6 +29,10 @@ struct registry {
     std::vector<std::string> directories;
     std::vector<pid_t> processes;
     bool closed = false;  // undone for a process about to end: nothing more is kept
+    // The results undone for the process's end. The run's own thread may go on until the
+    // process ends: a result's name keeps leading to its removed temporary, so that nothing
+    // reaches (rewrites, deletes) the earlier file of that name.
+    std::vector<staged_file> undone;
     int creating = 0;     // stretches of `creating` alive
     std::condition_variable created;
 };
@@ -42,6 +46,10 @@ registry& reg() {
     }();
     return *r;
 }
+
+// The stretches of `creating` alive in this thread: one begun inside another is covered by the
+// outer one, which the undo waits for.
+thread_local int stretch_depth = 0;
 
 template <class T>
 void erase_value(std::vector<T>& v, const T& value) {
@@ -81,7 +89,11 @@ void remove_directory(const std::string& path) {
 
 void add_staged(const std::string& temporary, const std::string& final_name) {
     std::lock_guard guard(reg().lock);
-    if (reg().closed) return remove_file(temporary);
+    if (reg().closed) {
+        remove_file(temporary);
+        reg().undone.push_back({temporary, final_name});
+        return;
+    }
     reg().staged.push_back({temporary, final_name});
 }
 
@@ -94,8 +106,10 @@ void forget_staged(const std::string& temporary) {
 
 std::optional<std::string> staged_name_of(const std::string& final_name) {
     std::lock_guard guard(reg().lock);
-    for (const staged_file& f : reg().staged) {
-        if (f.final_name == final_name) return f.temporary;
+    for (const auto* list : {&reg().staged, &reg().undone}) {
+        for (const staged_file& f : *list) {
+            if (f.final_name == final_name) return f.temporary;
+        }
     }
     return std::nullopt;
 }
@@ -111,15 +125,35 @@ void add_file(const std::string& path) {
     reg().files.push_back(path);
 }
 
-int create_file(const std::function<int(std::string&)>& create, std::string& path) {
+namespace {
+
+// Creates a file under the lock and registers it: as one of the run's own files, or as a staged
+// result when it has a final name.
+int create_registered(const std::function<int(std::string&)>& create, std::string& path,
+                      const std::optional<std::string>& final_name) {
     std::lock_guard guard(reg().lock);
     if (reg().closed) {
         errno = ECANCELED;
         return -1;
     }
     const int fd = create(path);
-    if (fd >= 0) reg().files.push_back(path);
+    if (fd < 0) return fd;
+    if (final_name) {
+        reg().staged.push_back({path, *final_name});
+    } else {
+        reg().files.push_back(path);
+    }
     return fd;
+}
+
+}  // namespace
+
+int create_file(const std::function<int(std::string&)>& create, std::string& path) {
+    return create_registered(create, path, std::nullopt);
+}
+
+int create_staged(const std::function<int(std::string&)>& create, std::string& path, const std::string& final_name) {
+    return create_registered(create, path, final_name);
 }
 
 void forget_file(const std::string& path) {
@@ -160,20 +194,28 @@ void undo_run() {
     for (const std::string& path : r.files) std::filesystem::remove(path, ignored);
     for (const std::string& path : r.directories) std::filesystem::remove_all(path, ignored);
     r.processes.clear();
+    if (r.closed) r.undone.insert(r.undone.end(), r.staged.begin(), r.staged.end());
     r.staged.clear();
     r.files.clear();
     r.directories.clear();
 }
 
 creating::creating() {
-    std::lock_guard guard(reg().lock);
+    std::unique_lock guard(reg().lock);
+    if (reg().closed && stretch_depth == 0) {
+        // The interrupt's thread has undone the run and is ending the process.
+        guard.unlock();
+        for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+    }
     ++reg().creating;
+    ++stretch_depth;
 }
 
 creating::~creating() {
     {
         std::lock_guard guard(reg().lock);
         --reg().creating;
+        --stretch_depth;
     }
     reg().created.notify_all();
 }
@@ -195,6 +237,7 @@ void reset() {
     reg().files.clear();
     reg().directories.clear();
     reg().processes.clear();
+    reg().undone.clear();
     reg().closed = false;
 }
 

@@ -23,7 +23,9 @@ struct staged_file {
 void add_staged(const std::string& temporary, const std::string& final_name);
 // The run has removed or renamed the temporary itself.
 void forget_staged(const std::string& temporary);
-// The temporary under which `final_name` is being written, when it is.
+// The temporary under which `final_name` is being written, when it is. After undo_run_at_exit
+// the removed temporary of a result undone, so that the run's thread, which may go on until
+// the process ends, never reaches the earlier file of that name.
 std::optional<std::string> staged_name_of(const std::string& final_name);
 std::vector<staged_file> staged_files();
 
@@ -44,13 +46,18 @@ pid_t start_process(const std::function<pid_t()>& start);
 // Creates a file with `create` (a descriptor, or a negative value, with the file's path in
 // `path`) and registers the path, both under the registry's lock, so that an undo from another
 // thread never falls between the two and leaves the file behind. After undo_run_at_exit
-// nothing is created: -1.
+// nothing is created: -1 with errno ECANCELED.
 int create_file(const std::function<int(std::string&)>& create, std::string& path);
+// As create_file, for a result written under the temporary `path` that becomes `final_name`
+// when the run completes (add_staged).
+int create_staged(const std::function<int(std::string&)>& create, std::string& path, const std::string& final_name);
 
 // Marks a stretch in which the run's own thread creates a file and then registers it (through
 // a layer that cannot create and register in one step): while one lives, an undo from another
 // thread (an interrupt's) waits for its end before it undoes the run, a second at the most,
 // so that the file is registered, or removed as it is registered, before the process ends.
+// A stretch begun after undo_run_at_exit (not inside another) never returns: the process is
+// ending, and a file made then could outlive the undo.
 class creating {
 public:
     creating();

@@ -83,13 +83,15 @@ int create_staged(const std::string& name, int flags, std::string& path) {
     const std::filesystem::path final_path(key);
     const std::string stem = (final_path.parent_path() / ("." + final_path.filename().string())).string();
     for (int attempt = 0; attempt < staging_attempts; ++attempt) {
-        path = stem + "." + random_letters(6) + ".part";
-        // The permissions every created file gets (0666 less the umask).
-        const int fd = ::open(path.c_str(), flags, 0666);
-        if (fd >= 0) {
-            run_cleanup::add_staged(path, key);
-            return fd;
-        }
+        // Created and registered in one step: an interrupt's undo never falls between the two.
+        const int fd = run_cleanup::create_staged(
+            [&](std::string& p) {
+                p = stem + "." + random_letters(6) + ".part";
+                // The permissions every created file gets (0666 less the umask).
+                return ::open(p.c_str(), flags, 0666);
+            },
+            path, key);
+        if (fd >= 0) return fd;
         if (errno != EEXIST) return fd;
     }
     return -1;

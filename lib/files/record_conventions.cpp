@@ -272,9 +272,15 @@ void kvtclf(std::string_view rdfltp, std::string_view rdflnm, std::string_view w
         termination_types::add_file_handle(rdun, "", "keep", input_name);
         if (wr) {
             // The copy replaces the (empty) file its name was made for; it is removed again
-            // whenever it is not complete, also by the fatal-error exit.
-            if (units::open(wrun, copy_name, stream_options(units::file_status::replace, units::file_action::write)) !=
-                0) {
+            // whenever it is not complete, also by the fatal-error exit. The name is registered
+            // already: the stretch keeps an interrupt's undo from falling before the file exists.
+            int32_t ios = 0;
+            {
+                const run_cleanup::creating stretch;
+                ios = units::open(wrun, copy_name,
+                                  stream_options(units::file_status::replace, units::file_action::write));
+            }
+            if (ios != 0) {
                 if (!silent) kv_output::kv_to_out('t', 0, R"(Unable to open new file \\b)", copy_name);
             } else {
                 copy_open = true;
@@ -447,11 +453,13 @@ void kvlahtmn(std::string_view suffix, std::string& tmpnam, std::string& errmes)
         const std::string candidate = dir + "/kv" + nd_random_number::random_str_ch19() + std::string(fixed::trim(suffix));
         if (candidate.size() > tmpnam.size()) break;
         const int32_t unit = take_unit(errmes);
-        const int32_t ios = units::open(unit, candidate, create);
-        if (ios == 0) {
-            units::close(unit, units::close_mode::keep);
-            run_cleanup::add_file(candidate);  // the run's own temporary copy
+        int32_t ios = 0;
+        {
+            const run_cleanup::creating stretch;  // an interrupt waits until the file is registered
+            ios = units::open(unit, candidate, create);
+            if (ios == 0) run_cleanup::add_file(candidate);  // the run's own temporary copy
         }
+        if (ios == 0) units::close(unit, units::close_mode::keep);
         free_unit(unit, errmes);
         if (ios == 0) {
             fixed::assign(tmpnam, candidate);

@@ -1,6 +1,7 @@
 #include "files/result_files.h"
 
 #include "base/fixed_text.h"
+#include "base/interrupts.h"
 #include "base/kv_output.h"
 #include "base/units.h"
 
@@ -14,7 +15,12 @@ void report(int32_t ios, std::string& errmes) {
 
 }  // namespace
 
-void publish_results(std::string& errmes) { report(units::publish_all(), errmes); }
+void publish_results(std::string& errmes) {
+    // The run is complete: an interrupt that has come undoes it before any result takes its
+    // name, and one that comes later leaves it alone, so that the results appear all or none.
+    interrupts::ending_by_itself();
+    report(units::publish_all(), errmes);
+}
 
 void publish_result(std::string_view fname, std::string& errmes) {
     report(units::publish(fixed::trim(fname)), errmes);

@@ -7,5 +7,6 @@
 
 // Publishes every staged result (or the one of `fname`). A rename that fails is reported,
 // naming the file and the system's reason, and sets errmes to "E-Unable to rename result file".
+// Publishing every result ends the run's interruptible part (interrupts::ending_by_itself).
 void publish_results(std::string& errmes);
 void publish_result(std::string_view fname, std::string& errmes);

@@ -123,6 +123,7 @@ void make_directory(std::string_view directory, std::string& errmes) {
     kv_callinfo::call_frame frame(name);
     const std::string dir(fixed::trim(directory));
     if (dir.empty() || dir == made().directory) return;
+    const run_cleanup::creating stretch;  // an interrupt waits until the directory is registered
     kvmkdir(dir, errmes);
     std::error_code ec;
     if (fs::directory_iterator(dir, ec) != fs::directory_iterator() || ec) {

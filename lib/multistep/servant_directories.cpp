@@ -134,8 +134,10 @@ int write_protocol_file(const std::string& path, std::string_view line) {
     static std::atomic<unsigned> counter{0};
     const std::string target(fixed::trim(path));
     if (target.empty()) return ENOENT;
-    const std::string temp = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    std::string temp = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    // Registered as it is created: an interrupt never leaves it behind.
+    const int fd = run_cleanup::create_file(
+        [](std::string& p) { return ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); }, temp);
     if (fd < 0) return errno;
     std::string text(line);
     text += '\n';
@@ -152,6 +154,7 @@ int write_protocol_file(const std::string& path, std::string_view line) {
     if (::close(fd) != 0 && failure == 0) failure = errno;
     if (failure == 0 && ::rename(temp.c_str(), target.c_str()) != 0) failure = errno;
     if (failure != 0) ::unlink(temp.c_str());
+    run_cleanup::forget_file(temp);
     return failure;
 }
 
@@ -230,6 +233,7 @@ void makeslaveworkdir(int32_t thiskmstsl, std::string& errmes) {
     kv_callinfo::call_frame frame(name);
     const fs::path dir(std::string(fixed::trim(vars().slaveworkdir[slot(thiskmstsl)])));
     std::error_code ec;
+    const run_cleanup::creating stretch;  // an interrupt waits until the directory is registered
     fs::create_directory(dir, ec);
     if (const std::string other = foreign_entry(dir); !other.empty()) refuse_directory("MAKESLAVEWORKDIR", dir, other, errmes);
     if (ec || !fs::is_directory(dir, ec)) {

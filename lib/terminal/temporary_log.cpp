@@ -85,10 +85,15 @@ void kvtlog(std::string_view prognv, std::string& errmes) {
     std::string fname = fixed::blanks(512);
     std::string previous = fixed::blanks(512);
     bool opened = false;
-    for (int32_t attempt = 1; attempt <= open_tries && !opened; ++attempt) {
-        kvtmn2(std::string_view(suffix).substr(0, static_cast<std::size_t>(lsuf)), previous, fname, errmes);
-        opened = open_reserved(unit, std::string(fixed::trim(fname)));
-        previous = fname;
+    {
+        // The name is reserved by creating the file: an interrupt waits until it is registered.
+        const run_cleanup::creating stretch;
+        for (int32_t attempt = 1; attempt <= open_tries && !opened; ++attempt) {
+            kvtmn2(std::string_view(suffix).substr(0, static_cast<std::size_t>(lsuf)), previous, fname, errmes);
+            opened = open_reserved(unit, std::string(fixed::trim(fname)));
+            previous = fname;
+        }
+        if (opened) run_cleanup::add_file(std::string(fixed::trim(fname)));
     }
     kvsefo(true, errmes);
     if (!opened) {
@@ -97,7 +102,6 @@ void kvtlog(std::string_view prognv, std::string& errmes) {
     }
     temporary_log::vars().unit = unit;
     temporary_log::vars().name = std::string(fixed::trim(fname));
-    run_cleanup::add_file(temporary_log::vars().name);
     kvslog(true, unit, "b", errmes);
     write_log_banner(unit, prognv, errmes);
 }

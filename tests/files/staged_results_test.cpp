@@ -60,6 +60,28 @@ protected:
     std::string errmes = fixed::blanks(70);
 };
 
+// An interrupt undoes the run from a thread of its own while the run's thread goes on until
+// the process ends: the result's name keeps leading to its removed temporary, so that a later
+// opening or removal by that name never reaches the earlier file.
+TEST_F(StagedResults, AfterAnInterruptsUndoTheNameNeverReachesTheEarlierFile) {
+    write_file("out.txt", "earlier\n");
+    const int32_t unit = take();
+    ASSERT_TRUE(open(unit, "out.txt", "new"));
+    ASSERT_EQ(units::write_line(unit, "later"), 0);
+    run_cleanup::undo_run_at_exit();
+    EXPECT_EQ(listing(), std::set<std::string>{"out.txt"}) << "the temporary is removed";
+
+    units::open_options rewrite;
+    rewrite.status = units::file_status::old_file;
+    rewrite.action = units::file_action::readwrite;
+    EXPECT_NE(units::open(take(), "out.txt", rewrite), 0);
+    EXPECT_NE(units::remove_file("out.txt"), 0);
+    EXPECT_FALSE(units::file_exists("out.txt"));
+    EXPECT_EQ(test_support::read_file("out.txt"), "earlier\n");
+    units::close(unit, units::close_mode::keep);
+    run_cleanup::reset();
+}
+
 TEST_F(StagedResults, ANewFileKeepsItsNameInsideTheRunAndTakesItOnlyWhenPublished) {
     write_file("out.txt", "earlier\n");
     const int32_t unit = take();
