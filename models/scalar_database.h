@@ -1,8 +1,7 @@
 // A database of scalar headers, one real each, written as a model's database writer's
-// whole job: `program OUTPUT.har`. Shared by the database writers of the scalar models.
+// whole job. Shared by the database writers of the scalar models.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,14 +16,11 @@ struct scalar_header {
     float value;
 };
 
-// The writer's exit status: 2 for a wrong command line, 1 when the file cannot be created.
-inline int write_scalars(int argc, char** argv, const char* program, const char* description,
+// Writes the headers to the new file `path`; the writer's exit status (1 when the file cannot
+// be created).
+inline int write_scalars(const char* program, const std::string& path, const char* description,
                          const std::vector<scalar_header>& headers) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.har\n", program);
-        return 2;
-    }
-    new_file file(program, description, argv[1]);
+    new_file file(program, description, path.c_str());
     if (!file.is_open()) return 1;
     for (const scalar_header& h : headers) {
         const std::vector<float> value{h.value};

@@ -127,7 +127,7 @@ void simulation_reports(const run_startup::program_run& r, std::string& errmes) 
         say("  (But if you reset these parameters,\\\\n    ideally set them a few percent higher.)");
     }
     const int32_t grown = mgmnz::vars().numnwalnz;
-    if (grown > 0) {
+    if (mgmnz::growth_worth_advice(errmes)) {
         say(m_str::str("\\\\n %% ADVICE. During this run MMNZ,MMNZ1 were\\\\n      reallocated ") + std::to_string(grown) +
             " times. This may have\\\\n    slowed down this run considerably.");
         const float seconds = kv.totalcpuforreallocateslu48;

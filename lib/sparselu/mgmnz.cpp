@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "base/clock.h"
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
 #include "base/kvbas1_variables.h"
@@ -139,5 +140,17 @@ void allmnz2(char action, int32_t n1, int32_t n2, int32_t n3, std::string& errme
 }
 
 void give_back(std::string& errmes) { allmnz2('d', 1, 1, 1, errmes); }
+
+bool growth_worth_advice(std::string& errmes) {
+    constexpr float worth_share = 0.05f;
+    const module& s = vars();
+    if (s.numnwalnz <= 0) return false;
+    if (s.redone_steps > 0) return true;
+    const auto& kv = kvbas1_variables::vars();
+    if (!kv.pgknowscputimes) return false;
+    float cpu = 0.0f;
+    kvcpu(cpu, errmes);
+    return kv.totalcpuforreallocateslu48 > worth_share * cpu;
+}
 
 }  // namespace mgmnz

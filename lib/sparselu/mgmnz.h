@@ -26,6 +26,7 @@ struct module {
     int32_t mmnz48 = 0;       // min(mmnz, mmnz1): what the factorisation may use
     int32_t minmmnz = 0;      // min(mmnz48, mmnz2): the assembly's capacity
     int32_t numnwalnz = 0;    // growths of the store in the run
+    int32_t redone_steps = 0;  // steps begun again because the store was too small
     int32_t numtry1fails = 0;
     int32_t numtry2fails = 0;
     int32_t numtry3fails = 0;
@@ -46,6 +47,13 @@ void allmnz(char action, int32_t n1, int32_t n2, std::string& errmes);
 // times the lengths and keeps the halfway lengths 1.1, 1.05, 1.025 of the first try that
 // fits, else the exact lengths. Contents are not kept.
 void allmnz2(char action, int32_t n1, int32_t n2, int32_t n3, std::string& errmes);
+
+// Whether the store's growths cost the run enough to advise a larger start ("start with MMNZ"):
+// a step begun again because the store was too small, or reallocations inside LU48 that took
+// more than a twentieth of the processor time so far. A growth that only moves the entries
+// costs about what forming the left-hand side once does, and the analysis and factorisation
+// resume where they stopped, so growths alone are not worth it.
+bool growth_worth_advice(std::string& errmes);
 
 // The store given back once the solves no longer need it: one entry per array, the lengths
 // (1, 1, 1) that the memory report reads as a store not allocated.

@@ -365,6 +365,7 @@ void enlarge_store(call& c, std::string& errmes) {
         std::fill(st.eqcol.view().begin(), st.eqcol.view().end(), -1);
     }
     st.numnwalnz += 1;
+    st.redone_steps += 1;
     if (mgmemwf::vars().nzshm) {
         auto& big = mgnzbg::vars();
         big.mmnzbig = std::max(big.mmnzbig, st.mmnz);

@@ -204,6 +204,7 @@ bool read_factors_from_lu_file(const step_arguments& a, bool lhs_formed, int32_t
         mgmnz::allmnz('e', wanted.nwmnz, wanted.nwmnz1, errmes);
         wanted.nmnzal += 1;
         st.numnwalnz += 1;
+        st.redone_steps += 1;
         mgtmem_of_store(a.autacc, c.nsint, pvinc1::run().pgdsim, false, true, errmes);
         say("\\\\n (Redoing simulation with MMNZ allocation number ", m_str::str_from_int(st.numnwalnz), ".)\\\\n");
         wanted.nwalnz = true;

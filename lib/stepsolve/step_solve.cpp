@@ -214,7 +214,7 @@ void shocks_after_first_step(const step_arguments& a, std::string& errmes) {
 
 void say_store_reallocations(std::string& errmes) {
     const int32_t grown = mgmnz::vars().numnwalnz;
-    if (grown > 0) {
+    if (mgmnz::growth_worth_advice(errmes)) {
         kv_output::say(
             " [Have been ", m_str::str_from_int(grown), " extra reallocations of MMNZ,MMNZ1. This may be\\\\n",
             "   slowing down this sim considerably. A suitable\\\\n ",

@@ -1,11 +1,11 @@
 // Writes the example database of the parameter program: the sets file that its Command
-// file names SETDATA. Usage: example_database OUTPUT.har
-#include <cstdio>
+// file names SETDATA. Usage: ormapar_example_database OUTPUT.har
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "../database_file.h"
+#include "../writer_command_line.h"
 #include "base/fixed_text.h"
 #include "base/release_info.h"
 #include "har/put_routines.h"
@@ -35,11 +35,10 @@ const std::vector<set_header> sets = {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: example_database OUTPUT.har\n");
-        return 2;
-    }
-    model_database::new_file file("example_database", "Example database", argv[1]);
+    const model_database::command_line cl(argc, argv, "OUTPUT.har",
+                                          "Writes the parameter program's example sets file (OUTPUT.har), a new file.\n");
+    if (const auto status = cl.status_unless_files(1, "one file (OUTPUT.har)")) return *status;
+    model_database::new_file file(cl.program(), "Example database", cl.words()[0].c_str());
     if (!file.is_open()) return 1;
     const int32_t unit = file.unit();
     std::string& errmes = file.errmes;

@@ -3,8 +3,8 @@
 // database of three lands, seven goods (coal, oil and gas roles, the grid and two kinds of
 // generated electricity, and one that carries trade), seven activities (one per good, each
 // making a little of every other good too), three factors (one of them capital), and the CO2
-// of burning the three fossil fuels. Usage:
-//   example_database SETS.har DATA.har [--lands N] [--goods M]
+// of burning the three fossil fuels. Usage (built as ormasim_example_database):
+//   ormasim_example_database SETS.har DATA.har [--lands N] [--goods M]
 // The options make a larger database of the same build: lands after the three named ones
 // (land04 ...) and goods after the seven (ware08 ...), plain non-energy goods in the top nests of
 // every buyer, each with its own activity; without them the output is the example's.
@@ -16,12 +16,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "../database_file.h"
 #include "../labelled_data.h"
+#include "../writer_command_line.h"
 #include "base/fixed_text.h"
 #include "har/put_routines.h"
 #include "har/putheaders.h"
@@ -282,42 +282,58 @@ void scale(std::size_t nr, std::size_t ni) {
     NN = nonfuels.elements.size();
 }
 
-int main(int argc, char** argv) {
-    std::vector<const char*> files;
-    std::size_t nr = NR, ni = NI;
-    bool bad = false;
-    for (int k = 1; k < argc; ++k) {
-        const std::string arg = argv[k];
-        if ((arg == "--lands" || arg == "--goods") && k + 1 < argc) {
-            char* end = nullptr;
-            const long n = std::strtol(argv[++k], &end, 10);
-            const long lo = arg == "--lands" ? 3 : 7;
-            if (*end != '\0' || n < lo || n > 99) bad = true;
-            (arg == "--lands" ? nr : ni) = static_cast<std::size_t>(n);
-        } else if (arg.rfind("--", 0) == 0) {
-            bad = true;
+// The files and the sizes the command line asks for; false with the problem named.
+bool read_command_line(const model_database::command_line& cl, std::vector<std::string>& files, std::size_t& nr,
+                       std::size_t& ni, std::string& problem) {
+    const std::vector<std::string>& w = cl.words();
+    for (std::size_t k = 0; k < w.size(); ++k) {
+        if (w[k] == "--lands" || w[k] == "--goods") {
+            const bool lands_option = w[k] == "--lands";
+            if (k + 1 == w.size()) {
+                problem = w[k] + " needs a value";
+                return false;
+            }
+            long n = 0;
+            if (!model_database::command_line::whole_number(w[k], w[k + 1], lands_option ? 3 : 7, 99, n, problem))
+                return false;
+            (lands_option ? nr : ni) = static_cast<std::size_t>(n);
+            ++k;
+        } else if (model_database::command_line::is_option(w[k])) {
+            problem = model_database::command_line::unknown_option(w[k]);
+            return false;
         } else {
-            files.push_back(argv[k]);
+            files.push_back(w[k]);
         }
     }
-    if (bad || files.size() != 2) {
-        std::fprintf(stderr, "usage: example_database SETS.har DATA.har [--lands 3..99] [--goods 7..99]\n");
-        return 2;
-    }
+    if (files.size() != 2) problem = model_database::command_line::wrong_count("two files (SETS.har DATA.har)", files.size());
+    return files.size() == 2;
+}
+
+int main(int argc, char** argv) {
+    const model_database::command_line cl(
+        argc, argv, "SETS.har DATA.har [--lands 3..99] [--goods 7..99]",
+        "Writes the simulation program's example database: its sets file (SETS.har) and its data\n"
+        "file (DATA.har), both new files. --lands and --goods make a larger database of the same\n"
+        "build (the example has 3 lands and 7 goods).\n");
+    if (cl.asks_for_help()) return cl.help();
+    std::vector<std::string> files;
+    std::size_t nr = NR, ni = NI;
+    std::string problem;
+    if (!read_command_line(cl, files, nr, ni, problem)) return cl.refuse(problem);
     scale(nr, ni);
     database d;
     if (!d.ok) {
-        std::fprintf(stderr, "example_database: an output, a factor payment or a saving is not positive\n");
+        std::fprintf(stderr, "%s: an output, a factor payment or a saving is not positive\n", cl.program());
         return 1;
     }
     if (!model_database::write_sets_file(
-            "example_database", files[0],
+            cl.program(), files[0].c_str(),
             {&lands, &goods, &carriage, &activities, &factors, &capital, &factkind, &fuelkinds, &elykinds, &emitters,
              &co2goods, &totdem, &felymemb, &fbasememb, &fpeakmemb, &ftopmemb, &pelymemb, &pbasememb, &ppeakmemb,
              &penymemb, &gelymemb, &gbasememb, &gpeakmemb, &genymemb, &ielymemb, &ibasememb, &ipeakmemb, &ienymemb,
              &blocs, &uacts, &ucoms, &capgoods, &slowfact, &fuels}))
         return 1;
-    model_database::new_file file("example_database", "Example data", files[1]);
+    model_database::new_file file(cl.program(), "Example data", files[1].c_str());
     if (!file.is_open()) return 1;
     const int32_t u = file.unit();
     std::string& e = file.errmes;

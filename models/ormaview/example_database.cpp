@@ -1,6 +1,6 @@
 // Writes the example database of the view program: the sets file (VIEWSETS) and the data
-// file (VIEWDATA) of a small balanced trade database. Usage:
-//   example_database SETS.har DATA.har
+// file (VIEWDATA) of a small balanced trade database. Usage (built as ormaview_example_database):
+//   ormaview_example_database SETS.har DATA.har
 // Balanced: the sales of every good in every land equal its output at market prices, the
 // costs of every maker equal its output at basic prices, the imports of every good equal
 // its purchases, the carrying services sold equal the freight on all trade, and every
@@ -13,6 +13,7 @@
 
 #include "../database_file.h"
 #include "../labelled_data.h"
+#include "../writer_command_line.h"
 #include "base/fixed_text.h"
 #include "har/put_routines.h"
 #include "har/putheaders.h"
@@ -200,17 +201,18 @@ void put(int32_t unit, const char* header, const char* coefficient, const char* 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: example_database SETS.har DATA.har\n");
-        return 2;
-    }
+    const model_database::command_line cl(argc, argv, "SETS.har DATA.har",
+                                          "Writes the view program's example database: its sets file (SETS.har) and "
+                                          "its data\nfile (DATA.har), both new files.\n");
+    if (const auto status = cl.status_unless_files(2, "two files (SETS.har DATA.har)")) return *status;
+    const std::vector<std::string>& files = cl.words();
     database d;
     if (!d.balanced()) {
-        std::fprintf(stderr, "example_database: the data are not balanced\n");
+        std::fprintf(stderr, "%s: the data are not balanced\n", cl.program());
         return 1;
     }
-    if (!model_database::write_sets_file("example_database", argv[1], {&lands, &makers, &goods, &carriage, &factors, &slowfact, &sources, &rowextra})) return 1;
-    model_database::new_file file("example_database", "Example data", argv[2]);
+    if (!model_database::write_sets_file(cl.program(), files[0].c_str(), {&lands, &makers, &goods, &carriage, &factors, &slowfact, &sources, &rowextra})) return 1;
+    model_database::new_file file(cl.program(), "Example data", files[1].c_str());
     if (!file.is_open()) return 1;
     const int32_t u = file.unit();
     std::string& e = file.errmes;

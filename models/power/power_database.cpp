@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "../scalar_database.h"
+#include "../writer_command_line.h"
 
 namespace {
 
@@ -16,5 +17,9 @@ const std::vector<model_database::scalar_header> headers = {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return model_database::write_scalars(argc, argv, "power_database", "Power database", headers);
+    const model_database::command_line cl(argc, argv, "OUTPUT.har",
+                                          "Writes the power program's database (OUTPUT.har, a new file): U, V, X "
+                                          "and Y all 1.\n");
+    if (const auto status = cl.status_unless_files(1, "one file (OUTPUT.har)")) return *status;
+    return model_database::write_scalars(cl.program(), cl.words()[0], "Power database", headers);
 }

@@ -9,11 +9,11 @@
 //                                               (the description must then list the same elements)
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "../database_file.h"
+#include "../writer_command_line.h"
 #include "base/fixed_text.h"
 #include "har/ha_info_records.h"
 #include "har/put_routines.h"
@@ -153,20 +153,23 @@ void put(int32_t unit, const header& h, std::string& errmes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 4) {
-        std::fprintf(stderr, "usage: trade_database OUTPUT.har [AREAS WARES]\n");
-        return 2;
-    }
-    if (argc == 4) {
-        const long na = std::strtol(argv[2], nullptr, 10), nw = std::strtol(argv[3], nullptr, 10);
-        if (na < 2 || nw < 3 || na > 99 || nw > 99) {
-            std::fprintf(stderr, "trade_database: AREAS must be 2 to 99 and WARES 3 to 99\n");
-            return 2;
-        }
+    const model_database::command_line cl(argc, argv, "OUTPUT.har [AREAS WARES]",
+                                          "Writes the trade program's database (OUTPUT.har, a new file); AREAS (2 to "
+                                          "99) and WARES\n(3 to 99) make a larger balanced database (the example has "
+                                          "2 and 3).\n");
+    if (cl.asks_for_help()) return cl.help();
+    std::string problem = cl.problem_with_words({1, 3}, "one file (OUTPUT.har) and no sizes or two");
+    if (!problem.empty()) return cl.refuse(problem);
+    const std::vector<std::string>& w = cl.words();
+    if (w.size() == 3) {
+        long na = 0, nw = 0;
+        if (!model_database::command_line::whole_number("AREAS", w[1], 2, 99, na, problem) ||
+            !model_database::command_line::whole_number("WARES", w[2], 3, 99, nw, problem))
+            return cl.refuse(problem);
         scale(static_cast<std::size_t>(na), static_cast<std::size_t>(nw));
     }
     if (!balanced()) {
-        std::fprintf(stderr, "trade_database: the data are not balanced\n");
+        std::fprintf(stderr, "%s: the data are not balanced\n", cl.program());
         return 1;
     }
     const std::size_t na = area.elements.size(), nw = ware.elements.size();
@@ -178,7 +181,7 @@ int main(int argc, char** argv) {
         {"PLEV", "PLEV", "Price of the ware at its maker", {&ware, &area}, std::vector<float>(nw * na, 1.0f)},
         {"GAPL", "GAPL", "Excess supply of the first ware", {}, {0.0f}},
     };
-    model_database::new_file file("trade_database", "Trade database", argv[1]);
+    model_database::new_file file(cl.program(), "Trade database", w[0].c_str());
     if (!file.is_open()) return 1;
     const int32_t unit = file.unit();
     std::string& errmes = file.errmes;
