@@ -4,23 +4,11 @@
 #include <algorithm>
 #include <numeric>
 
-#include "base/char_helpers.h"
 #include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/termination.h"
-
-void mgcpbc(std::span<int32_t> excmp, std::span<int32_t> endcmp, int32_t dsset, int32_t sksset, std::string& subset,
-            bool iscmdf, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"MGCPBC"};
-    kv_callinfo::call_frame frame(name);
-    (void)iscmdf;
-    tstlei(dsset, static_cast<int32_t>(subset.size()), "E 1 120", errmes);
-    std::fill(subset.begin() + std::clamp(sksset, 0, dsset), subset.begin() + dsset, 'u');
-    std::fill(excmp.begin(), excmp.end(), 0);
-    std::fill(endcmp.begin(), endcmp.end(), 0);
-}
 
 namespace {
 

@@ -24,11 +24,6 @@ struct presetting_model {
 
 }  // namespace complementarity
 
-// Every letter of subset after its sksset leading ones, up to dsset, becomes 'u'; every
-// exogenous and endogenous count 0. The form of a model without complementarities.
-void mgcpbc(std::span<int32_t> excmp, std::span<int32_t> endcmp, int32_t dsset, int32_t sksset, std::string& subset,
-            bool iscmdf, std::string& errmes);
-
 // The whole presetting: cvcncp gives the components of each condensed variable (its size is
 // numcvc); the counts and letters of the complementarities' variables are set.
 void mgcpbc(const complementarity::presetting_model& m, std::span<const int32_t> cvcncp, std::span<int32_t> excmp,

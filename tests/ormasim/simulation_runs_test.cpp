@@ -244,4 +244,30 @@ TEST_F(simulation, servants_give_the_one_process_results) {
               std::set<std::string>{});
 }
 
+// Debug option 242: every read, write or display that runs is stamped as it starts and as it
+// ends, in pairs, each stamp the time and the date.
+TEST_F(simulation, debug_242_stamps_every_read_and_write) {
+    const auto r = run("rwstamped", command_file("rwstamped", "euler", "2", "shock qe(\"hands\",\"amber\") = 10 ;\n",
+                                                          "debug options = 242 ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    std::vector<std::string> opened;
+    std::size_t pairs = 0;
+    for (const std::string& line : test_support::lines_of(r.out)) {
+        for (const std::string edge : {"  [Starting read/write/display at ", "  [Ended read/write/display at "}) {
+            if (!line.starts_with(edge)) continue;
+            EXPECT_TRUE(line.ends_with(".]") && line.size() > edge.size() + 2) << line;
+            if (edge.find("Starting") != std::string::npos) {
+                EXPECT_TRUE(opened.empty()) << "two starts without an end: " << line;
+                opened.push_back(line);
+            } else {
+                EXPECT_EQ(opened.size(), 1u) << "an end without a start: " << line;
+                opened.clear();
+                ++pairs;
+            }
+        }
+    }
+    EXPECT_TRUE(opened.empty());
+    EXPECT_GE(pairs, 10u) << r.out;
+}
+
 }  // namespace

@@ -437,6 +437,33 @@ TEST_F(power_run, debug_240_stamps_the_stretches_of_every_step) {
     EXPECT_EQ(count_of(r.out, " -- starting UPDATE [mgstsl] (Subinterval 2.)"), 6u);
 }
 
+// A run started at the terminal, with a report file chosen among the basic options before
+// the Command file: the report ends with the store sizes the run needed and used, then its
+// status.
+TEST_F(power_run, a_report_file_chosen_at_the_terminal_gets_the_store_sizes) {
+    har_test::oracle_write(dir.str(), "power.har", database);
+    std::ofstream(dir.file("typed.cmf")) << command_file("typed", "euler", "2");
+    fs::create_directories(dir.file("tmp"));
+    const auto r = test_support::run_child(POWER_PROGRAM, {}, dir.str(), "rpt\nreport.txt\ncmf\ntyped.cmf\n",
+                                           {"TEMP=" + dir.file("tmp")});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Writing a report file"), std::string::npos) << r.out;
+    const std::vector<std::string> lines = test_support::lines_of(test_support::read_file(dir.file("report.txt")));
+    const auto at = [&](const std::string& start) {
+        return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(start); });
+    };
+    for (const std::string name : {"MINNZ = ", "MINNZ1 = ", "MINNZ2 = ", "NUMNWALNZ = ", "MMNZUSE = ", "MMNZ1USE = ",
+                                   "MMNZ2USE = "}) {
+        const auto line = at(name);
+        ASSERT_NE(line, lines.end()) << name;
+        EXPECT_GE(std::stoll(line->substr(name.size())), 0) << *line;
+        EXPECT_LT(line, at("Status = ok")) << name;
+    }
+    // The store used holds at least what the run needed.
+    EXPECT_GE(std::stoll(at("MMNZUSE = ")->substr(10)), std::stoll(at("MINNZ = ")->substr(8)));
+    EXPECT_NE(at("Status = ok"), lines.end());
+}
+
 // The committed database writer gives the four headers, each the value 1.
 TEST_F(power_run, the_database_writer_writes_the_start_values) {
     const auto r = test_support::run_child(POWER_DATABASE_PROGRAM, {"written.har"}, dir.str());

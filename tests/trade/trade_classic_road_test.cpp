@@ -425,3 +425,36 @@ TEST_F(trade_classic_road, a_redone_first_subinterval_reads_the_lu28_file_again)
 }
 
 }  // namespace
+
+namespace {
+
+// Debug switch 10 on the LU28 road: every refinement iteration reports its bad count and
+// its residual measures against the last accepted ones, and each solution's accuracy check
+// gives its residual statistics, whose averages are their sums over their counts.
+TEST_F(trade_classic_road, debug_switch_10_reports_the_refinement_and_the_residuals) {
+    const auto r = run("residuals", command_file("residuals", "euler", "2", shocks,
+                                                 "KorvineLU = no ;\nM28 = yes ;\ndebug options = 10 ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out;
+    int iterations = 0, checks = 0;
+    float sum = -1.0f, count = -1.0f;
+    for (const std::string& line : test_support::lines_of(r.out)) {
+        int k = 0, bad = 0;
+        if (std::sscanf(line.c_str(), " ITERATION number %d. NBAD = %d. SumResidRat=", &k, &bad) == 2) {
+            EXPECT_GE(k, 1) << line;
+            EXPECT_GE(bad, 0) << line;
+            ++iterations;
+        }
+        float v = 0.0f;
+        if (std::sscanf(line.c_str(), " Number of residual ratios is %f.", &v) == 1) count = v;
+        if (std::sscanf(line.c_str(), " Sum of residual ratios is %f.", &v) == 1) sum = v;
+        if (std::sscanf(line.c_str(), " Average residual ratio is %f.", &v) == 1) {
+            ASSERT_GT(count, 0.0f) << line;
+            EXPECT_NEAR(v, sum / count, 1e-6f + 1e-3f * std::fabs(v)) << line;
+            ++checks;
+        }
+    }
+    EXPECT_GE(iterations, 1) << r.out;
+    EXPECT_EQ(checks, 2) << r.out;  // one cumulative solution per step, no subtotals
+}
+
+}  // namespace
