@@ -51,6 +51,36 @@ TEST_F(trade_run, a_saved_closure_is_taken_back_from_either_file_in_either_style
     }
 }
 
+// Closure files a run cannot use: one not there, a second statement that names one, a new
+// Environment file that would replace the one being modified. Exit status 1, no Solution file.
+TEST_F(trade_run, closure_files_that_cannot_be_used_end_the_run) {
+    const auto base = run("kept", command_file("kept", "euler", "1", shocks, "save Environment file kept ;\n"));
+    ASSERT_EQ(base.exit_status, 0) << base.out;
+    struct refusal {
+        const char* what;
+        std::string closure, extra;
+        std::vector<std::string> messages;
+    };
+    const std::vector<refusal> cases = {
+        {"no such file", "take closure from environment file gone ;\n", "",
+         {"%% UNABLE TO OPEN FILE 'gone.en4'.", "(E-Unexpected input in non-recovery mode)"}},
+        {"two sources", "take closure from environment file kept ;\ntake closure from lu file kept ;\n", "",
+         {"%% Found more than one command beginning with \n  'take closure from'",
+          "(E-Repeated command not allowed here)"}},
+        {"saved over the file modified", "modify closure from environment file kept ;\n",
+         "save Environment file kept ;\n",
+         {"%% Cannot save a new Environment file with same name as the old Environment file being modified.",
+          "(E-Modify/Save Environment file must not have same name)"}},
+    };
+    for (const refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto r = run("bad", command_file("bad", "euler", "1", shocks, c.extra, c.closure));
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        for (const std::string& m : c.messages) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("bad.sl4")));
+    }
+}
+
 // A run that starts from the Equations file, the SLC file and the LU file of an earlier run
 // repeats its results bit for bit, in either style: the SLC file is a header-array file in
 // both, and its XXWT says so, so that the later run reads it as its BCV file.
