@@ -1,6 +1,6 @@
-// A closure saved to an Environment file and an LU file, in either file style, gives the
-// closure of later runs: taken as it is (the same results bit for bit) or modified by the
-// Command file's statements.
+// A closure saved to an Environment file and an LU file, in either file style (and the closure
+// of a header-array Solution file), gives the closure of later runs: taken as it is (the same
+// results bit for bit) or modified by the Command file's statements.
 #include <gtest/gtest.h>
 
 #include "support/framed_records.h"
@@ -39,6 +39,14 @@ TEST_F(trade_run, a_saved_closure_is_taken_back_from_either_file_in_either_style
             if (style == "ha") {
                 EXPECT_EQ(headers(name + ".sl4").at("CUMS").reals(), headers(saved + ".sl4").at("CUMS").reals());
             }
+        }
+        // A header-array Solution file gives its closure too.
+        if (style == "ha") {
+            const auto r = run("takesolution", command_file("takesolution", "euler", "1", shocks, "",
+                                                            "take closure from solution file " + saved + " ;\n"));
+            ASSERT_EQ(r.exit_status, 0) << r.out;
+            EXPECT_TRUE(contains(r.out, "SOLUTION FILE TO BE USED")) << r.out;
+            EXPECT_EQ(headers("takesolution.sl4").at("CUMS").reals(), headers(saved + ".sl4").at("CUMS").reals());
         }
         const std::string name = "modify" + style;
         const auto r = run(name,

@@ -295,10 +295,10 @@ TEST_F(trade_run, the_coefficient_and_condensation_files_are_written) {
 // A closure one exogenous variable short (whole variables, or components by number, listed
 // by argument types with their numbers), a closure that leaves the price level free (the
 // excess supply exogenous instead of the numeraire, so the matrix is singular), and closure
-// and shock statements refused (component numbers, argument lists, swaps, a component
-// shocked twice, a final level without levels, no shock at all, a coefficient or header that
-// does not fit): exit status 1, the message,
-// and neither the Solution file nor the updated data.
+// and shock statements refused (component numbers, argument lists, swaps, closure values, a
+// component shocked twice, a final level without levels, no shock at all, a coefficient or
+// header that does not fit): exit status 1, the message, and neither the Solution file nor the
+// updated data.
 TEST_F(trade_run, closures_and_shocks_that_cannot_be_used_end_the_run) {
     struct refusal {
         const char* what;
@@ -354,6 +354,16 @@ TEST_F(trade_run, closures_and_shocks_that_cannot_be_used_end_the_run) {
          {"is of the SAME exogenous/endogenous type as all\n   components on the LHS of the swap statement, namely "
           "exogenous.",
           "(E-Swap failed)"}},
+        {"closure values of an unknown kind", "exogenous supf = nonz value on file v.txt ;\nexogenous pnum ;\n"
+                                              "rest endogenous ;\n",
+         {"%% Expected 'zero', 'nonzero', 'positive' or\n    'negative' but found 'nonz'.",
+          "(E-Expected zero/nonzero etc)"}},
+        {"closure values of an unknown variable", "exogenous gdpl = zero value on file v.txt ;\n"
+                                                  "exogenous supf pnum ;\nrest endogenous ;\n",
+         {"%% Unknown variable 'gdpl'.", "(E-Unknown variable)"}},
+        {"closure values file not there", "exogenous supf = zero value on file gone.txt ;\nexogenous pnum ;\n"
+                                          "rest endogenous ;\n",
+         {"%% UNABLE TO OPEN FILE 'gone.txt'.", "(E-Closure values file not opened)"}},
         // The closure's shock statements come before the one toil/dale shock of every case.
         {"component shocked twice", "exogenous supf pnum ;\nrest endogenous ;\nshock supf 1 = 6 ;\n",
          {"(1 of these components were already shocked.)",
