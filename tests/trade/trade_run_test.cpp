@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/framed_records.h"
@@ -167,6 +168,33 @@ TEST_F(trade_run, subtotals_by_sets_and_by_group_choose_among_the_shocks) {
     EXPECT_EQ(macros.exit_status, 1) << macros.out;
     EXPECT_TRUE(contains(macros.out, "There are no macro variables available for selection.")) << macros.out;
     EXPECT_FALSE(fs::exists(dir.file("macros.sl4")));
+}
+
+// The command line's -steps= replaces the Command file's step counts (the same results as
+// those counts stated there) and -msc= keeps only the calculations it names; a choice of none
+// or of one not set ends the run.
+TEST_F(trade_run, the_command_line_chooses_the_steps_and_the_calculations) {
+    const std::string shocks = "shock supf(\"toil\",\"dale\") = 10 ;\n";
+    const results stated = solved("stated", command_file("stated", "gragg", "3", shocks));
+    ASSERT_FALSE(stated.empty());
+    const auto r = run("chosen", command_file("chosen", "gragg", "2 4 6", shocks), {"-steps=3"});
+    ASSERT_EQ(r.exit_status, 0) << r.out;
+    EXPECT_TRUE(contains(r.out, "[Steps set as 3 (from command line).]")) << r.out;
+    EXPECT_EQ(results_of(headers("chosen.sl4")), stated);
+
+    const auto two = run("two", command_file("two", "gragg", "2 4 6", shocks), {"-msc=12"});
+    ASSERT_EQ(two.exit_status, 0) << two.out;
+    EXPECT_TRUE(contains(two.out, "Beginning pass number 1 of 3-pass calculation.")) << two.out;
+    EXPECT_TRUE(contains(two.out, "Beginning pass number 1 of 5-pass calculation.")) << two.out;
+    EXPECT_FALSE(contains(two.out, "of 7-pass calculation.")) << two.out;
+    for (const auto& [word, message] :
+         {std::pair<std::string, std::string>{"-msc=4", "(E-Unexpected value after \"msc=\" on command line:4)"},
+          {"-msc=", "(E-No values after -msc= on command line)"}}) {
+        const auto bad = run("bad", command_file("bad", "gragg", "2 4 6", shocks), {word});
+        EXPECT_EQ(bad.exit_status, 1) << bad.out;
+        EXPECT_TRUE(contains(bad.out, message)) << message << "\n" << bad.out;
+        EXPECT_FALSE(fs::exists(dir.file("bad.sl4")));
+    }
 }
 
 // "method = johansen" is one Euler step: the same results bit for bit; the backsolve echoes
