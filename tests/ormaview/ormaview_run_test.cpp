@@ -165,19 +165,24 @@ TEST_F(ormaview_run, answers_its_questions_at_the_terminal) {
     EXPECT_FALSE(fs::exists(dir.file("view.har")));
 }
 
-// The other basic options on the options screen: a Report file and a log file (each deselected
-// again: the Report file is removed; a second Report file names the run's data files), the header-array versions, a file to delete when the run succeeds and one to
-// delete when it fails, the temporary log kept, brief prompts, an unknown code, and debug
-// switches chosen by number.
+// The help of all options, and the other basic options on the options screen: a Report file
+// and a log file (each deselected again: the Report file is removed; a second Report file
+// names the run's data files), the header-array versions, a file to delete when the run
+// succeeds and one to delete when it fails, the temporary log kept, brief prompts, an unknown
+// code, and debug switches chosen by number.
 TEST_F(ormaview_run, takes_the_basic_options_on_the_options_screen) {
     const view_test::database d = view_test::small_database();
     for (const char* f : {"gone-if-ok.txt", "kept-if-ok.txt"}) std::ofstream(dir.file(f)) << "earlier\n";
-    const auto r = run_at_terminal(d, {"rpt", "report.txt", "sh2", "a", "rh3", "dro", "gone-if-ok.txt", "dre",
-                                       "kept-if-ok.txt", "klg", "bpr", "zzz", "-rpt", "rpt", "report2.txt", "log",
-                                       "dropped.log", "-log", "deb", "1", "1", "", "sets.har", "data.har",
-                                       "view.har"});
+    // The help of every option, page by page: the screen's own options, then the basic ones.
+    std::vector<std::string> answers = {"??"};
+    answers.insert(answers.end(), 23, "");
+    answers.insert(answers.end(), {"rpt", "report.txt", "sh2", "a", "rh3", "dro", "gone-if-ok.txt", "dre",
+                                   "kept-if-ok.txt", "klg", "bpr", "zzz", "-rpt", "rpt", "report2.txt", "log",
+                                   "dropped.log", "-log", "deb", "1", "1", "", "sets.har", "data.har", "view.har"});
+    const auto r = run_at_terminal(d, answers);
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
-    for (const char* said : {"Writing a report file", "Set WriteHAV2Char=a", "Only writing V3 header arrays if needed",
+    for (const char* said : {"============== BPR  Brief Prompts", "End of help - Returned to main menu",
+                             "Writing a report file", "Set WriteHAV2Char=a", "Only writing V3 header arrays if needed",
                              "FILE TO DELETE IF RUN OK", "Deleting specified file if run ok",
                              "FILE TO DELETE IF RUN HAS ERRORS", "Deleting specified file if run with errors",
                              "Keeping temporary log file", "Brief prompts", "Invalid option code",
