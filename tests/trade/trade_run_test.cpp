@@ -325,8 +325,8 @@ TEST_F(trade_run, the_coefficient_and_condensation_files_are_written) {
 // excess supply exogenous instead of the numeraire, so the matrix is singular), and closure
 // and shock statements refused (component numbers, argument lists, swaps, closure values, a
 // component shocked twice, a final level without levels, no shock at all, a coefficient or
-// header that does not fit): exit status 1, the message, and neither the Solution file nor the
-// updated data.
+// header that does not fit), and a simulation without its verbal description: exit status 1,
+// the message, and neither the Solution file nor the updated data.
 TEST_F(trade_run, closures_and_shocks_that_cannot_be_used_end_the_run) {
     struct refusal {
         const char* what;
@@ -421,6 +421,14 @@ TEST_F(trade_run, closures_and_shocks_that_cannot_be_used_end_the_run) {
         EXPECT_FALSE(fs::exists(dir.file("bad-upd.har")));
         EXPECT_FALSE(fs::exists(dir.file("bad.slc")));
     }
+    // A simulation needs its verbal description.
+    std::string cmf = command_file("bad", "euler", "1", "shock supf(\"toil\",\"dale\") = 20 ;\n");
+    cmf.erase(cmf.find("verbal description"));
+    const auto r = run("bad", cmf);
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(contains(r.out, "Verbal description missing.")) << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-no verbal description)")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("bad.sl4")));
 }
 
 // The committed writer's database: labelled with the sets, balanced (every maker's payments
