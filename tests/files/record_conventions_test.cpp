@@ -10,34 +10,14 @@
 #include "files/files_fixture.h"
 #include "base/units.h"
 #include "support/child.h"
+#include "support/framed_records.h"
 
 namespace {
 
 using files_fixture::contains;
 using files_fixture::run;
 using files_fixture::four_byte_framed;
-
-// The marked convention, encoded here from its description alone: a length word holds
-// value * 4 + k in 1 + k bytes, k growing at 63, 16383 and 4194303; the leading word is
-// least significant byte first, the trailing one (value L + 1 + k) most significant first.
-std::string marked_word(uint32_t value, bool leading) {
-    const uint32_t k = value <= 63 ? 0 : value <= 16383 ? 1 : value <= 4194303 ? 2 : 3;
-    const uint32_t w = value * 4 + k;
-    std::string bytes;
-    for (uint32_t i = 0; i <= k; ++i) bytes.push_back(static_cast<char>((w >> (8 * i)) & 0xff));
-    if (!leading) bytes.assign(bytes.rbegin(), bytes.rend());
-    return bytes;
-}
-
-std::string marked_file(const std::vector<std::string>& records) {
-    std::string file("\xFD");
-    for (const auto& r : records) {
-        const auto n = static_cast<uint32_t>(r.size());
-        const std::string lead = marked_word(n, true);
-        file += lead + r + marked_word(n + static_cast<uint32_t>(lead.size()), false);
-    }
-    return file;
-}
+using test_support::marked_file;
 
 std::string four_byte_file(const std::vector<std::string>& records) {
     std::string file;

@@ -158,6 +158,36 @@ TEST_F(simulation, subtotals_of_two_shocks_add_up_to_the_cumulative_result) {
     EXPECT_GT(largest, 1.0);  // the tariff moves something by more than rounding
 }
 
+// A shock over a subset (the goods that do not carry trade, a subset of the variable's set
+// GOODS) lands on the components its elements name, in the subset's order: the same results
+// as those components shocked one by one by name.
+TEST_F(simulation, a_shock_over_a_subset_lands_on_the_components_its_elements_name) {
+    const auto sets = headers("sets.har");
+    ASSERT_TRUE(sets.contains("GOOD") && sets.contains("CARR"));
+    const std::vector<std::string> goods = sets.at("GOOD").texts(), carriers = sets.at("CARR").texts();
+    // The k-th plain good is shocked by k percent: the subset's values go in its own order.
+    std::string by_name, values;
+    std::size_t plain = 0;
+    for (const std::string& g : goods) {
+        if (std::find(carriers.begin(), carriers.end(), g) != carriers.end()) continue;
+        ++plain;
+        by_name += "shock atm(\"" + g + "\") = " + std::to_string(plain) + " ;\n";
+        values += " " + std::to_string(plain);
+    }
+    ASSERT_GT(plain, 1u);
+    ASSERT_LT(plain, goods.size());
+    const results want = solved("byname", command_file("byname", "euler", "1", by_name));
+    const results got =
+        solved("bysubset", command_file("bysubset", "euler", "1", "shock atm(PLAINGOODS) =" + values + " ;\n"));
+    ASSERT_GT(want.size(), 200u);
+    ASSERT_EQ(got.size(), want.size());
+    for (const auto& [name, v] : want) {
+        const auto& g = got.at(name).values;
+        ASSERT_EQ(g.size(), v.values.size()) << name;
+        for (std::size_t k = 0; k < g.size(); ++k) EXPECT_EQ(g[k], v.values[k]) << name << " " << k + 1;
+    }
+}
+
 // Header-array headers (the default) and block records (debug switch 184): the same results
 // bit for bit, the same updated data.
 TEST_F(simulation, both_solution_file_styles_hold_the_same_results) {

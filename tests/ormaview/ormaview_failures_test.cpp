@@ -98,6 +98,10 @@ TEST_F(ormaview_failures, refuses_bad_inputs_and_leaves_no_view_file) {
         {"malformed Command file", good_cmf + "frobnicate the data ;\n", {},
          {"There is at least one error in your Command file."}, true},
         {"unknown command-line word", good_cmf, {}, {"E-Unexpected option on command line: frob"}, true, {"-frob"}},
+        {"display width out of range", good_cmf + "display width = 50 ;\n", {},
+         {"%% Display width must be between 70 and 200.", "(E-Unexpected input in non-recovery mode)"}, true},
+        {"two logs", good_cmf + "log only = b.log ;\n", {},
+         {"\"LOG FILE =\" and \"LOG ONLY =\" cannot both occur."}, true},
     };
     for (const bad_case& c : cases) check(c);
 }

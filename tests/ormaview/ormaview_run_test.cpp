@@ -17,6 +17,7 @@
 
 #include "har/oracle_files.h"
 #include "support/child.h"
+#include "support/framed_records.h"
 #include "support/scratch_dir.h"
 #include "view_database.h"
 
@@ -47,6 +48,15 @@ protected:
         std::ofstream(dir.file("run.cmf")) << cmf;
         words.insert(words.begin(), {"-cmf", "run.cmf"});
         return test_support::run_child(ORMAVIEW_PROGRAM, words, dir.str());
+    }
+
+    // A run without a Command file: every answer typed at the terminal, one a line.
+    test_support::child_result run_at_terminal(const view_test::database& d, const std::vector<std::string>& answers) {
+        har_test::oracle_write(dir.str(), "sets.har", d.sets_json());
+        har_test::oracle_write(dir.str(), "data.har", d.data_json());
+        std::string typed;
+        for (const std::string& a : answers) typed += a + "\n";
+        return test_support::run_child(ORMAVIEW_PROGRAM, {}, dir.str(), typed);
     }
 
     // Every header of the view file against the summaries worked out from the database.
@@ -106,6 +116,155 @@ TEST_F(ormaview_run, writes_every_summary_as_the_formulas_give_it) {
     EXPECT_FALSE(contains(r.out, "Beginning subinterval number")) << r.out;
     const auto rtxs = h["RTXS"].reals();
     EXPECT_EQ(rtxs[0], 0.0f);  // wheat, east to east
+}
+
+// Without a Command file the view program asks at the terminal: the options screen (with the
+// help of an option, of all of them (stopped after the first) and of a display option, and the
+// display options' page width and length, asked again when not a number or out of range), then
+// each data file's name, asked again in recovery mode when the file is not there. In batch
+// mode a name that does not open ends the run; so does an answer holding a control character.
+TEST_F(ormaview_run, answers_its_questions_at_the_terminal) {
+    const view_test::database d = view_test::small_database();
+    const std::vector<std::string> names = {"gone.har", "y", "sets.har", "data.har", "view.har"};
+    std::vector<std::string> answers = {"?cpu", "?zzz", "??", "q",  "dto", "?dpw", "dpw", "x",
+                                        "50",   "100",  "dpl", "10", "30",  "",     ""};
+    answers.insert(answers.end(), names.begin(), names.end());
+    const auto r = run_at_terminal(d, answers);
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    for (const char* said : {"Reports the processing times (not elapsed times) of each stage",
+                             "Either 'zzz' is not an option or help is not available yet.",
+                             "Echoing reports each read, formula, set, subset, display, write,",
+                             "any other key to stop HELP information.", "DISPLAY/TERMINAL/TEXT FILE OPTIONS",
+                             "The page width of DISPLAY files can vary from 70 to 200",
+                             "Please enter new page width (between 70 and 200).",
+                             "   x\n   ?\n  Expecting one or more integers.\n", "Please input the number again.",
+                             "Your input 50 is lower than expected.", "Display page width changed to 100",
+                             "Your response must be greater than or equal to 20.", "Display page length changed to 30",
+                             "ORIGINAL DATA FILE WITH LOGICAL NAME 'VIEWSETS'", "%% UNABLE TO OPEN FILE 'gone.har'.",
+                             "Do you wish to enter a different file name?    [Y/n]",
+                             "NEW DATA FILE WITH LOGICAL NAME 'VIEWOUT'", "(The program has completed without error.)"}) {
+        EXPECT_TRUE(contains(r.out, said)) << said << "\n" << r.out;
+    }
+    check_every_header(d);
+
+    fs::remove(dir.file("view.har"));
+    const auto batch = run_at_terminal(d, {"bat", "", "gone.har", "y", "sets.har"});
+    EXPECT_EQ(batch.exit_status, 1) << batch.out;
+    EXPECT_TRUE(contains(batch.out, "%% UNABLE TO OPEN FILE 'gone.har'.")) << batch.out;
+    EXPECT_TRUE(contains(batch.out, "(E-Unexpected input in non-recovery mode)")) << batch.out;
+    EXPECT_FALSE(contains(batch.out, "Do you wish to enter a different file name?")) << batch.out;
+    EXPECT_FALSE(fs::exists(dir.file("view.har")));
+
+    // A control character in an answer ends the run, whatever the mode.
+    const auto control = run_at_terminal(d, {"", "se\x01ts.har"});
+    EXPECT_EQ(control.exit_status, 1) << control.out;
+    EXPECT_TRUE(contains(control.out, "%% Found a Control Character in the terminal data (or input file)\n"
+                                      "    at character position 3 in line 2"))
+        << control.out;
+    EXPECT_TRUE(contains(control.out, "[The offending character has ICHAR value 1.]")) << control.out;
+    EXPECT_FALSE(fs::exists(dir.file("view.har")));
+}
+
+// The help of all options, and the other basic options on the options screen: a Report file
+// and a log file (each deselected again: the Report file is removed; a second Report file
+// names the run's data files), the header-array versions, a file to delete when the run
+// succeeds and one to delete when it fails, the temporary log kept, brief prompts, an unknown
+// code, and debug switches chosen by number.
+TEST_F(ormaview_run, takes_the_basic_options_on_the_options_screen) {
+    const view_test::database d = view_test::small_database();
+    for (const char* f : {"gone-if-ok.txt", "kept-if-ok.txt"}) std::ofstream(dir.file(f)) << "earlier\n";
+    // The help of every option, page by page: the screen's own options, then the basic ones.
+    std::vector<std::string> answers = {"??"};
+    answers.insert(answers.end(), 23, "");
+    answers.insert(answers.end(), {"rpt", "report.txt", "sh2", "a", "rh3", "dro", "gone-if-ok.txt", "dre",
+                                   "kept-if-ok.txt", "klg", "bpr", "zzz", "-rpt", "rpt", "report2.txt", "log",
+                                   "dropped.log", "-log", "deb", "1", "1", "", "sets.har", "data.har", "view.har"});
+    const auto r = run_at_terminal(d, answers);
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    for (const char* said : {"============== BPR  Brief Prompts", "End of help - Returned to main menu",
+                             "Writing a report file", "Set WriteHAV2Char=a", "Only writing V3 header arrays if needed",
+                             "FILE TO DELETE IF RUN OK", "Deleting specified file if run ok",
+                             "FILE TO DELETE IF RUN HAS ERRORS", "Deleting specified file if run with errors",
+                             "Keeping temporary log file", "Brief prompts", "Invalid option code",
+                             "Not writing a Report file", "Not sending output to a log file",
+                             "Enter the list of DEBUG numbers:",
+                             "Debug options selected"}) {
+        EXPECT_TRUE(contains(r.out, said)) << said << "\n" << r.out;
+    }
+    check_every_header(d);
+    EXPECT_FALSE(fs::exists(dir.file("report.txt")));
+    const std::string report = test_support::read_file(dir.file("report2.txt"));
+    for (const char* line : {"Lfile 1 =     HA   input   VIEWSETS\nFile 1 = sets.har\n",
+                             "Lfile 3 =     HA   output  VIEWOUT\nFile 3 = view.har\n", "Number of IOU files = 3\n",
+                             "Status = ok"}) {
+        EXPECT_TRUE(contains(report, line)) << line << "\n" << report;
+    }
+    EXPECT_FALSE(fs::exists(dir.file("gone-if-ok.txt")));
+    EXPECT_TRUE(fs::exists(dir.file("kept-if-ok.txt")));
+
+    // A run that fails deletes the file named for that case.
+    const auto failed = run_at_terminal(d, {"bat", "dre", "kept-if-ok.txt", "", "gone.har"});
+    EXPECT_EQ(failed.exit_status, 1) << failed.out;
+    EXPECT_FALSE(fs::exists(dir.file("kept-if-ok.txt")));
+}
+
+// The basic options on the options screen: a log file, CPU times left out, the answers stored
+// on a Stored-input file; a later run takes its inputs from that file (-sti) and writes the
+// same summaries, and one that adds to an incomplete file (ASI) completes it.
+TEST_F(ormaview_run, stores_its_answers_and_takes_them_back_from_the_stored_input_file) {
+    const view_test::database d = view_test::small_database();
+    const auto r = run_at_terminal(d, {"?bat", "log", "view.log", "-cpu", "sif", "stored.sti", "", "sets.har",
+                                       "data.har", "view.har"});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    for (const char* said : {"============== BAT  Run in batch", "Choosing STI, SIF or ASI selects BAT as well.",
+                             "Sending output to a log file (and the terminal)", "Not reporting CPU times",
+                             "Storing inputs on a file", "(The program has completed without error.)"}) {
+        EXPECT_TRUE(contains(r.out, said)) << said << "\n" << r.out;
+    }
+    EXPECT_FALSE(contains(r.out, "[Total CPU is")) << r.out;
+    const std::string log = test_support::read_file(dir.file("view.log"));
+    EXPECT_TRUE(contains(log, "NEW DATA FILE WITH LOGICAL NAME 'VIEWOUT'")) << log;
+    EXPECT_TRUE(contains(log, "(The program has completed without error.)")) << log;
+    const std::string stored = test_support::read_file(dir.file("stored.sti"));
+    EXPECT_TRUE(stored.starts_with("bat ")) << stored;
+    EXPECT_TRUE(contains(stored, "\nsets.har\ndata.har\nview.har\n")) << stored;
+
+    fs::remove(dir.file("view.har"));
+    const auto again = test_support::run_child(ORMAVIEW_PROGRAM, {"-sti", "stored.sti"}, dir.str());
+    ASSERT_EQ(again.exit_status, 0) << again.out << again.err;
+    EXPECT_TRUE(contains(again.out, "Taking inputs from a Stored-input file")) << again.out;
+    check_every_header(d);
+
+    // An incomplete Stored-input file (ASI): its answers first, then the terminal's, which
+    // are added to it.
+    fs::remove(dir.file("view.har"));
+    std::ofstream(dir.file("part.sti")) << "\nsets.har\n";
+    const auto added = run_at_terminal(d, {"asi", "part.sti", "data.har", "view.har"});
+    ASSERT_EQ(added.exit_status, 0) << added.out << added.err;
+    EXPECT_TRUE(contains(added.out, "Adding to incomplete Stored-input file")) << added.out;
+    EXPECT_TRUE(contains(added.out, "(Finished reading incomplete Stored-input file 'part.sti'.)")) << added.out;
+    EXPECT_EQ(test_support::read_file(dir.file("part.sti")), "\nsets.har\ndata.har\nview.har\n");
+    check_every_header(d);
+}
+
+// A data file framed in the other compiler family's record convention is read through a
+// converted copy in TEMP, which is gone when the run ends: the same summaries.
+TEST_F(ormaview_run, reads_a_data_file_in_the_other_record_convention) {
+    const view_test::database d = view_test::small_database();
+    har_test::oracle_write(dir.str(), "sets.har", d.sets_json());
+    har_test::oracle_write(dir.str(), "data.har", d.data_json());
+    const std::string marked = test_support::marked_file(test_support::framed_records(dir.file("data.har")));
+    std::ofstream(dir.file("data.har"), std::ios::binary | std::ios::trunc) << marked;
+    std::ofstream(dir.file("run.cmf")) << good_cmf;
+    fs::create_directory(dir.file("tmp"));
+    const auto r = test_support::run_child(ORMAVIEW_PROGRAM, {"-cmf", "run.cmf"}, dir.str(), "",
+                                           {"TEMP=" + dir.file("tmp")});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " file \"data.har\" to ")) << r.out;
+    EXPECT_TRUE(contains(r.out, "[Converted ")) << r.out;
+    check_every_header(d);
+    EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
+    EXPECT_EQ(test_support::read_file(dir.file("data.har")), marked);
 }
 
 // The Command file's placeholders <p1> and <p2> take the values of the command line's

@@ -1,6 +1,6 @@
-// A closure saved to an Environment file and an LU file, in either file style, gives the
-// closure of later runs: taken as it is (the same results bit for bit) or modified by the
-// Command file's statements.
+// A closure saved to an Environment file and an LU file, in either file style (and the closure
+// of a header-array Solution file), gives the closure of later runs: taken as it is (the same
+// results bit for bit) or modified by the Command file's statements.
 #include <gtest/gtest.h>
 
 #include "support/framed_records.h"
@@ -40,6 +40,14 @@ TEST_F(trade_run, a_saved_closure_is_taken_back_from_either_file_in_either_style
                 EXPECT_EQ(headers(name + ".sl4").at("CUMS").reals(), headers(saved + ".sl4").at("CUMS").reals());
             }
         }
+        // A header-array Solution file gives its closure too.
+        if (style == "ha") {
+            const auto r = run("takesolution", command_file("takesolution", "euler", "1", shocks, "",
+                                                            "take closure from solution file " + saved + " ;\n"));
+            ASSERT_EQ(r.exit_status, 0) << r.out;
+            EXPECT_TRUE(contains(r.out, "SOLUTION FILE TO BE USED")) << r.out;
+            EXPECT_EQ(headers("takesolution.sl4").at("CUMS").reals(), headers(saved + ".sl4").at("CUMS").reals());
+        }
         const std::string name = "modify" + style;
         const auto r = run(name,
                            command_file(name, "euler", "1", shocks, "",
@@ -48,6 +56,36 @@ TEST_F(trade_run, a_saved_closure_is_taken_back_from_either_file_in_either_style
                            words);
         ASSERT_EQ(r.exit_status, 0) << r.out;
         EXPECT_TRUE(contains(r.out, " (Swapped 1 component(s) of 'pnum' and 'wfac'.)\n")) << r.out;
+    }
+}
+
+// Closure files a run cannot use: one not there, a second statement that names one, a new
+// Environment file that would replace the one being modified. Exit status 1, no Solution file.
+TEST_F(trade_run, closure_files_that_cannot_be_used_end_the_run) {
+    const auto base = run("kept", command_file("kept", "euler", "1", shocks, "save Environment file kept ;\n"));
+    ASSERT_EQ(base.exit_status, 0) << base.out;
+    struct refusal {
+        const char* what;
+        std::string closure, extra;
+        std::vector<std::string> messages;
+    };
+    const std::vector<refusal> cases = {
+        {"no such file", "take closure from environment file gone ;\n", "",
+         {"%% UNABLE TO OPEN FILE 'gone.en4'.", "(E-Unexpected input in non-recovery mode)"}},
+        {"two sources", "take closure from environment file kept ;\ntake closure from lu file kept ;\n", "",
+         {"%% Found more than one command beginning with \n  'take closure from'",
+          "(E-Repeated command not allowed here)"}},
+        {"saved over the file modified", "modify closure from environment file kept ;\n",
+         "save Environment file kept ;\n",
+         {"%% Cannot save a new Environment file with same name as the old Environment file being modified.",
+          "(E-Modify/Save Environment file must not have same name)"}},
+    };
+    for (const refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto r = run("bad", command_file("bad", "euler", "1", shocks, c.extra, c.closure));
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        for (const std::string& m : c.messages) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("bad.sl4")));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/framed_records.h"
@@ -141,6 +142,61 @@ TEST_F(trade_run, subtotals_add_up_to_the_cumulative_results) {
     EXPECT_GT(std::fabs(second.at("earn")[0]), 0.01);
 }
 
+// Subtotals chosen by argument sets and by the group %all take every shocked component, so each
+// is the cumulative result; %macro finds no shocked scalar and ends the run.
+TEST_F(trade_run, subtotals_by_sets_and_by_group_choose_among_the_shocks) {
+    const std::string shocks = "shock supf(\"toil\",\"dale\") = 20 ;\nshock supf(\"plant\",\"fen\") = 10 ;\n";
+    const std::string subtotals = "subtotal (INPUT,AREA) = by sets ;\nsubtotal %all = everything ;\n";
+    const auto r = run("groups", command_file("groups", "euler", "1", shocks, subtotals));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "(The following components of 'supf' have been chosen to be summed over :\n  1, 4\n"))
+        << r.out;
+    const auto h = headers("groups.sl4");
+    const results total = results_of(h);
+    ASSERT_EQ(total.size(), 8u);
+    for (const char* header : {"001S", "002S"}) {
+        SCOPED_TRACE(header);
+        const results part = results_of(h, header);
+        ASSERT_EQ(part.size(), total.size());
+        for (const auto& [name, values] : total) {
+            for (std::size_t k = 0; k < values.size(); ++k) {
+                EXPECT_NEAR(part.at(name)[k], values[k], 2e-5 * std::max(1.0, std::fabs(values[k]))) << name << k;
+            }
+        }
+    }
+    const auto macros = run("macros", command_file("macros", "euler", "1", shocks, "subtotal %macro = macros ;\n"));
+    EXPECT_EQ(macros.exit_status, 1) << macros.out;
+    EXPECT_TRUE(contains(macros.out, "There are no macro variables available for selection.")) << macros.out;
+    EXPECT_FALSE(fs::exists(dir.file("macros.sl4")));
+}
+
+// The command line's -steps= replaces the Command file's step counts (the same results as
+// those counts stated there) and -msc= keeps only the calculations it names; a choice of none
+// or of one not set ends the run.
+TEST_F(trade_run, the_command_line_chooses_the_steps_and_the_calculations) {
+    const std::string shocks = "shock supf(\"toil\",\"dale\") = 10 ;\n";
+    const results stated = solved("stated", command_file("stated", "gragg", "3", shocks));
+    ASSERT_FALSE(stated.empty());
+    const auto r = run("chosen", command_file("chosen", "gragg", "2 4 6", shocks), {"-steps=3"});
+    ASSERT_EQ(r.exit_status, 0) << r.out;
+    EXPECT_TRUE(contains(r.out, "[Steps set as 3 (from command line).]")) << r.out;
+    EXPECT_EQ(results_of(headers("chosen.sl4")), stated);
+
+    const auto two = run("two", command_file("two", "gragg", "2 4 6", shocks), {"-msc=12"});
+    ASSERT_EQ(two.exit_status, 0) << two.out;
+    EXPECT_TRUE(contains(two.out, "Beginning pass number 1 of 3-pass calculation.")) << two.out;
+    EXPECT_TRUE(contains(two.out, "Beginning pass number 1 of 5-pass calculation.")) << two.out;
+    EXPECT_FALSE(contains(two.out, "of 7-pass calculation.")) << two.out;
+    for (const auto& [word, message] :
+         {std::pair<std::string, std::string>{"-msc=4", "(E-Unexpected value after \"msc=\" on command line:4)"},
+          {"-msc=", "(E-No values after -msc= on command line)"}}) {
+        const auto bad = run("bad", command_file("bad", "gragg", "2 4 6", shocks), {word});
+        EXPECT_EQ(bad.exit_status, 1) << bad.out;
+        EXPECT_TRUE(contains(bad.out, message)) << message << "\n" << bad.out;
+        EXPECT_FALSE(fs::exists(dir.file("bad.sl4")));
+    }
+}
+
 // "method = johansen" is one Euler step: the same results bit for bit; the backsolve echoes
 // its variable and equation.
 TEST_F(trade_run, johansen_is_one_euler_step) {
@@ -264,14 +320,19 @@ TEST_F(trade_run, the_coefficient_and_condensation_files_are_written) {
     }
 }
 
-// A closure one exogenous variable short, and a closure that leaves the price level free
-// (the excess supply exogenous instead of the numeraire, so the matrix is singular): exit
-// status 1, the message, and neither the Solution file nor the updated data.
-TEST_F(trade_run, a_closure_that_is_not_valid_or_a_singular_system_ends_the_run) {
+// A closure one exogenous variable short (whole variables, or components by number, listed
+// by argument types with their numbers), a closure that leaves the price level free (the
+// excess supply exogenous instead of the numeraire, so the matrix is singular), and closure
+// and shock statements refused (component numbers, argument lists, swaps, closure values, a
+// component shocked twice, a final level without levels, no shock at all, a coefficient or
+// header that does not fit), and a simulation without its verbal description: exit status 1,
+// the message, and neither the Solution file nor the updated data.
+TEST_F(trade_run, closures_and_shocks_that_cannot_be_used_end_the_run) {
     struct refusal {
         const char* what;
         const char* closure;
         std::vector<std::string> messages;
+        std::string shocks = "shock supf(\"toil\",\"dale\") = 20 ;\n";
     };
     const std::vector<refusal> cases = {
         {"one exogenous short", "exogenous supf ;\nrest endogenous ;\n",
@@ -281,11 +342,78 @@ TEST_F(trade_run, a_closure_that_is_not_valid_or_a_singular_system_ends_the_run)
         {"price level free", "exogenous supf c_gap ;\nrest endogenous ;\n",
          {"%% Left-hand-side matrix is NUMERICALLY singular.", "(Numerical rank seems to be 46.)",
           "(E-LHS numerically singular)"}},
+        {"components by number, one short", "exogenous supf 1 3-4 pnum ;\nrest endogenous ;\n",
+         {"(The following components of 'supf' have been chosen to be exogenous :\n  1, 3-4\n",
+          "!1 var with SOME endog components.  (Total these endog comps is 1.)",
+          " Endogenous\n wfac\n supf\n  2\n  ;\n Exogenous\n supf\n  1, 3, 4\n  ;\n",
+          "%% E-Environment not ok for using."}},
+        {"component out of range", "exogenous supf 9 pnum ;\nrest endogenous ;\n",
+         {"Component number 9 chosen is out of range.\n  Variable 'supf' only has 4 components.",
+          "(E-Unexpected input in non-recovery mode)"}},
+        {"component twice", "exogenous supf 1 1 pnum ;\nrest endogenous ;\n", {"Number 1 is duplicated."}},
+        {"range backwards", "exogenous supf 2-1 pnum ;\nrest endogenous ;\n",
+         {"Input of the form M - N is only accepted if M is less than or equal to N."}},
+        {"one argument too many", "exogenous supf(INPUT,AREA,AREA) pnum ;\nrest endogenous ;\n",
+         {"Expected 2 arguments for variable 'supf', but found 3.", "(E-Unexpected input in non-recovery mode)"}},
+        {"more arguments than any variable has",
+         "exogenous supf(INPUT,AREA,AREA,AREA,AREA,AREA,AREA,AREA) pnum ;\nrest endogenous ;\n",
+         {"Too many arguments. At most 7 are allowed.", "(E-Error reading set arguments)"}},
+        {"argument missing", "exogenous supf(INPUT,AREA,) pnum ;\nrest endogenous ;\n",
+         {" (INPUT,AREA,)\n             ?\n Expecting a set name", "(E-Error reading set arguments)"}},
+        {"no variable before the arguments", "exogenous (INPUT,AREA) pnum ;\nrest endogenous ;\n",
+         {"Variable name expected immediately before '('."}},
+        {"no such element", "exogenous supf(\"sand\",AREA) pnum ;\nrest endogenous ;\n",
+         {"Argument number 1 of variable 'supf' is '\"sand\"'.\n   This is not an element of the required set "
+          "'INPUT'."}},
+        {"swap of unequal counts", "exogenous supf pnum ;\nrest endogenous ;\nswap supf 1 2 = wfac 1 ;\n",
+         {"Number of components to be swapped between 'supf'\n   and 'wfac' not compatible.", "(E-Swap failed)"}},
+        {"swap out of range", "exogenous supf pnum ;\nrest endogenous ;\nswap supf 1 = wfac 9 ;\n",
+         {"Component 9 is not in range of valid components for wfac.", "(E-Swap failed)"}},
+        {"swap before its components are set", "exogenous supf pnum ;\nswap supf 1 = wfac 1 ;\nrest endogenous ;\n",
+         {"wfac(\"toil\",\"dale\") [this is component number 1] on the RHS of the swap\n"
+          "   statement has not been specified as exogenous or endogenous.",
+          "(E-Swap failed)"}},
+        {"swap of mixed components", "exogenous supf 1 pnum ;\nrest endogenous ;\nswap supf 1 2 = wfac 1 2 ;\n",
+         {"supf(\"toil\",\"dale\") [this is component number 1] and\n"
+          "   supf(\"plant\",\"dale\") [this is component number 2] on the LHS side of the swap\n"
+          "   statement are of different exogenous/endogenous types.",
+          "(E-Swap failed)"}},
+        {"swap of the same type", "exogenous supf pnum ;\nrest endogenous ;\nswap supf 1 = supf 2 ;\n",
+         {"is of the SAME exogenous/endogenous type as all\n   components on the LHS of the swap statement, namely "
+          "exogenous.",
+          "(E-Swap failed)"}},
+        {"closure values of an unknown kind", "exogenous supf = nonz value on file v.txt ;\nexogenous pnum ;\n"
+                                              "rest endogenous ;\n",
+         {"%% Expected 'zero', 'nonzero', 'positive' or\n    'negative' but found 'nonz'.",
+          "(E-Expected zero/nonzero etc)"}},
+        {"closure values of an unknown variable", "exogenous gdpl = zero value on file v.txt ;\n"
+                                                  "exogenous supf pnum ;\nrest endogenous ;\n",
+         {"%% Unknown variable 'gdpl'.", "(E-Unknown variable)"}},
+        {"closure values file not there", "exogenous supf = zero value on file gone.txt ;\nexogenous pnum ;\n"
+                                          "rest endogenous ;\n",
+         {"%% UNABLE TO OPEN FILE 'gone.txt'.", "(E-Closure values file not opened)"}},
+        // The closure's shock statements come before the one toil/dale shock of every case.
+        {"component shocked twice", "exogenous supf pnum ;\nrest endogenous ;\nshock supf 1 = 6 ;\n",
+         {"(1 of these components were already shocked.)",
+          "Some components of \"supf\" have been specified more than once."}},
+        {"final level of a variable without levels", "exogenous supf pnum ;\nrest endogenous ;\nfinal_level supf 2 = 5 ;\n",
+         {"%% No levels values have been specified for variable \"supf\".",
+          "Hence the corresponding \"final_level\" statement is not allowed."}},
+        {"no shock statements", "exogenous supf pnum ;\nrest endogenous ;\n",
+         {"%% There are no \"shock\" statements in the Command file.\n  At least one shock must be specified.",
+          "(E-No shock statements)"},
+         ""},
+        {"coefficient over other sets", "exogenous supf pnum ;\nrest endogenous ;\n",
+         {"Sorry, argument number 1, \"AREA\", of \"WLEV\" is not a subset\n     of the expected set \"INPUT\".",
+          "(E-Not a subset)"},
+         "shock supf(\"toil\",AREA) = coefficient WLEV(AREA,AREA) ;\n"},
+        {"header name missing", "exogenous supf pnum ;\nrest endogenous ;\n",
+         {"Incorrect syntax for header name [;]", "(E - Syntax error reading CMF shock statement)"},
+         "shock supf = file shk.har header ;\n"},
     };
     for (const refusal& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto r = run("bad", command_file("bad", "gragg", "2 4 6", "shock supf(\"toil\",\"dale\") = 20 ;\n", "",
-                                               c.closure));
+        const auto r = run("bad", command_file("bad", "gragg", "2 4 6", c.shocks, "", c.closure));
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
         for (const std::string& m : c.messages) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
         EXPECT_TRUE(contains(r.out, "(The program terminated with an error.)"));
@@ -293,6 +421,14 @@ TEST_F(trade_run, a_closure_that_is_not_valid_or_a_singular_system_ends_the_run)
         EXPECT_FALSE(fs::exists(dir.file("bad-upd.har")));
         EXPECT_FALSE(fs::exists(dir.file("bad.slc")));
     }
+    // A simulation needs its verbal description.
+    std::string cmf = command_file("bad", "euler", "1", "shock supf(\"toil\",\"dale\") = 20 ;\n");
+    cmf.erase(cmf.find("verbal description"));
+    const auto r = run("bad", cmf);
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(contains(r.out, "Verbal description missing.")) << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-no verbal description)")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("bad.sl4")));
 }
 
 // The committed writer's database: labelled with the sets, balanced (every maker's payments

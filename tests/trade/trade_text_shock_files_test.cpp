@@ -1,14 +1,17 @@
 // Shocks and closure values read from text data files in each layout (rows, columns,
 // spreadsheet rows) give the results of the same values stated component by component in the
-// Command file: the layouts put each value at the component its row and column name.
+// Command file: the layouts put each value at the component its row and column name. So do
+// shocks read from a header-array file and those taken from a coefficient's values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "har/oracle_files.h"
 #include "trade_fixture.h"
 
 namespace trade_test {
@@ -56,13 +59,45 @@ TEST_F(trade_run, shocks_from_a_text_file_in_each_layout_land_on_their_component
     }
 }
 
+// A header-array file's values (all of them, or picked by the components chosen with "select
+// from"), and a coefficient's (the price levels WLEV, 1 everywhere).
+TEST_F(trade_run, shocks_from_a_header_array_file_or_a_coefficient_land_on_their_components) {
+    har_test::oracle_write(dir.str(), "shk.har",
+                           R"([{"name":"SHK1","layout":"RE","type":"r","dims":[2,2],"values":)" +
+                               har_test::json_reals({10.0f, 20.0f, 30.0f, 40.0f}) + "}]");
+    const std::string toil_only = "shock supf(\"toil\",\"dale\") = 10 ;\nshock supf(\"toil\",\"fen\") = 30 ;\n";
+    const std::string ones = "shock supf = uniform 1 ;\n";
+    const std::string toil_ones = "shock supf(\"toil\",\"dale\") = 1 ;\nshock supf(\"toil\",\"fen\") = 1 ;\n";
+    const std::vector<layout_case> sources = {
+        {"header", "shock supf = file shk.har header \"SHK1\" ;\n"},
+        {"selected", "shock supf(\"toil\",AREA) = select from file shk.har header \"SHK1\" ;\n", toil_only},
+        {"coefficient", "shock supf = coefficient WLEV ;\n", ones},
+        {"coefficient part", "shock supf(\"toil\",AREA) = coefficient WLEV(\"toil\",AREA) ;\n", toil_ones},
+        {"coefficient selected", "shock supf(\"toil\",AREA) = select from coefficient WLEV ;\n", toil_ones},
+    };
+    for (const layout_case& c : sources) {
+        std::string name = c.name;
+        std::replace(name.begin(), name.end(), ' ', '-');
+        const results want = solved(name + "-stated", command_file(name + "-stated", "euler", "1", c.stated));
+        ASSERT_FALSE(want.empty()) << name;
+        expect_same(solved(name, command_file(name, "euler", "1", c.text)), want, name);
+    }
+    // An additional shock merged into the list, with the merge checked against a second one
+    // (debug switch 257): the same results as without the check.
+    const std::string added = "shock supf = file shk.har header \"SHK1\" ;\nashock supf 1 = 3 ;\n";
+    const results plain = solved("added", command_file("added", "euler", "1", added));
+    ASSERT_FALSE(plain.empty());
+    expect_same(solved("added-checked", command_file("added-checked", "euler", "1", added), {"-deb=257"}), plain,
+                "checked merge");
+}
+
 TEST_F(trade_run, closure_values_from_a_text_file_in_each_layout_pick_their_components) {
     // The supply of toil in fen is endogenous, its price exogenous in its place. Some
     // variables are then partly exogenous: the Solution files' closures and cumulative results
     // are compared as they stand.
     const std::string shocks = "shock supf(\"toil\",\"dale\") = 10 ;\n";
-    auto solution = [&](const std::string& name, const std::string& closure) {
-        const auto r = run(name, command_file(name, "euler", "1", shocks, "", closure));
+    auto solution = [&](const std::string& name, const std::string& closure, const std::string& extra = "") {
+        const auto r = run(name, command_file(name, "euler", "1", shocks, extra, closure));
         EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
         auto h = headers(name + ".sl4");
         EXPECT_TRUE(h.contains("CUMS") && h.contains("ORND")) << name;
@@ -70,8 +105,18 @@ TEST_F(trade_run, closure_values_from_a_text_file_in_each_layout_pick_their_comp
     };
     const auto want = solution("stated", "exogenous supf(\"toil\",\"dale\") supf(\"plant\",\"dale\") "
                                          "supf(\"plant\",\"fen\") pnum ;\nexogenous wfac(\"toil\",\"fen\") ;\n"
-                                         "rest endogenous ;\n");
+                                         "rest endogenous ;\n",
+                               "closure information file = stated-cli ;\n");
     ASSERT_FALSE(want.second.empty());
+    // The closure information file gives a partly exogenous variable's exogenous components
+    // as runs of consecutive numbers: their count, then first and last of each run.
+    const std::string cli = test_support::read_file(dir.file("stated-cli"));
+    EXPECT_TRUE(contains(cli, "    3 wfac                     4     2 xPrice of the input\n    3    1\n        1\n"
+                              "        3        3\n"))
+        << cli;
+    EXPECT_TRUE(contains(cli, "    5 supf                     4     2 xSupply of the input\n    3    1\n        3\n"
+                              "        1        2\n        4        4\n"))
+        << cli;
     const std::vector<layout_case> values = {
         {"rows", "2 2 real row_order ;\n1 0\n1 1\n"},
         {"columns", "2 2 real col_order ;\n1 1\n0 1\n"},
