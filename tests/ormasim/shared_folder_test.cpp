@@ -37,29 +37,24 @@ struct program_case {
 
 const std::vector<program_case>& programs() {
     static const std::vector<program_case> cases = {
-        {ORMASIM_PROGRAM, "sim", {"sim-out.har", "sim-upd.har", "sim.sl4", "sim.slc", "sim.log"}},
+        {ORMASIM_PROGRAM, "example",
+         {"example-out.har", "example-upd.har", "example.sl4", "example.slc", "example.log"}},
         {ORMAVIEW_PROGRAM, "view", {"view.har", "view.log"}},
         {ORMAPAR_PROGRAM, "par", {"new-par.har", "par.log"}},
     };
     return cases;
 }
 
-// The inputs and Command files of the three programs in `dir`, each writing beside them, and
-// a Command file with an error ("bad.cmf").
+// The inputs and Command files of the three programs in `dir`, each writing beside them (the
+// simulation's the example's own), and a Command file with an error ("bad.cmf").
 void prepare(const fs::path& dir) {
-    for (const char* f : {"sets.har", "data.har", "par.har", "closure.inc"}) {
+    for (const char* f : {"sets.har", "data.har", "par.har", "example.cmf"}) {
         fs::copy_file(std::string(ORMASIM_EXAMPLE_DIR) + "/" + f, dir / f);
     }
     fs::create_directories(dir / "view");
     for (const char* f : {"sets.har", "data.har"}) {
         fs::copy_file(std::string(ORMAVIEW_EXAMPLE_DIR) + "/" + f, dir / "view" / f);
     }
-    std::ofstream(dir / "sim.cmf") << "file ORMASETS = sets.har ;\nfile ORMADATA = data.har ;\n"
-                                      "file ORMAPARM = par.har ;\nfile ORMAOUT = sim-out.har ;\n"
-                                      "updated file ORMADATA = sim-upd.har ;\nsolution file = sim ;\n"
-                                      "log file = sim.log ;\nmethod = gragg ;\nsteps = 2 4 6 ;\n"
-                                   << test_support::read_file((dir / "closure.inc").string())
-                                   << "shock qe(\"hands\",\"amber\") = 10 ;\nverbal description = shared folder ;\n";
     std::ofstream(dir / "view.cmf") << "file VIEWSETS = view/sets.har ;\nfile VIEWDATA = view/data.har ;\n"
                                        "file VIEWOUT = view.har ;\nlog file = view.log ;\n";
     std::ofstream(dir / "par.cmf") << "file SETDATA = sets.har ;\nfile PAROUT = new-par.har ;\nlog file = par.log ;\n";
@@ -213,14 +208,14 @@ TEST(shared_folder, ThreeRunsOfOneCommandFileAtOnce) {
     test_support::scratch_dir lone, shared;
     prepare(lone.path());
     prepare(shared.path());
-    const auto alone = run(p, lone.path(), "sim.cmf");
+    const auto alone = run(p, lone.path(), "example.cmf");
     ASSERT_EQ(alone.exit_status, 0) << alone.out;
     const auto before = listing(shared.path());
 
     std::vector<std::unique_ptr<test_support::background_run>> runs;
     for (const char* output : {"run1", "run2", "run3"}) {
         runs.push_back(std::make_unique<test_support::background_run>(
-            p.program, std::vector<std::string>{"-cmf", "sim.cmf"}, shared.path(), std::vector<std::string>{}, false,
+            p.program, std::vector<std::string>{"-cmf", "example.cmf"}, shared.path(), std::vector<std::string>{}, false,
             false, output));
         ASSERT_TRUE(runs.back()->started());
     }
@@ -236,7 +231,7 @@ TEST(shared_folder, ThreeRunsOfOneCommandFileAtOnce) {
     const std::string winner = std::to_string(runs[completed.front()]->pid());
     for (int k : refused) {
         const std::string out = runs[k]->out();
-        EXPECT_TRUE(contains(out, "process " + winner + " holds its lock file 'sim.lock'.")) << out;
+        EXPECT_TRUE(contains(out, "process " + winner + " holds its lock file 'example.lock'.")) << out;
         EXPECT_TRUE(contains(out, "(E-Command file in use by another run)")) << out;
     }
 
@@ -246,9 +241,9 @@ TEST(shared_folder, ThreeRunsOfOneCommandFileAtOnce) {
         after.erase(std::string(output) + ".err");
     }
     expect_results_added(before, after, p);
-    EXPECT_EQ(comparable(test_support::read_file(shared.file("sim.log")), shared.str()),
-              comparable(test_support::read_file(lone.file("sim.log")), lone.str()));
-    for (const char* result : {"sim-out.har", "sim-upd.har", "sim.sl4", "sim.slc"}) {
+    EXPECT_EQ(comparable(test_support::read_file(shared.file("example.log")), shared.str()),
+              comparable(test_support::read_file(lone.file("example.log")), lone.str()));
+    for (const char* result : {"example-out.har", "example-upd.har", "example.sl4", "example.slc"}) {
         EXPECT_EQ(servant_runs::differing_beyond_identity(lone.str(), shared.str(), result),
                   std::set<std::string>{})
             << result;
