@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -175,12 +176,14 @@ void kvomsf(std::string& str1, std::string_view suffix, std::string& errmes) {
     if (same) fixed::assign(str1, str1.substr(0, n - k));
 }
 
-void kvtmn2(std::string_view suffix, std::string_view nothis, std::string& fname, std::string& errmes) {
+int32_t take_temporary_name(std::string_view suffix, std::string_view nothis, std::string& fname,
+                            std::string& errmes) {
     static const kv_callinfo::routine_name name{"KVTMN2"};
     kv_callinfo::call_frame frame(name);
     const std::string stem = std::string(temporary_stem) + std::string(suffix);
     const std::size_t digits_end = std::min(temporary_stem.size(), fname.size());
-    for (int32_t i = 1; i <= 99; ++i) {
+    int error = EEXIST;
+    for (int32_t i = 1; i <= crowded_temporary_names; ++i) {
         fixed::assign(fname, stem);
         const std::string digits = std::to_string(i);
         for (std::size_t k = 0; k < digits.size() && k < digits_end; ++k)
@@ -194,16 +197,33 @@ void kvtmn2(std::string_view suffix, std::string_view nothis, std::string& fname
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
-            return;
+            return i;
         }
-        if (errno != EEXIST) break;
+        error = errno;
+        if (error != EEXIST) break;
     }
+    const std::string tried(fixed::trim(fname));
     fixed::assign(fname, stem);
-    kv_output::kv_to_out_1('t', 0,
-                           m_str::str("\\\\n Unable to create a new temporary file named kvxxx") +
-                               m_str::str(fixed::trim(suffix)) + m_str::str(" (numbered 1 to 99)."));
+    std::error_code ec;
+    const std::string folder = std::filesystem::current_path(ec).string();
+    const m_str::str where = m_str::str(" in the folder '") + m_str::str(ec ? "." : folder) + m_str::str("': ");
+    if (error == EEXIST) {
+        kv_output::kv_to_out_1('t', 0,
+                               m_str::str("\\\\n Unable to create a new temporary file named kvxxx") +
+                                   m_str::str(fixed::trim(suffix)) + m_str::str(" (numbered 1 to ") +
+                                   m_str::str_from_int(crowded_temporary_names) + m_str::str(")") + where +
+                                   m_str::str("every one of those names is taken."));
+    } else {
+        kv_output::kv_to_out_1('t', 0,
+                               m_str::str("\\\\n Unable to create a new temporary file named ") + m_str::str(tried) +
+                                   where + m_str::str(std::strerror(error)) + m_str::str("."));
+    }
     fixed::assign(errmes, "E-Unable to create temporary file");
     termination::error_stop("KVTMN2", errmes, termination::ordinary_error);
+}
+
+void kvtmn2(std::string_view suffix, std::string_view nothis, std::string& fname, std::string& errmes) {
+    take_temporary_name(suffix, nothis, fname, errmes);
 }
 
 void kvtmpn(std::string_view suffix, std::string& fname, std::string& errmes) {

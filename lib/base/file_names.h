@@ -2,6 +2,7 @@
 // blanks never belong to a name. The directory separator is "/".
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,8 +31,16 @@ void kvomsf(std::string& str1, std::string_view suffix, std::string& errmes);
 
 // A new temporary file "kvxx1" + suffix ... "kvx99" + suffix in the current directory,
 // created exclusively (mode 0600) so that no existing file is ever reused, and different
-// from nothis (any letter case). When none can be created the run ends.
+// from nothis (any letter case). A folder crowded with kept logs of failed runs goes on with
+// "kv100" ... "kv999", so that old files never stop a run. When none can be created the run
+// ends, naming the folder and the reason.
 void kvtmn2(std::string_view suffix, std::string_view nothis, std::string& fname, std::string& errmes);
+// kvtmn2, giving the number of the name taken: above numbered_temporary_names only in a
+// crowded folder, which the caller may tell the user.
+int32_t take_temporary_name(std::string_view suffix, std::string_view nothis, std::string& fname,
+                            std::string& errmes);
+constexpr int32_t numbered_temporary_names = 99;
+constexpr int32_t crowded_temporary_names = 999;
 void kvtmpn(std::string_view suffix, std::string& fname, std::string& errmes);
 
 // Deletes every file (not the subdirectories) of the directory; a missing directory has

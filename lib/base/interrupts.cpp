@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "base/run_cleanup.h"
+#include "base/run_lock.h"
 
 namespace interrupts {
 namespace {
@@ -63,6 +64,7 @@ void write_all(int fd, std::string_view text) {
 
 [[noreturn]] void end_interrupted_run(int sig) {
     run_cleanup::undo_run_at_exit();
+    run_lock::release();
     const std::string text = "\n %% The run was interrupted by signal " + std::string(name_of(sig)) +
                              " and has stopped.\n    Its servants are stopped and the files it had begun removed.\n";
     write_all(STDERR_FILENO, text);

@@ -5,6 +5,7 @@
 
 #include "base/interrupts.h"
 #include "base/run_cleanup.h"
+#include "base/run_lock.h"
 
 namespace process_exit {
 namespace {
@@ -21,6 +22,8 @@ void exit_process(int status) {
     std::fflush(stderr);
     // A run that does not succeed leaves no staged result, own file or servant behind.
     if (status != 0) run_cleanup::undo_run();
+    // Last, so that no run of the same Command file starts while this one still undoes itself.
+    run_lock::release();
     if (handler()) {
         handler()(status);
     }

@@ -14,7 +14,7 @@ struct exit_called : std::runtime_error {
 };
 
 // Flushes standard output and error, undoes a run that did not succeed (status not 0:
-// run_cleanup::undo_run), then ends the process with `status`
+// run_cleanup::undo_run), removes the run's lock file, then ends the process with `status`
 // (or calls the installed handler, which must not return).
 [[noreturn]] void exit_process(int status);
 

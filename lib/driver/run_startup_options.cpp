@@ -12,6 +12,7 @@
 #include "base/mgdebg.h"
 #include "base/random_numbers.h"
 #include "base/run_control.h"
+#include "base/run_lock.h"
 #include "base/run_passes.h"
 #include "base/termination.h"
 #include "cmdfile/cmf_parameters.h"
@@ -116,6 +117,9 @@ void read_options(const identity& id, const command_line_settings& words, model_
     o.numberslavessetcommandline = words.numberslavessetcommandline;
     mgcop("mg", o, id.prognv, debug_switches(), errmes);
     auto& kv = kvbas1_variables::vars();
+    // Before any file of the run is written: a second run of this Command file stops here. A
+    // servant's Command file is its master's copy in the servant's own folder.
+    if (o.iscmdf && !mslave::vars().isslave) run_lock::take(kv.cmdfil, errmes);
     if (o.iscmdf) file_conflicts::reads(kv.cmdfil, "Command file");
     new_command_file(o, errmes);
     if (o.iscmdf) file_conflicts::reads(kv.cmdfil, "Command file");

@@ -44,6 +44,16 @@ bool temporary_log_unit(std::string_view caller, char wanted, int32_t& unit, std
     error_text::stop_with_errmes(caller, "E-Unexpected TLOGCH", termination::internal_error, errmes);
 }
 
+// Every numbered name was taken, most likely by the logs that failed runs keep: the run goes
+// on under a name beyond them, and the user learns why the folder fills.
+void crowded_folder_note(std::string_view suffix, const std::string& name) {
+    const std::string s(fixed::trim(suffix));
+    kv_output::kv_to_out('t', 0, "\\\\n (The temporary log names kvxx1", s, " to kvx99", s,
+                         " are all taken in this folder, most likely by the logs\\\\n  of earlier runs that "
+                         "ended with an error: this run's temporary log is '",
+                         name, "'.\\\\n  Delete the old logs you no longer need.)");
+}
+
 }  // namespace
 
 void write_log_banner(int32_t logun, std::string_view prognv, std::string& errmes) {
@@ -84,12 +94,14 @@ void kvtlog(std::string_view prognv, std::string& errmes) {
     kvsefo(false, errmes);
     std::string fname = fixed::blanks(512);
     std::string previous = fixed::blanks(512);
+    const std::string_view log_suffix = std::string_view(suffix).substr(0, static_cast<std::size_t>(lsuf));
     bool opened = false;
+    int32_t number = 0;
     {
         // The name is reserved by creating the file: an interrupt waits until it is registered.
         const run_cleanup::creating stretch;
         for (int32_t attempt = 1; attempt <= open_tries && !opened; ++attempt) {
-            kvtmn2(std::string_view(suffix).substr(0, static_cast<std::size_t>(lsuf)), previous, fname, errmes);
+            number = take_temporary_name(log_suffix, previous, fname, errmes);
             opened = open_reserved(unit, std::string(fixed::trim(fname)));
             previous = fname;
         }
@@ -104,6 +116,7 @@ void kvtlog(std::string_view prognv, std::string& errmes) {
     temporary_log::vars().name = std::string(fixed::trim(fname));
     kvslog(true, unit, "b", errmes);
     write_log_banner(unit, prognv, errmes);
+    if (number > numbered_temporary_names) crowded_folder_note(log_suffix, temporary_log::vars().name);
 }
 
 void kvplog(int32_t logun, std::string& errmes) {

@@ -25,7 +25,8 @@ void forget();
 
 }  // namespace temporary_log
 
-// Opens the temporary log (kvxx1.log ... kvx99.log, created exclusively, so that runs in
+// Opens the temporary log (kvxx1.log ... kvx99.log, beyond them kv100.log ... in a folder crowded
+// with the logs of failed runs, which it says; created exclusively, so that runs in
 // one directory never share one) and makes it the log, with output to the terminal too.
 void kvtlog(std::string_view prognv, std::string& errmes);
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/child.h"
+#include "support/directory_listing.h"
 #include "support/run_state.h"
 
 namespace fs = std::filesystem;
@@ -174,16 +175,27 @@ TEST_F(TemporaryNames, NumberingAndTheNameToAvoid) {
     EXPECT_EQ(other, "kvxx1.v  ");
 }
 
-TEST_F(TemporaryNames, NoFreeNameStops) {
-    for (int i = 1; i <= 99; ++i) {
-        std::string n = std::to_string(i);
-        touch(std::string("kvxxx").replace(5 - n.size(), n.size(), n) + ".t");
-    }
+// A folder that holds every numbered name goes on beyond them, and only one that holds every
+// name up to 999 stops the run.
+TEST_F(TemporaryNames, CrowdedFolderGoesOnThenStops) {
+    const auto numbered = [](int i) {
+        const std::string n = std::to_string(i);
+        return std::string("kvxxx").replace(5 - n.size(), n.size(), n) + ".t";
+    };
+    for (int i = 1; i <= 99; ++i) touch(numbered(i));
     std::string fname(8, ' ');
+    EXPECT_EQ(take_temporary_name(".t", " ", fname, errmes), 100);
+    EXPECT_EQ(fname, "kv100.t ");
+    kvtmpn(".t", fname, errmes);
+    EXPECT_EQ(fname, "kv101.t ");
+    EXPECT_TRUE(errmes.find_first_not_of(' ') == std::string::npos);
+
+    for (int i = 102; i <= 999; ++i) touch(numbered(i));
+    const auto before = test_support::listing(".");
     EXPECT_EQ(run_state::must_stop([&] { kvtmpn(".t", fname, errmes); }).status, 1);
     EXPECT_EQ(fname, "kvxxx.t ");
     EXPECT_EQ(trimmed(errmes), "E-Unable to create temporary file");
-    EXPECT_FALSE(fs::exists("kvxxx.t"));
+    EXPECT_EQ(test_support::listing("."), before);
 }
 
 TEST_F(TemporaryNames, UnwritableDirectoryStops) {

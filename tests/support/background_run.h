@@ -24,12 +24,14 @@ namespace test_support {
 // `own_group`, in a process group of its own (its id the program's), as a shell starts a job,
 // so that a signal can go to the program and every process it started, as a terminal sends it;
 // with `input_open`, its standard input a pipe that stays open and empty until the run ends (a
-// program waiting at a prompt), else /dev/null.
+// program waiting at a prompt), else /dev/null; with `output`, its output in `output`.out and
+// `output`.err, so that several runs can share one directory.
 class background_run {
 public:
     background_run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
-                   const std::vector<std::string>& env = {}, bool own_group = false, bool input_open = false)
-        : cwd_(cwd) {
+                   const std::vector<std::string>& env = {}, bool own_group = false, bool input_open = false,
+                   const std::string& output = "background")
+        : cwd_(cwd), output_(output) {
         std::vector<std::string> argv{program};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> words;
@@ -41,8 +43,8 @@ public:
         envp.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        const std::string out = (cwd / "background.out").string();
-        const std::string err = (cwd / "background.err").string();
+        const std::string out = (cwd / (output + ".out")).string();
+        const std::string err = (cwd / (output + ".err")).string();
         int input[2] = {-1, -1};
         if (input_open && ::pipe2(input, O_CLOEXEC) == 0) {
             posix_spawn_file_actions_adddup2(&actions, input[0], 0);
@@ -89,11 +91,12 @@ public:
     }
     // The run was ended by a signal rather than by its own exit (after wait()).
     bool signalled() const { return signalled_; }
-    std::string out() const { return test_support::read_file((cwd_ / "background.out").string()); }
-    std::string err() const { return test_support::read_file((cwd_ / "background.err").string()); }
+    std::string out() const { return test_support::read_file((cwd_ / (output_ + ".out")).string()); }
+    std::string err() const { return test_support::read_file((cwd_ / (output_ + ".err")).string()); }
 
 private:
     std::filesystem::path cwd_;
+    std::string output_;
     pid_t pid_ = -1;
     int input_ = -1;  // the write end of the standard input kept open
     bool done_ = false;

@@ -34,10 +34,18 @@ std::string slurp_fd(int fd) {
 
 // In the child, before exec: false when a limit cannot be had.
 bool apply(const child_limits& limits) {
+    if (!limits.small_disk.empty() || !limits.read_only.empty()) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return false;
+    }
     if (!limits.small_disk.empty()) {
         const std::string options = "size=" + limits.small_disk_size;
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", limits.small_disk.c_str(), "tmpfs", 0, options.c_str()) != 0)
+        if (::mount("tmpfs", limits.small_disk.c_str(), "tmpfs", 0, options.c_str()) != 0) return false;
+    }
+    if (!limits.read_only.empty()) {
+        const char* dir = limits.read_only.c_str();
+        if (::mount(dir, dir, nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(nullptr, dir, nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
             return false;
     }
     if (limits.file_size != 0) {

@@ -15,13 +15,15 @@ struct child_result {
 // What the child runs under: an address-space limit, a processor-time limit, a file-size limit (with SIGXFSZ
 // ignored, so that a write beyond it fails with EFBIG), and a small file system of its own
 // over a directory (a tmpfs of `small_disk_size`, as "300k", mounted over `small_disk` in a
-// private mount namespace: needs root). 0 and "" for none.
+// private mount namespace: needs root), and a directory made read-only (`read_only`, bound
+// over itself read-only in a private mount namespace: needs root). 0 and "" for none.
 struct child_limits {
     unsigned long address_space = 0;  // bytes
     unsigned long cpu_seconds = 0;    // a child that spins is killed (SIGXCPU) past this
     unsigned long file_size = 0;      // bytes
     std::string small_disk;
     std::string small_disk_size;
+    std::string read_only;
 };
 // The status of a child that could not set up its limits (the system did not permit them).
 constexpr int limits_refused = 125;
