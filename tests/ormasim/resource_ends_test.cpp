@@ -91,12 +91,24 @@ protected:
     }
 };
 
-// The allocation report of the fatal exit, its text and status, and no result left.
+// Where the run found no memory and knew it (an allocation the system refused, a BLAS
+// call whose work space cannot be had), rather than in a table's allocation routine.
+bool ran_out_of_memory(const test_support::child_result& r) {
+    return contains(r.out, "(ERROR RETURN FROM ROUTINE:RUN_PROGRAM)") || contains(r.out, "ROUTINE:SGEMV");
+}
+
+// The allocation report of the fatal exit, its text and status, and no result left; where
+// the run found no memory, the report says so, not that something was allocated twice.
 void expect_memory_end(const test_support::child_result& r, const std::vector<std::string>& left) {
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-    EXPECT_TRUE(contains(r.out, "%% Trying to allocate something already allocated.") ||
-                contains(r.out, "%% Unable to allocate sufficient memory."))
-        << r.out;
+    if (ran_out_of_memory(r)) {
+        EXPECT_TRUE(contains(r.out, "%% Unable to allocate sufficient memory.")) << r.out;
+        EXPECT_FALSE(contains(r.out, "already allocated")) << r.out;
+    } else {
+        EXPECT_TRUE(contains(r.out, "%% Trying to allocate something already allocated.") ||
+                    contains(r.out, "%% Unable to allocate sufficient memory."))
+            << r.out;
+    }
     EXPECT_TRUE(contains(r.out, "(E-Insufficient memory")) << r.out;
     EXPECT_FALSE(contains(r.out + r.err, "Uncaught exception")) << r.out;
     EXPECT_TRUE(left.empty()) << left.front();
@@ -114,6 +126,7 @@ constexpr bool address_limits_work = true;
 TEST_F(resource_ends, ExampleUnderAddressSpaceLimits) {
     if (!address_limits_work) GTEST_SKIP() << "the address sanitizer reserves more address space than any limit";
     int memory_ends = 0;
+    int out_of_memory = 0;
     // Every quarter of a megabyte where memory ends at a different place: at the start, in the
     // run, within the fatal exit's own report.
     std::vector<unsigned long> limits;
@@ -130,10 +143,12 @@ TEST_F(resource_ends, ExampleUnderAddressSpaceLimits) {
             EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
         } else if (r.exit_status == 1 && contains(r.out, "Insufficient memory")) {
             ++memory_ends;
+            if (ran_out_of_memory(r)) ++out_of_memory;
             expect_memory_end(r, results_left());
         }
     }
     EXPECT_GE(memory_ends, 2);
+    EXPECT_GE(out_of_memory, 1);
 }
 
 TEST_F(resource_ends, ParameterProgramUnderAddressSpaceLimit) {
