@@ -94,7 +94,7 @@ void stop_for_current_exception(std::string_view caller) {
     if (current && out_of_memory(current)) {
         reserve().reset();
         termination::error_stop(caller, fixed::make("E-Insufficient memory", 80), termination::allocation_error,
-                                memory_checks::failed_allocation_status);
+                                memory_checks::no_memory_status);
     }
     const std::string text = current ? "E-Uncaught exception: " + description(current) : "E-Uncaught exception";
     termination::error_stop(caller, text, termination::internal_error);

@@ -126,6 +126,10 @@ void unblock_after_libraries_start() { pthread_sigmask(SIG_SETMASK, &mask_before
 void install() {
     bool expected = false;
     if (!installed.compare_exchange_strong(expected, true)) return;
+    // A write past the file-size limit (ulimit -f) then fails with EFBIG and is reported as
+    // any write that finds no room, instead of the signal ending the run with nothing said
+    // and its files left behind.
+    ::signal(SIGXFSZ, SIG_IGN);
     // A signal the program was started with ignored (SIGHUP under nohup, SIGINT for a job
     // that a script put in the background) stays ignored.
     sigemptyset(&interrupting);

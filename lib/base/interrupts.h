@@ -23,7 +23,8 @@ void unblock_after_libraries_start();
 // every thread it starts later inherits the mask, and starts the watcher thread that waits
 // for them; a thread started before that does not block them passes them to the watcher
 // from a handler. A signal that the program was started with ignored stays
-// ignored. Call once from the program's entry; a second call does nothing.
+// ignored. SIGXFSZ is ignored, so that a write past the file-size limit fails as a write.
+// Call once from the program's entry; a second call does nothing.
 void install();
 
 // The process is ending by its own exit, or its run is complete and its results are taking

@@ -12,6 +12,7 @@
 #include "base/run_control.h"
 #include "base/termination.h"
 #include "base/termination_callbacks.h"
+#include "base/units.h"
 
 namespace {
 
@@ -104,6 +105,9 @@ void kvwerr(int32_t unit, int32_t ios, std::string& errmes) {
     kv_callinfo::call_frame frame(name);
     std::string e(70, ' ');
     kvswer(true, e);
+    // Output that could not reach its file: the unit layer names the file and the system's
+    // reason (no room, a file-size limit), whichever routine met the failure.
+    if (units::write_failed(ios)) keep_io_message();
     kv_output::kv_to_out('t', 0, R"(\\n  ** ERROR during write to unit number )", num(unit),
                          R"(.\\n     (IOSTAT value is )", num(ios), R"(.) \\n Is the disk full?\\n)");
     name_unit(unit);
@@ -147,3 +151,5 @@ void kvtios(int32_t iostat) {
     kv_output::kv_to_out_1('t', 0, std::string(text));
     kv_output::kv_to_out_1('t', 0, " ");
 }
+
+void keep_io_message() { fixed::assign(kvbas1_variables::vars().iomsgstring, units::message()); }

@@ -14,3 +14,7 @@ void kviwer(int32_t ios, std::string& errmes);               // internal write f
 
 // Prints the input-output layer's explanation of a status number.
 void kvtios(int32_t iostat);
+
+// Copies the unit layer's text of its last failure to the message the status
+// explanations print.
+void keep_io_message();

@@ -130,7 +130,7 @@ bool memory_checks::address_space_free(int64_t bytes) {
 void memory_checks::check_blas_workspace(std::string_view caller) {
     if (!address_space_limited() || address_space_free(blas_workspace_bytes)) return;
     termination::error_stop(caller, fixed::make("E-Insufficient memory", 80), termination::allocation_error,
-                            failed_allocation_status);
+                            no_memory_status);
 }
 
 void kvhmem(std::string_view text, float& rmbyte, std::string& errmes) {

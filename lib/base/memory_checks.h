@@ -4,6 +4,7 @@
 // declared dimension of an array is its size().
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,6 +38,9 @@ int64_t allocatable_bytes();
 // The allocation status of every failed allocation, as this build's family of run-time
 // libraries reports it (it also stands for an array already allocated).
 constexpr int32_t failed_allocation_status = 5014;
+// The status of an allocation known to have found no memory (the system's number for it):
+// the report then says that memory ran out, where the status above would leave it open.
+constexpr int32_t no_memory_status = ENOMEM;
 
 // True when the process runs under an address-space or data-size limit: then every
 // reservation of address space counts, even one that is never touched.

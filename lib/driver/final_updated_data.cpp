@@ -89,12 +89,12 @@ void open_updated(mrmgcom1::variables& t, pass& p, std::string_view prognv, std:
     }
     if (p.formula) {
         opflpn(p.unit, name, "new", "header", openok, errmes);
-        if (!openok) stop("E-SUIFIL not opened", termination::internal_error, errmes);
+        if (!openok) stop("E-SUIFIL not opened", termination::ordinary_error, errmes);
         termination_types::set_file_handle(p.unit, "updated data file", "delete");
         heading(p.unit, prognv, "header", "header", run, errmes);
     } else if (p.header_array) {
         opflpn(p.unit, name, "wro", "header", openok, errmes);
-        if (!openok) stop("E-WRO header file not opened", termination::internal_error, errmes);
+        if (!openok) stop("E-WRO header file not opened", termination::ordinary_error, errmes);
         termination_types::set_file_handle(p.unit, "updated data file", "delete");
         bool endok = false;
         endseq(p.unit, "header", endok, errmes);
@@ -103,7 +103,7 @@ void open_updated(mrmgcom1::variables& t, pass& p, std::string_view prognv, std:
     } else {
         int32_t acrecl = 0;
         opsfpn(p.unit, name, "new", "formatted", t.flrls(p.k), acrecl, openok, errmes);
-        if (!openok) stop("E-New text file not opened", termination::internal_error, errmes);
+        if (!openok) stop("E-New text file not opened", termination::ordinary_error, errmes);
         termination_types::set_file_handle(p.unit, "updated data file", "delete");
         t.flrls(p.k) = std::max(t.flrls(p.k), acrecl);
         heading(p.unit, prognv, "print", "text", run, errmes);

@@ -5,6 +5,7 @@
 
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
+#include "base/memory_checks.h"
 #include "base/mgdebg.h"
 #include "base/mgrun1.h"
 #include "base/os_services.h"
@@ -146,7 +147,7 @@ void cpu_tables(std::string& errmes) {
         a.csudcputime.assign(std::max(1, t.mmncs), 0.0f);
     } catch (const std::bad_alloc&) {
         fixed::assign(errmes, "E-Allocation of the CPU tables failed");
-        termination::error_stop(caller, errmes, 24200, 5014);
+        termination::error_stop(caller, errmes, termination::allocation_error, memory_checks::no_memory_status);
     }
 }
 

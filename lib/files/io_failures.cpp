@@ -2,11 +2,8 @@
 
 #include "base/fixed_text.h"
 #include "base/io_error_reports.h"
-#include "base/kvbas1_variables.h"
 #include "base/termination.h"
 #include "base/units.h"
-
-void keep_io_message() { fixed::assign(kvbas1_variables::vars().iomsgstring, units::message()); }
 
 void stop_on_read_failure(std::string_view caller, std::string_view text, int32_t iostat, int32_t unit,
                           std::string& errmes) {

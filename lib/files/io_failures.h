@@ -7,9 +7,7 @@
 #include <string>
 #include <string_view>
 
-// Copies the unit layer's text of its last failure to the message the status
-// explanations print.
-void keep_io_message();
+#include "base/io_error_reports.h"  // keep_io_message
 
 // A failed read: an end-of-file error when the status says end of file, otherwise a read
 // error with the status. errmes receives `text` first.

@@ -130,9 +130,17 @@ pass_result new_file_pass(const open_request& r, bool first_pass) {
     if (!units::file_exists(r.name) || !units::unit_of_file(r.name)) return pass_result::check_failure;
     if (!first_pass) return pass_result::ok;
     // The first pass proves that the file can be written and removed.
-    if (write_test_record(r) != 0) {
+    if (const int32_t ios = write_test_record(r); ios != 0) {
+        // A full disk or a file-size limit: the file is this opening's own, so it goes at
+        // once, with the output it could not take (a close that kept it would try that
+        // output again, fail, and leave the unit connected); the system's reason is kept.
         o.omess = 3;
-    } else if (o.omess == 0 && units::close(r.unit, units::close_mode::remove) != 0) {
+        o.openiostat = ios;
+        keep_io_message();
+        units::close(r.unit, units::close_mode::remove);
+        return pass_result::operation_failure;
+    }
+    if (o.omess == 0 && units::close(r.unit, units::close_mode::remove) != 0) {
         o.omess = 3;
     }
     return units::file_exists(r.name) && o.omess != 0 ? pass_result::check_failure : pass_result::ok;

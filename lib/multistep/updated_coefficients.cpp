@@ -27,10 +27,20 @@ namespace {
 
 void say(const m_str::str& text) { kv_output::kv_to_out_1('t', 0, text); }
 
-[[noreturn]] void stop(std::string_view caller, std::string_view text, std::string& errmes,
-                       int32_t type = termination::internal_error) {
+[[noreturn]] void stop(std::string_view caller, std::string_view text, std::string& errmes, int32_t type) {
     fixed::assign(errmes, text);
     termination::error_stop(caller, text, type);
+}
+
+// An inconsistency of the program.
+[[noreturn]] void internal(std::string_view caller, std::string_view text, std::string& errmes) {
+    stop(caller, text, errmes, termination::internal_error);
+}
+
+// A work file that did not open (a full disk, a folder one may not write in): the opening
+// has said why.
+[[noreturn]] void not_opened(std::string_view caller, std::string_view text, std::string& errmes) {
+    stop(caller, text, errmes, termination::ordinary_error);
 }
 
 // Opens a header-array file; a new one is a work file of the run (created at its name,
@@ -50,7 +60,7 @@ bool open_header_file(int32_t unit, std::string_view name, std::string_view stat
 
 // The header of coefficient csno: its number in exactly four digits.
 std::string header_of(int32_t csno, std::string& errmes) {
-    if (csno < 1 || csno > 9999) stop("MGRWCV", "E-CSNO too large for the work files", errmes);
+    if (csno < 1 || csno > 9999) internal("MGRWCV", "E-CSNO too large for the work files", errmes);
     std::string text = std::to_string(csno);
     return std::string(4 - text.size(), '0') + text;
 }
@@ -82,11 +92,13 @@ void mgrwcv(std::string_view act, std::string_view cfhtp, int32_t cfhun, std::st
     static constexpr std::string_view caller = "MGRWCV";
     const bool write = act == "w";
     if (cfhtp != "u" && cfhtp != "U" && cfhtp != "b") {
-        stop(caller, "E-Unexpected CFHTP: " + std::string(cfhtp), errmes);
+        internal(caller, "E-Unexpected CFHTP: " + std::string(cfhtp), errmes);
     }
-    if (write && ksint == 1 && cfhtp == "b") stop(caller, "E-Should not be called here", errmes);
-    if (!write && act != "r") stop(caller, "E-Unexpected ACT", errmes);
-    if (cfhtp == "U" && !write) stop(caller, "E-Expect ACT=\"w\" when CFHTP=\"U\" but ACT=" + std::string(act), errmes);
+    if (write && ksint == 1 && cfhtp == "b") internal(caller, "E-Should not be called here", errmes);
+    if (!write && act != "r") internal(caller, "E-Unexpected ACT", errmes);
+    if (cfhtp == "U" && !write) {
+        internal(caller, "E-Expect ACT=\"w\" when CFHTP=\"U\" but ACT=" + std::string(act), errmes);
+    }
 
     auto& m = mrmgcom1::vars();
     const std::string file(fixed::trim(cfhfil));
@@ -100,7 +112,7 @@ void mgrwcv(std::string_view act, std::string_view cfhtp, int32_t cfhun, std::st
         mgbas1::getucxfilename(kmstsl, ksint, ucx, errmes);
         ucxname.assign(fixed::trim(ucx));
         if (!open_header_file(unit, ucxname, "new", "UC567 file", errmes)) {
-            stop(caller, "E-Error opening UC567 file: " + ucxname, errmes);
+            not_opened(caller, "E-Error opening UC567 file: " + ucxname, errmes);
         }
     }
 
@@ -117,7 +129,7 @@ void mgrwcv(std::string_view act, std::string_view cfhtp, int32_t cfhun, std::st
     } else if (current_slc) {
         clseq(cfhun, "keep", errmes);
         if (!open_header_file(cfhun, file, "old", "SLC file", errmes)) {
-            stop(caller, "E-Unable to re-open current SLC file", errmes);
+            not_opened(caller, "E-Unable to re-open current SLC file", errmes);
         }
         say("\\\\n (Reading pre-sim values from the current SLC file.)");
         read_strings(cfhun, "CSCL", m.cscalc, m.numcs, 1, errmes);
@@ -134,14 +146,14 @@ void mgrwcv(std::string_view act, std::string_view cfhtp, int32_t cfhun, std::st
         kvefo(efo, errmes);
         kvsefo(false, errmes);
         if (!open_header_file(cfhun, file, "new", "UWK file", errmes)) {
-            stop(caller, "E-Unable to open UW file", errmes, termination::ordinary_error);
+            not_opened(caller, "E-Unable to open UW file", errmes);
         }
         uwkop = true;
         kvsefo(efo, errmes);
     } else if (write && cfhtp == "b") {
         clseq(cfhun, "delete", errmes);
         if (!open_header_file(cfhun, file, "new", "IWK file", errmes)) {
-            stop(caller, "E-Unable to open UW file", errmes, termination::ordinary_error);
+            not_opened(caller, "E-Unable to open UW file", errmes);
         }
     } else if (!write) {
         kvrew(cfhun, errmes);
@@ -177,7 +189,7 @@ void mgrwcv(std::string_view act, std::string_view cfhtp, int32_t cfhun, std::st
                 r.rdargsetno[static_cast<std::size_t>(i - 1)] = m.csstn(m.csstnp(csno) + i - 1);
             }
             auto& read = updated_coefficients::services().read_coefficient;
-            if (!read) stop(caller, "E-No READ service", errmes);
+            if (!read) internal(caller, "E-No READ service", errmes);
             read(r, errmes);
         }
     }
@@ -188,11 +200,11 @@ void mgrwcv(std::string_view act, std::string_view cfhtp, int32_t cfhun, std::st
     } else if (current_slc) {
         clseq(cfhun, "keep", errmes);
         if (!open_header_file(cfhun, file, "wro", "SLC file", errmes)) {
-            stop(caller, "E-Unable to open current SLC file for repositioning", errmes);
+            not_opened(caller, "E-Unable to open current SLC file for repositioning", errmes);
         }
         bool endok = false;
         endseq(cfhun, "header", endok, errmes);
-        if (!endok) stop(caller, "E-Could not go to end of SLC file", errmes);
+        if (!endok) internal(caller, "E-Could not go to end of SLC file", errmes);
     } else if (cfhtp == "U") {
         clnwhf(unit, "keep", errmes);
         // Kept for the extrapolation of the updated data, but not past a failed run.
@@ -213,7 +225,7 @@ void mgutca(int32_t csno, bool usearginfo, const std::array<int32_t, 15>& argset
             kv_output::kv_to_out('t', 0, "Coefficient is \"", std::string(fixed::trim(m.csnam(csno))),
                                  "\" - not updated");
         }
-        stop("MGUTCA", "E-Invalid CSNO", errmes);
+        internal("MGUTCA", "E-Invalid CSNO", errmes);
     }
     int64_t n = 0;
     mgcvsizi8("cs", csno, n, errmes);
@@ -231,9 +243,9 @@ void mgutca(int32_t csno, bool usearginfo, const std::array<int32_t, 15>& argset
     c.reals = values.reals;
     c.doubles = values.doubles;
     const std::size_t held = c.todouble ? c.doubles.size() : c.reals.size();
-    if (held < static_cast<uint64_t>(n)) stop("MGUTCA", "E-Coefficient storage smaller than its size", errmes);
+    if (held < static_cast<uint64_t>(n)) internal("MGUTCA", "E-Coefficient storage smaller than its size", errmes);
     auto& copy = updated_coefficients::services().copy_updated;
-    if (!copy) stop("MGUTCA", "E-No copy service", errmes);
+    if (!copy) internal("MGUTCA", "E-No copy service", errmes);
     copy(c, errmes);
 }
 

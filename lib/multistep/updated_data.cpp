@@ -68,8 +68,11 @@ void open_uc(uc_file& f, int32_t kmstsl, int32_t ksint, bool create, std::string
     bool openok = false;
     opflpn(f.unit, f.name, create ? "new" : "old", "header", openok, errmes);
     if (!openok) {
-        stop("MGEXTDAT", std::string(create ? "E-Error opening UC8 file: " : "E-Error opening UC5/6/7 file: ") + f.name,
-             errmes);
+        // The opening has said why (a full disk, a folder one may not write in).
+        error_text::stop_with_errmes("MGEXTDAT",
+                                     std::string(create ? "E-Error opening UC8 file: " : "E-Error opening UC5/6/7 file: ") +
+                                         f.name,
+                                     termination::ordinary_error, errmes);
     }
     if (create) termination_types::set_file_handle(f.unit, "UC8 file", "delete");
 }

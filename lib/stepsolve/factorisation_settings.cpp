@@ -14,6 +14,7 @@
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
 #include "base/m_str.h"
+#include "base/memory_checks.h"
 #include "base/mgdebg.h"
 #include "base/run_passes.h"
 #include "base/termination.h"
@@ -55,7 +56,7 @@ struct saved_lhs {
             values.assign(s.eqcoef.data(), s.eqcoef.data() + lhsnz);
         } catch (const std::bad_alloc&) {
             termination::error_stop("optimize_factorization", "E-Allocation would exceed memory limit",
-                                    termination::allocation_error, 5014);
+                                    termination::allocation_error, memory_checks::no_memory_status);
         }
     }
     void restore() const {

@@ -7,6 +7,7 @@
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
 #include "base/m_str.h"
+#include "base/memory_checks.h"
 #include "base/run_passes.h"
 #include "base/termination.h"
 #include "manual/kvmanref.h"
@@ -74,7 +75,7 @@ void print_singularity_report(int32_t strank, bool decomposetr) {
         }
     } catch (const std::bad_alloc&) {
         termination::error_stop("print_singularity_report", "E-Unable to allocate the report lists",
-                                termination::allocation_error, 5014);
+                                termination::allocation_error, memory_checks::no_memory_status);
     }
 
     // The analysed matrix's unmatched rows and columns; for the transpose its rows are the

@@ -61,7 +61,7 @@ int32_t open_new(std::string_view suffix, std::string_view description, std::str
     const int32_t unit = take_unit(description, errmes);
     bool openok = false;
     opflpn(unit, name_after_solution_file(suffix, errmes), "new", ftype, openok, errmes);
-    if (!openok) error_text::stop_with_errmes(caller, failure, termination::internal_error, errmes);
+    if (!openok) error_text::stop_with_errmes(caller, failure, termination::ordinary_error, errmes);
     return unit;
 }
 

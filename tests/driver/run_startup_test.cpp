@@ -383,8 +383,8 @@ TEST_F(program_start, exception_in_a_run_is_an_internal_error) {
 }
 
 // An allocation that the system refuses, wherever it is met (a container anywhere, or where
-// no exception may leave), ends the run with the allocation error: the memory report, exit
-// status 1, no internal-error banner, the new file removed.
+// no exception may leave), ends the run with the allocation error: the memory report that
+// says memory ran out, exit status 1, no internal-error banner, the new file removed.
 TEST_F(program_start, refused_allocation_is_the_allocation_error) {
     program = "driver_faulty_run";
     for (const std::string second : {"MEM", "MEMT"}) {
@@ -393,12 +393,13 @@ TEST_F(program_start, refused_allocation_is_the_allocation_error) {
         files.clear();
         const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n");
         EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
-        for (const std::string m : {" %% Trying to allocate something already allocated.", " (IOSTAT value is 5014.)",
-                                    "(E-Insufficient memory, or, trying to allocate something already allocated)",
+        for (const std::string m : {" %% Unable to allocate sufficient memory.", " (IOSTAT value is 12.)",
+                                    "(E-Insufficient memory)",
                                     "(Ran with error so deleting new file out.har)",
                                     "(The program terminated with an error.)"}) {
             EXPECT_TRUE(contains(c.out, m)) << m << "\n" << c.out << c.err;
         }
+        EXPECT_FALSE(contains(c.out, "already allocated")) << c.out;
         EXPECT_FALSE(contains(c.out, "A fatal error has occurred while running this program.")) << c.out;
         EXPECT_FALSE(fs::exists(dir.file("out.har")));
     }

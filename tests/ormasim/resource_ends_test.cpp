@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/child.h"
+#include "support/directory_listing.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -64,6 +65,15 @@ protected:
                                               "verbal description = resource ends ;\n";
         std::ofstream(dir.file("par.cmf")) << "file SETDATA = sets.har ;\nfile PAROUT = out/new-par.har ;\n"
                                               "log file = out/par.log ;\n";
+        // Every file of the run in its folder: its work files are named after the Command file.
+        std::ofstream(dir.file("work.cmf")) << "file ORMASETS = sets.har ;\nfile ORMADATA = data.har ;\n"
+                                               "file ORMAPARM = par.har ;\nfile ORMAOUT = work-out.har ;\n"
+                                               "updated file ORMADATA = work-upd.har ;\n"
+                                               "solution file = work ;\nlog file = work.log ;\n"
+                                               "method = gragg ;\nsteps = 2 4 6 ;\n"
+                                            << test_support::read_file(dir.file("closure.inc"))
+                                            << "shock qe(\"hands\",\"amber\") = 10 ;\n"
+                                               "verbal description = resource ends ;\n";
     }
 
     test_support::child_result run(const char* program, const std::string& cmf, test_support::child_limits limits) {
@@ -81,12 +91,24 @@ protected:
     }
 };
 
-// The allocation report of the fatal exit, its text and status, and no result left.
+// Where the run found no memory and knew it (an allocation the system refused, a BLAS
+// call whose work space cannot be had), rather than in a table's allocation routine.
+bool ran_out_of_memory(const test_support::child_result& r) {
+    return contains(r.out, "(ERROR RETURN FROM ROUTINE:RUN_PROGRAM)") || contains(r.out, "ROUTINE:SGEMV");
+}
+
+// The allocation report of the fatal exit, its text and status, and no result left; where
+// the run found no memory, the report says so, not that something was allocated twice.
 void expect_memory_end(const test_support::child_result& r, const std::vector<std::string>& left) {
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-    EXPECT_TRUE(contains(r.out, "%% Trying to allocate something already allocated.") ||
-                contains(r.out, "%% Unable to allocate sufficient memory."))
-        << r.out;
+    if (ran_out_of_memory(r)) {
+        EXPECT_TRUE(contains(r.out, "%% Unable to allocate sufficient memory.")) << r.out;
+        EXPECT_FALSE(contains(r.out, "already allocated")) << r.out;
+    } else {
+        EXPECT_TRUE(contains(r.out, "%% Trying to allocate something already allocated.") ||
+                    contains(r.out, "%% Unable to allocate sufficient memory."))
+            << r.out;
+    }
     EXPECT_TRUE(contains(r.out, "(E-Insufficient memory")) << r.out;
     EXPECT_FALSE(contains(r.out + r.err, "Uncaught exception")) << r.out;
     EXPECT_TRUE(left.empty()) << left.front();
@@ -104,6 +126,7 @@ constexpr bool address_limits_work = true;
 TEST_F(resource_ends, ExampleUnderAddressSpaceLimits) {
     if (!address_limits_work) GTEST_SKIP() << "the address sanitizer reserves more address space than any limit";
     int memory_ends = 0;
+    int out_of_memory = 0;
     // Every quarter of a megabyte where memory ends at a different place: at the start, in the
     // run, within the fatal exit's own report.
     std::vector<unsigned long> limits;
@@ -120,10 +143,12 @@ TEST_F(resource_ends, ExampleUnderAddressSpaceLimits) {
             EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
         } else if (r.exit_status == 1 && contains(r.out, "Insufficient memory")) {
             ++memory_ends;
+            if (ran_out_of_memory(r)) ++out_of_memory;
             expect_memory_end(r, results_left());
         }
     }
     EXPECT_GE(memory_ends, 2);
+    EXPECT_GE(out_of_memory, 1);
 }
 
 TEST_F(resource_ends, ParameterProgramUnderAddressSpaceLimit) {
@@ -182,6 +207,84 @@ TEST_F(resource_ends, FullDisk) {
 TEST_F(resource_ends, FileSizeLimit) {
     const auto r = run(ORMASIM_PROGRAM, "sim.cmf", file_size(100 * 1024));
     expect_write_end(r, "File too large");
+}
+
+// The run's folder, with its work files, on a small disk that fills at a different file at
+// each size: at the creation of a work file (whose first record finds no room) or at a later
+// write. Every run ends with status 1 and the message naming the file and the system's reason,
+// and leaves the folder as it was but for the run's log: no work file, no part of a result.
+// The disk fills at a file within a page or two of the size given (the log's length varies a
+// little from machine to machine), so the sizes next to it are tried until it does.
+TEST_F(resource_ends, WorkFilesOnAFullDisk) {
+    struct full_case {
+        int kb;
+        const char* file;  // the file the disk fills at
+        const char* what;  // the run's words for it
+    };
+    const full_case cases[] = {
+        {100, "work.swk", "UNABLE TO CREATE NEW FILE 'work.swk'"},
+        {104, "work-upd.har", "UNABLE TO CREATE NEW FILE 'work-upd.har'"},
+        {752, "work.cdk", "UNABLE TO CREATE NEW FILE 'work.cdk'"},
+        {780, "work.dwk", "File is: work.dwk"},
+        {860, "work-1-1.uc5", "UNABLE TO CREATE NEW FILE 'work-1-1.uc5'"},
+        {932, "work-1-2.uc6", "UNABLE TO CREATE NEW FILE 'work-1-2.uc6'"},
+        {1012, "work-1-3.uc7", "UNABLE TO CREATE NEW FILE 'work-1-3.uc7'"},
+        {1080, "work-1.uc8", "File is: work-1.uc8"},
+    };
+    const auto before = test_support::listing(dir.path());
+    for (const full_case& c : cases) {
+        bool met = false;
+        for (int kb : {c.kb, c.kb - 4, c.kb + 4, c.kb - 8, c.kb + 8}) {
+            SCOPED_TRACE("a disk of " + std::to_string(kb) + " KB, to fill at " + c.file);
+            test_support::child_limits limits = small_disk(dir.str(), std::to_string(kb) + "k");
+            limits.small_disk_holds_folder = true;
+            const auto r = run(ORMASIM_PROGRAM, "work.cmf", limits);
+            if (r.exit_status == test_support::limits_refused) GTEST_SKIP() << "no permission to mount a small disk";
+            ASSERT_NE(r.exit_status, test_support::small_disk_too_small);
+            EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+            EXPECT_TRUE(contains(r.out, "': No space left on device")) << r.out;
+            EXPECT_FALSE(contains(r.out, "internal program error")) << r.out;
+            EXPECT_FALSE(contains(r.out, "already connected")) << r.out;
+            auto after = test_support::listing(dir.path());
+            EXPECT_TRUE(after.erase("work.log")) << "the log of the failed run is kept";
+            EXPECT_EQ(after, before);
+            fs::remove(dir.file("work.log"));
+            met = contains(r.out, c.what) &&
+                  contains(r.out, "Write error on file '" + std::string(c.file) + "': No space left on device");
+            if (met) break;
+        }
+        EXPECT_TRUE(met) << "no disk filled at " << c.file;
+    }
+}
+
+// A file-size limit under a shell's default for its signal: the programs ignore the signal,
+// so that the write past the limit fails (EFBIG) and the run ends with the write error naming
+// the file, leaving the folders as they were but for the logs. (The limit holds for the
+// captured output as well: each is above what the program prints.)
+TEST_F(resource_ends, FileSizeLimitWithTheSignalAtItsDefault) {
+    struct limit_case {
+        const char* program;
+        const char* cmf;
+        unsigned long kb;
+        const char* file;  // the file past whose limit the write goes
+    };
+    const auto before = test_support::listing(dir.path());
+    for (const limit_case& c : {limit_case{ORMASIM_PROGRAM, "work.cmf", 100, "work.slc"},
+                                limit_case{ORMASIM_PROGRAM, "work.cmf", 400, "work.slc"},
+                                limit_case{ORMAPAR_PROGRAM, "par.cmf", 12, "out/new-par.har"},
+                                limit_case{ORMAVIEW_PROGRAM, "view.cmf", 24, "out/view.har"}}) {
+        SCOPED_TRACE(std::string(c.program) + " under " + std::to_string(c.kb) + " KB");
+        test_support::child_limits limits = file_size(c.kb * 1024);
+        limits.file_size_signal = true;
+        const auto r = run(c.program, c.cmf, limits);
+        EXPECT_EQ(r.exit_status, 1) << "killed by a signal? " << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "Write error on file '" + std::string(c.file) + "': File too large")) << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-WRITE ERROR)")) << r.out;
+        auto after = test_support::listing(dir.path());
+        std::erase_if(after, [](const auto& entry) { return entry.first.ends_with(".log"); });
+        EXPECT_EQ(after, before);
+        for (const char* log : {"work.log", "out/par.log", "out/view.log"}) fs::remove(dir.file(log));
+    }
 }
 
 }  // namespace

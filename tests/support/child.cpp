@@ -1,10 +1,12 @@
 #include "support/child.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,15 +34,57 @@ std::string slurp_fd(int fd) {
     return s;
 }
 
-// In the child, before exec: false when a limit cannot be had.
-bool apply(const child_limits& limits) {
-    if (!limits.small_disk.empty() || !limits.read_only.empty()) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            return false;
+bool copy_file(int from_dir, int to_dir, const char* name, mode_t mode) {
+    const int in = ::openat(from_dir, name, O_RDONLY | O_CLOEXEC);
+    const int out = ::openat(to_dir, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode & 07777);
+    bool ok = in >= 0 && out >= 0;
+    char buf[65536];
+    ssize_t n = 0;
+    while (ok && (n = ::read(in, buf, sizeof buf)) > 0) ok = ::write(out, buf, static_cast<std::size_t>(n)) == n;
+    if (in >= 0) ::close(in);
+    if (out >= 0) ok = ::close(out) == 0 && ok;
+    return ok && n == 0;
+}
+
+// Calls `each(name, mode)` for the plain files of the directory `dir` (a descriptor, kept).
+template <class F>
+bool for_plain_files(int dir, F each) {
+    DIR* d = ::fdopendir(::dup(dir));
+    if (d == nullptr) return false;
+    ::rewinddir(d);
+    bool ok = true;
+    while (const dirent* e = ::readdir(d)) {
+        struct stat info {};
+        if (::fstatat(dir, e->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+            ok = each(e->d_name, info.st_mode) && ok;
+        }
     }
+    ::closedir(d);
+    return ok;
+}
+
+bool copy_plain_files(int from_dir, int to_dir) {
+    return for_plain_files(from_dir,
+                           [&](const char* name, mode_t mode) { return copy_file(from_dir, to_dir, name, mode); });
+}
+
+bool remove_plain_files(int dir) {
+    return for_plain_files(dir, [&](const char* name, mode_t) { return ::unlinkat(dir, name, 0) == 0; });
+}
+
+// The small disk and the read-only folder, in the child, in a private mount namespace: false
+// when they cannot be had. `folder` and `disk` get the folder the small disk covers and the
+// disk itself when the disk holds the folder's files, else -1.
+bool private_mounts(const child_limits& limits, int& folder, int& disk) {
+    folder = disk = -1;
+    if (limits.small_disk.empty() && limits.read_only.empty()) return true;
+    const bool holds = !limits.small_disk.empty() && limits.small_disk_holds_folder;
+    if (holds) folder = ::open(limits.small_disk.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
     if (!limits.small_disk.empty()) {
         const std::string options = "size=" + limits.small_disk_size;
         if (::mount("tmpfs", limits.small_disk.c_str(), "tmpfs", 0, options.c_str()) != 0) return false;
+        if (holds) disk = ::open(limits.small_disk.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
     if (!limits.read_only.empty()) {
         const char* dir = limits.read_only.c_str();
@@ -48,10 +92,15 @@ bool apply(const child_limits& limits) {
             ::mount(nullptr, dir, nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
             return false;
     }
+    return !holds || (folder >= 0 && disk >= 0);
+}
+
+// The process limits, in the child before exec: false when a limit cannot be had.
+bool apply(const child_limits& limits) {
     if (limits.file_size != 0) {
         const rlimit l{limits.file_size, limits.file_size};
         if (::setrlimit(RLIMIT_FSIZE, &l) != 0) return false;
-        ::signal(SIGXFSZ, SIG_IGN);
+        ::signal(SIGXFSZ, limits.file_size_signal ? SIG_DFL : SIG_IGN);
     }
     if (limits.cpu_seconds != 0) {
         const rlimit l{limits.cpu_seconds, limits.cpu_seconds};
@@ -62,6 +111,28 @@ bool apply(const child_limits& limits) {
         if (::setrlimit(RLIMIT_AS, &l) != 0) return false;
     }
     return true;
+}
+
+[[noreturn]] void exec_program(const child_limits& limits, const std::string& cwd, const std::string& program,
+                               char** argv, char** envp) {
+    if (!apply(limits)) ::_exit(limits_refused);
+    if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+    ::execve(program.c_str(), argv, envp);
+    ::_exit(127);
+}
+
+// In the child whose small disk holds its folder: runs the program in a child of its own and,
+// when it has ended, gives the folder what the disk holds; ends with the program's status.
+[[noreturn]] void run_on_disk_holding_folder(const child_limits& limits, int folder, int disk, const std::string& cwd,
+                                             const std::string& program, char** argv, char** envp) {
+    if (!copy_plain_files(folder, disk)) ::_exit(small_disk_too_small);
+    const pid_t pid = ::fork();
+    if (pid < 0) ::_exit(126);
+    if (pid == 0) exec_program(limits, cwd, program, argv, envp);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!remove_plain_files(folder) || !copy_plain_files(disk, folder)) ::_exit(126);
+    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
 }
 
 }  // namespace
@@ -116,10 +187,11 @@ child_result run_child(const std::string& program, const std::vector<std::string
         ::dup2(in_fd, 0);
         ::dup2(out_fd, 1);
         ::dup2(err_fd, 2);
-        if (!apply(limits)) ::_exit(limits_refused);
-        if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-        ::execve(program.c_str(), argv.data(), envp.data());
-        ::_exit(127);
+        int folder = -1;
+        int disk = -1;
+        if (!private_mounts(limits, folder, disk)) ::_exit(limits_refused);
+        if (disk >= 0) run_on_disk_holding_folder(limits, folder, disk, cwd, program, argv.data(), envp.data());
+        exec_program(limits, cwd, program, argv.data(), envp.data());
     }
     int status = 0;
     ::waitpid(pid, &status, 0);

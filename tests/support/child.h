@@ -13,20 +13,28 @@ struct child_result {
 };
 
 // What the child runs under: an address-space limit, a processor-time limit, a file-size limit (with SIGXFSZ
-// ignored, so that a write beyond it fails with EFBIG), and a small file system of its own
+// ignored, so that a write beyond it fails with EFBIG, unless `file_size_signal` gives the child the signal's
+// default, which kills a process that does not ignore it), and a small file system of its own
 // over a directory (a tmpfs of `small_disk_size`, as "300k", mounted over `small_disk` in a
-// private mount namespace: needs root), and a directory made read-only (`read_only`, bound
-// over itself read-only in a private mount namespace: needs root). 0 and "" for none.
+// private mount namespace: needs root). 0 and "" for none. With `small_disk_holds_folder` the
+// small disk starts with the plain files of the folder it covers (they take their room) and,
+// when the program has ended, the folder is given the plain files the disk then holds, so that
+// a test sees what the run left there. A directory can be made read-only too (`read_only`,
+// bound over itself read-only in the private mount namespace: needs root).
 struct child_limits {
     unsigned long address_space = 0;  // bytes
     unsigned long cpu_seconds = 0;    // a child that spins is killed (SIGXCPU) past this
     unsigned long file_size = 0;      // bytes
+    bool file_size_signal = false;    // SIGXFSZ at its default in the child, as a shell leaves it
     std::string small_disk;
     std::string small_disk_size;
+    bool small_disk_holds_folder = false;
     std::string read_only;
 };
 // The status of a child that could not set up its limits (the system did not permit them).
 constexpr int limits_refused = 125;
+// The status of a child whose small disk could not take the files of its folder.
+constexpr int small_disk_too_small = 124;
 
 // The environment a started `program` runs in: the current one with the entries `env` ("NAME=value")
 // added. In the coverage build a program of the package (any but the test child and the example
