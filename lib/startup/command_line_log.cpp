@@ -72,6 +72,8 @@ bool settle_at_end(std::string& errmes) {
     state& s = vars();
     if (!s.waiting) return true;
     s.waiting = false;
+    // A run that completed has given it its name with the other results.
+    if (!units::is_staged(s.name)) return true;
     const auto read = file_read_as_log();
     struct stat info {};
     const bool checked = kvcm::vars().statements_read || ::stat(s.name.c_str(), &info) != 0;
