@@ -67,6 +67,15 @@ bool same_word(std::string_view a, std::string_view b, std::string& errmes) {
     return equal;
 }
 
+// Shows the statement at cmchps, reports what was expected after the phrase and ends the run.
+[[noreturn]] void refuse_value(std::string_view caller, std::string_view report, std::string_view text,
+                               std::string_view phrase, int32_t cmdnum, int32_t cmchps, const statement_store& store,
+                               std::string& errmes) {
+    cmsep("sm", cmdnum, cmchps, store, errmes);
+    kv_output::kv_to_out('t', 0, report, quoted(phrase), ".");
+    error_text::stop_with_errmes(caller, text, termination::ordinary_error, errmes);
+}
+
 }  // namespace
 
 void cmsubw(std::string_view str, int32_t nword, bool& found, int32_t& stpos, int32_t& endpos,
@@ -222,6 +231,12 @@ void cmexwd(std::string_view exword, int32_t startp, int32_t& nextp, int32_t ski
                                  errmes);
 }
 
+void refuse_missing_word(std::string_view caller, std::string_view phrase, int32_t cmdnum, int32_t cmchps,
+                         const statement_store& store, std::string& errmes) {
+    refuse_value(caller, "Expected word after \\\\b", "E-Expected word in Command file statement", phrase, cmdnum,
+                 cmchps, store, errmes);
+}
+
 void cmpsc(std::string_view keywd, char exval, int32_t wrdno, bool& found, std::string& cval, int32_t& ival,
            float& rval, statement_store& store, std::string& errmes) {
     static const routine_name name{"CMPSC"};
@@ -239,16 +254,11 @@ void cmpsc(std::string_view keywd, char exval, int32_t wrdno, bool& found, std::
     cmgnwc(word, number, 1, nextp, wrdno - 1, store, errmes);
     const int32_t show_at = store_start(store, number) + static_cast<int32_t>(keywd.size()) + 1;
     const auto refuse = [&](std::string_view report, std::string_view text) {
-        cmsep("sm", number, show_at, store, errmes);
-        kv_output::kv_to_out('t', 0, report, quoted(keywd), ".");
-        error_text::stop_with_errmes("CMPSC", text, termination::ordinary_error, errmes);
+        refuse_value("CMPSC", report, text, keywd, number, show_at, store, errmes);
     };
     switch (exval) {
         case 'c':
-            if (fixed::trim(word) == ";") {
-                refuse("Expected word after \\\\b", "E-Expected word in Command file statement");
-                return;
-            }
+            if (fixed::trim(word) == ";") refuse_missing_word("CMPSC", keywd, number, show_at, store, errmes);
             fixed::assign(cval, word);
             break;
         case 'i': {

@@ -31,6 +31,11 @@ void cmrfpc(int32_t cmdnum, int32_t cpos, std::string& cmd, const kvcm::statemen
 void cmsubw(std::string_view str, int32_t nword, bool& found, int32_t& stpos, int32_t& endpos,
             std::string& errmes);
 
+// Shows statement cmdnum at store position cmchps and ends the run from `caller`: the
+// statement holds no word after `phrase` ("E-Expected word in Command file statement").
+[[noreturn]] void refuse_missing_word(std::string_view caller, std::string_view phrase, int32_t cmdnum,
+                                      int32_t cmchps, const kvcm::statement_store& store, std::string& errmes);
+
 // The value of a one-value statement: word wrdno of the statement beginning with keywd, as
 // text (exval 'c', into cval), integer ('i', ival) or real ('r', rval). Absent: found
 // false, cval blank, ival -1, rval -1.0. A missing or malformed value, a second word

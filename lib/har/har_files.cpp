@@ -1,9 +1,11 @@
 #include "har/har_files.h"
 
 #include "base/fixed_text.h"
+#include "base/kv_output.h"
 #include "base/kvbas1_variables.h"
 #include "base/run_state.h"
 #include "base/termination.h"
+#include "base/units.h"
 
 namespace har_files {
 
@@ -65,6 +67,9 @@ void get_header_index(int32_t unitnr, std::string_view header, header_index_ref&
         return;
     }
     if (!should_generate) {
+        // The error text names no file: say which one it is.
+        const std::string file = units::file_name(unitnr);
+        if (!file.empty()) kv_output::kv_to_out('t', 0, "(Header ", key, " is not on file '", file, "'.)");
         termination::error_stop("get_header_index", "Header " + key.chars() + " not on file",
                                 termination::ordinary_error);
     }

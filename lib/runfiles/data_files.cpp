@@ -53,7 +53,9 @@ void remove_created_files() {
     for (const std::string& name : created().names) {
         // Only the run's own staged file goes, never an earlier file of the name.
         if (units::is_staged(name) && units::remove_file(name) == 0) {
-            kv_output::kv_to_out('t', 0, "(Ran with error so deleting new file ", name, ")");
+            const char* earlier = ";\\\\n the earlier file of that name stays as it was.)";
+            kv_output::kv_to_out('t', 0, "(Ran with error so new file ", name, " is not kept",
+                                 units::file_exists(name) ? earlier : ".)");
         }
     }
     created().reset();
@@ -103,8 +105,20 @@ std::string statement_word(int32_t number, int32_t skip, std::size_t width, int3
     return word;
 }
 
+std::string statement_name(int32_t number, int32_t skip, std::size_t width, int32_t& at, std::string& errmes) {
+    std::string word = statement_word(number, skip, width, at, errmes);
+    // "file X = ;" names no file: its ";" would otherwise be taken as the file's name.
+    if (fixed::trim(word) == ";") {
+        const auto& store = kvcm::vars().store;
+        const int32_t in_statement = at - std::abs(store.st(number));
+        refuse_missing_word("MGOADF", fixed::trim(store.text(number).substr(0, static_cast<std::size_t>(in_statement))),
+                            number, at, store, errmes);
+    }
+    return word;
+}
+
 int32_t statement_file(const mrmgcom1::variables& t, int32_t number, int32_t skip, int32_t& at, std::string& errmes) {
-    const std::string lname = statement_word(number, skip, t.fllnam.fill().size(), at, errmes);
+    const std::string lname = statement_name(number, skip, t.fllnam.fill().size(), at, errmes);
     const int32_t f = logical_file(t, lname);
     if (f == 0) {
         cmsep("sm", number, at, kvcm::vars().store, errmes);
@@ -127,7 +141,7 @@ bool name_file_version(mrmgcom1::variables& t, int32_t f, int32_t slot, int32_t 
                              R"('\\n  has been specified twice on the Command file.)");
         stop(error, termination::ordinary_error, errmes);
     }
-    std::string value = statement_word(number, skip, 512, at, errmes);
+    std::string value = statement_name(number, skip, 512, at, errmes);
     replace_cmf(value, errmes);
     fixed::assign(afn(t, f, slot), value);
     return true;
@@ -159,12 +173,14 @@ std::vector<named_file> file_statements() {
     std::vector<int32_t> taken;
     int32_t number = 0;
     for (cmgnck("file", number, store, errmes); number != 0; cmgnck("file", number, store, errmes)) {
+        taken.push_back(number);
         int32_t at = 0;
         const std::string lname = statement_word(number, 1, 512, at, errmes);
         std::string name = statement_word(number, 3, 512, at, errmes);
+        // A statement that names no file is refused where the data files are named.
+        if (fixed::trim(name) == ";") continue;
         replace_cmf(name, errmes);
         named.push_back({std::string(fixed::trim(lname)), std::string(fixed::trim(name))});
-        taken.push_back(number);
     }
     for (const int32_t n : taken) store.st(n) = -store.st(n);
     return named;

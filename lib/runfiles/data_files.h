@@ -102,6 +102,9 @@ int32_t logical_file(const mrmgcom1::variables& t, std::string_view lname);
 int32_t statement_file(const mrmgcom1::variables& t, int32_t number, int32_t skip, int32_t& at, std::string& errmes);
 // Word skip + 1 of statement `number` in `width` characters; `at` is its store position.
 std::string statement_word(int32_t number, int32_t skip, std::size_t width, int32_t& at, std::string& errmes);
+// The same word as a name (of a file or logical file): a statement that ends where the name
+// should be ("file X = ;") is refused at its ";".
+std::string statement_name(int32_t number, int32_t skip, std::size_t width, int32_t& at, std::string& errmes);
 // "<cmf>" in name replaced by the Command-file root.
 void replace_cmf(std::string& name, std::string& errmes);
 // The actual name of logical file f in `slot`, from word skip + 1 of statement `number`

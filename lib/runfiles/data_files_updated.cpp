@@ -54,7 +54,7 @@ void read_updated_statements(mrmgcom1::variables& t, std::string& errmes) {
         }
         int32_t nextp = 0;
         cmexwd("=", 1, nextp, 3, number, store, errmes);
-        std::string value = data_files::statement_word(number, 4, 512, at, errmes);
+        std::string value = data_files::statement_name(number, 4, 512, at, errmes);
         cmexwd(";", 1, nextp, 5, number, store, errmes);
         replace_cmf(value, errmes);
         fixed::assign(afn(t, f, 2), value);

@@ -7,6 +7,7 @@
 
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
+#include "base/units.h"
 #include "har/labelled_reads.h"
 #include "model/array_utils.h"
 #include "rwd/coefficient_text.h"
@@ -206,6 +207,6 @@ void mgrdpcu(const coefficient_reads::mgrdpcu_args& a, std::string& txoo, std::s
     getv3hacess(a.readunit, a.header, target, shape, maps, a.report, lname, numdimonfile, true, labelling, basic,
                 errmes);
     bool ok = true;
-    mgcse(a.chstel, a.header, cs, a.rdargsetno, a.rdargeltno, std::span<const int64_t>(shape.hmtoreadarray.data(), 7),
-          labelling, basic, ok, errmes);
+    mgcse(a.chstel, a.header, units::file_name(a.readunit), cs, a.rdargsetno, a.rdargeltno,
+          std::span<const int64_t>(shape.hmtoreadarray.data(), 7), labelling, basic, ok, errmes);
 }

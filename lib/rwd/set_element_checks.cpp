@@ -60,9 +60,13 @@ struct settings {
     }
 };
 
+// The file's name after "on file", so that a mismatch says which file it is in.
+std::string named(std::string_view file) { return fixed::is_blank(file) ? "" : " '" + trimmed(file) + "'"; }
+
 class checker {
 public:
-    checker(const settings& s, int32_t csno, const tphasetandeltinfo& file) : s_(s), csno_(csno), file_(file) {}
+    checker(const settings& s, int32_t csno, const tphasetandeltinfo& file, std::string_view name)
+        : s_(s), csno_(csno), file_(file), on_file_("on file" + named(name)) {}
 
     std::vector<expected_arg> expected;
     std::vector<file_arg> found;
@@ -74,7 +78,7 @@ public:
         pass_ = which;
         if (!file_.coeffdimknown) return std::nullopt;
         if (s_.exact && file_.setinfoknown &&
-            counts(s_.argcount, "\\\\n%% Number of arguments on file is " + std::to_string(file_.coeffdim) +
+            counts(s_.argcount, "\\\\n%% Number of arguments " + on_file_ + " is " + std::to_string(file_.coeffdim) +
                                     ", expected " + std::to_string(nind) + ".",
                    file_.coeffdim != nind)) {
             return "Number of arguments";
@@ -87,7 +91,7 @@ public:
             if (auto outcome = element_lists()) return outcome;
         }
         const std::string model_cs = mrmgcom1::vars().csnam(csno_);
-        if (counts(s_.coefficient, "\\\\n%% Coefficient name on file is '" + trimmed(file_.csname) +
+        if (counts(s_.coefficient, "\\\\n%% Coefficient name " + on_file_ + " is '" + trimmed(file_.csname) +
                                        "' but expected '" + trimmed(model_cs) + "'.",
                    !same_name(file_.csname, model_cs))) {
             return "Coefficient";
@@ -120,7 +124,7 @@ private:
             const bool names_known = t.stelst(e.setno) == "k";
             const bool set_agrees = same_name(f.setname.substr(0, std::min<std::size_t>(f.setname.size(), 12)), model_set);
             if (s_.sets != 'n' && counts(s_.sets,
-                                         "\\\\n%% Set at argument " + i + " on file is '" + trimmed(f.setname) +
+                                         "\\\\n%% Set at argument " + i + " " + on_file_ + " is '" + trimmed(f.setname) +
                                              "' but expected '" + trimmed(model_set) + "'.",
                                          !set_agrees)) {
                 return "Set";
@@ -129,7 +133,7 @@ private:
             const std::string file_element = f.is_element() ? stored_name(file_, f.elad) : "";
             if (e.eltno > 0 && f.is_element() && set_agrees && names_known && s_.elements != 'n' &&
                 counts(s_.elements,
-                       "\\\\n%% Element at argument " + i + " on file is '" + trimmed(file_element) +
+                       "\\\\n%% Element at argument " + i + " " + on_file_ + " is '" + trimmed(file_element) +
                            "' but expected '" + trimmed(model_element) + "'.",
                        !same_name(file_element, model_element))) {
                 return "Element";
@@ -137,14 +141,14 @@ private:
             if (!s_.exact) continue;
             const bool applies = either_fatal || pass_ == 2;
             if (ends(applies,
-                     "\\\\n%% Found set '" + trimmed(f.setname) + "' at argument " + i + " on file but\\\\n  expected element '" +
+                     "\\\\n%% Found set '" + trimmed(f.setname) + "' at argument " + i + " " + on_file_ + " but\\\\n  expected element '" +
                          trimmed(model_element) + "'.",
                      e.eltno > 0 && !f.is_element() && names_known)) {
                 return "Set/Element";
             }
             // A single element where a set is expected counts when the model knows that set's names.
             if (ends(applies,
-                     "\\\\n%% Found element '" + trimmed(file_element) + "' at argument " + i + " on file but\\\\n  expected set '" +
+                     "\\\\n%% Found element '" + trimmed(file_element) + "' at argument " + i + " " + on_file_ + " but\\\\n  expected set '" +
                          trimmed(model_set) + "'.",
                      e.eltno == 0 && f.is_element() && names_known)) {
                 return "Set/Element";
@@ -165,7 +169,7 @@ private:
                 const std::string file_name = stored_name(file_, f.elad + j - 1);
                 if (counts(s_.elements,
                            "\\\\n%% Element number " + std::to_string(j) + " in set at argument " + std::to_string(k + 1) +
-                               " on file\\\\n  is '" + trimmed(file_name) + "' but\\\\n  expected '" + trimmed(model_name) +
+                               " " + on_file_ + "\\\\n  is '" + trimmed(file_name) + "' but\\\\n  expected '" + trimmed(model_name) +
                                "'.\\\\n(Set is '" + trimmed(t.stnam(e.setno)) + "'.)",
                            !same_name(file_name, model_name))) {
                     return "Element";
@@ -178,6 +182,7 @@ private:
     const settings& s_;
     int32_t csno_;
     const tphasetandeltinfo& file_;
+    const std::string on_file_;
     int32_t pass_ = 1;
 };
 
@@ -192,8 +197,8 @@ private:
 
 }  // namespace
 
-void mgcse(std::string_view chstel, std::string_view header, int32_t csno, std::span<const int32_t> rdargsetno,
-           std::span<const int32_t> rdargeltno, std::span<const int64_t> rssz,
+void mgcse(std::string_view chstel, std::string_view header, std::string_view file, int32_t csno,
+           std::span<const int32_t> rdargsetno, std::span<const int32_t> rdargeltno, std::span<const int64_t> rssz,
            const kvbas1_procedures::tphasetandeltinfo& readhasetandeltinfo,
            const kvbas1_procedures::tphabasicinfo& /*thishabasicinfo*/, bool& ok, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MGCSE"};
@@ -202,7 +207,7 @@ void mgcse(std::string_view chstel, std::string_view header, int32_t csno, std::
     const settings s(chstel);
     const auto& t = mrmgcom1::vars();
     const tphasetandeltinfo& info = readhasetandeltinfo;
-    checker check(s, csno, info);
+    checker check(s, csno, info, file);
     check.nind = t.csnind(csno);
 
     const auto arg = [](std::span<const int32_t> a, int32_t k) { return k < static_cast<int32_t>(a.size()) ? a[k] : 0; };
@@ -226,7 +231,7 @@ void mgcse(std::string_view chstel, std::string_view header, int32_t csno, std::
             for (int32_t st = 1; st <= t.numst && !known; ++st) known = same_name(t.stnam(st), f.setname);
             if (!known && s.sets == 'f') {
                 say("\\\\n %% Unexpected set \"" + trimmed(f.setname) +
-                    "\" on the file.\\\\n   Unexpected since this set is not in the MIR file.");
+                    "\" on the file" + named(file) + ".\\\\n   Unexpected since this set is not in the MIR file.");
                 ok = false;
                 return end_fatal("Set", header, errmes);
             }
@@ -241,7 +246,8 @@ void mgcse(std::string_view chstel, std::string_view header, int32_t csno, std::
     }
     if (auto outcome = check.pass(2)) {
         ok = false;
-        say("(%%WARNING.  " + *outcome + " info mismatch reading from header '" + trimmed(header) + "')");
+        const std::string where = named(file).empty() ? "" : " on file" + named(file);
+        say("(%%WARNING.  " + *outcome + " info mismatch reading from header '" + trimmed(header) + "'" + where + ")");
         kvmanref::manreftt("kvd3.4.4", "[See section 4.4 of REZ-3.]", errmes);
         fixed::assign(errmes, "W-Check-on-read warning");
         termination::kvwrn("in", 1);

@@ -14,6 +14,7 @@
 #include "base/run_passes.h"
 #include "base/sorting.h"
 #include "base/termination.h"
+#include "base/units.h"
 #include "har/get_routines.h"
 #include "manual/kvmanref.h"
 #include "model/set_expressions.h"
@@ -148,6 +149,13 @@ std::string strict_style_fault(int32_t k, const std::string& name) {
     return {};
 }
 
+// Where the names of a faulty element came from, so that the user knows which file to mend.
+void say_names_source(const set_naming& s) {
+    const std::string file = units::file_name(data_files::run_units().rdun);
+    if (file.empty()) return;
+    say(" (Element names read from header '" + trimmed(s.elhd) + "' of file '" + file + "'.)");
+}
+
 void check_file_names(const set_naming& s, std::string& errmes) {
     auto& t = mrmgcom1::vars();
     auto& el = pvinc3::vars();
@@ -158,12 +166,14 @@ void check_file_names(const set_naming& s, std::string& errmes) {
         if (fixed::is_blank(name)) {
             say(std::string(nl) + "  Element name number " + std::to_string(k) + " is all blanks." +
                 std::string(nl) + "  This is not allowed.");
+            say_names_source(s);
             return user_error("E-One name blank");
         }
         if (s.sertab) {
             const std::string fault = strict_style_fault(k, trimmed(name));
             if (!fault.empty()) {
                 say(fault);
+                say_names_source(s);
                 say(std::string(nl) + " If you wish to use this element name, add the statement" +
                     std::string(nl) + "   \"set elements read style = flexible ;\" " + std::string(nl) +
                     " to your Command file.");

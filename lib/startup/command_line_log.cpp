@@ -68,21 +68,24 @@ void take_name(std::string& errmes) {
     publish_result(s.name, errmes);
 }
 
-void settle_at_end(std::string& errmes) {
+bool settle_at_end(std::string& errmes) {
     state& s = vars();
-    if (!s.waiting) return;
+    if (!s.waiting) return true;
     s.waiting = false;
+    // A run that completed has given it its name with the other results.
+    if (!units::is_staged(s.name)) return true;
     const auto read = file_read_as_log();
     struct stat info {};
     const bool checked = kvcm::vars().statements_read || ::stat(s.name.c_str(), &info) != 0;
     if (!read && checked) {
         std::string own(errmes);
         publish_result(s.name, own);
-        return;
+        return true;
     }
     kv_output::kv_to_out('t', 0, R"(\\n (The log file ')", s.name, "' is not kept: ",
                          read ? "it is the same file as the " + read->what + " '" + read->name + "'.)"
                               : std::string("the run ended before its data files were known.)"));
+    return false;
 }
 
 }  // namespace command_line_log

@@ -19,7 +19,8 @@ void take_name(std::string& errmes);
 
 // At the end of a run that stopped before take_name: the log takes its name when it is none
 // of the files the run reads, and either the Command file's statements were stored or no
-// file has that name yet; otherwise it is not kept, and the terminal says so.
-void settle_at_end(std::string& errmes);
+// file has that name yet; otherwise it is not kept, and the terminal says so. False when
+// the log named on the command line is not kept.
+bool settle_at_end(std::string& errmes);
 
 }  // namespace command_line_log

@@ -103,7 +103,8 @@ void warning_summary(std::string_view errmes) {
     kv_dict_str_int::dict_str_int_items(counts, items);
     if (items.empty()) return;
     if (items.size() == 1 && items[0].val == 0) {
-        say(R"( (The program has completed without warnings.)\\n)");
+        // A failed run has not completed, with or without warnings.
+        if (!error_text::is_error(errmes)) say(R"( (The program has completed without warnings.)\\n)");
         return;
     }
     for (const auto& item : items) {
@@ -129,7 +130,9 @@ void close_temporary_copies(std::string& errmes) {
     }
 }
 
-void close_log(char logch, int32_t logun, bool silent, std::string& errmes) {
+// `kept` false: the log is not kept (a log named on the command line that was refused), so
+// the terminal is not told that output went to it.
+void close_log(char logch, int32_t logun, bool silent, bool kept, std::string& errmes) {
     if (logch != 'l' && logch != 'b') return;
     kvslog(false, logun, "n", errmes);
     // A run that fails while its log is still the temporary one leaves no temporary file.
@@ -138,7 +141,7 @@ void close_log(char logch, int32_t logun, bool silent, std::string& errmes) {
         temporary_log::forget();
         return;
     }
-    if (!silent) kviefn(0, logun, "Output has also been written to log file", errmes);
+    if (!silent && kept) kviefn(0, logun, "Output has also been written to log file", errmes);
     std::string stamp(40, ' ');
     kvtdc(stamp, errmes);
     std::string line = "  This run ended " + std::string(fixed::trim(stamp));
@@ -225,7 +228,7 @@ void finish(std::string& errmes) {
     kvlog(logch, logun, errmes);
     kvsil(silent, errmes);
     if (!silent && logch == 'l') kvslog(true, logun, "b", errmes);
-    command_line_log::settle_at_end(errmes);
+    const bool log_kept = command_line_log::settle_at_end(errmes);
 
     say(" ");
     say(error_text::is_error(errmes) ? " (The program terminated with an error.)" : " (The program has completed without error.)");
@@ -237,7 +240,7 @@ void finish(std::string& errmes) {
     close_temporary_copies(errmes);
     const auto& v = kvbas1_variables::vars();
     kvrelaps(" Total elapsed time is:", " ", " ", " ", v.runstartyear, v.runstartdayno, v.runstartsecondsno, errmes);
-    close_log(logch, logun, silent, errmes);
+    close_log(logch, logun, silent, log_kept, errmes);
     report_file(errmes);
     close_remaining_files(errmes);
     servant_finished_file(errmes);

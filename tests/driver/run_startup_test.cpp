@@ -374,7 +374,7 @@ TEST_F(program_start, exception_in_a_run_is_an_internal_error) {
         const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n");
         EXPECT_EQ(c.exit_status, 4) << c.out << c.err;
         for (const std::string m : {"A fatal error has occurred while running this program.",
-                                    "(E-Uncaught exception: ", "(Ran with error so deleting new file out.har)",
+                                    "(E-Uncaught exception: ", "(Ran with error so new file out.har is not kept.)",
                                     "(The program terminated with an error.)"}) {
             EXPECT_TRUE(contains(c.out, m)) << m << "\n" << c.out << c.err;
         }
@@ -395,7 +395,7 @@ TEST_F(program_start, refused_allocation_is_the_allocation_error) {
         EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
         for (const std::string m : {" %% Unable to allocate sufficient memory.", " (IOSTAT value is 12.)",
                                     "(E-Insufficient memory)",
-                                    "(Ran with error so deleting new file out.har)",
+                                    "(Ran with error so new file out.har is not kept.)",
                                     "(The program terminated with an error.)"}) {
             EXPECT_TRUE(contains(c.out, m)) << m << "\n" << c.out << c.err;
         }

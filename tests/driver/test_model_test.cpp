@@ -336,7 +336,8 @@ TEST(test_model_warnings, let_the_run_complete) {
           "PART(\"nails\",\"vale\")=-0.3333333", "%%WARNING. There have been 2 range-check warnings."}},
         {"element names on file", [](database& d) { d.made_zone_labels = {"hill", "vale", "xxx"}; },
          good_cmf + "check-on-read elements = warn ;\n",
-         {"(%%WARNING.  Element info mismatch reading from header 'MADE')", "(There was 1 general warning.)"}},
+         {"(%%WARNING.  Element info mismatch reading from header 'MADE' on file 'input.har')",
+          "(There was 1 general warning.)"}},
         {"zone names outside the strict style", [](database& d) { d.zones = {"hill", "1abc", "a-b"}; },
          good_cmf + "set elements read style = flexible ;\n",
          {"(Will check set elements read using flexible style syntax.)"}},
@@ -467,7 +468,7 @@ TEST_F(test_model, division_by_zero_is_reported_and_ends_the_run) {
           "index \"r\" from set \"ZONE\", value \"vale\" (element 2)",
           "(ALL,t,SHIP) (ALL,r,ZONE) SENTPART(t,r) = SENT(t,r) / MADE(t,r)",
           "(E-Unexpected division of nonzero by zero)",
-          "(Ran with error so deleting new file output.har)", "(The program terminated with an error.)"}) {
+          "(Ran with error so new file output.har is not kept.)", "(The program terminated with an error.)"}) {
         EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
     }
     EXPECT_EQ(line_after(r.out, "Expression for numerator is:"), "SENT(t,r)");
@@ -555,7 +556,7 @@ TEST(test_model_text_files, a_short_file_ends_the_run) {
     const auto r = run_model(dir, d);
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
     for (const std::string m : {"Reading BACK(WARE,ZONE)", "Error reading from file.",
-                                "(Ran with error so deleting new file out.txt)",
+                                "(Ran with error so new file out.txt is not kept.)",
                                 "(The program terminated with an error.)"}) {
         EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
     }

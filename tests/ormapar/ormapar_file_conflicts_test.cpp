@@ -28,6 +28,22 @@ TEST(ormapar_file_conflicts, refuses_outputs_and_logs_named_like_inputs) {
         {"log = sets file through a link", sets + "file PAROUT = par.har ;\nlog file = link.har ;\n", "link.har",
          [](const fs::path& d) { fs::create_symlink("sets.har", d / "link.har"); }},
         {"log = Command file", sets + "file PAROUT = par.har ;\nlog file = ./run.cmf ;\n", "./run.cmf"},
+        {"log of the command line = sets file", sets + "file PAROUT = par.har ;\n", "sets.har", {},
+         {"-log", "sets.har"}},
+    };
+    for (const auto& c : cases) {
+        test_support::expect_conflict_refused(ORMAPAR_PROGRAM, {std::string(ORMAPAR_EXAMPLE_DIR) + "/sets.har"}, c);
+    }
+}
+
+// A statement that ends where its file's name should be is a Command-file error shown at the
+// statement, never a file named ";".
+TEST(ormapar_file_conflicts, refuses_statements_that_name_no_file) {
+    const std::string no_word = "E-Expected word in Command file statement";
+    const std::vector<test_support::conflict_case> cases = {
+        {"parameter output", sets + "file PAROUT = ;\n", "file PAROUT =", {}, {}, no_word},
+        {"sets file", "file SETDATA = ;\nfile PAROUT = par.har ;\n", "file SETDATA =", {}, {}, no_word},
+        {"log", sets + "file PAROUT = par.har ;\nlog file = ;\n", "log file", {}, {}, no_word},
     };
     for (const auto& c : cases) {
         test_support::expect_conflict_refused(ORMAPAR_PROGRAM, {std::string(ORMAPAR_EXAMPLE_DIR) + "/sets.har"}, c);

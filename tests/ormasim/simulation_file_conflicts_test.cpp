@@ -51,4 +51,20 @@ TEST(simulation_file_conflicts, refuses_outputs_and_logs_named_like_inputs) {
     for (const auto& c : cases) test_support::expect_conflict_refused(ORMASIM_PROGRAM, inputs(), c);
 }
 
+// A statement that ends where its file's name should be is a Command-file error shown at the
+// statement: never a file named ";", nor an internal error.
+TEST(simulation_file_conflicts, refuses_statements_that_name_no_file) {
+    const std::string no_word = "E-Expected word in Command file statement";
+    const std::vector<test_support::conflict_case> cases = {
+        {"model output", cmf("ORMAOUT = run-out.har", "ORMAOUT ="), "file ORMAOUT =", {}, {}, no_word},
+        {"data file", cmf("ORMADATA = data.har", "ORMADATA ="), "file ORMADATA =", {}, {}, no_word},
+        {"updated file", cmf("ORMADATA = run-upd.har", "ORMADATA ="), "updated file ORMADATA =", {}, {}, no_word},
+        {"updated file without a logical name", cmf("updated file ORMADATA = run-upd.har", "updated file"),
+         "updated file", {}, {}, no_word},
+        {"Solution file", cmf("solution file = run", "solution file ="), "solution file =", {}, {}, no_word},
+        {"log", cmf("", "") + "log file = ;\n", "log file", {}, {}, no_word},
+    };
+    for (const auto& c : cases) test_support::expect_conflict_refused(ORMASIM_PROGRAM, inputs(), c);
+}
+
 }  // namespace

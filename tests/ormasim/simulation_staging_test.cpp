@@ -50,6 +50,10 @@ TEST_F(simulation, a_failed_rerun_leaves_the_first_runs_results_and_a_complete_o
     const auto failed = run("keep", command_file("keep", "euler", "1", mistyped_shock), {}, "rerun");
     EXPECT_EQ(failed.exit_status, 1) << failed.out;
     EXPECT_EQ(list(here), before) << "only the log may differ";
+    // Only the run's own temporary went, and the run says so.
+    EXPECT_TRUE(contains(failed.out, "(Ran with error so new file keep-out.har is not kept;\n"
+                                     "  the earlier file of that name stays as it was.)"))
+        << failed.out;
 
     const auto again = run("keep", command_file("keep", "euler", "1", other_shock), {}, "rerun");
     ASSERT_EQ(again.exit_status, 0) << again.out;

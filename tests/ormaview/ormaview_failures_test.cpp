@@ -79,7 +79,11 @@ TEST_F(ormaview_failures, refuses_bad_inputs_and_leaves_no_view_file) {
          {"UNABLE TO OPEN FILE 'nothing.har'"}},
         {"data file not named", "file VIEWSETS = sets.har ;\nfile VIEWOUT = view.har ;\n", {}, {"VIEWDATA"}},
         {"missing set header", good_cmf, [](view_test::database& d) { d.omit_sets.insert("MAKR"); },
-         {"E-Header MAKR not on file"}, true},
+         {"(Header MAKR is not on file 'sets.har'.)", "E-Header MAKR not on file"}, true},
+        {"element name that breaks the strict style", good_cmf,
+         [](view_test::database& d) { d.sets["FACT"][1] = "1labour"; },
+         {"(Element names read from header 'FACT' of file 'sets.har'.)", "E-Illegal element name (MIRTA style)"},
+         true},
         {"missing data header", good_cmf, [](view_test::database& d) { d.omit_data.insert("MKBS"); },
          {"There is no header \"MKBS\" on the file."}},
         {"good that carries trade not among the goods", good_cmf,
@@ -172,7 +176,9 @@ TEST_F(ormaview_failures, a_failed_rerun_leaves_the_earlier_view_file_and_a_comp
     bad.data["FBUY"].pop_back();
     const auto failed = run(bad);
     EXPECT_EQ(failed.exit_status, 1) << failed.out;
-    EXPECT_TRUE(contains(failed.out, "(Ran with error so deleting new file view.har)")) << failed.out;
+    EXPECT_TRUE(contains(failed.out, "(Ran with error so new file view.har is not kept;\n"
+                                     "  the earlier file of that name stays as it was.)"))
+        << failed.out;
     EXPECT_EQ(test_support::read_file(dir.file("view.har")), earlier);
     EXPECT_EQ(names(), files) << "no part of the failed run's view file";
 

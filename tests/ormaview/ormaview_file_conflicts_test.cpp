@@ -47,6 +47,18 @@ TEST(ormaview_file_conflicts, refuses_outputs_and_logs_named_like_inputs) {
     for (const auto& c : cases) test_support::expect_conflict_refused(ORMAVIEW_PROGRAM, inputs(), c);
 }
 
+// A statement that ends where its file's name should be is a Command-file error shown at the
+// statement, never a file named ";".
+TEST(ormaview_file_conflicts, refuses_statements_that_name_no_file) {
+    const std::string no_word = "E-Expected word in Command file statement";
+    const std::vector<test_support::conflict_case> cases = {
+        {"view output", sets + data + "file VIEWOUT = ;\n", "file VIEWOUT =", {}, {}, no_word},
+        {"data file", sets + "file VIEWDATA = ;\nfile VIEWOUT = view.har ;\n", "file VIEWDATA =", {}, {}, no_word},
+        {"log", sets + data + "file VIEWOUT = view.har ;\nlog file = ;\n", "log file", {}, {}, no_word},
+    };
+    for (const auto& c : cases) test_support::expect_conflict_refused(ORMAVIEW_PROGRAM, inputs(), c);
+}
+
 // The log a Command-file error sends the user to is there, with the error, after the run.
 TEST(ormaview_file_conflicts, command_file_error_points_to_a_log_that_remains) {
     test_support::scratch_dir dir;

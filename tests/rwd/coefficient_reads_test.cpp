@@ -92,7 +92,7 @@ TEST_F(CoefficientReads, PartsOverASubsetAndAnElement) {
     exact.rdargeltno = {0, 1};
     const auto o = run_state::fresh_run([&] { mgrdpcu(exact, txoo, errmes); });
     EXPECT_EQ(o.status, 1);
-    EXPECT_TRUE(contains(o.out, "%% Element at argument 2 on file is 'mfg' but expected 'food'.")) << o.out;
+    EXPECT_TRUE(contains(o.out, "%% Element at argument 2 on file 'in.har' is 'mfg' but expected 'food'.")) << o.out;
 }
 
 TEST_F(CoefficientReads, DoublePrecisionAndUpdateArrays) {

@@ -1,5 +1,6 @@
 // The check on read: labelling as the header layer returns it (made here by the write-side
-// collection and then altered) compared with the model under each setting.
+// collection and then altered) compared with the model under each setting; every message
+// names the file.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -55,24 +56,26 @@ TEST_F(CheckOnRead, OutcomesBySetting) {
     const std::vector<check_case> cases{
         {"no checks", "nnnn", rename_set, -1, true, ""},
         {"sets warn", "wfnn", rename_set, -1, false,
-         "(%%WARNING.  Set info mismatch reading from header 'VVAL')"},
+         "(%%WARNING.  Set info mismatch reading from header 'VVAL' on file 'base.har')"},
         {"sets fatal", "ffnn", [](tphasetandeltinfo& i) { fixed::assign(i.setnames[0], "SREG"); }, 1, false,
-         "%% Set at argument 1 on file is 'SREG' but expected 'REG'."},
+         "%% Set at argument 1 on file 'base.har' is 'SREG' but expected 'REG'."},
         {"elements fatal", "wfnn", rename_usa, 1, false,
-         "%% Element number 1 in set at argument 1 on file\n   is 'can' but\n   expected 'usa'.\n (Set is 'REG'.)"},
+         "%% Element number 1 in set at argument 1 on file 'base.har'\n   is 'can' but\n   expected 'usa'.\n"
+         " (Set is 'REG'.)"},
         {"y counts as fatal", "wynn", rename_usa, 1, false, "(Element information mismatch reading from header 'VVAL')"},
         {"names differ in case only", "ffff",
          [](tphasetandeltinfo& i) { rename_element(i, 1, "USA"); fixed::assign(i.setnames[1], "com"); }, -1, true, ""},
         {"unknown set warns", "wfnn", unknown_set, -1, false,
-         "(%%WARNING.  Set info mismatch reading from header 'VVAL')"},
-        {"unknown set fatal", "ffnn", unknown_set, 1, false, "%% Unexpected set \"XYZ\" on the file."},
+         "(%%WARNING.  Set info mismatch reading from header 'VVAL' on file 'base.har')"},
+        {"unknown set fatal", "ffnn", unknown_set, 1, false, "%% Unexpected set \"XYZ\" on the file 'base.har'."},
         {"coefficient name warns", "wfwn", other_cs, -1, false,
-         "(%%WARNING.  Coefficient info mismatch reading from header 'VVAL')"},
+         "(%%WARNING.  Coefficient info mismatch reading from header 'VVAL' on file 'base.har')"},
         {"single element not exact", "ffnn", nothing, -1, true, "", true, {0, 2}},
-        {"single element exact fatal", "fwny", nothing, 1, false, "%% Number of arguments on file is 1, expected 2.",
-         true, {0, 2}},
+        {"single element exact fatal", "fwny", nothing, 1, false,
+         "%% Number of arguments on file 'base.har' is 1, expected 2.", true, {0, 2}},
         {"single element exact warns", "wwny", nothing, -1, false,
-         "(%%WARNING.  Number of arguments info mismatch reading from header 'VVAL')", true, {0, 2}},
+         "(%%WARNING.  Number of arguments info mismatch reading from header 'VVAL' on file 'base.har')", true,
+         {0, 2}},
     };
     for (const auto& c : cases) {
         tphasetandeltinfo info = labelling_of_v(c.reg_only);
@@ -82,7 +85,8 @@ TEST_F(CheckOnRead, OutcomesBySetting) {
         const std::array<int64_t, 7> rssz{3, c.eltno[1] > 0 ? 1 : 2, 1, 1, 1, 1, 1};
         bool ok = true;
         std::string e = fixed::blanks(80);
-        const auto o = run_state::fresh_run([&] { mgcse(c.chstel, "VVAL", 1, sets, c.eltno, rssz, info, basic, ok, e); });
+        const auto o = run_state::fresh_run(
+            [&] { mgcse(c.chstel, "VVAL", "base.har", 1, sets, c.eltno, rssz, info, basic, ok, e); });
         EXPECT_EQ(o.status, c.status) << c.what << o.out;
         EXPECT_EQ(ok, c.ok) << c.what;
         if (c.message.empty()) {

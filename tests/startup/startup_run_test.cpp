@@ -116,6 +116,7 @@ TEST_F(StartupRun, TheLogFileHoldsTheWholeTranscript) {
     EXPECT_EQ(std::vector<std::string>(log.begin() + 6, log.end() - 1),
               std::vector<std::string>(terminal.begin(), terminal.end() - 1));
     EXPECT_EQ(terminal.back(), " (Output has also been written to log file 's.log'.)");
+    EXPECT_FALSE(contains(r.out, "is not kept")) << r.out;
     EXPECT_TRUE(log.back().starts_with("  This run ended at "));
     EXPECT_TRUE(temporary_logs(dir).empty());
 }

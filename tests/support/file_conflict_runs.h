@@ -1,5 +1,6 @@
 // Runs of a program whose Command file gives a file to be written the name of a file the run
-// reads: each must be refused before anything is written, leaving the directory as it was.
+// reads, or no name at all: each must be refused before anything is written, leaving the
+// directory as it was.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -26,7 +27,8 @@ struct conflict_case {
 };
 
 // Copies `inputs` into a fresh directory, runs `program` there on the case's Command file and
-// checks status 1, the conflict named with the file, and every file as it was before.
+// checks status 1, the conflict named with the file, every file as it was before, and that
+// the run claims neither to have completed nor to have kept a log.
 inline void expect_conflict_refused(const std::string& program, const std::vector<std::string>& inputs,
                                     const conflict_case& c, const std::vector<std::string>& env = {}) {
     namespace fs = std::filesystem;
@@ -47,6 +49,8 @@ inline void expect_conflict_refused(const std::string& program, const std::vecto
     const bool named = r.out.find("'" + c.file + "'") != std::string::npos ||
                        r.out.find("\"" + c.file + "\"") != std::string::npos;
     EXPECT_TRUE(named) << c.file << "\n" << r.out;
+    EXPECT_EQ(r.out.find("(The program has completed"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Output has also been written to log file"), std::string::npos) << r.out;
     EXPECT_EQ(listing(dir.path()), before);
     EXPECT_TRUE(fs::is_empty(dir.path() / "tmp"));
 }
