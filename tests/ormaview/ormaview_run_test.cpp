@@ -146,6 +146,10 @@ TEST_F(ormaview_run, answers_its_questions_at_the_terminal) {
         EXPECT_TRUE(contains(r.out, said)) << said << "\n" << r.out;
     }
     check_every_header(d);
+    // The work files named from a temporary name (no Command file gives a root) are gone.
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        EXPECT_FALSE(e.path().filename().string().starts_with("kv")) << e.path();
+    }
 
     fs::remove(dir.file("view.har"));
     const auto batch = run_at_terminal(d, {"bat", "", "gone.har", "y", "sets.har"});
