@@ -54,7 +54,21 @@ const use* same_as(std::string_view name, const std::vector<use>& among) {
     return nullptr;
 }
 
+std::optional<std::string> not_regular(std::string_view name) {
+    struct stat info {};
+    if (::stat(std::string(fixed::trim(name)).c_str(), &info) != 0 || S_ISREG(info.st_mode)) return std::nullopt;
+    if (S_ISDIR(info.st_mode)) return "a folder";
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "a device";
+    return S_ISFIFO(info.st_mode) ? "a FIFO" : "a socket";
+}
+
 void refuse_if_read(std::string_view name, std::string_view what, const std::vector<use>& also) {
+    if (const auto kind = not_regular(name)) {
+        kv_output::kv_to_out('t', 0, R"(\\n %% The name given for the )", what, R"(\\n  ')", fixed::trim(name),
+                             "' is that of ", *kind, ", not of a regular file.");
+        kv_output::kv_to_out_1('t', 0, R"( A run writes its files only at new names or over regular files:\\n  change the name.)");
+        termination::error_stop("FILE_CONFLICTS", "E-File name conflict", termination::ordinary_error);
+    }
     const use* read = same_as(name, vars().read);
     if (read == nullptr) read = same_as(name, also);
     if (read == nullptr) return;

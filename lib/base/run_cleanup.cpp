@@ -2,9 +2,11 @@
 
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -25,6 +27,7 @@ constexpr auto creation_wait = std::chrono::milliseconds(1000);
 struct registry {
     std::mutex lock;
     std::vector<staged_file> staged;
+    std::vector<staged_file> set_aside;  // the backup as `temporary`
     std::vector<std::string> files;
     std::vector<std::string> directories;
     std::vector<pid_t> processes;
@@ -85,6 +88,19 @@ void remove_directory(const std::string& path) {
     std::filesystem::remove_all(path, ignored);
 }
 
+// The earlier files back at their names; a name that was free loses its new file (never a
+// folder of the name).
+void put_back(std::vector<staged_file>& set_aside) {
+    for (const staged_file& f : set_aside) {
+        if (f.temporary.empty()) {
+            ::unlink(f.final_name.c_str());
+        } else {
+            std::rename(f.temporary.c_str(), f.final_name.c_str());
+        }
+    }
+    set_aside.clear();
+}
+
 }  // namespace
 
 void add_staged(const std::string& temporary, const std::string& final_name) {
@@ -117,6 +133,27 @@ std::optional<std::string> staged_name_of(const std::string& final_name) {
 std::vector<staged_file> staged_files() {
     std::lock_guard guard(reg().lock);
     return reg().staged;
+}
+
+int set_aside(const std::string& final_name, const std::string& backup) {
+    std::lock_guard guard(reg().lock);
+    if (reg().closed) return ECANCELED;
+    if (!backup.empty()) {
+        if (std::rename(final_name.c_str(), backup.c_str()) != 0) return errno;
+        erase_value(reg().files, backup);
+    }
+    reg().set_aside.push_back({backup, final_name});
+    return 0;
+}
+
+std::vector<staged_file> set_aside_files() {
+    std::lock_guard guard(reg().lock);
+    return reg().set_aside;
+}
+
+void forget_set_aside() {
+    std::lock_guard guard(reg().lock);
+    reg().set_aside.clear();
 }
 
 void add_file(const std::string& path) {
@@ -193,6 +230,7 @@ void undo_run() {
     for (const staged_file& f : r.staged) std::filesystem::remove(f.temporary, ignored);
     for (const std::string& path : r.files) std::filesystem::remove(path, ignored);
     for (const std::string& path : r.directories) std::filesystem::remove_all(path, ignored);
+    put_back(r.set_aside);
     r.processes.clear();
     if (r.closed) r.undone.insert(r.undone.end(), r.staged.begin(), r.staged.end());
     r.staged.clear();
@@ -234,6 +272,7 @@ void undo_run_at_exit() {
 void reset() {
     std::lock_guard guard(reg().lock);
     reg().staged.clear();
+    reg().set_aside.clear();
     reg().files.clear();
     reg().directories.clear();
     reg().processes.clear();

@@ -29,6 +29,17 @@ void forget_staged(const std::string& temporary);
 std::optional<std::string> staged_name_of(const std::string& final_name);
 std::vector<staged_file> staged_files();
 
+// While the results take their names one by one, the earlier file of each name is set aside
+// under `backup` (a fresh file of the run's own, registered with create_file, that the earlier
+// file replaces; blank when the name is free), and the pair registered, both under the lock. A
+// run that does not complete gets each earlier file back, and a free name loses its new file.
+// 0, or the errno value of the failed rename.
+int set_aside(const std::string& final_name, const std::string& backup);
+// The pairs set aside (`temporary` the backup), and their end when the set is complete or
+// undone by the run itself.
+std::vector<staged_file> set_aside_files();
+void forget_set_aside();
+
 // Files and directories the run made for itself (work files, servant folders), removed when
 // the run does not complete.
 void add_file(const std::string& path);
@@ -67,7 +78,7 @@ public:
 };
 
 // Undoes the run: stops and waits for its processes, removes the staged temporaries, its own
-// files and directories, and forgets them all. Safe to call more than once.
+// files and directories, puts back the earlier files set aside, and forgets them all. Safe to call more than once.
 void undo_run();
 // undo_run for a process that is about to end (an interrupt's thread): whatever the run's own
 // thread registers afterwards is undone at once, and start_process starts nothing.

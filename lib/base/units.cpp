@@ -1,5 +1,6 @@
 #include "base/units.h"
 
+#include "base/file_conflicts.h"
 #include "base/run_cleanup.h"
 #include "base/run_state.h"
 #include "base/unit_connection.h"
@@ -384,6 +385,12 @@ int32_t open(int32_t unit, std::string_view name, const open_options& options) {
             }
         }
         if (c.options.status == file_status::staged && !st().staging) c.options.status = file_status::replace;
+        // Writing at a name that a device, FIFO, socket or folder holds would replace it, or write
+        // into a device; an old file is checked once it is open.
+        const bool at_name = options.status != file_status::old_file && options.status != file_status::new_file;
+        if (const auto kind = at_name ? file_conflicts::not_regular(c.path) : std::nullopt) {
+            return fail(iostat_not_regular, "File '" + c.name + "' is " + *kind + ", not a regular file");
+        }
         if (c.options.status == file_status::replace && ::unlink(c.path.c_str()) != 0 && errno != ENOENT) {
             return fail_errno("Cannot replace file", c.name);
         }

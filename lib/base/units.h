@@ -30,7 +30,8 @@ constexpr int32_t iostat_wrong_action = 6004;      // write on a read-only unit,
 constexpr int32_t iostat_bad_unit = 6006;          // unit number below 0
 constexpr int32_t iostat_bad_record = 6007;        // a length word or record that does not fit the file
 constexpr int32_t iostat_record_too_long = 6008;   // record longer than the layer can frame
-constexpr int32_t iostat_not_regular = 6009;       // an old file that is a pipe, device or directory
+constexpr int32_t iostat_not_regular = 6009;       // a pipe, device, socket or directory, as an old file
+                                                   // or at a name to be written
 constexpr int32_t iostat_name_conflict = 6010;     // a result would replace a file the run reads
 constexpr int32_t iostat_injected = 6099;          // a failure injected by a test
 
@@ -63,7 +64,9 @@ struct open_options {
 enum class close_mode { keep, remove };
 
 // Connects `name` to `unit`. For a scratch file `name` gives the directory (blank for
-// TEMP, else the current directory). Returns 0 or the status number of the failure.
+// TEMP, else the current directory). Returns 0 or the status number of the failure; a name to
+// be written at (replace, staged, unknown, append) that a device, FIFO, socket or folder holds
+// is refused with iostat_not_regular.
 int32_t open(int32_t unit, std::string_view name, const open_options& options);
 
 bool is_open(int32_t unit);
@@ -177,8 +180,10 @@ int32_t remove_file(std::string_view name);
 // Renames the staged result of this name (or every staged result) to its name now, after
 // writing out pending output; units connected to it stay connected. 0, or the failure with
 // message() naming the file and the system's reason. A result that would replace a file the
-// run has read (a file named in a statement read after the result was opened, say) is not
-// renamed: iostat_name_conflict, and publish_all renames none.
+// run has read (a file named in a statement read after the result was opened, say), or a name
+// that is not a regular file (publish_all), is not renamed: iostat_name_conflict, and
+// publish_all renames none. publish_all renames all or none: when a rename fails, the results
+// renamed before it are staged again and every earlier file is back at its name.
 int32_t publish(std::string_view name);
 int32_t publish_all();
 // Results are staged during a program's run only: otherwise (a tool or test writing a file

@@ -1,9 +1,12 @@
 // Staged results: a file the run creates as a result is written under a fresh name beside
 // its final name and renamed to it only when the run completes, so that a run that fails or
-// is interrupted leaves the earlier file of that name as it was and no part of a new one.
+// is interrupted leaves the earlier file of that name as it was and no part of a new one. The
+// results take their names all or none: each earlier file is set aside until the whole set
+// has its names, and put back when a rename fails.
 #include "base/units.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +32,13 @@ std::string random_letters(std::size_t n) {
     std::string text(n, ' ');
     for (char& c : text) c = letters[pick(device)];
     return text;
+}
+
+// A hidden name beside `key` that ends in `suffix`, not yet tried.
+std::string fresh_name(const std::string& key, std::string_view suffix) {
+    const std::filesystem::path final_path(key);
+    const std::string stem = (final_path.parent_path() / ("." + final_path.filename().string())).string();
+    return stem + "." + random_letters(6) + std::string(suffix);
 }
 
 // Connections to `from` now reach the file under `to`.
@@ -59,6 +69,53 @@ int32_t refuse_to_replace(const std::string& key, const std::string& read) {
                                           "', a file this run has read: the result is not kept.");
 }
 
+// A fresh file beside `key` that its earlier file will replace, made exclusively and
+// registered, so that no file of that name is ever lost to the rename.
+int32_t reserve_backup(const std::string& key, std::string& backup) {
+    for (int attempt = 0; attempt < staging_attempts; ++attempt) {
+        const int fd = run_cleanup::create_file(
+            [&](std::string& path) {
+                path = fresh_name(key, ".keep");
+                return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            },
+            backup);
+        if (fd >= 0) return ::close(fd) == 0 ? 0 : fail_errno("Unable to keep the earlier file", key);
+        if (errno != EEXIST) break;
+    }
+    return fail_errno("Unable to keep the earlier file", key);
+}
+
+// One result of the set takes its name, its earlier file (a link itself, not its target) set
+// aside first.
+int32_t take_name(const std::string& key) {
+    std::string backup;
+    struct stat info {};
+    if (::lstat(key.c_str(), &info) == 0) {
+        if (const int32_t e = reserve_backup(key, backup); e != 0) return e;
+    }
+    if (const int e = run_cleanup::set_aside(key, backup); e != 0) {
+        ::unlink(backup.c_str());
+        run_cleanup::forget_file(backup);
+        return fail(e, "Unable to set aside the earlier file '" + key + "': " + std::strerror(e));
+    }
+    return publish(key);
+}
+
+// Undoes the take_name of each result in `taken`, latest first: the new file goes back under
+// its temporary, staged again (the run's units reach it there), and every earlier file set
+// aside comes back to its name.
+void give_back(const std::vector<run_cleanup::staged_file>& taken) {
+    for (auto f = taken.rbegin(); f != taken.rend(); ++f) {
+        if (::rename(f->final_name.c_str(), f->temporary.c_str()) != 0) continue;
+        run_cleanup::add_staged(f->temporary, f->final_name);
+        moved(f->final_name, f->temporary);
+    }
+    for (const run_cleanup::staged_file& f : run_cleanup::set_aside_files()) {
+        if (!f.temporary.empty()) ::rename(f.temporary.c_str(), f.final_name.c_str());
+    }
+    run_cleanup::forget_set_aside();
+}
+
 }  // namespace
 
 void note_read(const std::string& name) {
@@ -80,13 +137,11 @@ int create_staged(const std::string& name, int flags, std::string& path) {
         ::unlink(earlier->c_str());
         run_cleanup::forget_staged(*earlier);
     }
-    const std::filesystem::path final_path(key);
-    const std::string stem = (final_path.parent_path() / ("." + final_path.filename().string())).string();
     for (int attempt = 0; attempt < staging_attempts; ++attempt) {
         // Created and registered in one step: an interrupt's undo never falls between the two.
         const int fd = run_cleanup::create_staged(
             [&](std::string& p) {
-                p = stem + "." + random_letters(6) + ".part";
+                p = fresh_name(key, ".part");
                 // The permissions every created file gets (0666 less the umask).
                 return ::open(p.c_str(), flags, 0666);
             },
@@ -134,20 +189,30 @@ void stage_results(bool on) { st().staging = on; }
 
 int32_t publish_all() {
     if (const int32_t e = flush(); e != 0) return e;
-    for (const run_cleanup::staged_file& f : run_cleanup::staged_files()) {
+    const std::vector<run_cleanup::staged_file> staged = run_cleanup::staged_files();
+    // Every name is checked before the first rename.
+    for (const run_cleanup::staged_file& f : staged) {
         if (const std::string* read = read_file_at(f.final_name)) return refuse_to_replace(f.final_name, *read);
-    }
-    // Every staged file in the order staged; the first failure is the one reported.
-    int32_t first = 0;
-    std::string first_message;
-    for (const run_cleanup::staged_file& f : run_cleanup::staged_files()) {
-        const int32_t e = publish(f.final_name);
-        if (e != 0 && first == 0) {
-            first = e;
-            first_message = st().message;
+        if (const auto kind = file_conflicts::not_regular(f.final_name)) {
+            return fail(iostat_name_conflict,
+                        "The result file '" + f.final_name + "' would replace " + *kind + ": the result is not kept.");
         }
     }
-    return first == 0 ? ok() : fail(first, first_message);
+    std::vector<run_cleanup::staged_file> taken;
+    for (const run_cleanup::staged_file& f : staged) {
+        if (const int32_t e = take_name(f.final_name); e != 0) {
+            const std::string reason = st().message;
+            give_back(taken);
+            return fail(e, reason + ". No result takes its name: the earlier files are as they were.");
+        }
+        taken.push_back(f);
+    }
+    const std::vector<run_cleanup::staged_file> set_aside = run_cleanup::set_aside_files();
+    run_cleanup::forget_set_aside();
+    for (const run_cleanup::staged_file& f : set_aside) {
+        if (!f.temporary.empty()) ::unlink(f.temporary.c_str());
+    }
+    return ok();
 }
 
 }  // namespace units

@@ -1,6 +1,7 @@
 // The clean-up registry as an interrupt's thread uses it: a process started (or a file
 // created) and registered in one step is stopped (removed) by the undo; after the undo for the process's end, nothing more is
-// started and whatever the run's thread registers is undone at once.
+// started and whatever the run's thread registers is undone at once. An interrupt while the
+// results take their names puts every earlier file back.
 #include "base/run_cleanup.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "support/child.h"
 #include "support/scratch_dir.h"
 
 extern char** environ;
@@ -107,6 +109,35 @@ TEST_F(run_cleanup_exit, the_undo_at_exit_waits_for_a_file_being_created) {
     undo.join();
     EXPECT_TRUE(undone);
     EXPECT_FALSE(fs::exists(path));
+}
+
+// Halfway through a set of results taking their names: one earlier file set aside and its name
+// given the new file, one free name given its new file. The undo puts the earlier file back and
+// takes the new one away; after it, nothing more is set aside.
+TEST_F(run_cleanup_exit, the_undo_puts_back_the_earlier_files_of_results_being_renamed) {
+    const std::string earlier = dir.file("run.sl4"), fresh = dir.file("run-out.har");
+    std::ofstream(earlier) << "earlier";
+    std::string backup;
+    ASSERT_GE(run_cleanup::create_file(
+                  [&](std::string& path) {
+                      path = dir.file(".run.sl4.keep");
+                      std::ofstream(path) << "";
+                      return 3;
+                  },
+                  backup),
+              0);
+    ASSERT_EQ(run_cleanup::set_aside(earlier, backup), 0);
+    EXPECT_FALSE(fs::exists(earlier));
+    std::ofstream(earlier) << "new";
+    ASSERT_EQ(run_cleanup::set_aside(fresh, ""), 0);
+    std::ofstream(fresh) << "new";
+
+    run_cleanup::undo_run_at_exit();
+    EXPECT_EQ(test_support::read_file(earlier), "earlier");
+    EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_FALSE(fs::exists(backup));
+    EXPECT_EQ(run_cleanup::set_aside(earlier, dir.file(".late.keep")), ECANCELED);
+    EXPECT_EQ(test_support::read_file(earlier), "earlier") << "nothing set aside after the undo";
 }
 
 TEST_F(run_cleanup_exit, after_the_undo_at_exit_nothing_stays) {

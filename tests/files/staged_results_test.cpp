@@ -1,7 +1,8 @@
 // Results of a run: a "new" file is written under a temporary name beside its name, reached by
-// its name inside the run, and renamed only when the run completes; a run that fails leaves
-// the earlier file of the name as it was. No opening ever writes through an earlier file or
-// a link: the write test "OPSEQ " goes into the file the opening created.
+// its name inside the run, and renamed only when the run completes, all or none; a run that
+// fails leaves the earlier file of the name as it was. No opening ever writes through an
+// earlier file or a link, or at a name a device, FIFO, socket or folder holds: the write test
+// "OPSEQ " goes into the file the opening created.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,7 +19,9 @@
 #include "files/sequential_files.h"
 #include "files/unit_pool.h"
 #include "support/child.h"
+#include "support/directory_listing.h"
 #include "support/run_state.h"
+#include "support/special_files.h"
 
 namespace {
 
@@ -206,6 +209,93 @@ TEST_F(StagedResults, NoResultTakesTheNameOfAFileTheRunHasRead) {
     EXPECT_FALSE(fs::exists("other.txt")) << "no result is renamed";
     run_cleanup::undo_run();
     EXPECT_EQ(listing(), (std::set<std::string>{"in.txt"}));
+}
+
+// Two results, the second of which cannot take its name (its temporary has gone): the first,
+// already renamed, is taken back, so that every earlier file is as it was and the run still
+// reaches its own new files by their names.
+TEST_F(StagedResults, AFailedRenamePutsBackEveryResultAlreadyRenamed) {
+    for (const bool earlier : {true, false}) {
+        SCOPED_TRACE(earlier ? "over earlier files" : "at free names");
+        fs::remove_all("t");
+        fs::create_directory("t");
+        if (earlier) {
+            write_file("t/a.txt", "earlier a\n");
+            write_file("t/b.txt", "earlier b\n");
+        }
+        for (const char* name : {"t/a.txt", "t/b.txt"}) {
+            const int32_t unit = take();
+            ASSERT_TRUE(open(unit, name, "new"));
+            ASSERT_EQ(units::write_line(unit, std::string("new ") + name), 0);
+            clseq(unit, "keep", errmes);
+        }
+        const auto before = test_support::listing("t");
+        fs::remove(units::current_path("t/b.txt"));
+        const auto o = run_state::run([&] { publish_results(errmes); });
+        EXPECT_EQ(fixed::trim(errmes), "E-Unable to rename result file");
+        EXPECT_TRUE(run_state::contains(o.out, "b.txt")) << o.out;
+        EXPECT_TRUE(run_state::contains(o.out, "the earlier files are as they were")) << o.out;
+        auto now = test_support::listing("t");
+        EXPECT_EQ(now.size(), before.size() - 1) << "the gone temporary only, no backup left";
+        for (const auto& [name, entry] : before) {
+            if (fs::exists("t/" + name)) {
+                EXPECT_EQ(now.at(name), entry) << name;
+            }
+        }
+        EXPECT_TRUE(units::is_staged("t/a.txt")) << "the new file is the run's again";
+        EXPECT_EQ(test_support::read_file(units::current_path("t/a.txt")), "new t/a.txt\n");
+        run_cleanup::undo_run();
+        const std::map<std::string, std::string> left = test_support::listing("t");
+        EXPECT_EQ(left.size(), earlier ? 2u : 0u);
+        if (earlier) {
+            EXPECT_EQ(test_support::read_file("t/a.txt"), "earlier a\n");
+            EXPECT_EQ(test_support::read_file("t/b.txt"), "earlier b\n");
+        }
+        errmes = fixed::blanks(70);
+    }
+}
+
+// A name taken by a folder, a FIFO or another node while the run went on: no result is renamed.
+TEST_F(StagedResults, EveryNameIsCheckedBeforeTheFirstRename) {
+    for (const test_support::special_kind kind : test_support::makeable_kinds()) {
+        SCOPED_TRACE(test_support::kind_name(kind));
+        fs::remove_all("t");
+        fs::create_directory("t");
+        write_file("t/a.txt", "earlier a\n");
+        for (const char* name : {"t/a.txt", "t/b.txt"}) {
+            const int32_t unit = take();
+            ASSERT_TRUE(open(unit, name, "new"));
+            clseq(unit, "keep", errmes);
+        }
+        ASSERT_TRUE(test_support::make_special("t/b.txt", kind));
+        const auto o = run_state::run([&] { publish_results(errmes); });
+        EXPECT_EQ(fixed::trim(errmes), "E-File name conflict");
+        EXPECT_TRUE(run_state::contains(o.out, "b.txt' would replace a")) << o.out;
+        EXPECT_EQ(test_support::read_file("t/a.txt"), "earlier a\n") << "not renamed";
+        run_cleanup::undo_run();
+        EXPECT_EQ(test_support::listing("t").count("b.txt"), 1u) << "the node is still there";
+        errmes = fixed::blanks(70);
+    }
+}
+
+// No opening of a result or a work file replaces, or writes into, a node that is not a
+// regular file, whoever asks for it.
+TEST_F(StagedResults, NoOpeningWritesAtANodeThatIsNotARegularFile) {
+    for (const test_support::special_kind kind : test_support::makeable_kinds()) {
+        for (const char* status : {"new", "nwk"}) {
+            SCOPED_TRACE(std::string(test_support::kind_name(kind)) + " opened " + status);
+            fs::remove_all("t");
+            fs::create_directory("t");
+            ASSERT_TRUE(test_support::make_special("t/out.txt", kind));
+            const auto before = test_support::listing("t");
+            int32_t unit = take();
+            EXPECT_FALSE(open(unit, "t/out.txt", status));
+            EXPECT_EQ(oseq::vars().openiostat, units::iostat_not_regular);
+            publish_results(errmes);
+            EXPECT_EQ(test_support::listing("t"), before);
+            kvunit("end", unit, errmes);
+        }
+    }
 }
 
 }  // namespace

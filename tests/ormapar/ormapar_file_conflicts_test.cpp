@@ -1,6 +1,6 @@
 // The parameter program never writes over a file it reads: its parameter file or log named
-// like the sets file or the Command file (by name, through "./", a link or a hard link) is
-// refused before anything is written.
+// like the sets file or the Command file (by name, through "./", a link or a hard link), or
+// held by a device, FIFO, socket or folder, is refused before anything is written.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/file_conflict_runs.h"
+#include "support/special_files.h"
 
 namespace {
 
@@ -46,6 +47,16 @@ TEST(ormapar_file_conflicts, refuses_statements_that_name_no_file) {
         {"log", sets + "file PAROUT = par.har ;\nlog file = ;\n", "log file", {}, {}, no_word},
     };
     for (const auto& c : cases) {
+        test_support::expect_conflict_refused(ORMAPAR_PROGRAM, {std::string(ORMAPAR_EXAMPLE_DIR) + "/sets.har"}, c);
+    }
+}
+
+TEST(ormapar_file_conflicts, refuses_outputs_and_logs_that_are_not_regular_files) {
+    const std::vector<test_support::written_file> files = {
+        {"output", sets + "file PAROUT = nulldev ;\n", "nulldev"},
+        {"log", sets + "file PAROUT = par.har ;\nlog file = nulldev ;\n", "nulldev"},
+    };
+    for (const auto& c : test_support::special_cases(files)) {
         test_support::expect_conflict_refused(ORMAPAR_PROGRAM, {std::string(ORMAPAR_EXAMPLE_DIR) + "/sets.har"}, c);
     }
 }

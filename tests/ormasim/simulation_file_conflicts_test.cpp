@@ -1,6 +1,7 @@
 // The simulation program never writes over a file it reads: a model output, updated file,
 // Solution file or log named like one of its data files or its Command file (by name,
-// through "./", a link or a hard link) is refused before anything is written.
+// through "./", a link or a hard link), or held by a device, FIFO, socket or folder, is refused
+// before anything is written.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "simulation_fixture.h"
 #include "support/file_conflict_runs.h"
+#include "support/special_files.h"
 
 namespace {
 
@@ -65,6 +67,20 @@ TEST(simulation_file_conflicts, refuses_statements_that_name_no_file) {
         {"log", cmf("", "") + "log file = ;\n", "log file", {}, {}, no_word},
     };
     for (const auto& c : cases) test_support::expect_conflict_refused(ORMASIM_PROGRAM, inputs(), c);
+}
+
+TEST(simulation_file_conflicts, refuses_outputs_and_logs_that_are_not_regular_files) {
+    const std::vector<test_support::written_file> files = {
+        {"output", cmf("ORMAOUT = run-out.har", "ORMAOUT = nulldev"), "nulldev"},
+        {"updated file", cmf("ORMADATA = run-upd.har", "ORMADATA = nulldev"), "nulldev"},
+        {"Solution file", cmf("solution file = run", "solution file = nulldev"), "nulldev.sl4"},
+        {"SLC file beside the Solution file", cmf("", ""), "run.slc"},
+        {"log", cmf("", "") + "log file = nulldev ;\n", "nulldev"},
+        {"log of the command line", cmf("", ""), "nulldev", {"-log", "nulldev"}},
+    };
+    for (const auto& c : test_support::special_cases(files)) {
+        test_support::expect_conflict_refused(ORMASIM_PROGRAM, inputs(), c);
+    }
 }
 
 }  // namespace

@@ -2,8 +2,13 @@
 // leaves the first run's Solution file, updated data, model output and SLC file byte for
 // byte, and no part of its own; a complete re-run replaces them. An output that is a link
 // keeps its target's bytes; a complete run replaces the link itself, and a dangling link
-// never makes a file appear at its target.
+// never makes a file appear at its target. A re-run whose results cannot all take their names
+// leaves every earlier result byte for byte.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -92,6 +97,70 @@ TEST_F(simulation, an_output_link_keeps_its_target_and_a_dangling_one_makes_noth
             EXPECT_EQ(test_support::read_file((here / "target.har").string()), "the link's target\n");
         }
     }
+}
+
+// Every file of the directory but the log and the Command file, which each run writes.
+directory_listing outputs(const fs::path& dir) { return test_support::listing(dir, {"keep.log", "keep.cmf"}); }
+
+TEST_F(simulation, an_output_named_as_a_folder_leaves_every_earlier_result) {
+    const fs::path here = in("folder");
+    const auto first = run("keep", command_file("keep", "euler", "1", good_shock), {}, "folder");
+    ASSERT_EQ(first.exit_status, 0) << first.out;
+    fs::create_directories(here / "results");
+    std::ofstream(here / "results" / "kept.txt") << "kept\n";
+    const directory_listing before = outputs(here);
+    for (const char* folder : {"results", "."}) {
+        SCOPED_TRACE(folder);
+        std::string cmf = command_file("keep", "euler", "1", other_shock);
+        const std::string out = "ORMAOUT = keep-out.har";
+        cmf.replace(cmf.find(out), out.size(), std::string("ORMAOUT = ") + folder);
+        const auto r = run("keep", cmf, {}, "folder");
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        EXPECT_TRUE(contains(r.out, "E-File name conflict")) << r.out;
+        EXPECT_TRUE(contains(r.out, std::string("'") + folder + "' is that of a folder")) << r.out;
+        EXPECT_EQ(outputs(here), before);
+    }
+}
+
+// An earlier result that cannot be moved (an immutable file) when the results take their
+// names, after others have taken theirs: those are taken back, every earlier one as it was.
+class immutable_file {
+public:
+    explicit immutable_file(const fs::path& path) : path_(path) { made_ = set(true); }
+    ~immutable_file() {
+        if (made_) set(false);
+    }
+    bool made() const { return made_; }
+
+private:
+    bool set(bool on) {
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(fd);
+        return done;
+    }
+    fs::path path_;
+    bool made_ = false;
+};
+
+TEST_F(simulation, a_result_that_cannot_take_its_name_puts_back_those_renamed_before_it) {
+    const fs::path here = in("immutable");
+    const auto first = run("keep", command_file("keep", "euler", "1", good_shock), {}, "immutable");
+    ASSERT_EQ(first.exit_status, 0) << first.out;
+    const directory_listing before = outputs(here);
+    const immutable_file fixed_in_place(here / "keep-upd.har");
+    if (!fixed_in_place.made()) GTEST_SKIP() << "the file system cannot make a file immutable here";
+
+    const auto r = run("keep", command_file("keep", "euler", "1", other_shock), {}, "immutable");
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(contains(r.out, "E-Unable to rename result file")) << r.out;
+    EXPECT_TRUE(contains(r.out, "keep-upd.har")) << r.out;
+    EXPECT_TRUE(contains(r.out, "the earlier files are as they were")) << r.out;
+    EXPECT_EQ(outputs(here), before) << "the Solution file and model output put back, no backup left";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The view program never writes over a file it reads: an output or log named like an input
-// (by name, through "./", a link or a hard link) is refused before anything is written. A
+// (by name, through "./", a link or a hard link), or held by a device, FIFO, socket or folder,
+// is refused before anything is written. A
 // Command-file error points to a log that is still there when the run has ended.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "support/child.h"
 #include "support/file_conflict_runs.h"
 #include "support/scratch_dir.h"
+#include "support/special_files.h"
 
 namespace {
 
@@ -57,6 +59,18 @@ TEST(ormaview_file_conflicts, refuses_statements_that_name_no_file) {
         {"log", sets + data + "file VIEWOUT = view.har ;\nlog file = ;\n", "log file", {}, {}, no_word},
     };
     for (const auto& c : cases) test_support::expect_conflict_refused(ORMAVIEW_PROGRAM, inputs(), c);
+}
+
+TEST(ormaview_file_conflicts, refuses_outputs_and_logs_that_are_not_regular_files) {
+    const std::string view = sets + data + "file VIEWOUT = view.har ;\n";
+    const std::vector<test_support::written_file> files = {
+        {"output", sets + data + "file VIEWOUT = nulldev ;\n", "nulldev"},
+        {"log", view + "log file = nulldev ;\n", "nulldev"},
+        {"log of the command line", view, "nulldev", {"-log", "nulldev"}},
+    };
+    for (const auto& c : test_support::special_cases(files)) {
+        test_support::expect_conflict_refused(ORMAVIEW_PROGRAM, inputs(), c);
+    }
 }
 
 // The log a Command-file error sends the user to is there, with the error, after the run.

@@ -1,7 +1,11 @@
 // A directory's listing for before-and-after checks: every entry below it, a link as its
-// target, a file as its size and a checksum of its bytes, so that a run that must leave a
-// directory as it found it is checked file by file.
+// target, a file as its size and a checksum of its bytes, a device, FIFO or socket as what it
+// is (never opened), so that a run that must leave a directory as it found it is checked file
+// by file.
 #pragma once
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -14,9 +18,9 @@
 
 namespace test_support {
 
-// Path below the directory -> "directory", "-> <target>" for a link, or "<size> <64-bit
-// FNV-1a checksum in hex>"; the entries named in `skip` (paths below the directory) and
-// everything below them are left out.
+// Path below the directory -> "directory", "-> <target>" for a link, "device <major>,<minor>",
+// "fifo", "socket", or "<size> <64-bit FNV-1a checksum in hex>"; the entries named in `skip`
+// (paths below the directory) and everything below them are left out.
 inline std::map<std::string, std::string> listing(const std::filesystem::path& dir,
                                                   const std::set<std::string>& skip = {}) {
     namespace fs = std::filesystem;
@@ -33,6 +37,15 @@ inline std::map<std::string, std::string> listing(const std::filesystem::path& d
         }
         if (it->is_directory()) {
             out[name] = "directory";
+            continue;
+        }
+        if (!it->is_regular_file()) {
+            struct stat info {};
+            ::lstat(it->path().c_str(), &info);
+            out[name] = S_ISFIFO(info.st_mode)   ? std::string("fifo")
+                        : S_ISSOCK(info.st_mode) ? std::string("socket")
+                                                 : "device " + std::to_string(major(info.st_rdev)) + "," +
+                                                       std::to_string(minor(info.st_rdev));
             continue;
         }
         std::ifstream in(it->path(), std::ios::binary);

@@ -18,7 +18,7 @@
 namespace test_support {
 
 struct conflict_case {
-    const char* what;
+    std::string what;
     std::string cmf;                                          // run.cmf
     std::string file;                                         // the name the message gives
     std::function<void(const std::filesystem::path&)> links = {};  // links made beside the inputs
