@@ -122,6 +122,63 @@ TEST_F(ormaview_extra, a_table_keeps_its_later_columns_in_low_memory) {
     }
 }
 
+// A coefficient written to a new text file in the two spreadsheet layouts: each row of the
+// matrix one line of values joined by the separator; the labelled layout (sse) heads the
+// columns with their element names and starts each line with the row's name.
+TEST_F(ormaview_extra, a_matrix_written_in_a_spreadsheet_layout_has_one_line_per_row) {
+    const view_test::database d = view_test::small_database();
+    const view_test::strings& goods = d.s("GOOD");
+    const view_test::strings& lands = d.s("LNDS");
+    const std::vector<float>& imphome = d.data.at("IHBY");
+    for (const bool labelled : {true, false}) {
+        SCOPED_TRACE(labelled ? "sse" : "spreadsheet");
+        const auto r = run(d, good_cmf + "file XS = sheet.csv ;\nxfile (new, text, " +
+                                  (labelled ? "sse" : "spreadsheet, separator = \"|\"") + ") XS ;\n"
+                                  "xwrite IMPHOME to file XS ;\n");
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        const std::string text = test_support::read_file(dir.file("sheet.csv"));
+        const std::vector<std::string> lines = test_support::lines_of(text);
+        const char separator = labelled ? ',' : '|';
+        const auto how_much = std::find(lines.begin(), lines.end(), "! Coefficient IMPHOME(GOODS,LANDS)");
+        ASSERT_NE(how_much, lines.end()) << text;
+        // The sizes line of the unlabelled layout has the separator after each size.
+        if (!labelled) {
+            const std::string sizes =
+                " " + std::to_string(goods.size()) + "|" + std::to_string(lands.size()) + "| real spreadsheet;";
+            EXPECT_NE(std::find(how_much, lines.end(), sizes), lines.end()) << text;
+        }
+        auto row = how_much + 1;
+        while (row != lines.end() && (row->find_first_not_of(' ') == std::string::npos || row->front() == '!' ||
+                                      contains(*row, " real spreadsheet;")))
+            ++row;
+        if (labelled) {
+            std::string heading = "IMPHOME(GOODS:LANDS)";
+            for (const std::string& land : lands) heading += std::string(1, separator) + land;
+            ASSERT_NE(row, lines.end());
+            EXPECT_EQ(*row, heading);
+            ++row;
+        }
+        for (std::size_t g = 0; g < goods.size(); ++g, ++row) {
+            ASSERT_NE(row, lines.end());
+            std::vector<std::string> cells;
+            for (std::size_t at = 0;;) {
+                const std::size_t next = row->find(separator, at);
+                cells.push_back(row->substr(at, next == std::string::npos ? std::string::npos : next - at));
+                if (next == std::string::npos) break;
+                at = next + 1;
+            }
+            ASSERT_EQ(cells.size(), lands.size() + (labelled ? 1 : 0)) << *row << "\n" << text;
+            if (labelled) {
+                EXPECT_EQ(cells.front(), goods[g]);
+            }
+            for (std::size_t l = 0; l < lands.size(); ++l) {
+                const float got = std::stof(cells[l + (labelled ? 1 : 0)]);
+                EXPECT_TRUE(view_test::near(got, imphome[g + goods.size() * l], 0.0)) << *row;
+            }
+        }
+    }
+}
+
 // A table over three arguments has no written form: the statement is refused where it stands,
 // with the Command file's other errors, and nothing is written.
 TEST_F(ormaview_extra, a_table_over_three_arguments_is_refused_at_its_statement) {
