@@ -64,8 +64,10 @@ TEST_F(classic_road, every_method_of_modifying_the_pivot_information_gives_the_s
 // Switches of the reuse of pivots and of the scaling, each added to a run without it: the LHS
 // kept for the check of a failed reuse listed (debug 32 with 54), the pivot information saved
 // at once after the analysis (53), the diagonal blocks that the new entries fall into (153),
-// the ranges of the scale factors (73), and no modification of the pivot information for new
-// entries in a diagonal block ("pivots modify LU48 = above ;", which analyses afresh). Each
+// the ranges of the scale factors (73), LU28 ("M28 = yes ;"), whose reuse of the pivots fails
+// for the new entry and which analyses afresh from the LHS put back, and no modification of the
+// pivot information for new entries in a diagonal block ("pivots modify LU48 = above ;", which
+// analyses afresh too). Each
 // prints what it names; the listings change no result, the others the results by rounding
 // only.
 TEST_F(classic_road, switches_of_the_reuse_and_the_scaling_report_what_they_name) {
@@ -84,6 +86,10 @@ TEST_F(classic_road, switches_of_the_reuse_and_the_scaling_report_what_they_name
          {"Found \"new\" entries in ", " non-triangluar blocks of total size "}, true},
         {"scaling", "scale equations = yes ;\n", "debug options = 73 ;\n",
          {" [Equation row scalings vary from ", " [Equation column scalings vary from "}, true},
+        {"lu28", "", "M28 = yes ;\n",
+         {"  (For information only - reusing pivots unsuccessful. IFLAG = -13.)\n  (Although reusing pivots was "
+          "unsuccessful, we can continue the"},
+         false},
         {"only-above", "", "pivots modify LU48 = above ;\n",
          {"  [Not reusing pivots since are \"new\" entries in\n    the diagonal blocks.]\n   [See Section 9.2.1 of the "
           "KORVINE Manual, \"New entries in the diagonal\n    blocks\".][TopicID:kvd9.5.2]"},
