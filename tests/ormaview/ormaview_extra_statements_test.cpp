@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,51 @@ TEST_F(ormaview_extra, a_matrix_written_in_a_spreadsheet_layout_has_one_line_per
                 EXPECT_TRUE(view_test::near(got, imphome[g + goods.size() * l], 0.0)) << *row;
             }
         }
+    }
+}
+
+// Parts of coefficients written to a text file, each a run of values that are not together in
+// the array: the values of the part, in order, after their sizes line.
+TEST_F(ormaview_extra, parts_of_coefficients_written_to_a_text_file_hold_their_values) {
+    const view_test::database d = view_test::small_database();
+    const auto r = run(d, good_cmf + "file XT = parts.txt ;\nxfile (new, text) XT ;\n"
+                                     "xwrite (all,c,GOODS) IMPHOME(c,\"west\") to file XT ;\n"
+                                     "xwrite (all,r,LANDS) FACTOWN(\"labour\",\"shaping\",r) to file XT ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string text = test_support::read_file(dir.file("parts.txt"));
+    const std::vector<std::string> lines = test_support::lines_of(text);
+    const auto index_of = [](const view_test::strings& names, const std::string& name) {
+        return static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+    };
+    const std::size_t goods = d.n("GOOD"), factors = d.n("FACT"), makers = d.n("MAKR");
+    const std::size_t west = index_of(d.s("LNDS"), "west"), labour = index_of(d.s("FACT"), "labour"),
+                      shaping = index_of(d.s("MAKR"), "shaping");
+    std::vector<float> imphome, factown;
+    for (std::size_t g = 0; g < goods; ++g) imphome.push_back(d.data.at("IHBY")[g + goods * west]);
+    for (std::size_t r = 0; r < d.n("LNDS"); ++r)
+        factown.push_back(d.data.at("FOWN")[labour + factors * (shaping + makers * r)]);
+    struct part {
+        std::string comment;
+        const view_test::strings& names;
+        std::vector<float> values;
+    };
+    const part parts[] = {{"! Coefficient IMPHOME(GOODS,\"west\")", d.s("GOOD"), imphome},
+                          {"! Coefficient FACTOWN(\"labour\",\"shaping\",LANDS)", d.s("LNDS"), factown}};
+    for (const part& p : parts) {
+        SCOPED_TRACE(p.comment);
+        auto at = std::find(lines.begin(), lines.end(), p.comment);
+        ASSERT_NE(at, lines.end()) << text;
+        at = std::find(at, lines.end(), " " + std::to_string(p.values.size()) + "  real ;");
+        ASSERT_NE(at, lines.end()) << text;
+        at = std::find_if(at, lines.end(), [](const std::string& l) { return l.rfind("!  ", 0) == 0; });
+        ASSERT_NE(at, lines.end()) << text;
+        for (const std::string& name : p.names) EXPECT_TRUE(contains(*at, " " + name)) << *at;
+        ASSERT_NE(++at, lines.end());
+        std::istringstream values(*at);
+        std::vector<float> got;
+        for (float v = 0; values >> v;) got.push_back(v);
+        ASSERT_EQ(got.size(), p.values.size()) << *at;
+        for (std::size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(view_test::near(got[k], p.values[k], 0.0)) << k;
     }
 }
 
