@@ -225,6 +225,50 @@ TEST_F(ormaview_extra, parts_of_coefficients_written_to_a_text_file_hold_their_v
     }
 }
 
+// FILE, WRITE, DISPLAY, TRANSFER and SET statements refused where they stand, each with what
+// it expected there: the qualifiers and names of a FILE, a WRITE's qualifier, file, quantifier,
+// index and long name, a TRANSFER's header, a set's name, size and range.
+TEST_F(ormaview_extra, refused_statements_say_what_they_expected) {
+    const view_test::database d = view_test::small_database();
+    const std::string har = "xfile (new) XS \"a.har\" ;\n";
+    const struct {
+        std::string statements;
+        int number;  // of the refused statement
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"xfile (new, text, separator = \";\") XS ;", 5,
+         {"This is only valid for a NEW, TEXT file with SPREADSHEET or SSE order.",
+          "The characters ';' and '!' cannot be used as SEPARATOR character."}},
+        {"xfile (new XS ;", 5, {"Expected ',' or ')'."}},
+        {"xfile XS \"a.txt\" \"b.txt\" ;", 5, {"More than one actual file name given. All but the first are ignored."}},
+        {"xfile XS #one# #two# ;", 5, {"More than one lot of information given.  All but the first are ignored."}},
+        {"xfile (new, text) XS \"a.txt\" ;\nxwrite (set LANDS to file XS ;", 6,
+         {"Expecting ')' to end WRITE qualifier SET."}},
+        {har + "xwrite SAVING to file ;", 6, {"Expecting a logical file name."}},
+        {har + "xwrite (all,r) SAVING(r) to file XS header \"AB01\" ;", 6, {"Expecting ',' as part of a quantifier."}},
+        {har + "xwrite (all,g,GOODS) SAVING(g) to file XS header \"AB01\" ;", 6,
+         {"Expected index \"g\" to range over (a subset of) \"LANDS\"."}},
+        {"xwrite SAVING to file VIEWOUT header \"AB01\" longname ;", 5, {"Expecting a long name."}},
+        {"xtransfer NOSUCH from file VIEWDATA ;", 5,
+         {"Expecting header or \"UNREAD\" or \"UNWRITTEN\" or \"(IFHEADEREXISTS)\"."}},
+        {"xset ABCDEFGHIJKLMNOPQRSTUVWXYZ (a, b) ;", 5, {"Set names are restricted to 12 characters."}},
+        {"xset SMALL maximum size 3.5 ;", 5, {"Set sizes cannot contain a decimal point."}},
+        {"xset NARROW (c01 - c5) ;", 5,
+         {"Digits before and after the common stem do not match.\n    Expected 'c1 - c5'"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statements);
+        const auto r = run(d, good_cmf + c.statements + "\n");
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "error in Command file statement number " + std::to_string(c.number) + " near"))
+            << r.out;
+        for (const std::string& m : c.messages) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-Errors found in \"extra\" statements on Command file)")) << r.out;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("a.har")));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("a.txt")));
+    }
+}
+
 // A table over three arguments has no written form: the statement is refused where it stands,
 // with the Command file's other errors, and nothing is written.
 TEST_F(ormaview_extra, a_table_over_three_arguments_is_refused_at_its_statement) {
