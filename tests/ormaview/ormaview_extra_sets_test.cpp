@@ -55,8 +55,8 @@ TEST_F(ormaview_extra_sets, an_intertemporal_set_gets_its_names_in_the_prelimina
 
 // The set is worked out while the Command file is checked; the run-time SET statement
 // works it out again (under debug option 258 both by hashing and by linear search; under 211
-// from working stacks of two entries, which grow as the expressions need). A copy of a set and
-// a range of numbered names are sets too.
+// from working stacks of two entries, which grow as the expressions need). A copy of a set, a
+// range of numbered names and an expression led by an element are sets too.
 TEST_F(ormaview_extra_sets, an_expression_over_stored_sets_is_worked_out_at_once) {
     for (const char* debug : {"", "debug options = 258 ;\n", "debug options = 211 ;\n"}) {
         SCOPED_TRACE(debug);
@@ -65,13 +65,14 @@ TEST_F(ormaview_extra_sets, an_expression_over_stored_sets_is_worked_out_at_once
                            "xset ALLUSES = SALEUSES UNION FINALUSE ;\nxset BOTHUSES = SALEUSES INTERSECT FINALUSE ;\n"
                            "xset ONLYSALE = SALEUSES \\ FINALUSE ;\nxset NOTSALE = ALLUSES - SALEUSES ;\n"
                            "xset ALLTWO = ONLYSALE + FINALUSE ;\nxset SAMEUSES = SALEUSES ;\n"
-                           "xset NUMBERED (n08 - n12) ;\n" + debug);
+                           "xset NUMBERED (n08 - n12) ;\nxset WITHSTATE = \"state\" UNION FINALUSE ;\n" + debug);
         EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
         for (const char* set_and_size : {"Set 'ALLUSES'\n   [Set has size 10.]", "Set 'BOTHUSES'\n   [Set has size 1.]",
                                          "Set 'ONLYSALE'\n   [Set has size 2.]", "Set 'NOTSALE'\n   [Set has size 7.]",
                                          "Set 'ALLTWO'\n   [Set has size 10.]",
                                          "Set 'SAMEUSES'\n   [Set has size 3.]",
-                                         "Set 'NUMBERED'\n   [Set has size 5.]"}) {
+                                         "Set 'NUMBERED'\n   [Set has size 5.]",
+                                         "Set 'WITHSTATE'\n   [Set has size 8.]"}) {
             EXPECT_TRUE(contains(r.out, set_and_size)) << set_and_size << "\n" << r.out;
         }
         EXPECT_TRUE(fs::exists(dir.file("view.har")));
@@ -122,9 +123,9 @@ TEST_F(ormaview_extra_sets, refused_statements_are_reported_at_their_place) {
     }
 }
 
-// SUBSET statements refused at their place, after the sets they relate; the directory is left
-// as it was.
-TEST_F(ormaview_extra_sets, refused_subset_statements_are_reported_at_their_place) {
+// SUBSET statements, and a set expression over an intertemporal set, refused at their place
+// after the sets they use; the directory is left as it was.
+TEST_F(ormaview_extra_sets, refused_statements_over_earlier_sets_are_reported_at_their_place) {
     const struct {
         const char* sets;  // statements before, each one more statement number
         const char* statement;
@@ -136,6 +137,8 @@ TEST_F(ormaview_extra_sets, refused_subset_statements_are_reported_at_their_plac
          {" Set tt has intertemporal elements and set LANDS does not have intertemporal elements."}},
         {"xset (intertemporal) t1 (p[0] - p[10]) ;\nxset (intertemporal) t2 (p[2] - p[10]) ;\n",
          "xsubset t1 is subset of t2 ;", 6, {" The first element of 't1' is not in 't2'."}},
+        {"xset (intertemporal) tt (p[0] - p[10]) ;\n", "xset MIXED = tt UNION LANDS ;", 5,
+         {" Intertemporal sets are not allowed in SET statements"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.statement);

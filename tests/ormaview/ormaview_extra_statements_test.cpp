@@ -225,9 +225,9 @@ TEST_F(ormaview_extra, parts_of_coefficients_written_to_a_text_file_hold_their_v
     }
 }
 
-// FILE, WRITE, DISPLAY, TRANSFER and SET statements refused where they stand, each with what
-// it expected there: the qualifiers and names of a FILE, a WRITE's qualifier, file, quantifier,
-// index and long name, a TRANSFER's header, a set's name, size and range.
+// FILE, WRITE, TRANSFER, SUBSET and SET statements refused where they stand, each with what
+// it expected there: the qualifiers and names of a FILE, a WRITE's qualifiers, arguments, file,
+// quantifier, index and long name, a TRANSFER's header, a set's name, size and range.
 TEST_F(ormaview_extra, refused_statements_say_what_they_expected) {
     const view_test::database d = view_test::small_database();
     const std::string har = "xfile (new) XS \"a.har\" ;\n";
@@ -253,6 +253,12 @@ TEST_F(ormaview_extra, refused_statements_say_what_they_expected) {
          {"Expecting header or \"UNREAD\" or \"UNWRITTEN\" or \"(IFHEADEREXISTS)\"."}},
         {"xset ABCDEFGHIJKLMNOPQRSTUVWXYZ (a, b) ;", 5, {"Set names are restricted to 12 characters."}},
         {"xset SMALL maximum size 3.5 ;", 5, {"Set sizes cannot contain a decimal point."}},
+        {"xfile (new, text, sse) XS \"a.txt\" ;\nxwrite (ShortSetElt, LongSetElt) SAVING to file XS ;", 6,
+         {"At most one of \"ShortSetElt\", \"LongSetElt\", \"NoFirstCol\" is allowed .",
+          "\"ShortSetElt\", \"LongSetElt\" and \"NoFirstCol\" only allowed\n   if qualifier \"TABLE\" also specified."}},
+        {"xwrite SAVING(LANDS to terminal ;", 5, {"Expecting \",\" or \")\"."}},
+        {"xwrite SAVING(\"east\",) to terminal ;", 5, {"Expecting set or element name."}},
+        {"xsubset NOSUCH is subset of LANDS ;", 5, {"Unknown set."}},
         {"xset NARROW (c01 - c5) ;", 5,
          {"Digits before and after the common stem do not match.\n    Expected 'c1 - c5'"}},
     };
