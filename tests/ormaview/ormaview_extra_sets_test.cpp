@@ -65,14 +65,16 @@ TEST_F(ormaview_extra_sets, an_expression_over_stored_sets_is_worked_out_at_once
                            "xset ALLUSES = SALEUSES UNION FINALUSE ;\nxset BOTHUSES = SALEUSES INTERSECT FINALUSE ;\n"
                            "xset ONLYSALE = SALEUSES \\ FINALUSE ;\nxset NOTSALE = ALLUSES - SALEUSES ;\n"
                            "xset ALLTWO = ONLYSALE + FINALUSE ;\nxset SAMEUSES = SALEUSES ;\n"
-                           "xset NUMBERED (n08 - n12) ;\nxset WITHSTATE = \"state\" UNION FINALUSE ;\n" + debug);
+                           "xset NUMBERED (n08 - n12) ;\nxset WITHSTATE = \"state\" UNION FINALUSE ;\n"
+                           "xset NESTED = SALEUSES UNION (FINALUSE INTERSECT (SALEUSES UNION FINALUSE)) ;\n" + debug);
         EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
         for (const char* set_and_size : {"Set 'ALLUSES'\n   [Set has size 10.]", "Set 'BOTHUSES'\n   [Set has size 1.]",
                                          "Set 'ONLYSALE'\n   [Set has size 2.]", "Set 'NOTSALE'\n   [Set has size 7.]",
                                          "Set 'ALLTWO'\n   [Set has size 10.]",
                                          "Set 'SAMEUSES'\n   [Set has size 3.]",
                                          "Set 'NUMBERED'\n   [Set has size 5.]",
-                                         "Set 'WITHSTATE'\n   [Set has size 8.]"}) {
+                                         "Set 'WITHSTATE'\n   [Set has size 8.]",
+                                         "Set 'NESTED'\n   [Set has size 10.]"}) {
             EXPECT_TRUE(contains(r.out, set_and_size)) << set_and_size << "\n" << r.out;
         }
         EXPECT_TRUE(fs::exists(dir.file("view.har")));

@@ -52,6 +52,14 @@ TEST(power_damaged_description, ends_as_an_ordinary_error_naming_the_file) {
          "Header 'CNIN' of auxiliary table file '"},
         {"letter of VCPG", "axt", [](std::string& b) { b[test_support::body_after_record(b, "VCPG", 2) + 16 + 1] = 'e'; },
          "Header 'VCPG' of auxiliary table file '"},
+        // The formula (statement 11) gives its three coefficients to the WRITE after it.
+        {"a formula without a left-hand side", "axt",
+         [](std::string& b) {
+             const std::size_t values = test_support::body_after_record(b, "NCSR", 2) + 32;
+             test_support::set_word(b, values + 10 * 4, 0);
+             test_support::set_word(b, values + 11 * 4, 4);
+         },
+         "Header 'NCSR' of auxiliary table file '"},
         {"NUMBVC one more", "axs",
          [](std::string& b) {
              const std::size_t r = test_support::body_after_record(b, "BENF", 1);
