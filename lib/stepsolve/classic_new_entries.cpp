@@ -300,7 +300,7 @@ void mgsim3sm(attempt& t, std::string& errmes) {
         const int32_t v = t.newsubmatcvcno[static_cast<std::size_t>(s)];
         const int32_t e = t.newsubmateqno[static_cast<std::size_t>(s)];
         const block_geometry g = geometry(t, v, e, errmes);
-        say("[New submatrix is of size ", str_from_int(g.rows), " by ", str_from_int(g.columns), ".]\\n [Eq: ",
+        say("[New submatrix is of size ", str_from_int(g.rows), " by ", str_from_int(g.columns), ".]\\\\n [Eq: ",
             std::string(fixed::trim(tables.eqnam(e))), ". Var: ", std::string(fixed::trim(tables.vcnam(g.vcno))),
             ".]");
         const occurrence occ = find_occurrence(e, g.vcno, errmes);

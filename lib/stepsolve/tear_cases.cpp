@@ -14,11 +14,14 @@ namespace tear_case {
 namespace {
 
 // The multi-region road of the main model: one block per land; trade between two lands
-// (variables over LANDS x LANDS) is what couples the blocks.
+// (variables over LANDS x LANDS) is what couples the blocks. The main model's own lands are
+// coupled by trade in prices and quantities over single lands too, so these two cases stop at
+// the form's check there. One block per bloc of lands: the blocs' common carbon tax, which the
+// equations of every land use, is the border.
 const std::vector<definition> table = {
     {"lands", "LANDS", false, {}, false, std::nullopt},
     {"lands-trade", "LANDS", true, {}, true, std::nullopt},
-    {"blocs", "BLOCS", false, {}, false, std::nullopt},
+    {"blocs", "BLOCS", false, {"del_nctaxb"}, false, std::nullopt},
 };
 
 char& flag_of(std::string& flags, int32_t vc) { return flags[static_cast<std::size_t>(vc - 1)]; }

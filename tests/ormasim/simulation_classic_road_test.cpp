@@ -1,10 +1,12 @@
 // The main model on the classic solve road ("KorvineLU = no ;"): a later step's LHS has an
 // entry that the first step's lacked, which the reuse of pivots takes into the saved pivot
 // information, and the store grows exactly as far as the LU48 routines ask (debug switch
-// 128), in the analysis and in the factorisation.
+// 128), in the analysis and in the factorisation; the reports of the debug switches and
+// options of the reuse and the scaling.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -56,6 +58,61 @@ TEST_F(classic_road, every_method_of_modifying_the_pivot_information_gives_the_s
         const std::vector<float> got = cums(m.name);
         if (want.empty()) want = got;
         EXPECT_EQ(got, want);
+    }
+}
+
+// Switches of the reuse of pivots and of the scaling, each added to a run without it: the LHS
+// kept for the check of a failed reuse listed (debug 32 with 54), the pivot information saved
+// at once after the analysis (53), the diagonal blocks that the new entries fall into (153),
+// the ranges of the scale factors (73), LU28 ("M28 = yes ;"), whose reuse of the pivots fails
+// for the new entry and which analyses afresh from the LHS put back, and no modification of the
+// pivot information for new entries in a diagonal block ("pivots modify LU48 = above ;", which
+// analyses afresh too). Each
+// prints what it names; the listings change no result, the others the results by rounding
+// only.
+TEST_F(classic_road, switches_of_the_reuse_and_the_scaling_report_what_they_name) {
+    struct switch_case {
+        const char* name;
+        const char* statements;  // in both runs
+        const char* added;       // in the second run only
+        std::vector<std::string> shown;
+        bool exact;
+    };
+    const std::vector<switch_case> cases = {
+        {"old-lhs", "", "debug options = 32 54 ;\n",
+         {"DEBG(32) output from MGSIM3", "End of DEBG(32) output from MGSIM3"}, true},
+        {"saved-pivots", "", "debug options = 3 53 ;\n", {"(Reusing pivots successful in LU48B.)"}, false},
+        {"new-in-blocks", "", "debug options = 153 ;\n",
+         {"Found \"new\" entries in ", " non-triangluar blocks of total size "}, true},
+        {"scaling", "scale equations = yes ;\n", "debug options = 73 ;\n",
+         {" [Equation row scalings vary from ", " [Equation column scalings vary from "}, true},
+        {"lu28", "", "M28 = yes ;\n",
+         {"  (For information only - reusing pivots unsuccessful. IFLAG = -13.)\n  (Although reusing pivots was "
+          "unsuccessful, we can continue the"},
+         false},
+        {"only-above", "", "pivots modify LU48 = above ;\n",
+         {"  [Not reusing pivots since are \"new\" entries in\n    the diagonal blocks.]\n   [See Section 9.2.1 of the "
+          "KORVINE Manual, \"New entries in the diagonal\n    blocks\".][TopicID:kvd9.5.2]"},
+         false},
+    };
+    for (const switch_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string base = std::string(c.name) + "-base";
+        const std::string plain = ran(base, c.statements);
+        const std::string out = ran(c.name, std::string(c.statements) + c.added);
+        for (const std::string& s : c.shown) {
+            EXPECT_GT(count_of(out, s), 0u) << s << "\n" << out;
+            EXPECT_EQ(count_of(plain, s), 0u) << s;
+        }
+        const std::vector<float> want = cums(base), got = cums(c.name);
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t k = 0; k < want.size(); ++k) {
+            if (c.exact) {
+                EXPECT_EQ(got[k], want[k]) << k;
+            } else {
+                EXPECT_NEAR(got[k], want[k], 1e-4f * std::max(1.0f, std::fabs(want[k]))) << k;
+            }
+        }
     }
 }
 

@@ -1,11 +1,13 @@
 // Extra SET statements in the main model's program: an intertemporal set runs through the
-// preliminary pass to the end of the simulation; a set of neither size nor elements and a
-// disjoint union of sets that share an element are refused where they stand in the Command
-// file, with status 1 and the directory as it was.
+// preliminary pass to the end of the simulation, a set sized by a coefficient takes its value;
+// a set of neither size nor elements, a disjoint union of sets that share an element and a set
+// ranked by a variable are refused where they stand in the Command file, with status 1 and the
+// directory as it was.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "ormasim/simulation_fixture.h"
 #include "support/directory_listing.h"
@@ -25,6 +27,16 @@ TEST_F(simulation, an_intertemporal_extra_set_runs_to_the_end) {
     EXPECT_TRUE(contains(r.out, "The program has completed without error.")) << r.out;
 }
 
+// A set whose size is an integer coefficient: the value that the parameter file gives it.
+TEST_F(simulation, an_extra_set_sized_by_a_coefficient_takes_its_value) {
+    const std::vector<std::string> values = headers("par.har").at("P06").values;
+    ASSERT_EQ(values.size(), 1u);
+    const auto r = run("xsetsize", command_file("xsetsize", "euler", "1", shock, "xset SIZED size AUX00272 ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Set 'SIZED'\n   [Set has size " + values[0] + ".]")) << r.out;
+    EXPECT_TRUE(contains(r.out, "The program has completed without error.")) << r.out;
+}
+
 TEST_F(simulation, refused_extra_sets_leave_the_directory_as_it_was) {
     struct entry {
         const char* statement;
@@ -33,6 +45,8 @@ TEST_F(simulation, refused_extra_sets_leave_the_directory_as_it_was) {
     const entry cases[] = {
         {"xset NEWNODES ;", "Looking for information, 'MAXIMUM', 'SIZE' or '('."},
         {"xset BADNODES = FELYNESTS + FGENMEMB ;", "  since element \"nest_base\" is in both sets."},
+        // Ranked by a variable, which has values only after the simulation.
+        {"xset RANKLANDS = LANDS ranked up by pop ;", "  This variable \"pop\" is only allowed in Postsim statements."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.statement);

@@ -2,9 +2,13 @@
 // the directory as it was (but for the log).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "ormasim/simulation_fixture.h"
 #include "support/directory_listing.h"
@@ -59,6 +63,34 @@ TEST_F(simulation, saved_steps_with_one_subinterval_run) {
     const auto r = run("onesub", cmf);
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     EXPECT_FALSE(contains(r.out, "E-SSL/SUP")) << r.out;
+}
+
+// "SSL = all ;" keeps each calculation of an extrapolation on the Solution file as a
+// subtotal: its description, and the results of a run of that calculation alone.
+TEST_F(simulation, the_separate_solutions_are_those_of_each_calculation_alone) {
+    const std::string shock = "shock qe(\"hands\",\"amber\") = 10 ;\n";
+    const auto r = run("separate", command_file("separate", "gragg", "2 4 6", shock, "SSL = all ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const auto h = headers("separate.sl4");
+    ASSERT_TRUE(h.contains("STDS")) << r.out;
+    std::string descriptions;  // the reader splits the strings at their blanks
+    for (const std::string& word : h.at("STDS").values) descriptions += (descriptions.empty() ? "" : " ") + word;
+    EXPECT_EQ(descriptions, "\"Results from the 2-step solution\" \"Results from the 4-step solution\" "
+                            "\"Results from the 6-step solution\"");
+    for (const auto& [k, steps] : {std::pair{1, "2"}, std::pair{2, "4"}, std::pair{3, "6"}}) {
+        SCOPED_TRACE(steps);
+        const std::string name = std::string("alone") + steps;
+        const auto alone = run(name, command_file(name, "gragg", steps, shock));
+        ASSERT_EQ(alone.exit_status, 0) << alone.out << alone.err;
+        const std::vector<float> want = headers(name + ".sl4").at("CUMS").reals();
+        const std::string header = "00" + std::to_string(k) + "S";
+        ASSERT_TRUE(h.contains(header));
+        const std::vector<float> got = h.at(header).reals();
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            EXPECT_NEAR(got[i], want[i], 1e-5f * std::max(1.0f, std::fabs(want[i]))) << i;
+        }
+    }
 }
 
 }  // namespace

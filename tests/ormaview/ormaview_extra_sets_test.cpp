@@ -54,19 +54,27 @@ TEST_F(ormaview_extra_sets, an_intertemporal_set_gets_its_names_in_the_prelimina
 }
 
 // The set is worked out while the Command file is checked; the run-time SET statement
-// works it out again (under debug option 258 both by hashing and by linear search).
+// works it out again (under debug option 258 both by hashing and by linear search; under 211
+// from working stacks of two entries, which grow as the expressions need). A copy of a set, a
+// range of numbered names and an expression led by an element are sets too.
 TEST_F(ormaview_extra_sets, an_expression_over_stored_sets_is_worked_out_at_once) {
-    for (const char* debug : {"", "debug options = 258 ;\n"}) {
+    for (const char* debug : {"", "debug options = 258 ;\n", "debug options = 211 ;\n"}) {
         SCOPED_TRACE(debug);
         fs::remove(dir.file("view.har"));
         const auto r = run(inputs +
                            "xset ALLUSES = SALEUSES UNION FINALUSE ;\nxset BOTHUSES = SALEUSES INTERSECT FINALUSE ;\n"
                            "xset ONLYSALE = SALEUSES \\ FINALUSE ;\nxset NOTSALE = ALLUSES - SALEUSES ;\n"
-                           "xset ALLTWO = ONLYSALE + FINALUSE ;\n" + debug);
+                           "xset ALLTWO = ONLYSALE + FINALUSE ;\nxset SAMEUSES = SALEUSES ;\n"
+                           "xset NUMBERED (n08 - n12) ;\nxset WITHSTATE = \"state\" UNION FINALUSE ;\n"
+                           "xset NESTED = SALEUSES UNION (FINALUSE INTERSECT (SALEUSES UNION FINALUSE)) ;\n" + debug);
         EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
         for (const char* set_and_size : {"Set 'ALLUSES'\n   [Set has size 10.]", "Set 'BOTHUSES'\n   [Set has size 1.]",
                                          "Set 'ONLYSALE'\n   [Set has size 2.]", "Set 'NOTSALE'\n   [Set has size 7.]",
-                                         "Set 'ALLTWO'\n   [Set has size 10.]"}) {
+                                         "Set 'ALLTWO'\n   [Set has size 10.]",
+                                         "Set 'SAMEUSES'\n   [Set has size 3.]",
+                                         "Set 'NUMBERED'\n   [Set has size 5.]",
+                                         "Set 'WITHSTATE'\n   [Set has size 8.]",
+                                         "Set 'NESTED'\n   [Set has size 10.]"}) {
             EXPECT_TRUE(contains(r.out, set_and_size)) << set_and_size << "\n" << r.out;
         }
         EXPECT_TRUE(fs::exists(dir.file("view.har")));
@@ -91,6 +99,10 @@ TEST_F(ormaview_extra_sets, refused_statements_are_reported_at_their_place) {
           "  since element \"state\" is in first set above but not in second."}},
         {"xset BADE = (SALEUSES UNION COLSTATE) + FINALUSE ;",
          {" Problem forming disjoint union of expressions", "<(SALEUSESuCOLSTATE)> and", "<FINALUSE>"}},
+        {"xset BACKWARDS (c7 - c3) ;",
+         {"  xset BACKWARDS (c7 - c3) ;\n                     ?",
+          " After the common stem, expected first integer to be less than the second."}},
+        {"xset STEMLESS (c1 - d5) ;", {" Element names before and after this have no common stem."}},
         // The statement is shown with its "<=" whole, as it was written.
         {"xset LOWS = (all,u,LANDS: SAVING(u)<=0) ;",
          {"  xset LOWS = (all,u,LANDS: SAVING(u)<=0) ;\n            ?", "character number 11.",
@@ -110,6 +122,37 @@ TEST_F(ormaview_extra_sets, refused_statements_are_reported_at_their_place) {
             EXPECT_FALSE(contains(r.out, "E-Unexpected TYPE")) << r.out;
             EXPECT_EQ(test_support::listing(dir.path()), before);
         }
+    }
+}
+
+// SUBSET statements, and a set expression over an intertemporal set, refused at their place
+// after the sets they use; the directory is left as it was.
+TEST_F(ormaview_extra_sets, refused_statements_over_earlier_sets_are_reported_at_their_place) {
+    const struct {
+        const char* sets;  // statements before, each one more statement number
+        const char* statement;
+        int number;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"", "xsubset LANDS is subset of ;", 4, {" Expecting name of the big set."}},
+        {"xset (intertemporal) tt (p[0] - p[10]) ;\n", "xsubset tt is subset of LANDS ;", 5,
+         {" Set tt has intertemporal elements and set LANDS does not have intertemporal elements."}},
+        {"xset (intertemporal) t1 (p[0] - p[10]) ;\nxset (intertemporal) t2 (p[2] - p[10]) ;\n",
+         "xsubset t1 is subset of t2 ;", 6, {" The first element of 't1' is not in 't2'."}},
+        {"xset (intertemporal) tt (p[0] - p[10]) ;\n", "xset MIXED = tt UNION LANDS ;", 5,
+         {" Intertemporal sets are not allowed in SET statements"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        std::ofstream(dir.file("run.cmf")) << inputs + c.sets + c.statement + "\n";
+        const auto before = test_support::listing(dir.path());
+        const auto r = test_support::run_child(ORMAVIEW_PROGRAM, {"-cmf", "run.cmf"}, dir.str());
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "error in Command file statement number " + std::to_string(c.number) + " near"))
+            << r.out;
+        for (const std::string& m : c.messages) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-Errors found in \"extra\" statements on Command file)")) << r.out;
+        EXPECT_EQ(test_support::listing(dir.path()), before);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,158 @@ TEST_F(ormaview_extra, a_table_keeps_its_later_columns_in_low_memory) {
         ASSERT_EQ(got.size(), 3u);
         const char* headers[] = {"NSAV", "KSTK", "WEAR"};
         for (std::size_t c = 0; c < 3; ++c) EXPECT_TRUE(view_test::near(got[c], d.data.at(headers[c])[k], 0.0)) << c;
+    }
+}
+
+// A coefficient written to a new text file in the two spreadsheet layouts: each row of the
+// matrix one line of values joined by the separator; the labelled layout (sse) heads the
+// columns with their element names and starts each line with the row's name.
+TEST_F(ormaview_extra, a_matrix_written_in_a_spreadsheet_layout_has_one_line_per_row) {
+    const view_test::database d = view_test::small_database();
+    const view_test::strings& goods = d.s("GOOD");
+    const view_test::strings& lands = d.s("LNDS");
+    const std::vector<float>& imphome = d.data.at("IHBY");
+    for (const bool labelled : {true, false}) {
+        SCOPED_TRACE(labelled ? "sse" : "spreadsheet");
+        const auto r = run(d, good_cmf + "file XS = sheet.csv ;\nxfile (new, text, " +
+                                  (labelled ? "sse" : "spreadsheet, separator = \"|\"") + ") XS ;\n"
+                                  "xwrite IMPHOME to file XS ;\n");
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        const std::string text = test_support::read_file(dir.file("sheet.csv"));
+        const std::vector<std::string> lines = test_support::lines_of(text);
+        const char separator = labelled ? ',' : '|';
+        const auto how_much = std::find(lines.begin(), lines.end(), "! Coefficient IMPHOME(GOODS,LANDS)");
+        ASSERT_NE(how_much, lines.end()) << text;
+        // The sizes line of the unlabelled layout has the separator after each size.
+        if (!labelled) {
+            const std::string sizes =
+                " " + std::to_string(goods.size()) + "|" + std::to_string(lands.size()) + "| real spreadsheet;";
+            EXPECT_NE(std::find(how_much, lines.end(), sizes), lines.end()) << text;
+        }
+        auto row = how_much + 1;
+        while (row != lines.end() && (row->find_first_not_of(' ') == std::string::npos || row->front() == '!' ||
+                                      contains(*row, " real spreadsheet;")))
+            ++row;
+        if (labelled) {
+            std::string heading = "IMPHOME(GOODS:LANDS)";
+            for (const std::string& land : lands) heading += std::string(1, separator) + land;
+            ASSERT_NE(row, lines.end());
+            EXPECT_EQ(*row, heading);
+            ++row;
+        }
+        for (std::size_t g = 0; g < goods.size(); ++g, ++row) {
+            ASSERT_NE(row, lines.end());
+            std::vector<std::string> cells;
+            for (std::size_t at = 0;;) {
+                const std::size_t next = row->find(separator, at);
+                cells.push_back(row->substr(at, next == std::string::npos ? std::string::npos : next - at));
+                if (next == std::string::npos) break;
+                at = next + 1;
+            }
+            ASSERT_EQ(cells.size(), lands.size() + (labelled ? 1 : 0)) << *row << "\n" << text;
+            if (labelled) {
+                EXPECT_EQ(cells.front(), goods[g]);
+            }
+            for (std::size_t l = 0; l < lands.size(); ++l) {
+                const float got = std::stof(cells[l + (labelled ? 1 : 0)]);
+                EXPECT_TRUE(view_test::near(got, imphome[g + goods.size() * l], 0.0)) << *row;
+            }
+        }
+    }
+}
+
+// Parts of coefficients written to a text file, each a run of values that are not together in
+// the array: the values of the part, in order, after their sizes line.
+TEST_F(ormaview_extra, parts_of_coefficients_written_to_a_text_file_hold_their_values) {
+    const view_test::database d = view_test::small_database();
+    const auto r = run(d, good_cmf + "file XT = parts.txt ;\nxfile (new, text) XT ;\n"
+                                     "xwrite (all,c,GOODS) IMPHOME(c,\"west\") to file XT ;\n"
+                                     "xwrite (all,r,LANDS) FACTOWN(\"labour\",\"shaping\",r) to file XT ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string text = test_support::read_file(dir.file("parts.txt"));
+    const std::vector<std::string> lines = test_support::lines_of(text);
+    const auto index_of = [](const view_test::strings& names, const std::string& name) {
+        return static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+    };
+    const std::size_t goods = d.n("GOOD"), factors = d.n("FACT"), makers = d.n("MAKR");
+    const std::size_t west = index_of(d.s("LNDS"), "west"), labour = index_of(d.s("FACT"), "labour"),
+                      shaping = index_of(d.s("MAKR"), "shaping");
+    std::vector<float> imphome, factown;
+    for (std::size_t g = 0; g < goods; ++g) imphome.push_back(d.data.at("IHBY")[g + goods * west]);
+    for (std::size_t r = 0; r < d.n("LNDS"); ++r)
+        factown.push_back(d.data.at("FOWN")[labour + factors * (shaping + makers * r)]);
+    struct part {
+        std::string comment;
+        const view_test::strings& names;
+        std::vector<float> values;
+    };
+    const part parts[] = {{"! Coefficient IMPHOME(GOODS,\"west\")", d.s("GOOD"), imphome},
+                          {"! Coefficient FACTOWN(\"labour\",\"shaping\",LANDS)", d.s("LNDS"), factown}};
+    for (const part& p : parts) {
+        SCOPED_TRACE(p.comment);
+        auto at = std::find(lines.begin(), lines.end(), p.comment);
+        ASSERT_NE(at, lines.end()) << text;
+        at = std::find(at, lines.end(), " " + std::to_string(p.values.size()) + "  real ;");
+        ASSERT_NE(at, lines.end()) << text;
+        at = std::find_if(at, lines.end(), [](const std::string& l) { return l.rfind("!  ", 0) == 0; });
+        ASSERT_NE(at, lines.end()) << text;
+        for (const std::string& name : p.names) EXPECT_TRUE(contains(*at, " " + name)) << *at;
+        ASSERT_NE(++at, lines.end());
+        std::istringstream values(*at);
+        std::vector<float> got;
+        for (float v = 0; values >> v;) got.push_back(v);
+        ASSERT_EQ(got.size(), p.values.size()) << *at;
+        for (std::size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(view_test::near(got[k], p.values[k], 0.0)) << k;
+    }
+}
+
+// FILE, WRITE, TRANSFER, SUBSET and SET statements refused where they stand, each with what
+// it expected there: the qualifiers and names of a FILE, a WRITE's qualifiers, arguments, file,
+// quantifier, index and long name, a TRANSFER's header, a set's name, size and range.
+TEST_F(ormaview_extra, refused_statements_say_what_they_expected) {
+    const view_test::database d = view_test::small_database();
+    const std::string har = "xfile (new) XS \"a.har\" ;\n";
+    const struct {
+        std::string statements;
+        int number;  // of the refused statement
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"xfile (new, text, separator = \";\") XS ;", 5,
+         {"This is only valid for a NEW, TEXT file with SPREADSHEET or SSE order.",
+          "The characters ';' and '!' cannot be used as SEPARATOR character."}},
+        {"xfile (new XS ;", 5, {"Expected ',' or ')'."}},
+        {"xfile XS \"a.txt\" \"b.txt\" ;", 5, {"More than one actual file name given. All but the first are ignored."}},
+        {"xfile XS #one# #two# ;", 5, {"More than one lot of information given.  All but the first are ignored."}},
+        {"xfile (new, text) XS \"a.txt\" ;\nxwrite (set LANDS to file XS ;", 6,
+         {"Expecting ')' to end WRITE qualifier SET."}},
+        {har + "xwrite SAVING to file ;", 6, {"Expecting a logical file name."}},
+        {har + "xwrite (all,r) SAVING(r) to file XS header \"AB01\" ;", 6, {"Expecting ',' as part of a quantifier."}},
+        {har + "xwrite (all,g,GOODS) SAVING(g) to file XS header \"AB01\" ;", 6,
+         {"Expected index \"g\" to range over (a subset of) \"LANDS\"."}},
+        {"xwrite SAVING to file VIEWOUT header \"AB01\" longname ;", 5, {"Expecting a long name."}},
+        {"xtransfer NOSUCH from file VIEWDATA ;", 5,
+         {"Expecting header or \"UNREAD\" or \"UNWRITTEN\" or \"(IFHEADEREXISTS)\"."}},
+        {"xset ABCDEFGHIJKLMNOPQRSTUVWXYZ (a, b) ;", 5, {"Set names are restricted to 12 characters."}},
+        {"xset SMALL maximum size 3.5 ;", 5, {"Set sizes cannot contain a decimal point."}},
+        {"xfile (new, text, sse) XS \"a.txt\" ;\nxwrite (ShortSetElt, LongSetElt) SAVING to file XS ;", 6,
+         {"At most one of \"ShortSetElt\", \"LongSetElt\", \"NoFirstCol\" is allowed .",
+          "\"ShortSetElt\", \"LongSetElt\" and \"NoFirstCol\" only allowed\n   if qualifier \"TABLE\" also specified."}},
+        {"xwrite SAVING(LANDS to terminal ;", 5, {"Expecting \",\" or \")\"."}},
+        {"xwrite SAVING(\"east\",) to terminal ;", 5, {"Expecting set or element name."}},
+        {"xsubset NOSUCH is subset of LANDS ;", 5, {"Unknown set."}},
+        {"xset NARROW (c01 - c5) ;", 5,
+         {"Digits before and after the common stem do not match.\n    Expected 'c1 - c5'"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statements);
+        const auto r = run(d, good_cmf + c.statements + "\n");
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "error in Command file statement number " + std::to_string(c.number) + " near"))
+            << r.out;
+        for (const std::string& m : c.messages) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-Errors found in \"extra\" statements on Command file)")) << r.out;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("a.har")));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("a.txt")));
     }
 }
 

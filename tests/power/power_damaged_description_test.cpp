@@ -22,8 +22,22 @@ namespace fs = std::filesystem;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-TEST(power_damaged_description, ends_as_an_ordinary_error_naming_the_file) {
+// The program and its description files copied into `dir`, the file of suffix `file`
+// ("axs" or "axt") changed by `apply`, and the example run there.
+test_support::child_result run_damaged(const test_support::scratch_dir& dir, const std::string& file,
+                                       const std::function<void(std::string&)>& apply) {
     const fs::path built = fs::path(POWER_PROGRAM).parent_path();
+    for (const std::string suffix : {"axs", "axt"}) {
+        std::string bytes = test_support::read_file((built / ("power." + suffix)).string());
+        if (suffix == file) apply(bytes);
+        std::ofstream(dir.file("power." + suffix), std::ios::binary) << bytes;
+    }
+    fs::copy_file(POWER_PROGRAM, dir.file("power"));
+    for (const char* f : {"power.har", "gragg.cmf"}) fs::copy_file(fs::path(POWER_EXAMPLE_DIR) / f, dir.file(f));
+    return test_support::run_child(dir.file("power"), {"-cmf", "gragg.cmf"}, dir.str());
+}
+
+TEST(power_damaged_description, ends_as_an_ordinary_error_naming_the_file) {
     struct damage {
         std::string what;
         std::string file;  // "axs" or "axt"
@@ -38,6 +52,14 @@ TEST(power_damaged_description, ends_as_an_ordinary_error_naming_the_file) {
          "Header 'CNIN' of auxiliary table file '"},
         {"letter of VCPG", "axt", [](std::string& b) { b[test_support::body_after_record(b, "VCPG", 2) + 16 + 1] = 'e'; },
          "Header 'VCPG' of auxiliary table file '"},
+        // The formula (statement 11) gives its three coefficients to the WRITE after it.
+        {"a formula without a left-hand side", "axt",
+         [](std::string& b) {
+             const std::size_t values = test_support::body_after_record(b, "NCSR", 2) + 32;
+             test_support::set_word(b, values + 10 * 4, 0);
+             test_support::set_word(b, values + 11 * 4, 4);
+         },
+         "Header 'NCSR' of auxiliary table file '"},
         {"NUMBVC one more", "axs",
          [](std::string& b) {
              const std::size_t r = test_support::body_after_record(b, "BENF", 1);
@@ -50,19 +72,31 @@ TEST(power_damaged_description, ends_as_an_ordinary_error_naming_the_file) {
     for (const damage& d : cases) {
         SCOPED_TRACE(d.what);
         test_support::scratch_dir dir;
-        for (const std::string suffix : {"axs", "axt"}) {
-            std::string bytes = test_support::read_file((built / ("power." + suffix)).string());
-            if (suffix == d.file) d.apply(bytes);
-            std::ofstream(dir.file("power." + suffix), std::ios::binary) << bytes;
-        }
-        fs::copy_file(POWER_PROGRAM, dir.file("power"));
-        for (const char* f : {"power.har", "gragg.cmf"}) fs::copy_file(fs::path(POWER_EXAMPLE_DIR) / f, dir.file(f));
-        const auto r = test_support::run_child(dir.file("power"), {"-cmf", "gragg.cmf"}, dir.str());
+        const auto r = run_damaged(dir, d.file, d.apply);
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
         EXPECT_TRUE(contains(r.out, d.line + dir.file("power.axt") + "'")) << r.out;
         EXPECT_TRUE(contains(r.out, "(E-Bad auxiliary table file)")) << r.out;
         EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
     }
+}
+
+// A statement file of another version than the program's (its XSVN word one more) is
+// refused before anything of it is read, naming both versions.
+TEST(power_damaged_description, a_statement_file_of_another_version_is_refused) {
+    test_support::scratch_dir dir;
+    int32_t version = 0;
+    const auto r = run_damaged(dir, "axs", [&version](std::string& b) {
+        const std::size_t at = test_support::body_after_record(b, "XSVN", 1) + 4;
+        std::memcpy(&version, b.data() + at, 4);
+        test_support::set_word(b, at, version + 1);
+    });
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " [RQVNO=" + std::to_string(version) + " but version number on AXS/PVS file is " +
+                                    std::to_string(version + 1) + ".]"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "It is not compatible with the program you are running.")) << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Incompatible Auxiliary files)")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
 }
 
 }  // namespace

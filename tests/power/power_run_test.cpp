@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -462,6 +463,58 @@ TEST_F(power_run, a_report_file_chosen_at_the_terminal_gets_the_store_sizes) {
     // The store used holds at least what the run needed.
     EXPECT_GE(std::stoll(at("MMNZUSE = ")->substr(10)), std::stoll(at("MINNZ = ")->substr(8)));
     EXPECT_NE(at("Status = ok"), lines.end());
+}
+
+// Debug switch 123 lists the multi-step solutions each time they are stored or fetched: the
+// first 4 x 3 values of the array in storage order (four columns, three calculations), so the
+// last listing shows the separate solutions that "SSL = all ;" keeps, calculation by
+// calculation, as far as those values reach. The switch changes no result.
+TEST_F(power_run, debug_123_lists_the_solution_of_each_calculation) {
+    const std::string ssl = "SSL = all ;\n";
+    const auto plain = run("unlisted", command_file("unlisted", "gragg", "2 4 6", ssl));
+    ASSERT_EQ(plain.exit_status, 0) << plain.out << plain.err;
+    const auto r = run("listed", command_file("listed", "gragg", "2 4 6", ssl + "debug options = 123 ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const auto h = headers("listed.sl4");
+    EXPECT_EQ(h.at("CUMS").reals(), headers("unlisted.sl4").at("CUMS").reals());
+
+    // The listing's lines: up to five values each; the last 12 values are the last listing.
+    std::vector<float> listed;
+    std::istringstream out(r.out);
+    std::size_t lines = 0;
+    for (std::string line; std::getline(out, line);) {
+        std::istringstream words(line);
+        std::vector<float> values;
+        std::string word;
+        bool numbers = !line.empty();
+        while (numbers && words >> word) {
+            try {
+                std::size_t used = 0;
+                values.push_back(std::stof(word, &used));
+                numbers = used == word.size() && word.find('.') != std::string::npos;
+            } catch (const std::exception&) {
+                numbers = false;
+            }
+        }
+        if (!numbers || values.empty() || values.size() > 5) continue;
+        ++lines;
+        listed.insert(listed.end(), values.begin(), values.end());
+    }
+    EXPECT_EQ(lines % 3, 0u) << r.out;  // each listing: 12 values on 5, 5 and 2
+    ASSERT_GE(listed.size(), 12u) << r.out;
+    const std::vector<float> last(listed.end() - 12, listed.end());
+    const auto shown = [&](float v) {
+        return std::any_of(last.begin(), last.end(), [v](float x) { return std::fabs(x - v) <= 1e-5f * std::fabs(v); });
+    };
+    for (const char* header : {"001S", "002S", "003S"}) {
+        const std::vector<float> separate = h.at(header).reals();
+        ASSERT_EQ(separate.size(), 2u);
+        EXPECT_TRUE(shown(separate[0])) << header;
+        if (std::string(header) != "003S") {
+            EXPECT_TRUE(shown(separate[1])) << header;  // the third Y lies beyond the 12 values
+        }
+    }
+    EXPECT_FALSE(contains(plain.out, "       7.1250000       100.00000       550.00000")) << plain.out;
 }
 
 // The committed database writer gives the four headers, each the value 1.

@@ -528,7 +528,7 @@ TEST_F(ClassicReuse, WholeSubmatrixJoinsTheUnion) {
     second.push_back({4, 1, 0.25f});
     const auto r2 = step(2, second);
     EXPECT_TRUE(r2.analysed);
-    EXPECT_TRUE(contains(r2.out, "[New submatrix is of size 4 by 4.]")) << r2.out;
+    EXPECT_TRUE(contains(r2.out, "[New submatrix is of size 4 by 4.]\n  [Eq: E_pz. Var: pz.]")) << r2.out;
     EXPECT_TRUE(contains(r2.out, "[NOCC=2 so not SpecialCase.]"));
     EXPECT_TRUE(contains(r2.out, "NumberNewEntries2=" + std::to_string(16 - in_block - 1)));
     EXPECT_EQ(r2.lhsnz, static_cast<int32_t>(base.size()) + 16 - in_block);

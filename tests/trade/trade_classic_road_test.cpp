@@ -457,4 +457,44 @@ TEST_F(trade_classic_road, debug_switch_10_reports_the_refinement_and_the_residu
     EXPECT_EQ(checks, 2) << r.out;  // one cumulative solution per step, no subtotals
 }
 
+// An old LU file must come from the routines the run asks for: on the classic road LU48
+// factors in a run with "M28 = yes ;" and LU28 factors in a run without it, on the default road
+// LU28 factors, are refused at the first step, with the advice, and the run leaves no Solution
+// file.
+TEST_F(trade_classic_road, an_lu_file_of_the_other_routines_is_refused) {
+    struct form_case {
+        const char* saved_with;
+        const char* used_with;
+        const char* advice;
+        const char* stop;
+    };
+    const std::vector<form_case> cases = {
+        {"KorvineLU = no ;\n", "KorvineLU = no ;\nM28 = yes ;\n",
+         " %% Old LU file comes from LU48. So please remove\n  \"M28 = yes ;\" from your Command file and rerun this.",
+         "(E-LU from LU48 but asked to use LU28)"},
+        {"KorvineLU = no ;\nM28 = yes ;\n", "KorvineLU = no ;\n",
+         " %% Old LU file comes from LU28. So please add\n  \"M28 = yes ;\" to your Command file and rerun this.",
+         "(E-LU from LU28 but asked to use LU48)"},
+        {"KorvineLU = no ;\nM28 = yes ;\n", "",
+         "  %% Old LU file is not from LU48. So please adjust\n     \"M28\" flag in from your Command file and rerun this.",
+         "(E-LU not from LU48)"},
+    };
+    for (const form_case& c : cases) {
+        SCOPED_TRACE(c.stop);
+        ASSERT_FALSE(solved("saving", command_file("saving", "euler", "2", shocks,
+                                                   std::string(c.saved_with) +
+                                                       "save LU file kept ;\nequations file = kept ;\n"))
+                         .empty());
+        fs::copy_file(dir.file("saving.slc"), dir.file("kept.slc"), fs::copy_options::overwrite_existing);
+        const auto r = run("reading", command_file("reading", "euler", "2", shocks,
+                                                   std::string("use LU file kept ;\nuse equations file kept ;\n") +
+                                                       c.used_with,
+                                                   ""));
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        EXPECT_TRUE(contains(r.out, c.advice)) << r.out;
+        EXPECT_TRUE(contains(r.out, c.stop)) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("reading.sl4")));
+    }
+}
+
 }  // namespace

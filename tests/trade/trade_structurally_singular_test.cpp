@@ -187,6 +187,21 @@ TEST_F(trade_structurally_singular, the_modified_system_is_solved_for_one_step) 
     }
 }
 
+// Debug switch 166 lists the LHS as it stood and as modified, once each, before the one
+// step's factorisation; the replacement is the same as without the switch.
+TEST_F(trade_structurally_singular, debug_switch_166_lists_the_lhs_before_and_after_the_change) {
+    const singular_case& c = cases.front();
+    const auto r = run("listed", command_file("listed", "johansen", "1", shock(c),
+                                              classic + modify + "debug options = 166 ;\n", closure(c)));
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_EQ(count_of(r.out, "Original LHS:"), 1u) << r.out;
+    EXPECT_EQ(count_of(r.out, "Modified LHS:"), 1u) << r.out;
+    const std::size_t original = r.out.find("Original LHS:"), modified = r.out.find("Modified LHS:");
+    EXPECT_LT(original, modified);
+    EXPECT_LT(modified, r.out.find("(Calculating the LU decomposition", modified)) << r.out;
+    EXPECT_EQ(headers("listed.sl4").at("STSE").texts(), std::vector<std::string>{c.equation});
+}
+
 // The LU28 form of the classic road diagnoses the singular LHS in its own analysis and never
 // modifies it: the statement changes nothing there.
 TEST_F(trade_structurally_singular, the_lu28_form_stops_without_modifying) {

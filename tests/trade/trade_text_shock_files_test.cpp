@@ -48,6 +48,9 @@ TEST_F(trade_run, shocks_from_a_text_file_in_each_layout_land_on_their_component
          "shock supf(\"toil\",\"dale\") = 10 ;\nshock supf(\"plant\",\"dale\") = 20 ;\n"
          "shock supf(\"plant\",\"fen\") = 20 ;\n"},
         {"crlf", "2 2 real row_order ;\r\n10 30\r\n20 40\r\n"},
+        // The optional parts of the sizes line: a header, a long name and the coefficient.
+        {"named", "2 2 real row_order header \"SUPF\" longname \"Factor supplies\" coefficient supf(INPUT,AREA) ;\n"
+                  "10 30\n20 40\n"},
     };
     for (const layout_case& c : layouts) {
         const std::string name = c.name;
@@ -89,6 +92,31 @@ TEST_F(trade_run, shocks_from_a_header_array_file_or_a_coefficient_land_on_their
     ASSERT_FALSE(plain.empty());
     expect_same(solved("added-checked", command_file("added-checked", "euler", "1", added), {"-deb=257"}), plain,
                 "checked merge");
+}
+
+// A damaged sizes line stops the run where the shock file is read, with the layout the line
+// must have and the line itself; nothing is solved.
+TEST_F(trade_run, a_damaged_sizes_line_of_a_shock_file_stops_the_run) {
+    struct damaged {
+        const char* line;
+        const char* reason;
+    };
+    const damaged cases[] = {
+        {"2 2 real row_order header \"SUPF ;", "was expecting closing \""},
+        {"2 2 real row_order header \"\" ;", "did not expect two adjacent \""},
+        {"2 2 real row_order coefficient supf(INPUT ;", "Expecting closing )"},
+        {"2 2 real real ;", "type was specified twice"},
+    };
+    for (const damaged& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::ofstream(dir.file("damaged.txt"), std::ios::binary) << c.line << "\n10 30\n20 40\n";
+        const auto r = run("damaged", command_file("damaged", "euler", "1", "shock supf = file damaged.txt ;\n"));
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        EXPECT_TRUE(contains(r.out, c.reason)) << r.out;
+        EXPECT_TRUE(contains(r.out, "Line: " + std::string(c.line))) << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-Unexpected input in non-recovery mode)")) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("damaged.sl4")));
+    }
 }
 
 TEST_F(trade_run, closure_values_from_a_text_file_in_each_layout_pick_their_components) {
