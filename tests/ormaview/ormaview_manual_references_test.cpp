@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ const std::vector<std::string> missing_local_copy = {
 };
 
 TEST(ormaview_manual_references, a_refused_statement_prints_its_reference_and_the_notes_on_the_local_copy) {
+    if (std::filesystem::exists("/opt/korvine/korvine-manual.htm")) {
+        GTEST_SKIP() << "the manual is installed here: the notes are those of its copy";
+    }
     test_support::scratch_dir dir;
     std::ofstream(dir.file("run.cmf")) << "file VIEWSETS = sets.har ;\nfile VIEWDATA = data.har ;\n"
                                           "file VIEWOUT = view.har ;\nNSC = yes ;\n";
