@@ -2,7 +2,7 @@
 // shock, Gragg 2-4-6 extrapolated, the standard closure) writes its Solution file and updated
 // data, its extrapolation is accurate, the market left out clears, and the updated data pass
 // the model's balance checks again; two shocks' subtotals add up to the cumulative result;
-// the results do not depend on the Solution file's style or on servants.
+// the results do not depend on the Solution file's style, on the header layout or on servants.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -203,6 +203,55 @@ TEST_F(simulation, both_solution_file_styles_hold_the_same_results) {
     EXPECT_EQ(test_support::reals_after(records, "CUMS", cumulative.size()), cumulative);
     EXPECT_EQ(servant_runs::differing_beyond_identity(in("styleha"), in("style4b"), "example-upd.har"),
               std::set<std::string>{});
+}
+
+// "writehav3 = a" writes every file in new-style headers (reals, integers and texts, full and
+// sparse) with the values of the old-style files, and the new-style updated data read back as
+// the data of a run give what the old-style ones give.
+TEST_F(simulation, new_style_headers_hold_the_values_of_old_style_ones_and_read_back) {
+    const std::string cmf = source_file("example.cmf");
+    ASSERT_EQ(run("example", cmf, {}, "v1").exit_status, 0);
+    const auto v3 = run("example", cmf + "writehav3 = a ;\n", {}, "v3");
+    ASSERT_EQ(v3.exit_status, 0) << v3.out;
+    std::set<std::string> forms;
+    for (const char* file : {"example.sl4", "example-upd.har", "example-out.har"}) {
+        SCOPED_TRACE(file);
+        const auto old_style = headers(file, "v1"), new_style = headers(file, "v3");
+        ASSERT_EQ(old_style.size(), new_style.size());
+        for (const auto& [name, o] : old_style) {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(new_style.contains(name));
+            // the creation information, the Command file and the working directory name the run
+            if (name.rfind("XX", 0) == 0 || name == "CMDF" || name == "WDIR") continue;
+            const har_test::dumped& n = new_style.at(name);
+            ASSERT_TRUE(contains(n.head, "layout=V3")) << n.head;
+            const std::string type = n.head.substr(n.head.find("type="), 6);
+            forms.insert(type + " " + n.head.substr(n.head.find("storage="), 12));
+            if (type == "type=c") {
+                const auto texts = [&](const std::string& sub) {
+                    std::vector<std::string> t = har_test::quoted_strings(in(sub), file, name);
+                    for (std::string& x : t) x.erase(x.find_last_not_of(' ') + 1);
+                    return t;
+                };
+                EXPECT_EQ(texts("v3"), texts("v1"));
+            } else if (contains(o.head, type)) {
+                EXPECT_EQ(n.values, o.values);
+            } else {  // integers of three or more dimensions are reals in old-style files
+                ASSERT_TRUE(type == "type=i" && contains(o.head, "type=r")) << o.head;
+                std::vector<std::string> as_integers;
+                for (const float x : o.reals()) as_integers.push_back(std::to_string(static_cast<int32_t>(x)));
+                EXPECT_EQ(n.values, as_integers);
+            }
+        }
+    }
+    for (const char* form : {"type=r storage=FULL", "type=r storage=SPSE", "type=i storage=FULL",
+                             "type=i storage=SPSE", "type=c storage=FULL", "type=c storage=SPSE"}) {
+        EXPECT_TRUE(forms.contains(form)) << form;
+    }
+    expect_balanced(in("v1"), "example-upd.har");
+    expect_balanced(in("v3"), "example-upd.har");
+    EXPECT_EQ(har_test::dump_without_creation(in("v3"), "check-example-upd.har"),
+              har_test::dump_without_creation(in("v1"), "check-example-upd.har"));
 }
 
 // A master with two servants gives the one-process run's files (subtotals included): to

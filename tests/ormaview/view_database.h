@@ -71,15 +71,28 @@ struct database {
         return k;
     }
 
-    std::string sets_json() const {
+    // The sets as texts of 12 characters ("1C"), or as new-style character headers ("V3"),
+    // full or sparse.
+    std::string sets_json(const std::string& layout = "1C", const std::string& storage = "FULL") const {
         strings items;
         for (const auto& [name, values] : sets) {
             if (omit_sets.contains(name)) continue;
-            items.push_back(har_test::json_text_header(name, 12, values));
+            items.push_back(layout == "1C" ? har_test::json_text_header(name, 12, values)
+                                           : R"({"name":")" + name + R"(","layout":"V3","type":"c","storage":")" +
+                                                 storage + R"(","dims":[)" + std::to_string(values.size()) +
+                                                 R"(],"values":)" + har_test::json_texts(values) + "}");
         }
         return har_test::json_list(items);
     }
-    std::string data_json() const {
+    // The data in one stored form: layout "RE" or "V3", file type 'r' or 'd' (reals of 8 bytes
+    // hold the same values), storage "FULL" or "SPSE".
+    struct stored_form {
+        std::string layout = "RE";
+        char type = 'r';
+        std::string storage = "FULL";
+    };
+    std::string data_json() const { return data_json(stored_form{}); }
+    std::string data_json(const stored_form& form) const {
         strings items;
         for (const data_header& h : data_headers()) {
             if (omit_data.contains(h.header)) continue;
@@ -90,13 +103,15 @@ struct database {
                 dims.push_back(std::to_string(n(s)));
                 want *= n(s);
             }
-            for (float x : v) values.push_back("\"" + hex(x) + "\"");
+            for (float x : v)
+                values.push_back("\"" + (form.type == 'd' ? har_test::hex_of(double{x}) : hex(x)) + "\"");
             std::string d, vs;
             for (const auto& x : dims) d += (d.empty() ? "" : ",") + x;
             for (const auto& x : values) vs += (vs.empty() ? "" : ",") + x;
             (void)want;
-            items.push_back(R"({"name":")" + std::string(h.header) + R"(","layout":"RE","type":"r","dims":[)" + d +
-                            R"(],"values":[)" + vs + "]}");
+            items.push_back(R"({"name":")" + std::string(h.header) + R"(","layout":")" + form.layout +
+                            R"(","type":")" + std::string(1, form.type) + R"(","storage":")" + form.storage +
+                            R"(","dims":[)" + d + R"(],"values":[)" + vs + "]}");
         }
         return har_test::json_list(items);
     }
