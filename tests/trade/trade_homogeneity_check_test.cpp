@@ -40,7 +40,8 @@ class trade_homogeneity : public trade_run {
 protected:
     // The trade program copied into its own directory beside description files written from
     // the model's description with the classes added (and `change` applied).
-    std::string program(const std::string& folder, bool broken) {
+    // With `unclassified`, wfac keeps no class and c_gap no levels: neither can be tested.
+    std::string program(const std::string& folder, bool broken, bool unclassified = false) {
         const fs::path source = fs::path(TEST_DATA_DIR).parent_path().parent_path().parent_path() / "models" / "trade" / "trade.json";
         std::string json = read_all(source);
         EXPECT_FALSE(json.empty()) << source;
@@ -48,8 +49,10 @@ protected:
             {"xprod", 'q'}, {"xfac", 'q'}, {"wfac", 'p'}, {"pprod", 'p'}, {"supf", 'q'}, {"earn", 'v'},
             {"dcom", 'q'},  {"pcom", 'p'}, {"flow", 'q'}, {"c_gap", 'q'}, {"pnum", 'p'}};
         for (const auto& [name, letter] : classes) {
+            if (unclassified && name == "wfac") continue;
             replace_once(json, "{\"name\": \"" + name + "\",", "{\"name\": \"" + name + "\", \"class\": \"" + letter + "\",");
         }
+        if (unclassified) replace_once(json, "\"status\": \"c\", \"levels\": \"GAPL\", ", "\"status\": \"c\", ");
         if (broken) {
             // The input's price enters its demand twice over.
             replace_once(json, "{\"variable\": \"wfac\", \"args\": [\"f\", \"s\"], \"constant\": \"1\"}",
@@ -141,6 +144,34 @@ TEST_F(trade_homogeneity, an_equation_that_is_not_homogeneous_is_named) {
     const std::vector<float> real_metrics = block_metrics("brokenreal-rhomo-check.har");
     ASSERT_EQ(real_metrics.size(), 7u);
     for (const float m : real_metrics) EXPECT_LT(m, tolerance);
+}
+
+// A variable of no class and a change variable without levels leave the rows they enter
+// untested: both are listed, and so is every block that holds such a row; the summary marks
+// those blocks as not fully tested.
+TEST_F(trade_homogeneity, variables_that_cannot_be_tested_are_listed_with_their_blocks) {
+    const std::string exe = program("unclassified", false, true);
+    const auto r = check(exe, "untested", "real");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    for (const char* part :
+         {" Variables with unspecified VPQ Type " "------------------------------\n  \n     wfac\n \n",
+          " VARIABLE(CHANGE) without ORIG_LEVEL value " "---------------------------\n  \n     c_gap\n \n",
+          " Equation blocks containing untested Components -------------------------\n  \n"
+          "     E_xfac               :: 12 out of 12 could not be tested\n"
+          "     E_dcom               :: 6 out of 6 could not be tested\n"
+          "     E_mkt                :: 1 out of 6 could not be tested\n"
+          "     E_pnum               :: 1 out of 1 could not be tested\n \n"}) {
+        EXPECT_TRUE(contains(r.out, part)) << part << "\n" << r.out;
+    }
+    // AllTerm1Not0, the first column of the summary, by block.
+    const auto h = headers("untested-rhomo-check.har");
+    ASSERT_TRUE(h.contains("0000"));
+    const std::vector<float> summary = h.at("0000").reals();
+    ASSERT_EQ(summary.size(), 35u);
+    EXPECT_EQ(std::vector<float>(summary.begin(), summary.begin() + 7), (std::vector<float>{1, 0, 1, 0, 1, 0, 0}));
+    ASSERT_TRUE(h.contains("0006"));
+    EXPECT_TRUE(h.at("0006").has("longname E_mkt                Some info not available here"))
+        << har_test::oracle_dump(dir.str(), "untested-rhomo-check.har");
 }
 
 // The homogeneity simulation: the program shocks every exogenous price (nominal) or quantity
