@@ -174,6 +174,52 @@ TEST_F(trade_homogeneity, variables_that_cannot_be_tested_are_listed_with_their_
         << har_test::oracle_dump(dir.str(), "untested-rhomo-check.har");
 }
 
+// The homogeneity simulation of the same two variants. Unclassified: the variable of no class
+// and the moving change variable without levels are listed and left out (no summary row, no
+// detail header); the rest is homogeneous. Broken: every variable the doubled price reaches is
+// reported, worst first, named by its worst component.
+TEST_F(trade_homogeneity, the_simulation_check_leaves_out_what_cannot_be_tested_and_names_what_fails) {
+    const auto simulate = [&](const std::string& exe, const std::string& name, const std::string& kind) {
+        std::ofstream(dir.file(name + ".cmf"))
+            << command_file(name, "johansen", "1", "", "homogeneity simulation = " + kind + " ;\n");
+        return test_support::run_child(exe, {"-cmf", name + ".cmf"}, dir.str(), "", {"TEMP=" + dir.file("tmp")});
+    };
+    const auto r = simulate(program("unclassified", false, true), "simuntested", "real");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    for (const char* part :
+         {" Variables with unspecified VPQ Type ------------------------------\n  \n     wfac\n \n",
+          " VARIABLE(CHANGE) without ORIG_LEVEL value ---------------------------\n  \n     c_gap\n",
+          " SUCCESS: all tested variables are homogenous"}) {
+        EXPECT_TRUE(contains(r.out, part)) << part << "\n" << r.out;
+    }
+    const auto h = headers("simuntested-rhomo-sim.har");
+    ASSERT_TRUE(h.contains("0000"));
+    // Eight of the ten in-system variables are tested.
+    EXPECT_EQ(h.at("0000").reals().size(), 24u);
+    int details = 0;
+    for (const auto& [header, d] : h) {
+        if (header == "0000" || header.find_first_not_of("0123456789") != std::string::npos) continue;
+        ++details;
+        EXPECT_FALSE(d.has("coefficient wfac") || d.has("coefficient c_gap")) << header;
+    }
+    EXPECT_EQ(details, 8);
+
+    const auto bad = simulate(program("brokensim", true), "simbroken", "nominal");
+    ASSERT_EQ(bad.exit_status, 0) << bad.out << bad.err;
+    EXPECT_FALSE(contains(bad.out, " SUCCESS")) << bad.out;
+    const std::size_t table = bad.out.find(" Summary of tested variable components with nonzero metric (NZM) ");
+    ASSERT_NE(table, std::string::npos) << bad.out;
+    const std::string rows = bad.out.substr(table);
+    const std::size_t flow = rows.find("\n     flow            | "), xfac = rows.find("\n     xfac            | ");
+    ASSERT_NE(flow, std::string::npos) << rows;
+    ASSERT_NE(xfac, std::string::npos) << rows;
+    EXPECT_LT(flow, xfac) << rows;
+    EXPECT_TRUE(contains(rows.substr(xfac), "|        12/12        | \"toil\",\"cloth\",\"dale\"\n")) << rows;
+    // A variable without arguments: the component column stays empty.
+    EXPECT_TRUE(contains(rows, "\n     c_gap           | ")) << rows;
+    EXPECT_TRUE(contains(rows.substr(rows.find("\n     c_gap ")), "|         1/1         |")) << rows;
+}
+
 // The homogeneity simulation: the program shocks every exogenous price (nominal) or quantity
 // (real) by 1 per cent itself; every moving percentage change then comes out at 1 and every
 // other result at 0, to the tolerance.
