@@ -53,6 +53,8 @@ void read_variables(int32_t unit) {
     axt_read::check_numbers(caller, unit, "VCLV", v.vclev, n, {"a coefficient", 0, v.numcs});
     axt_read::texts(caller, unit, "VCLC", v.vclevc, n);
     axt_read::texts(caller, unit, "VCVT", v.vcvpqtype, n);
+    // The homogeneity routines know these classes only; another letter is damage to the file.
+    axt_read::check_letters(caller, unit, "VCVT", v.vcvpqtype, n, {"v", "p", "q", "n", "u"});
     axt_read::ints(caller, unit, "VCBE", v.vcbseq, n);
 
     int32_t kcvc = 0;

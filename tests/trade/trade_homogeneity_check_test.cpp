@@ -41,7 +41,8 @@ protected:
     // The trade program copied into its own directory beside description files written from
     // the model's description with the classes added (and `change` applied).
     // With `unclassified`, wfac keeps no class and c_gap no levels: neither can be tested.
-    std::string program(const std::string& folder, bool broken, bool unclassified = false) {
+    // `pprod_class` replaces the class of pprod.
+    std::string program(const std::string& folder, bool broken, bool unclassified = false, char pprod_class = 'p') {
         const fs::path source = fs::path(TEST_DATA_DIR).parent_path().parent_path().parent_path() / "models" / "trade" / "trade.json";
         std::string json = read_all(source);
         EXPECT_FALSE(json.empty()) << source;
@@ -50,7 +51,8 @@ protected:
             {"dcom", 'q'},  {"pcom", 'p'}, {"flow", 'q'}, {"c_gap", 'q'}, {"pnum", 'p'}};
         for (const auto& [name, letter] : classes) {
             if (unclassified && name == "wfac") continue;
-            replace_once(json, "{\"name\": \"" + name + "\",", "{\"name\": \"" + name + "\", \"class\": \"" + letter + "\",");
+            const char given = name == "pprod" ? pprod_class : letter;
+            replace_once(json, "{\"name\": \"" + name + "\",", "{\"name\": \"" + name + "\", \"class\": \"" + given + "\",");
         }
         if (unclassified) replace_once(json, "\"status\": \"c\", \"levels\": \"GAPL\", ", "\"status\": \"c\", ");
         if (broken) {
@@ -172,6 +174,17 @@ TEST_F(trade_homogeneity, variables_that_cannot_be_tested_are_listed_with_their_
     ASSERT_TRUE(h.contains("0006"));
     EXPECT_TRUE(h.at("0006").has("longname E_mkt                Some info not available here"))
         << har_test::oracle_dump(dir.str(), "untested-rhomo-check.har");
+}
+
+// A class letter outside value, price, quantity, none and unspecified is damage to the
+// description file, refused as it is read, not an internal error of the test.
+TEST_F(trade_homogeneity, a_class_letter_of_no_meaning_is_refused_with_the_file) {
+    const std::string exe = program("oddclass", false, false, 'x');
+    const auto r = check(exe, "oddclass", "nominal");
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Header 'VCVT' of auxiliary table file '")) << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Bad auxiliary table file)")) << r.out;
+    EXPECT_FALSE(contains(r.out, " NOMINAL homogeneity check ")) << r.out;
 }
 
 // The homogeneity simulation of the same two variants. Unclassified: the variable of no class
