@@ -227,6 +227,39 @@ TEST_F(BoundComplementarity, CrossingsInOtherStepsAreRedoneThere) {
 // Debug option 182 (no step of the approximate run is redone): the crossing is reported once,
 // the approximate run ends after its 10 ordinary steps, already in state 1, and the accurate run
 // still ends on the floor.
+// The tolerance statements of the Command file: a name in any case, and the statements the
+// run refuses before it simulates, each with where it stands.
+TEST_F(BoundComplementarity, ToleranceStatementsNameTheirComplementarityOrStopTheRun) {
+    struct tolerance_case {
+        std::string name, statements;
+        int status;
+        std::vector<std::string> said;
+    };
+    const std::vector<tolerance_case> cases = {
+        {"tolname", "complementarity tolerance = 1.0E-4 stdfloor ;\ncomplementarity expression_tolerance = 1.0E-3 ;\n", 0,
+         {accurate}},
+        {"tolconflict",
+         "complementarity tolerance = 1.0E-4 StdFloor ;\ncomplementarity variable_tolerance = 1.0E-3 STDFLOOR ;\n", 1,
+         {"  Complementarity variable_tolerance for complementarity STDFLOOR has already been set.",
+          "(E-conflict in setting complementarity tolerance)"}},
+        {"tolunknown", "complementarity tolerance = 1.0E-4 NoSuchOne ;\n", 1,
+         {"  Complementarity name \"NoSuchOne\" not in model", "(E-Complementarity name not found)"}},
+        {"tolword", "complementarity expression_tolerance = abc ;\n", 1,
+         {"  Expected real value for complementarity tolerance", "(E-real value complementarity tolerance not valid)"}},
+    };
+    for (const tolerance_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = run(c.name, command_file(c.name, "method = euler ;\nsteps = 4 ;\nexogenous p_mrk ;\nrest endogenous ;\n"
+                                                        "shock p_mrk = -60 ;\n" + c.statements));
+        EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
+        for (const std::string& s : c.said) EXPECT_TRUE(contains(r.out, s)) << s << "\n" << r.out;
+        if (c.status != 0) {
+            EXPECT_TRUE(contains(r.out, "Semantic error in Command file statement number ")) << r.out;
+            EXPECT_FALSE(contains(r.out, "===> Beginning approximate complementarity run")) << r.out;
+        }
+    }
+}
+
 TEST_F(BoundComplementarity, WithoutRedosTheAccurateRunStillEndsOnTheFloor) {
     const auto r = run("plain182", model_file("fall.cmf") + "debug options = 182 ;\n");
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
