@@ -260,6 +260,39 @@ TEST_F(BoundComplementarity, ToleranceStatementsNameTheirComplementarityOrStopTh
     }
 }
 
+// The run-control statements as the program meets them: values it refuses before the
+// approximate run, and the limit of the shortest redone step taken at 0.9.
+TEST_F(BoundComplementarity, RunControlStatementsOutsideTheirRangeStopBeforeTheApproximateRun) {
+    struct control_case {
+        std::string name, statement;
+        int status;
+        std::vector<std::string> said;
+    };
+    const std::vector<control_case> cases = {
+        {"nolevels", "levels results = no ;\n", 1,
+         {"  %% You must calculate levels results \n    when model contains complementarities.\n"
+          "   Remove \"levels results = no ;\" statement from CMF file.",
+          "(E-Ignoring levels results not allowed with complementarities)"}},
+        {"nosteps", "complementarity steps_approx_run = 0 ;\n", 1, {"(E-Must be at least 1 Euler step in approx run)"}},
+        {"bigfraction", "complementarity redo_step_min_fraction = 0.95 ;\n", 1,
+         {"  %% redo_step_min_fraction value must be between zero and 0.9.", "(E-Unexpected redo_step_min_fraction)"}},
+        {"negfraction", "complementarity redo_step_min_fraction = -0.1 ;\n", 1, {"(E-Unexpected redo_step_min_fraction)"}},
+        {"fraction", "complementarity redo_step_min_fraction = 0.9 ;\n", 0,
+         {"(Complmentarities: redo_step_min_fraction set at 0.9000000.)", accurate}},
+        {"subtotword", "complementarity subtotals = BOTH ;\n", 1,
+         {"  %% Invalid statement \"COMPLEMENTARITY SUBTOTALS = BOTH\"\n    [Should be \"APPROXIMATE\" or \"ACCURATE\" after \"=\".]"}},
+        {"errorword", "complementarity state/bound_error = x ;\n", 1, {"  %% Unexpected word number 4 \"x\" in Command file"}},
+    };
+    for (const control_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = run(c.name, command_file(c.name, "method = euler ;\nsteps = 4 ;\nexogenous p_mrk ;\nrest endogenous ;\n"
+                                                        "shock p_mrk = -60 ;\n" + c.statement));
+        EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
+        for (const std::string& s : c.said) EXPECT_TRUE(contains(r.out, s)) << s << "\n" << r.out;
+        if (c.status != 0) EXPECT_FALSE(contains(r.out, "-step Euler).")) << r.out;
+    }
+}
+
 TEST_F(BoundComplementarity, WithoutRedosTheAccurateRunStillEndsOnTheFloor) {
     const auto r = run("plain182", model_file("fall.cmf") + "debug options = 182 ;\n");
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
