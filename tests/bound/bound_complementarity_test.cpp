@@ -282,6 +282,14 @@ TEST_F(BoundComplementarity, RunControlStatementsOutsideTheirRangeStopBeforeTheA
         {"subtotword", "complementarity subtotals = BOTH ;\n", 1,
          {"  %% Invalid statement \"COMPLEMENTARITY SUBTOTALS = BOTH\"\n    [Should be \"APPROXIMATE\" or \"ACCURATE\" after \"=\".]"}},
         {"errorword", "complementarity state/bound_error = x ;\n", 1, {"  %% Unexpected word number 4 \"x\" in Command file"}},
+        {"subtotletter", "complementarity approx_as_subtot = z ;\n", 1,
+         {"  %% Unexpected word number 4 \"z\" in Command file\n     statement beginning \"complementarity approx_as_subtot =\"."}},
+        // Accepted: "yes" is the first subtotal, the user's comes after it.
+        {"approxfirst", "complementarity approx_as_subtot = yes ;\nsubtotal p_mrk = market ;\n", 0,
+         {"(Approximate solution will be first subtotal.)",
+          "  SUBTOTAL NUMBER 1 will be the cumulative\n     solution from the approximate run.", accurate}},
+        {"noreport", "complementarity report_state_changes = no ;\n", 0,
+         {"(Not reporting state changes for complementarities.)", accurate}},
     };
     for (const control_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -291,6 +299,8 @@ TEST_F(BoundComplementarity, RunControlStatementsOutsideTheirRangeStopBeforeTheA
         for (const std::string& s : c.said) EXPECT_TRUE(contains(r.out, s)) << s << "\n" << r.out;
         if (c.status != 0) EXPECT_FALSE(contains(r.out, "-step Euler).")) << r.out;
     }
+    const auto h = headers("approxfirst.sl4");
+    EXPECT_TRUE(h.contains("001S") && h.contains("002S") && !h.contains("003S"));
 }
 
 TEST_F(BoundComplementarity, WithoutRedosTheAccurateRunStillEndsOnTheFloor) {
