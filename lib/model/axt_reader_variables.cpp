@@ -1,7 +1,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
+#include "base/numbers_text.h"
 #include "model/axt_reader.h"
 #include "model/axt_reader_io.h"
 #include "model/axt_reader_stores.h"
@@ -53,6 +55,8 @@ void read_variables(int32_t unit) {
     axt_read::check_numbers(caller, unit, "VCLV", v.vclev, n, {"a coefficient", 0, v.numcs});
     axt_read::texts(caller, unit, "VCLC", v.vclevc, n);
     axt_read::texts(caller, unit, "VCVT", v.vcvpqtype, n);
+    // The homogeneity routines know these classes only; another letter is damage to the file.
+    axt_read::check_letters(caller, unit, "VCVT", v.vcvpqtype, n, {"v", "p", "q", "n", "u"});
     axt_read::ints(caller, unit, "VCBE", v.vcbseq, n);
 
     int32_t kcvc = 0;
@@ -96,6 +100,32 @@ void read_equations(int32_t unit) {
     v.ceqrinfo.assign(v.ceqrinfo.size(), -1.0f);
 }
 
+// The bounds each complementarity's kind needs: a form "s" (a number in its text field) or
+// "a" (a coefficient); a kind other than L, U or B computes no states and needs none.
+void check_complementarity_bounds(int32_t unit, const pvcomp::variables& c) {
+    for (int32_t k = 1; k <= c.numcp && k <= c.cpchar.size(); ++k) {
+        const std::string text = fixed::make(c.cpchar(k), 63);
+        const char kind = text[0];
+        const auto check = [&](bool needed, char form, std::size_t field, std::string_view which) {
+            if (!needed) return;
+            const std::string entry = "entry " + std::to_string(k) + " ";
+            if (form != 's' && form != 'a') {
+                axt_read::refuse(caller, unit, "CPCH", entry + "gives the " + std::string(which) + " bound the form \"" +
+                                                           std::string(1, form) + "\", not \"s\" or \"a\"");
+            }
+            bool ok = false;
+            float value = 0.0f;
+            std::string errmes(80, ' ');
+            if (form == 's') kvchtr(fixed::trim(text.substr(field, 20)), ok, value, errmes);
+            if (form == 's' && !ok) {
+                axt_read::refuse(caller, unit, "CPCH", entry + "has no number for its " + std::string(which) + " bound");
+            }
+        };
+        check(kind == 'L' || kind == 'B', text[1], 23, "lower");
+        check(kind == 'U' || kind == 'B', text[2], 43, "upper");
+    }
+}
+
 }  // namespace
 
 void mgrxt2(int32_t axtun, std::string_view /*caller*/, bool pgdoeq, bool /*pgdsim*/, std::string& /*errmes*/) {
@@ -108,4 +138,5 @@ void mgrxt2(int32_t axtun, std::string_view /*caller*/, bool pgdoeq, bool /*pgds
     auto& c = pvcomp::vars();
     axt_read::matrix(caller, axtun, "CPIN", c.cpint, c.numcp);
     axt_read::texts(caller, axtun, "CPCH", c.cpchar, c.numcp);
+    check_complementarity_bounds(axtun, c);
 }

@@ -227,6 +227,82 @@ TEST_F(BoundComplementarity, CrossingsInOtherStepsAreRedoneThere) {
 // Debug option 182 (no step of the approximate run is redone): the crossing is reported once,
 // the approximate run ends after its 10 ordinary steps, already in state 1, and the accurate run
 // still ends on the floor.
+// The tolerance statements of the Command file: a name in any case, and the statements the
+// run refuses before it simulates, each with where it stands.
+TEST_F(BoundComplementarity, ToleranceStatementsNameTheirComplementarityOrStopTheRun) {
+    struct tolerance_case {
+        std::string name, statements;
+        int status;
+        std::vector<std::string> said;
+    };
+    const std::vector<tolerance_case> cases = {
+        {"tolname", "complementarity tolerance = 1.0E-4 stdfloor ;\ncomplementarity expression_tolerance = 1.0E-3 ;\n", 0,
+         {accurate}},
+        {"tolconflict",
+         "complementarity tolerance = 1.0E-4 StdFloor ;\ncomplementarity variable_tolerance = 1.0E-3 STDFLOOR ;\n", 1,
+         {"  Complementarity variable_tolerance for complementarity STDFLOOR has already been set.",
+          "(E-conflict in setting complementarity tolerance)"}},
+        {"tolunknown", "complementarity tolerance = 1.0E-4 NoSuchOne ;\n", 1,
+         {"  Complementarity name \"NoSuchOne\" not in model", "(E-Complementarity name not found)"}},
+        {"tolword", "complementarity expression_tolerance = abc ;\n", 1,
+         {"  Expected real value for complementarity tolerance", "(E-real value complementarity tolerance not valid)"}},
+    };
+    for (const tolerance_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = run(c.name, command_file(c.name, "method = euler ;\nsteps = 4 ;\nexogenous p_mrk ;\nrest endogenous ;\n"
+                                                        "shock p_mrk = -60 ;\n" + c.statements));
+        EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
+        for (const std::string& s : c.said) EXPECT_TRUE(contains(r.out, s)) << s << "\n" << r.out;
+        if (c.status != 0) {
+            EXPECT_TRUE(contains(r.out, "Semantic error in Command file statement number ")) << r.out;
+            EXPECT_FALSE(contains(r.out, "===> Beginning approximate complementarity run")) << r.out;
+        }
+    }
+}
+
+// The run-control statements as the program meets them: values it refuses before the
+// approximate run, and the limit of the shortest redone step taken at 0.9.
+TEST_F(BoundComplementarity, RunControlStatementsOutsideTheirRangeStopBeforeTheApproximateRun) {
+    struct control_case {
+        std::string name, statement;
+        int status;
+        std::vector<std::string> said;
+    };
+    const std::vector<control_case> cases = {
+        {"nolevels", "levels results = no ;\n", 1,
+         {"  %% You must calculate levels results \n    when model contains complementarities.\n"
+          "   Remove \"levels results = no ;\" statement from CMF file.",
+          "(E-Ignoring levels results not allowed with complementarities)"}},
+        {"nosteps", "complementarity steps_approx_run = 0 ;\n", 1, {"(E-Must be at least 1 Euler step in approx run)"}},
+        {"bigfraction", "complementarity redo_step_min_fraction = 0.95 ;\n", 1,
+         {"  %% redo_step_min_fraction value must be between zero and 0.9.", "(E-Unexpected redo_step_min_fraction)"}},
+        {"negfraction", "complementarity redo_step_min_fraction = -0.1 ;\n", 1, {"(E-Unexpected redo_step_min_fraction)"}},
+        {"fraction", "complementarity redo_step_min_fraction = 0.9 ;\n", 0,
+         {"(Complmentarities: redo_step_min_fraction set at 0.9000000.)", accurate}},
+        {"subtotword", "complementarity subtotals = BOTH ;\n", 1,
+         {"  %% Invalid statement \"COMPLEMENTARITY SUBTOTALS = BOTH\"\n    [Should be \"APPROXIMATE\" or \"ACCURATE\" after \"=\".]"}},
+        {"errorword", "complementarity state/bound_error = x ;\n", 1, {"  %% Unexpected word number 4 \"x\" in Command file"}},
+        {"subtotletter", "complementarity approx_as_subtot = z ;\n", 1,
+         {"  %% Unexpected word number 4 \"z\" in Command file\n     statement beginning \"complementarity approx_as_subtot =\"."}},
+        // Accepted: "yes" is the first subtotal, the user's comes after it.
+        {"approxfirst", "complementarity approx_as_subtot = yes ;\nsubtotal p_mrk = market ;\n", 0,
+         {"(Approximate solution will be first subtotal.)",
+          "  SUBTOTAL NUMBER 1 will be the cumulative\n     solution from the approximate run.", accurate}},
+        {"noreport", "complementarity report_state_changes = no ;\n", 0,
+         {"(Not reporting state changes for complementarities.)", accurate}},
+    };
+    for (const control_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = run(c.name, command_file(c.name, "method = euler ;\nsteps = 4 ;\nexogenous p_mrk ;\nrest endogenous ;\n"
+                                                        "shock p_mrk = -60 ;\n" + c.statement));
+        EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
+        for (const std::string& s : c.said) EXPECT_TRUE(contains(r.out, s)) << s << "\n" << r.out;
+        if (c.status != 0) EXPECT_FALSE(contains(r.out, "-step Euler).")) << r.out;
+    }
+    const auto h = headers("approxfirst.sl4");
+    EXPECT_TRUE(h.contains("001S") && h.contains("002S") && !h.contains("003S"));
+}
+
 TEST_F(BoundComplementarity, WithoutRedosTheAccurateRunStillEndsOnTheFloor) {
     const auto r = run("plain182", model_file("fall.cmf") + "debug options = 182 ;\n");
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;

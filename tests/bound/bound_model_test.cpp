@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -190,6 +191,41 @@ TEST_F(BoundModel, PlainEulerRunSwitchesTheFloorsRowBetweenSteps) {
     EXPECT_TRUE(contains(fatal.out, "E-Need to do approx and accurate runs")) << fatal.out;
     EXPECT_FALSE(fs::exists(dir.file("fatal.sl4")));
     EXPECT_FALSE(fs::exists(dir.file("fatal-upd.har")));
+}
+
+// The program beside description files written from the model's description with the
+// complementarity's text replaced: a bound the kind needs but the text does not give is damage
+// to the description file, refused as it is read and named, not met later as an internal error.
+TEST_F(BoundModel, AComplementarityBoundItsTextDoesNotGiveIsRefusedWithTheFile) {
+    std::ifstream in(std::string(BOUND_MODEL_DIR) + "/test_bound.json");
+    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = "\"text\": \"La StdFloor\"";
+    ASSERT_NE(json.find(text), std::string::npos);
+    struct damage {
+        std::string name, text, said;
+    };
+    for (const damage& c : {damage{"noconstant", "Ls StdFloor", "entry 1 has no number for its lower bound."},
+                            damage{"noform", "Lq StdFloor", "entry 1 gives the lower bound the form \"q\", not \"s\" or \"a\"."}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path here = dir.file(c.name);
+        fs::create_directories(here);
+        std::string changed = json;
+        changed.replace(changed.find(text), text.size(), "\"text\": \"" + c.text + "\"");
+        std::ofstream(here / "model.json") << changed;
+        fs::copy_file(BOUND_PROGRAM, here / "bound_model", fs::copy_options::overwrite_existing);
+        const fs::path describe = fs::path(BOUND_PROGRAM).parent_path().parent_path() / "tools" / "describe";
+        const auto d = test_support::run_child(describe.string(), {(here / "model.json").string(), (here / "bound_model").string()},
+                                               here.string());
+        ASSERT_EQ(d.exit_status, 0) << d.out << d.err;
+        std::ofstream(dir.file(c.name + ".cmf")) << command_file(c.name, "method = euler ;\nsteps = 4 ;\nexogenous p_mrk ;\n"
+                                                                         "rest endogenous ;\nshock p_mrk = -60 ;\n");
+        const auto r = test_support::run_child((here / "bound_model").string(), {"-cmf", c.name + ".cmf"}, dir.str(), "",
+                                               {"TEMP=" + dir.file("tmp")});
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "Header 'CPCH' of auxiliary table file '")) << r.out;
+        EXPECT_TRUE(contains(r.out, c.said)) << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-Bad auxiliary table file)")) << r.out;
+    }
 }
 
 }  // namespace

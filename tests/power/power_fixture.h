@@ -80,16 +80,19 @@ protected:
     test_support::scratch_dir dir;
     std::string database = database_json();  // written as power.har before each run
 
-    // `input` is what the user types at the terminal during the run.
+    // `input` is what the user types at the terminal during the run; `env` adds to its environment.
     test_support::child_result run(const std::string& name, const std::string& cmf,
                                    const std::vector<std::string>& words = {},
-                                   const std::string& program = POWER_PROGRAM, const std::string& input = "") {
+                                   const std::string& program = POWER_PROGRAM, const std::string& input = "",
+                                   const std::vector<std::string>& env = {}) {
         har_test::oracle_write(dir.str(), "power.har", database);
         std::ofstream(dir.file(name + ".cmf")) << cmf;
         fs::create_directories(dir.file("tmp"));
         std::vector<std::string> args{"-cmf", name + ".cmf"};
         args.insert(args.end(), words.begin(), words.end());
-        return test_support::run_child(program, args, dir.str(), input, {"TEMP=" + dir.file("tmp")});
+        std::vector<std::string> environment{"TEMP=" + dir.file("tmp")};
+        environment.insert(environment.end(), env.begin(), env.end());
+        return test_support::run_child(program, args, dir.str(), input, environment);
     }
 
     std::map<std::string, har_test::dumped> headers(const std::string& file) {

@@ -129,6 +129,30 @@ TEST_F(power_rungekutta, fixed_steps_reach_the_exact_answer_at_the_methods_order
     }
 }
 
+// Every method of the table, the keyword in any case: its order and stages as the summary
+// gives them, one pass per stage, and the exact c_v (the integrand is quadratic).
+TEST_F(power_rungekutta, every_method_runs_its_stages) {
+    struct method_case {
+        std::string flavor;
+        int order, neval;
+        float p_y_error;  // two steps
+    };
+    for (const method_case& c : {method_case{"rk4", 4, 4, 10.0f}, method_case{"RK6", 6, 7, 1.0f},
+                                 method_case{"TsiPa54", 5, 7, 0.5f}, method_case{"TsiPa87", 7, 13, 0.05f},
+                                 method_case{"Gragg246", 4, 13, 0.25f}}) {
+        SCOPED_TRACE(c.flavor);
+        const result r = solve("all" + c.flavor, c.flavor, 2);
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(contains(r.out, "RK | This method is a " + std::to_string(c.order) + "'th order method.")) << r.out;
+        EXPECT_TRUE(contains(r.out, "RK | Each step will require " + std::to_string(c.neval) + " passes.")) << r.out;
+        const std::string last = std::to_string(2 * c.neval);
+        EXPECT_TRUE(contains(r.out, "Beginning pass number " + last + " of " + last)) << r.out;
+        EXPECT_FALSE(contains(r.out, "Beginning pass number " + std::to_string(2 * c.neval + 1))) << r.out;
+        EXPECT_NEAR(r.c_v, 7.0f, 2e-5f);
+        EXPECT_NEAR(r.p_y, 700.0f, c.p_y_error);
+    }
+}
+
 TEST_F(power_rungekutta, history_gives_the_steps_the_user_asked_for) {
     const result r = solve("hist", "RK4", 3);
     ASSERT_EQ(r.status, 0) << r.out;
@@ -163,6 +187,34 @@ TEST_F(power_rungekutta, adaptive_steps_meet_the_tolerance_and_report_the_estima
     EXPECT_LT(est[0], 1e-3f);
 }
 
+// One fixed step of an error-estimate method: the larger the shock, the larger p_y's estimate
+// and the lower the accuracy face; from 5 down the terminal asks to look at the file.
+TEST_F(power_rungekutta, the_accuracy_face_follows_the_worst_estimate) {
+    struct face_case {
+        std::string shock;
+        int face;
+        bool low;
+    };
+    for (const face_case& c : {face_case{"100", 9, false}, face_case{"900", 5, true}}) {
+        SCOPED_TRACE(c.shock);
+        command_options o;
+        o.closure = "exogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 1 ;\nshock p_x = " + c.shock + " ;\n";
+        const std::string name = "face" + c.shock;
+        const auto r = run(name, command_file(name, "RungeKutta", "1", "RK flavor = BoSha32 ;\n", o));
+        ASSERT_EQ(r.exit_status, 0) << r.out;
+        EXPECT_TRUE(contains(r.out, "RK | Variable accuracy \"face\" number for this simulation is " +
+                                        std::to_string(c.face) + " (out of 10).")) << r.out;
+        EXPECT_EQ(contains(r.out, "RK | This is a low number please investigate the file"), c.low) << r.out;
+        EXPECT_EQ(contains(r.out, "RK |     " + name + ".acc\n"), c.low) << r.out;
+        const auto acc = headers(name + ".acc");
+        ASSERT_TRUE(acc.contains("XXAF"));
+        ASSERT_EQ(acc.at("XXAF").values.size(), 1u);
+        EXPECT_EQ(std::stoul(acc.at("XXAF").values[0], nullptr, 16), static_cast<unsigned long>(c.face));
+        // A fixed-step run keeps no step summary.
+        EXPECT_FALSE(acc.contains("SSUM"));
+    }
+}
+
 TEST_F(power_rungekutta, bad_settings_end_the_run) {
     struct bad_case {
         std::string name, flavor, extra, text;
@@ -185,6 +237,7 @@ TEST_F(power_rungekutta, adaptive_statements_reach_the_integrator) {
     struct settings_case {
         std::string name, extra;
         std::vector<std::string> present, absent;
+        std::string flavor = "DoPri54";
     };
     const std::vector<settings_case> cases = {
         {"underscore", "adaptive step size = accuracy_only ;\n",
@@ -200,10 +253,18 @@ TEST_F(power_rungekutta, adaptive_statements_reach_the_integrator) {
          {}},
         {"fixed", "adaptive step size = no ;\n", {"RK | In addition it provides an error estimate of order 4."},
          {"RK | Will be running with adaptive step sizes."}},
+        // A method without an error estimate stays in fixed steps.
+        {"noestimate", "adaptive step size = yes ;\n",
+         {"RK | RK4 can not be used with adaptive step sizes, ignoring cmf option."},
+         {"RK | Will be running with adaptive step sizes.", "SUMMARY OF THE STEPS"}, "RK4"},
+        // The one component left inaccurate is ignored: no step is redone.
+        {"ignore", "adaptive step size = yes ;\nepsTolerance = 1.0E-5 ;\nTolerance nIgnore = 1 ;\n",
+         {"RK |               1 variables below but close to the threshold were ignored."},
+         {"RK | ACCURACY TOO LOW."}},
     };
     for (const settings_case& c : cases) {
         SCOPED_TRACE(c.name);
-        const result r = solve(c.name, "DoPri54", 4, c.extra);
+        const result r = solve(c.name, c.flavor, 4, c.extra);
         ASSERT_EQ(r.status, 0) << r.out;
         for (const std::string& p : c.present) EXPECT_TRUE(contains(r.out, p)) << p << "\n" << r.out;
         for (const std::string& a : c.absent) EXPECT_FALSE(contains(r.out, a)) << a;
@@ -282,6 +343,59 @@ TEST_F(power_rungekutta, a_step_given_up_in_its_formulas_builds_no_equations) {
     ASSERT_EQ(cums.size(), 2u);
     EXPECT_NEAR(cums[0], 7.0f, 1e-4f);
     EXPECT_NEAR(cums[1], 700.0f, 0.1f);
+}
+
+// Steps given up again and again: the data the run starts from failing ends the run at once,
+// a step failing in a later stage is retried shorter until the limit of consecutive retries
+// (none with a limit of 0). A run that ends early still reports its accuracy so far.
+TEST_F(power_rungekutta, repeated_early_aborts_end_the_run_at_the_limit) {
+    struct abort_case {
+        std::string name, extra;
+        std::vector<std::string> env;
+        int status;
+        std::vector<std::string> present, absent;
+        // The accuracy file afterwards; a run that fails is undone with its new files.
+        std::string accuracy_file;
+    };
+    const std::vector<abort_case> cases = {
+        {"firstfail", "", {"RK_ABORT_STEP=1"}, 1,
+         {"RK | There was an Assertion or Range Check problem in the very first step.",
+          "RK | Please check the initial database and correct the problem.",
+          "Range check or Assertion failure in the first pass",
+          "RK | The simulation failed before a single step could be completed.",
+          "RK | Therefore no accuracy file could be produced."},
+         {"RK | Writing file"}, "absent"},
+        {"maxfail", "", {"RK_ABORT_STAGE=2", "RK_ABORT_TIMES=3"}, 1,
+         {"RK | There was a problem in the previous step. But reached the maximum number of retries.",
+          "RK |    Switch integrator.", "Too many consecutive range check or assertion fails",
+          "RK | Writing file maxfail.acc which contains error estimates up to this point"},
+         {"RK | Variable accuracy \"face\"", "RK | There was an Assertion or Range Check problem"}, "unchecked"},
+        {"tiny", "RetryAdjustmentFactor = 0.01 ;\n", {"RK_ABORT_STAGE=2", "RK_ABORT_TIMES=2"}, 1,
+         {"RK | Stepsize TOO small", "which contains error estimates up to this point"},
+         {"maximum number of retries"}, "unchecked"},
+        {"nolimit", "maxConsecutiveRetries = 0 ;\n", {"RK_ABORT_STAGE=2", "RK_ABORT_TIMES=3"}, 0,
+         {"RK | ACCURACY OK. Successfully completed Simulation", "which contains error estimates for this simulation",
+          "RK | Variable accuracy \"face\" number for this simulation is "},
+         {"maximum number of retries"}, "present"},
+    };
+    for (const abort_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = run(c.name,
+                           command_file(c.name, "RungeKutta", "4",
+                                        "RK flavor = DoPri54 ;\nadaptive step size = yes ;\n" + c.extra),
+                           {}, test_support::test_program("rk_abort_test_model"), "", c.env);
+        const std::string out = r.out + r.err;
+        EXPECT_EQ(r.exit_status, c.status) << out;
+        for (const std::string& p : c.present) EXPECT_TRUE(contains(out, p)) << p << "\n" << out;
+        for (const std::string& a : c.absent) EXPECT_FALSE(contains(out, a)) << a;
+        if (c.accuracy_file != "unchecked") {
+            EXPECT_EQ(fs::exists(dir.file(c.name + ".acc")), c.accuracy_file == "present");
+        }
+        if (c.name == "nolimit") {
+            EXPECT_EQ(count_of(out, "|   FAIL   | assertion"), 3u) << out;
+            expect_steps_follow_on(out);
+        }
+    }
 }
 
 // Subtotals go through the same stages: each shock's subtotal carries its own variable's

@@ -40,7 +40,9 @@ class trade_homogeneity : public trade_run {
 protected:
     // The trade program copied into its own directory beside description files written from
     // the model's description with the classes added (and `change` applied).
-    std::string program(const std::string& folder, bool broken) {
+    // With `unclassified`, wfac keeps no class and c_gap no levels: neither can be tested.
+    // `pprod_class` replaces the class of pprod.
+    std::string program(const std::string& folder, bool broken, bool unclassified = false, char pprod_class = 'p') {
         const fs::path source = fs::path(TEST_DATA_DIR).parent_path().parent_path().parent_path() / "models" / "trade" / "trade.json";
         std::string json = read_all(source);
         EXPECT_FALSE(json.empty()) << source;
@@ -48,8 +50,11 @@ protected:
             {"xprod", 'q'}, {"xfac", 'q'}, {"wfac", 'p'}, {"pprod", 'p'}, {"supf", 'q'}, {"earn", 'v'},
             {"dcom", 'q'},  {"pcom", 'p'}, {"flow", 'q'}, {"c_gap", 'q'}, {"pnum", 'p'}};
         for (const auto& [name, letter] : classes) {
-            replace_once(json, "{\"name\": \"" + name + "\",", "{\"name\": \"" + name + "\", \"class\": \"" + letter + "\",");
+            if (unclassified && name == "wfac") continue;
+            const char given = name == "pprod" ? pprod_class : letter;
+            replace_once(json, "{\"name\": \"" + name + "\",", "{\"name\": \"" + name + "\", \"class\": \"" + given + "\",");
         }
+        if (unclassified) replace_once(json, "\"status\": \"c\", \"levels\": \"GAPL\", ", "\"status\": \"c\", ");
         if (broken) {
             // The input's price enters its demand twice over.
             replace_once(json, "{\"variable\": \"wfac\", \"args\": [\"f\", \"s\"], \"constant\": \"1\"}",
@@ -141,6 +146,91 @@ TEST_F(trade_homogeneity, an_equation_that_is_not_homogeneous_is_named) {
     const std::vector<float> real_metrics = block_metrics("brokenreal-rhomo-check.har");
     ASSERT_EQ(real_metrics.size(), 7u);
     for (const float m : real_metrics) EXPECT_LT(m, tolerance);
+}
+
+// A variable of no class and a change variable without levels leave the rows they enter
+// untested: both are listed, and so is every block that holds such a row; the summary marks
+// those blocks as not fully tested.
+TEST_F(trade_homogeneity, variables_that_cannot_be_tested_are_listed_with_their_blocks) {
+    const std::string exe = program("unclassified", false, true);
+    const auto r = check(exe, "untested", "real");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    for (const char* part :
+         {" Variables with unspecified VPQ Type " "------------------------------\n  \n     wfac\n \n",
+          " VARIABLE(CHANGE) without ORIG_LEVEL value " "---------------------------\n  \n     c_gap\n \n",
+          " Equation blocks containing untested Components -------------------------\n  \n"
+          "     E_xfac               :: 12 out of 12 could not be tested\n"
+          "     E_dcom               :: 6 out of 6 could not be tested\n"
+          "     E_mkt                :: 1 out of 6 could not be tested\n"
+          "     E_pnum               :: 1 out of 1 could not be tested\n \n"}) {
+        EXPECT_TRUE(contains(r.out, part)) << part << "\n" << r.out;
+    }
+    // AllTerm1Not0, the first column of the summary, by block.
+    const auto h = headers("untested-rhomo-check.har");
+    ASSERT_TRUE(h.contains("0000"));
+    const std::vector<float> summary = h.at("0000").reals();
+    ASSERT_EQ(summary.size(), 35u);
+    EXPECT_EQ(std::vector<float>(summary.begin(), summary.begin() + 7), (std::vector<float>{1, 0, 1, 0, 1, 0, 0}));
+    ASSERT_TRUE(h.contains("0006"));
+    EXPECT_TRUE(h.at("0006").has("longname E_mkt                Some info not available here"))
+        << har_test::oracle_dump(dir.str(), "untested-rhomo-check.har");
+}
+
+// A class letter outside value, price, quantity, none and unspecified is damage to the
+// description file, refused as it is read, not an internal error of the test.
+TEST_F(trade_homogeneity, a_class_letter_of_no_meaning_is_refused_with_the_file) {
+    const std::string exe = program("oddclass", false, false, 'x');
+    const auto r = check(exe, "oddclass", "nominal");
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Header 'VCVT' of auxiliary table file '")) << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Bad auxiliary table file)")) << r.out;
+    EXPECT_FALSE(contains(r.out, " NOMINAL homogeneity check ")) << r.out;
+}
+
+// The homogeneity simulation of the same two variants. Unclassified: the variable of no class
+// and the moving change variable without levels are listed and left out (no summary row, no
+// detail header); the rest is homogeneous. Broken: every variable the doubled price reaches is
+// reported, worst first, named by its worst component.
+TEST_F(trade_homogeneity, the_simulation_check_leaves_out_what_cannot_be_tested_and_names_what_fails) {
+    const auto simulate = [&](const std::string& exe, const std::string& name, const std::string& kind) {
+        std::ofstream(dir.file(name + ".cmf"))
+            << command_file(name, "johansen", "1", "", "homogeneity simulation = " + kind + " ;\n");
+        return test_support::run_child(exe, {"-cmf", name + ".cmf"}, dir.str(), "", {"TEMP=" + dir.file("tmp")});
+    };
+    const auto r = simulate(program("unclassified", false, true), "simuntested", "real");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    for (const char* part :
+         {" Variables with unspecified VPQ Type ------------------------------\n  \n     wfac\n \n",
+          " VARIABLE(CHANGE) without ORIG_LEVEL value ---------------------------\n  \n     c_gap\n",
+          " SUCCESS: all tested variables are homogenous"}) {
+        EXPECT_TRUE(contains(r.out, part)) << part << "\n" << r.out;
+    }
+    const auto h = headers("simuntested-rhomo-sim.har");
+    ASSERT_TRUE(h.contains("0000"));
+    // Eight of the ten in-system variables are tested.
+    EXPECT_EQ(h.at("0000").reals().size(), 24u);
+    int details = 0;
+    for (const auto& [header, d] : h) {
+        if (header == "0000" || header.find_first_not_of("0123456789") != std::string::npos) continue;
+        ++details;
+        EXPECT_FALSE(d.has("coefficient wfac") || d.has("coefficient c_gap")) << header;
+    }
+    EXPECT_EQ(details, 8);
+
+    const auto bad = simulate(program("brokensim", true), "simbroken", "nominal");
+    ASSERT_EQ(bad.exit_status, 0) << bad.out << bad.err;
+    EXPECT_FALSE(contains(bad.out, " SUCCESS")) << bad.out;
+    const std::size_t table = bad.out.find(" Summary of tested variable components with nonzero metric (NZM) ");
+    ASSERT_NE(table, std::string::npos) << bad.out;
+    const std::string rows = bad.out.substr(table);
+    const std::size_t flow = rows.find("\n     flow            | "), xfac = rows.find("\n     xfac            | ");
+    ASSERT_NE(flow, std::string::npos) << rows;
+    ASSERT_NE(xfac, std::string::npos) << rows;
+    EXPECT_LT(flow, xfac) << rows;
+    EXPECT_TRUE(contains(rows.substr(xfac), "|        12/12        | \"toil\",\"cloth\",\"dale\"\n")) << rows;
+    // A variable without arguments: the component column stays empty.
+    EXPECT_TRUE(contains(rows, "\n     c_gap           | ")) << rows;
+    EXPECT_TRUE(contains(rows.substr(rows.find("\n     c_gap ")), "|         1/1         |")) << rows;
 }
 
 // The homogeneity simulation: the program shocks every exogenous price (nominal) or quantity
