@@ -55,25 +55,19 @@ protected:
         fs::create_directories(dir.file("out"));
         std::ofstream(dir.file("view.cmf")) << "file VIEWSETS = view/sets.har ;\nfile VIEWDATA = view/data.har ;\n"
                                                "file VIEWOUT = out/view.har ;\nlog file = out/view.log ;\n";
-        std::ofstream(dir.file("sim.cmf")) << "file ORMASETS = sets.har ;\nfile ORMADATA = data.har ;\n"
-                                              "file ORMAPARM = par.har ;\nfile ORMAOUT = out/sim-out.har ;\n"
-                                              "updated file ORMADATA = out/sim-upd.har ;\n"
-                                              "solution file = out/sim ;\nlog file = out/sim.log ;\n"
-                                              "method = gragg ;\nsteps = 2 4 6 ;\n"
-                                           << test_support::read_file(dir.file("closure.inc"))
-                                           << "shock qe(\"hands\",\"amber\") = 10 ;\n"
-                                              "verbal description = resource ends ;\n";
+        // The example run with its outputs named from `results` (a folder and a root).
+        const auto simulation = [&](const std::string& results) {
+            return "file ORMASETS = sets.har ;\nfile ORMADATA = data.har ;\nfile ORMAPARM = par.har ;\n"
+                   "file ORMAOUT = " + results + "-out.har ;\nupdated file ORMADATA = " + results + "-upd.har ;\n"
+                   "solution file = " + results + " ;\nlog file = " + results + ".log ;\n"
+                   "method = gragg ;\nsteps = 2 4 6 ;\n" + test_support::read_file(dir.file("closure.inc")) +
+                   "shock qe(\"hands\",\"amber\") = 10 ;\nverbal description = resource ends ;\n";
+        };
+        std::ofstream(dir.file("sim.cmf")) << simulation("out/sim");
         std::ofstream(dir.file("par.cmf")) << "file SETDATA = sets.har ;\nfile PAROUT = out/new-par.har ;\n"
                                               "log file = out/par.log ;\n";
         // Every file of the run in its folder: its work files are named after the Command file.
-        std::ofstream(dir.file("work.cmf")) << "file ORMASETS = sets.har ;\nfile ORMADATA = data.har ;\n"
-                                               "file ORMAPARM = par.har ;\nfile ORMAOUT = work-out.har ;\n"
-                                               "updated file ORMADATA = work-upd.har ;\n"
-                                               "solution file = work ;\nlog file = work.log ;\n"
-                                               "method = gragg ;\nsteps = 2 4 6 ;\n"
-                                            << test_support::read_file(dir.file("closure.inc"))
-                                            << "shock qe(\"hands\",\"amber\") = 10 ;\n"
-                                               "verbal description = resource ends ;\n";
+        std::ofstream(dir.file("work.cmf")) << simulation("work");
     }
 
     test_support::child_result run(const char* program, const std::string& cmf, test_support::child_limits limits) {
