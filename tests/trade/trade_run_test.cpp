@@ -407,6 +407,11 @@ TEST_F(trade_run, closures_and_shocks_that_cannot_be_used_end_the_run) {
          {"Sorry, argument number 1, \"AREA\", of \"WLEV\" is not a subset\n     of the expected set \"INPUT\".",
           "(E-Not a subset)"},
          "shock supf(\"toil\",AREA) = coefficient WLEV(AREA,AREA) ;\n"},
+        {"subtotal of endogenous components only", "exogenous supf pnum ;\nrest endogenous ;\n",
+         {"  (Zero components of 'pprod' have been chosen to be summed over.)",
+          "  No exogenous components chosen to be summed over.\n \n (ERROR RETURN FROM ROUTINE:NVUIST)\n"
+          " (E-Nothing summed over)"},
+         "shock supf(\"toil\",\"dale\") = 20 ;\nsubtotal pprod = made prices ;\n"},
         {"header name missing", "exogenous supf pnum ;\nrest endogenous ;\n",
          {"Incorrect syntax for header name [;]", "(E - Syntax error reading CMF shock statement)"},
          "shock supf = file shk.har header ;\n"},
