@@ -127,4 +127,47 @@ TEST_F(ClosureTestModel, ABadClosureOrShockStatementEndsTheRunWithoutItsFiles) {
     }
 }
 
+// A closure saved by a model of other variables: one with more condensed variables than this
+// model is refused at once, one with fewer is read and found incompatible. Either way the
+// run ends with status 1 and without its Solution file.
+TEST_F(ClosureTestModel, AClosureFileOfAnotherModelIsRefused) {
+    std::ofstream(dir.file("steps.cmf")) << "exogenous dstk fshift ;\nrest endogenous ;\nsave environment file steps ;\n"
+                                            "shock dstk = uniform 3 ;\n";
+    const auto steps = test_support::run_child(test_support::test_program("step_test_model"), {"-cmf", "steps.cmf"},
+                                               dir.str());
+    ASSERT_EQ(steps.exit_status, 0) << steps.out;
+    auto result = run(std::string(closure) + "save environment file keep ;\nshock levy = 1 ;\n");
+    ASSERT_EQ(result.exit_status, 0) << result.out;
+    std::filesystem::remove(dir.file("sim.sl4"));
+
+    struct row {
+        std::string program, file;
+        std::vector<std::string> said;
+    };
+    const std::vector<row> rows = {
+        {"closure_test_model", "steps",
+         {"\n  The closure specified to use or modify is not\n   suitable since it relates to a model with\n"
+          "  6 variables but the current model only has 4 variables\n   in the condensed system.\n",
+          "(E-Inappropriate closure)"}},
+        {"step_test_model", "keep",
+         {"\n   %% ERROR reading old economic environment.\n",
+          "  Some information on the old file 'keep' is incompatible with\n"
+          "  the corresponding information in the current model.\n"
+          "  The environment read from the file indicates there are\n    4 vector variables\n"
+          "  but the current model has\n    6 vector variables\n",
+          "  (The environment on file 'keep' is not compatible with your model.)\n"
+          "  (Giving up attempt to specify a closure.)\n",
+          "(E-Unexpected input in non-recovery mode)"}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.program);
+        std::ofstream(dir.file("sim.cmf")) << "take closure from environment file " << r.file
+                                           << " ;\nshock dstk = 1 ;\nshock levy = 1 ;\n";
+        result = test_support::run_child(test_support::test_program(r.program), {"-cmf", "sim.cmf"}, dir.str());
+        EXPECT_EQ(result.exit_status, 1) << result.out;
+        for (const std::string& s : r.said) EXPECT_TRUE(contains(result.out, s)) << s << "\n" << result.out;
+        EXPECT_FALSE(exists("sim.sl4"));
+    }
+}
+
 }  // namespace

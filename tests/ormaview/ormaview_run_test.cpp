@@ -251,6 +251,43 @@ TEST_F(ormaview_run, stores_its_answers_and_takes_them_back_from_the_stored_inpu
     check_every_header(d);
 }
 
+// Stored inputs chosen on the options screen after other options: with a log file the run
+// asks where its output goes (here the log alone); adding to an incomplete file ends the
+// storing of inputs chosen before it (that file is removed); a Stored-input file that asks for
+// a Stored-input file is refused, and in batch the run ends.
+TEST_F(ormaview_run, takes_stored_inputs_after_the_log_and_the_storing_options) {
+    const view_test::database d = view_test::small_database();
+    std::ofstream(dir.file("answers.sti")) << "\nsets.har\ndata.har\nview.har\n";
+    const auto logged = run_at_terminal(d, {"log", "view.log", "sti", "l", "answers.sti"});
+    ASSERT_EQ(logged.exit_status, 0) << logged.out << logged.err;
+    EXPECT_TRUE(contains(logged.out, " Do you want output to go both to the terminal and the log file   [B]  or just "
+                                     "to the log file  [L]?  ([B] is the default)"))
+        << logged.out;
+    EXPECT_FALSE(contains(logged.out, "NEW DATA FILE WITH LOGICAL NAME 'VIEWOUT'")) << logged.out;
+    const std::string log = test_support::read_file(dir.file("view.log"));
+    EXPECT_TRUE(contains(log, "NEW DATA FILE WITH LOGICAL NAME 'VIEWOUT'")) << log;
+    EXPECT_TRUE(contains(log, "(The program has completed without error.)")) << log;
+    check_every_header(d);
+
+    fs::remove(dir.file("view.har"));
+    std::ofstream(dir.file("part.sti")) << "\nsets.har\n";
+    const auto added = run_at_terminal(d, {"sif", "stored.sti", "asi", "part.sti", "data.har", "view.har"});
+    ASSERT_EQ(added.exit_status, 0) << added.out << added.err;
+    EXPECT_TRUE(contains(added.out, "Adding to incomplete Stored-input file")) << added.out;
+    EXPECT_FALSE(fs::exists(dir.file("stored.sti")));
+    EXPECT_EQ(test_support::read_file(dir.file("part.sti")), "\nsets.har\ndata.har\nview.har\n");
+    check_every_header(d);
+
+    fs::remove(dir.file("view.har"));
+    std::ofstream(dir.file("again.sti")) << "sti\nanswers.sti\n";
+    const auto twice = test_support::run_child(ORMAVIEW_PROGRAM, {"-sti", "again.sti"}, dir.str());
+    EXPECT_EQ(twice.exit_status, 1) << twice.out;
+    EXPECT_TRUE(contains(twice.out, "  Input is already being taken from a Stored-input file.\n \n"
+                                    " (ERROR RETURN FROM ROUTINE:KVPBOP)\n (E-Unexpected input in non-recovery mode)"))
+        << twice.out;
+    EXPECT_FALSE(fs::exists(dir.file("view.har")));
+}
+
 // A data file framed in the other compiler family's record convention is read through a
 // converted copy in TEMP, which is gone when the run ends: the same summaries.
 TEST_F(ormaview_run, reads_a_data_file_in_the_other_record_convention) {
@@ -269,6 +306,20 @@ TEST_F(ormaview_run, reads_a_data_file_in_the_other_record_convention) {
     check_every_header(d);
     EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
     EXPECT_EQ(test_support::read_file(dir.file("data.har")), marked);
+
+    // Cut inside its last record, the file cannot be converted: the run ends naming it, and
+    // leaves neither the copy nor the summaries.
+    fs::remove(dir.file("view.har"));
+    std::ofstream(dir.file("data.har"), std::ios::binary | std::ios::trunc) << marked.substr(0, marked.size() - 3);
+    const auto cut = test_support::run_child(ORMAVIEW_PROGRAM, {"-cmf", "run.cmf"}, dir.str(), "",
+                                             {"TEMP=" + dir.file("tmp")});
+    EXPECT_EQ(cut.exit_status, 1) << cut.out;
+    EXPECT_TRUE(contains(cut.out, "   **STOP since end of file reached during\n     a read statement from unit number "))
+        << cut.out;
+    EXPECT_TRUE(contains(cut.out, "   File is: data.har\n")) << cut.out;
+    EXPECT_TRUE(contains(cut.out, " (ERROR RETURN FROM ROUTINE:KVTCLF)\n")) << cut.out;
+    EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
+    EXPECT_FALSE(fs::exists(dir.file("view.har")));
 }
 
 // The Command file's placeholders <p1> and <p2> take the values of the command line's

@@ -462,6 +462,20 @@ TEST_F(power_run, a_report_file_chosen_at_the_terminal_gets_the_store_sizes) {
     }
     // The store used holds at least what the run needed.
     EXPECT_GE(std::stoll(at("MMNZUSE = ")->substr(10)), std::stoll(at("MINNZ = ")->substr(8)));
+    // After the Solution file's name, what it holds: the run's method and steps.
+    const auto solution = at("Solution file");
+    ASSERT_NE(solution, lines.end());
+    const std::vector<std::string> held = {"Cumulative solutions = yes", "Individual solutions = no",
+                                           "Subtotal solutions = no",    "Levels solutions = no",
+                                           "Levels STLV = yes",          "Number multistep solutions = 1",
+                                           "Solution steps 1 = 2",       "Number subintervals = 1",
+                                           "Solution method = euler",    "Automatic accuracy = no",
+                                           "Number complementarities = 0"};
+    auto next = solution;
+    for (const std::string& line : held) {
+        next = std::find(next, lines.end(), line);
+        EXPECT_NE(next, lines.end()) << line;
+    }
     EXPECT_NE(at("Status = ok"), lines.end());
 }
 

@@ -3,6 +3,8 @@
 // results bit for bit) or modified by the Command file's statements.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/framed_records.h"
 #include "trade_fixture.h"
 
@@ -84,6 +86,74 @@ TEST_F(trade_run, closure_files_that_cannot_be_used_end_the_run) {
         SCOPED_TRACE(c.what);
         const auto r = run("bad", command_file("bad", "euler", "1", shocks, c.extra, c.closure));
         EXPECT_EQ(r.exit_status, 1) << r.out;
+        for (const std::string& m : c.messages) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("bad.sl4")));
+    }
+}
+
+// A damaged closure file ends the run naming the variable and the file (an Environment file
+// whose counts do not cover a variable, a Solution file whose two name lists disagree), or,
+// where a Solution file makes an exogenous variable backsolved, as an internal error.
+// Exit status other than 0, no Solution file.
+TEST_F(trade_run, a_damaged_closure_file_ends_the_run) {
+    const auto base = run("kept", command_file("kept", "euler", "1", shocks, "save Environment file kept ;\n"));
+    ASSERT_EQ(base.exit_status, 0) << base.out;
+    const std::map<std::string, std::string> kept = {{"kept.en4", test_support::read_file(dir.file("kept.en4"))},
+                                                     {"kept.sl4", test_support::read_file(dir.file("kept.sl4"))}};
+    const auto h = headers("kept.en4");
+    const std::vector<std::string> names = h.at("VARS").texts();
+    const std::vector<std::string>& endogenous = h.at("ORND").values;
+    // A wholly exogenous variable, made wholly endogenous as well (its list stays empty).
+    std::size_t exogenous = 0;
+    while (exogenous < endogenous.size() && endogenous[exogenous] != "0") ++exogenous;
+    ASSERT_LT(exogenous, endogenous.size());
+    const std::string size = h.at("OREX").values.at(exogenous);
+    // The values of an integer vector start 32 bytes into its data record; the strings of a
+    // record of strings 16 bytes into it.
+    const auto count_at = [](const std::string& b, std::size_t k) {
+        return test_support::body_after_record(b, "ORND", 2) + 32 + 4 * k;
+    };
+    struct damage {
+        const char* what;
+        std::string file;
+        std::function<void(std::string&)> apply;
+        std::string closure;
+        std::vector<std::string> messages;
+        int status;
+    };
+    const std::vector<damage> cases = {
+        {"an endogenous count moved to a wholly exogenous variable", "kept.en4",
+         [&](std::string& b) { test_support::set_word(b, count_at(b, exogenous), std::stoi(size)); },
+         "take closure from environment file kept ;\n",
+         {"%% Exogenous and endogenous counts do not add up to the size of variable '" + names[exogenous] + "'.",
+          "The file is", "kept.en4", "(E-Closure on file does not cover its variables)"},
+         1},
+        {"a name of the list of condensed variables changed", "kept.sl4",
+         [&](std::string& b) { b[test_support::body_after_record(b, "VCNM", 2) + 16] = 'Q'; },
+         "take closure from solution file kept ;\n",
+         {"%% Headers VCNM and VARS disagree on the name of variable 'Q" + names[0].substr(1) + "'.",
+          "kept.sl4", "(E-VCNM and VARS do not agree)"},
+         1},
+        {"the statuses of an exogenous and a backsolved variable swapped", "kept.sl4",
+         [&](std::string& b) {
+             const std::size_t at = test_support::body_after_record(b, "VCS0", 2) + 16;
+             const std::size_t backsolved = b.find('b', at);
+             // The variable before the first backsolved one is wholly exogenous.
+             ASSERT_EQ(b.compare(backsolved - 1, 2, "cb"), 0);
+             b[backsolved - 1] = 'b';
+             b[backsolved] = 'c';
+         },
+         "take closure from solution file kept ;\n", {"(E-Expect EXCMPFile=0)"}, 4},
+    };
+    for (const damage& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [name, bytes] : kept) {
+            std::string written = bytes;
+            if (name == c.file) c.apply(written);
+            std::ofstream(dir.file(name), std::ios::binary | std::ios::trunc) << written;
+        }
+        const auto r = run("bad", command_file("bad", "euler", "1", shocks, "", c.closure));
+        EXPECT_EQ(r.exit_status, c.status) << r.out;
         for (const std::string& m : c.messages) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
         EXPECT_FALSE(fs::exists(dir.file("bad.sl4")));
     }

@@ -407,6 +407,11 @@ TEST_F(trade_run, closures_and_shocks_that_cannot_be_used_end_the_run) {
          {"Sorry, argument number 1, \"AREA\", of \"WLEV\" is not a subset\n     of the expected set \"INPUT\".",
           "(E-Not a subset)"},
          "shock supf(\"toil\",AREA) = coefficient WLEV(AREA,AREA) ;\n"},
+        {"subtotal of endogenous components only", "exogenous supf pnum ;\nrest endogenous ;\n",
+         {"  (Zero components of 'pprod' have been chosen to be summed over.)",
+          "  No exogenous components chosen to be summed over.\n \n (ERROR RETURN FROM ROUTINE:NVUIST)\n"
+          " (E-Nothing summed over)"},
+         "shock supf(\"toil\",\"dale\") = 20 ;\nsubtotal pprod = made prices ;\n"},
         {"header name missing", "exogenous supf pnum ;\nrest endogenous ;\n",
          {"Incorrect syntax for header name [;]", "(E - Syntax error reading CMF shock statement)"},
          "shock supf = file shk.har header ;\n"},
@@ -429,6 +434,37 @@ TEST_F(trade_run, closures_and_shocks_that_cannot_be_used_end_the_run) {
     EXPECT_TRUE(contains(r.out, "Verbal description missing.")) << r.out;
     EXPECT_TRUE(contains(r.out, "(E-no verbal description)")) << r.out;
     EXPECT_FALSE(fs::exists(dir.file("bad.sl4")));
+}
+
+// A database whose price of toil in dale is zero: a levels shock to that component (to a
+// final level, or by a change) cannot be given as a percentage change of its variable.
+TEST_F(trade_run, a_levels_shock_from_a_zero_level_ends_the_run) {
+    std::string data = test_support::read_file(dir.file("trade.har"));
+    // The first of the eight prices of the inputs (all 1) after the header's name.
+    std::string ones;
+    for (int k = 0; k < inputs * areas; ++k) ones += std::string("\x00\x00\x80\x3f", 4);
+    const std::size_t at = data.find(ones, test_support::body_after_record(data, "WLEV", 0));
+    ASSERT_NE(at, std::string::npos);
+    test_support::set_word(data, at, 0);
+    std::ofstream(dir.file("trade.har"), std::ios::binary | std::ios::trunc) << data;
+    ASSERT_EQ(headers("trade.har").at("WLEV").reals().front(), 0.0f);
+    const std::string closure = "exogenous supf pnum ;\nrest endogenous ;\nswap pnum = wfac(\"toil\",\"dale\") ;\n";
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"final_level wfac(\"toil\",\"dale\") = 2 ;\n",
+         {"   Cannot move to levels value 2.000000 via a percentage-change shock.\n", "(E-LEVEL not possible via %-change shock)"}},
+        {"change wfac(\"toil\",\"dale\") = 0.5 ;\n",
+         {"   Cannot change value by 0.5000000 via a percentage-change shock.\n", "(E-CHANGE not possible via %-change shock)"}},
+    };
+    for (const auto& [shock, messages] : cases) {
+        SCOPED_TRACE(shock);
+        const auto r = run("bad", command_file("bad", "euler", "1", shock, "", closure));
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "%% Coefficient \"WLEV\" corresponding to linear variable \"wfac\".\n"
+                                    "   Original levels value of WLEV(toil,dale) is zero.\n"))
+            << r.out;
+        for (const std::string& m : messages) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("bad.sl4")));
+    }
 }
 
 // The committed writer's database: labelled with the sets, balanced (every maker's payments
