@@ -35,6 +35,14 @@ constexpr std::size_t long_name_length = 70;
     error_text::stop_with_errmes(caller, text, termination::ordinary_error, errmes);
 }
 
+// As refuse_file, for counts of the file that do not agree with each other.
+[[noreturn]] void refuse_counts(std::string_view caller, int32_t unit, std::string_view what, std::string_view text,
+                                std::string& errmes) {
+    kv_output::kv_to_out('t', 0, "\\\\n %% ", what, ".");
+    kviefn(0, unit, " The file is", errmes);
+    error_text::stop_with_errmes(caller, text, termination::ordinary_error, errmes);
+}
+
 void show_model(bool echmod, const environment_file::closure& c, std::string& errmes) {
     if (!echmod) return;
     kv_output::kv_to_out_1('t', 0, " INFORMATION FROM THE OLD FILE IS AS FOLLOWS:");
@@ -150,14 +158,20 @@ void rdensl(int32_t rdunit, bool justnumcvcfile, int32_t& numcvcfile, int32_t mm
         const char status = statuses[i][0];
         if (status != 'c' && status != 'b') continue;
         // VARS holds the condensed and backsolved variables in the order of VCNM.
-        if (kcondplusbs >= bnames.size()) internal_stop("RDENSL", "E-KCONDPLUSBS,NUMBVCFILE problem", errmes);
+        if (kcondplusbs >= bnames.size()) {
+            refuse_file("RDENSL", rdunit, names[i], "Header VARS lacks the entry",
+                        "E-KCONDPLUSBS,NUMBVCFILE problem", errmes);
+        }
         bool same = false;
         icceq2(bnames[kcondplusbs], names[i], same, errmes);
         if (!same) {
             refuse_file("RDENSL", rdunit, names[i], "Headers VCNM and VARS disagree on the name",
                         "E-VCNM and VARS do not agree", errmes);
         }
-        if (status == 'b' && bexcmp[kcondplusbs] != 0) internal_stop("RDENSL", "E-Expect EXCMPFile=0", errmes);
+        if (status == 'b' && bexcmp[kcondplusbs] != 0) {
+            refuse_file("RDENSL", rdunit, names[i], "Exogenous components on header OREX for the backsolved form",
+                        "E-Expect EXCMPFile=0", errmes);
+        }
         if (status == 'c') {
             c.vnam.push_back(names[i]);
             c.ncomp.push_back(bsizes[kcondplusbs]);
@@ -168,9 +182,13 @@ void rdensl(int32_t rdunit, bool justnumcvcfile, int32_t& numcvcfile, int32_t mm
     if (static_cast<int32_t>(c.vnam.size()) != numcvcfile) {
         internal_stop("RDENSL", "E-KCOND,NUMCVCFILE problem", errmes);
     }
-    if (kcondplusbs != bnames.size()) internal_stop("RDENSL", "E-KCONDPLUSBS,NUMBVCFILE problem", errmes);
+    if (kcondplusbs != bnames.size()) {
+        refuse_counts("RDENSL", rdunit, "Header VARS lists more variables than the condensed and backsolved ones of VCNM",
+                      "E-KCONDPLUSBS,NUMBVCFILE problem", errmes);
+    }
     if (std::any_of(c.ncomp.begin(), c.ncomp.end(), [mmcomp](int32_t n) { return n > mmcomp; })) {
-        internal_stop("RDENSL", "E-MMCOMP too small", errmes);
+        refuse_counts("RDENSL", rdunit, "A variable of the file has more components than any of this model",
+                      "E-MMCOMP too small", errmes);
     }
     std::vector<int32_t> cmplst(static_cast<std::size_t>(std::max(mmcomp, 0)));
     c.endcmp.assign(c.ncomp.size(), 0);

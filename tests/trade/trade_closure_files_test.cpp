@@ -92,9 +92,8 @@ TEST_F(trade_run, closure_files_that_cannot_be_used_end_the_run) {
 }
 
 // A damaged closure file ends the run naming the variable and the file (an Environment file
-// whose counts do not cover a variable, a Solution file whose two name lists disagree), or,
-// where a Solution file makes an exogenous variable backsolved, as an internal error.
-// Exit status other than 0, no Solution file.
+// whose counts do not cover a variable, a Solution file whose two name lists disagree, one that
+// makes an exogenous variable backsolved): status 1, no Solution file.
 TEST_F(trade_run, a_damaged_closure_file_ends_the_run) {
     const auto base = run("kept", command_file("kept", "euler", "1", shocks, "save Environment file kept ;\n"));
     ASSERT_EQ(base.exit_status, 0) << base.out;
@@ -143,7 +142,10 @@ TEST_F(trade_run, a_damaged_closure_file_ends_the_run) {
              b[backsolved - 1] = 'b';
              b[backsolved] = 'c';
          },
-         "take closure from solution file kept ;\n", {"(E-Expect EXCMPFile=0)"}, 4},
+         "take closure from solution file kept ;\n",
+         {"%% Exogenous components on header OREX for the backsolved form of variable '", "kept.sl4",
+          "(E-Expect EXCMPFile=0)"},
+         1},
     };
     for (const damage& c : cases) {
         SCOPED_TRACE(c.what);
