@@ -59,6 +59,17 @@ protected:
         for (const auto& [at, value] : entries) values.at(at) = value;
         return {header, values};
     }
+    // The emission headers with amber's entries (the first third: lands are the last
+    // dimension) zero.
+    std::vector<change> no_emissions_in_amber() {
+        std::vector<change> out;
+        for (const char* h : {"D046", "D048", "D050", "D052", "D054", "D056", "D058", "D060"}) {
+            std::vector<float> values = headers("data.har").at(h).reals();
+            for (std::size_t k = 0; k < values.size() / 3; ++k) values[k] = 0.0f;
+            out.emplace_back(h, values);
+        }
+        return out;
+    }
     static void expect_lines(const test_support::child_result& r, const std::vector<std::string>& lines) {
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
         const std::string words = test_support::squeezed(r.out);
@@ -86,8 +97,8 @@ TEST_F(arithmetic_errors, a_formula_numbered_above_100_prints_its_operands_and_i
                      "[Have written Coefficient values to headers \"0001\" to \"0003\""});
 }
 
-// Refused quotients of formulas whose walk to the failing division passes a closed sum, or
-// whose divisor names a set element: amber's haulage is entry 6 of a goods-by-lands header
+// Refused quotients of formulas whose walk to the failing division closes a sum (one with a
+// condition among them), or whose divisor names a set element: amber's haulage is entry 6 of a goods-by-lands header
 // and entry 0 of a NONFUELS-by-lands one.
 TEST_F(arithmetic_errors, refused_quotients_print_the_operands_found_by_the_walk) {
     struct row {
@@ -111,6 +122,14 @@ TEST_F(arithmetic_errors, refused_quotients_print_the_operands_found_by_the_walk
          {"Error doing formula for coefficient \"GSHNENY\", at line 3182 in the MIR file.",
           "Division of zero by zero when this is not allowed.",
           "Expression for numerator is: VGP(c,r) Expression for the denominator is: VGPS(\"nest_nonenrg\",r)"}},
+        // No emission in amber, the one land of its bloc: the bloc's tax level divides the
+        // sum over its lands (a sum with a condition) by the bloc's emissions.
+        {"nctaxlevb", no_emissions_in_amber(),
+         {"Error doing formula for coefficient \"NCTAXLEVB\", at line 4675 in the MIR file.",
+          "Division of zero by zero when this is not allowed.",
+          "index \"b\" from set \"BLOCS\", value \"north\" (element 1)",
+          "Expression for numerator is: SUM(s,LANDS: MAPB(s) EQ $POS(b , BLOCS ) , NCTAXLEV(s) * CO2T(s)) "
+          "Expression for the denominator is: CO2TB(b)"}},
     };
     for (const row& c : rows) {
         SCOPED_TRACE(c.name);
