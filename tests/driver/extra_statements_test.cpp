@@ -172,10 +172,18 @@ TEST_F(extra_statements, a_display_reaches_the_display_file) {
 TEST_F(extra_statements, every_wrong_statement_is_reported_and_the_run_stops_once) {
     const auto r = run("xset BAD (a, b ;\n"
                        "xwrite NOSUCH to file OUTPUT header \"NOPE\" ;\n"
-                       "xwrite ZONEMADE to file OUTPUT header \"XTOT\" ;\n");
+                       "xwrite ZONEMADE to file OUTPUT header \"XTOT\" ;\n"
+                       "xwrite " + std::string(256, 'w') + " to file OUTPUT header \"WIDE\" ;\n"
+                       "xwrite (all,z,ZONE) MADE(z,z) to file OUTPUT header \"CROS\" ;\n"
+                       "xpostsim (begin) ;\nxset LATE (late1, late2) ;\nxpostsim (end) ;\n"
+                       "xwrite (set) LATE to file OUTPUT header \"LATE\" ;\n");
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, "xset BAD")) << r.out;
     EXPECT_TRUE(contains(r.out, "NOSUCH")) << r.out;
+    EXPECT_TRUE(contains(r.out, " Word or number longer than 255 characters.")) << r.out;
+    EXPECT_TRUE(contains(r.out, " Expected index \"z\" to range over (a subset of) \"WARE\".")) << r.out;
+    EXPECT_TRUE(contains(r.out, " This set \"LATE\" is a Postsim one, so is  only allowed in Postsim statements."))
+        << r.out;
     EXPECT_TRUE(contains(r.out, "Stopping because errors have been found in")) << r.out;
     EXPECT_EQ(count_of(r.out, errors_found), 1u) << r.out;
     EXPECT_FALSE(contains(r.out, finished));

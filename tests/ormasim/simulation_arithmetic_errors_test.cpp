@@ -3,6 +3,7 @@
 // statement from the stored expressions of the table file, and the run ends with status 1.
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "simulation_fixture.h"
@@ -35,18 +36,39 @@ void change_values(const fs::path& dir, const std::string& name, const std::vect
 
 class arithmetic_errors : public simulation {
 protected:
-    // A run in its own directory `sub`, on the example's files with `change` made to the data.
-    test_support::child_result run_changed(const std::string& sub, const std::string& header,
-                                           const std::vector<float>& values) {
+    using change = std::pair<std::string, std::vector<float>>;
+    // A run in its own directory `sub`, on the example's files with `changes` made to the data.
+    test_support::child_result run_changed(const std::string& sub, const std::vector<change>& changes) {
         const fs::path where = dir_->path() / sub;
         fs::create_directories(where / "tmp");
         for (const char* f : {"sets.har", "par.har", "data.har"}) {
             fs::copy_file(dir_->path() / f, where / f, fs::copy_options::overwrite_existing);
         }
-        change_values(where, header, values);
+        for (const auto& [header, values] : changes) change_values(where, header, values);
         std::ofstream(where / "run.cmf") << command_file("run", "johansen", "1", "shock qe(\"hands\",\"amber\") = 10 ;\n");
         return test_support::run_child(ORMASIM_PROGRAM, {"-cmf", "run.cmf"}, where.string(), "",
                                        {"TEMP=" + (where / "tmp").string()});
+    }
+    test_support::child_result run_changed(const std::string& sub, const std::string& header,
+                                           const std::vector<float>& values) {
+        return run_changed(sub, {{header, values}});
+    }
+    // Header `header` of the example's data with the values at `entries` replaced.
+    change changed(const std::string& header, const std::vector<std::pair<std::size_t, float>>& entries) {
+        std::vector<float> values = headers("data.har").at(header).reals();
+        for (const auto& [at, value] : entries) values.at(at) = value;
+        return {header, values};
+    }
+    // The emission headers with amber's entries (the first third: lands are the last
+    // dimension) zero.
+    std::vector<change> no_emissions_in_amber() {
+        std::vector<change> out;
+        for (const char* h : {"D046", "D048", "D050", "D052", "D054", "D056", "D058", "D060"}) {
+            std::vector<float> values = headers("data.har").at(h).reals();
+            for (std::size_t k = 0; k < values.size() / 3; ++k) values[k] = 0.0f;
+            out.emplace_back(h, values);
+        }
+        return out;
     }
     static void expect_lines(const test_support::child_result& r, const std::vector<std::string>& lines) {
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
@@ -73,6 +95,50 @@ TEST_F(arithmetic_errors, a_formula_numbered_above_100_prints_its_operands_and_i
                      "Expression being evaluated is: (ALL,c,NONFUELS) (ALL,r,LANDS) XWCONSHR(c,r) = "
                      "CONSHR(c,r) * AUX00115(c,r) / UELASPRIV(r)",
                      "[Have written Coefficient values to headers \"0001\" to \"0003\""});
+}
+
+// Refused quotients of formulas whose walk to the failing division closes a sum (one with a
+// condition among them), or whose divisor names a set element: amber's haulage is entry 6 of a goods-by-lands header
+// and entry 0 of a NONFUELS-by-lands one.
+TEST_F(arithmetic_errors, refused_quotients_print_the_operands_found_by_the_walk) {
+    struct row {
+        std::string name;
+        std::vector<change> changes;
+        std::vector<std::string> lines;
+    };
+    const std::vector<row> rows = {
+        // No private purchase of haulage in amber (CONSHR 0 there) and its substitution
+        // parameter 1 (ALPHA 0): APE's diagonal divides ALPHA by CONSHR after the sum over
+        // NONFUELS, which the walk closes on its way.
+        {"ape",
+         {changed("D029", {{6, 0.0f}}), changed("D030", {{6, 0.0f}}), changed("D168", {{0, 1.0f}})},
+         {"Error doing formula for coefficient \"APE\", at line 2653 in the MIR file.",
+          "Division of zero by zero when this is not allowed.",
+          "Expression for numerator is: ALPHA(c,r) Expression for the denominator is: CONSHR(c,r)"}},
+        // No state purchase of haulage (the state's one non-energy good) in amber: the
+        // divisor is the non-energy composite, named by its element.
+        {"gshneny",
+         {changed("D023", {{6, 0.0f}}), changed("D024", {{6, 0.0f}})},
+         {"Error doing formula for coefficient \"GSHNENY\", at line 3182 in the MIR file.",
+          "Division of zero by zero when this is not allowed.",
+          "Expression for numerator is: VGP(c,r) Expression for the denominator is: VGPS(\"nest_nonenrg\",r)"}},
+        // No emission in amber, the one land of its bloc: the bloc's tax level divides the
+        // sum over its lands (a sum with a condition) by the bloc's emissions.
+        {"nctaxlevb", no_emissions_in_amber(),
+         {"Error doing formula for coefficient \"NCTAXLEVB\", at line 4675 in the MIR file.",
+          "Division of zero by zero when this is not allowed.",
+          "index \"b\" from set \"BLOCS\", value \"north\" (element 1)",
+          "Expression for numerator is: SUM(s,LANDS: MAPB(s) EQ $POS(b , BLOCS ) , NCTAXLEV(s) * CO2T(s)) "
+          "Expression for the denominator is: CO2TB(b)"}},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.name);
+        const auto r = run_changed(c.name, c.changes);
+        std::vector<std::string> lines = c.lines;
+        lines.push_back("[Have written Coefficient values to headers \"0001\" to");
+        expect_lines(r, lines);
+        EXPECT_FALSE(contains(r.out, "Extra info about the error not found")) << r.out;
+    }
 }
 
 // The submatrix of kb in E_qinv divides by NETINV = REGINV - VDEP; with VDEP equal to

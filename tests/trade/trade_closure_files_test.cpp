@@ -231,4 +231,35 @@ TEST_F(trade_run, a_run_from_saved_equations_and_lu_files_repeats_it_in_either_s
     }
 }
 
+// An LU file whose count of factor values was damaged (none, or more than a matrix of the
+// model's order can need) is refused when a run would use it, before anything is allocated
+// for it: exit status 1 and no Solution file.
+TEST_F(trade_run, a_damaged_lu_file_is_refused_by_the_run_that_uses_it) {
+    const std::vector<std::string> words{"-deb=184"};
+    const auto base = run("good", command_file("good", "euler", "1", shocks,
+                                               "equations file = good ;\nsave LU file good ;\n"),
+                          words);
+    ASSERT_EQ(base.exit_status, 0) << base.out;
+    const std::string saved = test_support::read_file(dir.file("good.lu4"));
+    for (const int32_t count : {0, 2000000000}) {
+        SCOPED_TRACE(count);
+        std::string bytes = saved;
+        // The record after the marker: four blanks, then the count.
+        test_support::set_word(bytes, test_support::body_after_record(bytes, "LU48") + 4, count);
+        std::ofstream(dir.file("bad.lu4"), std::ios::binary | std::ios::trunc) << bytes;
+        fs::remove(dir.file("again.sl4"));
+        const auto r = run("again",
+                           command_file("again", "euler", "1", shocks,
+                                        "use equations file good ;\nuse slc file good ;\n", "use LU file bad ;\n"),
+                           words);
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        for (const std::string& line : std::vector<std::string>{"%% Cannot use the LU decomposition on the LU file",
+                                       "(It holds " + std::to_string(count) + " factor values for ",
+                                       "(E-Damaged LU file)"}) {
+            EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+        }
+        EXPECT_FALSE(fs::exists(dir.file("again.sl4")));
+    }
+}
+
 }  // namespace
