@@ -332,6 +332,31 @@ TEST_F(ormapar_run, maps_each_land_to_the_bloc_at_its_position) {
     EXPECT_EQ(h["P05"].reals(), std::vector<float>(6, 10.0f));
 }
 
+// Empty sets: a coefficient over an empty set is written with no values, and the
+// coefficients over the other sets are whole (an empty set of lands leaves only the scalar and those over capital goods and factors).
+TEST_F(ormapar_run, writes_coefficients_over_empty_sets_with_no_values) {
+    struct empty_case {
+        const char* set;
+        strings emptied;
+        strings whole;
+    };
+    const std::vector<empty_case> cases = {
+        {"CAPG", {"P10"}, {"P03", "P09", "P22"}},
+        {"LNDS", {"P01", "P04", "P05", "P09", "P14", "P22", "P28"}, {"P06", "P10", "P27"}},
+    };
+    for (const empty_case& c : cases) {
+        SCOPED_TRACE(c.set);
+        database d;
+        d.sets[c.set] = {};
+        if (std::string(c.set) == "LNDS") d.sets["BLOC"] = {"far"};
+        const auto r = run(d);
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        auto h = headers_of(dir.str(), "par.har");
+        for (const auto& name : c.emptied) EXPECT_TRUE(h[name].values.empty()) << name << " " << h[name].head;
+        for (const auto& name : c.whole) EXPECT_FALSE(h[name].values.empty()) << name << " " << h[name].head;
+    }
+}
+
 // "CPU = yes ;" ends the run's one calculation with its CPU and elapsed time, once.
 TEST_F(ormapar_run, reports_the_time_of_its_one_calculation) {
     const auto r = run(database{}, good_cmf + "CPU = yes ;\n");
