@@ -110,3 +110,56 @@ TEST(damaged_description, letters_that_later_code_switches_on_are_refused_naming
 }
 
 }  // namespace
+
+namespace {
+
+// The creation stamp the program and its description files share: a copy of the files
+// carrying another stamp stops the start-up, as the files of another generation would.
+TEST(damaged_description, description_files_of_another_generation_stop_the_run) {
+    const fs::path built = fs::path(ORMAPAR_PROGRAM).parent_path();
+    const std::string ours = "at 14:22:07 on 01-JUL-2021";
+    const std::string other = "at 09:41:53 on 02-JUL-2021";
+    struct generation {
+        std::string what;
+        bool axs, axt;  // which file carries the other stamp
+        std::string first, second, error;  // the two lines that say when each was made
+    };
+    const std::vector<generation> cases = {
+        {"both files of another generation", true, true,
+         "Program was created " + ours + " while", "AXS,AXT files were created " + other + ".",
+         "E-PG date problem"},
+        {"the table file alone of another generation", false, true,
+         "AXS file was created " + ours + " while", "AXT was created " + other + ".", "E-AX date problem"},
+        {"the files of this generation", false, false, "", "", ""},
+    };
+    for (const generation& g : cases) {
+        SCOPED_TRACE(g.what);
+        test_support::scratch_dir dir;
+        for (const auto& [name, restamp] : {std::pair{"ormapar.axs", g.axs}, std::pair{"ormapar.axt", g.axt}}) {
+            std::string bytes = test_support::read_file((built / name).string());
+            const std::size_t at = bytes.find(ours);
+            ASSERT_NE(at, std::string::npos) << name;
+            if (restamp) bytes.replace(at, ours.size(), other);
+            std::ofstream(dir.file(name), std::ios::binary) << bytes;
+        }
+        std::error_code linked;
+        fs::create_hard_link(ORMAPAR_PROGRAM, dir.file("ormapar"), linked);
+        if (linked) fs::copy_file(ORMAPAR_PROGRAM, dir.file("ormapar"));
+        const fs::path example(ORMAPAR_EXAMPLE_DIR);
+        for (const char* f : {"sets.har", "example.cmf"}) fs::copy_file(example / f, dir.file(f));
+        const auto r = test_support::run_child(dir.file("ormapar"), {"-cmf", "example.cmf"}, dir.str());
+        EXPECT_TRUE(contains(r.out, "[This MG-program was created by MIRTA " + ours + ".]")) << r.out;
+        EXPECT_TRUE(contains(r.out, "<ormapar 01-JUL-2021 (a MIRTA-generated program)>")) << r.out;
+        if (g.error.empty()) {
+            EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, g.first)) << r.out;
+        EXPECT_TRUE(contains(r.out, g.second)) << r.out;
+        EXPECT_TRUE(contains(r.out, "(" + g.error + ")")) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("par.har")));
+    }
+}
+
+}  // namespace

@@ -332,6 +332,31 @@ TEST_F(ormapar_run, maps_each_land_to_the_bloc_at_its_position) {
     EXPECT_EQ(h["P05"].reals(), std::vector<float>(6, 10.0f));
 }
 
+// Empty sets: a coefficient over an empty set is written with no values, and the
+// coefficients over the other sets are whole (an empty set of lands leaves only the scalar and those over capital goods and factors).
+TEST_F(ormapar_run, writes_coefficients_over_empty_sets_with_no_values) {
+    struct empty_case {
+        const char* set;
+        strings emptied;
+        strings whole;
+    };
+    const std::vector<empty_case> cases = {
+        {"CAPG", {"P10"}, {"P03", "P09", "P22"}},
+        {"LNDS", {"P01", "P04", "P05", "P09", "P14", "P22", "P28"}, {"P06", "P10", "P27"}},
+    };
+    for (const empty_case& c : cases) {
+        SCOPED_TRACE(c.set);
+        database d;
+        d.sets[c.set] = {};
+        if (std::string(c.set) == "LNDS") d.sets["BLOC"] = {"far"};
+        const auto r = run(d);
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        auto h = headers_of(dir.str(), "par.har");
+        for (const auto& name : c.emptied) EXPECT_TRUE(h[name].values.empty()) << name << " " << h[name].head;
+        for (const auto& name : c.whole) EXPECT_FALSE(h[name].values.empty()) << name << " " << h[name].head;
+    }
+}
+
 // "CPU = yes ;" ends the run's one calculation with its CPU and elapsed time, once.
 TEST_F(ormapar_run, reports_the_time_of_its_one_calculation) {
     const auto r = run(database{}, good_cmf + "CPU = yes ;\n");
@@ -342,6 +367,51 @@ TEST_F(ormapar_run, reports_the_time_of_its_one_calculation) {
         EXPECT_NE(at, std::string::npos) << line << "\n" << r.out;
         EXPECT_EQ(r.out.find(line, at + 1), std::string::npos) << line;
     }
+}
+
+// The Command file's extra statements run after the range check of the coefficients'
+// values and before the check of the mapping MAPB. The range check runs in the first step
+// only, so an extra header is written after it; the mapping check runs already in the
+// preliminary pass, so with fewer blocs than lands an extra set is announced before it
+// ends the run.
+TEST_F(ormapar_run, runs_the_extra_statements_between_the_range_check_and_the_mapping_check) {
+    const auto good = run(database{}, good_cmf + "file XOUT = extra.har ;\nxfile (new) XOUT ;\n"
+                                                 "xwrite RORFLEX to file XOUT header \"XP01\" ;\n");
+    ASSERT_EQ(good.exit_status, 0) << good.out << good.err;
+    const std::size_t checked = good.out.rfind("(Checking that values of '");
+    const std::size_t extra = good.out.find("(Written real array, size 4, header \"XP01\".)");
+    ASSERT_NE(checked, std::string::npos) << good.out;
+    ASSERT_NE(extra, std::string::npos) << good.out;
+    EXPECT_LT(checked, extra);
+
+    database d;
+    d.sets["BLOC"] = {"amber", "basalt"};
+    const auto bad = run(d, good_cmf + "xset EVERYPLACE = LANDS UNION BLOCS ;\n");
+    EXPECT_EQ(bad.exit_status, 1) << bad.out << bad.err;
+    const std::size_t set = bad.out.find("Set 'EVERYPLACE'");
+    const std::size_t mapping = bad.out.find("The value 3 in position 3 of set mapping 'MAPB'");
+    ASSERT_NE(set, std::string::npos) << bad.out;
+    ASSERT_NE(mapping, std::string::npos) << bad.out;
+    EXPECT_LT(set, mapping);
+}
+
+// "CPU = each-action ;": each formula's time follows its announcement, and each pass that
+// computes formulas lists its longest ones once (the preliminary pass computes MAPB only).
+TEST_F(ormapar_run, times_each_formula_under_cpu_each_action) {
+    const auto r = run(database{}, good_cmf + "CPU = each-action ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const strings lines = test_support::lines_of(r.out);
+    int timed = 0;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        const auto at = lines[i].find("Formula for '");
+        if (at == std::string::npos || lines[i].find("CPU") != std::string::npos) continue;
+        const std::string name = lines[i].substr(at + 13, lines[i].rfind('\'') - at - 13);
+        EXPECT_TRUE(contains(lines[i + 1], "Formula for \"" + name + "\" at line number ")) << lines[i + 1];
+        ++timed;
+    }
+    EXPECT_EQ(timed, 1 + 29);
+    EXPECT_TRUE(contains(r.out, "Longest 1 Formula CPU times follow.")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Longest 10 Formula CPU times follow.")) << r.out;
 }
 
 // Bad inputs: the run ends with status 1, the message, no parameter file and no empty
