@@ -214,8 +214,9 @@ TEST_F(resource_ends, FileSizeLimit) {
 // each size: at the creation of a work file (whose first record finds no room) or at a later
 // write. Every run ends with status 1 and the message naming the file and the system's reason,
 // and leaves the folder as it was but for the run's log: no work file, no part of a result.
-// The disk fills at a file within a page or two of the size given (the log's length varies a
-// little from machine to machine), so the sizes next to it are tried until it does.
+// The disk fills at a file within a few pages of the size given (the log's length varies a
+// little from machine to machine and from build to build), so the sizes next to it are tried
+// until it does.
 TEST_F(resource_ends, WorkFilesOnAFullDisk) {
     struct full_case {
         int kb;
@@ -235,7 +236,7 @@ TEST_F(resource_ends, WorkFilesOnAFullDisk) {
     const auto before = test_support::listing(dir.path());
     for (const full_case& c : cases) {
         bool met = false;
-        for (int kb : {c.kb, c.kb - 4, c.kb + 4, c.kb - 8, c.kb + 8}) {
+        for (int kb : {c.kb, c.kb - 4, c.kb + 4, c.kb - 8, c.kb + 8, c.kb - 12, c.kb + 12, c.kb - 16, c.kb + 16}) {
             SCOPED_TRACE("a disk of " + std::to_string(kb) + " KB, to fill at " + c.file);
             test_support::child_limits limits = small_disk(dir.str(), std::to_string(kb) + "k");
             limits.small_disk_holds_folder = true;
