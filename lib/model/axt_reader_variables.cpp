@@ -66,10 +66,14 @@ void read_variables(int32_t unit) {
         p.cvcvpqtype(kcvc) = v.vcvpqtype(i);
     }
 
+    // A variable is a percentage change or a change; the shocks and results switch on it.
     axt_read::texts(caller, unit, "VCTP", v.vctp, n);
+    axt_read::check_letters(caller, unit, "VCTP", v.vctp, n, {"p", "c"});
     axt_read::texts(caller, unit, "VCHO", v.vchasios, n);
     axt_read::texts(caller, unit, "CVTP", p.cvctp, p.numcvc);
+    axt_read::check_letters(caller, unit, "CVTP", p.cvctp, p.numcvc, {"p", "c"});
     axt_read::texts(caller, unit, "BVTP", p.bvctp, p.numbvc);
+    axt_read::check_letters(caller, unit, "BVTP", p.bvctp, p.numbvc, {"p", "c"});
 }
 
 void read_equations(int32_t unit) {

@@ -73,4 +73,32 @@ TEST(trade_damaged_description, ends_as_an_ordinary_error_naming_the_file) {
     }
 }
 
+// A variable type of no meaning in a copy of the table file (.axt): refused as the file is read,
+// naming the header and the file, where it would have passed unnoticed (a type neither a
+// percentage change nor a change is shocked and reported as neither).
+TEST(trade_damaged_description, a_variable_type_of_no_meaning_is_refused_with_the_file) {
+    const fs::path built = fs::path(TRADE_PROGRAM).parent_path();
+    const std::string good = test_support::read_file((built / "trade.axt").string());
+    for (const std::string header : {"VCTP", "CVTP"}) {
+        SCOPED_TRACE(header);
+        test_support::scratch_dir dir;
+        std::string bytes = good;
+        // The strings of a record of strings start 16 bytes into it.
+        const std::size_t first = test_support::body_after_record(bytes, header, 2) + 16;
+        ASSERT_TRUE(bytes[first] == 'p' || bytes[first] == 'c') << bytes.substr(first, 8);
+        bytes[first] = 'x';
+        std::ofstream(dir.file("trade.axt"), std::ios::binary) << bytes;
+        fs::copy_file(built / "trade.axs", dir.file("trade.axs"));
+        fs::copy_file(TRADE_PROGRAM, dir.file("trade"));
+        fs::copy_file(fs::path(TRADE_EXAMPLE_DIR) / "trade.har", dir.file("trade.har"));
+        fs::copy_file(fs::path(TRADE_EXAMPLE_DIR) / "gragg.cmf", dir.file("gragg.cmf"));
+        const auto r = test_support::run_child(dir.file("trade"), {"-cmf", "gragg.cmf"}, dir.str());
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "Header '" + header + "' of auxiliary table file '")) << r.out;
+        EXPECT_TRUE(contains(r.out, dir.file("trade.axt"))) << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-Bad auxiliary table file)")) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("gragg.sl4")));
+    }
+}
+
 }  // namespace
