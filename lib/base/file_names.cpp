@@ -230,6 +230,15 @@ void kvtmpn(std::string_view suffix, std::string& fname, std::string& errmes) {
     kvtmn2(suffix, " ", fname, errmes);
 }
 
+std::string fresh_temporary_name(std::string_view suffix, std::string& errmes) {
+    std::string fname(512, ' ');
+    kvtmpn(suffix, fname, errmes);
+    const std::string name(fixed::trim(fname));
+    std::error_code ignored;
+    std::filesystem::remove(name, ignored);
+    return name;
+}
+
 void kvdfld(std::string_view thisdirectory, std::string& errmes) {
     static const kv_callinfo::routine_name name{"KVDFLD"};
     kv_callinfo::call_frame frame(name);

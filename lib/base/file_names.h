@@ -42,6 +42,9 @@ int32_t take_temporary_name(std::string_view suffix, std::string_view nothis, st
 constexpr int32_t numbered_temporary_names = 99;
 constexpr int32_t crowded_temporary_names = 999;
 void kvtmpn(std::string_view suffix, std::string& fname, std::string& errmes);
+// A fresh temporary name for a file that its opening creates afresh: kvtmpn reserves the name
+// by creating the file, which is removed again here, so that the run leaves nothing at it.
+std::string fresh_temporary_name(std::string_view suffix, std::string& errmes);
 
 // Deletes every file (not the subdirectories) of the directory; a missing directory has
 // nothing to delete. A file that cannot be deleted ends the run.

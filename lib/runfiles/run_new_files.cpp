@@ -1,6 +1,5 @@
 #include "runfiles/run_new_files.h"
 
-#include <filesystem>
 #include <utility>
 
 #include "base/char_helpers.h"
@@ -14,7 +13,6 @@
 #include "base/run_control.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
-#include "base/units.h"
 #include "cmdfile/cmf_parameters.h"
 #include "cmdfile/kvcm.h"
 #include "cmdfile/statement_lookup.h"
@@ -302,25 +300,15 @@ std::string rdt_file(run_new_files::settings& s, const command_file_root& root, 
     constexpr int32_t tries = 30;
     for (int32_t attempt = 1; attempt <= tries; ++attempt) {
         std::string name;
-        bool reserved = false;
         if (s.pgdsim) {
             name = coefficient_files::base_name(s) + ".rdt";
         } else if (root.ok) {
             name = root.with(".rdt");
         } else {
-            std::string fname(512, ' ');
-            kvtmpn(".rdt", fname, errmes);
-            name = fixed::trim(fname);
-            reserved = true;
+            name = fresh_temporary_name(".rdt", errmes);
         }
         bool openok = false;
         opflpn(s.rdtun, name, "new", "header", openok, errmes);
-        // The empty file that reserved the temporary name is this run's own; the file itself
-        // is written under a name of its own beside it and removed at the end.
-        if (reserved && units::is_staged(name)) {
-            std::error_code ignored;
-            std::filesystem::remove(name, ignored);
-        }
         if (openok) {
             s.rdtop = true;
             // Scratch: a run that fails leaves none behind.

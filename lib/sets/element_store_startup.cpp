@@ -38,13 +38,7 @@ std::string scratch_name(std::string& errmes) {
         std::error_code ec;
         if (!std::filesystem::exists(name, ec) && !ec) return name;
     }
-    std::string fname(512, ' ');
-    kvtmpn(".el2", fname, errmes);
-    // kvtmpn reserved the name by creating the file; the open below creates it afresh.
-    const std::string name(fixed::trim(fname));
-    std::error_code ec;
-    std::filesystem::remove(name, ec);
-    return name;
+    return fresh_temporary_name(".el2", errmes);
 }
 
 // The store positions some set's block covers must lie within the names read.

@@ -21,7 +21,7 @@
 #include "support/child.h"
 #include "support/directory_listing.h"
 #include "support/run_state.h"
-#include "support/special_files.h"
+#include "support/node_names.h"
 
 namespace {
 
@@ -257,7 +257,7 @@ TEST_F(StagedResults, AFailedRenamePutsBackEveryResultAlreadyRenamed) {
 
 // A name taken by a folder, a FIFO or another node while the run went on: no result is renamed.
 TEST_F(StagedResults, EveryNameIsCheckedBeforeTheFirstRename) {
-    for (const test_support::special_kind kind : test_support::makeable_kinds()) {
+    for (const test_support::node_kind kind : test_support::makeable_kinds()) {
         SCOPED_TRACE(test_support::kind_name(kind));
         fs::remove_all("t");
         fs::create_directory("t");
@@ -267,7 +267,7 @@ TEST_F(StagedResults, EveryNameIsCheckedBeforeTheFirstRename) {
             ASSERT_TRUE(open(unit, name, "new"));
             clseq(unit, "keep", errmes);
         }
-        ASSERT_TRUE(test_support::make_special("t/b.txt", kind));
+        ASSERT_TRUE(test_support::make_node("t/b.txt", kind));
         const auto o = run_state::run([&] { publish_results(errmes); });
         EXPECT_EQ(fixed::trim(errmes), "E-File name conflict");
         EXPECT_TRUE(run_state::contains(o.out, "b.txt' would replace a")) << o.out;
@@ -281,12 +281,12 @@ TEST_F(StagedResults, EveryNameIsCheckedBeforeTheFirstRename) {
 // No opening of a result or a work file replaces, or writes into, a node that is not a
 // regular file, whoever asks for it.
 TEST_F(StagedResults, NoOpeningWritesAtANodeThatIsNotARegularFile) {
-    for (const test_support::special_kind kind : test_support::makeable_kinds()) {
+    for (const test_support::node_kind kind : test_support::makeable_kinds()) {
         for (const char* status : {"new", "nwk"}) {
             SCOPED_TRACE(std::string(test_support::kind_name(kind)) + " opened " + status);
             fs::remove_all("t");
             fs::create_directory("t");
-            ASSERT_TRUE(test_support::make_special("t/out.txt", kind));
+            ASSERT_TRUE(test_support::make_node("t/out.txt", kind));
             const auto before = test_support::listing("t");
             int32_t unit = take();
             EXPECT_FALSE(open(unit, "t/out.txt", status));

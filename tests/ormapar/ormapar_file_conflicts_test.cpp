@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/file_conflict_runs.h"
-#include "support/special_files.h"
+#include "support/node_names.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ TEST(ormapar_file_conflicts, refuses_outputs_and_logs_that_are_not_regular_files
         {"output", sets + "file PAROUT = nulldev ;\n", "nulldev"},
         {"log", sets + "file PAROUT = par.har ;\nlog file = nulldev ;\n", "nulldev"},
     };
-    for (const auto& c : test_support::special_cases(files)) {
+    for (const auto& c : test_support::node_cases(files)) {
         test_support::expect_conflict_refused(ORMAPAR_PROGRAM, {std::string(ORMAPAR_EXAMPLE_DIR) + "/sets.har"}, c);
     }
 }

@@ -10,7 +10,7 @@
 
 #include "simulation_fixture.h"
 #include "support/file_conflict_runs.h"
-#include "support/special_files.h"
+#include "support/node_names.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ TEST(simulation_file_conflicts, refuses_outputs_and_logs_that_are_not_regular_fi
         {"log", cmf("", "") + "log file = nulldev ;\n", "nulldev"},
         {"log of the command line", cmf("", ""), "nulldev", {"-log", "nulldev"}},
     };
-    for (const auto& c : test_support::special_cases(files)) {
+    for (const auto& c : test_support::node_cases(files)) {
         test_support::expect_conflict_refused(ORMASIM_PROGRAM, inputs(), c);
     }
 }

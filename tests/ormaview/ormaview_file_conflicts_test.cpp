@@ -12,7 +12,7 @@
 #include "support/child.h"
 #include "support/file_conflict_runs.h"
 #include "support/scratch_dir.h"
-#include "support/special_files.h"
+#include "support/node_names.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ TEST(ormaview_file_conflicts, refuses_outputs_and_logs_that_are_not_regular_file
         {"log", view + "log file = nulldev ;\n", "nulldev"},
         {"log of the command line", view, "nulldev", {"-log", "nulldev"}},
     };
-    for (const auto& c : test_support::special_cases(files)) {
+    for (const auto& c : test_support::node_cases(files)) {
         test_support::expect_conflict_refused(ORMAVIEW_PROGRAM, inputs(), c);
     }
 }

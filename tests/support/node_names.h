@@ -20,24 +20,24 @@
 
 namespace test_support {
 
-enum class special_kind { device, fifo, socket, folder };
+enum class node_kind { device, fifo, socket, folder };
 
-inline const char* kind_name(special_kind kind) {
+inline const char* kind_name(node_kind kind) {
     switch (kind) {
-        case special_kind::device: return "device";
-        case special_kind::fifo: return "FIFO";
-        case special_kind::socket: return "socket";
-        case special_kind::folder: return "folder";
+        case node_kind::device: return "device";
+        case node_kind::fifo: return "FIFO";
+        case node_kind::socket: return "socket";
+        case node_kind::folder: return "folder";
     }
     return "";
 }
 
 // Makes `path` a node of `kind` (a folder with a file in it); false when the system refuses.
-inline bool make_special(const std::filesystem::path& path, special_kind kind) {
+inline bool make_node(const std::filesystem::path& path, node_kind kind) {
     switch (kind) {
-        case special_kind::device: return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
-        case special_kind::fifo: return ::mkfifo(path.c_str(), 0666) == 0;
-        case special_kind::socket: {
+        case node_kind::device: return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+        case node_kind::fifo: return ::mkfifo(path.c_str(), 0666) == 0;
+        case node_kind::socket: {
             sockaddr_un address{};
             address.sun_family = AF_UNIX;
             const std::string text = path.string();
@@ -49,7 +49,7 @@ inline bool make_special(const std::filesystem::path& path, special_kind kind) {
             ::close(fd);
             return made;
         }
-        case special_kind::folder: {
+        case node_kind::folder: {
             std::error_code ec;
             if (!std::filesystem::create_directory(path, ec)) return false;
             std::ofstream(path / "kept.txt") << "kept\n";
@@ -61,11 +61,11 @@ inline bool make_special(const std::filesystem::path& path, special_kind kind) {
 
 // The kinds this machine lets a test make (a device needs the right to make one); a kind it
 // refuses is left out of the cases, not failed.
-inline std::vector<special_kind> makeable_kinds() {
-    std::vector<special_kind> kinds;
+inline std::vector<node_kind> makeable_kinds() {
+    std::vector<node_kind> kinds;
     scratch_dir probe;
-    for (const special_kind kind : {special_kind::device, special_kind::fifo, special_kind::socket, special_kind::folder}) {
-        if (make_special(probe.path() / kind_name(kind), kind)) kinds.push_back(kind);
+    for (const node_kind kind : {node_kind::device, node_kind::fifo, node_kind::socket, node_kind::folder}) {
+        if (make_node(probe.path() / kind_name(kind), kind)) kinds.push_back(kind);
     }
     return kinds;
 }
@@ -80,12 +80,12 @@ struct written_file {
 };
 
 // Every file of `files` as every kind of node this machine can make.
-inline std::vector<conflict_case> special_cases(const std::vector<written_file>& files) {
+inline std::vector<conflict_case> node_cases(const std::vector<written_file>& files) {
     std::vector<conflict_case> cases;
-    for (const special_kind kind : makeable_kinds()) {
+    for (const node_kind kind : makeable_kinds()) {
         for (const written_file& f : files) {
             const std::string file = f.file;
-            auto make = [file, kind](const std::filesystem::path& dir) { make_special(dir / file, kind); };
+            auto make = [file, kind](const std::filesystem::path& dir) { make_node(dir / file, kind); };
             cases.push_back({f.what + " as a " + kind_name(kind), f.cmf, file, make, f.words});
         }
     }
