@@ -76,9 +76,14 @@ void psfils(int32_t unit, std::string_view char_, std::string& tempch, bool& suc
             }
             pass = 2;
         } else {
-            kv_output::kv_to_out_1('t', 0, fixed::trim(fixed::make("Header is: " + std::string(char_), 80)));
+            // A read that first had to write the file's pending records and could not (a full
+            // disk) ends as that write; the header line's output would clear the failure, so
+            // it is taken first.
+            const bool pending_write = units::write_failed(ios);
             keep_io_message();
-            termination::error_stop("PSFILS", errmes, termination::read_error, ios, unit);
+            kv_output::kv_to_out_1('t', 0, fixed::trim(fixed::make("Header is: " + std::string(char_), 80)));
+            termination::error_stop("PSFILS", errmes, pending_write ? termination::write_error : termination::read_error,
+                                    ios, unit);
         }
     }
 }

@@ -211,12 +211,13 @@ TEST_F(resource_ends, FileSizeLimit) {
 }
 
 // The run's folder, with its work files, on a small disk that fills at a different file at
-// each size: at the creation of a work file (whose first record finds no room) or at a later
-// write. Every run ends with status 1 and the message naming the file and the system's reason,
-// and leaves the folder as it was but for the run's log: no work file, no part of a result.
+// each size: at the creation of a work file (whose first record finds no room), at a later
+// write, or at the re-read of the shocks' work file (whose pending records its rewind writes).
+// Every run ends with status 1 and the message naming the file and the system's reason, and
+// leaves the folder as it was but for the run's log: no work file, no part of a result.
 // The disk fills at a file within a few pages of the size given (the log's length varies a
-// little from machine to machine and from build to build), so the sizes next to it are tried
-// until it does.
+// little from machine to machine and from build to build), so the sizes around it are tried,
+// nearest first, until it does; each size tried is held to the same ending.
 TEST_F(resource_ends, WorkFilesOnAFullDisk) {
     struct full_case {
         int kb;
@@ -226,6 +227,7 @@ TEST_F(resource_ends, WorkFilesOnAFullDisk) {
     const full_case cases[] = {
         {100, "work.swk", "UNABLE TO CREATE NEW FILE 'work.swk'"},
         {104, "work-upd.har", "UNABLE TO CREATE NEW FILE 'work-upd.har'"},
+        {612, "work.swk", "Header is: SHOC"},
         {752, "work.cdk", "UNABLE TO CREATE NEW FILE 'work.cdk'"},
         {780, "work.dwk", "File is: work.dwk"},
         {860, "work-1-1.uc5", "UNABLE TO CREATE NEW FILE 'work-1-1.uc5'"},
@@ -233,16 +235,29 @@ TEST_F(resource_ends, WorkFilesOnAFullDisk) {
         {1012, "work-1-3.uc7", "UNABLE TO CREATE NEW FILE 'work-1-3.uc7'"},
         {1080, "work-1.uc8", "File is: work-1.uc8"},
     };
+    constexpr int page_kb = 4;
+    constexpr int widest_kb = 64;
     const auto before = test_support::listing(dir.path());
+    // The file a run's write error names, for the trail of the sizes tried.
+    const auto filled_file = [](const std::string& out) {
+        const std::string lead = "Write error on file '";
+        const std::size_t at = out.find(lead);
+        if (at == std::string::npos) return std::string("no write error");
+        const std::size_t from = at + lead.size();
+        return out.substr(from, out.find('\'', from) - from);
+    };
     for (const full_case& c : cases) {
         bool met = false;
-        for (int kb : {c.kb, c.kb - 4, c.kb + 4, c.kb - 8, c.kb + 8, c.kb - 12, c.kb + 12, c.kb - 16, c.kb + 16}) {
+        std::string tried;
+        std::vector<int> sizes{c.kb};
+        for (int off = page_kb; off <= widest_kb; off += page_kb) sizes.insert(sizes.end(), {c.kb - off, c.kb + off});
+        for (int kb : sizes) {
             SCOPED_TRACE("a disk of " + std::to_string(kb) + " KB, to fill at " + c.file);
             test_support::child_limits limits = small_disk(dir.str(), std::to_string(kb) + "k");
             limits.small_disk_holds_folder = true;
             const auto r = run(ORMASIM_PROGRAM, "work.cmf", limits);
             if (r.exit_status == test_support::limits_refused) GTEST_SKIP() << "no permission to mount a small disk";
-            ASSERT_NE(r.exit_status, test_support::small_disk_too_small);
+            if (r.exit_status == test_support::small_disk_too_small) continue;  // below the run's inputs
             EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
             EXPECT_TRUE(contains(r.out, "': No space left on device")) << r.out;
             EXPECT_FALSE(contains(r.out, "internal program error")) << r.out;
@@ -251,11 +266,12 @@ TEST_F(resource_ends, WorkFilesOnAFullDisk) {
             EXPECT_TRUE(after.erase("work.log")) << "the log of the failed run is kept";
             EXPECT_EQ(after, before);
             fs::remove(dir.file("work.log"));
+            tried += " " + std::to_string(kb) + " KB: " + filled_file(r.out) + ";";
             met = contains(r.out, c.what) &&
                   contains(r.out, "Write error on file '" + std::string(c.file) + "': No space left on device");
             if (met) break;
         }
-        EXPECT_TRUE(met) << "no disk filled at " << c.file;
+        EXPECT_TRUE(met) << "no disk filled at " << c.file << " (" << c.what << "); tried" << tried;
     }
 }
 
