@@ -46,7 +46,8 @@ void new_command_file(program_options::settings& o, std::string& errmes) {
     if (!o.iscmdf) {
         if (p.newcmfsetcommandline) {
             say("\\\\n %%WARNING. Command line option -newcmf= ignored\\\\n   since no Command file being used here.");
-            termination::kvwrn("in", 1, "W-NEWCMF= on command line ignored");
+            termination::kvwrn("in", 1);
+            fixed::assign(errmes, "W-NEWCMF= on command line ignored");
         }
         return;
     }

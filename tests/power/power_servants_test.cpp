@@ -206,3 +206,20 @@ TEST_F(power_servants, master_pauses_at_the_top_of_every_pass_with_debug_142) {
     }
     EXPECT_TRUE(servant_runs::servants_in(dir.path()).empty());
 }
+
+// "DWS = yes ;" asks for displays and terminal writes at every step: a servant leaves the
+// displays to its master and says so in its log (which the master's log takes in), keeping
+// its own terminal writes; the master makes no such note.
+TEST_F(power_servants, a_servant_leaves_the_displays_of_all_steps_to_its_master) {
+    const auto master = run_in("dws", "sim", simulation("sim", "gragg", "2 4 6", "servants = 1 ;\nDWS = yes ;\n"));
+    ASSERT_EQ(master.exit_status, 0) << master.out << master.err;
+    const std::string text = log("dws/sim");
+    const std::size_t servant_log = text.find("SERVANT LOG && Begin servant log file");
+    ASSERT_NE(servant_log, std::string::npos) << text;
+    const std::size_t note = text.find("[This servant program will not do Displays at all steps");
+    ASSERT_NE(note, std::string::npos) << text;
+    EXPECT_GT(note, servant_log);
+    EXPECT_NE(text.find("though the master program will do so for steps it carries out.]", note), std::string::npos);
+    EXPECT_NE(text.find("[However this program will do writes to the terminal", note), std::string::npos);
+    EXPECT_FALSE(contains(master.out, "[This servant program will not do Displays")) << master.out;
+}
