@@ -49,8 +49,8 @@ word split(std::string_view text, std::string& errmes) {
     w.key = std::string(text.substr(1, eq - 1));
     mrtrcs(w.key, "LOWER", errmes);
     w.value = std::string(text.substr(eq + 1));
-    if (!w.value.empty()) kvctip(w.value, w.isint, w.ival, errmes);
-    if (!w.isint) w.ival = 0;
+    // -1 for a value that is not a whole number (an empty one too); 0 only without "=".
+    kvctip(w.value, w.isint, w.ival, errmes);
     return w;
 }
 
@@ -97,7 +97,7 @@ bool face_setting(const word& w, command_line_settings& s) {
         if (w.key != f.key) continue;
         *f.set = *f.local_set = true;
         *f.value = *f.local_value = w.ival;
-        say(" [Set " + std::string(f.label) + "=" + w.value + " on command line]");
+        say(" [Set " + std::string(f.label) + "=" + std::to_string(w.ival) + " on command line]");
         return true;
     }
     return false;
@@ -135,11 +135,12 @@ void debug_switch(const word& w) {
     say("[DEBG(" + std::to_string(n) + ") set (from command line)]");
 }
 
+// The servant's number is the key's eighth character.
 void servant_word(const word& w, command_line_settings& s) {
+    const char digit = w.key.size() > 7 ? w.key[7] : ' ';
+    if (digit != '1' && digit != '2' && digit != '3') stop("E-Unexpected -servantx on command line");
     if (w.text.find('=') == std::string::npos) stop("E-Expect \"=\" after -servantx on command line");
-    const std::string digit = w.key.substr(7);
-    if (digit != "1" && digit != "2" && digit != "3") stop("E-Unexpected -servantx on command line");
-    s.servant = digit[0] - '0';
+    s.servant = digit - '0';
     fixed::assign(s.servantdir, w.value);
 }
 

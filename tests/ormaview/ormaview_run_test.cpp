@@ -684,3 +684,54 @@ TEST_F(ormaview_run, dumps_every_coefficient_after_each_pass) {
 }
 
 }  // namespace
+
+// The program's own command-line words as a user types them after "-cmf": each accepted word
+// with the line it writes (the run then goes on to its end), each refused one with its error
+// (status 1, no view file written). Keys with "=" are taken in any case, those without only
+// in lower case; a value that is not a whole number sets a minimum "face" number to -1.
+TEST_F(ormaview_run, takes_or_refuses_its_own_command_line_words) {
+    struct word_case {
+        std::vector<std::string> words;
+        int status;
+        std::string line;  // written by the run
+    };
+    const word_case cases[] = {
+        {{"-deb=7"}, 0, "[DEBG(7) set (from command line)]"},
+        {{"-DEB=400"}, 0, "[DEBG(400) set (from command line)]"},
+        {{"-minvf=abc"}, 0, " [Set MinVFaceInt=-1 on command line]"},
+        {{"-mindf"}, 0, " [Set MinDFaceInt=0 on command line]"},
+        {{"-minoallvf=8"}, 0, " [Set MinOALLVFaceInt=8 on command line]"},
+        {{"-csiflud=2,1"}, 0, " [CSIFLUD set to KSINT=2, KMSTSL=1 (command line)]"},
+        {{"-csifludexsi=3"}, 0, " [CSIFLUDEXSI set to 3 (command line)]"},
+        {{"-NRP=1", "-shm", "-aaflsia=3", "-si=0"}, 0, " (The program has completed without error.)"},
+        {{"-NRP"}, 1, "E-Unexpected option on command line: NRP"},
+        {{"-mmtog=5"}, 1, "E-Unexpected option on command line: mmtog"},
+        {{"-p10=5"}, 1, "E-Unexpected option on command line: p10"},
+        {{"-p1"}, 1, "%% Expecting \"=\" when using command-line parameters, for example -p1=10.5."},
+        {{"-p1="}, 1, "E-Expecting \"=\" when using command-line parameters"},
+        {{"-si=1.5"}, 1, "E-si string not a positive integer"},
+        {{"-si=-2"}, 1, "E-si string not a positive integer"},
+        {{"-deb=0"}, 1, "E-\"-deb=\" value out of range"},
+        {{"-deb=401"}, 1, "E-\"-deb=\" value out of range"},
+        {{"-aaflsib=3"}, 1, "E-Unexpected AAFLSI word:aaflsib"},
+        {{"-aaflsi=x"}, 1, "E-aaflsi string not a positive integer"},
+        {{"-csiflud=2"}, 1, "E-Expect two integers after \"-csiflud=\""},
+        {{"-servant4=work"}, 1, "E-Unexpected -servantx on command line"},
+        {{"-servant4"}, 1, "E-Unexpected -servantx on command line"},
+        {{"-servant2"}, 1, "E-Expect \"=\" after -servantx on command line"},
+        {{"stray"}, 1, "E-Found unknown options on command line"},
+    };
+    const auto d = view_test::small_database();
+    for (const word_case& c : cases) {
+        SCOPED_TRACE(c.words.front());
+        fs::remove(dir.file("view.har"));
+        const auto r = run(d, good_cmf, c.words);
+        EXPECT_EQ(r.exit_status, c.status) << r.out;
+        EXPECT_TRUE(contains(r.out, c.line)) << r.out;
+        EXPECT_EQ(fs::exists(dir.file("view.har")), c.status == 0);
+    }
+    // Without "-cmf" the words are refused before any question is asked.
+    const auto bare = test_support::run_child(ORMAVIEW_PROGRAM, {"-nrp"}, dir.str());
+    EXPECT_EQ(bare.exit_status, 1) << bare.out;
+    EXPECT_TRUE(contains(bare.out, "E-Options on command line allowed only if also have \"-cmf\"")) << bare.out;
+}
