@@ -499,6 +499,8 @@ TEST_F(ormaview_run, runs_the_balanced_example_of_the_demo) {
     const auto r = test_support::run_child(ORMAVIEW_PROGRAM, {"-cmf", "example.cmf"}, dir.str());
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, "(The program has completed without error.)")) << r.out;
+    // The banner of what the run can do names the model compiler's Information file.
+    EXPECT_TRUE(contains(r.out, " as described in the Information file\n  'ormaview.inf'\n")) << r.out;
     EXPECT_TRUE(fs::exists(dir.file("ormaview.log")));
     const view_test::database d = view_test::read_database(dir.str(), "sets.har", "data.har");
     ASSERT_EQ(d.s("LNDS"), (strings{"amber", "basalt", "cedar", "dune"}));
