@@ -81,7 +81,11 @@ void extra_statements(const run_startup::program_run& r, values& v, int32_t el2u
     // model's own; an entry never set leaves the length the readers gave it.
     const int64_t next = t.ssmpst(t.numss + 1);
     if (next >= 1) pvinc6::vars().nssmp = next - 1;
-    for (int32_t f = r.model.head.numfl + 1; f <= t.numfl; ++f) fixed::assign(t.fludst(f), "n");
+    // The entry after the model's own files is the terminal's: it moves behind the added files,
+    // which update nothing.
+    const int32_t numflo = r.model.head.numfl;
+    if (t.numfl > numflo) fixed::assign(t.fludst(t.numfl + 1), t.fludst(numflo + 1));
+    for (int32_t f = numflo + 1; f <= t.numfl; ++f) fixed::assign(t.fludst(f), "n");
 }
 
 void size_report() {
