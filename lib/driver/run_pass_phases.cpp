@@ -117,7 +117,10 @@ void install_pass_phases(const generated_program::description& d, const run_star
     p[phase::preliminary_pass] = [&ps](run_order::state&) { preliminary_pass(ps); };
     p[phase::pass_banner] = [&ps](run_order::state& s) { pass_banner(ps, s); };
     p[phase::reads_and_formulas] = [&d, &ps](run_order::state& s) { reads_and_formulas(d, ps, s); };
-    p[phase::equations_entry] = [&m](run_order::state& s) {
+    // The end of the data phase of a run without simulation (its coefficient files, when it
+    // writes any, come first: the simulation phases write them before this body).
+    p[phase::equations_entry] = [&m, &ps](run_order::state& s) {
+        initial_values_verdict(ps);
         if (!pvinc1::run().prelim) return;
         std::string errmes(70, ' ');
         storage_setup(m, s, errmes);

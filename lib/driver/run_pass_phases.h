@@ -78,6 +78,9 @@ void reads_and_formulas(const generated_program::description& d, pass_state& ps,
 // The stop of a run whose coefficient values failed a range test that the settings do not
 // make a warning (initial values after the data phase, extrapolated data after a subinterval).
 [[noreturn]] void coefficients_out_of_range();
+// The verdict on the initial values at the end of a pass's data phase, after its coefficient
+// files: the stop above when the check of all initial values found one out of range.
+void initial_values_verdict(const pass_state& ps);
 
 // Replays the extra statements of the Command file from the EXS file on unit exsun (rewound
 // first): each record is 4 unused characters, an action and a statement number; "ss", "tr",

@@ -163,7 +163,8 @@ void sequencers_and_replay(const generated_program::description& d, pass_state& 
     }
 }
 
-// Data files closed, timing lines, and the verdict of the range checks.
+// Data files closed and the timing lines; the verdict of the range checks waits for the
+// coefficient files of the pass (data_phase_end).
 void end_of_the_data_phase(const pass_state& ps, const run_order::state& s) {
     const auto& k = mgrun1::counters();
     std::string errmes(70, ' ');
@@ -187,10 +188,13 @@ void end_of_the_data_phase(const pass_state& ps, const run_order::state& s) {
         kvrelaps("Elapsed time for reads, formulas etc is:", "", "", "", ps.reads_year, ps.reads_day,
                  ps.reads_second, errmes);
     }
-    if (!ps.args.ovok) coefficients_out_of_range();
 }
 
 }  // namespace
+
+void initial_values_verdict(const pass_state& ps) {
+    if (!ps.args.ovok) coefficients_out_of_range();
+}
 
 void coefficients_out_of_range() {
     kv_output::kv_to_out_1('t', 0,

@@ -126,4 +126,9 @@ void data_phase_dump(const run_order::state& s) {
     if (s.postsimjob && mgrun1::dispatch().postsimpass3) value_dump(s, "vc");
 }
 
+void data_phase_end(const run_order::state& s, const run_passes::pass_state& ps) {
+    data_phase_dump(s);
+    run_passes::initial_values_verdict(ps);
+}
+
 }  // namespace run_sim

@@ -85,11 +85,13 @@ void install(const generated_program::description& d, run_startup::program_run& 
             // A run without simulation writes its CVL file after the reads and formulas.
             if (!prelim && run_setup::vars().files.wrcvl) coefficient_files(r, ps);
             data_phase_dump(s);
-            // The storage set-up at the end of the preliminary pass; a run that saves its
-            // equations, or starts from saved ones, has the storage of equations and their
-            // first store. One that starts from them ends once its closure is set up.
+            // The storage set-up at the end of the preliminary pass (after the verdict on the
+            // initial values); a run that saves its equations, or starts from saved ones, has
+            // the storage of equations and their first store. One that starts from them ends
+            // once its closure is set up.
             const bool from_files = run_setup::vars().files.usoebc;
             if (!s.config.saves_equations && !from_files) return data_only_storage(s);
+            run_passes::initial_values_verdict(ps);
             if (prelim) return storage_setup(d, r, s);
             if (mgpf1::vars().abtsim) {
                 s.leave_to_end = true;
@@ -98,15 +100,15 @@ void install(const generated_program::description& d, run_startup::program_run& 
             return equations_entry(r, s);
         }
         if (pvinc1::run().prelim) {
-            data_phase_dump(s);
+            data_phase_end(s, ps);
             return storage_setup(d, r, s);
         }
         if (psimmod1::vars().postsimpass2) {
-            data_phase_dump(s);
+            data_phase_end(s, ps);
             return postsim_storage_setup(r.errmes);
         }
         coefficient_files(r, ps);
-        data_phase_dump(s);
+        data_phase_end(s, ps);
         if (mgpf1::vars().abtsim) {
             s.leave_to_end = true;
             return;

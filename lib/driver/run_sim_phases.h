@@ -111,6 +111,9 @@ void value_dump(const run_order::state& s, std::string_view kind);
 // The dump at the end of the data phase of a pass: the coefficients, and in the third
 // post-simulation pass the variables too.
 void data_phase_dump(const run_order::state& s);
+// The end of the data phase of a pass, after its coefficient files: the dump, then the
+// verdict on the initial values.
+void data_phase_end(const run_order::state& s, const run_passes::pass_state& ps);
 void equations(const generated_program::description& d, run_startup::program_run& r, run_passes::pass_state& ps,
                run_order::state& s);
 void solve(run_startup::program_run& r, run_order::state& s);

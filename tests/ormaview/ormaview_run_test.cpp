@@ -737,3 +737,22 @@ TEST_F(ormaview_run, takes_or_refuses_its_own_command_line_words) {
     EXPECT_EQ(bare.exit_status, 1) << bare.out;
     EXPECT_TRUE(contains(bare.out, "E-Options on command line allowed only if also have \"-cmf\"")) << bare.out;
 }
+
+// An initial value outside its range, with the range test asked for: the run writes the
+// values files of its main pass first (the values file, and the dump of every coefficient
+// under the debug option), then stops; the files go with the failed run.
+TEST_F(ormaview_run, writes_its_values_files_before_it_stops_for_a_value_out_of_range) {
+    view_test::database d = view_test::small_database();
+    d.data["FOWN"][2] = -1.0f;
+    const auto r = run(d, good_cmf + "CVL file = yes ;\ndata job low memory = no ;\nrange test initial values = yes ;\n",
+                       {"-deb=248"});
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "(E-Coeff out of range)")) << r.out;
+    const std::size_t stop = r.out.find("Values of at least one coefficient are not in the required range.");
+    ASSERT_NE(stop, std::string::npos) << r.out;
+    const std::size_t values = r.out.find("(Writing the Coefficient Values (CVL) file.)");
+    const std::size_t dumped = r.out.find("header \"I1M1S1C91\".)");
+    EXPECT_LT(values, stop) << r.out;
+    EXPECT_LT(dumped, stop) << r.out;
+    for (const char* file : {"run.cvl", "run-DumpCUV.har", "view.har"}) EXPECT_FALSE(fs::exists(dir.file(file))) << file;
+}

@@ -285,7 +285,7 @@ TEST_F(power_servant_side, the_servant_word_and_its_checks) {
     const std::vector<word_case> cases = {
         {{"-servant4=here"}, "E-Unexpected -servantx on command line"},
         {{"-servant=here"}, "E-Unexpected -servantx on command line"},
-        {{"-servant"}, "E-Expect \"=\" after -servantx on command line"},
+        {{"-servant"}, "E-Unexpected -servantx on command line"},  // the digit is judged before the "="
         {{"-servant2"}, "E-Expect \"=\" after -servantx on command line"},
         {{"-servant2=missing-dir", "2>", "err.txt"}, "E-Could not open Servant Running file"},
         {{"-cmf", "x.cmf", "2>", "err.txt"}, "E-Found unknown options on command line"},
