@@ -145,6 +145,15 @@ TEST_F(ormaview_failures, refuses_data_the_summaries_cannot_use) {
          {"Division of a nonzero by zero when this is not allowed.", "rTO"}},
         {"negative factor use when the range test is asked for", good_cmf + "range test initial values = yes ;\n",
          [](view_test::database& d) { d.data["FOWN"][2] = -1.0f; }, {"FACTOWN", "E-Coeff out of range"}},
+        // The first formula adds two purchases near the largest real: the check after it
+        // names the formula and its line.
+        {"household purchases whose sum passes the largest real", good_cmf,
+         [](view_test::database& d) {
+             for (const char* h : {"IHBY", "DHBY"}) d.data[h].assign(d.data[h].size(), 3.0e38f);
+         },
+         {"Arithmetic error report", "arithmetic overflow", "This occurred doing formula for coefficient \"VPP\",",
+          "at line 315 in the MIR file.", "(E-Arithmetic problem - arithmetic overflow)"},
+         false, {}, {"Formula for 'PRIVEXP'"}},
     };
     for (const bad_case& c : cases) check(c);
 }
