@@ -498,6 +498,29 @@ TEST_F(power_run, the_end_of_a_run_settles_the_files_its_typed_options_named) {
     }
 }
 
+// The echo of the Command file goes through the output routing, so the escapes of its lines
+// are resolved there: tab, percent, backslash and form feed become one character, an unknown
+// letter stays as it is, a new line inside a comment line continues it as a comment (" !"),
+// and a soft break is taken only when it stands more than 80 positions on (80: "near", 81:
+// "far", counted from the comment's "!").
+TEST_F(power_run, the_command_file_echo_resolves_the_escapes_of_its_lines) {
+    const std::string lines = "! note \\\\t tab \\\\% pct \\\\\\ bs \\\\q kept \\\\f ff\n"
+                              "! first\\\\nsecond\\\\n!third\n"
+                              "! " + std::string(76, 'x') + " \\\\b near\n"
+                              "! " + std::string(77, 'y') + " \\\\b far\n";
+    const auto r = run("echo", lines + command_file("echo", "euler", "2"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string echo = " ! note \t tab % pct \\ bs \\\\q kept \f ff\n"
+                             " ! first\n  !second\n !third\n"
+                             " ! " + std::string(76, 'x') + "  near\n"
+                             " ! " + std::string(77, 'y') + " \n  ! far\n";
+    EXPECT_TRUE(contains(r.out, echo)) << r.out.substr(0, 4000);
+    // The log's text lines end at their last non-blank character.
+    std::string logged = echo;
+    logged.replace(logged.find(" \n  ! far"), 2, "\n");
+    EXPECT_TRUE(contains(log("echo"), logged)) << log("echo");
+}
+
 // Debug option 240: a time-stamped line as the equations, the backsolve and the update of
 // every step begin (the combination pass has its backsolve line too), the update's naming the
 // subinterval when there are several.
