@@ -521,6 +521,16 @@ TEST_F(power_run, the_command_file_echo_resolves_the_escapes_of_its_lines) {
     EXPECT_TRUE(contains(log("echo"), logged)) << log("echo");
 }
 
+// A doubled "!" in a Command-file line stands for one "!"; a single one begins a comment that
+// runs to the end of the line, its ";" included.
+TEST_F(power_run, a_doubled_exclamation_mark_is_kept_as_one_and_a_single_one_begins_a_comment) {
+    power_test::command_options o;
+    o.description = "Power !! model ; ! note";
+    const auto r = run("marks", command_file("marks", "euler", "2", "", o));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " VERBAL DESCRIPTION IS AS FOLLOWS:\n  \n  Power ! model\n")) << r.out;
+}
+
 // Debug option 240: a time-stamped line as the equations, the backsolve and the update of
 // every step begin (the combination pass has its backsolve line too), the update's naming the
 // subinterval when there are several.
