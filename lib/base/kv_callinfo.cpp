@@ -102,17 +102,22 @@ bool read_trace_level(std::string_view argument, int32_t& level) {
     return true;
 }
 
+// A malformed switch is the user's mistake, not the program's: the "STOP" line, then an
+// ordinary error (status 1) rather than an internal one.
+[[noreturn]] void refuse_trace_switch(std::string_view text) {
+    std::fprintf(stderr, "STOP %.*s\n", static_cast<int>(text.size()), text.data());
+    std::fflush(stderr);
+    termination::error_stop("INIT_CALLINFO", "E-" + std::string(text), termination::ordinary_error);
+}
+
 void scan_arguments(callinfo& c) {
     for (const std::string& full : command_arguments::arguments()) {
         const std::string_view argument = std::string_view(full).substr(0, argument_width);
         if (argument.substr(0, 7) != "--trace") continue;
         c.trace = true;
-        if (argument.size() < 8 || argument[7] != '=') {
-            termination::stop_with_text("INIT_CALLINFO", trace_switch_help);
-        }
+        if (argument.size() < 8 || argument[7] != '=') refuse_trace_switch(trace_switch_help);
         if (!read_trace_level(argument, c.info_limit)) {
-            termination::stop_with_text("INIT_CALLINFO", std::string(trace_switch_help) +
-                                                             " with a whole number as info_level");
+            refuse_trace_switch(std::string(trace_switch_help) + " with a whole number as info_level");
         }
     }
 }

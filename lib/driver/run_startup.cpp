@@ -1,5 +1,6 @@
 #include "driver/run_startup.h"
 
+#include "base/clock.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kvbas1_variables.h"
@@ -32,6 +33,11 @@ void set_identity(const identity& id) {
     b.ispravol = false;
     fixed::assign(b.axsfil, id.program);
     fixed::assign(b.axtfil, id.program);
+    // The start-up takes the run's start again; a run that ends before it (a malformed
+    // "--trace" switch) still reports the time it took, not the time since year 0.
+    std::string errmes = fixed::blanks(70);
+    auto& kv = kvbas1_variables::vars();
+    kvielaps(kv.runstartyear, kv.runstartdayno, kv.runstartsecondsno, errmes);
     kv_callinfo::init_callinfo(0.05f, false, 55);
     kv_callinfo::callinfo_push(program_root);
     mgipfl();

@@ -204,7 +204,8 @@ TEST(CallInfoRun, MalformedTraceSwitchStopsWithNonZeroStatus) {
     for (const auto& [argument, stop_line] : cases) {
         scratch_dir dir;
         const auto r = run_child_program("callstack_run", {"settings", argument}, dir.str());
-        EXPECT_EQ(r.exit_status, 4) << argument;
+        // The user's mistake: an ordinary error, not an internal one.
+        EXPECT_EQ(r.exit_status, 1) << argument;
         EXPECT_EQ(r.err.substr(0, stop_line.size()), stop_line) << argument;
         EXPECT_EQ(r.out.find("info_limit="), std::string::npos) << argument;
     }

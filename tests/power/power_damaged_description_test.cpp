@@ -99,4 +99,42 @@ TEST(power_damaged_description, a_statement_file_of_another_version_is_refused) 
     EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
 }
 
+// A statement file cut short: at the end of a record the end-of-file report, inside a record
+// the read-error report; each names the unit and the file and ends the run as an ordinary
+// error.
+TEST(power_damaged_description, a_statement_file_cut_short_ends_with_the_read_reports) {
+    // The end of the fourth record: its four-byte length, the body and the length again.
+    const auto fourth_record_end = [](const std::string& b) {
+        std::size_t at = 0;
+        for (int k = 0; k < 4; ++k) {
+            int32_t n = 0;
+            std::memcpy(&n, b.data() + at, 4);
+            at += 8 + static_cast<std::size_t>(n);
+        }
+        return at;
+    };
+    struct cut {
+        std::string what;
+        std::function<void(std::string&)> apply;
+        std::vector<std::string> lines;
+    };
+    const std::vector<cut> cases = {
+        {"after a record", [&](std::string& b) { b.resize(fourth_record_end(b)); },
+         {"   **STOP since end of file reached during\n     a read statement from unit number ", "   [Unit is AXSUN ]\n",
+          "power.axs\n", " (E--END OF FILE DURING READ)\n"}},
+        {"inside a record", [](std::string& b) { b.resize(b.size() / 2); },
+         {"   **STOP since error during read from unit number ", ".\n      (IOSTAT value is ",
+          "   [Unit is AXSUN ]\n", " (E-Read error)\n"}},
+    };
+    for (const cut& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::scratch_dir dir;
+        const auto r = run_damaged(dir, "axs", c.apply);
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        for (const std::string& line : c.lines) EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+        EXPECT_TRUE(contains(r.out, "File is: " + dir.file("power.axs") + "\n")) << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+    }
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "har/oracle_files.h"
@@ -422,6 +423,112 @@ TEST_F(power_run, a_traced_simulation_ends_with_the_timing_table) {
     EXPECT_EQ(count_of(r.out, "TIMING INFORMATION"), 1u);
     const std::string graph = test_support::read_file(dir.file("test.callgraph"));
     EXPECT_TRUE(graph.starts_with("events:Walltime\nsummary:")) << graph;
+}
+
+// The trace lines of a run under "--trace=1" go to standard output from the program's own
+// depth on; a routine of level 2 (KVBNF1) is neither timed nor traced. A call graph that
+// cannot be written is said so, and the run still succeeds.
+TEST_F(power_run, a_traced_run_writes_its_push_and_pop_lines_and_says_when_the_call_graph_is_not_written) {
+    fs::create_directory(dir.file("test.callgraph"));
+    const auto r = run("traced", command_file("traced", "euler", "2"), {"--trace=1"});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(r.out.starts_with(" 1 >>>MG_PROGRAM\n 2 >>>>>>")) << r.out.substr(0, 200);
+    EXPECT_TRUE(contains(r.out, "\n 2 <<<<<<KVSPVI Time: 0.")) << r.out.substr(0, 400);
+    EXPECT_FALSE(contains(r.out, ">KVBNF1\n"));
+    EXPECT_TRUE(contains(r.out, " %%WARNING: the call-graph file test.callgraph could not be written: Is a directory\n"))
+        << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+    EXPECT_TRUE(fs::is_directory(dir.file("test.callgraph")));
+}
+
+// A "--trace" switch without "=" or without a whole number after it is the user's mistake:
+// the STOP line on the error stream, then an ordinary error (status 1, no internal-error
+// banner) whose elapsed time counts from the program's start, and no results.
+TEST_F(power_run, a_trace_switch_without_a_whole_level_is_refused_as_the_users_error) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"--trace", "cmd has to be --trace=info_level"},
+        {"--trace=x", "cmd has to be --trace=info_level with a whole number as info_level"},
+        {"--trace:1", "cmd has to be --trace=info_level"},
+    };
+    for (const auto& [word, text] : cases) {
+        SCOPED_TRACE(word);
+        const auto r = run("switch", command_file("switch", "euler", "2"), {word});
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_EQ(r.err, "STOP " + text + "\n");
+        EXPECT_TRUE(contains(r.out, " (ERROR RETURN FROM ROUTINE:INIT_CALLINFO)\n (E-" + text + ")\n")) << r.out;
+        EXPECT_FALSE(contains(r.out, "internal program error")) << r.out;
+        EXPECT_TRUE(contains(r.out, "  Total elapsed time is:")) << r.out;
+        EXPECT_FALSE(contains(r.out, " days,")) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("switch.sl4")));
+    }
+}
+
+// The options a user types at the options screen before naming the Command file: a report
+// file, a file to delete when the run succeeds, one to delete when it fails, and a file that
+// stores the inputs. The end of the run deletes the file of its outcome only, names the
+// stored inputs, and closes the report with the run's status.
+TEST_F(power_run, the_end_of_a_run_settles_the_files_its_typed_options_named) {
+    har_test::oracle_write(dir.str(), "power.har", database);
+    fs::create_directories(dir.file("tmp"));
+    std::ofstream(dir.file("good.cmf")) << command_file("good", "euler", "2");
+    power_test::command_options missing_data;
+    missing_data.start = "file POWDATA = absent.har ;\n";
+    std::ofstream(dir.file("bad.cmf")) << command_file("bad", "euler", "2", "", missing_data);
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "fails" : "succeeds");
+        std::ofstream(dir.file("ok.txt")) << "delete if ok\n";
+        std::ofstream(dir.file("err.txt")) << "delete if errors\n";
+        fs::remove(dir.file("report.txt"));
+        fs::remove(dir.file("stored.sti"));
+        const std::string input = "rpt\nreport.txt\ndro\nok.txt\ndre\nerr.txt\nsif\nstored.sti\ncmf\n" +
+                                  std::string(fails ? "bad" : "good") + ".cmf\n\n";
+        const auto r = test_support::run_child(POWER_PROGRAM, {}, dir.str(), input, {"TEMP=" + dir.file("tmp")});
+        EXPECT_EQ(r.exit_status, fails ? 1 : 0) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, " (Inputs are stored on file 'stored.sti'.)\n")) << r.out;
+        EXPECT_TRUE(contains(r.out, std::string(fails ? " (Ran with error so deleting specified file)\n (Specified file is err.txt\n"
+                                                      : " (Ran ok so deleting specified file)\n (Specified file is ok.txt\n")))
+            << r.out;
+        EXPECT_EQ(fs::exists(dir.file("ok.txt")), fails);
+        EXPECT_EQ(fs::exists(dir.file("err.txt")), !fails);
+        const std::string report = test_support::read_file(dir.file("report.txt"));
+        EXPECT_TRUE(report.starts_with("[Result]\n")) << report;
+        EXPECT_TRUE(contains(report, "\nCurrent directory known = yes\nCurrentDirectory = ")) << report;
+        EXPECT_TRUE(contains(report, "\nInternal error = no\n")) << report;
+        EXPECT_TRUE(contains(report, fails ? "\nStatus = error\nError = E-" : "\nStatus = ok\n")) << report;
+        EXPECT_TRUE(contains(test_support::read_file(dir.file("stored.sti")), "\ncmf\n")) << test_support::read_file(dir.file("stored.sti"));
+    }
+}
+
+// The echo of the Command file goes through the output routing, so the escapes of its lines
+// are resolved there: tab, percent, backslash and form feed become one character, an unknown
+// letter stays as it is, a new line inside a comment line continues it as a comment (" !"),
+// and a soft break is taken only when it stands more than 80 positions on (80: "near", 81:
+// "far", counted from the comment's "!").
+TEST_F(power_run, the_command_file_echo_resolves_the_escapes_of_its_lines) {
+    const std::string lines = "! note \\\\t tab \\\\% pct \\\\\\ bs \\\\q kept \\\\f ff\n"
+                              "! first\\\\nsecond\\\\n!third\n"
+                              "! " + std::string(76, 'x') + " \\\\b near\n"
+                              "! " + std::string(77, 'y') + " \\\\b far\n";
+    const auto r = run("echo", lines + command_file("echo", "euler", "2"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string echo = " ! note \t tab % pct \\ bs \\\\q kept \f ff\n"
+                             " ! first\n  !second\n !third\n"
+                             " ! " + std::string(76, 'x') + "  near\n"
+                             " ! " + std::string(77, 'y') + " \n  ! far\n";
+    EXPECT_TRUE(contains(r.out, echo)) << r.out.substr(0, 4000);
+    // The log's text lines end at their last non-blank character.
+    std::string logged = echo;
+    logged.replace(logged.find(" \n  ! far"), 2, "\n");
+    EXPECT_TRUE(contains(log("echo"), logged)) << log("echo");
+}
+
+// A doubled "!" in a Command-file line stands for one "!"; a single one begins a comment that
+// runs to the end of the line, its ";" included.
+TEST_F(power_run, a_doubled_exclamation_mark_is_kept_as_one_and_a_single_one_begins_a_comment) {
+    power_test::command_options o;
+    o.description = "Power !! model ; ! note";
+    const auto r = run("marks", command_file("marks", "euler", "2", "", o));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " VERBAL DESCRIPTION IS AS FOLLOWS:\n  \n  Power ! model\n")) << r.out;
 }
 
 // Debug option 240: a time-stamped line as the equations, the backsolve and the update of

@@ -23,5 +23,26 @@ TEST_F(power_update_overflow, reports_the_update_with_its_expression) {
     EXPECT_FALSE(contains(r.out, "is not on the auxiliary table file")) << r.out;
 }
 
+// With "arithmetic problems = warn ;" the same overflow is a warning: the run goes on to its
+// end, which counts the problem, names the log to search, turns the run's text into a
+// warning and shows it as the last one; the exit status stays 0.
+TEST_F(power_update_overflow, a_warned_overflow_is_counted_at_the_end_of_the_run) {
+    database = database_json({{"UVAL", 1.0f}, {"VVAL", 1.0f}, {"XVAL", 1.0f}, {"YVAL", 3.0e38f}});
+    const auto r = run("warned", command_file("warned", "johansen", "1", "arithmetic problems = warn ;\n"));
+    EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "  %%WARNING. Have encountered the following arithmetic problem(s)\n    arithmetic overflow\n"))
+        << r.out;
+    const std::string end = " \n  %%WARNING. There have been 1 arithmetic problems.\n"
+                            "  Search for \"arithmetic problem\" in your LOG file to see them.\n \n"
+                            "  (The program has completed without error.)\n"
+                            "  (There was 1 general warning.)\n"
+                            "  (There was 1 arithmetic problem warning.)\n"
+                            "  (If you have a LOG file, search for '%%W' to see them.)\n"
+                            "  (The last was:\n"
+                            "   'Have been arithmetic problems')\n";
+    EXPECT_TRUE(contains(r.out, end)) << r.out;
+    EXPECT_TRUE(contains(log("warned"), "  (The last was:\n   'Have been arithmetic problems')\n")) << log("warned");
+}
+
 }  // namespace
 }  // namespace power_test
