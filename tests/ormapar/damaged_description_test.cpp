@@ -168,8 +168,8 @@ namespace {
 
 // A table file written by another release of the model compiler, by one built with another
 // compiler, or for another generation of the library stops the start-up with an ordinary
-// error that says which; a letter of no meaning in its generation header is damaged input,
-// not a fault of the program.
+// error that says which; a letter of no meaning in its generation header, or a file without
+// the names of the model's source files, is damaged input, not a fault of the program.
 TEST(damaged_description, table_files_of_another_release_compiler_or_generation_stop_the_run) {
     const fs::path built = fs::path(ORMAPAR_PROGRAM).parent_path();
     const std::string good = test_support::read_file((built / "ormapar.axt").string());
@@ -201,6 +201,8 @@ TEST(damaged_description, table_files_of_another_release_compiler_or_generation_
          "(E-Program generated for older KORVINE libraries)"},
         {"no generation", [](std::string& b) { b[first_string(b, "90CD")] = 'x'; },
          {" %% The generation letter 'x' of header '90CD' of auxiliary table file '"}, "(E-Unexpected CH90CD)"},
+        {"no names of the source files", [](std::string& b) { b[test_support::body_after_record(b, "TSFN", 0) + 3] = 'X'; },
+         {" %% There is no header 'TSFN' on auxiliary table file '"}, "(E-Did not find TSFN on file)"},
     };
     for (const damage& d : cases) {
         SCOPED_TRACE(d.what);
