@@ -253,6 +253,51 @@ TEST_F(ormaview_run, takes_the_programs_own_options_on_the_options_screen) {
     check_every_header(d);
 }
 
+// The display, terminal and text-file options on their own screen: each selected and
+// deselected with its confirmation (decimals out of range asked again), a code of the main
+// screen invalid here and asked again, the screen shown again with its marks; from a
+// Stored-input file an invalid code ends the run.
+TEST_F(ormaview_run, takes_the_display_options_on_their_screen) {
+    const view_test::database d = view_test::small_database();
+    const auto r = run_at_terminal(d, {"dto", "dws", "twc", "ddc", "11", "10", "-dpn", "d1c", "doi", "nel", "-dpw",
+                                       "-ddc", "-dpl", "/", "eaa", "", "", "sets.har", "data.har", "view.har"});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    for (const char* said :
+         {"\n Doing displays and terminal writes at all steps\n", "\n Terminal writes will be in column order\n",
+          "\n  Please enter number of figures after the decimal place (between 0 and 10).\n   (Current value is 6.)\n",
+          "(It must be between 0 and 10.)",
+          "\n Resetting number of figures after decimal point indisplays to 10\n",
+          "\n Each coefficient displayed will start on a new page\n",
+          "\n Any one dimensional array will be displayed as a column\n",
+          "\n \"Identical\" messages will be not be given in displays\n",
+          "\n Element labels will be not written onROW_ORDER or COL_ORDER text files\n",
+          "\n Resetting display page width to its default value of 132\n",
+          "\n Resetting number of figures after decimal point in displays to 6\n",
+          "\n Resetting display page length to its default value of 58\n",
+          "\n     --> DWS Displays, terminal writes at all steps of a multi-step sim\n"
+          "     --> TWC Terminal writes in column order\n"
+          "         DPW Change page width of display file\n"
+          "         DPL Change page length of display file\n"
+          "         DDC Change number of figures after decimal point in displays\n"
+          "         DPN New page in display files only if needed\n"
+          "     --> D1C In display files, show 1-dimensional array as a column\n"
+          "     --> DOI In display files, omit \"identical\" row messages\n"
+          "     --> NEL No element labels on ROW_ORDER or COL_ORDER text files\n",
+          "\n eaa\n \n  Invalid option code\n \n Your selection >\n", "(The program has completed without error.)"}) {
+        EXPECT_TRUE(contains(r.out, said)) << said << "\n" << r.out;
+    }
+    check_every_header(d);
+
+    fs::remove(dir.file("view.har"));
+    std::ofstream(dir.file("display.sti")) << "dto\nzzz\n";
+    const auto stored = test_support::run_child(ORMAVIEW_PROGRAM, {"-sti", "display.sti"}, dir.str());
+    EXPECT_EQ(stored.exit_status, 1) << stored.out;
+    EXPECT_TRUE(contains(stored.out, "  Invalid option code\n \n (ERROR RETURN FROM ROUTINE:MGCXO1)\n"
+                                     " (E-Unexpected input in non-recovery mode)"))
+        << stored.out;
+    EXPECT_FALSE(fs::exists(dir.file("view.har")));
+}
+
 // Options the screen refuses: the retired ones, with or without "-", a Command file named on
 // the command line that does not open, and an invalid code read from a Stored-input file.
 // Each ends the run before any data file is asked for.
