@@ -298,6 +298,45 @@ TEST_F(ormaview_run, takes_the_display_options_on_their_screen) {
     EXPECT_FALSE(fs::exists(dir.file("view.har")));
 }
 
+// Help on the two screens: the first word after "?" counts, NAS shares the topic of the other
+// "do no" options, DEB (a code without help) and, on the display screen, BAT are no options
+// to help on, "?" alone asks for the option; "??" on the display screen shows its nine topics
+// in order and returns to it; help on NSC ends the run as the option does.
+TEST_F(ormaview_run, helps_on_both_option_screens) {
+    const view_test::database d = view_test::small_database();
+    std::vector<std::string> answers = {"? eaa", "?nas", "?deb", "?", "nwe", "dto", "?bat", "??"};
+    answers.insert(answers.end(), 9, "");
+    answers.insert(answers.end(), {"", "?nsc"});
+    const auto r = run_at_terminal(d, answers);
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    const std::vector<std::string> in_order = {
+        "\n ? eaa\n \n  ============== EAA  Echo all activity ====",
+        "\n ?nas\n \n  ============== N**  Do no eq,displays,writes,assertions,updates,simulations =",
+        "\n ?deb\n  Either 'deb' is not an option or help is not available yet.\n Your selection >",
+        "\n ?\n Please enter help option\n nwe\n \n  ============== NWE  Dont't warn how well equations solved ===",
+        "[TopicID:kvd3.12.6.1]",
+        "\n ?bat\n  Either 'bat' is not an option or help is not available yet.\n",
+        "============== DPW  Change page width of display file ===",
+        "============== DPL  Change page length of display file ===",
+        "============== DDC  Change number of figures after decimal point in displays",
+        "============== DWS  Do displays and terminal writes at all steps ===",
+        "============== TWC  Terminal writes in column order ===", "[TopicID:kvd4.6]",
+        "============== DPN  New page in display files only if needed ===",
+        "============== D1C  In display files, show 1-dimensional array as a column ==",
+        "============== DOI  In display files, omit \"identical\" row messages ===",
+        "============== NEL  No element labels on ROW_ORDER or COL_ORDER text files ==",
+        " any other key to stop HELP information.\n \n \n Your selection >\n",
+        "\n ?nsc\n \n  %% The options NSC and NSE are no longer available.\n", "[TopicID:kvd3.14.4]",
+        "(ERROR RETURN FROM ROUTINE:MGHOP)\n (E-Options NSC/NSE no longer available)"};
+    std::size_t at = 0;
+    for (const std::string& said : in_order) {
+        const std::size_t found = r.out.find(said, at);
+        EXPECT_NE(found, std::string::npos) << said << "\n" << r.out.substr(std::min(at, r.out.size()));
+        if (found != std::string::npos) at = found + said.size();
+    }
+    EXPECT_FALSE(contains(r.out, "LOGICAL NAME 'VIEWSETS'")) << r.out;
+}
+
 // Options the screen refuses: the retired ones, with or without "-", a Command file named on
 // the command line that does not open, and an invalid code read from a Stored-input file.
 // Each ends the run before any data file is asked for.
