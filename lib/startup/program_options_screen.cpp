@@ -39,7 +39,7 @@ void say(const m_str::str& message) { kv_output::kv_to_out_1('t', 0, message); }
 std::string mark(bool on) { return on ? "-->" : "   "; }
 
 // What a selection led to.
-enum class outcome { confirmed, screen_again, nothing, command_file_open, invalid, stopped };
+enum class outcome { confirmed, screen_again, nothing, command_file_open, invalid };
 
 struct screen_state {
     settings& s;
@@ -333,7 +333,7 @@ void mgcop(std::string_view caller, settings& s, std::string_view prognv, std::s
             continue;
         }
         const outcome o = apply_code(st, select, code, debg, errmes);
-        if (o == outcome::stopped || o == outcome::command_file_open) break;
+        if (o == outcome::command_file_open) break;
         if (o == outcome::screen_again) show = true;
         if (o == outcome::confirmed) say(m_str::str(fixed::trim(st.mes)));
         if (o != outcome::invalid) continue;

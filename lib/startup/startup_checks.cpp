@@ -105,7 +105,10 @@ void mgcaxd(std::string_view caller, std::string_view datexs, std::string& datex
         error_text::stop_with_errmes("MGCAXD", "E-Program generated for older KORVINE libraries",
                                      termination::ordinary_error, errmes);
     }
-    error_text::stop_with_errmes("MGCAXD", "E-Unexpected CH90CD", termination::internal_error, errmes);
+    // The model compiler writes y or n: another letter is a damaged table file.
+    kv_output::kv_to_out('t', 0, " %% The generation letter '", std::string(1, axt.ch90cd),
+                         "' of header '90CD' of auxiliary table file '", axt.file, "' is neither y nor n.");
+    error_text::stop_with_errmes("MGCAXD", "E-Unexpected CH90CD", termination::ordinary_error, errmes);
 }
 
 void mgcexs(bool iscmdf, const kvcm::statement_store& store, startup_checks::extra_statement_counts& counts,

@@ -163,3 +163,67 @@ TEST(damaged_description, description_files_of_another_generation_stop_the_run) 
 }
 
 }  // namespace
+
+namespace {
+
+// A table file written by another release of the model compiler, by one built with another
+// compiler, or for another generation of the library stops the start-up with an ordinary
+// error that says which; a letter of no meaning in its generation header, or a file without
+// the names of the model's source files, is damaged input, not a fault of the program.
+TEST(damaged_description, table_files_of_another_release_compiler_or_generation_stop_the_run) {
+    const fs::path built = fs::path(ORMAPAR_PROGRAM).parent_path();
+    const std::string good = test_support::read_file((built / "ormapar.axt").string());
+    struct damage {
+        std::string what;
+        std::function<void(std::string&)> apply;
+        std::vector<std::string> lines;  // each after the one blank that leads every line
+        std::string error;
+    };
+    const auto replace_after = [](std::string& b, const std::string& header, const std::string& from,
+                                  const std::string& to) {
+        const std::size_t at = b.find(from, test_support::body_after_record(b, header, 2));
+        ASSERT_NE(at, std::string::npos) << header;
+        b.replace(at, from.size(), to);
+    };
+    const std::vector<damage> cases = {
+        {"another release", [&](std::string& b) { replace_after(b, "XXPR", ints({122001}), ints({122002})); },
+         {" %% The MIRTA which wrote the source of this MIRTA-generated program came from a different KORVINE "
+          "release than",
+          "  [Mirta Release number=122002, MG-program Library Release number=122001.]",
+          "  ensuring that you use the same release of KORVINE for each of these steps."},
+         "(E-MIRTA and libraries from different KORVINE releases)"},
+        {"another compiler", [&](std::string& b) { replace_after(b, "XXCP", "GF64", "XY64"); },
+         {" %% MIRTA was built with the compiler XY64.", " This program's executable was built with the compiler GF64.",
+          "  ensuring that you use the same compiler for each of these steps."},
+         "(E-MIRTA and EXE built with different compilers)"},
+        {"the older generation", [](std::string& b) { b[first_string(b, "90CD")] = 'n'; },
+         {" %% This program was generated for the older generation of the KORVINE libraries"},
+         "(E-Program generated for older KORVINE libraries)"},
+        {"no generation", [](std::string& b) { b[first_string(b, "90CD")] = 'x'; },
+         {" %% The generation letter 'x' of header '90CD' of auxiliary table file '"}, "(E-Unexpected CH90CD)"},
+        {"no names of the source files", [](std::string& b) { b[test_support::body_after_record(b, "TSFN", 0) + 3] = 'X'; },
+         {" %% There is no header 'TSFN' on auxiliary table file '"}, "(E-Did not find TSFN on file)"},
+    };
+    for (const damage& d : cases) {
+        SCOPED_TRACE(d.what);
+        test_support::scratch_dir dir;
+        std::string bytes = good;
+        d.apply(bytes);
+        ASSERT_NE(bytes, good);
+        std::ofstream(dir.file("ormapar.axt"), std::ios::binary) << bytes;
+        fs::copy_file(built / "ormapar.axs", dir.file("ormapar.axs"));
+        std::error_code linked;
+        fs::create_hard_link(ORMAPAR_PROGRAM, dir.file("ormapar"), linked);
+        if (linked) fs::copy_file(ORMAPAR_PROGRAM, dir.file("ormapar"));
+        const fs::path example(ORMAPAR_EXAMPLE_DIR);
+        for (const char* f : {"sets.har", "example.cmf"}) fs::copy_file(example / f, dir.file(f));
+        const auto r = test_support::run_child(dir.file("ormapar"), {"-cmf", "example.cmf"}, dir.str());
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        for (const std::string& line : d.lines) EXPECT_TRUE(contains(r.out, "\n " + line)) << line << "\n" << r.out;
+        EXPECT_TRUE(contains(r.out, d.error)) << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+        EXPECT_FALSE(fs::exists(dir.file("par.har")));
+    }
+}
+
+}  // namespace

@@ -212,6 +212,180 @@ TEST_F(ormaview_run, takes_the_basic_options_on_the_options_screen) {
     EXPECT_FALSE(fs::exists(dir.file("kept-if-ok.txt")));
 }
 
+// The program's own options on the options screen, each confirmed: selected, deselected,
+// asked for a number (a negative number of figures is taken as none, one subinterval is
+// asked again), the check-on-read explanation (also for "?crn"), a code with more letters
+// than three, one after a blank (invalid, asked again), the extra screen by "-dto"; the
+// screen shown again ("/") marks what is in effect.
+TEST_F(ormaview_run, takes_the_programs_own_options_on_the_options_screen) {
+    const view_test::database d = view_test::small_database();
+    const auto r = run_at_terminal(d, {"eaa", "-iz1", "kz2", "svx", "rqf", "-3", "nir", "nrp", "nwe", "ssi", "1", "3",
+                                       "m28", "nas", "sui", "cr", "?crn", "crw", "-crf", "crf", "eaax", " eaa", "-dto",
+                                       "", "/", "", "sets.har", "data.har", "view.har"});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    for (const char* said :
+         {"\n Echoing all activity\n", "\n Not ignoring zero coefficients in step 1\n",
+          "\n Keeping zero coefficients in steps 2,3 etc\n", "\n Selecting variables on SLX file (later)\n",
+          "\n  Input number of figures required\n -3\n Default figures of accuracy changed\n",
+          "\n Not doing iterative refinement\n", "\n Not reusing pivots\n",
+          "\n Warnings will not be given re how well equations are solved\n", "\n  How many subintervals?\n 1\n",
+          "Your response must be greater than or equal to 2.", "\n 3\n More than one subinterval\n",
+          "\n Will use LU28 routines to solve equations\n", "\n Not checking assertions\n",
+          "\n Saving updated values of data initialised via formula(initial)s\n",
+          "\n ?crn\n \n  There are several options related to how check-on-read\n",
+          "\n     CRF       Check-on-read discrepancies are fatal\n",
+          "\n Check-on-read discrepancies generate warnings\n", "\n Check-on-read reverts to the default checks\n",
+          "\n Check-on-read discrepancies are fatal\n", "\n eaax\n Echoing all activity\n",
+          "\n  eaa\n \n  Invalid option code\n Your selection >\n", "DISPLAY/TERMINAL/TEXT FILE OPTIONS",
+          // The screen again: IZ1 no longer marked, RQF not marked (no figures).
+          "\n   --> EAA Echo all activity     -->   SVX Select variables on XAC file (later)\n"
+          "   --> CPU Report CPU times            RQF Required figures agreement (extrap)\n"
+          "   --> NRP Don't reuse pivots    --> NIR Don't do solution iterative refinement\n"
+          "                                     IZ1 Ignore zero coefficients in step 1\n"
+          "                                 --> KZ2 Keep zero coefficients in steps 2,3 etc\n"
+          "       NEQ Do no equations       --> NWE Don't warn how well equations solved\n"
+          "       NDS Do no displays        --> SSI Several subintervals; extrap after each\n"
+          "       NWR Do no writes          --> M28 Use LU28 routines (rather than LU48)\n"
+          "   --> NAS Do no assertions      --> SUI Save updated formula(initial) data\n",
+          "\n   --> CR  Check-on-read options\n", "(The program has completed without error.)"}) {
+        EXPECT_TRUE(contains(r.out, said)) << said << "\n" << r.out;
+    }
+    check_every_header(d);
+}
+
+// The display, terminal and text-file options on their own screen: each selected and
+// deselected with its confirmation (decimals out of range asked again), a code of the main
+// screen invalid here and asked again, the screen shown again with its marks; from a
+// Stored-input file an invalid code ends the run.
+TEST_F(ormaview_run, takes_the_display_options_on_their_screen) {
+    const view_test::database d = view_test::small_database();
+    const auto r = run_at_terminal(d, {"dto", "dws", "twc", "ddc", "11", "10", "-dpn", "d1c", "doi", "nel", "-dpw",
+                                       "-ddc", "-dpl", "/", "eaa", "", "", "sets.har", "data.har", "view.har"});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    for (const char* said :
+         {"\n Doing displays and terminal writes at all steps\n", "\n Terminal writes will be in column order\n",
+          "\n  Please enter number of figures after the decimal place (between 0 and 10).\n   (Current value is 6.)\n",
+          "(It must be between 0 and 10.)",
+          "\n Resetting number of figures after decimal point indisplays to 10\n",
+          "\n Each coefficient displayed will start on a new page\n",
+          "\n Any one dimensional array will be displayed as a column\n",
+          "\n \"Identical\" messages will be not be given in displays\n",
+          "\n Element labels will be not written onROW_ORDER or COL_ORDER text files\n",
+          "\n Resetting display page width to its default value of 132\n",
+          "\n Resetting number of figures after decimal point in displays to 6\n",
+          "\n Resetting display page length to its default value of 58\n",
+          "\n     --> DWS Displays, terminal writes at all steps of a multi-step sim\n"
+          "     --> TWC Terminal writes in column order\n"
+          "         DPW Change page width of display file\n"
+          "         DPL Change page length of display file\n"
+          "         DDC Change number of figures after decimal point in displays\n"
+          "         DPN New page in display files only if needed\n"
+          "     --> D1C In display files, show 1-dimensional array as a column\n"
+          "     --> DOI In display files, omit \"identical\" row messages\n"
+          "     --> NEL No element labels on ROW_ORDER or COL_ORDER text files\n",
+          "\n eaa\n \n  Invalid option code\n \n Your selection >\n", "(The program has completed without error.)"}) {
+        EXPECT_TRUE(contains(r.out, said)) << said << "\n" << r.out;
+    }
+    check_every_header(d);
+
+    fs::remove(dir.file("view.har"));
+    std::ofstream(dir.file("display.sti")) << "dto\nzzz\n";
+    const auto stored = test_support::run_child(ORMAVIEW_PROGRAM, {"-sti", "display.sti"}, dir.str());
+    EXPECT_EQ(stored.exit_status, 1) << stored.out;
+    EXPECT_TRUE(contains(stored.out, "  Invalid option code\n \n (ERROR RETURN FROM ROUTINE:MGCXO1)\n"
+                                     " (E-Unexpected input in non-recovery mode)"))
+        << stored.out;
+    EXPECT_FALSE(fs::exists(dir.file("view.har")));
+}
+
+// Help on the two screens: the first word after "?" counts, NAS shares the topic of the other
+// "do no" options, DEB (a code without help) and, on the display screen, BAT are no options
+// to help on, "?" alone asks for the option; "??" on the display screen shows its nine topics
+// in order and returns to it; help on NSC ends the run as the option does.
+TEST_F(ormaview_run, helps_on_both_option_screens) {
+    const view_test::database d = view_test::small_database();
+    std::vector<std::string> answers = {"? eaa", "?nas", "?deb", "?", "nwe", "dto", "?bat", "??"};
+    answers.insert(answers.end(), 9, "");
+    answers.insert(answers.end(), {"", "?nsc"});
+    const auto r = run_at_terminal(d, answers);
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    const std::vector<std::string> in_order = {
+        "\n ? eaa\n \n  ============== EAA  Echo all activity ====",
+        "\n ?nas\n \n  ============== N**  Do no eq,displays,writes,assertions,updates,simulations =",
+        "\n ?deb\n  Either 'deb' is not an option or help is not available yet.\n Your selection >",
+        "\n ?\n Please enter help option\n nwe\n \n  ============== NWE  Dont't warn how well equations solved ===",
+        "[TopicID:kvd3.12.6.1]",
+        "\n ?bat\n  Either 'bat' is not an option or help is not available yet.\n",
+        "============== DPW  Change page width of display file ===",
+        "============== DPL  Change page length of display file ===",
+        "============== DDC  Change number of figures after decimal point in displays",
+        "============== DWS  Do displays and terminal writes at all steps ===",
+        "============== TWC  Terminal writes in column order ===", "[TopicID:kvd4.6]",
+        "============== DPN  New page in display files only if needed ===",
+        "============== D1C  In display files, show 1-dimensional array as a column ==",
+        "============== DOI  In display files, omit \"identical\" row messages ===",
+        "============== NEL  No element labels on ROW_ORDER or COL_ORDER text files ==",
+        " any other key to stop HELP information.\n \n \n Your selection >\n",
+        "\n ?nsc\n \n  %% The options NSC and NSE are no longer available.\n", "[TopicID:kvd3.14.4]",
+        "(ERROR RETURN FROM ROUTINE:MGHOP)\n (E-Options NSC/NSE no longer available)"};
+    std::size_t at = 0;
+    for (const std::string& said : in_order) {
+        const std::size_t found = r.out.find(said, at);
+        EXPECT_NE(found, std::string::npos) << said << "\n" << r.out.substr(std::min(at, r.out.size()));
+        if (found != std::string::npos) at = found + said.size();
+    }
+    EXPECT_FALSE(contains(r.out, "LOGICAL NAME 'VIEWSETS'")) << r.out;
+}
+
+// Options the screen refuses: the retired ones, with or without "-", a Command file named on
+// the command line that does not open, and an invalid code read from a Stored-input file.
+// Each ends the run before any data file is asked for.
+TEST_F(ormaview_run, the_options_screen_refuses_retired_options_and_a_missing_command_file) {
+    const view_test::database d = view_test::small_database();
+    const auto nsc = run_at_terminal(d, {"-nsc"});
+    EXPECT_EQ(nsc.exit_status, 1) << nsc.out;
+    EXPECT_TRUE(contains(nsc.out, "\n  %% The options NSC and NSE are no longer available.\n"
+                                  "  See section 14.4 of the Release 8 version of REZ-3.\n"))
+        << nsc.out;
+    EXPECT_TRUE(contains(nsc.out, "(E-Options NSC/NSE no longer available)")) << nsc.out;
+    const auto nax = run_at_terminal(d, {"nax"});
+    EXPECT_EQ(nax.exit_status, 1) << nax.out;
+    EXPECT_TRUE(contains(nax.out, "(E-Option NAX no longer supported)")) << nax.out;
+    const auto missing = test_support::run_child(ORMAVIEW_PROGRAM, {"-cmf", "absent.cmf"}, dir.str());
+    EXPECT_EQ(missing.exit_status, 1) << missing.out;
+    EXPECT_TRUE(contains(missing.out, "%% UNABLE TO OPEN FILE 'absent.cmf'.")) << missing.out;
+    EXPECT_TRUE(contains(missing.out, "(E-Unable to open Command file)")) << missing.out;
+    // From a Stored-input file an invalid code is not asked again.
+    std::ofstream(dir.file("wrong.sti")) << "zzz\n";
+    const auto stored = test_support::run_child(ORMAVIEW_PROGRAM, {"-sti", "wrong.sti"}, dir.str());
+    EXPECT_EQ(stored.exit_status, 1) << stored.out;
+    EXPECT_TRUE(contains(stored.out, "\n zzz\n \n  Invalid option code\n")) << stored.out;
+    EXPECT_TRUE(contains(stored.out, "(E-Unexpected input in non-recovery mode)")) << stored.out;
+    for (const auto* out : {&nsc.out, &nax.out, &missing.out, &stored.out}) {
+        EXPECT_FALSE(contains(*out, "LOGICAL NAME 'VIEWSETS'")) << *out;
+    }
+    EXPECT_FALSE(fs::exists(dir.file("view.har")));
+}
+
+// CMF chosen on the screen with a log file in use asks where the output goes; with "l" the
+// run's lines after the question go to the log alone, and the inputs come from the Command file.
+TEST_F(ormaview_run, a_command_file_chosen_on_the_screen_asks_where_the_output_goes) {
+    const view_test::database d = view_test::small_database();
+    std::ofstream(dir.file("chosen.cmf")) << "file VIEWSETS = sets.har ;\nfile VIEWDATA = data.har ;\n"
+                                             "file VIEWOUT = view.har ;\n";
+    const auto r = run_at_terminal(d, {"log", "chosen.log", "cmf", "l", "chosen.cmf"});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " Do you want output to go both to the terminal and the log file   [B]  or just "
+                                "to the log file  [L]?  ([B] is the default)\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "\n  Command file to use\n")) << r.out;
+    EXPECT_FALSE(contains(r.out, "Formula for '")) << r.out;
+    const std::string log = test_support::read_file(dir.file("chosen.log"));
+    EXPECT_TRUE(contains(log, " (Taking inputs from a command file.)\n")) << log;
+    EXPECT_TRUE(contains(log, "Formula for '")) << log;
+    check_every_header(d);
+}
+
 // The basic options on the options screen: a log file, CPU times left out, the answers stored
 // on a Stored-input file; a later run takes its inputs from that file (-sti) and writes the
 // same summaries, and one that adds to an incomplete file (ASI) completes it.

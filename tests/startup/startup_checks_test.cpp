@@ -47,7 +47,7 @@ TEST_F(StartupChecks, ProgramAuxiliaryFilesAndLibraryMustBelongTogether) {
          "E-AX date problem"},
         {"older generation", [](table_file_headers& h, auto&, auto&) { h.ch90cd = 'n'; }, 1,
          "E-Program generated for older KORVINE libraries"},
-        {"generation letter", [](table_file_headers& h, auto&, auto&) { h.ch90cd = 'x'; }, 4, "E-Unexpected CH90CD"},
+        {"generation letter", [](table_file_headers& h, auto&, auto&) { h.ch90cd = 'x'; }, 1, "E-Unexpected CH90CD"},
         {"release", [](table_file_headers& h, auto&, auto&) { h.xxpr[1] = 121000; }, 1,
          "[Mirta Release number=121000, MG-program Library Release number=122001.]"},
         {"compiler", [](table_file_headers& h, auto&, auto&) { fixed::assign(h.xxcp, "OTHER"); }, 1,
