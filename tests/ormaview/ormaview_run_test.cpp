@@ -167,6 +167,13 @@ TEST_F(ormaview_run, answers_its_questions_at_the_terminal) {
         << control.out;
     EXPECT_TRUE(contains(control.out, "[The offending character has ICHAR value 1.]")) << control.out;
     EXPECT_FALSE(fs::exists(dir.file("view.har")));
+
+    // An empty name is no name; asked whether to try again, the user says no and the run ends.
+    const auto given_up = run_at_terminal(d, {"", "", "n"});
+    EXPECT_EQ(given_up.exit_status, 1) << given_up.out;
+    EXPECT_TRUE(contains(given_up.out, " Filenames should not begin with a blank character.\n")) << given_up.out;
+    EXPECT_TRUE(contains(given_up.out, "  (Not attempting again to open the file.)\n")) << given_up.out;
+    EXPECT_FALSE(fs::exists(dir.file("view.har")));
 }
 
 // The help of all options, and the other basic options on the options screen: a Report file
