@@ -327,6 +327,22 @@ TEST_F(ormaview_run, reads_a_data_file_in_the_other_record_convention) {
     EXPECT_TRUE(contains(cut.out, " (ERROR RETURN FROM ROUTINE:KVTCLF)\n")) << cut.out;
     EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
     EXPECT_FALSE(fs::exists(dir.file("view.har")));
+
+    // Marked as that convention with a first record of four bytes, but its trailing length word
+    // disagrees: the user's damaged file, refused with the reason after one try (status 1).
+    const std::string one_record = test_support::marked_file({"ABCD"});
+    std::string damaged = one_record;
+    damaged.back() = static_cast<char>(0x18);
+    std::ofstream(dir.file("data.har"), std::ios::binary | std::ios::trunc) << damaged;
+    const auto bad = test_support::run_child(ORMAVIEW_PROGRAM, {"-cmf", "run.cmf"}, dir.str(), "",
+                                             {"TEMP=" + dir.file("tmp")});
+    EXPECT_EQ(bad.exit_status, 1) << bad.out;
+    EXPECT_TRUE(contains(bad.out, "This is not a Lahey file")) << bad.out;
+    EXPECT_TRUE(contains(bad.out, "%% Cannot convert binary file 'data.har'.")) << bad.out;
+    EXPECT_TRUE(contains(bad.out, " (E-Could not do file conversion)\n")) << bad.out;
+    EXPECT_FALSE(contains(bad.out, "ThisTry=")) << bad.out;
+    EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
+    EXPECT_FALSE(fs::exists(dir.file("view.har")));
 }
 
 // The Command file's placeholders <p1> and <p2> take the values of the command line's
