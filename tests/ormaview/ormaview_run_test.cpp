@@ -303,13 +303,17 @@ TEST_F(ormaview_run, reads_a_data_file_in_the_other_record_convention) {
     har_test::oracle_write(dir.str(), "data.har", d.data_json());
     const std::string marked = test_support::marked_file(test_support::framed_records(dir.file("data.har")));
     std::ofstream(dir.file("data.har"), std::ios::binary | std::ios::trunc) << marked;
-    std::ofstream(dir.file("run.cmf")) << good_cmf;
+    // Debug switch 201 lists each temporary copy as the end of the run deletes it.
+    std::ofstream(dir.file("run.cmf")) << good_cmf << "debug options = 201 ;\n";
     fs::create_directory(dir.file("tmp"));
     const auto r = test_support::run_child(ORMAVIEW_PROGRAM, {"-cmf", "run.cmf"}, dir.str(), "",
                                            {"TEMP=" + dir.file("tmp")});
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, " file \"data.har\" to ")) << r.out;
     EXPECT_TRUE(contains(r.out, "[Converted ")) << r.out;
+    EXPECT_TRUE(contains(r.out, " Deleted following file - it is a temporary copy of an original file:\n  " +
+                                    dir.file("tmp") + "/kv"))
+        << r.out;
     check_every_header(d);
     EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
     EXPECT_EQ(test_support::read_file(dir.file("data.har")), marked);
