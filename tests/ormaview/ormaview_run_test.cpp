@@ -358,6 +358,18 @@ TEST_F(ormaview_run, takes_file_names_from_the_command_line_parameters) {
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     EXPECT_FALSE(fs::exists(dir.file("view.har")));
     check_every_header(d, "summaries.har");
+
+    // Asked to, the run writes the filled-in Command file and, at its end, names both.
+    fs::remove(dir.file("summaries.har"));
+    const auto kept = run(d, cmf, {"-p1=data.har", "-p2=summaries", "-newcmf=filled"});
+    ASSERT_EQ(kept.exit_status, 0) << kept.out << kept.err;
+    EXPECT_EQ(test_support::read_file(dir.file("filled.cmf")),
+              "file VIEWSETS = sets.har ;\nfile VIEWDATA = data.har ;\nfile VIEWOUT = summaries.har ;\n");
+    EXPECT_TRUE(contains(kept.out, "  (Inputs have been taken from the Command file \"" + dir.file("filled.cmf") +
+                                       "\")\n  [This Command file was produced by inserting command-line parameter "
+                                       "values    into the original Command file\n  \""))
+        << kept.out;
+    check_every_header(d, "summaries.har");
 }
 
 // Low memory (each coefficient allocated for the statements that need it, the default of a
