@@ -103,6 +103,9 @@ TEST_F(ormaview_run, writes_every_summary_as_the_formulas_give_it) {
     const auto r = run(d);
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, "(The program has completed without error.)")) << r.out;
+    // Each data file named by the Command file is announced as it opens.
+    EXPECT_TRUE(contains(r.out, " \n  (Data file with logical name 'VIEWSETS')\n (Opened, as header, existing file"))
+        << r.out;
     // The program's own creation stamp, which its description files carry too.
     EXPECT_TRUE(contains(r.out, "[This MG-program was created by MIRTA at 19:02:05 on 01-JUL-2021.]")) << r.out;
     auto h = check_every_header(d);
@@ -173,6 +176,7 @@ TEST_F(ormaview_run, answers_its_questions_at_the_terminal) {
     EXPECT_EQ(given_up.exit_status, 1) << given_up.out;
     EXPECT_TRUE(contains(given_up.out, " Filenames should not begin with a blank character.\n")) << given_up.out;
     EXPECT_TRUE(contains(given_up.out, "  (Not attempting again to open the file.)\n")) << given_up.out;
+    EXPECT_TRUE(contains(given_up.out, " (E-Unable to open original data file)\n")) << given_up.out;
     EXPECT_FALSE(fs::exists(dir.file("view.har")));
 }
 
