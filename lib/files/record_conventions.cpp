@@ -245,6 +245,19 @@ bool walk_records(converter& io, file_type rd, std::optional<convention> wr, std
 
 std::string trimmed(std::string_view s) { return std::string(fixed::trim(s)); }
 
+// A file that begins like one of the other convention but whose records are not framed in
+// it is the user's damaged file, which no further try converts: its reason is said and the
+// run ends naming it.
+void refuse_if_unconvertible(std::string_view filnam, std::string_view from, std::string& errmes) {
+    bool doneok = false;
+    bool readable = false;
+    kvtclf(from, filnam, "", "", false, doneok, readable, errmes);
+    if (readable) return;
+    kv_output::kv_to_out('t', 0, R"( %% Cannot convert binary file \\b')", fixed::trim(filnam), "'.");
+    fixed::assign(errmes, "E-Could not do file conversion");
+    termination::error_stop("KVLAHCVB", errmes, termination::ordinary_error);
+}
+
 }  // namespace
 
 void kvtclf(std::string_view rdfltp, std::string_view rdflnm, std::string_view wrfltp, std::string_view wrflnm,
@@ -420,6 +433,7 @@ void kvlahcvb(std::string_view filnam, bool echcon, bool& isconv, std::string& c
         if (!converted) {
             std::error_code ignored;
             std::filesystem::remove(std::string(fixed::trim(tmpnam)), ignored);
+            refuse_if_unconvertible(filnam, from, errmes);
             continue;
         }
         isconv = true;

@@ -167,8 +167,11 @@ TEST_F(RecordConventions, AFileThatNeverConvertsLeavesNoCopiesBehind) {
     bool isconv = false;
     std::string convnm(512, ' ');
     const auto o = run([&] { kvcvbf("bad.har", isconv, convnm, errmes); });
-    EXPECT_EQ(o.status, 4);
-    EXPECT_TRUE(contains(o.out, "ThisTry=31")) << o.out;
+    // The user's damaged file, not an internal error: the reason, the file, after one try.
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(contains(o.out, "This is not a Lahey file")) << o.out;
+    EXPECT_TRUE(contains(o.out, "%% Cannot convert binary file 'bad.har'.")) << o.out;
+    EXPECT_FALSE(contains(o.out, "ThisTry=")) << o.out;
     EXPECT_EQ(fixed::trim(errmes), "E-Could not do file conversion");
     EXPECT_TRUE(std::filesystem::is_empty("tmp"));
 }

@@ -33,6 +33,20 @@ TEST(ormasim_entry, without_description_files_the_run_ends_with_the_open_error) 
         << r.out;
     EXPECT_NE(r.out.find("(ERROR RETURN FROM ROUTINE:MGOAXF)"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("(E-Unable to open Auxiliary Statement file)"), std::string::npos) << r.out;
+
+    // With its statement file beside it and no table file, the run ends at the table file,
+    // after the statement file has opened.
+    std::filesystem::copy_file(std::string(ORMASIM_PROGRAM) + ".axs", dir.file("ormasim.axs"));
+    const auto t = test_support::run_child(program, {}, dir.str(), "\n");
+    EXPECT_EQ(t.exit_status, 1) << t.out << t.err;
+    EXPECT_NE(t.out.find(" (Opened, as binary, existing file '" + dir.file("ormasim.axs") + "'.)"), std::string::npos)
+        << t.out;
+    EXPECT_NE(t.out.find("  Auxiliary Table File\n  -----------------\n"), std::string::npos) << t.out;
+    EXPECT_NE(t.out.find("%% Unable to open Auxiliary Table file: " + dir.file("ormasim.axt") +
+                         "\n \n  Inputs have been taken from the Command file:"),
+              std::string::npos)
+        << t.out;
+    EXPECT_NE(t.out.find("(E-Unable to open Auxiliary Table file)"), std::string::npos) << t.out;
 }
 
 TEST(ormasim_entry_death, a_fatal_signal_prints_a_backtrace) {

@@ -96,7 +96,17 @@ TEST_F(simulation, the_example_runs_to_the_end_accurately_and_its_update_is_bala
     const auto r = run("example", source_file("example.cmf"));
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, "The program has completed without error.")) << r.out;
+    // Creation information read back as each data file opens: none on the base data, the
+    // parameter program's own on the parameters it wrote; and stamped on the Solution file.
+    EXPECT_TRUE(contains(r.out, " (Opened, as header, existing file 'data.har'.)\n \n"
+                                "  !  (There is no CREATION information on this file.)\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, " (Opened, as header, existing file 'par.har'.)\n \n  !  This file was created at "))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, " by the program\n  !    <ormapar ")) << r.out;
+    EXPECT_TRUE(contains(r.out, "  !  which accesses some of the routines in the KORVINE software release\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "  !  [The program which created this file was compiled with GF64.]\n")) << r.out;
     const auto sl4 = headers("example.sl4");
+    for (const char* h : {"XXCR", "XXCD", "XXCP"}) EXPECT_TRUE(sl4.contains(h)) << h;
     const results got = results_of(sl4);
     ASSERT_TRUE(got.contains("qo") && got.contains("wslackv") && got.contains("evland"));
     // the shock moves the economy: more hands in amber raise amber's output somewhere

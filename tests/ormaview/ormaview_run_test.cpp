@@ -103,6 +103,9 @@ TEST_F(ormaview_run, writes_every_summary_as_the_formulas_give_it) {
     const auto r = run(d);
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, "(The program has completed without error.)")) << r.out;
+    // Each data file named by the Command file is announced as it opens.
+    EXPECT_TRUE(contains(r.out, " \n  (Data file with logical name 'VIEWSETS')\n (Opened, as header, existing file"))
+        << r.out;
     // The program's own creation stamp, which its description files carry too.
     EXPECT_TRUE(contains(r.out, "[This MG-program was created by MIRTA at 19:02:05 on 01-JUL-2021.]")) << r.out;
     auto h = check_every_header(d);
@@ -166,6 +169,14 @@ TEST_F(ormaview_run, answers_its_questions_at_the_terminal) {
                                       "    at character position 3 in line 2"))
         << control.out;
     EXPECT_TRUE(contains(control.out, "[The offending character has ICHAR value 1.]")) << control.out;
+    EXPECT_FALSE(fs::exists(dir.file("view.har")));
+
+    // An empty name is no name; asked whether to try again, the user says no and the run ends.
+    const auto given_up = run_at_terminal(d, {"", "", "n"});
+    EXPECT_EQ(given_up.exit_status, 1) << given_up.out;
+    EXPECT_TRUE(contains(given_up.out, " Filenames should not begin with a blank character.\n")) << given_up.out;
+    EXPECT_TRUE(contains(given_up.out, "  (Not attempting again to open the file.)\n")) << given_up.out;
+    EXPECT_TRUE(contains(given_up.out, " (E-Unable to open original data file)\n")) << given_up.out;
     EXPECT_FALSE(fs::exists(dir.file("view.har")));
 }
 
@@ -470,13 +481,17 @@ TEST_F(ormaview_run, reads_a_data_file_in_the_other_record_convention) {
     har_test::oracle_write(dir.str(), "data.har", d.data_json());
     const std::string marked = test_support::marked_file(test_support::framed_records(dir.file("data.har")));
     std::ofstream(dir.file("data.har"), std::ios::binary | std::ios::trunc) << marked;
-    std::ofstream(dir.file("run.cmf")) << good_cmf;
+    // Debug switch 201 lists each temporary copy as the end of the run deletes it.
+    std::ofstream(dir.file("run.cmf")) << good_cmf << "debug options = 201 ;\n";
     fs::create_directory(dir.file("tmp"));
     const auto r = test_support::run_child(ORMAVIEW_PROGRAM, {"-cmf", "run.cmf"}, dir.str(), "",
                                            {"TEMP=" + dir.file("tmp")});
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, " file \"data.har\" to ")) << r.out;
     EXPECT_TRUE(contains(r.out, "[Converted ")) << r.out;
+    EXPECT_TRUE(contains(r.out, " Deleted following file - it is a temporary copy of an original file:\n  " +
+                                    dir.file("tmp") + "/kv"))
+        << r.out;
     check_every_header(d);
     EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
     EXPECT_EQ(test_support::read_file(dir.file("data.har")), marked);
@@ -494,6 +509,22 @@ TEST_F(ormaview_run, reads_a_data_file_in_the_other_record_convention) {
     EXPECT_TRUE(contains(cut.out, " (ERROR RETURN FROM ROUTINE:KVTCLF)\n")) << cut.out;
     EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
     EXPECT_FALSE(fs::exists(dir.file("view.har")));
+
+    // Marked as that convention with a first record of four bytes, but its trailing length word
+    // disagrees: the user's damaged file, refused with the reason after one try (status 1).
+    const std::string one_record = test_support::marked_file({"ABCD"});
+    std::string damaged = one_record;
+    damaged.back() = static_cast<char>(0x18);
+    std::ofstream(dir.file("data.har"), std::ios::binary | std::ios::trunc) << damaged;
+    const auto bad = test_support::run_child(ORMAVIEW_PROGRAM, {"-cmf", "run.cmf"}, dir.str(), "",
+                                             {"TEMP=" + dir.file("tmp")});
+    EXPECT_EQ(bad.exit_status, 1) << bad.out;
+    EXPECT_TRUE(contains(bad.out, "This is not a Lahey file")) << bad.out;
+    EXPECT_TRUE(contains(bad.out, "%% Cannot convert binary file 'data.har'.")) << bad.out;
+    EXPECT_TRUE(contains(bad.out, " (E-Could not do file conversion)\n")) << bad.out;
+    EXPECT_FALSE(contains(bad.out, "ThisTry=")) << bad.out;
+    EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
+    EXPECT_FALSE(fs::exists(dir.file("view.har")));
 }
 
 // The Command file's placeholders <p1> and <p2> take the values of the command line's
@@ -504,6 +535,18 @@ TEST_F(ormaview_run, takes_file_names_from_the_command_line_parameters) {
     const auto r = run(d, cmf, {"-p1=data.har", "-p2=summaries"});
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     EXPECT_FALSE(fs::exists(dir.file("view.har")));
+    check_every_header(d, "summaries.har");
+
+    // Asked to, the run writes the filled-in Command file and, at its end, names both.
+    fs::remove(dir.file("summaries.har"));
+    const auto kept = run(d, cmf, {"-p1=data.har", "-p2=summaries", "-newcmf=filled"});
+    ASSERT_EQ(kept.exit_status, 0) << kept.out << kept.err;
+    EXPECT_EQ(test_support::read_file(dir.file("filled.cmf")),
+              "file VIEWSETS = sets.har ;\nfile VIEWDATA = data.har ;\nfile VIEWOUT = summaries.har ;\n");
+    EXPECT_TRUE(contains(kept.out, "  (Inputs have been taken from the Command file \"" + dir.file("filled.cmf") +
+                                       "\")\n  [This Command file was produced by inserting command-line parameter "
+                                       "values    into the original Command file\n  \""))
+        << kept.out;
     check_every_header(d, "summaries.har");
 }
 

@@ -209,6 +209,16 @@ TEST_F(power_equations_file, a_run_without_simulation_saves_the_file_a_later_run
     EXPECT_EQ(real_headers("again-upd.har"), real_headers("base-upd.har"));
 }
 
+// Debug switch 9 deletes the new Equations file at the end of the run, and says so.
+TEST_F(power_equations_file, debug_9_deletes_the_new_equations_file) {
+    const auto r = run("gone", "file POWDATA = power.har ;\nsimulation = no ;\nequations file = gone ;\n"
+                               "debug options = 9 ;\nlog file = gone.log ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " (Writing the Equations file.)")) << r.out;
+    EXPECT_TRUE(contains(r.out, "(Deleted new Equations file 'gone.eq4'.)")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("gone.eq4")));
+}
+
 // Every power program's run without simulation reads the values its submatrices need, so
 // its saved matrix holds -3 U U for c_u (and the Newton model's levels errors come out 0,
 // not from values never read).
