@@ -255,7 +255,7 @@ void backsolve(const generated_program::description& d, run_startup::program_run
     if (s.combination && !s.config.autacc && last_subinterval()) solution_results(r, s, "MGGSBS1", errmes);
     if (s.isextp && mgpf1::vars().rcpu) v.action.report("[CPU for extrapolation is ", "Elapsed time for extrapolation is:");
     if (memory.usesol1wk) pvinc5::mgwdsol1(p.tbcol, pvinc1::run().method, errmes);
-    pvinc5::mgwdmstsol(p.dim1_mstsol, mgdebg::debg(123), errmes);
+    pvinc5::mgwdmstsol(p.tbcol, mgdebg::debg(123), errmes);
 }
 
 void combine_approximate_subtotals(const run_order::state& s, std::string& errmes) {
@@ -268,7 +268,7 @@ void combine_approximate_subtotals(const run_order::state& s, std::string& errme
     pvinc5::mgarmstsol(true, count, mgdebg::debg(123), errmes);
     if (f.mglg1.pnsop) kvrew(f.mgun1.pnsun, errmes);
     for (int32_t ksubto = 2; ksubto <= run_setup::vars().nsubtoac + 1; ++ksubto) combine_slot(s, ksubto, errmes, true);
-    pvinc5::mgwdmstsol(p.dim1_mstsol, mgdebg::debg(123), errmes);
+    pvinc5::mgwdmstsol(p.tbcol, mgdebg::debg(123), errmes);
     stop_on_error(errmes);
 }
 

@@ -44,7 +44,7 @@ void approximate_run_dump() {
     pvinc5::mgarmstsol(true, count, mgdebg::debg(123), errmes);
     run_sim::stop_on_error(errmes);
     show("after approx run", 1, errmes);  // the approximate run makes one calculation
-    pvinc5::mgwdmstsol(pvinc5::sol().dim1_mstsol, mgdebg::debg(123), errmes);
+    pvinc5::mgwdmstsol(pvinc5::sol().tbcol, mgdebg::debg(123), errmes);
     run_sim::stop_on_error(errmes);
 }
 
@@ -67,7 +67,7 @@ void approximate_step_dumps() {
             differ = true;
         }
     }
-    pvinc5::mgwdmstsol(p.dim1_mstsol, mgdebg::debg(123), errmes);
+    pvinc5::mgwdmstsol(p.tbcol, mgdebg::debg(123), errmes);
     run_sim::stop_on_error(errmes);
     if (differ) termination::error_stop("REVERI", "E-cum and subtotal 1 different", termination::internal_error);
 }

@@ -84,7 +84,7 @@ void read_servant_results(run_startup::program_run& r, std::string& errmes) {
         servant_results::mgrslo(k, mgrun1::counters().ksint, r.model.head.numcp, m.slaveoutputfile[i],
                                 m.slaveworkdir[i], errmes);
     }
-    pvinc5::mgwdmstsol(pvinc5::sol().dim1_mstsol, mgdebg::debg(123), errmes);
+    pvinc5::mgwdmstsol(pvinc5::sol().tbcol, mgdebg::debg(123), errmes);
 }
 
 // The top of every pass of a master: the servants' stop files; before the calculations are
@@ -192,7 +192,7 @@ void start_servants(run_startup::program_run& r, const run_order::state& s) {
     int32_t n = 0;
     pvinc5::mgarmstsol(true, n, mgdebg::debg(123), errmes);
     mgwfsl(files_of_the_run(), job_of_the_subinterval(r, s), errmes);
-    pvinc5::mgwdmstsol(pvinc5::sol().dim1_mstsol, mgdebg::debg(123), errmes);
+    pvinc5::mgwdmstsol(pvinc5::sol().tbcol, mgdebg::debg(123), errmes);
     const int32_t visibility = mgdebg::is_on(179) ? 3 : 7;
     for (int32_t j = 1; j <= 3; ++j) {
         if (!planned(j)) continue;

@@ -39,7 +39,11 @@ void sets_from_bcv_file(std::string& errmes) {
     mgntb1(bcvun, m.numst, m.numss, numstf, numssf, nssmpf, errmes);
     stop_on_error(errmes);
     if (m.mmnst < numstf) mrmgcom1::allst("d", numstf, errmes);
-    if (m.mmnss < numssf) mrmgcom1::allss("d", numssf, errmes);
+    if (m.numss < numssf) {
+        // The earlier run's extra statements added subsets; the file's maps are read for them all.
+        if (m.mmnss < numssf) mrmgcom1::allss("d", numssf, errmes);
+        m.numss = numssf;
+    }
     stop_on_error(errmes);
     auto& maps = pvinc6::vars();
     if (maps.dssmp < nssmpf) pvinc6::allssm("d", nssmpf, errmes);

@@ -50,7 +50,7 @@ void multistep_solutions_in(std::string& errmes) {
 }
 
 void multistep_solutions_out(std::string& errmes) {
-    pvinc5::mgwdmstsol(pvinc5::sol().dim1_mstsol, mgdebg::debg(123), errmes);
+    pvinc5::mgwdmstsol(pvinc5::sol().tbcol, mgdebg::debg(123), errmes);
 }
 
 // With coefficient storage sharing memory with the solve, the coefficients' values wait on

@@ -52,7 +52,7 @@ void memory_report(const run_startup::program_run& r) {
 void starting_values_to_work_files(bool subintervals, std::string& errmes) {
     const auto& m = mgmemwf::vars();
     auto& p = pvinc5::sol();
-    if (m.usemstsolwk) pvinc5::mgwdmstsol(p.dim1_mstsol, 0, errmes);
+    if (m.usemstsolwk) pvinc5::mgwdmstsol(p.tbcol, 0, errmes);
     if (m.usesol1wk) pvinc5::mgwdsol1(p.tbcol, pvinc1::run().method, errmes);
     if (m.usemvwk && subintervals) {
         p.tnummv = p.tbcol;  // the statistics cover every result component

@@ -151,6 +151,25 @@ void read_loop_field(int32_t unit, std::string_view header, Field field, std::op
     }
 }
 
+// Each LOOP begin record is closed by an end record after it, nested as in the statement file,
+// whose split files the records then point into.
+void check_loop_nesting(int32_t unit, int32_t n) {
+    const auto& loops = mrmgcom1::vars().loopigarray;
+    int32_t depth = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const std::string_view letter = fixed::trim(loops[static_cast<std::size_t>(i)].beginendtype);
+        const std::string entry = "entry " + std::to_string(i + 1);
+        if (letter == "b") {
+            ++depth;
+        } else if (letter != "e") {
+            axt_read::refuse(caller, unit, "LPBE", entry + " is \"" + std::string(letter) + "\", not \"b\" or \"e\"");
+        } else if (--depth < 0) {
+            axt_read::refuse(caller, unit, "LPBE", entry + " ends a LOOP that no earlier entry begins");
+        }
+    }
+    if (depth != 0) axt_read::refuse(caller, unit, "LPBE", "a LOOP begins that no later entry ends");
+}
+
 void read_loops(int32_t unit) {
     using mrmgcom1::tploopig;
     auto& v = mrmgcom1::vars();
@@ -169,6 +188,7 @@ void read_loops(int32_t unit) {
     read_loop_field<std::string>(unit, "LPBE", &tploopig::beginendtype);
     read_loop_field<std::string>(unit, "LPNM", &tploopig::loopname);
     read_loop_field<int32_t>(unit, "LPLV", &tploopig::looplevel);
+    check_loop_nesting(unit, n);
     for (int32_t i = 0; i < n; ++i) v.loopigarray[static_cast<std::size_t>(i)].loopvalue = -1;
     axs_splitting::assign_loop_axs_files(n);
 }
@@ -216,6 +236,7 @@ void read_coefficients(int32_t unit, int32_t& numucs) {
     axt_read::texts(caller, unit, "CSTP", v.cstp, n);
     axt_read::check_letters(caller, unit, "CSTP", v.cstp, n, {"r", "i", "s"});
     axt_read::texts(caller, unit, "CSAS", v.csas, n);
+    axt_read::check_letters(caller, unit, "CSAS", v.csas, n, {"a", "s", "n"});
     axt_read::texts(caller, unit, "CSVT", v.csvpqtype, n);
     axt_read::ints(caller, unit, "CSCL", v.cschlen, n);
     axt_read::texts(caller, unit, "CSNU", v.csnud, n);

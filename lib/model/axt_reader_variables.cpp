@@ -87,6 +87,7 @@ void read_equations(int32_t unit) {
     axt_read::check_numbers(caller, unit, "ESTN", v.eqstn, v.neqstn, axt_read::sets());
     axt_read::run_starts(caller, unit, "ENIN", v.eqnind, n, lengths::mmind, v.neqstn, v.eqstnp);
     axt_read::texts(caller, unit, "EQPG", v.eqpgch, n);
+    axt_read::check_letters(caller, unit, "EQPG", v.eqpgch, n, {"y", "n"});
     axt_read::ints(caller, unit, "ENSB", v.eqnsubmat, n);
     axt_read::ints(caller, unit, "EOIN", v.eqoccinfo, v.topeqoccinfo);
     axt_read::ints(caller, unit, "VOIN", v.vcoccinfo, v.topvcoccinfo);

@@ -335,7 +335,7 @@ void mgcshs(std::string_view whencalled, int32_t swkun, int32_t kmstsl, int32_t 
     if (mgdebg::is_on(192)) {
         kv_output::kv_to_out('t', 0, "[MGCSHS. Maximum error SOLVAL/SHVAL from 1 is ", re(maxerror), ".]");
     }
-    if (usemstsol) pvinc5::mgwdmstsol(s.dim1_mstsol, mgdebg::debg(123), errmes);
+    if (usemstsol) pvinc5::mgwdmstsol(s.tbcol, mgdebg::debg(123), errmes);
 
     if (b1.numshsolfatalerrors > numshsolfatalerrorsorig) {
         kv_output::kv_to_out('t', 0, " [Information only. Found ",

@@ -184,6 +184,9 @@ TEST_F(run_setup_runs, table_of_runs) {
          {}, {}, {}},
         {"size report", &display_model, "run.cmf", "", {"-deb=81"}, 0,
          {"[NUMST=1, MMNST=51]", " [NUMSS=0, MMNSS=3000]", " [NUMTR=0, MMNTR=1]"}, {}, {}, {}},
+        // Debug option 165 leaves out the reserves for what the run adds itself.
+        {"size report without the run's reserves", &display_model, "run.cmf", "", {"-deb=81", "-deb=165"}, 0,
+         {"[NUMST=1, MMNST=1]", " [NUMSS=0, MMNSS=1]", " [NUMIG=2, MMNIG=2]"}, {}, {}, {}},
         {"model identity of a program with equations", &equations_model, "run.cmf",
          "model = mymod ;\nversion = 3 ;\nidentifier = first try ;", {"-nosim"}, 0,
          {" (Model is 'mymod'.   Version number is 3.)", "(Model identifier is", "first try'.)"}, {"Display file"},

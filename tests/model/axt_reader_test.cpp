@@ -231,6 +231,8 @@ TEST_F(AxtReader, LettersAndCountsThatTheTablesCannotTakeEndTheRun) {
          1, "Header 'NCSR' of auxiliary table file 'm.axt': statement 3 (\"fm\") has no left-hand side."},
         {"type of a coefficient", [](small_model& m) { m.headers["CSTP"] = texts(1, {"r", "x", "s"}); }, 1,
          "Header 'CSTP' of auxiliary table file 'm.axt': entry 2 is \"x\", not \"r\", \"i\", \"s\"."},
+        {"assigned-values letter", [](small_model& m) { m.headers["CSAS"] = texts(1, {"a", "q", "n"}); }, 1,
+         "Header 'CSAS' of auxiliary table file 'm.axt': entry 2 is \"q\", not \"a\", \"s\", \"n\"."},
         {"updated coefficient letter", [](small_model& m) { m.headers["CSIU"] = texts(1, {"y", "z", "n"}); }, 1,
          "Header 'CSIU' of auxiliary table file 'm.axt': entry 2 is \"z\", not \"y\", \"n\"."},
         {"post-simulation coefficient letter", [](small_model& m) { m.headers["CSPI"] = texts(1, {"n", " ", "y"}); },
@@ -369,13 +371,60 @@ TEST_F(AxtReader, LoopRecordsGetTheUnitsOfTheirSplitFiles) {
     EXPECT_EQ(loops[1].switch_axsun, axsun);
 }
 
-// A letter of the variables' table outside those that its users take.
+// LOOP records of the table file that do not nest as begin and end records: a damaged file,
+// refused naming the header (they ended the run as an internal error when the records were
+// given their split files).
+TEST_F(AxtReader, LoopRecordsThatDoNotPairUpAreRefused) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"b", "b"}, "a LOOP begins that no later entry ends"},
+        {{"e", "b"}, "entry 1 ends a LOOP that no earlier entry begins"},
+        {{"b", "x"}, "entry 2 is \"x\", not \"b\" or \"e\""},
+    };
+    for (const auto& [letters, message] : cases) {
+        SCOPED_TRACE(message);
+        run_state::reset_all();
+        const auto o = run_state::fresh_run([&] {
+            nd_random_number::seed_random();
+            int32_t axsun = 0;
+            kvunit("new", axsun, errmes);
+            {
+                record_file f(axsun, "m.axs");
+                f.marker("lp", 1, 'b');
+                f.marker("lp", 2, 'e');
+                f.marker("lp", 3, 'b');
+                f.marker("lp", 4, 'e');
+            }
+            axs_splitting::split_axs_loops(axsun, "m.axs");
+            auto m = model;
+            m.headers["NMLP"] = scalar(2);
+            m.headers["LPIG"] = ints({1, 3});
+            m.headers["LPMI"] = ints({2, 4});
+            m.headers["LPBE"] = texts(1, letters);
+            m.headers["LPNM"] = texts(32, {"first", "second"});
+            m.headers["LPIN"] = ints({1, 1});
+            m.headers["LPSN"] = ints({1, 1});
+            m.headers["LPLV"] = ints({1, 1});
+            read(m);
+        });
+        EXPECT_EQ(o.status, 1) << o.out;
+        EXPECT_TRUE(contains(o.out, "Header 'LPBE' of auxiliary table file 'm.axt': " + message)) << o.out;
+    }
+}
+
+// A letter of the variables' or equations' table outside those that its users take (the
+// sizing of the system stopped on it as an internal error).
 TEST_F(AxtReader, VariableLettersOutsideTheirSetAreRefused) {
-    auto m = model;
-    m.headers["VCPG"] = texts(1, {"y", "Y"});
-    const auto o = run_state::fresh_run([&] { read(m, true); });
-    EXPECT_EQ(o.status, 1);
-    EXPECT_TRUE(contains(o.out, "Header 'VCPG' of auxiliary table file 'm.axt': entry 2 is \"Y\", not \"y\", \"n\".")) << o.out;
+    for (const char* header : {"VCPG", "EQPG"}) {
+        SCOPED_TRACE(header);
+        run_state::reset_all();
+        auto m = model;
+        m.headers[header] = texts(1, {"y", "Y"});
+        const auto o = run_state::fresh_run([&] { read(m, true); });
+        EXPECT_EQ(o.status, 1);
+        EXPECT_TRUE(contains(o.out, "Header '" + std::string(header) +
+                                        "' of auxiliary table file 'm.axt': entry 2 is \"Y\", not \"y\", \"n\"."))
+            << o.out;
+    }
 }
 
 // The counts of the statement file that the table file's statuses contradict: a damaged

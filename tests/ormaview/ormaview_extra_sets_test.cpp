@@ -53,6 +53,17 @@ TEST_F(ormaview_extra_sets, an_intertemporal_set_gets_its_names_in_the_prelimina
     }
 }
 
+// An extra SUBSET statement whose small set is intertemporal runs as an intertemporal subset
+// when the extra statements are replayed.
+TEST_F(ormaview_extra_sets, an_intertemporal_subset_of_an_extra_set_runs) {
+    const auto r = run(inputs + "xset (intertemporal) tt (p[0] - p[10]) ;\nxset (intertemporal) t2 (p[2] - p[5]) ;\n"
+                                "xsubset t2 is subset of tt ;\n");
+    EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Set 't2'")) << r.out;
+    EXPECT_TRUE(contains(r.out, "'t2' as a subset of 'tt'")) << r.out;
+    EXPECT_TRUE(fs::exists(dir.file("view.har")));
+}
+
 // The set is worked out while the Command file is checked; the run-time SET statement
 // works it out again (under debug option 258 both by hashing and by linear search; under 211
 // from working stacks of two entries, which grow as the expressions need). A copy of a set, a

@@ -19,6 +19,7 @@
 #include "support/child.h"
 #include "support/framed_records.h"
 #include "support/scratch_dir.h"
+#include "support/text_search.h"
 #include "view_database.h"
 
 namespace {
@@ -574,6 +575,23 @@ TEST_F(ormaview_run, writes_the_same_summaries_without_low_memory) {
         ++compared;
     }
     EXPECT_EQ(compared, 36u);
+}
+
+// Debug option 242 brackets every READ, WRITE and DISPLAY that runs with the time it starts
+// and ends, and changes nothing else.
+TEST_F(ormaview_run, debug_option_242_stamps_every_read_write_and_display) {
+    const view_test::database d = view_test::small_database();
+    const auto r = run(d, good_cmf, {"-deb=242"});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::size_t started = test_support::count_of(r.out, " [Starting read/write/display at ");
+    EXPECT_EQ(test_support::count_of(r.out, " [Ended read/write/display at "), started) << r.out;
+    // Every header written and every READ lies between a pair of stamps.
+    EXPECT_GE(started, test_support::count_of(r.out, "(Written real array") + 2) << r.out;
+    const std::size_t first_start = r.out.find(" [Starting read/write/display at ");
+    const std::size_t first_write = r.out.find("(Written real array");
+    ASSERT_NE(first_write, std::string::npos);
+    EXPECT_LT(first_start, first_write);
+    check_every_header(d);
 }
 
 // Debug option 236, the minimum-memory mode of a data run: every coefficient lives in a

@@ -44,5 +44,23 @@ TEST_F(power_update_overflow, a_warned_overflow_is_counted_at_the_end_of_the_run
     EXPECT_TRUE(contains(log("warned"), "  (The last was:\n   'Have been arithmetic problems')\n")) << log("warned");
 }
 
+// With Y at 3.39e38 and p_y = 0.9 the change Y * p_y / 100 is a real, and adding it to Y
+// overflows: the check
+// made while the update is completed reports the update and writes the values of what its
+// change uses, with no failing operation of the statement.
+TEST_F(power_update_overflow, an_overflow_while_the_update_is_completed_names_the_update) {
+    database = database_json({{"UVAL", 1.0f}, {"VVAL", 1.0f}, {"XVAL", 1.0f}, {"YVAL", 3.39e38f}});
+    const auto r = run("done", command_file("done", "johansen", "1", "",
+                                            {.closure = "exogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 1 ;\n"
+                                                        "shock p_x = 0.3 ;\n"}));
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    const std::string words = test_support::squeezed(r.out);
+    for (const char* line : {"This occurred while completing update of coefficient \"Y\".",
+                             "[Have written Variable values to header \"0001\"", "End of arithmetic error report"}) {
+        EXPECT_TRUE(contains(words, line)) << line << "\n" << r.out;
+    }
+    EXPECT_FALSE(contains(words, "Expression being evaluated is")) << r.out;
+}
+
 }  // namespace
 }  // namespace power_test

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -368,6 +369,40 @@ TEST_F(trade_classic_road, low_memory_gives_the_results_of_the_run_in_memory) {
         const results want = results_of(headers("plain.sl4"), head);
         ASSERT_FALSE(want.empty());
         EXPECT_EQ(results_of(headers("low.sl4"), head), want) << head;
+    }
+}
+
+// Lines that hold only numbers, as the list-directed print of an array writes them.
+std::size_t number_lines(const std::string& out) {
+    static const std::regex numbers(R"(^( +-?[0-9]+\.[0-9]+(E[-+][0-9]+)?)+ *$)");
+    std::istringstream lines(out);
+    std::size_t n = 0;
+    for (std::string line; std::getline(lines, line);) n += std::regex_match(line, numbers) ? 1 : 0;
+    return n;
+}
+
+// With "SSL = all ;" the Solution file keeps each calculation's own results; under memory
+// sharing they are read back from the multi-step solutions' work file (which ended the run
+// as an internal error, the count read back taken for the columns in use), and they are
+// those of the run in memory. Debug option 123 prints the multi-step solutions at each swap
+// and changes no result.
+TEST_F(trade_classic_road, the_separate_solutions_come_back_from_their_work_file) {
+    const std::string extra = "KorvineLU = no ;\nSSL = all ;\n";
+    const auto plain = run("plain", command_file("plain", "gragg", "2 4 6", shocks, extra));
+    ASSERT_EQ(plain.exit_status, 0) << plain.out;
+    for (const bool printed : {false, true}) {
+        SCOPED_TRACE(printed ? "debug option 123" : "plain");
+        const std::string name = printed ? "low123" : "low";
+        const auto low = run(name, command_file(name, "gragg", "2 4 6", shocks, extra + "share_memory yes ;\n"),
+                             printed ? std::vector<std::string>{"-deb=123"} : std::vector<std::string>{});
+        ASSERT_EQ(low.exit_status, 0) << low.out;
+        EXPECT_TRUE(contains(low.out, " [Sharing memory.]"));
+        if (printed) EXPECT_GT(number_lines(low.out), number_lines(plain.out) + 100) << low.out;
+        for (const char* head : {"CUMS", "001S", "002S", "003S"}) {
+            const results want = results_of(headers("plain.sl4"), head);
+            ASSERT_FALSE(want.empty()) << head;
+            EXPECT_EQ(results_of(headers(name + ".sl4"), head), want) << head;
+        }
     }
 }
 

@@ -202,6 +202,20 @@ TEST_F(trade_run, a_run_from_the_saved_equations_slc_and_lu_files_repeats_the_re
     }
 }
 
+// The files of a run whose Command file added a set and a subset hold more of both than the
+// model: a later run from them takes the file's sets and subsets (it ended as an internal
+// error, the subset count left at the model's) and repeats the results.
+TEST_F(trade_run, a_run_from_the_files_of_a_run_with_extra_sets_takes_their_subsets) {
+    const std::string extras = "xset SOME # some wares # (grain, cloth) ;\nxsubset SOME is subset of WARE ;\n";
+    const auto base = run("extras", command_file("extras", "euler", "1", shocks, extras + "equations file = extras ;\n"));
+    ASSERT_EQ(base.exit_status, 0) << base.out;
+    const auto r = run("again", command_file("again", "euler", "1", shocks,
+                                             "use equations file extras ;\nuse slc file extras ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out;
+    EXPECT_TRUE(contains(r.out, "(Reading pre-sim values from the old SLC file.)")) << r.out;
+    EXPECT_EQ(headers("again.sl4").at("CUMS").reals(), headers("extras.sl4").at("CUMS").reals());
+}
+
 // A run from the Equations, SLC and LU files that an earlier run saved reads the old
 // factorisation instead of making one, in either file style, and repeats the earlier run's
 // updated data bit for bit.
