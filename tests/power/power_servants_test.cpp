@@ -206,3 +206,19 @@ TEST_F(power_servants, master_pauses_at_the_top_of_every_pass_with_debug_142) {
     }
     EXPECT_TRUE(servant_runs::servants_in(dir.path()).empty());
 }
+
+// Displays and writes at all steps ("DWS = yes ;"): a servant does not display at every step,
+// which its start-up says (in the master's log, where the servant's log ends up); the master
+// says nothing of the kind.
+TEST_F(power_servants, a_servant_leaves_the_displays_at_all_steps_to_its_master) {
+    const std::string note = " [This servant program will not do Displays at all steps";
+    const auto r = run("dws", power_test::command_file("dws", "gragg", "2 4 6", "servants = 1 ;\nDWS = yes ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_FALSE(contains(r.out, note)) << r.out;
+    const std::string log = this->log("dws");
+    EXPECT_EQ(count_of(log, note), 1u) << log;
+    EXPECT_EQ(count_of(log, " [However this program will do writes to the terminal"), 1u) << log;
+    const auto alone = run("alone", power_test::command_file("alone", "gragg", "2 4 6", "DWS = yes ;\n"));
+    ASSERT_EQ(alone.exit_status, 0) << alone.out;
+    EXPECT_FALSE(contains(this->log("alone"), note));
+}
