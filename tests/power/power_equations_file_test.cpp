@@ -413,6 +413,18 @@ TEST_F(power_equations_file, subtotals_and_extra_statements_are_refused) {
     }
 }
 
+// A run from the saved files computes its first step from them and has no first solve after
+// which servants could start: it may not be a master, and stops before any result file.
+TEST_F(power_equations_file, a_run_from_the_saved_files_is_no_master) {
+    first_run("euler", "1");
+    const auto r = run("from", command_file("from", "euler", "2 4", from("base")) + "servants = 1 ;\n");
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "E-Cannot be a master since are using existing EQ/BCV files")) << r.out;
+    EXPECT_FALSE(contains(r.out, "Beginning the preliminary pass"));
+    EXPECT_FALSE(fs::exists(dir.file("from.sl4")));
+    EXPECT_FALSE(fs::exists(dir.file("from-ms1")));
+}
+
 // The power model itself has post-simulation statements, so it may not start from such files.
 TEST_F(power_equations_file, a_model_with_post_simulation_statements_is_refused) {
     first_run("euler", "1");

@@ -222,3 +222,31 @@ TEST_F(power_servants, a_servant_leaves_the_displays_at_all_steps_to_its_master)
     ASSERT_EQ(alone.exit_status, 0) << alone.out;
     EXPECT_FALSE(contains(this->log("alone"), note));
 }
+
+// A servants statement that a run cannot use is ignored with a note: one multi-step calculation
+// has nothing to hand to a servant, and memory shared with the solve cannot be shared with
+// another process. The run computes alone, with no work directory.
+TEST_F(power_servants, servants_are_ignored_where_no_servant_can_help) {
+    struct row {
+        const char* name;
+        std::string steps;
+        std::string statements;
+        std::string note;
+    };
+    const std::vector<row> rows = {
+        {"single", "4", "servants = 1 ;\n",
+         "%% INFORMATION. Ignoring servants statement in Command file since only doing 1 multi-step calculation.\n"
+         "    [Will not be a master.]"},
+        {"shared", "2 4 6", "servants = 2 ;\nKorvineLU = no ;\nshare_memory yes ;\n",
+         "%% INFORMATION. Ignoring servants statement in Command file since are sharing memory. [Will not be a master.]"},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.name);
+        const auto r = run_in(c.name, c.name, power_test::command_file(c.name, "gragg", c.steps, c.statements));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_EQ(count_of(r.out, c.note), 1u) << r.out;
+        EXPECT_FALSE(contains(r.out, "Servant to do multi-step calculation")) << r.out;
+        for (const std::string& e : entries(c.name)) EXPECT_EQ(e.find("-ms"), std::string::npos) << e;
+        EXPECT_TRUE(fs::exists(dir.path() / c.name / (std::string(c.name) + ".sl4")));
+    }
+}
