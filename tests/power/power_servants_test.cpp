@@ -122,6 +122,27 @@ TEST_F(power_servants, servants_give_the_one_process_results) {
     }
 }
 
+// Debug switch 145 hands the one servant the middle calculation instead of the last: the
+// master computes the first and the last itself. The results are those of one process.
+TEST_F(power_servants, debug_145_hands_the_servant_the_middle_calculation) {
+    const std::string extra = "debug options = 145 ;\n";
+    const auto one = run_in("debug145/one", "sim", simulation("sim", "gragg", "2 4 6", extra));
+    ASSERT_EQ(one.exit_status, 0) << one.out << one.err;
+    const auto master = run_in("debug145/master", "sim", simulation("sim", "gragg", "2 4 6", extra + "servants = 1 ;\n"));
+    ASSERT_EQ(master.exit_status, 0) << master.out << master.err;
+    EXPECT_TRUE(contains(master.out, "Servant to do multi-step calculation 2 started")) << master.out;
+    for (const std::string k : {"1", "3"}) {
+        EXPECT_FALSE(contains(master.out, "Servant to do multi-step calculation " + k + " started")) << k;
+    }
+    EXPECT_TRUE(contains(master.out, "Beginning pass number 3 of 3-pass")) << master.out;
+    EXPECT_TRUE(contains(master.out, "Beginning pass number 7 of 7-pass")) << master.out;
+    EXPECT_FALSE(contains(master.out, "Beginning pass number 5 of 5-pass")) << master.out;
+    EXPECT_EQ(servant_runs::differing_beyond_identity(in("debug145/one"), in("debug145/master"), "sim.sl4", false),
+              std::set<std::string>{});
+    EXPECT_EQ(servant_runs::differing_beyond_identity(in("debug145/one"), in("debug145/master"), "sim-upd.har"),
+              std::set<std::string>{});
+}
+
 TEST_F(power_servants, killed_servant_ends_the_master) {
     // The third calculation is long enough to be killed while it computes.
     command_options o;
