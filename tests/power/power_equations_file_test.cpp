@@ -395,7 +395,8 @@ TEST_F(power_equations_file, subtotals_and_extra_statements_are_refused) {
     };
     // The extra statements are refused by the run's set-up, before any pass.
     const std::vector<refusal> cases = {
-        {"subtotals", "subtotal c_u = shock to U ;\n", 4, {"E-Subtotals and reusing old Eq file not compatible"}, {}},
+        {"subtotals", "subtotal c_u = shock to U ;\n", 1, {"E-Subtotals and reusing old Eq file not compatible"},
+         {"internal program error"}},
         {"extra statements", "xfile (new) XPOW ;\nfile XPOW = extra-x.har ;\nxwrite V to file XPOW header \"XVV\" ;\n",
          1,
          {"  Using existing BCV file is not compatible with\n   extra MIRTA-like statements on Command file.\n",
