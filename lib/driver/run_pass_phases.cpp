@@ -7,6 +7,7 @@
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
 #include "base/mgdebg.h"
+#include "complementarity/cp_blocks.h"
 #include "driver/run_setup.h"
 #include "driver/statement_dispatch.h"
 #include "model/string_store.h"
@@ -23,9 +24,11 @@ namespace {
 
 using m_str::str_from_int;
 
-void subinterval_top(const run_order::state& s) {
+// Shown once per subinterval, as it starts: not in the post-simulation job, and not when the
+// accurate complementarity run repeats the subinterval that its approximate run has just done.
+void subinterval_line(const run_order::state& s) {
     const auto& k = mgrun1::counters();
-    if ((s.config.autacc || k.nsint > 1) && !s.postsimjob) {
+    if ((s.config.autacc || k.nsint > 1) && !s.postsimjob && !cplog1::vars().cpdoap) {
         kv_output::kv_to_out('t', 0, "\\\\n +++>  Beginning subinterval number ", str_from_int(k.ksint), ".");
     }
 }
@@ -112,7 +115,6 @@ void pass_banner(const pass_state& ps, const run_order::state& s) {
 void install_pass_phases(const generated_program::description& d, const run_startup::model_start& m, pass_state& ps,
                          run_order::phases& p) {
     using run_order::phase;
-    p[phase::subinterval_top] = [](run_order::state& s) { subinterval_top(s); };
     p[phase::pass_top] = [&ps](run_order::state& s) { pass_top(ps, s); };
     p[phase::preliminary_pass] = [&ps](run_order::state&) { preliminary_pass(ps); };
     p[phase::pass_banner] = [&ps](run_order::state& s) { pass_banner(ps, s); };
@@ -124,6 +126,14 @@ void install_pass_phases(const generated_program::description& d, const run_star
         if (!pvinc1::run().prelim) return;
         std::string errmes(70, ' ');
         storage_setup(m, s, errmes);
+    };
+}
+
+void install_subinterval_line(run_order::phases& p) {
+    using run_order::phase;
+    p[phase::subinterval_top] = [top = p[phase::subinterval_top]](run_order::state& s) {
+        subinterval_line(s);
+        if (top) top(s);
     };
 }
 

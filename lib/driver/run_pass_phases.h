@@ -72,6 +72,11 @@ struct pass_state {
 void install_pass_phases(const generated_program::description& d, const run_startup::model_start& m, pass_state& ps,
                          run_order::phases& p);
 
+// The line that starts a subinterval, before the other bodies of the subinterval's top (the
+// switch between the complementarity runs among them), so that it sees the switches as the
+// subinterval starts.
+void install_subinterval_line(run_order::phases& p);
+
 // The reads and formulas of one pass (the phase body that install_pass_phases installs).
 void reads_and_formulas(const generated_program::description& d, pass_state& ps, const run_order::state& s);
 

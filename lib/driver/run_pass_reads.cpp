@@ -54,8 +54,9 @@ void pass_settings_of_the_pass(const pass_state& ps, const run_order::state& s) 
     if ((r.prelim || k.fstpas) && seed.size() == formula_random::seed_size) {
         formula_random::put_seed(std::span<const int32_t, formula_random::seed_size>(seed.data(), seed.size()));
     }
+    // A Command file's subtotals with Newton's method: the user's to mend, not the program's.
     if (pvinc5::sol().nsubto > 0 && s.config.newton) {
-        termination::error_stop("REVERI", "E-Subtotals and Newton's method not compatible", termination::internal_error);
+        termination::error_stop("REVERI", "E-Subtotals and Newton's method not compatible", termination::ordinary_error);
     }
     kvsefo(d.echo1, errmes);
     d.calc1 = k.kstepa == 1 && k.kmstsl == 1 && !mslave::vars().isslave;

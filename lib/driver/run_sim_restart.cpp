@@ -81,10 +81,10 @@ void coefficient_values_from_bcv_file(std::string& errmes) {
 bool restart_from_files(run_passes::pass_state& ps, const run_order::state& s) {
     if (!run_setup::vars().files.usoebc || s.postsimjob) return false;
     // Subtotals do not go with a start from such files (the run's set-up refuses the extra
-    // statements).
+    // statements): a Command file's combination, the user's to mend.
     if (pvinc5::sol().nsubto > 0) {
         termination::error_stop("REVERI", "E-Subtotals and reusing old Eq file not compatible",
-                                termination::internal_error);
+                                termination::ordinary_error);
     }
     const auto& k = mgrun1::counters();
     const bool prelim = pvinc1::run().prelim;

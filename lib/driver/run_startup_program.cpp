@@ -37,6 +37,7 @@ void run_program(const generated_program::description& d,
     install_startup_phases(r, p);
     run_passes::install_pass_phases(d, r.model, ps, p);
     run_sim::install(d, r, ps, p);
+    run_passes::install_subinterval_line(p);
     run_sim_servant::install(r, ps, p);
     using run_order::phase;
     p[phase::run_setup] = [&r, &ps](run_order::state& s) { run_setup::run_setup(r, ps, s); };

@@ -568,7 +568,11 @@ TEST_F(BoundComplementarity, SeveralSubintervalsCrossTheFloorInTheRightOne) {
         for (int k = 1; k <= c.subintervals; ++k) {
             SCOPED_TRACE(k);
             const std::string& approx = runs[static_cast<std::size_t>(k - 1)];
-            EXPECT_TRUE(contains(approx, "+++>  Beginning subinterval number " + std::to_string(k) + ".")) << approx;
+            // The subinterval's line comes once, as the subinterval starts, before its approximate run.
+            const std::string line = "+++>  Beginning subinterval number " + std::to_string(k) + ".";
+            EXPECT_EQ(count(r.out, line), 1) << r.out;
+            EXPECT_LT(r.out.find(line), r.out.find(approx)) << r.out;
+            EXPECT_FALSE(contains(approx, "+++>  Beginning subinterval number ")) << approx;
             EXPECT_TRUE(contains(r.out, "KSINT=" + std::to_string(k)));
             if (k != c.crossing_in) {
                 EXPECT_EQ(count(approx, "State change from"), 0) << approx;

@@ -134,6 +134,7 @@ protected:
         s.config = c;
         run_order::phases p;
         run_passes::install_pass_phases(d, model, ps, p);
+        run_passes::install_subinterval_line(p);
         p.observe = [](phase ph, const run_order::state& st) {
             if (ph != phase::pass_top) return;
             const auto& k = mgrun1::counters();
@@ -279,6 +280,7 @@ TEST_F(run_passes_test, faults_of_the_extra_statements_file_end_the_run) {
             run_order::state s;
             run_order::phases p;
             run_passes::install_pass_phases(d, model, ps, p);
+            run_passes::install_subinterval_line(p);
             run_order::run_loops(s, p);
         });
         EXPECT_EQ(o.status, r.status) << o.out;

@@ -406,3 +406,26 @@ TEST_F(program_start, refused_allocation_is_the_allocation_error) {
 }
 
 }  // namespace
+
+// The program flags of the statement file that no run can work with stop it while the tables
+// are read, as input errors: a program generated for low memory, and switches that no program
+// of the library has (a damaged or foreign statement file, named in the message).
+TEST_F(program_start, program_flags_the_run_cannot_work_with_are_refused) {
+    struct row {
+        const char* flag;
+        int status;
+        std::string error;
+    };
+    const std::vector<row> rows = {{"LOWMEM", 1, "E-LOWMEM and RUNTSS incompatible"}, {"UCSHM", 1, "E-Expect UCSHM false"}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.flag);
+        std::string model = numbered_model("", "");
+        model.insert(model.find('{') + 1, std::string(R"("flags": {")") + r.flag + R"(": true}, )");
+        describe_text(model);
+        const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n");
+        EXPECT_EQ(c.exit_status, r.status) << c.out << c.err;
+        EXPECT_TRUE(contains(c.out, r.error)) << c.out;
+        EXPECT_EQ(phases(c.err).back(), "model_tables");
+        EXPECT_FALSE(fs::exists(dir.file("out.har")));
+    }
+}

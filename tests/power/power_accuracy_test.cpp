@@ -468,9 +468,11 @@ TEST_F(power_accuracy, newton_corrections_bring_the_levels_back_to_the_model) {
     const auto gragg = run_newton("nogragg", "gragg", "newton steps-per-euler = 1 ;\n");
     EXPECT_EQ(gragg.exit_status, 1) << gragg.out;
     EXPECT_TRUE(contains(gragg.out, "E - wrong method for newton step-per-euler command")) << gragg.out;
-    // Nor do subtotals go with it (an internal error: the Command file's reader lets them by).
+    // Nor do subtotals go with it: the Command file's reader lets them by, the first pass stops
+    // the run as the user's error.
     const auto subtotals = run_newton("nosub", "newton", "newton steps-per-euler = 1 ;\nsubtotal c_u = shock to U ;\n");
-    EXPECT_EQ(subtotals.exit_status, 4) << subtotals.out;
+    EXPECT_EQ(subtotals.exit_status, 1) << subtotals.out;
+    EXPECT_FALSE(contains(subtotals.out, "internal program error")) << subtotals.out;
     EXPECT_TRUE(contains(subtotals.out, "E-Subtotals and Newton's method not compatible")) << subtotals.out;
     EXPECT_FALSE(fs::exists(dir.file("nosub.sl4")));
 }

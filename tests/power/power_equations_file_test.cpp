@@ -405,7 +405,8 @@ TEST_F(power_equations_file, subtotals_and_extra_statements_are_refused) {
     };
     // The extra statements are refused by the run's set-up, before any pass.
     const std::vector<refusal> cases = {
-        {"subtotals", "subtotal c_u = shock to U ;\n", 4, {"E-Subtotals and reusing old Eq file not compatible"}, {}},
+        {"subtotals", "subtotal c_u = shock to U ;\n", 1, {"E-Subtotals and reusing old Eq file not compatible"},
+         {"internal program error"}},
         {"extra statements", "xfile (new) XPOW ;\nfile XPOW = extra-x.har ;\nxwrite V to file XPOW header \"XVV\" ;\n",
          1,
          {"  Using existing BCV file is not compatible with\n   extra MIRTA-like statements on Command file.\n",
@@ -421,6 +422,18 @@ TEST_F(power_equations_file, subtotals_and_extra_statements_are_refused) {
         EXPECT_FALSE(fs::exists(dir.file("from.sl4")));
         EXPECT_FALSE(fs::exists(dir.file("from-upd.har")));
     }
+}
+
+// A run from the saved files computes its first step from them and has no first solve after
+// which servants could start: it may not be a master, and stops before any result file.
+TEST_F(power_equations_file, a_run_from_the_saved_files_is_no_master) {
+    first_run("euler", "1");
+    const auto r = run("from", command_file("from", "euler", "2 4", from("base")) + "servants = 1 ;\n");
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "E-Cannot be a master since are using existing EQ/BCV files")) << r.out;
+    EXPECT_FALSE(contains(r.out, "Beginning the preliminary pass"));
+    EXPECT_FALSE(fs::exists(dir.file("from.sl4")));
+    EXPECT_FALSE(fs::exists(dir.file("from-ms1")));
 }
 
 // The power model itself has post-simulation statements, so it may not start from such files.

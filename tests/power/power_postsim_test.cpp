@@ -336,3 +336,16 @@ TEST_F(power_postsim, the_information_files_describe_the_variables_and_the_closu
 }
 
 }  // namespace
+
+// The post-simulation statements read the updated data: a simulation that writes none
+// ("nud = yes ;") stops at its start, with no file of results.
+TEST_F(power_postsim, a_simulation_without_updated_data_cannot_do_the_job) {
+    const auto r = run("nud", command_file("nud", "euler", "1", "nud = yes ;\n"));
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "%% Cannot do postsim statements since you are not writing updated data.  [Remove "
+                                "\"nud = yes ;\" from your Command file if it is there.]"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "E-Must do updated data for postsim statements"));
+    EXPECT_FALSE(contains(r.out, "Beginning the preliminary pass"));
+    for (const char* file : {"nud.sl4", "nud-upd.har", "nud-gap.har"}) EXPECT_FALSE(fs::exists(dir.file(file))) << file;
+}

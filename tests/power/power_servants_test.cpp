@@ -122,6 +122,27 @@ TEST_F(power_servants, servants_give_the_one_process_results) {
     }
 }
 
+// Debug switch 145 hands the one servant the middle calculation instead of the last: the
+// master computes the first and the last itself. The results are those of one process.
+TEST_F(power_servants, debug_145_hands_the_servant_the_middle_calculation) {
+    const std::string extra = "debug options = 145 ;\n";
+    const auto one = run_in("debug145/one", "sim", simulation("sim", "gragg", "2 4 6", extra));
+    ASSERT_EQ(one.exit_status, 0) << one.out << one.err;
+    const auto master = run_in("debug145/master", "sim", simulation("sim", "gragg", "2 4 6", extra + "servants = 1 ;\n"));
+    ASSERT_EQ(master.exit_status, 0) << master.out << master.err;
+    EXPECT_TRUE(contains(master.out, "Servant to do multi-step calculation 2 started")) << master.out;
+    for (const std::string k : {"1", "3"}) {
+        EXPECT_FALSE(contains(master.out, "Servant to do multi-step calculation " + k + " started")) << k;
+    }
+    EXPECT_TRUE(contains(master.out, "Beginning pass number 3 of 3-pass")) << master.out;
+    EXPECT_TRUE(contains(master.out, "Beginning pass number 7 of 7-pass")) << master.out;
+    EXPECT_FALSE(contains(master.out, "Beginning pass number 5 of 5-pass")) << master.out;
+    EXPECT_EQ(servant_runs::differing_beyond_identity(in("debug145/one"), in("debug145/master"), "sim.sl4", false),
+              std::set<std::string>{});
+    EXPECT_EQ(servant_runs::differing_beyond_identity(in("debug145/one"), in("debug145/master"), "sim-upd.har"),
+              std::set<std::string>{});
+}
+
 TEST_F(power_servants, killed_servant_ends_the_master) {
     // The third calculation is long enough to be killed while it computes.
     command_options o;
@@ -207,19 +228,46 @@ TEST_F(power_servants, master_pauses_at_the_top_of_every_pass_with_debug_142) {
     EXPECT_TRUE(servant_runs::servants_in(dir.path()).empty());
 }
 
-// "DWS = yes ;" asks for displays and terminal writes at every step: a servant leaves the
-// displays to its master and says so in its log (which the master's log takes in), keeping
-// its own terminal writes; the master makes no such note.
-TEST_F(power_servants, a_servant_leaves_the_displays_of_all_steps_to_its_master) {
-    const auto master = run_in("dws", "sim", simulation("sim", "gragg", "2 4 6", "servants = 1 ;\nDWS = yes ;\n"));
-    ASSERT_EQ(master.exit_status, 0) << master.out << master.err;
-    const std::string text = log("dws/sim");
-    const std::size_t servant_log = text.find("SERVANT LOG && Begin servant log file");
-    ASSERT_NE(servant_log, std::string::npos) << text;
-    const std::size_t note = text.find("[This servant program will not do Displays at all steps");
-    ASSERT_NE(note, std::string::npos) << text;
-    EXPECT_GT(note, servant_log);
-    EXPECT_NE(text.find("though the master program will do so for steps it carries out.]", note), std::string::npos);
-    EXPECT_NE(text.find("[However this program will do writes to the terminal", note), std::string::npos);
-    EXPECT_FALSE(contains(master.out, "[This servant program will not do Displays")) << master.out;
+// Displays and writes at all steps ("DWS = yes ;"): a servant does not display at every step,
+// which its start-up says (in the master's log, where the servant's log ends up); the master
+// says nothing of the kind.
+TEST_F(power_servants, a_servant_leaves_the_displays_at_all_steps_to_its_master) {
+    const std::string note = " [This servant program will not do Displays at all steps";
+    const auto r = run("dws", power_test::command_file("dws", "gragg", "2 4 6", "servants = 1 ;\nDWS = yes ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_FALSE(contains(r.out, note)) << r.out;
+    const std::string log = this->log("dws");
+    EXPECT_EQ(count_of(log, note), 1u) << log;
+    EXPECT_EQ(count_of(log, " [However this program will do writes to the terminal"), 1u) << log;
+    const auto alone = run("alone", power_test::command_file("alone", "gragg", "2 4 6", "DWS = yes ;\n"));
+    ASSERT_EQ(alone.exit_status, 0) << alone.out;
+    EXPECT_FALSE(contains(this->log("alone"), note));
+}
+
+// A servants statement that a run cannot use is ignored with a note: one multi-step calculation
+// has nothing to hand to a servant, and memory shared with the solve cannot be shared with
+// another process. The run computes alone, with no work directory.
+TEST_F(power_servants, servants_are_ignored_where_no_servant_can_help) {
+    struct row {
+        const char* name;
+        std::string steps;
+        std::string statements;
+        std::string note;
+    };
+    const std::vector<row> rows = {
+        {"single", "4", "servants = 1 ;\n",
+         "%% INFORMATION. Ignoring servants statement in Command file since only doing 1 multi-step calculation.\n"
+         "    [Will not be a master.]"},
+        {"shared", "2 4 6", "servants = 2 ;\nKorvineLU = no ;\nshare_memory yes ;\n",
+         "%% INFORMATION. Ignoring servants statement in Command file since are sharing memory. [Will not be a master.]"},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.name);
+        const auto r = run_in(c.name, c.name, power_test::command_file(c.name, "gragg", c.steps, c.statements));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_EQ(count_of(r.out, c.note), 1u) << r.out;
+        EXPECT_FALSE(contains(r.out, "Servant to do multi-step calculation")) << r.out;
+        for (const std::string& e : entries(c.name)) EXPECT_EQ(e.find("-ms"), std::string::npos) << e;
+        EXPECT_TRUE(fs::exists(dir.path() / c.name / (std::string(c.name) + ".sl4")));
+    }
 }
