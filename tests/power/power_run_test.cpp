@@ -438,6 +438,26 @@ TEST_F(power_run, debug_240_stamps_the_stretches_of_every_step) {
     EXPECT_EQ(count_of(r.out, " -- starting UPDATE [mgstsl] (Subinterval 2.)"), 6u);
 }
 
+// With CPU times reported (the default), a step whose right-hand sides are formed after the
+// assembly (debug option 12) reports the time of organising its equations; a step whose
+// submatrices formed them has nothing to organise and reports none.
+TEST_F(power_run, steps_that_organise_their_equations_report_the_time) {
+    const std::string line = "[CPU for organising equations is ";
+    auto r = run("organised", command_file("organised", "euler", "2 4", "debug options = 12 ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::size_t passes = count_of(r.out, " (Beginning the backsolve after pass ");
+    EXPECT_EQ(passes, 2u + 4u) << r.out;
+    // The first step of the second calculation takes its solution from the first's: it
+    // assembles nothing.
+    EXPECT_EQ(count_of(r.out, line), passes - 1) << r.out;
+    r = run("formed", command_file("formed", "euler", "2 4"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_EQ(count_of(r.out, line), 0u) << r.out;
+    r = run("untimed", command_file("untimed", "euler", "2 4", "debug options = 12 ;\nCPU = no ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_EQ(count_of(r.out, line), 0u) << r.out;
+}
+
 // A run started at the terminal, with a report file chosen among the basic options before
 // the Command file: the report ends with the store sizes the run needed and used, then its
 // status.
