@@ -458,6 +458,30 @@ TEST_F(power_run, steps_that_organise_their_equations_report_the_time) {
     EXPECT_EQ(count_of(r.out, line), 0u) << r.out;
 }
 
+// Gragg's 2, 4 and 6 steps make 3 + 5 + 7 passes: the first pass of the first calculation
+// also gives the first passes of the other two (one factorisation, three solutions), whose own
+// first passes solve nothing. Each solve reports its CPU times, one line per right-hand side
+// without subtotals, one for all of them with subtotals.
+TEST_F(power_run, one_factorisation_gives_the_first_steps_of_every_calculation) {
+    auto r = run("solves", command_file("solves", "gragg", "2 4 6"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::size_t steps = 3 + 5 + 7 - 2;
+    EXPECT_EQ(count_of(r.out, " (Cumulative solution obtained.)"), steps) << r.out;
+    EXPECT_EQ(count_of(r.out, " (Second cumulative solution obtained.)"), 1u) << r.out;
+    EXPECT_EQ(count_of(r.out, " (Third cumulative solution obtained.)"), 1u) << r.out;
+    const std::size_t first = r.out.find(" (Cumulative solution obtained.)");
+    EXPECT_LT(first, r.out.find(" (Second cumulative solution obtained.)"));
+    EXPECT_LT(r.out.find(" (Second cumulative solution obtained.)"), r.out.find(" (Third cumulative solution obtained.)"));
+    EXPECT_EQ(count_of(r.out, "[CPU time for LU48C/LU28I is "), steps + 2) << r.out;
+    EXPECT_EQ(count_of(r.out, "[CPU time for solution accuracy check is "), steps + 2) << r.out;
+    EXPECT_EQ(count_of(r.out, "[CPU time for solving all RH sides is "), 0u) << r.out;
+
+    r = run("parts", command_file("parts", "gragg", "2 4 6", "subtotal c_u = shock to U ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_EQ(count_of(r.out, "[CPU time for solving all RH sides is "), steps + 2) << r.out;
+    EXPECT_EQ(count_of(r.out, "[CPU time for LU48C/LU28I is "), 0u) << r.out;
+}
+
 // A run started at the terminal, with a report file chosen among the basic options before
 // the Command file: the report ends with the store sizes the run needed and used, then its
 // status.

@@ -357,6 +357,29 @@ TEST_F(StepTestModel, AStepBeyondTheStoreIsGatheredIntoAGrownStore) {
     EXPECT_TRUE(contains(result.out, " Mb of allocatable memory available\n  at the start.)")) << result.out;
 }
 
+// Debug option 228 solves each right-hand side four times, each way of refining measured
+// after it, and keeps the ordinary way's solution; debug option 7 shows the condition
+// estimate of every refinement iteration.
+TEST_F(StepTestModel, TheRefinementComparisonKeepsTheOrdinarySolution) {
+    auto result = run(std::string(closure) + shocks);
+    ASSERT_EQ(result.exit_status, 0) << result.out;
+    const std::string plain = test_support::read_file(file("sim.sol"));
+    EXPECT_FALSE(contains(result.out, " KPASS=")) << result.out;
+    EXPECT_FALSE(contains(result.out, "(\"Condition\" estimate=")) << result.out;
+
+    result = run(std::string(closure) + shocks + "debug options = 228 7 ;\n");
+    ASSERT_EQ(result.exit_status, 0) << result.out;
+    EXPECT_EQ(test_support::read_file(file("sim.sol")), plain);
+    // The cumulative solution and the two subtotals.
+    for (const char* pass : {" KPASS=1. SumResidRat=", " KPASS=2. SumResidRat=", " KPASS=3. SumResidRat=",
+                             " KPASS=4. SumResidRat="}) {
+        EXPECT_EQ(test_support::count_of(result.out, pass), 3u) << pass << result.out;
+    }
+    EXPECT_LT(result.out.find(" KPASS=3."), result.out.find(" KPASS=4."));
+    EXPECT_TRUE(contains(result.out, "(\"Condition\" estimate=")) << result.out;
+    EXPECT_TRUE(contains(result.out, ", Iteration number=1)\n")) << result.out;
+}
+
 TEST_F(StepTestModel, TheSolutionIsLapacksSolveOfTheAssembledSystem) {
     const auto result = run(std::string(closure) + shocks + "debug options = 12 ;\n");
     ASSERT_EQ(result.exit_status, 0) << result.out;
