@@ -380,6 +380,28 @@ TEST_F(StepTestModel, TheRefinementComparisonKeepsTheOrdinarySolution) {
     EXPECT_TRUE(contains(result.out, ", Iteration number=1)\n")) << result.out;
 }
 
+// Scaled equations under debug option 10: each right-hand side's accuracy check runs for the
+// scaled system and then for the original one, each with its statistics and (debug option
+// 226) the largest ratio of every size class; checking changes neither the factors nor any
+// later solution.
+TEST_F(StepTestModel, AScaledSystemIsCheckedScaledAndUnscaled) {
+    const std::string scaled = std::string(closure) + shocks + "scale equations = yes ;\n";
+    auto result = run(scaled);
+    ASSERT_EQ(result.exit_status, 0) << result.out;
+    const std::string plain = test_support::read_file(file("sim.sol"));
+    EXPECT_FALSE(contains(result.out, "[Above relates to scaled problem, below to original.]")) << result.out;
+
+    result = run(scaled + "debug options = 10 226 ;\n");
+    ASSERT_EQ(result.exit_status, 0) << result.out;
+    EXPECT_EQ(test_support::read_file(file("sim.sol")), plain);
+    // Two subtotals and the cumulative solution, each checked twice.
+    EXPECT_EQ(test_support::count_of(result.out, "\n  [Above relates to scaled problem, below to original.]\n"), 3u)
+        << result.out;
+    EXPECT_EQ(test_support::count_of(result.out, "\n  Max (absolute) residual is "), 6u) << result.out;
+    EXPECT_EQ(test_support::count_of(result.out, "\n  MaxResidRat3WholeSim="), 6u) << result.out;
+    EXPECT_TRUE(contains(result.out, ", Eqno=")) << result.out;
+}
+
 TEST_F(StepTestModel, TheSolutionIsLapacksSolveOfTheAssembledSystem) {
     const auto result = run(std::string(closure) + shocks + "debug options = 12 ;\n");
     ASSERT_EQ(result.exit_status, 0) << result.out;
