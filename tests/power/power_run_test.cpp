@@ -487,7 +487,7 @@ TEST_F(power_run, one_factorisation_gives_the_first_steps_of_every_calculation) 
 // status.
 TEST_F(power_run, a_report_file_chosen_at_the_terminal_gets_the_store_sizes) {
     har_test::oracle_write(dir.str(), "power.har", database);
-    std::ofstream(dir.file("typed.cmf")) << command_file("typed", "euler", "2");
+    std::ofstream(dir.file("typed.cmf")) << command_file("typed", "euler", "2", "debug options = 97 ;\n");
     fs::create_directories(dir.file("tmp"));
     const auto r = test_support::run_child(POWER_PROGRAM, {}, dir.str(), "rpt\nreport.txt\ncmf\ntyped.cmf\n",
                                            {"TEMP=" + dir.file("tmp")});
@@ -506,6 +506,24 @@ TEST_F(power_run, a_report_file_chosen_at_the_terminal_gets_the_store_sizes) {
     }
     // The store used holds at least what the run needed.
     EXPECT_GE(std::stoll(at("MMNZUSE = ")->substr(10)), std::stoll(at("MINNZ = ")->substr(8)));
+    // The simulation's storage beyond the model tables, counted at its start: the four updated
+    // coefficients U, V, X, Y and the four results c_u, c_v, p_x, p_y, one component each; the
+    // same totals on the terminal under debug option 97.
+    std::map<std::string, long long> total;
+    for (const std::string name : {"TPRCM", "TPICM", "TPUCM", "XSMRES", "TMEM"}) {
+        const auto line = at(name + " = ");
+        ASSERT_NE(line, lines.end()) << name;
+        total[name] = std::stoll(line->substr(name.size() + 3));
+    }
+    EXPECT_EQ(total["TPUCM"], 4);
+    EXPECT_EQ(total["XSMRES"], 4);
+    EXPECT_EQ(total["TMEM"], total["TPRCM"] + total["TPICM"] + total["TPUCM"] + total["XSMRES"]);
+    const auto shown = [&](const std::string& name) { return name + "=" + std::to_string(total[name]); };
+    EXPECT_NE(r.out.find("\n  DRCMEM=" + std::to_string(total["TPRCM"]) + ", DICMEM=" + std::to_string(total["TPICM"]) +
+                         "\n  DUCMEMI8=" + std::to_string(total["TPUCM"]) + ", XSMRESI8=" +
+                         std::to_string(total["XSMRES"]) + "\n  " + shown("TMEM") + "\n"),
+              std::string::npos)
+        << r.out;
     // After the Solution file's name, what it holds: the run's method and steps.
     const auto solution = at("Solution file");
     ASSERT_NE(solution, lines.end());
