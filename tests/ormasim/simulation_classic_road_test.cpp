@@ -185,4 +185,40 @@ TEST_F(classic_road, a_store_grown_exactly_to_the_factors_takes_a_new_entry) {
     EXPECT_EQ(cums("tight"), cums("roomy"));
 }
 
+
+// A store started small with debug switch 106 (twice the entries, no room for the rows): the
+// pivot reuse's check asks for the room of the entries and the rows, and the store grows by the
+// rate of "lu48 increase_mmnz =": slow exactly to the request, medium to 1.1 times it (tested at
+// 1.2), fast to 1.25 times (tested at 1.3), veryfast (the default) to 1.5 times.
+TEST_F(classic_road, the_store_grows_by_the_rate_the_command_file_sets) {
+    struct rate_case {
+        const char* statement;
+        float kept;
+    };
+    for (const rate_case& c : {rate_case{"lu48 increase_mmnz = slow ;\n", 1.0f},
+                               rate_case{"lu48 increase_mmnz = medium ;\n", (1.2f + 1.0f) / 2.0f},
+                               rate_case{"lu48 increase_mmnz = fast ;\n", (5.0f * 1.3f + 1.0f) / 6.0f},
+                               rate_case{"lu48 increase_mmnz = veryfast ;\n", 1.5f}, rate_case{"", 1.5f}}) {
+        SCOPED_TRACE(c.statement);
+        const auto r = run("rate", command_file("rate", "euler", "2", shock,
+                                                std::string("KorvineLU = no ;\nstart with MMNZ = 1000 ;\n"
+                                                            "debug options = 106 ;\n") +
+                                                    c.statement));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        const std::smatch asked = [&] {
+            std::smatch m;
+            std::regex_search(r.out, m, std::regex(R"(\[Need to increase MinMMNZ to at least (\d+) \(MGSIM3\)\.\])"));
+            return m;
+        }();
+        ASSERT_FALSE(asked.empty()) << r.out;
+        const int request = std::stoi(asked[1].str());
+        // The column array grows only there: the next memory report shows its length.
+        std::smatch grown;
+        const std::string after = r.out.substr(static_cast<std::size_t>(asked.position(0)));
+        ASSERT_TRUE(std::regex_search(after, grown, std::regex(R"(current values:    MMNZ=\d+, MMNZ1=\d+ and MMNZ2=(\d+)\.)")))
+            << after;
+        EXPECT_EQ(std::stoi(grown[1].str()), static_cast<int>(c.kept * static_cast<float>(request))) << request;
+    }
+}
+
 }  // namespace
