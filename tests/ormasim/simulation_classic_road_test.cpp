@@ -221,4 +221,59 @@ TEST_F(classic_road, the_store_grows_by_the_rate_the_command_file_sets) {
     }
 }
 
+
+// The LU48 controls the classic road sets, as the analysis's own report in the log gives them
+// (debug switch 49: print level 3 on the log's unit; 50: level 4): the density for dense
+// processing 0.4, 0.5 under debug switch 207 and 1.0 under 140, the pivot threshold 0.1, the
+// search of three columns, or a full Markowitz search ("Markowitz pivots in LU48 = yes ;").
+// Diagonal pivots only (debug switch 154) print nothing and need far more room. Every choice
+// solves the same system.
+TEST_F(classic_road, the_lu48_controls_follow_the_switches_and_statements) {
+    struct control_case {
+        const char* statements;
+        const char* cntl;   // CNTL(1:4) as the analysis prints them, "" for no report
+        const char* icntl;  // ICNTL(3:4)
+    };
+    const char* plain_cntl = "CNTL (1:4) =  4.0000E-01  1.0000E-01  0.0000E+00  0.0000E+00";
+    const std::string size_line = "(Minimum size of MMNZ and MMNZ1 to allow LU decomposition by LU48 is ";
+    const auto minimum_size = [&](const std::string& out) {
+        const std::size_t at = out.find(size_line);
+        return at == std::string::npos ? -1L : std::stol(out.substr(at + size_line.size()));
+    };
+    const auto plain = run("plain", command_file("plain", "johansen", "1", shock, "KorvineLU = no ;\n"));
+    ASSERT_EQ(plain.exit_status, 0) << plain.out << plain.err;
+    const long plain_size = minimum_size(plain.out);
+    ASSERT_GT(plain_size, 0) << plain.out;
+    const std::vector<float> want = cums("plain");
+    for (const control_case& c :
+         {control_case{"debug options = 49 ;\n", plain_cntl, "3       3"},
+          control_case{"debug options = 50 ;\n", plain_cntl, "4       3"},
+          control_case{"debug options = 49 207 ;\n", "CNTL (1:4) =  5.0000E-01  1.0000E-01", "3       3"},
+          control_case{"debug options = 49 140 ;\n", "CNTL (1:4) =  1.0000E+00  1.0000E-01", "3       3"},
+          control_case{"Markowitz pivots in LU48 = yes ;\ndebug options = 49 ;\n", plain_cntl, "3       0"},
+          control_case{"debug options = 154 ;\n", "", ""}}) {
+        SCOPED_TRACE(c.statements);
+        const auto r = run("controlled", command_file("controlled", "johansen", "1", shock,
+                                                      std::string("KorvineLU = no ;\n") + c.statements));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        const std::string log = test_support::read_file(dir_->file("controlled.log"));
+        if (*c.cntl == '\0') {
+            EXPECT_FALSE(contains(log, " Entering LU48A with\n")) << log;
+            EXPECT_GT(minimum_size(r.out), 10 * plain_size) << r.out;
+        } else {
+            const std::size_t at = log.find(" Entering LU48A with\n");
+            ASSERT_NE(at, std::string::npos) << log;
+            EXPECT_EQ(log.find(std::string(" ") + c.cntl, at), log.find(" CNTL (1:4) =", at)) << log.substr(at, 400);
+            EXPECT_TRUE(std::regex_search(log.substr(at, 400),
+                                          std::regex(std::string(R"(\n ICNTL\(1:4\) = +\d+ +\d+ +)") + c.icntl + "\n")))
+                << log.substr(at, 400);
+        }
+        const std::vector<float> got = cums("controlled");
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            EXPECT_NEAR(got[i], want[i], 1e-3f * std::max(1.0f, std::fabs(want[i]))) << i;
+        }
+    }
+}
+
 }  // namespace
