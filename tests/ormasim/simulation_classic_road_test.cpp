@@ -276,4 +276,28 @@ TEST_F(classic_road, the_lu48_controls_follow_the_switches_and_statements) {
     }
 }
 
+
+// "lu48 use_original = yes ;": the classic road analyses and factorises with the LU48 routines
+// that take the matrix as it is given (no growth of the store in the middle of the analysis);
+// the second step refactorises on the first step's pivots, and the results are those of the
+// routines on the store.
+TEST_F(classic_road, the_original_lu48_routines_solve_as_the_routines_on_the_store_do) {
+    const auto on_store = run("stored", command_file("stored", "euler", "2", shock, "KorvineLU = no ;\n"));
+    ASSERT_EQ(on_store.exit_status, 0) << on_store.out << on_store.err;
+    EXPECT_EQ(count_of(on_store.out, "[Calling LU48AG with LHSNZ="), 1u) << on_store.out;
+    const auto r = run("original", command_file("original", "euler", "2", shock,
+                                                "KorvineLU = no ;\nlu48 use_original = yes ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "(Will use original version of LU48 routines.)")) << r.out;
+    EXPECT_EQ(count_of(r.out, "\n  [Calling LU48A.]\n"), 1u) << r.out;
+    EXPECT_EQ(count_of(r.out, "\n  [Calling LU48B.]\n"), 2u) << r.out;
+    EXPECT_FALSE(contains(r.out, "[Calling LU48AG")) << r.out;
+    EXPECT_FALSE(contains(r.out, "[Calling LU48BG")) << r.out;
+    const std::vector<float> want = cums("stored"), got = cums("original");
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_NEAR(got[i], want[i], 1e-4f * std::max(1.0f, std::fabs(want[i]))) << i;
+    }
+}
+
 }  // namespace
