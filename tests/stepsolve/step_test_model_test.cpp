@@ -359,13 +359,15 @@ TEST_F(StepTestModel, AStepBeyondTheStoreIsGatheredIntoAGrownStore) {
 
 // Debug option 228 solves each right-hand side four times, each way of refining measured
 // after it, and keeps the ordinary way's solution; debug option 7 shows the condition
-// estimate of every refinement iteration.
+// estimate of every refinement iteration. Without the option LU48's solve never refines by
+// itself.
 TEST_F(StepTestModel, TheRefinementComparisonKeepsTheOrdinarySolution) {
     auto result = run(std::string(closure) + shocks);
     ASSERT_EQ(result.exit_status, 0) << result.out;
     const std::string plain = test_support::read_file(file("sim.sol"));
     EXPECT_FALSE(contains(result.out, " KPASS=")) << result.out;
     EXPECT_FALSE(contains(result.out, "(\"Condition\" estimate=")) << result.out;
+    EXPECT_FALSE(contains(result.out, "[Number of iterations in LU48C was ")) << result.out;
 
     result = run(std::string(closure) + shocks + "debug options = 228 7 ;\n");
     ASSERT_EQ(result.exit_status, 0) << result.out;
@@ -376,6 +378,13 @@ TEST_F(StepTestModel, TheRefinementComparisonKeepsTheOrdinarySolution) {
         EXPECT_EQ(test_support::count_of(result.out, pass), 3u) << pass << result.out;
     }
     EXPECT_LT(result.out.find(" KPASS=3."), result.out.find(" KPASS=4."));
+    // The second way lets LU48's solve refine by itself (and estimate the forward error): it
+    // reports its iterations, once per right-hand side, between the first and second passes'
+    // measures.
+    EXPECT_EQ(test_support::count_of(result.out, "\n  [Number of iterations in LU48C was "), 3u) << result.out;
+    const std::size_t own = result.out.find("[Number of iterations in LU48C was ");
+    EXPECT_LT(result.out.find(" KPASS=1."), own);
+    EXPECT_LT(own, result.out.find(" KPASS=2."));
     EXPECT_TRUE(contains(result.out, "(\"Condition\" estimate=")) << result.out;
     EXPECT_TRUE(contains(result.out, ", Iteration number=1)\n")) << result.out;
 }
