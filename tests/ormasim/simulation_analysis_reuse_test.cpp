@@ -1,0 +1,51 @@
+// The default road's analysis keeps its matching, its block triangular form and each block's
+// pivots from one factorisation to the next, and says what it reused; with "NRP = yes ;" every
+// factorisation starts afresh.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "ormasim/simulation_fixture.h"
+#include "support/text_search.h"
+
+namespace {
+
+using namespace ormasim_run;
+using test_support::count_of;
+
+const std::string shock = "shock qe(\"hands\",\"amber\") = 10 ;\n";
+
+TEST_F(simulation, later_factorisations_reuse_the_analysis_of_the_ones_before) {
+    const auto r = run("reusing", command_file("reusing", "gragg", "2 4 6", shock));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::size_t factorisations = count_of(r.out, "\n  (Calculating the LU decomposition.)\n");
+    ASSERT_GT(factorisations, 1u) << r.out;
+    // The first factorisation has nothing to reuse; every later one takes the matching.
+    const std::size_t matchings = count_of(r.out, "\n  Reusing permutations for zero free diagonal\n");
+    EXPECT_EQ(matchings, factorisations - 1) << r.out;
+    EXPECT_LT(r.out.find("(Calculating the LU decomposition.)"), r.out.find("Reusing permutations"));
+    // Then the block form, unless the new pattern leaves it (the form and the pivots are then
+    // found afresh and no pivot reuse is reported).
+    const std::size_t forms = count_of(r.out, "\n  Reusing strong connect permutations\n");
+    const std::size_t failed =
+        count_of(r.out, "\n  Failed reusing strong connect permutation: recomputing pivot structure\n");
+    EXPECT_EQ(forms + failed, matchings) << r.out;
+    EXPECT_EQ(count_of(r.out, "\n  ReUse of pivots successful\n") + count_of(r.out, "Only part of previous pivots"),
+              forms)
+        << r.out;
+
+    const auto fresh = run("fresh", command_file("fresh", "gragg", "2 4 6", shock, "NRP = yes ;\n"));
+    ASSERT_EQ(fresh.exit_status, 0) << fresh.out << fresh.err;
+    EXPECT_EQ(count_of(fresh.out, "\n  (Calculating the LU decomposition.)\n"), factorisations) << fresh.out;
+    for (const char* line : {"Reusing permutations", "Reusing strong connect", "ReUse of pivots", "Only part of previous",
+                             "Failed reusing"}) {
+        EXPECT_FALSE(contains(fresh.out, line)) << line;
+    }
+    const auto a = headers("reusing.sl4").at("CUMS").reals(), b = headers("fresh.sl4").at("CUMS").reals();
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-4f * std::max(1.0f, std::fabs(b[i]))) << i;
+}
+
+}  // namespace
