@@ -1,10 +1,12 @@
 // The default road's analysis keeps its matching, its block triangular form and each block's
 // pivots from one factorisation to the next, and says what it reused; with "NRP = yes ;" every
-// factorisation starts afresh.
+// factorisation starts afresh, each with the line of its matching's greedy start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <regex>
 #include <string>
 
 #include "ormasim/simulation_fixture.h"
@@ -43,6 +45,21 @@ TEST_F(simulation, later_factorisations_reuse_the_analysis_of_the_ones_before) {
                              "Failed reusing"}) {
         EXPECT_FALSE(contains(fresh.out, line)) << line;
     }
+    // One matching in the run that reuses it, one per factorisation in the other; each says how
+    // many of the rows its greedy start matched, and what share of them.
+    EXPECT_EQ(count_of(r.out, "\n  Karp-Sipser Initialization matched "), 1u) << r.out;
+    EXPECT_EQ(count_of(fresh.out, "\n  Karp-Sipser Initialization matched "), factorisations) << fresh.out;
+    std::smatch rows, greedy;
+    ASSERT_TRUE(std::regex_search(r.out, rows, std::regex(R"(\(Total number of endogenous variables is (\d+)\.\))")));
+    ASSERT_TRUE(std::regex_search(r.out, greedy,
+                                  std::regex(R"(\n  Karp-Sipser Initialization matched (\d+) rows corresponding to (\S+)%\n)")));
+    const int n = std::stoi(rows[1].str()), matched = std::stoi(greedy[1].str());
+    EXPECT_GT(matched, 0);
+    EXPECT_LE(matched, n);
+    char share[16];
+    std::snprintf(share, sizeof share, "%.2f", static_cast<double>(static_cast<float>(matched) * 100.0f / static_cast<float>(n)));
+    EXPECT_EQ(greedy[2].str(), share);
+
     const auto a = headers("reusing.sl4").at("CUMS").reals(), b = headers("fresh.sl4").at("CUMS").reals();
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-4f * std::max(1.0f, std::fabs(b[i]))) << i;
