@@ -65,4 +65,34 @@ TEST_F(simulation, later_factorisations_reuse_the_analysis_of_the_ones_before) {
     for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-4f * std::max(1.0f, std::fabs(b[i]))) << i;
 }
 
+// "KVLUPivotReuseU =" near 1 refuses a saved pivot whose entry is not nearly the largest of its
+// column: the block says which pivot failed and why, is searched afresh from there, and the
+// analysis reports that only part of the pivots were reused. The results stay those of the run
+// that reuses them all.
+TEST_F(simulation, a_strict_reuse_threshold_refuses_saved_pivots_and_says_so) {
+    const auto plain = run("plain", command_file("plain", "gragg", "2 4 6", shock));
+    ASSERT_EQ(plain.exit_status, 0) << plain.out << plain.err;
+    EXPECT_FALSE(contains(plain.out, "Failed Reusing pivots")) << plain.out;
+    const auto r = run("strict", command_file("strict", "gragg", "2 4 6", shock, "KVLUPivotReuseU = 0.999 ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::regex failure(
+        R"(\n  Failed Reusing pivots in subblock (\d+) for pivot (\d+) out of (\d+)\n     The pivot elements stability of (\d\.\d{5}) is less than KVLUPivotReuseU\n)");
+    std::size_t failures = 0;
+    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), failure); it != std::sregex_iterator(); ++it) {
+        ++failures;
+        EXPECT_LE(std::stoi((*it)[2].str()), std::stoi((*it)[3].str())) << (*it)[0].str();
+        EXPECT_LT(std::stod((*it)[4].str()), 0.999) << (*it)[0].str();
+    }
+    EXPECT_GT(failures, 0u) << r.out;
+    EXPECT_EQ(count_of(r.out, "Failed Reusing pivots in subblock "), failures) << r.out;
+    // One report per factorisation in which some block failed.
+    const std::size_t partly = count_of(r.out, "\n  Only part of previous pivots have been reused\n");
+    EXPECT_GT(partly, 0u) << r.out;
+    EXPECT_LE(partly, failures) << r.out;
+    EXPECT_FALSE(contains(r.out, "ReUse of pivots successful")) << r.out;
+    const auto a = headers("strict.sl4").at("CUMS").reals(), b = headers("plain.sl4").at("CUMS").reals();
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-4f * std::max(1.0f, std::fabs(b[i]))) << i;
+}
+
 }  // namespace
