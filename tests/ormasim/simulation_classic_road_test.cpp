@@ -185,4 +185,119 @@ TEST_F(classic_road, a_store_grown_exactly_to_the_factors_takes_a_new_entry) {
     EXPECT_EQ(cums("tight"), cums("roomy"));
 }
 
+
+// A store started small with debug switch 106 (twice the entries, no room for the rows): the
+// pivot reuse's check asks for the room of the entries and the rows, and the store grows by the
+// rate of "lu48 increase_mmnz =": slow exactly to the request, medium to 1.1 times it (tested at
+// 1.2), fast to 1.25 times (tested at 1.3), veryfast (the default) to 1.5 times.
+TEST_F(classic_road, the_store_grows_by_the_rate_the_command_file_sets) {
+    struct rate_case {
+        const char* statement;
+        float kept;
+    };
+    for (const rate_case& c : {rate_case{"lu48 increase_mmnz = slow ;\n", 1.0f},
+                               rate_case{"lu48 increase_mmnz = medium ;\n", (1.2f + 1.0f) / 2.0f},
+                               rate_case{"lu48 increase_mmnz = fast ;\n", (5.0f * 1.3f + 1.0f) / 6.0f},
+                               rate_case{"lu48 increase_mmnz = veryfast ;\n", 1.5f}, rate_case{"", 1.5f}}) {
+        SCOPED_TRACE(c.statement);
+        const auto r = run("rate", command_file("rate", "euler", "2", shock,
+                                                std::string("KorvineLU = no ;\nstart with MMNZ = 1000 ;\n"
+                                                            "debug options = 106 ;\n") +
+                                                    c.statement));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        const std::smatch asked = [&] {
+            std::smatch m;
+            std::regex_search(r.out, m, std::regex(R"(\[Need to increase MinMMNZ to at least (\d+) \(MGSIM3\)\.\])"));
+            return m;
+        }();
+        ASSERT_FALSE(asked.empty()) << r.out;
+        const int request = std::stoi(asked[1].str());
+        // The column array grows only there: the next memory report shows its length.
+        std::smatch grown;
+        const std::string after = r.out.substr(static_cast<std::size_t>(asked.position(0)));
+        ASSERT_TRUE(std::regex_search(after, grown, std::regex(R"(current values:    MMNZ=\d+, MMNZ1=\d+ and MMNZ2=(\d+)\.)")))
+            << after;
+        EXPECT_EQ(std::stoi(grown[1].str()), static_cast<int>(c.kept * static_cast<float>(request))) << request;
+    }
+}
+
+
+// The LU48 controls the classic road sets, as the analysis's own report in the log gives them
+// (debug switch 49: print level 3 on the log's unit; 50: level 4): the density for dense
+// processing 0.4, 0.5 under debug switch 207 and 1.0 under 140, the pivot threshold 0.1, the
+// search of three columns, or a full Markowitz search ("Markowitz pivots in LU48 = yes ;").
+// Diagonal pivots only (debug switch 154) print nothing and need far more room. Every choice
+// solves the same system.
+TEST_F(classic_road, the_lu48_controls_follow_the_switches_and_statements) {
+    struct control_case {
+        const char* statements;
+        const char* cntl;   // CNTL(1:4) as the analysis prints them, "" for no report
+        const char* icntl;  // ICNTL(3:4)
+    };
+    const char* plain_cntl = "CNTL (1:4) =  4.0000E-01  1.0000E-01  0.0000E+00  0.0000E+00";
+    const std::string size_line = "(Minimum size of MMNZ and MMNZ1 to allow LU decomposition by LU48 is ";
+    const auto minimum_size = [&](const std::string& out) {
+        const std::size_t at = out.find(size_line);
+        return at == std::string::npos ? -1L : std::stol(out.substr(at + size_line.size()));
+    };
+    const auto plain = run("plain", command_file("plain", "johansen", "1", shock, "KorvineLU = no ;\n"));
+    ASSERT_EQ(plain.exit_status, 0) << plain.out << plain.err;
+    const long plain_size = minimum_size(plain.out);
+    ASSERT_GT(plain_size, 0) << plain.out;
+    const std::vector<float> want = cums("plain");
+    for (const control_case& c :
+         {control_case{"debug options = 49 ;\n", plain_cntl, "3       3"},
+          control_case{"debug options = 50 ;\n", plain_cntl, "4       3"},
+          control_case{"debug options = 49 207 ;\n", "CNTL (1:4) =  5.0000E-01  1.0000E-01", "3       3"},
+          control_case{"debug options = 49 140 ;\n", "CNTL (1:4) =  1.0000E+00  1.0000E-01", "3       3"},
+          control_case{"Markowitz pivots in LU48 = yes ;\ndebug options = 49 ;\n", plain_cntl, "3       0"},
+          control_case{"debug options = 154 ;\n", "", ""}}) {
+        SCOPED_TRACE(c.statements);
+        const auto r = run("controlled", command_file("controlled", "johansen", "1", shock,
+                                                      std::string("KorvineLU = no ;\n") + c.statements));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        const std::string log = test_support::read_file(dir_->file("controlled.log"));
+        if (*c.cntl == '\0') {
+            EXPECT_FALSE(contains(log, " Entering LU48A with\n")) << log;
+            EXPECT_GT(minimum_size(r.out), 10 * plain_size) << r.out;
+        } else {
+            const std::size_t at = log.find(" Entering LU48A with\n");
+            ASSERT_NE(at, std::string::npos) << log;
+            EXPECT_EQ(log.find(std::string(" ") + c.cntl, at), log.find(" CNTL (1:4) =", at)) << log.substr(at, 400);
+            EXPECT_TRUE(std::regex_search(log.substr(at, 400),
+                                          std::regex(std::string(R"(\n ICNTL\(1:4\) = +\d+ +\d+ +)") + c.icntl + "\n")))
+                << log.substr(at, 400);
+        }
+        const std::vector<float> got = cums("controlled");
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            EXPECT_NEAR(got[i], want[i], 1e-3f * std::max(1.0f, std::fabs(want[i]))) << i;
+        }
+    }
+}
+
+
+// "lu48 use_original = yes ;": the classic road analyses and factorises with the LU48 routines
+// that take the matrix as it is given (no growth of the store in the middle of the analysis);
+// the second step refactorises on the first step's pivots, and the results are those of the
+// routines on the store.
+TEST_F(classic_road, the_original_lu48_routines_solve_as_the_routines_on_the_store_do) {
+    const auto on_store = run("stored", command_file("stored", "euler", "2", shock, "KorvineLU = no ;\n"));
+    ASSERT_EQ(on_store.exit_status, 0) << on_store.out << on_store.err;
+    EXPECT_EQ(count_of(on_store.out, "[Calling LU48AG with LHSNZ="), 1u) << on_store.out;
+    const auto r = run("original", command_file("original", "euler", "2", shock,
+                                                "KorvineLU = no ;\nlu48 use_original = yes ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "(Will use original version of LU48 routines.)")) << r.out;
+    EXPECT_EQ(count_of(r.out, "\n  [Calling LU48A.]\n"), 1u) << r.out;
+    EXPECT_EQ(count_of(r.out, "\n  [Calling LU48B.]\n"), 2u) << r.out;
+    EXPECT_FALSE(contains(r.out, "[Calling LU48AG")) << r.out;
+    EXPECT_FALSE(contains(r.out, "[Calling LU48BG")) << r.out;
+    const std::vector<float> want = cums("stored"), got = cums("original");
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_NEAR(got[i], want[i], 1e-4f * std::max(1.0f, std::fabs(want[i]))) << i;
+    }
+}
+
 }  // namespace

@@ -545,12 +545,56 @@ TEST_F(power_run, debug_240_stamps_the_stretches_of_every_step) {
     EXPECT_EQ(count_of(r.out, " -- starting UPDATE [mgstsl] (Subinterval 2.)"), 6u);
 }
 
+// With CPU times reported (the default), a step whose right-hand sides are formed after the
+// assembly (debug option 12) reports the time of organising its equations; a step whose
+// submatrices formed them has nothing to organise and reports none.
+TEST_F(power_run, steps_that_organise_their_equations_report_the_time) {
+    const std::string line = "[CPU for organising equations is ";
+    auto r = run("organised", command_file("organised", "euler", "2 4", "debug options = 12 ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::size_t passes = count_of(r.out, " (Beginning the backsolve after pass ");
+    EXPECT_EQ(passes, 2u + 4u) << r.out;
+    // The first step of the second calculation takes its solution from the first's: it
+    // assembles nothing.
+    EXPECT_EQ(count_of(r.out, line), passes - 1) << r.out;
+    r = run("formed", command_file("formed", "euler", "2 4"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_EQ(count_of(r.out, line), 0u) << r.out;
+    r = run("untimed", command_file("untimed", "euler", "2 4", "debug options = 12 ;\nCPU = no ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_EQ(count_of(r.out, line), 0u) << r.out;
+}
+
+// Gragg's 2, 4 and 6 steps make 3 + 5 + 7 passes: the first pass of the first calculation
+// also gives the first passes of the other two (one factorisation, three solutions), whose own
+// first passes solve nothing. Each solve reports its CPU times, one line per right-hand side
+// without subtotals, one for all of them with subtotals.
+TEST_F(power_run, one_factorisation_gives_the_first_steps_of_every_calculation) {
+    auto r = run("solves", command_file("solves", "gragg", "2 4 6"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::size_t steps = 3 + 5 + 7 - 2;
+    EXPECT_EQ(count_of(r.out, " (Cumulative solution obtained.)"), steps) << r.out;
+    EXPECT_EQ(count_of(r.out, " (Second cumulative solution obtained.)"), 1u) << r.out;
+    EXPECT_EQ(count_of(r.out, " (Third cumulative solution obtained.)"), 1u) << r.out;
+    const std::size_t first = r.out.find(" (Cumulative solution obtained.)");
+    EXPECT_LT(first, r.out.find(" (Second cumulative solution obtained.)"));
+    EXPECT_LT(r.out.find(" (Second cumulative solution obtained.)"), r.out.find(" (Third cumulative solution obtained.)"));
+    EXPECT_EQ(count_of(r.out, "[CPU time for LU48C/LU28I is "), steps + 2) << r.out;
+    EXPECT_EQ(count_of(r.out, "[CPU time for solution accuracy check is "), steps + 2) << r.out;
+    EXPECT_EQ(count_of(r.out, "[CPU time for solving all RH sides is "), 0u) << r.out;
+
+    r = run("parts", command_file("parts", "gragg", "2 4 6", "subtotal c_u = shock to U ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_EQ(count_of(r.out, "[CPU time for solving all RH sides is "), steps + 2) << r.out;
+    EXPECT_EQ(count_of(r.out, "[CPU time for LU48C/LU28I is "), 0u) << r.out;
+}
+
 // A run started at the terminal, with a report file chosen among the basic options before
 // the Command file: the report ends with the store sizes the run needed and used, then its
 // status.
 TEST_F(power_run, a_report_file_chosen_at_the_terminal_gets_the_store_sizes) {
     har_test::oracle_write(dir.str(), "power.har", database);
-    std::ofstream(dir.file("typed.cmf")) << command_file("typed", "euler", "2");
+    std::ofstream(dir.file("typed.cmf")) << command_file("typed", "euler", "2", "debug options = 97 ;\n");
     fs::create_directories(dir.file("tmp"));
     const auto r = test_support::run_child(POWER_PROGRAM, {}, dir.str(), "rpt\nreport.txt\ncmf\ntyped.cmf\n",
                                            {"TEMP=" + dir.file("tmp")});
@@ -569,6 +613,24 @@ TEST_F(power_run, a_report_file_chosen_at_the_terminal_gets_the_store_sizes) {
     }
     // The store used holds at least what the run needed.
     EXPECT_GE(std::stoll(at("MMNZUSE = ")->substr(10)), std::stoll(at("MINNZ = ")->substr(8)));
+    // The simulation's storage beyond the model tables, counted at its start: the four updated
+    // coefficients U, V, X, Y and the four results c_u, c_v, p_x, p_y, one component each; the
+    // same totals on the terminal under debug option 97.
+    std::map<std::string, long long> total;
+    for (const std::string name : {"TPRCM", "TPICM", "TPUCM", "XSMRES", "TMEM"}) {
+        const auto line = at(name + " = ");
+        ASSERT_NE(line, lines.end()) << name;
+        total[name] = std::stoll(line->substr(name.size() + 3));
+    }
+    EXPECT_EQ(total["TPUCM"], 4);
+    EXPECT_EQ(total["XSMRES"], 4);
+    EXPECT_EQ(total["TMEM"], total["TPRCM"] + total["TPICM"] + total["TPUCM"] + total["XSMRES"]);
+    const auto shown = [&](const std::string& name) { return name + "=" + std::to_string(total[name]); };
+    EXPECT_NE(r.out.find("\n  DRCMEM=" + std::to_string(total["TPRCM"]) + ", DICMEM=" + std::to_string(total["TPICM"]) +
+                         "\n  DUCMEMI8=" + std::to_string(total["TPUCM"]) + ", XSMRESI8=" +
+                         std::to_string(total["XSMRES"]) + "\n  " + shown("TMEM") + "\n"),
+              std::string::npos)
+        << r.out;
     // After the Solution file's name, what it holds: the run's method and steps.
     const auto solution = at("Solution file");
     ASSERT_NE(solution, lines.end());

@@ -21,6 +21,7 @@
 #include "sparselu/dense_oracle.h"
 #include "support/child.h"
 #include "support/scratch_dir.h"
+#include "support/text_search.h"
 
 namespace {
 
@@ -294,6 +295,120 @@ TEST_F(StepTestModel, TheAssembledLhsIsTheMatrixOfTheCoefficientValues) {
         EXPECT_EQ(f.rhs[3][static_cast<std::size_t>(i - 1)], demand) << i;
     }
     EXPECT_TRUE(contains(result.out, "\n     (Number of nonzeros is 3, all corresponding to shocks.)\n")) << result.out;
+}
+
+// "iz1 = no ;" keeps the zero entries of the first step. STOCKW("trowel") is 0, so the dstk
+// submatrix (the library's, -STOCKW(g) dstk(g)) holds a zero in a shocked column.
+TEST_F(StepTestModel, ZeroEntriesAreKeptWhenTheOptionSaysSo) {
+    // Right-hand sides after assembly: the zero is stored under its whole column, in its place.
+    auto result = run(std::string(closure) + shocks + "iz1 = no ;\ndebug options = 12 ;\n");
+    ASSERT_EQ(result.exit_status, 0) << result.out;
+    const lhs_file plain = read_lhs(file("sim.lhs"));
+    EXPECT_EQ(plain.entries.size(), 29u);
+    std::vector<entry> want = appended_entries(full_lhs(), whole_columns());
+    const auto after = std::find(want.begin(), want.end(), entry{7, 14, -stockw(2)}) + 1;
+    want.insert(after, entry{8, 15, 0.0});
+    EXPECT_EQ(plain.entries, want);
+
+    // Right-hand sides in the submatrices: the library's submatrix counts the zero among its
+    // shocks and the right-hand sides stay those of a run that drops it. Debug option 64 times
+    // each library submatrix.
+    result = run(std::string(closure) + shocks + "iz1 = no ;\ndebug options = 64 ;\n");
+    ASSERT_EQ(result.exit_status, 0) << result.out;
+    const lhs_file kept = read_lhs(file("sim.lhs"));
+    EXPECT_EQ(test_support::count_of(result.out, "\n     (Number of nonzeros is 3, all corresponding to shocks.)\n"), 2u)
+        << result.out;
+    EXPECT_EQ(test_support::count_of(result.out, "  [CPU time is "), 6u) << result.out;
+    EXPECT_TRUE(contains(result.out, "\n     Submatrix for variable 'dstk'\n     (Number of nonzeros is 3, all "
+                                     "corresponding to shocks.)\n  [CPU time is "))
+        << result.out;
+    result = run(std::string(closure) + shocks);
+    ASSERT_EQ(result.exit_status, 0) << result.out;
+    EXPECT_TRUE(contains(result.out, "\n     Submatrix for variable 'dstk'\n     (Number of nonzeros is 2, all "
+                                     "corresponding to shocks.)\n"))
+        << result.out;
+    EXPECT_FALSE(contains(result.out, "[CPU time is ")) << result.out;
+    const lhs_file dropped = read_lhs(file("sim.lhs"));
+    EXPECT_EQ(kept.entries, dropped.entries);
+    EXPECT_EQ(kept.rhs, dropped.rhs);
+}
+
+// A store of 10 entries (debug option 71) leaves 18 of the step's 28 entries beyond it: the
+// gathering says so and grows the store, and debug option 95 reports the memory that can
+// still be allocated before and after the reallocation. The program's own store holds the
+// step with the room the factorisation needs: nothing is organised or reallocated.
+TEST_F(StepTestModel, AStepBeyondTheStoreIsGatheredIntoAGrownStore) {
+    auto result = run(std::string(closure) + shocks + "debug options = 12 71 95 ;\n");
+    ASSERT_EQ(result.exit_status, 0) << result.out;
+    const std::string organising = "\n   [Organising LHS into memory - are 28 nonzeros.]\n";
+    const std::size_t at = result.out.find(organising);
+    ASSERT_NE(at, std::string::npos) << result.out;
+    const std::size_t before = result.out.find(" Mb of allocatable memory available\n  before reallocation in MGCMNZ.)", at);
+    const std::size_t after = result.out.find(" Mb of allocatable memory available\n  after reallocation in MGCMNZ.)", at);
+    EXPECT_NE(before, std::string::npos) << result.out;
+    EXPECT_NE(after, std::string::npos) << result.out;
+    EXPECT_LT(before, after);
+    EXPECT_EQ(read_lhs(file("sim.lhs")).entries.size(), 28u);
+
+    result = run(std::string(closure) + shocks + "debug options = 12 95 ;\n");
+    ASSERT_EQ(result.exit_status, 0) << result.out;
+    EXPECT_FALSE(contains(result.out, "[Organising LHS into memory")) << result.out;
+    EXPECT_FALSE(contains(result.out, " reallocation in MGCMNZ.)")) << result.out;
+    EXPECT_TRUE(contains(result.out, " Mb of allocatable memory available\n  at the start.)")) << result.out;
+}
+
+// Debug option 228 solves each right-hand side four times, each way of refining measured
+// after it, and keeps the ordinary way's solution; debug option 7 shows the condition
+// estimate of every refinement iteration. Without the option LU48's solve never refines by
+// itself.
+TEST_F(StepTestModel, TheRefinementComparisonKeepsTheOrdinarySolution) {
+    auto result = run(std::string(closure) + shocks);
+    ASSERT_EQ(result.exit_status, 0) << result.out;
+    const std::string plain = test_support::read_file(file("sim.sol"));
+    EXPECT_FALSE(contains(result.out, " KPASS=")) << result.out;
+    EXPECT_FALSE(contains(result.out, "(\"Condition\" estimate=")) << result.out;
+    EXPECT_FALSE(contains(result.out, "[Number of iterations in LU48C was ")) << result.out;
+
+    result = run(std::string(closure) + shocks + "debug options = 228 7 ;\n");
+    ASSERT_EQ(result.exit_status, 0) << result.out;
+    EXPECT_EQ(test_support::read_file(file("sim.sol")), plain);
+    // The cumulative solution and the two subtotals.
+    for (const char* pass : {" KPASS=1. SumResidRat=", " KPASS=2. SumResidRat=", " KPASS=3. SumResidRat=",
+                             " KPASS=4. SumResidRat="}) {
+        EXPECT_EQ(test_support::count_of(result.out, pass), 3u) << pass << result.out;
+    }
+    EXPECT_LT(result.out.find(" KPASS=3."), result.out.find(" KPASS=4."));
+    // The second way lets LU48's solve refine by itself (and estimate the forward error): it
+    // reports its iterations, once per right-hand side, between the first and second passes'
+    // measures.
+    EXPECT_EQ(test_support::count_of(result.out, "\n  [Number of iterations in LU48C was "), 3u) << result.out;
+    const std::size_t own = result.out.find("[Number of iterations in LU48C was ");
+    EXPECT_LT(result.out.find(" KPASS=1."), own);
+    EXPECT_LT(own, result.out.find(" KPASS=2."));
+    EXPECT_TRUE(contains(result.out, "(\"Condition\" estimate=")) << result.out;
+    EXPECT_TRUE(contains(result.out, ", Iteration number=1)\n")) << result.out;
+}
+
+// Scaled equations under debug option 10: each right-hand side's accuracy check runs for the
+// scaled system and then for the original one, each with its statistics and (debug option
+// 226) the largest ratio of every size class; checking changes neither the factors nor any
+// later solution.
+TEST_F(StepTestModel, AScaledSystemIsCheckedScaledAndUnscaled) {
+    const std::string scaled = std::string(closure) + shocks + "scale equations = yes ;\n";
+    auto result = run(scaled);
+    ASSERT_EQ(result.exit_status, 0) << result.out;
+    const std::string plain = test_support::read_file(file("sim.sol"));
+    EXPECT_FALSE(contains(result.out, "[Above relates to scaled problem, below to original.]")) << result.out;
+
+    result = run(scaled + "debug options = 10 226 ;\n");
+    ASSERT_EQ(result.exit_status, 0) << result.out;
+    EXPECT_EQ(test_support::read_file(file("sim.sol")), plain);
+    // Two subtotals and the cumulative solution, each checked twice.
+    EXPECT_EQ(test_support::count_of(result.out, "\n  [Above relates to scaled problem, below to original.]\n"), 3u)
+        << result.out;
+    EXPECT_EQ(test_support::count_of(result.out, "\n  Max (absolute) residual is "), 6u) << result.out;
+    EXPECT_EQ(test_support::count_of(result.out, "\n  MaxResidRat3WholeSim="), 6u) << result.out;
+    EXPECT_TRUE(contains(result.out, ", Eqno=")) << result.out;
 }
 
 TEST_F(StepTestModel, TheSolutionIsLapacksSolveOfTheAssembledSystem) {

@@ -293,6 +293,38 @@ TEST_F(trade_classic_road, after_the_factors_of_an_lu_file_the_second_steps_anal
 
 namespace {
 
+// LU28 factors saved to an LU file, in either file style, are read back by a later run on the
+// LU28 road in place of its first factorisation (the later steps refactorise on their
+// pivots); the updated data are those of the run that saved them, bit for bit.
+TEST_F(trade_classic_road, lu28_factors_from_an_lu_file_replace_the_first_factorisation) {
+    const std::string lu28 = "KorvineLU = no ;\nM28 = yes ;\n";
+    for (const std::string style : {"ha", "4b"}) {
+        SCOPED_TRACE(style);
+        const std::vector<std::string> words =
+            style == "4b" ? std::vector<std::string>{"-deb=184"} : std::vector<std::string>{};
+        const std::string saved = "kept" + style, name = "reading" + style;
+        const auto base = run(saved,
+                              command_file(saved, "euler", "2", shocks,
+                                           lu28 + "save LU file " + saved + " ;\nequations file = " + saved + " ;\n"),
+                              words);
+        ASSERT_EQ(base.exit_status, 0) << base.out;
+        const auto r = run(name,
+                           command_file(name, "euler", "2", shocks,
+                                        lu28 + "use LU file " + saved + " ;\nuse equations file " + saved +
+                                            " ;\nuse slc file " + saved + " ;\n",
+                                        ""),
+                           words);
+        ASSERT_EQ(r.exit_status, 0) << r.out;
+        const std::string text = test_support::read_file(dir.file(name + ".log"));
+        EXPECT_EQ(count_of(text, "(Old LU decomposition read.)"), 1u) << text;
+        EXPECT_EQ(count_of(text, "(After LU decomposition by LU28A, the total number of"), 0u) << text;
+        const auto ub = headers(saved + "-upd.har"), ua = headers(name + "-upd.har");
+        for (const char* header : {"VFAC", "VFLO", "WLEV", "PLEV"}) {
+            EXPECT_EQ(ua.at(header).reals(), ub.at(header).reals()) << header;
+        }
+    }
+}
+
 // A first subinterval redone by automatic accuracy takes its first factors from the old LU
 // file again, on either road, and its LHS (for the residual checks) from the old Equations
 // file as the first attempt did: the results are those of the run on that road without the

@@ -218,7 +218,8 @@ TEST_F(trade_run, a_run_from_the_files_of_a_run_with_extra_sets_takes_their_subs
 
 // A run from the Equations, SLC and LU files that an earlier run saved reads the old
 // factorisation instead of making one, in either file style, and repeats the earlier run's
-// updated data bit for bit.
+// updated data bit for bit. The pivot threshold of the factors comes with them: the later
+// run takes it from the file, whatever its own Command file says.
 TEST_F(trade_run, a_run_from_saved_equations_and_lu_files_repeats_it_in_either_style) {
     for (const std::string style : {"ha", "4b"}) {
         SCOPED_TRACE(style);
@@ -228,15 +229,19 @@ TEST_F(trade_run, a_run_from_saved_equations_and_lu_files_repeats_it_in_either_s
         const std::string scaled = "scale equations = yes ;\n";
         const auto base = run(saved,
                               command_file(saved, "euler", "1", shocks,
-                                           scaled + "equations file = " + saved + " ;\nsave LU file " + saved + " ;\n"),
+                                           scaled + "equations file = " + saved + " ;\nsave LU file " + saved +
+                                               " ;\nPivot parameter = 0.5 ;\n"),
                               words);
         ASSERT_EQ(base.exit_status, 0) << base.out;
+        EXPECT_TRUE(contains(base.out, "(Value of Pivot parameter U to be used is  0.5000000.)")) << base.out;
         const auto r = run(again,
                            command_file(again, "euler", "1", shocks,
                                         scaled + "use equations file " + saved + " ;\nuse slc file " + saved + " ;\n",
-                                        "use LU file " + saved + " ;\n"),
+                                        "use LU file " + saved + " ;\nPivot parameter = 0.2 ;\n"),
                            words);
         ASSERT_EQ(r.exit_status, 0) << r.out;
+        EXPECT_TRUE(contains(r.out, "\n  Value of U from old LU file is 0.5000000\n")) << r.out;
+        EXPECT_TRUE(contains(r.out, "(Value of Pivot parameter U to be used is  0.5000000.)")) << r.out;
         EXPECT_TRUE(contains(r.out, "\n   (Old LU decomposition read.)\n   (Equations are scaled.)\n")) << r.out;
         const auto ub = headers(saved + "-upd.har"), ua = headers(again + "-upd.har");
         for (const char* header : {"VFAC", "VFLO", "WLEV", "PLEV"}) {

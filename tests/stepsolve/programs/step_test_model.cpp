@@ -324,8 +324,9 @@ std::string number(float v) {
 
 // The counters, flags and switches of the first (and only) pass: one Euler step of one
 // multi-step calculation in one subinterval. The right-hand sides are formed in the
-// submatrices unless debug switch 12 is on.
-void pass_settings(bool& scaleq, std::string& errmes) {
+// submatrices unless debug switch 12 is on; zero entries are kept as the first step's option
+// (IZ1) says.
+void pass_settings(const run_startup::program_run& run, bool& scaleq, std::string& errmes) {
     auto& c = mgrun1::counters();
     c.ksint = c.ksinta = c.kmstsl = c.kstep = c.kstepa = 1;
     c.nstep = c.npass = c.npassa = c.nsint = 1;
@@ -333,7 +334,7 @@ void pass_settings(bool& scaleq, std::string& errmes) {
     auto& r = pvinc1::run();
     r.pgdsim = true;
     r.docbc = true;
-    r.kzc = false;
+    r.kzc = run.model.options.kzc1;
     r.fmrhsc = !mgdebg::is_on(12);
     fixed::assign(r.method, "euler");
     mgrun1::dispatch().echo1 = true;
@@ -492,7 +493,7 @@ void simulation(run_startup::program_run& r) {
     shock_setup sh;
     closure_and_shocks(r, nequat, sh);
     bool scaleq = false;
-    pass_settings(scaleq, errmes);
+    pass_settings(r, scaleq, errmes);
     simulation_files(errmes);
     layout_and_step_storage(scaleq, errmes);
     prepare_shocks(sh, errmes);
