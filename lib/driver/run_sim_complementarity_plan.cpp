@@ -416,7 +416,6 @@ complementarity::frame_call call_of(const run_order::state& s) {
     c.pgdocpsim = plan().approx_mode;
     c.wrslc = f.slcop;
     c.cpalsc = plan().cpalsc;
-    c.kpsln = f.mglg1.kpsln;
     c.delnewslc = f.delnewslc;
     return c;
 }

@@ -132,6 +132,10 @@ TEST_F(BoundStateChecks, ANegativeToleranceMakesTheExactFloorInaccurateAndBroken
     EXPECT_EQ(count(fatal.out, pre), 1) << fatal.out;
     EXPECT_EQ(count(fatal.out, post), 1) << fatal.out;
     EXPECT_EQ(count(fatal.out, below), 1) << fatal.out;
+    EXPECT_TRUE(contains(fatal.out, "  %% Stopping because of errors reported earlier\n     with the accurate complementarity "
+                                    "simulation.")) << fatal.out;
+    // The failed run keeps no Solution file, and says none.
+    EXPECT_FALSE(contains(fatal.out, "Keeping Solution file")) << fatal.out;
     EXPECT_TRUE(contains(fatal.out, "(E-Problem with accurate simulation)")) << fatal.out;
     EXPECT_TRUE(contains(fatal.out, "(There were 2 accuracy warnings.)")) << fatal.out;
     EXPECT_FALSE(fs::exists(dir.file("fatal.sl4")));
@@ -141,7 +145,61 @@ TEST_F(BoundStateChecks, ANegativeToleranceMakesTheExactFloorInaccurateAndBroken
     EXPECT_EQ(count(warned.out, below), 1) << warned.out;
     EXPECT_EQ(count(warned.out, below_at_end), 1) << warned.out;
     EXPECT_LT(warned.out.find(below), warned.out.find(" Summary of state changes over whole simulation:"));
+    // After the subinterval and after the simulation.
+    EXPECT_EQ(count(warned.out, "  %%WARNING. Not stopping despite errors noted earlier\n     with the accurate "
+                                "complementarity simulation."), 2) << warned.out;
     EXPECT_TRUE(fs::exists(dir.file("warned.sl4")));
+
+    // With automatic accuracy a failed check shortens the subinterval instead, down to the
+    // least length allowed, where the run stops.
+    const auto shortened = run("shortened", command_file("shortened", "method = euler ;\nsteps = 4 6 8 ;\nexogenous p_mrk ;\n"
+                                                                      "rest endogenous ;\nshock p_mrk = -60 ;\n"
+                                                                      "complementarity tolerance = -1.0E-3 ;\n"
+                                                                      "automatic accuracy = yes ;\n"
+                                                                      "minimum subinterval length = 0.2 ;\n"));
+    EXPECT_EQ(shortened.exit_status, 1) << shortened.out << shortened.err;
+    EXPECT_GE(count(shortened.out, "  [Because of errors reported earlier, will reduce subinterval length.]"), 2)
+        << shortened.out;
+    EXPECT_TRUE(contains(shortened.out, "  Reducing subinterval length from 0.5000000 to 0.3000000.")) << shortened.out;
+    EXPECT_FALSE(contains(shortened.out, "(E-Problem with accurate simulation)")) << shortened.out;
+    EXPECT_TRUE(contains(shortened.out, "(E-Insufficient accuracy)")) << shortened.out;
+}
+
+// The first step of the approximate run checks the closure that the complementarity needs:
+// its variable endogenous, its dummy not shocked.
+TEST_F(BoundStateChecks, TheFirstStepRefusesTheHeldPriceExogenousOrTheDummyShocked) {
+    struct row {
+        const char* name;
+        const char* closure;
+        const char* said;
+    };
+    const row rows[] = {
+        {"heldfixed", "exogenous p_std ;\nrest endogenous ;\nshock p_std = -10 ;\n",
+         "  %% Complementarity StdFloor. All components of the\n   variable p_std relevant to this complementarity must be "
+         "endogenous.\n  However, 1 such components are exogenous."},
+        {"dummyshocked", "exogenous p_mrk ;\nrest endogenous ;\nshock p_mrk = -60 ;\nshock $dum_StdFloor = 1 ;\n",
+         "  %% Complementarity StdFloor. No components of the\n   complementarity dummy variable $dum_StdFloor can be "
+         "shocked.\n  However, 1 components are shocked."},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.name);
+        const auto r = run(c.name, command_file(c.name, "method = euler ;\nsteps = 4 ;\n" + std::string(c.closure)));
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, c.said)) << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-Problem with closure/shocks and complementarities)")) << r.out;
+        EXPECT_EQ(count(r.out, "--->  Beginning pass number"), 1) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file(std::string(c.name) + ".sl4")));
+    }
+}
+
+// "slc file = no ;": the SLC file is written as the run goes and deleted at its end.
+TEST_F(BoundStateChecks, AnSlcFileNotWantedIsDeletedAtTheEnd) {
+    const auto r = run("noslc", command_file("noslc", "method = euler ;\nsteps = 4 ;\nexogenous p_mrk ;\nrest endogenous ;\n"
+                                                      "shock p_mrk = -60 ;\nslc file = no ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Closing and deleting new SLC file")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("noslc.slc")));
+    EXPECT_TRUE(fs::exists(dir.file("noslc.sl4")));
 }
 
 // Off the floor: a database with the market price at 2, under the floor of 3 that holds the
