@@ -344,7 +344,6 @@ void mgcpsc(std::string_view action_word, frame_call& c, frame_tables& t, run_ac
     if (c.pgdocp) {
         if (fatal) {
             kv_output::say(str("\\\\n %% Stopping because of errors reported earlier\\\\n    with the accurate complementarity simulation."));
-            if (c.kpsln) kv_output::say(str("\\\\n  [Keeping Solution file to help you anlayse the problem.]"));
             stop("E-Problem with accurate simulation", termination::ordinary_error, errmes);
         }
         kv_output::say(str("\\\\n %%WARNING. Not stopping despite errors noted earlier\\\\n    with the accurate complementarity simulation."));

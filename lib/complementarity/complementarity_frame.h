@@ -77,7 +77,6 @@ struct frame_tables {
 struct frame_call {
     int32_t kstep = 1, ksint = 1, nsint = 1;
     bool pgdocp = true, autacc = false, pgdocpsim = true, wrslc = false, cpalsc = true;
-    bool kpsln = false;      // the Solution file is kept
     bool delnewslc = false;  // the new SLC file is deleted at the end
     bool cpsiok = true;      // out: false when the subinterval must be redone
 };

@@ -416,7 +416,6 @@ complementarity::frame_call call_of(const run_order::state& s) {
     c.pgdocpsim = plan().approx_mode;
     c.wrslc = f.slcop;
     c.cpalsc = plan().cpalsc;
-    c.kpsln = f.mglg1.kpsln;
     c.delnewslc = f.delnewslc;
     return c;
 }
@@ -449,14 +448,6 @@ void take_options(const run_startup::program_run& r) {
     cplog6::vars().cpsbef = o.cpsbef;
     cplog7::vars().cpskac = o.cpskac;
     cplog8::vars().cpsubtotonapprox = o.cpsubtotonapprox;
-    // The tolerance statements, once the complementarities are known.
-    if (pvcomp::vars().numcp > 0) {
-        std::string errmes(70, ' ');
-        bool iscmdf = false;
-        kvcmdf(iscmdf, errmes);
-        read_tolerances(iscmdf, kvcm::vars().store, errmes);
-        run_sim::stop_on_error(errmes);
-    }
 }
 
 bool mode() {

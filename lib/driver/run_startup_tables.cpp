@@ -15,6 +15,8 @@
 #include "base/units.h"
 #include "cmdfile/kvcm.h"
 #include "cmdfile/statement_lookup.h"
+#include "driver/run_sim_complementarity.h"
+#include "driver/run_sim_phases.h"
 #include "driver/run_startup_options.h"
 #include "model/axt_reader.h"
 #include "model/axt_reader_io.h"
@@ -209,6 +211,11 @@ void read_model_tables(const identity& id, model_start& m, std::string& errmes) 
     mapping_functions(units.axtun, errmes);
     evaluator_settings(m, units.axtun, errmes);
     if (m.head.pgdoeq || m.head.pgdost) mgrxt2(units.axtun, "mg", m.head.pgdoeq, m.head.pgdsim, errmes);
+    // The complementarities' tolerances, once they are known: a bad statement stops the run
+    // before any file of its results is opened.
+    std::string tolerance_error(70, ' ');
+    run_sim_complementarity::read_tolerances(m.options.iscmdf, kvcm::vars().store, tolerance_error);
+    run_sim::stop_on_error(tolerance_error);
     pvinc3::mgaiinsvsk("p", 1, 1, errmes);
 }
 

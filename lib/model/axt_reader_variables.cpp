@@ -131,6 +131,34 @@ void check_complementarity_bounds(int32_t unit, const pvcomp::variables& c) {
     }
 }
 
+// The coefficient and variable numbers of each complementarity's CPIN column, as far as the
+// routines read them: rows 8 and 10 may hold anything, the bound coefficients are read only
+// where the kind and form in CPCH ask for them, rows 9 and 11 may be 0 (no such variable).
+void check_complementarity_numbers(int32_t unit, const pvcomp::variables& c) {
+    const auto& v = mrmgcom1::vars();
+    const axt_read::number_range coefficient = axt_read::coefficients();
+    const axt_read::number_range variable{"a variable", 1, v.numvc};
+    const axt_read::number_range variable_or_none{"a variable", 0, v.numvc};
+    for (int32_t k = 1; k <= c.numcp && k <= c.cpint.size() && k <= c.cpchar.size(); ++k) {
+        const std::string text = fixed::make(c.cpchar(k), 63);
+        const bool lower = (text[0] == 'L' || text[0] == 'B') && text[1] == 'a';
+        const bool upper = (text[0] == 'U' || text[0] == 'B') && text[2] == 'a';
+        const auto check = [&](int32_t row, const axt_read::number_range& range) {
+            const int64_t entry = int64_t{k - 1} * 11 + row;
+            axt_read::check_number(caller, unit, "CPIN", entry, c.cpint(k)[static_cast<std::size_t>(row - 1)], range);
+        };
+        check(1, coefficient);
+        check(2, coefficient);
+        check(3, variable);
+        check(4, variable);
+        if (lower) check(5, coefficient);
+        if (upper) check(6, coefficient);
+        check(7, variable);
+        check(9, variable_or_none);
+        check(11, variable_or_none);
+    }
+}
+
 }  // namespace
 
 void mgrxt2(int32_t axtun, std::string_view /*caller*/, bool pgdoeq, bool /*pgdsim*/, std::string& /*errmes*/) {
@@ -144,4 +172,5 @@ void mgrxt2(int32_t axtun, std::string_view /*caller*/, bool pgdoeq, bool /*pgds
     axt_read::matrix(caller, axtun, "CPIN", c.cpint, c.numcp);
     axt_read::texts(caller, axtun, "CPCH", c.cpchar, c.numcp);
     check_complementarity_bounds(axtun, c);
+    check_complementarity_numbers(axtun, c);
 }

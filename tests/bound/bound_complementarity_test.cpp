@@ -224,9 +224,6 @@ TEST_F(BoundComplementarity, CrossingsInOtherStepsAreRedoneThere) {
     }
 }
 
-// Debug option 182 (no step of the approximate run is redone): the crossing is reported once,
-// the approximate run ends after its 10 ordinary steps, already in state 1, and the accurate run
-// still ends on the floor.
 // The tolerance statements of the Command file: a name in any case, and the statements the
 // run refuses before it simulates, each with where it stands.
 TEST_F(BoundComplementarity, ToleranceStatementsNameTheirComplementarityOrStopTheRun) {
@@ -256,6 +253,8 @@ TEST_F(BoundComplementarity, ToleranceStatementsNameTheirComplementarityOrStopTh
         if (c.status != 0) {
             EXPECT_TRUE(contains(r.out, "Semantic error in Command file statement number ")) << r.out;
             EXPECT_FALSE(contains(r.out, "===> Beginning approximate complementarity run")) << r.out;
+            // Read with the model's tables, before any file of the run's results is opened.
+            EXPECT_FALSE(contains(r.out, "(Solution file is ")) << r.out;
         }
     }
 }
@@ -290,6 +289,11 @@ TEST_F(BoundComplementarity, RunControlStatementsOutsideTheirRangeStopBeforeTheA
           "  SUBTOTAL NUMBER 1 will be the cumulative\n     solution from the approximate run.", accurate}},
         {"noreport", "complementarity report_state_changes = no ;\n", 0,
          {"(Not reporting state changes for complementarities.)", accurate}},
+        // A run may keep its Equations file, but none may start from it.
+        {"keepeq", "equations file = keepeq ;\n", 0, {accurate}},
+        {"oldeq", "use equations file keepeq ;\n", 1,
+         {"  %% Cannot use existing Equations and BCV file\n    when model contains complementarities.",
+          "(E-Using old Eq/BCV not allowed with complementarities)"}},
     };
     for (const control_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -303,6 +307,9 @@ TEST_F(BoundComplementarity, RunControlStatementsOutsideTheirRangeStopBeforeTheA
     EXPECT_TRUE(h.contains("001S") && h.contains("002S") && !h.contains("003S"));
 }
 
+// Debug option 182 (no step of the approximate run is redone): the crossing is reported once,
+// the approximate run ends after its 10 ordinary steps, already in state 1, and the accurate run
+// still ends on the floor.
 TEST_F(BoundComplementarity, WithoutRedosTheAccurateRunStillEndsOnTheFloor) {
     const auto r = run("plain182", model_file("fall.cmf") + "debug options = 182 ;\n");
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;

@@ -194,23 +194,42 @@ TEST_F(BoundModel, PlainEulerRunSwitchesTheFloorsRowBetweenSteps) {
 }
 
 // The program beside description files written from the model's description with the
-// complementarity's text replaced: a bound the kind needs but the text does not give is damage
-// to the description file, refused as it is read and named, not met later as an internal error.
-TEST_F(BoundModel, AComplementarityBoundItsTextDoesNotGiveIsRefusedWithTheFile) {
+// complementarity's text or numbers replaced: a bound the kind needs but the text does not
+// give, or a coefficient or variable number outside the model, is damage to the description
+// file, refused as it is read and named, not met later as an internal error.
+TEST_F(BoundModel, ADamagedComplementarityDescriptionIsRefusedWithTheFile) {
     std::ifstream in(std::string(BOUND_MODEL_DIR) + "/test_bound.json");
     const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string text = "\"text\": \"La StdFloor\"";
+    const std::string ints = "\"ints\": [2, 4, 2, 3, 3, 0, 4, 2, 0, 1, 0]";
     ASSERT_NE(json.find(text), std::string::npos);
+    ASSERT_NE(json.find(ints), std::string::npos);
     struct damage {
-        std::string name, text, said;
+        std::string name, from, to, header, said;
     };
-    for (const damage& c : {damage{"noconstant", "Ls StdFloor", "entry 1 has no number for its lower bound."},
-                            damage{"noform", "Lq StdFloor", "entry 1 gives the lower bound the form \"q\", not \"s\" or \"a\"."}}) {
+    const auto cpch = [&](std::string n, std::string t, std::string said) {
+        return damage{std::move(n), text, "\"text\": \"" + t + "\"", "CPCH", std::move(said)};
+    };
+    const auto cpin = [&](std::string n, std::string values, std::string said) {
+        return damage{std::move(n), ints, "\"ints\": [" + values + "]", "CPIN", std::move(said)};
+    };
+    // The model has 5 coefficients and 5 variables; rows 8 and 10 are read by nothing.
+    const std::vector<damage> damages = {
+        cpch("noconstant", "Ls StdFloor", "entry 1 has no number for its lower bound."),
+        cpch("noform", "Lq StdFloor", "entry 1 gives the lower bound the form \"q\", not \"s\" or \"a\"."),
+        cpin("levels", "99, 4, 2, 3, 3, 0, 4, 2, 0, 1, 0", "entry 1 is 99, not a coefficient number (1 to 5)."),
+        cpin("variable", "2, 4, 99, 3, 3, 0, 4, 2, 0, 1, 0", "entry 3 is 99, not a variable number (1 to 5)."),
+        cpin("expression", "2, 4, 2, 0, 3, 0, 4, 2, 0, 1, 0", "entry 4 is 0, not a variable number (1 to 5)."),
+        cpin("lower", "2, 4, 2, 3, 6, 0, 4, 2, 0, 1, 0", "entry 5 is 6, not a coefficient number (1 to 5)."),
+        cpin("dummy", "2, 4, 2, 3, 3, 0, -3, 2, 0, 1, 0", "entry 7 is -3, not a variable number (1 to 5)."),
+        cpin("difference", "2, 4, 2, 3, 3, 0, 4, 2, 99, 1, 0", "entry 9 is 99, not a variable number (0 to 5)."),
+    };
+    for (const damage& c : damages) {
         SCOPED_TRACE(c.name);
         const fs::path here = dir.file(c.name);
         fs::create_directories(here);
         std::string changed = json;
-        changed.replace(changed.find(text), text.size(), "\"text\": \"" + c.text + "\"");
+        changed.replace(changed.find(c.from), c.from.size(), c.to);
         std::ofstream(here / "model.json") << changed;
         fs::copy_file(BOUND_PROGRAM, here / "bound_model", fs::copy_options::overwrite_existing);
         const fs::path describe = fs::path(BOUND_PROGRAM).parent_path().parent_path() / "tools" / "describe";
@@ -222,7 +241,7 @@ TEST_F(BoundModel, AComplementarityBoundItsTextDoesNotGiveIsRefusedWithTheFile) 
         const auto r = test_support::run_child((here / "bound_model").string(), {"-cmf", c.name + ".cmf"}, dir.str(), "",
                                                {"TEMP=" + dir.file("tmp")});
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-        EXPECT_TRUE(contains(r.out, "Header 'CPCH' of auxiliary table file '")) << r.out;
+        EXPECT_TRUE(contains(r.out, "Header '" + c.header + "' of auxiliary table file '")) << r.out;
         EXPECT_TRUE(contains(r.out, c.said)) << r.out;
         EXPECT_TRUE(contains(r.out, "(E-Bad auxiliary table file)")) << r.out;
     }
