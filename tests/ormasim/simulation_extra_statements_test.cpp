@@ -52,6 +52,29 @@ TEST_F(simulation, an_extra_display_of_a_variable_numbered_above_99_runs) {
     EXPECT_TRUE(contains(dis, "p(LANDS)")) << dis;
 }
 
+// Variables substituted out of the model (status "o") have no values to write or display:
+// the statement is refused as the Command file is checked, naming the variable, and the run
+// ends with status 1 before its first pass.
+TEST_F(simulation, an_extra_write_or_display_of_a_variable_substituted_out_is_refused) {
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"subbed_display", "xdisplay (postsim) xv007 ;\n"},
+        {"subbed_write", "file XOUT = subbed.har ;\nxfile (new) XOUT ;\n"
+                         "xwrite (postsim) xv021 to file XOUT header \"XV21\" ;\n"},
+    };
+    for (const auto& [name, extras] : rows) {
+        SCOPED_TRACE(name);
+        const auto r = run(name, command_file(name, "johansen", "1", "shock qe(\"hands\",\"amber\") = 10 ;\n", extras),
+                           {}, name);
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        const std::string variable = name == "subbed_display" ? "xv007" : "xv021";
+        EXPECT_TRUE(contains(r.out, "%% Sorry, cannot write or display values of variable \"" + variable)) << r.out;
+        EXPECT_TRUE(contains(r.out, "since it has been substituted out of the model.")) << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-Cannot write subbed out variable)")) << r.out;
+        EXPECT_FALSE(contains(r.out, "Beginning pass")) << r.out;
+        EXPECT_FALSE(fs::exists(in(name) + "/subbed.har"));
+    }
+}
+
 // The table file: every index name the model's statements use (its equations' and their
 // sums' included), numbered from the formulas' own, and the expressions of the formulas
 // whose zero divisors are errors.
