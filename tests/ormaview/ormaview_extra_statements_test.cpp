@@ -234,6 +234,14 @@ TEST_F(ormaview_extra, refused_statements_say_what_they_expected) {
     const std::string har = "xfile (new) XS \"a.har\" ;\n";
     const std::string table = "xfile (new, text, sse) XT \"a.txt\" ;\n";
     const std::string gams = "xfile (new, gams) XG \"a.gms\" ;\n";
+    // A WRITE(TABLE) of SAVING `names` times, one name a line.
+    const auto savings = [](int names) {
+        std::string statement = "xwrite (table) SAVING";
+        for (int k = 1; k < names; ++k) statement += "\n : SAVING";
+        return statement + " to file XT ;\n";
+    };
+    std::string tables_in_all = table;
+    for (int k = 0; k < 51; ++k) tables_in_all += savings(200);
     const struct {
         std::string statements;
         int number;  // of the refused statement
@@ -292,6 +300,8 @@ TEST_F(ormaview_extra, refused_statements_say_what_they_expected) {
           "\"CARRIAGE\" of this Coeff/Var."}},
         {table + "xwrite (table) SAVING : CAPSTOCK(LANDS) to file XT ;", 6,
          {"Argument are not allowed in WRITE(TABLE) after second or subsequent Coeff/Var names."}},
+        {table + savings(201), 6, {"WRITE(TABLE) can write at most 200 Coeff/Var names."}},
+        {tables_in_all, 56, {"The WRITE(TABLE) statements can write at most 10000 Coeff/Var names in all."}},
         {"xwrite (table) SAVING : CAPSTOCK to terminal ;", 5, {"Write(TABLE) to terminal is not allowed."}},
         {"xfile (new, text) XR \"a.txt\" ;\nxwrite (table) SAVING : CAPSTOCK to file XR ;", 6,
          {"Write(TABLE) only allowed to a NEW, TEXT file with SPREADSHEET or SSE order."}},
