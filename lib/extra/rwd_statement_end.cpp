@@ -5,7 +5,6 @@
 
 #include "base/char_helpers.h"
 #include "base/fixed_text.h"
-#include "base/memory_checks.h"
 #include "extra/transfer_statement_parser.h"
 #include "tables/mrmgcom1.h"
 
@@ -139,8 +138,11 @@ void count_write(call& c) {
             out.xwrvar = c.table_list.front() < 0;
         }
         m.numcvwritetable(m.numwr) = c.table_count;
-        incpar(int64_t{c.table_count} + m.totcvwritetable, mrmgcom1::cvwritetable_entries, "DimCVWriteTable",
-               c.errmes);
+        if (int64_t{c.table_count} + m.totcvwritetable > mrmgcom1::cvwritetable_entries) {
+            c.semantic(" The WRITE(TABLE) statements can write at most " +
+                       std::to_string(mrmgcom1::cvwritetable_entries) + " Coeff/Var names in all.");
+            return;
+        }
         std::copy(c.table_list.begin(), c.table_list.end(), m.cvwritetable.begin() + m.totcvwritetable);
         m.totcvwritetable += c.table_count;
         return;

@@ -284,7 +284,9 @@ void table_argument_limit(call& c, int32_t name_at) {
 bool table_name(call& c) {
     const bool first = c.table_count == 0;
     ++c.table_count;
-    incpar(c.table_count, max_table_names, "MaxNumCVTable declared in MRSRWD", c.errmes);
+    if (c.table_count == max_table_names + 1) {
+        c.semantic(" WRITE(TABLE) can write at most " + std::to_string(max_table_names) + " Coeff/Var names.");
+    }
     c.table_list.push_back(c.kind == 'v' ? -c.n : c.n);
     if (first) {
         c.first_found = c.n > 0;

@@ -327,12 +327,18 @@ TEST_F(rwd_parser_test, DisplayedVariableWithLongNumberInSetFormIsParsed) {
     EXPECT_EQ(rec[static_cast<std::size_t>(out.xigec - 1)], op_record("EDISP"));
 }
 
-TEST_F(rwd_parser_test, TableOfMoreThan200NamesStops) {
+// A user's statement over the table's limit is refused where it stands, once, and the parse
+// goes on to its end.
+TEST_F(rwd_parser_test, TableOfMoreThan200NamesIsRefusedAtItsStatement) {
     std::string names = "SHARE";
-    for (int32_t k = 2; k <= 201; ++k) names += " : SHARE";
-    const auto o = run_state::run([&] { parse("wr", "(TABLE) " + names + " to file tab;"); });
-    EXPECT_EQ(o.status, 4);
-    EXPECT_NE(o.out.find("MaxNumCVTable declared in MRSRWD"), std::string::npos) << o.out;
+    for (int32_t k = 2; k <= 202; ++k) names += " : SHARE";
+    const auto out = parse("wr", "(TABLE) " + names + " to file tab;");
+    EXPECT_FALSE(parser_state::vars().semok);
+    const std::string text = inf_text();
+    const std::string refusal = "WRITE(TABLE) can write at most 200 Coeff/Var names.";
+    ASSERT_NE(text.find(refusal), std::string::npos) << text;
+    EXPECT_EQ(text.find(refusal, text.find(refusal) + 1), std::string::npos) << text;
+    EXPECT_EQ(out.tbn, 1);
 }
 
 }  // namespace

@@ -70,6 +70,21 @@ protected:
         }
         return out;
     }
+    // Amber's saving the negative of its private and state spending, each summed as the
+    // formulas sum them (a good's spending its domestic plus its imported purchases, in
+    // single precision): its income, their sum, is exactly 0 while each share of it is a
+    // nonzero over zero.
+    change no_income_in_amber() {
+        auto data = headers("data.har");
+        const auto spending = [&](const char* home, const char* imported) {
+            const std::vector<float> d = data.at(home).reals(), m = data.at(imported).reals();
+            double sum = 0.0;
+            for (std::size_t g = 0; g < d.size() / 3; ++g) sum += static_cast<double>(d[g] + m[g]);
+            return static_cast<float>(sum);
+        };
+        const float spent = spending("D029", "D030") + spending("D023", "D024");
+        return changed("D039", {{0, -spent}});
+    }
     static void expect_lines(const test_support::child_result& r, const std::vector<std::string>& lines) {
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
         const std::string words = test_support::squeezed(r.out);
@@ -98,7 +113,7 @@ TEST_F(arithmetic_errors, a_formula_numbered_above_100_prints_its_operands_and_i
 }
 
 // Refused quotients of formulas whose walk to the failing division closes a sum (one with a
-// condition among them), or whose divisor names a set element: amber's haulage is entry 6 of a goods-by-lands header
+// condition among them) or forms an earlier quotient, or whose divisor names a set element: amber's haulage is entry 6 of a goods-by-lands header
 // and entry 0 of a NONFUELS-by-lands one.
 TEST_F(arithmetic_errors, refused_quotients_print_the_operands_found_by_the_walk) {
     struct row {
@@ -130,6 +145,15 @@ TEST_F(arithmetic_errors, refused_quotients_print_the_operands_found_by_the_walk
           "index \"b\" from set \"BLOCS\", value \"north\" (element 1)",
           "Expression for numerator is: SUM(s,LANDS: MAPB(s) EQ $POS(b , BLOCS ) , NCTAXLEV(s) * CO2T(s)) "
           "Expression for the denominator is: CO2TB(b)"}},
+        // No income in amber: the scaling factor's second quotient, the income at the start
+        // over the income, is 0/0 (the shares of it are each a nonzero over zero, which their
+        // formulas allow); the walk to it forms the first quotient, and the product waits for
+        // the bracket that holds the second.
+        {"evscalfact", {no_income_in_amber()},
+         {"Error doing formula for coefficient \"EVSCALFACT\", at line 5831 in the MIR file.",
+          "Division of zero by zero when this is not allowed.",
+          "index \"r\" from set \"LANDS\", value \"amber\" (element 1)",
+          "Expression for numerator is: INCOMEEV(r) Expression for the denominator is: INCOME(r)"}},
     };
     for (const row& c : rows) {
         SCOPED_TRACE(c.name);

@@ -52,6 +52,39 @@ TEST_F(simulation, an_extra_display_of_a_variable_numbered_above_99_runs) {
     EXPECT_TRUE(contains(dis, "p(LANDS)")) << dis;
 }
 
+// Variables that an extra statement cannot write or display: one substituted out of the model
+// (status "o") has no values, one outside a post-simulation statement none yet. The statement
+// is refused as the Command file is checked, naming the variable or saying why, and the run
+// ends with status 1 before its first pass.
+TEST_F(simulation, extra_writes_and_displays_of_variables_without_values_are_refused) {
+    struct row {
+        std::string name, extras;
+        std::vector<std::string> lines;
+    };
+    const std::vector<row> rows = {
+        {"subbed_display", "xdisplay (postsim) xv007 ;\n",
+         {"%% Sorry, cannot write or display values of variable \"xv007",
+          "since it has been substituted out of the model.", "(E-Cannot write subbed out variable)"}},
+        {"subbed_write",
+         "file XOUT = subbed.har ;\nxfile (new) XOUT ;\nxwrite (postsim) xv021 to file XOUT header \"XV21\" ;\n",
+         {"%% Sorry, cannot write or display values of variable \"xv021",
+          "since it has been substituted out of the model.", "(E-Cannot write subbed out variable)"}},
+        {"not_postsim", "xdisplay p(LANDS) ;\n",
+         {"Can only write/display a Variable in a post-sim statement.",
+          "(E-Errors found in \"extra\" statements on Command file)"}},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.name);
+        const auto r = run(c.name,
+                           command_file(c.name, "johansen", "1", "shock qe(\"hands\",\"amber\") = 10 ;\n", c.extras),
+                           {}, c.name);
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        for (const std::string& line : c.lines) EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+        EXPECT_FALSE(contains(r.out, "Beginning pass")) << r.out;
+        EXPECT_FALSE(fs::exists(in(c.name) + "/subbed.har"));
+    }
+}
+
 // The table file: every index name the model's statements use (its equations' and their
 // sums' included), numbered from the formulas' own, and the expressions of the formulas
 // whose zero divisors are errors.

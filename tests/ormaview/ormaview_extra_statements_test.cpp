@@ -225,12 +225,23 @@ TEST_F(ormaview_extra, parts_of_coefficients_written_to_a_text_file_hold_their_v
     }
 }
 
-// FILE, WRITE, TRANSFER, SUBSET and SET statements refused where they stand, each with what
-// it expected there: the qualifiers and names of a FILE, a WRITE's qualifiers, arguments, file,
-// quantifier, index and long name, a TRANSFER's header, a set's name, size and range.
+// FILE, WRITE, DISPLAY, TRANSFER, SUBSET and SET statements refused where they stand, each with
+// what it expected there: the qualifiers and names of a FILE, a WRITE's or DISPLAY's qualifiers
+// (one given twice, one of another statement, a second list), object, arguments, file,
+// quantifier, index, long name and end, a TRANSFER's header, a set's name, size and range.
 TEST_F(ormaview_extra, refused_statements_say_what_they_expected) {
     const view_test::database d = view_test::small_database();
     const std::string har = "xfile (new) XS \"a.har\" ;\n";
+    const std::string table = "xfile (new, text, sse) XT \"a.txt\" ;\n";
+    const std::string gams = "xfile (new, gams) XG \"a.gms\" ;\n";
+    // A WRITE(TABLE) of SAVING `names` times, one name a line.
+    const auto savings = [](int names) {
+        std::string statement = "xwrite (table) SAVING";
+        for (int k = 1; k < names; ++k) statement += "\n : SAVING";
+        return statement + " to file XT ;\n";
+    };
+    std::string tables_in_all = table;
+    for (int k = 0; k < 51; ++k) tables_in_all += savings(200);
     const struct {
         std::string statements;
         int number;  // of the refused statement
@@ -256,7 +267,54 @@ TEST_F(ormaview_extra, refused_statements_say_what_they_expected) {
         {"xfile (new, text, sse) XS \"a.txt\" ;\nxwrite (ShortSetElt, LongSetElt) SAVING to file XS ;", 6,
          {"At most one of \"ShortSetElt\", \"LongSetElt\", \"NoFirstCol\" is allowed .",
           "\"ShortSetElt\", \"LongSetElt\" and \"NoFirstCol\" only allowed\n   if qualifier \"TABLE\" also specified."}},
+        {har + "xwrite (set, allsets) LANDS to file XS ;", 6,
+         {"WRITE type [SET or ALLSETS or BY_ELEMENTS] has already been specified."}},
+        {har + "xwrite (PostSim, postsim) SAVING to file XS header \"AB01\" ;", 6,
+         {"Qualifier \"PostSim\" has already been specified."}},
+        {"xfile (new, text, sse) XS \"a.txt\" ;\nxwrite (table, TABLE) SAVING to file XS ;", 6,
+         {"Qualifier \"TABLE\" has already been specified."}},
+        {har + "xwrite (sets) LANDS to file XS ;", 6, {"Expecting a WRITE qualifier SET/ALLSETS/BY_ELEMENTS/POSTSIM."}},
+        {"xdisplay (set) LANDS ;", 5, {"Expecting the DISPLAY qualifier POSTSIM."}},
+        {"xdisplay (postsim SAVING ;", 5, {"Expecting ')' to end a DISPLAY qualifier."}},
+        {"xdisplay SAVING SAVING ;", 5, {"Expected information or ';'."}},
+        {har + "xwrite (allsets) to file XS header \"AB01\" ;", 6,
+         {"Expected labelling information or ';'.\n  (Neither header nor long name allowed here.)"}},
+        {har + "xwrite SAVING to file XS header \"AB01\" SAVING ;", 6, {"Expected information, ';' or 'LONGNAME'."}},
+        {"xwrite (postsim) (postsim) SAVING to terminal ;", 5, {"Looking for a quantifier or a coefficient name."}},
+        {"xwrite 12 to terminal ;", 5, {"Looking for a quantifier or a coefficient name."}},
         {"xwrite SAVING(LANDS to terminal ;", 5, {"Expecting \",\" or \")\"."}},
+        // What is written, and where.
+        {har + "xwrite (by_elements) SAVING to file XS header \"AB01\" ;", 6,
+         {"Only set mappings can be read/written BY_ELEMENTS."}},
+        {har + "xset SIZED size 3 ;\nxwrite (set) SIZED to file XS header \"AB01\" ;", 7,
+         {"The elements of this set have not been specified."}},
+        {har + "xwrite (set) (all,r,LANDS) LANDS to file XS header \"AB01\" ;", 6,
+         {"No quantifiers are allowed when writing a set."}},
+        {table + "xwrite (table) (all,r,LANDS) SAVING(r) : CAPSTOCK to file XT ;", 6,
+         {"Quantifiers not allowed in WRITE(TABLE) statement."}},
+        {table + "xwrite (table) SAVING : IMPHOME to file XT ;", 6,
+         {"This Coeff/Var has 2 arguments but the first Coeff/Var\n   in this Write(TABLE) statement has a different "
+          "number 1.\n  These two numbers are meant to be the same."}},
+        {table + "xwrite (table) IMPHOME : CARRYSALE to file XT ;", 6,
+         {"Argument number 1 of the first Coeff/Var \"GOODS\" is not a\n   subset of the corresponding argument "
+          "\"CARRIAGE\" of this Coeff/Var."}},
+        {table + "xwrite (table) SAVING : CAPSTOCK(LANDS) to file XT ;", 6,
+         {"Argument are not allowed in WRITE(TABLE) after second or subsequent Coeff/Var names."}},
+        {table + savings(201), 6, {"WRITE(TABLE) can write at most 200 Coeff/Var names."}},
+        {tables_in_all, 56, {"The WRITE(TABLE) statements can write at most 10000 Coeff/Var names in all."}},
+        {"xwrite (table) SAVING : CAPSTOCK to terminal ;", 5, {"Write(TABLE) to terminal is not allowed."}},
+        {"xfile (new, text) XR \"a.txt\" ;\nxwrite (table) SAVING : CAPSTOCK to file XR ;", 6,
+         {"Write(TABLE) only allowed to a NEW, TEXT file with SPREADSHEET or SSE order."}},
+        {har + "xwrite SAVING to file XS header \"AB01\" ;\nxwrite (allsets) to file XS ;", 7,
+         {"Cannot WRITE(ALLSETS) to this file since is\n   an earlier write to this same file."}},
+        {har + "xwrite (allsets) to file XS ;\nxwrite SAVING to file XS header \"AB01\" ;", 7,
+         {"Cannot write again to this file since is an.\n   an earlier WRITE(ALLSETS) to this file."}},
+        {har + "xwrite SAVING to file XS header \"abcd\" ;\nxwrite CAPSTOCK to file XS header \"ABCD\" ;", 7,
+         {"Header 'ABCD' has already been used on the WRITE file with\n   logical name 'XS'."}},
+        {gams + "xwrite (all,r,LANDS) SAVING(r) to file XG ;", 6,
+         {"No ALL quantifiers are allowed in WRITEs to a GAMS file."}},
+        {gams + "xpostsim (begin) ;\nxwrite SAVING to file XG ;\nxpostsim (end) ;", 7,
+         {"Writes to a GAMS file are not allowed in the Postsim of a MIR file."}},
         {"xwrite SAVING(\"east\",) to terminal ;", 5, {"Expecting set or element name."}},
         {"xsubset NOSUCH is subset of LANDS ;", 5, {"Unknown set."}},
         {"xset NARROW (c01 - c5) ;", 5,
@@ -272,6 +330,7 @@ TEST_F(ormaview_extra, refused_statements_say_what_they_expected) {
         EXPECT_TRUE(contains(r.out, "(E-Errors found in \"extra\" statements on Command file)")) << r.out;
         EXPECT_FALSE(std::filesystem::exists(dir.file("a.har")));
         EXPECT_FALSE(std::filesystem::exists(dir.file("a.txt")));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("a.gms")));
     }
 }
 
