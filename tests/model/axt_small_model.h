@@ -178,7 +178,7 @@ inline small_model make_small_model() {
     t["EOIN"] = ints({7, 8, 9});
     t["VOIN"] = ints({4, 5});
     t["VOSI"] = ints({6, 7});
-    t["CPIN"] = matrix(11, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    t["CPIN"] = matrix(11, {1, 2, 1, 2, 5, 6, 2, 8, 0, 10, 1});
     t["CPCH"] = texts(63, {"complementarity one"});
     return m;
 }
