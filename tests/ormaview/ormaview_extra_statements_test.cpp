@@ -517,3 +517,32 @@ TEST_F(ormaview_extra, unknown_sets_in_an_argument_list_are_errors_in_the_statem
 }
 
 }  // namespace
+
+// Extra statements whose text the tokeniser cannot cut into tokens, as a user writes them:
+// each run points at the place, gives the tokeniser's reason, counts the statement as wrong
+// and stops once after the last extra statement, writing no view file.
+TEST_F(ormaview_extra, text_that_cannot_be_cut_into_tokens_is_pointed_at) {
+    struct token_case {
+        const char* statement;
+        std::string reason;
+    };
+    const token_case cases[] = {
+        {"xset MORE size 1.2.3 (m1, m2) ;", " Two decimal points."},
+        {"xset MORE size . (m1, m2) ;", " Not a real number. (No digit before or after dot.)"},
+        {"xset MORE (m1, $position) ;", " Unexpected word."},
+        {"xset MORE (m1, m2 % m3) ;", " Unexpected character '%'.\n    [ICHAR value is 37.]"},
+        {"xset MORE # lands (m1, m2) ;", " Expected '#'."},
+        {"xset MORE (m1, m2) !! a remark ;", " MIRTA-like comments are not allowed in \"extra\" statements."},
+    };
+    const view_test::database d = view_test::small_database();
+    for (const token_case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        std::filesystem::remove(dir.file("view.har"));
+        const auto r = run(d, good_cmf + c.statement + "\n");
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "%% Semantic error in Command file statement number 5 near")) << r.out;
+        EXPECT_TRUE(contains(r.out, c.reason)) << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-Errors found in \"extra\" statements on Command file)")) << r.out;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("view.har")));
+    }
+}
