@@ -284,6 +284,7 @@ TEST_F(ormaview_extra, refused_statements_say_what_they_expected) {
         {"xset (intertemporal) TIMES SIZE 5 ;", 5,
          {"Intertemporal sets must have fixed elements or intertemporal elements."}},
         {"xset Lands (m1, m2) ;", 5, {"This has already been used as a set."}},
+        {"xset MORE = (LANDS + GOODS ;", 5, {"Bracket mismatch problem in set expression."}},
         {"xset MORE (m1, \"m2\") ;", 5, {"Quoted strings not allowed as set elements."}},
         {"xset MORE (m1, M1) ;", 5, {"The same name (ignoring case) "}},
         {"xset MORE (c01 - d10) ;", 5, {"Element names before and after this have no common stem."}},
