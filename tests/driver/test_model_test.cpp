@@ -643,3 +643,49 @@ TEST(test_model_display, pages_follow_the_display_settings) {
 }
 
 }  // namespace
+
+// Text data files whose "how much data" line or values the READ cannot take, as a user
+// writes them: each run names what it expected and ends with status 1, keeping no new file.
+// A control character in the line is only warned of: the run reads on and ends well.
+TEST(test_model_text_files, lines_the_read_cannot_take_end_the_run_and_say_why) {
+    struct text_case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const std::string rest = "1 2 3\n4 5 6\n7 8 9\n3 real ;\n1 2 3\n";
+    const std::vector<text_case> cases = {
+        {"integers where reals are read", "3 3 integer row_order ;\n" + rest,
+         {"Expected real data but found integer data on the file.", "Line: 3 3 integer row_order ;",
+          "(E-Unexpected input in non-recovery mode)"}},
+        {"another size", "3 2 real row_order ;\n" + rest,
+         {"Expecting data of size 3x3 but found\n      data of size 3x2 on the file.", "(E-Error from RWRI[C]TXSS)"}},
+        {"an order of no meaning", "3 3 real diagonal ;\n" + rest,
+         {"When reading \"amount of data\" information from a text file,\n   encountered unexpected word 'diagonal'."}},
+        {"no semicolon", "3 3 real row_order\n" + rest,
+         {"found an integer after one of order, type etc was specified.", "Line: 1 2 3"}},
+        {"a value that is no number", "3 3 real row_order ;\n1 2 x\n4 5 6\n7 8 9\n3 real ;\n1 2 3\n",
+         {"   1 2 x\n       ?\n  Expecting one or more single precision real numbers."}},
+    };
+    for (const text_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        database d;
+        d.text_in = c.text;
+        test_support::scratch_dir dir;
+        const auto r = run_model(dir, d);
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "Reading BACK(WARE,ZONE)")) << r.out;
+        for (const std::string& m : c.lines) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("out.txt")));
+        EXPECT_FALSE(fs::exists(dir.file("output.har")));
+    }
+    database d;
+    d.text_in = "3 3 real row_order ; \x01\n" + rest;
+    test_support::scratch_dir dir;
+    const auto r = run_model(dir, d);
+    EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "?? The \"how much data\" line contains 1 control characters.\n  %%WARNING. Is this "
+                                "really a text file (or perhaps a binary file)?"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(There was 1 general warning.)")) << r.out;
+}
