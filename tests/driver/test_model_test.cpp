@@ -689,3 +689,32 @@ TEST(test_model_text_files, lines_the_read_cannot_take_end_the_run_and_say_why) 
         << r.out;
     EXPECT_TRUE(contains(r.out, "(There was 1 general warning.)")) << r.out;
 }
+
+// The same BACK and BACKSUM written in each layout a user may choose: row order, column
+// order (one zone per line), a spreadsheet (comma-separated, a value repeated with "r*v",
+// the surplus on its last line ignored) and a header and long name on the size line; each
+// read gives the values of the first.
+TEST(test_model_text_files, every_layout_reads_the_same_values) {
+    const database d;
+    const std::string sums = "3 real ;\n10 20 30\n";
+    const std::vector<std::pair<std::string, std::string>> layouts = {
+        {"row order", "3 3 real row_order ;\n1.5 -2 3\n0.25 5 6\n7 8 9\n" + sums},
+        {"column order", "3 3 real col_order ;\n1.5 0.25 7\n-2 5 8\n3 6 9\n" + sums},
+        {"spreadsheet", "3,3,real,spreadsheet ;\n1.5,-2,3\n0.25,5,6\n7,8,9,99\n" + sums},
+        {"repeated values", "3 3 real row_order ;\n1.5 -2 3\n0.25 5 6\n7 8 9\n3 real ;\n10 2*25\n"},
+        {"header and long name", "3 3 real row_order header \"TBCK\" longname \"Parts\" ;\n1.5 -2 3\n0.25 5 6\n7 8 9\n" +
+                                     sums},
+    };
+    for (const auto& [name, text] : layouts) {
+        SCOPED_TRACE(name);
+        database in = d;
+        in.text_in = text;
+        test_support::scratch_dir dir;
+        const auto r = run_model(dir, in);
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        auto h = headers_of(dir.str(), "output.har");
+        // Row order lists each ware's zones: the array is WARE x ZONE, wares fastest.
+        expect_reals(h["BACK"].reals(), {1.5f, 0.25f, 7, -2, 5, 8, 3, 6, 9}, "BACK");
+        expect_reals(h["BKSM"].reals(), name == "repeated values" ? std::vector<float>{10, 25, 25} : d.backsum, "BKSM");
+    }
+}
