@@ -608,3 +608,15 @@ TEST_F(ormaview_extra, text_that_cannot_be_cut_into_tokens_is_pointed_at) {
         EXPECT_FALSE(std::filesystem::exists(dir.file("view.har")));
     }
 }
+
+// A set written to a text file: its "how much data" line for strings of 12 characters, then
+// one element a line, in the form the text reader takes back.
+TEST_F(ormaview_extra, a_set_written_as_text_is_one_element_a_line) {
+    const view_test::database d = view_test::small_database();
+    const auto r = run(d, good_cmf + "file XT = sets.txt ;\nxfile (new, text) XT ;\nxwrite (set) LANDS to file XT ;\n"
+                                     "xwrite (set) MAKERS to file XT ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string text = test_support::read_file(dir.file("sets.txt"));
+    EXPECT_TRUE(contains(text, "\n 3 strings length 12 ;\neast\nwest\nnorth\n")) << text;
+    EXPECT_TRUE(contains(text, "\n 2 strings length 12 ;\ngrowing\nshaping\n")) << text;
+}
