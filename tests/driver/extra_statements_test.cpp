@@ -384,7 +384,8 @@ TEST_F(extra_statements, labelled_lines_and_mapping_names_over_a_subset) {
 }  // namespace
 
 // A mapping written to a text file: the "how much data" line with the mapping's long name,
-// then each ware's kind by number with a comment that spells the pair out.
+// then each ware's kind by number (by name with BY_ELEMENTS) with a comment that spells the
+// pair out.
 TEST_F(extra_statements, a_mapping_written_as_text_spells_out_each_pair) {
     const auto r = run("xfile (new, text) XM \"map.txt\" ;\nxwrite KINDOF to file XM ;\n");
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
@@ -393,4 +394,10 @@ TEST_F(extra_statements, a_mapping_written_as_text_spells_out_each_pair) {
                                "1         ! bread maps to basic\n2         ! nails maps to fancy\n"
                                "2         ! songs maps to fancy\n"))
         << text;
+    const auto named = run("xfile (new, text) XM \"names.txt\" ;\nxwrite (by_elements) KINDOF to file XM ;\n");
+    ASSERT_EQ(named.exit_status, 0) << named.out << named.err;
+    const std::string names = test_support::read_file(dir.file("names.txt"));
+    EXPECT_TRUE(contains(names, "\n 3 strings length 12 longname\n \"Mapping KINDOF from WARE(3) to KIND(2)\" ;\n"
+                                "basic          ! bread maps to basic\nfancy          ! nails maps to fancy\n"))
+        << names;
 }
