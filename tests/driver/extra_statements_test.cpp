@@ -381,8 +381,6 @@ TEST_F(extra_statements, labelled_lines_and_mapping_names_over_a_subset) {
     EXPECT_TRUE(h["XKS"].has("longname Mapping KINDOF from WARE(3) to KIND(2)")) << h["XKS"].head;
 }
 
-}  // namespace
-
 // A mapping written to a text file: the "how much data" line with the mapping's long name,
 // then each ware's kind by number (by name with BY_ELEMENTS) with a comment that spells the
 // pair out.
@@ -401,3 +399,5 @@ TEST_F(extra_statements, a_mapping_written_as_text_spells_out_each_pair) {
                                 "basic          ! bread maps to basic\nfancy          ! nails maps to fancy\n"))
         << names;
 }
+
+}  // namespace

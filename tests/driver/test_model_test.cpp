@@ -642,8 +642,6 @@ TEST(test_model_display, pages_follow_the_display_settings) {
     EXPECT_EQ(got, want);
 }
 
-}  // namespace
-
 // Text data files whose "how much data" line or values the READ cannot take, as a user
 // writes them: each run names what it expected and ends with status 1, keeping no new file.
 // A control character in the line is only warned of: the run reads on and ends well.
@@ -718,3 +716,5 @@ TEST(test_model_text_files, every_layout_reads_the_same_values) {
         expect_reals(h["BKSM"].reals(), name == "repeated values" ? std::vector<float>{10, 25, 25} : d.backsum, "BKSM");
     }
 }
+
+}  // namespace

@@ -578,8 +578,6 @@ TEST_F(ormaview_extra, unknown_sets_in_an_argument_list_are_errors_in_the_statem
     }
 }
 
-}  // namespace
-
 // Extra statements whose text the tokeniser cannot cut into tokens, as a user writes them:
 // each run points at the place, gives the tokeniser's reason, counts the statement as wrong
 // and stops once after the last extra statement, writing no view file.
@@ -620,3 +618,5 @@ TEST_F(ormaview_extra, a_set_written_as_text_is_one_element_a_line) {
     EXPECT_TRUE(contains(text, "\n 3 strings length 12 ;\neast\nwest\nnorth\n")) << text;
     EXPECT_TRUE(contains(text, "\n 2 strings length 12 ;\ngrowing\nshaping\n")) << text;
 }
+
+}  // namespace

@@ -920,8 +920,6 @@ TEST_F(ormaview_run, dumps_every_coefficient_after_each_pass) {
     EXPECT_FALSE(fs::exists(dir.file("run-DumpCUV.har")));
 }
 
-}  // namespace
-
 // The program's own command-line words as a user types them after "-cmf": each accepted word
 // with the line it writes (the run then goes on to its end), each refused one with its error
 // (status 1, no view file written). Keys with "=" are taken in any case, those without only
@@ -991,3 +989,5 @@ TEST_F(ormaview_run, writes_its_values_files_before_it_stops_for_a_value_out_of_
     EXPECT_LT(dumped, stop) << r.out;
     for (const char* file : {"run.cvl", "run-DumpCUV.har", "view.har"}) EXPECT_FALSE(fs::exists(dir.file(file))) << file;
 }
+
+}  // namespace

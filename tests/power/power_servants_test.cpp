@@ -183,8 +183,6 @@ TEST_F(power_servants, shell_characters_stay_in_the_name) {
     }
 }
 
-}  // namespace
-
 // Debug switch 142: a master pauses at the top of every pass, the preliminary one included,
 // and each servant at the top of its passes. A run from a Command file shows the pauses and
 // waits for nobody (as every debug pause of these programs), so that it runs to its end.
@@ -271,3 +269,5 @@ TEST_F(power_servants, servants_are_ignored_where_no_servant_can_help) {
         EXPECT_TRUE(fs::exists(dir.path() / c.name / (std::string(c.name) + ".sl4")));
     }
 }
+
+}  // namespace
