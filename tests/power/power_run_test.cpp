@@ -494,6 +494,13 @@ TEST_F(power_run, the_end_of_a_run_settles_the_files_its_typed_options_named) {
         EXPECT_TRUE(contains(report, "\nCurrent directory known = yes\nCurrentDirectory = ")) << report;
         EXPECT_TRUE(contains(report, "\nInternal error = no\n")) << report;
         EXPECT_TRUE(contains(report, fails ? "\nStatus = error\nError = E-" : "\nStatus = ok\n")) << report;
+        EXPECT_TRUE(contains(report, "\nTotalElapsedSeconds = ")) << report;
+        if (!fails) {
+            // Each file the run opens, named on the report file as it is opened.
+            for (const char* line : {"\nFile 1 = power.har\n", "\nLog file = good.log\n", "\nSolution file = good.sl4\n"}) {
+                EXPECT_TRUE(contains(report, line)) << line << report;
+            }
+        }
         EXPECT_TRUE(contains(test_support::read_file(dir.file("stored.sti")), "\ncmf\n")) << test_support::read_file(dir.file("stored.sti"));
     }
 }
