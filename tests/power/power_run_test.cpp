@@ -538,6 +538,27 @@ TEST_F(power_run, a_doubled_exclamation_mark_is_kept_as_one_and_a_single_one_beg
     EXPECT_TRUE(contains(r.out, " VERBAL DESCRIPTION IS AS FOLLOWS:\n  \n  Power ! model\n")) << r.out;
 }
 
+// A Command file whose name begins with "." (a hidden file) is a name like any other: the run
+// completes, keeps its results and names the Command file by its full path, as it does one
+// reached through "./" or "sub/../".
+TEST_F(power_run, a_command_file_whose_name_begins_with_a_full_stop_is_named_by_its_full_path) {
+    const auto r = run(".hidden", command_file(".hidden", "euler", "2"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " (Inputs have been taken from the Command file \"" + dir.file(".hidden.cmf") + "\")"))
+        << r.out;
+    EXPECT_TRUE(fs::exists(dir.file(".hidden.sl4")));
+    EXPECT_TRUE(fs::exists(dir.file(".hidden-upd.har")));
+
+    fs::create_directories(dir.file("sub"));
+    for (const std::string& word : {std::string("./.hidden.cmf"), std::string("sub/../.hidden.cmf")}) {
+        SCOPED_TRACE(word);
+        const auto rooted = test_support::run_child(POWER_PROGRAM, {"-cmf", word}, dir.str(), "", {"TEMP=" + dir.file("tmp")});
+        EXPECT_EQ(rooted.exit_status, 0) << rooted.out << rooted.err;
+        EXPECT_TRUE(contains(rooted.out, " (Inputs have been taken from the Command file \"" + dir.file(".hidden.cmf") + "\")"))
+            << rooted.out;
+    }
+}
+
 // Debug option 240: a time-stamped line as the equations, the backsolve and the update of
 // every step begin (the combination pass has its backsolve line too), the update's naming the
 // subinterval when there are several.
