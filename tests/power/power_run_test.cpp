@@ -559,6 +559,19 @@ TEST_F(power_run, a_command_file_whose_name_begins_with_a_full_stop_is_named_by_
     }
 }
 
+// A double quote without its partner in a Command-file line: the line, a "?" just after the
+// quote, and the quote's position; the statement is then wrong and the run stops.
+TEST_F(power_run, an_unmatched_quote_in_a_command_file_line_is_marked) {
+    power_test::command_options o;
+    o.start = "file POWDATA = \"power.har ;\n";
+    const auto r = run("quote", command_file("quote", "euler", "2", "", o));
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " \n file POWDATA = \"power.har ;\n" + std::string(17, ' ') +
+                                    "?\n \n  %% No matching quote for quote in position 16.\n"))
+        << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("quote.sl4")));
+}
+
 // Debug option 240: a time-stamped line as the equations, the backsolve and the update of
 // every step begin (the combination pass has its backsolve line too), the update's naming the
 // subinterval when there are several.
