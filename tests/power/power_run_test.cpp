@@ -572,6 +572,25 @@ TEST_F(power_run, an_unmatched_quote_in_a_command_file_line_is_marked) {
     EXPECT_FALSE(fs::exists(dir.file("quote.sl4")));
 }
 
+// Debug option 95: the memory the run could still allocate, in megabytes with one decimal, at
+// the start, before the nonzero store is first allocated, and at the end.
+TEST_F(power_run, debug_95_reports_the_allocatable_memory_at_the_start_before_allocation_and_at_the_end) {
+    const auto r = run("memory", command_file("memory", "euler", "2", "debug options = 95 ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    std::size_t at = 0;
+    for (const char* moment : {"at the start", "before preliminary allocation of MMNZ,MMNZ1", "at the end"}) {
+        SCOPED_TRACE(moment);
+        const std::size_t line = r.out.find(" Mb of allocatable memory available\n  " + std::string(moment) + ".)\n", at);
+        ASSERT_NE(line, std::string::npos) << r.out;
+        const std::size_t begin = r.out.rfind("  (Are approx ", line);
+        ASSERT_NE(begin, std::string::npos);
+        const std::string amount = r.out.substr(begin + 14, line - begin - 14);
+        EXPECT_EQ(amount.find_first_not_of("0123456789."), std::string::npos) << amount;
+        EXPECT_EQ(amount[amount.size() - 2], '.') << amount;  // one decimal
+        at = line + 1;
+    }
+}
+
 // Debug option 240: a time-stamped line as the equations, the backsolve and the update of
 // every step begin (the combination pass has its backsolve line too), the update's naming the
 // subinterval when there are several.
