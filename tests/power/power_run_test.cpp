@@ -591,6 +591,39 @@ TEST_F(power_run, debug_95_reports_the_allocatable_memory_at_the_start_before_al
     }
 }
 
+// Shock values in the repeat form count*value: "1*100" is the shock 100; a count or a value
+// missing or not a number is refused with what was expected, and a count beyond the
+// variable's components with the number expected.
+TEST_F(power_run, shock_values_in_the_repeat_form_are_read_or_refused_with_what_was_expected) {
+    const auto closure = [](const std::string& value) {
+        power_test::command_options o;
+        o.closure = "exogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 1 ;\nshock p_x = " + value + " ;\n";
+        return o;
+    };
+    const auto good = run("repeat", command_file("repeat", "euler", "2", "", closure("1*100")));
+    ASSERT_EQ(good.exit_status, 0) << good.out << good.err;
+    EXPECT_TRUE(fs::exists(dir.file("repeat.sl4")));
+
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"*100", "Expecting a (positive) integer before the \"*\"."},
+        {"100*", "Expecting a real number after the \"*\"."},
+        {"x*100", "Expecting a (positive) integer before \"*\" but found \"x\"."},
+        {"1*abc", "Expecting a single precision real number but found \"abc\"."},
+    };
+    for (const auto& [value, expected] : refused) {
+        SCOPED_TRACE(value);
+        const auto r = run("refused", command_file("refused", "euler", "2", "", closure(value)));
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "  Shock value input \"" + value + "\" not as expected. [Error message is:\n     " +
+                                        expected + "]\n"))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, " (E-problem converting string to real(s) in shock command [2])")) << r.out;
+    }
+    const auto many = run("many", command_file("many", "euler", "2", "", closure("2*100")));
+    EXPECT_EQ(many.exit_status, 1) << many.out;
+    EXPECT_TRUE(contains(many.out, "  Expected to find 1 shock values for 'p_x', but found at least 2.\n")) << many.out;
+}
+
 // Debug option 240: a time-stamped line as the equations, the backsolve and the update of
 // every step begin (the combination pass has its backsolve line too), the update's naming the
 // subinterval when there are several.
