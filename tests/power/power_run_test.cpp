@@ -624,6 +624,23 @@ TEST_F(power_run, shock_values_in_the_repeat_form_are_read_or_refused_with_what_
     EXPECT_TRUE(contains(many.out, "  Expected to find 1 shock values for 'p_x', but found at least 2.\n")) << many.out;
 }
 
+// Control characters in a Command file: a tab separates words as a blank does; any other
+// stops the run before anything is done, naming its position and line.
+TEST_F(power_run, a_tab_in_a_command_file_is_a_blank_and_another_control_character_stops_the_run) {
+    const auto tabbed = run("tabbed", "subintervals\t=\t1 ;\n" + command_file("tabbed", "euler", "2"));
+    ASSERT_EQ(tabbed.exit_status, 0) << tabbed.out << tabbed.err;
+    EXPECT_TRUE(contains(tabbed.out, "\n subintervals = 1 ;\n")) << tabbed.out;
+
+    const auto bell = run("bell", "subintervals = 1 ;\a\n" + command_file("bell", "euler", "2"));
+    EXPECT_EQ(bell.exit_status, 1) << bell.out << bell.err;
+    EXPECT_TRUE(contains(bell.out, "  %% Found a Control Character in the Command file\n"
+                                   "    at character position 19 of line number 1.\n"
+                                   "    Please remove this character and try again.\n"))
+        << bell.out;
+    EXPECT_TRUE(contains(bell.out, " (E-Control character in Command file)\n")) << bell.out;
+    EXPECT_FALSE(fs::exists(dir.file("bell.sl4")));
+}
+
 // Debug option 240: a time-stamped line as the equations, the backsolve and the update of
 // every step begin (the combination pass has its backsolve line too), the update's naming the
 // subinterval when there are several.
