@@ -641,6 +641,20 @@ TEST_F(power_run, a_tab_in_a_command_file_is_a_blank_and_another_control_charact
     EXPECT_FALSE(fs::exists(dir.file("bell.sl4")));
 }
 
+// A NUL character in a text the run prints (here the creation information of the data file)
+// is replaced by the character of code 164, after a notice line, on the terminal and in the log.
+TEST_F(power_run, a_nul_in_a_printed_text_is_replaced_after_a_notice) {
+    std::vector<std::string> items = power_test::scalar_items();
+    items.push_back(har_test::json_text_header("XXCR", 70, {"<maker\\u0000tool>", "<release 1>"}));
+    database = har_test::json_list(items);
+    const auto r = run("nul", command_file("nul", "euler", "2"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string lines = " Found control character NULL in the following line. Replaced them with \xA4\n"
+                              "  !    <maker\xA4tool>\n";
+    EXPECT_TRUE(contains(r.out, lines)) << r.out;
+    EXPECT_TRUE(contains(log("nul"), lines)) << log("nul");
+}
+
 // Debug option 240: a time-stamped line as the equations, the backsolve and the update of
 // every step begin (the combination pass has its backsolve line too), the update's naming the
 // subinterval when there are several.
