@@ -655,6 +655,32 @@ TEST_F(power_run, a_nul_in_a_printed_text_is_replaced_after_a_notice) {
     EXPECT_TRUE(contains(log("nul"), lines)) << log("nul");
 }
 
+// A log named on the command line after the Command file: "%cmf" gives the Command file's
+// name with ".log", "#cmf" followed by a tail gives its name with that tail in place of its
+// suffix; before "-cmf" the marker is refused.
+TEST_F(power_run, a_log_named_after_the_command_file_takes_its_name_with_the_suffix_replaced) {
+    const std::string cmf = "file POWDATA = power.har ;\nupdated file POWDATA = named-upd.har ;\nfile POWGAP = named-gap.har ;\n"
+                            "solution file = named ;\nmethod = euler ;\nsteps = 2 ;\n" + power_test::usual_closure +
+                            "verbal description = named ;\n";
+    const auto plain = run("named", cmf, {"-log", "%cmf"});
+    ASSERT_EQ(plain.exit_status, 0) << plain.out << plain.err;
+    EXPECT_TRUE(contains(plain.out, " (Output has also been written to log file 'named.log'.)")) << plain.out;
+    EXPECT_TRUE(fs::exists(dir.file("named.log")));
+
+    const auto tail = run("named", cmf, {"-log", "#cmf-b.txt"});
+    ASSERT_EQ(tail.exit_status, 0) << tail.out << tail.err;
+    EXPECT_TRUE(contains(tail.out, " (Output has also been written to log file 'named-b.txt'.)")) << tail.out;
+    EXPECT_TRUE(fs::exists(dir.file("named-b.txt")));
+
+    har_test::oracle_write(dir.str(), "power.har", database);
+    const auto early = test_support::run_child(POWER_PROGRAM, {"-log", "%cmf", "-cmf", "named.cmf"}, dir.str(), "",
+                                               {"TEMP=" + dir.file("tmp")});
+    EXPECT_EQ(early.exit_status, 1) << early.out;
+    EXPECT_TRUE(contains(early.out, "  %% \"-log %cmf\" can only appear after \"-cmf\" part of the command line.\n"))
+        << early.out;
+    EXPECT_TRUE(contains(early.out, " (E-Need \"-cmf\" first)")) << early.out;
+}
+
 // Debug option 240: a time-stamped line as the equations, the backsolve and the update of
 // every step begin (the combination pass has its backsolve line too), the update's naming the
 // subinterval when there are several.
