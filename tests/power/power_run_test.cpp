@@ -681,6 +681,19 @@ TEST_F(power_run, a_log_named_after_the_command_file_takes_its_name_with_the_suf
     EXPECT_TRUE(contains(early.out, " (E-Need \"-cmf\" first)")) << early.out;
 }
 
+// A whole number beyond 2147483647 in an option statement is refused with the largest one
+// allowed; a word that is not all digits with the integer expected.
+TEST_F(power_run, an_integer_too_large_for_a_statement_is_refused_with_the_largest_allowed) {
+    const auto big = run("big", command_file("big", "euler", "2", "subintervals = 3000000000 ;\n"));
+    EXPECT_EQ(big.exit_status, 1) << big.out << big.err;
+    EXPECT_TRUE(contains(big.out, "   After \"subintervals =\", largest integer allowed is 2147483647.\n")) << big.out;
+    EXPECT_TRUE(contains(big.out, " (E-Integer is too large)\n")) << big.out;
+
+    const auto word = run("word", command_file("word", "euler", "2", "subintervals = 2x ;\n"));
+    EXPECT_EQ(word.exit_status, 1) << word.out << word.err;
+    EXPECT_TRUE(contains(word.out, " (E-Expected integer in Command file statement)\n")) << word.out;
+}
+
 // Debug option 240: a time-stamped line as the equations, the backsolve and the update of
 // every step begin (the combination pass has its backsolve line too), the update's naming the
 // subinterval when there are several.
