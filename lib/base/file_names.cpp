@@ -97,7 +97,8 @@ void kvflpn(std::string_view directoryname, std::string_view relativename, std::
                 rel.erase(0, 3);
                 continue;
             }
-            illegal_combination(dir, rel, "E-Unexpected RelativeName starting with .", fullname, errmes);
+            // Any other name beginning with "." (".run.cmf", a hidden file) is an ordinary
+            // component here, not an illegal combination.
         }
         const std::size_t p = rel.find(s);
         if (p == std::string::npos) {

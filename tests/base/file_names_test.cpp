@@ -55,11 +55,26 @@ TEST_F(FileNames, FullPathTable) {
     EXPECT_EQ(trimmed(full), "/d/f");
 }
 
+// A name beginning with "." other than "./" and "../" is an ordinary component (a hidden
+// file), anywhere in the relative name.
+TEST_F(FileNames, FullPathKeepsNamesBeginningWithAFullStop) {
+    const std::vector<std::array<std::string, 3>> cases = {
+        {"/w", ".hidden", "/w/.hidden"},
+        {"/w", "sub/.cfg/x.cmf", "/w/sub/.cfg/x.cmf"},
+        {"/w/v", "../.x/./y", "/w/.x/y"},
+        {"/w", "..", "/w/.."},
+    };
+    for (const auto& [dir, rel, expected] : cases) {
+        std::string full(40, ' ');
+        kvflpn(dir, rel, full, errmes);
+        EXPECT_EQ(trimmed(full), expected) << rel;
+        EXPECT_EQ(trimmed(errmes), "") << rel;
+    }
+}
+
 TEST_F(FileNames, FullPathIllegalCombinationsStop) {
     const std::vector<std::array<std::string, 3>> cases = {
         {"work", "../x", "E-Expect / in DirectoryName here"},
-        {"/w", ".hidden", "E-Unexpected RelativeName starting with ."},
-        {"/w", "..", "E-Unexpected RelativeName starting with ."},
     };
     for (const auto& [dir, rel, text] : cases) {
         std::string full(40, ' ');

@@ -209,4 +209,28 @@ TEST_F(ormaview_extra_sets, a_product_whose_pairs_join_to_one_name_is_refused_at
     EXPECT_FALSE(contains(r.out, "E-Product element names not distinct")) << r.out;
 }
 
+// Names that extra statements introduce obey the rules of the model's own names: a set or a
+// logical file begins with a letter and has at most 12 or 20 characters, an element begins
+// with a letter, has at most 12 characters and holds no quote, "!" or brackets.
+TEST_F(ormaview_extra_sets, names_that_break_the_naming_rules_are_refused_at_their_statement) {
+    const refused_case cases[] = {
+        {"xset 1NEW (a1, a2) ;", {"Set names must begin with a letter."}},
+        {"xset ABCDEFGHIJKLM (a1, a2) ;", {"Set names are restricted to 12 characters."}},
+        {"xset NEWSET (a1, 2a) ;", {"Set element names must begin with a letter."}},
+        {"xset NEWSET (a1, abcdefghijklm) ;", {"Set element names are restricted to 12 characters."}},
+        {"xfile (new) 9OUT = other.har ;", {"Logical file names must begin with a letter."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        std::ofstream(dir.file("run.cmf")) << inputs + c.statement + "\n";
+        const auto before = test_support::listing(dir.path());
+        const auto r = test_support::run_child(ORMAVIEW_PROGRAM, {"-cmf", "run.cmf"}, dir.str());
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "error in Command file statement number 4 near")) << r.out;
+        for (const std::string& m : c.messages) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-Errors found in \"extra\" statements on Command file)")) << r.out;
+        EXPECT_EQ(test_support::listing(dir.path()), before);
+    }
+}
+
 }  // namespace

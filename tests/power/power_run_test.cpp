@@ -494,6 +494,13 @@ TEST_F(power_run, the_end_of_a_run_settles_the_files_its_typed_options_named) {
         EXPECT_TRUE(contains(report, "\nCurrent directory known = yes\nCurrentDirectory = ")) << report;
         EXPECT_TRUE(contains(report, "\nInternal error = no\n")) << report;
         EXPECT_TRUE(contains(report, fails ? "\nStatus = error\nError = E-" : "\nStatus = ok\n")) << report;
+        EXPECT_TRUE(contains(report, "\nTotalElapsedSeconds = ")) << report;
+        if (!fails) {
+            // Each file the run opens, named on the report file as it is opened.
+            for (const char* line : {"\nFile 1 = power.har\n", "\nLog file = good.log\n", "\nSolution file = good.sl4\n"}) {
+                EXPECT_TRUE(contains(report, line)) << line << report;
+            }
+        }
         EXPECT_TRUE(contains(test_support::read_file(dir.file("stored.sti")), "\ncmf\n")) << test_support::read_file(dir.file("stored.sti"));
     }
 }
@@ -529,6 +536,162 @@ TEST_F(power_run, a_doubled_exclamation_mark_is_kept_as_one_and_a_single_one_beg
     const auto r = run("marks", command_file("marks", "euler", "2", "", o));
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, " VERBAL DESCRIPTION IS AS FOLLOWS:\n  \n  Power ! model\n")) << r.out;
+}
+
+// A Command file whose name begins with "." (a hidden file) is a name like any other: the run
+// completes, keeps its results and names the Command file by its full path, as it does one
+// reached through "./" or "sub/../".
+TEST_F(power_run, a_command_file_whose_name_begins_with_a_full_stop_is_named_by_its_full_path) {
+    const auto r = run(".hidden", command_file(".hidden", "euler", "2"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " (Inputs have been taken from the Command file \"" + dir.file(".hidden.cmf") + "\")"))
+        << r.out;
+    EXPECT_TRUE(fs::exists(dir.file(".hidden.sl4")));
+    EXPECT_TRUE(fs::exists(dir.file(".hidden-upd.har")));
+
+    fs::create_directories(dir.file("sub"));
+    for (const std::string& word : {std::string("./.hidden.cmf"), std::string("sub/../.hidden.cmf")}) {
+        SCOPED_TRACE(word);
+        const auto rooted = test_support::run_child(POWER_PROGRAM, {"-cmf", word}, dir.str(), "", {"TEMP=" + dir.file("tmp")});
+        EXPECT_EQ(rooted.exit_status, 0) << rooted.out << rooted.err;
+        EXPECT_TRUE(contains(rooted.out, " (Inputs have been taken from the Command file \"" + dir.file(".hidden.cmf") + "\")"))
+            << rooted.out;
+    }
+}
+
+// A double quote without its partner in a Command-file line: the line, a "?" just after the
+// quote, and the quote's position; the statement is then wrong and the run stops.
+TEST_F(power_run, an_unmatched_quote_in_a_command_file_line_is_marked) {
+    power_test::command_options o;
+    o.start = "file POWDATA = \"power.har ;\n";
+    const auto r = run("quote", command_file("quote", "euler", "2", "", o));
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " \n file POWDATA = \"power.har ;\n" + std::string(17, ' ') +
+                                    "?\n \n  %% No matching quote for quote in position 16.\n"))
+        << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("quote.sl4")));
+}
+
+// Debug option 95: the memory the run could still allocate, in megabytes with one decimal, at
+// the start, before the nonzero store is first allocated, and at the end.
+TEST_F(power_run, debug_95_reports_the_allocatable_memory_at_the_start_before_allocation_and_at_the_end) {
+    const auto r = run("memory", command_file("memory", "euler", "2", "debug options = 95 ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    std::size_t at = 0;
+    for (const char* moment : {"at the start", "before preliminary allocation of MMNZ,MMNZ1", "at the end"}) {
+        SCOPED_TRACE(moment);
+        const std::size_t line = r.out.find(" Mb of allocatable memory available\n  " + std::string(moment) + ".)\n", at);
+        ASSERT_NE(line, std::string::npos) << r.out;
+        const std::size_t begin = r.out.rfind("  (Are approx ", line);
+        ASSERT_NE(begin, std::string::npos);
+        const std::string amount = r.out.substr(begin + 14, line - begin - 14);
+        EXPECT_EQ(amount.find_first_not_of("0123456789."), std::string::npos) << amount;
+        EXPECT_EQ(amount[amount.size() - 2], '.') << amount;  // one decimal
+        at = line + 1;
+    }
+}
+
+// Shock values in the repeat form count*value: "1*100" is the shock 100; a count or a value
+// missing or not a number is refused with what was expected, and a count beyond the
+// variable's components with the number expected.
+TEST_F(power_run, shock_values_in_the_repeat_form_are_read_or_refused_with_what_was_expected) {
+    const auto closure = [](const std::string& value) {
+        power_test::command_options o;
+        o.closure = "exogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 1 ;\nshock p_x = " + value + " ;\n";
+        return o;
+    };
+    const auto good = run("repeat", command_file("repeat", "euler", "2", "", closure("1*100")));
+    ASSERT_EQ(good.exit_status, 0) << good.out << good.err;
+    EXPECT_TRUE(fs::exists(dir.file("repeat.sl4")));
+
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"*100", "Expecting a (positive) integer before the \"*\"."},
+        {"100*", "Expecting a real number after the \"*\"."},
+        {"x*100", "Expecting a (positive) integer before \"*\" but found \"x\"."},
+        {"1*abc", "Expecting a single precision real number but found \"abc\"."},
+    };
+    for (const auto& [value, expected] : refused) {
+        SCOPED_TRACE(value);
+        const auto r = run("refused", command_file("refused", "euler", "2", "", closure(value)));
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "  Shock value input \"" + value + "\" not as expected. [Error message is:\n     " +
+                                        expected + "]\n"))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, " (E-problem converting string to real(s) in shock command [2])")) << r.out;
+    }
+    const auto many = run("many", command_file("many", "euler", "2", "", closure("2*100")));
+    EXPECT_EQ(many.exit_status, 1) << many.out;
+    EXPECT_TRUE(contains(many.out, "  Expected to find 1 shock values for 'p_x', but found at least 2.\n")) << many.out;
+}
+
+// Control characters in a Command file: a tab separates words as a blank does; any other
+// stops the run before anything is done, naming its position and line.
+TEST_F(power_run, a_tab_in_a_command_file_is_a_blank_and_another_control_character_stops_the_run) {
+    const auto tabbed = run("tabbed", "subintervals\t=\t1 ;\n" + command_file("tabbed", "euler", "2"));
+    ASSERT_EQ(tabbed.exit_status, 0) << tabbed.out << tabbed.err;
+    EXPECT_TRUE(contains(tabbed.out, "\n subintervals = 1 ;\n")) << tabbed.out;
+
+    const auto bell = run("bell", "subintervals = 1 ;\a\n" + command_file("bell", "euler", "2"));
+    EXPECT_EQ(bell.exit_status, 1) << bell.out << bell.err;
+    EXPECT_TRUE(contains(bell.out, "  %% Found a Control Character in the Command file\n"
+                                   "    at character position 19 of line number 1.\n"
+                                   "    Please remove this character and try again.\n"))
+        << bell.out;
+    EXPECT_TRUE(contains(bell.out, " (E-Control character in Command file)\n")) << bell.out;
+    EXPECT_FALSE(fs::exists(dir.file("bell.sl4")));
+}
+
+// A NUL character in a text the run prints (here the creation information of the data file)
+// is replaced by the character of code 164, after a notice line, on the terminal and in the log.
+TEST_F(power_run, a_nul_in_a_printed_text_is_replaced_after_a_notice) {
+    std::vector<std::string> items = power_test::scalar_items();
+    items.push_back(har_test::json_text_header("XXCR", 70, {"<maker\\u0000tool>", "<release 1>"}));
+    database = har_test::json_list(items);
+    const auto r = run("nul", command_file("nul", "euler", "2"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string lines = " Found control character NULL in the following line. Replaced them with \xA4\n"
+                              "  !    <maker\xA4tool>\n";
+    EXPECT_TRUE(contains(r.out, lines)) << r.out;
+    EXPECT_TRUE(contains(log("nul"), lines)) << log("nul");
+}
+
+// A log named on the command line after the Command file: "%cmf" gives the Command file's
+// name with ".log", "#cmf" followed by a tail gives its name with that tail in place of its
+// suffix; before "-cmf" the marker is refused.
+TEST_F(power_run, a_log_named_after_the_command_file_takes_its_name_with_the_suffix_replaced) {
+    const std::string cmf = "file POWDATA = power.har ;\nupdated file POWDATA = named-upd.har ;\nfile POWGAP = named-gap.har ;\n"
+                            "solution file = named ;\nmethod = euler ;\nsteps = 2 ;\n" + power_test::usual_closure +
+                            "verbal description = named ;\n";
+    const auto plain = run("named", cmf, {"-log", "%cmf"});
+    ASSERT_EQ(plain.exit_status, 0) << plain.out << plain.err;
+    EXPECT_TRUE(contains(plain.out, " (Output has also been written to log file 'named.log'.)")) << plain.out;
+    EXPECT_TRUE(fs::exists(dir.file("named.log")));
+
+    const auto tail = run("named", cmf, {"-log", "#cmf-b.txt"});
+    ASSERT_EQ(tail.exit_status, 0) << tail.out << tail.err;
+    EXPECT_TRUE(contains(tail.out, " (Output has also been written to log file 'named-b.txt'.)")) << tail.out;
+    EXPECT_TRUE(fs::exists(dir.file("named-b.txt")));
+
+    har_test::oracle_write(dir.str(), "power.har", database);
+    const auto early = test_support::run_child(POWER_PROGRAM, {"-log", "%cmf", "-cmf", "named.cmf"}, dir.str(), "",
+                                               {"TEMP=" + dir.file("tmp")});
+    EXPECT_EQ(early.exit_status, 1) << early.out;
+    EXPECT_TRUE(contains(early.out, "  %% \"-log %cmf\" can only appear after \"-cmf\" part of the command line.\n"))
+        << early.out;
+    EXPECT_TRUE(contains(early.out, " (E-Need \"-cmf\" first)")) << early.out;
+}
+
+// A whole number beyond 2147483647 in an option statement is refused with the largest one
+// allowed; a word that is not all digits with the integer expected.
+TEST_F(power_run, an_integer_too_large_for_a_statement_is_refused_with_the_largest_allowed) {
+    const auto big = run("big", command_file("big", "euler", "2", "subintervals = 3000000000 ;\n"));
+    EXPECT_EQ(big.exit_status, 1) << big.out << big.err;
+    EXPECT_TRUE(contains(big.out, "   After \"subintervals =\", largest integer allowed is 2147483647.\n")) << big.out;
+    EXPECT_TRUE(contains(big.out, " (E-Integer is too large)\n")) << big.out;
+
+    const auto word = run("word", command_file("word", "euler", "2", "subintervals = 2x ;\n"));
+    EXPECT_EQ(word.exit_status, 1) << word.out << word.err;
+    EXPECT_TRUE(contains(word.out, " (E-Expected integer in Command file statement)\n")) << word.out;
 }
 
 // Debug option 240: a time-stamped line as the equations, the backsolve and the update of

@@ -517,4 +517,13 @@ TEST_F(trade_run, inaccurately_satisfied_equations_are_named_by_their_rows) {
     EXPECT_TRUE(contains(r.out, "%%WARNING. Equation E_xprod(\"grain\",\"dale\")" + ending)) << r.out;
 }
 
+// The report of an invalid closure lists the components of a partly exogenous variable as
+// numbers and runs: three or more in a row as a range.
+TEST_F(trade_run, the_report_of_an_invalid_closure_lists_runs_of_components_as_ranges) {
+    const auto r = run("ranges", command_file("ranges", "johansen", "1", "shock supf(\"toil\",\"dale\") = 20 ;\n", "",
+                                              "exogenous supf 1-3 ;\nrest endogenous ;\n"));
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " Exogenous\n supf\n  1 - 3\n  ;\n")) << r.out;
+}
+
 }  // namespace
