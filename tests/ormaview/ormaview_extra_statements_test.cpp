@@ -136,6 +136,29 @@ TEST_F(ormaview_extra, a_write_over_a_subset_takes_the_subsets_rows_in_either_fi
     for (std::size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(view_test::near(got[k], want[k], 100.0)) << k;
 }
 
+// A DISPLAY over a subset shows the part through the subset map, in continuous mode and, under
+// "DPN = no ;", with a page of its own.
+TEST_F(ormaview_extra, a_display_over_a_subset_shows_the_subsets_rows) {
+    const view_test::database d = view_test::small_database();
+    for (const bool new_pages : {false, true}) {
+        SCOPED_TRACE(new_pages ? "new pages" : "continuous");
+        std::filesystem::remove(dir.file("run.dis"));
+        const auto r = run(d, good_cmf + "xdisplay (all,c,CARRIAGE) (all,l,LANDS) IMPHOME(c,l) ;\n" +
+                                  (new_pages ? "DPN = no ;\n" : ""));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        const std::string dis = test_support::read_file(dir.file("run.dis"));
+        const std::string title = std::string(new_pages ? "Page 1 of Display of " : "\nDisplay of ") +
+                                  "the IMPHOME(CARRIAGE,LANDS) part of\n 'IMPHOME(GOODS,LANDS)'. This part is of size " +
+                                  std::to_string(d.n("CARR")) + "x" + std::to_string(d.n("LNDS")) + ".";
+        EXPECT_TRUE(contains(dis, title)) << dis;
+        const auto& goods = d.s("GOOD");
+        const auto at = static_cast<std::size_t>(std::find(goods.begin(), goods.end(), d.s("CARR")[0]) - goods.begin());
+        for (std::size_t l = 0; l < d.n("LNDS"); ++l) {
+            EXPECT_TRUE(contains(dis, shown(d.data.at("IHBY")[at + goods.size() * l]))) << l << "\n" << dis;
+        }
+    }
+}
+
 // A table's columns after the first are read by the same write: in a data job (low memory
 // by default) they stay allocated for it, although the model's formulas used WEAROUT last
 // long before. Every row carries the three values of its land.
