@@ -381,4 +381,25 @@ TEST_F(extra_statements, labelled_lines_and_mapping_names_over_a_subset) {
     EXPECT_TRUE(h["XKS"].has("longname Mapping KINDOF from WARE(3) to KIND(2)")) << h["XKS"].head;
 }
 
+// A mapping written by numbers to a text file: the whole mapping with its long name and each
+// element's image as a comment, a part over a subset as a count line and one position per
+// line; to a header-array file over a subset as integers.
+TEST_F(extra_statements, mapping_numbers_to_text_and_over_a_subset) {
+    const auto r = run("file XTXT = xnum.txt ;\nxfile (new, text) XTXT ;\n"
+                       "xwrite KINDOF to file XTXT ;\n"
+                       "xwrite KINDOF(SHIP) to file XTXT ;\n"
+                       "xwrite KINDOF(SHIP) to file OUTPUT header \"XKN\" ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string written = test_support::read_file(dir.file("xnum.txt"));
+    for (const std::string part : {"3 integer longname\n \"Mapping KINDOF from WARE(3) to KIND(2)\" ;\n"
+                                   "1         ! bread maps to basic\n2         ! nails maps to fancy\n"
+                                   "2         ! songs maps to fancy\n",
+                                   "! Values of KINDOF(SHIP) - an array of size 2\n", "2 integer ;\n1\n2\n"}) {
+        EXPECT_TRUE(contains(written, part)) << part << "\n" << written;
+    }
+    auto h = output();
+    ASSERT_TRUE(h.contains("XKN")) << r.out;
+    EXPECT_EQ(h["XKN"].values, (strings{"1", "2"})) << h["XKN"].head;
+}
+
 }  // namespace
