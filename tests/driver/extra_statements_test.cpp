@@ -381,6 +381,20 @@ TEST_F(extra_statements, labelled_lines_and_mapping_names_over_a_subset) {
     EXPECT_TRUE(h["XKS"].has("longname Mapping KINDOF from WARE(3) to KIND(2)")) << h["XKS"].head;
 }
 
+// Under debug option 232 a TABLE write of integer values gives labelled integer lines.
+TEST_F(extra_statements, labelled_lines_of_integers) {
+    const auto r = run("debug options = 232 ;\nfile XTXT = xint.txt ;\nxfile (new, text, sse) XTXT ;\n"
+                       "xwrite (table) KINDOF(WARE) to file XTXT ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string written = test_support::read_file(dir.file("xint.txt"));
+    for (const std::string part : {"! Values of KINDOF(WARE) - an integer array of size 3\n",
+                                   "\n 3  integer col_order coefficient KINDOF ;\n \n"
+                                   "  1         !    (\"bread\")\n  2         !    (\"nails\")\n"
+                                   "  2         !    (\"songs\")\n"}) {
+        EXPECT_TRUE(contains(written, part)) << part << "\n" << written;
+    }
+}
+
 // A mapping written by numbers to a text file: the whole mapping with its long name and each
 // element's image as a comment, a part over a subset as a count line and one position per
 // line; to a header-array file over a subset as integers.
