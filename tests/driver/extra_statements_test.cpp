@@ -381,6 +381,20 @@ TEST_F(extra_statements, labelled_lines_and_mapping_names_over_a_subset) {
     EXPECT_TRUE(h["XKS"].has("longname Mapping KINDOF from WARE(3) to KIND(2)")) << h["XKS"].head;
 }
 
+// A TABLE write whose first argument is one element takes that element's row.
+TEST_F(extra_statements, a_table_of_one_element_takes_its_row) {
+    const auto r = run("file XTXT = xrow.txt ;\nxfile (new, text, sse) XTXT ;\n"
+                       "xwrite (table) MADE(\"songs\",ZONE) to file XTXT ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string written = test_support::read_file(dir.file("xrow.txt"));
+    for (const std::string part : {"! Table has 3 rows which range over (\"songs\":ZONE)",
+                                   "(songs:hill) ,    30.000000,", "(songs:vale) ,    15.000000,",
+                                   "(songs:coast) ,    3.0000000,"}) {
+        EXPECT_TRUE(contains(written, part)) << part << "\n" << written;
+    }
+    EXPECT_TRUE(contains(r.out, "ArgPos(1,TableNo)=3")) << r.out;
+}
+
 // Under debug option 232 a TABLE write of integer values gives labelled integer lines.
 TEST_F(extra_statements, labelled_lines_of_integers) {
     const auto r = run("debug options = 232 ;\nfile XTXT = xint.txt ;\nxfile (new, text, sse) XTXT ;\n"
