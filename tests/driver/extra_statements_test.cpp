@@ -400,4 +400,53 @@ TEST_F(extra_statements, a_mapping_written_as_text_spells_out_each_pair) {
         << names;
 }
 
+// A TABLE write whose first argument is one element takes that element's row.
+TEST_F(extra_statements, a_table_of_one_element_takes_its_row) {
+    const auto r = run("file XTXT = xrow.txt ;\nxfile (new, text, sse) XTXT ;\n"
+                       "xwrite (table) MADE(\"songs\",ZONE) to file XTXT ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string written = test_support::read_file(dir.file("xrow.txt"));
+    for (const std::string part : {"! Table has 3 rows which range over (\"songs\":ZONE)",
+                                   "(songs:hill) ,    30.000000,", "(songs:vale) ,    15.000000,",
+                                   "(songs:coast) ,    3.0000000,"}) {
+        EXPECT_TRUE(contains(written, part)) << part << "\n" << written;
+    }
+    EXPECT_TRUE(contains(r.out, "ArgPos(1,TableNo)=3")) << r.out;
+}
+
+// Under debug option 232 a TABLE write of integer values gives labelled integer lines.
+TEST_F(extra_statements, labelled_lines_of_integers) {
+    const auto r = run("debug options = 232 ;\nfile XTXT = xint.txt ;\nxfile (new, text, sse) XTXT ;\n"
+                       "xwrite (table) KINDOF(WARE) to file XTXT ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string written = test_support::read_file(dir.file("xint.txt"));
+    for (const std::string part : {"! Values of KINDOF(WARE) - an integer array of size 3\n",
+                                   "\n 3  integer col_order coefficient KINDOF ;\n \n"
+                                   "  1         !    (\"bread\")\n  2         !    (\"nails\")\n"
+                                   "  2         !    (\"songs\")\n"}) {
+        EXPECT_TRUE(contains(written, part)) << part << "\n" << written;
+    }
+}
+
+// A mapping written by numbers to a text file: the whole mapping with its long name and each
+// element's image as a comment, a part over a subset as a count line and one position per
+// line; to a header-array file over a subset as integers.
+TEST_F(extra_statements, mapping_numbers_to_text_and_over_a_subset) {
+    const auto r = run("file XTXT = xnum.txt ;\nxfile (new, text) XTXT ;\n"
+                       "xwrite KINDOF to file XTXT ;\n"
+                       "xwrite KINDOF(SHIP) to file XTXT ;\n"
+                       "xwrite KINDOF(SHIP) to file OUTPUT header \"XKN\" ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string written = test_support::read_file(dir.file("xnum.txt"));
+    for (const std::string part : {"3 integer longname\n \"Mapping KINDOF from WARE(3) to KIND(2)\" ;\n"
+                                   "1         ! bread maps to basic\n2         ! nails maps to fancy\n"
+                                   "2         ! songs maps to fancy\n",
+                                   "! Values of KINDOF(SHIP) - an array of size 2\n", "2 integer ;\n1\n2\n"}) {
+        EXPECT_TRUE(contains(written, part)) << part << "\n" << written;
+    }
+    auto h = output();
+    ASSERT_TRUE(h.contains("XKN")) << r.out;
+    EXPECT_EQ(h["XKN"].values, (strings{"1", "2"})) << h["XKN"].head;
+}
+
 }  // namespace

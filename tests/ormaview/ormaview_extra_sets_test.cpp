@@ -53,6 +53,20 @@ TEST_F(ormaview_extra_sets, an_intertemporal_set_gets_its_names_in_the_prelimina
     }
 }
 
+// The elements of a product of two sets whose names are too long to be joined: both factors
+// are coded (the set's initial and the element's number, then as much of the name as fits),
+// six characters for the first and five for the second.
+TEST_F(ormaview_extra_sets, a_product_of_two_sets_of_long_names_codes_both_factors) {
+    const auto r = run(inputs + "xset AA (abcdefghij1, abcdefghij2) ;\nxset BB (klmnopq1, klmnopq2) ;\n"
+                                "xset PP = AA x BB ;\nxfile (new) PSET ;\nfile PSET = pset.har ;\n"
+                                "xwrite (set) PP to file PSET header \"PPPP\" ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const auto h = har_test::headers_of(dir.str(), "pset.har");
+    ASSERT_TRUE(h.contains("PPPP")) << r.out;
+    EXPECT_EQ(h.at("PPPP").texts(), (std::vector<std::string>{"A1abcd_B1klm", "A2abcd_B1klm", "A1abcd_B2klm",
+                                                               "A2abcd_B2klm"}));
+}
+
 // An extra SUBSET statement whose small set is intertemporal runs as an intertemporal subset
 // when the extra statements are replayed.
 TEST_F(ormaview_extra_sets, an_intertemporal_subset_of_an_extra_set_runs) {

@@ -97,6 +97,68 @@ TEST_F(ormaview_extra, writes_and_displays_over_one_two_and_three_indices) {
     for (float v : displayed) EXPECT_TRUE(contains(dis, shown(v))) << shown(v);
 }
 
+// A WRITE over a subset of a coefficient's set picks its values through the subset map, to a
+// text file as to a header-array file: the rows of the carriage goods.
+TEST_F(ormaview_extra, a_write_over_a_subset_takes_the_subsets_rows_in_either_file) {
+    const view_test::database d = view_test::small_database();
+    const std::string cmf = good_cmf +
+                            "xfile (new,text) XTXT ;\nfile XTXT = part.txt ;\nxfile (new) XOUT ;\n"
+                            "file XOUT = part.har ;\n"
+                            "xwrite (all,c,CARRIAGE) (all,l,LANDS) IMPHOME(c,l) to file XTXT ;\n"
+                            "xwrite (all,c,CARRIAGE) (all,l,LANDS) IMPHOME(c,l) to file XOUT header \"XPRT\" ;\n";
+    const auto r = run(d, cmf);
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const auto& goods = d.s("GOOD");
+    const auto& carriage = d.s("CARR");
+    const std::vector<float>& imphome = d.data.at("IHBY");
+    std::vector<float> want;
+    for (std::size_t l = 0; l < d.n("LNDS"); ++l) {
+        for (const std::string& c : carriage) {
+            const auto at = static_cast<std::size_t>(std::find(goods.begin(), goods.end(), c) - goods.begin());
+            ASSERT_LT(at, goods.size()) << c;
+            want.push_back(imphome[at + goods.size() * l]);
+        }
+    }
+    auto h = har_test::headers_of(dir.str(), "part.har");
+    ASSERT_TRUE(h.contains("XPRT"));
+    EXPECT_EQ(h["XPRT"].reals(), want);
+    const std::string text = test_support::read_file(dir.file("part.txt"));
+    EXPECT_TRUE(contains(text, "! Values of IMPHOME(CARRIAGE,LANDS)")) << text;
+    // The values follow the size line, between comment lines that name the elements.
+    std::istringstream lines(text.substr(text.rfind("real ;") + 6));
+    std::vector<float> got;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find('!') != std::string::npos) continue;
+        std::istringstream numbers(line);
+        for (float v; numbers >> v;) got.push_back(v);
+    }
+    ASSERT_EQ(got.size(), want.size()) << text;
+    for (std::size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(view_test::near(got[k], want[k], 100.0)) << k;
+}
+
+// A DISPLAY over a subset shows the part through the subset map, in continuous mode and, under
+// "DPN = no ;", with a page of its own.
+TEST_F(ormaview_extra, a_display_over_a_subset_shows_the_subsets_rows) {
+    const view_test::database d = view_test::small_database();
+    for (const bool new_pages : {false, true}) {
+        SCOPED_TRACE(new_pages ? "new pages" : "continuous");
+        std::filesystem::remove(dir.file("run.dis"));
+        const auto r = run(d, good_cmf + "xdisplay (all,c,CARRIAGE) (all,l,LANDS) IMPHOME(c,l) ;\n" +
+                                  (new_pages ? "DPN = no ;\n" : ""));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        const std::string dis = test_support::read_file(dir.file("run.dis"));
+        const std::string title = std::string(new_pages ? "Page 1 of Display of " : "\nDisplay of ") +
+                                  "the IMPHOME(CARRIAGE,LANDS) part of\n 'IMPHOME(GOODS,LANDS)'. This part is of size " +
+                                  std::to_string(d.n("CARR")) + "x" + std::to_string(d.n("LNDS")) + ".";
+        EXPECT_TRUE(contains(dis, title)) << dis;
+        const auto& goods = d.s("GOOD");
+        const auto at = static_cast<std::size_t>(std::find(goods.begin(), goods.end(), d.s("CARR")[0]) - goods.begin());
+        for (std::size_t l = 0; l < d.n("LNDS"); ++l) {
+            EXPECT_TRUE(contains(dis, shown(d.data.at("IHBY")[at + goods.size() * l]))) << l << "\n" << dis;
+        }
+    }
+}
+
 // A table's columns after the first are read by the same write: in a data job (low memory
 // by default) they stay allocated for it, although the model's formulas used WEAROUT last
 // long before. Every row carries the three values of its land.

@@ -577,6 +577,34 @@ TEST_F(ormaview_run, writes_the_same_summaries_without_low_memory) {
     EXPECT_EQ(compared, 36u);
 }
 
+// Debug option 233 writes the summaries without their set and element labelling: the same
+// values, in headers that name no coefficient and no set.
+TEST_F(ormaview_run, debug_option_233_writes_the_values_without_labels) {
+    const view_test::database d = view_test::small_database();
+    const auto labelled = run(d);
+    ASSERT_EQ(labelled.exit_status, 0) << labelled.out << labelled.err;
+    fs::rename(dir.file("view.har"), dir.file("labelled.har"));
+    const auto plain = run(d, good_cmf, {"-deb=233"});
+    ASSERT_EQ(plain.exit_status, 0) << plain.out << plain.err;
+    auto a = har_test::headers_of(dir.str(), "labelled.har");
+    auto b = har_test::headers_of(dir.str(), "view.har");
+    std::size_t compared = 0;
+    for (const auto& [name, h] : a) {
+        if (name.rfind("XX", 0) == 0) continue;
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(b.contains(name));
+        EXPECT_EQ(h.values, b[name].values);
+        if (h.head.find("layout=RE") == std::string::npos) continue;
+        EXPECT_EQ(b[name].head.find("layout=RE"), std::string::npos) << b[name].head;
+        for (const auto& detail : b[name].details) {
+            EXPECT_NE(detail.rfind("set ", 0), 0u) << detail;
+            EXPECT_NE(detail.rfind("coefficient ", 0), 0u) << detail;
+        }
+        ++compared;
+    }
+    EXPECT_GT(compared, 0u);
+}
+
 // Debug option 242 brackets every READ, WRITE and DISPLAY that runs with the time it starts
 // and ends, and changes nothing else.
 TEST_F(ormaview_run, debug_option_242_stamps_every_read_write_and_display) {
