@@ -99,9 +99,14 @@ void mgrtb1(int32_t bcvun, int32_t numstf, std::span<int32_t> tempszub, bool ech
         axt_read::texts(caller, bcvun, "STNM", m.stnam, numstf);
         axt_read::texts(caller, bcvun, "STTP", m.sttp, numstf);
         for (int32_t s = 1; s <= numstf; ++s) {
-            if (m.ssz(s) >= 0) continue;
-            kv_output::kv_to_out('t', 0, "\\\\n %% BCV file ", units::file_name(bcvun), ": set ",
-                                 std::string(fixed::trim(m.stnam(s))), " has a negative size.");
+            const int32_t bound = tempszub[static_cast<std::size_t>(s - 1)];
+            if (m.ssz(s) >= 0 && bound >= m.ssz(s)) continue;
+            const std::string set(fixed::trim(m.stnam(s)));
+            const std::string problem =
+                m.ssz(s) < 0 ? " has a negative size."
+                             : " has a size (" + std::to_string(m.ssz(s)) + ") above its upper bound (" +
+                                   std::to_string(bound) + ").";
+            kv_output::kv_to_out('t', 0, "\\\\n %% BCV file ", units::file_name(bcvun), ": set ", set, problem);
             stop(caller, "E-BCV file does not fit the model", termination::ordinary_error, errmes);
         }
     }

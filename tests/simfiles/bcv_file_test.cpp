@@ -132,6 +132,7 @@ TEST_F(BcvFile, ContentsThatDoNotFitAreRefused) {
         {"SSMP", ints("SSMP", {1, 4}), "holds a position outside its big set", false},
         {"SSBS", ints("SSBS", {7}), "names a set that is not on the file", false},
         {"SSZ ", ints("SSZ ", {3, -2, 2}), "has a negative size", false},
+        {"SZUB", ints("SZUB", {5, 1, 3}), "has a size (2) above its upper bound (1).", false},
         {"STEL", "", "E-RDSTE2:Elements not on BCV file", true},
         {"ELAD", ints("ELAD", {1, 0, 5}), "E-Not room for elements of set in STEL", true},
     };
