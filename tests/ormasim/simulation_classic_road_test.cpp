@@ -300,4 +300,30 @@ TEST_F(classic_road, the_original_lu48_routines_solve_as_the_routines_on_the_sto
     }
 }
 
+
+// LU28 ("M28 = yes ;") refactorises each later step on the first step's pivots; a step whose
+// LHS has an entry outside their pattern (outside the factors, or in a block the form left
+// empty) says which, and its LU28A starts afresh; the results are the default road's.
+TEST_F(classic_road, lu28_starts_afresh_where_a_later_step_leaves_its_pattern) {
+    const auto base = run("lu48", command_file("lu48", "gragg", "2 4 6", shock));
+    ASSERT_EQ(base.exit_status, 0) << base.out << base.err;
+    const auto r = run("lu28", command_file("lu28", "gragg", "2 4 6", shock, "KorvineLU = no ;\nM28 = yes ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::regex left(
+        R"(\n  \((Element \d+, \d+ was not in L/U pattern|Is nonzero \d+, \d+ in zero off-diagonal block)\.\)\n)");
+    const auto found = std::distance(std::sregex_iterator(r.out.begin(), r.out.end(), left), std::sregex_iterator());
+    EXPECT_GT(found, 0) << r.out;
+    const std::size_t refused = count_of(r.out, "\n  (For information only - reusing pivots unsuccessful. IFLAG = -13.)\n"
+                                                "  (Although reusing pivots was unsuccessful, we can continue the\n"
+                                                "   simulation by recomputing the LU decomposition from scratch.)\n");
+    EXPECT_EQ(refused, static_cast<std::size_t>(found)) << r.out;
+    // The first step's analysis and one more for every refusal.
+    EXPECT_EQ(count_of(r.out, "(After LU decomposition by LU28A, the total number of"), 1 + refused) << r.out;
+    const std::vector<float> want = cums("lu48"), got = cums("lu28");
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_NEAR(got[i], want[i], 1e-3f * std::max(1.0f, std::fabs(want[i]))) << i;
+    }
+}
+
 }  // namespace
