@@ -326,4 +326,45 @@ TEST_F(classic_road, lu28_starts_afresh_where_a_later_step_leaves_its_pattern) {
     }
 }
 
+
+// Debug switches 117 and 114: the analysis reports each non-triangular block it searched (those
+// that debug switch 112 names) with its order and type, and the factorisation names each block
+// before and reports it after its factorisation; debug switch 20 marks every fiftieth step of
+// a block's factorisation.
+TEST_F(classic_road, debug_switches_117_and_114_report_every_block) {
+    const std::string out = ran("reported", "debug options = 112 114 117 20 ;\n");
+    static const std::regex named(R"( \[LU48AX\. Calling LU50AX, JB=(\d+), NR=(\d+)\.\])");
+    static const std::regex searched(R"(\n LU48AG\. Block (\d+), size (\d+) \(non-triangular      \)\. CPU=\S+ seconds\n)");
+    static const std::regex calling(R"(\n  \[LU48BG\. Calling LU50BG, JB=(\d+), NR=(\d+)\.\]\n)");
+    static const std::regex factorised(R"(\n LU48BG\. Block (\d+), size (\d+) \(non-triangular      \)\. CPU=\S+ seconds\n)");
+    const auto blocks = [](const std::string& text, const std::regex& re, int first, int second) {
+        std::vector<std::pair<int, int>> found;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it) {
+            found.emplace_back(std::stoi((*it)[first]), std::stoi((*it)[second]));
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    // Within the first analysis and the first factorisation, which follows it.
+    const std::size_t analysis = out.find("[Calling LU48AG with LHSNZ=");
+    const std::size_t factorisation = out.find("[Calling LU48BG.]", analysis);
+    ASSERT_NE(analysis, std::string::npos) << out;
+    ASSERT_NE(factorisation, std::string::npos) << out;
+    const std::string analysed = out.substr(analysis, factorisation - analysis);
+    const std::string rest = out.substr(factorisation);
+    const std::string factorised_part = rest.substr(0, rest.find("(Minimum size of MMNZ and MMNZ1"));
+    const auto want = blocks(analysed, named, 1, 2);
+    ASSERT_GT(want.size(), 1u) << analysed;
+    EXPECT_EQ(blocks(analysed, searched, 1, 2), want) << analysed;
+    EXPECT_EQ(blocks(factorised_part, calling, 1, 2), want) << factorised_part;
+    EXPECT_EQ(blocks(factorised_part, factorised, 1, 2), want) << factorised_part;
+    static const std::regex progress(R"(\n LU50BG\. When K=(\d+), INFO\(4\)=\d+\n)");
+    std::size_t steps = 0;
+    for (auto it = std::sregex_iterator(factorised_part.begin(), factorised_part.end(), progress);
+         it != std::sregex_iterator(); ++it, ++steps) {
+        EXPECT_EQ(std::stoi((*it)[1]) % 50, 0) << (*it)[0];
+    }
+    EXPECT_GT(steps, 0u) << factorised_part;
+}
+
 }  // namespace
