@@ -44,4 +44,43 @@ TEST_F(simulation, every_factorisation_of_a_transposed_run_is_of_the_transposed_
     for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-4f * std::max(1.0f, std::fabs(b[i]))) << i;
 }
 
+// "KVLUOptimize = yes ;": the first step's LHS is analysed and factorised with five column
+// filters, then with five search depths, each trial timed and sized; the recommendation names
+// tested values and a store at least as large as the smallest trial needed; no simulation
+// follows.
+TEST_F(simulation, the_factorisation_settings_test_recommends_tested_values) {
+    const auto r = run("trials", command_file("trials", "gragg", "2 4 6", shock, "KVLUOptimize = yes ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "(Performing no simulations but optimize the LU parameters.)")) << r.out;
+    const std::size_t filters = r.out.find(" ================ Starting KVLUEpsColFilter test ================");
+    const std::size_t depths = r.out.find(" ================ Starting KVLUSearchDepth test ================");
+    ASSERT_NE(filters, std::string::npos) << r.out;
+    ASSERT_LT(filters, depths) << r.out;
+    const std::regex tried(R"(\n  Testing (KVLUEpsColFilter|KVLUSearchDepth) value of (\S+)\n)");
+    std::vector<std::string> filter_values, depth_values;
+    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), tried); it != std::sregex_iterator(); ++it) {
+        ((*it)[1] == "KVLUEpsColFilter" ? filter_values : depth_values).push_back((*it)[2]);
+    }
+    EXPECT_EQ(filter_values, (std::vector<std::string>{"0.005", "0.01", "0.02", "0.05", "0.1"}));
+    EXPECT_EQ(depth_values, (std::vector<std::string>{"32", "64", "128", "256", "512"}));
+    const std::regex sized(R"(\n     Min MMNZ           =  (\d+)\n)");
+    long smallest = -1;
+    std::size_t trials = 0;
+    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), sized); it != std::sregex_iterator(); ++it, ++trials) {
+        const long n = std::stol((*it)[1]);
+        if (smallest < 0 || n < smallest) smallest = n;
+    }
+    EXPECT_EQ(trials, 10u) << r.out;
+    std::smatch advice;
+    ASSERT_TRUE(std::regex_search(r.out, advice,
+                                  std::regex(R"(\n  Recommended input settings are:\n  \n  KVLUSearchDepth  = (\d+);\n  KVLUEpsColFilter = (\S+);\n  start with mmnz  = (\d+); ! or larger\n)")))
+        << r.out;
+    EXPECT_NE(std::find(depth_values.begin(), depth_values.end(), advice[1].str()), depth_values.end());
+    const std::string filter = advice[2].str();
+    EXPECT_NE(std::find(filter_values.begin(), filter_values.end(), filter), filter_values.end()) << filter;
+    EXPECT_GE(std::stol(advice[3].str()), smallest);
+    EXPECT_FALSE(contains(r.out, "(Cumulative solution obtained.)")) << r.out;
+    EXPECT_FALSE(fs::exists(dir_->file("trials.sl4")));
+}
+
 }  // namespace
