@@ -83,4 +83,25 @@ TEST_F(simulation, the_factorisation_settings_test_recommends_tested_values) {
     EXPECT_FALSE(fs::exists(dir_->file("trials.sl4")));
 }
 
+// The store's starting sizes from "start with MMNZ... = ;": the original LU48 routines take no
+// separate MMNZ2 and say so; a "start with" statement of another size stops the run at start-up,
+// pointing at it.
+TEST_F(simulation, the_starting_sizes_follow_the_start_with_statements) {
+    auto r = run("started", command_file("started", "johansen", "1", shock,
+                                         "KorvineLU = no ;\nlu48 use_original = yes ;\nstart with MMNZ2 = 300 ;\n"
+                                         "start with MMNZ = 50000 ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "\n (Ignoring \"start with mmnz2\" statement since are using original LU48 routines.)\n"
+                                " \n  (Starting with MMNZ=50000, MMNZ1=50000, MMNZ2=50000.)\n"))
+        << r.out;
+    r = run("unknown", command_file("unknown", "johansen", "1", shock, "start with MMNZ3 = 10 ;\n"));
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    const std::size_t pointed = r.out.find("\n  start with MMNZ3 = 10 ;\n");
+    const std::size_t said = r.out.find("\n  Unexpected statement.\n");
+    EXPECT_NE(pointed, std::string::npos) << r.out;
+    EXPECT_LT(pointed, said) << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Unexpected \"start with\" statement)")) << r.out;
+    EXPECT_FALSE(fs::exists(dir_->file("unknown.sl4")));
+}
+
 }  // namespace
