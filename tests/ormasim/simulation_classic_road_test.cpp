@@ -367,4 +367,28 @@ TEST_F(classic_road, debug_switches_117_and_114_report_every_block) {
     EXPECT_GT(steps, 0u) << factorised_part;
 }
 
+
+// Debug switch 46 makes the fresh analysis of the first subinterval's second step find the LHS
+// numerically singular. Without automatic accuracy the run ends with that error and no
+// results; with it the subinterval is redone, as for a singular LHS the factorisation found,
+// and the run completes.
+TEST_F(classic_road, a_simulated_singular_lhs_is_redone_under_automatic_accuracy) {
+    const std::string singular = "KorvineLU = no ;\nNRP = yes ;\ndebug options = 46 ;\n";
+    const auto ended = run("ended", command_file("ended", "euler", "2", shock, singular));
+    EXPECT_EQ(ended.exit_status, 1) << ended.out << ended.err;
+    EXPECT_TRUE(contains(ended.out, "\n (E-LHS numerically singular - DEBG(46))\n")) << ended.out;
+    EXPECT_FALSE(fs::exists(dir_->file("ended.sl4")));
+
+    const auto redone =
+        run("redone", command_file("redone", "euler", "1 2 3", shock, singular + "automatic accuracy = yes ;\n"));
+    ASSERT_EQ(redone.exit_status, 0) << redone.out << redone.err;
+    const std::size_t found = redone.out.find("(E-LHS numerically singular - DEBG(46))");
+    const std::size_t again = redone.out.find("(Will redo this subinterval to try to avoid this singularity.)");
+    ASSERT_NE(found, std::string::npos) << redone.out;
+    EXPECT_LT(found, again) << redone.out;
+    EXPECT_LT(again, redone.out.find("+++>  Redoing subinterval number 1.")) << redone.out;
+    EXPECT_TRUE(contains(redone.out, "The program has completed without error.")) << redone.out;
+    EXPECT_TRUE(fs::exists(dir_->file("redone.sl4")));
+}
+
 }  // namespace
