@@ -391,4 +391,28 @@ TEST_F(classic_road, a_simulated_singular_lhs_is_redone_under_automatic_accuracy
     EXPECT_TRUE(fs::exists(dir_->file("redone.sl4")));
 }
 
+
+// The LU28 road's debug switches: 8 gives the growth estimate of each factorisation (LU28A at the
+// first step, LU28B on its pivots at the second, which 3 says it read), 113 the compressions of
+// each, 206 the right-hand side handed to the solve.
+TEST_F(classic_road, the_lu28_road_reports_what_its_debug_switches_ask) {
+    const auto r = run("lu28", command_file("lu28", "euler", "2", shock,
+                                            "KorvineLU = no ;\nM28 = yes ;\ndebug options = 3 8 113 206 ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::regex growth(R"(\n  \("Growth" estimate from (LU28A|LU28B) is \S+\.\)\n)");
+    std::vector<std::string> from;
+    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), growth); it != std::sregex_iterator(); ++it) {
+        from.push_back((*it)[1]);
+    }
+    EXPECT_EQ(from, (std::vector<std::string>{"LU28A", "LU28B"})) << r.out;
+    const std::size_t read = r.out.find("\n  (Pivot info read from 'PIV1', ready for LU28B.)\n  (Calculating the LU "
+                                        "decomposition reusing pivots.)\n");
+    ASSERT_NE(read, std::string::npos) << r.out;
+    EXPECT_LT(read, r.out.find("estimate from LU28B"));
+    const std::regex compressions(R"(\n  Compressions in LU28: IRNCP = \d+, ICNCP = \d+\.\n)");
+    EXPECT_EQ(std::distance(std::sregex_iterator(r.out.begin(), r.out.end(), compressions), std::sregex_iterator()), 2)
+        << r.out;
+    EXPECT_EQ(count_of(r.out, "\n DEBG(206). CUMCOL (RHS entries) going to MGS3C follow\n"), 2u) << r.out;
+}
+
 }  // namespace
