@@ -288,9 +288,12 @@ stage factorise_lu48(call& c) {
         const bool chosen_step = mslave::vars().isslave ? k.kstep == 3 && mslave::vars().thisslaveksinta == 1
                                                         : k.kstep == 2 && c.a.ksinta == 1;
         if (mgdebg::is_on(46) && chosen_step) {
+            // A singular LHS as the factorisation would find it: the singular-matrix hook may give
+            // the run back, to redo the subinterval under automatic accuracy.
             mgsin1::vars().lhsing = true;
-            error_text::stop_with_errmes(caller_name, "E-LHS numerically singular - DEBG(46)",
-                                         termination::ordinary_error, errmes);
+            fixed::assign(errmes, "E-LHS numerically singular - DEBG(46)");
+            termination::error_stop_may_return(caller_name, errmes, termination::ordinary_error);
+            return stage::done;
         }
     }
     block_ends(c, errmes);

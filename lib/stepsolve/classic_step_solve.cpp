@@ -221,7 +221,7 @@ void begin_messages(const call& c, std::string& errmes) {
             "-pass simulation,\\\\n   subinterval ", str_from_int(k.ksint), ".)");
     }
     if (mgdebg::is_on(240)) {
-        std::string now(30, ' ');
+        std::string now(40, ' ');  // the stamp's routine refuses less than 40
         kvtdc(now, errmes);
         say(fixed::trim(now), " -- starting SIMULATION [mgsim]");
     }

@@ -65,7 +65,8 @@ permuted_entries permute_entries(const layout& l, std::string& errmes) {
             broken = true;
         }
     }
-    if (broken) error_text::stop_with_errmes("MGTearCVE", "E-Not SBBD form", termination::internal_error, errmes);
+    // Whether the case's blocks hold depends on the closure the user chose: an ordinary error.
+    if (broken) error_text::stop_with_errmes("MGTearCVE", "E-Not SBBD form", termination::ordinary_error, errmes);
     return e;
 }
 

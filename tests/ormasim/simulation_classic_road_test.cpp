@@ -300,4 +300,119 @@ TEST_F(classic_road, the_original_lu48_routines_solve_as_the_routines_on_the_sto
     }
 }
 
+
+// LU28 ("M28 = yes ;") refactorises each later step on the first step's pivots; a step whose
+// LHS has an entry outside their pattern (outside the factors, or in a block the form left
+// empty) says which, and its LU28A starts afresh; the results are the default road's.
+TEST_F(classic_road, lu28_starts_afresh_where_a_later_step_leaves_its_pattern) {
+    const auto base = run("lu48", command_file("lu48", "gragg", "2 4 6", shock));
+    ASSERT_EQ(base.exit_status, 0) << base.out << base.err;
+    const auto r = run("lu28", command_file("lu28", "gragg", "2 4 6", shock, "KorvineLU = no ;\nM28 = yes ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::regex left(
+        R"(\n  \((Element \d+, \d+ was not in L/U pattern|Is nonzero \d+, \d+ in zero off-diagonal block)\.\)\n)");
+    const auto found = std::distance(std::sregex_iterator(r.out.begin(), r.out.end(), left), std::sregex_iterator());
+    EXPECT_GT(found, 0) << r.out;
+    const std::size_t refused = count_of(r.out, "\n  (For information only - reusing pivots unsuccessful. IFLAG = -13.)\n"
+                                                "  (Although reusing pivots was unsuccessful, we can continue the\n"
+                                                "   simulation by recomputing the LU decomposition from scratch.)\n");
+    EXPECT_EQ(refused, static_cast<std::size_t>(found)) << r.out;
+    // The first step's analysis and one more for every refusal.
+    EXPECT_EQ(count_of(r.out, "(After LU decomposition by LU28A, the total number of"), 1 + refused) << r.out;
+    const std::vector<float> want = cums("lu48"), got = cums("lu28");
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_NEAR(got[i], want[i], 1e-3f * std::max(1.0f, std::fabs(want[i]))) << i;
+    }
+}
+
+
+// Debug switches 117 and 114: the analysis reports each non-triangular block it searched (those
+// that debug switch 112 names) with its order and type, and the factorisation names each block
+// before and reports it after its factorisation; debug switch 20 marks every fiftieth step of
+// a block's factorisation.
+TEST_F(classic_road, debug_switches_117_and_114_report_every_block) {
+    const std::string out = ran("reported", "debug options = 112 114 117 20 ;\n");
+    static const std::regex named(R"( \[LU48AX\. Calling LU50AX, JB=(\d+), NR=(\d+)\.\])");
+    static const std::regex searched(R"(\n LU48AG\. Block (\d+), size (\d+) \(non-triangular      \)\. CPU=\S+ seconds\n)");
+    static const std::regex calling(R"(\n  \[LU48BG\. Calling LU50BG, JB=(\d+), NR=(\d+)\.\]\n)");
+    static const std::regex factorised(R"(\n LU48BG\. Block (\d+), size (\d+) \(non-triangular      \)\. CPU=\S+ seconds\n)");
+    const auto blocks = [](const std::string& text, const std::regex& re, int first, int second) {
+        std::vector<std::pair<int, int>> found;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it) {
+            found.emplace_back(std::stoi((*it)[first]), std::stoi((*it)[second]));
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    // Within the first analysis and the first factorisation, which follows it.
+    const std::size_t analysis = out.find("[Calling LU48AG with LHSNZ=");
+    const std::size_t factorisation = out.find("[Calling LU48BG.]", analysis);
+    ASSERT_NE(analysis, std::string::npos) << out;
+    ASSERT_NE(factorisation, std::string::npos) << out;
+    const std::string analysed = out.substr(analysis, factorisation - analysis);
+    const std::string rest = out.substr(factorisation);
+    const std::string factorised_part = rest.substr(0, rest.find("(Minimum size of MMNZ and MMNZ1"));
+    const auto want = blocks(analysed, named, 1, 2);
+    ASSERT_GT(want.size(), 1u) << analysed;
+    EXPECT_EQ(blocks(analysed, searched, 1, 2), want) << analysed;
+    EXPECT_EQ(blocks(factorised_part, calling, 1, 2), want) << factorised_part;
+    EXPECT_EQ(blocks(factorised_part, factorised, 1, 2), want) << factorised_part;
+    static const std::regex progress(R"(\n LU50BG\. When K=(\d+), INFO\(4\)=\d+\n)");
+    std::size_t steps = 0;
+    for (auto it = std::sregex_iterator(factorised_part.begin(), factorised_part.end(), progress);
+         it != std::sregex_iterator(); ++it, ++steps) {
+        EXPECT_EQ(std::stoi((*it)[1]) % 50, 0) << (*it)[0];
+    }
+    EXPECT_GT(steps, 0u) << factorised_part;
+}
+
+
+// Debug switch 46 makes the fresh analysis of the first subinterval's second step find the LHS
+// numerically singular. Without automatic accuracy the run ends with that error and no
+// results; with it the subinterval is redone, as for a singular LHS the factorisation found,
+// and the run completes.
+TEST_F(classic_road, a_simulated_singular_lhs_is_redone_under_automatic_accuracy) {
+    const std::string singular = "KorvineLU = no ;\nNRP = yes ;\ndebug options = 46 ;\n";
+    const auto ended = run("ended", command_file("ended", "euler", "2", shock, singular));
+    EXPECT_EQ(ended.exit_status, 1) << ended.out << ended.err;
+    EXPECT_TRUE(contains(ended.out, "\n (E-LHS numerically singular - DEBG(46))\n")) << ended.out;
+    EXPECT_FALSE(fs::exists(dir_->file("ended.sl4")));
+
+    const auto redone =
+        run("redone", command_file("redone", "euler", "1 2 3", shock, singular + "automatic accuracy = yes ;\n"));
+    ASSERT_EQ(redone.exit_status, 0) << redone.out << redone.err;
+    const std::size_t found = redone.out.find("(E-LHS numerically singular - DEBG(46))");
+    const std::size_t again = redone.out.find("(Will redo this subinterval to try to avoid this singularity.)");
+    ASSERT_NE(found, std::string::npos) << redone.out;
+    EXPECT_LT(found, again) << redone.out;
+    EXPECT_LT(again, redone.out.find("+++>  Redoing subinterval number 1.")) << redone.out;
+    EXPECT_TRUE(contains(redone.out, "The program has completed without error.")) << redone.out;
+    EXPECT_TRUE(fs::exists(dir_->file("redone.sl4")));
+}
+
+
+// The LU28 road's debug switches: 8 gives the growth estimate of each factorisation (LU28A at the
+// first step, LU28B on its pivots at the second, which 3 says it read), 113 the compressions of
+// each, 206 the right-hand side handed to the solve.
+TEST_F(classic_road, the_lu28_road_reports_what_its_debug_switches_ask) {
+    const auto r = run("lu28", command_file("lu28", "euler", "2", shock,
+                                            "KorvineLU = no ;\nM28 = yes ;\ndebug options = 3 8 113 206 ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::regex growth(R"(\n  \("Growth" estimate from (LU28A|LU28B) is \S+\.\)\n)");
+    std::vector<std::string> from;
+    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), growth); it != std::sregex_iterator(); ++it) {
+        from.push_back((*it)[1]);
+    }
+    EXPECT_EQ(from, (std::vector<std::string>{"LU28A", "LU28B"})) << r.out;
+    const std::size_t read = r.out.find("\n  (Pivot info read from 'PIV1', ready for LU28B.)\n  (Calculating the LU "
+                                        "decomposition reusing pivots.)\n");
+    ASSERT_NE(read, std::string::npos) << r.out;
+    EXPECT_LT(read, r.out.find("estimate from LU28B"));
+    const std::regex compressions(R"(\n  Compressions in LU28: IRNCP = \d+, ICNCP = \d+\.\n)");
+    EXPECT_EQ(std::distance(std::sregex_iterator(r.out.begin(), r.out.end(), compressions), std::sregex_iterator()), 2)
+        << r.out;
+    EXPECT_EQ(count_of(r.out, "\n DEBG(206). CUMCOL (RHS entries) going to MGS3C follow\n"), 2u) << r.out;
+}
+
 }  // namespace

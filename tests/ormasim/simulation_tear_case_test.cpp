@@ -83,7 +83,7 @@ TEST_F(simulation, the_tear_case_stops_without_a_case_that_fits) {
         const char* statements;
         const char* message;
         const char* listed;  // "" where nothing is listed
-        int status;  // 4: the form's check is an internal error
+        int status;
     };
     for (const stop_case& c : {
              stop_case{"debug options = 259 ;\n", "E-Expect \"tear-case = <TearCase> ;\" in Command file", "", 1},
@@ -91,7 +91,7 @@ TEST_F(simulation, the_tear_case_stops_without_a_case_that_fits) {
              stop_case{"debug options = 259 ;\ntear-case = lands ;\n", "(E-Not SBBD form)",
                        " Entry E_pms(\"peat\",\"amber\") pds(\"peat\",\"basalt\") has EqBlock 1, ColBlock 2\n"
                        " EqRowCopy=",
-                       4},
+                       1},
          }) {
         SCOPED_TRACE(c.message);
         const auto r = run("tearless", command_file("tearless", "euler", "2", shock, c.statements));

@@ -210,6 +210,13 @@ TEST_F(power_classic_road, the_lu_alternatives_test_and_the_stop_switch) {
     EXPECT_TRUE(contains(stop.out, " (ERROR RETURN FROM ROUTINE:MGSIM)\n (E-Need to fix up DEBG option 101 - open transparent)"))
         << stop.out;
     EXPECT_FALSE(contains(stop.out, "(Calculating the LU decomposition.)")) << stop.out;
+
+    // Switch 170 lists the formed LHS of each step: E_v = c_v - 3 U U c_u and E_y = p_y - 3 p_x
+    // have the endogenous columns c_v and p_y, one entry of 1 each.
+    const auto dump = run("dump170", command_file("dump170", "euler", "2", "KorvineLU = no ;\ndebug options = 170 ;\n"));
+    EXPECT_EQ(dump.exit_status, 0) << dump.out;
+    EXPECT_EQ(count_of(dump.out, "\n DEBG(170). 2 (TOTROW+1) COLPTR values follow:\n"), 2u) << dump.out;
+    EXPECT_EQ(count_of(dump.out, "\n LHSNZ=2, TOTROW=2. Nonzeros in LHS follow in order EQCOEF,EQROW.\n"), 2u) << dump.out;
 }
 
 // Each pass of the alternatives test reports its factorisation as a step does: the least

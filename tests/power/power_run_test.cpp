@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -706,6 +707,18 @@ TEST_F(power_run, debug_240_stamps_the_stretches_of_every_step) {
     EXPECT_EQ(count_of(r.out, " -- starting BACKSOLVE [mggseqb1]"), passes + 2);
     EXPECT_EQ(count_of(r.out, " -- starting UPDATE [mgstsl] (Subinterval 1.)"), 6u);
     EXPECT_EQ(count_of(r.out, " -- starting UPDATE [mgstsl] (Subinterval 2.)"), 6u);
+
+    // The classic road stamps each simulation it begins too ("at hh:mm:ss on dd-MMM-yyyy"),
+    // after the line that begins it.
+    const auto classic =
+        run("classic", command_file("classic", "euler", "2 4", "subintervals = 2 ;\ndebug options = 240 ;\nKorvineLU = no ;\n"));
+    ASSERT_EQ(classic.exit_status, 0) << classic.out << classic.err;
+    const std::regex stamp(
+        R"(\n  \(Beginning simulation for pass number \d+ of a \d+-pass simulation,\n    subinterval \d\.\)\n at \d\d:\d\d:\d\d on \d\d-[A-Z]{3}-\d{4} -- starting SIMULATION \[mgsim\]\n)");
+    const auto stamps = std::distance(std::sregex_iterator(classic.out.begin(), classic.out.end(), stamp), std::sregex_iterator());
+    EXPECT_EQ(static_cast<std::size_t>(stamps), count_of(classic.out, " (Beginning simulation for pass number ")) << classic.out;
+    EXPECT_GT(stamps, 0) << classic.out;
+    EXPECT_EQ(count_of(classic.out, " -- starting SIMULATION [mgsim]"), static_cast<std::size_t>(stamps)) << classic.out;
 }
 
 // With CPU times reported (the default), a step whose right-hand sides are formed after the

@@ -458,6 +458,7 @@ TEST_F(StepTestModel, EveryRoadGivesTheAnswerOfTheCoefficientValues) {
         {"scaled", "scale equations = yes ;\n"},
         {"transposed", "LU decompose transpose = yes ;\n"},
         {"scaled and transposed", "scale equations = yes ;\nLU decompose transpose = yes ;\n"},
+        {"scaled by the square-matrix method", "scale equations = yes ;\ndebug options = 74 ;\n"},
         {"store of 10 entries", "debug options = 71 ;\n"},
         {"store of 10 entries, right-hand sides after assembly", "debug options = 12 71 ;\n"},
         {"the factors saved to an LU file", "save LU file keep ;\n"},

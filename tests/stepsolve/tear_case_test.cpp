@@ -356,7 +356,7 @@ TEST_F(TearCase, StopsNameTheirCause) {
         {"case in other letters", "tear-case = Lands ;", two_lands_entries, 'n', true, 1,
          {"E-Unexpected Tear-Case: Lands"}, true},
         {"no such set", "tear-case = blocs ;", two_lands_entries, 'n', true, 4, {"E-TearSetNo not found"}, true},
-        {"entries off their blocks", "tear-case = lands ;", breaking, 'n', true, 4,
+        {"entries off their blocks", "tear-case = lands ;", breaking, 'n', true, 1,
          {"Entry row2 p(\"south\") has EqBlock 1, ColBlock 2\n EqRowCopy=1, EqColCopy=2",
           "Entry row3 p(\"north\") has EqBlock 2, ColBlock 1\n EqRowCopy=3, EqColCopy=1", "E-Not SBBD form"},
          true},

@@ -82,11 +82,28 @@ TEST_F(trade_run, the_price_level_free_matrix_is_singular_to_single_precision_fr
     const std::string tolerance = "KVLUTreatAsZero = 1e-6 ;\n";
     const auto refused = run("refused", command_file("refused", "euler", "1", shocks, tolerance, level_free));
     EXPECT_EQ(refused.exit_status, 1) << refused.out;
-    for (const char* line : {"%% Left-hand-side matrix is NUMERICALLY singular.", "(Numerical rank seems to be 46.)",
+    // The pivot search meets the dependent columns, analyses them and names them before the
+    // diagnosis of the analysis's flag.
+    for (const char* line : {"Found numerical singularity in model. Starting the analysis:",
+                             "Fully analysed singularity. Please see below for involved components.",
+                             "%% Left-hand-side matrix is NUMERICALLY singular.", "(Numerical rank seems to be 46.)",
                              "(E-LHS numerically singular)"}) {
         EXPECT_TRUE(contains(refused.out, line)) << line << "\n" << refused.out;
     }
+    EXPECT_LT(refused.out.find("Found numerical singularity in model."), refused.out.find("Fully analysed singularity."));
+    EXPECT_LT(refused.out.find("Fully analysed singularity."), refused.out.find("is NUMERICALLY singular."));
     EXPECT_FALSE(fs::exists(dir.file("refused.sl4")));
+    // The dependent set is of variables; with the transposed LHS it is of equations.
+    EXPECT_TRUE(contains(refused.out, " The set of linear dependent variables is:")) << refused.out;
+    const auto transposed = run("transposed", command_file("transposed", "euler", "1", shocks,
+                                                           tolerance + "LU decompose transpose = yes ;\n", level_free));
+    EXPECT_EQ(transposed.exit_status, 1) << transposed.out;
+    for (const char* line : {"To help with debugging, one set of linear dependent equations has been identified",
+                             " If you are interested in linear dependent variables solve with 'LU decompose transpose=no;'",
+                             " The set of linear dependent equations is:", "(E-LHS numerically singular)"}) {
+        EXPECT_TRUE(contains(transposed.out, line)) << line << "\n" << transposed.out;
+    }
+    EXPECT_FALSE(contains(transposed.out, "The set of linear dependent variables is:")) << transposed.out;
     const auto solved_too = run("fixed", command_file("fixed", "euler", "1", shocks, tolerance, numeraire));
     EXPECT_EQ(solved_too.exit_status, 0) << solved_too.out;
 }

@@ -1,0 +1,107 @@
+// The default road's step solve as a run shows it: each pass after a calculation's first names
+// the nonzeros its equations formed, and with "LU decompose transpose = yes ;" every
+// factorisation is of the transposed LHS, which solves the same system.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "ormasim/simulation_fixture.h"
+#include "support/text_search.h"
+
+namespace {
+
+using namespace ormasim_run;
+using test_support::count_of;
+
+const std::string shock = "shock qe(\"hands\",\"amber\") = 10 ;\n";
+
+TEST_F(simulation, every_factorisation_of_a_transposed_run_is_of_the_transposed_lhs) {
+    const auto plain = run("plain", command_file("plain", "gragg", "2 4 6", shock));
+    ASSERT_EQ(plain.exit_status, 0) << plain.out << plain.err;
+    const auto r = run("transposed", command_file("transposed", "gragg", "2 4 6", shock, "LU decompose transpose = yes ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    // Gragg's 3, 5 and 7 passes solve 3 + 4 + 6 times: the first passes of the second and
+    // third calculations take their solutions from the first's.
+    const std::size_t solves = 3 + 4 + 6;
+    EXPECT_EQ(count_of(r.out, "\n  (Calculating the LU decomposition.)\n"), solves) << r.out;
+    EXPECT_EQ(count_of(r.out, "\n  [Have formed transpose of LHS matrix.]\n"), solves) << r.out;
+    EXPECT_FALSE(contains(plain.out, "Have formed transpose")) << plain.out;
+    // Every pass but a calculation's first says how many nonzeros its equations formed.
+    const std::regex formed(R"(\n  \(There are now (\d+) nonzeros in those parts of\n      the equations calculated for this step\.\)\n)");
+    for (const auto* out : {&plain.out, &r.out}) {
+        std::size_t passes = 0;
+        for (auto it = std::sregex_iterator(out->begin(), out->end(), formed); it != std::sregex_iterator(); ++it, ++passes) {
+            EXPECT_GT(std::stol((*it)[1]), 0);
+        }
+        EXPECT_EQ(passes, 2u + 4u + 6u) << *out;
+    }
+    const auto a = headers("transposed.sl4").at("CUMS").reals(), b = headers("plain.sl4").at("CUMS").reals();
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-4f * std::max(1.0f, std::fabs(b[i]))) << i;
+}
+
+// "KVLUOptimize = yes ;": the first step's LHS is analysed and factorised with five column
+// filters, then with five search depths, each trial timed and sized; the recommendation names
+// tested values and a store at least as large as the smallest trial needed; no simulation
+// follows.
+TEST_F(simulation, the_factorisation_settings_test_recommends_tested_values) {
+    const auto r = run("trials", command_file("trials", "gragg", "2 4 6", shock, "KVLUOptimize = yes ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "(Performing no simulations but optimize the LU parameters.)")) << r.out;
+    const std::size_t filters = r.out.find(" ================ Starting KVLUEpsColFilter test ================");
+    const std::size_t depths = r.out.find(" ================ Starting KVLUSearchDepth test ================");
+    ASSERT_NE(filters, std::string::npos) << r.out;
+    ASSERT_LT(filters, depths) << r.out;
+    const std::regex tried(R"(\n  Testing (KVLUEpsColFilter|KVLUSearchDepth) value of (\S+)\n)");
+    std::vector<std::string> filter_values, depth_values;
+    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), tried); it != std::sregex_iterator(); ++it) {
+        ((*it)[1] == "KVLUEpsColFilter" ? filter_values : depth_values).push_back((*it)[2]);
+    }
+    EXPECT_EQ(filter_values, (std::vector<std::string>{"0.005", "0.01", "0.02", "0.05", "0.1"}));
+    EXPECT_EQ(depth_values, (std::vector<std::string>{"32", "64", "128", "256", "512"}));
+    const std::regex sized(R"(\n     Min MMNZ           =  (\d+)\n)");
+    long smallest = -1;
+    std::size_t trials = 0;
+    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), sized); it != std::sregex_iterator(); ++it, ++trials) {
+        const long n = std::stol((*it)[1]);
+        if (smallest < 0 || n < smallest) smallest = n;
+    }
+    EXPECT_EQ(trials, 10u) << r.out;
+    std::smatch advice;
+    ASSERT_TRUE(std::regex_search(r.out, advice,
+                                  std::regex(R"(\n  Recommended input settings are:\n  \n  KVLUSearchDepth  = (\d+);\n  KVLUEpsColFilter = (\S+);\n  start with mmnz  = (\d+); ! or larger\n)")))
+        << r.out;
+    EXPECT_NE(std::find(depth_values.begin(), depth_values.end(), advice[1].str()), depth_values.end());
+    const std::string filter = advice[2].str();
+    EXPECT_NE(std::find(filter_values.begin(), filter_values.end(), filter), filter_values.end()) << filter;
+    EXPECT_GE(std::stol(advice[3].str()), smallest);
+    EXPECT_FALSE(contains(r.out, "(Cumulative solution obtained.)")) << r.out;
+    EXPECT_FALSE(fs::exists(dir_->file("trials.sl4")));
+}
+
+// The store's starting sizes from "start with MMNZ... = ;": the original LU48 routines take no
+// separate MMNZ2 and say so; a "start with" statement of another size stops the run at start-up,
+// pointing at it.
+TEST_F(simulation, the_starting_sizes_follow_the_start_with_statements) {
+    auto r = run("started", command_file("started", "johansen", "1", shock,
+                                         "KorvineLU = no ;\nlu48 use_original = yes ;\nstart with MMNZ2 = 300 ;\n"
+                                         "start with MMNZ = 50000 ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "\n (Ignoring \"start with mmnz2\" statement since are using original LU48 routines.)\n"
+                                " \n  (Starting with MMNZ=50000, MMNZ1=50000, MMNZ2=50000.)\n"))
+        << r.out;
+    r = run("unknown", command_file("unknown", "johansen", "1", shock, "start with MMNZ3 = 10 ;\n"));
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    const std::size_t pointed = r.out.find("\n  start with MMNZ3 = 10 ;\n");
+    const std::size_t said = r.out.find("\n  Unexpected statement.\n");
+    EXPECT_NE(pointed, std::string::npos) << r.out;
+    EXPECT_LT(pointed, said) << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Unexpected \"start with\" statement)")) << r.out;
+    EXPECT_FALSE(fs::exists(dir_->file("unknown.sl4")));
+}
+
+}  // namespace
