@@ -219,6 +219,21 @@ TEST_F(power_equations_file, debug_9_deletes_the_new_equations_file) {
     EXPECT_FALSE(fs::exists(dir.file("gone.eq4")));
 }
 
+// A run from the saved files whose own SLC file would take the old SLC file's name is refused
+// before it begins.
+TEST_F(power_equations_file, a_new_slc_file_may_not_take_the_old_one_s_name) {
+    first_run("euler", "1");
+    copy("base.slc", "clash.slc");
+    const auto r = run("clash", command_file("clash", "euler", "1", from("base", "clash")));
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(contains(r.out, "  %% You are using an old SLC file which has the same name\n    as the one you are "
+                                "about to create. Please change \n           one of these names.\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Old/new SLC name clash)")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("clash.sl4")));
+    EXPECT_TRUE(fs::exists(dir.file("clash.slc")));
+}
+
 // Every power program's run without simulation reads the values its submatrices need, so
 // its saved matrix holds -3 U U for c_u (and the Newton model's levels errors come out 0,
 // not from values never read).
