@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "power/power_fixture.h"
@@ -37,6 +38,26 @@ TEST_F(power_new_files, the_accuracy_file_of_one_calculation_shows_its_steps) {
     const std::string xac = test_support::read_file(dir.file("one.xac"));
     EXPECT_TRUE(contains(xac, " (Partial results from each of the 4 steps are shown here.)\n")) << xac;
     EXPECT_TRUE(contains(r.out, "Extrapolation Accuracy file is 'one.xac'")) << r.out;
+}
+
+// Without a "solution file" statement the Solution file takes the Command file's root; a
+// Command file whose name does not end in ".cmf" has none, and the run is refused.
+TEST_F(power_new_files, the_solution_file_is_named_after_the_command_file_or_refused) {
+    std::string cmf = command_file("rooted", "euler", "2");
+    cmf.erase(cmf.find("solution file = rooted ;\n"), 25);
+    const auto rooted = run("rooted", cmf);
+    ASSERT_EQ(rooted.exit_status, 0) << rooted.out << rooted.err;
+    EXPECT_TRUE(contains(rooted.out, "Solution file is 'rooted.sl4'")) << rooted.out;
+    EXPECT_TRUE(fs::exists(dir.file("rooted.sl4")));
+
+    std::ofstream(dir.file("noroot.txt")) << cmf;
+    const auto r = test_support::run_child(POWER_PROGRAM, {"-cmf", "noroot.txt"}, dir.str());
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(contains(r.out, "  %% Solution file name has not been specified.\n  (Put a statement of the form\n"
+                                "   \"solution file = <file_name> ;\"\n  in your Command file.)\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, " (Alternatively, change Command file name suffix to \".CMF\".\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Solution file name not specified)")) << r.out;
 }
 
 }  // namespace
