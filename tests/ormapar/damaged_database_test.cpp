@@ -83,6 +83,13 @@ TEST(damaged_database, ends_as_an_ordinary_error_naming_file_and_header) {
          "E-Record length mismatch"},
         {"more records said to come", [&](std::string& b) { test_support::set_word(b, to_come_at, 2); },
          "E-Damaged header-array file"},
+        // The type record's code and storage, as a reader of another layout or a damaged file has them.
+        {"unknown header type", [&](std::string& b) { b.replace(h.type + 8, 2, "ZZ"); }, "Unknown Header Type ZZ"},
+        {"a later layout", [&](std::string& b) { b.replace(h.type + 8, 2, "V7"); },
+         "This program is too old to deal with files header Type V7"},
+        {"an earlier trial layout", [&](std::string& b) { b.replace(h.type + 8, 2, "DE"); },
+         "Found previous attempted version DE"},
+        {"strings stored sparse", [&](std::string& b) { b.replace(h.type + 10, 4, "SPSE"); }, "Storage Type /= FULL"},
         // A count beyond the file is refused before a set of that size is laid out.
         {"the largest count of strings", [&](std::string& b) { test_support::set_word(b, count_at, 2147483647); },
          "of 2147483647 values of 12 bytes: more than the file holds"},
