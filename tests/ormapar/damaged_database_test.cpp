@@ -83,6 +83,8 @@ TEST(damaged_database, ends_as_an_ordinary_error_naming_file_and_header) {
          "E-Record length mismatch"},
         {"more records said to come", [&](std::string& b) { test_support::set_word(b, to_come_at, 2); },
          "E-Damaged header-array file"},
+        {"fill of a record not blank", [&](std::string& b) { b.replace(h.data + 4, 4, "fill"); },
+         "E-Nonblank at start of record"},
         // The type record's code and storage, as a reader of another layout or a damaged file has them.
         {"unknown header type", [&](std::string& b) { b.replace(h.type + 8, 2, "ZZ"); }, "Unknown Header Type ZZ"},
         {"a later layout", [&](std::string& b) { b.replace(h.type + 8, 2, "V7"); },
