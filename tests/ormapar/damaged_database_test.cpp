@@ -113,6 +113,34 @@ TEST(damaged_database, ends_as_an_ordinary_error_naming_file_and_header) {
     }
 }
 
+// A file that is no header-array file, given as the sets file, is refused as it is indexed,
+// naming it, as an ordinary error: a text file by its first length word, which the file cannot
+// hold; a binary file whose first record is not a header's name record by that record.
+TEST(damaged_database, a_file_of_another_kind_as_sets_file_is_refused) {
+    std::string eight_bytes(16, ' ');
+    test_support::set_word(eight_bytes, 0, 8);
+    eight_bytes.replace(4, 8, "notaname");
+    test_support::set_word(eight_bytes, 12, 8);
+    const struct {
+        std::string what, bytes, said;
+    } cases[] = {
+        {"text", "These are not the sets of the model.\n",
+         "%%Error-Encountered error while reading file \"sets.har\" at header \"To be identified\""},
+        {"binary", eight_bytes, "Not a header array file or corrupted file sets.har"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::scratch_dir dir;
+        std::ofstream(dir.file("sets.har"), std::ios::binary) << c.bytes;
+        fs::copy_file(fs::path(ORMAPAR_EXAMPLE_DIR) / "example.cmf", dir.file("example.cmf"));
+        const auto r = test_support::run_child(ORMAPAR_PROGRAM, {"-cmf", "example.cmf"}, dir.str());
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, c.said)) << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+        EXPECT_FALSE(fs::exists(dir.file("par.har")));
+    }
+}
+
 // A sets file that is a named pipe would block the run: it is refused at once (the run is
 // watched by a time limit far above what a refusal takes, so that a run that waits fails
 // instead of hanging the test), and the run leaves no file of its own.
