@@ -360,6 +360,18 @@ TEST_F(BoundComplementarity, ShocksThatDoNotReachTheFloorChangeNoState) {
     }
 }
 
+// Without the accurate run the approximate run must be the whole simulation: one Euler
+// calculation over one subinterval; Gragg's method is refused before any pass.
+TEST_F(BoundComplementarity, TheApproximateRunAloneMustBeOneEulerCalculation) {
+    const auto r = run("gragg", command_file("gragg", "method = gragg ;\nsteps = 2 4 6 ;\n"
+                                                      "complementarity do_acc_run = no ;\nexogenous p_mrk ;\n"
+                                                      "rest endogenous ;\nshock p_mrk = -60 ;\n"));
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(contains(r.out, "\"complementarity do_acc_run = no ;\" is only allowed\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Problem setting up not to do accurate run)")) << r.out;
+    EXPECT_FALSE(contains(r.out, "Beginning approximate complementarity run")) << r.out;
+}
+
 // The approximate run alone ("complementarity do_acc_run = no ;"): its results are the
 // simulation's. With the crossing step redone the held price ends on its floor within the
 // tolerance of its last steps' correction; without redos it falls past the floor in step 5

@@ -83,6 +83,15 @@ TEST(damaged_database, ends_as_an_ordinary_error_naming_file_and_header) {
          "E-Record length mismatch"},
         {"more records said to come", [&](std::string& b) { test_support::set_word(b, to_come_at, 2); },
          "E-Damaged header-array file"},
+        {"fill of a record not blank", [&](std::string& b) { b.replace(h.data + 4, 4, "fill"); },
+         "E-Nonblank at start of record"},
+        // The type record's code and storage, as a reader of another layout or a damaged file has them.
+        {"unknown header type", [&](std::string& b) { b.replace(h.type + 8, 2, "ZZ"); }, "Unknown Header Type ZZ"},
+        {"a later layout", [&](std::string& b) { b.replace(h.type + 8, 2, "V7"); },
+         "This program is too old to deal with files header Type V7"},
+        {"an earlier trial layout", [&](std::string& b) { b.replace(h.type + 8, 2, "DE"); },
+         "Found previous attempted version DE"},
+        {"strings stored sparse", [&](std::string& b) { b.replace(h.type + 10, 4, "SPSE"); }, "Storage Type /= FULL"},
         // A count beyond the file is refused before a set of that size is laid out.
         {"the largest count of strings", [&](std::string& b) { test_support::set_word(b, count_at, 2147483647); },
          "of 2147483647 values of 12 bytes: more than the file holds"},
@@ -99,6 +108,34 @@ TEST(damaged_database, ends_as_an_ordinary_error_naming_file_and_header) {
         EXPECT_TRUE(contains(r.out, "file \"sets.har\"")) << r.out;
         EXPECT_TRUE(contains(r.out, "at header \"" + h.name + "\"")) << r.out;
         EXPECT_TRUE(contains(r.out, d.text)) << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+        EXPECT_FALSE(fs::exists(dir.file("par.har")));
+    }
+}
+
+// A file that is no header-array file, given as the sets file, is refused as it is indexed,
+// naming it, as an ordinary error: a text file by its first length word, which the file cannot
+// hold; a binary file whose first record is not a header's name record by that record.
+TEST(damaged_database, a_file_of_another_kind_as_sets_file_is_refused) {
+    std::string eight_bytes(16, ' ');
+    test_support::set_word(eight_bytes, 0, 8);
+    eight_bytes.replace(4, 8, "notaname");
+    test_support::set_word(eight_bytes, 12, 8);
+    const struct {
+        std::string what, bytes, said;
+    } cases[] = {
+        {"text", "These are not the sets of the model.\n",
+         "%%Error-Encountered error while reading file \"sets.har\" at header \"To be identified\""},
+        {"binary", eight_bytes, "Not a header array file or corrupted file sets.har"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::scratch_dir dir;
+        std::ofstream(dir.file("sets.har"), std::ios::binary) << c.bytes;
+        fs::copy_file(fs::path(ORMAPAR_EXAMPLE_DIR) / "example.cmf", dir.file("example.cmf"));
+        const auto r = test_support::run_child(ORMAPAR_PROGRAM, {"-cmf", "example.cmf"}, dir.str());
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, c.said)) << r.out;
         EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
         EXPECT_FALSE(fs::exists(dir.file("par.har")));
     }

@@ -135,6 +135,21 @@ TEST_F(simulation, the_example_runs_to_the_end_accurately_and_its_update_is_bala
     expect_balanced(dir_->str(), "example-upd.har");
 }
 
+// An updated version asked for a file whose data nothing updates is not produced: the run
+// says so and goes on.
+TEST_F(simulation, an_updated_version_of_data_nothing_updates_is_not_produced) {
+    const auto r = run("noupd", command_file("noupd", "johansen", "1", "shock qe(\"hands\",\"amber\") = 10 ;\n",
+                                             "updated file ORMASETS = sets-upd.har ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "  %% For information only. Nothing read from logical file 'ORMASETS' is\n"
+                                "   updated so an updated version of this file will not be produced.\n"
+                                "  [Thus a statement of the form\n   \"updated file ORMASETS = ... ;\"\n"
+                                "  is not needed in your Command file.]\n"))
+        << r.out;
+    EXPECT_FALSE(fs::exists(dir_->file("sets-upd.har")));
+    EXPECT_TRUE(fs::exists(dir_->file("noupd-upd.har")));
+}
+
 // The base data are balanced too (the check itself, for comparison).
 TEST_F(simulation, the_base_data_pass_the_balance_checks) { expect_balanced(dir_->str(), "data.har"); }
 

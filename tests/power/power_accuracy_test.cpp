@@ -425,6 +425,10 @@ TEST_F(power_accuracy, newton_corrections_bring_the_levels_back_to_the_model) {
                               "newton steps-per-euler = 1 ;\nnewton extra-steps-at-end = 1 ;\n"
                               "report newton errors = all ;\n");
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "  (Method is newton.\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "  (Doing a single 4-step euler solution.)\n  (Each euler step followed by 1 newton "
+                                "corrections,\n   with 1 extra newton corrections after the last step.)\n"))
+        << r.out;
     // One correction after each of the 4 Euler steps and one more after the last: the pass
     // count grows with each, the step count does not. The corrections are numbered from 1
     // after each Euler step, as the solve counts them.

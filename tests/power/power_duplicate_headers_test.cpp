@@ -75,6 +75,22 @@ INSTANTIATE_TEST_SUITE_P(
         duplicate_case{"firstwarn", "warn", "extra", 0, "", true}),
     [](const ::testing::TestParamInfo<duplicate_case>& info) { return std::string(info.param.label); });
 
+// Under "duplicate headers = ignore ;" the duplicate is left on the file and nothing is said of
+// it: no report at the close and no warning at the end.
+TEST_F(power_fixture, ignored_duplicate_headers_are_not_reported) {
+    const duplicate_case c{"ignore", "ignore", "extra", 0, "", true};
+    const auto r = run("dupignore", command_file("dupignore", "johansen", "1", extra_statements("dupignore", c)));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " (Duplicate headers on any file are not a fatal error.\n"
+                                "  They will be ignored - not even a warning  will be issued.)\n"))
+        << r.out;
+    EXPECT_FALSE(contains(r.out, "This Header Array file contains two or more")) << r.out;
+    EXPECT_FALSE(contains(r.out, "There have been duplicate headers")) << r.out;
+    EXPECT_TRUE(contains(r.out, "(The program has completed without warnings.)")) << r.out;
+    const std::vector<std::string> headers = order("dupignore-gap.har");
+    EXPECT_EQ(std::count(headers.begin(), headers.end(), "QDUP"), 2);
+}
+
 // A Newton correction of the first step repeats the first pass; the SLC file written in that
 // pass gets its tables and values once, so the run keeps it (a second copy would fail its
 // close under the default fatal policy).

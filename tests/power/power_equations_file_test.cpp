@@ -219,6 +219,44 @@ TEST_F(power_equations_file, debug_9_deletes_the_new_equations_file) {
     EXPECT_FALSE(fs::exists(dir.file("gone.eq4")));
 }
 
+// Memory sharing ("share_memory yes ;" of the classic solver) goes with a simulation or with
+// saving an Equations file, not with both and not with a run from the saved files; without
+// either it is dropped.
+TEST_F(power_equations_file, memory_sharing_is_refused_where_it_cannot_work) {
+    first_run("euler", "1");
+    const std::string share = "KorvineLU = no ;\nshare_memory yes ;\n";
+    const auto both = run("both", command_file("both", "euler", "1", saving("botheq") + share));
+    EXPECT_EQ(both.exit_status, 1) << both.out;
+    EXPECT_TRUE(contains(both.out, "  %% When sharing memory, cannot save an Equations file\n")) << both.out;
+    EXPECT_TRUE(contains(both.out, "(E-Sharing memory. Do sim or save Eq file (not both))")) << both.out;
+    EXPECT_FALSE(fs::exists(dir.file("both.sl4")));
+
+    const auto saved = run("saved", command_file("saved", "euler", "1", share + from("base")));
+    EXPECT_EQ(saved.exit_status, 1) << saved.out;
+    EXPECT_TRUE(contains(saved.out, "  %% Cannot share memory when use existing Eq and BCV files.\n")) << saved.out;
+    EXPECT_TRUE(contains(saved.out, "(E-Sharing memory not compatible with old EQ,BCV files.)")) << saved.out;
+
+    const auto data = run("data", "file POWDATA = power.har ;\nsimulation = no ;\n" + share + "log file = data.log ;\n");
+    ASSERT_EQ(data.exit_status, 0) << data.out << data.err;
+    EXPECT_TRUE(contains(data.out, " [Memory sharing not relevant since not doing simulation or saving Equations file.]"))
+        << data.out;
+}
+
+// A run from the saved files whose own SLC file would take the old SLC file's name is refused
+// before it begins.
+TEST_F(power_equations_file, a_new_slc_file_may_not_take_the_old_one_s_name) {
+    first_run("euler", "1");
+    copy("base.slc", "clash.slc");
+    const auto r = run("clash", command_file("clash", "euler", "1", from("base", "clash")));
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(contains(r.out, "  %% You are using an old SLC file which has the same name\n    as the one you are "
+                                "about to create. Please change \n           one of these names.\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Old/new SLC name clash)")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("clash.sl4")));
+    EXPECT_TRUE(fs::exists(dir.file("clash.slc")));
+}
+
 // Every power program's run without simulation reads the values its submatrices need, so
 // its saved matrix holds -3 U U for c_u (and the Newton model's levels errors come out 0,
 // not from values never read).

@@ -374,18 +374,47 @@ TEST_F(power_run, bad_inputs_end_the_run_without_result_files) {
         {"unknown method", command_file("bad", "leapfrog", "2 4 6"), "%% Unexpected input 'leapfrog'"},
         {"step that is not a number", command_file("bad", "euler", "2 four 6"), "E-Integer steps >= 1 expected"},
         {"steps not increasing", command_file("bad", "euler", "4 2"), "E-Step numbers not in increasing order"},
+        {"Johansen's method with automatic accuracy",
+         command_file("bad", "johansen", "1", "automatic accuracy = yes ;\n"),
+         " %% Automatic accuracy cannot be used with Johansen's method\n"},
+        {"four step counts", command_file("bad", "euler", "2 4 6 8"),
+         " %% At most 3 separate solutions are allowed.\n"},
+        {"no steps", command_file("bad", "euler", "0"), " %% Number of steps must be at least 1.\n"},
+        {"no step numbers", command_file("bad", "euler", ""), " %% No step numbers present.\n"},
+        {"steps not given", [] {
+             std::string cmf = command_file("bad", "euler", "2");
+             cmf.erase(cmf.find("steps = 2 ;\n"), 12);
+             return cmf;
+         }(),
+         "  %% Number of steps has not been specified.\n  (Put a statement of the form\n   \"steps = ... ;\"\n"},
+        {"two steps statements", command_file("bad", "euler", "2", "steps = 4 ;\n"),
+         "  %% Only one \"steps = ... ;\" statement is allowed in a Command file.\n"},
+        {"odd and even steps with Gragg's method", command_file("bad", "gragg", "3 4"),
+         " %% For this method, all step numbers must be even or all must be odd.\n"},
+        {"no subintervals", command_file("bad", "gragg", "2 4 6", "subintervals = 0 ;\n"),
+         "  %% Error in \"subintervals =\" statement in Command file:\n   Number of subintervals must be at least 1.\n"},
         {"missing shock file",
          "file POWDATA = power.har ;\nupdated file POWDATA = bad-upd.har ;\nfile POWGAP = bad-gap.har ;\n"
          "solution file = bad ;\nlog file = "
          "bad.log ;\nmethod = euler ;\nsteps = 2 ;\nexogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 1 ;\n"
          "shock p_x = file nothere.txt ;\nverbal description = bad ;\n",
          "E-Shock file not opened"},
+        {"shock header of another size",
+         "file POWDATA = power.har ;\nupdated file POWDATA = bad-upd.har ;\nfile POWGAP = bad-gap.har ;\n"
+         "solution file = bad ;\nlog file = bad.log ;\nmethod = euler ;\nsteps = 2 ;\nexogenous c_u p_x ;\n"
+         "rest endogenous ;\nshock c_u = file shocks.har header \"XSHK\" ;\nshock p_x = 100 ;\n"
+         "verbal description = bad ;\n",
+         "  Expecting data of size 1 but found\n      data of size 2x2x1x1x1x1x1 on the file.\n"},
         {"variables left out of the closure",
          "file POWDATA = power.har ;\nupdated file POWDATA = bad-upd.har ;\nfile POWGAP = bad-gap.har ;\n"
          "solution file = bad ;\nlog file = "
          "bad.log ;\nmethod = euler ;\nsteps = 2 ;\nexogenous c_u ;\nshock c_u = 1 ;\nverbal description = bad ;\n",
          "E-not all variables specified exogenous or endogenous"},
     };
+    // A 2 x 2 array of shocks where the Command file's variable has one component.
+    har_test::oracle_write(dir.str(), "shocks.har",
+                           har_test::json_list({R"({"name":"XSHK","layout":"RE","type":"r","dims":[2,2],"values":)" +
+                                                har_test::json_reals({1.0f, 2.0f, 3.0f, 4.0f}) + "}"}));
     for (const refusal& c : cases) {
         SCOPED_TRACE(c.what);
         const auto r = run("bad", c.cmf);
@@ -394,6 +423,29 @@ TEST_F(power_run, bad_inputs_end_the_run_without_result_files) {
         EXPECT_FALSE(fs::exists(dir.file("bad.sl4")));
         EXPECT_FALSE(fs::exists(dir.file("bad-upd.har")));
         EXPECT_FALSE(fs::exists(dir.file("bad-gap.har")));
+    }
+}
+
+// How each method and step choice is echoed as the settings are read.
+TEST_F(power_run, the_method_and_the_steps_are_echoed) {
+    const struct {
+        std::string name, method, steps, extra;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"johansen", "johansen", "1", "", {"  (Using Johansen's method.)\n"}},
+        {"euler4", "euler", "4", "", {"  (Method is euler.)\n", " (Doing a single 4-step euler solution.)\n"}},
+        {"gragg3", "gragg", "2 4 6", "subintervals = 2 ;\n",
+         {"  (Method is gragg.)\n", " (Extrapolating from 2, 4 and 6-step solutions.)\n",
+          "  (Number of subintervals is 2.)\n"}},
+        {"midpt2", "midpoint", "2 4", "", {"  (Method is midpt.)\n", " (Extrapolating from 2 and 4-step solutions.)\n"}},
+        {"autacc", "gragg", "2 4 6", "automatic accuracy = yes ;\n",
+         {" (Setting 2 subintervals initially, by default.)\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = run(c.name, command_file(c.name, c.method, c.steps, c.extra));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        for (const std::string& m : c.said) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
     }
 }
 

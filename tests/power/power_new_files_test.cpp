@@ -1,0 +1,63 @@
+// The coefficient-value and accuracy files beside the Solution file as a user asks for them:
+// the UDC and AVC files with the SLC file, an AVC file without a UDC file refused, and the
+// Extrapolation Accuracy file of a single calculation (debug switch 1), which shows each step's
+// results.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "power/power_fixture.h"
+#include "support/child.h"
+
+namespace {
+
+using namespace power_test;
+
+class power_new_files : public power_fixture {};
+
+TEST_F(power_new_files, the_udc_and_avc_files_come_with_the_slc_file) {
+    const auto r = run("vals", command_file("vals", "euler", "2", "udc file = yes ;\navc file = yes ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Will produce UDC file")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Will produce AVC file")) << r.out;
+    for (const char* f : {"vals.slc", "vals.udc", "vals.avc"}) EXPECT_TRUE(fs::exists(dir.file(f))) << f;
+
+    const auto refused = run("noudc", command_file("noudc", "euler", "2", "avc file = yes ;\n"));
+    EXPECT_EQ(refused.exit_status, 1) << refused.out;
+    EXPECT_TRUE(contains(refused.out, "  %% Can only write AVC file if producing both SLC and UDC files.\n"))
+        << refused.out;
+    EXPECT_TRUE(contains(refused.out, "(E-AVC/SLC/UDC problem)")) << refused.out;
+    for (const char* f : {"noudc.sl4", "noudc.slc", "noudc.avc"}) EXPECT_FALSE(fs::exists(dir.file(f))) << f;
+}
+
+TEST_F(power_new_files, the_accuracy_file_of_one_calculation_shows_its_steps) {
+    const auto r = run("one", command_file("one", "euler", "4", "extrapolation accuracy file = yes ;\ndebug options = 1 ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string xac = test_support::read_file(dir.file("one.xac"));
+    EXPECT_TRUE(contains(xac, " (Partial results from each of the 4 steps are shown here.)\n")) << xac;
+    EXPECT_TRUE(contains(r.out, "Extrapolation Accuracy file is 'one.xac'")) << r.out;
+}
+
+// Without a "solution file" statement the Solution file takes the Command file's root; a
+// Command file whose name does not end in ".cmf" has none, and the run is refused.
+TEST_F(power_new_files, the_solution_file_is_named_after_the_command_file_or_refused) {
+    std::string cmf = command_file("rooted", "euler", "2");
+    cmf.erase(cmf.find("solution file = rooted ;\n"), 25);
+    const auto rooted = run("rooted", cmf);
+    ASSERT_EQ(rooted.exit_status, 0) << rooted.out << rooted.err;
+    EXPECT_TRUE(contains(rooted.out, "Solution file is 'rooted.sl4'")) << rooted.out;
+    EXPECT_TRUE(fs::exists(dir.file("rooted.sl4")));
+
+    std::ofstream(dir.file("noroot.txt")) << cmf;
+    const auto r = test_support::run_child(POWER_PROGRAM, {"-cmf", "noroot.txt"}, dir.str());
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(contains(r.out, "  %% Solution file name has not been specified.\n  (Put a statement of the form\n"
+                                "   \"solution file = <file_name> ;\"\n  in your Command file.)\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, " (Alternatively, change Command file name suffix to \".CMF\".\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Solution file name not specified)")) << r.out;
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// The updated and intermediate versions of the power program's data file as a user names
+// them: the Command file's "updated file" and "intermediate file" statements refused where
+// they cannot work, and the intermediate versions the method will use named from the updated
+// file or the statement and tried at once (debug switch 174 lists them), none left afterwards.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "power/power_fixture.h"
+#include "support/child.h"
+
+namespace {
+
+using namespace power_test;
+
+class power_updated_files : public power_fixture {
+protected:
+    std::vector<std::string> intermediate_files_left() const {
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(dir.path())) {
+            const std::string ext = e.path().extension().string();
+            if (ext.size() == 4 && ext.rfind(".ud", 0) == 0) left.push_back(e.path().filename().string());
+        }
+        return left;
+    }
+};
+
+// The Command file of `name` with its "updated file" statement replaced by `updated`.
+std::string with_updated(const std::string& name, const std::string& updated, const std::string& extra = "") {
+    std::string cmf = command_file(name, "gragg", "2 4 6", extra);
+    const std::string usual = "updated file POWDATA = " + name + "-upd.har ;\n";
+    cmf.replace(cmf.find(usual), usual.size(), updated);
+    return cmf;
+}
+
+TEST_F(power_updated_files, statements_that_cannot_work_are_refused) {
+    struct refusal {
+        std::string name;
+        std::string cmf;
+        std::vector<std::string> messages;
+        std::string routine;
+        std::string error;
+    };
+    const std::vector<refusal> cases = {
+        {"newupd", command_file("newupd", "gragg", "2 4 6", "updated file POWGAP = x.har ;\n"),
+         {"  %% Logical file 'POWGAP' is a NEW file so must not\n   produce updated version of it.\n"},
+         "MGOADF", "(E-Do not update NEW file)"},
+        {"twice", command_file("twice", "gragg", "2 4 6", "updated file powdata = again.har ;\n"),
+         {"  %% Name of updated version of file 'POWDATA'\n   has been specified twice on the Command file.\n"},
+         "MGOADF", "(E-Updated file name specified twice)"},
+        {"unnamed", with_updated("unnamed", ""),
+         {"  %% No name has been given to updated data file with logical name 'POWDATA'.\n"
+          "  (Put a statement of the form\n   \"updated file POWDATA = <file_name> ;\"\n  in your Command file.)\n"},
+         "MGOADF", "(E-One updated data file not named)"},
+        {"overorig", with_updated("overorig", "updated file POWDATA = power.har ;\n"),
+         {"  %% Names for updated data files must\n   not be the same as for any original data file.\n"
+          "  But you have used the same name \"power.har\"\n   for updated logical file \"POWDATA\" as for\n"
+          "   original logical file \"POWDATA\".\n  Please re-run the program and choose a different \n"
+          "   name for the updated data file.\n"},
+         "MGOADF", "(E-Update file name same as orig file name)"},
+        {"nofolder", with_updated("nofolder", "updated file POWDATA = nofolder/u.har ;\n"),
+         {"  UPDATED VERSION OF DATA FILE WITH LOGICAL NAME 'POWDATA'\n"
+          "  --------------------------------------------------------\n",
+          "  %% UNABLE TO CREATE NEW FILE 'nofolder/u.har'.\n"},
+         "MGOADF", "(E-Unable to open updated data file)"},
+        {"midtwice",
+         command_file("midtwice", "gragg", "2 4 6",
+                      "intermediate file POWDATA = mid ;\nintermediate file POWDATA = mid2 ;\n"),
+         {"  %% Name of intermediate version of file 'POWDATA'\n   has been specified twice on the Command file.\n"},
+         "MGOADF", "(E-Intermediate file name specified twice)"},
+        // Outside recovery mode no other name is asked for.
+        {"midnofolder", command_file("midnofolder", "gragg", "2 4 6", "intermediate file POWDATA = nofolder/mid ;\n"),
+         {"  %% UNABLE TO CREATE NEW FILE 'nofolder/mid.ud3'.\n",
+          "  Unable to open one of the intermediate update files.\n"},
+         "KVDFNM", "(E-Unexpected input in non-recovery mode)"},
+        {"midunknown", command_file("midunknown", "gragg", "2 4 6", "intermediate file POWEXTRA = mid ;\n"),
+         {"  %% Unknown logical file name 'POWEXTRA'.\n"},
+         "MGOADF", "(E-Unknown logical file name)"},
+    };
+    for (const refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = run(c.name, c.cmf);
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        for (const std::string& m : c.messages) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+        EXPECT_TRUE(contains(r.out, " (ERROR RETURN FROM ROUTINE:" + c.routine + ")\n " + c.error + "\n")) << r.out;
+        EXPECT_FALSE(contains(r.out, "Beginning pass number")) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file(c.name + ".sl4")));
+        EXPECT_TRUE(intermediate_files_left().empty());
+    }
+}
+
+// The versions a method uses: three calculations use slots 3 to 7 (".ud3" to ".ud7"), two
+// subintervals slot 8 too; one Euler step none. The base name is the updated file's name less
+// its suffix, or the "intermediate file" statement's, "<cmf>" standing for the Command file's root.
+TEST_F(power_updated_files, the_intermediate_versions_are_named_and_tried_at_the_start) {
+    const std::string listed = "debug options = 174 ;\n";
+    const auto line = [](const std::string& file) {
+        return " Associated with logical file \"POWDATA\",  will be using temp update file\n    " + file + "\n";
+    };
+
+    const auto from_updated = run("three", command_file("three", "gragg", "2 4 6", listed));
+    ASSERT_EQ(from_updated.exit_status, 0) << from_updated.out << from_updated.err;
+    EXPECT_TRUE(contains(from_updated.out, "  UPDATED VERSION OF DATA FILE WITH LOGICAL NAME 'POWDATA'\n"))
+        << from_updated.out;
+    for (const char* slot : {"3", "4", "5", "6", "7"}) {
+        EXPECT_EQ(count_of(from_updated.out, line(std::string("three-upd.ud") + slot)), 1u) << slot;
+    }
+    EXPECT_EQ(count_of(from_updated.out, "will be using temp update file"), 5u) << from_updated.out;
+
+    const auto named = run("subs", command_file("subs", "gragg", "2 4 6",
+                                                 listed + "subintervals = 2 ;\nintermediate file POWDATA = <cmf>-mid ;\n"));
+    ASSERT_EQ(named.exit_status, 0) << named.out << named.err;
+    for (const char* slot : {"3", "4", "5", "6", "7", "8"}) {
+        EXPECT_EQ(count_of(named.out, line(std::string("subs-mid.ud") + slot)), 1u) << slot;
+    }
+    EXPECT_EQ(count_of(named.out, "will be using temp update file"), 6u) << named.out;
+
+    const auto one_step = run("one", command_file("one", "euler", "1", listed));
+    ASSERT_EQ(one_step.exit_status, 0) << one_step.out << one_step.err;
+    EXPECT_FALSE(contains(one_step.out, "will be using temp update file")) << one_step.out;
+
+    EXPECT_TRUE(intermediate_files_left().empty());
+}
+
+}  // namespace
