@@ -157,5 +157,28 @@ TEST_F(BoundRunReports, TheMemoryReportAfterTheStoreIsGivenBackSaysItIsNotAlloca
     }
 }
 
+// Without the approximate run, Euler's 2, 4 and 6 steps over three subintervals meet the kink
+// of the floor (at 5/12 of the way) inside the second: the support, still in subinterval 1,
+// moves by 2.6 per unit in subinterval 2 and its extrapolation fails. The subinterval says so
+// after its accuracy judgement, and the end of the run lists it again as a warning. (Debug
+// option 191 lets the run go on past the low accuracy; the state checks give warnings only.)
+TEST_F(BoundRunReports, AComponentThatJumpsAtTheKinkIsReportedAsAConvergenceProblem) {
+    const auto r = run("kink", command_file("kink", "method = euler ;\nsteps = 2 4 6 ;\nsubintervals = 3 ;\n"
+                                                    "exogenous p_mrk ;\nrest endogenous ;\nshock p_mrk = -60 ;\n"
+                                                    "complementarity do_approx_run = no ;\n"
+                                                    "complementarity state/bound_error = warning ;\n"
+                                                    "debug options = 191 ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string problem = "  %%Convergence problem with $sup_StdFloor.\n   [This subinterval moved by 2.600000. "
+                                "Previous average is 0.000000.]";
+    EXPECT_EQ(count(r.out, problem), 1) << r.out;
+    EXPECT_LT(r.out.find("+++>  Beginning subinterval number 2."), r.out.find(problem));
+    EXPECT_LT(r.out.find(problem), r.out.find("+++>  Beginning subinterval number 3."));
+    const std::string listed = " %%WARNING. One or more convergence problems have been reported;\n  search for "
+                               "'%%Convergence problem' in your log file to see them.\n  %% $sup_StdFloor in subinterval "
+                               "number 2.";
+    EXPECT_TRUE(contains(r.out, listed)) << r.out;
+}
+
 }  // namespace
 }  // namespace bound_test
