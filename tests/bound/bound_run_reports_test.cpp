@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -178,6 +179,29 @@ TEST_F(BoundRunReports, AComponentThatJumpsAtTheKinkIsReportedAsAConvergenceProb
                                "'%%Convergence problem' in your log file to see them.\n  %% $sup_StdFloor in subinterval "
                                "number 2.";
     EXPECT_TRUE(contains(r.out, listed)) << r.out;
+}
+
+// The same kink: the support's extrapolation is oscillating and diverging, so its result is
+// the solution of the most steps, not the Richardson value; debug option 195 keeps the
+// Richardson value for such codes, and 194 for every code: both give the same other result.
+TEST_F(BoundRunReports, ADivergingExtrapolationTakesTheLastSolutionUnlessDebugKeepsIt) {
+    const std::string body = "method = euler ;\nsteps = 2 4 6 ;\nsubintervals = 3 ;\nexogenous p_mrk ;\nrest endogenous ;\n"
+                             "shock p_mrk = -60 ;\ncomplementarity do_approx_run = no ;\n"
+                             "complementarity state/bound_error = warning ;\n";
+    std::vector<std::vector<float>> cums;
+    for (const std::string debug : {"191", "191 195", "191 194"}) {
+        const std::string name = "kink" + std::to_string(cums.size());
+        SCOPED_TRACE(debug);
+        const auto r = run(name, command_file(name, body + "debug options = " + debug + " ;\n"));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "   OD!  Oscillating and appears to be diverging")) << r.out;
+        const auto h = headers(name + ".sl4");
+        ASSERT_TRUE(h.contains("CUMS"));
+        cums.push_back(h.at("CUMS").reals());
+    }
+    ASSERT_EQ(cums[0].size(), 2u);
+    EXPECT_GT(std::abs(cums[0][1] - cums[1][1]), 0.1f);
+    EXPECT_EQ(cums[1], cums[2]);
 }
 
 }  // namespace
