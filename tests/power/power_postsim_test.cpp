@@ -305,6 +305,21 @@ TEST_F(power_postsim, the_extrapolation_accuracy_file_reports_each_result) {
     const std::string each = test_support::read_file(dir.file("xacsteps.xac"));
     EXPECT_TRUE(contains(each, "  FULSOL\n   --> variable 'c_v'\n     1.50000    \n   --> variable 'p_y'\n     150.000"))
         << each;
+
+    // With a subtotal per shock each subtotal's step solution comes under its own heading, and
+    // the running solutions follow the cumulative step, each slot a line: c_v from U's shock
+    // alone, p_y from X's.
+    const auto sub = run("xacsub", command_file("xacsub", "gragg", "2 4 6",
+                                                "extrapolation accuracy file = yes ;\nsubtotal c_u = from U ;\n"
+                                                "subtotal p_x = from X ;\n"),
+                         {"-deb=1"});
+    ASSERT_EQ(sub.exit_status, 0) << sub.out << sub.err;
+    const std::string slots = test_support::read_file(dir.file("xacsub.xac"));
+    EXPECT_TRUE(contains(slots, "  ------> KSTEP =   1 NSTEP =   2 SUBTOTAL =   1\n\n  FULSOL\n   --> variable 'c_v'\n"
+                                "     1.50000    \n   --> variable 'p_y'\n     0.00000    ")) << slots;
+    EXPECT_TRUE(contains(slots, "  MSTSOL\n\n  ------> KSTEP =   1 NSTEP =   2\n   --> variable 'c_v'\n     1.50000    \n"
+                                "     1.50000    \n     0.00000    \n   --> variable 'p_y'\n     150.000    \n"
+                                "     0.00000    \n     150.000    ")) << slots;
 }
 
 }  // namespace
