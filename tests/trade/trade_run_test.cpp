@@ -518,3 +518,24 @@ TEST_F(trade_run, inaccurately_satisfied_equations_are_named_by_their_rows) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace trade_test;
+
+// The accuracy summary over two subintervals counts only the XAC-retained components: one of
+// xprod's six and all six of pprod.
+TEST_F(trade_run, the_overall_accuracy_summary_counts_the_xac_retained_components) {
+    const auto r = run("kept", command_file("kept", "gragg", "2 4 6", "shock supf(\"toil\",\"dale\") = 20 ;\n",
+                                            "subintervals = 2 ;\nextrapolation accuracy file = yes ;\n"
+                                            "XAC-retained xprod(\"cloth\",\"dale\") pprod ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::size_t at = r.out.find("  ACCURACY SUMMARY FOR OVERALL RESULTS");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const std::string overall = r.out.substr(at, r.out.find("  END OF ACCURACY SUMMARY FOR OVERALL RESULTS", at) - at);
+    EXPECT_TRUE(contains(overall, "   XMA  Three extrapolations equal to machine accuracy       7         6")) << overall;
+    EXPECT_TRUE(contains(overall, "   7 results are judged accurate to 6 figures.")) << overall;
+    EXPECT_TRUE(contains(overall, "  (The summary above covers the XAC-retained variables.)")) << overall;
+}
+
+}  // namespace
