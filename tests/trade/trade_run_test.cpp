@@ -539,3 +539,28 @@ TEST_F(trade_run, the_overall_accuracy_summary_counts_the_xac_retained_component
 }
 
 }  // namespace
+
+namespace {
+
+using namespace trade_test;
+
+// Automatic accuracy over solves made inaccurate (fill-in entries below 0.42 treated as zero):
+// subintervals are redone, and the summary of equations not satisfied tells the warnings of the
+// accepted subintervals from those of the redone ones, which do not count; those that count are
+// still far more than 100, so the run ends with the fatal error after writing its files.
+TEST_F(trade_run, unsatisfied_equations_of_redone_subintervals_are_told_apart) {
+    const auto r = run("loose", command_file("loose", "gragg", "2 4 6", "shock supf(\"toil\",\"dale\") = 20 ;\n",
+                                             "automatic accuracy = yes ;\nKVLUTreatAsZero = 0.42 ;\n"));
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "  +++>  Redoing subinterval number 1.")) << r.out;
+    const std::string counted = " warnings about\n    equations not being satisfied very accurately in\n"
+                                "    subintervals which were not redone.";
+    const std::string ignored = " such warnings in subintervals which\n   were redone. You can ignore warnings in these\n"
+                                "   redone subintervals since redone subintervals do not affect the solution.";
+    const std::size_t at = r.out.find(counted);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_LT(at, r.out.find(ignored));
+    EXPECT_TRUE(contains(r.out, "(E-Too many equations not well satisfied)")) << r.out;
+}
+
+}  // namespace
