@@ -393,6 +393,28 @@ std::string newton_command_file(const std::string& name, const std::string& meth
     return power_test::command_file(name, method, "4", extra, o);
 }
 
+// The NWT option: the corrections are asked for at the terminal at each Euler step (here a
+// correction added to the first step and one more pass after it, the usual shocks alone
+// afterwards), and Euler's method is needed.
+TEST_F(power_accuracy, the_nwt_option_asks_for_the_corrections_of_each_step) {
+    const std::string program = test_support::test_program("newton_test_model");
+    const auto asked = run("asked", newton_command_file("asked", "euler", "NWT = yes ;\n"), {}, program,
+                           "c\n1\nu\n0\nu\n0\nu\n0\n");
+    ASSERT_EQ(asked.exit_status, 0) << asked.out << asked.err;
+    const std::string question = "  Do you want to\n     give the usual shocks                        [u] or\n"
+                                 "     add a Newton correction to the usual shocks  [c], or";
+    EXPECT_EQ(count_of(asked.out, question), 4u) << asked.out;
+    EXPECT_EQ(count_of(asked.out, "  How many (if any) subsequent Newton corrections do you want?"), 4u) << asked.out;
+    EXPECT_EQ(count_of(asked.out, " --->  Beginning Newton correction step number 1 after 1 Euler steps."), 1u) << asked.out;
+    EXPECT_FALSE(contains(asked.out, "after 2 Euler steps.")) << asked.out;
+    EXPECT_TRUE(contains(asked.out, "(Beginning the update after pass 5 of this 5-pass calculation.)")) << asked.out;
+
+    const auto gragg = run("nwtgragg", newton_command_file("nwtgragg", "gragg", "NWT = yes ;\n"), {}, program);
+    EXPECT_EQ(gragg.exit_status, 1) << gragg.out;
+    EXPECT_TRUE(contains(gragg.out, "  For Newton solution, you must select Newton's  method or Euler's method.")) << gragg.out;
+    EXPECT_TRUE(contains(gragg.out, "(E - Newton solution needs Euler method)")) << gragg.out;
+}
+
 // Newton's method chosen by "method = newton ;" (no option needed) does not go with automatic
 // accuracy either: the step statements refuse the pair before the set-up could (one step
 // count against three), whether the steps are given or not.
