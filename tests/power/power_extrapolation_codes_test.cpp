@@ -28,4 +28,15 @@ TEST_F(power_extrapolation_codes, one_required_figure_makes_an_agreement_to_one_
     }
 }
 
+// Debug option 84 shows each updated value's agreement and code as the data are extrapolated:
+// U, V and X to machine accuracy, Y = X^3 (updated as a product) to one figure only.
+TEST_F(power_extrapolation_codes, debug_84_shows_each_updated_values_code) {
+    const auto r = run("shown", command_file("shown", "gragg", "2 4 6", "debug options = 84 ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string codes = "  Component number 1: 6 figures agree, code XMA.\n  Component number 1: 6 figures agree, code XMA.\n"
+                              "  Component number 1: 6 figures agree, code XMA.\n  Component number 1: 1 figures agree, code MC?.";
+    EXPECT_TRUE(contains(r.out, codes)) << r.out;
+    EXPECT_LT(r.out.find(codes), r.out.find(" NEXT SUMMARY IS FOR ALL UPDATED DATA"));
+}
+
 }  // namespace
