@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -155,6 +156,52 @@ TEST_F(BoundRunReports, TheMemoryReportAfterTheStoreIsGivenBackSaysItIsNotAlloca
         // The report of the run's largest store before it comes with its sizes.
         EXPECT_TRUE(contains(text.substr(0, at), "MMNZ=50000, MMNZ1=50000 and MMNZ2=50000.]")) << text;
     }
+}
+
+// Without the approximate run, Euler's 2, 4 and 6 steps over three subintervals meet the kink
+// of the floor (at 5/12 of the way) inside the second: the support, still in subinterval 1,
+// moves by 2.6 per unit in subinterval 2 and its extrapolation fails. The subinterval says so
+// after its accuracy judgement, and the end of the run lists it again as a warning. (Debug
+// option 191 lets the run go on past the low accuracy; the state checks give warnings only.)
+TEST_F(BoundRunReports, AComponentThatJumpsAtTheKinkIsReportedAsAConvergenceProblem) {
+    const auto r = run("kink", command_file("kink", "method = euler ;\nsteps = 2 4 6 ;\nsubintervals = 3 ;\n"
+                                                    "exogenous p_mrk ;\nrest endogenous ;\nshock p_mrk = -60 ;\n"
+                                                    "complementarity do_approx_run = no ;\n"
+                                                    "complementarity state/bound_error = warning ;\n"
+                                                    "debug options = 191 ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string problem = "  %%Convergence problem with $sup_StdFloor.\n   [This subinterval moved by 2.600000. "
+                                "Previous average is 0.000000.]";
+    EXPECT_EQ(count(r.out, problem), 1) << r.out;
+    EXPECT_LT(r.out.find("+++>  Beginning subinterval number 2."), r.out.find(problem));
+    EXPECT_LT(r.out.find(problem), r.out.find("+++>  Beginning subinterval number 3."));
+    const std::string listed = " %%WARNING. One or more convergence problems have been reported;\n  search for "
+                               "'%%Convergence problem' in your log file to see them.\n  %% $sup_StdFloor in subinterval "
+                               "number 2.";
+    EXPECT_TRUE(contains(r.out, listed)) << r.out;
+}
+
+// The same kink: the support's extrapolation is oscillating and diverging, so its result is
+// the solution of the most steps, not the Richardson value; debug option 195 keeps the
+// Richardson value for such codes, and 194 for every code: both give the same other result.
+TEST_F(BoundRunReports, ADivergingExtrapolationTakesTheLastSolutionUnlessDebugKeepsIt) {
+    const std::string body = "method = euler ;\nsteps = 2 4 6 ;\nsubintervals = 3 ;\nexogenous p_mrk ;\nrest endogenous ;\n"
+                             "shock p_mrk = -60 ;\ncomplementarity do_approx_run = no ;\n"
+                             "complementarity state/bound_error = warning ;\n";
+    std::vector<std::vector<float>> cums;
+    for (const std::string debug : {"191", "191 195", "191 194"}) {
+        const std::string name = "kink" + std::to_string(cums.size());
+        SCOPED_TRACE(debug);
+        const auto r = run(name, command_file(name, body + "debug options = " + debug + " ;\n"));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "   OD!  Oscillating and appears to be diverging")) << r.out;
+        const auto h = headers(name + ".sl4");
+        ASSERT_TRUE(h.contains("CUMS"));
+        cums.push_back(h.at("CUMS").reals());
+    }
+    ASSERT_EQ(cums[0].size(), 2u);
+    EXPECT_GT(std::abs(cums[0][1] - cums[1][1]), 0.1f);
+    EXPECT_EQ(cums[1], cums[2]);
 }
 
 }  // namespace

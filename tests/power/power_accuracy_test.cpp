@@ -393,6 +393,28 @@ std::string newton_command_file(const std::string& name, const std::string& meth
     return power_test::command_file(name, method, "4", extra, o);
 }
 
+// The NWT option: the corrections are asked for at the terminal at each Euler step (here a
+// correction added to the first step and one more pass after it, the usual shocks alone
+// afterwards), and Euler's method is needed.
+TEST_F(power_accuracy, the_nwt_option_asks_for_the_corrections_of_each_step) {
+    const std::string program = test_support::test_program("newton_test_model");
+    const auto asked = run("asked", newton_command_file("asked", "euler", "NWT = yes ;\n"), {}, program,
+                           "c\n1\nu\n0\nu\n0\nu\n0\n");
+    ASSERT_EQ(asked.exit_status, 0) << asked.out << asked.err;
+    const std::string question = "  Do you want to\n     give the usual shocks                        [u] or\n"
+                                 "     add a Newton correction to the usual shocks  [c], or";
+    EXPECT_EQ(count_of(asked.out, question), 4u) << asked.out;
+    EXPECT_EQ(count_of(asked.out, "  How many (if any) subsequent Newton corrections do you want?"), 4u) << asked.out;
+    EXPECT_EQ(count_of(asked.out, " --->  Beginning Newton correction step number 1 after 1 Euler steps."), 1u) << asked.out;
+    EXPECT_FALSE(contains(asked.out, "after 2 Euler steps.")) << asked.out;
+    EXPECT_TRUE(contains(asked.out, "(Beginning the update after pass 5 of this 5-pass calculation.)")) << asked.out;
+
+    const auto gragg = run("nwtgragg", newton_command_file("nwtgragg", "gragg", "NWT = yes ;\n"), {}, program);
+    EXPECT_EQ(gragg.exit_status, 1) << gragg.out;
+    EXPECT_TRUE(contains(gragg.out, "  For Newton solution, you must select Newton's  method or Euler's method.")) << gragg.out;
+    EXPECT_TRUE(contains(gragg.out, "(E - Newton solution needs Euler method)")) << gragg.out;
+}
+
 // Newton's method chosen by "method = newton ;" (no option needed) does not go with automatic
 // accuracy either: the step statements refuse the pair before the set-up could (one step
 // count against three), whether the steps are given or not.
@@ -565,7 +587,7 @@ TEST_F(power_accuracy, bad_settings_end_the_run_with_their_message) {
 // The face numbers of the variables and the data judge each subinterval and the whole run:
 // without automatic accuracy a too-low face in a subinterval before the last stops the run at
 // once, without its result files; the command-line minimums stop a run whose faces are not
-// too low ("-minoallvf" only on the overall faces at the end). Gragg 2 4 6 over two
+// too low ("-minoallvf" and "-minoalldf" only on the overall faces at the end). Gragg 2 4 6 over two
 // subintervals gives faces 5 and 6; Euler 1 2 3 over three gives 2 in the first subinterval.
 TEST_F(power_accuracy, face_numbers_stop_a_run_too_inaccurate_for_them) {
     struct verdict {
@@ -574,6 +596,7 @@ TEST_F(power_accuracy, face_numbers_stop_a_run_too_inaccurate_for_them) {
         std::vector<std::string> words;
         std::vector<std::string> lines;  // in the output, in this order
         int exit_status;
+        bool deferred = false;  // the verdict waits for the end: the result files are complete
     };
     const std::string gragg_faces = "  Variable accuracy \"face\" number is 5 (out of 10).\n"
                                     "  Data accuracy \"face\" number is 6 (out of 10).";
@@ -599,6 +622,18 @@ TEST_F(power_accuracy, face_numbers_stop_a_run_too_inaccurate_for_them) {
           "VarFaceNo=5 is less than MinOALLVFaceIntCommandLine=6",
           "(E-VarFaceNo less than MinOALLVFaceIntCommandLine)"},
          1},
+        {"an overall data face below its minimum", "gragg", "2 4 6", {"subintervals = 2 ;\n", "-minoalldf=7"},
+         {gragg_faces, "  Data accuracy \"face\" number is 6 (out of 10).",
+          "DataFaceNo=6 is less than MinOALLDFaceIntCommandLine=7", "(E-DataFaceNo less than MinOALLDFaceIntCommandLine)"},
+         1},
+        // Debug option 171: every too-low subinterval goes on as the last one would; the run
+        // fails at its very end, in the words of a run that was too inaccurate more than once.
+        {"too low subintervals carried to the end", "euler", "1 2 3", {"subintervals = 3 ;\ndebug options = 171 ;\n"},
+         {"  %%WARNING. Accuracy is too low - see the", " Since this is the last subinterval, will continue to the end",
+          "  %% Stopping with a fatal error since accuracy\n   was too low at the end of one subinterval.\n"
+          "  Check the \"face\" numbers and the accuracy summaries\n   at the end of each subinterval.",
+          "(E-Accuracy too low)"},
+         1, true},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const verdict& c = cases[i];
@@ -613,7 +648,7 @@ TEST_F(power_accuracy, face_numbers_stop_a_run_too_inaccurate_for_them) {
             ASSERT_NE(at, std::string::npos) << line << "\n" << r.out;
             at += line.size();
         }
-        EXPECT_EQ(fs::exists(dir.file(name + ".sl4")), c.exit_status == 0);
+        EXPECT_EQ(fs::exists(dir.file(name + ".sl4")), c.exit_status == 0 || c.deferred);
     }
 }
 

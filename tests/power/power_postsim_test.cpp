@@ -305,6 +305,37 @@ TEST_F(power_postsim, the_extrapolation_accuracy_file_reports_each_result) {
     const std::string each = test_support::read_file(dir.file("xacsteps.xac"));
     EXPECT_TRUE(contains(each, "  FULSOL\n   --> variable 'c_v'\n     1.50000    \n   --> variable 'p_y'\n     150.000"))
         << each;
+
+    // With a subtotal per shock each subtotal's step solution comes under its own heading, and
+    // the running solutions follow the cumulative step, each slot a line: c_v from U's shock
+    // alone, p_y from X's.
+    const auto sub = run("xacsub", command_file("xacsub", "gragg", "2 4 6",
+                                                "extrapolation accuracy file = yes ;\nsubtotal c_u = from U ;\n"
+                                                "subtotal p_x = from X ;\n"),
+                         {"-deb=1"});
+    ASSERT_EQ(sub.exit_status, 0) << sub.out << sub.err;
+    const std::string slots = test_support::read_file(dir.file("xacsub.xac"));
+    EXPECT_TRUE(contains(slots, "  ------> KSTEP =   1 NSTEP =   2 SUBTOTAL =   1\n\n  FULSOL\n   --> variable 'c_v'\n"
+                                "     1.50000    \n   --> variable 'p_y'\n     0.00000    ")) << slots;
+    EXPECT_TRUE(contains(slots, "  MSTSOL\n\n  ------> KSTEP =   1 NSTEP =   2\n   --> variable 'c_v'\n     1.50000    \n"
+                                "     1.50000    \n     0.00000    \n   --> variable 'p_y'\n     150.000    \n"
+                                "     0.00000    \n     150.000    ")) << slots;
+    // Without debug option 164 only the cumulative results are reported; with it every subtotal too.
+    EXPECT_FALSE(contains(slots, "SUBTOTAL number")) << slots;
+    const auto all = run("xac164", command_file("xac164", "gragg", "2 4 6",
+                                                "extrapolation accuracy file = yes ;\nsubtotal c_u = from U ;\n"
+                                                "subtotal p_x = from X ;\ndebug options = 164 ;\n"));
+    ASSERT_EQ(all.exit_status, 0) << all.out << all.err;
+    const std::string reported = test_support::read_file(dir.file("xac164.xac"));
+    for (const char* slot : {"        SUBTOTAL number 1.", "        SUBTOTAL number 2.", "        Cumulative results."}) {
+        EXPECT_TRUE(contains(reported, "  ---> EXTRAPOLATION RESULTS.\n" + std::string(slot))) << slot << "\n" << reported;
+    }
+
+    // Two calculations: the two solutions and the extrapolated value, no code.
+    const auto two = run("xactwo", command_file("xactwo", "gragg", "2 4", "extrapolation accuracy file = yes ;\n"));
+    ASSERT_EQ(two.exit_status, 0) << two.out << two.err;
+    const std::string pair = test_support::read_file(dir.file("xactwo.xac"));
+    EXPECT_TRUE(contains(pair, "  -->  Variable c_v Change in V\n     7.12500         7.03125         7.00000    \n")) << pair;
 }
 
 }  // namespace

@@ -277,6 +277,15 @@ TEST_F(power_rungekutta, adaptive_statements_reach_the_integrator) {
 // step and goes on.
 TEST_F(power_rungekutta, a_percentage_change_below_minus_100_is_refused_or_redone) {
     command_options o;
+    // A shock of -100 per cent itself is refused with the shocks, before the first solve.
+    o.closure = "exogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 1 ;\nshock p_x = -100 ;\n";
+    const auto whole = run("whole", command_file("whole", "RungeKutta", "4", "", o));
+    EXPECT_EQ(whole.exit_status, 1) << whole.out;
+    EXPECT_TRUE(contains(whole.out, " %% One or more shocks for the percent change variable \"p_x\" are below -100%.\n"
+                                    "     This is cannot be solved for with Runge Kutta methods and is ill advised with "
+                                    "other integrators.")) << whole.out;
+    EXPECT_TRUE(contains(whole.out, "(E-Impossible shock value)")) << whole.out;
+    EXPECT_FALSE(contains(whole.out, "(Beginning simulation for pass number 1")) << whole.out;
     o.closure = "exogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 1 ;\nshock p_x = -95 ;\n";
     const auto fixed_run = run("fall", command_file("fall", "RungeKutta", "1", "RK flavor = RK4 ;\n", o));
     EXPECT_EQ(fixed_run.exit_status, 1) << fixed_run.out;

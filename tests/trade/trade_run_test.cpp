@@ -527,3 +527,49 @@ TEST_F(trade_run, the_report_of_an_invalid_closure_lists_runs_of_components_as_r
 }
 
 }  // namespace
+
+namespace {
+
+using namespace trade_test;
+
+// The accuracy summary over two subintervals counts only the XAC-retained components: one of
+// xprod's six and all six of pprod.
+TEST_F(trade_run, the_overall_accuracy_summary_counts_the_xac_retained_components) {
+    const auto r = run("kept", command_file("kept", "gragg", "2 4 6", "shock supf(\"toil\",\"dale\") = 20 ;\n",
+                                            "subintervals = 2 ;\nextrapolation accuracy file = yes ;\n"
+                                            "XAC-retained xprod(\"cloth\",\"dale\") pprod ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::size_t at = r.out.find("  ACCURACY SUMMARY FOR OVERALL RESULTS");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const std::string overall = r.out.substr(at, r.out.find("  END OF ACCURACY SUMMARY FOR OVERALL RESULTS", at) - at);
+    EXPECT_TRUE(contains(overall, "   XMA  Three extrapolations equal to machine accuracy       7         6")) << overall;
+    EXPECT_TRUE(contains(overall, "   7 results are judged accurate to 6 figures.")) << overall;
+    EXPECT_TRUE(contains(overall, "  (The summary above covers the XAC-retained variables.)")) << overall;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace trade_test;
+
+// Automatic accuracy over solves made inaccurate (fill-in entries below 0.42 treated as zero):
+// subintervals are redone, and the summary of equations not satisfied tells the warnings of the
+// accepted subintervals from those of the redone ones, which do not count; those that count are
+// still far more than 100, so the run ends with the fatal error after writing its files.
+TEST_F(trade_run, unsatisfied_equations_of_redone_subintervals_are_told_apart) {
+    const auto r = run("loose", command_file("loose", "gragg", "2 4 6", "shock supf(\"toil\",\"dale\") = 20 ;\n",
+                                             "automatic accuracy = yes ;\nKVLUTreatAsZero = 0.42 ;\n"));
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "  +++>  Redoing subinterval number 1.")) << r.out;
+    const std::string counted = " warnings about\n    equations not being satisfied very accurately in\n"
+                                "    subintervals which were not redone.";
+    const std::string ignored = " such warnings in subintervals which\n   were redone. You can ignore warnings in these\n"
+                                "   redone subintervals since redone subintervals do not affect the solution.";
+    const std::size_t at = r.out.find(counted);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_LT(at, r.out.find(ignored));
+    EXPECT_TRUE(contains(r.out, "(E-Too many equations not well satisfied)")) << r.out;
+}
+
+}  // namespace
