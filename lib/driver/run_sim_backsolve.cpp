@@ -280,13 +280,13 @@ namespace {
 
 // A new SLC file the user did not ask for ("slc file = no ;") holds the values at the start of
 // the simulation, which the first subinterval's calculations start from: once the last of them
-// has made its first step nothing reads it any more. A master's servants, a redo of the
-// subinterval and the averages of the AVC file still would.
+// has made its first step nothing reads it any more. A master's servants and a redo of the
+// subinterval still would.
 void drop_unwanted_slc_file(const run_order::state& s, std::string& errmes) {
     const auto& k = mgrun1::counters();
     auto& f = run_files::vars();
     if (cplog1::vars().cpdoap || k.ksint != 1 || k.kstepa != 1 || k.kmstsl != s.config.nmstsl) return;
-    if (mslave::vars().ismaster || !f.slcop || !f.delnewslc || s.config.autacc || run_setup::vars().files.wravc) return;
+    if (mslave::vars().ismaster || !f.slcop || !f.delnewslc || s.config.autacc) return;
     if (mgdebg::is_on(124)) {
         clnwhf(f.slcun, "keep", errmes);
     } else {
