@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "power/power_fixture.h"
+#include "support/child.h"
 
 namespace {
 
@@ -54,6 +55,13 @@ TEST_F(power_verbal_description, the_command_file_name_is_wrapped_or_left_out) {
         std::vector<std::string> expected = {" first line", "[Solution method is gragg. Steps = 2,4,6.]"};
         expected.insert(expected.end(), c.tail.begin(), c.tail.end());
         EXPECT_EQ(shown(r.out), expected) << r.out;
+        // The Solution file keeps the same lines, each blank-padded to 79 characters.
+        ASSERT_TRUE(headers(name + ".sl4").contains("VDSC"));
+        const std::string solution = test_support::read_file(dir.file(name + ".sl4"));
+        for (const std::string& line : expected) {
+            EXPECT_TRUE(contains(solution, line + std::string(79 - line.size(), ' '))) << line;
+        }
+        EXPECT_EQ(contains(solution, "[CMF file: "), !c.tail.empty());
     }
 }
 
