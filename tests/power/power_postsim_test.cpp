@@ -328,14 +328,15 @@ TEST_F(power_postsim, the_information_files_describe_the_variables_and_the_closu
     EXPECT_TRUE(contains(cli, "    1 c_u                      1     0 XChange in U")) << cli;
     EXPECT_TRUE(contains(cli, "    2 c_v                      1     0 NChange in V")) << cli;
     EXPECT_TRUE(contains(cli, "cccc\n#VCTP\nccpp")) << cli;
+    // The SVI file says nothing of the closure: "?" for every variable.
+    EXPECT_TRUE(contains(svi, "    1 c_u                      1     0 ?Change in U")) << svi;
+    EXPECT_TRUE(contains(svi, "    2 c_v                      1     0 ?Change in V")) << svi;
     // The Condensation Information file: both equations and all four variables condensed.
     const std::string cdi = test_support::read_file(dir.file("info-cdi"));
     EXPECT_TRUE(contains(cdi, " E_v                  |          1 |In condensed system")) << cdi;
     EXPECT_TRUE(contains(cdi, " Number of equations in condensed system is 2")) << cdi;
     EXPECT_TRUE(contains(cdi, " Number of variables in condensed system is 4")) << cdi;
 }
-
-}  // namespace
 
 // The post-simulation statements read the updated data: a simulation that writes none
 // ("nud = yes ;") stops at its start, with no file of results.
@@ -377,3 +378,5 @@ TEST_F(power_postsim, an_slc_file_not_asked_for_goes_after_the_last_calculations
     EXPECT_FALSE(contains(debug.out, deleted)) << debug.out;
     EXPECT_FALSE(contains(debug.out, "Closing and deleting new SLC file"));
 }
+
+}  // namespace
