@@ -23,6 +23,8 @@
 #include "driver/statement_dispatch.h"
 #include "equations/store_sizes.h"
 #include "files/positioning.h"
+#include "files/sequential_files.h"
+#include "har/new_file_close.h"
 #include "har/sequential_search.h"
 #include "model/solution_storage.h"
 #include "model/solution_swap.h"
@@ -274,6 +276,30 @@ void combine_approximate_subtotals(const run_order::state& s, std::string& errme
 
 // The updates of a pass. A Runge-Kutta step given up early has them run again, from the top,
 // to take the coefficients back to the start of the step.
+namespace {
+
+// A new SLC file the user did not ask for ("slc file = no ;") holds the values at the start of
+// the simulation, which the first subinterval's calculations start from: once the last of them
+// has made its first step nothing reads it any more. A master's servants and a redo of the
+// subinterval still would.
+void drop_unwanted_slc_file(const run_order::state& s, std::string& errmes) {
+    const auto& k = mgrun1::counters();
+    auto& f = run_files::vars();
+    if (cplog1::vars().cpdoap || k.ksint != 1 || k.kstepa != 1 || k.kmstsl != s.config.nmstsl) return;
+    if (mslave::vars().ismaster || !f.slcop || !f.delnewslc || s.config.autacc) return;
+    if (mgdebg::is_on(124)) {
+        clnwhf(f.slcun, "keep", errmes);
+    } else {
+        kviefn(0, f.slcun, " Deleted new SLC file", errmes);
+        clseq(f.slcun, "delete", errmes);
+    }
+    stop_on_error(errmes);
+    f.slcop = false;
+    run_setup::vars().files.doslc = false;
+}
+
+}  // namespace
+
 void update(const generated_program::description& d, run_startup::program_run& r, run_passes::pass_state& ps,
             run_order::state& s) {
     std::string& errmes = r.errmes;
@@ -350,6 +376,7 @@ void update(const generated_program::description& d, run_startup::program_run& r
         }
     } while (v.contsi && rungekutta_step_given_up());
     if (v.contsi) rungekutta_after_update();
+    if (v.contsi) drop_unwanted_slc_file(s, errmes);
 }
 
 }  // namespace run_sim

@@ -36,11 +36,13 @@ void stamp_line(const run_passes::pass_state& ps, std::string_view label) {
 
 namespace {
 
-void calculation_top(const run_order::state& s) {
+void calculation_top(const run_passes::pass_state& ps, const run_order::state& s) {
     state& v = vars();
     v.calculation.start();
     v.first_solve = v.calculation;
-    if (s.isextp) kv_output::say("\\\\n ---> Beginning the extrapolation.");
+    if (!s.isextp) return;
+    kv_output::say("\\\\n ---> Beginning the extrapolation.");
+    stamp_line(ps, " -- starting EXTRAPOLATION [mggscod4]");
 }
 
 // The extra pass after a multi-step calculation (debug switch 161) computes the updated
@@ -126,7 +128,7 @@ void install(const generated_program::description& d, run_startup::program_run& 
         expect_set_up("E-Expect SZENDN true");
     };
     p[phase::attempt_top] = [](run_order::state&) { attempt_top(); };
-    p[phase::calculation_top] = [](run_order::state& s) { calculation_top(s); };
+    p[phase::calculation_top] = [&ps](run_order::state& s) { calculation_top(ps, s); };
     p[phase::pass_top] = [top_of_pass = p[phase::pass_top]](run_order::state& s) {
         if (mgrun1::counters().udcpas == 1) {
             kv_output::say("\\\\n [Doing extra pass to get updated coefficient values\\\\n   from this solution.]");

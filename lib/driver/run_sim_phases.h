@@ -148,6 +148,9 @@ int32_t& newton_corrections_done();
 // The exogenous, endogenous and shocked columns of the step and their shares of the shocks
 // (`mgprs`), with the step's multi-step solutions in place; an error ends the run.
 void step_shock_shares(const run_order::state& s, std::string& errmes);
+// The shares of the current step's shocks taken back from the totals, as the solve does after a
+// first step.
+void own_step_shares(const run_order::state& s, std::string& errmes);
 void newton_corrections(run_startup::program_run& r, run_order::state& s);
 
 // The post-simulation job: the pass that runs (at the top of each of its passes), and its

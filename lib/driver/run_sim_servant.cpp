@@ -185,6 +185,7 @@ void shocks_of_first_step(const run_order::state& s, std::string& errmes) {
     pvinc5::mgarmstsol(false, n, mgdebg::debg(123), errmes);
     pvinc1::run().fmrhsc = !mgdebg::is_on(12);
     run_sim::step_shock_shares(s, errmes);
+    run_sim::own_step_shares(s, errmes);
     pvinc5::mgwdmstsol(pvinc5::sol().tbcol, mgdebg::debg(123), errmes);
 }
 

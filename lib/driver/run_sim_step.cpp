@@ -22,7 +22,9 @@
 #include "driver/simulation_frame.h"
 #include "equations/mgsin1.h"
 #include "equations/shock_preparation.h"
+#include "equations/step_shocks.h"
 #include "equations/store_sizes.h"
+#include "files/positioning.h"
 #include "har/sequential_search.h"
 #include "model/solution_storage.h"
 #include "model/coefficient_memory.h"
@@ -96,6 +98,19 @@ void step_shock_shares(const run_order::state& s, std::string& errmes) {
     a.strhs = vars().strhs;
     std::string sbtdes = fixed::blanks(77);
     mgprs(a, pvinc1::vars(), pvinc5::sol(), mrmgcom1::vars(), sbtdes, errmes);
+    stop_on_error(errmes);
+}
+
+// The solve takes the shares of the current step back from the totals after a first step,
+// whose preparation worked the other calculations' shares out too: a servant whose first
+// step comes from its master does so in the solve's place.
+void own_step_shares(const run_order::state& s, std::string& errmes) {
+    const auto& u = run_files::vars().mgun1;
+    kvrew(u.swkun, errmes);
+    const char newtan = newton_letter();
+    if (newtan != 'u' && newtan != 'c') return;
+    equations::read_total_shocks(u.swkun, cplog1::vars().cpdoac, pvinc5::sol(), errmes);
+    equations::take_step_shares(u.axtun, pass_position(s), newtan, pvinc1::vars(), pvinc5::sol(), errmes);
     stop_on_error(errmes);
 }
 

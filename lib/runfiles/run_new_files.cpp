@@ -326,7 +326,8 @@ void assert_fail_file(run_new_files::settings& s, std::string_view rdtname, std:
     std::string tail = "-assert-arith-fail";
     if (mslave::vars().isslave) {
         const int32_t k = mslave::vars().thisslavekmstsl;
-        if (k != 2 && k != 3) stop("E-Unexpected ThisSlaveKMSTSL value", errmes, termination::internal_error);
+        // Debug switch 145 gives a servant the first calculation too.
+        if (k < 1 || k > 3) stop("E-Unexpected ThisSlaveKMSTSL value", errmes, termination::internal_error);
         tail += "-ms" + std::to_string(k);
     }
     tail += ".har";

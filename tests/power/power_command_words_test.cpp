@@ -38,6 +38,8 @@ TEST_F(power_command_words, accepted_words_echo_what_they_set) {
         // A key with "=" is taken in lower case: two subintervals.
         {"subintervals", {"-SI=2"}, {" +++>  Beginning subinterval number 1.", " +++>  Beginning subinterval number 2."}},
         {"shared memory word", {"-shm"}, {" --->  Beginning pass number 1 of 2-pass calculation."}},
+        // The table sizes and the count of subtotal statements.
+        {"size report", {"-deb=81"}, {"[DEBG(81) set (from command line)]", " [NUMST=0, MMNST=50]", " NSUBTO=0"}},
     };
     for (const word_case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -308,6 +308,13 @@ TEST_F(power_equations_file, a_run_without_simulation_from_the_saved_files_check
     EXPECT_EQ(wrong.exit_status, 1) << wrong.out << wrong.err;
     EXPECT_FALSE(contains(wrong.out, "cannot carry out the statement")) << wrong.out;
     EXPECT_FALSE(fs::exists(dir.file("wrong.sl4")));
+
+    // Without a simulation there is no factorisation to put in an LU file.
+    const auto lu = run("lu", start + "exogenous c_u p_x ;\nrest endogenous ;\nsave LU file chklu ;\n");
+    EXPECT_EQ(lu.exit_status, 1) << lu.out << lu.err;
+    EXPECT_TRUE(contains(lu.out, "Cannot save an LU file when are not doing a simulation.")) << lu.out;
+    EXPECT_TRUE(contains(lu.out, "E-Cannot save LU file when no sim")) << lu.out;
+    EXPECT_FALSE(fs::exists(dir.file("chklu.lu4")));
 }
 
 // An Equations file in block records (debug switch 184 writes the run's files so) is read in

@@ -359,14 +359,15 @@ TEST_F(power_postsim, the_information_files_describe_the_variables_and_the_closu
     EXPECT_TRUE(contains(cli, "    1 c_u                      1     0 XChange in U")) << cli;
     EXPECT_TRUE(contains(cli, "    2 c_v                      1     0 NChange in V")) << cli;
     EXPECT_TRUE(contains(cli, "cccc\n#VCTP\nccpp")) << cli;
+    // The SVI file says nothing of the closure: "?" for every variable.
+    EXPECT_TRUE(contains(svi, "    1 c_u                      1     0 ?Change in U")) << svi;
+    EXPECT_TRUE(contains(svi, "    2 c_v                      1     0 ?Change in V")) << svi;
     // The Condensation Information file: both equations and all four variables condensed.
     const std::string cdi = test_support::read_file(dir.file("info-cdi"));
     EXPECT_TRUE(contains(cdi, " E_v                  |          1 |In condensed system")) << cdi;
     EXPECT_TRUE(contains(cdi, " Number of equations in condensed system is 2")) << cdi;
     EXPECT_TRUE(contains(cdi, " Number of variables in condensed system is 4")) << cdi;
 }
-
-}  // namespace
 
 // The post-simulation statements read the updated data: a simulation that writes none
 // ("nud = yes ;") stops at its start, with no file of results.
@@ -380,3 +381,33 @@ TEST_F(power_postsim, a_simulation_without_updated_data_cannot_do_the_job) {
     EXPECT_FALSE(contains(r.out, "Beginning the preliminary pass"));
     for (const char* file : {"nud.sl4", "nud-upd.har", "nud-gap.har"}) EXPECT_FALSE(fs::exists(dir.file(file))) << file;
 }
+
+// "slc file = no ;": the SLC file is still made, for the first subinterval's calculations to
+// start from, and goes once the last of them has made its first step; the post-simulation job
+// then writes no SLC file. Under debug option 124 the file is kept. The results are those of a
+// run that keeps its SLC file.
+TEST_F(power_postsim, an_slc_file_not_asked_for_goes_after_the_last_calculations_first_step) {
+    const auto kept = run("kept", command_file("kept", "gragg", "2 4 6"));
+    ASSERT_EQ(kept.exit_status, 0) << kept.out;
+    const auto r = run("noslc", command_file("noslc", "gragg", "2 4 6", "slc file = no ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string deleted = " Deleted new SLC file";
+    EXPECT_EQ(count_of(r.out, deleted), 1u) << r.out;
+    const std::size_t at = r.out.find(deleted);
+    EXPECT_LT(r.out.find("(Beginning the update after pass 1 of this 7-pass calculation.)"), at);
+    EXPECT_LT(at, r.out.find(" --->  Beginning pass number 2 of 7-pass calculation."));
+    EXPECT_TRUE(contains(r.out.substr(at, r.out.find('\n', at) - at), "noslc.slc")) << r.out;
+    EXPECT_FALSE(contains(r.out, "Closing and deleting new SLC file"));
+    EXPECT_FALSE(contains(r.out.substr(at), "Solution Coefficients (SLC) file")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("noslc.slc")));
+    EXPECT_EQ(headers("noslc.sl4").at("CUMS").reals(), headers("kept.sl4").at("CUMS").reals());
+    EXPECT_EQ(headers("noslc-upd.har").at("VVAL").reals(), headers("kept-upd.har").at("VVAL").reals());
+    EXPECT_EQ(headers("noslc-gap.har").at("GAPV").reals(), headers("kept-gap.har").at("GAPV").reals());
+
+    const auto debug = run("keep124", command_file("keep124", "gragg", "2 4 6", "slc file = no ;\ndebug options = 124 ;\n"));
+    ASSERT_EQ(debug.exit_status, 0) << debug.out;
+    EXPECT_FALSE(contains(debug.out, deleted)) << debug.out;
+    EXPECT_FALSE(contains(debug.out, "Closing and deleting new SLC file"));
+}
+
+}  // namespace

@@ -747,9 +747,9 @@ TEST_F(power_run, an_integer_too_large_for_a_statement_is_refused_with_the_large
     EXPECT_TRUE(contains(word.out, " (E-Expected integer in Command file statement)\n")) << word.out;
 }
 
-// Debug option 240: a time-stamped line as the equations, the backsolve and the update of
-// every step begin (the combination pass has its backsolve line too), the update's naming the
-// subinterval when there are several.
+// Debug option 240: a time-stamped line as each pass, the equations, the backsolve and the
+// update of every step and each extrapolation begin (the combination pass has its backsolve
+// line too), the update's naming the subinterval when there are several.
 TEST_F(power_run, debug_240_stamps_the_stretches_of_every_step) {
     const auto r = run("stamped", command_file("stamped", "euler", "2 4", "subintervals = 2 ;\ndebug options = 240 ;\n"));
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
@@ -759,6 +759,14 @@ TEST_F(power_run, debug_240_stamps_the_stretches_of_every_step) {
     EXPECT_EQ(count_of(r.out, " -- starting BACKSOLVE [mggseqb1]"), passes + 2);
     EXPECT_EQ(count_of(r.out, " -- starting UPDATE [mgstsl] (Subinterval 1.)"), 6u);
     EXPECT_EQ(count_of(r.out, " -- starting UPDATE [mgstsl] (Subinterval 2.)"), 6u);
+    // The banners of the passes and of each subinterval's extrapolation are stamped too; the
+    // post-simulation job's three passes are passes of their own.
+    EXPECT_EQ(count_of(r.out, " -- starting PRELIMINARY PASS [mggscod3]"), 1u);
+    EXPECT_EQ(count_of(r.out, " -- starting A PASS [mggscod3]"), passes + 3);
+    EXPECT_EQ(count_of(r.out, " -- starting EXTRAPOLATION [mggscod4]"), 2u) << r.out;
+    const std::size_t extrapolation = r.out.find(" ---> Beginning the extrapolation.");
+    EXPECT_LT(extrapolation, r.out.find(" -- starting EXTRAPOLATION [mggscod4]"));
+    EXPECT_EQ(r.out.find(" -- starting", extrapolation), r.out.find(" -- starting EXTRAPOLATION [mggscod4]"));
 
     // The classic road stamps each simulation it begins too ("at hh:mm:ss on dd-MMM-yyyy"),
     // after the line that begins it.

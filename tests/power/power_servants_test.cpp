@@ -122,25 +122,41 @@ TEST_F(power_servants, servants_give_the_one_process_results) {
     }
 }
 
-// Debug switch 145 hands the one servant the middle calculation instead of the last: the
-// master computes the first and the last itself. The results are those of one process.
-TEST_F(power_servants, debug_145_hands_the_servant_the_middle_calculation) {
-    const std::string extra = "debug options = 145 ;\n";
-    const auto one = run_in("debug145/one", "sim", simulation("sim", "gragg", "2 4 6", extra));
-    ASSERT_EQ(one.exit_status, 0) << one.out << one.err;
-    const auto master = run_in("debug145/master", "sim", simulation("sim", "gragg", "2 4 6", extra + "servants = 1 ;\n"));
-    ASSERT_EQ(master.exit_status, 0) << master.out << master.err;
-    EXPECT_TRUE(contains(master.out, "Servant to do multi-step calculation 2 started")) << master.out;
-    for (const std::string k : {"1", "3"}) {
-        EXPECT_FALSE(contains(master.out, "Servant to do multi-step calculation " + k + " started")) << k;
+// Debug switch 145 hands the servants other calculations: with one servant the middle one,
+// with two the first two, of which the master computes the first step itself up to its first
+// solve and then leaves the rest to the servant. The results are those of one process.
+TEST_F(power_servants, debug_145_hands_the_servants_the_earlier_calculations) {
+    const std::string skip = " [Skipping rest of first multi-step calc since will be done by a servant.]";
+    const struct {
+        const char* label;
+        const char* servants;
+        std::set<std::string> started;            // the calculations the servants do
+        std::vector<std::string> master_passes;  // banners of the master's own calculations
+    } cases[] = {
+        {"one", "servants = 1 ;\n", {"2"}, {"Beginning pass number 3 of 3-pass", "Beginning pass number 7 of 7-pass"}},
+        {"two", "servants = 2 ;\n", {"1", "2"}, {"Beginning pass number 1 of 3-pass", "Beginning pass number 7 of 7-pass"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string label = std::string("debug145-") + c.label;
+        const std::string extra = "debug options = 145 ;\n";
+        const auto one = run_in(label + "/one", "sim", simulation("sim", "gragg", "2 4 6", extra));
+        ASSERT_EQ(one.exit_status, 0) << one.out << one.err;
+        const auto master = run_in(label + "/master", "sim", simulation("sim", "gragg", "2 4 6", extra + c.servants));
+        ASSERT_EQ(master.exit_status, 0) << master.out << master.err;
+        for (const std::string k : {"1", "2", "3"}) {
+            EXPECT_EQ(contains(master.out, "Servant to do multi-step calculation " + k + " started"), c.started.contains(k))
+                << k;
+        }
+        for (const std::string& banner : c.master_passes) EXPECT_TRUE(contains(master.out, banner)) << banner;
+        EXPECT_FALSE(contains(master.out, "Beginning pass number 5 of 5-pass")) << master.out;
+        const bool first_by_servant = c.started.contains("1");
+        EXPECT_EQ(count_of(master.out, skip), first_by_servant ? 1u : 0u) << master.out;
+        EXPECT_EQ(servant_runs::differing_beyond_identity(in(label + "/one"), in(label + "/master"), "sim.sl4", false),
+                  std::set<std::string>{});
+        EXPECT_EQ(servant_runs::differing_beyond_identity(in(label + "/one"), in(label + "/master"), "sim-upd.har"),
+                  std::set<std::string>{});
     }
-    EXPECT_TRUE(contains(master.out, "Beginning pass number 3 of 3-pass")) << master.out;
-    EXPECT_TRUE(contains(master.out, "Beginning pass number 7 of 7-pass")) << master.out;
-    EXPECT_FALSE(contains(master.out, "Beginning pass number 5 of 5-pass")) << master.out;
-    EXPECT_EQ(servant_runs::differing_beyond_identity(in("debug145/one"), in("debug145/master"), "sim.sl4", false),
-              std::set<std::string>{});
-    EXPECT_EQ(servant_runs::differing_beyond_identity(in("debug145/one"), in("debug145/master"), "sim-upd.har"),
-              std::set<std::string>{});
 }
 
 TEST_F(power_servants, killed_servant_ends_the_master) {
