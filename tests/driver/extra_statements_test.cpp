@@ -219,6 +219,37 @@ TEST_F(extra_statements, statements_in_a_postsim_block_are_post_simulation_state
     EXPECT_FALSE(contains(outside.out, ignored)) << outside.out;
 }
 
+// The set of each argument against the set its coefficient declares: an index over a set of
+// the other kind (intertemporal or not), over an intertemporal set of another element stem,
+// and a set named in the argument list that is no subset. Each is refused at its statement.
+TEST_F(extra_statements, arguments_over_sets_that_do_not_fit_are_refused_at_the_statement) {
+    const std::vector<std::pair<std::string, strings>> cases = {
+        {"xwrite (all,w,WARE) (all,z,ZONE) STOCK(w,z) to file OUTPUT header \"XST\" ;\n",
+         {" Expected index \"w\" to range over intertemporal set\n",
+          "    (either \"SPAN\" or a subset of \"SPAN\")\n", "    but it is ranging over non-intertemporal set \"WARE\".\n"}},
+        {"xwrite (all,t,SPAN) (all,z,ZONE) MADE(t,z) to file OUTPUT header \"XMT\" ;\n",
+         {" Expected index \"t\" to range over non-intertemporal set\n",
+          "    (either \"WARE\" or a subset of \"WARE\")\n", "    but it is ranging over intertemporal set \"SPAN\".\n",
+          " Expected index \"t\" to range over (a subset of) \"WARE\".\n"}},
+        {"xset (intertemporal) LATER # periods # (p[0] - p[3]) ;\n"
+         "xwrite (all,q,LATER) (all,z,ZONE) STOCK(q,z) to file OUTPUT header \"XSL\" ;\n",
+         {" Expected index \"q\" to range over a set with intertemporal element\n",
+          "  stem \"t\" (the intertemporal element stem for set \"SPAN\")\n",
+          "   but it is ranging over the set \"LATER\" with intertemporal element stem \"p\".\n",
+          "[See Section 3.4.2 of the KORVINE Manual, \"Index ranges of intertemporal\n"}},
+        {"xwrite MADE(ZONE,ZONE) to file OUTPUT header \"XZZ\" ;\n",
+         {" Expected set \"ZONE\" to be a subset of \"WARE\".\n"}},
+    };
+    for (const auto& [statements, lines] : cases) {
+        SCOPED_TRACE(statements);
+        const auto r = run(statements);
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        for (const std::string& line : lines) EXPECT_TRUE(contains(r.out, " " + line)) << line << "\n" << r.out;
+        EXPECT_TRUE(contains(r.out, errors_found)) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("output.har")));
+    }
+}
+
 // An element of a set whose names are read at run time: the parse adds a one-element set
 // and its SUBSET statement, which run before the write.
 TEST_F(extra_statements, a_write_that_adds_a_set_runs_after_it) {
