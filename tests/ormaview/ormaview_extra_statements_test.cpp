@@ -282,6 +282,8 @@ TEST_F(ormaview_extra, refused_statements_say_what_they_expected) {
         {har + "xwrite SAVING to file XS header \"AB01\" SAVING ;", 6, {"Expected information, ';' or 'LONGNAME'."}},
         {"xwrite (postsim) (postsim) SAVING to terminal ;", 5, {"Looking for a quantifier or a coefficient name."}},
         {"xwrite 12 to terminal ;", 5, {"Looking for a quantifier or a coefficient name."}},
+        // An unclosed information text met while looking ahead for a quantifier.
+        {"xwrite (all,r,LANDS) (all #x ;", 5, {"Expected '#'.\n  Looking for a quantifier or a coefficient name."}},
         {"xwrite SAVING(LANDS to terminal ;", 5, {"Expecting \",\" or \")\"."}},
         // Arguments under a quantifier.
         {"xwrite (all,r,LANDS) SAVING(q) to terminal ;", 5, {"Index is not active (or unknown set mapping)."}},
