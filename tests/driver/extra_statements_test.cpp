@@ -239,6 +239,13 @@ TEST_F(extra_statements, arguments_over_sets_that_do_not_fit_are_refused_at_the_
           "[See Section 3.4.2 of the KORVINE Manual, \"Index ranges of intertemporal\n"}},
         {"xwrite MADE(ZONE,ZONE) to file OUTPUT header \"XZZ\" ;\n",
          {" Expected set \"ZONE\" to be a subset of \"WARE\".\n"}},
+        // Elements as arguments: a name that is none, one not in a set of fixed names, an
+        // element of an intertemporal set.
+        {"xwrite (all,z,ZONE) MADE(\"1abc\",z) to file OUTPUT header \"XNN\" ;\n", {" Set element names must begin with a letter.\n"}},
+        {"xwrite (all,z,ZONE) MADE(\"cars\",z) to file OUTPUT header \"XNC\" ;\n",
+         {" Expected an element of the set 'WARE'.\n"}},
+        {"xwrite (all,z,ZONE) STOCK(\"t1\",z) to file OUTPUT header \"XT1\" ;\n",
+         {" Intertemporal elements of intertemporal sets are not\n", "  allowed as arguments.\n", "[TopicID:kvd2.4.2.4]"}},
     };
     for (const auto& [statements, lines] : cases) {
         SCOPED_TRACE(statements);
@@ -251,13 +258,25 @@ TEST_F(extra_statements, arguments_over_sets_that_do_not_fit_are_refused_at_the_
 }
 
 // An element of a set whose names are read at run time: the parse adds a one-element set
-// and its SUBSET statement, which run before the write.
+// and its SUBSET statement, which run before the write; a later statement naming the same
+// element takes that set again.
 TEST_F(extra_statements, a_write_that_adds_a_set_runs_after_it) {
-    const auto r = run("xwrite (all,c,WARE) MADE(c,\"vale\") to file OUTPUT header \"MVL\" ;\n");
+    const auto r = run("xwrite (all,c,WARE) MADE(c,\"vale\") to file OUTPUT header \"MVL\" ;\n"
+                       "xwrite (all,c,WARE) SENT(c,\"vale\") to file OUTPUT header \"SVL\" ;\n"
+                       "xwrite (set) S@vale to file OUTPUT header \"SSV\" ;\n");
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     auto h = output();
-    ASSERT_TRUE(h.contains("MVL")) << r.out;
+    ASSERT_TRUE(h.contains("MVL") && h.contains("SVL") && h.contains("SSV")) << r.out;
     expect_reals(h["MVL"].reals(), {5, 0, 15}, "MVL");
+    EXPECT_EQ(h["SSV"].texts(), strings{"vale"});
+    // A second set would have been named S@xxxx1.
+    fs::remove(dir.file("output.har"));
+    const auto again = run("xwrite (all,c,WARE) MADE(c,\"vale\") to file OUTPUT header \"MVL\" ;\n"
+                           "xwrite (all,c,WARE) SENT(c,\"vale\") to file OUTPUT header \"SVL\" ;\n"
+                           "xwrite (set) S@xxxx1 to file OUTPUT header \"SX1\" ;\n");
+    EXPECT_EQ(again.exit_status, 1) << again.out;
+    EXPECT_TRUE(contains(again.out, "xwrite (set) S@xxxx1")) << again.out;
+    EXPECT_TRUE(contains(again.out, " Unknown set.\n")) << again.out;
 }
 
 // Sets that extra statements build as a user writes them: a product, a set ranked by the
@@ -349,6 +368,12 @@ TEST_F(extra_statements, a_subset_that_does_not_hold_at_run_time_stops_the_run) 
           "   introduced by MIRTA to handle the quoted element",
           "   \"mars\" in a statement in your MIRTA Input file.", "[TopicID:kvd2.4.2.4]",
           " (E-Subset declaration not satisfied)"}},
+        // Two elements whose set names would be cut to one: the second set is S@xxxx1, which a
+        // later statement names (the Command file is accepted).
+        {"xwrite (all,c,WARE) MADE(c,\"abcdefghijkl\") to file OUTPUT header \"MAL\" ;\n"
+         "xwrite (all,c,WARE) MADE(c,\"abcdefghijkm\") to file OUTPUT header \"MAM\" ;\n"
+         "xwrite (set) S@xxxx1 to file OUTPUT header \"SX1\" ;\n",
+         {"  Please note that the set 'S@abcdefghij' is probably a set", " (E-Subset declaration not satisfied)"}},
     };
     for (const auto& [statements, lines] : cases) {
         const auto r = run(statements);
