@@ -285,6 +285,19 @@ TEST_F(ormaview_extra, refused_statements_say_what_they_expected) {
         // An unclosed information text met while looking ahead for a quantifier.
         {"xwrite (all,r,LANDS) (all #x ;", 5, {"Expected '#'.\n  Looking for a quantifier or a coefficient name."}},
         {"xwrite SAVING(LANDS to terminal ;", 5, {"Expecting \",\" or \")\"."}},
+        // Quantifiers.
+        {"xwrite (all,1,LANDS) SAVING(r) to terminal ;", 5, {"Expecting 'index name' as part of a quantifier."}},
+        {"xwrite (all,r LANDS) SAVING(r) to terminal ;", 5, {"Expecting ',' as part of a quantifier."}},
+        {"xwrite (all,r,\"east\") SAVING(r) to terminal ;", 5, {"Expecting 'set name' as part of a quantifier."}},
+        {"xwrite (all,r,LANDS SAVING(r) to terminal ;", 5, {"Expecting ')' as part of a quantifier."}},
+        {"xwrite (all,r,LANDS:) SAVING(r) to terminal ;", 5, {"Conditionals not allowed here."}},
+        {"xwrite (all,_r,LANDS) SAVING(_r) to terminal ;", 5, {"Index names must begin with a letter."}},
+        {"xwrite (all,abcdefghijklm,LANDS) SAVING(abcdefghijklm) to terminal ;", 5,
+         {"Indices are limited to 12 characters."}},
+        {"xwrite (all,r,LANDS) (all,r,GOODS) IMPHOME(r,r) to terminal ;", 5, {"Index is already active."}},
+        {"xwrite (all,a,LANDS) (all,b,LANDS) (all,c,LANDS) (all,d,LANDS) (all,e,LANDS) (all,f,LANDS) (all,g,LANDS)"
+         " (all,h,LANDS) SAVING(a) to terminal ;",
+         5, {"At most 7 ALL quantifiers are allowed in one statement."}},
         // Arguments under a quantifier.
         {"xwrite (all,r,LANDS) SAVING(q) to terminal ;", 5, {"Index is not active (or unknown set mapping)."}},
         {"xwrite (all,r,LANDS) SAVING(r,r,r,r,r,r,r,r,r) to terminal ;", 5,
