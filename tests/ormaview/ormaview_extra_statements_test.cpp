@@ -285,6 +285,10 @@ TEST_F(ormaview_extra, refused_statements_say_what_they_expected) {
         // An unclosed information text met while looking ahead for a quantifier.
         {"xwrite (all,r,LANDS) (all #x ;", 5, {"Expected '#'.\n  Looking for a quantifier or a coefficient name."}},
         {"xwrite SAVING(LANDS to terminal ;", 5, {"Expecting \",\" or \")\"."}},
+        {"xwrite SAVING(LANDS,LANDS,LANDS,LANDS,LANDS,LANDS,LANDS,LANDS,LANDS,LANDS,LANDS,LANDS,LANDS,LANDS,LANDS,"
+         "LANDS) to terminal ;",
+         5, {"At most 15 arguments are allowed here."}},
+        {"xwrite SAVING(LANDS,,LANDS) to terminal ;", 5, {"Expecting set or element name."}},
         // Quantifiers.
         {"xwrite (all,1,LANDS) SAVING(r) to terminal ;", 5, {"Expecting 'index name' as part of a quantifier."}},
         {"xwrite (all,r LANDS) SAVING(r) to terminal ;", 5, {"Expecting ',' as part of a quantifier."}},
