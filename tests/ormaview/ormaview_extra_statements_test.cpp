@@ -552,6 +552,22 @@ TEST_F(ormaview_extra, a_refused_division_reports_the_formula_expression) {
     EXPECT_FALSE(contains(r.out, "is not on the auxiliary table file")) << r.out;
 }
 
+// A sum past the largest real in a formula whose expression the description files do not
+// hold (only the rate formulas carry theirs): the arithmetic-problem report says so and is
+// completed without it.
+TEST_F(ormaview_extra, an_overflow_in_a_formula_without_its_expression_says_it_is_missing) {
+    view_test::database d = view_test::small_database();
+    for (float& x : d.data["IHBY"]) x = 3.0e38f;
+    for (float& x : d.data["DHBY"]) x = 3.0e38f;
+    const auto r = run(d, good_cmf);
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    for (const char* text : {"Arithmetic error report", "arithmetic overflow",
+                             "This occurred doing formula for coefficient \"VPP\"",
+                             "[The expression of this statement is not on the auxiliary table file (header"}) {
+        EXPECT_TRUE(contains(r.out, text)) << text << "\n" << r.out;
+    }
+}
+
 // Argument lists of set names that the model does not have: each name is reported and the run
 // stops after the checks as for any faulty statement, never as an internal error.
 TEST_F(ormaview_extra, unknown_sets_in_an_argument_list_are_errors_in_the_statement) {
