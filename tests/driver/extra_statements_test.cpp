@@ -350,6 +350,26 @@ TEST_F(extra_statements, a_text_file_of_extra_writes_is_read_back) {
     expect_reals(h["BKSM"].reals(), totals, "BKSM");
 }
 
+// The model's text READ of a matrix takes it in each layout a "how much data" line can give:
+// by rows, by columns (each column a run) and free-form in the spreadsheet layout (commas,
+// a blank line passed over, a count and an asterisk for copies).
+TEST_F(extra_statements, a_text_matrix_is_read_in_each_layout) {
+    const std::string totals_line = "3 real ;\n1 2 3\n";
+    const std::vector<std::pair<std::string, std::string>> layouts = {
+        {"row", "3 3 real row_order ;\n1 2 3\n4 5 6\n7 7 7\n"},
+        {"col", "3 3 real col_order ;\n1 4 7\n2 5 7\n3 6 7\n"},
+        {"sso", "3 3 real spreadsheet ;\n1, 2, 3\n\n4,5,6\n3*7\n"},
+    };
+    for (const auto& [name, matrix] : layouts) {
+        SCOPED_TRACE(name);
+        text_in = matrix + totals_line;
+        fs::remove(dir.file("output.har"));
+        const auto r = run("");
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        expect_reals(output()["BACK"].reals(), {1, 4, 7, 2, 5, 7, 3, 6, 7}, "BACK");
+    }
+}
+
 // SUBSET statements whose small set's names or positions are known only at run time are
 // checked as the preliminary pass carries them out; a wrong one stops the run with its report.
 TEST_F(extra_statements, a_subset_that_does_not_hold_at_run_time_stops_the_run) {
