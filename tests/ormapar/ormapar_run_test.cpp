@@ -234,6 +234,19 @@ TEST_F(ormapar_run, an_integer_parameter_is_written_to_a_text_file_as_an_integer
     EXPECT_EQ(value->find_first_not_of(' '), 2u) << *value;
 }
 
+// A parameter over an empty set written to a text file: its "how much data" line with the
+// size 0, then the note that there is no data, and the run goes on.
+TEST_F(ormapar_run, a_text_write_over_an_empty_set_says_there_is_no_data) {
+    database d;
+    d.sets["LNDS"] = {};
+    d.sets["BLOC"] = {"far"};
+    const auto r = run(d, good_cmf + "file XTXT = extra.txt ;\nxfile (new, text) XTXT ;\nxwrite RORFLEX to file XTXT ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string text = test_support::read_file(dir.file("extra.txt"));
+    EXPECT_TRUE(contains(text, "\n 0  real ;\n")) << text;
+    EXPECT_TRUE(contains(text, "\n ! (Is no data to show.)\n")) << text;
+}
+
 // The demo's run: the example Command file on the example database the build wrote.
 TEST_F(ormapar_run, runs_the_example_of_the_demo) {
     for (const char* file : {"sets.har", "example.cmf"}) {
