@@ -378,6 +378,20 @@ TEST_F(extra_statements, text_files_written_by_columns_and_as_a_spreadsheet_are_
     }
 }
 
+// A part over a subset written to a text file goes through the subset's map: the rows of
+// SHIP's wares (bread, nails) only, each labelled with its ware.
+TEST_F(extra_statements, a_part_over_a_subset_is_written_to_a_text_file) {
+    const auto r = run("file XTXT = xout.txt ;\nxfile (new, text) XTXT ;\nxwrite MADE(SHIP,ZONE) to file XTXT ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string written = test_support::read_file(dir.file("xout.txt"));
+    for (const std::string line : {"\n 2 3  real row_order;\n",
+                                   "\n  10.000000       5.0000000       1.0000000    ! %1=bread\n",
+                                   "\n  20.000000       0.0000000       2.0000000    ! %1=nails\n"}) {
+        EXPECT_TRUE(contains(written, line)) << line << "\n" << written;
+    }
+    EXPECT_FALSE(contains(written, "%1=songs")) << written;
+}
+
 // The model's text READ of a matrix takes it in each layout a "how much data" line can give:
 // by rows, by columns (each column a run) and free-form in the spreadsheet layout (commas,
 // a blank line passed over, a count and an asterisk for copies).
