@@ -378,6 +378,21 @@ TEST_F(extra_statements, text_files_written_by_columns_and_as_a_spreadsheet_are_
     }
 }
 
+// A set mapping written whole to a text file: its image numbers, each line spelling the pair
+// out, under a long name that describes the mapping; and a set's names, one a line.
+TEST_F(extra_statements, a_mapping_and_a_set_are_written_to_a_text_file) {
+    const auto r = run("file XTXT = xout.txt ;\nxfile (new, text) XTXT ;\nxwrite KINDOF to file XTXT ;\n"
+                       "xwrite (set) WARE to file XTXT ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string written = test_support::read_file(dir.file("xout.txt"));
+    for (const std::string part : {"\n 3 integer longname\n \"Mapping KINDOF from WARE(3) to KIND(2)\" ;\n"
+                                   "1         ! bread maps to basic\n2         ! nails maps to fancy\n"
+                                   "2         ! songs maps to fancy\n",
+                                   "\n 3 strings length 12 ;\nbread\nnails\nsongs\n"}) {
+        EXPECT_TRUE(contains(written, part)) << part << "\n" << written;
+    }
+}
+
 // A part over a subset written to a text file goes through the subset's map: the rows of
 // SHIP's wares (bread, nails) only, each labelled with its ware.
 TEST_F(extra_statements, a_part_over_a_subset_is_written_to_a_text_file) {
