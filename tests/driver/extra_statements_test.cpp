@@ -393,6 +393,19 @@ TEST_F(extra_statements, a_mapping_and_a_set_are_written_to_a_text_file) {
     }
 }
 
+// An integer coefficient displayed: its values as integers under the elements' names, and
+// the row's total summed as integers.
+TEST_F(extra_statements, an_integer_coefficient_is_displayed_with_integer_totals) {
+    const auto r = run("xdisplay KINDOF ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string dis = test_support::read_file(dir.file("run.dis"));
+    for (const std::string line : {"Display of (all of) 'KINDOF(WARE)'.\n This coefficient is of size 3. integer data.\n",
+                                   "\n No.                bread       nails       songs\n"
+                                   "         1                 1           2           2           5\n"}) {
+        EXPECT_TRUE(contains(dis, line)) << line << "\n" << dis;
+    }
+}
+
 // A part over a subset written to a text file goes through the subset's map: the rows of
 // SHIP's wares (bread, nails) only, each labelled with its ware.
 TEST_F(extra_statements, a_part_over_a_subset_is_written_to_a_text_file) {

@@ -235,8 +235,9 @@ TEST_F(ormapar_run, an_integer_parameter_is_written_to_a_text_file_as_an_integer
 }
 
 // A parameter over an empty set written to a text file: its "how much data" line with the
-// size 0, then the note that there is no data, and the run goes on.
-TEST_F(ormapar_run, a_text_write_over_an_empty_set_says_there_is_no_data) {
+// size 0, then the note that there is no data, and the run goes on; displayed, the same note
+// in the Display file's words.
+TEST_F(ormapar_run, a_text_write_and_a_display_over_an_empty_set_say_there_is_no_data) {
     database d;
     d.sets["LNDS"] = {};
     d.sets["BLOC"] = {"far"};
@@ -245,6 +246,12 @@ TEST_F(ormapar_run, a_text_write_over_an_empty_set_says_there_is_no_data) {
     const std::string text = test_support::read_file(dir.file("extra.txt"));
     EXPECT_TRUE(contains(text, "\n 0  real ;\n")) << text;
     EXPECT_TRUE(contains(text, "\n ! (Is no data to show.)\n")) << text;
+
+    const auto shown = run(d, good_cmf + "xdisplay RORFLEX ;\n");
+    ASSERT_EQ(shown.exit_status, 0) << shown.out << shown.err;
+    const std::string dis = test_support::read_file(dir.file("run.dis"));
+    EXPECT_TRUE(contains(dis, "Display of (all of) 'RORFLEX(LANDS)'.\n This coefficient is of size 0.")) << dis;
+    EXPECT_TRUE(contains(dis, "\n  (There is no data to show since one of the sets is empty.)\n")) << dis;
 }
 
 // The demo's run: the example Command file on the example database the build wrote.
