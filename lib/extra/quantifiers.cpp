@@ -71,6 +71,7 @@ void mrsgq(std::string_view igtype, bool counto, bool echinf, quantifier& q, tok
     statement_token tk;
     int32_t state = 1;
     bool accepted = true;
+    bool entered = false;  // the index went onto the stack
     while (accepted && state <= 7) {
         mrsnt2(echinf, tk, text, errmes);
         if (tk.type == 'f') q.eof = true;
@@ -88,7 +89,11 @@ void mrsgq(std::string_view igtype, bool counto, bool echinf, quantifier& q, tok
                 if (!accepted) break;
                 fixed::assign(q.index, tk.text());
                 q.lindex = tk.ltoken;
-                if (ps.semchk) mrsmix(tk.text(), tk.sttok, q.indno, stack, text, errmes);
+                if (ps.semchk) {
+                    const int32_t before = stack.tpinsk;
+                    mrsmix(tk.text(), tk.sttok, q.indno, stack, text, errmes);
+                    entered = stack.tpinsk > before;
+                }
                 break;
             case 6:
                 accepted = tk.type == 'n';
@@ -96,7 +101,7 @@ void mrsgq(std::string_view igtype, bool counto, bool echinf, quantifier& q, tok
                 fixed::assign(q.set, tk.text());
                 q.lset = tk.ltoken;
                 q.setno = 0;
-                if (ps.semchk) mrsmst(tk.text(), tk.sttok, q.setno, text, errmes, &stack);
+                if (ps.semchk) mrsmst(tk.text(), tk.sttok, q.setno, text, errmes, entered ? &stack : nullptr);
                 break;
             default: accepted = tk.is('o', ")") || tk.is('o', ":"); break;
         }
@@ -160,7 +165,14 @@ void mrsmix(std::string_view token, int32_t sttok, int32_t& indno, index_stack& 
         explain(" Index is already used as loop index");
     }
 
-    incpar(int64_t{stack.tpinsk} + 1, stack.mminsk, "MMINSK", errmes);
+    // A user's statement with one quantifier too many is refused where it stands; the index
+    // is not entered, so that the quantifiers before it keep their sets.
+    if (stack.tpinsk >= stack.mminsk) {
+        mrsme2(ps.rdlno, sttok, text, errmes);
+        explain(" At most " + std::to_string(stack.mminsk) + " ALL quantifiers are allowed in one statement.");
+        indno = 0;
+        return;
+    }
     ++stack.tpinsk;
     fixed::assign(stack.name(stack.tpinsk), token);
 

@@ -219,14 +219,64 @@ TEST_F(extra_statements, statements_in_a_postsim_block_are_post_simulation_state
     EXPECT_FALSE(contains(outside.out, ignored)) << outside.out;
 }
 
+// The set of each argument against the set its coefficient declares: an index over a set of
+// the other kind (intertemporal or not), over an intertemporal set of another element stem,
+// and a set named in the argument list that is no subset. Each is refused at its statement.
+TEST_F(extra_statements, arguments_over_sets_that_do_not_fit_are_refused_at_the_statement) {
+    const std::vector<std::pair<std::string, strings>> cases = {
+        {"xwrite (all,w,WARE) (all,z,ZONE) STOCK(w,z) to file OUTPUT header \"XST\" ;\n",
+         {" Expected index \"w\" to range over intertemporal set\n",
+          "    (either \"SPAN\" or a subset of \"SPAN\")\n", "    but it is ranging over non-intertemporal set \"WARE\".\n"}},
+        {"xwrite (all,t,SPAN) (all,z,ZONE) MADE(t,z) to file OUTPUT header \"XMT\" ;\n",
+         {" Expected index \"t\" to range over non-intertemporal set\n",
+          "    (either \"WARE\" or a subset of \"WARE\")\n", "    but it is ranging over intertemporal set \"SPAN\".\n",
+          " Expected index \"t\" to range over (a subset of) \"WARE\".\n"}},
+        {"xset (intertemporal) LATER # periods # (p[0] - p[3]) ;\n"
+         "xwrite (all,q,LATER) (all,z,ZONE) STOCK(q,z) to file OUTPUT header \"XSL\" ;\n",
+         {" Expected index \"q\" to range over a set with intertemporal element\n",
+          "  stem \"t\" (the intertemporal element stem for set \"SPAN\")\n",
+          "   but it is ranging over the set \"LATER\" with intertemporal element stem \"p\".\n",
+          "[See Section 3.4.2 of the KORVINE Manual, \"Index ranges of intertemporal\n"}},
+        {"xwrite MADE(ZONE,ZONE) to file OUTPUT header \"XZZ\" ;\n",
+         {" Expected set \"ZONE\" to be a subset of \"WARE\".\n"}},
+        // Elements as arguments: a name that is none, one not in a set of fixed names, an
+        // element of an intertemporal set.
+        {"xwrite (all,z,ZONE) MADE(\"1abc\",z) to file OUTPUT header \"XNN\" ;\n", {" Set element names must begin with a letter.\n"}},
+        {"xwrite (all,z,ZONE) MADE(\"cars\",z) to file OUTPUT header \"XNC\" ;\n",
+         {" Expected an element of the set 'WARE'.\n"}},
+        {"xwrite (all,z,ZONE) STOCK(\"t1\",z) to file OUTPUT header \"XT1\" ;\n",
+         {" Intertemporal elements of intertemporal sets are not\n", "  allowed as arguments.\n", "[TopicID:kvd2.4.2.4]"}},
+    };
+    for (const auto& [statements, lines] : cases) {
+        SCOPED_TRACE(statements);
+        const auto r = run(statements);
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        for (const std::string& line : lines) EXPECT_TRUE(contains(r.out, " " + line)) << line << "\n" << r.out;
+        EXPECT_TRUE(contains(r.out, errors_found)) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("output.har")));
+    }
+}
+
 // An element of a set whose names are read at run time: the parse adds a one-element set
-// and its SUBSET statement, which run before the write.
+// and its SUBSET statement, which run before the write; a later statement naming the same
+// element takes that set again.
 TEST_F(extra_statements, a_write_that_adds_a_set_runs_after_it) {
-    const auto r = run("xwrite (all,c,WARE) MADE(c,\"vale\") to file OUTPUT header \"MVL\" ;\n");
+    const auto r = run("xwrite (all,c,WARE) MADE(c,\"vale\") to file OUTPUT header \"MVL\" ;\n"
+                       "xwrite (all,c,WARE) SENT(c,\"vale\") to file OUTPUT header \"SVL\" ;\n"
+                       "xwrite (set) S@vale to file OUTPUT header \"SSV\" ;\n");
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     auto h = output();
-    ASSERT_TRUE(h.contains("MVL")) << r.out;
+    ASSERT_TRUE(h.contains("MVL") && h.contains("SVL") && h.contains("SSV")) << r.out;
     expect_reals(h["MVL"].reals(), {5, 0, 15}, "MVL");
+    EXPECT_EQ(h["SSV"].texts(), strings{"vale"});
+    // A second set would have been named S@xxxx1.
+    fs::remove(dir.file("output.har"));
+    const auto again = run("xwrite (all,c,WARE) MADE(c,\"vale\") to file OUTPUT header \"MVL\" ;\n"
+                           "xwrite (all,c,WARE) SENT(c,\"vale\") to file OUTPUT header \"SVL\" ;\n"
+                           "xwrite (set) S@xxxx1 to file OUTPUT header \"SX1\" ;\n");
+    EXPECT_EQ(again.exit_status, 1) << again.out;
+    EXPECT_TRUE(contains(again.out, "xwrite (set) S@xxxx1")) << again.out;
+    EXPECT_TRUE(contains(again.out, " Unknown set.\n")) << again.out;
 }
 
 // Sets that extra statements build as a user writes them: a product, a set ranked by the
@@ -300,6 +350,96 @@ TEST_F(extra_statements, a_text_file_of_extra_writes_is_read_back) {
     expect_reals(h["BKSM"].reals(), totals, "BKSM");
 }
 
+// The same in the other orders a new text file can be given: by columns (the matrix's
+// comment line, then each column with its label) and in the spreadsheet layout (values alone).
+TEST_F(extra_statements, text_files_written_by_columns_and_as_a_spreadsheet_are_read_back) {
+    const std::vector<std::pair<std::string, std::string>> orders = {
+        {"col_order", "\n 3 3  real col_order;\n"}, {"spreadsheet", " real spreadsheet;\n"}};
+    for (const auto& [order, how_much] : orders) {
+        SCOPED_TRACE(order);
+        for (const char* file : {"output.har", "out.txt", "xout.txt"}) fs::remove(dir.file(file));
+        text_in = text_input;
+        const auto r = run("file XTXT = xout.txt ;\nxfile (new, text, " + order + ") XTXT ;\n"
+                           "xwrite MADE to file XTXT ;\nxwrite ZONEMADE to file XTXT ;\n");
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        const std::string written = test_support::read_file(dir.file("xout.txt"));
+        EXPECT_TRUE(contains(written, how_much)) << written;
+        if (order == "col_order") {
+            EXPECT_TRUE(contains(written, "\n! The matrix MADE(%1,%2)  with %1 in WARE and %2 in ZONE.")) << written;
+        }
+
+        for (const char* file : {"output.har", "out.txt", "xout.txt"}) fs::remove(dir.file(file));
+        text_in = written;
+        const auto again = run("");
+        ASSERT_EQ(again.exit_status, 0) << again.out << again.err;
+        auto h = output();
+        expect_reals(h["BACK"].reals(), {10, 20, 30, 5, 0, 15, 1, 2, 3}, "BACK");
+        expect_reals(h["BKSM"].reals(), totals, "BKSM");
+    }
+}
+
+// A set mapping written whole to a text file: its image numbers, each line spelling the pair
+// out, under a long name that describes the mapping; and a set's names, one a line.
+TEST_F(extra_statements, a_mapping_and_a_set_are_written_to_a_text_file) {
+    const auto r = run("file XTXT = xout.txt ;\nxfile (new, text) XTXT ;\nxwrite KINDOF to file XTXT ;\n"
+                       "xwrite (set) WARE to file XTXT ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string written = test_support::read_file(dir.file("xout.txt"));
+    for (const std::string part : {"\n 3 integer longname\n \"Mapping KINDOF from WARE(3) to KIND(2)\" ;\n"
+                                   "1         ! bread maps to basic\n2         ! nails maps to fancy\n"
+                                   "2         ! songs maps to fancy\n",
+                                   "\n 3 strings length 12 ;\nbread\nnails\nsongs\n"}) {
+        EXPECT_TRUE(contains(written, part)) << part << "\n" << written;
+    }
+}
+
+// An integer coefficient displayed: its values as integers under the elements' names, and
+// the row's total summed as integers.
+TEST_F(extra_statements, an_integer_coefficient_is_displayed_with_integer_totals) {
+    const auto r = run("xdisplay KINDOF ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string dis = test_support::read_file(dir.file("run.dis"));
+    for (const std::string line : {"Display of (all of) 'KINDOF(WARE)'.\n This coefficient is of size 3. integer data.\n",
+                                   "\n No.                bread       nails       songs\n"
+                                   "         1                 1           2           2           5\n"}) {
+        EXPECT_TRUE(contains(dis, line)) << line << "\n" << dis;
+    }
+}
+
+// A part over a subset written to a text file goes through the subset's map: the rows of
+// SHIP's wares (bread, nails) only, each labelled with its ware.
+TEST_F(extra_statements, a_part_over_a_subset_is_written_to_a_text_file) {
+    const auto r = run("file XTXT = xout.txt ;\nxfile (new, text) XTXT ;\nxwrite MADE(SHIP,ZONE) to file XTXT ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string written = test_support::read_file(dir.file("xout.txt"));
+    for (const std::string line : {"\n 2 3  real row_order;\n",
+                                   "\n  10.000000       5.0000000       1.0000000    ! %1=bread\n",
+                                   "\n  20.000000       0.0000000       2.0000000    ! %1=nails\n"}) {
+        EXPECT_TRUE(contains(written, line)) << line << "\n" << written;
+    }
+    EXPECT_FALSE(contains(written, "%1=songs")) << written;
+}
+
+// The model's text READ of a matrix takes it in each layout a "how much data" line can give:
+// by rows, by columns (each column a run) and free-form in the spreadsheet layout (commas,
+// a blank line passed over, a count and an asterisk for copies).
+TEST_F(extra_statements, a_text_matrix_is_read_in_each_layout) {
+    const std::string totals_line = "3 real ;\n1 2 3\n";
+    const std::vector<std::pair<std::string, std::string>> layouts = {
+        {"row", "3 3 real row_order ;\n1 2 3\n4 5 6\n7 7 7\n"},
+        {"col", "3 3 real col_order ;\n1 4 7\n2 5 7\n3 6 7\n"},
+        {"sso", "3 3 real spreadsheet ;\n1, 2, 3\n\n4,5,6\n3*7\n"},
+    };
+    for (const auto& [name, matrix] : layouts) {
+        SCOPED_TRACE(name);
+        text_in = matrix + totals_line;
+        fs::remove(dir.file("output.har"));
+        const auto r = run("");
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        expect_reals(output()["BACK"].reals(), {1, 4, 7, 2, 5, 7, 3, 6, 7}, "BACK");
+    }
+}
+
 // SUBSET statements whose small set's names or positions are known only at run time are
 // checked as the preliminary pass carries them out; a wrong one stops the run with its report.
 TEST_F(extra_statements, a_subset_that_does_not_hold_at_run_time_stops_the_run) {
@@ -318,6 +458,12 @@ TEST_F(extra_statements, a_subset_that_does_not_hold_at_run_time_stops_the_run) 
           "   introduced by MIRTA to handle the quoted element",
           "   \"mars\" in a statement in your MIRTA Input file.", "[TopicID:kvd2.4.2.4]",
           " (E-Subset declaration not satisfied)"}},
+        // Two elements whose set names would be cut to one: the second set is S@xxxx1, which a
+        // later statement names (the Command file is accepted).
+        {"xwrite (all,c,WARE) MADE(c,\"abcdefghijkl\") to file OUTPUT header \"MAL\" ;\n"
+         "xwrite (all,c,WARE) MADE(c,\"abcdefghijkm\") to file OUTPUT header \"MAM\" ;\n"
+         "xwrite (set) S@xxxx1 to file OUTPUT header \"SX1\" ;\n",
+         {"  Please note that the set 'S@abcdefghij' is probably a set", " (E-Subset declaration not satisfied)"}},
     };
     for (const auto& [statements, lines] : cases) {
         const auto r = run(statements);

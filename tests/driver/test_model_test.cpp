@@ -569,6 +569,35 @@ TEST(test_model_text_files, a_short_file_ends_the_run) {
     EXPECT_FALSE(fs::exists(dir.file("out.txt")));
 }
 
+// A text array whose "how much data" line gives another type than the READ's coefficient
+// has: the mismatch is named and the run ends with status 1, keeping no new file.
+TEST(test_model_text_files, an_array_of_another_type_ends_the_run) {
+    database d;
+    d.text_in = "3 3 integer row_order ;\n1 2 3\n4 5 6\n7 8 9\n3 real ;\n1 2 3\n";
+    test_support::scratch_dir dir;
+    const auto r = run_model(dir, d);
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Reading BACK(WARE,ZONE)\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Expected real data but found integer data on the file.")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("output.har")));
+    EXPECT_FALSE(fs::exists(dir.file("out.txt")));
+}
+
+// A text array of other sizes than the READ's: both sizes are named, and the run ends with
+// status 1 keeping no new file.
+TEST(test_model_text_files, an_array_of_other_sizes_ends_the_run) {
+    database d;
+    d.text_in = "4 3 real row_order ;\n1 2 3\n4 5 6\n7 8 9\n1 1 1\n3 real ;\n1 2 3\n";
+    test_support::scratch_dir dir;
+    const auto r = run_model(dir, d);
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Reading BACK(WARE,ZONE)\n \n  Expecting data of size 3x3 but found\n      data of size 4x3 on "
+                                "the file.\n"))
+        << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("output.har")));
+    EXPECT_FALSE(fs::exists(dir.file("out.txt")));
+}
+
 // The Display file of a run with pages of 30 lines, 70 characters wide and one-dimensional
 // arrays shown as columns: ZONEMADE over 16 zones.
 //

@@ -190,11 +190,19 @@ TEST_F(quantifiers_test, counting_mode_reports_nothing) {
     EXPECT_EQ(parser_state::vars().nsyer, 0);
 }
 
-TEST_F(quantifiers_test, too_many_quantifiers_stop_the_run) {
+// One quantifier too many is refused at the statement; the index is not entered, and the
+// quantifier before it keeps its set.
+TEST_F(quantifiers_test, too_many_quantifiers_are_refused_at_the_statement) {
     stack = index_stack(1);
-    const auto o = run_state::must_stop([&] { parse("(all, i, REG)(all, j, REG) ;", "wr", 2); });
-    EXPECT_EQ(o.status, 4);
-    EXPECT_TRUE(run_state::contains(o.out, "Parameter problem with 'MMINSK'")) << o.out;
+    const auto qs = parse("(all, i, REG)(all, j, COM) ;", "wr", 2);
+    ASSERT_EQ(qs.size(), 2u);
+    EXPECT_FALSE(qs[1].syer);
+    EXPECT_EQ(qs[1].indno, 0);
+    EXPECT_EQ(stack.tpinsk, 1);
+    EXPECT_EQ(stack.set(1), qs[0].setno);
+    EXPECT_FALSE(parser_state::vars().semok);
+    EXPECT_NE(inf_text().find("At most 1 ALL quantifiers are allowed in one statement."), std::string::npos)
+        << inf_text();
 }
 
 }  // namespace

@@ -219,6 +219,41 @@ TEST_F(ormapar_run, extra_writes_and_displays_run_over_several_indices) {
     EXPECT_TRUE(contains(three.out, "(E-Errors found in \"extra\" statements on Command file)")) << three.out;
 }
 
+// An integer parameter written to a text file: its "how much data" line says integer and its
+// value stands as an integer after two blanks, not in the real fields.
+TEST_F(ormapar_run, an_integer_parameter_is_written_to_a_text_file_as_an_integer) {
+    const database d;
+    const auto r = run(d, good_cmf + "file XTXT = extra.txt ;\nxfile (new, text) XTXT ;\nxwrite RORDELTA to file XTXT ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::vector<std::string> lines = test_support::lines_of(test_support::read_file(dir.file("extra.txt")));
+    const auto at = std::find(lines.begin(), lines.end(), " 1  integer ;");
+    ASSERT_NE(at, lines.end()) << test_support::read_file(dir.file("extra.txt"));
+    const auto value = std::find_if(at + 1, lines.end(), [](const std::string& l) { return !l.empty() && l != " "; });
+    ASSERT_NE(value, lines.end());
+    EXPECT_EQ(value->find_first_not_of(" 0123456789"), std::string::npos) << *value;
+    EXPECT_EQ(value->find_first_not_of(' '), 2u) << *value;
+}
+
+// A parameter over an empty set written to a text file: its "how much data" line with the
+// size 0, then the note that there is no data, and the run goes on; displayed, the same note
+// in the Display file's words.
+TEST_F(ormapar_run, a_text_write_and_a_display_over_an_empty_set_say_there_is_no_data) {
+    database d;
+    d.sets["LNDS"] = {};
+    d.sets["BLOC"] = {"far"};
+    const auto r = run(d, good_cmf + "file XTXT = extra.txt ;\nxfile (new, text) XTXT ;\nxwrite RORFLEX to file XTXT ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string text = test_support::read_file(dir.file("extra.txt"));
+    EXPECT_TRUE(contains(text, "\n 0  real ;\n")) << text;
+    EXPECT_TRUE(contains(text, "\n ! (Is no data to show.)\n")) << text;
+
+    const auto shown = run(d, good_cmf + "xdisplay RORFLEX ;\n");
+    ASSERT_EQ(shown.exit_status, 0) << shown.out << shown.err;
+    const std::string dis = test_support::read_file(dir.file("run.dis"));
+    EXPECT_TRUE(contains(dis, "Display of (all of) 'RORFLEX(LANDS)'.\n This coefficient is of size 0.")) << dis;
+    EXPECT_TRUE(contains(dis, "\n  (There is no data to show since one of the sets is empty.)\n")) << dis;
+}
+
 // The demo's run: the example Command file on the example database the build wrote.
 TEST_F(ormapar_run, runs_the_example_of_the_demo) {
     for (const char* file : {"sets.har", "example.cmf"}) {

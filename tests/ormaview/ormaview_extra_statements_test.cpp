@@ -371,7 +371,60 @@ TEST_F(ormaview_extra, refused_statements_say_what_they_expected) {
         {har + "xwrite SAVING to file XS header \"AB01\" SAVING ;", 6, {"Expected information, ';' or 'LONGNAME'."}},
         {"xwrite (postsim) (postsim) SAVING to terminal ;", 5, {"Looking for a quantifier or a coefficient name."}},
         {"xwrite 12 to terminal ;", 5, {"Looking for a quantifier or a coefficient name."}},
+        // An unclosed information text met while looking ahead for a quantifier.
+        {"xwrite (all,r,LANDS) (all #x ;", 5, {"Expected '#'.\n  Looking for a quantifier or a coefficient name."}},
         {"xwrite SAVING(LANDS to terminal ;", 5, {"Expecting \",\" or \")\"."}},
+        {"xwrite SAVING(LANDS,LANDS,LANDS,LANDS,LANDS,LANDS,LANDS,LANDS,LANDS,LANDS,LANDS,LANDS,LANDS,LANDS,LANDS,"
+         "LANDS) to terminal ;",
+         5, {"At most 15 arguments are allowed here."}},
+        {"xwrite SAVING(LANDS,,LANDS) to terminal ;", 5, {"Expecting set or element name."}},
+        // Quantifiers.
+        {"xwrite (all,1,LANDS) SAVING(r) to terminal ;", 5, {"Expecting 'index name' as part of a quantifier."}},
+        {"xwrite (all,r LANDS) SAVING(r) to terminal ;", 5, {"Expecting ',' as part of a quantifier."}},
+        {"xwrite (all,r,\"east\") SAVING(r) to terminal ;", 5, {"Expecting 'set name' as part of a quantifier."}},
+        {"xwrite (all,r,LANDS SAVING(r) to terminal ;", 5, {"Expecting ')' as part of a quantifier."}},
+        {"xwrite (all,r,LANDS:) SAVING(r) to terminal ;", 5, {"Conditionals not allowed here."}},
+        {"xwrite (all,_r,LANDS) SAVING(_r) to terminal ;", 5, {"Index names must begin with a letter."}},
+        {"xwrite (all,abcdefghijklm,LANDS) SAVING(abcdefghijklm) to terminal ;", 5,
+         {"Indices are limited to 12 characters."}},
+        {"xwrite (all,r,LANDS) (all,r,GOODS) IMPHOME(r,r) to terminal ;", 5, {"Index is already active."}},
+        {"xwrite (all,a,LANDS) (all,b,LANDS) (all,c,LANDS) (all,d,LANDS) (all,e,LANDS) (all,f,LANDS) (all,g,LANDS)"
+         " (all,h,LANDS) SAVING(a) to terminal ;",
+         5, {"At most 7 ALL quantifiers are allowed in one statement."}},
+        // Arguments under a quantifier.
+        {"xwrite (all,r,LANDS) SAVING(q) to terminal ;", 5, {"Index is not active (or unknown set mapping)."}},
+        {"xwrite (all,r,LANDS) SAVING(r,r,r,r,r,r,r,r,r) to terminal ;", 5,
+         {"Number of arguments must not exceed 7.", "Expected 1 argument(s), but found 9."}},
+        {"xwrite (all,c,GOODS) IMPHOME(c,c) to terminal ;", 5, {"Repeated indices not allowed here."}},
+        {"xwrite (all,r,LANDS) IMPHOME(\"\",r) to terminal ;", 5, {"Expected an element name between the quotes \"\"."}},
+        {"xwrite (all,r,LANDS) IMPHOME(r) to terminal ;", 5, {"Expected 2 argument(s), but found 1."}},
+        {"xwrite (all,r,LANDS) (all,c,GOODS) SAVING to terminal ;", 5,
+         {"ALL index 'r' expected in one argument.", "ALL index 'c' expected in one argument."}},
+        {"xdisplay (all,r,LANDS) SAVING(CAPSTOCK) ;", 5, {"Set Mappings not allowed in Display statement."}},
+        {"xdisplay (all,r,LANDS) SAVING(r+1) ;", 5, {"Index offsets not allowed in Display statement."}},
+        {"xwrite (all,c,GOODS) IMPHOME(c,\"east\"+1) to terminal ;", 5,
+         {"Integer offset not allowed after set element."}},
+        {"xwrite (all,r,LANDS) SAVING() to terminal ;", 5, {"Expecting a set mapping, index or element name."}},
+        {"xwrite (all,r,LANDS) SAVING(r ;", 5, {"Expecting ',' or ')' to end an argument."}},
+        // Where from or to: the location clause.
+        {"xwrite SAVING into file VIEWOUT ;", 5, {"Expecting 'TO'."}},
+        {"xwrite SAVING to somewhere ;", 5, {"Expecting 'FILE' or 'TERMINAL'."}},
+        {"xwrite SAVING to file VIEWOUT header ;", 5, {"Expecting a header."}},
+        {"xwrite SAVING to file NOFILE header \"AB01\" ;", 5, {"Unknown logical file."}},
+        {"xwrite SAVING to file VIEWDATA header \"AB01\" ;", 5, {"Wrong file type to write to."}},
+        {"xset L2 read elements from file VIEWOUT header \"LNDS\" ;", 5, {"Wrong file type to read from."}},
+        {"xset L2 read elements from terminal ;", 5, {"Header Array file required here."}},
+        {table + "xset L2 read elements from file XT header \"LNDS\" ;", 6,
+         {"Wrong file type to read from.", "Header Array file expected.",
+          "Header specified but file is not Header Array file."}},
+        {"xwrite SAVING to file VIEWOUT ;", 5, {"Header not specified but file is Header Array file."}},
+        {"xwrite SAVING to file VIEWOUT header \"XXAB\" ;", 5, {"Headers beginning with XX are reserved for system use."}},
+        {"xwrite SAVING to file VIEWOUT header \"  \" ;", 5, {"Headers must contain an nonblank character."}},
+        {"xwrite SAVING to file VIEWOUT header \"ABCDE\" ;", 5, {"Headers must not have more than 4 characters."}},
+        {"xwrite SAVING to file VIEWOUT header \"AB01\" longname \"" + std::string(71, 'n') + "\" ;", 5,
+         {"Long names must not have more than 70 characters."}},
+        {table + "xwrite SAVING to file XT header \"AB01\" longname \"x\" ;", 6,
+         {"Longname specified but file is not Header Array file."}},
         // What is written, and where.
         {har + "xwrite (by_elements) SAVING to file XS header \"AB01\" ;", 6,
          {"Only set mappings can be read/written BY_ELEMENTS."}},
@@ -621,6 +674,22 @@ TEST_F(ormaview_extra, a_refused_division_reports_the_formula_expression) {
         EXPECT_TRUE(contains(r.out, text)) << text << "\n" << r.out;
     }
     EXPECT_FALSE(contains(r.out, "is not on the auxiliary table file")) << r.out;
+}
+
+// A sum past the largest real in a formula whose expression the description files do not
+// hold (only the rate formulas carry theirs): the arithmetic-problem report says so and is
+// completed without it.
+TEST_F(ormaview_extra, an_overflow_in_a_formula_without_its_expression_says_it_is_missing) {
+    view_test::database d = view_test::small_database();
+    for (float& x : d.data["IHBY"]) x = 3.0e38f;
+    for (float& x : d.data["DHBY"]) x = 3.0e38f;
+    const auto r = run(d, good_cmf);
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    for (const char* text : {"Arithmetic error report", "arithmetic overflow",
+                             "This occurred doing formula for coefficient \"VPP\"",
+                             "[The expression of this statement is not on the auxiliary table file (header"}) {
+        EXPECT_TRUE(contains(r.out, text)) << text << "\n" << r.out;
+    }
 }
 
 // Argument lists of set names that the model does not have: each name is reported and the run

@@ -98,14 +98,18 @@ TEST_F(trade_run, shocks_from_a_header_array_file_or_a_coefficient_land_on_their
 // must have and the line itself; nothing is solved.
 TEST_F(trade_run, a_damaged_sizes_line_of_a_shock_file_stops_the_run) {
     struct damaged {
-        const char* line;
-        const char* reason;
+        std::string line;
+        std::string reason;
     };
     const damaged cases[] = {
         {"2 2 real row_order header \"SUPF ;", "was expecting closing \""},
         {"2 2 real row_order header \"\" ;", "did not expect two adjacent \""},
         {"2 2 real row_order coefficient supf(INPUT ;", "Expecting closing )"},
         {"2 2 real real ;", "type was specified twice"},
+        {"2 2 real rowish ;", "encountered unexpected word 'rowish'"},
+        {"2 2 real row_order coefficient supf() ;", "Did not expect adjacent brackets ()"},
+        {"2 2 real\x01 row_order ;", "The \"how much data\" line contains 1 control characters."},
+        {"2 2 real row_order" + std::string(486, ' ') + ";", "above line from the file has more than 500 characters."},
     };
     for (const damaged& c : cases) {
         SCOPED_TRACE(c.line);
@@ -113,7 +117,7 @@ TEST_F(trade_run, a_damaged_sizes_line_of_a_shock_file_stops_the_run) {
         const auto r = run("damaged", command_file("damaged", "euler", "1", "shock supf = file damaged.txt ;\n"));
         EXPECT_EQ(r.exit_status, 1) << r.out;
         EXPECT_TRUE(contains(r.out, c.reason)) << r.out;
-        EXPECT_TRUE(contains(r.out, "Line: " + std::string(c.line))) << r.out;
+        EXPECT_TRUE(contains(r.out, "Line: " + c.line)) << r.out;
         EXPECT_TRUE(contains(r.out, "(E-Unexpected input in non-recovery mode)")) << r.out;
         EXPECT_FALSE(fs::exists(dir.file("damaged.sl4")));
     }
