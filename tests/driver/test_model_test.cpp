@@ -576,6 +576,31 @@ TEST(test_model_text_files, a_short_file_ends_the_run) {
 // form with its last digit starred; row 5 repeats row 4 and is replaced by a note. After
 // row 6 the page stands at line 18: the 10 rows left would leave fewer than 9 for the next
 // page if the page were filled, so row 7 begins page 3. The column totals close the table.
+// "NDS = yes ;" leaves the displays out of what the run does (no display is listed, made or
+// written) and "NWR = yes ;" the writes; the rest of the run goes on.
+TEST(test_model_actions, options_leave_out_the_displays_or_the_writes) {
+    struct row {
+        std::string statement, left_out, kept;
+        bool writes;
+    };
+    const std::vector<row> rows = {
+        {"NDS = yes ;\n", "Displaying ZONEMADE(ZONE)", "Writing PART(\"bread\",ZONE)", true},
+        {"NWR = yes ;\n", "Writing PART(\"bread\",ZONE)", "Displaying ZONEMADE(ZONE)", false},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.statement);
+        test_support::scratch_dir dir;
+        const auto r = run_model(dir, database(), good_cmf + c.statement);
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_FALSE(contains(r.out, c.left_out)) << r.out;
+        EXPECT_TRUE(contains(r.out, c.kept)) << r.out;
+        EXPECT_EQ(contains(r.out, "DISPLAYs\n"), !c.writes) << r.out;
+        EXPECT_EQ(contains(r.out, "WRITEs\n"), c.writes) << r.out;
+        EXPECT_EQ(fs::exists(dir.file("output.har")), c.writes);
+        EXPECT_EQ(fs::exists(dir.file("run.dis")), !c.writes);
+    }
+}
+
 TEST(test_model_display, pages_follow_the_display_settings) {
     database d;
     d.zones.clear();

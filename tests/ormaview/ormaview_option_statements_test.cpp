@@ -185,4 +185,18 @@ TEST_F(ormaview_option_statements, refused_statements_end_the_run_before_the_vie
     }
 }
 
+// "NWR = yes ;" leaves the view program, which only writes, nothing to do: the list of what it
+// can do says so and the run stops before it opens any data file.
+TEST_F(ormaview_option_statements, a_run_left_with_nothing_to_do_stops) {
+    const auto r = run("NWR = yes ;\n");
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(contains(r.out, "\n  (Doing no writes.)\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "\n      o can carry out no actions (as yet)\n \n"
+                                "  %% Stopping because are no actions to carry out.\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(ERROR RETURN FROM ROUTINE:MRCDPD)\n (E-No actions to carry out)")) << r.out;
+    EXPECT_FALSE(contains(r.out, "logical name 'VIEWSETS'")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("view.har")));
+}
+
 }  // namespace
