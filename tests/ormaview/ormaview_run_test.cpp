@@ -337,6 +337,28 @@ TEST_F(ormaview_run, helps_on_both_option_screens) {
     EXPECT_FALSE(contains(r.out, "LOGICAL NAME 'VIEWSETS'")) << r.out;
 }
 
+// The log chosen on the screen is named in the report file; with KLG and no log file the
+// temporary log, which holds the whole run from its banner on, is kept as the run's log.
+TEST_F(ormaview_run, names_its_log_in_the_report_and_keeps_the_temporary_log_with_klg) {
+    const view_test::database d = view_test::small_database();
+    const auto logged = run_at_terminal(d, {"rpt", "report.txt", "log", "chosen.log", "", "sets.har", "data.har",
+                                            "view.har"});
+    ASSERT_EQ(logged.exit_status, 0) << logged.out << logged.err;
+    EXPECT_TRUE(contains(test_support::read_file(dir.file("report.txt")), "\nLog file = chosen.log\n"));
+    // Copied from the temporary log: its empty first line becomes a line of one blank.
+    EXPECT_TRUE(test_support::read_file(dir.file("chosen.log")).starts_with(" \n This KORVINE log file was created "));
+
+    fs::remove(dir.file("view.har"));
+    const auto kept = run_at_terminal(d, {"klg", "", "sets.har", "data.har", "view.har"});
+    ASSERT_EQ(kept.exit_status, 0) << kept.out << kept.err;
+    EXPECT_TRUE(contains(kept.out, "(Output has also been written to log file 'kvxx1.log'.)")) << kept.out;
+    const std::string log = test_support::read_file(dir.file("kvxx1.log"));
+    EXPECT_TRUE(log.starts_with("\n This KORVINE log file was created ")) << log;
+    EXPECT_TRUE(contains(log, "\n klg\n")) << log;
+    EXPECT_TRUE(contains(log, "(The program has completed without error.)")) << log;
+    check_every_header(d);
+}
+
 // Options the screen refuses: the retired ones, with or without "-", a Command file named on
 // the command line that does not open, and an invalid code read from a Stored-input file.
 // Each ends the run before any data file is asked for.
