@@ -3,7 +3,11 @@
 // back by the independent reader and compared with values worked out here in double
 // precision from the database and the model's formulas; on the balanced example database
 // the balance checks vanish and GDP by expenditure equals GDP by source.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -357,6 +361,87 @@ TEST_F(ormaview_run, names_its_log_in_the_report_and_keeps_the_temporary_log_wit
     EXPECT_TRUE(contains(log, "\n klg\n")) << log;
     EXPECT_TRUE(contains(log, "(The program has completed without error.)")) << log;
     check_every_header(d);
+}
+
+// The lines of a Stored-input file: a comment line and a comment after an answer are echoed
+// and left out of the answers, a Control-Z that ends the last line is taken as a blank; a
+// line after such a Control-Z, a Control-Z inside a line, a line of more than 500 characters
+// and a file that ends before the answers do each end the run, naming what and where.
+TEST_F(ormaview_run, reads_the_lines_of_a_stored_input_file) {
+    const view_test::database d = view_test::small_database();
+    har_test::oracle_write(dir.str(), "sets.har", d.sets_json());
+    har_test::oracle_write(dir.str(), "data.har", d.data_json());
+    const auto run_stored = [&](const std::string& lines) {
+        fs::remove(dir.file("view.har"));
+        std::ofstream(dir.file("answers.sti"), std::ios::binary) << lines;
+        return test_support::run_child(ORMAVIEW_PROGRAM, {"-sti", "answers.sti"}, dir.str());
+    };
+    const auto good = run_stored("! the options: none\n\nsets.har ! the sets\ndata.har\nview.har\x1a\n");
+    ASSERT_EQ(good.exit_status, 0) << good.out << good.err;
+    EXPECT_TRUE(contains(good.out, "\n ! the options: none\n")) << good.out;
+    EXPECT_TRUE(contains(good.out, "\n sets.har ! the sets\n (Opened, as header, existing file 'sets.har'.)")) << good.out;
+    check_every_header(d);
+
+    struct row {
+        std::string lines, message, error;
+    };
+    const std::string control_z = "E-Control character in Stored-input file/terminal input";
+    const std::vector<row> rows = {
+        {"\nsets.har\x1a\ndata.har\n",
+         "  %% Found a Control-Z character in the Stored-input file\n    at character position 9 in line 2.\n"
+         "    Please remove this character and try again.\n",
+         control_z},
+        {"\nse\x1ats.har\n",
+         "  %% Found a Control-Z character in the Stored-input file\n    at character position 3 in line 2 \n"
+         " se ts.har\n    Please remove this character and try again.\n",
+         control_z},
+        {"\n" + std::string(501, 'a') + "\n",
+         "  %% Problem reading input from terminal (or STI file).\n   Maximum number of characters accepted is 500 "
+         "but\n    input line has at least 501 non-comment characters.\n",
+         "E-Terminal input too long"},
+        {"\nsets.har\n", "   File is: answers.sti\n", "E--END OF FILE DURING READ"},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.error);
+        const auto r = run_stored(c.lines);
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        EXPECT_TRUE(contains(r.out, c.message)) << r.out;
+        EXPECT_TRUE(contains(r.out, "(ERROR RETURN FROM ROUTINE:KVINC2)\n (" + c.error + ")")) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("view.har")));
+    }
+}
+
+// Standard input that cannot be read (here a folder) at the options screen, where answers
+// typed at the terminal may be given again: the failure is reported, asked again once, and
+// the run ends when the input fails again, instead of asking without end.
+TEST_F(ormaview_run, an_unreadable_standard_input_ends_the_run) {
+    const std::string out = dir.file("out.txt");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // A run that asked without end is stopped by its output's size or its processor time.
+        const rlimit size{1 << 20, 1 << 20};
+        const rlimit seconds{10, 10};
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        ::setrlimit(RLIMIT_CPU, &seconds);
+        const int in = ::open(dir.str().c_str(), O_RDONLY | O_DIRECTORY);
+        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || o < 0 || ::chdir(dir.str().c_str()) != 0) ::_exit(126);
+        ::dup2(in, 0);
+        ::dup2(o, 1);
+        ::dup2(o, 2);
+        ::execl(ORMAVIEW_PROGRAM, ORMAVIEW_PROGRAM, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    const std::string text = test_support::read_file(out);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << text.substr(0, 4000);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << text.substr(0, 4000);
+    EXPECT_TRUE(contains(text, "Your selection >\n \n  Error reading your input.\n \n  Please input it again.\n \n"
+                               "  Error reading your input.\n \n (ERROR RETURN FROM ROUTINE:KVINC2)\n"
+                               " (E--READ ERROR)\n"))
+        << text.substr(0, 4000);
 }
 
 // Options the screen refuses: the retired ones, with or without "-", a Command file named on
