@@ -444,6 +444,49 @@ TEST_F(ormaview_run, an_unreadable_standard_input_ends_the_run) {
         << text.substr(0, 4000);
 }
 
+// Answers out of range or not among the choices: asked again at the terminal (a choice in
+// the other case is taken), the end of the run when they come from a Stored-input file.
+TEST_F(ormaview_run, asks_again_or_stops_on_answers_out_of_range) {
+    const view_test::database d = view_test::small_database();
+    const auto again = run_at_terminal(d, {"", "gone.har", "x", "Y", "sets.har", "data.har", "view.har"});
+    ASSERT_EQ(again.exit_status, 0) << again.out << again.err;
+    EXPECT_TRUE(contains(again.out, "\n x\n  Your choice 'x' is not one of those expected.\n"
+                                    "  Your choice must be one of the following:\n      y  n\n"
+                                    " Please enter your choice again.\n Y\n"))
+        << again.out;
+    check_every_header(d);
+
+    struct row {
+        std::string lines;
+        std::vector<std::string> messages;
+        std::string stop;
+    };
+    const std::vector<row> rows = {
+        {"dto\ndpw\n50\n", {"\n  Your input 50 is lower than expected.\n   It must be at least 70.\n"},
+         "(ERROR RETURN FROM ROUTINE:KVBET)\n (E-INVALID INPUT IN NON-RECOVERY MODE)"},
+        {"ssi\n1\n", {"\n  Your response must be greater than or equal to 2.\n"},
+         "(E-Unexpected input in non-recovery mode)"},
+        {"sh2\nx\n",
+         {"\n  Your choice 'x' is not one of those expected.\n  Your choice must be one of the following:\n"
+          "   n  a  y\n"},
+         "(ERROR RETURN FROM ROUTINE:ANSCK)\n (E-Unexpected choice in batch)"},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.lines);
+        fs::remove(dir.file("view.har"));
+        std::ofstream(dir.file("answers.sti")) << c.lines;
+        const auto r = test_support::run_child(ORMAVIEW_PROGRAM, {"-sti", "answers.sti"}, dir.str());
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        for (const std::string& m : c.messages) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+        EXPECT_TRUE(contains(r.out, c.stop)) << r.out;
+        for (const char* again : {"Please input the integer again", "Please enter your response again",
+                                  "Please enter your choice again"}) {
+            EXPECT_FALSE(contains(r.out, again)) << again << "\n" << r.out;
+        }
+        EXPECT_FALSE(fs::exists(dir.file("view.har")));
+    }
+}
+
 // Options the screen refuses: the retired ones, with or without "-", a Command file named on
 // the command line that does not open, and an invalid code read from a Stored-input file.
 // Each ends the run before any data file is asked for.
