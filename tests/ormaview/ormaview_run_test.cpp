@@ -487,6 +487,63 @@ TEST_F(ormaview_run, asks_again_or_stops_on_answers_out_of_range) {
     }
 }
 
+// Help on basic options with and without a help text; basic options chosen twice, deselected
+// where that is not possible, the header-array and
+// sparse-form switches with their reports; the report file's release, log and Stored-input
+// lines; and the Stored-input options refused while a Stored-input file is in force.
+TEST_F(ormaview_run, settles_basic_options_chosen_twice_or_refused) {
+    const view_test::database d = view_test::small_database();
+    std::ofstream(dir.file("gone.txt")) << "to delete\n";
+    const auto r = run_at_terminal(d, {"?rpt", "?sh2", "log", "a.log", "log", "rpt", "r.txt", "rpt", "dro", "gone.txt", "dro", "-dro",
+                                       "whs", "-whs", "esh", "-esh", "rh2", "rh3", "sh2", "", "rh2", "-bpr", "batch",
+                                       "/", "", "sets.har", "data.har", "view.har"});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    for (const char* said :
+         {// Help on a basic option without a help text: the closing line alone.
+          "\n ?rpt\n \n  End of help - Returned to main menu\n",
+          "\n ?sh2\n \n  ============== SH2  Set when to write Version 2 header arrays ====",
+          "\n  There is already a log file in use.\n", "\n Is already a report file open\n", "\n DRO already chosen\n",
+          "\n -dro\n Invalid option\n", "\n Writing Header Arrays in sparse format\n",
+          "\n Not writing Header Arrays in sparse format\n", "\n Echoing sparse header reads and writes\n",
+          "\n Not echoing sparse header reads and writes\n", "\n rh2\n Never writing V2 header arrays\n",
+          "\n rh3\n Only writing V3 header arrays if needed\n", "\n Set WriteHAV2Char=y\n",
+          "\n rh2\n Only writing V2 header arrays if needed\n", "\n Full prompts\n", "\n batch\n Running in batch\n",
+          "\n   --> BAT Run in batch              STI Take inputs from a Stored-input file\n",
+          "\n   --> LOG Output to log file        ASI Add to incomplete Stored-input file\n"}) {
+        EXPECT_TRUE(contains(r.out, said)) << said << "\n" << r.out;
+    }
+    const std::string report = test_support::read_file(dir.file("r.txt"));
+    for (const char* line : {"\nRelease = 12.2.001   April 2025>\n", "\nLog file = a.log\n", "\nStatus = ok\n"}) {
+        EXPECT_TRUE(contains(report, line)) << line << "\n" << report;
+    }
+    EXPECT_FALSE(fs::exists(dir.file("gone.txt")));
+    check_every_header(d);
+
+    fs::remove(dir.file("view.har"));
+    std::ofstream(dir.file("reported.sti")) << "rpt\nr2.txt\n\nsets.har\ndata.har\nview.har\n";
+    const auto stored = test_support::run_child(ORMAVIEW_PROGRAM, {"-sti", "reported.sti"}, dir.str());
+    ASSERT_EQ(stored.exit_status, 0) << stored.out;
+    EXPECT_TRUE(contains(test_support::read_file(dir.file("r2.txt")), "\nSTI file = reported.sti\n"));
+
+    const struct {
+        std::string lines, message;
+    } refused[] = {{"sti\n", "  Input is already being taken from a Stored-input file.\n"},
+                   {"-sti\n", "  Cannot turn off Stored-input file input.\n"}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.lines);
+        std::ofstream(dir.file("again.sti")) << c.lines;
+        const auto again = test_support::run_child(ORMAVIEW_PROGRAM, {"-sti", "again.sti"}, dir.str());
+        EXPECT_EQ(again.exit_status, 1) << again.out;
+        EXPECT_TRUE(contains(again.out, c.message)) << again.out;
+        EXPECT_TRUE(contains(again.out, "(E-Unexpected input in non-recovery mode)")) << again.out;
+    }
+    fs::remove(dir.file("view.har"));
+    const auto logged = test_support::run_child(ORMAVIEW_PROGRAM, {"-log", "cl.log"}, dir.str(),
+                                                "-log\n\nsets.har\ndata.har\nview.har\n");
+    ASSERT_EQ(logged.exit_status, 0) << logged.out;
+    EXPECT_TRUE(contains(logged.out, "\n Cannot turn off since -LOG or -LON was on command line\n")) << logged.out;
+}
+
 // Options the screen refuses: the retired ones, with or without "-", a Command file named on
 // the command line that does not open, and an invalid code read from a Stored-input file.
 // Each ends the run before any data file is asked for.
