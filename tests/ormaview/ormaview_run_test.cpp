@@ -544,6 +544,27 @@ TEST_F(ormaview_run, settles_basic_options_chosen_twice_or_refused) {
     EXPECT_TRUE(contains(logged.out, "\n Cannot turn off since -LOG or -LON was on command line\n")) << logged.out;
 }
 
+// Debug switches chosen by number on the options screen: a number beyond the switches is
+// reported and skipped at the terminal, and ends the run from a Stored-input file.
+TEST_F(ormaview_run, skips_or_refuses_a_debug_switch_out_of_range) {
+    const view_test::database d = view_test::small_database();
+    const auto typed = run_at_terminal(d, {"deb", "2", "5 401", "", "sets.har", "data.har", "view.har"});
+    ASSERT_EQ(typed.exit_status, 0) << typed.out << typed.err;
+    EXPECT_TRUE(contains(typed.out, "\n 5 401\n  DEBUG option number 401 is invalid and has been ignored.\n"
+                                    " Debug options selected\n"))
+        << typed.out;
+    check_every_header(d);
+
+    fs::remove(dir.file("view.har"));
+    std::ofstream(dir.file("debug.sti")) << "deb\n1\n401\n";
+    const auto stored = test_support::run_child(ORMAVIEW_PROGRAM, {"-sti", "debug.sti"}, dir.str());
+    EXPECT_EQ(stored.exit_status, 1) << stored.out;
+    EXPECT_TRUE(contains(stored.out, "  DEBUG option number 401 is invalid and has been ignored.\n")) << stored.out;
+    EXPECT_TRUE(contains(stored.out, "(ERROR RETURN FROM ROUTINE:KVDBSL)\n (E-Unexpected input in non-recovery mode)"))
+        << stored.out;
+    EXPECT_FALSE(fs::exists(dir.file("view.har")));
+}
+
 // Options the screen refuses: the retired ones, with or without "-", a Command file named on
 // the command line that does not open, and an invalid code read from a Stored-input file.
 // Each ends the run before any data file is asked for.
