@@ -199,4 +199,42 @@ TEST_F(ormaview_option_statements, a_run_left_with_nothing_to_do_stops) {
     EXPECT_FALSE(fs::exists(dir.file("view.har")));
 }
 
+// Statements the reader cannot match are each reported, and the run ends after the last
+// line with the Command file's error; control characters and over-long lines end it at once.
+TEST_F(ormaview_option_statements, the_reader_reports_every_statement_it_cannot_take) {
+    const auto r = run("frobnicate = 3 ;\nc = yes ;\nNEQ = maybe ;\nNDS = yes\n");
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(contains(r.out, "\n  %% Unknown keyword 'frobnicate'\n c = yes ;\n  %% Ambiguous keyword 'c'\n"
+                                " NEQ = maybe ;\n  %% Unexpected input 'maybe'\n NDS = yes\n"
+                                "  %% Last command not complete 'yes'\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(ERROR RETURN FROM ROUTINE:MGRCMF)\n (E-Error in command file input)")) << r.out;
+
+    struct row {
+        std::string statements;
+        strings messages;
+        std::string error;
+    };
+    const std::vector<row> rows = {
+        {"NEQ = yes ;\x1a\n\nNDS = yes ;\n",
+         {"  %% Found a Control-Z character in the Command file\n    at character position 12 of line number 4.\n"},
+         "(E-Control character in Command file)"},
+        {"NEQ = y\x01" "es ;\n",
+         {"  %% Found a Control Character in the Command file\n    at character position 8 of line number 4.\n",
+          "    [The offending character has ICHAR value 1.]"},
+         "(E-Control character in Command file)"},
+        {"verbal description = " + std::string(480, 'a') + " ;\n",
+         {"  %% This line of the new Command file is too long.\n   At most 500 characters are allowed in each line.\n"},
+         "(E-Line too long)"},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.error);
+        const auto bad = run(c.statements);
+        EXPECT_EQ(bad.exit_status, 1) << bad.out;
+        for (const std::string& m : c.messages) EXPECT_TRUE(contains(bad.out, m)) << m << "\n" << bad.out;
+        EXPECT_TRUE(contains(bad.out, c.error)) << bad.out;
+        EXPECT_FALSE(fs::exists(dir.file("view.har")));
+    }
+}
+
 }  // namespace
