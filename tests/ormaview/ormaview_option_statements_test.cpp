@@ -69,6 +69,9 @@ TEST_F(ormaview_option_statements, accepted_statements_are_confirmed_in_the_log)
          {" (Ignoring zero coefficients on step 1.)", " (Writes to the terminal will be in column order.)",
           " (New page will be started on display file only when needed.)"}},
         {"randomize = no ;\n", {" Using default RNG seed 956784"}},
+        // Statements no part of the program reads are accepted; a fixed value in any case.
+        {"ms66-blocks = 7 ;\ndata job min memory = yes ;\nslc system_coefficients = no ;\nWriteHAV2 = ifneeded ;\n",
+         {" (Will write version 2 header arrays only if needed.)"}},
         {"randomize = YES ;\nCPU = ye ;\n", {" [Reporting CPU times]", " Using random RNG seed"}},
         {"complementarity subtotals = Accurate ;\ncomplementarity approx_as_subtot = yes ;\n"
          "initialise coefficients = 1.5 ;\n",
@@ -202,10 +205,12 @@ TEST_F(ormaview_option_statements, a_run_left_with_nothing_to_do_stops) {
 // Statements the reader cannot match are each reported, and the run ends after the last
 // line with the Command file's error; control characters and over-long lines end it at once.
 TEST_F(ormaview_option_statements, the_reader_reports_every_statement_it_cannot_take) {
-    const auto r = run("frobnicate = 3 ;\nc = yes ;\nNEQ = maybe ;\nNDS = yes\n");
+    const auto r = run("frobnicate = 3 ;\nc = yes ;\nNEQ = maybe ;\nmethod = path ;\nNDS = yes\n");
     EXPECT_EQ(r.exit_status, 1) << r.out;
     EXPECT_TRUE(contains(r.out, "\n  %% Unknown keyword 'frobnicate'\n c = yes ;\n  %% Ambiguous keyword 'c'\n"
-                                " NEQ = maybe ;\n  %% Unexpected input 'maybe'\n NDS = yes\n"
+                                " NEQ = maybe ;\n  %% Unexpected input 'maybe'\n"
+                                // "path" is a method only under debug switch 130.
+                                " method = path ;\n  %% Unexpected input 'path'\n NDS = yes\n"
                                 "  %% Last command not complete 'yes'\n"))
         << r.out;
     EXPECT_TRUE(contains(r.out, "(ERROR RETURN FROM ROUTINE:MGRCMF)\n (E-Error in command file input)")) << r.out;
