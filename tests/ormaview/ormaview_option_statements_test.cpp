@@ -242,4 +242,39 @@ TEST_F(ormaview_option_statements, the_reader_reports_every_statement_it_cannot_
     }
 }
 
+// The lookups of the statements refuse a statement given twice, a value that is not of the
+// kind asked for, a value of two words, and an option letter the statement does not offer, each showing the
+// statement (stored form, "?" under the place) and naming the phrase.
+TEST_F(ormaview_option_statements, the_lookups_refuse_repeated_statements_and_values_of_the_wrong_kind) {
+    struct row {
+        std::string statements;
+        strings messages;
+        std::string stop;
+    };
+    const std::vector<row> rows = {
+        {"NEQ = yes ;\nNEQ = no ;\n",
+         {"\n  NEQ = NO ;\n  ?\n  %% Semantic error in Command file statement number 5 near\n       character number 1.\n",
+          " %% Found more than one command beginning with \n  'NEQ'\n  This should not happen.\n"},
+         "(ERROR RETURN FROM ROUTINE:CMPSC)\n (E-Repeated command not allowed here)"},
+        {"RQF = -3 ;\n", {"Expected integer after \"RQF =\"."},
+         "(ERROR RETURN FROM ROUTINE:CMPSC)\n (E-Expected integer in Command file statement)"},
+        {"report newton min_error = abc ;\n", {"Expected real number after \"report newton min_error =\"."},
+         "(ERROR RETURN FROM ROUTINE:CMPSC)\n (E-Expected real number in Command file statement)"},
+        {"complementarity state/bound_error = zzz ;\n",
+         {"  %% Unexpected word number 4 \"zzz\" in Command file\n"
+          "     statement beginning \"complementarity state/bound_error =\".\n"},
+         "(E-Unexpected option zzz in Command file statement)"},
+        {"complementarity subtotals = approximate run ;\n", {"  Expected ';' but found 'run'.\n"},
+         "(ERROR RETURN FROM ROUTINE:CMEXWD)\n (E-Error in Command file statement)"},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.statements);
+        const auto r = run(c.statements);
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        for (const std::string& m : c.messages) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+        EXPECT_TRUE(contains(r.out, c.stop)) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("view.har")));
+    }
+}
+
 }  // namespace
