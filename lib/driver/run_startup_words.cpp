@@ -120,6 +120,7 @@ void csiflud(const word& w, command_line_settings& s, std::string& errmes) {
     std::array<int32_t, 3> values{};
     int32_t n = 0;
     bool doneok = false;
+    if (!kvpli_fits(w.value, 3)) stop("E-Expect two integers after \"-csiflud=\"");
     kvpli(w.value, 3, n, values, doneok, errmes);
     if (!doneok || n != 2) stop("E-Expect two integers after \"-csiflud=\"");
     s.csiflud_ksint = values[0];

@@ -400,7 +400,7 @@ void steps_from_command_line(settings& s, std::string& errmes) {
         int32_t n = 0;
         bool doneok = false;
         const std::string_view text = fixed::trim(cl.stepscommandline);
-        kvpli(text, 20, n, values, doneok, errmes);
+        if (kvpli_fits(text, 20)) kvpli(text, 20, n, values, doneok, errmes);
         // No number at all would leave no calculation to do.
         if (!doneok || n > 3 || n > s.dmstsl || n < 1) {
             stop("E-Expect up to 3 integers after \"-steps=\" on command line", errmes);

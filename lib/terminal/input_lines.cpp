@@ -189,6 +189,7 @@ bool read_from_unit(int32_t readun, bool isrec, std::string& text, std::string& 
 // One line from the input route. False when the run was ended.
 bool read_from_route(bool isrec, std::string& text, std::string& errmes) {
     std::string record;
+    bool failed_last = false;
     for (;;) {
         kvcpmt(errmes);
         char issti = 'n';
@@ -206,9 +207,16 @@ bool read_from_route(bool isrec, std::string& text, std::string& errmes) {
             if (!isrec) {
                 termination::error_stop("KVINC2", errmes, termination::unexpected_input);
             }
+            // An input that fails again at once (a folder, a closed descriptor) cannot be
+            // answered again: asking without end would fill the terminal and the log.
+            if (failed_last) {
+                error_text::stop_with_errmes("KVINC2", "E--READ ERROR", termination::ordinary_error, errmes);
+            }
+            failed_last = true;
             kv_output::kv_to_out_1('t', 0, "\\\\n Please input it again.");
             continue;
         }
+        failed_last = false;
         if (got == read_outcome::end_of_file) {
             if (issti == 'n') {
                 kv_output::kv_to_out_1('t', 0,

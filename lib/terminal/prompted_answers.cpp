@@ -1,4 +1,6 @@
 // Prompted answers: integers in a range, one-letter choices and lists of integers.
+#include <algorithm>
+
 #include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
@@ -94,6 +96,12 @@ void ansck(std::string& choice, std::string_view chlist, std::string& errmes) {
         }
         kv_output::kv_to_out_1('t', 0, "Please enter your choice again.");
     }
+}
+
+bool kvpli_fits(std::string_view inputstring, int32_t maxnumvalues) {
+    const std::size_t length = fixed::trimmed_length(inputstring);
+    const auto items = std::count(inputstring.begin(), inputstring.begin() + static_cast<std::ptrdiff_t>(length), ',') + 1;
+    return length <= list_work_length && items <= maxnumvalues;
 }
 
 void kvpli(std::string_view inputstring, int32_t maxnumvalues, int32_t& numvalues, std::span<int32_t> values,

@@ -71,3 +71,7 @@ void ansck(std::string& choice, std::string_view chlist, std::string& errmes);
 // onwards; doneok when every item was an integer.
 void kvpli(std::string_view inputstring, int32_t maxnumvalues, int32_t& numvalues, std::span<int32_t> values,
            bool& doneok, std::string& errmes);
+// Whether kvpli takes inputstring without its capacity stops (at most 128 characters and
+// maxnumvalues items): a caller whose list comes from the user refuses one that does not fit
+// as the user's error, where kvpli would end the run as an internal error.
+bool kvpli_fits(std::string_view inputstring, int32_t maxnumvalues);

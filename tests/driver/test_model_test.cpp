@@ -554,6 +554,38 @@ TEST(test_model_text_files, are_written_and_read_back) {
 
 // A text data file that holds fewer values than the READ needs ends the run with status 1
 // and removes the files the run created.
+// Values of a text data file the reader cannot take: a bad value shown under its line, or as
+// the word alone when the line is long; more values than the array part holds; a line longer
+// than 500 characters. Read from a Command file, each ends the run.
+TEST(test_model_text_files, values_the_reader_cannot_take_end_the_run) {
+    const std::string head = "3 3 real row_order ;\n";
+    struct row {
+        std::string what, text;
+        strings messages;
+    };
+    const std::vector<row> rows = {
+        {"bad value", head + "1 2 x\n",
+         {"\n   1 2 x\n       ?\n  Expecting one or more single precision real numbers.\n"}},
+        {"bad value far along a long line", head + "1 2 " + std::string(100, ' ') + "3x\n",
+         {"\n   3x\n    ?\n  Expecting one or more single precision real numbers.\n"}},
+        {"surplus", head + "1 2 3 4\n", {"  Expecting 3 numbers but found (at least) 4.\n"}},
+        {"repeat count past the part", head + "2*1 3*2\n", {"  Expecting 3 numbers but found (at least) 5.\n"}},
+        {"line too long", head + "1 2 3" + std::string(500, ' ') + "9\n",
+         {" (Reading real data from a text file.)", "  %% Line is too long. Line length should not exceed 500."}},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.what);
+        database d;
+        d.text_in = c.text;
+        test_support::scratch_dir dir;
+        const auto r = run_model(dir, d);
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        for (const std::string& m : c.messages) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-Unexpected input in non-recovery mode)")) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("output.har")));
+    }
+}
+
 TEST(test_model_text_files, a_short_file_ends_the_run) {
     database d;
     d.text_in = "3 3 real row_order ;\n1 2 3\n4 5 6\n";
@@ -610,6 +642,31 @@ TEST(test_model_text_files, an_array_of_other_sizes_ends_the_run) {
 // form with its last digit starred; row 5 repeats row 4 and is replaced by a note. After
 // row 6 the page stands at line 18: the 10 rows left would leave fewer than 9 for the next
 // page if the page were filled, so row 7 begins page 3. The column totals close the table.
+// "NDS = yes ;" leaves the displays out of what the run does (no display is listed, made or
+// written) and "NWR = yes ;" the writes; the rest of the run goes on.
+TEST(test_model_actions, options_leave_out_the_displays_or_the_writes) {
+    struct row {
+        std::string statement, left_out, kept;
+        bool writes;
+    };
+    const std::vector<row> rows = {
+        {"NDS = yes ;\n", "Displaying ZONEMADE(ZONE)", "Writing PART(\"bread\",ZONE)", true},
+        {"NWR = yes ;\n", "Writing PART(\"bread\",ZONE)", "Displaying ZONEMADE(ZONE)", false},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.statement);
+        test_support::scratch_dir dir;
+        const auto r = run_model(dir, database(), good_cmf + c.statement);
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_FALSE(contains(r.out, c.left_out)) << r.out;
+        EXPECT_TRUE(contains(r.out, c.kept)) << r.out;
+        EXPECT_EQ(contains(r.out, "DISPLAYs\n"), !c.writes) << r.out;
+        EXPECT_EQ(contains(r.out, "WRITEs\n"), c.writes) << r.out;
+        EXPECT_EQ(fs::exists(dir.file("output.har")), c.writes);
+        EXPECT_EQ(fs::exists(dir.file("run.dis")), !c.writes);
+    }
+}
+
 TEST(test_model_display, pages_follow_the_display_settings) {
     database d;
     d.zones.clear();

@@ -69,6 +69,9 @@ TEST_F(ormaview_option_statements, accepted_statements_are_confirmed_in_the_log)
          {" (Ignoring zero coefficients on step 1.)", " (Writes to the terminal will be in column order.)",
           " (New page will be started on display file only when needed.)"}},
         {"randomize = no ;\n", {" Using default RNG seed 956784"}},
+        // Statements no part of the program reads are accepted; a fixed value in any case.
+        {"ms66-blocks = 7 ;\ndata job min memory = yes ;\nslc system_coefficients = no ;\nWriteHAV2 = ifneeded ;\n",
+         {" (Will write version 2 header arrays only if needed.)"}},
         {"randomize = YES ;\nCPU = ye ;\n", {" [Reporting CPU times]", " Using random RNG seed"}},
         {"complementarity subtotals = Accurate ;\ncomplementarity approx_as_subtot = yes ;\n"
          "initialise coefficients = 1.5 ;\n",
@@ -181,6 +184,95 @@ TEST_F(ormaview_option_statements, refused_statements_end_the_run_before_the_vie
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
         EXPECT_TRUE(contains(r.out, "(ERROR RETURN FROM ROUTINE:MGOPCF)")) << r.out;
         for (const std::string& m : c.messages) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("view.har")));
+    }
+}
+
+// "NWR = yes ;" leaves the view program, which only writes, nothing to do: the list of what it
+// can do says so and the run stops before it opens any data file.
+TEST_F(ormaview_option_statements, a_run_left_with_nothing_to_do_stops) {
+    const auto r = run("NWR = yes ;\n");
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(contains(r.out, "\n  (Doing no writes.)\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "\n      o can carry out no actions (as yet)\n \n"
+                                "  %% Stopping because are no actions to carry out.\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(ERROR RETURN FROM ROUTINE:MRCDPD)\n (E-No actions to carry out)")) << r.out;
+    EXPECT_FALSE(contains(r.out, "logical name 'VIEWSETS'")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("view.har")));
+}
+
+// Statements the reader cannot match are each reported, and the run ends after the last
+// line with the Command file's error; control characters and over-long lines end it at once.
+TEST_F(ormaview_option_statements, the_reader_reports_every_statement_it_cannot_take) {
+    const auto r = run("frobnicate = 3 ;\nc = yes ;\nNEQ = maybe ;\nmethod = path ;\nNDS = yes\n");
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(contains(r.out, "\n  %% Unknown keyword 'frobnicate'\n c = yes ;\n  %% Ambiguous keyword 'c'\n"
+                                " NEQ = maybe ;\n  %% Unexpected input 'maybe'\n"
+                                // "path" is a method only under debug switch 130.
+                                " method = path ;\n  %% Unexpected input 'path'\n NDS = yes\n"
+                                "  %% Last command not complete 'yes'\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(ERROR RETURN FROM ROUTINE:MGRCMF)\n (E-Error in command file input)")) << r.out;
+
+    struct row {
+        std::string statements;
+        strings messages;
+        std::string error;
+    };
+    const std::vector<row> rows = {
+        {"NEQ = yes ;\x1a\n\nNDS = yes ;\n",
+         {"  %% Found a Control-Z character in the Command file\n    at character position 12 of line number 4.\n"},
+         "(E-Control character in Command file)"},
+        {"NEQ = y\x01" "es ;\n",
+         {"  %% Found a Control Character in the Command file\n    at character position 8 of line number 4.\n",
+          "    [The offending character has ICHAR value 1.]"},
+         "(E-Control character in Command file)"},
+        {"verbal description = " + std::string(480, 'a') + " ;\n",
+         {"  %% This line of the new Command file is too long.\n   At most 500 characters are allowed in each line.\n"},
+         "(E-Line too long)"},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.error);
+        const auto bad = run(c.statements);
+        EXPECT_EQ(bad.exit_status, 1) << bad.out;
+        for (const std::string& m : c.messages) EXPECT_TRUE(contains(bad.out, m)) << m << "\n" << bad.out;
+        EXPECT_TRUE(contains(bad.out, c.error)) << bad.out;
+        EXPECT_FALSE(fs::exists(dir.file("view.har")));
+    }
+}
+
+// The lookups of the statements refuse a statement given twice, a value that is not of the
+// kind asked for, a value of two words, and an option letter the statement does not offer, each showing the
+// statement (stored form, "?" under the place) and naming the phrase.
+TEST_F(ormaview_option_statements, the_lookups_refuse_repeated_statements_and_values_of_the_wrong_kind) {
+    struct row {
+        std::string statements;
+        strings messages;
+        std::string stop;
+    };
+    const std::vector<row> rows = {
+        {"NEQ = yes ;\nNEQ = no ;\n",
+         {"\n  NEQ = NO ;\n  ?\n  %% Semantic error in Command file statement number 5 near\n       character number 1.\n",
+          " %% Found more than one command beginning with \n  'NEQ'\n  This should not happen.\n"},
+         "(ERROR RETURN FROM ROUTINE:CMPSC)\n (E-Repeated command not allowed here)"},
+        {"RQF = -3 ;\n", {"Expected integer after \"RQF =\"."},
+         "(ERROR RETURN FROM ROUTINE:CMPSC)\n (E-Expected integer in Command file statement)"},
+        {"report newton min_error = abc ;\n", {"Expected real number after \"report newton min_error =\"."},
+         "(ERROR RETURN FROM ROUTINE:CMPSC)\n (E-Expected real number in Command file statement)"},
+        {"complementarity state/bound_error = zzz ;\n",
+         {"  %% Unexpected word number 4 \"zzz\" in Command file\n"
+          "     statement beginning \"complementarity state/bound_error =\".\n"},
+         "(E-Unexpected option zzz in Command file statement)"},
+        {"complementarity subtotals = approximate run ;\n", {"  Expected ';' but found 'run'.\n"},
+         "(ERROR RETURN FROM ROUTINE:CMEXWD)\n (E-Error in Command file statement)"},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.statements);
+        const auto r = run(c.statements);
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        for (const std::string& m : c.messages) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+        EXPECT_TRUE(contains(r.out, c.stop)) << r.out;
         EXPECT_FALSE(fs::exists(dir.file("view.har")));
     }
 }

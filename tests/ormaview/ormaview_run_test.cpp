@@ -3,7 +3,11 @@
 // back by the independent reader and compared with values worked out here in double
 // precision from the database and the model's formulas; on the balanced example database
 // the balance checks vanish and GDP by expenditure equals GDP by source.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -347,6 +351,230 @@ TEST_F(ormaview_run, helps_on_both_option_screens) {
         if (found != std::string::npos) at = found + said.size();
     }
     EXPECT_FALSE(contains(r.out, "LOGICAL NAME 'VIEWSETS'")) << r.out;
+}
+
+// The log chosen on the screen is named in the report file; with KLG and no log file the
+// temporary log, which holds the whole run from its banner on, is kept as the run's log.
+TEST_F(ormaview_run, names_its_log_in_the_report_and_keeps_the_temporary_log_with_klg) {
+    const view_test::database d = view_test::small_database();
+    const auto logged = run_at_terminal(d, {"rpt", "report.txt", "log", "chosen.log", "", "sets.har", "data.har",
+                                            "view.har"});
+    ASSERT_EQ(logged.exit_status, 0) << logged.out << logged.err;
+    EXPECT_TRUE(contains(test_support::read_file(dir.file("report.txt")), "\nLog file = chosen.log\n"));
+    // Copied from the temporary log: its empty first line becomes a line of one blank.
+    EXPECT_TRUE(test_support::read_file(dir.file("chosen.log")).starts_with(" \n This KORVINE log file was created "));
+
+    fs::remove(dir.file("view.har"));
+    const auto kept = run_at_terminal(d, {"klg", "", "sets.har", "data.har", "view.har"});
+    ASSERT_EQ(kept.exit_status, 0) << kept.out << kept.err;
+    EXPECT_TRUE(contains(kept.out, "(Output has also been written to log file 'kvxx1.log'.)")) << kept.out;
+    const std::string log = test_support::read_file(dir.file("kvxx1.log"));
+    EXPECT_TRUE(log.starts_with("\n This KORVINE log file was created ")) << log;
+    EXPECT_TRUE(contains(log, "\n klg\n")) << log;
+    EXPECT_TRUE(contains(log, "(The program has completed without error.)")) << log;
+    check_every_header(d);
+}
+
+// The lines of a Stored-input file: a comment line and a comment after an answer are echoed
+// and left out of the answers, a Control-Z that ends the last line is taken as a blank; a
+// line after such a Control-Z, a Control-Z inside a line, a line of more than 500 characters
+// and a file that ends before the answers do each end the run, naming what and where.
+TEST_F(ormaview_run, reads_the_lines_of_a_stored_input_file) {
+    const view_test::database d = view_test::small_database();
+    har_test::oracle_write(dir.str(), "sets.har", d.sets_json());
+    har_test::oracle_write(dir.str(), "data.har", d.data_json());
+    const auto run_stored = [&](const std::string& lines) {
+        fs::remove(dir.file("view.har"));
+        std::ofstream(dir.file("answers.sti"), std::ios::binary) << lines;
+        return test_support::run_child(ORMAVIEW_PROGRAM, {"-sti", "answers.sti"}, dir.str());
+    };
+    const auto good = run_stored("! the options: none\n\nsets.har ! the sets\ndata.har\nview.har\x1a\n");
+    ASSERT_EQ(good.exit_status, 0) << good.out << good.err;
+    EXPECT_TRUE(contains(good.out, "\n ! the options: none\n")) << good.out;
+    EXPECT_TRUE(contains(good.out, "\n sets.har ! the sets\n (Opened, as header, existing file 'sets.har'.)")) << good.out;
+    check_every_header(d);
+
+    struct row {
+        std::string lines, message, error;
+    };
+    const std::string control_z = "E-Control character in Stored-input file/terminal input";
+    const std::vector<row> rows = {
+        {"\nsets.har\x1a\ndata.har\n",
+         "  %% Found a Control-Z character in the Stored-input file\n    at character position 9 in line 2.\n"
+         "    Please remove this character and try again.\n",
+         control_z},
+        {"\nse\x1ats.har\n",
+         "  %% Found a Control-Z character in the Stored-input file\n    at character position 3 in line 2 \n"
+         " se ts.har\n    Please remove this character and try again.\n",
+         control_z},
+        {"\n" + std::string(501, 'a') + "\n",
+         "  %% Problem reading input from terminal (or STI file).\n   Maximum number of characters accepted is 500 "
+         "but\n    input line has at least 501 non-comment characters.\n",
+         "E-Terminal input too long"},
+        {"\nsets.har\n", "   File is: answers.sti\n", "E--END OF FILE DURING READ"},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.error);
+        const auto r = run_stored(c.lines);
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        EXPECT_TRUE(contains(r.out, c.message)) << r.out;
+        EXPECT_TRUE(contains(r.out, "(ERROR RETURN FROM ROUTINE:KVINC2)\n (" + c.error + ")")) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("view.har")));
+    }
+}
+
+// Standard input that cannot be read (here a folder) at the options screen, where answers
+// typed at the terminal may be given again: the failure is reported, asked again once, and
+// the run ends when the input fails again, instead of asking without end.
+TEST_F(ormaview_run, an_unreadable_standard_input_ends_the_run) {
+    const std::string out = dir.file("out.txt");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // A run that asked without end is stopped by its output's size or its processor time.
+        const rlimit size{1 << 20, 1 << 20};
+        const rlimit seconds{10, 10};
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        ::setrlimit(RLIMIT_CPU, &seconds);
+        const int in = ::open(dir.str().c_str(), O_RDONLY | O_DIRECTORY);
+        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || o < 0 || ::chdir(dir.str().c_str()) != 0) ::_exit(126);
+        ::dup2(in, 0);
+        ::dup2(o, 1);
+        ::dup2(o, 2);
+        ::execl(ORMAVIEW_PROGRAM, ORMAVIEW_PROGRAM, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    const std::string text = test_support::read_file(out);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << text.substr(0, 4000);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << text.substr(0, 4000);
+    EXPECT_TRUE(contains(text, "Your selection >\n \n  Error reading your input.\n \n  Please input it again.\n \n"
+                               "  Error reading your input.\n \n (ERROR RETURN FROM ROUTINE:KVINC2)\n"
+                               " (E--READ ERROR)\n"))
+        << text.substr(0, 4000);
+}
+
+// Answers out of range or not among the choices: asked again at the terminal (a choice in
+// the other case is taken), the end of the run when they come from a Stored-input file.
+TEST_F(ormaview_run, asks_again_or_stops_on_answers_out_of_range) {
+    const view_test::database d = view_test::small_database();
+    const auto again = run_at_terminal(d, {"", "gone.har", "x", "Y", "sets.har", "data.har", "view.har"});
+    ASSERT_EQ(again.exit_status, 0) << again.out << again.err;
+    EXPECT_TRUE(contains(again.out, "\n x\n  Your choice 'x' is not one of those expected.\n"
+                                    "  Your choice must be one of the following:\n      y  n\n"
+                                    " Please enter your choice again.\n Y\n"))
+        << again.out;
+    check_every_header(d);
+
+    struct row {
+        std::string lines;
+        std::vector<std::string> messages;
+        std::string stop;
+    };
+    const std::vector<row> rows = {
+        {"dto\ndpw\n50\n", {"\n  Your input 50 is lower than expected.\n   It must be at least 70.\n"},
+         "(ERROR RETURN FROM ROUTINE:KVBET)\n (E-INVALID INPUT IN NON-RECOVERY MODE)"},
+        {"ssi\n1\n", {"\n  Your response must be greater than or equal to 2.\n"},
+         "(E-Unexpected input in non-recovery mode)"},
+        {"sh2\nx\n",
+         {"\n  Your choice 'x' is not one of those expected.\n  Your choice must be one of the following:\n"
+          "   n  a  y\n"},
+         "(ERROR RETURN FROM ROUTINE:ANSCK)\n (E-Unexpected choice in batch)"},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.lines);
+        fs::remove(dir.file("view.har"));
+        std::ofstream(dir.file("answers.sti")) << c.lines;
+        const auto r = test_support::run_child(ORMAVIEW_PROGRAM, {"-sti", "answers.sti"}, dir.str());
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        for (const std::string& m : c.messages) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+        EXPECT_TRUE(contains(r.out, c.stop)) << r.out;
+        for (const char* again : {"Please input the integer again", "Please enter your response again",
+                                  "Please enter your choice again"}) {
+            EXPECT_FALSE(contains(r.out, again)) << again << "\n" << r.out;
+        }
+        EXPECT_FALSE(fs::exists(dir.file("view.har")));
+    }
+}
+
+// Help on basic options with and without a help text; basic options chosen twice, deselected
+// where that is not possible, the header-array and
+// sparse-form switches with their reports; the report file's release, log and Stored-input
+// lines; and the Stored-input options refused while a Stored-input file is in force.
+TEST_F(ormaview_run, settles_basic_options_chosen_twice_or_refused) {
+    const view_test::database d = view_test::small_database();
+    std::ofstream(dir.file("gone.txt")) << "to delete\n";
+    const auto r = run_at_terminal(d, {"?rpt", "?sh2", "log", "a.log", "log", "rpt", "r.txt", "rpt", "dro", "gone.txt", "dro", "-dro",
+                                       "whs", "-whs", "esh", "-esh", "rh2", "rh3", "sh2", "", "rh2", "-bpr", "batch",
+                                       "/", "", "sets.har", "data.har", "view.har"});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    for (const char* said :
+         {// Help on a basic option without a help text: the closing line alone.
+          "\n ?rpt\n \n  End of help - Returned to main menu\n",
+          "\n ?sh2\n \n  ============== SH2  Set when to write Version 2 header arrays ====",
+          "\n  There is already a log file in use.\n", "\n Is already a report file open\n", "\n DRO already chosen\n",
+          "\n -dro\n Invalid option\n", "\n Writing Header Arrays in sparse format\n",
+          "\n Not writing Header Arrays in sparse format\n", "\n Echoing sparse header reads and writes\n",
+          "\n Not echoing sparse header reads and writes\n", "\n rh2\n Never writing V2 header arrays\n",
+          "\n rh3\n Only writing V3 header arrays if needed\n", "\n Set WriteHAV2Char=y\n",
+          "\n rh2\n Only writing V2 header arrays if needed\n", "\n Full prompts\n", "\n batch\n Running in batch\n",
+          "\n   --> BAT Run in batch              STI Take inputs from a Stored-input file\n",
+          "\n   --> LOG Output to log file        ASI Add to incomplete Stored-input file\n"}) {
+        EXPECT_TRUE(contains(r.out, said)) << said << "\n" << r.out;
+    }
+    const std::string report = test_support::read_file(dir.file("r.txt"));
+    for (const char* line : {"\nRelease = 12.2.001   April 2025>\n", "\nLog file = a.log\n", "\nStatus = ok\n"}) {
+        EXPECT_TRUE(contains(report, line)) << line << "\n" << report;
+    }
+    EXPECT_FALSE(fs::exists(dir.file("gone.txt")));
+    check_every_header(d);
+
+    fs::remove(dir.file("view.har"));
+    std::ofstream(dir.file("reported.sti")) << "rpt\nr2.txt\n\nsets.har\ndata.har\nview.har\n";
+    const auto stored = test_support::run_child(ORMAVIEW_PROGRAM, {"-sti", "reported.sti"}, dir.str());
+    ASSERT_EQ(stored.exit_status, 0) << stored.out;
+    EXPECT_TRUE(contains(test_support::read_file(dir.file("r2.txt")), "\nSTI file = reported.sti\n"));
+
+    const struct {
+        std::string lines, message;
+    } refused[] = {{"sti\n", "  Input is already being taken from a Stored-input file.\n"},
+                   {"-sti\n", "  Cannot turn off Stored-input file input.\n"}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.lines);
+        std::ofstream(dir.file("again.sti")) << c.lines;
+        const auto again = test_support::run_child(ORMAVIEW_PROGRAM, {"-sti", "again.sti"}, dir.str());
+        EXPECT_EQ(again.exit_status, 1) << again.out;
+        EXPECT_TRUE(contains(again.out, c.message)) << again.out;
+        EXPECT_TRUE(contains(again.out, "(E-Unexpected input in non-recovery mode)")) << again.out;
+    }
+    fs::remove(dir.file("view.har"));
+    const auto logged = test_support::run_child(ORMAVIEW_PROGRAM, {"-log", "cl.log"}, dir.str(),
+                                                "-log\n\nsets.har\ndata.har\nview.har\n");
+    ASSERT_EQ(logged.exit_status, 0) << logged.out;
+    EXPECT_TRUE(contains(logged.out, "\n Cannot turn off since -LOG or -LON was on command line\n")) << logged.out;
+}
+
+// Debug switches chosen by number on the options screen: a number beyond the switches is
+// reported and skipped at the terminal, and ends the run from a Stored-input file.
+TEST_F(ormaview_run, skips_or_refuses_a_debug_switch_out_of_range) {
+    const view_test::database d = view_test::small_database();
+    const auto typed = run_at_terminal(d, {"deb", "2", "5 401", "", "sets.har", "data.har", "view.har"});
+    ASSERT_EQ(typed.exit_status, 0) << typed.out << typed.err;
+    EXPECT_TRUE(contains(typed.out, "\n 5 401\n  DEBUG option number 401 is invalid and has been ignored.\n"
+                                    " Debug options selected\n"))
+        << typed.out;
+    check_every_header(d);
+
+    fs::remove(dir.file("view.har"));
+    std::ofstream(dir.file("debug.sti")) << "deb\n1\n401\n";
+    const auto stored = test_support::run_child(ORMAVIEW_PROGRAM, {"-sti", "debug.sti"}, dir.str());
+    EXPECT_EQ(stored.exit_status, 1) << stored.out;
+    EXPECT_TRUE(contains(stored.out, "  DEBUG option number 401 is invalid and has been ignored.\n")) << stored.out;
+    EXPECT_TRUE(contains(stored.out, "(ERROR RETURN FROM ROUTINE:KVDBSL)\n (E-Unexpected input in non-recovery mode)"))
+        << stored.out;
+    EXPECT_FALSE(fs::exists(dir.file("view.har")));
 }
 
 // Options the screen refuses: the retired ones, with or without "-", a Command file named on

@@ -293,6 +293,28 @@ TEST_F(power_accuracy, the_command_line_cuts_a_subinterval_short_after_a_calcula
     EXPECT_NEAR(cums[1], 700.0f, 0.1f);
 }
 
+// Integer lists on the command line with more items, or more characters, than their readers
+// hold are the user's error, refused as the list's own, not ended as an internal error.
+TEST_F(power_accuracy, command_line_lists_too_long_for_their_readers_are_refused) {
+    std::string many_steps = "-steps=1";
+    for (int k = 0; k < 24; ++k) many_steps += ",1";
+    const struct {
+        std::string word, error;
+    } cases[] = {
+        {"-csiflud=1,2,3,4", "(E-Expect two integers after \"-csiflud=\")"},
+        {"-csiflud=" + std::string(130, '1'), "(E-Expect two integers after \"-csiflud=\")"},
+        {many_steps, "(E-Expect up to 3 integers after \"-steps=\" on command line)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        const auto r = run("long", command_file("long", "gragg", "2 4 6", "automatic accuracy = yes ;\n"), {c.word});
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        EXPECT_TRUE(contains(r.out, c.error)) << r.out;
+        EXPECT_FALSE(contains(r.out, "internal program error")) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("long.sl4")));
+    }
+}
+
 // A redo starts from the first step of its first attempt: the factors of its matrix come from
 // the pivot work file, its right-hand sides from the shocked columns kept on the Equations work
 // file (or from the Equations file the run saves), and its reads and formulas are not done

@@ -219,6 +219,17 @@ TEST_F(power_classic_road, the_lu_alternatives_test_and_the_stop_switch) {
     EXPECT_EQ(count_of(dump.out, "\n LHSNZ=2, TOTROW=2. Nonzeros in LHS follow in order EQCOEF,EQROW.\n"), 2u) << dump.out;
 }
 
+// Debug switch 170 lists the left-hand side before its factorisation: the column pointers,
+// then the nonzeros and their rows, each as a plain array listing (five to a row).
+TEST_F(power_classic_road, debug_switch_170_lists_the_left_hand_side) {
+    const auto r = run("listed", command_file("listed", "euler", "1", "KorvineLU = no ;\ndebug options = 170 ;\n"));
+    EXPECT_EQ(r.exit_status, 0) << r.out;
+    EXPECT_TRUE(contains(r.out, "\n DEBG(170). 2 (TOTROW+1) COLPTR values follow:\n   1  2  3\n"
+                                " LHSNZ=2, TOTROW=2. Nonzeros in LHS follow in order EQCOEF,EQROW.\n"
+                                "   1.0000000       1.0000000\n   1  2\n"))
+        << r.out;
+}
+
 // Each pass of the alternatives test reports its factorisation as a step does: the least
 // store sizes (LU48) or the number of entries (LU28A), the CPU time and, under debug switch 2,
 // the statistics of the diagonal and off-diagonal blocks, before the next pass begins.

@@ -1,0 +1,86 @@
+// The command line of the view program as a user types it: keys in any case, a log named
+// after the Command file, Command-file parameters (one whose quoted value the shell split in
+// two is joined again), and the refusals, each ending the run with status 1 before any file
+// is read.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "har/oracle_files.h"
+#include "support/child.h"
+#include "support/scratch_dir.h"
+#include "view_database.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using strings = std::vector<std::string>;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class ormaview_command_line : public ::testing::Test {
+protected:
+    test_support::scratch_dir dir;
+
+    void SetUp() override {
+        const view_test::database d = view_test::small_database();
+        har_test::oracle_write(dir.str(), "sets.har", d.sets_json());
+        har_test::oracle_write(dir.str(), "data.har", d.data_json());
+        std::ofstream(dir.file("Run.CMF")) << "file VIEWSETS = sets.har ;\nfile VIEWDATA = data.har ;\n"
+                                              "file VIEWOUT = <p1>.har ;\nverbal description = <p2> ;\n";
+    }
+};
+
+TEST_F(ormaview_command_line, takes_keys_a_log_named_after_the_command_file_and_parameters) {
+    const auto r = test_support::run_child(ORMAVIEW_PROGRAM,
+                                           {"-CMF", "Run.CMF", "-p1=view", "-p2=\"my", "words\"", "-LOG", "%cmf"},
+                                           dir.str());
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(r.out.starts_with(" LenThisWord for word '-p2=my words' is 12 [2]\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "\n file VIEWOUT = view.har ;\n verbal description = my words ;\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "(Output has also been written to log file 'Run.log'.)")) << r.out;
+    EXPECT_TRUE(contains(test_support::read_file(dir.file("Run.log")), "verbal description = my words ;"));
+    EXPECT_TRUE(fs::exists(dir.file("view.har")));
+}
+
+TEST_F(ormaview_command_line, refusals_end_the_run_before_any_file_is_read) {
+    struct row {
+        strings args;
+        std::string message, error;
+    };
+    strings sixteen = {"-cmf", "Run.CMF"};
+    for (int i = 1; i <= 16; ++i) sixteen.push_back("w" + std::to_string(i));
+    const std::vector<row> rows = {
+        {{"-sti"}, "  %% Expected a file name to follow '-sti' on the command line.",
+         "E-File name missing on command line"},
+        {{"-los", "a.log", "-los", "b.log"}, "  %% \"-lon\" appears twice on the command line.",
+         "E-Repeated key on command line"},
+        {{"-log", "a.log", "-lon", "b.log"}, "  %% Both \"-log\" and \"-lon\" appear on the command line.",
+         "E-log and lon both on command line"},
+        {{"-cmf", "Run.CMF", "-sti", "s.sti"}, "  %% Both \"-sti\" and \"-cmf\" appear on the command line.",
+         "E-sti and cmf both on command line"},
+        {{"-log", "%sti", "-sti", "s.sti"},
+         "  %% \"-log %sti\" can only appear after \"-sti\" part of the command line.", "E-Need \"-sti\" first"},
+        {{"-lon", "%cmf"}, "  %% \"-log %cmf\" can only appear after \"-cmf\" part of the command line.",
+         "E-Need \"-cmf\" first"},
+        {{"-out=view.har"}, " %% Found -out=view.har on the Command line",
+         "E-No -out=<filename> allowed on the Command line here"},
+        {{"-p1=\"abc"}, "  %% Processing command line. Did not find matching \" after -p1=\"abc.",
+         "E-Did not find matching \" after -p1=\"abc"},
+        {sixteen, " %% Found w16 on the Command line", "E-Too many extra words on the Command line"},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.error);
+        const auto r = test_support::run_child(ORMAVIEW_PROGRAM, c.args, dir.str());
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        EXPECT_TRUE(contains(r.out, c.message + "\n")) << r.out;
+        EXPECT_TRUE(contains(r.out, "(ERROR RETURN FROM ROUTINE:KVPCML)\n (" + c.error + ")")) << r.out;
+        EXPECT_FALSE(contains(r.out, "Reading the Command file")) << r.out;
+        for (const char* log : {"a.log", "b.log"}) EXPECT_FALSE(fs::exists(dir.file(log))) << log;
+    }
+}
+
+}  // namespace
