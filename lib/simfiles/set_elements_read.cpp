@@ -77,6 +77,42 @@ int32_t read_header_array_column(int32_t unit, std::span<int32_t> to, std::strin
     return rows;
 }
 
+// The names of the sets of known names that the file must hold.
+int64_t names_expected(const set_element_tables& t) {
+    int64_t expected = 0;
+    for (std::size_t s = 0; s < static_cast<std::size_t>(t.numst); ++s) {
+        if (!t.stelst[s].empty() && t.stelst[s][0] == 'k' && t.stsz[s] >= 0) expected += t.stsz[s];
+    }
+    return expected;
+}
+
+// STEL's count of names, found on the file, against the sets and the store; with the positions
+// read from the file, each such set's names must lie within those found. False with errmes set.
+bool names_fit(const set_element_tables& t, int64_t found, bool eladfound, std::string& errmes) {
+    const int64_t expected = names_expected(t);
+    if (found < expected) {
+        kv_output::kv_to_out('t', 0, "NEltExpect=", m_str::str_from_int8(expected), ", NEltFound=",
+                             m_str::str_from_int8(found));
+        fixed::assign(errmes, "E-NEltExpect too large");
+        return false;
+    }
+    const auto mmel = static_cast<int64_t>(t.stel.size());
+    if (mmel < found) {
+        kv_output::kv_to_out('t', 0, "MMEL=", m_str::str_from_int8(mmel), ", NEltFound=", m_str::str_from_int8(found));
+        fixed::assign(errmes, "E-MMEL not large enough");
+        return false;
+    }
+    for (std::size_t s = 0; eladfound && s < static_cast<std::size_t>(t.numst); ++s) {
+        if (t.stelst[s].empty() || t.stelst[s][0] != 'k' || t.stsz[s] < 0) continue;
+        if (t.elad[s] < 1 || int64_t{t.elad[s]} + t.stsz[s] - 1 > found) {
+            kv_output::kv_to_out('t', 0, "Set number ", m_str::str_from_int(static_cast<int32_t>(s) + 1));
+            fixed::assign(errmes, "E-Not room for elements of set in STEL");
+            return false;
+        }
+    }
+    return true;
+}
+
 // The element part from a file of tag and block records: ELST, then ELAD and STEL when there,
 // else one "Eddd" run per set of known names.
 void read_sequential(int32_t lunit, set_element_tables& t, bool& eladfound, bool& avail, int32_t& sizestel,
@@ -103,29 +139,10 @@ void read_sequential(int32_t lunit, set_element_tables& t, bool& eladfound, bool
     }
     const auto mmel = static_cast<int64_t>(t.stel.size());
     if (find_header_array_header(lunit, "STEL", errmes)) {
-        int64_t expected = 0;
-        for (std::size_t s = 0; s < n; ++s) {
-            if (known(s) && t.stsz[s] >= 0) expected += t.stsz[s];
-        }
         int32_t found = 0;
         rhmd1v2(lunit, true, true, found, errmes);
-        if (found < expected) {
-            kv_output::kv_to_out('t', 0, "NEltExpect=", m_str::str_from_int8(expected), ", NEltFound=",
-                                 m_str::str_from_int(found));
-            return fixed::assign(errmes, "E-NEltExpect too large");
-        }
-        if (mmel < found) {
-            kv_output::kv_to_out('t', 0, "MMEL=", m_str::str_from_int8(mmel), ", NEltFound=", m_str::str_from_int(found));
-            return fixed::assign(errmes, "E-MMEL not large enough");
-        }
+        if (!names_fit(t, found, eladfound, errmes)) return;
         r1c1bd(lunit, t.dname2, t.stel, 12, 1, sizestel, fill, tfilpb, errmes);
-        for (std::size_t s = 0; eladfound && s < n; ++s) {
-            if (!known(s) || t.stsz[s] < 0) continue;
-            if (t.elad[s] < 1 || int64_t{t.elad[s]} + t.stsz[s] - 1 > sizestel) {
-                kv_output::kv_to_out('t', 0, "Set number ", m_str::str_from_int(static_cast<int32_t>(s) + 1));
-                return fixed::assign(errmes, "E-Not room for elements of set in STEL");
-            }
-        }
         avail = true;
         return;
     }
@@ -169,11 +186,9 @@ void rdste2(int32_t lunit, std::string_view readtype, set_element_tables& t, boo
     if (readtype == "4b") return read_sequential(lunit, t, eladfound, avail, sizestel, errmes);
     axt_read::texts(caller, lunit, "ELST", t.stelst.first(n), t.numst);
     eladfound = har_files::file_has_header(lunit, "ELAD");
-    int64_t expected = 0;
     for (std::size_t s = 0; s < n; ++s) {
         const char status = t.stelst[s].empty() ? ' ' : t.stelst[s][0];
         if (status != 'k' && status != 'u') return fixed::assign(errmes, "E-Unexpected STELST:" + std::string(1, status));
-        if (status == 'k') expected += t.stsz[s];
     }
     if (eladfound) {
         axt_read::ints(caller, lunit, "ELAD", t.elad.first(n), t.numst);
@@ -187,16 +202,6 @@ void rdste2(int32_t lunit, std::string_view readtype, set_element_tables& t, boo
     if (!har_files::file_has_header(lunit, "STEL")) return;
     avail = true;
     sizestel = header_size(lunit, "STEL", errmes);
-    if (sizestel > expected) return fixed::assign(errmes, "E-NEltExpect too large");
-    if (sizestel > static_cast<int64_t>(t.stel.size())) {
-        kv_output::kv_to_out('t', 0, " ", t.dname2, " is ", m_str::str_from_int(static_cast<int32_t>(t.stel.size())),
-                             " but the file holds ", m_str::str_from_int(sizestel), " element names.");
-        return fixed::assign(errmes, "E-MMEL not large enough");
-    }
-    for (std::size_t s = 0; s < n; ++s) {
-        if (t.stelst[s][0] != 'k') continue;
-        if (t.elad[s] < 1 || int64_t{t.elad[s]} + t.stsz[s] - 1 > sizestel)
-            return fixed::assign(errmes, "E-Not room for elements of set in STEL");
-    }
+    if (!names_fit(t, sizestel, true, errmes)) return;
     if (sizestel > 0) axt_read::texts(caller, lunit, "STEL", t.stel.first(static_cast<std::size_t>(sizestel)), sizestel);
 }

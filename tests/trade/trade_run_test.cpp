@@ -259,6 +259,60 @@ TEST_F(trade_run, a_run_from_its_saved_equations_file_repeats_it) {
     }
 }
 
+// Extra sets of the Command file, one of them after the simulation: the Equations file
+// leaves that set out and numbers the others on (its set, element and subset headers, the
+// elements packed), while the Solution file keeps every set.
+TEST_F(trade_run, the_equations_file_leaves_the_sets_after_the_simulation_out) {
+    const std::string shocks = "shock supf(\"toil\",\"dale\") = 20 ;\n";
+    const std::string extra = "equations file = late ;\nxpostsim (begin) ;\nxset LATE (late1, late2) ;\n"
+                              "xpostsim (end) ;\nxset EXTRA (ex1, ex2, ex3) ;\nxsubset EXTRA is subset of EXTRA ;\n";
+    const auto r = run("late", command_file("late", "euler", "1", shocks, extra));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const auto eq = headers("late.eq4"), sl = headers("late.sl4");
+    using texts = std::vector<std::string>;
+    EXPECT_EQ(eq.at("STNM").texts(), (texts{"AREA", "WARE", "INPUT", "EXTRA"}));
+    EXPECT_EQ(eq.at("SSZ").values, (texts{"2", "3", "2", "3"}));
+    EXPECT_EQ(eq.at("ELST").texts(), (texts{"k", "k", "k", "k"}));
+    EXPECT_EQ(eq.at("STEL").texts(),
+              (texts{"dale", "fen", "grain", "cloth", "tools", "toil", "plant", "ex1", "ex2", "ex3"}));
+    EXPECT_EQ(eq.at("ELAD").values, (texts{"1", "3", "6", "8"}));
+    EXPECT_EQ(eq.at("STTP").texts(), (texts{"n", "n", "n", "n"}));
+    EXPECT_EQ(eq.at("SSLS").values, texts{"4"});
+    EXPECT_EQ(eq.at("SSBS").values, texts{"4"});
+    EXPECT_EQ(eq.at("SSMS").values, texts{"1"});
+    EXPECT_EQ(eq.at("SSMP").values, (texts{"1", "2", "3"}));
+    EXPECT_EQ(sl.at("STNM").texts(), (texts{"AREA", "WARE", "INPUT", "LATE", "EXTRA"}));
+    EXPECT_EQ(sl.at("ELAD").values, (texts{"1", "3", "6", "8", "10"}));
+    EXPECT_EQ(sl.at("SSLS").values, texts{"5"});
+    EXPECT_EQ(sl.at("SSBS").values, texts{"5"});
+}
+
+// An SLC file whose sets of known elements are larger than the names it holds: the run from
+// it says how many names it expected and found, and stops without results.
+TEST_F(trade_run, an_slc_file_with_too_few_element_names_is_refused) {
+    const std::string shocks = "shock supf(\"toil\",\"dale\") = 20 ;\n";
+    ASSERT_EQ(run("base", command_file("base", "euler", "1", shocks, "equations file = base ;\n")).exit_status, 0);
+    // INPUT (toil, plant) made three elements long in the sizes and their upper bounds.
+    std::string bytes = test_support::read_file(dir.file("base.slc"));
+    const auto sizes = [](int32_t a, int32_t b, int32_t c) {
+        const int32_t v[3] = {a, b, c};
+        return std::string(reinterpret_cast<const char*>(v), sizeof v);
+    };
+    for (const char* header : {"SZUB", "SSZ "}) {
+        const std::size_t at = bytes.find(sizes(areas, wares, inputs), bytes.find(header));
+        ASSERT_NE(at, std::string::npos) << header;
+        bytes.replace(at, 12, sizes(areas, wares, inputs + 1));
+    }
+    std::ofstream(dir.file("grown.slc"), std::ios::binary) << bytes;
+    fs::copy_file(dir.file("base.eq4"), dir.file("grown.eq4"));
+    const auto r = run("from", command_file("from", "euler", "1", shocks, "use equations file grown ;\n"));
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "NEltExpect=8, NEltFound=7")) << r.out;
+    EXPECT_TRUE(contains(r.out, "E-NEltExpect too large")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("from.sl4")));
+    EXPECT_FALSE(fs::exists(dir.file("from-upd.har")));
+}
+
 // The SLC file holds the start values of every coefficient (a model without a
 // post-simulation part leaves the updated ones out), the UDC file the updated ones, the AVC
 // file their averages; the Condensation Information file gives

@@ -149,6 +149,11 @@ TEST_F(trade_run, closure_values_from_a_text_file_in_each_layout_pick_their_comp
     EXPECT_TRUE(contains(cli, "    5 supf                     4     2 xSupply of the input\n    3    1\n        3\n"
                               "        1        2\n        4        4\n"))
         << cli;
+    // The one variable outside the condensed system, the substituted pcom(WARE,AREA), closes
+    // the file: number, name, components, arguments, status and label, then its sets.
+    EXPECT_TRUE(cli.ends_with("#NCVARIABLES\n    1\n    8 pcom                     6     2 sPrice of the ware to its "
+                              "buyers\n    2    1\n"))
+        << cli;
     const std::vector<layout_case> values = {
         {"rows", "2 2 real row_order ;\n1 0\n1 1\n"},
         {"columns", "2 2 real col_order ;\n1 1\n0 1\n"},
