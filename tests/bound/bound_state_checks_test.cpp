@@ -192,12 +192,14 @@ TEST_F(BoundStateChecks, TheFirstStepRefusesTheHeldPriceExogenousOrTheDummyShock
     }
 }
 
-// "slc file = no ;": the SLC file is written as the run goes and deleted at its end.
+// "slc file = no ;": the SLC file is written as the run goes and deleted once the first step
+// of the first subinterval's last calculation no longer needs it (the accurate run's: the
+// approximate run of the complementarity keeps it).
 TEST_F(BoundStateChecks, AnSlcFileNotWantedIsDeletedAtTheEnd) {
     const auto r = run("noslc", command_file("noslc", "method = euler ;\nsteps = 4 ;\nexogenous p_mrk ;\nrest endogenous ;\n"
                                                       "shock p_mrk = -60 ;\nslc file = no ;\n"));
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
-    EXPECT_TRUE(contains(r.out, "Closing and deleting new SLC file")) << r.out;
+    EXPECT_TRUE(contains(r.out, " ( Deleted new SLC file 'noslc.slc'.)")) << r.out;
     EXPECT_FALSE(fs::exists(dir.file("noslc.slc")));
     EXPECT_TRUE(fs::exists(dir.file("noslc.sl4")));
 }

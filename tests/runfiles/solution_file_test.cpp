@@ -687,7 +687,7 @@ TEST_F(SolutionFile, AServantNamesItsAssertionFileByItsCalculation) {
     };
     const row rows[] = {{3, -1, "sim-assert-arith-fail-ms3.har"},
                         {2, -1, "sim-assert-arith-fail-ms2.har"},
-                        {1, 4, "E-Unexpected ThisSlaveKMSTSL value"}};
+                        {1, -1, "sim-assert-arith-fail-ms1.har"}};
     for (const row& r : rows) {
         fresh();
         s = nf();
