@@ -116,6 +116,27 @@ TEST_F(classic_road, switches_of_the_reuse_and_the_scaling_report_what_they_name
     }
 }
 
+// Debug switch 180: each fresh analysis after an attempt to reuse the pivots takes the pivot
+// sequence held (JOB=2). A later step's new pivot LHS ends the work file before the pivot
+// information it followed, so that sequence has to be taken before; every setting of the
+// modification runs to the end with the results of the run without the switch.
+TEST_F(classic_road, debug_switch_180_analyses_with_the_pivot_sequence_held) {
+    for (const char* setting : {"yes", "above", "no"}) {
+        SCOPED_TRACE(setting);
+        const std::string name = std::string("held-") + setting;
+        const std::string statement = "pivots modify LU48 = " + std::string(setting) + " ;\n";
+        const std::string plain = ran(name + "-base", statement);
+        const std::string out = ran(name, statement + "debug options = 180 ;\n");
+        EXPECT_EQ(count_of(plain, "Calling LU48AG with JOB=2"), 0u);
+        EXPECT_GT(count_of(out, "Calling LU48AG with JOB=2"), 0u) << out;
+        const std::vector<float> want = cums(name + "-base"), got = cums(name);
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t k = 0; k < want.size(); ++k) {
+            EXPECT_NEAR(got[k], want[k], 1e-4f * std::max(1.0f, std::fabs(want[k]))) << k;
+        }
+    }
+}
+
 // Debug switch 112 names every non-triangular diagonal block before its analysis: within each
 // fresh analysis the largest order named and the sum of the orders are those the block report
 // of debug switch 2 gives afterwards.
