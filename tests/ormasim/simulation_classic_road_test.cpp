@@ -199,6 +199,22 @@ TEST_F(classic_road, debug_switch_120_reuses_the_pivots_at_the_first_step_of_a_l
     }
 }
 
+// Shared memory with the published LU48 routines and a small store: the factorisation asks for
+// more room and the step is redone, which finds the simulation's work arrays already on their
+// work file. The run ends with the results of the run with a store to spare.
+TEST_F(classic_road, a_step_redone_under_shared_memory_keeps_the_simulation_arrays) {
+    const std::string original = "lu48 use_original = yes ;\n";
+    ran("unshared", original);
+    const std::string out = ran("shared-small", original + "share_memory yes ;\nstart with MMNZ = 26100 ;\n"
+                                                           "start with MMNZ1 = 26100 ;\n");
+    EXPECT_TRUE(contains(out, "(Redoing simulation with MMNZ allocation number ")) << out;
+    const std::vector<float> want = cums("unshared"), got = cums("shared-small");
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t k = 0; k < want.size(); ++k) {
+        EXPECT_NEAR(got[k], want[k], 1e-4f * std::max(1.0f, std::fabs(want[k]))) << k;
+    }
+}
+
 // Debug switch 112 names every non-triangular diagonal block before its analysis: within each
 // fresh analysis the largest order named and the sum of the orders are those the block report
 // of debug switch 2 gives afterwards.
