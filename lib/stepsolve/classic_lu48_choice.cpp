@@ -52,6 +52,7 @@ void choose_reuse(call& c) {
     c.modifypivotinfo = g.modifypivotinfo;
     c.modifypivotinfoallabove = g.modifypivotinfoallabove;
     c.use48ajob2 = g.use48ajob2;
+    c.ikeep1read = c.ikeep1read || g.ikeep1read;
 }
 
 void analyse_or_restore(call& c) {

@@ -198,6 +198,13 @@ void matching_pass(attempt& t, call_state& c, bool usepermutedcolorder, std::str
     }
 }
 
+// The keep array of the pivot information in force, read back once per call.
+void read_keep(attempt& t, std::string& errmes) {
+    int32_t sizeeqrowread = 0;
+    mgsim5a(t.pwkun, t.totrow, t.lhsnzpivot, t.rcpu, t.pivath, true, t.nkeep1, t.numdiagblocks, sizeeqrowread, errmes);
+    t.ikeep1read = true;
+}
+
 // The structure that will be factorised becomes the pivot LHS of the next step.
 void record_pivot_lhs(const mgsim3_args& a, const attempt& t, std::string& errmes) {
     auto& store = mgmnz::vars();
@@ -266,9 +273,7 @@ void mgsim3pr(attempt& t, outcome& gotostring, std::string& errmes) {
 
     if (!(t.checknewpermutedpos || t.checkallnewpos)) return;
     if (t.ikeep1read) internal("E-IKEEP1Read should never be true here", errmes);
-    int32_t sizeeqrowread = 0;
-    mgsim5a(t.pwkun, n, t.lhsnzpivot, t.rcpu, t.pivath, true, t.nkeep1, t.numdiagblocks, sizeeqrowread, errmes);
-    t.ikeep1read = true;
+    read_keep(t, errmes);
     for (int32_t i = 1; i <= n; ++i) {
         const int32_t j = keep(n + i);
         if (j < 1 || j > n) internal("E-ColsBefore problem", errmes);
@@ -476,12 +481,19 @@ void mgsim3(mgsim3_args& a) {
         mgmnz::mgsvramnz("MGSIM3", "3", !nzshm, static_cast<int32_t>(needed), reallocnotdone, errmes);
     }
 
+    // Debug switch 180 analyses with the pivot sequence held. A later step's LHS copy ends the
+    // work file before the pivot information it follows, so the keep array is taken first.
+    const bool analyse_with_held_pivots = c.attempted && mgdebg::is_on(180);
+    if (analyse_with_held_pivots && a.nd48a && !t.ikeep1read) read_keep(t, errmes);
     if (a.rupiv && (a.nd48a || a.modifypivotinfo)) {
         record_pivot_lhs(a, t, errmes);
         a.lhsnzpivot = a.lhsnz;
         if (a.kstepa == 1 && a.kmstsl == 1) a.lhsnz1 = a.lhsnz;
     }
-    if (c.attempted && mgdebg::is_on(180)) a.use48ajob2 = true;
+    if (analyse_with_held_pivots) {
+        a.use48ajob2 = true;
+        a.ikeep1read = a.nd48a && t.ikeep1read;
+    }
     if (mgdebg::is_on(3)) {
         say("\\\\n  Total CPU time for ", a.nd48a ? "checking if could reuse pivots" : "reordering LHS for LU48B",
             " is ", fortran_format::format_real("F12.2", cpu_seconds(errmes) - cpu_start), " seconds.");

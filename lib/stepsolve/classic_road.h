@@ -83,6 +83,8 @@ struct call {
     std::vector<int32_t> raw_row, raw_col;
     int32_t raw_eqnz = 0;
     bool raw_kept = false;
+    // The simulation work arrays are on their work file (shared memory): once per call.
+    bool simulation_arrays_out = false;
 
     void clear_for_restart();
 };

@@ -112,14 +112,17 @@ void set_up(call& c) {
 }
 
 // Phase 3: with shared memory the step's solve vectors take the place of the simulation's
-// work arrays for the call.
-void share_memory(const call& c, std::string& errmes) {
+// work arrays for the call. A restart finds those arrays already on their work file (cut to
+// one entry): writing them again would lose them.
+void share_memory(call& c, std::string& errmes) {
     if (!(pvinc1::run().pgdsim && mgmemwf::vars().nzshm)) return;
     const int32_t mmnrow = pvinc5::sol().mmnrow;
     pvinc5::all_sim1(mmnrow, errmes);
     pvinc5::allsrw(5 * mmnrow, errmes);
     if (c.a.scaleq) pvinc5::all_scal(mmnrow, errmes);
+    if (c.simulation_arrays_out) return;
     pvinc5::mgwdsimwk(pvinc1::run().totcol, true, errmes);
+    c.simulation_arrays_out = true;
 }
 
 // Phase 4: an LU file of an earlier run must come from the chosen routines, and settles the

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -113,6 +114,104 @@ TEST_F(classic_road, switches_of_the_reuse_and_the_scaling_report_what_they_name
                 EXPECT_NEAR(got[k], want[k], 1e-4f * std::max(1.0f, std::fabs(want[k]))) << k;
             }
         }
+    }
+}
+
+// Debug switch 180: each fresh analysis after an attempt to reuse the pivots takes the pivot
+// sequence held (JOB=2). A later step's new pivot LHS ends the work file before the pivot
+// information it followed, so that sequence has to be taken before; every setting of the
+// modification runs to the end with the results of the run without the switch.
+TEST_F(classic_road, debug_switch_180_analyses_with_the_pivot_sequence_held) {
+    for (const char* setting : {"yes", "above", "no"}) {
+        SCOPED_TRACE(setting);
+        const std::string name = std::string("held-") + setting;
+        const std::string statement = "pivots modify LU48 = " + std::string(setting) + " ;\n";
+        const std::string plain = ran(name + "-base", statement);
+        const std::string out = ran(name, statement + "debug options = 180 ;\n");
+        EXPECT_EQ(count_of(plain, "Calling LU48AG with JOB=2"), 0u);
+        EXPECT_GT(count_of(out, "Calling LU48AG with JOB=2"), 0u) << out;
+        const std::vector<float> want = cums(name + "-base"), got = cums(name);
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t k = 0; k < want.size(); ++k) {
+            EXPECT_NEAR(got[k], want[k], 1e-4f * std::max(1.0f, std::fabs(want[k]))) << k;
+        }
+    }
+}
+
+// The listings and traces of the reuse of pivots and of the modification of the pivot
+// information ("pivots modify LU48 = yes ;"), each against one run without them: every new
+// entry traced and located in the permuted matrix (147), the column array marked before the
+// insertion (48), the room behind the matrix part made for entries in the blocks too (34),
+// the modified arrays listed (93), the time of the reordering (104), the
+// columns whose first entry is off the diagonal (151), and the new entries' visit in permuted
+// column order without modification (92, "pivots modify LU48 = no ;"), the compressions of each
+// analysis (113) and their suppression (115 with 113). None changes a result.
+TEST_F(classic_road, listings_of_the_reuse_and_the_modification_change_no_result) {
+    struct listing_case {
+        const char* name;
+        const char* modify;  // the setting of "pivots modify LU48", also that of the run without
+        const char* switches;
+        std::vector<std::string> shown;
+    };
+    const std::vector<listing_case> cases = {
+        {"listed-147", "yes", "147",
+         {"[MGSIM3. \"New\" entry ", "Increasing NumberNewEntries to 1", "[Added single entry ",
+          " This entry would be in row ", " This entry would be below diagonal blocks in permuted matrix."}},
+        {"listed-34-48-93-104-151", "yes", "34 48 93 104 151",
+         {"[DEBG(48). Initialised all of EQCOL to -120.]", ". New EQCOEF values are:", ". New EQROW values are:",
+          ". New EQCOL values are:", "CPU for ModifyPivotInfo reordering for LU48B is ", " ?? First entry of col "}},
+        {"listed-92", "no", "92", {}},
+        {"listed-113", "yes", "113", {" [There were 0 compressions in LU48AG.]"}},
+        {"listed-113-115", "yes", "113 115", {" [0 compressions in LU48AG were suppressed by DEBG(115).]"}},
+    };
+    std::map<std::string, std::string> plain;  // the run without, per setting
+    for (const listing_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string modify = "pivots modify LU48 = " + std::string(c.modify) + " ;\n";
+        const std::string base = "listed-base-" + std::string(c.modify);
+        if (!plain.contains(base)) plain[base] = ran(base, modify);
+        const std::string out = ran(c.name, modify + "debug options = " + c.switches + " ;\n");
+        for (const std::string& text : c.shown) {
+            EXPECT_GT(count_of(out, text), 0u) << text << "\n" << out;
+            EXPECT_EQ(count_of(plain[base], text), 0u) << text;
+        }
+        EXPECT_EQ(cums(c.name), cums(base));
+    }
+}
+
+// "pivots keep adding LU48 = yes ;" over two subintervals: the first step of the second only
+// enlarges the analysed structure and analyses afresh; under debug switch 120 it reuses the
+// pivots held instead. The results agree to rounding.
+TEST_F(classic_road, debug_switch_120_reuses_the_pivots_at_the_first_step_of_a_later_subinterval) {
+    const std::string adding = "subintervals = 2 ;\npivots keep adding LU48 = yes ;\npivots modify LU48 = yes ;\n";
+    const auto first_step_of_the_second = [](const std::string& out) {
+        const std::size_t at = out.find("[KSTEPA=1, NPASSA=3]", out.find("Beginning subinterval number 2."));
+        return at == std::string::npos ? std::string() : out.substr(at, 120);
+    };
+    const std::string enlarging = first_step_of_the_second(ran("first-enlarging", adding));
+    const std::string reusing = first_step_of_the_second(ran("first-reusing", adding + "debug options = 120 ;\n"));
+    EXPECT_TRUE(contains(enlarging, "[Calling LU48AG with LHSNZ=")) << enlarging;
+    EXPECT_TRUE(contains(reusing, "(Calculating the LU decomposition reusing pivots.)")) << reusing;
+    const std::vector<float> want = cums("first-enlarging"), got = cums("first-reusing");
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t k = 0; k < want.size(); ++k) {
+        EXPECT_NEAR(got[k], want[k], 1e-4f * std::max(1.0f, std::fabs(want[k]))) << k;
+    }
+}
+
+// Shared memory with the published LU48 routines and a small store: the factorisation asks for
+// more room and the step is redone, which finds the simulation's work arrays already on their
+// work file. The run ends with the results of the run with a store to spare.
+TEST_F(classic_road, a_step_redone_under_shared_memory_keeps_the_simulation_arrays) {
+    const std::string original = "lu48 use_original = yes ;\n";
+    ran("unshared", original);
+    const std::string out = ran("shared-small", original + "share_memory yes ;\nstart with MMNZ = 26100 ;\n"
+                                                           "start with MMNZ1 = 26100 ;\n");
+    EXPECT_TRUE(contains(out, "(Redoing simulation with MMNZ allocation number ")) << out;
+    const std::vector<float> want = cums("unshared"), got = cums("shared-small");
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t k = 0; k < want.size(); ++k) {
+        EXPECT_NEAR(got[k], want[k], 1e-4f * std::max(1.0f, std::fabs(want[k]))) << k;
     }
 }
 
