@@ -56,6 +56,9 @@ struct database {
     std::vector<float> sent = {4, 8, 1, 0, 0.5f, 1};            // SHIP x ZONE
     strings kind_of = {"basic", "fancy", "fancy"};
     strings made_zone_labels;    // element labels of ZONE on MADE (default: zones)
+    bool kinds_by_number = false;  // KNDS holds each ware's kind as its number, not its name
+    bool made_third_argument = false;  // MADE labelled with a third set of one element
+    bool made_zone_element = false;    // MADE labels its one zone as an element, not as ZONE
     std::set<std::string> omit;  // headers left out
     // The text data file that BACK (WARE x ZONE) and BACKSUM (ZONE) are read from; empty:
     // the one text_file() writes from back and backsum.
@@ -95,13 +98,17 @@ struct database {
             {"HAUL", names("HAUL", haul)},
             {"MADE", R"({"name":"MADE","layout":"RE","type":"r","coefficient":"MADE",)"
                      R"("longname":"Value of the wares made",)"
-                     R"("dims":[3,)" + std::to_string(zones.size()) + R"(],"sets":[)"
+                     R"("dims":[3,)" + std::to_string(zones.size()) + (made_third_argument ? ",1" : "") +
+                     R"(],"sets":[)"
                      R"({"name":"WARE","status":"k","elements":)" + json_texts(wares) + "}," +
-                     R"({"name":"ZONE","status":"k","elements":)" + json_texts(labels) + "}]," +
+                     (made_zone_element ? R"({"name":"ZONE","status":"e","element":")" + zones.front() + "\"}"
+                                        : R"({"name":"ZONE","status":"k","elements":)" + json_texts(labels) + "}") +
+                     (made_third_argument ? R"(,{"name":"ONE","status":"k","elements":["x"]})" : "") + "]," +
                      R"("values":)" + json_reals(made) + "}"},
             {"SENT", R"({"name":"SENT","layout":"2R","type":"r","dims":[)" + std::to_string(ship.size()) + "," +
                          std::to_string(zones.size()) + R"(],"values":)" + json_reals(sent) + "}"},
-            {"KNDS", names("KNDS", kind_of)},
+            {"KNDS", kinds_by_number ? R"({"name":"KNDS","layout":"2I","type":"i","dims":[3],"values":["1","2","2"]})"
+                                     : names("KNDS", kind_of)},
         };
         strings items;
         for (const auto& [name, item] : headers) {
@@ -391,6 +398,44 @@ TEST(test_model_sets, expressions_follow_the_sets_read) {
     }
 }
 
+// The labelling of MADE against the model's: an extra argument is warned of as a set
+// mismatch, and as another number of arguments under the exact check; under the exact check
+// an element where the model has a set ends the run.
+TEST(test_model_check_on_read, exact_mode_counts_arguments_and_tells_sets_from_elements) {
+    struct row {
+        std::string what;
+        std::function<void(database&)> change;
+        std::string cmf;
+        int status;
+        strings messages;
+    };
+    const auto one_more = [](database& d) { d.made_third_argument = true; };
+    const std::string exact = good_cmf + "check-on-read exact = yes ;\n";
+    const std::vector<row> rows = {
+        {"an extra argument", one_more, good_cmf, 0,
+         {"(%%WARNING.  Set info mismatch reading from header 'MADE' on file 'input.har')"}},
+        {"an extra argument, exact", one_more, exact, 0,
+         {"(%%WARNING.  Number of arguments info mismatch reading from header 'MADE' on file 'input.har')"}},
+        {"an element for a set, exact",
+         [](database& d) {
+             d.zones = {"hill"}, d.made = {10, 20, 30}, d.sent = {4, 8}, d.made_zone_element = true;
+         },
+         exact, 1,
+         {"%% Found element 'hill' at argument 2 on file 'input.har' but\n   expected set 'ZONE'.",
+          "(Set/Element information mismatch reading from header 'MADE')", "(E:Check-on-read fatal error)"}},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.what);
+        test_support::scratch_dir fresh;
+        database d;
+        c.change(d);
+        const auto r = run_model(fresh, d, c.cmf);
+        EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
+        for (const auto& m : c.messages) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+        EXPECT_EQ(fs::exists(fresh.file("output.har")), c.status == 0) << r.out;
+    }
+}
+
 // The same model on inputs it must refuse: the run ends with status 1 and its messages,
 // and leaves no output file behind.
 TEST(test_model_refusals, end_with_status_1_and_no_output) {
@@ -419,11 +464,33 @@ TEST(test_model_refusals, end_with_status_1_and_no_output) {
         {"a mapping's names one short", [](database& d) { d.kind_of = {"basic", "fancy"}; }, good_cmf,
          {"Error reading elements for set mapping", "Expected 3 strings at header 'KNDS' but found 2.",
           "(E-Unexpected number of strings)"}},
+        {"a mapping's kinds by number where names are read", [](database& d) { d.kinds_by_number = true; }, good_cmf,
+         {" Expected character data, found integer data", "  at header 'KNDS'.",
+          "(E-Expected character data, found integer data)"}},
         {"sets of a disjoint union overlap", [](database& d) { d.zones = {"hill", "bread", "coast"}; }, good_cmf,
          {"since element \"bread\" is in both sets.", "(E-Sets not disjoint)"}},
         {"zone name outside the strict style", [](database& d) { d.zones = {"hill", "1abc", "coast"}; }, good_cmf,
          {" Element number 2 \"1abc\" does not begin with a letter.", "\"set elements read style = flexible ;\"",
           "(E-Illegal element name (MIRTA style))"}},
+        {"zone name with a character outside the strict style", [](database& d) { d.zones = {"hill", "a-b", "coast"}; },
+         good_cmf,
+         {" Element number 2 \"a-b\" contains character \"-\".",
+          "  Normally characters must be letters, digits, \"_\" or \"@\".", "(E-Illegal element name (MIRTA style))"}},
+        {"a set of stated size with another number of names", none,
+         good_cmf + "xset ZZ size 4 read elements from file INPUT header \"ZONS\" ;\n",
+         {"At header 'ZONS' expected 4 names but found 3.", "(E-Unexpected number of names)"}},
+        // Coded product names keep 5 characters: elements 1000 and 10000 of TT both give T1000.
+        {"product names that coding cannot tell apart", none,
+         good_cmf + "xset LL # l # (abcdefg, abcdefh) ;\nxset (intertemporal) TT # t # (tttttt[1] - tttttt[10000]) ;\n"
+                    "xset PP # p # = LL x TT ;\n",
+         {"Unable to assign names for elements of Set product.",
+          "[Problem occurs with elements \"tttttt1000  \" (number 1000) and",
+          "\"tttttt10000 \" (number 10000) of the second set.", "truncated to \"T1000\".]", "(E-Product not set up)"}},
+        // A million time indices do not fit 12 characters even without the brackets.
+        {"an intertemporal set too large to name", none,
+         good_cmf + "xset (intertemporal) HUGE # h # (abcdef[0] - abcdef[999999]) ;\n",
+         {"  Intertemporal set 'HUGE' has 1000000 elements: stem 'abcdef' and index cannot fit 12 characters.",
+          "(E-ISTEM too long)"}},
         {"duplicate element", [](database& d) { d.zones = {"hill", "hill", "coast"}; }, good_cmf,
          {"Element numbers 1 and 2 are the same 'hill' (ignoring case).", "(E-Duplicate names)"}},
         // Stem and time index cut to 12 characters: elements 3 and 4 would both be period[10000.
