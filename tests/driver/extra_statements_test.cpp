@@ -188,13 +188,14 @@ TEST_F(extra_statements, a_row_longer_than_a_line_is_headed_on_every_line) {
 
 // The body of a text array in each layout a file asks for: columns labelled with the second
 // argument's elements, spreadsheet lines without labels, a labelled spreadsheet of one
-// dimension, one value without a label, and a part over an empty set.
+// dimension, one value without a label, a part over an empty set and a row of a matrix.
 TEST_F(extra_statements, text_arrays_in_every_layout_of_the_file) {
     const auto r = run("xfile (new, text, col_order) XC \"c.txt\" ;\nxwrite KINDMADE to file XC ;\n"
                        "xfile (new, text, spreadsheet) XS \"s.txt\" ;\nxwrite KINDMADE to file XS ;\n"
                        "xfile (new, text, sse) XE \"e.txt\" ;\nxwrite ZONEMADE to file XE ;\n"
                        "xwrite MADE(\"songs\",\"vale\") to file XE ;\n"
-                       "xset NONE # none # = KEPT intersect SHIP ;\nxwrite MADE(NONE,ZONE) to file XE ;\n");
+                       "xset NONE # none # = KEPT intersect SHIP ;\nxwrite MADE(NONE,ZONE) to file XE ;\n"
+                       "xfile (new, text) XP \"p.txt\" ;\nxwrite MADE(\"songs\",ZONE) to file XP ;\n");
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     const std::string col = test_support::read_file(dir.file("c.txt"));
     EXPECT_TRUE(contains(col, "\n 2 3  real col_order;\n \n"
@@ -215,6 +216,11 @@ TEST_F(extra_statements, text_arrays_in_every_layout_of_the_file) {
                                    "! Coefficient MADE(NONE,ZONE)\n ! (Is no data to show.)\n \n"}) {
         EXPECT_TRUE(contains(labelled, part)) << part << "\n" << labelled;
     }
+    // A row of a matrix is not one run of the array: its values are gathered, a row apart.
+    const std::string row = test_support::read_file(dir.file("p.txt"));
+    EXPECT_TRUE(contains(row, "! Coefficient MADE(\"songs\",ZONE)\n\n ! Showing this as an array of size 3\n\n \n 3  real ;\n \n\n"
+                              "!   hill            vale            coast\n  30.000000       15.000000       3.0000000\n"))
+        << row;
 }
 
 TEST_F(extra_statements, all_sets_to_a_file_written_before_is_refused_once) {
