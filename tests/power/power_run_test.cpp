@@ -875,4 +875,14 @@ TEST_F(power_run, the_database_writer_writes_the_start_values) {
     }
 }
 
+// A coefficient without arguments written as text: its comment line, a size line of one value
+// and the value, with no element labels.
+TEST_F(power_run, a_scalar_written_as_text_is_one_value) {
+    database = database_json({{"UVAL", 2.5f}, {"VVAL", 1.0f}, {"XVAL", 1.0f}, {"YVAL", 1.0f}});
+    const auto r = run("scalar", command_file("scalar", "johansen", "1", "xfile (new, text) XT \"u.txt\" ;\nxwrite U to file XT ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string text = test_support::read_file(dir.file("u.txt"));
+    EXPECT_TRUE(contains(text, "! Values of U  (a single real)\n !------------\n !\n\n! Coefficient U\n\n \n 1  real ;\n \n  2.5000000\n\n")) << text;
+}
+
 }  // namespace
