@@ -637,15 +637,18 @@ TEST(test_model_text_files, a_short_file_ends_the_run) {
 }
 
 // Values shown with no decimals: whole numbers with their point, and an exact zero in the
-// general form with its star after the point.
+// general form with its star after the point. Integers are shown 11 wide, with their total.
 TEST(test_model_display, no_decimals_star_an_exact_zero_after_its_point) {
     test_support::scratch_dir dir;
-    const auto r = run_model(dir, database(), good_cmf + "display decimals = 0 ;\nxdisplay MADE ;\n");
+    const auto r = run_model(dir, database(), good_cmf + "display decimals = 0 ;\nxdisplay MADE ;\nxdisplay KINDOF ;\n");
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     const std::string dis = test_support::read_file(dir.file("run.dis"));
     EXPECT_TRUE(contains(dis, " No. Name           hill      vale     coast\n"
                               "   1 bread             10.        5.        1.       16.\n"
                               "   2 nails             20.    0.*           2.       22.\n"))
+        << dis;
+    EXPECT_TRUE(contains(dis, " No.                bread       nails       songs\n"
+                              "         1                 1           2           2           5\n"))
         << dis;
 }
 
