@@ -636,6 +636,35 @@ TEST(test_model_text_files, a_short_file_ends_the_run) {
     EXPECT_FALSE(fs::exists(dir.file("out.txt")));
 }
 
+// Four zones fill a block of the default width, so the row totals get a block of their own
+// with the totals-only heading; with a page per display (DPN = no) each display's page ends
+// with its body filled, the dashes and the title as footer.
+TEST(test_model_display, totals_alone_and_pages_closed_by_their_footers) {
+    database d;
+    d.zones = {"hill", "vale", "coast", "moor"};
+    d.made = {10, 20, 30, 5, 0, 15, 1, 2, 3, 4, 4, 4};
+    d.sent = {4, 8, 1, 0, 0.5f, 1, 2, 2};
+    d.back.assign(12, 1.0f);
+    d.backsum.assign(4, 1.0f);
+    test_support::scratch_dir dir;
+    const auto r = run_model(dir, d, good_cmf + "DPN = no ;\ndisplay width = 70 ;\nxdisplay MADE ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string dis = test_support::read_file(dir.file("run.dis"));
+    const std::string totals = "\n                     ROW\n  ROW                TOTALS\n   1 bread          20.000000\n"
+                               "   2 nails          26.000000\n   3 songs          52.000000\n   MATRIX\n"
+                               "   TOTAL            98.000000\n";
+    const std::size_t at = dis.find(totals);
+    ASSERT_NE(at, std::string::npos) << dis;
+    // The column totals close the block of the four zones, before the block of the row totals.
+    EXPECT_NE(dis.rfind("   TOTALS           60.000000    20.000000     6.000000    12.000000\n", at), std::string::npos);
+    // Blank lines to the end of the body, then the footer: the dashes and the title.
+    const std::size_t body_end = at + totals.size();
+    const std::size_t footer = dis.find_first_not_of('\n', body_end);
+    ASSERT_NE(footer, std::string::npos) << dis;
+    EXPECT_GT(footer - body_end, 2u);
+    EXPECT_EQ(dis.substr(footer), std::string(66, '-') + "\nPage 1 of Display of (all of) 'MADE(WARE,ZONE)'.\n") << dis;
+}
+
 // Values shown with no decimals: whole numbers with their point, and an exact zero in the
 // general form with its star after the point. Integers are shown 11 wide, with their total.
 TEST(test_model_display, no_decimals_star_an_exact_zero_after_its_point) {
