@@ -108,7 +108,12 @@ void intertemporal_names(const set_naming& s, std::string& errmes) {
     };
     bool brackets = true;
     if (n >= power(10 - len)) {
-        if (n >= power(12 - len)) return internal("E-ISTEM too long");
+        // The size comes from the user's range: too many elements is their error, not ours.
+        if (n >= power(12 - len)) {
+            say(std::string(nl) + "  Intertemporal set '" + trimmed(t.stnam(s.setno)) + "' has " + std::to_string(n) +
+                " elements: stem '" + trimmed(s.istem) + "' and index cannot fit 12 characters.");
+            return user_error("E-ISTEM too long");
+        }
         brackets = false;
     }
     const int32_t elpos = t.stadd(s.setno);

@@ -97,7 +97,7 @@ inline std::size_t size(int32_t n) { return static_cast<std::size_t>(n); }
 
 // The frame's phases.
 
-// 22.106: the LU48 factorisation, fresh or with the pivots in force. Returns the next stage.
+// The LU48 factorisation, fresh or with the pivots in force. Returns the next stage.
 stage factorise_lu48(call& c);
 // The LU48 choices that the reuse of pivots makes: whether this step is analysed afresh
 // (nd48a, modifypivotinfo; the LHS copy of the pivots to come goes to the pivot work file),
@@ -110,12 +110,12 @@ stage structurally_singular(call& c);
 // The formed LHS again in the store, in compressed columns, from the entries the equations
 // left (for the structurally singular LHS, whose store the analysis has permuted).
 void reform_lhs(call& c);
-// 22.107: LU28, with mgsim4's decision to reuse the pivots of an earlier step.
+// LU28, with mgsim4's decision to reuse the pivots of an earlier step.
 stage factorise_lu28(call& c);
 // mgsim4: can the LU28 pivots in the pivot work file serve this step?
 void mgsim4(int32_t kstepa, int32_t kmstsl, bool rupiv, bool canupv, int32_t pwkun, int32_t lhscst, bool& nd28a,
             int32_t idisp[2], int32_t& n2, std::string_view pivath, std::string& errmes);
-// 22.108: from the factors to the end of the call.
+// From the factors to the end of the call.
 void after_factorisation(call& c);
 // The least store sizes, the time and (debug switch 2) the block statistics of a
 // factorisation computed in this call; each pass of the LU alternatives test reports them too.
@@ -126,7 +126,7 @@ void measure_and_finish(call& c);
 // restart point when the store had to be enlarged first).
 stage factors_from_files(call& c);
 
-// 22.117: the dump and stop switches of the formed LHS, and the LU alternatives test.
+// The dump and stop switches of the formed LHS, and the LU alternatives test.
 void formed_lhs_diagnostics(call& c);
 void lu_alternatives_set_up(call& c);
 void omitted_entries(call& c);

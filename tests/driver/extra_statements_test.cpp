@@ -135,6 +135,94 @@ TEST_F(extra_statements, sets_are_written_to_the_terminal_and_to_files) {
     expect_no_work_files();
 }
 
+// Two sets named from one header: a file of all sets numbers both headers instead of
+// writing that header twice.
+TEST_F(extra_statements, all_sets_from_one_header_get_headers_of_their_own) {
+    const auto r = run("file XSETS = xsets.har ;\nxfile (new) XSETS ;\n"
+                       "xset ZZ # zones again # read elements from file INPUT header \"ZONS\" ;\n"
+                       "xwrite (allsets) to file XSETS ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    auto sets = output("xsets.har");
+    EXPECT_FALSE(sets.contains("ZONS"));
+    ASSERT_TRUE(sets.contains("0015")) << r.out;
+    ASSERT_TRUE(sets.contains("0026")) << r.out;
+    EXPECT_EQ(sets["0015"].texts(), zones);
+    EXPECT_TRUE(sets["0015"].has("longname Set ZONE         Zones")) << testing::PrintToString(sets["0015"].details);
+    EXPECT_EQ(sets["0026"].texts(), zones);
+    EXPECT_TRUE(sets["0026"].has("longname Set ZZ            zones again")) << testing::PrintToString(sets["0026"].details);
+    EXPECT_EQ(sets["SHPS"].texts(), (strings{"bread", "nails"}));
+}
+
+// A set of 10000 time indices with a 6-character stem is named without brackets, and an
+// integer coefficient goes to a GAMS file as reals.
+TEST_F(extra_statements, long_time_ranges_and_integers_for_gams) {
+    const auto r = run("file XS = xs.har ;\nxfile (new) XS ;\nfile XG = x.gms ;\nxfile (new, gams) XG ;\n"
+                       "xset (intertemporal) LONG # long # (abcdef[0] - abcdef[9999]) ;\n"
+                       "xwrite (set) LONG to file XS header \"LONG\" ;\nxwrite KINDOF to file XG ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const strings names = output("xs.har")["LONG"].texts();
+    ASSERT_EQ(names.size(), 10000u) << r.out;
+    EXPECT_EQ(names.front(), "abcdef0");
+    EXPECT_EQ(names[10], "abcdef10");
+    EXPECT_EQ(names.back(), "abcdef9999");
+    const std::string gams = test_support::read_file(dir.file("x.gms"));
+    EXPECT_TRUE(contains(gams, "PARAMETER KINDOF(WARE) Kind of each ware /\n \n\"bread\"     0.100000000000E+01\n"
+                               "\"nails\"     0.200000000000E+01\n\"songs\"     0.200000000000E+01\n"))
+        << gams;
+}
+
+// A one-dimensional array longer than a line of four goes out as text with the element
+// names above every line, the names running on from line to line, and no row label.
+TEST_F(extra_statements, a_row_longer_than_a_line_is_headed_on_every_line) {
+    const auto r = run("xfile (new, text) XT \"t.txt\" ;\nxwrite PAIRMADE to file XT ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string text = test_support::read_file(dir.file("t.txt"));
+    EXPECT_TRUE(contains(text, "\n 9  real ;\n \n\n"
+                               "!   bread_hill      nails_hill      songs_hill      bread_vale\n"
+                               "  10.000000       20.000000       30.000000       5.0000000\n"
+                               "!   nails_vale      songs_vale      bread_coast     nails_coast\n"
+                               "  0.0000000       15.000000       1.0000000       2.0000000\n"
+                               "!   songs_coast\n  3.0000000\n"))
+        << text;
+}
+
+// The body of a text array in each layout a file asks for: columns labelled with the second
+// argument's elements, spreadsheet lines without labels, a labelled spreadsheet of one
+// dimension, one value without a label, a part over an empty set and a row of a matrix.
+TEST_F(extra_statements, text_arrays_in_every_layout_of_the_file) {
+    const auto r = run("xfile (new, text, col_order) XC \"c.txt\" ;\nxwrite KINDMADE to file XC ;\n"
+                       "xfile (new, text, spreadsheet) XS \"s.txt\" ;\nxwrite KINDMADE to file XS ;\n"
+                       "xfile (new, text, sse) XE \"e.txt\" ;\nxwrite ZONEMADE to file XE ;\n"
+                       "xwrite MADE(\"songs\",\"vale\") to file XE ;\n"
+                       "xset NONE # none # = KEPT intersect SHIP ;\nxwrite MADE(NONE,ZONE) to file XE ;\n"
+                       "xfile (new, text) XP \"p.txt\" ;\nxwrite MADE(\"songs\",ZONE) to file XP ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string col = test_support::read_file(dir.file("c.txt"));
+    EXPECT_TRUE(contains(col, "\n 2 3  real col_order;\n \n"
+                              "! The matrix KINDMADE(%1,%2)  with %1 in KIND and %2 in ZONE. ++++++++++++++++\n\n"
+                              "! %1=basic           fancy\n"
+                              "  10.000000       50.000000    ! %2=hill\n"
+                              "  5.0000000       15.000000    ! %2=vale\n"
+                              "  1.0000000       5.0000000    ! %2=coast\n\n"))
+        << col;
+    const std::string sheet = test_support::read_file(dir.file("s.txt"));
+    EXPECT_TRUE(contains(sheet, "\n 2,3, real spreadsheet;\n \n10.000000,5.0000000,1.0000000\n"
+                                "50.000000,15.000000,5.0000000\n\n"))
+        << sheet;
+    const std::string labelled = test_support::read_file(dir.file("e.txt"));
+    for (const std::string part : {"! Coefficient ZONEMADE(ZONE)\nhill,60.000000\nvale,20.000000\ncoast,6.0000000\n\n",
+                                   "! Coefficient MADE(\"songs\",\"vale\")\n\n ! Showing this as an array of size 1\n"
+                                   "15.000000\n\n",
+                                   "! Coefficient MADE(NONE,ZONE)\n ! (Is no data to show.)\n \n"}) {
+        EXPECT_TRUE(contains(labelled, part)) << part << "\n" << labelled;
+    }
+    // A row of a matrix is not one run of the array: its values are gathered, a row apart.
+    const std::string row = test_support::read_file(dir.file("p.txt"));
+    EXPECT_TRUE(contains(row, "! Coefficient MADE(\"songs\",ZONE)\n\n ! Showing this as an array of size 3\n\n \n 3  real ;\n \n\n"
+                              "!   hill            vale            coast\n  30.000000       15.000000       3.0000000\n"))
+        << row;
+}
+
 TEST_F(extra_statements, all_sets_to_a_file_written_before_is_refused_once) {
     const auto r = run("xwrite (allsets) to file OUTPUT ;\n");
     EXPECT_NE(r.exit_status, 0);
@@ -391,6 +479,13 @@ TEST_F(extra_statements, a_mapping_and_a_set_are_written_to_a_text_file) {
                                    "\n 3 strings length 12 ;\nbread\nnails\nsongs\n"}) {
         EXPECT_TRUE(contains(written, part)) << part << "\n" << written;
     }
+    // BY_ELEMENTS writes each image by its name.
+    const auto named = run("xfile (new, text) XM \"names.txt\" ;\nxwrite (by_elements) KINDOF to file XM ;\n");
+    ASSERT_EQ(named.exit_status, 0) << named.out << named.err;
+    const std::string names = test_support::read_file(dir.file("names.txt"));
+    EXPECT_TRUE(contains(names, "\n 3 strings length 12 longname\n \"Mapping KINDOF from WARE(3) to KIND(2)\" ;\n"
+                                "basic          ! bread maps to basic\nfancy          ! nails maps to fancy\n"))
+        << names;
 }
 
 // An integer coefficient displayed: its values as integers under the elements' names, and
@@ -422,13 +517,16 @@ TEST_F(extra_statements, a_part_over_a_subset_is_written_to_a_text_file) {
 
 // The model's text READ of a matrix takes it in each layout a "how much data" line can give:
 // by rows, by columns (each column a run) and free-form in the spreadsheet layout (commas,
-// a blank line passed over, a count and an asterisk for copies).
+// a blank line passed over, a count and an asterisk for copies, the surplus of its last line
+// ignored), and with a header and a long name on the size line.
 TEST_F(extra_statements, a_text_matrix_is_read_in_each_layout) {
     const std::string totals_line = "3 real ;\n1 2 3\n";
     const std::vector<std::pair<std::string, std::string>> layouts = {
         {"row", "3 3 real row_order ;\n1 2 3\n4 5 6\n7 7 7\n"},
         {"col", "3 3 real col_order ;\n1 4 7\n2 5 7\n3 6 7\n"},
         {"sso", "3 3 real spreadsheet ;\n1, 2, 3\n\n4,5,6\n3*7\n"},
+        {"sso with a surplus", "3,3,real,spreadsheet ;\n1,2,3\n4,5,6\n7,7,7,99\n"},
+        {"header and long name", "3 3 real row_order header \"TBCK\" longname \"Parts\" ;\n1 2 3\n4 5 6\n7 7 7\n"},
     };
     for (const auto& [name, matrix] : layouts) {
         SCOPED_TRACE(name);
@@ -525,25 +623,6 @@ TEST_F(extra_statements, labelled_lines_and_mapping_names_over_a_subset) {
     ASSERT_TRUE(h.contains("XKS")) << r.out;
     EXPECT_EQ(h["XKS"].texts(), (strings{"basic", "fancy"}));
     EXPECT_TRUE(h["XKS"].has("longname Mapping KINDOF from WARE(3) to KIND(2)")) << h["XKS"].head;
-}
-
-// A mapping written to a text file: the "how much data" line with the mapping's long name,
-// then each ware's kind by number (by name with BY_ELEMENTS) with a comment that spells the
-// pair out.
-TEST_F(extra_statements, a_mapping_written_as_text_spells_out_each_pair) {
-    const auto r = run("xfile (new, text) XM \"map.txt\" ;\nxwrite KINDOF to file XM ;\n");
-    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
-    const std::string text = test_support::read_file(dir.file("map.txt"));
-    EXPECT_TRUE(contains(text, "\n 3 integer longname\n \"Mapping KINDOF from WARE(3) to KIND(2)\" ;\n"
-                               "1         ! bread maps to basic\n2         ! nails maps to fancy\n"
-                               "2         ! songs maps to fancy\n"))
-        << text;
-    const auto named = run("xfile (new, text) XM \"names.txt\" ;\nxwrite (by_elements) KINDOF to file XM ;\n");
-    ASSERT_EQ(named.exit_status, 0) << named.out << named.err;
-    const std::string names = test_support::read_file(dir.file("names.txt"));
-    EXPECT_TRUE(contains(names, "\n 3 strings length 12 longname\n \"Mapping KINDOF from WARE(3) to KIND(2)\" ;\n"
-                                "basic          ! bread maps to basic\nfancy          ! nails maps to fancy\n"))
-        << names;
 }
 
 // A TABLE write whose first argument is one element takes that element's row.

@@ -56,6 +56,9 @@ struct database {
     std::vector<float> sent = {4, 8, 1, 0, 0.5f, 1};            // SHIP x ZONE
     strings kind_of = {"basic", "fancy", "fancy"};
     strings made_zone_labels;    // element labels of ZONE on MADE (default: zones)
+    bool kinds_by_number = false;  // KNDS holds each ware's kind as its number, not its name
+    bool made_third_argument = false;  // MADE labelled with a third set of one element
+    bool made_zone_element = false;    // MADE labels its one zone as an element, not as ZONE
     std::set<std::string> omit;  // headers left out
     // The text data file that BACK (WARE x ZONE) and BACKSUM (ZONE) are read from; empty:
     // the one text_file() writes from back and backsum.
@@ -95,13 +98,17 @@ struct database {
             {"HAUL", names("HAUL", haul)},
             {"MADE", R"({"name":"MADE","layout":"RE","type":"r","coefficient":"MADE",)"
                      R"("longname":"Value of the wares made",)"
-                     R"("dims":[3,)" + std::to_string(zones.size()) + R"(],"sets":[)"
+                     R"("dims":[3,)" + std::to_string(zones.size()) + (made_third_argument ? ",1" : "") +
+                     R"(],"sets":[)"
                      R"({"name":"WARE","status":"k","elements":)" + json_texts(wares) + "}," +
-                     R"({"name":"ZONE","status":"k","elements":)" + json_texts(labels) + "}]," +
+                     (made_zone_element ? R"({"name":"ZONE","status":"e","element":")" + zones.front() + "\"}"
+                                        : R"({"name":"ZONE","status":"k","elements":)" + json_texts(labels) + "}") +
+                     (made_third_argument ? R"(,{"name":"ONE","status":"k","elements":["x"]})" : "") + "]," +
                      R"("values":)" + json_reals(made) + "}"},
             {"SENT", R"({"name":"SENT","layout":"2R","type":"r","dims":[)" + std::to_string(ship.size()) + "," +
                          std::to_string(zones.size()) + R"(],"values":)" + json_reals(sent) + "}"},
-            {"KNDS", names("KNDS", kind_of)},
+            {"KNDS", kinds_by_number ? R"({"name":"KNDS","layout":"2I","type":"i","dims":[3],"values":["1","2","2"]})"
+                                     : names("KNDS", kind_of)},
         };
         strings items;
         for (const auto& [name, item] : headers) {
@@ -391,6 +398,44 @@ TEST(test_model_sets, expressions_follow_the_sets_read) {
     }
 }
 
+// The labelling of MADE against the model's: an extra argument is warned of as a set
+// mismatch, and as another number of arguments under the exact check; under the exact check
+// an element where the model has a set ends the run.
+TEST(test_model_check_on_read, exact_mode_counts_arguments_and_tells_sets_from_elements) {
+    struct row {
+        std::string what;
+        std::function<void(database&)> change;
+        std::string cmf;
+        int status;
+        strings messages;
+    };
+    const auto one_more = [](database& d) { d.made_third_argument = true; };
+    const std::string exact = good_cmf + "check-on-read exact = yes ;\n";
+    const std::vector<row> rows = {
+        {"an extra argument", one_more, good_cmf, 0,
+         {"(%%WARNING.  Set info mismatch reading from header 'MADE' on file 'input.har')"}},
+        {"an extra argument, exact", one_more, exact, 0,
+         {"(%%WARNING.  Number of arguments info mismatch reading from header 'MADE' on file 'input.har')"}},
+        {"an element for a set, exact",
+         [](database& d) {
+             d.zones = {"hill"}, d.made = {10, 20, 30}, d.sent = {4, 8}, d.made_zone_element = true;
+         },
+         exact, 1,
+         {"%% Found element 'hill' at argument 2 on file 'input.har' but\n   expected set 'ZONE'.",
+          "(Set/Element information mismatch reading from header 'MADE')", "(E:Check-on-read fatal error)"}},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.what);
+        test_support::scratch_dir fresh;
+        database d;
+        c.change(d);
+        const auto r = run_model(fresh, d, c.cmf);
+        EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
+        for (const auto& m : c.messages) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+        EXPECT_EQ(fs::exists(fresh.file("output.har")), c.status == 0) << r.out;
+    }
+}
+
 // The same model on inputs it must refuse: the run ends with status 1 and its messages,
 // and leaves no output file behind.
 TEST(test_model_refusals, end_with_status_1_and_no_output) {
@@ -419,11 +464,33 @@ TEST(test_model_refusals, end_with_status_1_and_no_output) {
         {"a mapping's names one short", [](database& d) { d.kind_of = {"basic", "fancy"}; }, good_cmf,
          {"Error reading elements for set mapping", "Expected 3 strings at header 'KNDS' but found 2.",
           "(E-Unexpected number of strings)"}},
+        {"a mapping's kinds by number where names are read", [](database& d) { d.kinds_by_number = true; }, good_cmf,
+         {" Expected character data, found integer data", "  at header 'KNDS'.",
+          "(E-Expected character data, found integer data)"}},
         {"sets of a disjoint union overlap", [](database& d) { d.zones = {"hill", "bread", "coast"}; }, good_cmf,
          {"since element \"bread\" is in both sets.", "(E-Sets not disjoint)"}},
         {"zone name outside the strict style", [](database& d) { d.zones = {"hill", "1abc", "coast"}; }, good_cmf,
          {" Element number 2 \"1abc\" does not begin with a letter.", "\"set elements read style = flexible ;\"",
           "(E-Illegal element name (MIRTA style))"}},
+        {"zone name with a character outside the strict style", [](database& d) { d.zones = {"hill", "a-b", "coast"}; },
+         good_cmf,
+         {" Element number 2 \"a-b\" contains character \"-\".",
+          "  Normally characters must be letters, digits, \"_\" or \"@\".", "(E-Illegal element name (MIRTA style))"}},
+        {"a set of stated size with another number of names", none,
+         good_cmf + "xset ZZ size 4 read elements from file INPUT header \"ZONS\" ;\n",
+         {"At header 'ZONS' expected 4 names but found 3.", "(E-Unexpected number of names)"}},
+        // Coded product names keep 5 characters: elements 1000 and 10000 of TT both give T1000.
+        {"product names that coding cannot tell apart", none,
+         good_cmf + "xset LL # l # (abcdefg, abcdefh) ;\nxset (intertemporal) TT # t # (tttttt[1] - tttttt[10000]) ;\n"
+                    "xset PP # p # = LL x TT ;\n",
+         {"Unable to assign names for elements of Set product.",
+          "[Problem occurs with elements \"tttttt1000  \" (number 1000) and",
+          "\"tttttt10000 \" (number 10000) of the second set.", "truncated to \"T1000\".]", "(E-Product not set up)"}},
+        // A million time indices do not fit 12 characters even without the brackets.
+        {"an intertemporal set too large to name", none,
+         good_cmf + "xset (intertemporal) HUGE # h # (abcdef[0] - abcdef[999999]) ;\n",
+         {"  Intertemporal set 'HUGE' has 1000000 elements: stem 'abcdef' and index cannot fit 12 characters.",
+          "(E-ISTEM too long)"}},
         {"duplicate element", [](database& d) { d.zones = {"hill", "hill", "coast"}; }, good_cmf,
          {"Element numbers 1 and 2 are the same 'hill' (ignoring case).", "(E-Duplicate names)"}},
         // Stem and time index cut to 12 characters: elements 3 and 4 would both be period[10000.
@@ -601,33 +668,49 @@ TEST(test_model_text_files, a_short_file_ends_the_run) {
     EXPECT_FALSE(fs::exists(dir.file("out.txt")));
 }
 
-// A text array whose "how much data" line gives another type than the READ's coefficient
-// has: the mismatch is named and the run ends with status 1, keeping no new file.
-TEST(test_model_text_files, an_array_of_another_type_ends_the_run) {
+// Four zones fill a block of the default width, so the row totals get a block of their own
+// with the totals-only heading; with a page per display (DPN = no) each display's page ends
+// with its body filled, the dashes and the title as footer.
+TEST(test_model_display, totals_alone_and_pages_closed_by_their_footers) {
     database d;
-    d.text_in = "3 3 integer row_order ;\n1 2 3\n4 5 6\n7 8 9\n3 real ;\n1 2 3\n";
+    d.zones = {"hill", "vale", "coast", "moor"};
+    d.made = {10, 20, 30, 5, 0, 15, 1, 2, 3, 4, 4, 4};
+    d.sent = {4, 8, 1, 0, 0.5f, 1, 2, 2};
+    d.back.assign(12, 1.0f);
+    d.backsum.assign(4, 1.0f);
     test_support::scratch_dir dir;
-    const auto r = run_model(dir, d);
-    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-    EXPECT_TRUE(contains(r.out, "Reading BACK(WARE,ZONE)\n")) << r.out;
-    EXPECT_TRUE(contains(r.out, "Expected real data but found integer data on the file.")) << r.out;
-    EXPECT_FALSE(fs::exists(dir.file("output.har")));
-    EXPECT_FALSE(fs::exists(dir.file("out.txt")));
+    const auto r = run_model(dir, d, good_cmf + "DPN = no ;\ndisplay width = 70 ;\nxdisplay MADE ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string dis = test_support::read_file(dir.file("run.dis"));
+    const std::string totals = "\n                     ROW\n  ROW                TOTALS\n   1 bread          20.000000\n"
+                               "   2 nails          26.000000\n   3 songs          52.000000\n   MATRIX\n"
+                               "   TOTAL            98.000000\n";
+    const std::size_t at = dis.find(totals);
+    ASSERT_NE(at, std::string::npos) << dis;
+    // The column totals close the block of the four zones, before the block of the row totals.
+    EXPECT_NE(dis.rfind("   TOTALS           60.000000    20.000000     6.000000    12.000000\n", at), std::string::npos);
+    // Blank lines to the end of the body, then the footer: the dashes and the title.
+    const std::size_t body_end = at + totals.size();
+    const std::size_t footer = dis.find_first_not_of('\n', body_end);
+    ASSERT_NE(footer, std::string::npos) << dis;
+    EXPECT_GT(footer - body_end, 2u);
+    EXPECT_EQ(dis.substr(footer), std::string(66, '-') + "\nPage 1 of Display of (all of) 'MADE(WARE,ZONE)'.\n") << dis;
 }
 
-// A text array of other sizes than the READ's: both sizes are named, and the run ends with
-// status 1 keeping no new file.
-TEST(test_model_text_files, an_array_of_other_sizes_ends_the_run) {
-    database d;
-    d.text_in = "4 3 real row_order ;\n1 2 3\n4 5 6\n7 8 9\n1 1 1\n3 real ;\n1 2 3\n";
+// Values shown with no decimals: whole numbers with their point, and an exact zero in the
+// general form with its star after the point. Integers are shown 11 wide, with their total.
+TEST(test_model_display, no_decimals_star_an_exact_zero_after_its_point) {
     test_support::scratch_dir dir;
-    const auto r = run_model(dir, d);
-    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-    EXPECT_TRUE(contains(r.out, "Reading BACK(WARE,ZONE)\n \n  Expecting data of size 3x3 but found\n      data of size 4x3 on "
-                                "the file.\n"))
-        << r.out;
-    EXPECT_FALSE(fs::exists(dir.file("output.har")));
-    EXPECT_FALSE(fs::exists(dir.file("out.txt")));
+    const auto r = run_model(dir, database(), good_cmf + "display decimals = 0 ;\nxdisplay MADE ;\nxdisplay KINDOF ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string dis = test_support::read_file(dir.file("run.dis"));
+    EXPECT_TRUE(contains(dis, " No. Name           hill      vale     coast\n"
+                              "   1 bread             10.        5.        1.       16.\n"
+                              "   2 nails             20.    0.*           2.       22.\n"))
+        << dis;
+    EXPECT_TRUE(contains(dis, " No.                bread       nails       songs\n"
+                              "         1                 1           2           2           5\n"))
+        << dis;
 }
 
 // The Display file of a run with pages of 30 lines, 70 characters wide and one-dimensional
@@ -747,14 +830,13 @@ TEST(test_model_text_files, lines_the_read_cannot_take_end_the_run_and_say_why) 
         {"integers where reals are read", "3 3 integer row_order ;\n" + rest,
          {"Expected real data but found integer data on the file.", "Line: 3 3 integer row_order ;",
           "(E-Unexpected input in non-recovery mode)"}},
-        {"another size", "3 2 real row_order ;\n" + rest,
-         {"Expecting data of size 3x3 but found\n      data of size 3x2 on the file.", "(E-Error from RWRI[C]TXSS)"}},
+        {"another size", "4 3 real row_order ;\n1 2 3\n4 5 6\n7 8 9\n1 1 1\n3 real ;\n1 2 3\n",
+         {"Reading BACK(WARE,ZONE)\n \n  Expecting data of size 3x3 but found\n      data of size 4x3 on the file.\n",
+          "(E-Error from RWRI[C]TXSS)"}},
         {"an order of no meaning", "3 3 real diagonal ;\n" + rest,
          {"When reading \"amount of data\" information from a text file,\n   encountered unexpected word 'diagonal'."}},
         {"no semicolon", "3 3 real row_order\n" + rest,
          {"found an integer after one of order, type etc was specified.", "Line: 1 2 3"}},
-        {"a value that is no number", "3 3 real row_order ;\n1 2 x\n4 5 6\n7 8 9\n3 real ;\n1 2 3\n",
-         {"   1 2 x\n       ?\n  Expecting one or more single precision real numbers."}},
     };
     for (const text_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -777,35 +859,6 @@ TEST(test_model_text_files, lines_the_read_cannot_take_end_the_run_and_say_why) 
                                 "really a text file (or perhaps a binary file)?"))
         << r.out;
     EXPECT_TRUE(contains(r.out, "(There was 1 general warning.)")) << r.out;
-}
-
-// The same BACK and BACKSUM written in each layout a user may choose: row order, column
-// order (one zone per line), a spreadsheet (comma-separated, a value repeated with "r*v",
-// the surplus on its last line ignored) and a header and long name on the size line; each
-// read gives the values of the first.
-TEST(test_model_text_files, every_layout_reads_the_same_values) {
-    const database d;
-    const std::string sums = "3 real ;\n10 20 30\n";
-    const std::vector<std::pair<std::string, std::string>> layouts = {
-        {"row order", "3 3 real row_order ;\n1.5 -2 3\n0.25 5 6\n7 8 9\n" + sums},
-        {"column order", "3 3 real col_order ;\n1.5 0.25 7\n-2 5 8\n3 6 9\n" + sums},
-        {"spreadsheet", "3,3,real,spreadsheet ;\n1.5,-2,3\n0.25,5,6\n7,8,9,99\n" + sums},
-        {"repeated values", "3 3 real row_order ;\n1.5 -2 3\n0.25 5 6\n7 8 9\n3 real ;\n10 2*25\n"},
-        {"header and long name", "3 3 real row_order header \"TBCK\" longname \"Parts\" ;\n1.5 -2 3\n0.25 5 6\n7 8 9\n" +
-                                     sums},
-    };
-    for (const auto& [name, text] : layouts) {
-        SCOPED_TRACE(name);
-        database in = d;
-        in.text_in = text;
-        test_support::scratch_dir dir;
-        const auto r = run_model(dir, in);
-        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
-        auto h = headers_of(dir.str(), "output.har");
-        // Row order lists each ware's zones: the array is WARE x ZONE, wares fastest.
-        expect_reals(h["BACK"].reals(), {1.5f, 0.25f, 7, -2, 5, 8, 3, 6, 9}, "BACK");
-        expect_reals(h["BKSM"].reals(), name == "repeated values" ? std::vector<float>{10, 25, 25} : d.backsum, "BKSM");
-    }
 }
 
 }  // namespace

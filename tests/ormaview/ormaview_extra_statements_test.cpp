@@ -287,6 +287,49 @@ TEST_F(ormaview_extra, parts_of_coefficients_written_to_a_text_file_hold_their_v
     }
 }
 
+// An array of three arguments goes to a text file as one matrix per element of the third:
+// the shape line, then each matrix with its comment line naming that element (row layout) or
+// its lines of values alone (spreadsheet layout), rows in the first argument's order.
+TEST_F(ormaview_extra, an_array_of_three_arguments_is_written_as_matrices) {
+    const view_test::database d = view_test::small_database();
+    const auto r = run(d, good_cmf + "xfile (new, text) XT \"rows.txt\" ;\nxwrite FACTOWN to file XT ;\n"
+                                     "xfile (new, text, spreadsheet) XS \"sheet.txt\" ;\nxwrite FACTOWN to file XS ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::size_t factors = d.n("FACT"), makers = d.n("MAKR"), lands = d.n("LNDS");
+    const std::string shape = std::to_string(lands) + " matrices - each of size " + std::to_string(factors) + "x" +
+                              std::to_string(makers) + ".)";
+    const std::string rows = test_support::read_file(dir.file("rows.txt"));
+    EXPECT_TRUE(contains(rows, "\n! (This array is shown as " + shape + "\n \n")) << rows;
+    std::size_t at = 0;
+    for (const std::string& land : d.s("LNDS")) {
+        at = rows.find("! The matrix FACTOWN(%1,%2,\"" + land + "\")", at);
+        ASSERT_NE(at, std::string::npos) << land << "\n" << rows;
+        EXPECT_LT(rows.find("with %1 in FACTORS and %2 in MAKERS.", at), rows.find("! %2=", at)) << land;
+    }
+    const std::vector<std::string> lines = test_support::lines_of(test_support::read_file(dir.file("sheet.txt")));
+    auto line = std::find(lines.begin(), lines.end(), "! (The next array is shown as " + shape);
+    ASSERT_NE(line, lines.end());
+    line = std::find_if(line, lines.end(), [](const std::string& l) { return l.find("real spreadsheet;") != l.npos; });
+    ASSERT_NE(line, lines.end());
+    line += 2;
+    const std::vector<float>& factown = d.data.at("FOWN");
+    for (std::size_t z = 0; z < lands; ++z, ++line) {
+        for (std::size_t f = 0; f < factors; ++f, ++line) {
+            ASSERT_NE(line, lines.end());
+            SCOPED_TRACE(*line);
+            std::vector<float> got;
+            std::istringstream cells(*line);
+            for (std::string cell; std::getline(cells, cell, ',');) got.push_back(std::stof(cell));
+            ASSERT_EQ(got.size(), makers);
+            for (std::size_t m = 0; m < makers; ++m) {
+                EXPECT_TRUE(view_test::near(got[m], factown[f + factors * (m + makers * z)], 0.0)) << m;
+            }
+        }
+        ASSERT_NE(line, lines.end());
+        EXPECT_EQ(*line, "");  // the line after each matrix
+    }
+}
+
 // FILE, WRITE, DISPLAY, TRANSFER, SUBSET and SET statements refused where they stand, each with
 // what it expected there: the qualifiers and names of a FILE, a WRITE's or DISPLAY's qualifiers
 // (one given twice, one of another statement, a second list), object, arguments, file,
@@ -736,18 +779,6 @@ TEST_F(ormaview_extra, text_that_cannot_be_cut_into_tokens_is_pointed_at) {
         EXPECT_TRUE(contains(r.out, "(E-Errors found in \"extra\" statements on Command file)")) << r.out;
         EXPECT_FALSE(std::filesystem::exists(dir.file("view.har")));
     }
-}
-
-// A set written to a text file: its "how much data" line for strings of 12 characters, then
-// one element a line, in the form the text reader takes back.
-TEST_F(ormaview_extra, a_set_written_as_text_is_one_element_a_line) {
-    const view_test::database d = view_test::small_database();
-    const auto r = run(d, good_cmf + "file XT = sets.txt ;\nxfile (new, text) XT ;\nxwrite (set) LANDS to file XT ;\n"
-                                     "xwrite (set) MAKERS to file XT ;\n");
-    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
-    const std::string text = test_support::read_file(dir.file("sets.txt"));
-    EXPECT_TRUE(contains(text, "\n 3 strings length 12 ;\neast\nwest\nnorth\n")) << text;
-    EXPECT_TRUE(contains(text, "\n 2 strings length 12 ;\ngrowing\nshaping\n")) << text;
 }
 
 }  // namespace

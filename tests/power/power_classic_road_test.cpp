@@ -278,4 +278,15 @@ TEST_F(power_classic_road, each_pass_of_the_lu_alternatives_test_reports_its_fac
     }
 }
 
+// Debug option 170 on the classic road lists the LHS before its factorisation: the column
+// starts and the rows as integers, the values as reals, five a line.
+TEST_F(power_classic_road, debug_170_lists_the_lhs) {
+    const auto r = run("listed", command_file("listed", "johansen", "1", "KorvineLU = no ;\ndebug options = 170 ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " DEBG(170). 2 (TOTROW+1) COLPTR values follow:\n   1  2  3\n"
+                                " LHSNZ=2, TOTROW=2. Nonzeros in LHS follow in order EQCOEF,EQROW.\n"
+                                "   1.0000000       1.0000000\n   1  2\n"))
+        << r.out;
+}
+
 }  // namespace

@@ -948,4 +948,20 @@ TEST_F(power_run, the_database_writer_writes_the_start_values) {
     }
 }
 
+// A coefficient without arguments written as text: its comment line, a size line of one value
+// and the value, with no element labels; displayed, one table of one value with no submatrix
+// lines.
+TEST_F(power_run, a_scalar_written_as_text_is_one_value) {
+    database = database_json({{"UVAL", 2.5f}, {"VVAL", 1.0f}, {"XVAL", 1.0f}, {"YVAL", 1.0f}});
+    const auto r = run("scalar", command_file("scalar", "johansen", "1",
+                                              "xfile (new, text) XT \"u.txt\" ;\nxwrite U to file XT ;\nxdisplay U ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string text = test_support::read_file(dir.file("u.txt"));
+    EXPECT_TRUE(contains(text, "! Values of U  (a single real)\n !------------\n !\n\n! Coefficient U\n\n \n 1  real ;\n \n  2.5000000\n\n")) << text;
+    const std::string dis = test_support::read_file(dir.file("scalar.dis"));
+    EXPECT_TRUE(dis.ends_with("Display of (all of) 'U'.\n This coefficient is of size 1. real (single) data.\n\n\n"
+                              "  COLUMN                1\n  ROW\n         1           2.500000\n"))
+        << dis;
+}
+
 }  // namespace

@@ -94,6 +94,18 @@ TEST_F(trade_run, shocks_from_a_header_array_file_or_a_coefficient_land_on_their
                 "checked merge");
 }
 
+// A shock file whose sizes line lays out an eighth dimension cannot be read into seven: the
+// run stops where the file is read, saying why.
+TEST_F(trade_run, a_shock_file_of_eight_dimensions_stops_the_run) {
+    std::ofstream(dir.file("eight.txt"), std::ios::binary) << "1 1 1 1 1 1 1 4 real row_order ;\n10 30 20 40\n";
+    const auto r = run("eight", command_file("eight", "euler", "1", "shock supf = file eight.txt ;\n"));
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(contains(r.out, "%% The array on the file has more than 7 dimensions; at most 7 can be read here."))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Error reading shocks (text file case))")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("eight.sl4")));
+}
+
 // A damaged sizes line stops the run where the shock file is read, with the layout the line
 // must have and the line itself; nothing is solved.
 TEST_F(trade_run, a_damaged_sizes_line_of_a_shock_file_stops_the_run) {
