@@ -420,41 +420,23 @@ TEST_F(extra_statements, a_product_whose_pair_names_clash_is_refused_at_its_stat
 }
 
 // An extra FILE statement makes a new text file; what extra WRITEs put on it, the model's
-// text READs take back in a later run.
-TEST_F(extra_statements, a_text_file_of_extra_writes_is_read_back) {
-    const auto r = run("file XTXT = xout.txt ;\nxfile (new, text) XTXT ;\n"
-                       "xwrite MADE to file XTXT ;\nxwrite ZONEMADE to file XTXT ;\n");
-    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
-    const std::string written = test_support::read_file(dir.file("xout.txt"));
-    EXPECT_TRUE(contains(written, "\n 3 3  real row_order;\n")) << written;
-    EXPECT_TRUE(contains(written, "\n 3  real ;\n")) << written;
-
-    for (const char* file : {"output.har", "out.txt", "xout.txt"}) fs::remove(dir.file(file));
-    text_in = written;
-    const auto again = run("");
-    ASSERT_EQ(again.exit_status, 0) << again.out << again.err;
-    auto h = output();
-    expect_reals(h["BACK"].reals(), {10, 20, 30, 5, 0, 15, 1, 2, 3}, "BACK");
-    expect_reals(h["BKSM"].reals(), totals, "BKSM");
-}
-
-// The same in the other orders a new text file can be given: by columns (the matrix's
-// comment line, then each column with its label) and in the spreadsheet layout (values alone).
-TEST_F(extra_statements, text_files_written_by_columns_and_as_a_spreadsheet_are_read_back) {
-    const std::vector<std::pair<std::string, std::string>> orders = {
-        {"col_order", "\n 3 3  real col_order;\n"}, {"spreadsheet", " real spreadsheet;\n"}};
-    for (const auto& [order, how_much] : orders) {
+// text READs take back in a later run: in the default order by rows, by columns (the
+// matrix's comment line, then each column with its label) and in the spreadsheet layout
+// (values alone).
+TEST_F(extra_statements, text_files_of_extra_writes_are_read_back_in_every_order) {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> orders = {
+        {"", {"\n 3 3  real row_order;\n", "\n 3  real ;\n"}},
+        {", col_order", {"\n 3 3  real col_order;\n", "\n! The matrix MADE(%1,%2)  with %1 in WARE and %2 in ZONE."}},
+        {", spreadsheet", {" real spreadsheet;\n"}}};
+    for (const auto& [order, lines] : orders) {
         SCOPED_TRACE(order);
         for (const char* file : {"output.har", "out.txt", "xout.txt"}) fs::remove(dir.file(file));
         text_in = text_input;
-        const auto r = run("file XTXT = xout.txt ;\nxfile (new, text, " + order + ") XTXT ;\n"
+        const auto r = run("file XTXT = xout.txt ;\nxfile (new, text" + order + ") XTXT ;\n"
                            "xwrite MADE to file XTXT ;\nxwrite ZONEMADE to file XTXT ;\n");
         ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
         const std::string written = test_support::read_file(dir.file("xout.txt"));
-        EXPECT_TRUE(contains(written, how_much)) << written;
-        if (order == "col_order") {
-            EXPECT_TRUE(contains(written, "\n! The matrix MADE(%1,%2)  with %1 in WARE and %2 in ZONE.")) << written;
-        }
+        for (const std::string& line : lines) EXPECT_TRUE(contains(written, line)) << line << "\n" << written;
 
         for (const char* file : {"output.har", "out.txt", "xout.txt"}) fs::remove(dir.file(file));
         text_in = written;

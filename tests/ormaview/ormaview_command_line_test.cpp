@@ -27,8 +27,7 @@ protected:
 
     void SetUp() override {
         const view_test::database d = view_test::small_database();
-        har_test::oracle_write(dir.str(), "sets.har", d.sets_json());
-        har_test::oracle_write(dir.str(), "data.har", d.data_json());
+        view_test::write_files(d, dir.str());
         std::ofstream(dir.file("Run.CMF")) << "file VIEWSETS = sets.har ;\nfile VIEWDATA = data.har ;\n"
                                               "file VIEWOUT = <p1>.har ;\nverbal description = <p2> ;\n";
     }

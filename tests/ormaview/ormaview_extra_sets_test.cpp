@@ -30,8 +30,7 @@ protected:
 
     void SetUp() override {
         const view_test::database d = view_test::small_database();
-        har_test::oracle_write(dir.str(), "sets.har", d.sets_json());
-        har_test::oracle_write(dir.str(), "data.har", d.data_json());
+        view_test::write_files(d, dir.str());
     }
 
     test_support::child_result run(const std::string& cmf) {

@@ -38,8 +38,7 @@ protected:
     test_support::scratch_dir dir;
 
     test_support::child_result run(const view_test::database& d, const std::string& cmf) {
-        har_test::oracle_write(dir.str(), "sets.har", d.sets_json());
-        har_test::oracle_write(dir.str(), "data.har", d.data_json());
+        view_test::write_files(d, dir.str());
         std::ofstream(dir.file("run.cmf")) << cmf;
         return test_support::run_child(ORMAVIEW_PROGRAM, {"-cmf", "run.cmf"}, dir.str());
     }

@@ -54,8 +54,7 @@ protected:
         view_test::database d = view_test::small_database();
         if (c.change) c.change(d);
         fs::remove(dir.file("view.har"));
-        har_test::oracle_write(dir.str(), "sets.har", d.sets_json());
-        har_test::oracle_write(dir.str(), "data.har", d.data_json());
+        view_test::write_files(d, dir.str());
         std::ofstream(dir.file("run.cmf")) << c.cmf;
         std::vector<std::string> words = {"-cmf", "run.cmf"};
         words.insert(words.end(), c.words.begin(), c.words.end());
@@ -181,8 +180,7 @@ TEST_F(ormaview_failures, refuses_data_the_summaries_cannot_use) {
 // and no part of its own; a complete run replaces it.
 TEST_F(ormaview_failures, a_failed_rerun_leaves_the_earlier_view_file_and_a_complete_one_replaces_it) {
     const auto run = [&](const view_test::database& d) {
-        har_test::oracle_write(dir.str(), "sets.har", d.sets_json());
-        har_test::oracle_write(dir.str(), "data.har", d.data_json());
+        view_test::write_files(d, dir.str());
         std::ofstream(dir.file("run.cmf")) << good_cmf;
         return test_support::run_child(ORMAVIEW_PROGRAM, {"-cmf", "run.cmf"}, dir.str());
     };

@@ -48,8 +48,7 @@ protected:
 
     test_support::child_result run(const view_test::database& d, const std::string& cmf = good_cmf,
                                    std::vector<std::string> words = {}) {
-        har_test::oracle_write(dir.str(), "sets.har", d.sets_json());
-        har_test::oracle_write(dir.str(), "data.har", d.data_json());
+        view_test::write_files(d, dir.str());
         std::ofstream(dir.file("run.cmf")) << cmf;
         words.insert(words.begin(), {"-cmf", "run.cmf"});
         return test_support::run_child(ORMAVIEW_PROGRAM, words, dir.str());
@@ -57,8 +56,7 @@ protected:
 
     // A run without a Command file: every answer typed at the terminal, one a line.
     test_support::child_result run_at_terminal(const view_test::database& d, const std::vector<std::string>& answers) {
-        har_test::oracle_write(dir.str(), "sets.har", d.sets_json());
-        har_test::oracle_write(dir.str(), "data.har", d.data_json());
+        view_test::write_files(d, dir.str());
         std::string typed;
         for (const std::string& a : answers) typed += a + "\n";
         return test_support::run_child(ORMAVIEW_PROGRAM, {}, dir.str(), typed);
@@ -381,8 +379,7 @@ TEST_F(ormaview_run, names_its_log_in_the_report_and_keeps_the_temporary_log_wit
 // and a file that ends before the answers do each end the run, naming what and where.
 TEST_F(ormaview_run, reads_the_lines_of_a_stored_input_file) {
     const view_test::database d = view_test::small_database();
-    har_test::oracle_write(dir.str(), "sets.har", d.sets_json());
-    har_test::oracle_write(dir.str(), "data.har", d.data_json());
+    view_test::write_files(d, dir.str());
     const auto run_stored = [&](const std::string& lines) {
         fs::remove(dir.file("view.har"));
         std::ofstream(dir.file("answers.sti"), std::ios::binary) << lines;
@@ -706,8 +703,7 @@ TEST_F(ormaview_run, takes_stored_inputs_after_the_log_and_the_storing_options) 
 // converted copy in TEMP, which is gone when the run ends: the same summaries.
 TEST_F(ormaview_run, reads_a_data_file_in_the_other_record_convention) {
     const view_test::database d = view_test::small_database();
-    har_test::oracle_write(dir.str(), "sets.har", d.sets_json());
-    har_test::oracle_write(dir.str(), "data.har", d.data_json());
+    view_test::write_files(d, dir.str());
     const std::string marked = test_support::marked_file(test_support::framed_records(dir.file("data.har")));
     std::ofstream(dir.file("data.har"), std::ios::binary | std::ios::trunc) << marked;
     // Debug switch 201 lists each temporary copy as the end of the run deletes it.

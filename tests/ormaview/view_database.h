@@ -120,6 +120,12 @@ struct database {
 // A small database of arbitrary values, not balanced: every value differs, the diagonal of
 // the trade arrays is zero (so the rates of trade meet zero over zero), and no divisor of a
 // rate is zero where its numerator is not.
+// The sets file sets.har and the data file data.har of a database, written in `dir`.
+inline void write_files(const database& d, const std::string& dir) {
+    har_test::oracle_write(dir, "sets.har", d.sets_json());
+    har_test::oracle_write(dir, "data.har", d.data_json());
+}
+
 inline database small_database() {
     database d;
     d.sets = {{"LNDS", {"east", "west", "north"}},
