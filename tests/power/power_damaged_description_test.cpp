@@ -99,6 +99,36 @@ TEST(power_damaged_description, a_statement_file_of_another_version_is_refused) 
     EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
 }
 
+// A statement file without one of its head markers, or with a switch that no program of the
+// library is generated with, is refused at start-up as an ordinary error.
+TEST(power_damaged_description, a_statement_file_without_a_marker_or_with_a_foreign_switch_is_refused) {
+    // The flags record after "BPNF": four blanks, then LOWMEM the seventh flag, UCSHM the 13th.
+    const auto flag = [](int k) {
+        return [k](std::string& b) { test_support::set_word(b, test_support::body_after_record(b, "BPNF") + 4 + 4 * k, 1); };
+    };
+    struct damage {
+        std::string what;
+        std::function<void(std::string&)> apply;
+        std::vector<std::string> lines;
+    };
+    const std::vector<damage> cases = {
+        {"BENF renamed", [](std::string& b) { b[test_support::body_after_record(b, "BENF", 0) + 3] = 'X'; },
+         {" %% While searching unit number ", "unable to find header 'BENF'.", "(E-Header \"BENF\" not found)"}},
+        {"BPNF renamed", [](std::string& b) { b[test_support::body_after_record(b, "BPNF", 0) + 3] = 'X'; },
+         {"unable to find header 'BPNF'.", "(E-Header \"BPNF\" not found)"}},
+        {"LOWMEM set", flag(6), {"(E-LOWMEM and RUNTSS incompatible)"}},
+        {"UCSHM set", flag(12), {"Switches of AXS/PVS file '", "UCSHM is true", "(E-Expect UCSHM false)"}},
+    };
+    for (const damage& d : cases) {
+        SCOPED_TRACE(d.what);
+        test_support::scratch_dir dir;
+        const auto r = run_damaged(dir, "axs", d.apply);
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        for (const std::string& line : d.lines) EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+    }
+}
+
 // A statement file cut short: at the end of a record the end-of-file report, inside a record
 // the read-error report; each names the unit and the file and ends the run as an ordinary
 // error.
