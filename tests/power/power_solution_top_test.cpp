@@ -62,6 +62,18 @@ TEST_F(power_solution_top, the_answers_say_whether_subtotals_follow) {
     }
 }
 
+// A statement choosing the cumulatively-retained components: only p_y's result is kept, at
+// position 1 of the cumulative results; the default keeps all endogenous components.
+TEST_F(power_solution_top, the_retained_statement_chooses_the_kept_results) {
+    const auto r = run("kept", command_file("kept", "euler", "1", "cumulatively-retained endogenous p_y ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "CUMULATIVELY-RETAINED ENDOGENOUS")) << r.out;
+    auto h = headers("kept.sl4");
+    EXPECT_EQ(h["CMND"].values, (texts{"0", "0", "0", "1"}));
+    EXPECT_EQ(h["PCUM"].values, (texts{"0", "0", "0", "1"}));
+    EXPECT_EQ(h["CUMS"].reals().size(), 1u);
+}
+
 // In the block-record style (debug switch 184) the start positions of the shocks are left
 // out, the shocks follow SHCK's lists untagged, and the answers are one record after their tag.
 TEST_F(power_solution_top, the_block_record_style_tags_what_it_writes_by_itself) {
