@@ -350,6 +350,9 @@ TEST_F(power_postsim, the_information_files_describe_the_variables_and_the_closu
                                             "SVI file = info-svi ;\nclosure information file = info-cli ;\n"
                                             "condensation information file = info-cdi ;\n"));
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    // The user is told where each file is.
+    EXPECT_TRUE(contains(r.out, "Closure Information file is")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Set/Variable Information file is")) << r.out;
     const std::string cli = test_support::read_file(dir.file("info-cli"));
     const std::string svi = test_support::read_file(dir.file("info-svi"));
     for (const char* line : {"#SETS", "#VARIABLES", "#VCSTAT", "#VCTP", "#SUBSETS", "#NCVARIABLES"}) {
