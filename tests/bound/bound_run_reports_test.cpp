@@ -1,8 +1,8 @@
 // What the built test_bound program reports of its approximate and accurate runs, run as a user
 // runs it: the progress of the approximate run at the top of each of its passes, the verbal
 // description with the steps the user gave, the extra updated-values pass (debug switch 161)
-// left to the run whose results count, and the states of a subinterval checked before its
-// accuracy summary.
+// left to the run whose results count, the states of a subinterval checked before its
+// accuracy summary, and the Condensation Information file's matching without the complementarity.
 #include <gtest/gtest.h>
 
 #include <algorithm>
