@@ -82,6 +82,7 @@ void read_equations(int32_t unit) {
     axt_read::texts(caller, unit, "EQNM", v.eqnam, n);
     axt_read::texts(caller, unit, "EQLB", v.eqlb, n);
     axt_read::texts(caller, unit, "EQST", v.eqstat, n);
+    axt_read::check_letters(caller, unit, "EQST", v.eqstat, n, {"c", "e", "b"});
     axt_read::ints(caller, unit, "ENIN", v.eqnind, n);
     axt_read::ints(caller, unit, "ESTN", v.eqstn, v.neqstn);
     axt_read::check_numbers(caller, unit, "ESTN", v.eqstn, v.neqstn, axt_read::sets());

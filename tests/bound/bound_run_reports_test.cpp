@@ -1,8 +1,8 @@
 // What the built test_bound program reports of its approximate and accurate runs, run as a user
 // runs it: the progress of the approximate run at the top of each of its passes, the verbal
 // description with the steps the user gave, the extra updated-values pass (debug switch 161)
-// left to the run whose results count, and the states of a subinterval checked before its
-// accuracy summary.
+// left to the run whose results count, the states of a subinterval checked before its
+// accuracy summary, and the Condensation Information file's matching without the complementarity.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -205,4 +205,35 @@ TEST_F(BoundRunReports, ADivergingExtrapolationTakesTheLastSolutionUnlessDebugKe
 }
 
 }  // namespace
+// The Condensation Information file of a model with a complementarity: the variables the
+// complementarity brings ($del_Comp and its own two) are in the status table but take no
+// part in the matching, which says so; neither equation is named for a variable, so the
+// list of the two remaining variables is no closure.
+TEST_F(BoundRunReports, TheCondensationFileLeavesTheComplementarityOutOfTheMatching) {
+    std::string cmf = model_file("fall.cmf");
+    cmf.insert(cmf.find("verbal description"), "condensation information file = fall.cdi ;\n");
+    const auto r = run("fall", cmf);
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string cdi = test_support::read_file(dir.file("fall.cdi"));
+    const std::size_t matching = cdi.find("Matching Variables to Equations (for closure analysis)");
+    ASSERT_NE(matching, std::string::npos) << cdi;
+    for (const char* name : {"$del_Comp", "$dum_StdFloor", "$sup_StdFloor"}) {
+        EXPECT_LT(cdi.find(std::string("\n ") + name), matching) << name << "\n" << cdi;
+        EXPECT_EQ(cdi.find(name, matching), std::string::npos) << name << "\n" << cdi;
+    }
+    EXPECT_TRUE(contains(cdi.substr(matching),
+                         "\nSome variables and equations generated automatically as\n"
+                         "part of complementarities are also not listed below.\n"))
+        << cdi;
+    EXPECT_TRUE(contains(cdi, "\n E_sup              1\n E_floor            1\n\n Found 2 unmatched equations.\n"))
+        << cdi;
+    EXPECT_TRUE(contains(cdi, "\n 2 equations were NOT matched to variables.\n"
+                              "Hence, the list below of unmatched variables will NOT be\n"
+                              "a valid closure of the model.\n"
+                              " p_mrk         !     1 Market price of the staple\n"
+                              " p_std         !     1 Held price of the staple\n"))
+        << cdi;
+    EXPECT_FALSE(contains(cdi, "Rest endogenous")) << cdi;
+}
+
 }  // namespace bound_test

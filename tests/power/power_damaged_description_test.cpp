@@ -52,6 +52,9 @@ TEST(power_damaged_description, ends_as_an_ordinary_error_naming_the_file) {
          "Header 'CNIN' of auxiliary table file '"},
         {"letter of VCPG", "axt", [](std::string& b) { b[test_support::body_after_record(b, "VCPG", 2) + 16 + 1] = 'e'; },
          "Header 'VCPG' of auxiliary table file '"},
+        // An equation status the Condensation Information file has no text for.
+        {"letter of EQST", "axt", [](std::string& b) { b[test_support::body_after_record(b, "EQST", 2) + 16 + 1] = 'x'; },
+         "Header 'EQST' of auxiliary table file '"},
         // The formula (statement 11) gives its three coefficients to the WRITE after it.
         {"a formula without a left-hand side", "axt",
          [](std::string& b) {
