@@ -82,4 +82,48 @@ TEST_F(ormaview_command_line, refusals_end_the_run_before_any_file_is_read) {
     }
 }
 
+// The loader of the Command file reports what the parameters did and refuses a line that is
+// too long as written or becomes too long once a value is put in.
+TEST_F(ormaview_command_line, the_loader_reports_the_parameters_and_refuses_long_lines) {
+    const std::string files = "file VIEWSETS = sets.har ;\nfile VIEWDATA = data.har ;\nfile VIEWOUT = v.har ;\n";
+    const std::string long_value = "verbal description = " + std::string(473, 'a');  // 494 characters
+    struct row {
+        std::string cmf;
+        strings args;
+        int status;
+        strings lines;
+    };
+    const std::vector<row> rows = {
+        {files + "! was <p1> here\n", {"-p1=x"}, 0,
+         {"  [Have translated parameters <px> occurring in the original Command file \"P.cmf\".]\n  \n"
+          "  [No such parameters were found in non-comment parts of the file.]\n"}},
+        {files, {"-newcmf=New.CMF"}, 0,
+         {" (Opened new text file 'New.CMF'.)\n INFORMATION. Did not find any parameters <px> in\n"
+          "   the original Command file \"P.cmf\".\n"}},
+        {files + long_value + "aaaaaa ;\n", {}, 1,
+         {"  %% This line of the new Command file is too long.\n   At most 500 characters are allowed in each line.\n"
+          "  The line in question begins with:\n   " + long_value + "aaaaaa\n",
+          "(ERROR RETURN FROM ROUTINE:MGRWCMF)\n (E-Line too long)\n"}},
+        {files + long_value + "<p1> ;\n", {"-p1=bbbbbb"}, 1,
+         {"  The line in question begins with:\n   " + long_value + "bbbbbb\n",
+          "  [This new Command file was produced by inserting command-line parameter values    into the original "
+          "Command file\n  \"P.cmf\".]\n",
+          "  It is your responsibilty to modify the original \n",
+          "(ERROR RETURN FROM ROUTINE:MGRWCMF)\n (E-New Line too long after command-line parameter substitution)\n"}},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.cmf.substr(files.size(), 20) + std::to_string(c.args.size()));
+        std::ofstream(dir.file("P.cmf")) << c.cmf;
+        fs::remove(dir.file("v.har"));
+        strings args = {"-cmf", "P.cmf"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto r = test_support::run_child(ORMAVIEW_PROGRAM, args, dir.str());
+        EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
+        for (const std::string& line : c.lines) EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+        if (c.status != 0) EXPECT_FALSE(fs::exists(dir.file("v.har")));
+    }
+    EXPECT_EQ(test_support::read_file(dir.file("New.CMF")), files);
+    EXPECT_EQ(test_support::read_file(dir.file("P.cmf")), files + long_value + "<p1> ;\n");
+}
+
 }  // namespace
