@@ -77,11 +77,16 @@ int32_t read_header_array_column(int32_t unit, std::span<int32_t> to, std::strin
     return rows;
 }
 
+// Whether set s has known names of a known count: the file holds its names.
+bool holds_names(const set_element_tables& t, std::size_t s) {
+    return !t.stelst[s].empty() && t.stelst[s][0] == 'k' && t.stsz[s] >= 0;
+}
+
 // The names of the sets of known names that the file must hold.
 int64_t names_expected(const set_element_tables& t) {
     int64_t expected = 0;
     for (std::size_t s = 0; s < static_cast<std::size_t>(t.numst); ++s) {
-        if (!t.stelst[s].empty() && t.stelst[s][0] == 'k' && t.stsz[s] >= 0) expected += t.stsz[s];
+        if (holds_names(t, s)) expected += t.stsz[s];
     }
     return expected;
 }
@@ -103,7 +108,7 @@ bool names_fit(const set_element_tables& t, int64_t found, bool eladfound, std::
         return false;
     }
     for (std::size_t s = 0; eladfound && s < static_cast<std::size_t>(t.numst); ++s) {
-        if (t.stelst[s].empty() || t.stelst[s][0] != 'k' || t.stsz[s] < 0) continue;
+        if (!holds_names(t, s)) continue;
         if (t.elad[s] < 1 || int64_t{t.elad[s]} + t.stsz[s] - 1 > found) {
             kv_output::kv_to_out('t', 0, "Set number ", m_str::str_from_int(static_cast<int32_t>(s) + 1));
             fixed::assign(errmes, "E-Not room for elements of set in STEL");
@@ -123,7 +128,6 @@ void read_sequential(int32_t lunit, set_element_tables& t, bool& eladfound, bool
     int32_t n1 = 0;
     r1c1bd(lunit, t.dname, t.stelst, 1, 1, n1, fill, tfilpb, errmes);
     if (n1 != t.numst) return fixed::assign(errmes, "N1 /= NUMST");
-    const auto known = [&](std::size_t s) { return !t.stelst[s].empty() && t.stelst[s][0] == 'k'; };
     eladfound = find_header_array_header(lunit, "ELAD", errmes);
     if (eladfound) {
         if (read_header_array_column(lunit, t.elad, errmes) != t.numst) return fixed::assign(errmes, "E-ELAD problem");
@@ -147,7 +151,7 @@ void read_sequential(int32_t lunit, set_element_tables& t, bool& eladfound, bool
         return;
     }
     for (std::size_t s = 0; s < n; ++s) {
-        if (!known(s) || t.stsz[s] < 0) continue;
+        if (!holds_names(t, s)) continue;
         const auto set = static_cast<int32_t>(s) + 1;
         if (set > 999) {
             kv_output::kv_to_out('t', 0, "Unable to write header Eddd for set ", m_str::str_from_int(set));

@@ -120,7 +120,9 @@ TEST_F(ormaview_command_line, the_loader_reports_the_parameters_and_refuses_long
         const auto r = test_support::run_child(ORMAVIEW_PROGRAM, args, dir.str());
         EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
         for (const std::string& line : c.lines) EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
-        if (c.status != 0) EXPECT_FALSE(fs::exists(dir.file("v.har")));
+        if (c.status != 0) {
+            EXPECT_FALSE(fs::exists(dir.file("v.har")));
+        }
     }
     EXPECT_EQ(test_support::read_file(dir.file("New.CMF")), files);
     EXPECT_EQ(test_support::read_file(dir.file("P.cmf")), files + long_value + "<p1> ;\n");
