@@ -185,6 +185,30 @@ void expect_write_end(const test_support::child_result& r, const std::string& re
     EXPECT_FALSE(contains(r.out, "ERROR REWINDING")) << r.out;
 }
 
+// The file a run's write error names.
+std::string write_error_file(const std::string& out) {
+    const std::string lead = "Write error on file '";
+    const std::size_t at = out.find(lead);
+    if (at == std::string::npos) return "no write error";
+    const std::size_t from = at + lead.size();
+    return out.substr(from, out.find('\'', from) - from);
+}
+
+// The last non-blank line of a text.
+std::string last_line(const std::string& text) {
+    const std::size_t end = text.find_last_not_of(" \n");
+    if (end == std::string::npos) return "";
+    const std::size_t from = text.rfind('\n', end);
+    return text.substr(from == std::string::npos ? 0 : from + 1, end - (from == std::string::npos ? 0 : from + 1) + 1);
+}
+
+// How a run ended, on one line (its status, the file its write error names, the last line of its
+// output and of its errors), then its whole output.
+std::string ending(const test_support::child_result& r) {
+    return "status " + std::to_string(r.exit_status) + ", " + write_error_file(r.out) + ", last line \"" +
+           last_line(r.out) + "\", errors \"" + last_line(r.err) + "\"\n" + r.out + r.err;
+}
+
 // A small disk under the outputs: the header-array writes (a seek that flushes, a record
 // write) and the log's last flush at its close.
 TEST_F(resource_ends, FullDisk) {
@@ -238,14 +262,6 @@ TEST_F(resource_ends, WorkFilesOnAFullDisk) {
     constexpr int page_kb = 4;
     constexpr int widest_kb = 64;
     const auto before = test_support::listing(dir.path());
-    // The file a run's write error names, for the trail of the sizes tried.
-    const auto filled_file = [](const std::string& out) {
-        const std::string lead = "Write error on file '";
-        const std::size_t at = out.find(lead);
-        if (at == std::string::npos) return std::string("no write error");
-        const std::size_t from = at + lead.size();
-        return out.substr(from, out.find('\'', from) - from);
-    };
     for (const full_case& c : cases) {
         bool met = false;
         std::string tried;
@@ -258,15 +274,15 @@ TEST_F(resource_ends, WorkFilesOnAFullDisk) {
             const auto r = run(ORMASIM_PROGRAM, "work.cmf", limits);
             if (r.exit_status == test_support::limits_refused) GTEST_SKIP() << "no permission to mount a small disk";
             if (r.exit_status == test_support::small_disk_too_small) continue;  // below the run's inputs
-            EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-            EXPECT_TRUE(contains(r.out, "': No space left on device")) << r.out;
-            EXPECT_FALSE(contains(r.out, "internal program error")) << r.out;
-            EXPECT_FALSE(contains(r.out, "already connected")) << r.out;
+            EXPECT_EQ(r.exit_status, 1) << ending(r);
+            EXPECT_TRUE(contains(r.out, "': No space left on device")) << ending(r);
+            EXPECT_FALSE(contains(r.out, "internal program error")) << ending(r);
+            EXPECT_FALSE(contains(r.out, "already connected")) << ending(r);
             auto after = test_support::listing(dir.path());
-            EXPECT_TRUE(after.erase("work.log")) << "the log of the failed run is kept";
-            EXPECT_EQ(after, before);
+            EXPECT_TRUE(after.erase("work.log")) << "the log of the failed run is kept; " << ending(r);
+            EXPECT_EQ(after, before) << ending(r);
             fs::remove(dir.file("work.log"));
-            tried += " " + std::to_string(kb) + " KB: " + filled_file(r.out) + ";";
+            tried += " " + std::to_string(kb) + " KB: " + write_error_file(r.out) + ";";
             met = contains(r.out, c.what) &&
                   contains(r.out, "Write error on file '" + std::string(c.file) + "': No space left on device");
             if (met) break;
