@@ -61,8 +61,10 @@ TEST_F(trade_run, a_saved_closure_is_taken_back_from_either_file_in_either_style
     }
 }
 
-// Closure files a run cannot use: one not there, a second statement that names one, a new
-// Environment file that would replace the one being modified. Exit status 1, no Solution file.
+// Closure files a run cannot use: one not there, a second statement that names one, an LU
+// file to use in a run that makes its own Equations, closure statements beside a closure to
+// use, a new Environment file that would replace the one being modified. Exit status 1, no
+// Solution file.
 TEST_F(trade_run, closure_files_that_cannot_be_used_end_the_run) {
     const auto base = run("kept", command_file("kept", "euler", "1", shocks, "save Environment file kept ;\n"));
     ASSERT_EQ(base.exit_status, 0) << base.out;
@@ -77,6 +79,18 @@ TEST_F(trade_run, closure_files_that_cannot_be_used_end_the_run) {
         {"two sources", "take closure from environment file kept ;\ntake closure from lu file kept ;\n", "",
          {"%% Found more than one command beginning with \n  'take closure from'",
           "(E-Repeated command not allowed here)"}},
+        {"two modify statements",
+         "modify closure from environment file kept ;\nmodify closure from environment file kept ;\n", "",
+         {"%% Found more than one command beginning with \n  'modify closure from'\n  This should not happen.",
+          "(E-Repeated command not allowed here)"}},
+        // Its factors fit only a run from the old Equations and SLC files.
+        {"an LU file to use without the old Equations file", "use lu file kept ;\n", "",
+         {"\n  Cannot use LU file here. Can only take closure from it.\n", "(E-Cannot use LU file)"}},
+        {"an environment file to use with closure statements", "use environment file kept ;\nexogenous supf ;\n", "",
+         {"  %% Error in command file syntax\n  'use environment file' cannot be used with statements: \n"
+          "   'exogenous...' 'endogenous...' 'swap...'\n  To modify a existing closure, the statement is :\n"
+          "   'modify closure from .....'\n",
+          "(E-Error in command file input)"}},
         {"saved over the file modified", "modify closure from environment file kept ;\n",
          "save Environment file kept ;\n",
          {"%% Cannot save a new Environment file with same name as the old Environment file being modified.",
