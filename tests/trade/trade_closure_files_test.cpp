@@ -3,6 +3,7 @@
 // results bit for bit) or modified by the Command file's statements.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "support/framed_records.h"
@@ -171,6 +172,70 @@ TEST_F(trade_run, a_damaged_closure_file_ends_the_run) {
         const auto r = run("bad", command_file("bad", "euler", "1", shocks, "", c.closure));
         EXPECT_EQ(r.exit_status, c.status) << r.out;
         for (const std::string& m : c.messages) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("bad.sl4")));
+    }
+}
+
+// A damaged component list of an Environment file - a count below zero or beyond its variable,
+// a component out of its variable's range, a list shorter or longer than its counts need - is
+// refused naming the file: status 1 (it ended as an internal error), no Solution file.
+TEST_F(trade_run, a_damaged_component_list_ends_the_run_naming_the_file) {
+    // supf wholly and wfac("toil","dale") alone exogenous: both lists have entries.
+    const auto base = run("part", command_file("part", "euler", "1", shocks, "save Environment file part ;\n",
+                                               "exogenous supf wfac 1 ;\nrest endogenous ;\n"));
+    ASSERT_EQ(base.exit_status, 0) << base.out;
+    const std::string kept = test_support::read_file(dir.file("part.en4"));
+    const auto h = headers("part.en4");
+    const std::vector<std::string> names = h.at("VARS").texts();
+    const auto number = [&](const std::string& name) {
+        const auto at = std::find(names.begin(), names.end(), name);
+        EXPECT_NE(at, names.end()) << name;
+        return static_cast<std::size_t>(at - names.begin());
+    };
+    const std::size_t supf = number("supf"), wfac = number("wfac");
+    ASSERT_EQ(h.at("OREX").values.at(wfac), "1");
+    ASSERT_EQ(h.at("OREL").values, std::vector<std::string>{"1"});
+    ASSERT_EQ(h.at("ORND").values.at(wfac), "3");
+    // The values of an integer vector start 32 bytes into its data record.
+    const auto value_at = [](const std::string& b, const std::string& header, std::size_t k) {
+        return test_support::body_after_record(b, header, 2) + 32 + 4 * k;
+    };
+    const std::string var = [](std::size_t k) { return " of variable number " + std::to_string(k + 1); }(supf);
+    struct damage {
+        const char* what;
+        std::string header;
+        std::size_t at;
+        int32_t value;
+        std::string message, errmes;
+    };
+    const std::vector<damage> cases = {
+        {"a negative count", "OREX", supf, -1, "The count -1 of header 'OREX'" + var + " is negative.",
+         "(E-NUMCOM(I) < 0)"},
+        {"a count beyond the variable", "OREX", supf, 5,
+         "The count 5 of header 'OREX'" + var + " is more than its 4 components.", "(E-VECTLE(I) < NUMCOM(I))"},
+        {"a component 0", "OREL", 0, 0,
+         "Component 0 of variable number " + std::to_string(wfac + 1) + " of header 'OREX' is not between 1 and 4.",
+         "(E-N3 < 1)"},
+        {"a component beyond the variable", "OREL", 0, 9,
+         "Component 9 of variable number " + std::to_string(wfac + 1) + " of header 'OREX' is not between 1 and 4.",
+         "(E-N1 < N3)"},
+        {"a list shorter than its counts", "OREX", wfac, 2,
+         "The list of header 'OREX' holds 1 components, fewer than its counts need.", "(E-TOTLIS /= NLISTU)"},
+        {"a list longer than its counts", "ORND", wfac, 2,
+         "The list of header 'ORND' holds 3 components, but its counts use 2.", "(E-TOTLIS /= NLISTU)"},
+    };
+    for (const damage& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = kept;
+        test_support::set_word(bytes, value_at(bytes, c.header, c.at), c.value);
+        std::ofstream(dir.file("bad.en4"), std::ios::binary | std::ios::trunc) << bytes;
+        const auto r = run("bad", command_file("bad", "euler", "1", shocks, "", "take closure from environment file bad ;\n"));
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        for (const std::string& m : {"%% " + c.message, std::string(" The list was read from"), std::string("bad.en4"),
+                                     c.errmes}) {
+            EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+        }
+        EXPECT_FALSE(contains(r.out, "internal program error")) << r.out;
         EXPECT_FALSE(fs::exists(dir.file("bad.sl4")));
     }
 }
