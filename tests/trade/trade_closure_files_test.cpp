@@ -1,9 +1,11 @@
 // A closure saved to an Environment file and an LU file, in either file style (and the closure
 // of a header-array Solution file), gives the closure of later runs: taken as it is (the same
-// results bit for bit) or modified by the Command file's statements.
+// results bit for bit) or modified by the Command file's statements; a damaged one is refused.
+// A closure statement also chooses components by the values a file holds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "support/framed_records.h"
@@ -237,6 +239,39 @@ TEST_F(trade_run, a_damaged_component_list_ends_the_run_naming_the_file) {
         }
         EXPECT_FALSE(contains(r.out, "internal program error")) << r.out;
         EXPECT_FALSE(fs::exists(dir.file("bad.sl4")));
+    }
+}
+
+// The components a closure statement chooses by the values of a header-array file: supf's
+// values 0, 1.5, -2 and NaN (a NaN is nonzero and neither zero, positive nor negative), the
+// condition word in any case; a header of zeros chooses none and leaves supf alone.
+TEST_F(trade_run, closure_by_values_chooses_by_each_condition) {
+    const std::vector<float> values{0.0f, 1.5f, -2.0f, std::nanf("")};
+    har_test::oracle_write(dir.str(), "v.har",
+                           R"([{"name":"SVAL","layout":"RE","type":"r","dims":[2,2],"values":)" +
+                               har_test::json_reals(values) +
+                               R"(},{"name":"ALLZ","layout":"RE","type":"r","dims":[4],"values":)" +
+                               har_test::json_reals(std::vector<float>(4, 0.0f)) + "}]");
+    struct condition {
+        std::string closure, chosen, counts;
+    };
+    const std::vector<condition> cases = {
+        {"exogenous pnum supf = ZERO value on file v.har header \"SVAL\" ;\nrest endogenous ;\n",
+         "(The following components of 'supf' have been chosen to be exogenous :\n  1\n", "2 exog, 50 endog"},
+        {"exogenous pnum supf = nonzero value on file v.har header \"SVAL\" ;\nrest endogenous ;\n",
+         "(The following components of 'supf' have been chosen to be exogenous :\n  2-4\n", "4 exog, 48 endog"},
+        {"exogenous pnum supf = Positive value on file v.har header \"SVAL\" ;\nrest endogenous ;\n",
+         "(The following components of 'supf' have been chosen to be exogenous :\n  2\n", "2 exog, 50 endog"},
+        {"endogenous supf = negative value on file v.har header \"SVAL\" ;\nrest exogenous ;\n",
+         "(The following components of 'supf' have been chosen to be endogenous :\n  3\n", "51 exog, 1 endog"},
+        {"exogenous pnum supf = nonzero value on file v.har header \"ALLZ\" ;\nrest endogenous ;\n",
+         "\n  (No components of 'supf' set exogenous.)\n", "1 exog, 51 endog"},
+    };
+    for (const condition& c : cases) {
+        SCOPED_TRACE(c.closure);
+        const auto r = run("byvalues", command_file("byvalues", "euler", "1", shocks, "", c.closure));
+        EXPECT_TRUE(contains(r.out, c.chosen)) << r.out;
+        EXPECT_TRUE(contains(r.out, "    Current closure : " + c.counts + ".\n")) << r.out;
     }
 }
 
