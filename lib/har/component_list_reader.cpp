@@ -31,6 +31,16 @@ bool stream_unit(int32_t unit) {
     return options && options->access == units::file_access::stream;
 }
 
+// A list that does not fit its variables comes from a damaged file: the file is named and
+// the run ends as an input error.
+[[noreturn]] void refuse(int32_t unit, const std::string& what, std::string_view text, std::string& errmes) {
+    if (!what.empty()) kv_output::kv_to_out_1('t', 0, "\\\\n %% " + what);
+    kviefn(0, unit, " The list was read from", errmes);
+    error_text::stop_with_errmes("RPTRD", text, termination::ordinary_error, errmes);
+}
+
+std::string of_header(std::string_view header) { return " of header '" + std::string(header) + "'"; }
+
 // The record holding the header, then the counts and the list as two runs.
 void read_4b(int32_t unit, std::string_view header, std::span<int32_t> numcom, int32_t& totlis,
              std::string_view name2, std::span<int32_t> list, std::string& errmes) {
@@ -39,9 +49,13 @@ void read_4b(int32_t unit, std::string_view header, std::span<int32_t> numcom, i
     std::string& tfilpb = kvbas1_variables::vars().tfilpb;
     int32_t nvar1 = 0;
     rd1i1b(unit, numcom, 1, nvar1, fill, tfilpb, errmes);
-    if (nvar1 != static_cast<int32_t>(numcom.size())) return stop("NVAR1 is not NVAR", errmes);
+    if (nvar1 != static_cast<int32_t>(numcom.size())) {
+        refuse(unit, "The counts" + of_header(header) + " are for " + std::to_string(nvar1) + " variables, not " +
+                         std::to_string(numcom.size()) + ".",
+               "NVAR1 is not NVAR", errmes);
+    }
     r1i1bd(unit, name2, list, 1, totlis, fill, tfilpb, errmes);
-    if (tfilpb != fill) stop("E-FILPB/TFILPB problem", errmes);
+    if (tfilpb != fill) refuse(unit, "", "E-FILPB/TFILPB problem", errmes);
 }
 
 // The counts header and the list header (4th character "L") of a header-array file.
@@ -53,11 +67,15 @@ void read_ha(int32_t unit, std::string_view header, std::span<int32_t> numcom, i
     int32_t nvar1 = 0;
     int32_t ncread = 0;
     getivn(unit, header, numcom, nvar, 1, nvar1, ncread, lname, errmes);
-    if (nvar1 != nvar || ncread != 1) return stop("NVAR1 is not NVAR", errmes);
+    if (nvar1 != nvar || ncread != 1) {
+        refuse(unit, "The counts" + of_header(header) + " are for " + std::to_string(nvar1) + " variables, not " +
+                         std::to_string(nvar) + ".",
+               "NVAR1 is not NVAR", errmes);
+    }
     std::string list_header(header);
     list_header[3] = 'L';
     getivn(unit, list_header, list, static_cast<int32_t>(list.size()), 1, totlis, ncread, lname, errmes);
-    if (ncread != 1) stop("E-Expect NCREAD=1", errmes);
+    if (ncread != 1) refuse(unit, "Header '" + list_header + "' has more than one column.", "E-Expect NCREAD=1", errmes);
 }
 
 void warn_out_of_order(int32_t variable, int32_t j, int32_t n3, int32_t n4, std::string& errmes) {
@@ -76,33 +94,45 @@ void refuse_duplicates(int32_t unit, int32_t variable, std::span<const int32_t> 
     std::sort(sorted.begin(), sorted.end());
     const auto twice = std::adjacent_find(sorted.begin(), sorted.end());
     if (twice == sorted.end()) return;
-    using m_str::str_from_int;
-    kv_output::kv_to_out('t', 0, "\\\\n %% Component ", str_from_int(*twice), " of variable number ",
-                         str_from_int(variable), " is listed more than once.");
-    kviefn(0, unit, " The list was read from", errmes);
-    error_text::stop_with_errmes("RPTRD", "E-Component listed twice in pointer list", termination::ordinary_error,
-                                 errmes);
+    refuse(unit,
+           "Component " + std::to_string(*twice) + " of variable number " + std::to_string(variable) +
+               " is listed more than once.",
+           "E-Component listed twice in pointer list", errmes);
 }
 
 // Counts within their variables, entries within 1..size, no entry twice, and the list
 // used up exactly.
-void check(int32_t unit, std::span<const int32_t> vectle, std::span<const int32_t> numcom, int32_t totlis,
-           std::span<const int32_t> list, std::string& errmes) {
-    if (static_cast<int64_t>(list.size()) < totlis) return stop("MMLIST is less than TOTLIS", errmes);
+void check(int32_t unit, std::string_view header, std::span<const int32_t> vectle, std::span<const int32_t> numcom,
+           int32_t totlis, std::span<const int32_t> list, std::string& errmes) {
+    const auto variable = [](std::size_t i) { return " of variable number " + std::to_string(i + 1); };
+    if (static_cast<int64_t>(list.size()) < totlis) {
+        refuse(unit, "The list" + of_header(header) + " has more entries than there is room for.",
+               "MMLIST is less than TOTLIS", errmes);
+    }
     for (std::size_t i = 0; i < numcom.size(); ++i) {
-        if (numcom[i] < 0) return stop(" NUMCOM(I) < 0", errmes);
-        if (vectle[i] < numcom[i]) return stop("  VECTLE(I) < NUMCOM(I)", errmes);
+        const std::string count = "The count " + std::to_string(numcom[i]) + of_header(header) + variable(i);
+        if (numcom[i] < 0) refuse(unit, count + " is negative.", " NUMCOM(I) < 0", errmes);
+        if (vectle[i] < numcom[i]) {
+            refuse(unit, count + " is more than its " + std::to_string(vectle[i]) + " components.",
+                   "  VECTLE(I) < NUMCOM(I)", errmes);
+        }
     }
     int32_t nlistu = 0;
     for (std::size_t i = 0; i < numcom.size(); ++i) {
         const int32_t n = numcom[i];
         if (n == 0 || n == vectle[i]) continue;
-        tstlei(nlistu + n, totlis, "E 4 230", errmes);
-        if (nlistu + n > totlis) return;
+        if (nlistu + n > totlis) {
+            refuse(unit, "The list" + of_header(header) + " holds " + std::to_string(totlis) +
+                             " components, fewer than its counts need.",
+                   " TOTLIS /= NLISTU ", errmes);
+        }
         const auto entries = list.subspan(static_cast<std::size_t>(nlistu), static_cast<std::size_t>(n));
         for (const int32_t n3 : entries) {
-            if (n3 < 1) return stop(" N3 < 1", errmes);
-            if (n3 > vectle[i]) return stop(" N1 < N3", errmes);
+            if (n3 < 1 || n3 > vectle[i]) {
+                refuse(unit, "Component " + std::to_string(n3) + variable(i) + of_header(header) +
+                                 " is not between 1 and " + std::to_string(vectle[i]) + ".",
+                       n3 < 1 ? " N3 < 1" : " N1 < N3", errmes);
+            }
         }
         refuse_duplicates(unit, static_cast<int32_t>(i + 1), entries, errmes);
         for (std::size_t j = 0; j < entries.size(); ++j) {
@@ -114,7 +144,11 @@ void check(int32_t unit, std::span<const int32_t> vectle, std::span<const int32_
         }
         nlistu += n;
     }
-    if (nlistu != totlis) stop(" TOTLIS /= NLISTU ", errmes);
+    if (nlistu != totlis) {
+        refuse(unit, "The list" + of_header(header) + " holds " + std::to_string(totlis) + " components, but its counts use " +
+                         std::to_string(nlistu) + ".",
+               " TOTLIS /= NLISTU ", errmes);
+    }
 }
 
 }  // namespace
@@ -141,5 +175,5 @@ void rptrd(int32_t unit, std::string_view header, bool knowreadtype, std::string
     } else {
         return stop("E-Unexpected ReadType:" + style, errmes);
     }
-    check(unit, vectle.first(n), numcom.first(n), totlis, list, errmes);
+    check(unit, header, vectle.first(n), numcom.first(n), totlis, list, errmes);
 }

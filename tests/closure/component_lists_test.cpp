@@ -144,7 +144,7 @@ TEST_F(ComponentLists, ListsThatDoNotFitTheirVariablesStop) {
         {"count above the size", records_4b({2, 3, 1}, entries), 3, 5, "  VECTLE(I) < NUMCOM(I)"},
         {"entry 0", records_4b(counts, {0, 3, 4}), 3, 5, " N3 < 1"},
         {"entry above the size", records_4b(counts, {1, 3, 5}), 3, 5, " N1 < N3"},
-        {"counts beyond the list", records_4b({2, 2, 2}, entries), 3, 5, "POSITION: 230"},
+        {"counts beyond the list", records_4b({2, 2, 2}, entries), 3, 5, "TOTLIS /= NLISTU"},
         {"entries left over", records_4b(counts, {1, 3, 4, 4}), 3, 5, " TOTLIS /= NLISTU "},
         {"component twice, in order", records_4b({2, 2, 2}, {1, 3, 2, 2}), 3, 5, "E-Component listed twice"},
         {"component twice, apart", records_4b({0, 1, 3}, {2, 4, 1, 4}), 3, 5, "E-Component listed twice"},
@@ -169,13 +169,14 @@ TEST_F(ComponentLists, HeaderArrayFormsThatCannotBeReadStop) {
         const char* list_dims;
         const char* style;
         const char* text;
+        int status;  // a damaged file is an input error, a style the caller gives an internal one
     };
-    for (const bad& b : {bad{"list without columns", "[0,0]", "ha", "E-Expect NCREAD=1"},
-                         bad{"unknown style", "[0,1]", "zz", "E-Unexpected ReadType:zz"}}) {
+    for (const bad& b : {bad{"list without columns", "[0,0]", "ha", "E-Expect NCREAD=1", 1},
+                         bad{"unknown style", "[0,1]", "zz", "E-Unexpected ReadType:zz", 4}}) {
         SCOPED_TRACE(b.what);
         header_array_file(false, {0, 2, 4}, {}, b.list_dims);
         const auto o = run_state::fresh_run([&] { read(true, b.style); });
-        EXPECT_EQ(o.status, 4);
+        EXPECT_EQ(o.status, b.status);
         EXPECT_TRUE(contains(errmes, b.text)) << errmes << o.out;
         har_test::close_har(sequential_fixture::unit);
     }

@@ -1,8 +1,11 @@
 // A closure saved to an Environment file and an LU file, in either file style (and the closure
 // of a header-array Solution file), gives the closure of later runs: taken as it is (the same
-// results bit for bit) or modified by the Command file's statements.
+// results bit for bit) or modified by the Command file's statements; a damaged one is refused.
+// A closure statement also chooses components by the values a file holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "support/framed_records.h"
@@ -61,8 +64,10 @@ TEST_F(trade_run, a_saved_closure_is_taken_back_from_either_file_in_either_style
     }
 }
 
-// Closure files a run cannot use: one not there, a second statement that names one, a new
-// Environment file that would replace the one being modified. Exit status 1, no Solution file.
+// Closure files a run cannot use: one not there, a second statement that names one, an LU
+// file to use in a run that makes its own Equations, closure statements beside a closure to
+// use, a new Environment file that would replace the one being modified. Exit status 1, no
+// Solution file.
 TEST_F(trade_run, closure_files_that_cannot_be_used_end_the_run) {
     const auto base = run("kept", command_file("kept", "euler", "1", shocks, "save Environment file kept ;\n"));
     ASSERT_EQ(base.exit_status, 0) << base.out;
@@ -77,6 +82,18 @@ TEST_F(trade_run, closure_files_that_cannot_be_used_end_the_run) {
         {"two sources", "take closure from environment file kept ;\ntake closure from lu file kept ;\n", "",
          {"%% Found more than one command beginning with \n  'take closure from'",
           "(E-Repeated command not allowed here)"}},
+        {"two modify statements",
+         "modify closure from environment file kept ;\nmodify closure from environment file kept ;\n", "",
+         {"%% Found more than one command beginning with \n  'modify closure from'\n  This should not happen.",
+          "(E-Repeated command not allowed here)"}},
+        // Its factors fit only a run from the old Equations and SLC files.
+        {"an LU file to use without the old Equations file", "use lu file kept ;\n", "",
+         {"\n  Cannot use LU file here. Can only take closure from it.\n", "(E-Cannot use LU file)"}},
+        {"an environment file to use with closure statements", "use environment file kept ;\nexogenous supf ;\n", "",
+         {"  %% Error in command file syntax\n  'use environment file' cannot be used with statements: \n"
+          "   'exogenous...' 'endogenous...' 'swap...'\n  To modify a existing closure, the statement is :\n"
+          "   'modify closure from .....'\n",
+          "(E-Error in command file input)"}},
         {"saved over the file modified", "modify closure from environment file kept ;\n",
          "save Environment file kept ;\n",
          {"%% Cannot save a new Environment file with same name as the old Environment file being modified.",
@@ -158,6 +175,103 @@ TEST_F(trade_run, a_damaged_closure_file_ends_the_run) {
         EXPECT_EQ(r.exit_status, c.status) << r.out;
         for (const std::string& m : c.messages) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
         EXPECT_FALSE(fs::exists(dir.file("bad.sl4")));
+    }
+}
+
+// A damaged component list of an Environment file - a count below zero or beyond its variable,
+// a component out of its variable's range, a list shorter or longer than its counts need - is
+// refused naming the file: status 1 (it ended as an internal error), no Solution file.
+TEST_F(trade_run, a_damaged_component_list_ends_the_run_naming_the_file) {
+    // supf wholly and wfac("toil","dale") alone exogenous: both lists have entries.
+    const auto base = run("part", command_file("part", "euler", "1", shocks, "save Environment file part ;\n",
+                                               "exogenous supf wfac 1 ;\nrest endogenous ;\n"));
+    ASSERT_EQ(base.exit_status, 0) << base.out;
+    const std::string kept = test_support::read_file(dir.file("part.en4"));
+    const auto h = headers("part.en4");
+    const std::vector<std::string> names = h.at("VARS").texts();
+    const auto number = [&](const std::string& name) {
+        const auto at = std::find(names.begin(), names.end(), name);
+        EXPECT_NE(at, names.end()) << name;
+        return static_cast<std::size_t>(at - names.begin());
+    };
+    const std::size_t supf = number("supf"), wfac = number("wfac");
+    ASSERT_EQ(h.at("OREX").values.at(wfac), "1");
+    ASSERT_EQ(h.at("OREL").values, std::vector<std::string>{"1"});
+    ASSERT_EQ(h.at("ORND").values.at(wfac), "3");
+    // The values of an integer vector start 32 bytes into its data record.
+    const auto value_at = [](const std::string& b, const std::string& header, std::size_t k) {
+        return test_support::body_after_record(b, header, 2) + 32 + 4 * k;
+    };
+    const std::string var = [](std::size_t k) { return " of variable number " + std::to_string(k + 1); }(supf);
+    struct damage {
+        const char* what;
+        std::string header;
+        std::size_t at;
+        int32_t value;
+        std::string message, errmes;
+    };
+    const std::vector<damage> cases = {
+        {"a negative count", "OREX", supf, -1, "The count -1 of header 'OREX'" + var + " is negative.",
+         "(E-NUMCOM(I) < 0)"},
+        {"a count beyond the variable", "OREX", supf, 5,
+         "The count 5 of header 'OREX'" + var + " is more than its 4 components.", "(E-VECTLE(I) < NUMCOM(I))"},
+        {"a component 0", "OREL", 0, 0,
+         "Component 0 of variable number " + std::to_string(wfac + 1) + " of header 'OREX' is not between 1 and 4.",
+         "(E-N3 < 1)"},
+        {"a component beyond the variable", "OREL", 0, 9,
+         "Component 9 of variable number " + std::to_string(wfac + 1) + " of header 'OREX' is not between 1 and 4.",
+         "(E-N1 < N3)"},
+        {"a list shorter than its counts", "OREX", wfac, 2,
+         "The list of header 'OREX' holds 1 components, fewer than its counts need.", "(E-TOTLIS /= NLISTU)"},
+        {"a list longer than its counts", "ORND", wfac, 2,
+         "The list of header 'ORND' holds 3 components, but its counts use 2.", "(E-TOTLIS /= NLISTU)"},
+    };
+    for (const damage& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = kept;
+        test_support::set_word(bytes, value_at(bytes, c.header, c.at), c.value);
+        std::ofstream(dir.file("bad.en4"), std::ios::binary | std::ios::trunc) << bytes;
+        const auto r = run("bad", command_file("bad", "euler", "1", shocks, "", "take closure from environment file bad ;\n"));
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        for (const std::string& m : {"%% " + c.message, std::string(" The list was read from"), std::string("bad.en4"),
+                                     c.errmes}) {
+            EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+        }
+        EXPECT_FALSE(contains(r.out, "internal program error")) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("bad.sl4")));
+    }
+}
+
+// The components a closure statement chooses by the values of a header-array file: supf's
+// values 0, 1.5, -2 and NaN (a NaN is nonzero and neither zero, positive nor negative), the
+// condition word in any case; a header of zeros chooses none and leaves supf alone.
+TEST_F(trade_run, closure_by_values_chooses_by_each_condition) {
+    const std::vector<float> values{0.0f, 1.5f, -2.0f, std::nanf("")};
+    har_test::oracle_write(dir.str(), "v.har",
+                           R"([{"name":"SVAL","layout":"RE","type":"r","dims":[2,2],"values":)" +
+                               har_test::json_reals(values) +
+                               R"(},{"name":"ALLZ","layout":"RE","type":"r","dims":[4],"values":)" +
+                               har_test::json_reals(std::vector<float>(4, 0.0f)) + "}]");
+    struct condition {
+        std::string closure, chosen, counts;
+    };
+    const std::vector<condition> cases = {
+        {"exogenous pnum supf = ZERO value on file v.har header \"SVAL\" ;\nrest endogenous ;\n",
+         "(The following components of 'supf' have been chosen to be exogenous :\n  1\n", "2 exog, 50 endog"},
+        {"exogenous pnum supf = nonzero value on file v.har header \"SVAL\" ;\nrest endogenous ;\n",
+         "(The following components of 'supf' have been chosen to be exogenous :\n  2-4\n", "4 exog, 48 endog"},
+        {"exogenous pnum supf = Positive value on file v.har header \"SVAL\" ;\nrest endogenous ;\n",
+         "(The following components of 'supf' have been chosen to be exogenous :\n  2\n", "2 exog, 50 endog"},
+        {"endogenous supf = negative value on file v.har header \"SVAL\" ;\nrest exogenous ;\n",
+         "(The following components of 'supf' have been chosen to be endogenous :\n  3\n", "51 exog, 1 endog"},
+        {"exogenous pnum supf = nonzero value on file v.har header \"ALLZ\" ;\nrest endogenous ;\n",
+         "\n  (No components of 'supf' set exogenous.)\n", "1 exog, 51 endog"},
+    };
+    for (const condition& c : cases) {
+        SCOPED_TRACE(c.closure);
+        const auto r = run("byvalues", command_file("byvalues", "euler", "1", shocks, "", c.closure));
+        EXPECT_TRUE(contains(r.out, c.chosen)) << r.out;
+        EXPECT_TRUE(contains(r.out, "    Current closure : " + c.counts + ".\n")) << r.out;
     }
 }
 
