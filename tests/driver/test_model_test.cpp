@@ -713,6 +713,20 @@ TEST(test_model_display, no_decimals_star_an_exact_zero_after_its_point) {
         << dis;
 }
 
+// Column names in slots of 10 (no decimals): a name of 12 characters is shortened to its
+// first 8 and "..", one of exactly 10 fills its slot unshortened.
+TEST(test_model_display, a_column_name_too_long_for_its_slot_ends_in_two_dots) {
+    database d;
+    d.zones = {"hill", "northernvale", "southslope"};
+    test_support::scratch_dir dir;
+    const auto r = run_model(dir, d, good_cmf + "display decimals = 0 ;\nxdisplay MADE ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string dis = test_support::read_file(dir.file("run.dis"));
+    EXPECT_TRUE(contains(dis, " No. Name           hill   northern..southslope\n"
+                              "   1 bread             10.        5.        1.       16.\n"))
+        << dis;
+}
+
 // The Display file of a run with pages of 30 lines, 70 characters wide and one-dimensional
 // arrays shown as columns: ZONEMADE over 16 zones.
 //

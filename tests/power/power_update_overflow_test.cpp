@@ -44,6 +44,29 @@ TEST_F(power_update_overflow, a_warned_overflow_is_counted_at_the_end_of_the_run
     EXPECT_TRUE(contains(log("warned"), "  (The last was:\n   'Have been arithmetic problems')\n")) << log("warned");
 }
 
+// With U at 1e20, 3 U U overflows in the submatrix of E_v at every step, and the solution it
+// gives makes more problems: of the many warned problems of 25 Euler steps only the first 20
+// are reported, in the log as on the terminal; the end of the run counts them all and names
+// the first 20 only.
+TEST_F(power_update_overflow, only_the_first_20_warned_problems_are_reported) {
+    database = database_json({{"UVAL", 1.0e20f}, {"VVAL", 1.0f}, {"XVAL", 1.0f}, {"YVAL", 1.0f}});
+    const auto r = run("many", command_file("many", "euler", "25", "arithmetic problems = warn ;\n"));
+    EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string report = "%%WARNING. Have encountered the following arithmetic problem(s)";
+    EXPECT_EQ(test_support::count_of(r.out, report), 20u) << r.out;
+    EXPECT_EQ(test_support::count_of(log("many"), report), 20u) << log("many");
+    const std::size_t at = r.out.find("%%WARNING. There have been ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const int counted = std::stoi(r.out.substr(at + 27));
+    EXPECT_GT(counted, 20) << r.out;
+    EXPECT_TRUE(contains(r.out, " arithmetic problems.\n  Search for \"arithmetic problem\" in your LOG file\n"
+                                "   to see the first 20 of these.\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "  (There were " + std::to_string(counted) + " arithmetic problem warnings.)\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "  (The last was:\n   'Have been arithmetic problems')\n")) << r.out;
+}
+
 // With Y at 3.39e38 and p_y = 0.9 the change Y * p_y / 100 is a real, and adding it to Y
 // overflows: the check
 // made while the update is completed reports the update and writes the values of what its

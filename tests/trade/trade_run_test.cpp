@@ -287,6 +287,31 @@ TEST_F(trade_run, the_equations_file_leaves_the_sets_after_the_simulation_out) {
     EXPECT_EQ(sl.at("SSBS").values, texts{"5"});
 }
 
+// An SLC file of another model, with two sets where this one has three (and no subsets, as
+// here): the run from it says which counts fall short and stops before it reads anything
+// else of the file, without results.
+TEST_F(trade_run, an_slc_file_with_fewer_sets_than_the_model_is_refused) {
+    const std::string shocks = "shock supf(\"toil\",\"dale\") = 20 ;\n";
+    ASSERT_EQ(run("base", command_file("base", "euler", "1", shocks, "equations file = base ;\n")).exit_status, 0);
+    har_test::oracle_write(dir.str(), "fewer.slc",
+                           har_test::json_list({har_test::json_text_header("XXWT", 2, {"ha"}),
+                                                har_test::json_int_column("SSZ ", {2, 3}),
+                                                har_test::json_int_column("SSMP", {}),
+                                                har_test::json_int_column("SSIO", {})}));
+    const auto r =
+        run("from", command_file("from", "euler", "1", shocks, "use equations file base ;\nuse slc file fewer ;\n"));
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "(Using existing SLC file 'fewer.slc'.)")) << r.out;
+    EXPECT_TRUE(contains(r.out, "\n  The BCV file you are reading is not compatible the model Auxiliary files.\n"
+                                "  The BCV file has 2 sets but the model has 3.\n \n"
+                                "  Rerun this, creating the Equations and BCV files from scratch.\n"))
+        << r.out;
+    EXPECT_FALSE(contains(r.out, " subsets but the model has ")) << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Incompatible BCV file)")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("from.sl4")));
+    EXPECT_FALSE(fs::exists(dir.file("from-upd.har")));
+}
+
 // An SLC file whose sets of known elements are larger than the names it holds: the run from
 // it says how many names it expected and found, and stops without results.
 TEST_F(trade_run, an_slc_file_with_too_few_element_names_is_refused) {
