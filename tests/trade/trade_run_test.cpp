@@ -457,6 +457,13 @@ TEST_F(trade_run, closures_and_shocks_that_cannot_be_used_end_the_run) {
          {"%% There are no \"shock\" statements in the Command file.\n  At least one shock must be specified.",
           "(E-No shock statements)"},
          ""},
+        // A closure analysis goes on with a closure that is not valid, up to the shocks.
+        {"closure analysis without any exogenous component", "rest endogenous ;\nsimulation = analyse ;\n",
+         {"(Creating SLC and SL4 files for closure analysis.)",
+          "%% The closure has no exogenous component, so no shock of zero can be put in\n"
+          "   for the closure analysis. Make at least one component exogenous.",
+          "(E-Did not find exogenous component)"},
+         ""},
         {"coefficient over other sets", "exogenous supf pnum ;\nrest endogenous ;\n",
          {"Sorry, argument number 1, \"AREA\", of \"WLEV\" is not a subset\n     of the expected set \"INPUT\".",
           "(E-Not a subset)"},
