@@ -52,7 +52,8 @@ void read_variables(int32_t unit) {
     axt_read::ints(caller, unit, "CSMV", v.csmvc, v.tcsmvc);
     axt_read::check_numbers(caller, unit, "CSMV", v.csmvc, v.tcsmvc, axt_read::coefficients());
     axt_read::ints(caller, unit, "VCLV", v.vclev, n);
-    axt_read::check_numbers(caller, unit, "VCLV", v.vclev, n, {"a coefficient", 0, v.numcs});
+    // -1: an ORIG_LEVEL constant, its value the text of VCLC.
+    axt_read::check_numbers(caller, unit, "VCLV", v.vclev, n, {"a coefficient", 0, v.numcs, -1});
     axt_read::texts(caller, unit, "VCLC", v.vclevc, n);
     axt_read::texts(caller, unit, "VCVT", v.vcvpqtype, n);
     // The homogeneity routines know these classes only; another letter is damage to the file.

@@ -73,7 +73,13 @@ void no_shock_statements(shock_run& r) {
     std::fill(r.out.shkcmp.begin(), r.out.shkcmp.end(), 0);
     int32_t v = 1;
     while (v <= c.numcvc && exogenous(r, v) < 1) ++v;
-    if (v > c.numcvc) stop("E-Did not find exogenous component", termination::internal_error, r.errmes);
+    // A closure analysis goes on with a closure that is not valid, even one without any
+    // exogenous component: there is then nowhere to put the shock, and the Command file says so.
+    if (v > c.numcvc) {
+        say("\\\\n %% The closure has no exogenous component, so no shock of zero can be put in\\\\n"
+            "  for the closure analysis. Make at least one component exogenous.");
+        stop("E-Did not find exogenous component", termination::ordinary_error, r.errmes);
+    }
     r.out.shkcmp[static_cast<std::size_t>(v - 1)] = 1;
     const bool partly = exogenous(r, v) < c.cvcncp(v);
     const int32_t component = partly ? r.a.exolis[0] : 1;

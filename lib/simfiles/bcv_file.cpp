@@ -116,7 +116,13 @@ void mgrtb1(int32_t bcvun, int32_t numstf, std::span<int32_t> tempszub, bool ech
     read_wide(bcvun, "SSMS", m.ssmpst, int64_t{m.numss} + 1);
     axt_read::ints(caller, bcvun, "SSLS", m.ssltsn, m.numss);
     axt_read::ints(caller, bcvun, "SSBS", m.ssbgsn, m.numss);
-    if (header_size(bcvun, "ELST", errmes) != numstf) stop(caller, "E-N1/NUMSTF problem", termination::internal_error, errmes);
+    // A count of the file against another of the same file: a damaged file, not the program's fault.
+    const int32_t n1 = header_size(bcvun, "ELST", errmes);
+    if (n1 != numstf) {
+        kv_output::kv_to_out('t', 0, "\\\\n %% BCV file ", units::file_name(bcvun), ": header \"ELST\" holds ",
+                             std::to_string(n1), " entries for its ", std::to_string(numstf), " sets.");
+        stop(caller, "E-N1/NUMSTF problem", termination::ordinary_error, errmes);
+    }
     if (numstf > 0) axt_read::texts(caller, bcvun, "ELST", m.stelst, numstf);
     check_subsets(bcvun, numstf, errmes);
     neltf = 0;

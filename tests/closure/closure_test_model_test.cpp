@@ -83,6 +83,16 @@ TEST_F(ClosureTestModel, ShocksInEveryFormAndSubtotalsGiveTheListWorkedOutByHand
     EXPECT_TRUE(contains(dump, "values 2 3 2 1\n")) << dump;
 }
 
+// tdry has no levels coefficient but the ORIG_LEVEL constant 40 for both components (columns
+// 10 and 11): the levels forms of a change variable are taken from it.
+TEST_F(ClosureTestModel, LevelsShocksOfAVariableWithAConstantLevel) {
+    const auto result = run(std::string(closure) + "final_level tdry(\"salt\") = 45 ;\n"
+                                                   "percent_change tdry(\"wool\") = 10 ;\n");
+    ASSERT_EQ(result.exit_status, 0) << result.out;
+    EXPECT_TRUE(contains(result.out, "Shock values (changes):\n  Component 1,  value 5.000000\n")) << result.out;
+    EXPECT_EQ(test_support::read_file(dir.file("sim.shk")), "exogenous 2 3 2 1\nshocked 0 0 2 0\n10 5\n11 4\n");
+}
+
 TEST_F(ClosureTestModel, ASavedClosureIsTakenBackInBothFileStyles) {
     for (const char* debug : {"", "debug options = 184 ;\n"}) {
         SCOPED_TRACE(debug);

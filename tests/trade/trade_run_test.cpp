@@ -338,6 +338,40 @@ TEST_F(trade_run, an_slc_file_with_too_few_element_names_is_refused) {
     EXPECT_FALSE(fs::exists(dir.file("from-upd.har")));
 }
 
+// An SLC file whose element statuses (ELST) are one more than its sets: the run from it names
+// the file and stops as the user's error, without results.
+TEST_F(trade_run, an_slc_file_with_more_element_statuses_than_sets_is_refused) {
+    const std::string shocks = "shock supf(\"toil\",\"dale\") = 20 ;\n";
+    ASSERT_EQ(run("base", command_file("base", "euler", "1", shocks, "equations file = base ;\n")).exit_status, 0);
+    std::vector<std::string> records = test_support::framed_records(dir.file("base.slc"));
+    const auto tag = std::find(records.begin(), records.end(), "ELST");
+    ASSERT_NE(tag, records.end());
+    // The type record's first dimension (after 4 blanks, "1CFULL", the long name and the
+    // count of dimensions) and the data record's total and count, then one status more.
+    std::string& type = *(tag + 1);
+    std::string& data = *(tag + 2);
+    ASSERT_EQ(test_support::int_at(type, 84), 3);
+    test_support::set_word(type, 84, 4);
+    test_support::set_word(data, 8, 4);
+    test_support::set_word(data, 12, 4);
+    data += "k";
+    std::string bytes;
+    for (const std::string& r : records) {
+        const auto n = static_cast<int32_t>(r.size());
+        const std::string length(reinterpret_cast<const char*>(&n), 4);
+        bytes += length + r + length;
+    }
+    std::ofstream(dir.file("more.slc"), std::ios::binary) << bytes;
+    fs::copy_file(dir.file("base.eq4"), dir.file("more.eq4"));
+    const auto r = run("from", command_file("from", "euler", "1", shocks, "use equations file more ;\n"));
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "more.slc: header \"ELST\" holds 4 entries for its 3 sets.")) << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-N1/NUMSTF problem)")) << r.out;
+    EXPECT_FALSE(contains(r.out, "internal program error")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("from.sl4")));
+    EXPECT_FALSE(fs::exists(dir.file("from-upd.har")));
+}
+
 // The SLC file holds the start values of every coefficient (a model without a
 // post-simulation part leaves the updated ones out), the UDC file the updated ones, the AVC
 // file their averages; the Condensation Information file gives
@@ -481,6 +515,13 @@ TEST_F(trade_run, closures_and_shocks_that_cannot_be_used_end_the_run) {
         {"no shock statements", "exogenous supf pnum ;\nrest endogenous ;\n",
          {"%% There are no \"shock\" statements in the Command file.\n  At least one shock must be specified.",
           "(E-No shock statements)"},
+         ""},
+        // A closure analysis goes on with a closure that is not valid, up to the shocks.
+        {"closure analysis without any exogenous component", "rest endogenous ;\nsimulation = analyse ;\n",
+         {"(Creating SLC and SL4 files for closure analysis.)",
+          "%% The closure has no exogenous component, so no shock of zero can be put in\n"
+          "   for the closure analysis. Make at least one component exogenous.",
+          "(E-Did not find exogenous component)"},
          ""},
         {"coefficient over other sets", "exogenous supf pnum ;\nrest endogenous ;\n",
          {"Sorry, argument number 1, \"AREA\", of \"WLEV\" is not a subset\n     of the expected set \"INPUT\".",

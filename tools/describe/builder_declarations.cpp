@@ -157,7 +157,7 @@ void builder::read_variables() {
         const source_entry v0(item, "variable " + std::to_string(variables_.size() + 1));
         const std::string name = checked_width(v0.where(), "variable name", v0.required_text("name"), 15);
         const source_entry v(item, quoted("variable", name));
-        v.allow_only({"name", "args", "type", "status", "label", "levels", "levels_name", "class",
+        v.allow_only({"name", "args", "type", "status", "label", "levels", "orig_level", "levels_name", "class",
                       "submatrix_coefficients", "columns"});
         const int32_t vc = variables_.add(v.where(), name);
         variable_rows_.add_entry();
@@ -182,6 +182,12 @@ void builder::read_variables() {
             coefficient_rows_.set(cs, "CSDI", vc);
         }
         variable_rows_.set(vc, "VCLC", checked_width(v.where(), "levels name", v.text("levels_name"), 16));
+        // ORIG_LEVEL: one levels value, written as text, for every component (VCLV -1).
+        if (v.has("orig_level")) {
+            if (v.has("levels") || v.has("levels_name")) refuse(v.where(), "orig_level goes with no other levels");
+            variable_rows_.set(vc, "VCLV", -1);
+            variable_rows_.set(vc, "VCLC", checked_width(v.where(), "orig_level", v.text("orig_level"), 16));
+        }
         const std::vector<int32_t> used = coefficient_numbers(v, "submatrix_coefficients");
         variable_rows_.set(vc, "NCSV", static_cast<int32_t>(used.size()));
         variable_submatrix_coefficients_.insert(variable_submatrix_coefficients_.end(), used.begin(), used.end());

@@ -8,7 +8,7 @@
 // The steps it shares with the step tests' model are in support/test_model_program.
 //
 // Sets GOOD (corn, salt, wool), SITE (hill, vale), DRY (salt, wool) a subset of GOOD.
-// Condensed variables qout(GOOD,SITE) % levels LEVQ, pgood(GOOD) %, tdry(DRY) change,
+// Condensed variables qout(GOOD,SITE) % levels LEVQ, pgood(GOOD) %, tdry(DRY) change (ORIG_LEVEL 40),
 // levy % levels LEVR; backsolved wbill(SITE). Condensed equation E_qdry(DRY,SITE): 4 rows.
 #include <cstdint>
 #include <cstdio>
