@@ -1,6 +1,7 @@
 // Runs of the main model on data that drive a formula numbered above 100 and a submatrix to a
 // refused division: the arithmetic-error report prints the failing operands and the whole
 // statement from the stored expressions of the table file, and the run ends with status 1.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -59,6 +60,20 @@ protected:
         for (const auto& [at, value] : entries) values.at(at) = value;
         return {header, values};
     }
+    // Amber's saving the negative of its state spending, summed as the formulas sum it.
+    change no_state_net_spending_in_amber() {
+        auto data = headers("data.har");
+        const std::vector<float> d = data.at("D023").reals(), m = data.at("D024").reals();
+        double sum = 0.0;
+        for (std::size_t g = 0; g < d.size() / 3; ++g) sum += static_cast<double>(d[g] + m[g]);
+        return changed("D039", {{0, -static_cast<float>(sum)}});
+    }
+    // The households' expansion parameters AUX00115 (NONFUELS by lands) zero in amber.
+    change no_expansion_in_amber() {
+        std::vector<float> values = headers("data.har").at("D115").reals();
+        std::fill(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 3), 0.0f);
+        return {"D115", values};
+    }
     // The emission headers with amber's entries (the first third: lands are the last
     // dimension) zero.
     std::vector<change> no_emissions_in_amber() {
@@ -113,7 +128,8 @@ TEST_F(arithmetic_errors, a_formula_numbered_above_100_prints_its_operands_and_i
 }
 
 // Refused quotients of formulas whose walk to the failing division closes a sum (one with a
-// condition among them) or forms an earlier quotient, or whose divisor names a set element: amber's haulage is entry 6 of a goods-by-lands header
+// condition among them) or a bracket, or forms an earlier quotient,
+// or whose divisor names a set element: amber's haulage is entry 6 of a goods-by-lands header
 // and entry 0 of a NONFUELS-by-lands one.
 TEST_F(arithmetic_errors, refused_quotients_print_the_operands_found_by_the_walk) {
     struct row {
@@ -154,6 +170,19 @@ TEST_F(arithmetic_errors, refused_quotients_print_the_operands_found_by_the_walk
           "Division of zero by zero when this is not allowed.",
           "index \"r\" from set \"LANDS\", value \"amber\" (element 1)",
           "Expression for numerator is: INCOMEEV(r) Expression for the denominator is: INCOME(r)"}},
+        // Amber's saving the negative of its state spending (its income then its private
+        // spending alone, the state's and the saving's shares of it opposite), its households'
+        // expansion parameters zero (so UELASPRIV is 0) and its distribution parameters summing
+        // to 0: the utility elasticity is 0/0. The walk closes the bracket of the numerator
+        // before it reaches the division, and the bracket leaves nothing in the numerator's text.
+        {"utilelas", {no_state_net_spending_in_amber(), no_expansion_in_amber(), changed("D160", {{0, 0.0f}})},
+         {"Error doing formula for coefficient \"UTILELAS\", at line 2571 in the MIR file.",
+          "Division of zero by zero when this is not allowed.",
+          "index \"r\" from set \"LANDS\", value \"amber\" (element 1)",
+          "Expression for numerator is: UELASPRIV(r) * XSHRPRIV(r) + XSHRGOV(r) + XSHRSAVE(r) "
+          "Expression for the denominator is: DPARSUM(r)",
+          "Expression being evaluated is: (ALL,r,LANDS) UTILELAS(r) = {UELASPRIV(r) * XSHRPRIV(r) + "
+          "XSHRGOV(r) + XSHRSAVE(r)} / DPARSUM(r)"}},
     };
     for (const row& c : rows) {
         SCOPED_TRACE(c.name);
