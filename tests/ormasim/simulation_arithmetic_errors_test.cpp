@@ -74,6 +74,12 @@ protected:
         std::fill(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 3), 0.0f);
         return {"D115", values};
     }
+    // The trade margins on every flow (VTMFSD) zero.
+    change no_margins() {
+        std::vector<float> values = headers("data.har").at("D235").reals();
+        std::fill(values.begin(), values.end(), 0.0f);
+        return {"D235", values};
+    }
     // The emission headers with amber's entries (the first third: lands are the last
     // dimension) zero.
     std::vector<change> no_emissions_in_amber() {
@@ -128,7 +134,7 @@ TEST_F(arithmetic_errors, a_formula_numbered_above_100_prints_its_operands_and_i
 }
 
 // Refused quotients of formulas whose walk to the failing division closes a sum (one with a
-// condition among them) or a bracket, or forms an earlier quotient,
+// condition among them), a bracket or a quantifier's condition, or forms an earlier quotient,
 // or whose divisor names a set element: amber's haulage is entry 6 of a goods-by-lands header
 // and entry 0 of a NONFUELS-by-lands one.
 TEST_F(arithmetic_errors, refused_quotients_print_the_operands_found_by_the_walk) {
@@ -183,6 +189,16 @@ TEST_F(arithmetic_errors, refused_quotients_print_the_operands_found_by_the_walk
           "Expression for the denominator is: DPARSUM(r)",
           "Expression being evaluated is: (ALL,r,LANDS) UTILELAS(r) = {UELASPRIV(r) * XSHRPRIV(r) + "
           "XSHRGOV(r) + XSHRSAVE(r)} / DPARSUM(r)"}},
+        // No trade margins anywhere: where a flow carries no margin (all of them) the margin's
+        // share is the world's use of that margin over all margins used, 0/0. The formula's
+        // last quantifier has a condition, which the walk hands to the quantifier before it
+        // reaches the division.
+        {"vtfsd_msh", {no_margins()},
+         {"Error doing formula for coefficient \"VTFSD_MSH\", at line 3688 in the MIR file.",
+          "Division of zero by zero when this is not allowed.",
+          "Expression for numerator is: VTMUSE(m) Expression for the denominator is: VTUSE",
+          "Expression being evaluated is: (ALL,m,CARRIAGE) (ALL,c,GOODS) (ALL,s,LANDS) "
+          "(ALL,d,LANDS: VTFSD(c, s,d) EQ 0 ) VTFSD_MSH(m,c,s,d) = VTMUSE(m) / VTUSE"}},
     };
     for (const row& c : rows) {
         SCOPED_TRACE(c.name);
