@@ -244,5 +244,17 @@ TEST_F(arithmetic_errors, an_overflow_in_a_formula_that_refuses_nothing_prints_i
                      "[Have written Coefficient values to headers \"0001\" to \"0003\""});
 }
 
+// The condensation formula C00690(i,r) = -1 / ID01(VXW(i,r)) refuses nothing (ID01 makes a
+// zero divisor 1), but peat's exports from amber worth 1e-40 in all (VFOB is goods by source
+// by destination) make the quotient overflow: the report prints the statement with its
+// function, the function's argument in brackets.
+TEST_F(arithmetic_errors, an_overflow_in_a_condensation_formula_prints_its_function) {
+    const auto r = run_changed("function", {changed("D042", {{0, 1.0e-40f}, {21, 0.0f}, {42, 0.0f}})});
+    expect_lines(r, {"arithmetic overflow This occurred doing formula for coefficient \"C00690\", introduced during "
+                     "condensation. Expression being evaluated is: (ALL,i1,GOODS) (ALL,i2,LANDS) C00690(i1,i2) = "
+                     "-1 / ID01{VXW(i1,i2)}",
+                     "[Have written Coefficient values to header \"0001\""});
+}
+
 }  // namespace
 }  // namespace ormasim_run
