@@ -830,6 +830,67 @@ TEST(test_model_display, pages_follow_the_display_settings) {
     EXPECT_EQ(got, want);
 }
 
+// ZONEMADE over 26 zones as a column, pages of 30 lines: rows 6 to 9 repeat row 5 and rows
+// 25 and 26 repeat row 24. Page 2 stands at line 17 after row 5 (as in the run above), and
+// each held row leaves fewer rows for the pages after it: at row 9 the 17 rows left would
+// leave 8 (fewer than 9) for the next page, so row 9 opens page 3. The rows held before the
+// break are noted at the top of the new page, and row 9, though it repeats row 8, is
+// printed there; the repeats at the end are noted after the last row. With "DOI = yes ;"
+// no row is held and every row is printed.
+TEST(test_model_display, rows_held_at_a_page_break_are_noted_on_the_new_page) {
+    database d;
+    d.zones.clear();
+    d.made.clear();
+    for (int z = 1; z <= 26; ++z) {
+        d.zones.push_back((z < 10 ? "z0" : "z") + std::to_string(z));
+        const int key = z >= 6 && z <= 9 ? 5 : z >= 25 ? 24 : z;
+        for (int c = 1; c <= 3; ++c) d.made.push_back(static_cast<float>(10 * key + c));
+    }
+    d.sent.clear();
+    for (std::size_t z = 0; z < 26; ++z) d.sent.insert(d.sent.end(), {d.made_at(0, z) / 2, d.made_at(1, z) / 2});
+    d.back.assign(78, 1.0f);
+    d.backsum.assign(26, 1.0f);
+    const auto row_line = [](int row) {
+        const int key = row >= 6 && row <= 9 ? 5 : row >= 25 ? 24 : row;
+        std::string label = (row < 10 ? "   " : "  ") + std::to_string(row) + (row < 10 ? " z0" : " z") +
+                            std::to_string(row);
+        std::string value = std::to_string(30 * key + 6) + ".000000";
+        return label + std::string(17 - label.size() + 12 - value.size(), ' ') + value;
+    };
+    for (const bool omit : {false, true}) {
+        SCOPED_TRACE(omit ? "DOI = yes" : "notes");
+        test_support::scratch_dir dir;
+        const auto r = run_model(dir, d,
+                                 good_cmf + "display length = 30 ;\ndisplay width = 70 ;\nD1C = yes ;\n" +
+                                     (omit ? "DOI = yes ;\n" : ""));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        strings got = test_support::lines_of(test_support::read_file(dir.file("run.dis")));
+        got.erase(got.begin(), std::find(got.begin(), got.end(), "\f"));
+        for (auto& line : got) line.erase(line.find_last_not_of(' ') + 1);
+        const auto at = [&](const std::string& line) {
+            return static_cast<std::size_t>(std::find(got.begin(), got.end(), line) - got.begin());
+        };
+        const std::size_t page3 = at("Page 3 of this Display file");
+        ASSERT_LT(page3, got.size()) << test_support::read_file(dir.file("run.dis"));
+        // Page 3's heading block ends with the column heading.
+        const std::size_t heading = static_cast<std::size_t>(std::find(got.begin() + page3, got.end(), "  ROW") - got.begin());
+        ASSERT_LT(heading + 2, got.size());
+        if (omit) {
+            for (int row = 1; row <= 26; ++row) EXPECT_LT(at(row_line(row)), got.size()) << row;
+            EXPECT_EQ(std::count_if(got.begin(), got.end(), [](const std::string& l) { return l.find("NEXT ") != l.npos; }), 0);
+            continue;
+        }
+        EXPECT_EQ(got[page3 - 2], row_line(5));  // the last line of page 2, before the form feed
+        EXPECT_EQ(got[heading + 1], "                      NEXT 3 ROWS ARE IDENTICAL WITH ROW 5.");
+        EXPECT_EQ(got[heading + 2], row_line(9));
+        for (int row : {6, 7, 8, 25, 26}) EXPECT_EQ(at(row_line(row)), got.size()) << row;
+        const std::size_t end_note = at("                      NEXT 2 ROWS ARE IDENTICAL WITH ROW 24.");
+        ASSERT_LT(end_note, got.size());
+        EXPECT_EQ(got[end_note - 1], row_line(24));
+        EXPECT_EQ(got[end_note + 1], "   COLUMN");
+    }
+}
+
 // Text data files whose "how much data" line or values the READ cannot take, as a user
 // writes them: each run names what it expected and ends with status 1, keeping no new file.
 // A control character in the line is only warned of: the run reads on and ends well.

@@ -1,6 +1,7 @@
 // Runs of the main model on data that drive a formula numbered above 100 and a submatrix to a
 // refused division: the arithmetic-error report prints the failing operands and the whole
 // statement from the stored expressions of the table file, and the run ends with status 1.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -59,6 +60,26 @@ protected:
         for (const auto& [at, value] : entries) values.at(at) = value;
         return {header, values};
     }
+    // Amber's saving the negative of its state spending, summed as the formulas sum it.
+    change no_state_net_spending_in_amber() {
+        auto data = headers("data.har");
+        const std::vector<float> d = data.at("D023").reals(), m = data.at("D024").reals();
+        double sum = 0.0;
+        for (std::size_t g = 0; g < d.size() / 3; ++g) sum += static_cast<double>(d[g] + m[g]);
+        return changed("D039", {{0, -static_cast<float>(sum)}});
+    }
+    // The households' expansion parameters AUX00115 (NONFUELS by lands) zero in amber.
+    change no_expansion_in_amber() {
+        std::vector<float> values = headers("data.har").at("D115").reals();
+        std::fill(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 3), 0.0f);
+        return {"D115", values};
+    }
+    // The trade margins on every flow (VTMFSD) zero.
+    change no_margins() {
+        std::vector<float> values = headers("data.har").at("D235").reals();
+        std::fill(values.begin(), values.end(), 0.0f);
+        return {"D235", values};
+    }
     // The emission headers with amber's entries (the first third: lands are the last
     // dimension) zero.
     std::vector<change> no_emissions_in_amber() {
@@ -113,7 +134,8 @@ TEST_F(arithmetic_errors, a_formula_numbered_above_100_prints_its_operands_and_i
 }
 
 // Refused quotients of formulas whose walk to the failing division closes a sum (one with a
-// condition among them) or forms an earlier quotient, or whose divisor names a set element: amber's haulage is entry 6 of a goods-by-lands header
+// condition among them), a bracket or a quantifier's condition, or forms an earlier quotient,
+// or whose divisor names a set element: amber's haulage is entry 6 of a goods-by-lands header
 // and entry 0 of a NONFUELS-by-lands one.
 TEST_F(arithmetic_errors, refused_quotients_print_the_operands_found_by_the_walk) {
     struct row {
@@ -154,6 +176,29 @@ TEST_F(arithmetic_errors, refused_quotients_print_the_operands_found_by_the_walk
           "Division of zero by zero when this is not allowed.",
           "index \"r\" from set \"LANDS\", value \"amber\" (element 1)",
           "Expression for numerator is: INCOMEEV(r) Expression for the denominator is: INCOME(r)"}},
+        // Amber's saving the negative of its state spending (its income then its private
+        // spending alone, the state's and the saving's shares of it opposite), its households'
+        // expansion parameters zero (so UELASPRIV is 0) and its distribution parameters summing
+        // to 0: the utility elasticity is 0/0. The walk closes the bracket of the numerator
+        // before it reaches the division, and the bracket leaves nothing in the numerator's text.
+        {"utilelas", {no_state_net_spending_in_amber(), no_expansion_in_amber(), changed("D160", {{0, 0.0f}})},
+         {"Error doing formula for coefficient \"UTILELAS\", at line 2571 in the MIR file.",
+          "Division of zero by zero when this is not allowed.",
+          "index \"r\" from set \"LANDS\", value \"amber\" (element 1)",
+          "Expression for numerator is: UELASPRIV(r) * XSHRPRIV(r) + XSHRGOV(r) + XSHRSAVE(r) "
+          "Expression for the denominator is: DPARSUM(r)",
+          "Expression being evaluated is: (ALL,r,LANDS) UTILELAS(r) = {UELASPRIV(r) * XSHRPRIV(r) + "
+          "XSHRGOV(r) + XSHRSAVE(r)} / DPARSUM(r)"}},
+        // No trade margins anywhere: where a flow carries no margin (all of them) the margin's
+        // share is the world's use of that margin over all margins used, 0/0. The formula's
+        // last quantifier has a condition, which the walk hands to the quantifier before it
+        // reaches the division.
+        {"vtfsd_msh", {no_margins()},
+         {"Error doing formula for coefficient \"VTFSD_MSH\", at line 3688 in the MIR file.",
+          "Division of zero by zero when this is not allowed.",
+          "Expression for numerator is: VTMUSE(m) Expression for the denominator is: VTUSE",
+          "Expression being evaluated is: (ALL,m,CARRIAGE) (ALL,c,GOODS) (ALL,s,LANDS) "
+          "(ALL,d,LANDS: VTFSD(c, s,d) EQ 0 ) VTFSD_MSH(m,c,s,d) = VTMUSE(m) / VTUSE"}},
     };
     for (const row& c : rows) {
         SCOPED_TRACE(c.name);
@@ -231,6 +276,18 @@ TEST_F(arithmetic_errors, an_integer_that_overflows_in_a_submatrix_is_reported) 
                      "submatrix for variable \"kb\", in equation \"E_qinv\".",
                      "(E-Arithmetic problem - integer overflow)"});
     EXPECT_FALSE(fs::exists(where / "run.sl4"));
+}
+
+// The condensation formula C00690(i,r) = -1 / ID01(VXW(i,r)) refuses nothing (ID01 makes a
+// zero divisor 1), but peat's exports from amber worth 1e-40 in all (VFOB is goods by source
+// by destination) make the quotient overflow: the report prints the statement with its
+// function, the function's argument in brackets.
+TEST_F(arithmetic_errors, an_overflow_in_a_condensation_formula_prints_its_function) {
+    const auto r = run_changed("function", {changed("D042", {{0, 1.0e-40f}, {21, 0.0f}, {42, 0.0f}})});
+    expect_lines(r, {"arithmetic overflow This occurred doing formula for coefficient \"C00690\", introduced during "
+                     "condensation. Expression being evaluated is: (ALL,i1,GOODS) (ALL,i2,LANDS) C00690(i1,i2) = "
+                     "-1 / ID01{VXW(i1,i2)}",
+                     "[Have written Coefficient values to header \"0001\""});
 }
 
 }  // namespace
