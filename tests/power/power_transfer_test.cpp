@@ -158,7 +158,8 @@ TEST_F(power_transfer, the_model_s_own_statements_copy_as_the_command_file_s_do)
 
 // Sets of the Command file's extra statements read from POWDATA: the updated file gets the
 // header of the set's elements and that of the subset's element numbers from the original,
-// each once and exactly as on POWDATA, after the updated values.
+// each once and exactly as on POWDATA, after the updated values; a TRANSFER of the unread
+// headers leaves them to that copy.
 TEST_F(power_transfer, set_headers_read_from_the_file_reach_the_updated_file) {
     std::vector<std::string> items = scalar_items();
     items.push_back(R"({"name":"WNDS","layout":"1C","dims":[3],"strlen":12,"longname":"Winds",)"
@@ -168,8 +169,10 @@ TEST_F(power_transfer, set_headers_read_from_the_file_reach_the_updated_file) {
     const auto r = run("1", "xset WIND # winds # read elements from file POWDATA header \"WNDS\" ;\n"
                             "xset PICK # two winds # size 2 ;\n"
                             "xsubset (by_numbers) PICK is subset of WIND read element numbers from file POWDATA"
-                            " header \"WPIK\" ;\n");
+                            " header \"WPIK\" ;\n"
+                            "xtransfer unread from file POWDATA to updated file ;\n");
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " Transferring unread from file 'POWDATA' to updated file")) << r.out;
     EXPECT_EQ(data_headers(headers("run-upd.har")), (names{"UVAL", "VVAL", "XVAL", "YVAL", "WNDS", "WPIK"}));
     expect_copied("run-upd.har", {"WNDS", "WPIK"});
     const std::vector<std::string> order = power_fixture::order("run-upd.har");
