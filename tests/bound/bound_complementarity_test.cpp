@@ -1014,7 +1014,9 @@ TEST_F(bound_run, a_transfer_acts_once_in_the_run_that_writes) {
         EXPECT_EQ(test_support::count_of(r.out, line), 1u) << r.out;
         const std::size_t accurate = r.out.find("===> Beginning accurate complementarity calculation.");
         EXPECT_EQ(accurate != std::string::npos, c.accurate);
-        if (c.accurate) EXPECT_LT(accurate, r.out.find(line));
+        if (c.accurate) {
+            EXPECT_LT(accurate, r.out.find(line));
+        }
         const auto original = headers("test_bound.har"), copied = headers(name + "-new.har");
         for (const char* header : {"PMRK", "PSTD", "PFLR", "GSUP"}) {
             SCOPED_TRACE(header);

@@ -413,6 +413,19 @@ TEST_F(power_postsim, an_slc_file_not_asked_for_goes_after_the_last_calculations
     EXPECT_FALSE(contains(debug.out, "Closing and deleting new SLC file"));
 }
 
+// With automatic accuracy the SLC file that "slc file = no ;" did not want stays for the redone
+// subintervals; the post-simulation job completes it and then deletes it.
+TEST_F(power_postsim, an_unwanted_slc_file_kept_for_automatic_accuracy_goes_when_complete) {
+    const auto r = run("auto", command_file("auto", "gragg", "2 4 6", "automatic accuracy = yes ;\nslc file = no ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string deleting = "Closing and deleting new SLC file";
+    EXPECT_EQ(count_of(r.out, deleting), 1u) << r.out;
+    EXPECT_LT(r.out.find("(Completing the Solution Coefficients (SLC) file.)"), r.out.find(deleting));
+    EXPECT_FALSE(contains(r.out, " Deleted new SLC file"));
+    EXPECT_FALSE(fs::exists(dir.file("auto.slc")));
+    EXPECT_TRUE(fs::exists(dir.file("auto.sl4")));
+}
+
 // A UDC file without an SLC file ("slc file = no ;", the SLC file gone after the first step):
 // the post-simulation job gives the UDC file what it gives it beside an SLC file, the
 // coefficients' tables and their post-simulation values with the sets, in the same order,
