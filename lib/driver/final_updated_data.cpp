@@ -1,7 +1,6 @@
 #include "driver/final_updated_data.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "rwd/mapping_writes.h"
 #include "rwd/value_writes.h"
 #include "simfiles/history_records.h"
+#include "simfiles/transfer_headers.h"
 #include "tables/mrmgcom1.h"
 
 namespace {
@@ -43,12 +43,7 @@ std::string& afs(mrmgcom1::variables& t, int32_t row, int32_t slot) {
     return t.afs(row)[static_cast<std::size_t>(slot - 1)];
 }
 
-bool same_header(std::string_view a, std::string_view b) {
-    a = fixed::trim(a), b = fixed::trim(b);
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-    });
-}
+using transfer_headers::same_header;
 
 std::string text_of(std::string_view s) { return std::string(fixed::trim(s)); }
 

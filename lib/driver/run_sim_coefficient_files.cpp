@@ -23,10 +23,16 @@ namespace run_sim {
 
 namespace {
 
-// Which part of the tables goes with each file of the post-simulation passes.
-std::string tables_of_postsim_pass(bool pass1, const run_setup::values& setup) {
+// Which part of the tables goes with the SLC file in the post-simulation passes.
+std::string slc_tables_of_postsim_pass(bool pass1, const run_setup::values& setup) {
     if (!setup.dopostsimpass1) return "all";
     if (pass1) return setup.dopostsimpass3 ? "none" : "juststss";
+    return "juststss";
+}
+
+// And with the UDC and AVC files, whether or not an SLC file is written.
+std::string udc_tables_of_postsim_pass(bool pass1, const run_setup::values& setup) {
+    if (pass1) return setup.dopostsimpass2 ? "notstss" : "all";
     return "juststss";
 }
 
@@ -71,7 +77,7 @@ void coefficient_files(const run_startup::program_run& r, const run_passes::pass
     } else if (pass1 || pass3) {
         if (!wrslc && !f.wrudc) return;
         a.acttp = wrslc ? "slc" : "udc";
-        a.stssact = tables_of_postsim_pass(pass1, setup);
+        a.stssact = wrslc ? slc_tables_of_postsim_pass(pass1, setup) : udc_tables_of_postsim_pass(pass1, setup);
     } else {
         return;
     }
@@ -98,7 +104,7 @@ void coefficient_files(const run_startup::program_run& r, const run_passes::pass
     // After the SLC file the UDC file, and after that the AVC file.
     if (a.acttp == "slc" && f.wrudc) {
         a.acttp = "udc";
-        a.stssact = pass1 ? (setup.dopostsimpass2 ? "notstss" : "all") : "juststss";
+        a.stssact = udc_tables_of_postsim_pass(pass1, setup);
         mgwacv(a, links, errmes);
         stop_on_error(errmes);
     }

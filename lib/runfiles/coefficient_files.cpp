@@ -136,7 +136,8 @@ void create(run_new_files::settings& s, std::string_view tmdate, std::string& er
             cmpyn("udc file", s.wrudc, "Will produce UDC file", "Will not produce UDC file", store(), errmes);
         }
         cmpyn("avc file", s.wravc, "Will produce AVC file", "Will not produce AVC file", store(), errmes);
-        if (s.wravc && !(s.doslc && s.wrudc)) {
+        // The averages are taken from the SLC file: one that "slc file = no ;" drops does not count.
+        if (s.wravc && !(s.doslc && !files.delnewslc && s.wrudc)) {
             say("\\\\n %% Can only write AVC file if producing both SLC and UDC files.\\\\n");
             stop("E-AVC/SLC/UDC problem", errmes);
         }

@@ -990,5 +990,42 @@ TEST_F(BoundComplementarity, DebugDumpOfTheApproximateRunAtItsEnd) {
     }
 }
 
+
+// A TRANSFER acts once in a run, on its first pass, but not in the approximate run that an
+// accurate run follows: there it acts in the accurate run's first pass; with the accurate run
+// left out, in the approximate run. Either way the new file gets the headers of BNDDATA but
+// its bookkeeping XXPR, once each.
+TEST_F(bound_run, a_transfer_acts_once_in_the_run_that_writes) {
+    const struct {
+        const char* name;
+        const char* steps;
+        bool accurate;
+    } rows[] = {{"withacc", "steps = 4 8 ;\n", true},
+                {"noacc", "steps = 4 ;\ncomplementarity do_acc_run = no ;\n", false}};
+    for (const auto& c : rows) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        const auto r = run(name, command_file(name, std::string("method = euler ;\n") + c.steps +
+                                                        "exogenous p_mrk ;\nrest endogenous ;\nshock p_mrk = -70 ;\n"
+                                                        "xfile (new) XNEW ;\nfile XNEW = " + name + "-new.har ;\n"
+                                                        "xtransfer unwritten from file BNDDATA to file XNEW ;\n"));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        const std::string line = " Transferring unwritten from file 'BNDDATA' to file 'XNEW'";
+        EXPECT_EQ(test_support::count_of(r.out, line), 1u) << r.out;
+        const std::size_t accurate = r.out.find("===> Beginning accurate complementarity calculation.");
+        EXPECT_EQ(accurate != std::string::npos, c.accurate);
+        if (c.accurate) {
+            EXPECT_LT(accurate, r.out.find(line));
+        }
+        const auto original = headers("test_bound.har"), copied = headers(name + "-new.har");
+        for (const char* header : {"PMRK", "PSTD", "PFLR", "GSUP"}) {
+            SCOPED_TRACE(header);
+            ASSERT_TRUE(copied.contains(header));
+            EXPECT_EQ(copied.at(header).values, original.at(header).values);
+        }
+        EXPECT_FALSE(copied.contains("XXPR"));
+    }
+}
+
 }  // namespace
 }  // namespace bound_test

@@ -413,4 +413,54 @@ TEST_F(power_postsim, an_slc_file_not_asked_for_goes_after_the_last_calculations
     EXPECT_FALSE(contains(debug.out, "Closing and deleting new SLC file"));
 }
 
+// With automatic accuracy the SLC file that "slc file = no ;" did not want stays for the redone
+// subintervals; the post-simulation job completes it and then deletes it.
+TEST_F(power_postsim, an_unwanted_slc_file_kept_for_automatic_accuracy_goes_when_complete) {
+    const auto r = run("auto", command_file("auto", "gragg", "2 4 6", "automatic accuracy = yes ;\nslc file = no ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string deleting = "Closing and deleting new SLC file";
+    EXPECT_EQ(count_of(r.out, deleting), 1u) << r.out;
+    EXPECT_LT(r.out.find("(Completing the Solution Coefficients (SLC) file.)"), r.out.find(deleting));
+    EXPECT_FALSE(contains(r.out, " Deleted new SLC file"));
+    EXPECT_FALSE(fs::exists(dir.file("auto.slc")));
+    EXPECT_TRUE(fs::exists(dir.file("auto.sl4")));
+}
+
+// A UDC file without an SLC file ("slc file = no ;", the SLC file gone after the first step):
+// the post-simulation job gives the UDC file what it gives it beside an SLC file, the
+// coefficients' tables and their post-simulation values with the sets, in the same order,
+// with the job's three passes and with "-nps" (its first pass only).
+TEST_F(power_postsim, a_udc_file_without_an_slc_file_has_its_tables_and_values) {
+    for (const std::vector<std::string> words : {std::vector<std::string>{}, std::vector<std::string>{"-nps"}}) {
+        SCOPED_TRACE(words.empty() ? "job" : "-nps");
+        const auto both = run("both", command_file("both", "euler", "1", "udc file = yes ;\n"), words);
+        ASSERT_EQ(both.exit_status, 0) << both.out << both.err;
+        const auto alone = run("alone", command_file("alone", "euler", "1", "udc file = yes ;\nslc file = no ;\n"), words);
+        ASSERT_EQ(alone.exit_status, 0) << alone.out << alone.err;
+        EXPECT_FALSE(fs::exists(dir.file("alone.slc")));
+        const std::vector<std::string> names = order("alone.udc");
+        EXPECT_EQ(names, order("both.udc"));
+        EXPECT_GE(position(names, "VRNO"), 0);
+        EXPECT_GE(position(names, "CSNM"), 0);
+        const auto udc = headers("alone.udc");
+        const auto updated = headers("alone-upd.har");
+        for (const auto& [number, original] : {std::pair{"0001", "UVAL"}, std::pair{"0002", "VVAL"},
+                                               std::pair{"0003", "XVAL"}, std::pair{"0004", "YVAL"}}) {
+            EXPECT_EQ(scalar(udc, number), scalar(updated, original)) << number;
+        }
+        EXPECT_EQ(udc.contains("0005"), words.empty());  // GAPV, computed in the job's third pass
+    }
+}
+
+// The AVC file averages the SLC file's values with the UDC file's: an SLC file that is not
+// asked for ("slc file = no ;") is refused with it at the start, before the simulation, not
+// found missing at the end of the run.
+TEST_F(power_postsim, an_avc_file_without_an_slc_file_is_refused_at_the_start) {
+    const auto r = run("noavc", command_file("noavc", "euler", "1", "slc file = no ;\nudc file = yes ;\navc file = yes ;\n"));
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(contains(r.out, "%% Can only write AVC file if producing both SLC and UDC files.")) << r.out;
+    EXPECT_TRUE(contains(r.out, "E-AVC/SLC/UDC problem")) << r.out;
+    EXPECT_FALSE(contains(r.out, "Beginning pass number")) << r.out;
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 // run with exit status 1 and leaves neither file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -153,6 +154,45 @@ TEST_F(power_transfer, the_model_s_own_statements_copy_as_the_command_file_s_do)
         expect_copied("run-gap.har", {"UVAL", "VVAL", "XVAL", "YVAL", "ZRE1", "ZTXT", "ZV3A"});
         EXPECT_NE(gap.at("GAPV").values, headers("power.har").at("GAPV").values);
     }
+}
+
+// Sets of the Command file's extra statements read from POWDATA: the updated file gets the
+// header of the set's elements and that of the subset's element numbers from the original,
+// each once and exactly as on POWDATA, after the updated values; a TRANSFER of the unread
+// headers leaves them to that copy.
+TEST_F(power_transfer, set_headers_read_from_the_file_reach_the_updated_file) {
+    std::vector<std::string> items = scalar_items();
+    items.push_back(R"({"name":"WNDS","layout":"1C","dims":[3],"strlen":12,"longname":"Winds",)"
+                    R"("values":["gale","zephyr","breeze"]})");
+    items.push_back(R"({"name":"WPIK","layout":"2I","type":"i","dims":[2],"values":[1,3]})");
+    database = har_test::json_list(items);
+    const auto r = run("1", "xset WIND # winds # read elements from file POWDATA header \"WNDS\" ;\n"
+                            "xset PICK # two winds # size 2 ;\n"
+                            "xsubset (by_numbers) PICK is subset of WIND read element numbers from file POWDATA"
+                            " header \"WPIK\" ;\n"
+                            "xtransfer unread from file POWDATA to updated file ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " Transferring unread from file 'POWDATA' to updated file")) << r.out;
+    EXPECT_EQ(data_headers(headers("run-upd.har")), (names{"UVAL", "VVAL", "XVAL", "YVAL", "WNDS", "WPIK"}));
+    expect_copied("run-upd.har", {"WNDS", "WPIK"});
+    const std::vector<std::string> order = power_fixture::order("run-upd.har");
+    EXPECT_LT(std::find(order.begin(), order.end(), "YVAL"), std::find(order.begin(), order.end(), "WNDS"));
+}
+
+// Debug option 224: the updated file as the run left it is kept, and a copy of it with the
+// suffix ".upd2" for ".upd" is completed instead.
+TEST_F(power_transfer, debug_224_completes_a_copy_of_the_updated_file) {
+    std::string cmf = command_file("1", "debug options = 224 ;\n");
+    const std::string from = "updated file POWDATA = run-upd.har ;";
+    ASSERT_NE(cmf.find(from), std::string::npos);
+    cmf.replace(cmf.find(from), from.size(), "updated file POWDATA = run.upd ;");
+    const auto r = power_fixture::run("run", cmf);
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    ASSERT_TRUE(fs::exists(dir.file("run.upd")));
+    EXPECT_TRUE(data_headers(headers("run.upd")).empty());
+    const auto copy = headers("run.upd2");
+    EXPECT_EQ(data_headers(copy), (names{"UVAL", "VVAL", "XVAL", "YVAL"}));
+    EXPECT_EQ(copy.at("VVAL").reals(), std::vector<float>{4.0f});
 }
 
 TEST_F(power_transfer, a_transfer_that_cannot_be_made_leaves_no_data_file) {
