@@ -145,7 +145,7 @@ void kvhmem(std::string_view text, float& rmbyte, std::string& errmes) {
                          fixed::trim(text), ".)");
 }
 
-void incpar(int64_t testva, int64_t parval, std::string_view parnam, std::string& errmes) {
+void incpar(int64_t testva, int64_t parval, std::string_view parnam, std::string& errmes, int32_t error_type) {
     static const routine_name name{"INCPAR"};
     call_frame frame(name);
     if (parval >= testva) return;
@@ -153,7 +153,7 @@ void incpar(int64_t testva, int64_t parval, std::string_view parnam, std::string
                          "'.)\\\\n (Current value is ", m_str::str_from_int8(parval),
                          " but should be at least ", m_str::str_from_int8(testva), ".)\\\\n");
     fixed::assign(errmes, "E-Parameter value problem");
-    termination::error_stop("INCPAR", "E-Parameter value problem", termination::internal_error);
+    termination::error_stop("INCPAR", "E-Parameter value problem", error_type);
 }
 
 void kvcda(std::string_view action, int32_t numstrings, const std::vector<std::string>& chararray,

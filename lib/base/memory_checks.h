@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/termination.h"
+
 namespace memory_checks {
 
 // What kvcda keeps between calls, so that "continue" goes on after the last duplicate.
@@ -63,8 +65,10 @@ void check_blas_workspace(std::string_view caller);
 // Megabytes that could still be allocated, also written as one message naming `text`.
 void kvhmem(std::string_view text, float& rmbyte, std::string& errmes);
 
-// Returns when parval >= testva; otherwise explains which capacity to raise and stops.
-void incpar(int64_t testva, int64_t parval, std::string_view parnam, std::string& errmes);
+// Returns when parval >= testva; otherwise explains which capacity to raise and stops, an
+// internal error unless the caller knows the user's input passed the capacity (`error_type`).
+void incpar(int64_t testva, int64_t parval, std::string_view parnam, std::string& errmes,
+            int32_t error_type = termination::internal_error);
 
 // First ("first", "all") or next ("continue" after "all") duplicate among
 // chararray(1..numstrings), comparing the first lenstringstocheck characters.

@@ -289,7 +289,9 @@ void kvreps(std::string_view repkey, bool repok, std::string_view repstr, std::s
         } else {
             result += string[i];
         }
-        incpar(static_cast<int64_t>(result.size()), kvreps_work_length, "SIZE OF NEWSTR IN KVREPS", errmes);
+        // The names come from the user's lines, each replacement as long as the Command file's name.
+        incpar(static_cast<int64_t>(result.size()), kvreps_work_length, "SIZE OF NEWSTR IN KVREPS", errmes,
+               termination::ordinary_error);
     }
     fixed::assign(string, result);
 }

@@ -27,6 +27,12 @@ protected:
     }
 };
 
+std::string repeated(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+}
+
 // The Command file of `name` with its "updated file" statement replaced by `updated`.
 std::string with_updated(const std::string& name, const std::string& updated, const std::string& extra = "") {
     std::string cmf = command_file(name, "gragg", "2 4 6", extra);
@@ -78,6 +84,12 @@ TEST_F(power_updated_files, statements_that_cannot_work_are_refused) {
         {"midunknown", command_file("midunknown", "gragg", "2 4 6", "intermediate file POWEXTRA = mid ;\n"),
          {"  %% Unknown logical file name 'POWEXTRA'.\n"},
          "MGOADF", "(E-Unknown logical file name)"},
+        // Sixty "<cmf>" in a line of 328 characters make a name of 1380, past what the
+        // substitution holds: the user's statement, so an ordinary error, not an internal one.
+        {"a_rather_long_root_name",
+         command_file("a_rather_long_root_name", "gragg", "2 4 6", "intermediate file POWDATA = " + repeated("<cmf>", 60) + " ;\n"),
+         {" (Parameter problem with 'SIZE OF NEWSTR IN KVREPS'.)\n"},
+         "INCPAR", "(E-Parameter value problem)"},
     };
     for (const refusal& c : cases) {
         SCOPED_TRACE(c.name);
