@@ -239,25 +239,31 @@ TEST_F(resource_ends, FileSizeLimit) {
 // write, or at the re-read of the shocks' work file (whose pending records its rewind writes).
 // Every run ends with status 1 and the message naming the file and the system's reason, and
 // leaves the folder as it was but for the run's log: no work file, no part of a result.
-// The disk fills at a file within a few pages of the size given (the log's length varies a
-// little from machine to machine and from build to build), so the sizes around it are tried,
-// nearest first, until it does; each size tried is held to the same ending.
+// The disk fills at a file within a few pages of the size given (the log's length varies from
+// machine to machine and from build to build: the program's path, the folder's, the times),
+// so the sizes around it are tried, nearest first, until it does; each size tried is held to
+// the same ending. Which write of a file can be the one that finds no room moves with the
+// log too: the disk must fill at each file, by the road named where the road is required.
+// (Where pages freed just before a file is created leave room for its first record, no size
+// fills at its creation: the first of the run's work files is always created before any is
+// freed, and the shocks' re-read and the later writes of the large files are always met.)
 TEST_F(resource_ends, WorkFilesOnAFullDisk) {
     struct full_case {
         int kb;
         const char* file;  // the file the disk fills at
-        const char* what;  // the run's words for it
+        const char* what;  // the run's words for the road it fills by
+        bool road_required;
     };
     const full_case cases[] = {
-        {100, "work.swk", "UNABLE TO CREATE NEW FILE 'work.swk'"},
-        {104, "work-upd.har", "UNABLE TO CREATE NEW FILE 'work-upd.har'"},
-        {612, "work.swk", "Header is: SHOC"},
-        {752, "work.cdk", "UNABLE TO CREATE NEW FILE 'work.cdk'"},
-        {780, "work.dwk", "File is: work.dwk"},
-        {860, "work-1-1.uc5", "UNABLE TO CREATE NEW FILE 'work-1-1.uc5'"},
-        {932, "work-1-2.uc6", "UNABLE TO CREATE NEW FILE 'work-1-2.uc6'"},
-        {1012, "work-1-3.uc7", "UNABLE TO CREATE NEW FILE 'work-1-3.uc7'"},
-        {1080, "work-1.uc8", "File is: work-1.uc8"},
+        {100, "work.swk", "UNABLE TO CREATE NEW FILE 'work.swk'", true},
+        {104, "work-upd.har", "UNABLE TO CREATE NEW FILE 'work-upd.har'", false},
+        {612, "work.swk", "Header is: SHOC", true},
+        {752, "work.cdk", "UNABLE TO CREATE NEW FILE 'work.cdk'", false},
+        {780, "work.dwk", "File is: work.dwk", true},
+        {860, "work-1-1.uc5", "UNABLE TO CREATE NEW FILE 'work-1-1.uc5'", false},
+        {932, "work-1-2.uc6", "UNABLE TO CREATE NEW FILE 'work-1-2.uc6'", false},
+        {1012, "work-1-3.uc7", "UNABLE TO CREATE NEW FILE 'work-1-3.uc7'", false},
+        {1080, "work-1.uc8", "File is: work-1.uc8", false},
     };
     constexpr int page_kb = 4;
     constexpr int widest_kb = 64;
@@ -282,12 +288,14 @@ TEST_F(resource_ends, WorkFilesOnAFullDisk) {
             EXPECT_TRUE(after.erase("work.log")) << "the log of the failed run is kept; " << ending(r);
             EXPECT_EQ(after, before) << ending(r);
             fs::remove(dir.file("work.log"));
-            tried += " " + std::to_string(kb) + " KB: " + write_error_file(r.out) + ";";
-            met = contains(r.out, c.what) &&
-                  contains(r.out, "Write error on file '" + std::string(c.file) + "': No space left on device");
+            const bool by_road = contains(r.out, c.what);
+            tried += " " + std::to_string(kb) + " KB: " + write_error_file(r.out) + (by_road ? " by the road;" : ";");
+            met = contains(r.out, "Write error on file '" + std::string(c.file) + "': No space left on device") &&
+                  (by_road || !c.road_required);
             if (met) break;
         }
-        EXPECT_TRUE(met) << "no disk filled at " << c.file << " (" << c.what << "); tried" << tried;
+        EXPECT_TRUE(met) << "no disk filled at " << c.file << (c.road_required ? " (" + std::string(c.what) + ")" : "")
+                         << "; tried" << tried;
     }
 }
 
