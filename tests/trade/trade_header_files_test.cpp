@@ -1,0 +1,79 @@
+// The trade program's runs on header-array files that the independent writer made: data of a
+// type that the coefficient's array cannot take, shocks read from one slice of a labelled
+// header, and set and element descriptions that disagree with the data or with themselves.
+// Each refusal is an ordinary error (exit status 1) that leaves no result file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "trade/trade_fixture.h"
+
+namespace {
+
+using namespace trade_test;
+
+// A JSON header of the writer: name, layout and type, dimensions, and what follows them
+// ("values", "sets" ...).
+std::string header(const std::string& name, const std::string& layout, const std::string& type,
+                   const std::string& dims, const std::string& rest) {
+    return R"({"name":")" + name + R"(","layout":")" + layout + R"(","type":")" + type + R"(","dims":[)" + dims +
+           "]," + rest + "}";
+}
+std::string ones(int n) {
+    std::vector<float> v(static_cast<std::size_t>(n), 1.0f);
+    return R"("values":)" + har_test::json_reals(v);
+}
+std::string set_k(const std::string& name, const std::vector<std::string>& elements) {
+    return R"({"name":")" + name + R"(","status":"k","elements":)" + har_test::json_texts(elements) + "}";
+}
+const std::string input_set = set_k("INPUT", {"toil", "plant"});
+const std::string area_set = set_k("AREA", {"dale", "fen"});
+
+// The model's data headers up to WLEV, the fourth it reads, with WLEV as given.
+std::string data_with_wlev(const std::string& wlev) {
+    return har_test::json_list({header("VFAC", "V3", "r", "2,3,2", ones(12)), header("VFLO", "V3", "r", "3,2,2", ones(12)),
+                                header("SIGW", "V3", "r", "3", ones(3)), wlev});
+}
+
+class trade_header_files : public trade_run {
+protected:
+    // A run of one Euler step from the data file `data` with the given shock statements.
+    test_support::child_result run_on(const std::string& data, const std::string& shocks) {
+        std::string cmf = command_file("bad", "euler", "1", shocks);
+        cmf.replace(cmf.find("trade.har"), 9, data);
+        return run("bad", cmf);
+    }
+    void expect_refused(const test_support::child_result& r, const std::vector<std::string>& messages) {
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        for (const std::string& m : messages) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("bad.sl4")));
+        EXPECT_FALSE(fs::exists(dir.file("bad-upd.har")));
+    }
+};
+
+// A header whose data the coefficient's array of 4-byte reals cannot take ends the run where
+// the READ statement reads it, naming the two types.
+TEST_F(trade_header_files, data_of_a_type_the_coefficient_cannot_take_end_the_run) {
+    const struct {
+        const char* what;
+        std::string wlev;
+        std::string line;
+    } cases[] = {
+        {"old-style integers", header("WLEV", "2I", "i", "2,2", R"("values":[1,2,3,4])"),
+         "   Can not read 4byte Integer into array of type 4byte Real      \n"},
+        {"new-style texts", header("WLEV", "V3", "c", "2,2", R"("values":["a","b","c","d"])"),
+         "   Can not read Character into array of type 4byte Real      \n"},
+        {"new-style logicals", header("WLEV", "V3", "l", "2,2", R"("values":[1,0,1,0])"),
+         "   Can not read Logical into array of type 4byte Real      \n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        har_test::oracle_write(dir.str(), "typed.har", data_with_wlev(c.wlev));
+        const auto r = run_on("typed.har", "shock supf(\"toil\",\"dale\") = 20 ;\n");
+        expect_refused(r, {" Reading WLEV(INPUT,AREA)\n " + c.line,
+                           "(E-incompatible data types on file and demanded by user)"});
+    }
+}
+
+}  // namespace
