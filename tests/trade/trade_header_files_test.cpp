@@ -77,3 +77,66 @@ TEST_F(trade_header_files, data_of_a_type_the_coefficient_cannot_take_end_the_ru
 }
 
 }  // namespace
+
+// The shocks of one slice of a labelled header (the column of an area) are the values typed
+// out one by one: the run gives the same results.
+TEST_F(trade_header_files, a_shock_from_one_slice_of_a_labelled_header_is_its_values) {
+    const std::vector<float> shk{20.0f, 5.0f, 7.0f, 9.0f};  // SH(INPUT,AREA): (toil,dale) (plant,dale) ...
+    har_test::oracle_write(dir.str(), "shk.har",
+                           har_test::json_list({header("SH", "V3", "r", "2,2",
+                                                       R"("coefficient":"SHK","sets":[)" + input_set + "," + area_set +
+                                                           R"(],"values":)" + har_test::json_reals(shk))}));
+    const results typed = solved("typed", command_file("typed", "euler", "1",
+                                                       "shock supf(\"toil\",\"dale\") = 20 ;\n"
+                                                       "shock supf(\"plant\",\"dale\") = 5 ;\n"));
+    const auto r = run("sliced", command_file("sliced", "euler", "1",
+                                              "shock supf(INPUT,\"dale\") = file shk.har header \"SH\" slice \"DALE\" ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "  Component 1, value 20.00000 ;  component 2, value 5.000000\n")) << r.out;
+    ASSERT_FALSE(typed.empty());
+    EXPECT_EQ(results_of(headers("sliced.sl4")), typed);
+}
+
+// A slice the file cannot give ends the run with the reason, an ordinary error.
+TEST_F(trade_header_files, slices_the_file_cannot_give_end_the_run) {
+    const std::string two_areas = R"("sets":[)" + area_set + "," + area_set + "],";
+    std::string eight_sets = area_set;
+    for (int k = 1; k <= 7; ++k) eight_sets += "," + set_k("S" + std::to_string(k), {"a", "b"});
+    har_test::oracle_write(
+        dir.str(), "shk.har",
+        har_test::json_list(
+            {header("SH", "V3", "r", "2,2", R"("sets":[)" + input_set + "," + area_set + "]," + ones(4)),
+             header("FLOW", "V3", "r", "2,2", two_areas + ones(4)), header("PLN", "V3", "r", "2,2", ones(4)),
+             header("INTS", "V3", "i", "2,2",
+                    R"("sets":[)" + input_set + "," + area_set + R"(],"values":[1,2,3,4])"),
+             header("UNKN", "V3", "r", "2,2",
+                    R"("sets":[{"name":"INPUT","status":"u"},)" + area_set + "]," + ones(4)),
+             header("BIG8", "V3", "r", "2,2,2,2,2,2,2,2", R"("sets":[)" + eight_sets + "]," + ones(256))}));
+    const struct {
+        const char* what;
+        std::string shock;
+        std::string text;
+    } cases[] = {
+        {"element on no set", R"(supf(INPUT,"dale") = file shk.har header "SH" slice "hill")",
+         " Slice element not found in header \"SH  \"."},
+        {"element on two sets", R"(supf(INPUT,"dale") = file shk.har header "FLOW" slice "dale")",
+         " Found two slice elements in header."},
+        {"no labelling", R"(supf(INPUT,"dale") = file shk.har header "PLN" slice "dale")",
+         " Header must be numeric and contain full set and element labelling"},
+        {"integers", R"(supf(INPUT,"dale") = file shk.har header "INTS" slice "dale")",
+         " Header must be numeric and contain full set and element labelling"},
+        {"a set without element names", R"(supf(INPUT,"dale") = file shk.har header "UNKN" slice "dale")",
+         " All sets must have known elements but set INPUT does not"},
+        {"more dimensions than a shock has", R"(supf = file shk.har header "BIG8" slice "dale")",
+         " Slice has 8 dimensions but at most 7 can be read."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto r = run_on("trade.har", "shock " + c.shock + " ;\n");
+        expect_refused(r, {c.text + "\n", "(E - error reading slice of header array)"});
+    }
+    // A slice of more values than the components shocked.
+    const auto r = run_on("trade.har", "shock supf(\"toil\",\"dale\") = file shk.har header \"SH\" slice \"dale\" ;\n");
+    expect_refused(r, {"  Expected 1 values in slice \"dale\" at header \"SH\"\n     on file \"shk.har\" but found 2.",
+                       "(E-Error reading shocks)"});
+}
