@@ -4,9 +4,11 @@
 // Each refusal is an ordinary error (exit status 1) that leaves no result file.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/framed_records.h"
 #include "trade/trade_fixture.h"
 
 namespace {
@@ -139,4 +141,29 @@ TEST_F(trade_header_files, slices_the_file_cannot_give_end_the_run) {
     const auto r = run_on("trade.har", "shock supf(\"toil\",\"dale\") = file shk.har header \"SH\" slice \"dale\" ;\n");
     expect_refused(r, {"  Expected 1 values in slice \"dale\" at header \"SH\"\n     on file \"shk.har\" but found 2.",
                        "(E-Error reading shocks)"});
+}
+
+// A new-style header without its DATA subheader (its records cut out of a sound file) is the
+// user's damaged file: refused as such when the file is opened, naming file and header, not
+// as an internal error when the header is read.
+TEST_F(trade_header_files, a_new_style_header_without_its_data_is_a_damaged_file) {
+    har_test::oracle_write(dir.str(), "sound.har", data_with_wlev(header("WLEV", "V3", "r", "2,2", ones(4))));
+    const std::vector<std::string> records = test_support::framed_records(dir.file("sound.har"));
+    std::string bytes;
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        // WLEV's name and version records, then DATA's key, description, friends and one block.
+        if (k >= 2 && records[k - 2] == "WLEV" && records[k] == "    DATA") {
+            k += 3;
+            continue;
+        }
+        const std::string& r = records[k];
+        const auto n = static_cast<int32_t>(r.size());
+        const std::string word(reinterpret_cast<const char*>(&n), 4);
+        bytes += word + r + word;
+    }
+    ASSERT_LT(bytes.size(), test_support::read_file(dir.file("sound.har")).size());
+    std::ofstream(dir.file("nodata.har"), std::ios::binary) << bytes;
+    const auto r = run_on("nodata.har", "shock supf(\"toil\",\"dale\") = 20 ;\n");
+    expect_refused(r, {"%%Error-Encountered error while reading file \"nodata.har\" at header \"WLEV\"",
+                       "(E-Damaged header-array file: new-style header without its DATA subheader)"});
 }
