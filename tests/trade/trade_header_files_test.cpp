@@ -167,3 +167,43 @@ TEST_F(trade_header_files, a_new_style_header_without_its_data_is_a_damaged_file
     expect_refused(r, {"%%Error-Encountered error while reading file \"nodata.har\" at header \"WLEV\"",
                        "(E-Damaged header-array file: new-style header without its DATA subheader)"});
 }
+
+// A new-style header whose set and element description disagrees with its dimensions or with
+// itself is the user's damaged file: the READ of it ends the run naming file and header, an
+// ordinary error (not the internal-error banner of a fault of the program).
+TEST_F(trade_header_files, a_set_and_element_description_that_disagrees_is_a_damaged_file) {
+    const std::string ware = set_k("WARE", {"grain", "cloth", "tools"});
+    const std::string toil_1 = R"({"name":"INPUT","status":"e","element":"toil","number":1})";
+    const struct {
+        const char* what;
+        std::string dims;
+        std::string sets;
+        std::string text;
+    } cases[] = {
+        {"a set of more names than its dimension", "2,3,2",
+         input_set + "," + ware + "," + set_k("AREA", {"dale", "fen", "moor"}), "Dim does not match set size"},
+        {"more sets than dimensions", "2,3", input_set + "," + ware + "," + area_set, "More sets than dimensions"},
+        {"an element over a dimension of 2", "2,3,2", toil_1 + "," + ware + "," + area_set,
+         "Element Index with dim /= 1"},
+        {"an element without its number", "1,3,2",
+         R"({"name":"INPUT","status":"e","element":"toil"},)" + ware + "," + area_set, "Element without address"},
+        {"one set with and without names", "2,3,2",
+         input_set + "," + ware + R"(,{"name":"INPUT","status":"u"})", "Found same set with different status"},
+        {"one set with two lists of names", "2,3,2", input_set + "," + ware + "," + set_k("INPUT", {"dale", "fen"}),
+         "Two Sets with different Elements"},
+        {"one element with two names", "1,3,1",
+         toil_1 + "," + ware + R"(,{"name":"INPUT","status":"e","element":"plant","number":1})",
+         "Two Elements with same ArgPos but different Names"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int values = 1;
+        for (const char d : c.dims) values *= d == '1' || d == '2' || d == '3' ? d - '0' : 1;
+        har_test::oracle_write(dir.str(), "labelled.har",
+                               har_test::json_list({header("VFAC", "V3", "r", c.dims,
+                                                           R"("sets":[)" + c.sets + "]," + ones(values))}));
+        const auto r = run_on("labelled.har", "shock supf(\"toil\",\"dale\") = 20 ;\n");
+        expect_refused(r, {"%%Error-Encountered error while reading file \"labelled.har\" at header \"VFAC\"",
+                           "This happened in routine compile_SE_info", c.text + ")\n"});
+    }
+}
