@@ -177,31 +177,30 @@ TEST_F(trade_header_files, a_set_and_element_description_that_disagrees_is_a_dam
     const struct {
         const char* what;
         std::string dims;
+        int values;
         std::string sets;
         std::string text;
     } cases[] = {
-        {"a set of more names than its dimension", "2,3,2",
+        {"a set of more names than its dimension", "2,3,2", 12,
          input_set + "," + ware + "," + set_k("AREA", {"dale", "fen", "moor"}), "Dim does not match set size"},
-        {"more sets than dimensions", "2,3", input_set + "," + ware + "," + area_set, "More sets than dimensions"},
-        {"an element over a dimension of 2", "2,3,2", toil_1 + "," + ware + "," + area_set,
+        {"more sets than dimensions", "2,3", 6, input_set + "," + ware + "," + area_set, "More sets than dimensions"},
+        {"an element over a dimension of 2", "2,3,2", 12, toil_1 + "," + ware + "," + area_set,
          "Element Index with dim /= 1"},
-        {"an element without its number", "1,3,2",
+        {"an element without its number", "1,3,2", 6,
          R"({"name":"INPUT","status":"e","element":"toil"},)" + ware + "," + area_set, "Element without address"},
-        {"one set with and without names", "2,3,2",
+        {"one set with and without names", "2,3,2", 12,
          input_set + "," + ware + R"(,{"name":"INPUT","status":"u"})", "Found same set with different status"},
-        {"one set with two lists of names", "2,3,2", input_set + "," + ware + "," + set_k("INPUT", {"dale", "fen"}),
+        {"one set with two lists of names", "2,3,2", 12, input_set + "," + ware + "," + set_k("INPUT", {"dale", "fen"}),
          "Two Sets with different Elements"},
-        {"one element with two names", "1,3,1",
+        {"one element with two names", "1,3,1", 3,
          toil_1 + "," + ware + R"(,{"name":"INPUT","status":"e","element":"plant","number":1})",
          "Two Elements with same ArgPos but different Names"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        int values = 1;
-        for (const char d : c.dims) values *= d == '1' || d == '2' || d == '3' ? d - '0' : 1;
         har_test::oracle_write(dir.str(), "labelled.har",
                                har_test::json_list({header("VFAC", "V3", "r", c.dims,
-                                                           R"("sets":[)" + c.sets + "]," + ones(values))}));
+                                                           R"("sets":[)" + c.sets + "]," + ones(c.values))}));
         const auto r = run_on("labelled.har", "shock supf(\"toil\",\"dale\") = 20 ;\n");
         expect_refused(r, {"%%Error-Encountered error while reading file \"labelled.har\" at header \"VFAC\"",
                            "This happened in routine compile_SE_info", c.text + ")\n"});
