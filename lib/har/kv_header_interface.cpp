@@ -8,6 +8,7 @@
 #include "har/ha_info_records.h"
 #include "har/har_files.h"
 #include "har/header_index_types.h"
+#include "har/read_write_error_handler.h"
 
 namespace kv_header_interface {
 namespace {
@@ -19,6 +20,13 @@ using header_info_types::header_info_ref;
 
 [[noreturn]] void internal_stop(std::string_view caller, std::string_view text) {
     termination::error_stop(caller, text, termination::internal_error);
+}
+
+// The set and element description comes from the file: a description that does not agree
+// with itself or with the data's dimensions is the user's damaged file (an ordinary error
+// naming the file and the header, which compile_har_meta_data sets as the context).
+[[noreturn]] void refuse_labelling(int32_t site, std::string_view text) {
+    read_write_error_handler::refuse_header("compile_SE_info", site, text);
 }
 
 std::string first_string(const header_info& info) {
@@ -36,7 +44,6 @@ struct argument {
 };
 
 argument decode_argument(header_index& h, const m_str::str& key, int64_t dim) {
-    constexpr std::string_view caller = "compile_SE_info";
     argument a;
     const header_info_ref info = header_index_types::subheader(h, key);
     if (!info) return a;
@@ -44,18 +51,18 @@ argument decode_argument(header_index& h, const m_str::str& key, int64_t dim) {
     if (role == "ElementSet") {
         a.status = 'k';
         a.names = create_header_methods::strings_of(*info);
-        if (static_cast<int64_t>(a.names.size()) != dim) internal_stop(caller, "Dim does not match set size");
+        if (static_cast<int64_t>(a.names.size()) != dim) refuse_labelling(601, "Dim does not match set size");
     } else if (role == "IntegerSet") {
         a.status = 'u';
     } else if (role == "ElementInd") {
         a.status = 'e';
-        if (dim != 1) internal_stop(caller, "Element Index with dim /= 1");
+        if (dim != 1) refuse_labelling(602, "Element Index with dim /= 1");
         a.names.push_back(first_string(*info));
         header_info_ref address;
         m_str::str address_key;
         header_index_types::get_header_friend_by_role(h, info->friends_list, "ElAddress", address, address_key);
         if (!address || address->in_data.thisdata != 'i' || address->in_data.i_dat.empty()) {
-            internal_stop(caller, "Element without address");
+            refuse_labelling(603, "Element without address");
         }
         a.argpos = address->in_data.i_dat[0];
     }
@@ -70,7 +77,6 @@ m_str::str stel_name(har_meta_type& meta, int32_t position) {
 // the earliest decoding of that set, so that stel holds its names once; an element is
 // decoded from its own subheader. Equally named arguments must agree.
 bool take_over_repeated(har_meta_type& meta, std::size_t j, const argument& a) {
-    constexpr std::string_view caller = "compile_SE_info";
     const std::vector<m_str::str>& sets = *meta.setnames;
     bool taken = false;
     for (std::size_t i = j; i-- > 0;) {
@@ -78,15 +84,15 @@ bool take_over_repeated(har_meta_type& meta, std::size_t j, const argument& a) {
         const char earlier = meta.argstatus[i];
         if (a.status == 'e' && earlier == 'e') {
             if (meta.argpos[i] == a.argpos && stel_name(meta, meta.startinstel[i]) != m_str::str(a.names.front())) {
-                internal_stop(caller, "Two Elements with same ArgPos but different Names");
+                refuse_labelling(604, "Two Elements with same ArgPos but different Names");
             }
         } else if ((a.status == 'k' && earlier == 'u') || (a.status == 'u' && earlier == 'k')) {
-            internal_stop(caller, "Found same set with different status");
+            refuse_labelling(605, "Found same set with different status");
         } else if (a.status == 'k' && earlier == 'k') {
             for (std::size_t t = 0; t < a.names.size(); ++t) {
                 const auto at = meta.startinstel[i] + static_cast<int32_t>(t);
                 if (at > kv_list_str::list_str_size(meta.stel) || stel_name(meta, at) != m_str::str(a.names[t])) {
-                    internal_stop(caller, "Two Sets with different Elements");
+                    refuse_labelling(606, "Two Sets with different Elements");
                 }
             }
         }
@@ -103,6 +109,7 @@ bool take_over_repeated(har_meta_type& meta, std::size_t j, const argument& a) {
 void decode_set_el_structure(har_meta_type& meta, header_index& h, const header_info& structure) {
     const std::vector<std::string> strings = create_header_methods::strings_of(structure);
     const std::size_t n = strings.size() / 2;
+    if (n > meta.dims.size()) refuse_labelling(600, "More sets than dimensions");
     meta.setnames.emplace();
     meta.argstatus.assign(n, ' ');
     meta.argpos.assign(n, 0);
@@ -115,8 +122,7 @@ void decode_set_el_structure(har_meta_type& meta, header_index& h, const header_
         meta.maxsetlen = std::max(meta.maxsetlen, length_of(set));
     }
     for (std::size_t j = 0; j < n; ++j) {
-        const int64_t dim = j < meta.dims.size() ? meta.dims[j] : 1;
-        const argument a = decode_argument(h, m_str::str(strings[2 * j + 1]), dim);
+        const argument a = decode_argument(h, m_str::str(strings[2 * j + 1]), meta.dims[j]);
         if (a.status == ' ') continue;
         if (take_over_repeated(meta, j, a)) continue;
         meta.argstatus[j] = a.status;
@@ -188,6 +194,7 @@ void compile_har_meta_data(int32_t unitnr, std::string_view header, std::string_
     if (!h) return;
     const header_info_ref info = header_index_types::subheader(*h, m_str::str(fixed::trim(subheader)));
     if (!info) return internal_stop("compile_meta", "Subheader does not exist");
+    read_write_error_handler::set_error_info(unitnr, header);
     meta.headerversion = h->headerversion;
     meta.headername = m_str::str(header);
     meta.data_type = info->data_type;

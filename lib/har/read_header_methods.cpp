@@ -316,7 +316,14 @@ void parse_header_v3(int32_t unitnr, header_index& hindex) {
         if (fixed::is_blank(key.chars())) {
             return block_records::damaged(caller, 240, "Problem blanks when subhead expected");
         }
-        if (key.chars() == "END ") return;
+        if (key.chars() == "END ") {
+            // Every reader takes a header's values from its DATA subheader, which every writer
+            // writes: a header without one is damaged.
+            if (!header_index_types::subheader(hindex, m_str::str("DATA"))) {
+                return block_records::damaged(caller, 240, "new-style header without its DATA subheader");
+            }
+            return;
+        }
         create_header_methods::replicate_header_from_file(unitnr, hindex, key, k);
         const header_info_ref info = header_index_types::subheader(hindex, key);
         if (info->data_type == 'v') continue;

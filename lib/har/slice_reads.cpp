@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "base/char_helpers.h"
@@ -92,17 +93,21 @@ std::vector<float> whole_header(int32_t unit, std::string_view header, const std
     return values;
 }
 
-// Steps 7 to 10 once the slice is found: room, read, copy and sizes.
-void read_slice(int32_t unit, std::string_view header, const har_meta_type& meta, const slice_place& place,
-                std::span<float> array, int32_t arrst, std::span<int32_t> nels, bool& sliceok,
-                bool& okbutnotroomtoread) {
+// Steps 7 to 10 once the slice is found: room, read, copy and sizes. Returns why the slice
+// cannot be read, or nothing.
+std::string read_slice(int32_t unit, std::string_view header, const har_meta_type& meta, const slice_place& place,
+                       std::span<float> array, int32_t arrst, std::span<int32_t> nels, bool& sliceok,
+                       bool& okbutnotroomtoread) {
     std::vector<int32_t> dims(meta.dims.begin(), meta.dims.end());
     std::vector<int32_t> sizes = dims;
     sizes[static_cast<std::size_t>(place.dim - 1)] = 1;
-    for (std::size_t k = nels.size(); k < sizes.size(); ++k) {
-        if (sizes[k] != 1) {
-            termination::error_stop(caller, "E-Slice has more dimensions than NELS holds", termination::internal_error);
-        }
+    // The header comes from the user's file: a slice of more dimensions than the caller takes
+    // is a problem with the request, not with the program.
+    std::size_t used = sizes.size();
+    while (used > 0 && sizes[used - 1] == 1) --used;
+    if (used > nels.size()) {
+        return " Slice has " + std::to_string(used) + " dimensions but at most " + std::to_string(nels.size()) +
+               " can be read.";
     }
     if (arrst < 1) {
         termination::error_stop(caller, "E-Slice start position below 1", termination::internal_error);
@@ -110,7 +115,7 @@ void read_slice(int32_t unit, std::string_view header, const har_meta_type& meta
     const int64_t count = data_container_types::product(sizes);
     if (arrst - 1 > static_cast<int64_t>(array.size()) - count) {
         okbutnotroomtoread = true;
-        return;
+        return {};
     }
     const std::vector<float> values = whole_header(unit, header, dims);
     std::vector<int32_t> firsts(dims.size(), 1);
@@ -125,6 +130,7 @@ void read_slice(int32_t unit, std::string_view header, const har_meta_type& meta
     sliceok = true;
     std::fill(nels.begin(), nels.end(), 1);
     for (std::size_t k = 0; k < sizes.size() && k < nels.size(); ++k) nels[k] = sizes[k];
+    return {};
 }
 
 }  // namespace
@@ -145,7 +151,7 @@ void gtrslc(int32_t unit, std::string_view header, std::string_view element, int
     if (place.dim == 0) {
         fixed::assign(mes, place.refusal);
     } else {
-        read_slice(unit, header, meta, place, array, arrst, nels, sliceok, okbutnotroomtoread);
+        fixed::assign(mes, read_slice(unit, header, meta, place, array, arrst, nels, sliceok, okbutnotroomtoread));
     }
     kv_header_interface::destroy_meta(meta);
 }

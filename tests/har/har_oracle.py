@@ -502,6 +502,42 @@ def blocks_v3(out, t, storage, values, clen):
         first += len(g)
 
 
+def strings_sub(key, role, strings, friends=()):
+    return (key, "c", "FULL", role, [max([len(v) for v in strings] + [0]), len(strings)], list(friends), strings)
+
+
+def set_subheaders(sets, first):
+    """The set and element description of a new-style header: the structure (pairs of set
+    name and the key of the argument's subheader), then the arguments' subheaders. An argument
+    whose set repeats an earlier one's, with the same status and elements, shares its
+    subheader; anything else gets its own, as the JSON says (so a JSON that disagrees with
+    itself or with the dimensions gives a damaged file)."""
+    keys = iter("%04d" % k for k in range(first, 10000))
+    structure = next(keys)
+    pairs, subs, seen = [], [], {}
+    for s in sets:
+        status = s["status"]
+        same = (s["name"].lower(), status, tuple(s.get("elements", [])))
+        if status != "e" and same in seen:
+            pairs += [s["name"], seen[same]]
+            continue
+        key = next(keys)
+        if status == "k":
+            subs.append(strings_sub(key, "ElementSet", s["elements"]))
+            seen[same] = key
+        elif status == "u":
+            subs.append((key, "v", "FULL", "IntegerSet", [0], [], []))
+            seen[same] = key
+        else:
+            address = []
+            if "number" in s:  # an element without its number has no address subheader
+                address = [next(keys)]
+                subs.append((address[0], "i", "FULL", "ElAddress", [1], [], [s["number"]]))
+            subs.append(strings_sub(key, "ElementInd", [s["element"]], address))
+        pairs += [s["name"], key]
+    return [strings_sub(structure, "SetElStruc", pairs)] + subs
+
+
 def write_v3(out, h, count):
     name = h["name"]
     short = name if len(name) <= 4 else "X" + "".join(chr(128 + x) for x in ((count // 10000) % 100, (count // 100) % 100, count % 100))
@@ -510,18 +546,22 @@ def write_v3(out, h, count):
     t, dims, storage = h["type"], h["dims"], h.get("storage", "FULL")
     subs = []  # written DATA first, then the others: readers take any order
     friends = ["0001"] + (["0002"] if "coefficient" in h else [])
+    labelling = set_subheaders(h["sets"], 3 if "coefficient" in h else 2) if "sets" in h else []
+    friends += [key for key, _, _, role, _, _, _ in labelling if role == "SetElStruc"]
     clen = max([len(v) for v in h["values"]] + [0]) if t == "c" else 0
     subs.append(("DATA", t, storage, "DATA", ([clen] if t == "c" else []) + dims, friends, h["values"]))
     subs.append(("0001", "c", "FULL", "LongName", [len(h.get("longname", "")), 1], [], [h.get("longname", "")]))
     if "coefficient" in h:
         subs.append(("0002", "c", "FULL", "SymName", [len(h["coefficient"]), 1], [], [h["coefficient"]]))
+    subs += labelling
     subs.append(("HNAM", "c", "FULL", "HeaderName", [len(name), 1], [], [name]))
     for key, st, sto, role, words, fr, values in subs:
         out.record(b"    " + pad(key, 4))
         out.record(b" " * 8 + pad(st, 1) + b"t" + pad(sto, 4) + pad(role, 10) + struct.pack("<i", len(words)) +
                    b"".join(struct.pack("<i", w) for w in words))
         out.record(b" " * 8 + struct.pack("<i", len(fr)) + b"".join(pad(f, 4) for f in fr))
-        blocks_v3(out, st, sto, values, words[0] if st == "c" else 0)
+        if st != "v":  # a subheader without data has no blocks
+            blocks_v3(out, st, sto, values, words[0] if st == "c" else 0)
     out.record(b"    END ")
 
 

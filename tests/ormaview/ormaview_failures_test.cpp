@@ -100,6 +100,16 @@ TEST_F(ormaview_failures, refuses_bad_inputs_and_leaves_no_view_file) {
          [](view_test::database& d) { d.sets["FACT"][1] = "1labour"; },
          {"(Element names read from header 'FACT' of file 'sets.har'.)", "E-Illegal element name (MIRTA style)"},
          true},
+        // The names are read into texts of 260 characters, the longest a name on file may have.
+        {"element name longer than any the program reads", good_cmf,
+         [](view_test::database& d) {
+             d.sets_layout = "V3";
+             d.sets["LNDS"][1] = std::string(300, 'w');
+         },
+         {"  Incompatible string length no header 'LNDS'.\n"
+          "     Expected a maximum length of 260 but length on file is 300\n",
+          "(E-Incompatible character header dimension)"},
+         true},
         {"missing data header", good_cmf, [](view_test::database& d) { d.omit_data.insert("MKBS"); },
          {"There is no header \"MKBS\" on the file."}},
         {"good that carries trade not among the goods", good_cmf,

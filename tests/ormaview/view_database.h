@@ -62,6 +62,7 @@ struct database {
     std::map<std::string, strings> sets;
     std::map<std::string, std::vector<float>> data;  // by data header, first index fastest
     std::set<std::string> omit_sets, omit_data;
+    std::string sets_layout = "1C";  // the layout write_files gives the sets (see sets_json)
 
     const strings& s(const char* h) const { return sets.at(h); }
     std::size_t n(const char* h) const { return sets.at(h).size(); }
@@ -122,7 +123,7 @@ struct database {
 // rate is zero where its numerator is not.
 // The sets file sets.har and the data file data.har of a database, written in `dir`.
 inline void write_files(const database& d, const std::string& dir) {
-    har_test::oracle_write(dir, "sets.har", d.sets_json());
+    har_test::oracle_write(dir, "sets.har", d.sets_json(d.sets_layout));
     har_test::oracle_write(dir, "data.har", d.data_json());
 }
 
