@@ -220,6 +220,18 @@ void check_mapping_kinds(int32_t unit, int32_t n) {
     }
 }
 
+// A coefficient updated in the simulation holds real values and is not of the post-simulation
+// part: the updated values' storage and their work-file records are laid out so.
+void check_updated_coefficients(int32_t unit, int32_t n) {
+    const auto& v = mrmgcom1::vars();
+    for (int32_t i = 1; i <= n; ++i) {
+        if (v.csiufm(i) != "y") continue;
+        const std::string entry = "entry " + std::to_string(i) + " is \"y\", an updated coefficient ";
+        if (v.cstp(i) != "r") axt_read::refuse(caller, unit, "CSIU", entry + "of type \"" + v.cstp(i) + "\"");
+        if (v.cspostsim(i) != "n") axt_read::refuse(caller, unit, "CSIU", entry + "of the post-simulation part");
+    }
+}
+
 void read_coefficients(int32_t unit, int32_t& numucs) {
     auto& v = mrmgcom1::vars();
     const int32_t n = v.numcs;
@@ -273,9 +285,15 @@ void read_coefficients(int32_t unit, int32_t& numucs) {
                                         " are not operators GE, GT, LE or LT with real bounds");
         }
     }
-    numucs = axt_read::scalar(caller, unit, "NUCS");
+    const int32_t nucs = axt_read::scalar(caller, unit, "NUCS");
+    if (nucs < 0 || nucs > n) {
+        axt_read::refuse(caller, unit, "NUCS",
+                         std::to_string(nucs) + " coefficients; the model has " + std::to_string(n));
+    }
+    numucs = nucs;
     axt_read::texts(caller, unit, "CSPI", v.cspostsim, n);
     axt_read::check_letters(caller, unit, "CSPI", v.cspostsim, n, {"y", "n"});
+    check_updated_coefficients(unit, n);
     axt_read::texts(caller, unit, "CSMT", v.csmptp, n);
     check_mapping_kinds(unit, n);
 }
