@@ -164,12 +164,12 @@ void mapping_functions(int32_t axtun, std::string& errmes) {
         axt_read::ints(caller, axtun, "MFCD", v.mfcodomain, nummf);
         axt_read::check_numbers(caller, axtun, "MFCD", v.mfcodomain, nummf, axt_read::sets());
         axt_read::texts(caller, axtun, "MFGT", v.mfneededformgorpv, nummf);
-        for (int32_t ig = 1; ig <= v.numig; ++ig) {
-            if (fixed::trim(v.igtp(ig)) != "mf") continue;
-            const int32_t mf = v.igtbn(ig);
-            if (mf < 1 || mf > nummf) axt_read::refuse(caller, axtun, "IGTN", "a mapping function out of range");
-            v.mfpostsim(mf) = v.igpostsim(ig);
-        }
+    }
+    for (int32_t ig = 1; ig <= v.numig; ++ig) {
+        if (fixed::trim(v.igtp(ig)) != "mf") continue;
+        const int32_t mf = v.igtbn(ig);
+        if (mf < 1 || mf > nummf) axt_read::refuse(caller, axtun, "IGTN", "a mapping function out of range");
+        v.mfpostsim(mf) = v.igpostsim(ig);
     }
     mrmgcom1::mgallmfval("p", 1, errmes);
 }

@@ -47,6 +47,7 @@ void read_coefficients_of_reads(int32_t unit) {
                 return axt_read::refuse(caller, unit, "CSRI",
                                         "no coefficient for the READ of statement " + std::to_string(s));
             }
+            axt_read::check_number(caller, unit, "CSRI", pos + 1, v.csrig(pos + 1), axt_read::coefficients());
             v.rdcsn(r) = v.csrig(pos + 1);
         }
         pos += v.ncsrig(s);

@@ -1,7 +1,7 @@
-// The view program run on a damaged copy of its table file (.axt), the binary copied beside
-// it: the domain or codomain of its mapping function naming no set of the model is refused as
-// the file is read, naming the header and the file, where the run ended as an internal error
-// when the function's values were worked out.
+// The view program run on damaged copies of its table file (.axt), the binary copied beside
+// it: numbers that the statements take as a set, a file or a coefficient, where the table
+// file gives none, are refused as the file is read, naming the header and the file, where the
+// run ended as an internal error when the statement ran.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -20,19 +20,27 @@ namespace fs = std::filesystem;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-TEST(ormaview_damaged_description, a_mapping_function_between_sets_of_no_number_is_refused) {
+TEST(ormaview_damaged_description, numbers_that_name_nothing_the_statements_take_are_refused) {
     const fs::path built = fs::path(ORMAVIEW_PROGRAM).parent_path();
     const std::string good = test_support::read_file((built / "ormaview.axt").string());
     struct damage {
         std::string header;
         int32_t value;
-        std::string complaint;
+        std::string refused;    // the header the refusal names
+        std::string complaint;  // the start of what follows the file's name
     };
-    // The model has 32 sets and one mapping function.
+    // The first value of each header: the model has 32 sets, 91 coefficients and one mapping
+    // function; the first coefficient that a statement lists is that of the first READ, set 1
+    // has its names read from a file, READ 1 and WRITE 1 are of coefficients.
     const std::vector<damage> cases = {
-        {"MFDM", 33, "entry 1 is 33, not a set number (1 to 32)"},
-        {"MFDM", 0, "entry 1 is 0, not a set number (1 to 32)"},
-        {"MFCD", -1, "entry 1 is -1, not a set number (1 to 32)"},
+        {"MFDM", 33, "MFDM", "entry 1 is 33, not a set number (1 to 32)."},
+        {"MFDM", 0, "MFDM", "entry 1 is 0, not a set number (1 to 32)."},
+        {"MFCD", -1, "MFCD", "entry 1 is -1, not a set number (1 to 32)."},
+        {"NOMF", 0, "IGTN", "a mapping function out of range."},
+        {"CSRI", 0, "CSRI", "entry 1 is 0, not a coefficient number (1 to 91)."},
+        {"STEF", 0, "STEF", "set 1 has its names from no file."},
+        {"RDAG", 0, "RDAG", "entry 1 is 0, argument 1 of coefficient "},
+        {"WRAG", 0, "WRAG", "entry 1 is 0, argument 1 of coefficient "},
     };
     for (const damage& d : cases) {
         SCOPED_TRACE(d.header + " " + std::to_string(d.value));
@@ -50,8 +58,8 @@ TEST(ormaview_damaged_description, a_mapping_function_between_sets_of_no_number_
         }
         const auto r = test_support::run_child(dir.file("ormaview"), {"-cmf", "example.cmf"}, dir.str());
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-        EXPECT_TRUE(contains(r.out, " %% Header '" + d.header + "' of auxiliary table file '" +
-                                        dir.file("ormaview.axt") + "': " + d.complaint + "."))
+        EXPECT_TRUE(contains(r.out, " %% Header '" + d.refused + "' of auxiliary table file '" +
+                                        dir.file("ormaview.axt") + "': " + d.complaint))
             << r.out;
         EXPECT_TRUE(contains(r.out, "(E-Bad auxiliary table file)")) << r.out;
         EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
