@@ -359,6 +359,10 @@ void check_set_definitions(int32_t unit) {
         }
         if (type == "n" && szst == "c" && v.stszcn(s) < 1) refuse("STZC", "has its size from no coefficient");
         if (type == "n" && elst == "r" && v.stelfn(s) < 1) refuse("STEF", "has its names from no file");
+        // Only names from a file or listed give the size of a set sized by its elements.
+        if (type == "n" && szst == "e" && elst != "r" && elst != "f") {
+            refuse("ELST", "has names \"" + std::string(elst) + "\", which give no size");
+        }
         if (type == "i" && elst != "f" && elst != "i") refuse("ELST", "is intertemporal with names \"" +
                                                                           std::string(elst) + "\"");
     }
