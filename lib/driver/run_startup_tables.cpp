@@ -3,6 +3,7 @@
 // files and the library belong together, and the table file read.
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
@@ -159,16 +160,33 @@ void mapping_functions(int32_t axtun, std::string& errmes) {
     v.nummf = nummf;
     if (nummf >= 1) {
         axt_read::ints(caller, axtun, "MFDM", v.mfdomain, nummf);
+        axt_read::check_numbers(caller, axtun, "MFDM", v.mfdomain, nummf, axt_read::sets());
         axt_read::ints(caller, axtun, "MFCD", v.mfcodomain, nummf);
+        axt_read::check_numbers(caller, axtun, "MFCD", v.mfcodomain, nummf, axt_read::sets());
         axt_read::texts(caller, axtun, "MFGT", v.mfneededformgorpv, nummf);
-        for (int32_t ig = 1; ig <= v.numig; ++ig) {
-            if (fixed::trim(v.igtp(ig)) != "mf") continue;
-            const int32_t mf = v.igtbn(ig);
-            if (mf < 1 || mf > nummf) axt_read::refuse(caller, axtun, "IGTN", "a mapping function out of range");
-            v.mfpostsim(mf) = v.igpostsim(ig);
-        }
+    }
+    for (int32_t ig = 1; ig <= v.numig; ++ig) {
+        if (fixed::trim(v.igtp(ig)) != "mf") continue;
+        const int32_t mf = v.igtbn(ig);
+        if (mf < 1 || mf > nummf) axt_read::refuse(caller, axtun, "IGTN", "a mapping function out of range");
+        v.mfpostsim(mf) = v.igpostsim(ig);
     }
     mrmgcom1::mgallmfval("p", 1, errmes);
+}
+
+// Each UPDATE's coefficient is one that the simulation updates (CSIU "y"), read with the
+// coefficients after the update tables: the generated updates and the storage of updated
+// values are laid out from CSIU.
+void updated_coefficients_check(int32_t axtun) {
+    const auto& v = mrmgcom1::vars();
+    axt_read::check_numbers(caller, axtun, "UDLC", v.udlscn, v.numud, axt_read::coefficients());
+    for (int32_t u = 1; u <= v.numud; ++u) {
+        const int32_t cs = v.udlscn(u);
+        if (v.csiufm(cs) == "y") continue;
+        axt_read::refuse(caller, axtun, "CSIU",
+                         "entry " + std::to_string(cs) + " is \"" + v.csiufm(cs) + "\", the coefficient of UPDATE " +
+                             std::to_string(u));
+    }
 }
 
 void evaluator_settings(model_start& m, int32_t axtun, std::string& errmes) {
@@ -208,6 +226,7 @@ void read_model_tables(const identity& id, model_start& m, std::string& errmes) 
     pvinc1::alcsvr(at_least_1(tpcr), errmes);
     update_tables(m, units.axtun, errmes);
     mgrxt1(units.axtun, "mg", m.datext, m.head.pgdoeq, m.numucs, errmes);
+    updated_coefficients_check(units.axtun);
     mapping_functions(units.axtun, errmes);
     evaluator_settings(m, units.axtun, errmes);
     if (m.head.pgdoeq || m.head.pgdost) mgrxt2(units.axtun, "mg", m.head.pgdoeq, m.head.pgdsim, errmes);

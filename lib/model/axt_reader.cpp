@@ -220,6 +220,18 @@ void check_mapping_kinds(int32_t unit, int32_t n) {
     }
 }
 
+// A coefficient updated in the simulation holds real values and is not of the post-simulation
+// part: the updated values' storage and their work-file records are laid out so.
+void check_updated_coefficients(int32_t unit, int32_t n) {
+    const auto& v = mrmgcom1::vars();
+    for (int32_t i = 1; i <= n; ++i) {
+        if (v.csiufm(i) != "y") continue;
+        const std::string entry = "entry " + std::to_string(i) + " is \"y\", an updated coefficient ";
+        if (v.cstp(i) != "r") axt_read::refuse(caller, unit, "CSIU", entry + "of type \"" + v.cstp(i) + "\"");
+        if (v.cspostsim(i) != "n") axt_read::refuse(caller, unit, "CSIU", entry + "of the post-simulation part");
+    }
+}
+
 void read_coefficients(int32_t unit, int32_t& numucs) {
     auto& v = mrmgcom1::vars();
     const int32_t n = v.numcs;
@@ -273,9 +285,15 @@ void read_coefficients(int32_t unit, int32_t& numucs) {
                                         " are not operators GE, GT, LE or LT with real bounds");
         }
     }
-    numucs = axt_read::scalar(caller, unit, "NUCS");
+    const int32_t nucs = axt_read::scalar(caller, unit, "NUCS");
+    if (nucs < 0 || nucs > n) {
+        axt_read::refuse(caller, unit, "NUCS",
+                         std::to_string(nucs) + " coefficients; the model has " + std::to_string(n));
+    }
+    numucs = nucs;
     axt_read::texts(caller, unit, "CSPI", v.cspostsim, n);
     axt_read::check_letters(caller, unit, "CSPI", v.cspostsim, n, {"y", "n"});
+    check_updated_coefficients(unit, n);
     axt_read::texts(caller, unit, "CSMT", v.csmptp, n);
     check_mapping_kinds(unit, n);
 }
@@ -340,6 +358,11 @@ void check_set_definitions(int32_t unit) {
             refuse("STZS", "has size \"" + std::string(szst) + "\", not \"f\", \"c\" or \"e\"");
         }
         if (type == "n" && szst == "c" && v.stszcn(s) < 1) refuse("STZC", "has its size from no coefficient");
+        if (type == "n" && elst == "r" && v.stelfn(s) < 1) refuse("STEF", "has its names from no file");
+        // Only names from a file or listed give the size of a set sized by its elements.
+        if (type == "n" && szst == "e" && elst != "r" && elst != "f") {
+            refuse("ELST", "has names \"" + std::string(elst) + "\", which give no size");
+        }
         if (type == "i" && elst != "f" && elst != "i") refuse("ELST", "is intertemporal with names \"" +
                                                                           std::string(elst) + "\"");
     }
@@ -405,6 +428,28 @@ void check_statement_coefficients(int32_t unit) {
     }
 }
 
+// Each argument of a coefficient that a READ, WRITE or DISPLAY names ranges over a set or is
+// one element: the per-argument columns hold no 0 there.
+void check_coefficient_arguments(int32_t unit) {
+    const auto& v = mrmgcom1::vars();
+    const auto check = [&](std::string_view header, const mrmgcom1::column<mrmgcom1::per_argument>& args, int32_t i,
+                           int32_t cs) {
+        if (cs < 1 || cs > v.numcs) return;
+        const auto& a = args(i);
+        for (int32_t k = 1; k <= v.csnind(cs) && k <= static_cast<int32_t>(a.size()); ++k) {
+            if (a[static_cast<std::size_t>(k - 1)] != 0) continue;
+            axt_read::refuse(caller, unit, header,
+                             "entry " + std::to_string(int64_t{i - 1} * static_cast<int64_t>(a.size()) + k) +
+                                 " is 0, argument " + std::to_string(k) + " of coefficient " + std::to_string(cs));
+        }
+    };
+    for (int32_t r = 1; r <= v.numrd; ++r) check("RDAG", v.rdarg, r, v.rdcsn(r));
+    for (int32_t w = 1; w <= v.numwr; ++w) {
+        if (!v.wrvar(w) && v.wrtp(w) != "S" && v.wrtp(w) != "s") check("WRAG", v.wrarg, w, v.wrcsn(w));
+    }
+    for (int32_t d = 1; d <= v.numds; ++d) check("DSAG", v.dsarg, d, v.dscsn(d));
+}
+
 }  // namespace
 
 void mgrxt1(int32_t axtun, std::string_view /*caller*/, std::string& datext, bool /*pgdoeq*/, int32_t& numucs,
@@ -436,4 +481,5 @@ void mgrxt1(int32_t axtun, std::string_view /*caller*/, std::string& datext, boo
     axt_reader_parts::read_writes(axtun);
     axt_reader_parts::read_displays(axtun);
     check_statement_coefficients(axtun);
+    check_coefficient_arguments(axtun);
 }

@@ -47,6 +47,7 @@ void read_coefficients_of_reads(int32_t unit) {
                 return axt_read::refuse(caller, unit, "CSRI",
                                         "no coefficient for the READ of statement " + std::to_string(s));
             }
+            axt_read::check_number(caller, unit, "CSRI", pos + 1, v.csrig(pos + 1), axt_read::coefficients());
             v.rdcsn(r) = v.csrig(pos + 1);
         }
         pos += v.ncsrig(s);
@@ -112,6 +113,15 @@ void read_reads(int32_t unit) {
     axt_read::texts(caller, unit, "RDLN", v.rdlnm, n);
     axt_read::texts(caller, unit, "RDIH", v.rdifheaderexists, n);
     read_coefficients_of_reads(unit);
+    // A READ by element names ("e") reads a set mapping: an integer coefficient with a domain.
+    for (int32_t r = 1; r <= n; ++r) {
+        if (fixed::trim(v.rdtp(r)) != "e") continue;
+        const int32_t cs = v.rdcsn(r);
+        if (cs >= 1 && cs <= v.numcs && v.csmpdm(cs) >= 1 && v.cstp(cs) == "i") continue;
+        axt_read::refuse(caller, unit, "RDTP",
+                         "entry " + std::to_string(r) + " is \"e\", a READ by element names of coefficient " +
+                             std::to_string(cs) + ", which is not a set mapping");
+    }
 }
 
 void read_transfers(int32_t unit) {

@@ -128,7 +128,7 @@ inline small_model make_small_model() {
     t["RDEI"] = matrix(7, {0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0});
     t["RDIN"] = texts(1, {"y", "n"});
     t["RDHD"] = texts(4, {"H2", "H3"});
-    t["RDTP"] = texts(1, {"c", "e"});
+    t["RDTP"] = texts(1, {"c", "c"});
     t["RDLN"] = texts(70, {"read one", "read two"});
     t["RDIH"] = texts(1, {"n", "y"});
 

@@ -83,6 +83,51 @@ TEST(power_damaged_description, ends_as_an_ordinary_error_naming_the_file) {
     }
 }
 
+// Columns of the table file that the updates and the READs rely on, contradicting what uses
+// them: an updated coefficient (CSIU "y") that is of the post-simulation part or not real, the
+// coefficient of an UPDATE not marked updated, a count of updated coefficients beyond the
+// model's, a READ by element names of a coefficient that is no set mapping. Each ended the run
+// as an internal error or passed unnoticed; each is refused as the file is read, naming it.
+TEST(power_damaged_description, columns_that_the_updates_and_reads_rely_on_are_refused) {
+    // Coefficients U, V, X, Y (updated, real) and GAPV (post-simulation); UPDATEs of U, V, X, Y.
+    const auto letter = [](std::string header, int entry, char c) {
+        return [=](std::string& b) { b[test_support::body_after_record(b, header, 2) + 16 + entry - 1] = c; };
+    };
+    struct damage {
+        std::string what;
+        std::function<void(std::string&)> apply;
+        std::string header, complaint;
+    };
+    const std::vector<damage> cases = {
+        {"a post-simulation coefficient updated", letter("CSIU", 5, 'y'), "CSIU",
+         "entry 5 is \"y\", an updated coefficient of the post-simulation part"},
+        {"an integer coefficient updated", letter("CSTP", 1, 'i'), "CSIU",
+         "entry 1 is \"y\", an updated coefficient of type \"i\""},
+        {"the coefficient of an UPDATE not updated", letter("CSIU", 2, 'n'), "CSIU",
+         "entry 2 is \"n\", the coefficient of UPDATE 2"},
+        {"an UPDATE of no coefficient",
+         [](std::string& b) { test_support::set_word(b, test_support::body_after_record(b, "UDLC", 2) + 32 + 4, 9); },
+         "UDLC", "entry 2 is 9, not a coefficient number (1 to 5)"},
+        {"more updated coefficients than the model's",
+         [](std::string& b) { test_support::set_word(b, test_support::body_after_record(b, "NUCS", 2) + 32, 6); },
+         "NUCS", "6 coefficients; the model has 5"},
+        {"a READ by element names of a real coefficient", letter("RDTP", 1, 'e'), "RDTP",
+         "entry 1 is \"e\", a READ by element names of coefficient 1, which is not a set mapping"},
+    };
+    for (const damage& d : cases) {
+        SCOPED_TRACE(d.what);
+        test_support::scratch_dir dir;
+        const auto r = run_damaged(dir, "axt", d.apply);
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, " %% Header '" + d.header + "' of auxiliary table file '" + dir.file("power.axt") +
+                                        "': " + d.complaint + "."))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-Bad auxiliary table file)")) << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+        EXPECT_FALSE(fs::exists(dir.file("gragg.sl4")));
+    }
+}
+
 // A statement file of another version than the program's (its XSVN word one more) is
 // refused before anything of it is read, naming both versions.
 TEST(power_damaged_description, a_statement_file_of_another_version_is_refused) {

@@ -1,0 +1,80 @@
+// The view program run on damaged copies of its table file (.axt), the binary copied beside
+// it: numbers that the statements take as a set, a file or a coefficient where the table file
+// gives none, and names that give a set no size, are refused as the file is read, naming the
+// header and the file, where the run ended as an internal error when the statement ran.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/child.h"
+#include "support/framed_records.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(ormaview_damaged_description, columns_that_give_the_statements_nothing_to_take_are_refused) {
+    const fs::path built = fs::path(ORMAVIEW_PROGRAM).parent_path();
+    const std::string good = test_support::read_file((built / "ormaview.axt").string());
+    // The first value of a header's data record: of integers after four blanks and seven
+    // words, of strings after four blanks and three words.
+    const auto word = [](std::string header, int32_t value) {
+        return [=](std::string& b) { test_support::set_word(b, test_support::body_after_record(b, header, 2) + 32, value); };
+    };
+    const auto letter = [](std::string header, char c) {
+        return [=](std::string& b) { b[test_support::body_after_record(b, header, 2) + 16] = c; };
+    };
+    struct damage {
+        std::string what;
+        std::function<void(std::string&)> apply;
+        std::string refused;    // the header the refusal names
+        std::string complaint;  // the start of what follows the file's name
+    };
+    // The model has 32 sets, 91 coefficients and one mapping function; the first coefficient
+    // that a statement lists is that of the first READ, set 1 (sized by its elements) has its
+    // names read from a file, READ 1 and WRITE 1 are of coefficients.
+    const std::vector<damage> cases = {
+        {"MFDM 33", word("MFDM", 33), "MFDM", "entry 1 is 33, not a set number (1 to 32)."},
+        {"MFDM 0", word("MFDM", 0), "MFDM", "entry 1 is 0, not a set number (1 to 32)."},
+        {"MFCD -1", word("MFCD", -1), "MFCD", "entry 1 is -1, not a set number (1 to 32)."},
+        {"NOMF 0", word("NOMF", 0), "IGTN", "a mapping function out of range."},
+        {"CSRI 0", word("CSRI", 0), "CSRI", "entry 1 is 0, not a coefficient number (1 to 91)."},
+        {"STEF 0", word("STEF", 0), "STEF", "set 1 has its names from no file."},
+        {"RDAG 0", word("RDAG", 0), "RDAG", "entry 1 is 0, argument 1 of coefficient "},
+        {"WRAG 0", word("WRAG", 0), "WRAG", "entry 1 is 0, argument 1 of coefficient "},
+        {"ELST u", letter("ELST", 'u'), "ELST", "set 1 has names \"u\", which give no size."},
+        {"ELST i", letter("ELST", 'i'), "ELST", "set 1 has names \"i\", which give no size."},
+    };
+    for (const damage& d : cases) {
+        SCOPED_TRACE(d.what);
+        test_support::scratch_dir dir;
+        std::string bytes = good;
+        d.apply(bytes);
+        std::ofstream(dir.file("ormaview.axt"), std::ios::binary) << bytes;
+        fs::copy_file(built / "ormaview.axs", dir.file("ormaview.axs"));
+        std::error_code linked;
+        fs::create_hard_link(ORMAVIEW_PROGRAM, dir.file("ormaview"), linked);
+        if (linked) fs::copy_file(ORMAVIEW_PROGRAM, dir.file("ormaview"));
+        for (const char* f : {"sets.har", "data.har", "example.cmf"}) {
+            fs::copy_file(fs::path(ORMAVIEW_EXAMPLE_DIR) / f, dir.file(f));
+        }
+        const auto r = test_support::run_child(dir.file("ormaview"), {"-cmf", "example.cmf"}, dir.str());
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, " %% Header '" + d.refused + "' of auxiliary table file '" +
+                                        dir.file("ormaview.axt") + "': " + d.complaint))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-Bad auxiliary table file)")) << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+        EXPECT_FALSE(fs::exists(dir.file("view.har")));
+    }
+}
+
+}  // namespace
