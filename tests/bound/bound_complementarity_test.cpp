@@ -301,7 +301,9 @@ TEST_F(BoundComplementarity, RunControlStatementsOutsideTheirRangeStopBeforeTheA
                                                         "shock p_mrk = -60 ;\n" + c.statement));
         EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
         for (const std::string& s : c.said) EXPECT_TRUE(contains(r.out, s)) << s << "\n" << r.out;
-        if (c.status != 0) EXPECT_FALSE(contains(r.out, "-step Euler).")) << r.out;
+        if (c.status != 0) {
+            EXPECT_FALSE(contains(r.out, "-step Euler).")) << r.out;
+        }
     }
     const auto h = headers("approxfirst.sl4");
     EXPECT_TRUE(h.contains("001S") && h.contains("002S") && !h.contains("003S"));

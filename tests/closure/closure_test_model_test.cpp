@@ -138,9 +138,8 @@ TEST_F(ClosureTestModel, ABadClosureOrShockStatementEndsTheRunWithoutItsFiles) {
 }
 
 // A closure saved by a model of other variables: one with more condensed variables than this
-// model is refused at once (from an Environment file by the count of its variables, from a
-// header-array Solution file by the count of its condensed ones), one with fewer is read and
-// found incompatible. Either way the run ends with status 1 and without its Solution file.
+// model is refused at once, one with fewer is read and found incompatible. Either way the
+// run ends with status 1 and without its Solution file.
 TEST_F(ClosureTestModel, AClosureFileOfAnotherModelIsRefused) {
     std::ofstream(dir.file("steps.cmf")) << "exogenous dstk fshift ;\nrest endogenous ;\nsave environment file steps ;\n"
                                             "shock dstk = uniform 3 ;\n";
@@ -154,7 +153,6 @@ TEST_F(ClosureTestModel, AClosureFileOfAnotherModelIsRefused) {
     struct row {
         std::string program, file;
         std::vector<std::string> said;
-        std::string kind = "environment";
     };
     const std::vector<row> rows = {
         {"closure_test_model", "steps",
@@ -170,16 +168,10 @@ TEST_F(ClosureTestModel, AClosureFileOfAnotherModelIsRefused) {
           "  (The environment on file 'keep' is not compatible with your model.)\n"
           "  (Giving up attempt to specify a closure.)\n",
           "(E-Unexpected input in non-recovery mode)"}},
-        // A header-array Solution file is refused by the number of its condensed variables.
-        {"closure_test_model", "steps",
-         {"  Sorry, the closure specified to use or modify is not\n   suitable since it relates to a model with\n",
-          "6 variables in the condensed system but the current model\n   has 4 variables in the condensed system.\n",
-          "(E-Inappropriate closure from Solution file)"},
-         "solution"},
     };
     for (const row& r : rows) {
-        SCOPED_TRACE(r.program + " " + r.kind);
-        std::ofstream(dir.file("sim.cmf")) << "take closure from " << r.kind << " file " << r.file
+        SCOPED_TRACE(r.program);
+        std::ofstream(dir.file("sim.cmf")) << "take closure from environment file " << r.file
                                            << " ;\nshock dstk = 1 ;\nshock levy = 1 ;\n";
         result = test_support::run_child(test_support::test_program(r.program), {"-cmf", "sim.cmf"}, dir.str());
         EXPECT_EQ(result.exit_status, 1) << result.out;

@@ -52,7 +52,7 @@ const std::string usual_closure = "exogenous c_u p_x ;\nrest endogenous ;\nshock
 // What a Command file may change besides its name, method, steps and last statements.
 struct command_options {
     std::string closure = usual_closure;  // the closure, the shocks and anything else before the description
-    std::string description;              // empty: the run's name
+    std::string description = "";         // empty: the run's name
     std::string start = "file POWDATA = power.har ;\n";  // the files the run starts from
     bool gap_file = true;                                 // a new file POWGAP named after the run
 };

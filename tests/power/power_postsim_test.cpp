@@ -431,7 +431,7 @@ TEST_F(power_postsim, an_unwanted_slc_file_kept_for_automatic_accuracy_goes_when
 // coefficients' tables and their post-simulation values with the sets, in the same order,
 // with the job's three passes and with "-nps" (its first pass only).
 TEST_F(power_postsim, a_udc_file_without_an_slc_file_has_its_tables_and_values) {
-    for (const std::vector<std::string> words : {std::vector<std::string>{}, std::vector<std::string>{"-nps"}}) {
+    for (const std::vector<std::string>& words : {std::vector<std::string>{}, std::vector<std::string>{"-nps"}}) {
         SCOPED_TRACE(words.empty() ? "job" : "-nps");
         const auto both = run("both", command_file("both", "euler", "1", "udc file = yes ;\n"), words);
         ASSERT_EQ(both.exit_status, 0) << both.out << both.err;

@@ -429,7 +429,9 @@ TEST_F(trade_classic_road, the_separate_solutions_come_back_from_their_work_file
                              printed ? std::vector<std::string>{"-deb=123"} : std::vector<std::string>{});
         ASSERT_EQ(low.exit_status, 0) << low.out;
         EXPECT_TRUE(contains(low.out, " [Sharing memory.]"));
-        if (printed) EXPECT_GT(number_lines(low.out), number_lines(plain.out) + 100) << low.out;
+        if (printed) {
+            EXPECT_GT(number_lines(low.out), number_lines(plain.out) + 100) << low.out;
+        }
         for (const char* head : {"CUMS", "001S", "002S", "003S"}) {
             const results want = results_of(headers("plain.sl4"), head);
             ASSERT_FALSE(want.empty()) << head;
