@@ -114,9 +114,27 @@ void read_statements(int32_t unit) {
     check_numbers_within_kinds(unit);
 }
 
+// A RAS formula ("y" or "Y") lists its left-hand coefficient, its matrix and its six adjustment
+// coefficients (7 or 8 entries): the plan takes the adjustments from the end of that list.
+void check_ras_formulas(int32_t unit) {
+    const auto& v = mrmgcom1::vars();
+    for (int32_t ig = 1; ig <= v.numig; ++ig) {
+        if (fixed::trim(v.igtp(ig)) != "fm") continue;
+        const int32_t fm = v.igtbn(ig);
+        const std::string& ras = v.fmhasras(fm);
+        if (ras != "y" && ras != "Y") continue;
+        const int32_t listed = v.ncsrig(ig);
+        if (listed == 7 || listed == 8) continue;
+        axt_read::refuse(caller, unit, "FMHR",
+                         "entry " + std::to_string(fm) + " is \"" + ras + "\", a RAS formula whose statement lists " +
+                             std::to_string(listed) + " coefficients, not 7 or 8");
+    }
+}
+
 void read_formulas(int32_t unit) {
     auto& v = mrmgcom1::vars();
     axt_read::texts(caller, unit, "FMHR", v.fmhasras, v.numfm);
+    check_ras_formulas(unit);
     axt_read::ints(caller, unit, "FSLM", v.fmsizelhsmapinfo, v.numfm);
     v.topfmlhsmapinfo = axt_read::checked_sum(caller, unit, "FSLM", v.fmsizelhsmapinfo, v.numfm, INT32_MAX);
     v.dimfmlhsmapinfo = std::max(1, v.topfmlhsmapinfo);

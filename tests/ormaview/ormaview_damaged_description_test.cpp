@@ -52,6 +52,8 @@ TEST(ormaview_damaged_description, columns_that_give_the_statements_nothing_to_t
         {"WRAG 0", word("WRAG", 0), "WRAG", "entry 1 is 0, argument 1 of coefficient "},
         {"ELST u", letter("ELST", 'u'), "ELST", "set 1 has names \"u\", which give no size."},
         {"ELST i", letter("ELST", 'i'), "ELST", "set 1 has names \"i\", which give no size."},
+        // Formula 1 is not a RAS formula: its statement lists too few coefficients for one.
+        {"FMHR y", letter("FMHR", 'y'), "FMHR", "entry 1 is \"y\", a RAS formula whose statement lists "},
     };
     for (const damage& d : cases) {
         SCOPED_TRACE(d.what);
