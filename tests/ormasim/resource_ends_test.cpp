@@ -68,11 +68,21 @@ protected:
                                               "log file = out/par.log ;\n";
         // Every file of the run in its folder: its work files are named after the Command file.
         std::ofstream(dir.file("work.cmf")) << simulation("work");
+        // The same in a folder of its own, with its log beside the folder: nothing the run writes
+        // there then depends on the machine (the log holds the program's path, the folder's, the
+        // times), so the disk fills at the same write at a given size wherever the test runs.
+        fs::create_directories(dir.file("run"));
+        for (const char* f : {"sets.har", "data.har", "par.har"}) fs::copy_file(dir.file(f), dir.file("run/" + std::string(f)));
+        std::string in_folder = simulation("work");
+        in_folder.replace(in_folder.find("log file = work.log"), 19, "log file = ../work.log");
+        std::ofstream(dir.file("run/work.cmf")) << in_folder;
     }
 
-    test_support::child_result run(const char* program, const std::string& cmf, test_support::child_limits limits) {
+    test_support::child_result run(const char* program, const std::string& cmf, test_support::child_limits limits,
+                                   const std::string& folder = "") {
         limits.cpu_seconds = spin_bound_seconds;
-        return test_support::run_child(program, {"-cmf", cmf}, dir.str(), "", {}, limits);
+        return test_support::run_child(program, {"-cmf", cmf}, folder.empty() ? dir.str() : dir.file(folder), "", {},
+                                       limits);
     }
 
     std::vector<std::string> results_left() const {
@@ -234,68 +244,64 @@ TEST_F(resource_ends, FileSizeLimit) {
     expect_write_end(r, "File too large");
 }
 
-// The run's folder, with its work files, on a small disk that fills at a different file at
-// each size: at the creation of a work file (whose first record finds no room), at a later
-// write, or at the re-read of the shocks' work file (whose pending records its rewind writes).
-// Every run ends with status 1 and the message naming the file and the system's reason, and
-// leaves the folder as it was but for the run's log: no work file, no part of a result.
-// The disk fills at a file within a few pages of the size given (the log's length varies from
-// machine to machine and from build to build: the program's path, the folder's, the times),
-// so the sizes around it are tried, nearest first, until it does; each size tried is held to
-// the same ending. Which write of a file can be the one that finds no room moves with the
-// log too: the disk must fill at each file, by the road named where the road is required.
-// (Where pages freed just before a file is created leave room for its first record, no size
-// fills at its creation: the first of the run's work files is always created before any is
-// freed, and the shocks' re-read and the later writes of the large files are always met.)
+// The run's folder, with its work files, on a small disk that fills at a different write at
+// each size: the temporary log's, the creation of a work file (whose first record finds no
+// room), a later write, the re-read of the shocks' work file (whose pending records its rewind
+// writes). Every run ends with status 1 and the message naming the file and the system's
+// reason, and leaves the folder as it was: no work file, no part of a result; its log, beside
+// the folder, is kept. The sizes are where each write is the one that fills the disk; the few
+// around each are tried, nearest first, should the files' sizes change a little, each held to
+// the same ending, and a miss names what each size filled at.
 TEST_F(resource_ends, WorkFilesOnAFullDisk) {
     struct full_case {
         int kb;
         const char* file;  // the file the disk fills at
-        const char* what;  // the run's words for the road it fills by
-        bool road_required;
+        const char* what;  // the run's words for the write that fills it
     };
     const full_case cases[] = {
-        {100, "work.swk", "UNABLE TO CREATE NEW FILE 'work.swk'", true},
-        {104, "work-upd.har", "UNABLE TO CREATE NEW FILE 'work-upd.har'", false},
-        {612, "work.swk", "Header is: SHOC", true},
-        {752, "work.cdk", "UNABLE TO CREATE NEW FILE 'work.cdk'", false},
-        {780, "work.dwk", "File is: work.dwk", true},
-        {860, "work-1-1.uc5", "UNABLE TO CREATE NEW FILE 'work-1-1.uc5'", false},
-        {932, "work-1-2.uc6", "UNABLE TO CREATE NEW FILE 'work-1-2.uc6'", false},
-        {1012, "work-1-3.uc7", "UNABLE TO CREATE NEW FILE 'work-1-3.uc7'", false},
-        {1080, "work-1.uc8", "File is: work-1.uc8", false},
+        {72, "kvxx1.log", "File is: kvxx1.log"},
+        {84, "work.sl4", "File is: work.sl4"},
+        {88, "work.swk", "UNABLE TO CREATE NEW FILE 'work.swk'"},
+        {92, "work-upd.har", "UNABLE TO CREATE NEW FILE 'work-upd.har'"},
+        {96, "work-out.har", "File is: work-out.har"},
+        {108, "work.slc", "File is: work.slc"},
+        {596, "work.swk", "Header is: SHOC"},
+        {672, "work.cdk", "UNABLE TO CREATE NEW FILE 'work.cdk'"},
+        {676, "work.dwk", "File is: work.dwk"},
+        {780, "work-1-1.uc5", "UNABLE TO CREATE NEW FILE 'work-1-1.uc5'"},
+        {788, "work-1-1.uc5", "File is: work-1-1.uc5"},
+        {824, "work-1-2.uc6", "UNABLE TO CREATE NEW FILE 'work-1-2.uc6'"},
+        {868, "work-1-3.uc7", "UNABLE TO CREATE NEW FILE 'work-1-3.uc7'"},
+        {920, "work-1.uc8", "UNABLE TO CREATE NEW FILE 'work-1.uc8'"},
+        {1068, "work.sl4", "File is: work.sl4"},
     };
     constexpr int page_kb = 4;
-    constexpr int widest_kb = 64;
-    const auto before = test_support::listing(dir.path());
+    constexpr int widest_kb = 16;
+    const auto before = test_support::listing(dir.path() / "run");
     for (const full_case& c : cases) {
         bool met = false;
         std::string tried;
         std::vector<int> sizes{c.kb};
         for (int off = page_kb; off <= widest_kb; off += page_kb) sizes.insert(sizes.end(), {c.kb - off, c.kb + off});
         for (int kb : sizes) {
-            SCOPED_TRACE("a disk of " + std::to_string(kb) + " KB, to fill at " + c.file);
-            test_support::child_limits limits = small_disk(dir.str(), std::to_string(kb) + "k");
+            SCOPED_TRACE("a disk of " + std::to_string(kb) + " KB, to fill at " + c.file + " (" + c.what + ")");
+            test_support::child_limits limits = small_disk(dir.file("run"), std::to_string(kb) + "k");
             limits.small_disk_holds_folder = true;
-            const auto r = run(ORMASIM_PROGRAM, "work.cmf", limits);
+            const auto r = run(ORMASIM_PROGRAM, "work.cmf", limits, "run");
             if (r.exit_status == test_support::limits_refused) GTEST_SKIP() << "no permission to mount a small disk";
             if (r.exit_status == test_support::small_disk_too_small) continue;  // below the run's inputs
             EXPECT_EQ(r.exit_status, 1) << ending(r);
             EXPECT_TRUE(contains(r.out, "': No space left on device")) << ending(r);
             EXPECT_FALSE(contains(r.out, "internal program error")) << ending(r);
             EXPECT_FALSE(contains(r.out, "already connected")) << ending(r);
-            auto after = test_support::listing(dir.path());
-            EXPECT_TRUE(after.erase("work.log")) << "the log of the failed run is kept; " << ending(r);
-            EXPECT_EQ(after, before) << ending(r);
-            fs::remove(dir.file("work.log"));
+            EXPECT_EQ(test_support::listing(dir.path() / "run"), before) << ending(r);
+            EXPECT_TRUE(fs::remove(dir.file("work.log"))) << "the log of the failed run is kept; " << ending(r);
             const bool by_road = contains(r.out, c.what);
             tried += " " + std::to_string(kb) + " KB: " + write_error_file(r.out) + (by_road ? " by the road;" : ";");
-            met = contains(r.out, "Write error on file '" + std::string(c.file) + "': No space left on device") &&
-                  (by_road || !c.road_required);
+            met = by_road && contains(r.out, "Write error on file '" + std::string(c.file) + "': No space left on device");
             if (met) break;
         }
-        EXPECT_TRUE(met) << "no disk filled at " << c.file << (c.road_required ? " (" + std::string(c.what) + ")" : "")
-                         << "; tried" << tried;
+        EXPECT_TRUE(met) << "no disk filled at " << c.file << " (" << c.what << "); tried" << tried;
     }
 }
 
