@@ -273,7 +273,7 @@ TEST_F(resource_ends, WorkFilesOnAFullDisk) {
         {824, "work-1-2.uc6", "UNABLE TO CREATE NEW FILE 'work-1-2.uc6'"},
         {868, "work-1-3.uc7", "UNABLE TO CREATE NEW FILE 'work-1-3.uc7'"},
         {920, "work-1.uc8", "UNABLE TO CREATE NEW FILE 'work-1.uc8'"},
-        {1068, "work.sl4", "File is: work.sl4"},
+        {1252, "work.sl4", "File is: work.sl4"},
     };
     constexpr int page_kb = 4;
     constexpr int widest_kb = 16;

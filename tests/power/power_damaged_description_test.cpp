@@ -108,7 +108,7 @@ TEST(power_damaged_description, columns_that_the_updates_and_reads_rely_on_are_r
         {"an UPDATE of no coefficient",
          [](std::string& b) { test_support::set_word(b, test_support::body_after_record(b, "UDLC", 2) + 32 + 4, 9); },
          "UDLC", "entry 2 is 9, not a coefficient number (1 to 5)"},
-        {"more updated coefficients than the model's",
+        {"more coefficients of the model's own than it has",
          [](std::string& b) { test_support::set_word(b, test_support::body_after_record(b, "NUCS", 2) + 32, 6); },
          "NUCS", "6 coefficients; the model has 5"},
         {"a READ by element names of a real coefficient", letter("RDTP", 1, 'e'), "RDTP",

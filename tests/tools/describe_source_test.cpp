@@ -201,7 +201,7 @@ TEST(describe_source, equations_and_variables) {
     EXPECT_EQ(header(d, "VCLV").ints, (std::vector<int32_t>{1, 0, 0}));
     EXPECT_EQ(header(d, "CSDI").ints, (std::vector<int32_t>{1, 0, 0}));
     EXPECT_EQ(trimmed(header(d, "CSIU")), (std::vector<std::string>{"y", "n", "n"}));
-    EXPECT_EQ(header(d, "NUCS").ints, (std::vector<int32_t>{1}));
+    EXPECT_EQ(header(d, "NUCS").ints, (std::vector<int32_t>{3}));  // all three are the model's own
     EXPECT_EQ(header(d, "ENSB").ints, (std::vector<int32_t>{2}));
     EXPECT_EQ(header(d, "UDCV").ints, (std::vector<int32_t>{2, -1}));
     EXPECT_EQ(header(d, "UDCP").ints, (std::vector<int32_t>{1}));

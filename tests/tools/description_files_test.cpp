@@ -143,7 +143,7 @@ TEST_F(read_back, the_small_model) {
     EXPECT_EQ(trimmed(v.wrhd, 1), (std::vector<std::string>{"PRT"}));
     EXPECT_EQ(trimmed(v.fllnam, 2), (std::vector<std::string>{"INPUT", "OUTPUT"}));
     EXPECT_EQ(v.tpcsvr, 6);
-    EXPECT_EQ(numucs, 0);
+    EXPECT_EQ(numucs, 3);  // the model's own coefficients, all three
 }
 
 // Loops, variables and equations: the loop records get the split files of the statement

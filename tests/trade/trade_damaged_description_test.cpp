@@ -101,4 +101,37 @@ TEST(trade_damaged_description, a_variable_type_of_no_meaning_is_refused_with_th
     }
 }
 
+// A copy of the table file that counts only the first five coefficients as the model's own, as
+// a compiler that adds coefficients of its own after the model's writes it: a shock from one of
+// the others (VSUP, the eighth) is refused, and one from the model's own (WLEV) is taken.
+TEST(trade_damaged_description, a_shock_from_a_coefficient_beyond_the_models_own_is_refused) {
+    const fs::path built = fs::path(TRADE_PROGRAM).parent_path();
+    std::string table = test_support::read_file((built / "trade.axt").string());
+    test_support::set_word(table, test_support::body_after_record(table, "NUCS", 2) + 32, 5);
+    struct shock_case {
+        const char* shock;
+        int status;
+        std::vector<std::string> lines;
+    };
+    const shock_case cases[] = {
+        {"shock supf = coefficient VSUP ;\n", 1,
+         {"    Sorry, system-initiated Coefficients cannot be used here.",
+          "(E-System-initiated coefficients not allowed)"}},
+        {"shock supf = coefficient WLEV ;\n", 0, {}},
+    };
+    for (const shock_case& c : cases) {
+        SCOPED_TRACE(c.shock);
+        test_support::scratch_dir dir;
+        std::ofstream(dir.file("trade.axt"), std::ios::binary) << table;
+        fs::copy_file(built / "trade.axs", dir.file("trade.axs"));
+        fs::copy_file(TRADE_PROGRAM, dir.file("trade"));
+        fs::copy_file(fs::path(TRADE_EXAMPLE_DIR) / "trade.har", dir.file("trade.har"));
+        std::ofstream(dir.file("run.cmf")) << trade_test::command_file("run", "gragg", "2 4 6", c.shock);
+        const auto r = test_support::run_child(dir.file("trade"), {"-cmf", "run.cmf"}, dir.str());
+        EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
+        for (const std::string& line : c.lines) EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+        EXPECT_EQ(fs::exists(dir.file("run.sl4")), c.status == 0);
+    }
+}
+
 }  // namespace

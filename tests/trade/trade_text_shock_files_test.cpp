@@ -63,7 +63,7 @@ TEST_F(trade_run, shocks_from_a_text_file_in_each_layout_land_on_their_component
 }
 
 // A header-array file's values (all of them, or picked by the components chosen with "select
-// from"), and a coefficient's (the price levels WLEV, 1 everywhere).
+// from"), and a coefficient's (the price levels WLEV, 1 everywhere; the supplies' values VSUP).
 TEST_F(trade_run, shocks_from_a_header_array_file_or_a_coefficient_land_on_their_components) {
     har_test::oracle_write(dir.str(), "shk.har",
                            R"([{"name":"SHK1","layout":"RE","type":"r","dims":[2,2],"values":)" +
@@ -85,6 +85,23 @@ TEST_F(trade_run, shocks_from_a_header_array_file_or_a_coefficient_land_on_their
         ASSERT_FALSE(want.empty()) << name;
         expect_same(solved(name, command_file(name, "euler", "1", c.text)), want, name);
     }
+    // A coefficient that a formula computes (VSUP, the supplies' values, numbered after the
+    // updated ones): its start values, as the SLC file of the run holds them.
+    const results from_vsup = solved("vsup", command_file("vsup", "euler", "1", "shock supf = coefficient VSUP ;\n"));
+    ASSERT_FALSE(from_vsup.empty());
+    const std::vector<float> vsup = headers("vsup.slc").at("0008").reals();
+    ASSERT_EQ(vsup.size(), 4u);
+    std::string vsup_stated;
+    const char* input_names[] = {"toil", "plant"};
+    const char* area_names[] = {"dale", "fen"};
+    for (int s = 0; s < 2; ++s) {
+        for (int f = 0; f < 2; ++f) {
+            vsup_stated += "shock supf(\"" + std::string(input_names[f]) + "\",\"" + area_names[s] +
+                           "\") = " + std::to_string(vsup[static_cast<std::size_t>(at_fs(f, s))]) + " ;\n";
+        }
+    }
+    expect_same(from_vsup, solved("vsup-stated", command_file("vsup-stated", "euler", "1", vsup_stated)), "VSUP");
+
     // An additional shock merged into the list, with the merge checked against a second one
     // (debug switch 257): the same results as without the check.
     const std::string added = "shock supf = file shk.har header \"SHK1\" ;\nashock supf 1 = 3 ;\n";

@@ -137,7 +137,8 @@ std::vector<column> builder::table_file_headers(const statement_file_head& head)
         append(out, coefficient_rows_);
         out.push_back(int_list("CSTN", "Argument sets of coefficients", concatenated(coefficient_args_)));
         out.push_back(text_list("CSRT", 1, "Range restrictions", range_texts_));
-        out.push_back(scalar("NUCS", "Coefficients updated", count_letters(coefficient_rows_["CSIU"], "y")));
+        // Every coefficient is the model's own: this compiler adds none of its own beyond them.
+        out.push_back(scalar("NUCS", "Coefficients of the model", count("NUMCS")));
     }
     if (count("NUMST") > 0) append_except(out, set_rows_, {"NTSE", "NSSG", "ELAD"});
     append(out, set_rows_, {"ELAD", "NTSE"});
