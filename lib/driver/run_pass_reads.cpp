@@ -105,7 +105,7 @@ void statement_plan_of_the_pass(pass_state& ps, const run_order::state& s) {
     q.dodso = p.dodso;
     q.dowro = p.dowro;
     q.doaso = p.doaso;
-    q.alluc1 = k.fstpas && (run_files::vars().slcop || mgrun1::vars().wrcvl);
+    q.alluc1 = k.fstpas && (run_files::vars().slcop || mgrun1::vars().wrcvl || run_setup::vars().isfnlv);
     q.alluc2 = udc_pass;
     q.numucs = p.numucs;
     q.slcasc = p.slcasc;
