@@ -407,6 +407,39 @@ void read_subsets(int32_t unit) {
     }
 }
 
+// What the SUBSET statement takes from a subset's columns: it is of the post-simulation part
+// exactly when its statement is (its map is placed in that statement's pass), a subset read by
+// element numbers ("n") names the file and header they come from, and a subset whose small set
+// is built by its definition ("f") is the one that a set defined by a condition fills.
+void check_subsets(int32_t unit) {
+    const auto& v = mrmgcom1::vars();
+    for (int32_t ig = 1; ig <= v.numig; ++ig) {
+        if (fixed::trim(v.igtp(ig)) != "ss") continue;
+        const int32_t ss = v.igtbn(ig);
+        if (v.sspostsim(ss) != v.igpostsim(ig)) {
+            axt_read::refuse(caller, unit, "SSPS",
+                             "entry " + std::to_string(ss) + " is \"" + v.sspostsim(ss) + "\", a subset of statement " +
+                                 std::to_string(ig) + ", whose post-simulation letter (IGPS) is \"" + v.igpostsim(ig) +
+                                 "\"");
+        }
+    }
+    for (int32_t ss = 1; ss <= v.numss; ++ss) {
+        const std::string_view kind = fixed::trim(v.sstp(ss));
+        const std::string entry = "entry " + std::to_string(ss) + " is \"" + std::string(kind) + "\", a subset ";
+        if (kind == "n" && v.ssenfn(ss) < 1) axt_read::refuse(caller, unit, "SSTP", entry + "read from no file");
+        if (kind == "n" && fixed::is_blank(v.ssenhd(ss))) {
+            axt_read::refuse(caller, unit, "SSTP", entry + "read from no header");
+        }
+        if (kind != "f") continue;
+        const int32_t small = v.ssltsn(ss);
+        const bool condition = v.stiscn(small) == mgbas1::setconditionint && v.stiecn(small) == mgbas1::setconditionint;
+        if (!condition || v.stiein(small) != ss || v.stisin(small) != v.ssbgsn(ss)) {
+            axt_read::refuse(caller, unit, "SSTP",
+                             entry + "of set " + std::to_string(small) + ", which no condition builds into it");
+        }
+    }
+}
+
 // A set defined by an expression (or as a complement, which is one) has its terms in SXPA,
 // as many as NTSE gives it: none would leave the evaluator nothing to evaluate.
 void check_expression_sets(int32_t unit) {
@@ -493,6 +526,7 @@ void mgrxt1(int32_t axtun, std::string_view /*caller*/, std::string& datext, boo
     check_expression_sets(axtun);
     mgbas1::mgasetexpstack(mgdebg::is_on(211), errmes);
     read_subsets(axtun);
+    check_subsets(axtun);
     axt_reader_parts::read_files(axtun);
     axt_reader_parts::read_reads(axtun);
     axt_reader_parts::read_transfers(axtun);

@@ -29,8 +29,15 @@ TEST(ormaview_damaged_description, columns_that_give_the_statements_nothing_to_t
     const auto word = [](std::string header, int32_t value) {
         return [=](std::string& b) { test_support::set_word(b, test_support::body_after_record(b, header, 2) + 32, value); };
     };
-    const auto letter = [](std::string header, char c) {
-        return [=](std::string& b) { b[test_support::body_after_record(b, header, 2) + 16] = c; };
+    // Entry `at` of a header of one-letter texts.
+    const auto letter = [](std::string header, char c, std::size_t at = 1) {
+        return [=](std::string& b) { b[test_support::body_after_record(b, header, 2) + 15 + at] = c; };
+    };
+    const auto both = [](std::function<void(std::string&)> one, std::function<void(std::string&)> other) {
+        return [=](std::string& b) {
+            one(b);
+            other(b);
+        };
     };
     struct damage {
         std::string what;
@@ -40,7 +47,8 @@ TEST(ormaview_damaged_description, columns_that_give_the_statements_nothing_to_t
     };
     // The model has 32 sets, 91 coefficients and one mapping function; the first coefficient
     // that a statement lists is that of the first READ, set 1 (sized by its elements) has its
-    // names read from a file, READ 1 and WRITE 1 are of coefficients.
+    // names read from a file, READ 1 and WRITE 1 are of coefficients; subset 1 (statement 10,
+    // set 4 in set 3, of the ordinary part) is declared by element names.
     const std::vector<damage> cases = {
         {"MFDM 33", word("MFDM", 33), "MFDM", "entry 1 is 33, not a set number (1 to 32)."},
         {"MFDM 0", word("MFDM", 0), "MFDM", "entry 1 is 0, not a set number (1 to 32)."},
@@ -54,6 +62,16 @@ TEST(ormaview_damaged_description, columns_that_give_the_statements_nothing_to_t
         {"ELST i", letter("ELST", 'i'), "ELST", "set 1 has names \"i\", which give no size."},
         // Formula 1 is not a RAS formula: its statement lists too few coefficients for one.
         {"FMHR y", letter("FMHR", 'y'), "FMHR", "entry 1 is \"y\", a RAS formula whose statement lists "},
+        // A subset's map is placed in the pass of its statement, and one read by element numbers
+        // or built by a condition has them from somewhere.
+        {"SSPS y", letter("SSPS", 'y'), "SSPS",
+         "entry 1 is \"y\", a subset of statement 10, whose post-simulation letter (IGPS) is \"n\"."},
+        {"IGPS y of a SUBSET", letter("IGPS", 'y', 10), "SSPS",
+         "entry 1 is \"n\", a subset of statement 10, whose post-simulation letter (IGPS) is \"y\"."},
+        {"SSTP n", letter("SSTP", 'n'), "SSTP", "entry 1 is \"n\", a subset read from no file."},
+        {"SSTP n, SSEF 1", both(letter("SSTP", 'n'), word("SSEF", 1)), "SSTP",
+         "entry 1 is \"n\", a subset read from no header."},
+        {"SSTP f", letter("SSTP", 'f'), "SSTP", "entry 1 is \"f\", a subset of set 4, which no condition builds into it."},
     };
     for (const damage& d : cases) {
         SCOPED_TRACE(d.what);
