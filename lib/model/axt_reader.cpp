@@ -440,6 +440,38 @@ void check_subsets(int32_t unit) {
     }
 }
 
+// The sets (and, for a condition, the subset) that a set's definition names in STSI and STEI:
+// one equal to a set or ranked by it names that set, a product its two factors, a set defined
+// by a condition the bigger set and the subset (of this set in that one) that the condition
+// fills, a
+// complement its bigger set and the set it removes (or none, when no SUBSET statement takes it).
+void check_set_references(int32_t unit) {
+    const auto& v = mrmgcom1::vars();
+    const number_range subsets{"a subset", 1, v.numss};
+    for (int32_t s = 1; s <= v.numst; ++s) {
+        const int32_t code = v.stiscn(s) == v.stiecn(s) ? v.stiscn(s) : 0;
+        const auto check = [&](std::string_view header, int32_t value, const number_range& range) {
+            axt_read::check_number(caller, unit, header, s, value, range);
+        };
+        if (code == mgbas1::setequalityint || code == mgbas1::setrankedint) check("STSI", v.stisin(s), sets());
+        if (code == mgbas1::setproductint || code == mgbas1::setconditionint) check("STSI", v.stisin(s), sets());
+        if (code == mgbas1::setproductint) check("STEI", v.stiein(s), sets());
+        if (code == mgbas1::setconditionint) {
+            check("STEI", v.stiein(s), subsets);
+            const int32_t ss = v.stiein(s);
+            if (v.ssltsn(ss) != s || v.ssbgsn(ss) != v.stisin(s)) {
+                axt_read::refuse(caller, unit, "STEI",
+                                 "entry " + std::to_string(s) + " is " + std::to_string(ss) +
+                                     ", a subset that set " + std::to_string(s) + "'s condition does not fill");
+            }
+        }
+        if (code == mgbas1::setcomplementint) {
+            check("STSI", v.stisin(s), sets_or_none());
+            check("STEI", v.stiein(s), sets_or_none());
+        }
+    }
+}
+
 // A set defined by an expression (or as a complement, which is one) has its terms in SXPA,
 // as many as NTSE gives it: none would leave the evaluator nothing to evaluate.
 void check_expression_sets(int32_t unit) {
@@ -527,6 +559,7 @@ void mgrxt1(int32_t axtun, std::string_view /*caller*/, std::string& datext, boo
     mgbas1::mgasetexpstack(mgdebg::is_on(211), errmes);
     read_subsets(axtun);
     check_subsets(axtun);
+    check_set_references(axtun);
     axt_reader_parts::read_files(axtun);
     axt_reader_parts::read_reads(axtun);
     axt_reader_parts::read_transfers(axtun);

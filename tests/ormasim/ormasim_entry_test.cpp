@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <new>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "ormasim/process_entry.h"
 #include "ormasim/routine_support.h"
 #include "support/child.h"
+#include "support/framed_records.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -47,6 +49,43 @@ TEST(ormasim_entry, without_description_files_the_run_ends_with_the_open_error) 
               std::string::npos)
         << t.out;
     EXPECT_NE(t.out.find("(E-Unable to open Auxiliary Table file)"), std::string::npos) << t.out;
+}
+
+// A copy of the table file whose set defined by a condition (set 9) names a subset or a bigger
+// set that the model does not have: refused as the file is read, naming the header and the
+// file, where the SET statement would have indexed past the tables (an internal error).
+TEST(ormasim_entry, a_condition_set_of_the_table_file_naming_no_subset_is_refused) {
+    struct damage {
+        const char* header;
+        int32_t value;
+        const char* complaint;
+    };
+    const damage cases[] = {
+        {"STEI", 3, "entry 9 is 3, a subset that set 9's condition does not fill."},
+        {"STEI", 999, "entry 9 is 999, not a subset number (1 to "},
+        {"STEI", 0, "entry 9 is 0, not a subset number (1 to "},
+        {"STSI", 0, "entry 9 is 0, not a set number (1 to 129)."},
+    };
+    const std::string good = test_support::read_file(std::string(ORMASIM_PROGRAM) + ".axt");
+    for (const damage& d : cases) {
+        SCOPED_TRACE(std::string(d.header) + " " + std::to_string(d.value));
+        test_support::scratch_dir dir;
+        std::string table = good;
+        test_support::set_word(table, test_support::body_after_record(table, d.header, 2) + 32 + 4 * 8, d.value);
+        std::ofstream(dir.file("ormasim.axt"), std::ios::binary) << table;
+        std::filesystem::copy_file(std::string(ORMASIM_PROGRAM) + ".axs", dir.file("ormasim.axs"));
+        std::filesystem::copy_file(ORMASIM_PROGRAM, dir.file("ormasim"));
+        for (const char* f : {"sets.har", "data.har", "par.har", "example.cmf", "closure.inc"}) {
+            std::filesystem::copy_file(std::string(ORMASIM_EXAMPLE_DIR) + "/" + f, dir.file(f));
+        }
+        const auto r = test_support::run_child(dir.file("ormasim"), {"-cmf", "example.cmf"}, dir.str());
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find(" %% Header '" + std::string(d.header) + "' of auxiliary table file '" +
+                             dir.file("ormasim.axt") + "': " + d.complaint),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("(E-Bad auxiliary table file)"), std::string::npos) << r.out;
+    }
 }
 
 TEST(ormasim_entry_death, a_fatal_signal_prints_a_backtrace) {
