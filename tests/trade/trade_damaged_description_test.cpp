@@ -22,9 +22,24 @@ namespace {
 namespace fs = std::filesystem;
 using trade_test::contains;
 
+const fs::path built = fs::path(TRADE_PROGRAM).parent_path();
+
+std::string description_file(const std::string& suffix) {
+    return test_support::read_file((built / ("trade" + suffix)).string());
+}
+
+// A user's copy of the program in `dir`: the binary, the description files given (the
+// statement file `axs`, the table file `axt`), the database and the Gragg Command file.
+void copy_program(const test_support::scratch_dir& dir, const std::string& axs, const std::string& axt) {
+    std::ofstream(dir.file("trade.axs"), std::ios::binary) << axs;
+    std::ofstream(dir.file("trade.axt"), std::ios::binary) << axt;
+    fs::copy_file(TRADE_PROGRAM, dir.file("trade"));
+    fs::copy_file(fs::path(TRADE_EXAMPLE_DIR) / "trade.har", dir.file("trade.har"));
+    fs::copy_file(fs::path(TRADE_EXAMPLE_DIR) / "gragg.cmf", dir.file("gragg.cmf"));
+}
+
 TEST(trade_damaged_description, ends_as_an_ordinary_error_naming_the_file) {
-    const fs::path built = fs::path(TRADE_PROGRAM).parent_path();
-    const std::string good = test_support::read_file((built / "trade.axs").string());
+    const std::string good = description_file(".axs");
     // The first library submatrix: record A ("    sf"), B (equation, variable, kind, coefficient)
     // and C (sign, type, constant, the loop levels' counts and sets, the variable, its
     // arguments' loop levels ...): here two row levels, so the variable's first argument
@@ -55,11 +70,7 @@ TEST(trade_damaged_description, ends_as_an_ordinary_error_naming_the_file) {
         test_support::scratch_dir dir;
         std::string bytes = good;
         d.apply(bytes);
-        std::ofstream(dir.file("trade.axs"), std::ios::binary) << bytes;
-        fs::copy_file(built / "trade.axt", dir.file("trade.axt"));
-        fs::copy_file(TRADE_PROGRAM, dir.file("trade"));
-        fs::copy_file(fs::path(TRADE_EXAMPLE_DIR) / "trade.har", dir.file("trade.har"));
-        fs::copy_file(fs::path(TRADE_EXAMPLE_DIR) / "gragg.cmf", dir.file("gragg.cmf"));
+        copy_program(dir, bytes, description_file(".axt"));
         const auto r = test_support::run_child(dir.file("trade"), {"-cmf", "gragg.cmf"}, dir.str());
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
         EXPECT_TRUE(contains(r.out, dir.file("trade.axs"))) << r.out;
@@ -77,8 +88,7 @@ TEST(trade_damaged_description, ends_as_an_ordinary_error_naming_the_file) {
 // naming the header and the file, where it would have passed unnoticed (a type neither a
 // percentage change nor a change is shocked and reported as neither).
 TEST(trade_damaged_description, a_variable_type_of_no_meaning_is_refused_with_the_file) {
-    const fs::path built = fs::path(TRADE_PROGRAM).parent_path();
-    const std::string good = test_support::read_file((built / "trade.axt").string());
+    const std::string good = description_file(".axt");
     for (const std::string header : {"VCTP", "CVTP"}) {
         SCOPED_TRACE(header);
         test_support::scratch_dir dir;
@@ -87,11 +97,7 @@ TEST(trade_damaged_description, a_variable_type_of_no_meaning_is_refused_with_th
         const std::size_t first = test_support::body_after_record(bytes, header, 2) + 16;
         ASSERT_TRUE(bytes[first] == 'p' || bytes[first] == 'c') << bytes.substr(first, 8);
         bytes[first] = 'x';
-        std::ofstream(dir.file("trade.axt"), std::ios::binary) << bytes;
-        fs::copy_file(built / "trade.axs", dir.file("trade.axs"));
-        fs::copy_file(TRADE_PROGRAM, dir.file("trade"));
-        fs::copy_file(fs::path(TRADE_EXAMPLE_DIR) / "trade.har", dir.file("trade.har"));
-        fs::copy_file(fs::path(TRADE_EXAMPLE_DIR) / "gragg.cmf", dir.file("gragg.cmf"));
+        copy_program(dir, description_file(".axs"), bytes);
         const auto r = test_support::run_child(dir.file("trade"), {"-cmf", "gragg.cmf"}, dir.str());
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
         EXPECT_TRUE(contains(r.out, "Header '" + header + "' of auxiliary table file '")) << r.out;
@@ -105,8 +111,7 @@ TEST(trade_damaged_description, a_variable_type_of_no_meaning_is_refused_with_th
 // a compiler that adds coefficients of its own after the model's writes it: a shock from one of
 // the others (VSUP, the eighth) is refused, and one from the model's own (WLEV) is taken.
 TEST(trade_damaged_description, a_shock_from_a_coefficient_beyond_the_models_own_is_refused) {
-    const fs::path built = fs::path(TRADE_PROGRAM).parent_path();
-    std::string table = test_support::read_file((built / "trade.axt").string());
+    std::string table = description_file(".axt");
     test_support::set_word(table, test_support::body_after_record(table, "NUCS", 2) + 32, 5);
     struct shock_case {
         const char* shock;
@@ -122,10 +127,7 @@ TEST(trade_damaged_description, a_shock_from_a_coefficient_beyond_the_models_own
     for (const shock_case& c : cases) {
         SCOPED_TRACE(c.shock);
         test_support::scratch_dir dir;
-        std::ofstream(dir.file("trade.axt"), std::ios::binary) << table;
-        fs::copy_file(built / "trade.axs", dir.file("trade.axs"));
-        fs::copy_file(TRADE_PROGRAM, dir.file("trade"));
-        fs::copy_file(fs::path(TRADE_EXAMPLE_DIR) / "trade.har", dir.file("trade.har"));
+        copy_program(dir, description_file(".axs"), table);
         std::ofstream(dir.file("run.cmf")) << trade_test::command_file("run", "gragg", "2 4 6", c.shock);
         const auto r = test_support::run_child(dir.file("trade"), {"-cmf", "run.cmf"}, dir.str());
         EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
