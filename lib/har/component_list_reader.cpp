@@ -41,6 +41,15 @@ bool stream_unit(int32_t unit) {
 
 std::string of_header(std::string_view header) { return " of header '" + std::string(header) + "'"; }
 
+// Counts read for another number of variables than the list is for.
+[[noreturn]] void refuse_counts(int32_t unit, std::string_view header, int32_t read, std::size_t wanted,
+                                std::string& errmes) {
+    refuse(unit,
+           "The counts" + of_header(header) + " are for " + std::to_string(read) + " variables, not " +
+               std::to_string(wanted) + ".",
+           "NVAR1 is not NVAR", errmes);
+}
+
 // The record holding the header, then the counts and the list as two runs.
 void read_4b(int32_t unit, std::string_view header, std::span<int32_t> numcom, int32_t& totlis,
              std::string_view name2, std::span<int32_t> list, std::string& errmes) {
@@ -49,11 +58,7 @@ void read_4b(int32_t unit, std::string_view header, std::span<int32_t> numcom, i
     std::string& tfilpb = kvbas1_variables::vars().tfilpb;
     int32_t nvar1 = 0;
     rd1i1b(unit, numcom, 1, nvar1, fill, tfilpb, errmes);
-    if (nvar1 != static_cast<int32_t>(numcom.size())) {
-        refuse(unit, "The counts" + of_header(header) + " are for " + std::to_string(nvar1) + " variables, not " +
-                         std::to_string(numcom.size()) + ".",
-               "NVAR1 is not NVAR", errmes);
-    }
+    if (nvar1 != static_cast<int32_t>(numcom.size())) refuse_counts(unit, header, nvar1, numcom.size(), errmes);
     r1i1bd(unit, name2, list, 1, totlis, fill, tfilpb, errmes);
     if (tfilpb != fill) refuse(unit, "", "E-FILPB/TFILPB problem", errmes);
 }
@@ -67,11 +72,7 @@ void read_ha(int32_t unit, std::string_view header, std::span<int32_t> numcom, i
     int32_t nvar1 = 0;
     int32_t ncread = 0;
     getivn(unit, header, numcom, nvar, 1, nvar1, ncread, lname, errmes);
-    if (nvar1 != nvar || ncread != 1) {
-        refuse(unit, "The counts" + of_header(header) + " are for " + std::to_string(nvar1) + " variables, not " +
-                         std::to_string(nvar) + ".",
-               "NVAR1 is not NVAR", errmes);
-    }
+    if (nvar1 != nvar || ncread != 1) refuse_counts(unit, header, nvar1, numcom.size(), errmes);
     std::string list_header(header);
     list_header[3] = 'L';
     getivn(unit, list_header, list, static_cast<int32_t>(list.size()), 1, totlis, ncread, lname, errmes);

@@ -443,8 +443,8 @@ void check_subsets(int32_t unit) {
 // The sets (and, for a condition, the subset) that a set's definition names in STSI and STEI:
 // one equal to a set or ranked by it names that set, a product its two factors, a set defined
 // by a condition the bigger set and the subset (of this set in that one) that the condition
-// fills, a
-// complement its bigger set and the set it removes (or none, when no SUBSET statement takes it).
+// fills, a complement its bigger set and the set it removes (or none, when no SUBSET statement
+// takes it).
 void check_set_references(int32_t unit) {
     const auto& v = mrmgcom1::vars();
     const number_range subsets{"a subset", 1, v.numss};
@@ -453,8 +453,10 @@ void check_set_references(int32_t unit) {
         const auto check = [&](std::string_view header, int32_t value, const number_range& range) {
             axt_read::check_number(caller, unit, header, s, value, range);
         };
-        if (code == mgbas1::setequalityint || code == mgbas1::setrankedint) check("STSI", v.stisin(s), sets());
-        if (code == mgbas1::setproductint || code == mgbas1::setconditionint) check("STSI", v.stisin(s), sets());
+        if (code == mgbas1::setequalityint || code == mgbas1::setrankedint || code == mgbas1::setproductint ||
+            code == mgbas1::setconditionint) {
+            check("STSI", v.stisin(s), sets());
+        }
         if (code == mgbas1::setproductint) check("STEI", v.stiein(s), sets());
         if (code == mgbas1::setconditionint) {
             check("STEI", v.stiein(s), subsets);
