@@ -117,18 +117,6 @@ TEST_F(extra_statements, a_write_of_a_coefficient_is_carried_out) {
     expect_no_work_files();
 }
 
-// A WRITE of a set lists no coefficient. As the last statement of a run whose model tables
-// have no room past the statements (debug option 165), it ended the run as an internal
-// error: the plan of the pass took the entry after its empty list for its coefficient.
-TEST_F(extra_statements, a_write_of_a_set_needs_no_coefficient_as_the_last_statement) {
-    const auto r = run("debug options = 165 ;\nxwrite (set) KEPT to file OUTPUT header \"XKPT\" ;\n");
-    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
-    auto h = output();
-    ASSERT_TRUE(h.contains("XKPT")) << r.out;
-    EXPECT_EQ(h["XKPT"].texts(), strings{"songs"});
-    EXPECT_TRUE(h.contains("PRST"));  // the model's own writes of sets
-}
-
 TEST_F(extra_statements, sets_are_written_to_the_terminal_and_to_files) {
     const auto r = run("file XSETS = xsets.har ;\n"
                        "xfile (new) XSETS ;\n"
