@@ -40,7 +40,7 @@ def member_initialisers(folder, member):
 def labels(root, folders):
     rows, faults, seen = [], [], set()
     for folder in folders:
-        for path in sorted(pathlib.Path(folder).rglob('*')):
+        for path in sorted(folder.rglob('*')):
             if path.suffix not in ('.cpp', '.h') or path.name.startswith('kv_callinfo.'):
                 continue
             where = path.relative_to(root)
@@ -57,11 +57,12 @@ def labels(root, folders):
                         if (init_path, init_line) in seen:
                             continue  # a member name two classes of the folder share
                         seen.add((init_path, init_line))
+                        at = f'{init_path.relative_to(root)}:{init_line}'
                         parts = [p.strip() for p in text.split(',')]
-                        level = int(parts[1]) if len(parts) > 1 and parts[1].isdigit() else 1
                         if len(parts) > 1 and not parts[1].isdigit():
-                            faults.append(f'{init_path.relative_to(root)}:{init_line}: level is not a number')
-                        rows.append(('(member)', level, f'{init_path.relative_to(root)}:{init_line}'))
+                            faults.append(f'{at}: a level this listing cannot read')
+                            continue
+                        rows.append(('(member)', int(parts[1]) if len(parts) > 1 else 1, at))
                 else:
                     faults.append(f'{where}:{number}: a routine_name this listing cannot read')
     return rows, faults
