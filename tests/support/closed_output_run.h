@@ -3,16 +3,21 @@
 // of the program finds the pipe closed. Standard error is read in full.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/child.h"
+#include "support/directory_listing.h"
+#include "support/scratch_dir.h"
 
 namespace test_support {
 
@@ -83,6 +88,32 @@ inline closed_output_result run_with_output_closed(const std::string& program, c
     r.signalled = WIFSIGNALED(st);
     r.exit_status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
     return r;
+}
+
+// Runs `program -cmf <cmf>` twice in a fresh folder holding `inputs`, its screen closed after
+// the first line each time: each run completes (its log, `log`, says so) and the folder then
+// holds exactly `left` (the inputs, the results and a folder tmp, the run's TEMP, empty), so
+// that nothing stops the next run.
+inline void expect_runs_complete_with_screen_closed(const std::string& program, const std::vector<std::string>& inputs,
+                                                    const std::string& cmf, const std::string& log,
+                                                    const std::string& left) {
+    namespace fs = std::filesystem;
+    scratch_dir dir;
+    for (const std::string& f : inputs) fs::copy_file(f, dir.path() / fs::path(f).filename());
+    fs::create_directories(dir.path() / "tmp");
+    const std::vector<std::string> env = {"TEMP=" + (dir.path() / "tmp").string()};
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        const auto r = run_with_output_closed(program, {"-cmf", cmf}, dir.str(), env);
+        EXPECT_EQ(r.exit_status, 0) << r.err;
+        EXPECT_FALSE(r.signalled);
+        EXPECT_FALSE(r.first_lines.empty());
+        const std::string kept = read_file(dir.file(log));
+        EXPECT_NE(kept.find("The program has completed without error."), std::string::npos) << kept;
+        std::string names;
+        for (const auto& entry : listing(dir.path())) names += entry.first + " ";
+        EXPECT_EQ(names, left);
+    }
 }
 
 }  // namespace test_support
