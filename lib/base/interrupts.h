@@ -35,7 +35,8 @@ void install();
 void ending_by_itself();
 
 // A child process starts with the signal mask this program started with, not with the
-// interrupting signals blocked (a mask survives exec), and with SIGPIPE as the program found it. Does nothing unless install() was called.
+// interrupting signals blocked (a mask survives exec), and with SIGPIPE as the program found
+// it. Does nothing unless install() was called.
 void give_start_mask(posix_spawnattr_t& attributes);
 
 // The run's log, where the interrupt's message goes too: the system's descriptor of the

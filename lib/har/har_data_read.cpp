@@ -34,7 +34,8 @@ std::string char_to_data_str(char letter) {
         case 's': name = "String"; break;
         default:
             // Only a file's type letter can be other: the report names the file and header read.
-            read_write_error_handler::refuse_header("ichar_to_data_str", 35, "Unknwon data type" + std::string(1, letter));
+            read_write_error_handler::refuse_header("ichar_to_data_str", 35,
+                                                    "Unknwon data type" + std::string(1, letter));
     }
     return fixed::make(name, 16);
 }

@@ -94,8 +94,8 @@ TEST(simulation_file_conflicts, refuses_logs_named_like_files_that_statements_re
     const std::vector<test_support::conflict_case> cases = {
         {"log = shock file", cmf("", "") + "shock qe(\"hands\",\"amber\") = file s1.txt ;\nlog file = s1.txt ;\n",
          "s1.txt", users_file("s1.txt")},
-        {"log only = Environment file", cmf("", "") + take + "environment file env ;\nlog only = env.en4 ;\n", "env.en4",
-         users_file("env.en4")},
+        {"log only = Environment file", cmf("", "") + take + "environment file env ;\nlog only = env.en4 ;\n",
+         "env.en4", users_file("env.en4")},
         {"log = Solution file", cmf("", "") + take + "solution file sol ;\nlog file = sol.sl4 ;\n", "sol.sl4",
          users_file("sol.sl4")},
         {"-log = LU file", cmf("", "") + take + "LU file lu ;\n", "lu.lu4", users_file("lu.lu4"), {"-log", "lu.lu4"}},

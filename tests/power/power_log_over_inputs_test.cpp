@@ -50,7 +50,8 @@ TEST(power_log_over_inputs, a_log_named_like_a_file_the_run_reads_is_refused) {
     };
     const std::string database = std::string(POWER_EXAMPLE_DIR) + "/power.har";
     for (const log_case& c : cases) {
-        const std::string log_statement = (c.what.ends_with("log only") ? "log only = " : "log file = ") + c.log + " ;\n";
+        const std::string log_statement =
+            (c.what.ends_with("log only") ? "log only = " : "log file = ") + c.log + " ;\n";
         test_support::expect_conflict_refused(POWER_PROGRAM, {database},
                                               {c.what, start + log_statement + c.statements, c.log, users_files});
         // The same log named on the command line.
