@@ -31,7 +31,9 @@ bool same_word(std::string_view a, std::string_view b) {
 std::vector<std::string> words_of(int32_t number, std::string& errmes) {
     const auto& store = kvcm::vars().store;
     std::vector<std::string> words;
-    for (int32_t at = 1;;) {
+    const auto length = static_cast<int32_t>(fixed::trimmed_length(store.text(number)));
+    // A quote left open takes the ";" into its word: the statement ends with its text.
+    for (int32_t at = 1; at <= length;) {
         std::string word(512, ' ');
         int32_t next = 0;
         cmgnwc(word, number, at, next, 0, store, errmes);
@@ -39,6 +41,7 @@ std::vector<std::string> words_of(int32_t number, std::string& errmes) {
         words.emplace_back(fixed::trim(word));
         at = next;
     }
+    return words;
 }
 
 // A name as a reader opens it: quotes removed, "<cmf>" replaced when the reader does, and
