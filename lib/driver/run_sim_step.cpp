@@ -212,9 +212,10 @@ void solve(run_startup::program_run& r, run_order::state& s) {
     a.strhnz = simulation_frame::switches().strhnz;
     a.rustp1 = v.rustp1;
     a.rhonew = v.rhonew;
-    // The Equations file is saved: a run without simulation has the switch on when it only could
-    // save one, and may build its equations for the Newton errors alone.
-    a.svef = setup.files.svef;
+    // An Equations file is saved: a run without simulation has the switch on when it only could
+    // save one, and may build its equations for the Newton errors alone (the accurate
+    // complementarity run turns the switch off, its file being saved).
+    a.svef = setup.svef && setup.files.svef;
     a.usenwt = r.model.options.usenwt;
     a.pgdocp = setup.files.pgdocp || run_sim_complementarity::approximate_runs();
     a.cpdoac = cplog1::vars().cpdoac;
