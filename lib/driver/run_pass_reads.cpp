@@ -88,7 +88,9 @@ void statement_plan_of_the_pass(pass_state& ps, const run_order::state& s) {
     if (s.isextp || !wanted) return;
     const pass_settings& p = ps.settings;
     statement_plan::request q;
-    q.doalli = p.doalli;
+    // Debug switch 14 carries out every statement of the ordinary passes; the preliminary pass,
+    // which every run has, keeps its own plan (the plan refuses the switch there).
+    q.doalli = p.doalli && !prelim;
     q.axtun = run_files::vars().mgun1.axtun;
     q.inrtst = fixed::trim(mgrcw2::vars().inrtst) != "n";
     q.kstep = k.kstep;

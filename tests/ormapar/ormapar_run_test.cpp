@@ -268,6 +268,24 @@ TEST_F(ormapar_run, runs_the_example_of_the_demo) {
     EXPECT_EQ(h["NFUL"].texts(), (strings{"grain", "cloth", "advice"}));
 }
 
+// The parameter headers of two parameter files in the run's folder, compared: how many agree
+// in shape and values (the file's bookkeeping XX... left out).
+std::size_t same_parameters(const std::string& folder, const std::string& a, const std::string& b) {
+    auto first = headers_of(folder, a);
+    auto second = headers_of(folder, b);
+    std::size_t compared = 0;
+    for (const auto& [name, h] : first) {
+        if (name.rfind("XX", 0) == 0) continue;
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(second.contains(name));
+        if (!second.contains(name)) continue;
+        EXPECT_EQ(h.head, second[name].head);
+        EXPECT_EQ(h.values, second[name].values);
+        ++compared;
+    }
+    return compared;
+}
+
 // Debug option 236, the minimum-memory mode of a data run: the set mapping stays in memory
 // for the check of its values right after its formula, and the parameters are the same; the
 // scratch copies are gone when the run ends.
@@ -278,18 +296,19 @@ TEST_F(ormapar_run, writes_the_same_parameters_in_minimum_memory) {
     const auto r = run(d, good_cmf, {"-deb=236"});
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     EXPECT_FALSE(fs::exists(dir.file("run-xxkvxxx")));
-    auto all = headers_of(dir.str(), "all.har");
-    auto min = headers_of(dir.str(), "par.har");
-    std::size_t compared = 0;
-    for (const auto& [name, h] : all) {
-        if (name.rfind("XX", 0) == 0) continue;
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(min.contains(name));
-        EXPECT_EQ(h.head, min[name].head);
-        EXPECT_EQ(h.values, min[name].values);
-        ++compared;
-    }
-    EXPECT_EQ(compared, expected(d).size());
+    EXPECT_EQ(same_parameters(dir.str(), "all.har", "par.har"), expected(d).size());
+}
+
+// Debug option 14 carries out every statement of the ordinary pass, needed or not; the
+// preliminary pass keeps its own plan, and the parameters are the usual ones.
+TEST_F(ormapar_run, debug_option_14_carries_out_every_statement_and_writes_the_same_parameters) {
+    const database d;
+    ASSERT_EQ(run(d).exit_status, 0);
+    fs::rename(dir.file("par.har"), dir.file("usual.har"));
+    const auto r = run(d, good_cmf + "debug options = 14 ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "(The program has completed without error.)")) << r.out;
+    EXPECT_EQ(same_parameters(dir.str(), "usual.har", "par.har"), expected(d).size());
 }
 
 // "CVL file = yes ;" in the minimum-memory mode: the values file holds every header of the
