@@ -47,8 +47,9 @@ void pass_settings_of_the_pass(const pass_state& ps, const run_order::state& s) 
     }
     // The preliminary pass builds no equations: it leaves the zero-entries choice as it is.
     if (!r.prelim) r.kzc = k.kstepa == 1 ? ps.settings.kzc1 : ps.settings.kzc2;
+    // A servant's first pass of its own calculation echoes as the run's first pass does.
     d.echo1 = r.prelim || s.postsimjob || ps.settings.echall ||
-              (s.config.pgdsim && k.kstepa == 1 && k.ksinta == 1 && k.kmstsl == 1);
+              (s.config.pgdsim && k.kstepa == 1 && k.ksinta == 1 && (k.kmstsl == 1 || mslave::vars().isslave));
     // Formulas with random values give the values of the preliminary pass again.
     const auto& seed = mrmgcom1::vars().origseedvalues;
     if ((r.prelim || k.fstpas) && seed.size() == formula_random::seed_size) {
