@@ -47,8 +47,9 @@ void storage_setup(const run_startup::model_start& m, const run_order::state& s,
     auto& p = pvinc5::sol();
     p.tbcol = totals.tbcol;
     p.tlval = 0;
-    // The Newton error vector has one entry.
-    run_memory::estimate(m, s, sizes, totals, 1, errmes);
+    // The Newton error vector has one entry (its array is not made).
+    p.newterr_dim = 1;
+    run_memory::estimate(m, s, sizes, totals, p.newterr_dim, errmes);
     placeholder_arrays(errmes);
     // The memory modes of data jobs allocate each coefficient just before its first use.
     const auto& modes = mgbas1::modes();

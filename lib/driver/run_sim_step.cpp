@@ -56,15 +56,15 @@ void multistep_solutions_out(std::string& errmes) {
 }
 
 // With coefficient storage sharing memory with the solve, the coefficients' values wait on
-// the Update Work file while the factorisation has the memory (freed only in a simulation).
+// the Update Work file while the factorisation has the memory. Only a simulation frees them:
+// a run that only saves its equations keeps them, and nothing would read the file back.
 bool set_coefficients_aside(const run_order::state& s, std::string& errmes) {
     const auto& k = mgrun1::counters();
     const bool extra_pass = pvinc5::sol().nmstsl == 1 && k.kmstsl == 2;
-    if (!mgmemwf::vars().csshm || s.isextp || s.postsimjob || extra_pass) return false;
+    if (!mgmemwf::vars().csshm || !pvinc1::run().pgdsim || s.isextp || s.postsimjob || extra_pass) return false;
     auto& f = run_files::vars();
     mgrwcv("w", "u", f.mgun1.uwun, fixed::trim(mgbas1::vars().uwfil), k.ksint, k.kmstsl, f.mglg1.uwkop, false,
            f.slcun, errmes);
-    if (!pvinc1::run().pgdsim) return false;
     mgdaac(errmes);
     return true;
 }
@@ -219,6 +219,8 @@ void solve(run_startup::program_run& r, run_order::state& s) {
     a.prevas = v.prevas;
     a.keepaddingrupivcmffile = r.model.options.keepaddingrupivcmffile;
     a.modifypivotinfocmffile = r.model.options.modifypivotinfocmffile;
+    a.likeserv1 = r.words.likeserv1;
+    a.likeserv2 = r.words.likeserv2;
     a.prognv = r.id.prognv;
     a.model = setup.files.model;
     a.modid = setup.files.modid;

@@ -427,11 +427,11 @@ stage prepare(call& c, std::string& errmes) {
     mgsim_kv::fill_condensed_arguments(caller_name, errmes);
     const bool old_equations = k.ksint == 1 && c.a.kstepa == 1 &&
                                (mgsim_kv::facts().usoebc || (k.kmstsl == 1 && c.a.rustp1 && !c.a.rhonew));
-    if (old_equations) mgsim_kv::read_old_equations(errmes);
+    if (old_equations) mgsim_kv::read_old_equations(caller_name, errmes);
     begin_messages(c, errmes);
     // The Equations file gave the whole matrix of the step, its LHS included.
     if (c.a.rhonew && c.a.rustp1 && c.a.kstepa == 1 && k.kmstsl == 1 && !old_equations) {
-        mgsim_kv::read_stored_shocked_columns(c.a.strhnz, errmes);
+        mgsim_kv::read_stored_shocked_columns(caller_name, c.a.strhnz, errmes);
     }
     right_hand_sides(c, errmes);
 

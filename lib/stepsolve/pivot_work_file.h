@@ -94,7 +94,8 @@ void read_lu48_pivots(int32_t unit, std::string_view area, lu48_reader who, int3
 // N row and column scale factors.
 void read_lu48_values(int32_t unit, int32_t n, int32_t l, bool scaled, std::span<float> a, std::span<float> rscal,
                       std::span<float> cscal, std::string& errmes);
-// The keep array alone, found behind the keep marker of `area`.
+// The keep array alone: the group behind `area` must begin "LU48", and its keep marker is
+// found behind that.
 void read_lu48_keep(int32_t unit, std::string_view area, int32_t n, std::span<int32_t> keep, int32_t& nkeep,
                     std::string& errmes);
 

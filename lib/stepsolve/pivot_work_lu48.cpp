@@ -1,6 +1,8 @@
 // The LU48 pivot group of the pivot work file.
 #include "base/error_text.h"
+#include "base/fixed_text.h"
 #include "base/termination.h"
+#include "har/sequential_search.h"
 #include "sparselu/lu48_keep.h"
 #include "stepsolve/pivot_work_file.h"
 #include "stepsolve/pivot_work_records.h"
@@ -86,7 +88,12 @@ void read_lu48_values(int32_t unit, int32_t n, int32_t l, bool scaled, std::span
 
 void read_lu48_keep(int32_t unit, std::string_view area, int32_t n, std::span<int32_t> keep, int32_t& nkeep,
                     std::string& errmes) {
-    start_reading(unit, records::keep_marker(area), errmes);
+    start_reading(unit, area, errmes);
+    records::expect(records::read_label(unit, errmes) == tag, "E-THEAD should be LU48", errmes);
+    // On past the row and column blocks to the area's own keep marker.
+    const std::string_view marker = records::keep_marker(area);
+    std::string found = fixed::blanks(marker.size());
+    posfil(unit, marker, found, errmes);
     nkeep = read_keep_block(unit, lu48_reader::analysis, n, keep, errmes);
 }
 

@@ -250,6 +250,17 @@ bool organise(stepsolve::mgeqb_arguments& a, std::string& errmes) {
     return run.pgdsim && !newtrptlog::vars().rnwtpasend && !pf.abtsim;
 }
 
+// A step that organises no equations (the first of a redone subinterval takes its matrix and
+// factors back from the work files) finds a shared store as the redo gave it back, one entry
+// long: it takes the largest sizes of the run again, which that first step's factors fitted.
+void shared_store_back(std::string& errmes) {
+    const auto& st = mgmnz::vars();
+    const auto& big = mgnzbg::vars();
+    if (st.mmnz >= big.mmnzbig && st.mmnz1 >= big.mmnz1big && st.mmnz2 >= big.mmnz2big) return;
+    mgmnz::allmnz2('d', std::max(st.mmnz, big.mmnzbig), std::max(st.mmnz1, big.mmnz1big),
+                   std::max(st.mmnz2, big.mmnz2big), errmes);
+}
+
 }  // namespace
 
 void mgeqb(stepsolve::mgeqb_arguments& a) {
@@ -270,6 +281,8 @@ void mgeqb(stepsolve::mgeqb_arguments& a) {
     check_condensed_counts(errmes);
     if (fixed::trim(run.method) != "path" && run.docbc) {
         if (!organise(a, errmes)) return;
+    } else if (mgmemwf::vars().nzshm) {
+        shared_store_back(errmes);
     }
     if (mgdebg::is_on(259) && mgrun1::counters().fstpas && run.fmrhsc) check_columns_and_tear(errmes);
     mgsim_kv::step_arguments r = road_arguments(a);

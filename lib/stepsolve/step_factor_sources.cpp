@@ -38,8 +38,8 @@ using kv_output::say;
 
 constexpr std::string_view caller_name = "MGSIM_KVLU48";
 
-[[noreturn]] void internal_stop(std::string_view text, std::string& errmes) {
-    error_text::stop_with_errmes(caller_name, text, termination::internal_error, errmes);
+[[noreturn]] void internal_stop(std::string_view text, std::string& errmes, std::string_view caller = caller_name) {
+    error_text::stop_with_errmes(caller, text, termination::internal_error, errmes);
 }
 
 std::span<float> first(std::span<float> v, int32_t n) { return v.first(static_cast<std::size_t>(n)); }
@@ -85,12 +85,12 @@ void settle_scaling_from_lu_file(bool& scaleq, std::string& errmes) {
     }
 }
 
-void read_stored_shocked_columns(int32_t strhnz, std::string& errmes) {
+void read_stored_shocked_columns(std::string_view caller, int32_t strhnz, std::string& errmes) {
     auto& st = mgmnz::vars();
     auto& s = pvinc5::sol();
     const int32_t ewkun = run_files::vars().mgun1.ewkun;
     kvrew(ewkun, errmes);
-    if (strhnz > st.mmnz) internal_stop("E-STRHNZ exceeds MMNZ", errmes);
+    if (strhnz > st.mmnz) internal_stop("E-STRHNZ exceeds MMNZ", errmes, caller);
     struct record {
         float value;
         int32_t row, column;
@@ -99,9 +99,9 @@ void read_stored_shocked_columns(int32_t strhnz, std::string& errmes) {
         record r{};
         std::size_t length = 0;
         const int32_t ios = units::read_record(ewkun, std::as_writable_bytes(std::span(&r, 1)), length);
-        if (ios != 0) stop_on_read_failure(caller_name, "E-Reading the Equations work file", ios, ewkun, errmes);
+        if (ios != 0) stop_on_read_failure(caller, "E-Reading the Equations work file", ios, ewkun, errmes);
         if (length < sizeof(record) || r.column < 1 || r.column > pvinc1::run().totcol) {
-            internal_stop("E-Bad record on the Equations work file", errmes);
+            internal_stop("E-Bad record on the Equations work file", errmes, caller);
         }
         st.eqcoef(k) = r.value;
         st.eqrow(k) = r.row;
@@ -244,7 +244,7 @@ bool read_factors_from_lu_file(const step_arguments& a, bool lhs_formed, int32_t
     return true;
 }
 
-void read_old_equations(std::string& errmes) {
+void read_old_equations(std::string_view caller, std::string& errmes) {
     auto& st = mgmnz::vars();
     auto& s = pvinc5::sol();
     auto& run = pvinc1::run();
@@ -273,10 +273,10 @@ void read_old_equations(std::string& errmes) {
         run.totcol = totnum;
         st.eqnz = totnz;
     } else {
-        if (nequat != run.totrow) internal_stop("TOTROW is not equal TROW1", errmes);
-        if (totnum != run.totcol) internal_stop("TOTCOL is not equal TCOL1", errmes);
+        if (nequat != run.totrow) internal_stop("TOTROW is not equal TROW1", errmes, caller);
+        if (totnum != run.totcol) internal_stop("TOTCOL is not equal TCOL1", errmes, caller);
     }
-    if (nvar != c.numcvc) internal_stop("NUMCVC is not equal NCVC1", errmes);
+    if (nvar != c.numcvc) internal_stop("NUMCVC is not equal NCVC1", errmes, caller);
 }
 
 }  // namespace mgsim_kv

@@ -15,11 +15,12 @@ namespace mgsim_kv {
 // The old LU file must hold LU48 factors; the equations are scaled exactly when it says so.
 void settle_scaling_from_lu_file(bool& scaleq, std::string& errmes);
 
-// The first step's LHS of every column from the old Equations file, in compressed columns.
-void read_old_equations(std::string& errmes);
+// The first step's LHS of every column from the old Equations file, in compressed columns;
+// its stops name the road (`caller`).
+void read_old_equations(std::string_view caller, std::string& errmes);
 
 // The stored shocked-column entries from the Equations work file, sorted by column.
-void read_stored_shocked_columns(int32_t strhnz, std::string& errmes);
+void read_stored_shocked_columns(std::string_view caller, int32_t strhnz, std::string& errmes);
 
 // A computed factorisation at the first step of a subinterval: into the pivot work file under
 // automatic accuracy, and into the new LU file when one is saved.

@@ -62,8 +62,10 @@ void mgsim1(const stepsolve::mgsim1_args& a, const pvinc1::variables& c, pvinc5:
             pass.nstep = a.pass.mstsl[static_cast<std::size_t>(m - 1)];
             pass.kmstsl = m;
             equations::take_step_shares(a.axtun, pass, 'u', c, s, errmes);
+            // A user reaches it: a Newton correction typed at the first step of several
+            // calculations whose right-hand sides the equations did not form (an Equations file).
             if (a.newtan == 'c') {
-                error_text::stop_with_errmes("MGSIM1", "E-NEWTAN should not be c here", termination::internal_error,
+                error_text::stop_with_errmes("MGSIM1", "E-NEWTAN should not be c here", termination::ordinary_error,
                                              errmes);
             }
         }

@@ -24,6 +24,7 @@
 #include "model/solution_storage.h"
 #include "multistep/shock_shares.h"
 #include "runfiles/run_files.h"
+#include "sparselu/dense_kernels.h"
 #include "sparselu/lu48_controls.h"
 #include "sparselu/m_lu50flo.h"
 #include "sparselu/mgmnz.h"
@@ -249,6 +250,7 @@ void mgsim_opt(step_arguments& a) {
     static const kv_callinfo::routine_name name{"MGSIM_KVLU48"};
     kv_callinfo::call_frame frame(name);
     std::string& errmes = a.errmes;
+    tsgemmcpu::vars().totalsgemmcpu = 0.0f;
     fixed::assign(errmes, " ");
     const step_position p = position_of(a);
     if (!mgpf1::vars().rupiv) m_lu50flo::vars().attempt_reuse = false;
@@ -281,12 +283,12 @@ void mgsim_opt(step_arguments& a) {
             fill_condensed_arguments(caller_name, errmes);
             const bool old_equations =
                 c.ksint == 1 && a.kstepa == 1 && (facts().usoebc || (c.kmstsl == 1 && a.rustp1 && !a.rhonew));
-            if (old_equations) read_old_equations(errmes);
+            if (old_equations) read_old_equations(caller_name, errmes);
             output_sim_info(a.kstepa, mgmnz::vars().eqnz, c.nsint, a.npassa, c.ksint);
             // The Equations file gave the whole matrix of the step, its shocked columns with the
             // LHS that the old LU file's residual checks need.
             if (a.rhonew && p.firstcalcinsint && a.rustp1 && !old_equations) {
-                read_stored_shocked_columns(a.strhnz, errmes);
+                read_stored_shocked_columns(caller_name, a.strhnz, errmes);
             }
             form_right_hand_sides(a, errmes);
 

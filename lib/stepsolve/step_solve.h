@@ -37,8 +37,8 @@ struct step_arguments {
     float prevas = 0.0f;               // sum of |cumulative solution| after the previous step
     std::string keepaddingrupivcmffile = "   ";   // not used
     std::string modifypivotinfocmffile = "     "; // not used
-    bool likeserv1 = false;            // not used
-    bool likeserv2 = false;            // not used
+    bool likeserv1 = false;            // classic road: start as servant 1 does (-likeserv1)
+    bool likeserv2 = false;            // classic road: start as servant 2 does (-likeserv2)
     std::string errmes = std::string(70, ' ');
 };
 

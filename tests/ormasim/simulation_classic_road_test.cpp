@@ -515,3 +515,33 @@ TEST_F(classic_road, the_lu28_road_reports_what_its_debug_switches_ask) {
 }
 
 }  // namespace
+
+namespace {
+
+// An equations-only run of the main model may share memory on the classic road: it keeps
+// its coefficients, writes no Update Work file, and saves the Equations file the run
+// without sharing saves.
+TEST_F(classic_road, an_equations_only_run_saves_its_file_while_sharing_memory) {
+    std::map<std::string, har_test::dumped> want;
+    for (const std::string share : {"", "KorvineLU = no ;\nshare_memory yes ;\n"}) {
+        SCOPED_TRACE(share);
+        const std::string name = share.empty() ? "eqonly" : "eqshared";
+        const auto r = run(name, "file ORMASETS = sets.har ;\nfile ORMADATA = data.har ;\nfile ORMAPARM = par.har ;\n"
+                                 "file ORMAOUT = " + name + "-out.har ;\nlog file = " + name + ".log ;\n"
+                                 "simulation = no ;\nequations file = " + name + " ;\n" + share);
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_EQ(contains(r.out, " [Sharing memory.]"), !share.empty()) << r.out;
+        EXPECT_FALSE(contains(r.out, "Update Work file")) << r.out;
+        auto saved = headers(name + ".eq4");
+        std::erase_if(saved, [](const auto& h) { return h.first.rfind("XX", 0) == 0; });  // when it was made
+        ASSERT_TRUE(saved.contains("NONZ"));
+        if (want.empty()) want = saved;
+        ASSERT_EQ(saved.size(), want.size());
+        for (const auto& [head, h] : want) {
+            ASSERT_TRUE(saved.contains(head)) << head;
+            EXPECT_EQ(saved.at(head).values, h.values) << head;
+        }
+    }
+}
+
+}  // namespace

@@ -407,12 +407,13 @@ TEST_F(power_accuracy, a_repeated_later_subinterval_changes_nothing) {
 // The power model with a Newton variable: each equation carries its levels error times
 // $del_Newton, so a correction pass takes V back to U^3 and Y back to X^3 from where the
 // Euler steps left them.
-std::string newton_command_file(const std::string& name, const std::string& method, const std::string& extra) {
+std::string newton_command_file(const std::string& name, const std::string& method, const std::string& extra,
+                                const std::string& steps = "4") {
     command_options o;
     o.closure = "exogenous c_u p_x $del_Newton ;\nrest endogenous ;\nshock c_u = 1 ;\nshock p_x = 100 ;\n";
     o.description = "Newton corrections";
     o.gap_file = false;
-    return power_test::command_file(name, method, "4", extra, o);
+    return power_test::command_file(name, method, steps, extra, o);
 }
 
 // The NWT option: the corrections are asked for at the terminal at each Euler step (here a
@@ -435,6 +436,18 @@ TEST_F(power_accuracy, the_nwt_option_asks_for_the_corrections_of_each_step) {
     EXPECT_EQ(gragg.exit_status, 1) << gragg.out;
     EXPECT_TRUE(contains(gragg.out, "  For Newton solution, you must select Newton's  method or Euler's method.")) << gragg.out;
     EXPECT_TRUE(contains(gragg.out, "(E - Newton solution needs Euler method)")) << gragg.out;
+}
+
+// A correction typed at the first step of three calculations whose right-hand sides the
+// equations leave to the solve (the first step saves an Equations file): the solve cannot
+// form the later calculations' right-hand sides with it, and the run ends as the user's error.
+TEST_F(power_accuracy, a_typed_correction_at_the_first_of_several_calculations_is_refused) {
+    const auto r = run("nwtcalcs", newton_command_file("nwtcalcs", "euler", "NWT = yes ;\nequations file = nwteq ;\n",
+                                                       "2 4 6"),
+                       {}, test_support::test_program("newton_test_model"), "c\n0\n");
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(contains(r.out, " (ERROR RETURN FROM ROUTINE:MGSIM1)\n (E-NEWTAN should not be c here)")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("nwtcalcs.sl4")));
 }
 
 // Newton's method chosen by "method = newton ;" (no option needed) does not go with automatic

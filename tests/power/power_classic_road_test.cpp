@@ -290,3 +290,63 @@ TEST_F(power_classic_road, debug_170_lists_the_lhs) {
 }
 
 }  // namespace
+
+// Automatic accuracy that redoes the first subinterval on the classic road with shared
+// memory: the redo gives the nonzero store back, and the redone first step takes the
+// attempt's matrix and factors back from the work files without organising any equations.
+// Each form ends as the run without sharing does (3 figures at 100 % are out of reach, so
+// "E-Accuracy too low"), with the same results.
+TEST_F(power_classic_road, a_subinterval_redone_under_shared_memory_ends_as_without_it) {
+    const std::string accuracy = "automatic accuracy = yes ;\naccuracy figures = 3 ;\naccuracy percent = 100 ;\n"
+                                 "KorvineLU = no ;\n";
+    for (const char* form : {"", "M28 = yes ;\n", "NRP = yes ;\n"}) {
+        SCOPED_TRACE(form);
+        std::vector<float> cums[2];
+        for (const bool shared : {false, true}) {
+            const std::string name = shared ? "shared" : "plain";
+            const auto r = run(name, command_file(name, "euler", "1 2 3",
+                                                  accuracy + form + (shared ? "share_memory yes ;\n" : "")));
+            EXPECT_EQ(r.exit_status, 1) << r.out;
+            EXPECT_TRUE(contains(r.out, "+++>  Redoing subinterval number 1.")) << r.out;
+            EXPECT_TRUE(contains(r.out, "(E-Accuracy too low)")) << r.out;
+            const auto h = headers(name + ".sl4");
+            ASSERT_TRUE(h.contains("CUMS")) << r.out;
+            cums[shared ? 1 : 0] = h.at("CUMS").reals();
+        }
+        EXPECT_EQ(cums[1], cums[0]);
+    }
+}
+
+// The command-line keys -likeserv1 and -likeserv2 make a single run start the second step of
+// a calculation from the first step's pivots, as a servant does: -likeserv1 only in the last
+// calculation, -likeserv2 in every later one; the LU48 road says so just before that step.
+TEST_F(power_classic_road, like_servant_keys_start_second_steps_from_the_first_steps_pivots) {
+    struct key_case {
+        std::vector<std::string> words;
+        const char* message;
+        std::vector<const char*> steps;  // the step whose begin message follows each
+    };
+    const char* second_of_5 = "(Beginning simulation for pass number 2 of a 5-pass simulation.)";
+    const char* second_of_7 = "(Beginning simulation for pass number 2 of a 7-pass simulation.)";
+    const std::vector<key_case> cases = {
+        {{}, " LikeServ", {}},
+        {{"-likeserv1"}, " LikeServ1 set so starting this KMSTSL at PIV1, LH1\n", {second_of_7}},
+        {{"-likeserv2"}, " LikeServ2 set so starting this KMSTSL at PIV1, LH1\n", {second_of_5, second_of_7}},
+    };
+    std::vector<float> want;
+    for (const key_case& c : cases) {
+        const std::string name = c.words.empty() ? "single" : c.words[0].substr(1);
+        SCOPED_TRACE(name);
+        const auto r = run(name, command_file(name, "gragg", "2 4 6", "KorvineLU = no ;\n"), c.words);
+        ASSERT_EQ(r.exit_status, 0) << r.out;
+        ASSERT_EQ(count_of(r.out, c.message), c.steps.size()) << r.out;
+        std::size_t at = 0;
+        for (const char* step : c.steps) {
+            at = r.out.find(c.message, at) + std::string(c.message).size();
+            EXPECT_EQ(r.out.find(step, at), r.out.find("(Beginning simulation", at)) << r.out.substr(at, 300);
+        }
+        const auto cums = headers(name + ".sl4").at("CUMS").reals();
+        if (want.empty()) want = cums;
+        else expect_close(cums, want, "CUMS");
+    }
+}

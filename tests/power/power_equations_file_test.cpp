@@ -493,3 +493,29 @@ TEST_F(power_equations_file, a_model_with_post_simulation_statements_is_refused)
 }
 
 }  // namespace
+
+// A run without simulation that saves its Equations file may share memory on the classic
+// road: it keeps its coefficients (only a simulation frees them for the solve), so it writes
+// no Update Work file, and it saves the file the run without sharing saves.
+TEST_F(power_equations_file, a_run_without_simulation_saves_its_equations_while_sharing_memory) {
+    std::map<std::string, har_test::dumped> want;
+    for (const std::string share : {"", "KorvineLU = no ;\nshare_memory yes ;\n"}) {
+        SCOPED_TRACE(share);
+        fs::remove(dir.file("nseq.eq4"));
+        const auto r = run("nosim", "file POWDATA = power.har ;\nsimulation = no ;\nequations file = nseq ;\n" + share +
+                                        "log file = nosim.log ;\n");
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "(New Equations file is 'nseq.eq4'.)")) << r.out;
+        EXPECT_EQ(contains(r.out, " [Sharing memory.]"), !share.empty()) << r.out;
+        EXPECT_FALSE(contains(r.out, "Update Work file")) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("nseq.uwk")));
+        auto saved = har_test::headers_of(dir.str(), "nseq.eq4");
+        std::erase_if(saved, [](const auto& h) { return h.first.rfind("XX", 0) == 0; });  // when it was made
+        if (want.empty()) want = saved;
+        ASSERT_EQ(saved.size(), want.size());
+        for (const auto& [name, h] : want) {
+            ASSERT_TRUE(saved.contains(name)) << name;
+            EXPECT_EQ(saved.at(name).values, h.values) << name;
+        }
+    }
+}

@@ -265,12 +265,19 @@ TEST_F(PivotWorkFile, ReaderChecksStop) {
     };
     const auto analysis = read48(pwk::lu48_reader::analysis);
     const auto factors = read48(pwk::lu48_reader::factors);
+    int32_t nkeep = 0;
+    const auto keep_only = [&] { pwk::read_lu48_keep(unit, pwk::piv2, 2, keep, nkeep, errmes); };
     const std::vector<bad> cases{
         {"tag not LU48", lu48_file("LU28", s.eqcol, "IKP2", s.keep), analysis, 4, "E-THEAD should be LU48"},
         {"column block not lhsnz", lu48_file("LU48", {1, 2}, "IKP2", s.keep), analysis, 1, "lhsnz /= n1"},
         {"keep marker of the other area", lu48_file("LU48", s.eqcol, "IKP1", s.keep), analysis, 4,
          "E-THEAD should be IKP2"},
         {"factor read without IKP1", lu48_file("LU48", s.eqcol, "IKP2", s.keep), factors, 4, "E-Expect IKP1 here"},
+        // The keep-only read checks the area's first record as the full read does.
+        {"keep-only read, tag not LU48", lu48_file("LU28", s.eqcol, "IKP2", s.keep), keep_only, 4,
+         "E-THEAD should be LU48"},
+        {"keep-only read, no keep marker", {"PIV2", "LU48", run_of(s.eqrow), run_of(s.eqcol)}, keep_only, 1,
+         "E-Header \"IKP2\" not found"},
         {"keep of 6N+4 words", lu48_file("LU48", s.eqcol, "IKP2", short_keep), analysis, 4, "E-N1 problem"},
         {"keep longer than its blocks, analysis", lu48_file("LU48", s.eqcol, "IKP2", long_keep), analysis, 1,
          "nkeep1 /= n1"},

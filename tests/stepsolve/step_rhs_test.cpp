@@ -176,7 +176,7 @@ TEST_F(StepRhs, ANewtonShareOfTheOtherCalculationsStops) {
     a.pass.nmstsl = 2;
     a.pass.mstsl = {1, 2, 0};
     const auto o = run();
-    EXPECT_EQ(o.status, 4);
+    EXPECT_EQ(o.status, 1);  // the user's: a correction typed with several calculations
     EXPECT_TRUE(contains(o.out, "NEWTAN should not be c here")) << o.out;
 }
 

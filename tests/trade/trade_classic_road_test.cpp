@@ -113,6 +113,25 @@ TEST_F(trade_classic_road, a_redone_subinterval_agrees_with_the_default_road) {
     }
 }
 
+// The same redo with shared memory: the redo gives the nonzero store back, and the redone
+// first step, which organises no equations, takes the run's largest sizes again before it
+// reads the attempt's stored columns and factors. Every classic form ends with the results
+// of the run without sharing, bit for bit.
+TEST_F(trade_classic_road, a_subinterval_redone_under_shared_memory_keeps_its_results) {
+    const std::string big = "shock supf(\"toil\",\"dale\") = 60 ;\nshock pnum = 10 ;\n";
+    const std::string accuracy = "automatic accuracy = yes ;\naccuracy figures = 6 ;\nKorvineLU = no ;\n";
+    for (const char* form : {"", "M28 = yes ;\n", "NRP = yes ;\n"}) {
+        SCOPED_TRACE(form);
+        const auto plain = run("plain", command_file("plain", "gragg", "2 4 6", big, accuracy + form));
+        ASSERT_EQ(plain.exit_status, 0) << plain.out;
+        const auto shared =
+            run("shared", command_file("shared", "gragg", "2 4 6", big, accuracy + form + "share_memory yes ;\n"));
+        ASSERT_EQ(shared.exit_status, 0) << shared.out;
+        EXPECT_TRUE(contains(shared.out, "+++>  Redoing subinterval number 1.")) << shared.out;
+        EXPECT_EQ(results_of(headers("shared.sl4")), results_of(headers("plain.sl4")));
+    }
+}
+
 // The block reports of a fresh LU48 analysis (debug switches 2, 102, 110 and 150): the
 // blocks end where their sizes add up to, the listing names a pivot for every position once,
 // in order, with its equation and variable.
