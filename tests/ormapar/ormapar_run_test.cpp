@@ -268,22 +268,20 @@ TEST_F(ormapar_run, runs_the_example_of_the_demo) {
     EXPECT_EQ(h["NFUL"].texts(), (strings{"grain", "cloth", "advice"}));
 }
 
-// The parameter headers of two parameter files in the run's folder, compared: how many agree
-// in shape and values (the file's bookkeeping XX... left out).
-std::size_t same_parameters(const std::string& folder, const std::string& a, const std::string& b) {
-    auto first = headers_of(folder, a);
-    auto second = headers_of(folder, b);
+// Every parameter of the usual run, kept as all.har, is in par.har as it was.
+void expect_same_parameters(const std::string& dir, const database& d) {
+    auto all = headers_of(dir, "all.har");
+    auto other = headers_of(dir, "par.har");
     std::size_t compared = 0;
-    for (const auto& [name, h] : first) {
+    for (const auto& [name, h] : all) {
         if (name.rfind("XX", 0) == 0) continue;
         SCOPED_TRACE(name);
-        EXPECT_TRUE(second.contains(name));
-        if (!second.contains(name)) continue;
-        EXPECT_EQ(h.head, second[name].head);
-        EXPECT_EQ(h.values, second[name].values);
+        ASSERT_TRUE(other.contains(name));
+        EXPECT_EQ(h.head, other[name].head);
+        EXPECT_EQ(h.values, other[name].values);
         ++compared;
     }
-    return compared;
+    EXPECT_EQ(compared, expected(d).size());
 }
 
 // Debug option 236, the minimum-memory mode of a data run: the set mapping stays in memory
@@ -296,7 +294,20 @@ TEST_F(ormapar_run, writes_the_same_parameters_in_minimum_memory) {
     const auto r = run(d, good_cmf, {"-deb=236"});
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     EXPECT_FALSE(fs::exists(dir.file("run-xxkvxxx")));
-    EXPECT_EQ(same_parameters(dir.str(), "all.har", "par.har"), expected(d).size());
+    expect_same_parameters(dir.str(), d);
+}
+
+// Debug option 165 gives the model tables no room beyond the model's statements: the last
+// one, a WRITE of a set, has no coefficient, and the plan of each pass looks for none past
+// its empty list (it ended the run as an internal error).
+TEST_F(ormapar_run, writes_the_same_parameters_with_tables_of_the_model_size) {
+    const database d;
+    ASSERT_EQ(run(d).exit_status, 0);
+    fs::rename(dir.file("par.har"), dir.file("all.har"));
+    const auto r = run(d, good_cmf + "debug options = 165 ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "(The program has completed without error.)")) << r.out;
+    expect_same_parameters(dir.str(), d);
 }
 
 // Debug option 14 carries out every statement of the ordinary pass, needed or not; the
@@ -304,11 +315,11 @@ TEST_F(ormapar_run, writes_the_same_parameters_in_minimum_memory) {
 TEST_F(ormapar_run, debug_option_14_carries_out_every_statement_and_writes_the_same_parameters) {
     const database d;
     ASSERT_EQ(run(d).exit_status, 0);
-    fs::rename(dir.file("par.har"), dir.file("usual.har"));
+    fs::rename(dir.file("par.har"), dir.file("all.har"));
     const auto r = run(d, good_cmf + "debug options = 14 ;\n");
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, "(The program has completed without error.)")) << r.out;
-    EXPECT_EQ(same_parameters(dir.str(), "usual.har", "par.har"), expected(d).size());
+    expect_same_parameters(dir.str(), d);
 }
 
 // "CVL file = yes ;" in the minimum-memory mode: the values file holds every header of the
