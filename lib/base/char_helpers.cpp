@@ -41,7 +41,7 @@ void kvisdg(char ch, bool& answer, std::string& /*errmes*/) {
 }
 
 void kvislt(char ch, bool& answer, std::string& /*errmes*/) {
-    static const kv_callinfo::routine_name name{"KVSILT", 4};
+    static const kv_callinfo::routine_name name{"KVSILT"};
     kv_callinfo::call_frame frame(name);
     answer = is_lower(ch) || is_upper(ch);
 }

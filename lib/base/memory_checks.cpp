@@ -220,7 +220,7 @@ void kvcda(std::string_view action, int32_t numstrings, const std::vector<std::s
 
 void gicfd(std::string_view name, const std::vector<std::string>& array, int32_t stpos, int32_t number,
            bool& found, int32_t& pos, std::string& errmes) {
-    static const routine_name label{"GICFD"};
+    static const routine_name label{"GICFD", 3};
     call_frame frame(label);
     const std::string_view bound_error = stpos < 1 ? "STPOS < 1" : "ARRDIM < STPOS+NUMBER-1";
     if (stpos < 1 || static_cast<int64_t>(array.size()) < int64_t{stpos} + number - 1) {

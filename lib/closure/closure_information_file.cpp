@@ -161,7 +161,7 @@ void write_characters(const text_file& f, std::string_view tag, std::span<const 
 }  // namespace
 
 void enwcli(const closure_information::enwcli_args& a, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"ENWCLI", 2};
+    static const kv_callinfo::routine_name name{"ENWCLI"};
     kv_callinfo::call_frame frame(name);
     if (a.action != "cli" && a.action != "svi") {
         error_text::stop_with_errmes("ENWCLI", "E-Unexpected ACTION", termination::internal_error, errmes);

@@ -196,7 +196,7 @@ bool save_closure_at_prompt(int32_t unit, bool lu, std::string_view prognv, cons
 
 void nvesvkv(const closure_saving::save_request& r, const environment_file::closure& c, bool& savelu,
              std::string& errmes) {
-    static const kv_callinfo::routine_name name{"NVESVKV", 2};
+    static const kv_callinfo::routine_name name{"NVESVKV"};
     kv_callinfo::call_frame frame(name);
     const std::string envsuf = suffix_of("env", errmes);
     const std::string lusuf = suffix_of("lu", errmes);

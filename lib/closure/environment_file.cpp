@@ -91,7 +91,7 @@ void check_complements(int32_t unit, const environment_file::closure& c, int32_t
 }  // namespace
 
 void wren4(int32_t unit, const environment_file::closure& c, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"WREN4", 2};
+    static const kv_callinfo::routine_name name{"WREN4"};
     kv_callinfo::call_frame frame(name);
     const std::string style = kvbas1_variables::vars().programenvfilewritetype;
     wmodel(unit, style, fixed::make(c.model, environment_file::model_length), c.versn,
@@ -103,7 +103,7 @@ void wren4(int32_t unit, const environment_file::closure& c, std::string& errmes
 
 void rden4(int32_t unit, int32_t mmnvar, std::string_view name1, int32_t mmlist, std::string_view name3,
            bool echmod, environment_file::closure& c, int32_t& maxncomp, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"RDEN4", 2};
+    static const kv_callinfo::routine_name name{"RDEN4"};
     kv_callinfo::call_frame frame(name);
     std::string style(2, ' ');
     kvflwt("rd", unit, style, errmes);
@@ -121,7 +121,7 @@ void rden4(int32_t unit, int32_t mmnvar, std::string_view name1, int32_t mmlist,
 
 void rdensl(int32_t rdunit, bool justnumcvcfile, int32_t& numcvcfile, int32_t mmcomp, int32_t mmlist,
             std::string_view name3, bool echmod, environment_file::closure& c, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"RDENSL", 2};
+    static const kv_callinfo::routine_name name{"RDENSL"};
     kv_callinfo::call_frame frame(name);
     std::string style(2, ' ');
     kvflwt("rd", rdunit, style, errmes);

@@ -78,7 +78,7 @@ void report_for_current_model(difference d, int32_t i, std::string_view oldfil, 
 void compat(int32_t nvar, std::span<const std::string> var, std::span<const int32_t> vectle, int32_t nvold,
             std::span<const std::string> oldvar, std::span<const int32_t> oldvec, std::string_view eqssuf,
             std::string_view oldfil, std::string& reply, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"COMPAT", 2};
+    static const kv_callinfo::routine_name name{"COMPAT"};
     kv_callinfo::call_frame frame(name);
     const std::string_view source = fixed::trim(eqssuf);
     const bool equations = source == "Equations";

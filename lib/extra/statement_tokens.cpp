@@ -236,7 +236,7 @@ void read_name(scanner& sc, char c) {
 }  // namespace
 
 void mrsnt2(bool echo, statement_token& tk, const parser_state::statement_text& text, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"MRSNT2"};
+    static const kv_callinfo::routine_name name{"MRSNT2", 2};
     kv_callinfo::call_frame frame(name);
     if (!text.extras) {
         mrsgnt(echo, tk.type, tk.sttok, tk.token, tk.ltoken, errmes);

@@ -157,7 +157,7 @@ void check(int32_t unit, std::string_view header, std::span<const int32_t> vectl
 void rptrd(int32_t unit, std::string_view header, bool knowreadtype, std::string_view readtype, int32_t nvar,
            std::span<const int32_t> vectle, std::span<int32_t> numcom, int32_t& totlis, std::string_view name2,
            std::span<int32_t> list, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"RPTRD", 2};
+    static const kv_callinfo::routine_name name{"RPTRD"};
     kv_callinfo::call_frame frame(name);
     totlis = 0;
     if (nvar < 1) return stop("NVAR is less than 1", errmes);

@@ -58,7 +58,7 @@ void write_4b(int32_t unit, std::string_view header, int32_t nvar, std::span<con
 void wrptr(int32_t unit, std::string_view header, std::string_view writetype, std::string_view complname,
            int32_t nvar, std::span<const int32_t> numcom, int32_t totlis, std::span<const int32_t> list,
            std::string& errmes) {
-    static const kv_callinfo::routine_name name{"WRPTR", 2};
+    static const kv_callinfo::routine_name name{"WRPTR"};
     kv_callinfo::call_frame frame(name);
     const bool header_array = stream_unit(unit) && writetype != "4b";
     if (header_array && writetype != "ha") stop("E-Unexpected WriteType:" + std::string(writetype), errmes);

@@ -51,7 +51,7 @@ void vlset(int32_t ntot, int32_t nset, int32_t value, int32_t totinl, std::span<
 
 void cntpos(int32_t lenvar, int32_t numcom, int32_t totinl, std::span<const int32_t> list, int32_t& nlistu,
             std::span<int32_t> positi, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"CNTPOS", 2};
+    static const kv_callinfo::routine_name name{"CNTPOS"};
     kv_callinfo::call_frame frame(name);
     if (numcom > lenvar) return;
     if (!within(lenvar, size_of(positi), "E 1 110", errmes)) return;
@@ -71,7 +71,7 @@ void cntpos(int32_t lenvar, int32_t numcom, int32_t totinl, std::span<const int3
 void opptr(int32_t number, std::span<const int32_t> maxnum, std::span<const int32_t> orignu, int32_t totino,
            std::span<const int32_t> origli, std::span<int32_t> finaln, int32_t& totinf, std::span<int32_t> finall,
            std::span<int32_t> workin, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"OPPTR", 2};
+    static const kv_callinfo::routine_name name{"OPPTR"};
     kv_callinfo::call_frame frame(name);
     totinf = 0;
     const int32_t tables = std::min({size_of(maxnum), size_of(orignu), size_of(finaln)});
@@ -106,7 +106,7 @@ void sbset(int32_t number, std::span<const int32_t> maxnum, std::span<const int3
            std::span<const int32_t> biglis, std::span<const int32_t> subnum, int32_t tsubli,
            std::span<const int32_t> sublis, std::span<int32_t> fun, int32_t& tbigse, int32_t& tsubse,
            std::span<int32_t> workin, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"SBSET", 2};
+    static const kv_callinfo::routine_name name{"SBSET"};
     kv_callinfo::call_frame frame(name);
     tbigse = 0;
     tsubse = 0;

@@ -252,7 +252,7 @@ void set_hinfo_data_onfile(int32_t unitnr, header_info& hinfo) {
 }
 
 void write_header_to_file(int32_t unitnr, std::string_view header, std::optional<int32_t> forced_hversion) {
-    static const kv_callinfo::routine_name name{"write_header_to_file", 2};
+    static const kv_callinfo::routine_name name{"write_header_to_file"};
     kv_callinfo::call_frame frame(name);
     header_index_ref h;
     har_files::get_header_index(unitnr, header, h, false);

@@ -109,7 +109,7 @@ void write_ha(const levels_results::wrlsl4_args& a, std::string& errmes) {
 }  // namespace
 
 void wrlsl4(const levels_results::wrlsl4_args& a, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"WRLSL4", 2};
+    static const kv_callinfo::routine_name name{"WRLSL4"};
     kv_callinfo::call_frame frame(name);
     const std::string_view which = a.whichtowrite;
     if (which != "A" && which != "L" && which != "b" && which != "a" && which != "v") {

@@ -65,7 +65,7 @@ namespace levels_results {
 
 void write_retained_levels(const wrlsl4_args& a, std::span<const int32_t> numcom, std::span<const int32_t> list,
                            std::string& errmes) {
-    static const kv_callinfo::routine_name name{"WRLSL4", 2};
+    static const kv_callinfo::routine_name name{"WRLSL4"};
     kv_callinfo::call_frame frame(name);
     if (!tables_fit(a) || static_cast<int64_t>(numcom.size()) < a.numbvc) {
         return internal_stop("E-Tables smaller than their counts", errmes);

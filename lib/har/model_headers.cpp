@@ -99,7 +99,7 @@ std::string_view description(char whichvar, std::string& errmes) {
 
 void wmodel(int32_t thisunit, std::string_view writetype, std::string_view model, int32_t modelversion,
             std::string_view modelidentifier, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"WMODEL", 2};
+    static const kv_callinfo::routine_name name{"WMODEL"};
     kv_callinfo::call_frame frame(name);
     if (writetype == "4b") {
         write_4b_record("WMODEL", thisunit, {bytes_of("MODL")}, errmes);
@@ -121,7 +121,7 @@ void wmodel(int32_t thisunit, std::string_view writetype, std::string_view model
 
 void rmodel(int32_t unit, bool knowreadtype, std::string_view readtype, std::string& model, int32_t& versio,
             std::string& modeli, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"RMODEL", 2};
+    static const kv_callinfo::routine_name name{"RMODEL"};
     kv_callinfo::call_frame frame(name);
     const std::string style = style_of(unit, knowreadtype, readtype, errmes);
     if (style == "4b") return read_modl_4b(unit, model, versio, modeli, errmes);
@@ -130,7 +130,7 @@ void rmodel(int32_t unit, bool knowreadtype, std::string_view readtype, std::str
 }
 
 void tmodel(int32_t unit, std::string_view model, int32_t versio, std::string_view modeli, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"TMODEL", 2};
+    static const kv_callinfo::routine_name name{"TMODEL"};
     kv_callinfo::call_frame frame(name);
     tstlei(0, unit, "E 1 110", errmes);
     kv_output::kv_to_out('u', unit, "\\\\n THE UNDERLYING MODEL IS '", fixed::trim(model),

@@ -341,7 +341,7 @@ void parse_header_v3(int32_t unitnr, header_index& hindex) {
 }
 
 void parse_next_header(int32_t unitnr, const header_index_ref& hindex, bool& at_end) {
-    static const kv_callinfo::routine_name name{"parse_next_header", 3};
+    static const kv_callinfo::routine_name name{"parse_next_header"};
     kv_callinfo::call_frame frame(name);
     constexpr std::string_view caller = "parse_next_header";
     read_write_error_handler::set_error_info(unitnr, "To be identified");
@@ -400,7 +400,7 @@ void parse_next_header(int32_t unitnr, const header_index_ref& hindex, bool& at_
 }
 
 void create_har_file_index(int32_t unitnr) {
-    static const kv_callinfo::routine_name name{"create_har_file_index", 2};
+    static const kv_callinfo::routine_name name{"create_har_file_index"};
     kv_callinfo::call_frame frame(name);
     const int64_t p = rec::position(unitnr);
     const int64_t s = rec::file_size(unitnr);
@@ -415,7 +415,7 @@ void create_har_file_index(int32_t unitnr) {
 }
 
 void read_header_data(int32_t unitnr, std::string_view header, std::optional<std::string_view> subheader) {
-    static const kv_callinfo::routine_name name{"read_header_data", 2};
+    static const kv_callinfo::routine_name name{"read_header_data"};
     kv_callinfo::call_frame frame(name);
     read_write_error_handler::set_error_info(unitnr, header);
     header_index_ref h;
@@ -434,7 +434,7 @@ void read_header_data(int32_t unitnr, std::string_view header, std::optional<std
 }
 
 void transfer_header(std::string_view header, int32_t inunit, int32_t outunit) {
-    static const kv_callinfo::routine_name name{"transfer_header", 2};
+    static const kv_callinfo::routine_name name{"transfer_header"};
     kv_callinfo::call_frame frame(name);
     constexpr std::string_view caller = "transfer_header";
     if (!har_files::file_has_header(inunit, header)) return plain_stop(caller, "Header Not on Infile upon transfer");

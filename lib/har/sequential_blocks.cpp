@@ -111,7 +111,7 @@ auto number_values(std::span<const T> arr) {
 
 void wr1c1b(int32_t unit, std::span<const std::string> arr, int32_t lenarr, int32_t arrst, int32_t total,
             int32_t mrecl, std::string_view filpb, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"WR1C1B", 2};
+    static const kv_callinfo::routine_name name{"WR1C1B"};
     kv_callinfo::call_frame frame(name);
     // Strings of no length would make the limit unbounded; refused with the limit check.
     const int64_t limit = lenarr > 0 ? (int64_t{mrecl} - 4) / lenarr : 0;
@@ -126,28 +126,28 @@ void wr1c1b(int32_t unit, std::span<const std::string> arr, int32_t lenarr, int3
 
 void wr1i1b(int32_t unit, std::span<const int32_t> arr, int32_t arrst, int32_t total, int32_t mrecl,
             std::string_view filpb, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"WR1I1B", 2};
+    static const kv_callinfo::routine_name name{"WR1I1B"};
     kv_callinfo::call_frame frame(name);
     write_run("WR1I1B", unit, arr.size(), arrst, total, int64_t{mrecl} - 4, filpb, number_values(arr), errmes);
 }
 
 void wr1r1b(int32_t unit, std::span<const float> arr, int32_t arrst, int32_t total, int32_t mrecl,
             std::string_view filpb, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"WR1R1B", 2};
+    static const kv_callinfo::routine_name name{"WR1R1B"};
     kv_callinfo::call_frame frame(name);
     write_run("WR1R1B", unit, arr.size(), arrst, total, int64_t{mrecl} - 4, filpb, number_values(arr), errmes);
 }
 
 void wr1i1(int32_t unit, std::span<const int32_t> arr, int32_t arrst, int32_t total, int32_t mrecl,
            std::string& errmes) {
-    static const kv_callinfo::routine_name name{"WR1I1", 2};
+    static const kv_callinfo::routine_name name{"WR1I1"};
     kv_callinfo::call_frame frame(name);
     write_run("WR1I1", unit, arr.size(), arrst, total, int64_t{mrecl} - 3, "", number_values(arr), errmes);
 }
 
 void wr1r1(int32_t unit, std::span<const float> arr, int32_t arrst, int32_t total, int32_t mrecl,
            std::string& errmes) {
-    static const kv_callinfo::routine_name name{"WR1R1", 2};
+    static const kv_callinfo::routine_name name{"WR1R1"};
     kv_callinfo::call_frame frame(name);
     write_run("WR1R1", unit, arr.size(), arrst, total, int64_t{mrecl} - 3, "", number_values(arr), errmes);
 }

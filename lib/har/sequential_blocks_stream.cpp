@@ -34,7 +34,7 @@ bool read_at(int32_t unit, int64_t pos, std::span<std::byte> bytes, std::string&
 
 void xmrcbd(int32_t unit, std::string_view dimnam, std::span<std::string> arr, int32_t lenarr, int32_t arrst,
             int32_t lentor, int32_t& total, std::string_view filpb, std::string& tfilpb, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"XMRCBD", 2};
+    static const kv_callinfo::routine_name name{"XMRCBD"};
     kv_callinfo::call_frame frame(name);
     if (arrst <= 0) return corrupted("Header Corrupted: Array start too small", errmes);
     if (filpb.size() != tfilpb.size()) return corrupted("Header Corrupted: Wrong size for fill string", errmes);

@@ -54,7 +54,7 @@ int32_t read_leading_text(int32_t unit, std::string& tempch) {
 }  // namespace
 
 void psfils(int32_t unit, std::string_view char_, std::string& tempch, bool& succes, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"PSFILS", 2};
+    static const kv_callinfo::routine_name name{"PSFILS"};
     kv_callinfo::call_frame frame(name);
     if (char_.size() != tempch.size()) {
         error_text::stop_with_errmes("PSFILS", "CHAR and TMPCH not the same length", termination::internal_error,
@@ -89,7 +89,7 @@ void psfils(int32_t unit, std::string_view char_, std::string& tempch, bool& suc
 }
 
 void posfil(int32_t unit, std::string_view char_, std::string& tempch, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"POSFIL", 2};
+    static const kv_callinfo::routine_name name{"POSFIL"};
     kv_callinfo::call_frame frame(name);
     bool found = false;
     psfils(unit, char_, tempch, found, errmes);
@@ -130,7 +130,7 @@ void header_size(std::string_view caller, int32_t unit, std::string_view style, 
 }  // namespace
 
 void rhmd1h(int32_t unit, std::string_view header, int32_t& ndata, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"RHMD1H", 2};
+    static const kv_callinfo::routine_name name{"RHMD1H"};
     kv_callinfo::call_frame frame(name);
     std::string style(2, ' ');
     kvflwt("rd", unit, style, errmes);
@@ -140,7 +140,7 @@ void rhmd1h(int32_t unit, std::string_view header, int32_t& ndata, std::string& 
 
 void rhmdv2(int32_t thisunit, std::string_view readstyle, std::string_view header, bool headermustexist,
             bool& found, int32_t& ndata, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"RHMDV2", 2};
+    static const kv_callinfo::routine_name name{"RHMDV2"};
     kv_callinfo::call_frame frame(name);
     header_size("RHMDV2", thisunit, fixed::make(readstyle, 2), header, headermustexist, true, found, ndata, errmes);
 }

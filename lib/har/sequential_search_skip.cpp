@@ -171,7 +171,7 @@ private:
 }  // namespace
 
 void skarb(int32_t unit, int32_t nskip, std::string_view filpb, std::string& tfilpb, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"SKARB", 2};
+    static const kv_callinfo::routine_name name{"SKARB"};
     kv_callinfo::call_frame frame(name);
     if (filpb.size() != tfilpb.size()) {
         error_text::stop_with_errmes("SKARB", "File size is wrong", termination::ordinary_error, errmes);
@@ -183,7 +183,7 @@ void skarb(int32_t unit, int32_t nskip, std::string_view filpb, std::string& tfi
 }
 
 void rhmd1v2(int32_t unit, bool isblnk, bool noskip, int32_t& ndata, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"RHMD1V2", 2};
+    static const kv_callinfo::routine_name name{"RHMD1V2"};
     kv_callinfo::call_frame frame(name);
     std::string& tfilpb = kvbas1_variables::vars().tfilpb;
     const bool stream = is_stream(unit);
@@ -214,7 +214,7 @@ void rhmd1v2(int32_t unit, bool isblnk, bool noskip, int32_t& ndata, std::string
 }
 
 void rhmd1(int32_t unit, bool isblnk, int32_t& ndata, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"RHMD1", 2};
+    static const kv_callinfo::routine_name name{"RHMD1"};
     kv_callinfo::call_frame frame(name);
     rhmd1v2(unit, isblnk, false, ndata, errmes);
 }

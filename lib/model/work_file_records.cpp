@@ -30,7 +30,7 @@ void read_group(std::string_view caller, int32_t unit, std::size_t dimarr, std::
 
 void wr1c1(int32_t unit, std::span<const std::string> arr, int32_t lenarr, int32_t arrst, int32_t total,
            int32_t mrecl, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"WR1C1", 2};
+    static const kv_callinfo::routine_name name{"WR1C1"};
     kv_callinfo::call_frame frame(name);
     const int64_t dim = static_cast<int64_t>(arr.size());
     if (total > 0) {
@@ -68,20 +68,20 @@ void wr1c1(int32_t unit, std::span<const std::string> arr, int32_t lenarr, int32
 
 void rd1c1(int32_t unit, std::span<std::string> arr, int32_t lenarr, int32_t arrst, int32_t& total,
            std::string& errmes) {
-    static const kv_callinfo::routine_name name{"RD1C1", 2};
+    static const kv_callinfo::routine_name name{"RD1C1"};
     kv_callinfo::call_frame frame(name);
     const std::size_t length = static_cast<std::size_t>(std::max(lenarr, 0));
     read_group("RD1C1", unit, arr.size(), length, arrst, total, sequential_blocks::string_store(arr, length), errmes);
 }
 
 void rd1i1(int32_t unit, std::span<int32_t> arr, int32_t arrst, int32_t& total, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"RD1I1", 2};
+    static const kv_callinfo::routine_name name{"RD1I1"};
     kv_callinfo::call_frame frame(name);
     read_group("RD1I1", unit, arr.size(), sizeof(int32_t), arrst, total, sequential_blocks::number_store(arr), errmes);
 }
 
 void rd1r1(int32_t unit, std::span<float> arr, int32_t arrst, int32_t& total, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"RD1R1", 2};
+    static const kv_callinfo::routine_name name{"RD1R1"};
     kv_callinfo::call_frame frame(name);
     read_group("RD1R1", unit, arr.size(), sizeof(float), arrst, total, sequential_blocks::number_store(arr), errmes);
 }

@@ -493,6 +493,27 @@ TEST_F(power_run, a_traced_run_writes_its_push_and_pop_lines_and_says_when_the_c
     EXPECT_TRUE(fs::is_directory(dir.file("test.callgraph")));
 }
 
+// The trace level decides which routines are traced and timed (the call graph lists every
+// timed one; the timing table only those above its share of the time):
+// at level 1 the header-file routines (level 1) are, the frequent ones of higher levels
+// (KVBNF1 2, GICFD 3, KVBNFC 4) are not; each appears from its own level on.
+TEST_F(power_run, a_trace_level_times_the_routines_of_that_level_and_below) {
+    const std::vector<std::pair<std::string, int>> routines = {
+        {"POSFIL", 1}, {"read_header_data", 1}, {"KVBNF1", 2}, {"GICFD", 3}, {"KVBNFC", 4}};
+    for (const int level : {1, 2, 4}) {
+        SCOPED_TRACE("--trace=" + std::to_string(level));
+        const auto r = run("traced", command_file("traced", "euler", "2"), {"--trace=" + std::to_string(level)});
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        const std::string graph = test_support::read_file(dir.file("test.callgraph"));
+        for (const auto& [name, pushed_at] : routines) {
+            SCOPED_TRACE(name);
+            const bool timed = pushed_at <= level;
+            EXPECT_EQ(contains(r.out, ">" + name + "\n"), timed);
+            EXPECT_EQ(std::regex_search(graph, std::regex("\nfn=\\(\\d+\\) " + name + "\n")), timed);
+        }
+    }
+}
+
 // A "--trace" switch without "=" or without a whole number after it is the user's mistake:
 // the STOP line on the error stream, then an ordinary error (status 1, no internal-error
 // banner) whose elapsed time counts from the program's start, and no results.

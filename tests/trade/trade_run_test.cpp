@@ -535,6 +535,9 @@ TEST_F(trade_run, closures_and_shocks_that_cannot_be_used_end_the_run) {
         {"header name missing", "exogenous supf pnum ;\nrest endogenous ;\n",
          {"Incorrect syntax for header name [;]", "(E - Syntax error reading CMF shock statement)"},
          "shock supf = file shk.har header ;\n"},
+        // A blank name once found the first variable without levels values (xprod).
+        {"shock without its variable before the arguments", "exogenous supf pnum ;\nrest endogenous ;\n",
+         {" Unknown variable ''.", "(E-Unexpected input in non-recovery mode)"}, "shock (\"toil\",\"dale\") = 20 ;\n"},
     };
     for (const refusal& c : cases) {
         SCOPED_TRACE(c.what);
