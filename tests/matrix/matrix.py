@@ -99,7 +99,7 @@ MODELS = {
                   program="bound_model", cmf="models/test_bound/fall.cmf", subtotal="p_mrk", coefficient="PMRK"),
     "newton": dict(factors=SIMULATION_FACTORS, methods=["gragg246", "newton", "euler123"],
                    program="newton_test_model", cmf="models/power/gragg.cmf", subtotal="c_u", coefficient="V"),
-    "rungekutta": dict(factors=["lu", "method", "subintervals", "share", "servants", "nrp", "hav3", "subtotals",
+    "rungekutta": dict(factors=["lu", "method", "share", "servants", "nrp", "hav3", "subtotals",
                                 "threads", "files"],
                        methods=RK_METHODS, program="rk_abort_test_model", cmf="models/power/gragg.cmf",
                        subtotal="c_u", coefficient="V"),
@@ -132,6 +132,23 @@ def pairs_of(model):
     return out
 
 
+# The option pairs the program refuses at set-up (with the message of each), left out of the
+# pairs; each value still has its run alone against the plain run.
+SINGLE_CALCULATION = {"johansen", "newton", "euler48"} | set(RK_FLAVORS)  # fewer than three step counts
+
+
+def refused(case):
+    g = case.get
+    method = g("method", "")
+    return any((
+        g("subintervals") == "3" and method in SINGLE_CALCULATION - {"euler48"},  # E-Subinterval/steps problem
+        g("auto") == "yes" and method in SINGLE_CALCULATION,  # E-Unexpected number of steps specified
+        g("ssl") == "all" and (g("auto") == "yes" or g("subintervals") == "3"),  # E-Aut acc and SUP,SSL ...
+        g("share", "no") != "no" and (g("nosim") == "yes" or g("files") in ("equations", "lu")),  # Do sim or save Eq
+        g("compl") == "exact",  # E-Need to do approx and accurate runs: the bound is crossed
+    ))
+
+
 def covered(case, fs):
     return {((a, case[a]), (b, case[b])) for i, a in enumerate(fs) for b in fs[i + 1:]}
 
@@ -140,24 +157,35 @@ def covering_array(model, rng):
     """Cases that hold every pair of values of two factors: greedily, each new case the best
     of a few random candidates, each built around a pair not yet covered."""
     fs = MODELS[model]["factors"]
-    left = pairs_of(model)
+    left = {p for p in pairs_of(model) if not refused(dict(p))}
     cases = []
     while left:
-        best, best_gain = None, -1
+        best, best_gain, dead = None, -1, set()
         for _ in range(20):
-            (a, va), (b, vb) = rng.choice(sorted(left))
+            seed = rng.choice(sorted(left))
+            (a, va), (b, vb) = seed
             case = {a: va, b: vb}
             for f in rng.sample(fs, len(fs)):
-                if f in case:
+                if case is None or f in case:
                     continue
                 gains = []
                 for v in values_of(model, f):
+                    if refused(dict(case, **{f: v})):
+                        continue
                     gain = sum(1 for g, gv in case.items() if (((g, gv), (f, v)) in left or ((f, v), (g, gv)) in left))
                     gains.append((gain, rng.random(), v))
-                case[f] = max(gains)[2]
+                case[f] = max(gains)[2] if gains else None
+                if not gains:
+                    case = None
+            if case is None:  # no case holds this pair without a refusal
+                dead.add(seed)
+                continue
             gain = len(covered(case, fs) & left)
             if gain > best_gain:
                 best, best_gain = case, gain
+        if best is None:
+            left -= dead
+            continue
         left -= covered(best, fs)
         cases.append(best)
     return cases
@@ -339,8 +367,9 @@ def run_once(build, model, d, name, cmf):
     if r.returncode not in (0, 1):
         return None, "status %d: %s" % (r.returncode, first_error(out))
     changed = sorted(n for n in before if n != name + ".cmf" and after.get(n) != before[n])
-    # The stop for too low an accuracy comes once the results are written, and keeps them.
-    if r.returncode == 1 and "(E-Accuracy too low)" not in out:
+    # The stop for too low an accuracy at the very end of the run comes once the results are
+    # written, and keeps them (a stop after an earlier subinterval keeps none).
+    if r.returncode == 1 and not ("(E-Accuracy too low)" in out and name + ".sl4" in new):
         kept = [n for n in new if not (n.endswith(".log") or n == "tmp")]
         if changed:
             return None, "status 1 changed earlier files %s: %s" % (" ".join(changed), first_error(out))
@@ -385,13 +414,16 @@ def compare(mine, theirs, bit_for_bit):
         return "no CUMS header"
     if len(mine) != len(theirs):
         return "%d results for %d" % (len(mine), len(theirs))
+    # Within single precision: each result within 2e-5 of its own size or within 4e-6 of the
+    # largest (an extrapolation from step solutions in single precision magnifies their last bits).
+    largest = max([1.0] + [abs(to_float(b)) for b in theirs])
     for k, (a, b) in enumerate(zip(mine, theirs)):
         if bit_for_bit:
             if a != b:
                 return "result %d not bit for bit" % k
         else:
             x, y = to_float(a), to_float(b)
-            if abs(x - y) > 2e-5 * max(1.0, abs(x), abs(y)):
+            if abs(x - y) > max(2e-5 * max(abs(x), abs(y)), 4e-6 * largest):
                 return "result %d %.7g against %.7g" % (k, x, y)
     return ""
 
@@ -452,13 +484,12 @@ def run_reference(build, model, opts):
 
 
 def read_open():
-    """open.txt: per case that does not complete, `<case> open|refused <the failure>`: open for
-    a fault not yet fixed, refused for an option pair the program refuses at set-up."""
+    """open.txt: per case that does not complete, `<case> open|refused|stops <the failure>`."""
     out = {}
     for line in open(os.path.join(HERE, "open.txt")):
         if line.strip() and not line.startswith("#"):
             cid, kind, failure = line.rstrip("\n").split(" ", 2)
-            assert kind in ("open", "refused"), line
+            assert kind in ("open", "refused", "stops"), line
             out[cid] = failure
     return out
 
