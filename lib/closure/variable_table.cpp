@@ -18,6 +18,8 @@ variable_table condensed_variables(bool levok, bool knowseteltinfo) {
 }
 
 int32_t find_variable(const variable_table& table, std::string_view name, std::string& errmes) {
+    // A blank name would find the first variable without a levels name.
+    if (fixed::is_blank(name)) return 0;
     bool found = false;
     int32_t position = 0;
     gicfd(name, table.vnam, 1, table.nvar, found, position, errmes);

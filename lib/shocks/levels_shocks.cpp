@@ -37,6 +37,7 @@ std::string_view form_word(levels_kind kind) {
 }
 
 [[noreturn]] void no_levels(const levels_statement& s, std::string& errmes) {
+    // Not reached by the programs: the description writer gives a levels coefficient and its variable together.
     if (!fixed::is_blank(s.levels_name)) {
         say(m_str::str("\\\\n %% The values of the coefficient " + quoted(s.levels_name) +
                        " giving the levels   values assocated with linear variable " + quoted(s.variable) +

@@ -249,25 +249,7 @@ TEST_F(arithmetic_errors, an_overflow_in_a_formula_that_refuses_nothing_prints_i
 // operation flags it and the check after the submatrix reports an integer overflow.
 TEST_F(arithmetic_errors, an_integer_that_overflows_in_a_submatrix_is_reported) {
     const fs::path where = dir_->path() / "integer";
-    fs::create_directories(where / "tmp");
-    for (const char* f : {"sets.har", "par.har", "data.har"}) {
-        fs::copy_file(dir_->path() / f, where / f, fs::copy_options::overwrite_existing);
-    }
-    std::string bytes = test_support::read_file((where / "par.har").string());
-    const std::vector<std::size_t> at = test_support::record_bodies(bytes);
-    std::size_t k = 0;
-    while (k < at.size() && bytes.compare(at[k], 4, "P06 ") != 0) ++k;
-    ASSERT_LT(k + 2, at.size());
-    // The header, its description, then the data record, whose last 4 bytes hold the value.
-    int32_t length = 0;
-    std::memcpy(&length, bytes.data() + at[k + 2] - 4, 4);
-    const std::size_t value_at = at[k + 2] + static_cast<std::size_t>(length) - 4;
-    int32_t value = 0;
-    std::memcpy(&value, bytes.data() + value_at, 4);
-    ASSERT_EQ(value, 1);
-    value = -2147483647;
-    std::memcpy(bytes.data() + value_at, &value, 4);
-    std::ofstream(where / "par.har", std::ios::binary | std::ios::trunc) << bytes;
+    files_with_switch(dir_->path(), where, -2147483647);
     std::ofstream(where / "run.cmf") << command_file("run", "johansen", "1", "shock qe(\"hands\",\"amber\") = 10 ;\n");
     const auto r = test_support::run_child(ORMASIM_PROGRAM, {"-cmf", "run.cmf"}, where.string(), "",
                                            {"TEMP=" + (where / "tmp").string()});

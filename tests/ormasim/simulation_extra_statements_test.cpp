@@ -2,7 +2,9 @@
 // and three indices, and what the description files hold for them and for the
 // arithmetic-error report: the index names of the model and the stored expressions of the
 // formulas whose divisions can be refused.
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "simulation_fixture.h"
@@ -37,6 +39,24 @@ TEST_F(simulation, extra_writes_and_displays_run_over_one_two_and_three_indices)
     for (const char* what : {"Display of (all of) 'SAVE(LANDS)'", "VDFB(GOODS,MADEGOODS,\"amber\")",
                              "Display of (all of) 'VDFB(GOODS,MADEGOODS,LANDS)'"}) {
         EXPECT_TRUE(contains(dis, what)) << what;
+    }
+}
+
+// The investment rules' switch (P06 of the parameters, an integer) in a WRITE with the TABLE
+// qualifier: a value below zero keeps its sign.
+TEST_F(simulation, a_table_write_gives_an_integer_its_sign) {
+    for (const auto& [value, row] : std::vector<std::pair<int32_t, std::string>>{{1, "  1,"}, {-1, "  -1,"}}) {
+        SCOPED_TRACE(value);
+        const fs::path where = dir_->path() / ("switch" + std::to_string(value));
+        files_with_switch(dir_->path(), where, value);
+        std::ofstream(where / "run.cmf") << command_file("run", "johansen", "1", "shock qe(\"hands\",\"amber\") = 10 ;\n",
+                                                         "file XT = table.txt ;\nxfile (new, text, sse) XT ;\n"
+                                                         "xwrite (table) AUX00272 to file XT ;\n");
+        const auto r = test_support::run_child(ORMASIM_PROGRAM, {"-cmf", "run.cmf"}, where.string(), "",
+                                               {"TEMP=" + (where / "tmp").string()});
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        const std::string table = test_support::read_file((where / "table.txt").string());
+        EXPECT_TRUE(contains(table, "\n        , AUX00272, \n     1 ," + row + "\n")) << table;
     }
 }
 

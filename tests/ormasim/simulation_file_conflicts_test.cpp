@@ -60,6 +60,7 @@ TEST(simulation_file_conflicts, refuses_statements_that_name_no_file) {
     const std::vector<test_support::conflict_case> cases = {
         {"model output", cmf("ORMAOUT = run-out.har", "ORMAOUT ="), "file ORMAOUT =", {}, {}, no_word},
         {"data file", cmf("ORMADATA = data.har", "ORMADATA ="), "file ORMADATA =", {}, {}, no_word},
+        {"file statement without a logical name", cmf("file ORMAOUT = run-out.har", "file"), "file", {}, {}, no_word},
         {"updated file", cmf("ORMADATA = run-upd.har", "ORMADATA ="), "updated file ORMADATA =", {}, {}, no_word},
         {"updated file without a logical name", cmf("updated file ORMADATA = run-upd.har", "updated file"),
          "updated file", {}, {}, no_word},

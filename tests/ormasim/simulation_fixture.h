@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,6 +17,7 @@
 
 #include "har/oracle_files.h"
 #include "support/child.h"
+#include "support/framed_records.h"
 #include "support/scratch_dir.h"
 
 namespace ormasim_run {
@@ -48,6 +51,30 @@ inline void write_database(const fs::path& where, int lands, int goods) {
     fs::copy_file(std::string(ORMASIM_SOURCE_DIR) + "/models/ormasim/par.cmf", where / "par.cmf");
     const auto par = test_support::run_child(ORMAPAR_PROGRAM, {"-cmf", "par.cmf"}, where.string());
     ASSERT_EQ(par.exit_status, 0) << par.out << par.err;
+}
+
+// The example's files copied into `where` (and its TEMP folder made), with the investment
+// rules' switch (P06 of the parameters, one integer: the last 4 bytes of the header's data
+// record) set to `value`.
+inline void files_with_switch(const fs::path& from, const fs::path& where, int32_t value) {
+    fs::create_directories(where / "tmp");
+    for (const char* f : {"sets.har", "par.har", "data.har"}) {
+        fs::copy_file(from / f, where / f, fs::copy_options::overwrite_existing);
+    }
+    std::string bytes = test_support::read_file((where / "par.har").string());
+    const std::vector<std::size_t> at = test_support::record_bodies(bytes);
+    std::size_t k = 0;
+    while (k < at.size() && bytes.compare(at[k], 4, "P06 ") != 0) ++k;
+    ASSERT_LT(k + 2, at.size());
+    // The header, its description, then the data record.
+    int32_t length = 0;
+    std::memcpy(&length, bytes.data() + at[k + 2] - 4, 4);
+    const std::size_t value_at = at[k + 2] + static_cast<std::size_t>(length) - 4;
+    int32_t example = 0;
+    std::memcpy(&example, bytes.data() + value_at, 4);
+    ASSERT_EQ(example, 1);
+    std::memcpy(bytes.data() + value_at, &value, 4);
+    std::ofstream(where / "par.har", std::ios::binary | std::ios::trunc) << bytes;
 }
 
 // One variable's results: its homogeneity class (VPQT), whether it is an ordinary change
