@@ -76,6 +76,7 @@ METHODS = {
     "midpoint": "method = midpoint ;\nsteps = 2 4 6 ;\n",
     "gragg246": "method = gragg ;\nsteps = 2 4 6 ;\n",
     "newton": "method = newton ;\nsteps = 4 ;\n",
+    "euler48": "method = euler ;\nsteps = 4 8 ;\n",  # the bound model's example
 }
 RK_FLAVORS = {"rk4": "RK4", "rk2": "RK2", "rk6": "RK6", "bosha32": "BoSha32", "tsipa54": "TsiPa54",
               "dopri54": "DoPri54", "tsipa87": "TsiPa87", "gragg246rk": "Gragg246"}
@@ -109,7 +110,6 @@ MODELS = {
     "ormaview": dict(factors=["hav3"], methods=[], program="ormaview", cmf="models/ormaview/example.cmf"),
     "ormapar": dict(factors=["hav3"], methods=[], program="ormapar", cmf="models/ormapar/example.cmf"),
 }
-METHODS["euler48"] = "method = euler ;\nsteps = 4 8 ;\n"
 
 
 def values_of(model, factor):
@@ -273,14 +273,14 @@ def command_file(model, options, name, files_role=None):
                   "closure": ""}[files]
     elif files_role == "use":
         first = name[:-1]
-        keep_closure = {"environment": "use environment file %s-env ;\n" % first,
+        reading = {"environment": "use environment file %s-env ;\n" % first,
                         "equations": "use equations file %s-eq ;\nuse slc file %s ;\n" % (first, first),
                         "lu": "use LU file %s-lu ;\nuse equations file %s-eq ;\nuse slc file %s ;\n"
                               % (first, first, first),
                         "closure": "take closure from solution file %s ;\n" % first}[files]
         if files in ("environment", "closure", "lu"):  # these files hold the closure
             text = re.sub(r"^(exogenous|rest|endogenous)\b[^;]*;\n", "", text, flags=re.M | re.S)
-        extra += keep_closure
+        extra += reading
     seen = set()
     extra = "".join(l + "\n" for l in extra.splitlines() if not (l in seen or seen.add(l)))
     return text + extra
