@@ -367,9 +367,9 @@ def run_once(build, model, d, name, cmf):
     if r.returncode not in (0, 1):
         return None, "status %d: %s" % (r.returncode, first_error(out))
     changed = sorted(n for n in before if n != name + ".cmf" and after.get(n) != before[n])
-    # The stop for too low an accuracy at the very end of the run comes once the results are
-    # written, and keeps them (a stop after an earlier subinterval keeps none).
-    if r.returncode == 1 and not ("(E-Accuracy too low)" in out and name + ".sl4" in new):
+    # A verdict of the whole run (too low an accuracy at the end, among others) comes once the
+    # results are complete, and keeps them (the top README's file contract).
+    if r.returncode == 1 and "(The results of this run were complete before the error and are kept.)" not in out:
         kept = [n for n in new if not (n.endswith(".log") or n == "tmp")]
         if changed:
             return None, "status 1 changed earlier files %s: %s" % (" ".join(changed), first_error(out))
