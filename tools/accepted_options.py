@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
-"""Lists every Command-file statement and every command-line key the programs accept.
+"""Lists every Command-file statement, command-line key and options-screen code the programs accept.
 
     accepted_options.py ROOT
 
 Reads the statement table of lib/cmdfile (the leading words of each prototype, up to its
-"=", "..." or ";") and the keys the command-line readers compare a word with, and writes
-one line each,
+"=", "..." or ";"), the keys the command-line readers compare a word with, the codes of the
+basic options menu (its table of codes) and those the program options screen compares a
+selection with, and writes one line each,
 
     statement|KorvineLU
     key|shm
+    basic|bat
+    screen|eaa
 
 A key given by its first letters (the servants' "-servant1=" and the like) is written with
 them alone. A form these patterns cannot read ends the listing with exit status 1 and names
@@ -55,18 +58,55 @@ def keys(root):
     return found, faults
 
 
+BASIC = 'lib/startup/basic_options.cpp'
+SCREEN = 'lib/startup/program_options_screen.cpp'
+CODE = re.compile(r'code == "(\w+) ?"')
+
+
+def basic_codes(root):
+    """The menu's table of codes; a code its readers compare with outside the table is a fault."""
+    text = (root / BASIC).read_text()
+    table = re.search(r'codes = \{([^}]*)\}', text)
+    found = re.findall(r'"(\w+)"', table.group(1)) if table else []
+    faults = [] if table else [f'{BASIC}: no table of codes']
+    faults += [f'{BASIC}: code "{c}" compared with but not in the table of codes'
+               for c in CODE.findall(text) if c not in found]
+    return found, faults
+
+
+def screen_codes(root):
+    """The codes apply_code compares a selection with; a comparison of another form is a fault."""
+    text = (root / SCREEN).read_text()
+    start = text.index('outcome apply_code(')
+    body = text[start:text.index('\n}\n', start)]
+    found, faults = [], []
+    for number, line in enumerate(body.splitlines()):
+        matched = CODE.findall(line)
+        found += [c for c in matched if c not in found]
+        if len(matched) != line.count('code =='):
+            faults.append(f'{SCREEN}: apply_code line {number + 1}: a code comparison this listing cannot read')
+    return found, faults
+
+
 def main(argv):
     if len(argv) != 2:
         print('usage: accepted_options.py ROOT', file=sys.stderr)
         return 2
     root = pathlib.Path(argv[1]).resolve()
     found, faults = keys(root)
+    basic, basic_faults = basic_codes(root)
+    screen, screen_faults = screen_codes(root)
+    faults += basic_faults + screen_faults
     for fault in faults:
         print(fault, file=sys.stderr)
     for s in statements(root):
         print(f'statement|{s}')
     for k in found:
         print(f'key|{k}')
+    for c in basic:
+        print(f'basic|{c}')
+    for c in screen:
+        print(f'screen|{c}')
     return 1 if faults else 0
 
 

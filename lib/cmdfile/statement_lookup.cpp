@@ -130,6 +130,15 @@ void cmgnck(std::string_view keywrd, int32_t& number, statement_store& store, st
     }
 }
 
+void warn_no_effect(std::string_view keywrd, std::string_view why, statement_store& store, std::string& errmes) {
+    int32_t number = 0;
+    bool given = false;
+    for (cmgnck(keywrd, number, store, errmes); number != 0; cmgnck(keywrd, number, store, errmes)) given = true;
+    if (!given) return;
+    kv_output::kv_to_out('t', 0, "%%W-\"", keywrd, "\" statements have no effect ", why, ".");
+    termination::kvwrn("in", 1, "input");
+}
+
 void cmrfpc(int32_t cmdnum, int32_t cpos, std::string& cmd, const statement_store& store, std::string& errmes) {
     static const routine_name name{"CMRFPC", 4};
     call_frame frame(name);

@@ -17,6 +17,11 @@
 // first unused statement.
 void cmgnck(std::string_view keywrd, int32_t& number, kvcm::statement_store& store, std::string& errmes);
 
+// Statements taken for compatibility that act on no part of the run: when any statement
+// beginning with keywrd is given, one warning names it, ending with `why` ("in this system").
+void warn_no_effect(std::string_view keywrd, std::string_view why, kvcm::statement_store& store,
+                    std::string& errmes);
+
 // The word of statement cmdnum found after passing over `skip` words from position
 // positn (a double-quoted text is one word), cut or blank-filled to word.size(); nextp is
 // the position just behind it. A missing word ends the run ("E-Word not found").

@@ -63,6 +63,7 @@ void data_only_settings(const axs_head& h, program_options::settings& o, std::st
     mgrun1::vars().wrsmz = false;
     if (h.numeq != 0 || h.numvc != 0) return;
     modes.datamaniplowmem = true;
+    warn_no_effect("data job min memory", "in this system", kvcm::vars().store, errmes);
     cmpyn("data job low memory", modes.datamaniplowmem, "Using low memory for data jobs",
           "Not using low memory for data jobs", kvcm::vars().store, errmes);
     if (mgdebg::is_on(236)) {

@@ -126,6 +126,7 @@ void create(run_new_files::settings& s, std::string_view tmdate, std::string& er
     if (s.iscmdf) {
         bool produce = !files.delnewslc;
         cmpyn("slc file", produce, "Will produce SLC file", "Will not produce SLC file", store(), errmes);
+        warn_no_effect("slc system_coefficients", "in this system", store(), errmes);
         files.delnewslc = !produce;
     }
     if (s.pgdsim && s.iscmdf) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""The table of every Command-file statement and command-line key (data/options.txt) against
-the code: tools/accepted_options.py lists what the programs accept, and each entry of the
-table names the routine that reads it and a program test that gives it."""
+"""The table of every Command-file statement, command-line key and options-screen code
+(data/options.txt) against the code: tools/accepted_options.py lists what the programs accept,
+and each entry of the table names the routine that reads it and a program test that gives it."""
 
 import os
 import pathlib
@@ -31,19 +31,25 @@ def read_table(path):
 
 
 def token(kind, word):
-    """The text a reader's literal begins with: a statement's first word, a key itself."""
+    """The text a reader's literal begins with: a statement's first word, a key or code itself."""
+    if kind in CODES:
+        return word
     if kind == "key":
         return "p" if word == "p0-p9" else word
     return word.split("|")[0].split()[0]
 
 
 def given(kind, word):
-    """How a test gives the word: a key after its "-", a statement's first word anywhere."""
+    """How a test gives the word: a key after its "-", a code as an answer of its own (chosen or,
+    after "-", dropped), a statement's first word anywhere."""
+    if kind in CODES:
+        return re.compile('"-?' + re.escape(word) + '"', re.I)
     if kind == "key":
         return re.compile('"-' + ("p[0-9]" if word == "p0-p9" else re.escape(word)), re.I)
     return re.compile(r"(?:\\n|\b)" + re.escape(token(kind, word)), re.I)  # "\n" in a C++ text too
 
 
+CODES = ("basic", "screen")  # the options screens' codes
 SOURCES = {}
 
 
@@ -109,10 +115,12 @@ class options_table(unittest.TestCase):
             ["key", "gone", "lib/nowhere.cpp", "match", test + " a.b", ""],
             ["statement", "", "none", "none:", "none: a reason", "x"],
         ]
-        accepted = [("statement", "KorvineLU"), ("statement", "NRP"), ("statement", ""), ("key", "new")]
+        accepted = [("statement", "KorvineLU"), ("statement", "NRP"), ("statement", ""), ("key", "new"),
+                    ("screen", "zzz")]
         self.assertEqual(
             faults_of(ROOT, rows, accepted),
             ['key "new": accepted by the code, not in the table',
+             'screen "zzz": accepted by the code, not in the table',
              'key "gone": in the table, accepted by no reader',
              'statement "NRP": no routine no_such_routine in lib/startup/program_options_solver.cpp',
              'key "gone": says not what it does',

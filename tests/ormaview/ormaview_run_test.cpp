@@ -574,6 +574,24 @@ TEST_F(ormaview_run, skips_or_refuses_a_debug_switch_out_of_range) {
     EXPECT_FALSE(fs::exists(dir.file("view.har")));
 }
 
+// The codes of both option screens that the other runs do not give, each confirmed: the
+// version 3 choice, the parts of a run left out, Newton's method, check-on-read off.
+TEST_F(ormaview_run, takes_the_codes_no_other_run_gives_on_the_options_screen) {
+    const view_test::database d = view_test::small_database();
+    const auto r = run_at_terminal(d, {"sh3", "n", "neq", "nds", "nwr", "nud", "nsm", "nwt", "crn", "-nwt", "", "sets.har",
+                                       "data.har", "view.har"});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    std::size_t at = 0;
+    for (const char* said : {"\n Set WriteHAV3Char=n\n", "\n Not doing equations\n", "\n Not doing displays\n",
+                             "\n Not doing writes\n", "\n Not doing updates\n", "\n Not doing simulation\n",
+                             "\n Will use Newton's method to solve equations\n", "\n Check-on-read turned off\n",
+                             "\n Will not use Newton's method to solve equations\n"}) {
+        const std::size_t found = r.out.find(said, at);
+        EXPECT_NE(found, std::string::npos) << said << "\n" << r.out;
+        if (found != std::string::npos) at = found;
+    }
+}
+
 // Options the screen refuses: the retired ones, with or without "-", a Command file named on
 // the command line that does not open, and an invalid code read from a Stored-input file.
 // Each ends the run before any data file is asked for.
@@ -585,6 +603,9 @@ TEST_F(ormaview_run, the_options_screen_refuses_retired_options_and_a_missing_co
                                   "  See section 14.4 of the Release 8 version of REZ-3.\n"))
         << nsc.out;
     EXPECT_TRUE(contains(nsc.out, "(E-Options NSC/NSE no longer available)")) << nsc.out;
+    const auto nse = run_at_terminal(d, {"nse"});
+    EXPECT_EQ(nse.exit_status, 1) << nse.out;
+    EXPECT_TRUE(contains(nse.out, "(E-Options NSC/NSE no longer available)")) << nse.out;
     const auto nax = run_at_terminal(d, {"nax"});
     EXPECT_EQ(nax.exit_status, 1) << nax.out;
     EXPECT_TRUE(contains(nax.out, "(E-Option NAX no longer supported)")) << nax.out;
@@ -598,7 +619,7 @@ TEST_F(ormaview_run, the_options_screen_refuses_retired_options_and_a_missing_co
     EXPECT_EQ(stored.exit_status, 1) << stored.out;
     EXPECT_TRUE(contains(stored.out, "\n zzz\n \n  Invalid option code\n")) << stored.out;
     EXPECT_TRUE(contains(stored.out, "(E-Unexpected input in non-recovery mode)")) << stored.out;
-    for (const auto* out : {&nsc.out, &nax.out, &missing.out, &stored.out}) {
+    for (const auto* out : {&nsc.out, &nse.out, &nax.out, &missing.out, &stored.out}) {
         EXPECT_FALSE(contains(*out, "LOGICAL NAME 'VIEWSETS'")) << *out;
     }
     EXPECT_FALSE(fs::exists(dir.file("view.har")));
@@ -773,6 +794,19 @@ TEST_F(ormaview_run, takes_file_names_from_the_command_line_parameters) {
                                        "values    into the original Command file\n  \""))
         << kept.out;
     check_every_header(d, "summaries.har");
+}
+
+// "data job min memory = yes ;" is taken with a counted warning; without it no such warning.
+TEST_F(ormaview_run, data_job_min_memory_is_taken_with_a_warning) {
+    const view_test::database d = view_test::small_database();
+    const auto r = run(d, good_cmf + "data job min memory = yes ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "\n %%W-\"data job min memory\" statements have no effect in this system.\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, " (There was 1 input warning.)")) << r.out;
+    const auto plain = run(d);
+    ASSERT_EQ(plain.exit_status, 0) << plain.out << plain.err;
+    EXPECT_FALSE(contains(plain.out, "min memory")) << plain.out;
+    EXPECT_FALSE(contains(plain.out, "input warning")) << plain.out;
 }
 
 // Low memory (each coefficient allocated for the statements that need it, the default of a

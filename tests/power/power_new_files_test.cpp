@@ -32,6 +32,23 @@ TEST_F(power_new_files, the_udc_and_avc_files_come_with_the_slc_file) {
     for (const char* f : {"noudc.sl4", "noudc.slc", "noudc.avc"}) EXPECT_FALSE(fs::exists(dir.file(f))) << f;
 }
 
+// "slc system_coefficients = yes ;" is taken with a counted warning and leaves the SLC file as
+// it is; without the statement no such warning.
+TEST_F(power_new_files, slc_system_coefficients_is_taken_with_a_warning) {
+    const std::string warning = "\n %%W-\"slc system_coefficients\" statements have no effect in this system.\n";
+    const auto r = run("sys", command_file("sys", "euler", "2", "slc system_coefficients = yes ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, warning)) << r.out;
+    EXPECT_TRUE(contains(r.out, " (There was 1 input warning.)")) << r.out;
+    EXPECT_TRUE(fs::exists(dir.file("sys.slc")));
+
+    const auto plain = run("plain", command_file("plain", "euler", "2"));
+    ASSERT_EQ(plain.exit_status, 0) << plain.out << plain.err;
+    EXPECT_FALSE(contains(plain.out, "system_coefficients")) << plain.out;
+    EXPECT_FALSE(contains(plain.out, "input warning")) << plain.out;
+    EXPECT_EQ(fs::file_size(dir.file("sys.slc")), fs::file_size(dir.file("plain.slc")));
+}
+
 TEST_F(power_new_files, the_accuracy_file_of_one_calculation_shows_its_steps) {
     const auto r = run("one", command_file("one", "euler", "4", "extrapolation accuracy file = yes ;\ndebug options = 1 ;\n"));
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
