@@ -6,8 +6,11 @@
 // processor-time limit.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,8 +46,9 @@ const std::vector<program_case> programs = {
 };
 
 // An ending other than a complete run: the switch, the programs it holds for (none: all), the
-// status, a text the terminal output holds, and why. An open ending is a fault not yet
-// mended: the case holds while the run fails exactly so, and fails once it ends otherwise.
+// status, a text the terminal output holds, and why. A run that ends with status 0 without
+// results leaves none of the outputs. An open ending is a fault not yet mended: the case
+// holds while the run fails exactly so, and fails once it ends otherwise.
 struct ending {
     int number;
     std::vector<std::string> programs;
@@ -52,6 +56,7 @@ struct ending {
     const char* text;
     const char* why;
     bool open = false;
+    bool without_results = false;
 };
 
 const std::vector<ending> endings = {
@@ -63,6 +68,15 @@ const std::vector<ending> endings = {
      "compounded shares over Gragg's passes spoil the extrapolation's agreement"},
     {101, {"power_classic"}, 1, "(E-Need to fix up DEBG option 101 - open transparent)",
      "the left-hand side's file for the classic road is not built; the switch says so"},
+    {165, {"ormapar"}, 4,
+     "(E-Uncaught exception: vector::_M_range_check: __n (which is 57) >= this->size() (which is 57))",
+     "without the tables' margins the statement plan's walk over a write reads one entry past a "
+     "table sized at its recorded count",
+     true},
+    {177, {"power_classic"}, 0, "CPU for LU decomp of transpose via LU48 and Markowitz was",
+     "the LU alternatives test factorises the first step six ways and ends the run without results "
+     "(lib/stepsolve/README.md)",
+     false, true},
     {224, {"power", "power_classic", "trade", "ormasim"}, 1, "(E-OrigFileName does not end with OrigFileSuffix)",
      "the second copy of the updated data is named by changing the suffix .upd, which these names lack"},
     {259, {"power", "power_classic", "trade", "ormasim"}, 1, "(E-Expect \"tear-case = <TearCase> ;\" in Command file)",
@@ -79,6 +93,27 @@ const ending* ending_of(int number, const std::string& program) {
         }
     }
     return nullptr;
+}
+
+// The switch that writes the Solution file as block records instead of headers.
+constexpr int block_record_style = 184;
+
+// A block-record file is whole when every record's length stands before and after it, the
+// last ends at the file's end, and the cumulative results are among them.
+bool whole_block_records(const std::string& path) {
+    const std::string data = test_support::read_file(path);
+    bool results = false;
+    std::size_t at = 0;
+    while (at + 8 <= data.size()) {
+        int32_t before = 0, after = 0;
+        std::memcpy(&before, data.data() + at, 4);
+        if (before < 0 || at + 8 + static_cast<std::size_t>(before) > data.size()) return false;
+        std::memcpy(&after, data.data() + at + 4 + before, 4);
+        if (after != before) return false;
+        results = results || data.compare(at + 4, static_cast<std::size_t>(before), "CUMS") == 0;
+        at += 8 + static_cast<std::size_t>(before);
+    }
+    return at == data.size() && results;
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -99,6 +134,8 @@ std::vector<sweep_case> sweep_cases() {
     }
     return out;
 }
+
+void PrintTo(const sweep_case& c, std::ostream* os) { *os << programs[c.program].name << " " << c.number; }
 
 class debug_switch : public ::testing::TestWithParam<sweep_case> {};
 
@@ -131,9 +168,17 @@ TEST_P(debug_switch, EndsAsItsTableSays) {
                                      << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0) << r.err;
     EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
     if (status != 0) return;
+    if (e != nullptr && e->without_results) {
+        for (const char* o : pc.outputs) EXPECT_FALSE(fs::exists(dir.path() / o)) << o;
+        return;
+    }
     for (const char* o : pc.outputs) {
         ASSERT_TRUE(fs::exists(dir.path() / o)) << o;
-        EXPECT_FALSE(har_test::headers_of(dir.str(), o).empty()) << o;
+        if (number == block_record_style && fs::path(o).extension() == ".sl4") {
+            EXPECT_TRUE(whole_block_records(dir.file(o))) << o;
+        } else {
+            EXPECT_FALSE(har_test::headers_of(dir.str(), o).empty()) << o;
+        }
     }
 }
 
