@@ -72,6 +72,12 @@ int64_t index_extent(const index& i) {
     return size > 0 ? size : 0;
 }
 
+std::vector<int64_t> index_extents(const std::vector<index>& indices) {
+    std::vector<int64_t> extents;
+    for (const index& i : indices) extents.push_back(index_extent(i));
+    return extents;
+}
+
 int64_t element_count(const std::vector<int64_t>& extents) {
     int64_t n = 1;
     for (int64_t e : extents) {
@@ -200,11 +206,8 @@ void store::ssal1c(bool alloc, bool init, int32_t csno, std::string& errmes) {
         if (a->allocated) {
             termination::error_stop(caller("SSAL1C", csno), errmes, termination::allocation_error, 5014);
         }
-        std::vector<int64_t> extents;
-        for (const index& i : c.indices) {
-            refuse_misfit(c, i, errmes);
-            extents.push_back(index_extent(i));
-        }
+        for (const index& i : c.indices) refuse_misfit(c, i, errmes);
+        std::vector<int64_t> extents = index_extents(c.indices);
         const int64_t n = element_count(extents);
         if (n < 0) termination::error_stop(caller("SSAL1C", csno), errmes, termination::allocation_error, 5014);
         try {
@@ -250,10 +253,7 @@ void store::ssaluc(std::string& errmes) {
         array& a = arrays_[static_cast<std::size_t>(csno - 1)];
         if (a.updates_allocated) continue;
         const coefficient& c = table_[static_cast<std::size_t>(csno - 1)];
-        std::vector<int64_t> extents;
-        for (const index& i : c.indices) {
-            extents.push_back(index_extent(i));
-        }
+        std::vector<int64_t> extents = index_extents(c.indices);
         const int64_t n = element_count(extents);
         if (n < 0) termination::error_stop(caller("SSALUC", csno), errmes, termination::allocation_error, 5014);
         try {

@@ -32,6 +32,8 @@ struct index {
 // The extent an index has when an array is allocated: the fixed extent, else the set's
 // size (0 for a set not yet sized).
 int64_t index_extent(const index& i);
+// The extents of these indices, each as index_extent gives it.
+std::vector<int64_t> index_extents(const std::vector<index>& indices);
 // The element count of the extents, or -1 when it is too large to ask for (4 bytes an
 // element). Shared by the coefficient and variable stores.
 int64_t element_count(const std::vector<int64_t>& extents);

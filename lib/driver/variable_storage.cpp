@@ -44,10 +44,8 @@ void store::ssalvc(std::string& errmes) {
         mgtarsz2("vc", vcno, errmes);
         array& a = arrays_[static_cast<std::size_t>(vcno - 1)];
         if (a.allocated) continue;
-        std::vector<int64_t> extents;
-        for (const coefficient_storage::index& i : table_[static_cast<std::size_t>(vcno - 1)].indices) {
-            extents.push_back(coefficient_storage::index_extent(i));
-        }
+        std::vector<int64_t> extents =
+            coefficient_storage::index_extents(table_[static_cast<std::size_t>(vcno - 1)].indices);
         const int64_t n = element_count(extents);
         bool ok = n >= 0;
         if (ok) {

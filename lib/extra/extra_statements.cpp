@@ -74,6 +74,9 @@ int32_t begin_statement(const kvcm::statement_store& store, int32_t cmdnum, std:
     const int32_t ig = ++t.numig;
     fixed::assign(t.igtp(ig), igtp);
     ps.kvok = true;
+    // Each statement is checked in the part the POSTSIM statements put it in, not in the one
+    // an earlier WRITE's PostSim qualifier left.
+    ps.currentpostsim = ps.dfpostsim;
     return ig;
 }
 

@@ -76,7 +76,7 @@ bool forward_check(const pass_view& pass, walk& w, mrmgcom1::variables& m) {
     bool found = false;
     for (int32_t ig = 1; ig <= m.numig; ++ig) {
         const bool wrong_part = (m.igpostsim(ig) == "y") == r.prelim;
-        const int32_t first = m.ncsrig(ig) >= 1 ? w.entry(ig, 1) : 0;
+        const int32_t first = w.own_coefficient(ig);
         char letter = ' ';  // left as it is
         if (m.igtp(ig) == "fm" && first == -100) {
             letter = 'y';

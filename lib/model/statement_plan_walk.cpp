@@ -27,6 +27,8 @@ int32_t walk::entry(int32_t ig, int32_t k) const {
     return m_.csrig(start_[static_cast<std::size_t>(ig - 1)] + k);
 }
 
+int32_t walk::own_coefficient(int32_t ig) const { return m_.ncsrig(ig) >= 1 ? entry(ig, 1) : 0; }
+
 void walk::need(int32_t csno) {
     if (csno > 0) set_letter(m_.cscalc(csno), 'y');
 }
@@ -137,7 +139,7 @@ void walk::write_needs(int32_t ig) {
     if ((vl == "T" || vl == "c") && table) {
         for (const int32_t column : mrmgcom1::table_columns(wrno)) need(column);
     } else if (vl == "c") {
-        need(entry(ig, 1));
+        need(own_coefficient(ig));  // a WRITE of sets lists none
     } else if (vl != "v") {
         throw plan_fault{"E-Expect WRVLTP to be c or v"};
     }
@@ -154,7 +156,7 @@ void walk::set_statement(int32_t ig, int32_t first, int32_t last) {
 
 void walk::read_statement(int32_t ig) {
     const request& r = pass_.r;
-    const int32_t csno = m_.ncsrig(ig) >= 1 ? entry(ig, 1) : 0;
+    const int32_t csno = own_coefficient(ig);
     bool carried;
     if (is_set_mapping(csno)) {
         const bool postsim = m_.igpostsim(ig) == "y";
@@ -171,7 +173,7 @@ void walk::read_statement(int32_t ig) {
 void walk::formula(int32_t ig, int32_t last) {
     const request& r = pass_.r;
     const int32_t ncsiv = m_.ncsrig(ig);
-    const int32_t csno = ncsiv >= 1 ? entry(ig, 1) : 0;
+    const int32_t csno = own_coefficient(ig);
     const bool postsim = m_.igpostsim(ig) == "y";
 
     if (csno == assertion_marker) {

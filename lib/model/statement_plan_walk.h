@@ -47,6 +47,8 @@ public:
 
     // Entry k (from 1) of statement ig's coefficient list.
     int32_t entry(int32_t ig, int32_t k) const;
+    // The first entry, the statement's own coefficient; 0 for an empty list.
+    int32_t own_coefficient(int32_t ig) const;
     void need(int32_t csno);
     bool needed(int32_t csno) const;
     bool is_set_mapping(int32_t csno) const;

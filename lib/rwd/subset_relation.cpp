@@ -1,5 +1,8 @@
 #include "rwd/subset_relation.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "base/kv_callinfo.h"
 #include "base/memory_checks.h"
 #include "base/termination.h"
@@ -12,16 +15,13 @@ int32_t& at(std::span<int32_t> ssdecn, int32_t ssdcsk, int32_t depth) {
     return ssdecn[static_cast<std::size_t>(ssdcsk + depth - 1)];
 }
 
-// Subset i may stand at depth d of a chain from setno whose depths 1..d-1 are set.
-bool candidate(int32_t i, int32_t setno, int32_t d, bool ignorepostsimss, int32_t ssdcsk,
-               std::span<int32_t> ssdecn) {
+// Subset i may extend a chain: its big set is one the search has not entered yet (the
+// start and every set on the chain are entered).
+bool candidate(int32_t i, bool ignorepostsimss, const std::vector<bool>& entered) {
     auto& t = mrmgcom1::vars();
     if (ignorepostsimss && t.sspostsim(i) == "y") return false;
     const int32_t big = t.ssbgsn(i);
-    if (big == 0 || big == setno) return false;
-    for (int32_t e = 1; e < d; ++e)
-        if (t.ssbgsn(at(ssdecn, ssdcsk, e)) == big) return false;
-    return true;
+    return big > 0 && !entered[static_cast<std::size_t>(big)];
 }
 
 }  // namespace
@@ -53,10 +53,17 @@ void mrsmis(int32_t setno1, int32_t setno2, bool ignorepostsimss, int32_t numss,
         }
     }
     if (search != subset_search::chains) return;
+    // A set entered once is not followed again from another chain: every chain through it
+    // was followed the first time, so the first chain found is the same and the search ends
+    // after entering each set once, instead of following every path of the table.
+    int32_t last = setno1;
+    for (int32_t i = 1; i <= numss; ++i) last = std::max(last, t.ssbgsn(i));
+    std::vector<bool> entered(static_cast<std::size_t>(std::max(last, 0)) + 1);
+    if (setno1 >= 0) entered[static_cast<std::size_t>(setno1)] = true;
     int32_t curlev = 0;
     for (;;) {
         bool found = false;
-        mrsmns(setno1, curlev, ignorepostsimss, numss, dssdc, dname, ssdcsk, ssdecn, found, errmes);
+        mrsmns(setno1, curlev, ignorepostsimss, numss, dssdc, dname, ssdcsk, ssdecn, entered, found, errmes);
         if (!found) return;
         if (t.ssbgsn(at(ssdecn, ssdcsk, curlev)) == setno2) {
             answer = true;
@@ -67,7 +74,7 @@ void mrsmis(int32_t setno1, int32_t setno2, bool ignorepostsimss, int32_t numss,
 }
 
 void mrsmns(int32_t setno, int32_t& curlev, bool ignorepostsimss, int32_t numss, int32_t dssdc, std::string_view dname,
-            int32_t ssdcsk, std::span<int32_t> ssdecn, bool& found, std::string& errmes) {
+            int32_t ssdcsk, std::span<int32_t> ssdecn, std::vector<bool>& entered, bool& found, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MRSMNS"};
     kv_callinfo::call_frame frame(name);
     auto& t = mrmgcom1::vars();
@@ -80,10 +87,11 @@ void mrsmns(int32_t setno, int32_t& curlev, bool ignorepostsimss, int32_t numss,
     // Deeper first.
     const int32_t small = curlev == 0 ? setno : t.ssbgsn(at(ssdecn, ssdcsk, curlev));
     for (int32_t i = 1; i <= numss; ++i) {
-        if (t.ssltsn(i) != small || !candidate(i, setno, curlev + 1, ignorepostsimss, ssdcsk, ssdecn)) continue;
+        if (t.ssltsn(i) != small || !candidate(i, ignorepostsimss, entered)) continue;
         ++curlev;
         incpar(ssdcsk + curlev, dssdc, dname, errmes);
         at(ssdecn, ssdcsk, curlev) = i;
+        entered[static_cast<std::size_t>(t.ssbgsn(i))] = true;
         found = true;
         return;
     }
@@ -91,8 +99,9 @@ void mrsmns(int32_t setno, int32_t& curlev, bool ignorepostsimss, int32_t numss,
     for (int32_t d = curlev; d >= 1; --d) {
         const int32_t j = at(ssdecn, ssdcsk, d);
         for (int32_t i = j + 1; i <= numss; ++i) {
-            if (t.ssltsn(i) != t.ssltsn(j) || !candidate(i, setno, d, ignorepostsimss, ssdcsk, ssdecn)) continue;
+            if (t.ssltsn(i) != t.ssltsn(j) || !candidate(i, ignorepostsimss, entered)) continue;
             at(ssdecn, ssdcsk, d) = i;
+            entered[static_cast<std::size_t>(t.ssbgsn(i))] = true;
             curlev = d;
             found = true;
             return;

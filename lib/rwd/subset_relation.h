@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // How far the search goes: the SUBSET statements themselves follow chains of any length;
 // every other caller is answered from the identity and single statements only.
@@ -18,6 +19,7 @@ void mrsmis(int32_t setno1, int32_t setno2, bool ignorepostsimss, int32_t numss,
             int32_t dssdc, std::string_view dname, int32_t ssdcsk, std::span<int32_t> ssdecn,
             subset_search search, std::string& errmes);
 
-// One step of the depth-first chain search from setno over ssdecn(ssdcsk+1..ssdcsk+curlev).
+// One step of the depth-first chain search from setno over ssdecn(ssdcsk+1..ssdcsk+curlev):
+// the chain goes only to sets not yet entered (indexed by set number), which it enters.
 void mrsmns(int32_t setno, int32_t& curlev, bool ignorepostsimss, int32_t numss, int32_t dssdc, std::string_view dname,
-            int32_t ssdcsk, std::span<int32_t> ssdecn, bool& found, std::string& errmes);
+            int32_t ssdcsk, std::span<int32_t> ssdecn, std::vector<bool>& entered, bool& found, std::string& errmes);

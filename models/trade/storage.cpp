@@ -82,8 +82,11 @@ float& solution(int32_t vcno, std::initializer_list<int32_t> at) {
     return element_of(variables().values(vcno), variables().extents(vcno), at, "TRVARS");
 }
 
+// Over the sets' current sizes, not the solution array's: a run that only writes the
+// equations has no solution arrays.
 int32_t component(int32_t vcno, std::initializer_list<int32_t> at) {
-    return static_cast<int32_t>(offset(variables().extents(vcno), at, "TRVARS")) + 1;
+    const std::vector<int64_t> extents = coefficient_storage::index_extents(variables().entry(vcno).indices);
+    return static_cast<int32_t>(offset(extents, at, "TRVARS")) + 1;
 }
 
 }  // namespace trade

@@ -268,6 +268,22 @@ TEST_F(ormapar_run, runs_the_example_of_the_demo) {
     EXPECT_EQ(h["NFUL"].texts(), (strings{"grain", "cloth", "advice"}));
 }
 
+// Every parameter of the usual run, kept as all.har, is in par.har as it was.
+void expect_same_parameters(const std::string& dir, const database& d) {
+    auto all = headers_of(dir, "all.har");
+    auto other = headers_of(dir, "par.har");
+    std::size_t compared = 0;
+    for (const auto& [name, h] : all) {
+        if (name.rfind("XX", 0) == 0) continue;
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(other.contains(name));
+        EXPECT_EQ(h.head, other[name].head);
+        EXPECT_EQ(h.values, other[name].values);
+        ++compared;
+    }
+    EXPECT_EQ(compared, expected(d).size());
+}
+
 // Debug option 236, the minimum-memory mode of a data run: the set mapping stays in memory
 // for the check of its values right after its formula, and the parameters are the same; the
 // scratch copies are gone when the run ends.
@@ -278,18 +294,20 @@ TEST_F(ormapar_run, writes_the_same_parameters_in_minimum_memory) {
     const auto r = run(d, good_cmf, {"-deb=236"});
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     EXPECT_FALSE(fs::exists(dir.file("run-xxkvxxx")));
-    auto all = headers_of(dir.str(), "all.har");
-    auto min = headers_of(dir.str(), "par.har");
-    std::size_t compared = 0;
-    for (const auto& [name, h] : all) {
-        if (name.rfind("XX", 0) == 0) continue;
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(min.contains(name));
-        EXPECT_EQ(h.head, min[name].head);
-        EXPECT_EQ(h.values, min[name].values);
-        ++compared;
-    }
-    EXPECT_EQ(compared, expected(d).size());
+    expect_same_parameters(dir.str(), d);
+}
+
+// Debug option 165 gives the model tables no room beyond the model's statements: the last
+// one, a WRITE of a set, has no coefficient, and the plan of each pass looks for none past
+// its empty list (it ended the run as an internal error).
+TEST_F(ormapar_run, writes_the_same_parameters_with_tables_of_the_model_size) {
+    const database d;
+    ASSERT_EQ(run(d).exit_status, 0);
+    fs::rename(dir.file("par.har"), dir.file("all.har"));
+    const auto r = run(d, good_cmf + "debug options = 165 ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "(The program has completed without error.)")) << r.out;
+    expect_same_parameters(dir.str(), d);
 }
 
 // "CVL file = yes ;" in the minimum-memory mode: the values file holds every header of the

@@ -1,8 +1,8 @@
 // Extra SET statements in the main model's program: an intertemporal set runs through the
 // preliminary pass to the end of the simulation, a set sized by a coefficient takes its value;
 // a set of neither size nor elements, a disjoint union of sets that share an element and a set
-// ranked by a variable are refused where they stand in the Command file, with status 1 and the
-// directory as it was.
+// ranked by a variable outside the post-simulation part are refused where they stand in the
+// Command file, with status 1 and the directory as it was.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -37,6 +37,16 @@ TEST_F(simulation, an_extra_set_sized_by_a_coefficient_takes_its_value) {
     EXPECT_TRUE(contains(r.out, "The program has completed without error.")) << r.out;
 }
 
+// Inside POSTSIM (BEGIN) a set may be ranked by a variable, with no WRITE before it.
+TEST_F(simulation, an_extra_set_of_the_post_simulation_part_is_ranked_by_a_variable) {
+    const auto r = run("xsetrank", command_file("xsetrank", "euler", "1", shock,
+                                                "xpostsim (begin) ;\nxset RANKLANDS = LANDS ranked up by pop ;\n"
+                                                "xsubset RANKLANDS is subset of LANDS ;\nxpostsim (end) ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Set 'RANKLANDS'")) << r.out;
+    EXPECT_TRUE(contains(r.out, "The program has completed without error.")) << r.out;
+}
+
 TEST_F(simulation, refused_extra_sets_leave_the_directory_as_it_was) {
     struct entry {
         const char* statement;
@@ -47,6 +57,9 @@ TEST_F(simulation, refused_extra_sets_leave_the_directory_as_it_was) {
         {"xset BADNODES = FELYNESTS + FGENMEMB ;", "  since element \"nest_base\" is in both sets."},
         // Ranked by a variable, which has values only after the simulation.
         {"xset RANKLANDS = LANDS ranked up by pop ;", "  This variable \"pop\" is only allowed in Postsim statements."},
+        // The same after a WRITE of the post-simulation part: the set is not one.
+        {"xwrite (postsim) pop to terminal ;\nxset RANKLANDS = LANDS ranked up by pop ;",
+         "  This variable \"pop\" is only allowed in Postsim statements."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.statement);

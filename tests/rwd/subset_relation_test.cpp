@@ -47,6 +47,15 @@ TEST_F(SubsetRelation, FirstChainInDepthFirstOrderAndDirectStatementsWin) {
     EXPECT_EQ(chain(A, C), std::vector<int32_t>{6});
 }
 
+// D, entered from B and left without reaching E, is not followed again from C; E is then
+// reached from C, as a search of every path reaches it first.
+TEST_F(SubsetRelation, ASetEnteredOnceIsNotFollowedAgain) {
+    rwd_text_fixture::add_subsets({{A, B}, {B, D}, {A, C}, {C, D}, {C, E}});
+    EXPECT_EQ(chain(A, E), (std::vector<int32_t>{3, 5}));
+    EXPECT_EQ(chain(A, D), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(chain(B, E), std::vector<int32_t>{-1});
+}
+
 TEST_F(SubsetRelation, CyclesEndAndPostSimulationSubsetsCanBeIgnored) {
     rwd_text_fixture::add_subsets({{A, B}, {B, A}, {B, D}});
     EXPECT_EQ(chain(A, C), std::vector<int32_t>{-1});

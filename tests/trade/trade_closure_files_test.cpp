@@ -179,8 +179,9 @@ TEST_F(trade_run, a_damaged_closure_file_ends_the_run) {
 }
 
 // A damaged component list of an Environment file - a count below zero or beyond its variable,
-// a component out of its variable's range, a list shorter or longer than its counts need - is
-// refused naming the file: status 1 (it ended as an internal error), no Solution file.
+// a component out of its variable's range, a list shorter or longer than its counts need, a
+// component listed twice - is refused naming the file: status 1 (it ended as an internal
+// error), no Solution file.
 TEST_F(trade_run, a_damaged_component_list_ends_the_run_naming_the_file) {
     // supf wholly and wfac("toil","dale") alone exogenous: both lists have entries.
     const auto base = run("part", command_file("part", "euler", "1", shocks, "save Environment file part ;\n",
@@ -198,6 +199,7 @@ TEST_F(trade_run, a_damaged_component_list_ends_the_run_naming_the_file) {
     ASSERT_EQ(h.at("OREX").values.at(wfac), "1");
     ASSERT_EQ(h.at("OREL").values, std::vector<std::string>{"1"});
     ASSERT_EQ(h.at("ORND").values.at(wfac), "3");
+    ASSERT_EQ(h.at("ORNL").values, (std::vector<std::string>{"2", "3", "4"}));
     // The values of an integer vector start 32 bytes into its data record.
     const auto value_at = [](const std::string& b, const std::string& header, std::size_t k) {
         return test_support::body_after_record(b, header, 2) + 32 + 4 * k;
@@ -225,6 +227,11 @@ TEST_F(trade_run, a_damaged_component_list_ends_the_run_naming_the_file) {
          "The list of header 'OREX' holds 1 components, fewer than its counts need.", "(E-TOTLIS /= NLISTU)"},
         {"a list longer than its counts", "ORND", wfac, 2,
          "The list of header 'ORND' holds 3 components, but its counts use 2.", "(E-TOTLIS /= NLISTU)"},
+        // Counted three times and named twice, component 3 of wfac would be neither exogenous
+        // nor endogenous, though the counts add up.
+        {"a component listed twice", "ORNL", 1, 2,
+         "Component 2 of variable number " + std::to_string(wfac + 1) + " is listed more than once.",
+         "(E-Component listed twice in pointer list)"},
     };
     for (const damage& c : cases) {
         SCOPED_TRACE(c.what);

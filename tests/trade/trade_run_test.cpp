@@ -696,3 +696,37 @@ TEST_F(trade_run, unsatisfied_equations_of_redone_subintervals_are_told_apart) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace trade_test;
+
+// A run without simulation saves the Equations file that a simulation of the same data saves,
+// header for header: the compiled submatrices take their columns from the sets' sizes, not
+// from the variables' solution arrays, which such a run does not have (it ended as an
+// internal error at the first compiled submatrix).
+TEST_F(trade_run, a_run_without_simulation_saves_the_equations_file_of_a_simulation) {
+    const auto simulated = run("teq1", command_file("teq1", "euler", "1", "shock supf(\"toil\",\"dale\") = 20 ;\n",
+                                                    "equations file = teq1 ;\n"));
+    ASSERT_EQ(simulated.exit_status, 0) << simulated.out << simulated.err;
+    const auto r = run("teq2", "file TRADATA = trade.har ;\nsimulation = no ;\nequations file = teq2 ;\n"
+                               "log file = teq2.log ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Submatrix for variable 'supf'")) << r.out;
+    EXPECT_TRUE(contains(r.out, "(New Equations file is 'teq2.eq4'.)")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("teq2.sl4")));
+    const auto want = headers("teq1.eq4");
+    const auto saved = headers("teq2.eq4");
+    std::size_t compared = 0;
+    for (const auto& [name, h] : want) {
+        if (name.rfind("XX", 0) == 0) continue;  // when and how the file was made
+        SCOPED_TRACE(name);
+        ++compared;
+        ASSERT_TRUE(saved.contains(name));
+        EXPECT_EQ(saved.at(name).head, h.head);
+        EXPECT_EQ(saved.at(name).values, h.values);
+    }
+    EXPECT_GE(compared, 10u);
+}
+
+}  // namespace
