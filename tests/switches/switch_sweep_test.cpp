@@ -68,11 +68,6 @@ const std::vector<ending> endings = {
      "compounded shares over Gragg's passes spoil the extrapolation's agreement"},
     {101, {"power_classic"}, 1, "(E-Need to fix up DEBG option 101 - open transparent)",
      "the left-hand side's file for the classic road is not built; the switch says so"},
-    {165, {"ormapar"}, 4,
-     "(E-Uncaught exception: vector::_M_range_check: __n (which is 57) >= this->size() (which is 57))",
-     "without the tables' margins the statement plan's walk over a write reads one entry past a "
-     "table sized at its recorded count",
-     true},
     {177, {"power_classic"}, 0, "CPU for LU decomp of transpose via LU48 and Markowitz was",
      "the LU alternatives test factorises the first step six ways and ends the run without results "
      "(lib/stepsolve/README.md)",
