@@ -67,7 +67,7 @@ const std::vector<ending> endings = {
     {43, {"trade", "ormasim"}, 1, "(E-Accuracy too low)",
      "compounded shares over Gragg's passes spoil the extrapolation's agreement"},
     {101, {"power_classic"}, 1, "(E-Need to fix up DEBG option 101 - open transparent)",
-     "the left-hand side's file for the classic road is not built; the switch says so"},
+     "the switch stops the run with its own message: its file of the left-hand side is left unbuilt"},
     {177, {"power_classic"}, 0, "CPU for LU decomp of transpose via LU48 and Markowitz was",
      "the LU alternatives test factorises the first step six ways and ends the run without results "
      "(lib/stepsolve/README.md)",
@@ -158,7 +158,7 @@ TEST_P(debug_switch, EndsAsItsTableSays) {
     const ending* e = ending_of(number, pc.name);
     const int status = e != nullptr ? e->status : 0;
     const std::string text = e != nullptr ? e->text : "The program has completed without error.";
-    const std::string what = e != nullptr ? e->why : "";
+    const std::string what = e == nullptr ? "" : std::string(e->open ? "open fault: " : "") + e->why;
     ASSERT_EQ(r.exit_status, status) << pc.name << " with switch " << number << " (" << what << ")\n"
                                      << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0) << r.err;
     EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
