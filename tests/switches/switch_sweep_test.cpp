@@ -137,8 +137,8 @@ class debug_switch : public ::testing::TestWithParam<sweep_case> {};
 TEST_P(debug_switch, EndsAsItsTableSays) {
     const program_case& pc = programs[GetParam().program];
     const int number = GetParam().number;
-    // The main model's run takes ten times longer under the sanitizers: its sweep runs in the
-    // optimised build.
+    // The main model's runs take about four times longer under the sanitizers, 166 of them
+    // minutes of the suite's time: its sweep runs in the optimised build.
     if (sanitized && std::string(pc.name) == "ormasim") GTEST_SKIP() << "ormasim's sweep runs unsanitized";
     test_support::scratch_dir dir;
     for (const auto& entry : fs::directory_iterator(pc.example)) {
@@ -159,9 +159,10 @@ TEST_P(debug_switch, EndsAsItsTableSays) {
     const int status = e != nullptr ? e->status : 0;
     const std::string text = e != nullptr ? e->text : "The program has completed without error.";
     const std::string what = e == nullptr ? "" : std::string(e->open ? "open fault: " : "") + e->why;
+    const std::string last_lines = r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
     ASSERT_EQ(r.exit_status, status) << pc.name << " with switch " << number << " (" << what << ")\n"
-                                     << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0) << r.err;
-    EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+                                     << last_lines << r.err;
+    EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << last_lines;
     if (status != 0) return;
     if (e != nullptr && e->without_results) {
         for (const char* o : pc.outputs) EXPECT_FALSE(fs::exists(dir.path() / o)) << o;
@@ -183,7 +184,7 @@ std::string case_name(const ::testing::TestParamInfo<sweep_case>& info) {
 
 INSTANTIATE_TEST_SUITE_P(EveryRead, debug_switch, ::testing::ValuesIn(sweep_cases()), case_name);
 
-// Every open ending and every program named in the table is one of the sweep's.
+// Every ending names a switch and programs of the sweep.
 TEST(debug_switch_table, EndingsNameSweptSwitchesAndPrograms) {
     for (const ending& e : endings) {
         bool swept = false;
