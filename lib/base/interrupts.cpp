@@ -36,6 +36,8 @@ pthread_t watcher_thread;
 int signal_descriptor = -1;
 // The last signal passed to the watcher by a thread that does not block the signals.
 std::atomic<int> passed_signal{0};
+// SIGPIPE had its default action when the program started.
+bool pipe_default_at_start = false;
 // The program's own mask while the shared libraries start.
 sigset_t mask_before_libraries;
 
@@ -130,6 +132,12 @@ void install() {
     // any write that finds no room, instead of the signal ending the run with nothing said
     // and its files left behind.
     ::signal(SIGXFSZ, SIG_IGN);
+    // A screen that is a closed pipe (output piped to a program that has ended) makes a write
+    // to it fail instead of ending the run: the run goes on, its screen output dropped, and
+    // the log keeps it. A child gets the signal back as the program found it.
+    struct sigaction pipe_at_start {};
+    pipe_default_at_start = sigaction(SIGPIPE, nullptr, &pipe_at_start) == 0 && pipe_at_start.sa_handler == SIG_DFL;
+    ::signal(SIGPIPE, SIG_IGN);
     // A signal the program was started with ignored (SIGHUP under nohup, SIGINT for a job
     // that a script put in the background) stays ignored.
     sigemptyset(&interrupting);
@@ -184,8 +192,12 @@ void give_start_mask(posix_spawnattr_t& attributes) {
     if (!installed) return;
     short flags = 0;
     posix_spawnattr_getflags(&attributes, &flags);
-    posix_spawnattr_setflags(&attributes, static_cast<short>(flags | POSIX_SPAWN_SETSIGMASK));
+    posix_spawnattr_setflags(&attributes, static_cast<short>(flags | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));
     posix_spawnattr_setsigmask(&attributes, &start_mask);
+    sigset_t to_default;
+    sigemptyset(&to_default);
+    if (pipe_default_at_start) sigaddset(&to_default, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &to_default);
 }
 
 void follow_log(int descriptor) {

@@ -23,7 +23,8 @@ void unblock_after_libraries_start();
 // every thread it starts later inherits the mask, and starts the watcher thread that waits
 // for them; a thread started before that does not block them passes them to the watcher
 // from a handler. A signal that the program was started with ignored stays
-// ignored. SIGXFSZ is ignored, so that a write past the file-size limit fails as a write.
+// ignored. SIGXFSZ is ignored, so that a write past the file-size limit fails as a write, and
+// SIGPIPE, so that a run whose screen is a closed pipe goes on with its screen output dropped.
 // Call once from the program's entry; a second call does nothing.
 void install();
 
@@ -34,7 +35,8 @@ void install();
 void ending_by_itself();
 
 // A child process starts with the signal mask this program started with, not with the
-// interrupting signals blocked (a mask survives exec). Does nothing unless install() was called.
+// interrupting signals blocked (a mask survives exec), and with SIGPIPE as the program found
+// it. Does nothing unless install() was called.
 void give_start_mask(posix_spawnattr_t& attributes);
 
 // The run's log, where the interrupt's message goes too: the system's descriptor of the

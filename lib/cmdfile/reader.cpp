@@ -65,6 +65,7 @@ private:
     bool put(std::string_view text, bool blank_first);
     bool put_char(char c);
     void statement_error(std::string_view what, std::string_view w);
+    void unmatched_quote(std::string_view rest);
     bool control_character(std::string_view text, int32_t length);
     bool stop(std::string_view text);
 
@@ -185,24 +186,35 @@ bool pass::line(const std::string& raw) {
 bool pass::words(std::string_view text) {
     int32_t position = 1;
     while (true) {
-        // kvgnw3 reports an unmatched quote; report it once, in the storing pass.
-        if (prelim_) {
-            const std::size_t next = text.find_first_not_of(std::string(" ") + tab_,
-                                                            static_cast<std::size_t>(position - 1));
-            if (next != std::string_view::npos && text[next] == '"' &&
-                text.find('"', next + 1) == std::string_view::npos)
-                return true;
-        }
+        // The line's tabs are blanks by now.
+        const std::size_t next = text.find_first_not_of(' ', static_cast<std::size_t>(position - 1));
+        if (next == std::string_view::npos) return true;
+        const bool unmatched = text[next] == '"' && text.find('"', next + 1) == std::string_view::npos;
         bool found = false;
         int32_t first = 0;
         int32_t last = 0;
-        kvgnw3(text, position, true, "=;", true, found, first, last, errmes_);
-        if (!found) return true;
+        // kvgnw3 reports an unmatched quote; report it once, in the storing pass.
+        if (!(unmatched && prelim_)) kvgnw3(text, position, true, "=;", true, found, first, last, errmes_);
+        if (unmatched) {
+            unmatched_quote(text.substr(next));
+            return true;
+        }
         last = with_comparisons(text, last);
         if (!word(text.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1))))
             return false;
         position = last + 1;
     }
+}
+
+// An unmatched quote hides the rest of its line. When that rest holds a ";", the statement
+// would run on unseen into the statements that follow and take their words: it is refused,
+// and the next statement begins after the line.
+void pass::unmatched_quote(std::string_view rest) {
+    if (rest.find(';') == std::string_view::npos) return;
+    if (!skipping_) statement_error("Unclosed quote in line " + std::to_string(line_number_), rest);
+    skipping_ = false;
+    line_mode_ = false;
+    statement_start_ = true;
 }
 
 void pass::statement_error(std::string_view what, std::string_view w) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "complementarity/cp_blocks.h"
+#include "multistep/newton_reports.h"
 
 namespace run_order {
 
@@ -28,9 +29,9 @@ void enter(phase ph, state& s, phases& p) {
 
 // The phases of one pass. The preliminary pass ends after the storage set-up; a pass of the
 // post-simulation job after its reads and formulas; the one ordinary pass of a run that does
-// not simulate after its reads and formulas or, when it saves its equations, after their
-// solve phase, which writes the Equations file; the combination pass goes from its set-up
-// straight to the backsolve.
+// not simulate after its reads and formulas or, when it builds its equations, after their
+// solve phase, which organises them (writing the Equations file, reporting the Newton
+// errors); the combination pass goes from its set-up straight to the backsolve.
 void one_pass(state& s, phases& p) {
     const mgrun1::run_counters& k = mgrun1::counters();
     // A phase may leave the pass: for the end of the run, the rest of the calculation or the
@@ -42,17 +43,24 @@ void one_pass(state& s, phases& p) {
     if (s.postsimjob && !go(phase::postsim_pass_choice)) return;
     if (!go(phase::pass_top) || !go(phase::coordination)) return;
     if (k.kstep == 0) {
-        if (go(phase::preliminary_pass) && go(phase::reads_and_formulas)) enter(phase::equations_entry, s, p);
+        // Newton's method is checked in the preliminary pass too, before its reads.
+        if (!go(phase::preliminary_pass) || (s.config.newton && !go(phase::newton_setup))) return;
+        if (go(phase::reads_and_formulas)) enter(phase::equations_entry, s, p);
         return;
     }
     if (!s.combination) {
         if (!go(phase::pass_banner) || !go(phase::restart_from_files)) return;
         if (s.config.newton && !go(phase::newton_setup)) return;
         if (!go(phase::reads_and_formulas) || !go(phase::equations_entry)) return;
-        if (s.postsimjob) return;  // the job's passes compute values only
-        if (!s.config.pgdoeq || (!s.config.pgdsim && !s.config.saves_equations)) return;
+        // The job's passes compute values only; its first makes the equations once more when
+        // their Newton errors are reported at the end, and organises them without a solve.
+        if (s.postsimjob) {
+            if (newtrptlog::vars().rnwtpasend && go(phase::equations)) enter(phase::solve, s, p);
+            return;
+        }
+        if (!s.config.pgdoeq || (!s.config.pgdsim && !s.config.builds_equations)) return;
         if (!go(phase::equations) || !go(phase::solve)) return;
-        if (!s.config.pgdsim) return;  // its solve phase wrote the Equations file
+        if (!s.config.pgdsim) return;  // its solve phase organised them (and saved them)
     }
     if (!go(phase::backsolve)) return;
     if (!s.combination && !go(phase::update)) return;

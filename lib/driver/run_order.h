@@ -62,7 +62,7 @@ std::string_view phase_name(phase p);
 struct configuration {
     bool pgdsim = false;  // the run simulates
     bool pgdoeq = false;  // the run builds equations
-    bool saves_equations = false;  // a run without simulation builds them for its Equations file
+    bool builds_equations = false;  // a run without simulation builds them (Equations file, Newton errors)
     bool dopre = true;    // a preliminary pass is made
     int32_t nsint = 1;
     int32_t nmstsl = 1;                 // multi-step calculations, one per step count (1 to 3)

@@ -47,8 +47,9 @@ void pass_settings_of_the_pass(const pass_state& ps, const run_order::state& s) 
     }
     // The preliminary pass builds no equations: it leaves the zero-entries choice as it is.
     if (!r.prelim) r.kzc = k.kstepa == 1 ? ps.settings.kzc1 : ps.settings.kzc2;
+    // A servant's first pass of its own calculation echoes as the run's first pass does.
     d.echo1 = r.prelim || s.postsimjob || ps.settings.echall ||
-              (s.config.pgdsim && k.kstepa == 1 && k.ksinta == 1 && k.kmstsl == 1);
+              (s.config.pgdsim && k.kstepa == 1 && k.ksinta == 1 && (k.kmstsl == 1 || mslave::vars().isslave));
     // Formulas with random values give the values of the preliminary pass again.
     const auto& seed = mrmgcom1::vars().origseedvalues;
     if ((r.prelim || k.fstpas) && seed.size() == formula_random::seed_size) {
@@ -88,7 +89,9 @@ void statement_plan_of_the_pass(pass_state& ps, const run_order::state& s) {
     if (s.isextp || !wanted) return;
     const pass_settings& p = ps.settings;
     statement_plan::request q;
-    q.doalli = p.doalli;
+    // Debug switch 14 carries out every statement of the ordinary passes; the preliminary pass,
+    // which every run has, keeps its own plan (the plan refuses the switch there).
+    q.doalli = p.doalli && !prelim;
     q.axtun = run_files::vars().mgun1.axtun;
     q.inrtst = fixed::trim(mgrcw2::vars().inrtst) != "n";
     q.kstep = k.kstep;

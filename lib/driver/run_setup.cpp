@@ -270,7 +270,8 @@ void hand_on(const run_startup::program_run& r, values& v, run_order::state& s, 
     run_order::configuration& c = s.config;
     c.pgdsim = v.pgdsim;
     c.pgdoeq = v.pgdoeq;
-    c.saves_equations = !v.pgdsim && v.pgdoeq && v.files.svef;
+    // The NWT option has it report the Newton errors of the initial data.
+    c.builds_equations = !v.pgdsim && v.pgdoeq && (v.files.svef || r.model.options.usenwt);
     c.nsint = 1;
     c.nmstsl = 1;
     c.extrap = false;

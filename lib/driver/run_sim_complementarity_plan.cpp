@@ -589,6 +589,7 @@ bool end_of_approx_step(run_order::state& s) {
     const bool redo = cplog2::vars().cprdos;
     if (!redo && meant_last) cpdbl2::vars().cpsdon = 1.0;
     if (redo) ++plan().redos;
+    mgrun1::dump().redone = redo ? mgrun1::dump().redone + 1 : 0;
     // The run ends when the part done reaches 1; the step that takes it there is the last.
     // A run that needs more steps than it was planned with gets them; one that reaches its
     // end sooner is cut at the top of its last pass (approximate_run_lines).

@@ -36,24 +36,26 @@ newton_state& newton() {
 
 }  // namespace
 
-void error_terms_wanted(bool correction);
-
 char newton_letter() { return newton().newtan; }
 
 int32_t& newton_corrections_done() { return newton().newtcn; }
 
-// Whether this pass's equations report their Newton error terms: at the start of the
-// simulation, at the start of each subinterval or on every pass, as the run asks.
-void error_terms_wanted(bool correction) {
+// Whether this pass's equations gather their Newton error terms for the report: at the start
+// of the simulation, at the start of each subinterval, on every pass, or in the post-simulation
+// job's pass that reports them at the end, as the run asks; a run that does not simulate under
+// the NWT option reports them once.
+void error_terms_wanted(bool simulates, bool newton) {
     const auto& k = mgrun1::counters();
     const auto& report = newtrptlog::vars();
     const run_setup::values& setup = run_setup::vars();
     auto& d = delnewtl::vars();
     d.delnewtvcno = setup.delnewtpos;
-    const bool first_step = k.kstep == 1 && k.kmstsl == 1 && !correction;
-    d.calcnewterr = setup.delnewtavailable && !pvinc1::run().prelim &&
-                    (report.rnwterrall || (report.rnwterrinit && first_step && k.ksint == 1) ||
-                     (report.rnwterrsubint && first_step));
+    const bool first_step = k.kstep == 1 && k.kmstsl == 1 && newton_letter() != 'n';
+    const bool wanted = simulates ? report.rnwterrall || report.rnwtpasend ||
+                                        (report.rnwterrinit && first_step && k.ksint == 1) ||
+                                        (report.rnwterrsubint && first_step)
+                                  : newton;
+    d.calcnewterr = setup.delnewtavailable && !pvinc1::run().prelim && wanted;
 }
 
 void newton_setup(run_startup::program_run& r, run_order::state& s) {
@@ -77,7 +79,6 @@ void newton_setup(run_startup::program_run& r, run_order::state& s) {
     pass.pgdsim = s.config.pgdsim;
     mgnewt(pass, n.dostep, n.newtan, n.newtca, k.npassa, r.errmes);
     stop_on_error(r.errmes);
-    error_terms_wanted(false);
 }
 
 void newton_corrections(run_startup::program_run&, run_order::state& s) {
@@ -96,7 +97,6 @@ void newton_corrections(run_startup::program_run&, run_order::state& s) {
                    " after " + m_str::str_from_int(k.kstep) + " Euler steps.");
     ++k.kstepa;
     s.correction_next = true;
-    error_terms_wanted(true);
 }
 
 }  // namespace run_sim

@@ -78,7 +78,7 @@ void install(const generated_program::description& d, run_startup::program_run& 
     using run_order::phase;
     ps.setup_site = [&r, &ps](int32_t site, const run_order::state& s) {
         const run_setup::values& setup = run_setup::vars();
-        if (setup.pgdsim || s.config.saves_equations || setup.files.usoebc) setup_site(site, r, ps, s);
+        if (setup.pgdsim || s.config.builds_equations || setup.files.usoebc) setup_site(site, r, ps, s);
     };
     auto data_only_storage = p[phase::equations_entry];
     p[phase::equations_entry] = [&d, &r, &ps, data_only_storage](run_order::state& s) {
@@ -92,7 +92,7 @@ void install(const generated_program::description& d, run_startup::program_run& 
             // the storage of equations and their first store. One that starts from them ends
             // once its closure is set up.
             const bool from_files = run_setup::vars().files.usoebc;
-            if (!s.config.saves_equations && !from_files) return data_only_storage(s);
+            if (!s.config.builds_equations && !from_files) return data_only_storage(s);
             run_passes::initial_values_verdict(ps);
             if (prelim) return storage_setup(d, r, s);
             if (mgpf1::vars().abtsim) {

@@ -145,6 +145,8 @@ void newton_setup(run_startup::program_run& r, run_order::state& s);
 char newton_letter();
 // The Newton correction passes in a row after the last Euler step, as the solve counts them.
 int32_t& newton_corrections_done();
+// Whether the equations of this pass gather their Newton error terms for the report.
+void error_terms_wanted(bool simulates, bool newton);
 // The exogenous, endogenous and shocked columns of the step and their shares of the shocks
 // (`mgprs`), with the step's multi-step solutions in place; an error ends the run.
 void step_shock_shares(const run_order::state& s, std::string& errmes);

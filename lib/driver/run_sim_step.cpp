@@ -29,6 +29,7 @@
 #include "model/solution_storage.h"
 #include "model/coefficient_memory.h"
 #include "model/solution_swap.h"
+#include "multistep/newton_reports.h"
 #include "multistep/shock_shares.h"
 #include "multistep/updated_coefficients.h"
 #include "runfiles/run_files.h"
@@ -151,6 +152,7 @@ void equations(const generated_program::description& d, run_startup::program_run
     if (cplog1::vars().cpdoac && mgrun1::counters().fstpas) ps.planfixed = false;
     pvinc1::run().fmrhsc = submatrices_form_right_hand_sides();
     if (run_setup::vars().pgdsim) shocks_of_the_step(s, errmes);
+    error_terms_wanted(run_setup::vars().pgdsim, r.model.options.usenwt);
     v.action.start();
     multistep_solutions_in(errmes);
     pvinc5b::allmco1(std::max(1, pvinc5::sol().mmcomp), errmes);
@@ -210,7 +212,10 @@ void solve(run_startup::program_run& r, run_order::state& s) {
     a.strhnz = simulation_frame::switches().strhnz;
     a.rustp1 = v.rustp1;
     a.rhonew = v.rhonew;
-    a.svef = setup.svef;
+    // An Equations file is saved: a run without simulation has the switch on when it only could
+    // save one, and may build its equations for the Newton errors alone (the accurate
+    // complementarity run turns the switch off, its file being saved).
+    a.svef = setup.svef && setup.files.svef;
     a.usenwt = r.model.options.usenwt;
     a.pgdocp = setup.files.pgdocp || run_sim_complementarity::approximate_runs();
     a.cpdoac = cplog1::vars().cpdoac;
@@ -231,7 +236,9 @@ void solve(run_startup::program_run& r, run_order::state& s) {
     mgeqb(a);
     termination_types::deactivate_error_handling("mggseqb1_sing");
     if (set_aside) bring_coefficients_back(errmes);
-    v.prevas = a.prevas;
+    // A Newton correction's solution is small beside an Euler step's: the next Euler step is
+    // compared with the Euler step before it, not with the correction.
+    if (newton_letter() != 'n') v.prevas = a.prevas;
     simulation_frame::switches().strhnz = a.strhnz;
     newton_corrections_done() = a.newtcn;
     cut_down_after_modified_lhs(s);
@@ -244,6 +251,7 @@ void solve(run_startup::program_run& r, run_order::state& s) {
         if (mgsin1::vars().lhsing) run_sim_complementarity::report_states(s);
         termination::error_stop(caller, fixed::trim(a.errmes), 15500);
     }
+    if (newtrptlog::vars().rnwtpasend) return;  // the post-simulation job's report of the Newton errors
     multistep_solutions_out(errmes);
     if (nwnz::vars().nwalnz) termination::error_stop(caller, "E-NWALNZ should never be set now", 15300);
     if (!setup.pgdsim) return;  // the equations organised and saved: the run goes to its end

@@ -181,6 +181,7 @@ bool write_values(const call& c, std::string_view layout, std::string_view separ
     a.writetextarrayheading = true;
     a.txoo = layout;
     a.datsep = separator;
+    a.neltx = mgrun1::dispatch().neltx;
     a.writereal = c.datatype == 'i' && c.nind > 2 && (destination == "har" || destination == "dsp");
     a.usearginfo = true;
     a.argsetno = c.argsetno;

@@ -3,9 +3,21 @@
 #include "base/fixed_text.h"
 #include "base/interrupts.h"
 #include "base/kv_output.h"
+#include "base/run_cleanup.h"
+#include "base/run_state.h"
 #include "base/units.h"
 
 namespace {
+
+struct publication {
+    bool published = false;
+    void reset() { *this = publication(); }
+};
+
+publication& state() {
+    static run_state::registered<publication> p;
+    return p;
+}
 
 void report(int32_t ios, std::string& errmes) {
     if (ios == 0) return;
@@ -19,8 +31,13 @@ void publish_results(std::string& errmes) {
     // The run is complete: an interrupt that has come undoes it before any result takes its
     // name, and one that comes later leaves it alone, so that the results appear all or none.
     interrupts::ending_by_itself();
-    report(units::publish_all(), errmes);
+    const bool any = !run_cleanup::staged_files().empty();
+    const int32_t ios = units::publish_all();
+    report(ios, errmes);
+    if (ios == 0 && any) state().published = true;
 }
+
+bool results_published() { return state().published; }
 
 void publish_result(std::string_view fname, std::string& errmes) {
     report(units::publish(fixed::trim(fname)), errmes);

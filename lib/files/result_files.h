@@ -10,3 +10,5 @@
 // Publishing every result ends the run's interruptible part (interrupts::ending_by_itself).
 void publish_results(std::string& errmes);
 void publish_result(std::string_view fname, std::string& errmes);
+// Every result of this run has its name: an error that ends the run after that leaves them.
+bool results_published();

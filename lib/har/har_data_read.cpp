@@ -4,6 +4,7 @@
 #include "base/kv_output.h"
 #include "base/termination.h"
 #include "har/putheaders_v1.h"
+#include "har/read_write_error_handler.h"
 #include "har/typed_blocks.h"
 
 namespace har_data_read {
@@ -32,8 +33,9 @@ std::string char_to_data_str(char letter) {
         case 'r': name = "4byte Real"; break;
         case 's': name = "String"; break;
         default:
-            termination::error_stop("ichar_to_data_str", "Unknwon data type" + std::string(1, letter),
-                                    termination::ordinary_error);
+            // Only a file's type letter can be other: the report names the file and header read.
+            read_write_error_handler::refuse_header("ichar_to_data_str", 35,
+                                                    "Unknwon data type" + std::string(1, letter));
     }
     return fixed::make(name, 16);
 }

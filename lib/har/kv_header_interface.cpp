@@ -46,7 +46,7 @@ struct argument {
 argument decode_argument(header_index& h, const m_str::str& key, int64_t dim) {
     argument a;
     const header_info_ref info = header_index_types::subheader(h, key);
-    if (!info) return a;
+    if (!info) refuse_labelling(607, "SetElStruc names subheader " + key.chars() + ", which is not on the file");
     const std::string& role = info->role.chars();
     if (role == "ElementSet") {
         a.status = 'k';

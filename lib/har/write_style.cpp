@@ -13,7 +13,9 @@
 #include "base/units.h"
 #include "files/io_failures.h"
 #include "files/positioning.h"
+#include "har/get_routines.h"
 #include "har/put_routines.h"
+#include "har/read_header_methods.h"
 #include "har/sequential_blocks.h"
 
 namespace {
@@ -106,11 +108,25 @@ private:
 };
 
 // The value of XXWT, whose tag record has just been read: its type record, then one
-// string block.
+// string block; written as a new-style header (WriteHAV3 = always), a marker record and
+// subheaders, read by the header reader that knows them.
 std::string read_xxwt(record_scan& scan, int32_t unit, std::string& errmes) {
     constexpr int32_t longest = 512;
     std::vector<std::byte> type;
-    if (!scan.record(type) || type.size() < type_record_length) read_failure(units::iostat_end_of_file, unit, errmes);
+    if (!scan.record(type)) read_failure(units::iostat_end_of_file, unit, errmes);
+    const std::string_view code = text_of(type).substr(std::min<std::size_t>(type.size(), 4), 2);
+    if (code == "V3" || code == "V4") {
+        // The style is read as the file is opened, before the file's index is built.
+        kvrew(unit, errmes);
+        read_header_methods::create_har_file_index(unit);
+        std::array<std::string, 1> value = {std::string(2, ' ')};
+        int32_t nsread = 0;
+        int32_t chl = 0;
+        std::string lname(70, ' ');
+        getcvn(unit, "XXWT", value, 1, 1, nsread, chl, lname, errmes);
+        return value[0];
+    }
+    if (type.size() < type_record_length) read_failure(units::iostat_end_of_file, unit, errmes);
     const int32_t string_length = word_at(type, type_record_length - 4);
     if (string_length < 1 || string_length > longest) read_failure(units::iostat_bad_record, unit, errmes);
     std::array<std::string, 1> value = {std::string(static_cast<std::size_t>(string_length), ' ')};

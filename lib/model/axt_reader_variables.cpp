@@ -34,6 +34,24 @@ void refuse_other_counts(int32_t unit, int32_t n) {
     }
 }
 
+// An ORIG_LEVEL constant is read as a number wherever levels are needed: a text that is none
+// is damage to the file, found here before any step uses it.
+void refuse_levels_not_numbers(int32_t unit, int32_t n) {
+    const auto& v = mrmgcom1::vars();
+    std::string errmes(70, ' ');
+    for (int32_t i = 1; i <= n; ++i) {
+        if (v.vclev(i) != -1) continue;
+        bool isok = false;
+        float value = 0.0f;
+        kvchtr(fixed::trim(v.vclevc(i)), isok, value, errmes);
+        if (!isok) {
+            axt_read::refuse(caller, unit, "VCLC",
+                             "the ORIG_LEVEL text \"" + std::string(fixed::trim(v.vclevc(i))) + "\" of variable " +
+                                 std::string(fixed::trim(v.vcnam(i))) + ", which is not a number");
+        }
+    }
+}
+
 void read_variables(int32_t unit) {
     auto& v = mrmgcom1::vars();
     auto& p = pvinc1::vars();
@@ -55,6 +73,7 @@ void read_variables(int32_t unit) {
     // -1: an ORIG_LEVEL constant, its value the text of VCLC.
     axt_read::check_numbers(caller, unit, "VCLV", v.vclev, n, {"a coefficient", 0, v.numcs, -1});
     axt_read::texts(caller, unit, "VCLC", v.vclevc, n);
+    refuse_levels_not_numbers(unit, n);
     axt_read::texts(caller, unit, "VCVT", v.vcvpqtype, n);
     // The homogeneity routines know these classes only; another letter is damage to the file.
     axt_read::check_letters(caller, unit, "VCVT", v.vcvpqtype, n, {"v", "p", "q", "n", "u"});

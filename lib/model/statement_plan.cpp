@@ -110,7 +110,7 @@ void mgrftd(const statement_plan::request& r, std::string& errmes) {
     using namespace statement_plan;
     const axt_read::echo_off echo;
 
-    if (r.prelim && r.doalli) {
+    if (r.prelim && r.doalli) {  // the driver never asks for both: its preliminary pass keeps its plan
         fixed::assign(errmes, "E-PRELIM/DOALLI problem");
         termination::error_stop("MGRFTD", errmes, termination::internal_error);
     }

@@ -8,6 +8,7 @@
 #include "base/kv_output.h"
 #include "base/m_str.h"
 #include "base/memory_checks.h"
+#include "base/run_passes.h"
 #include "multistep/newton_reports.h"
 #include "tables/condensation_tables.h"
 #include "tables/program_hooks.h"
@@ -85,6 +86,7 @@ void mgrele(int32_t kstep, int32_t, int32_t ksint, std::string_view newtan, std:
     t.kstep = kstep;
     t.ksint = ksint;
     t.newtan = newtan.empty() ? ' ' : newtan.front();
+    t.postsimjob = psimmod1::vars().postsimpass1;
     t.numcvc = c.numcvc;
     t.cvcnam = &c.cvcnam.store();
     t.cvcncp = c.cvcncp.store();

@@ -28,7 +28,8 @@ struct newton_error_terms {
 
 void mgrele(const multistep::newton_error_terms& terms, std::string& errmes);
 
-// The equation organiser's form: the condensed variables from pvinc1::vars(), outside the
-// post-simulation job. newtcn is not used.
+// The equation organiser's form: the condensed variables from pvinc1::vars(); in the
+// post-simulation job (its first pass, the one that reports) the final terms. newtcn is not
+// used.
 void mgrele(int32_t kstep, int32_t newtcn, int32_t ksint, std::string_view newtan, std::span<const float> newterr,
             std::string& errmes);

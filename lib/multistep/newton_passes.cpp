@@ -1,5 +1,6 @@
 #include "multistep/newton_passes.h"
 
+#include <limits>
 #include <string>
 
 #include "base/error_text.h"
@@ -15,6 +16,16 @@
 namespace {
 
 void say(const m_str::str& text) { kv_output::kv_to_out_1('t', 0, text); }
+
+// The passes are counted in 32 bits: corrections asked for beyond that are refused, as the
+// statements' step counts are, before the count could wrap.
+void check_pass_room(int32_t npassa, int32_t newtca, std::string& errmes) {
+    constexpr int32_t most = std::numeric_limits<int32_t>::max();
+    if (newtca <= most - npassa) return;
+    say("\\\\n %% Too many Newton corrections: the calculation would need more than " + std::to_string(most) +
+        " passes.");
+    error_text::stop_with_errmes("MGNEWT", "E-Too many steps", termination::ordinary_error, errmes);
+}
 
 }  // namespace
 
@@ -56,6 +67,7 @@ void mgnewt(const multistep::newton_pass& pass, bool& dostep, char& newtan, int3
         say("\\\\n How many (if any) subsequent Newton corrections do you want?");
         kvinnt(newtca, errmes);
         if (newtca < 0) newtca = 0;
+        check_pass_room(npassa, newtca, errmes);
         npassa += newtca;
         return;
     }

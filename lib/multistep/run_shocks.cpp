@@ -145,7 +145,8 @@ void newton_place(std::string& errmes) {
         kvmanref::manreftt("kvd3.7.6", "[See section 7.6 of REZ-3.]", errmes);
         stop("E-Newton variable not found", termination::ordinary_error, errmes);
     }
-    if (c.shcomp(pos) > 0) stop("E-Newton variable should not be shocked", termination::internal_error, errmes);
+    // A "shock $del_Newton" statement of the Command file puts it there: the user's error.
+    if (c.shcomp(pos) > 0) stop("E-Newton variable should not be shocked", termination::ordinary_error, errmes);
     c.shcomp(pos) = 1;
     int32_t n = 1;
     for (int32_t v = 1; v < pos; ++v) n += c.shcomp(v);

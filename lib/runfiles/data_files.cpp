@@ -175,9 +175,11 @@ std::vector<named_file> file_statements() {
     for (cmgnck("file", number, store, errmes); number != 0; cmgnck("file", number, store, errmes)) {
         taken.push_back(number);
         int32_t at = 0;
+        // A statement that names no file ("file ;", "file X = ;") is refused where the data
+        // files are named.
         const std::string lname = statement_word(number, 1, 512, at, errmes);
+        if (fixed::trim(lname) == ";") continue;
         std::string name = statement_word(number, 3, 512, at, errmes);
-        // A statement that names no file is refused where the data files are named.
         if (fixed::trim(name) == ";") continue;
         replace_cmf(name, errmes);
         named.push_back({std::string(fixed::trim(lname)), std::string(fixed::trim(name))});

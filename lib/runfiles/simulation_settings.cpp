@@ -473,6 +473,8 @@ void check_and_echo(settings& s, const steps_statement& where, std::string& errm
             say(" %% Runge Kutta methods can not be extrapolated at the moment.");
             stop("E-Exprapolation used with Runge Kutta methods", errmes);
         }
+        // Its statements turn the step count into passes before the count is echoed.
+        rk_settings::configure(s, errmes);
     }
     if (s.nmstsl > 1) {
         for (int32_t k = 2; k <= s.nmstsl; ++k) {
@@ -504,7 +506,6 @@ void check_and_echo(settings& s, const steps_statement& where, std::string& errm
             say("  with " + num(newti::vars().nwtext) + " extra newton corrections after the last step.)");
         }
     }
-    if (is_method(s, "RK")) rk_settings::configure(s, errmes);
 }
 
 void subintervals(settings& s, std::string& errmes) {
@@ -569,7 +570,7 @@ void answer_checks(const settings& s, std::string& errmes) {
 void work_bounds(const settings& s, const steps_statement& where, std::string& errmes) {
     constexpr int64_t most = std::numeric_limits<int32_t>::max();
     const bool newton = newtons_method(s);
-    const int64_t per_step = 1 + (newton ? std::max(newti::vars().nwtcad, 0) : 0);
+    const int64_t per_step = int64_t{1} + (newton ? std::max(newti::vars().nwtcad, 0) : 0);
     int64_t passes = newton ? std::max(newti::vars().nwtext, 0) : 0;
     for (int32_t k = 1; k <= s.nmstsl; ++k) passes += s.steps(k) * per_step + 2;
     if (passes > most) {

@@ -331,7 +331,7 @@ void mgwcvva(const value_writes::mgwcvva_args& a, std::string& errmes) {
         x.datsep = a.datsep;
         x.solnfl = false;
         kvbnf1("mxrecl", x.mcprow, errmes);
-        x.neltx = !labelled;
+        x.neltx = a.neltx || !labelled;
         x.usesei = true;
         x.csname = it.name;
         x.setnoarray = localsets;

@@ -40,6 +40,7 @@ struct mgwcvva_args {
     bool writetextarrayheading = false;
     std::string_view txoo = "row";  // text layout: "row", "col", "sse", "sso"
     std::string_view datsep = ",";
+    bool neltx = false;  // no element labels on text writes ("NEL = yes ;")
     bool writereal = false;  // an integer coefficient may go to a real caller array
     caller_arrays arrays;
     bool usearginfo = false;  // restrict the write to argsetno/argeltno

@@ -54,6 +54,7 @@ std::string between_quotes(std::string_view word, std::size_t longest) {
 file_request read_request(value_context& c) {
     file_request r;
     r.name = c.words.next(c.errmes);
+    if (r.name == ";") c.words.refuse_missing(c.errmes);
     const std::string word = c.words.peek(c.errmes);
     if (word.size() < 6 || !shock_text::same_word(word.substr(0, 6), "header")) return r;
     c.words.next(c.errmes);

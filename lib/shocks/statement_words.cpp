@@ -39,6 +39,12 @@ void statement_words::show(std::string& errmes) const {
     cmsep("sm", cmdnum_, start + last_start_ - 1, store_, errmes);
 }
 
+void statement_words::refuse_missing(std::string& errmes) const {
+    const std::string_view before = store_.text(cmdnum_).substr(0, static_cast<std::size_t>(last_start_ - 1));
+    refuse_missing_word("CMCHSH", fixed::trim(before), cmdnum_, std::abs(store_.st(cmdnum_)) + last_start_ - 1,
+                        store_, errmes);
+}
+
 bool shock_text::same_word(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));

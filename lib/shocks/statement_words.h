@@ -22,6 +22,8 @@ public:
     void expect(std::string_view word, std::string& errmes);
     // Shows the statement with a "?" under the last word read (a semantic error).
     void show(std::string& errmes) const;
+    // The last word read is the statement's ";" where a word must stand: shown and refused.
+    [[noreturn]] void refuse_missing(std::string& errmes) const;
 
     int32_t cmdnum() const { return cmdnum_; }
 

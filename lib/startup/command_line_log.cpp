@@ -13,7 +13,7 @@
 #include "base/units.h"
 #include "cmdfile/kvcm.h"
 #include "files/result_files.h"
-#include "runfiles/data_files.h"
+#include "startup/command_file_inputs.h"
 
 namespace command_line_log {
 namespace {
@@ -30,11 +30,11 @@ state& vars() {
 }
 
 // The first file the run reads that the log is, when it is one: the files noted so far and
-// the data files of "file" statements not yet taken.
+// those the Command file's statements name.
 std::optional<file_conflicts::use> file_read_as_log() {
     const auto& m = kvcm::vars();
     std::vector<file_conflicts::use> named;
-    if (m.store_allocated && m.statements_read) named = data_files::file_statement_names();
+    if (m.store_allocated && m.statements_read) named = command_file_inputs::named_inputs();
     const std::string& name = vars().name;
     if (const auto* u = file_conflicts::same_as(name, file_conflicts::vars().read)) return *u;
     if (const auto* u = file_conflicts::same_as(name, named)) return *u;
@@ -62,7 +62,7 @@ void take_name(std::string& errmes) {
     if (file_read_as_log()) {
         // The log is not kept (the clean-up removes it): the reason must be seen where it is.
         to_the_terminal_too(errmes);
-        file_conflicts::refuse_if_read(s.name, "log file", data_files::file_statement_names());
+        file_conflicts::refuse_if_read(s.name, "log file", command_file_inputs::named_inputs());
     }
     s.waiting = false;
     publish_result(s.name, errmes);

@@ -232,6 +232,11 @@ void finish(std::string& errmes) {
 
     say(" ");
     say(error_text::is_error(errmes) ? " (The program terminated with an error.)" : " (The program has completed without error.)");
+    // A verdict that comes after the results took their names (accuracy, the equations, the
+    // shock check) fails the run and leaves them to be looked at.
+    if (error_text::is_error(errmes) && results_published()) {
+        say(" (The results of this run were complete before the error and are kept.)");
+    }
     warning_summary(errmes);
     // A nested end of run finds the counts already destroyed.
     auto& counts = module_state().warning_count;

@@ -25,7 +25,7 @@
 #include "manual/kvmanref.h"
 #include "multistep/mslave.h"
 #include "multistep/newton_reports.h"
-#include "runfiles/data_files.h"
+#include "startup/command_file_inputs.h"
 #include "statements/mgchel.h"
 #include "tables/formula_seed.h"
 #include "tables/mrmgcom1.h"
@@ -152,8 +152,8 @@ bool log_file(statement_reader& r, std::string_view prognv, bool cmrtok, std::st
         }
         fixed::assign(v.logfil, std::string(fixed::trim(cmroot)) + ".log");
     }
-    // Opened before the kinds of the data files are known: none that the Command file names.
-    file_conflicts::refuse_if_read(v.logfil, "log file", data_files::file_statement_names());
+    // Opened while the statements are read: none of the files they name for the run to read.
+    file_conflicts::refuse_if_read(v.logfil, "log file", command_file_inputs::named_inputs());
     bool openok = false;
     opflpn(unit, fixed::trim(v.logfil), "nwk", "formatted", openok, r.errmes);
     if (!openok) return r.stop("E-Unable to open log file", termination::ordinary_error);

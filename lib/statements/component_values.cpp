@@ -196,6 +196,8 @@ std::string dump_prefix() {
     std::string prefix(d.postsimjob ? "PSJ" : "I");
     if (!d.postsimjob) prefix.append(std::to_string(k.ksinta)).append("M").append(std::to_string(k.kmstsl));
     prefix.append(d.cpdoap ? "AP" : "S").append(std::to_string(k.kstepa));
+    // A step done again dumps under headers of its own: the file refuses a header twice.
+    if (d.cpdoap && d.redone > 0) prefix.append("R").append(std::to_string(d.redone));
     return prefix;
 }
 

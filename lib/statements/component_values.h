@@ -19,6 +19,7 @@ struct step_dump {
     bool postsimjob = false;
     bool postsimpass3 = false;
     bool cpdoap = false;  // the approximate complementarity run is on
+    int32_t redone = 0;   // times the approximate run has so far done this step again
     void reset() { *this = step_dump(); }
 };
 

@@ -993,6 +993,36 @@ TEST_F(BoundComplementarity, DebugDumpOfTheApproximateRunAtItsEnd) {
 }
 
 
+// Debug switch 248 dumps every step's values; a step that the approximate run does again
+// dumps under headers of its own (R and the count of its redos after the step number), so the
+// run completes with every result, and the dump holds both tries of the step: the first and
+// the shorter one.
+TEST_F(BoundComplementarity, TheStepDumpKeepsARedoneStepApartAndTheRunCompletes) {
+    const auto r = run("dumped", fall_renamed("dumped") + "debug options = 248 ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    ASSERT_EQ(count(r.out, redoing), 1) << r.out;
+    for (const char* file : {"dumped.sl4", "dumped-upd.har", "dumped.slc", "dumped-DumpCUV.har"}) {
+        EXPECT_TRUE(fs::exists(dir.file(file))) << file;
+    }
+    const auto h = headers("dumped-DumpCUV.har");
+    std::vector<std::string> redone;
+    for (const auto& [name, header] : h) {
+        if (name.rfind("I1M1AP", 0) == 0 && contains(name, "R1V")) redone.push_back(name);
+        EXPECT_FALSE(contains(name, "R2")) << name << ": the run redoes one step once";
+    }
+    ASSERT_FALSE(redone.empty());
+    bool any_differs = false;
+    for (const std::string& name : redone) {
+        std::string first = name;
+        first.erase(first.find("R1V"), 2);  // I1M1AP5R1V1 -> I1M1AP5V1
+        ASSERT_TRUE(h.contains(first)) << first;
+        any_differs = any_differs || h.at(first).values != h.at(name).values;
+    }
+    EXPECT_TRUE(any_differs) << "the redone step is shorter";
+    // The accurate run's steps keep their plain names.
+    EXPECT_TRUE(h.contains("I1M1S1V1"));
+}
+
 // A TRANSFER acts once in a run, on its first pass, but not in the approximate run that an
 // accurate run follows: there it acts in the accurate run's first pass; with the accurate run
 // left out, in the approximate run. Either way the new file gets the headers of BNDDATA but

@@ -181,3 +181,32 @@ TEST_F(ClosureTestModel, AClosureFileOfAnotherModelIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// tdry's ORIG_LEVEL text (VCLC) that is no number, in a copy of the description files beside
+// a copy of the program: the table file is refused as it is read, an ordinary error naming
+// the file and the header, before any levels value is wanted.
+TEST(ClosureTestModelDamaged, AnOrigLevelTextThatIsNoNumberIsADamagedTableFile) {
+    namespace fs = std::filesystem;
+    test_support::scratch_dir dir;
+    const fs::path program = test_support::test_program("closure_test_model");
+    fs::copy_file(program, dir.file("closure_test_model"));
+    fs::copy_file(program.string() + ".axs", dir.file("closure_test_model.axs"));
+    std::string bytes = test_support::read_file(program.string() + ".axt");
+    const std::size_t texts = test_support::body_after_record(bytes, "VCLC", 2);
+    const std::size_t at = bytes.find("40", texts);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 2, "4a");
+    std::ofstream(dir.file("closure_test_model.axt"), std::ios::binary) << bytes;
+    std::ofstream(dir.file("sim.cmf")) << closure << "final_level tdry(\"salt\") = 45 ;\n";
+    const auto r = test_support::run_child(dir.file("closure_test_model"), {"-cmf", "sim.cmf"}, dir.str());
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(contains(r.out, " %% Header 'VCLC' of auxiliary table file '" + dir.file("closure_test_model.axt") +
+                                    "': the ORIG_LEVEL text \"4a\" of variable tdry, which is not a number."))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Bad auxiliary table file)")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("sim.sl4")));
+}
+
+}  // namespace

@@ -223,6 +223,26 @@ TEST_F(extra_statements, text_arrays_in_every_layout_of_the_file) {
         << row;
 }
 
+// Text WRITEs without their element labels, asked for by "NEL = yes ;" or by debug option
+// 233: the values and their layout stay, the label lines and the labels behind the rows go.
+TEST_F(extra_statements, text_writes_leave_out_their_labels_under_nel_or_debug_233) {
+    const std::string writes = "xfile (new, text) XT \"t.txt\" ;\nxwrite PAIRMADE to file XT ;\n"
+                               "xfile (new, text, col_order) XC \"c.txt\" ;\nxwrite KINDMADE to file XC ;\n";
+    for (const std::string asked : {"", "NEL = yes ;\n", "NEL = no ;\n", "debug options = 233 ;\n"}) {
+        SCOPED_TRACE(asked);
+        const auto r = run(asked + writes);
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        const bool labelled = asked.empty() || asked == "NEL = no ;\n";
+        const std::string row = test_support::read_file(dir.file("t.txt"));
+        EXPECT_TRUE(contains(row, "  10.000000       20.000000       30.000000       5.0000000")) << row;
+        EXPECT_EQ(contains(row, "!   bread_hill      nails_hill      songs_hill      bread_vale\n"), labelled) << row;
+        const std::string col = test_support::read_file(dir.file("c.txt"));
+        EXPECT_TRUE(contains(col, "  10.000000       50.000000")) << col;
+        EXPECT_EQ(contains(col, "! %1=basic           fancy\n"), labelled) << col;
+        EXPECT_EQ(contains(col, "    ! %2=hill\n"), labelled) << col;
+    }
+}
+
 TEST_F(extra_statements, all_sets_to_a_file_written_before_is_refused_once) {
     const auto r = run("xwrite (allsets) to file OUTPUT ;\n");
     EXPECT_NE(r.exit_status, 0);

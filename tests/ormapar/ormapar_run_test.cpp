@@ -310,6 +310,18 @@ TEST_F(ormapar_run, writes_the_same_parameters_with_tables_of_the_model_size) {
     expect_same_parameters(dir.str(), d);
 }
 
+// Debug option 14 carries out every statement of the ordinary pass, needed or not; the
+// preliminary pass keeps its own plan, and the parameters are the usual ones.
+TEST_F(ormapar_run, debug_option_14_carries_out_every_statement_and_writes_the_same_parameters) {
+    const database d;
+    ASSERT_EQ(run(d).exit_status, 0);
+    fs::rename(dir.file("par.har"), dir.file("all.har"));
+    const auto r = run(d, good_cmf + "debug options = 14 ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "(The program has completed without error.)")) << r.out;
+    expect_same_parameters(dir.str(), d);
+}
+
 // "CVL file = yes ;" in the minimum-memory mode: the values file holds every header of the
 // usual run's, in the same order and with the same values, the scalars that wait in their
 // scratch copies when the pass ends among them, and none twice.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,7 @@ TEST(simulation_file_conflicts, refuses_statements_that_name_no_file) {
     const std::vector<test_support::conflict_case> cases = {
         {"model output", cmf("ORMAOUT = run-out.har", "ORMAOUT ="), "file ORMAOUT =", {}, {}, no_word},
         {"data file", cmf("ORMADATA = data.har", "ORMADATA ="), "file ORMADATA =", {}, {}, no_word},
+        {"file statement without a logical name", cmf("file ORMAOUT = run-out.har", "file"), "file", {}, {}, no_word},
         {"updated file", cmf("ORMADATA = run-upd.har", "ORMADATA ="), "updated file ORMADATA =", {}, {}, no_word},
         {"updated file without a logical name", cmf("updated file ORMADATA = run-upd.har", "updated file"),
          "updated file", {}, {}, no_word},
@@ -81,6 +83,25 @@ TEST(simulation_file_conflicts, refuses_outputs_and_logs_that_are_not_regular_fi
     for (const auto& c : test_support::node_cases(files)) {
         test_support::expect_conflict_refused(ORMASIM_PROGRAM, inputs(), c);
     }
+}
+
+// A log named like a file the run reads is refused whatever statement names that file: a
+// shock file, the Environment, Solution or LU file a closure is taken from.
+TEST(simulation_file_conflicts, refuses_logs_named_like_files_that_statements_read) {
+    const auto users_file = [](const std::string& name) {
+        return [name](const fs::path& d) { std::ofstream(d / name) << "the user's own " << name << "\n"; };
+    };
+    const std::string take = "take closure from ";
+    const std::vector<test_support::conflict_case> cases = {
+        {"log = shock file", cmf("", "") + "shock qe(\"hands\",\"amber\") = file s1.txt ;\nlog file = s1.txt ;\n",
+         "s1.txt", users_file("s1.txt")},
+        {"log only = Environment file", cmf("", "") + take + "environment file env ;\nlog only = env.en4 ;\n",
+         "env.en4", users_file("env.en4")},
+        {"log = Solution file", cmf("", "") + take + "solution file sol ;\nlog file = sol.sl4 ;\n", "sol.sl4",
+         users_file("sol.sl4")},
+        {"-log = LU file", cmf("", "") + take + "LU file lu ;\n", "lu.lu4", users_file("lu.lu4"), {"-log", "lu.lu4"}},
+    };
+    for (const auto& c : cases) test_support::expect_conflict_refused(ORMASIM_PROGRAM, inputs(), c);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "ormasim/simulation_fixture.h"
 #include "support/framed_records.h"
 #include "support/servant_runs.h"
+#include "support/text_search.h"
 
 namespace {
 
@@ -346,6 +347,23 @@ TEST_F(simulation, servants_give_the_one_process_results) {
               std::set<std::string>{});
     EXPECT_EQ(servant_runs::differing_beyond_identity(in("one-fresh"), in("master-fresh"), "sim-upd.har"),
               std::set<std::string>{});
+}
+
+// Debug option 14 carries out every read and formula of the ordinary passes, needed or not
+// (the summary formulas of the later passes among them); the preliminary pass, which every
+// run has, keeps its own plan. The results are those of the usual run, bit for bit.
+TEST_F(simulation, debug_option_14_carries_out_every_formula_and_gives_the_usual_results) {
+    const std::string shock = "shock qe(\"hands\",\"amber\") = 10 ;\n";
+    const auto usual = run("usual", command_file("usual", "euler", "2", shock));
+    ASSERT_EQ(usual.exit_status, 0) << usual.out << usual.err;
+    const auto all = run("every", command_file("every", "euler", "2", shock, "debug options = 14 ;\n"));
+    ASSERT_EQ(all.exit_status, 0) << all.out << all.err;
+    EXPECT_TRUE(contains(all.out, "The program has completed without error.")) << all.out;
+    EXPECT_GT(test_support::count_of(all.out, "Formula for 'WELFARE'"),
+              test_support::count_of(usual.out, "Formula for 'WELFARE'"));
+    const auto a = headers("usual.sl4"), b = headers("every.sl4");
+    ASSERT_TRUE(a.contains("CUMS") && b.contains("CUMS"));
+    EXPECT_EQ(a.at("CUMS").values, b.at("CUMS").values);
 }
 
 // Debug option 242: every read, write or display that runs is stamped as it starts and as it

@@ -801,6 +801,16 @@ TEST_F(ormaview_run, writes_the_same_summaries_without_low_memory) {
     EXPECT_EQ(compared, 36u);
 }
 
+// Debug option 14 carries out every statement of the ordinary pass, needed or not; the
+// preliminary pass, which every run has, keeps its own plan, and the summaries are the usual.
+TEST_F(ormaview_run, debug_option_14_carries_out_every_statement_and_writes_the_same_summaries) {
+    const view_test::database d = view_test::small_database();
+    const auto r = run(d, good_cmf + "debug options = 14 ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "(The program has completed without error.)")) << r.out;
+    check_every_header(d);
+}
+
 // Debug option 233 writes the summaries without their set and element labelling: the same
 // values, in headers that name no coefficient and no set.
 TEST_F(ormaview_run, debug_option_233_writes_the_values_without_labels) {

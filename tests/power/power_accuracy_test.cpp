@@ -436,6 +436,10 @@ TEST_F(power_accuracy, the_nwt_option_asks_for_the_corrections_of_each_step) {
     EXPECT_EQ(gragg.exit_status, 1) << gragg.out;
     EXPECT_TRUE(contains(gragg.out, "  For Newton solution, you must select Newton's  method or Euler's method.")) << gragg.out;
     EXPECT_TRUE(contains(gragg.out, "(E - Newton solution needs Euler method)")) << gragg.out;
+    // The check is made in the preliminary pass, before its reads.
+    EXPECT_TRUE(contains(gragg.out, "Beginning the preliminary pass")) << gragg.out;
+    EXPECT_FALSE(contains(gragg.out, "Reading U")) << gragg.out;
+    EXPECT_FALSE(contains(gragg.out, "MODEL REPORT")) << gragg.out;
 }
 
 // A correction typed at the first step of three calculations whose right-hand sides the
@@ -513,6 +517,10 @@ TEST_F(power_accuracy, newton_corrections_bring_the_levels_back_to_the_model) {
     EXPECT_TRUE(contains(r.out, " Newton error terms (as at the start of this Newton correction step)."));
     EXPECT_TRUE(contains(r.out, " Newton error = -0.2031250 in equation")) << r.out;
     EXPECT_TRUE(contains(r.out, " Largest $del_Newton term is in equation"));
+    // Each Euler step is compared with the Euler step before it, not with the small solution
+    // of the correction between them: no convergence warning.
+    EXPECT_FALSE(contains(r.out, "Variation in endogenous values")) << r.out;
+    EXPECT_TRUE(contains(r.out, "(The program has completed without warnings.)")) << r.out;
     // Euler's 4 steps alone miss the answer; with the corrections the levels are exact.
     const auto plain = har_test::headers_of(dir.str(), "plain.sl4").at("CUMS").reals();
     const auto cums = har_test::headers_of(dir.str(), "newton.sl4").at("CUMS").reals();
@@ -566,6 +574,86 @@ TEST_F(power_accuracy, newton_option_asks_at_each_step_and_is_refused_with_the_n
     EXPECT_FALSE(contains(asked.out, "Newton correction step number 4"));
     // The pass count grows by each step's corrections: 4 Euler steps and 6 corrections.
     EXPECT_TRUE(contains(asked.out, "(Beginning the update after pass 10 of this 10-pass calculation.)")) << asked.out;
+}
+
+// The Newton error terms after the simulation: the post-simulation job builds the equations
+// once more from the updated data and reports them without a solve (Euler steps with the
+// correction added to their shocks, no correction pass). A run that does not simulate under
+// the NWT option reports the errors of its initial data (here V = 1.5 against U^3 = 1).
+TEST_F(power_accuracy, newton_error_terms_are_reported_at_the_end_and_without_a_simulation) {
+    const std::string program = test_support::test_program("newton_test_model");
+    const std::string no_passes = "newton steps-per-euler = 0 ;\nnewton extra-steps-at-end = 0 ;\n";
+    const auto r = run("final", newton_command_file("final", "newton", no_passes + "report newton errors = final ;\n"),
+                       {}, program);
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "(Report Newton errors after the simulation)")) << r.out;
+    const std::size_t job = r.out.find(" ---> Starting the Post-sim Job");
+    ASSERT_NE(job, std::string::npos) << r.out;
+    const std::size_t heading = r.out.find(" Final Newton error terms (based on updated data).");
+    ASSERT_NE(heading, std::string::npos) << r.out;
+    EXPECT_LT(job, heading);
+    EXPECT_LT(heading, r.out.find(" [Finished the Post-sim Job.]"));
+    EXPECT_EQ(count_of(r.out, " Final Newton error terms"), 1u);
+    EXPECT_NE(r.out.find(" Newton error = -0.3437500 in equation E_v.", heading), std::string::npos)
+        << r.out.substr(heading);
+    EXPECT_NE(r.out.find(" Largest $del_Newton term is in equation E_y.", heading), std::string::npos);
+    // The report's pass makes no solve and changes no result.
+    EXPECT_EQ(r.out.find("Calculating the LU decomposition", heading), std::string::npos) << r.out.substr(heading);
+    const auto plain = run("plain", newton_command_file("plain", "newton", no_passes), {}, program);
+    ASSERT_EQ(plain.exit_status, 0) << plain.out;
+    EXPECT_FALSE(contains(plain.out, "Final Newton error terms"));
+    EXPECT_EQ(headers("final.sl4").at("CUMS").reals(), headers("plain.sl4").at("CUMS").reals());
+    EXPECT_EQ(headers("final-upd.har").at("VVAL").reals(), headers("plain-upd.har").at("VVAL").reals());
+
+    database = database_json({{"UVAL", 1.0f}, {"VVAL", 1.5f}, {"XVAL", 1.0f}, {"YVAL", 1.0f}});
+    const auto none = run("nosim", "file POWDATA = power.har ;\nlog file = nosim.log ;\nsimulation = no ;\nNWT = yes ;\n",
+                          {}, program);
+    ASSERT_EQ(none.exit_status, 0) << none.out << none.err;
+    EXPECT_TRUE(contains(none.out, "(Using Newtons method.)")) << none.out;
+    EXPECT_EQ(count_of(none.out, " Newton error terms (based on initial data)."), 1u) << none.out;
+    EXPECT_TRUE(contains(none.out, " Newton error = ")) << none.out;
+    EXPECT_TRUE(contains(none.out, " Largest $del_Newton term is in equation E_v.")) << none.out;
+    EXPECT_FALSE(contains(none.out, "Calculating the LU decomposition")) << none.out;
+}
+
+// Newton's corrections are counted in the passes of their calculation, a 32-bit count: a
+// count that would not fit is refused, from the Command file before any pass, from the
+// prompt before it is added.
+TEST_F(power_accuracy, newton_corrections_beyond_the_pass_count_are_refused) {
+    const std::string program = test_support::test_program("newton_test_model");
+    for (const char* count : {"2147483647", "2147483646", "1073741824"}) {
+        SCOPED_TRACE(count);
+        const auto r = run("huge", newton_command_file("huge", "newton", std::string("newton steps-per-euler = ") + count + " ;\n"),
+                           {}, program);
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-Too many steps)")) << r.out;
+        EXPECT_FALSE(contains(r.out, "Beginning pass number")) << r.out;
+        EXPECT_FALSE(contains(r.out, "-pass calculation")) << r.out;
+    }
+    const auto asked = run("askhuge", newton_command_file("askhuge", "euler", "NWT = yes ;\n"), {}, program,
+                           "u\n2147483647\n");
+    EXPECT_EQ(asked.exit_status, 1) << asked.out;
+    EXPECT_TRUE(contains(asked.out, " %% Too many Newton corrections: the calculation would need more than 2147483647 "
+                                    "passes."))
+        << asked.out;
+    EXPECT_TRUE(contains(asked.out, "(E-Too many steps)")) << asked.out;
+    EXPECT_FALSE(contains(asked.out, "Beginning Newton correction step")) << asked.out;
+    EXPECT_FALSE(fs::exists(dir.file("askhuge.sl4")));
+}
+
+// The Newton variable is shocked by the corrections only: a Command file that shocks it is
+// refused as the user's error.
+TEST_F(power_accuracy, a_shocked_newton_variable_is_refused_as_the_users_error) {
+    command_options o;
+    o.closure = "exogenous c_u p_x $del_Newton ;\nrest endogenous ;\nshock c_u = 1 ;\nshock p_x = 100 ;\n"
+                "shock $del_Newton = 1 ;\n";
+    o.gap_file = false;
+    const auto r = run("shocknwt", power_test::command_file("shocknwt", "newton", "4", "", o), {},
+                       test_support::test_program("newton_test_model"));
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Newton variable should not be shocked)")) << r.out;
+    EXPECT_FALSE(contains(r.out, "internal program error")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("shocknwt.sl4")));
 }
 
 // At the minimum length a failing subinterval is accepted when the Command file says so, and

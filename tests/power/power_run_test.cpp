@@ -646,6 +646,35 @@ TEST_F(power_run, an_unmatched_quote_in_a_command_file_line_is_marked) {
     EXPECT_FALSE(fs::exists(dir.file("quote.sl4")));
 }
 
+// A quote left open hides the rest of its line. When that rest holds the statement's ";",
+// the next statement would run into this one unseen (here the method: the run would be
+// Gragg's): the statement is refused, naming the line the quote opened in, and the next line
+// is read as a statement of its own. Without a ";" behind the quote the statement goes on on
+// the next line, as before.
+TEST_F(power_run, a_quote_left_open_before_the_end_of_a_statement_refuses_that_statement) {
+    const auto with_identifier = [](const std::string& name, const std::string& identifier) {
+        std::string cmf = command_file(name, "midpoint", "2");
+        const std::size_t method = cmf.find("method = midpoint ;\n");
+        cmf.insert(method, identifier);
+        return std::make_pair(cmf, std::count(cmf.begin(), cmf.begin() + static_cast<std::ptrdiff_t>(method), '\n') + 1);
+    };
+    const auto [refused_cmf, line] = with_identifier("open", "identifier = my \"first run ;\n");
+    const auto refused = run("open", refused_cmf);
+    EXPECT_EQ(refused.exit_status, 1) << refused.out << refused.err;
+    EXPECT_TRUE(contains(refused.out, "  %% No matching quote for quote in position 17.\n")) << refused.out;
+    EXPECT_TRUE(contains(refused.out, " %% Unclosed quote in line " + std::to_string(line) + " '\"first run ;'\n"))
+        << refused.out;
+    // The method's statement is read on its own, and nothing else is refused.
+    EXPECT_EQ(count_of(refused.out, "\n  %% "), 2u) << refused.out;
+    EXPECT_TRUE(contains(refused.out, " There is at least one error in your Command file.")) << refused.out;
+    EXPECT_FALSE(fs::exists(dir.file("open.sl4")));
+
+    const auto continued = run("on", with_identifier("on", "identifier = my \"first\nrun ;\n").first);
+    ASSERT_EQ(continued.exit_status, 0) << continued.out << continued.err;
+    EXPECT_TRUE(contains(continued.out, "  %% No matching quote for quote in position 17.\n")) << continued.out;
+    EXPECT_TRUE(contains(continued.out, "  (Method is midpt.)\n")) << continued.out;
+}
+
 // Debug option 95: the memory the run could still allocate, in megabytes with one decimal, at
 // the start, before the nonzero store is first allocated, and at the end.
 TEST_F(power_run, debug_95_reports_the_allocatable_memory_at_the_start_before_allocation_and_at_the_end) {
@@ -696,6 +725,32 @@ TEST_F(power_run, shock_values_in_the_repeat_form_are_read_or_refused_with_what_
     const auto many = run("many", command_file("many", "euler", "2", "", closure("2*100")));
     EXPECT_EQ(many.exit_status, 1) << many.out;
     EXPECT_TRUE(contains(many.out, "  Expected to find 1 shock values for 'p_x', but found at least 2.\n")) << many.out;
+}
+
+// A value part that ends before its words do: each is the user's error (status 1) and shows
+// the statement, never an internal one; a file name missing behind "file" is named as such.
+TEST_F(power_run, a_shock_value_part_that_ends_early_is_refused_with_the_statement) {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"file ;",
+         {" shock p_x = file ;\n", " Expected word after \"shock p_x = file\".\n",
+          " (E-Expected word in Command file statement)"}},
+        {"file s.har header ;", {" Incorrect syntax for header name [;]\n", "E - Syntax error reading CMF shock statement"}},
+        {"file s.har header \"PXS\" slice ;",
+         {" Incorrect syntax for slice element name [;]\n", "E - Syntax error reading CMF shock statement"}},
+        {"uniform ;", {"  %% Expected a real number but found \";\".\n", "E-problem converting string to real"}},
+        {"select ;", {" Expected 'from' but found ';'.\n", "(E-Error in Command file statement)"}},
+        {"select from ;", {"  Expected to find 1 shock values for 'p_x', but found only 0.\n", "(E-Too few shock values)"}},
+        {"coefficient ;", {"    Sorry, \";\" is not a Coefficient.\n", "(E-Not a coeff)"}},
+    };
+    for (const auto& [value, said] : cases) {
+        SCOPED_TRACE(value);
+        power_test::command_options o;
+        o.closure = "exogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 1 ;\nshock p_x = " + value + "\n";
+        const auto r = run("early", command_file("early", "euler", "2", "", o));
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        for (const std::string& line : said) EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("early.sl4")));
+    }
 }
 
 // Control characters in a Command file: a tab separates words as a blank does; any other

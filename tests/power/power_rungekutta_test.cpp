@@ -161,6 +161,13 @@ TEST_F(power_rungekutta, history_gives_the_steps_the_user_asked_for) {
     EXPECT_FALSE(contains(dump, "A 12-step")) << dump;
     EXPECT_TRUE(contains(r.out, "RK | Each step will require 4 passes.")) << r.out;
     EXPECT_TRUE(contains(r.out, "Runge Kutta starting step size = ")) << r.out;
+    // The Runge-Kutta lines come before the echo of the count, which counts the passes.
+    const std::size_t summary = r.out.find("RK | Each step will require 4 passes.");
+    const std::size_t echo = r.out.find(" (Doing a single 12-step RK solution.)");
+    ASSERT_NE(echo, std::string::npos) << r.out;
+    EXPECT_LT(r.out.find("Runge Kutta starting step size = "), summary);
+    EXPECT_LT(summary, echo);
+    EXPECT_FALSE(contains(r.out, "3-step RK solution")) << r.out;
 }
 
 TEST_F(power_rungekutta, adaptive_steps_meet_the_tolerance_and_report_the_estimate) {

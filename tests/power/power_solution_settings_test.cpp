@@ -75,6 +75,14 @@ TEST_F(power_solution_settings, a_value_that_cannot_be_used_ends_the_run_before_
          {"  %% Unexpected input 'none'", "(E-Error in command file input)"}},
         {"initrange", "range test initial values = maybe ;\n",
          {"  %% Unexpected input 'maybe'", "(E-Error in command file input)"}},
+        // The table's words serve both statements: each refuses the other's own words.
+        {"updyes", "range test updated values = yes ;\n",
+         {" %% Unexpected \"range test updated values =\" value.", "(E-Unexpected range test upd values)"}},
+        {"initboth", "range test initial values = both ;\n",
+         {" %% Unexpected \"range test initial values =\" value.", "(E-Unexpected range test initial values)"}},
+        // A length so short that its subintervals could not be counted.
+        {"minlength", "automatic accuracy = yes ;\nminimum subinterval length = 1.0e-10 ;\n",
+         {"allows more subintervals than can be counted.", "(E-Unexpected Min subinterval length)"}},
         {"nwtshock", "newton shock = yes ;\n",
          {"  %% For Command file statement \"newton shock =...\"\n      method must be newton.",
           "(E - wrong method for newton shock command)"}},

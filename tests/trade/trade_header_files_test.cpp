@@ -206,3 +206,36 @@ TEST_F(trade_header_files, a_set_and_element_description_that_disagrees_is_a_dam
                            "This happened in routine compile_SE_info", c.text + ")\n"});
     }
 }
+
+// A new-style header damaged inside (its set and element description naming a subheader the
+// header does not have, its data of a type no reader knows) ends the run as the user's damaged
+// file, naming file and header, with the reader's own text: never as an internal error.
+TEST_F(trade_header_files, a_damaged_new_style_header_names_file_and_header) {
+    const struct {
+        const char* what;
+        std::string after, from, to;  // the first `from` after `after` becomes `to`
+        std::string text;
+    } cases[] = {
+        // VFAC's description: set names and the keys of their subheaders 0003 to 0005.
+        {"a set's subheader missing", "SetElStruc", "0004", "0099",
+         "(E-SetElStruc names subheader 0099, which is not on the file)"},
+        {"data of an unknown type", "    DATA", "rtFULL", "ztFULL", "(E-Unknwon data typez)"},
+    };
+    const std::string ware = set_k("WARE", {"grain", "cloth", "tools"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        har_test::oracle_write(
+            dir.str(), "sound.har",
+            har_test::json_list({header("VFAC", "V3", "r", "2,3,2",
+                                        R"("sets":[)" + input_set + "," + ware + "," + area_set + "]," + ones(12)),
+                                 header("VFLO", "V3", "r", "3,2,2", ones(12)), header("SIGW", "V3", "r", "3", ones(3)),
+                                 header("WLEV", "V3", "r", "2,2", ones(4))}));
+        std::string bytes = test_support::read_file(dir.file("sound.har"));
+        const std::size_t at = bytes.find(c.from, bytes.find(c.after));
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, c.from.size(), c.to);
+        std::ofstream(dir.file("damaged.har"), std::ios::binary) << bytes;
+        const auto r = run_on("damaged.har", "shock supf(\"toil\",\"dale\") = 20 ;\n");
+        expect_refused(r, {"%%Error-Encountered error while reading file \"damaged.har\" at header \"VFAC\"", c.text});
+    }
+}

@@ -640,6 +640,37 @@ TEST_F(trade_run, inaccurately_satisfied_equations_are_named_by_their_rows) {
     EXPECT_TRUE(contains(r.out, "%%WARNING. Equation E_xprod(\"grain\",\"dale\")" + ending)) << r.out;
 }
 
+// An accuracy too low at the end of the last subinterval fails the run once its files are
+// complete: the results take their names (replacing the earlier run's, so that the inaccurate
+// ones can be looked at) and the log says they are kept. Too low at the end of a subinterval
+// before the last, the run stops before any result takes its name: the earlier files stay.
+TEST_F(trade_run, an_accuracy_too_low_at_the_very_end_keeps_the_results_and_says_so) {
+    const std::string kept = "(The results of this run were complete before the error and are kept.)";
+    const auto earlier = run("acc", command_file("acc", "euler", "1 2 3", "shock supf(\"toil\",\"dale\") = 20 ;\n"));
+    ASSERT_EQ(earlier.exit_status, 0) << earlier.out << earlier.err;
+    EXPECT_FALSE(contains(earlier.out, kept));
+    const std::string solution = test_support::read_file(dir.file("acc.sl4"));
+    const std::string updated = test_support::read_file(dir.file("acc-upd.har"));
+    const std::string big = "shock supf(\"toil\",\"dale\") = 900 ;\n";
+
+    const auto early = run("acc", command_file("acc", "euler", "1 2 3", big, "subintervals = 2 ;\n"));
+    EXPECT_EQ(early.exit_status, 1) << early.out << early.err;
+    EXPECT_TRUE(contains(early.out, "(E-Accuracy too low)")) << early.out;
+    EXPECT_FALSE(contains(early.out, kept)) << early.out;
+    EXPECT_EQ(test_support::read_file(dir.file("acc.sl4")), solution);
+    EXPECT_EQ(test_support::read_file(dir.file("acc-upd.har")), updated);
+
+    const auto last = run("acc", command_file("acc", "euler", "1 2 3", big));
+    EXPECT_EQ(last.exit_status, 1) << last.out << last.err;
+    EXPECT_TRUE(contains(last.out, "will continue to the end\n   to complete all files")) << last.out;
+    EXPECT_TRUE(contains(last.out, "(E-Accuracy too low)")) << last.out;
+    EXPECT_TRUE(contains(last.out, kept)) << last.out;
+    EXPECT_TRUE(contains(test_support::read_file(dir.file("acc.log")), kept));
+    EXPECT_NE(test_support::read_file(dir.file("acc.sl4")), solution);
+    EXPECT_NE(test_support::read_file(dir.file("acc-upd.har")), updated);
+    EXPECT_EQ(results_of(headers("acc.sl4")).size(), 8u);
+}
+
 // The report of an invalid closure lists the components of a partly exogenous variable as
 // numbers and runs: three or more in a row as a range.
 TEST_F(trade_run, the_report_of_an_invalid_closure_lists_runs_of_components_as_ranges) {

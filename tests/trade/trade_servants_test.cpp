@@ -14,6 +14,7 @@
 #include "support/child.h"
 #include "support/framed_records.h"
 #include "support/servant_runs.h"
+#include "support/text_search.h"
 #include "trade/trade_fixture.h"
 
 namespace {
@@ -96,6 +97,21 @@ TEST_F(trade_servants, killed_servant_ends_the_master) {
     EXPECT_EQ(servant_runs::files_with_extension(where, ".sl4"), std::vector<fs::path>{});
     // The fatal exit removes the servants' folders too.
     EXPECT_EQ(servant_runs::work_directories_left(where, "sim", 3), std::vector<std::string>{});
+}
+
+// A servant's first pass of its own calculation echoes its backsolves and updates, as the
+// first pass of the run does in the master, and its later passes do not; its log (kept with
+// its work directory under debug option 124) joins the master's.
+TEST_F(trade_servants, a_servants_first_pass_echoes_its_backsolves_and_updates) {
+    const auto master = run_in("echo", command_file("sim", "gragg", "2 4 6", "shock supf(\"toil\",\"dale\") = 20 ;\n",
+                                                    "servants = 1 ;\ndebug options = 124 ;\n"));
+    ASSERT_EQ(master.exit_status, 0) << master.out << master.err;
+    const std::string servant = test_support::read_file(in("echo") + "/sim-ms3/servant-log.ms0");
+    const std::string joined = test_support::read_file(in("echo") + "/sim.log");
+    for (const std::string line : {"Backsolving for variable 'earn' using equation 'E_earn'", "Update of \"VFAC\""}) {
+        EXPECT_EQ(test_support::count_of(servant, line), 1u) << line << "\n" << servant;
+        EXPECT_EQ(test_support::count_of(joined, line), 2u) << line << ": the master's first pass and the servant's";
+    }
 }
 
 // A servant summarises the equations its own steps did not satisfy accurately, which its
