@@ -60,8 +60,6 @@ struct ending {
 };
 
 const std::vector<ending> endings = {
-    {14, {}, 4, "(E-PRELIM/DOALLI problem)",
-     "the preliminary pass asked to do every statement meets a statement it cannot do", true},
     {43, {"power", "power_classic"}, 4, "(E-Shock/Solution check problem)",
      "compounded shares over Gragg's passes do not add up to the shocks, so the end-of-run shock check stops"},
     {43, {"trade", "ormasim"}, 1, "(E-Accuracy too low)",
