@@ -17,6 +17,7 @@
 #include "closure/closure_statements_scan.h"
 #include "closure/subtotal_count.h"
 #include "cmdfile/kvcm.h"
+#include "cmdfile/statement_lookup.h"
 #include "driver/run_setup_parts.h"
 #include "driver/run_sim_servant.h"
 #include "driver/statement_dispatch.h"
@@ -225,6 +226,33 @@ void refuse_information_files_without_simulation(const program_options::settings
     }
 }
 
+// A Command-file statement beginning with `phrase`, looked at and given back (a taken
+// statement is held negated) for the step that reads it.
+bool asks_for(std::string_view phrase, std::string& errmes) {
+    auto& store = kvcm::vars().store;
+    int32_t n = 0;
+    cmgnck(phrase, n, store, errmes);
+    if (n != 0) store.st(n) = -store.st(n);
+    return n != 0;
+}
+
+// A run without a simulation sets up no closure, except from the Equations file it starts
+// from: an LU file is refused as the closure's save step refuses it, an Environment file
+// when there is no closure to save.
+void refuse_closure_files_without_simulation(const program_options::settings& o, const values& v,
+                                             std::string& errmes) {
+    if (v.pgdsim || !o.iscmdf) return;
+    if (asks_for("save LU file", errmes)) {
+        say("\\\\n Cannot save an LU file when are not doing a simulation.");
+        termination::error_stop(caller, "E-Cannot save LU file when no sim", 15500);
+    }
+    if (!v.files.usoebc && asks_for("save Environment file", errmes)) {
+        say("\\\\n %% Cannot carry out the statement \"save Environment file ...\" with \"simulation = no ;\":\\\\n"
+            "   a run without a simulation sets up no closure to save.");
+        termination::error_stop(caller, "E-Cannot save Environment file when no sim", 15500);
+    }
+}
+
 void data_files_of_the_run(run_startup::program_run& r, values& v, std::string& errmes) {
     auto& t = mrmgcom1::vars();
     data_files::run_settings s;
@@ -347,6 +375,7 @@ void run_setup(run_startup::program_run& r, run_passes::pass_state& ps, run_orde
     data_files::note_original_files(t);
     run_files_of_the_run(r, v, errmes);
     refuse_information_files_without_simulation(o, v);
+    refuse_closure_files_without_simulation(o, v, errmes);
     postsim_part(r, v);
     master_setup(r, v);
     if (v.files.usoebc && v.exsuse) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/cplog2.h"
+#include "base/cpch1.h"
 #include "base/fixed_text.h"
 #include "complementarity/cp_blocks.h"
 #include "driver/run_sim_complementarity.h"
@@ -222,7 +223,9 @@ void backsolve(const generated_program::description& d, run_startup::program_run
     if (s.isextp && f.mglg1.pnsop) kvrew(f.mgun1.pnsun, errmes);
     int32_t count = 0;
     const auto& memory = mgmemwf::vars();
-    if (memory.usesol1wk) pvinc5::mgarsol1(true, count, pvinc1::run().method, errmes);
+    // The work file keeps the planes of the user's method, also through a complementarity
+    // model's approximate Euler run.
+    if (memory.usesol1wk) pvinc5::mgarsol1(true, count, cpch1::vars().meth0, errmes);
     pvinc5::mgarmstsol(true, count, mgdebg::debg(123), errmes);
     // An accurate complementarity run whose approximate run calculated the subtotals combines
     // the cumulative solution only, after the subtotals that the approximate run combined.
@@ -256,7 +259,7 @@ void backsolve(const generated_program::description& d, run_startup::program_run
     dispatch.echo1 = echo;
     if (s.combination && !s.config.autacc && last_subinterval()) solution_results(r, s, "MGGSBS1", errmes);
     if (s.isextp && mgpf1::vars().rcpu) v.action.report("[CPU for extrapolation is ", "Elapsed time for extrapolation is:");
-    if (memory.usesol1wk) pvinc5::mgwdsol1(p.tbcol, pvinc1::run().method, errmes);
+    if (memory.usesol1wk) pvinc5::mgwdsol1(p.tbcol, cpch1::vars().meth0, errmes);
     pvinc5::mgwdmstsol(p.tbcol, mgdebg::debg(123), errmes);
 }
 

@@ -23,6 +23,7 @@
 #include "runfiles/run_files.h"
 #include "sets/set_statement_state.h"
 #include "sparselu/mgmnz.h"
+#include "stepsolve/classic_road.h"
 #include "stepsolve/mgpf1.h"
 #include "stepsolve/pivot_work_file.h"
 #include "tables/condensation_tables.h"
@@ -156,7 +157,8 @@ servant_master_files::master_files files_of_the_run() {
 servant_job_files::job_values job_of_the_subinterval(const run_startup::program_run& r, const run_order::state& s) {
     servant_job_files::job_values v;
     fixed::assign(v.mastercmffile, fixed::trim(kvbas1_variables::vars().cmdfil));
-    v.lhsnz1 = 0;  // the first LHS's count is not kept by the solve; "LNZ1" then reads 0
+    // The servants reuse the pivots of calculation 1's first step, whose LHS they never form.
+    v.lhsnz1 = classic_road::vars().lhsnz_first;
     const auto& nz = mgmnz::vars();
     v.mmnz = {nz.mmnz, nz.mmnz1, nz.mmnz2};
     v.use48 = r.model.options.use48;

@@ -34,6 +34,7 @@
 #include "simfiles/result_variables.h"
 #include "sparselu/mgmnz.h"
 #include "stepsolve/memory_report.h"
+#include "stepsolve/classic_road.h"
 #include "stepsolve/mgpf1.h"
 #include "stepsolve/pivot_work_file.h"
 #include "tables/condensation_tables.h"
@@ -208,6 +209,7 @@ void first_step_from_master(std::string& errmes) {
     servant_job_files::mgrjsl("rest", job_file(), pvinc1::run().totrow, v.job, errmes);
     run_sim::stop_on_error(errmes);
     pivot_work_file::vars().piv2lh2valid = v.job.piv2lh2valid;
+    classic_road::vars().lhsnz_first = v.job.lhsnz1;
     if (v.job.cpdoac != cplog1::vars().cpdoac) {
         termination::error_stop(caller, "E-Servant and master not both in the accurate complementarity run",
                                 termination::internal_error);

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "base/cpch1.h"
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
 #include "base/memory_checks.h"
@@ -13,6 +14,7 @@
 #include "base/run_passes.h"
 #include "base/termination.h"
 #include "closure/condensed_variable_list.h"
+#include "complementarity/cp_blocks.h"
 #include "driver/run_memory_estimates.h"
 #include "driver/run_setup.h"
 #include "driver/run_sim_phases.h"
@@ -53,7 +55,7 @@ void starting_values_to_work_files(bool subintervals, std::string& errmes) {
     const auto& m = mgmemwf::vars();
     auto& p = pvinc5::sol();
     if (m.usemstsolwk) pvinc5::mgwdmstsol(p.tbcol, 0, errmes);
-    if (m.usesol1wk) pvinc5::mgwdsol1(p.tbcol, pvinc1::run().method, errmes);
+    if (m.usesol1wk) pvinc5::mgwdsol1(p.tbcol, cpch1::vars().meth0, errmes);
     if (m.usemvwk && subintervals) {
         p.tnummv = p.tbcol;  // the statistics cover every result component
         pvinc5::mgwdmv(errmes);
@@ -90,9 +92,11 @@ void simulation_arrays(const mgapr2_sizes& sizes, const storage_totals& totals, 
     }
     // One more than the result components, as the end-of-step arrays are sized.
     const int32_t results = std::max(1, totals.tbcol) + 1;
-    const bool leapfrog = p.nmstsl >= 1 && (fixed::trim(pvinc1::run().method) == "gragg" ||
-                                            fixed::trim(pvinc1::run().method) == "midpt");
-    const bool subintervals = mgrun1::counters().nsint > 1 || setup.files.autacc;
+    // Sized for the user's method and accuracy: a complementarity run sizes its arrays during
+    // its approximate Euler run, and its accurate run uses them with the user's settings.
+    const std::string_view method = fixed::trim(cpch1::vars().meth0);
+    const bool leapfrog = p.nmstsl >= 1 && (method == "gragg" || method == "midpt");
+    const bool subintervals = mgrun1::counters().nsint > 1 || setup.files.autacc || cplog4::vars().autac0;
     pvinc5::allmli(columns, errmes);
     pvinc5::allsh(columns, errmes);
     simres0::allsmr(1, errmes);

@@ -705,6 +705,41 @@ TEST_F(BoundComplementarity, AutomaticAccuracyRedoesSubintervalsWithTheirApproxi
     }
 }
 
+// The accurate run in the user's method: Gragg's and the midpoint method keep their leapfrog
+// solutions and automatic accuracy its statistics through the approximate Euler run that sizes
+// the arrays, also on the work files of a run that shares memory. Each ends on the oracle's levels.
+TEST_F(BoundComplementarity, AccurateRunsOfEveryMethodEndOnTheFloor) {
+    struct row {
+        const char* name;
+        const char* settings;
+    };
+    const row rows[] = {
+        {"gragg", "method = gragg ;\nsteps = 2 4 6 ;\n"},
+        {"midpoint", "method = midpoint ;\nsteps = 2 4 ;\n"},
+        {"graggauto", "method = gragg ;\nsteps = 2 4 6 ;\nautomatic accuracy = yes ;\nsubintervals = 1 ;\n"},
+        {"eulerauto", "method = euler ;\nsteps = 2 4 6 ;\nautomatic accuracy = yes ;\nsubintervals = 1 ;\n"},
+        {"graggshared", "method = gragg ;\nsteps = 2 4 6 ;\nKorvineLU = no ;\nshare_memory yes ;\n"},
+        {"autoshared",
+         "method = midpoint ;\nsteps = 2 4 6 ;\nautomatic accuracy = yes ;\nKorvineLU = no ;\nshare_memory yes ;\n"},
+    };
+    const levels want = solve_at(written, -60.0, 1.0);
+    ASSERT_EQ(want.state, 1);
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.name);
+        const auto r = run(c.name, command_file(c.name, std::string(c.settings) +
+                                                            "exogenous p_mrk ;\nrest endogenous ;\nshock p_mrk = -60 ;\n"
+                                                            "complementarity steps_approx_run = 10 ;\n"));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "===> Beginning approximate complementarity run (10-step Euler).")) << r.out;
+        EXPECT_TRUE(contains(r.out, accurate)) << r.out;
+        double floor = 0.0;
+        const levels got = updated(c.name, floor);
+        EXPECT_NEAR(got.pmrk, want.pmrk, levels_tolerance);
+        EXPECT_NEAR(got.pstd, want.pstd, levels_tolerance);
+        EXPECT_NEAR(got.gsup, want.gsup, levels_tolerance);
+    }
+}
+
 // A master with servants: the approximate run is one calculation and starts none; the
 // accurate run hands its later calculations to servants, which take its closure and shocks,
 // and the results are those of the same run in one process.

@@ -1,6 +1,6 @@
 // Saving the settled closure as a user asks for it: an Environment file written, announced
 // and closed; an LU file refused where the factorisation is of the transposed matrix, before
-// any file of it is made.
+// any file of it is made; neither saved by a run without a simulation.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,6 +33,33 @@ TEST_F(power_closure_saving, an_lu_file_of_a_transposed_factorisation_is_refused
         EXPECT_NE(e.path().filename().string().rfind("saved", 0), 0u) << e.path();
     }
     EXPECT_FALSE(fs::exists(dir.file("lu.sl4")));
+}
+
+// Without a simulation no closure is set up: a request to save it ends the run at set-up
+// with its reason, instead of a silent run that writes nothing.
+TEST_F(power_closure_saving, saving_a_closure_without_a_simulation_is_refused) {
+    const struct {
+        const char* name;
+        const char* statement;
+        const char* said;
+        const char* error;
+    } cases[] = {
+        {"nosimlu", "save LU file nosimkept ;\n", "Cannot save an LU file when are not doing a simulation.",
+         "(E-Cannot save LU file when no sim)"},
+        {"nosimenv", "save environment file nosimkept ;\n",
+         "%% Cannot carry out the statement \"save Environment file ...\" with \"simulation = no ;\":",
+         "(E-Cannot save Environment file when no sim)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = run(c.name, command_file(c.name, "euler", "1", std::string("simulation = no ;\n") + c.statement));
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, c.said)) << r.out;
+        EXPECT_TRUE(contains(r.out, c.error)) << r.out;
+        for (const auto& e : fs::directory_iterator(dir.path())) {
+            EXPECT_NE(e.path().filename().string().rfind("nosimkept", 0), 0u) << e.path();
+        }
+    }
 }
 
 }  // namespace

@@ -65,12 +65,16 @@ TEST_F(power_servants, servants_give_the_one_process_results) {
         const char* extra;
         const char* steps = "2 4 6";
         const char* last = "3";  // the servant that computes the last calculation
+        const char* tag = "";    // tells the directories of cases with the same label apart
     } cases[] = {
         {"gragg, two servants", "gragg", "servants = 2 ;\n", false, ""},
         {"gragg, two servants, block records", "gragg", "servants = 2 ;\n", true, ""},
         {"midpoint, one servant, two subintervals", "midpoint", "-serv1", false, "subintervals = 2 ;\n"},
         {"midpoint, two servants from the command line, block records", "midpoint", "-serv2", true, ""},
         {"gragg, two calculations: one servant of two", "gragg", "-serv2", false, "", "4 6", "2"},
+        // The classic road's reuse of pivots: the servants start from calculation 1's first step.
+        {"gragg, two servants, classic road", "gragg", "servants = 2 ;\n", false, "KorvineLU = no ;\n", "2 4 6", "3",
+         "-classic"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -81,7 +85,7 @@ TEST_F(power_servants, servants_give_the_one_process_results) {
         std::vector<std::string> master_words = style;
         if (!word.empty()) master_words.push_back(word);
         const std::string label =
-            std::string(c.method) + (c.blocks ? "-b" : "-h") + (word.empty() ? "s" : "w") + c.last;
+            std::string(c.method) + (c.blocks ? "-b" : "-h") + (word.empty() ? "s" : "w") + c.last + c.tag;
 
         const auto one = run_in(label + "/one", "sim", simulation("sim", c.method, c.steps, c.extra), style);
         ASSERT_EQ(one.exit_status, 0) << one.out << one.err;
