@@ -159,6 +159,8 @@ void match(const word& w, command_line_settings& s, std::string& errmes) {
         s.solutionmethodsetcommandline = true;
         fixed::assign(s.solutionmethodcommandline, w.value);
     } else if (k == "shm") {
+        say(" %%W-\"-shm\" has no effect: memory is shared only by \"share_memory\" statements.");
+        termination::kvwrn("in", 1, "input");
     } else if (k == "nrp") {
         s.norupiv = true;
     } else if (k == "aa") {

@@ -230,7 +230,22 @@ bool lu48_statements(statement_reader& r) {
     return true;
 }
 
+// Statements taken for compatibility that act on no part of this run: each given one is
+// named in a warning, so that none is dropped without a word.
+void warn_no_effect(statement_reader& r, std::string_view keyword, std::string_view why) {
+    int32_t number = 0;
+    bool given = false;
+    for (cmgnck(keyword, number, r.store, r.errmes); number != 0; cmgnck(keyword, number, r.store, r.errmes))
+        given = true;
+    if (!given) return;
+    r.say(m_str::str("%%W-\"") + m_str::str(keyword) + m_str::str("\" statements have no effect ") + m_str::str(why) +
+          m_str::str("."));
+    termination::kvwrn("in", 1, "input");
+}
+
 void own_lu_statements(statement_reader& r) {
+    // Memory is shared only by the LU48 routines.
+    warn_no_effect(r, "share_memory", "with \"KorvineLU = yes ;\"");
     auto& lu = m_lu50flo::vars();
     r.integer("KVLUSearchDepth =", 3, lu.lu_max_search);
     r.real("KVLUEpsColFilter =", 3, lu.lu_eps_col);
@@ -363,6 +378,7 @@ bool solver_statements(statement_reader& r) {
     threads.numthreadsforfm = threads.numthreadsforbs = threads.numthreadsforsm = threads.numthreadsforud = 1;
     int32_t count = 0;
     if (r.integer("threads =", 3, count)) threads.numthreadsforsm = threads.numthreadsforud = count;
+    warn_no_effect(r, "ms66-blocks", "in this system");
     return true;
 }
 

@@ -70,7 +70,12 @@ TEST_F(ormaview_option_statements, accepted_statements_are_confirmed_in_the_log)
         {"randomize = no ;\n", {" Using default RNG seed 956784"}},
         // Statements no part of the program reads are accepted; a fixed value in any case.
         {"ms66-blocks = 7 ;\ndata job min memory = yes ;\nslc system_coefficients = no ;\nWriteHAV2 = ifneeded ;\n",
-         {" (Will write version 2 header arrays only if needed.)"}},
+         {" (Will write version 2 header arrays only if needed.)",
+          "%%W-\"ms66-blocks\" statements have no effect in this system."}},
+        // Memory is shared on the LU48 road alone: on the default road every form of the
+        // statement, yes and no together too, is taken with a warning.
+        {"share_memory yes no ;\nshare_memory = no_coeff ;\n",
+         {"%%W-\"share_memory\" statements have no effect with \"KorvineLU = yes ;\"."}},
         {"randomize = YES ;\nCPU = ye ;\n", {" [Reporting CPU times]", " Using random RNG seed"}},
         {"complementarity subtotals = Accurate ;\ncomplementarity approx_as_subtot = yes ;\n"
          "initialise coefficients = 1.5 ;\n",

@@ -37,7 +37,10 @@ TEST_F(power_command_words, accepted_words_echo_what_they_set) {
          {"[DEBG(100) set (from command line)]", " ** DEBG(100,148) set so get Rel 9 reuse of pivots strategy. **"}},
         // A key with "=" is taken in lower case: two subintervals.
         {"subintervals", {"-SI=2"}, {" +++>  Beginning subinterval number 1.", " +++>  Beginning subinterval number 2."}},
-        {"shared memory word", {"-shm"}, {" --->  Beginning pass number 1 of 2-pass calculation."}},
+        {"shared memory word",
+         {"-shm"},
+         {" %%W-\"-shm\" has no effect: memory is shared only by \"share_memory\" statements.",
+          " --->  Beginning pass number 1 of 2-pass calculation."}},
         // The table sizes and the count of subtotal statements.
         {"size report", {"-deb=81"}, {"[DEBG(81) set (from command line)]", " [NUMST=0, MMNST=50]", " NSUBTO=0"}},
     };
@@ -57,7 +60,8 @@ TEST_F(power_command_words, accepted_words_echo_what_they_set) {
     // Without the words the run says none of it.
     const auto plain = run("plain", command_file("plain", "euler", "2 4"));
     ASSERT_EQ(plain.exit_status, 0) << plain.out;
-    for (const char* line : {"(command line)", "on command line]", "reuse of pivots strategy", "Beginning subinterval"}) {
+    for (const char* line :
+         {"(command line)", "on command line]", "reuse of pivots strategy", "Beginning subinterval", "has no effect"}) {
         EXPECT_FALSE(contains(plain.out, line)) << line;
     }
 }

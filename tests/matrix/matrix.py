@@ -1,0 +1,540 @@
+#!/usr/bin/env python3
+"""The run matrix: the programs run on their examples with the options a user gives them,
+every pair of values of any two options in at least one case.
+
+  matrix.py table                  prints the table of cases (cases.txt is this, committed)
+  matrix.py check-table            fails when the table made again differs from cases.txt
+  matrix.py run BUILD [--jobs N] [--only ID,ID]
+                                   runs every case against the programs of the build BUILD
+
+A case is a model, a Command file made from its example by adding option statements, and
+these invariants: the run ends with status 0 or 1 (never 4, never a signal) within the time
+bound; a completed run's outputs all exist and the independent header-array reader reads
+them; a failed run leaves no part of a new output and every earlier file as it was; where an
+option promises the same results the Solution file's variables equal those of the run
+without the option (bit for bit where the top README says so); a file a run saves is read by
+a second run, which gives the results of the first. open.txt names the cases that fail for a
+known fault, with the failure expected: such a case must fail exactly so.
+"""
+import hashlib
+import os
+import random
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+from concurrent.futures import ThreadPoolExecutor
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "tests", "har"))
+import har_oracle  # noqa: E402
+
+SEED = 20261231
+TIME_BOUND = 120  # seconds for one run
+
+# The factors and their values; the first value is the plain run's.
+FACTORS = {
+    "lu": ["default", "korvine_no", "m28"],
+    "method": ["johansen", "euler123", "midpoint", "gragg246", "rk4", "newton",
+               "rk2", "rk6", "bosha32", "tsipa54", "dopri54", "tsipa87", "gragg246rk"],
+    "subintervals": ["1", "3"],
+    "auto": ["no", "yes"],
+    "share": ["no", "yes", "yes_no_coeff"],
+    "servants": ["0", "2"],
+    "nrp": ["no", "yes"],
+    "hav3": ["no", "always"],
+    "subtotals": ["no", "yes"],
+    "ssl": ["no", "all"],
+    "scale": ["no", "yes"],
+    "threads": ["default", "2"],
+    "extra": ["none", "xset"],
+    "nosim": ["no", "yes"],
+    "compl": ["approx", "exact"],
+    "files": ["none", "environment", "equations", "lu", "closure"],
+}
+
+STATEMENTS = {
+    ("lu", "korvine_no"): "KorvineLU = no ;\n",
+    ("lu", "m28"): "M28 = yes ;\n",
+    ("auto", "yes"): "automatic accuracy = yes ;\n",
+    ("share", "yes"): "share_memory yes ;\n",
+    ("share", "yes_no_coeff"): "share_memory yes no_coeff ;\n",
+    ("servants", "2"): "servants = 2 ;\n",
+    ("nrp", "yes"): "NRP = yes ;\n",
+    ("hav3", "always"): "WriteHAV3 = always ;\n",
+    ("ssl", "all"): "SSL = all ;\n",
+    ("scale", "yes"): "scale equations = yes ;\n",
+    ("threads", "2"): "threads = 2 ;\n",
+    ("compl", "exact"): "complementarity do_approx_run = no ;\n",
+}
+
+METHODS = {
+    "johansen": "method = johansen ;\nsteps = 1 ;\n",
+    "euler123": "method = euler ;\nsteps = 1 2 3 ;\n",
+    "midpoint": "method = midpoint ;\nsteps = 2 4 6 ;\n",
+    "gragg246": "method = gragg ;\nsteps = 2 4 6 ;\n",
+    "newton": "method = newton ;\nsteps = 4 ;\n",
+    "euler48": "method = euler ;\nsteps = 4 8 ;\n",  # the bound model's example
+}
+RK_FLAVORS = {"rk4": "RK4", "rk2": "RK2", "rk6": "RK6", "bosha32": "BoSha32", "tsipa54": "TsiPa54",
+              "dopri54": "DoPri54", "tsipa87": "TsiPa87", "gragg246rk": "Gragg246"}
+
+SIMULATION_FACTORS = ["lu", "method", "subintervals", "auto", "share", "servants", "nrp", "hav3", "subtotals",
+                      "ssl", "scale", "threads", "extra", "nosim", "files"]
+RK_METHODS = list(RK_FLAVORS)
+
+# Per model: the factors that apply, the values of the method factor, the example Command
+# file, the data it starts from, its shocked variable for a subtotal and a coefficient for
+# the extra statements.
+MODELS = {
+    "power": dict(factors=SIMULATION_FACTORS, methods=["gragg246", "johansen", "euler123", "midpoint", "rk4"],
+                  program="power", cmf="models/power/gragg.cmf", subtotal="c_u", coefficient="V",
+                  bit_for_bit_sharing=True),
+    "trade": dict(factors=SIMULATION_FACTORS, methods=["gragg246", "johansen", "euler123", "midpoint", "rk4"],
+                  program="trade", cmf="models/trade/gragg.cmf", subtotal='supf("toil","dale")',
+                  coefficient="SIGW", bit_for_bit_sharing=True),
+    "bound": dict(factors=SIMULATION_FACTORS + ["compl"],
+                  methods=["euler48", "johansen", "euler123", "midpoint", "gragg246", "rk4"],
+                  program="bound_model", cmf="models/test_bound/fall.cmf", subtotal="p_mrk", coefficient="PMRK"),
+    "newton": dict(factors=SIMULATION_FACTORS, methods=["gragg246", "newton", "euler123"],
+                   program="newton_test_model", cmf="models/power/gragg.cmf", subtotal="c_u", coefficient="V"),
+    "rungekutta": dict(factors=["lu", "method", "share", "servants", "nrp", "hav3", "subtotals",
+                                "threads", "files"],
+                       methods=RK_METHODS, program="rk_abort_test_model", cmf="models/power/gragg.cmf",
+                       subtotal="c_u", coefficient="V"),
+    "ormasim": dict(factors=["lu", "method", "share", "nrp", "hav3", "subtotals", "threads", "extra", "files"],
+                    methods=["gragg246", "johansen", "euler123"], program="ormasim",
+                    cmf="models/ormasim/example.cmf", subtotal='qe("hands","amber")', coefficient="ENDOWFLAG"),
+    "ormaview": dict(factors=["hav3"], methods=[], program="ormaview", cmf="models/ormaview/example.cmf"),
+    "ormapar": dict(factors=["hav3"], methods=[], program="ormapar", cmf="models/ormapar/example.cmf"),
+}
+
+
+def values_of(model, factor):
+    if factor == "method":
+        return MODELS[model]["methods"]
+    return FACTORS[factor]
+
+
+# ---------------------------------------------------------------------------------------
+# The covering array
+
+def pairs_of(model):
+    fs = MODELS[model]["factors"]
+    out = set()
+    for i, a in enumerate(fs):
+        for b in fs[i + 1:]:
+            for va in values_of(model, a):
+                for vb in values_of(model, b):
+                    out.add(((a, va), (b, vb)))
+    return out
+
+
+# The option pairs the program refuses at set-up (with the message of each), left out of the
+# pairs; each value still has its run alone against the plain run.
+SINGLE_CALCULATION = {"johansen", "newton", "euler48"} | set(RK_FLAVORS)  # fewer than three step counts
+
+
+def refused(case):
+    g = case.get
+    method = g("method", "")
+    return any((
+        g("subintervals") == "3" and method in SINGLE_CALCULATION - {"euler48"},  # E-Subinterval/steps problem
+        g("auto") == "yes" and method in SINGLE_CALCULATION,  # E-Unexpected number of steps specified
+        g("ssl") == "all" and (g("auto") == "yes" or g("subintervals") == "3"),  # E-Aut acc and SUP,SSL ...
+        g("share", "no") != "no" and (g("nosim") == "yes" or g("files") in ("equations", "lu")),  # Do sim or save Eq
+        g("compl") == "exact",  # E-Need to do approx and accurate runs: the bound is crossed
+    ))
+
+
+def covered(case, fs):
+    return {((a, case[a]), (b, case[b])) for i, a in enumerate(fs) for b in fs[i + 1:]}
+
+
+def covering_array(model, rng):
+    """Cases that hold every pair of values of two factors: greedily, each new case the best
+    of a few random candidates, each built around a pair not yet covered."""
+    fs = MODELS[model]["factors"]
+    left = {p for p in pairs_of(model) if not refused(dict(p))}
+    cases = []
+    while left:
+        best, best_gain, dead = None, -1, set()
+        for _ in range(20):
+            seed = rng.choice(sorted(left))
+            (a, va), (b, vb) = seed
+            case = {a: va, b: vb}
+            for f in rng.sample(fs, len(fs)):
+                if case is None or f in case:
+                    continue
+                gains = []
+                for v in values_of(model, f):
+                    if refused(dict(case, **{f: v})):
+                        continue
+                    gain = sum(1 for g, gv in case.items() if (((g, gv), (f, v)) in left or ((f, v), (g, gv)) in left))
+                    gains.append((gain, rng.random(), v))
+                case[f] = max(gains)[2] if gains else None
+                if not gains:
+                    case = None
+            if case is None:  # no case holds this pair without a refusal
+                dead.add(seed)
+                continue
+            gain = len(covered(case, fs) & left)
+            if gain > best_gain:
+                best, best_gain = case, gain
+        if best is None:
+            left -= dead
+            continue
+        left -= covered(best, fs)
+        cases.append(best)
+    return cases
+
+
+def plain(model):
+    return {f: values_of(model, f)[0] for f in MODELS[model]["factors"]}
+
+
+def table():
+    """Every case: the plain run, each value of each factor alone, then the covering array."""
+    rng = random.Random(SEED)
+    rows = []
+    for model in MODELS:
+        fs = MODELS[model]["factors"]
+        base = plain(model)
+        rows.append(("plain", model, base))
+        for f in fs:
+            for v in values_of(model, f)[1:]:
+                rows.append(("alone", model, dict(base, **{f: v})))
+        if len(fs) > 1:
+            for case in covering_array(model, rng):
+                rows.append(("pairs", model, {f: case[f] for f in fs}))
+    lines = []
+    for n, (kind, model, case) in enumerate(rows, 1):
+        words = " ".join("%s=%s" % (f, case[f]) for f in MODELS[model]["factors"])
+        lines.append("m%03d %-5s %-10s %s" % (n, kind, model, words))
+    return "\n".join(lines) + "\n"
+
+
+def read_table(text):
+    cases = []
+    for line in text.splitlines():
+        words = line.split()
+        cases.append(dict(id=words[0], kind=words[1], model=words[2],
+                          options=dict(w.split("=", 1) for w in words[3:])))
+    return cases
+
+
+# ---------------------------------------------------------------------------------------
+# Command files
+
+def rename(text, old, new):
+    """The example's own output names (its solution file's stem) made the run's."""
+    return re.sub(r"\b%s\b" % re.escape(old), new, text)
+
+
+def command_file(model, options, name, files_role=None):
+    m = MODELS[model]
+    text = open(os.path.join(ROOT, m["cmf"])).read()
+    text = "\n".join(l for l in text.splitlines() if not l.startswith("!")) + "\n"
+    stem = re.search(r"^solution file = (\S+) ;", text, re.M)
+    if stem:
+        text = rename(text, stem.group(1), name)
+    elif model in ("ormaview", "ormapar"):
+        text = re.sub(r"= (view\.har|par\.har|ormaview\.log|ormapar\.log) ;", r"= %s-\1 ;" % name, text)
+    if model == "newton":
+        text = text.replace("exogenous c_u p_x ;", "exogenous c_u p_x $del_Newton ;")
+        text = re.sub(r"^file POWGAP.*\n", "", text, flags=re.M)
+    extra = ""
+    method = options.get("method")
+    if method:
+        text = re.sub(r"^(method|steps) = .*\n", "", text, flags=re.M)
+        extra += METHODS.get(method, "method = RungeKutta ;\nsteps = 2 ;\n")
+        if method in RK_FLAVORS:
+            extra += "RK flavor = %s ;\n" % RK_FLAVORS[method]
+    if options.get("subintervals", "1") != "1":
+        extra += "subintervals = %s ;\n" % options["subintervals"]
+    for (f, v), s in STATEMENTS.items():
+        if options.get(f) == v:
+            extra += s
+    if options.get("subtotals") == "yes":
+        extra += "subtotal %s = the shock ;\n" % m["subtotal"]
+    if options.get("extra") == "xset":
+        extra += ("xset XALL # extra all # (xa, xb, xc) ;\nxset XTWO # extra two # (xa, xb) ;\n"
+                  "xsubset XTWO is subset of XALL ;\nxfile (new) XOUT ;\nfile XOUT = %s-x.har ;\n"
+                  "xwrite %s to file XOUT header \"XWR\" ;\nxdisplay %s ;\n" % (name, m["coefficient"], m["coefficient"]))
+    if options.get("nosim") == "yes":
+        extra += "simulation = no ;\nequations file = %s-eq ;\n" % name
+    files = options.get("files", "none")
+    if files_role == "save" and files != "none":
+        extra += {"environment": "save environment file %s-env ;\n" % name,
+                  "equations": "equations file = %s-eq ;\n" % name,
+                  "lu": "save LU file %s-lu ;\nequations file = %s-eq ;\n" % (name, name),
+                  "closure": ""}[files]
+    elif files_role == "use":
+        first = name[:-1]
+        reading = {"environment": "use environment file %s-env ;\n" % first,
+                        "equations": "use equations file %s-eq ;\nuse slc file %s ;\n" % (first, first),
+                        "lu": "use LU file %s-lu ;\nuse equations file %s-eq ;\nuse slc file %s ;\n"
+                              % (first, first, first),
+                        "closure": "take closure from solution file %s ;\n" % first}[files]
+        if files in ("environment", "closure", "lu"):  # these files hold the closure
+            text = re.sub(r"^(exogenous|rest|endogenous)\b[^;]*;\n", "", text, flags=re.M | re.S)
+        extra += reading
+    seen = set()
+    extra = "".join(l + "\n" for l in extra.splitlines() if not (l in seen or seen.add(l)))
+    return text + extra
+
+
+# ---------------------------------------------------------------------------------------
+# Running
+
+class Build:
+    def __init__(self, path):
+        self.path = path
+
+    def program(self, name):
+        for sub in ("test_programs", "models/power", "models/trade", "ormasim", "ormaview", "ormapar", "tests"):
+            p = os.path.join(self.path, sub, name)
+            if os.path.isfile(p):
+                return p
+        raise SystemExit("matrix.py: no program %s in %s" % (name, self.path))
+
+
+def prepare(build, model, d):
+    run = lambda *a: subprocess.run(list(a), cwd=d, check=True, stdout=subprocess.DEVNULL)
+    if model in ("power", "newton", "rungekutta"):
+        run(build.program("power_database"), "power.har")
+    elif model == "trade":
+        run(build.program("trade_database"), "trade.har")
+    elif model == "bound":
+        run(build.program("test_bound_database"), "test_bound.har")
+    elif model == "ormasim":
+        run(build.program("ormasim_example_database"), "sets.har", "data.har")
+        with open(os.path.join(d, "par.cmf"), "w") as f:
+            f.write("file SETDATA = sets.har ;\nfile PAROUT = par.har ;\nlog file = par.log ;\n")
+        run(build.program("ormapar"), "-cmf", "par.cmf")
+    elif model == "ormaview":
+        run(build.program("ormaview_example_database"), "sets.har", "data.har")
+    elif model == "ormapar":
+        run(build.program("ormapar_example_database"), "sets.har")
+
+
+def listing(d):
+    out = {}
+    for n in sorted(os.listdir(d)):
+        p = os.path.join(d, n)
+        if os.path.isfile(p):
+            out[n] = hashlib.sha256(open(p, "rb").read()).hexdigest()
+    return out
+
+
+def first_error(text):
+    """The message a run stopped with: its first error line, else its first stop line that is
+    not an information or a warning (with the line that follows, which often ends it)."""
+    lines = [l.strip() for l in text.splitlines()]
+    for pick in (lambda l: "(E-" in l,
+                 lambda l: l.startswith("%%") and "INFORMATION" not in l and "WARNING" not in l,
+                 lambda l: l.startswith("%%")):
+        for k, line in enumerate(lines):
+            if pick(line):
+                follow = lines[k + 1] if k + 1 < len(lines) and "(E-" not in line else ""
+                return (line + " " + follow).strip()
+    return lines[-1] if lines else ""
+
+
+HAR_ENDINGS = (".har", ".sl4", ".slc")
+
+
+def run_once(build, model, d, name, cmf):
+    """Runs the program; '' when the run holds its invariants, else the failure."""
+    with open(os.path.join(d, name + ".cmf"), "w") as f:
+        f.write(cmf)
+    before = listing(d)
+    env = dict(os.environ, TEMP=os.path.join(d, "tmp"))
+    os.makedirs(env["TEMP"], exist_ok=True)
+    try:
+        r = subprocess.run([build.program(MODELS[model]["program"]), "-cmf", name + ".cmf"], cwd=d, env=env,
+                           stdin=subprocess.DEVNULL, capture_output=True, text=True, errors="replace",
+                           timeout=TIME_BOUND)
+    except subprocess.TimeoutExpired:
+        return None, "no end within %d s" % TIME_BOUND
+    out = r.stdout + r.stderr
+    after = listing(d)
+    new = sorted(set(after) - set(before))
+    if r.returncode < 0:
+        return None, "signal %d: %s" % (-r.returncode, first_error(out))
+    if r.returncode not in (0, 1):
+        return None, "status %d: %s" % (r.returncode, first_error(out))
+    changed = sorted(n for n in before if n != name + ".cmf" and after.get(n) != before[n])
+    # A verdict of the whole run (too low an accuracy at the end, among others) comes once the
+    # results are complete, and keeps them (the top README's file contract).
+    if r.returncode == 1 and "(The results of this run were complete before the error and are kept.)" not in out:
+        kept = [n for n in new if not (n.endswith(".log") or n == "tmp")]
+        if changed:
+            return None, "status 1 changed earlier files %s: %s" % (" ".join(changed), first_error(out))
+        if kept:
+            return None, "status 1 left new files %s: %s" % (" ".join(kept), first_error(out))
+        return 1, "status 1: " + first_error(out)
+    # Every output the Command file names; a run without simulation writes no results.
+    outputs = re.findall(r"^(?:log file|equations file) = (\S+) ;|^save (?:environment|LU) file (\S+) ;", cmf, re.M)
+    if not re.search(r"^simulation = no ;", cmf, re.M):
+        outputs += re.findall(r"^()solution file = (\S+) ;", cmf, re.M)
+        outputs += [("", n) for n in re.findall(r"^(?:updated )?file \w+ = (\S+) ;", cmf, re.M)]
+    for n in ("".join(o) for o in outputs):
+        if not any(x == n or x.startswith(n + ".") for x in after):
+            return None, "status 0 without its output %s" % n
+    for n in new:
+        if n.endswith(HAR_ENDINGS):
+            try:
+                har_oracle.dump(os.path.join(d, n))
+            except Exception as e:  # the reader's report names the damage
+                return None, "%s unreadable: %s" % (n, e)
+    return 0, ""
+
+
+def variables(d, name):
+    """The Solution file's cumulative results, as their bit patterns."""
+    lines = har_oracle.dump(os.path.join(d, name + ".sl4"))
+    for i, line in enumerate(lines):
+        if line.startswith("header CUMS "):
+            for v in lines[i + 1:]:
+                if v.startswith("values"):
+                    return v.split()[1:]
+    return None
+
+
+def to_float(bits):
+    import struct
+    return struct.unpack("<f", struct.pack("<I", int(bits, 16)))[0]
+
+
+def compare(mine, theirs, bit_for_bit):
+    if mine is None or theirs is None:
+        return "no CUMS header"
+    if len(mine) != len(theirs):
+        return "%d results for %d" % (len(mine), len(theirs))
+    # Within single precision: each result within 2e-5 of its own size or within 4e-6 of the
+    # largest (an extrapolation from step solutions in single precision magnifies their last bits).
+    largest = max([1.0] + [abs(to_float(b)) for b in theirs])
+    for k, (a, b) in enumerate(zip(mine, theirs)):
+        if bit_for_bit:
+            if a != b:
+                return "result %d not bit for bit" % k
+        else:
+            x, y = to_float(a), to_float(b)
+            if abs(x - y) > max(2e-5 * max(abs(x), abs(y)), 4e-6 * largest):
+                return "result %d %.7g against %.7g" % (k, x, y)
+    return ""
+
+
+# The factors whose values may change the results; the others promise the results of the run
+# without them.
+RESULT_FACTORS = ("lu", "method", "subintervals", "auto", "compl", "nosim")
+
+
+def reference_key(case):
+    return tuple((f, case["options"].get(f)) for f in RESULT_FACTORS)
+
+
+def run_case(build, case, references, keep):
+    model, opts = case["model"], case["options"]
+    d = tempfile.mkdtemp(prefix="matrix-%s-" % case["id"])
+    try:
+        prepare(build, model, d)
+        name = case["id"]
+        files = opts.get("files", "none")
+        status, failure = run_once(build, model, d, name, command_file(model, opts, name, "save"))
+        if status != 0:
+            return failure
+        if opts.get("nosim") == "yes" or model in ("ormaview", "ormapar"):
+            return ""
+        mine = variables(d, name)
+        ref = references.get(reference_key(case))
+        if ref is not None:
+            differing = {f for f in opts if f not in RESULT_FACTORS and opts[f] != plain(model)[f]}
+            bit = differing == {"share"} and MODELS[model].get("bit_for_bit_sharing", False)
+            why = compare(mine, ref, bit)
+            if why:
+                return "against the run without its options: %s" % why
+        if files != "none":
+            second = name + "b"
+            status, failure = run_once(build, model, d, second, command_file(model, opts, second, "use"))
+            if status != 0:
+                return "second run: " + failure
+            why = compare(variables(d, second), mine, False)
+            if why:
+                return "second run against the first: %s" % why
+        return ""
+    finally:
+        if not keep:
+            shutil.rmtree(d, ignore_errors=True)
+
+
+def run_reference(build, model, opts):
+    """The results of the run with the options that change results and none of the others."""
+    o = dict(plain(model), **{f: opts[f] for f in RESULT_FACTORS if f in opts})
+    d = tempfile.mkdtemp(prefix="matrix-ref-")
+    try:
+        prepare(build, model, d)
+        status, failure = run_once(build, model, d, "ref", command_file(model, o, "ref"))
+        return variables(d, "ref") if status == 0 and not failure else None
+    finally:
+        shutil.rmtree(d, ignore_errors=True)
+
+
+def read_open():
+    """open.txt: per case that does not complete, `<case> open|refused|stops <the failure>`."""
+    out = {}
+    for line in open(os.path.join(HERE, "open.txt")):
+        if line.strip() and not line.startswith("#"):
+            cid, kind, failure = line.rstrip("\n").split(" ", 2)
+            assert kind in ("open", "refused", "stops"), line
+            out[cid] = failure
+    return out
+
+
+def main():
+    args = sys.argv[1:]
+    if args == ["table"]:
+        sys.stdout.write(table())
+        return 0
+    if args == ["check-table"]:
+        if table() != open(os.path.join(HERE, "cases.txt")).read():
+            print("matrix.py: cases.txt is not the table the generator makes (matrix.py table > cases.txt)")
+            return 1
+        return 0
+    if not args or args[0] != "run":
+        print(__doc__)
+        return 2
+    build = Build(os.path.abspath(args[1]))
+    jobs = int(args[args.index("--jobs") + 1]) if "--jobs" in args else 4
+    keep = "--keep" in args
+    cases = read_table(open(os.path.join(HERE, "cases.txt")).read())
+    if "--only" in args:
+        only = set(args[args.index("--only") + 1].split(","))
+        cases = [c for c in cases if c["id"] in only]
+    expected = read_open()
+    with ThreadPoolExecutor(jobs) as pool:
+        keys = {}
+        for c in cases:
+            if c["model"] not in ("ormaview", "ormapar") and c["options"].get("nosim") != "yes":
+                keys.setdefault((c["model"], reference_key(c)), c)
+        refs = {k: pool.submit(run_reference, build, k[0], c["options"]) for k, c in keys.items()}
+        refs = {k: f.result() for k, f in refs.items()}
+        futures = [(c, pool.submit(run_case, build, c, {k[1]: v for k, v in refs.items() if k[0] == c["model"]},
+                                   keep)) for c in cases]
+        bad = 0
+        for c, f in futures:
+            got = f.result()
+            want = expected.get(c["id"], "")
+            if got != want:
+                bad += 1
+                print("%s %s %s: %s (expected: %s)" % (c["id"], c["model"],
+                      " ".join("%s=%s" % kv for kv in c["options"].items()), got or "holds", want or "holds"))
+    print("matrix.py: %d cases, %d open or refused, %d not as expected" % (len(cases), len(expected), bad))
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
