@@ -1,0 +1,199 @@
+// Every debug switch the code reads, alone, on each program's example (and on power's with
+// the classic LU road): the run ends as the table of endings says (a complete run by
+// default); a complete run has written every output whole, as the independent header-array
+// reader reads it; a switch that pauses for a line reads none (standard input is empty and
+// closed). A hang is caught by the case's time bound (ctest) and a spin by the child's
+// processor-time limit.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "har/oracle_files.h"
+#include "support/child.h"
+#include "support/scratch_dir.h"
+#include "switches/switch_table.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using switch_sweep::switch_uses;
+
+struct program_case {
+    const char* name;
+    const char* program;
+    const char* example;  // the example directory the build makes
+    const char* cmf;
+    const char* extra;                 // statements added to the example's Command file
+    std::vector<const char*> outputs;  // the header-array files a complete run writes
+};
+
+const std::vector<program_case> programs = {
+    {"power", POWER_PROGRAM, POWER_EXAMPLE_DIR, "gragg.cmf", "",
+     {"gragg.sl4", "gragg.slc", "gragg-upd.har", "gragg-gap.har"}},
+    {"power_classic", POWER_PROGRAM, POWER_EXAMPLE_DIR, "gragg.cmf", "KorvineLU = no ;\n",
+     {"gragg.sl4", "gragg.slc", "gragg-upd.har", "gragg-gap.har"}},
+    {"trade", TRADE_PROGRAM, TRADE_EXAMPLE_DIR, "gragg.cmf", "", {"gragg.sl4", "gragg.slc", "gragg-upd.har"}},
+    {"ormasim", ORMASIM_PROGRAM, ORMASIM_EXAMPLE_DIR, "example.cmf", "",
+     {"example.sl4", "example.slc", "example-out.har", "example-upd.har"}},
+    {"ormaview", ORMAVIEW_PROGRAM, ORMAVIEW_EXAMPLE_DIR, "example.cmf", "", {"view.har"}},
+    {"ormapar", ORMAPAR_PROGRAM, ORMAPAR_EXAMPLE_DIR, "example.cmf", "", {"par.har"}},
+};
+
+// An ending other than a complete run: the switch, the programs it holds for (none: all), the
+// status, a text the terminal output holds, and why. A run that ends with status 0 without
+// results leaves none of the outputs. An open ending is a fault not yet mended: the case
+// holds while the run fails exactly so, and fails once it ends otherwise.
+struct ending {
+    int number;
+    std::vector<std::string> programs;
+    int status;
+    const char* text;
+    const char* why;
+    bool open = false;
+    bool without_results = false;
+};
+
+const std::vector<ending> endings = {
+    {43, {"power", "power_classic"}, 4, "(E-Shock/Solution check problem)",
+     "compounded shares over Gragg's passes do not add up to the shocks, so the end-of-run shock check stops"},
+    {43, {"trade", "ormasim"}, 1, "(E-Accuracy too low)",
+     "compounded shares over Gragg's passes spoil the extrapolation's agreement"},
+    {101, {"power_classic"}, 1, "(E-Need to fix up DEBG option 101 - open transparent)",
+     "the switch stops the run with its own message: its file of the left-hand side is left unbuilt"},
+    {177, {"power_classic"}, 0, "CPU for LU decomp of transpose via LU48 and Markowitz was",
+     "the LU alternatives test factorises the first step six ways and ends the run without results "
+     "(lib/stepsolve/README.md)",
+     false, true},
+    {224, {"power", "power_classic", "trade", "ormasim"}, 1, "(E-OrigFileName does not end with OrigFileSuffix)",
+     "the second copy of the updated data is named by changing the suffix .upd, which these names lack"},
+    {259, {"power", "power_classic", "trade", "ormasim"}, 1, "(E-Expect \"tear-case = <TearCase> ;\" in Command file)",
+     "the tear case needs its statement, which the examples do not have"},
+    {260, {}, 1, "(E-Error because DEBG(260) is set)", "simulates an error at the start of the tables"},
+};
+
+const ending* ending_of(int number, const std::string& program) {
+    for (const ending& e : endings) {
+        if (e.number != number) continue;
+        if (e.programs.empty()) return &e;
+        for (const std::string& p : e.programs) {
+            if (p == program) return &e;
+        }
+    }
+    return nullptr;
+}
+
+// The switch that writes the Solution file as block records instead of headers.
+constexpr int block_record_style = 184;
+
+// A block-record file is whole when every record's length stands before and after it, the
+// last ends at the file's end, and the cumulative results are among them.
+bool whole_block_records(const std::string& path) {
+    const std::string data = test_support::read_file(path);
+    bool results = false;
+    std::size_t at = 0;
+    while (at + 8 <= data.size()) {
+        int32_t before = 0, after = 0;
+        std::memcpy(&before, data.data() + at, 4);
+        if (before < 0 || at + 8 + static_cast<std::size_t>(before) > data.size()) return false;
+        std::memcpy(&after, data.data() + at + 4 + before, 4);
+        if (after != before) return false;
+        results = results || data.compare(at + 4, static_cast<std::size_t>(before), "CUMS") == 0;
+        at += 8 + static_cast<std::size_t>(before);
+    }
+    return at == data.size() && results;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
+struct sweep_case {
+    std::size_t program;
+    int number;
+};
+
+std::vector<sweep_case> sweep_cases() {
+    std::vector<sweep_case> out;
+    for (std::size_t p = 0; p < programs.size(); ++p) {
+        for (const auto& use : switch_uses()) out.push_back({p, use.number});
+    }
+    return out;
+}
+
+void PrintTo(const sweep_case& c, std::ostream* os) { *os << programs[c.program].name << " " << c.number; }
+
+class debug_switch : public ::testing::TestWithParam<sweep_case> {};
+
+TEST_P(debug_switch, EndsAsItsTableSays) {
+    const program_case& pc = programs[GetParam().program];
+    const int number = GetParam().number;
+    // The main model's runs take about four times longer under the sanitizers, 166 of them
+    // minutes of the suite's time: its sweep runs in the optimised build.
+    if (sanitized && std::string(pc.name) == "ormasim") GTEST_SKIP() << "ormasim's sweep runs unsanitized";
+    test_support::scratch_dir dir;
+    for (const auto& entry : fs::directory_iterator(pc.example)) {
+        const std::string file = entry.path().filename().string();
+        const bool input = entry.path().extension() == ".har" || entry.path().extension() == ".inc" || file == pc.cmf;
+        bool output = false;
+        for (const char* o : pc.outputs) output = output || file == o;
+        if (entry.is_regular_file() && input && !output) fs::copy_file(entry.path(), dir.path() / file);
+    }
+    fs::create_directories(dir.path() / "tmp");
+    std::ofstream(dir.path() / pc.cmf, std::ios::app)
+        << pc.extra << "debug options = " << number << " ;\n";
+    test_support::child_limits limits;
+    limits.cpu_seconds = 120;
+    const auto r = test_support::run_child(pc.program, {"-cmf", pc.cmf}, dir.str(), "",
+                                           {"TEMP=" + dir.file("tmp")}, limits);
+    const ending* e = ending_of(number, pc.name);
+    const int status = e != nullptr ? e->status : 0;
+    const std::string text = e != nullptr ? e->text : "The program has completed without error.";
+    const std::string what = e == nullptr ? "" : std::string(e->open ? "open fault: " : "") + e->why;
+    const std::string last_lines = r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+    ASSERT_EQ(r.exit_status, status) << pc.name << " with switch " << number << " (" << what << ")\n"
+                                     << last_lines << r.err;
+    EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << last_lines;
+    if (status != 0) return;
+    if (e != nullptr && e->without_results) {
+        for (const char* o : pc.outputs) EXPECT_FALSE(fs::exists(dir.path() / o)) << o;
+        return;
+    }
+    for (const char* o : pc.outputs) {
+        ASSERT_TRUE(fs::exists(dir.path() / o)) << o;
+        if (number == block_record_style && fs::path(o).extension() == ".sl4") {
+            EXPECT_TRUE(whole_block_records(dir.file(o))) << o;
+        } else {
+            EXPECT_FALSE(har_test::headers_of(dir.str(), o).empty()) << o;
+        }
+    }
+}
+
+std::string case_name(const ::testing::TestParamInfo<sweep_case>& info) {
+    return std::string(programs[info.param.program].name) + "_" + std::to_string(info.param.number);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRead, debug_switch, ::testing::ValuesIn(sweep_cases()), case_name);
+
+// Every ending names a switch and programs of the sweep.
+TEST(debug_switch_table, EndingsNameSweptSwitchesAndPrograms) {
+    for (const ending& e : endings) {
+        bool swept = false;
+        for (const auto& use : switch_uses()) swept = swept || use.number == e.number;
+        EXPECT_TRUE(swept) << e.number;
+        for (const std::string& p : e.programs) {
+            bool known = false;
+            for (const program_case& pc : programs) known = known || p == pc.name;
+            EXPECT_TRUE(known) << p;
+        }
+    }
+}
+
+}  // namespace
