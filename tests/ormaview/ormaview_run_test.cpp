@@ -575,12 +575,13 @@ TEST_F(ormaview_run, skips_or_refuses_a_debug_switch_out_of_range) {
 }
 
 // The codes of both option screens that the other runs do not give, each confirmed: the
-// version 3 choice, the parts of a run left out, Newton's method, check-on-read off.
+// version 3 choice, the parts of a run left out, Newton's method, check-on-read off. With
+// writes, displays and updates left out the view program has nothing to do.
 TEST_F(ormaview_run, takes_the_codes_no_other_run_gives_on_the_options_screen) {
     const view_test::database d = view_test::small_database();
     const auto r = run_at_terminal(d, {"sh3", "n", "neq", "nds", "nwr", "nud", "nsm", "nwt", "crn", "-nwt", "", "sets.har",
                                        "data.har", "view.har"});
-    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
     std::size_t at = 0;
     for (const char* said : {"\n Set WriteHAV3Char=n\n", "\n Not doing equations\n", "\n Not doing displays\n",
                              "\n Not doing writes\n", "\n Not doing updates\n", "\n Not doing simulation\n",
@@ -590,6 +591,8 @@ TEST_F(ormaview_run, takes_the_codes_no_other_run_gives_on_the_options_screen) {
         EXPECT_NE(found, std::string::npos) << said << "\n" << r.out;
         if (found != std::string::npos) at = found;
     }
+    EXPECT_TRUE(contains(r.out.substr(at), "(E-No actions to carry out)")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("view.har")));
 }
 
 // Options the screen refuses: the retired ones, with or without "-", a Command file named on
