@@ -56,13 +56,29 @@ void multistep_solutions_out(std::string& errmes) {
     pvinc5::mgwdmstsol(pvinc5::sol().tbcol, mgdebg::debg(123), errmes);
 }
 
+// An Equations file is saved: a run without simulation has the switch on when it only could
+// save one, and may build its equations for the Newton errors alone (the accurate
+// complementarity run turns the switch off, its file being saved).
+bool saves_equations_file() {
+    const run_setup::values& setup = run_setup::vars();
+    return setup.svef && setup.files.svef;
+}
+
 // With coefficient storage sharing memory with the solve, the coefficients' values wait on
 // the Update Work file while the factorisation has the memory. Only a simulation frees them:
-// a run that only saves its equations keeps them, and nothing would read the file back.
+// a run that only saves its equations keeps them, and nothing would read the file back. With
+// only the nonzero store sharing memory, a run that saves its Equations file (one without a
+// simulation: a simulation cannot) frees them for good, its end needing none of them.
 bool set_coefficients_aside(const run_order::state& s, std::string& errmes) {
     const auto& k = mgrun1::counters();
     const bool extra_pass = pvinc5::sol().nmstsl == 1 && k.kmstsl == 2;
-    if (!mgmemwf::vars().csshm || !pvinc1::run().pgdsim || s.isextp || s.postsimjob || extra_pass) return false;
+    if (s.isextp || s.postsimjob || extra_pass) return false;
+    const auto& memory = mgmemwf::vars();
+    if (!memory.csshm) {
+        if (memory.nzshm && saves_equations_file()) mgdaac(errmes);
+        return false;
+    }
+    if (!pvinc1::run().pgdsim) return false;
     auto& f = run_files::vars();
     mgrwcv("w", "u", f.mgun1.uwun, fixed::trim(mgbas1::vars().uwfil), k.ksint, k.kmstsl, f.mglg1.uwkop, false,
            f.slcun, errmes);
@@ -212,10 +228,7 @@ void solve(run_startup::program_run& r, run_order::state& s) {
     a.strhnz = simulation_frame::switches().strhnz;
     a.rustp1 = v.rustp1;
     a.rhonew = v.rhonew;
-    // An Equations file is saved: a run without simulation has the switch on when it only could
-    // save one, and may build its equations for the Newton errors alone (the accurate
-    // complementarity run turns the switch off, its file being saved).
-    a.svef = setup.svef && setup.files.svef;
+    a.svef = saves_equations_file();
     a.usenwt = r.model.options.usenwt;
     a.pgdocp = setup.files.pgdocp || run_sim_complementarity::approximate_runs();
     a.cpdoac = cplog1::vars().cpdoac;

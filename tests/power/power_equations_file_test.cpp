@@ -495,18 +495,32 @@ TEST_F(power_equations_file, a_model_with_post_simulation_statements_is_refused)
 }  // namespace
 
 // A run without simulation that saves its Equations file may share memory on the classic
-// road: it keeps its coefficients (only a simulation frees them for the solve), so it writes
-// no Update Work file, and it saves the file the run without sharing saves.
+// road. Sharing the coefficients' memory too, it keeps them (only a simulation frees them for
+// the solve), so it writes no Update Work file; sharing only the nonzero store, it frees every
+// coefficient before the solve (traced as MGDAAC). Either way it completes and saves the file
+// the run without sharing saves.
 TEST_F(power_equations_file, a_run_without_simulation_saves_its_equations_while_sharing_memory) {
+    struct row {
+        std::string share;
+        const char* sharing_line;  // blank without sharing
+        bool frees_coefficients;
+    };
+    const std::vector<row> rows = {{"", "", false},
+                                   {"KorvineLU = no ;\nshare_memory yes ;\n", " [Sharing memory.]", false},
+                                   {"KorvineLU = no ;\nshare_memory yes no_coeff ;\n",
+                                    " [Sharing memory, but coefficients do not.]", true}};
     std::map<std::string, har_test::dumped> want;
-    for (const std::string share : {"", "KorvineLU = no ;\nshare_memory yes ;\n"}) {
-        SCOPED_TRACE(share);
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.share);
         fs::remove(dir.file("nseq.eq4"));
-        const auto r = run("nosim", "file POWDATA = power.har ;\nsimulation = no ;\nequations file = nseq ;\n" + share +
-                                        "log file = nosim.log ;\n");
+        const auto r = run("nosim", "file POWDATA = power.har ;\nsimulation = no ;\nequations file = nseq ;\n" +
+                                        c.share + "log file = nosim.log ;\n",
+                           test_support::test_program("cubes_test_model"), {"--trace=1"});
         ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
         EXPECT_TRUE(contains(r.out, "(New Equations file is 'nseq.eq4'.)")) << r.out;
-        EXPECT_EQ(contains(r.out, " [Sharing memory.]"), !share.empty()) << r.out;
+        EXPECT_EQ(contains(r.out, " [Sharing memory"), !c.share.empty()) << r.out;
+        if (!c.share.empty()) EXPECT_TRUE(contains(r.out, c.sharing_line)) << r.out;
+        EXPECT_EQ(contains(r.out, ">MGDAAC"), c.frees_coefficients) << r.out;
         EXPECT_FALSE(contains(r.out, "Update Work file")) << r.out;
         EXPECT_FALSE(fs::exists(dir.file("nseq.uwk")));
         auto saved = har_test::headers_of(dir.str(), "nseq.eq4");

@@ -141,4 +141,24 @@ TEST_F(power_work_files, every_word_of_a_share_memory_statement_counts) {
     EXPECT_TRUE(contains(both.out, "E-Problem with share_memory statements")) << both.out;
 }
 
+// A run that ends on an exception nothing catches (a table read past its end at step 2, thrown
+// or met where no exception may leave) is an internal error that leaves no work file, result
+// or scratch file behind: the same run of the same folder then completes.
+TEST_F(power_work_files, a_run_ended_by_an_exception_leaves_nothing_behind) {
+    const std::string statements = shared + "subintervals = 2 ;\n";
+    for (const std::vector<std::string> road : {std::vector<std::string>{}, {"FAULT_TERMINATE=1"}}) {
+        SCOPED_TRACE(road.empty() ? "thrown" : "where no exception may leave");
+        for (const auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
+        const auto failed = run("run", command_file("run", "gragg", "2 4 6", statements), {},
+                                test_support::test_program("faulty_step_test_model"), "", road);
+        ASSERT_EQ(failed.exit_status, 4) << failed.out;
+        EXPECT_TRUE(contains(failed.out, "(E-Uncaught exception: ")) << failed.out;
+        EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"power.har", "tmp", "run.cmf", "run.log"}));
+        EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
+        const auto again = run("run", command_file("run", "gragg", "2 4 6", statements));
+        ASSERT_EQ(again.exit_status, 0) << again.out;
+        EXPECT_TRUE(fs::exists(dir.file("run.sl4")));
+    }
+}
+
 }  // namespace
