@@ -126,6 +126,21 @@ void near_zero_check(const multistep::pass_position& p, float x, std::string_vie
     }
 }
 
+// Compounded shares (debug option 43) take the level the same percentage every step. The
+// midpoint and Gragg steps span two steps and Gragg's last pass smooths, which moves a level
+// exactly only along a straight line, so their result would miss the shock.
+bool compounded(const multistep::pass_position& p, double x) { return !p.autacc && x > -100.0 && mgdebg::is_on(43); }
+
+void compounded_leapfrog_check(std::string_view method, std::string& errmes) {
+    if (method != "gragg" && method != "midpt") return;
+    kv_output::kv_to_out_1('t', 0,
+                           m_str::str("\\\\n Compounded shares of percentage-change shocks (debug option 43)\\\\n "
+                                      " need Euler's method: midpoint and Gragg steps would not\\\\n  bring the "
+                                      "shocked variables to their shocks.\\\\n Use \"method = Euler ;\" or leave "
+                                      "out debug option 43."));
+    stop("MGPSHK", "E-Compounded shares need Euler's method", termination::ordinary_error, errmes);
+}
+
 // Steps of varying length belong to the approximate run only.
 void varying_length_in_accurate_run(const multistep::pass_position& p, std::string& errmes) {
     if (p.cpdoac) {
@@ -150,7 +165,7 @@ double percentage_share(const multistep::pass_position& p, double x, std::string
         zero_test(d, errmes);
         return 100.0 * (p.silen * x * c.cpslen) / d;
     }
-    if (x > -100.0 && mgdebg::is_on(43)) {
+    if (compounded(p, x)) {
         const float e = 1.0f / static_cast<float>(p.nstep * p.nsint);
         return 100.0 * (std::pow(1.0 + x / 100.0, static_cast<double>(e)) - 1.0);
     }
@@ -199,6 +214,7 @@ void mgpshk(int32_t, const multistep::pass_position& pass, int32_t numcvc, std::
                 if (type == 'p' && first_pass) {
                     if (s <= -100.0f) exactly_zero_check(pass, s, vname, gragg, errmes);
                     if (gragg && s >= -100.0f && s < -99.9f) near_zero_check(pass, s, vname, errmes);
+                    if (compounded(pass, s)) compounded_leapfrog_check(user_method(pass), errmes);
                 }
                 if (rk) {
                     multistep::rk_stage_shock(type, s);

@@ -1,7 +1,7 @@
 // The power program's shares of a percentage-change shock as a run meets them: the checks on
 // its first pass that the level of p_x cannot reach zero on a later pass (exactly, or nearly
 // before Gragg's last step), and the compounded shares of debug option 43, against Y = X^3
-// worked out by hand.
+// worked out by hand, refused with the midpoint and Gragg methods.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -70,6 +70,41 @@ TEST_F(power_shock_shares, debug_43_compounds_the_shares) {
         const std::vector<float> cums = h.at("CUMS").reals();
         ASSERT_EQ(cums.size(), 2u);
         EXPECT_NEAR(cums[1], compound ? compounded : 500.0, 2e-3);
+    }
+}
+
+// Compounded shares move a level exactly only step by step: the midpoint and Gragg steps span
+// two steps and would leave p_x short of its shock (Gragg's 2 steps: 124.26 for 100), so the
+// first pass refuses them. Without a percentage-change shock nothing is compounded and Gragg
+// runs; Euler's compounded result of p_x is its shock.
+TEST_F(power_shock_shares, debug_43_refuses_the_two_step_methods) {
+    command_options change_only;
+    change_only.closure = "exogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 1 ;\n";
+    struct case_ {
+        const char* name;
+        const char* method;
+        command_options options;
+        int status;
+        bool refused;
+    };
+    // Euler's 2, 4 and 6 steps end "E-Accuracy too low" with linear shares too: Y = X^3 needs more.
+    const std::vector<case_> cases = {
+        {"gragg", "gragg", {}, 1, true},
+        {"midpoint", "midpoint", {}, 1, true},
+        {"change", "gragg", change_only, 0, false},
+        {"euler", "euler", {}, 1, false},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = run(c.name, command_file(c.name, c.method, "2 4 6", "debug options = 43 ;\n", c.options));
+        EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
+        EXPECT_FALSE(contains(r.out, "problem accumulating the results")) << r.out;
+        EXPECT_EQ(contains(r.out, "(E-Compounded shares need Euler's method)"), c.refused) << r.out;
+        EXPECT_EQ(fs::exists(dir.file(std::string(c.name) + ".sl4")), !c.refused);
+        if (c.refused) {
+            EXPECT_TRUE(contains(r.out, "  Compounded shares of percentage-change shocks (debug option 43)\n   need Euler's "
+                                        "method")) << r.out;
+        }
     }
 }
 

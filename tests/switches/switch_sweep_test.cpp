@@ -60,10 +60,8 @@ struct ending {
 };
 
 const std::vector<ending> endings = {
-    {43, {"power", "power_classic"}, 4, "(E-Shock/Solution check problem)",
-     "compounded shares over Gragg's passes do not add up to the shocks, so the end-of-run shock check stops"},
-    {43, {"trade", "ormasim"}, 1, "(E-Accuracy too low)",
-     "compounded shares over Gragg's passes spoil the extrapolation's agreement"},
+    {43, {"power", "power_classic", "trade", "ormasim"}, 1, "(E-Compounded shares need Euler's method)",
+     "compounded shares would leave Gragg's results short of the shocks, so the first pass refuses them"},
     {101, {"power_classic"}, 1, "(E-Need to fix up DEBG option 101 - open transparent)",
      "the switch stops the run with its own message: its file of the left-hand side is left unbuilt"},
     {177, {"power_classic"}, 0, "CPU for LU decomp of transpose via LU48 and Markowitz was",
