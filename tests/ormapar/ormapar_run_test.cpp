@@ -139,6 +139,7 @@ protected:
         return test_support::run_child(ORMAPAR_PROGRAM, words, dir.str(), "", {"TEMP=" + dir.file("tmp")});
     }
     bool output_exists() { return fs::exists(dir.file("par.har")); }
+    void expect_usual_parameters_with(const std::string& line);
 };
 
 TEST_F(ormapar_run, writes_every_parameter_as_the_formulas_give_it) {
@@ -284,6 +285,17 @@ void expect_same_parameters(const std::string& dir, const database& d) {
     EXPECT_EQ(compared, expected(d).size());
 }
 
+// A run with the Command file's line added completes and writes the usual run's parameters.
+void ormapar_run::expect_usual_parameters_with(const std::string& line) {
+    const database d;
+    ASSERT_EQ(run(d).exit_status, 0);
+    fs::rename(dir.file("par.har"), dir.file("all.har"));
+    const auto r = run(d, good_cmf + line);
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "(The program has completed without error.)")) << r.out;
+    expect_same_parameters(dir.str(), d);
+}
+
 // Debug option 236, the minimum-memory mode of a data run: the set mapping stays in memory
 // for the check of its values right after its formula, and the parameters are the same; the
 // scratch copies are gone when the run ends.
@@ -301,25 +313,13 @@ TEST_F(ormapar_run, writes_the_same_parameters_in_minimum_memory) {
 // one, a WRITE of a set, has no coefficient, and the plan of each pass looks for none past
 // its empty list (it ended the run as an internal error).
 TEST_F(ormapar_run, writes_the_same_parameters_with_tables_of_the_model_size) {
-    const database d;
-    ASSERT_EQ(run(d).exit_status, 0);
-    fs::rename(dir.file("par.har"), dir.file("all.har"));
-    const auto r = run(d, good_cmf + "debug options = 165 ;\n");
-    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
-    EXPECT_TRUE(contains(r.out, "(The program has completed without error.)")) << r.out;
-    expect_same_parameters(dir.str(), d);
+    expect_usual_parameters_with("debug options = 165 ;\n");
 }
 
 // Debug option 14 carries out every statement of the ordinary pass, needed or not; the
 // preliminary pass keeps its own plan, and the parameters are the usual ones.
 TEST_F(ormapar_run, debug_option_14_carries_out_every_statement_and_writes_the_same_parameters) {
-    const database d;
-    ASSERT_EQ(run(d).exit_status, 0);
-    fs::rename(dir.file("par.har"), dir.file("all.har"));
-    const auto r = run(d, good_cmf + "debug options = 14 ;\n");
-    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
-    EXPECT_TRUE(contains(r.out, "(The program has completed without error.)")) << r.out;
-    expect_same_parameters(dir.str(), d);
+    expect_usual_parameters_with("debug options = 14 ;\n");
 }
 
 // "CVL file = yes ;" in the minimum-memory mode: the values file holds every header of the
