@@ -11,18 +11,30 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "har/oracle_files.h"
 #include "support/child.h"
 #include "support/scratch_dir.h"
-#include "switches/switch_table.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using switch_sweep::switch_uses;
+
+// The numbers of the table of debug switches (the first field of each line).
+const std::vector<int>& swept_switches() {
+    static const std::vector<int> numbers = [] {
+        std::vector<int> out;
+        std::istringstream lines(test_support::read_file(DEBUG_SWITCH_TABLE));
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line[0] != '#') out.push_back(std::stoi(line));
+        }
+        return out;
+    }();
+    return numbers;
+}
 
 struct program_case {
     const char* name;
@@ -121,7 +133,7 @@ struct sweep_case {
 std::vector<sweep_case> sweep_cases() {
     std::vector<sweep_case> out;
     for (std::size_t p = 0; p < programs.size(); ++p) {
-        for (const auto& use : switch_uses()) out.push_back({p, use.number});
+        for (const int number : swept_switches()) out.push_back({p, number});
     }
     return out;
 }
@@ -182,9 +194,10 @@ INSTANTIATE_TEST_SUITE_P(EveryRead, debug_switch, ::testing::ValuesIn(sweep_case
 
 // Every ending names a switch and programs of the sweep.
 TEST(debug_switch_table, EndingsNameSweptSwitchesAndPrograms) {
+    EXPECT_GT(swept_switches().size(), 150u) << DEBUG_SWITCH_TABLE;
     for (const ending& e : endings) {
         bool swept = false;
-        for (const auto& use : switch_uses()) swept = swept || use.number == e.number;
+        for (const int number : swept_switches()) swept = swept || number == e.number;
         EXPECT_TRUE(swept) << e.number;
         for (const std::string& p : e.programs) {
             bool known = false;
