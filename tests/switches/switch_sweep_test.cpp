@@ -12,6 +12,7 @@
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,24 @@ const std::vector<program_case> programs = {
     {"ormaview", ORMAVIEW_PROGRAM, ORMAVIEW_EXAMPLE_DIR, "example.cmf", "", {"view.har"}},
     {"ormapar", ORMAPAR_PROGRAM, ORMAPAR_EXAMPLE_DIR, "example.cmf", "", {"par.har"}},
 };
+
+// A run of the program on a copy of its example (inputs only) in dir, with statements added to
+// its Command file, standard input empty and closed, and its temporary files in dir/tmp.
+test_support::child_result run_example(const program_case& pc, const test_support::scratch_dir& dir,
+                                       const std::string& statements) {
+    for (const auto& entry : fs::directory_iterator(pc.example)) {
+        const std::string file = entry.path().filename().string();
+        const bool input = entry.path().extension() == ".har" || entry.path().extension() == ".inc" || file == pc.cmf;
+        bool output = false;
+        for (const char* o : pc.outputs) output = output || file == o;
+        if (entry.is_regular_file() && input && !output) fs::copy_file(entry.path(), dir.path() / file);
+    }
+    fs::create_directories(dir.path() / "tmp");
+    std::ofstream(dir.path() / pc.cmf, std::ios::app) << statements;
+    test_support::child_limits limits;
+    limits.cpu_seconds = 120;
+    return test_support::run_child(pc.program, {"-cmf", pc.cmf}, dir.str(), "", {"TEMP=" + dir.file("tmp")}, limits);
+}
 
 // An ending other than a complete run: the switch, the programs it holds for (none: all), the
 // status, a text the terminal output holds, and why. A run that ends with status 0 without
@@ -149,20 +168,7 @@ TEST_P(debug_switch, EndsAsItsTableSays) {
     // minutes of the suite's time: its sweep runs in the optimised build.
     if (sanitized && std::string(pc.name) == "ormasim") GTEST_SKIP() << "ormasim's sweep runs unsanitized";
     test_support::scratch_dir dir;
-    for (const auto& entry : fs::directory_iterator(pc.example)) {
-        const std::string file = entry.path().filename().string();
-        const bool input = entry.path().extension() == ".har" || entry.path().extension() == ".inc" || file == pc.cmf;
-        bool output = false;
-        for (const char* o : pc.outputs) output = output || file == o;
-        if (entry.is_regular_file() && input && !output) fs::copy_file(entry.path(), dir.path() / file);
-    }
-    fs::create_directories(dir.path() / "tmp");
-    std::ofstream(dir.path() / pc.cmf, std::ios::app)
-        << pc.extra << "debug options = " << number << " ;\n";
-    test_support::child_limits limits;
-    limits.cpu_seconds = 120;
-    const auto r = test_support::run_child(pc.program, {"-cmf", pc.cmf}, dir.str(), "",
-                                           {"TEMP=" + dir.file("tmp")}, limits);
+    const auto r = run_example(pc, dir, pc.extra + ("debug options = " + std::to_string(number) + " ;\n"));
     const ending* e = ending_of(number, pc.name);
     const int status = e != nullptr ? e->status : 0;
     const std::string text = e != nullptr ? e->text : "The program has completed without error.";
@@ -191,6 +197,78 @@ std::string case_name(const ::testing::TestParamInfo<sweep_case>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRead, debug_switch, ::testing::ValuesIn(sweep_cases()), case_name);
+
+// What a switch does that a user sees, on a program's example: a text the terminal output
+// holds with the switch and not without (or, shown false, without and not with). Both runs add
+// the statements and list the switches of `also`. A run that ends otherwise than completely
+// gives its status; an open case is a fault not yet mended, held while the run fails so.
+struct effect {
+    const char* number;  // as the statement lists it
+    const char* program;
+    const char* statements;
+    const char* text;
+    bool shown = true;
+    const char* also = "";
+    int status = 0;
+    const char* open = "";
+};
+
+const char* const classic = "KorvineLU = no ;\n";
+const char* const small_store = "start with MMNZ = 3000 ;\nstart with MMNZ1 = 3000 ;\nCPU = yes ;\n";
+
+const std::vector<effect> effects = {
+    {"24", "trade", "", "LU48D. X0ImpDRelColNo="},
+    {"29", "ormasim", classic, " ITERATIVE REFINEMENT ACCURACY WARNINGS"},
+    {"31", "power", classic, "debg_loc(31). Pretending LU48BG failed (JOB=2)"},
+    {"33", "ormasim", classic, "debg_loc(33). Pretending LU48BG failed (ReuseJob1)"},
+    {"72", "trade", "scale equations = yes ;\n", " RSCAL values:"},
+    {"98", "ormasim", classic, "[Calling LU48AG with LHSNZ=13011.]"},
+    {"109", "ormasim", small_store, "%% Not enough memory has been allocated to carry out", true, "", 1},
+    {"122", "trade", classic, "[LU50AG. Finding pivot number"},
+    {"137", "trade", "", "LU48B. Number of nonzeros in LU decomp of block"},
+    {"149", "ormasim", classic, "[New submatrix is of size 3 by 3.]", true, "", 4,
+     "the whole-submatrix addition looks the new entry's variable up in the equations' occurrence lists, "
+     "which no description holds (E-Did not find submatrix)"},
+    {"160", "ormasim", classic, "from 13011 to 13013 to assist in reusing pivots."},
+    {"176", "power", "", "DOIG values at end of MGRFTD:"},
+    {"178", "ormasim", small_store, " There were 1 reallocations of MMNZ etc in LU48BG via routine MGSVRAMNZ."},
+    {"185", "ormaview", "", " [KVCDA. SKIPS="},
+    {"231", "trade", "", ". SUMRES=", true, "10"},
+    {"234", "ormaview", "", "(Written real array, size 4x5, header \"GEXP\".)", false},
+};
+
+const program_case& program_named(const std::string& name) {
+    for (const program_case& pc : programs) {
+        if (name == pc.name) return pc;
+    }
+    throw std::invalid_argument(name);
+}
+
+void PrintTo(const effect& e, std::ostream* os) { *os << e.program << " " << e.number; }
+
+class debug_switch_effect : public ::testing::TestWithParam<effect> {};
+
+TEST_P(debug_switch_effect, ShowsWhatItDoes) {
+    const effect& e = GetParam();
+    const program_case& pc = program_named(e.program);
+    const std::string also = *e.also ? "debug options = " + std::string(e.also) + " ;\n" : "";
+    test_support::scratch_dir without_dir, with_dir;
+    const auto without = run_example(pc, without_dir, e.statements + also);
+    const auto with = run_example(pc, with_dir, e.statements + ("debug options = " + std::string(e.also) +
+                                                               (*e.also ? " " : "") + e.number + " ;\n"));
+    ASSERT_EQ(without.exit_status, 0) << without.out << without.err;
+    ASSERT_EQ(with.exit_status, e.status) << (*e.open ? "open fault: " : "") << e.open << "\n" << with.out << with.err;
+    const bool in_with = with.out.find(e.text) != std::string::npos;
+    const bool in_without = without.out.find(e.text) != std::string::npos;
+    EXPECT_EQ(in_with, e.shown) << e.text << "\n" << with.out;
+    EXPECT_EQ(in_without, !e.shown) << e.text << "\n" << without.out;
+}
+
+std::string effect_name(const ::testing::TestParamInfo<effect>& info) {
+    return std::string(info.param.program) + "_" + info.param.number;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seen, debug_switch_effect, ::testing::ValuesIn(effects), effect_name);
 
 // Every ending names a switch and programs of the sweep.
 TEST(debug_switch_table, EndingsNameSweptSwitchesAndPrograms) {
