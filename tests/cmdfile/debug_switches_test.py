@@ -25,6 +25,8 @@ LISTS = os.path.join(HERE, "data", "debug_switch_lists.txt")
 TEST = re.compile(r"^TEST(?:_F|_P)?\((\w+),\s*(\w+)\)", re.M)
 # A test that builds the statement from a text of numbers ("debug options = " + c.switches).
 COMPOSED = re.compile(r'debug options = " *(?:\+|<<)|"-deb=" *\+')
+# The lines whose texts of numbers are a run's other arguments (its steps, a database's sizes).
+RUN_ARGUMENTS = re.compile(r'command_file\(|run_child\(|"(?:gragg|euler|midpoint|johansen)"')
 
 
 def read_table(path):
@@ -67,7 +69,10 @@ def gives(source, number):
         return True
     if re.search(r"deb\\n\d+\\n(?:\d+(?: |\\n))*" + n, source):
         return True
-    return bool(COMPOSED.search(source)) and bool(re.search(r'"[0-9 ]*' + n + r'[0-9 ]*"', source))
+    if not COMPOSED.search(source):
+        return False
+    return any(not RUN_ARGUMENTS.search(line) for line in source.splitlines()
+               if re.search(r'"[0-9 ]*' + n + r'[0-9 ]*"', line))
 
 
 SOURCES = {}

@@ -59,9 +59,11 @@ const std::vector<program_case> programs = {
 };
 
 // A run of the program on a copy of its example (inputs only) in dir, with statements added to
-// its Command file, standard input empty and closed, and its temporary files in dir/tmp.
+// its Command file (and the dropped text taken out of it), standard input empty and closed, and
+// its temporary files in dir/tmp.
 test_support::child_result run_example(const program_case& pc, const test_support::scratch_dir& dir,
-                                       const std::string& statements) {
+                                       const std::string& statements, std::vector<std::string> args = {},
+                                       const std::string& dropped = "") {
     for (const auto& entry : fs::directory_iterator(pc.example)) {
         const std::string file = entry.path().filename().string();
         const bool input = entry.path().extension() == ".har" || entry.path().extension() == ".inc" || file == pc.cmf;
@@ -70,10 +72,15 @@ test_support::child_result run_example(const program_case& pc, const test_suppor
         if (entry.is_regular_file() && input && !output) fs::copy_file(entry.path(), dir.path() / file);
     }
     fs::create_directories(dir.path() / "tmp");
-    std::ofstream(dir.path() / pc.cmf, std::ios::app) << statements;
+    std::string cmf = test_support::read_file(dir.file(pc.cmf));
+    if (const std::size_t at = dropped.empty() ? std::string::npos : cmf.find(dropped); at != std::string::npos) {
+        cmf.erase(at, dropped.size());
+    }
+    std::ofstream(dir.path() / pc.cmf) << cmf << statements;
     test_support::child_limits limits;
     limits.cpu_seconds = 120;
-    return test_support::run_child(pc.program, {"-cmf", pc.cmf}, dir.str(), "", {"TEMP=" + dir.file("tmp")}, limits);
+    args.insert(args.end(), {"-cmf", pc.cmf});
+    return test_support::run_child(pc.program, args, dir.str(), "", {"TEMP=" + dir.file("tmp")}, limits);
 }
 
 // An ending other than a complete run: the switch, the programs it holds for (none: all), the
@@ -199,9 +206,11 @@ std::string case_name(const ::testing::TestParamInfo<sweep_case>& info) {
 INSTANTIATE_TEST_SUITE_P(EveryRead, debug_switch, ::testing::ValuesIn(sweep_cases()), case_name);
 
 // What a switch does that a user sees, on a program's example: a text the terminal output
-// holds with the switch and not without (or, shown false, without and not with). Both runs add
-// the statements and list the switches of `also`. A run that ends otherwise than completely
-// gives its status; an open case is a fault not yet mended, held while the run fails so.
+// (or a file the run leaves) holds with the switch and not without (or, shown false, without
+// and not with). Both runs add
+// the statements and list the switches of `also`; a switch that acts while the Command file is
+// read is given on the command line. A run that ends otherwise than completely gives its
+// status; an open case is a fault not yet mended, held while the run fails so.
 struct effect {
     const char* number;  // as the statement lists it
     const char* program;
@@ -211,30 +220,43 @@ struct effect {
     const char* also = "";
     int status = 0;
     const char* open = "";
+    const char* file = "";  // a file the run leaves, instead of a text
+    bool command_line = false;
+    int status_without = 0;
+    const char* dropped = "";  // a statement of the example's Command file the statements replace
 };
 
 const char* const classic = "KorvineLU = no ;\n";
 const char* const small_store = "start with MMNZ = 3000 ;\nstart with MMNZ1 = 3000 ;\nCPU = yes ;\n";
 
 const std::vector<effect> effects = {
+    {.number = "6", .program = "power", .statements = "", .text = "", .file = "gragg-1.uc8"},
     {"24", "trade", "", "LU48D. X0ImpDRelColNo="},
     {"29", "ormasim", classic, " ITERATIVE REFINEMENT ACCURACY WARNINGS"},
     {"31", "power", classic, "debg_loc(31). Pretending LU48BG failed (JOB=2)"},
     {"33", "ormasim", classic, "debg_loc(33). Pretending LU48BG failed (ReuseJob1)"},
     {"72", "trade", "scale equations = yes ;\n", " RSCAL values:"},
     {"98", "ormasim", classic, "[Calling LU48AG with LHSNZ=13011.]"},
-    {"109", "ormasim", small_store, "%% Not enough memory has been allocated to carry out", true, "", 1},
+    {.number = "109", .program = "ormasim", .statements = small_store,
+     .text = "%% Not enough memory has been allocated to carry out", .status = 1},
     {"122", "trade", classic, "[LU50AG. Finding pivot number"},
+    {.number = "130", .program = "power", .statements = "method = path ;\n", .text = "(Method is path.)",
+     .status = 4,
+     .open = "the path method goes to the run's end right after the Solution file's top, which ends as an "
+             "internal error (E-SLN should be kept)",
+     .command_line = true, .status_without = 1, .dropped = "method = gragg ;"},
     {"137", "trade", "", "LU48B. Number of nonzeros in LU decomp of block"},
-    {"149", "ormasim", classic, "[New submatrix is of size 3 by 3.]", true, "", 4,
-     "the whole-submatrix addition looks the new entry's variable up in the equations' occurrence lists, "
-     "which no description holds (E-Did not find submatrix)"},
+    {.number = "149", .program = "ormasim", .statements = classic, .text = "[New submatrix is of size 3 by 3.]",
+     .status = 4,
+     .open = "the whole-submatrix addition looks the new entry's variable up in the equations' occurrence "
+             "lists, which no description holds (E-Did not find submatrix)"},
     {"160", "ormasim", classic, "from 13011 to 13013 to assist in reusing pivots."},
     {"176", "power", "", "DOIG values at end of MGRFTD:"},
     {"178", "ormasim", small_store, " There were 1 reallocations of MMNZ etc in LU48BG via routine MGSVRAMNZ."},
     {"185", "ormaview", "", " [KVCDA. SKIPS="},
-    {"231", "trade", "", ". SUMRES=", true, "10"},
-    {"234", "ormaview", "", "(Written real array, size 4x5, header \"GEXP\".)", false},
+    {.number = "231", .program = "trade", .statements = "", .text = ". SUMRES=", .also = "10"},
+    {.number = "234", .program = "ormaview", .statements = "",
+     .text = "(Written real array, size 4x5, header \"GEXP\".)", .shown = false},
 };
 
 const program_case& program_named(const std::string& name) {
@@ -253,15 +275,20 @@ TEST_P(debug_switch_effect, ShowsWhatItDoes) {
     const program_case& pc = program_named(e.program);
     const std::string also = *e.also ? "debug options = " + std::string(e.also) + " ;\n" : "";
     test_support::scratch_dir without_dir, with_dir;
-    const auto without = run_example(pc, without_dir, e.statements + also);
-    const auto with = run_example(pc, with_dir, e.statements + ("debug options = " + std::string(e.also) +
-                                                               (*e.also ? " " : "") + e.number + " ;\n"));
-    ASSERT_EQ(without.exit_status, 0) << without.out << without.err;
+    const auto without = run_example(pc, without_dir, e.statements + also, {}, e.dropped);
+    const auto with = e.command_line
+                          ? run_example(pc, with_dir, e.statements + also, {"-deb=" + std::string(e.number)}, e.dropped)
+                          : run_example(pc, with_dir,
+                                        e.statements + ("debug options = " + std::string(e.also) +
+                                                        (*e.also ? " " : "") + e.number + " ;\n"),
+                                        {}, e.dropped);
+    ASSERT_EQ(without.exit_status, e.status_without) << without.out << without.err;
     ASSERT_EQ(with.exit_status, e.status) << (*e.open ? "open fault: " : "") << e.open << "\n" << with.out << with.err;
-    const bool in_with = with.out.find(e.text) != std::string::npos;
-    const bool in_without = without.out.find(e.text) != std::string::npos;
-    EXPECT_EQ(in_with, e.shown) << e.text << "\n" << with.out;
-    EXPECT_EQ(in_without, !e.shown) << e.text << "\n" << without.out;
+    const bool in_with = *e.file ? fs::exists(with_dir.path() / e.file) : with.out.find(e.text) != std::string::npos;
+    const bool in_without =
+        *e.file ? fs::exists(without_dir.path() / e.file) : without.out.find(e.text) != std::string::npos;
+    EXPECT_EQ(in_with, e.shown) << e.text << e.file << "\n" << with.out;
+    EXPECT_EQ(in_without, !e.shown) << e.text << e.file << "\n" << without.out;
 }
 
 std::string effect_name(const ::testing::TestParamInfo<effect>& info) {
