@@ -207,10 +207,10 @@ INSTANTIATE_TEST_SUITE_P(EveryRead, debug_switch, ::testing::ValuesIn(sweep_case
 
 // What a switch does that a user sees, on a program's example: a text the terminal output
 // (or a file the run leaves) holds with the switch and not without (or, shown false, without
-// and not with). Both runs add
-// the statements and list the switches of `also`; a switch that acts while the Command file is
-// read is given on the command line. A run that ends otherwise than completely gives its
-// status; an open case is a fault not yet mended, held while the run fails so.
+// and not with). Both runs add the statements and list the switches of `also`; a switch that
+// acts while the Command file is read is given on the command line. A run that ends otherwise
+// than completely gives its status; an open case is a fault not yet mended, held while the run
+// fails so.
 struct effect {
     const char* number;  // as the statement lists it
     const char* program;
@@ -274,14 +274,12 @@ TEST_P(debug_switch_effect, ShowsWhatItDoes) {
     const effect& e = GetParam();
     const program_case& pc = program_named(e.program);
     const std::string also = *e.also ? "debug options = " + std::string(e.also) + " ;\n" : "";
+    const std::string listed = std::string(e.also) + (*e.also ? " " : "") + e.number;
     test_support::scratch_dir without_dir, with_dir;
     const auto without = run_example(pc, without_dir, e.statements + also, {}, e.dropped);
     const auto with = e.command_line
                           ? run_example(pc, with_dir, e.statements + also, {"-deb=" + std::string(e.number)}, e.dropped)
-                          : run_example(pc, with_dir,
-                                        e.statements + ("debug options = " + std::string(e.also) +
-                                                        (*e.also ? " " : "") + e.number + " ;\n"),
-                                        {}, e.dropped);
+                          : run_example(pc, with_dir, e.statements + ("debug options = " + listed + " ;\n"), {}, e.dropped);
     ASSERT_EQ(without.exit_status, e.status_without) << without.out << without.err;
     ASSERT_EQ(with.exit_status, e.status) << (*e.open ? "open fault: " : "") << e.open << "\n" << with.out << with.err;
     const bool in_with = *e.file ? fs::exists(with_dir.path() / e.file) : with.out.find(e.text) != std::string::npos;
