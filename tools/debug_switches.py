@@ -3,9 +3,10 @@
 
     debug_switches.py ROOT
 
-Reads the .cpp and .h files of lib/ and models/ and writes one line per switch and routine,
+Reads the .cpp and .h files of lib/, models/ and the three programs and writes one line per
+switch and routine,
 
-    123|lib/driver/run_sim_step.cpp|mgsim
+    123|lib/driver/run_sim_step.cpp|multistep_solutions_in
 
 A switch is read through the run's accessor (`mgdebg::debg(N)`, `mgdebg::is_on(N)`), N a
 number or a constant of the file, or, in the routines handed the run's array, through the
@@ -19,7 +20,7 @@ import pathlib
 import re
 import sys
 
-FOLDERS = ('lib', 'models')
+FOLDERS = ('lib', 'models', 'ormasim', 'ormaview', 'ormapar')
 GLOBAL = re.compile(r'mgdebg::(?:debg|is_on)\(\s*([^()]*?)\s*\)(\s*=(?!=))?')
 # The files that take the run's array as an argument, and how each reads an element of it.
 LOCAL = {
