@@ -235,6 +235,7 @@ const std::vector<effect> effects = {
     {"29", "ormasim", classic, " ITERATIVE REFINEMENT ACCURACY WARNINGS"},
     {"31", "power", classic, "debg_loc(31). Pretending LU48BG failed (JOB=2)"},
     {"33", "ormasim", classic, "debg_loc(33). Pretending LU48BG failed (ReuseJob1)"},
+    {"55", "power", "automatic accuracy = yes ;\n", "Increasing subinterval length from 0.1953125 to 0.2929688."},
     {"72", "trade", "scale equations = yes ;\n", " RSCAL values:"},
     {"98", "ormasim", classic, "[Calling LU48AG with LHSNZ=13011.]"},
     {.number = "109", .program = "ormasim", .statements = small_store,
