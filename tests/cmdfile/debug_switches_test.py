@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""The table of every debug switch (data/debug_switches.txt) against the code, and the lists of
-switches with their meaning (data/debug_switch_lists.txt) against the table: tools/debug_switches.py
-lists each switch the code reads and the routine that reads it; each entry of the table names
-one of those routines and a program test that gives the switch, and each switch of a list is
-read in the files of the routine the list belongs to."""
+"""The table of every debug switch (data/debug_switches.txt) and the lists of switches with
+their meaning (data/debug_switch_lists.txt) against the code: tools/debug_switches.py lists each
+switch the code reads and the routine that reads it; each entry of the table names one of those
+routines and a program test that gives the switch, and each switch of a list is read in the
+files of the routine the list belongs to."""
 
 import fnmatch
 import os
