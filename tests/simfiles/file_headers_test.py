@@ -1,0 +1,212 @@
+#!/usr/bin/env python3
+"""The headers of each kind of file the programs write, as tools/file_headers.py lists them
+from the files of a few power runs and from every auxiliary table file of the build, against
+the lists of data/file_headers.txt: a header missing, added, misspelt or of another type
+fails.
+
+    file_headers_test.py BUILD_DIR POWER POWER_DATABASE TRADE TRADE_DATABASE
+"""
+
+import glob
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+TOOL = os.path.join(ROOT, "tools", "file_headers.py")
+TABLE = os.path.join(HERE, "data", "file_headers.txt")
+BUILD = POWER = POWER_DATABASE = TRADE = TRADE_DATABASE = None
+
+COMMON = """file POWDATA = power.har ;
+file POWGAP = {0}-gap.har ;
+log file = {0}.log ;
+exogenous c_u p_x ;
+rest endogenous ;
+"""
+SIMULATION = COMMON + """updated file POWDATA = {0}-upd.har ;
+solution file = {0} ;
+method = gragg ;
+steps = 2 4 6 ;
+shock c_u = 1 ;
+shock p_x = 100 ;
+verbal description = Every file a run saves ;
+save environment file {0}-env ;
+save LU file {0}-lu ;
+equations file = {0}-eq ;
+"""
+# The runs, their Command files and the files of each kind they write: every output of the
+# default road, subtotals and the unextrapolated solutions; the classic road's LU28 factors,
+# scaled, and the nonzeros file; the CVL file of a run without simulation; a closure study;
+# the trade model's levels results.
+RUNS = [
+    ("all", SIMULATION + "udc file = yes ;\navc file = yes ;\nsubtotal c_u = the U shock ;\nSSL = all ;\n",
+     {"solution": "all.sl4", "slc": "all.slc", "udc": "all.udc", "avc": "all.avc", "equations": "all-eq.eq4",
+      "environment": "all-env.en4", "lu": "all-lu.lu4"}),
+    ("classic", SIMULATION + "KorvineLU = no ;\nM28 = yes ;\nscale equations = yes ;\n"
+     "submatrix nonzeros information file = classic-nz ;\n",
+     {"solution": "classic.sl4", "slc": "classic.slc", "equations": "classic-eq.eq4", "lu": "classic-lu.lu4",
+      "nonzeros": "classic-nz-CEQNZ.har"}),
+    ("values", COMMON + "simulation = no ;\nCVL file = values ;\n", {"cvl": "values.cvl"}),
+    ("study", COMMON + "updated file POWDATA = study-upd.har ;\nsolution file = study ;\nmethod = euler ;\n"
+     "steps = 1 ;\nshock c_u = 1 ;\nverbal description = A closure study ;\nsimulation = analyse-closure ;\n",
+     {"solution": "study.sl4"}),
+]
+TRADE_EXAMPLE = os.path.join(ROOT, "models", "trade", "gragg.cmf")
+
+
+def trade_run():
+    """The trade example's Command file, its outputs renamed."""
+    with open(TRADE_EXAMPLE) as f:
+        text = f.read()
+    for old, new in (("gragg-", "levels-"), ("gragg.log", "levels.log"), ("file = gragg ;", "file = levels ;")):
+        text = text.replace(old, new)
+    return "levels", text, {"solution": "levels.sl4"}
+
+
+def read_table(path):
+    """{kind: {"listed": {name: type}, "patterns": [(regex, name, type)], "written_as": {name:
+    (written name, reason)}, "unwritten": {name: reason}}} from the table file."""
+    kinds, kind = {}, None
+    with open(path) as f:
+        for number, line in enumerate(f, 1):
+            text = line.rstrip("\n")
+            if not text.strip() or text == "#" or text.startswith("# "):
+                continue
+            words = text.split()
+            if words[0] == "kind":
+                kind = kinds.setdefault(words[1], {"listed": {}, "patterns": [], "written_as": {}, "unwritten": {}})
+                continue
+            if kind is None:
+                raise ValueError("line %d: a header before the first kind" % number)
+            if words[0] in ("written-as", "unwritten"):
+                need = 4 if words[0] == "written-as" else 3
+                if len(words) < need:
+                    raise ValueError("line %d: %s needs its reason" % (number, words[0]))
+                if words[0] == "written-as":
+                    kind["written_as"][words[1]] = (words[2], " ".join(words[3:]))
+                else:
+                    kind["unwritten"][words[1]] = " ".join(words[2:])
+                continue
+            m = re.match(r'^(?:"([^"]+)"|(\S+))\s+(\S)$', text)
+            if not m:
+                raise ValueError("line %d: not a header and its type: %s" % (number, text))
+            name, kind_of = (m.group(1) or m.group(2)).rstrip(" "), m.group(3)
+            if "#" in name or "<n>" in name:
+                regex = re.escape(name).replace("\\#", "#").replace("\\<n\\>", "<n>")
+                regex = "^" + regex.replace("#", "[0-9]").replace("<n>", "[0-9]+") + "$"
+                kind["patterns"].append((re.compile(regex), name, kind_of))
+            else:
+                kind["listed"][name] = kind_of
+    return kinds
+
+
+def differences(kind_name, kind, files):
+    """The lines that name each difference between the headers of the files of one kind
+    ({file: [(name, type)]}) and the kind's list."""
+    found, seen = [], set()
+    written_as = {written: listed for listed, (written, _) in kind["written_as"].items()}
+    for path, rows in sorted(files.items()):
+        for name, kind_of in rows:
+            listed = written_as.get(name, name)
+            wanted = kind["listed"].get(listed, "-" if name in written_as else None)
+            if wanted is None and listed not in kind["unwritten"]:
+                for regex, pattern, pattern_type in kind["patterns"]:
+                    if regex.match(listed):
+                        listed, wanted = pattern, pattern_type
+                        break
+            if listed in kind["unwritten"]:
+                found.append("%s: %s is listed as written by no run of ours, and the file holds it" % (path, name))
+            elif wanted is None:
+                found.append("%s: %s is not in the list of the %s file" % (path, name, kind_name))
+            elif wanted != "-" and wanted != kind_of:
+                found.append("%s: %s holds type %s, the list gives %s" % (path, name, kind_of, wanted))
+            seen.add(listed)
+    names = list(kind["listed"]) + [pattern for _, pattern, _ in kind["patterns"]]
+    for name in dict.fromkeys(names + list(kind["written_as"])):
+        if name in seen or name in kind["unwritten"]:
+            continue
+        if name in kind["written_as"]:
+            found.append("%s: %s, of the list written as %s, is in no file of its kind"
+                         % (kind_name, name, kind["written_as"][name][0]))
+        else:
+            found.append("%s: %s of the list is in no file of its kind" % (kind_name, name))
+    return found
+
+
+def listing(*paths):
+    return subprocess.run([sys.executable, TOOL, *paths], capture_output=True, text=True)
+
+
+def headers_of(paths):
+    """{file: [(name, type)]} of the files, through the listing tool."""
+    r = listing(*paths)
+    if r.returncode != 0:
+        raise AssertionError(r.stderr)
+    files = {}
+    for line in r.stdout.splitlines():
+        path, name, kind_of = line.split(" ")
+        files.setdefault(path, []).append((name, kind_of))
+    return files
+
+
+class file_headers(unittest.TestCase):
+    def test_every_kind_of_file_holds_the_headers_of_its_list(self):
+        kinds = read_table(TABLE)
+        by_kind = {"axt": sorted(glob.glob(os.path.join(BUILD, "**", "*.axt"), recursive=True))}
+        with tempfile.TemporaryDirectory() as d:
+            subprocess.run([POWER_DATABASE, "power.har"], cwd=d, check=True, stdout=subprocess.DEVNULL)
+            subprocess.run([TRADE_DATABASE, "trade.har"], cwd=d, check=True, stdout=subprocess.DEVNULL)
+            runs = [(POWER, name, text.format(name), outputs) for name, text, outputs in RUNS]
+            runs.append((TRADE,) + trade_run())
+            for program, name, text, outputs in runs:
+                with open(os.path.join(d, name + ".cmf"), "w") as f:
+                    f.write(text)
+                r = subprocess.run([program, "-cmf", name + ".cmf"], cwd=d, stdin=subprocess.DEVNULL,
+                                   capture_output=True, text=True, errors="replace", timeout=120)
+                # A closure study ends with an error once its Solution file is kept.
+                self.assertEqual(r.returncode, 1 if name == "study" else 0, r.stdout[-3000:])
+                for kind, file in outputs.items():
+                    by_kind.setdefault(kind, []).append(os.path.join(d, file))
+            self.assertEqual(sorted(by_kind), sorted(kinds))
+            found = []
+            for kind, paths in sorted(by_kind.items()):
+                files = headers_of(paths)
+                found += differences(kind, kinds[kind], {os.path.basename(p): rows for p, rows in files.items()})
+        if found:
+            self.fail("\n" + "\n".join(found))
+
+    def test_the_comparison_names_each_kind_of_difference(self):
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "t.txt")
+            with open(path, "w") as f:
+                f.write('kind k a file\nVRNO i\n"SSZ " i\nCSNM c\n#### -\nEQNM c\n'
+                        'written-as SSSM SSMS a reason\nwritten-as SSMX SSMY a reason\nunwritten TREF a reason\n')
+            kind = read_table(path)["k"]
+        files = {"a.slc": [("VRNO", "r"), ("SSZ", "i"), ("CSNN", "c"), ("0001", "r"), ("SSMS", "i"), ("TREF", "c"),
+                           ("EQNM", "c")]}
+        self.assertEqual(differences("k", kind, files), [
+            "a.slc: VRNO holds type r, the list gives i",
+            "a.slc: CSNN is not in the list of the k file",
+            "a.slc: TREF is listed as written by no run of ours, and the file holds it",
+            "k: CSNM of the list is in no file of its kind",
+            "k: SSMX, of the list written as SSMY, is in no file of its kind"])
+
+    def test_the_listing_refuses_a_file_it_cannot_read(self):
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "x.cli")
+            with open(path, "w") as f:
+                f.write("#SETS\n    0\n")
+            r = listing(path)
+            self.assertEqual(r.returncode, 1)
+            self.assertIn(path + ": not a header-array file this listing can read", r.stderr)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 6:
+        sys.exit("usage: file_headers_test.py BUILD_DIR POWER POWER_DATABASE TRADE TRADE_DATABASE")
+    BUILD, POWER, POWER_DATABASE, TRADE, TRADE_DATABASE = sys.argv[1:6]
+    unittest.main(argv=sys.argv[:1] + sys.argv[6:])
