@@ -56,6 +56,10 @@ RUNS = [
      {"solution": "study.sl4"}),
 ]
 TRADE_EXAMPLE = os.path.join(ROOT, "models", "trade", "gragg.cmf")
+# The files a master writes for its servants live only while they run: their writers' code.
+SERVANT_FILES = os.path.join(ROOT, "lib", "multistep", "servant_job_files.cpp")
+CODE_KINDS = {"servant-job": ["--code", SERVANT_FILES, "write_job_file"],
+              "servant-set": ["--code", SERVANT_FILES, "write_set_file"]}
 
 
 def trade_run():
@@ -141,22 +145,23 @@ def listing(*paths):
     return subprocess.run([sys.executable, TOOL, *paths], capture_output=True, text=True)
 
 
-def headers_of(paths):
-    """{file: [(name, type)]} of the files, through the listing tool."""
-    r = listing(*paths)
+def headers_of(arguments):
+    """{file: [(name, type)]} of the listing tool's lines for its arguments."""
+    r = listing(*arguments)
     if r.returncode != 0:
         raise AssertionError(r.stderr)
     files = {}
     for line in r.stdout.splitlines():
         path, name, kind_of = line.split(" ")
-        files.setdefault(path, []).append((name, kind_of))
+        files.setdefault(os.path.basename(path), []).append((name, kind_of))
     return files
 
 
 class file_headers(unittest.TestCase):
     def test_every_kind_of_file_holds_the_headers_of_its_list(self):
         kinds = read_table(TABLE)
-        by_kind = {"axt": sorted(glob.glob(os.path.join(BUILD, "**", "*.axt"), recursive=True))}
+        described = lambda suffix: sorted(glob.glob(os.path.join(BUILD, "**", "*." + suffix), recursive=True))
+        by_kind = dict(CODE_KINDS, axt=described("axt"), axs=["--tags"] + described("axs"))
         with tempfile.TemporaryDirectory() as d:
             subprocess.run([POWER_DATABASE, "power.har"], cwd=d, check=True, stdout=subprocess.DEVNULL)
             subprocess.run([TRADE_DATABASE, "trade.har"], cwd=d, check=True, stdout=subprocess.DEVNULL)
@@ -173,9 +178,8 @@ class file_headers(unittest.TestCase):
                     by_kind.setdefault(kind, []).append(os.path.join(d, file))
             self.assertEqual(sorted(by_kind), sorted(kinds))
             found = []
-            for kind, paths in sorted(by_kind.items()):
-                files = headers_of(paths)
-                found += differences(kind, kinds[kind], {os.path.basename(p): rows for p, rows in files.items()})
+            for kind, arguments in sorted(by_kind.items()):
+                found += differences(kind, kinds[kind], headers_of(arguments))
         if found:
             self.fail("\n" + "\n".join(found))
 
@@ -195,7 +199,7 @@ class file_headers(unittest.TestCase):
             "k: CSNM of the list is in no file of its kind",
             "k: SSMX, of the list written as SSMY, is in no file of its kind"])
 
-    def test_the_listing_refuses_a_file_it_cannot_read(self):
+    def test_the_listing_refuses_a_file_or_a_writer_it_cannot_read(self):
         with tempfile.TemporaryDirectory() as d:
             path = os.path.join(d, "x.cli")
             with open(path, "w") as f:
@@ -203,6 +207,15 @@ class file_headers(unittest.TestCase):
             r = listing(path)
             self.assertEqual(r.returncode, 1)
             self.assertIn(path + ": not a header-array file this listing can read", r.stderr)
+            source = os.path.join(d, "w.cpp")
+            with open(source, "w") as f:
+                f.write('void write_it(int unit) {\n    putiv(unit, "ELAD", a, n, 1, n, 1, "ELAD", errmes);\n'
+                        '    put1("US48", flag(u), "USE48");\n    const char* h = "SSZ ";\n'
+                        '    putrs(unit, h, r, 1, 1, "RVAL", errmes);\n}\n')
+            r = listing("--code", source, "write_it")
+            self.assertEqual(r.returncode, 1)
+            self.assertEqual(r.stderr, "".join("%s:%d: a header this listing cannot read\n" % (source, n) for n in (4, 5)))
+            self.assertEqual(r.stdout, "w.cpp ELAD i\nw.cpp US48 i\n")
 
 
 if __name__ == "__main__":
