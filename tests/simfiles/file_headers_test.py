@@ -4,7 +4,10 @@ from the files of a few power runs and from every auxiliary table file of the bu
 the lists of data/file_headers.txt: a header missing, added, misspelt or of another type
 fails.
 
-    file_headers_test.py BUILD_DIR POWER POWER_DATABASE TRADE TRADE_DATABASE
+    file_headers_test.py BUILD_DIR NAME=PROGRAM...
+
+with the programs power, power_database, trade, trade_database, bound_model and
+test_bound_database.
 """
 
 import glob
@@ -19,7 +22,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 TOOL = os.path.join(ROOT, "tools", "file_headers.py")
 TABLE = os.path.join(HERE, "data", "file_headers.txt")
-BUILD = POWER = POWER_DATABASE = TRADE = TRADE_DATABASE = None
+BUILD, PROGRAMS = None, {}
 
 COMMON = """file POWDATA = power.har ;
 file POWGAP = {0}-gap.har ;
@@ -38,10 +41,10 @@ save environment file {0}-env ;
 save LU file {0}-lu ;
 equations file = {0}-eq ;
 """
-# The runs, their Command files and the files of each kind they write: every output of the
-# default road, subtotals and the unextrapolated solutions; the classic road's LU28 factors,
-# scaled, and the nonzeros file; the CVL file of a run without simulation; a closure study;
-# the trade model's levels results.
+# The power runs, their Command files and the files of each kind they write: every output of
+# the default road, subtotals and the unextrapolated solutions; the classic road's LU28
+# factors, scaled, and the nonzeros file; the CVL file of a run without simulation; a closure
+# study.
 RUNS = [
     ("all", SIMULATION + "udc file = yes ;\navc file = yes ;\nsubtotal c_u = the U shock ;\nSSL = all ;\n",
      {"solution": "all.sl4", "slc": "all.slc", "udc": "all.udc", "avc": "all.avc", "equations": "all-eq.eq4",
@@ -55,7 +58,17 @@ RUNS = [
      "steps = 1 ;\nshock c_u = 1 ;\nverbal description = A closure study ;\nsimulation = analyse-closure ;\n",
      {"solution": "study.sl4"}),
 ]
-TRADE_EXAMPLE = os.path.join(ROOT, "models", "trade", "gragg.cmf")
+
+
+def example_run(model, stem, name, outputs):
+    """A model's example Command file, its outputs renamed from stem to name."""
+    with open(os.path.join(ROOT, "models", model, stem + ".cmf")) as f:
+        text = f.read()
+    for old, new in (("%s-", "%s-"), ("%s.log", "%s.log"), ("file = %s ;", "file = %s ;")):
+        text = text.replace(old % stem, new % name)
+    return name, text, outputs
+
+
 # The files a master writes for its servants live only while they run: their writers' code.
 SERVANT_FILES = os.path.join(ROOT, "lib", "multistep", "servant_job_files.cpp")
 CODE_KINDS = {"servant-job": ["--code", SERVANT_FILES, "write_job_file"],
@@ -163,10 +176,14 @@ class file_headers(unittest.TestCase):
         described = lambda suffix: sorted(glob.glob(os.path.join(BUILD, "**", "*." + suffix), recursive=True))
         by_kind = dict(CODE_KINDS, axt=described("axt"), axs=["--tags"] + described("axs"))
         with tempfile.TemporaryDirectory() as d:
-            subprocess.run([POWER_DATABASE, "power.har"], cwd=d, check=True, stdout=subprocess.DEVNULL)
-            subprocess.run([TRADE_DATABASE, "trade.har"], cwd=d, check=True, stdout=subprocess.DEVNULL)
-            runs = [(POWER, name, text.format(name), outputs) for name, text, outputs in RUNS]
-            runs.append((TRADE,) + trade_run())
+            for writer, database in (("power_database", "power.har"), ("trade_database", "trade.har"),
+                                     ("test_bound_database", "test_bound.har")):
+                subprocess.run([PROGRAMS[writer], database], cwd=d, check=True, stdout=subprocess.DEVNULL)
+            runs = [(PROGRAMS["power"], name, text.format(name), outputs) for name, text, outputs in RUNS]
+            # The trade model's levels results; the complementarity's table on the SLC file.
+            runs.append((PROGRAMS["trade"],) + example_run("trade", "gragg", "levels", {"solution": "levels.sl4"}))
+            runs.append((PROGRAMS["bound_model"],)
+                        + example_run("test_bound", "fall", "bound", {"solution": "bound.sl4", "slc": "bound.slc"}))
             for program, name, text, outputs in runs:
                 with open(os.path.join(d, name + ".cmf"), "w") as f:
                     f.write(text)
@@ -219,7 +236,8 @@ class file_headers(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 6:
-        sys.exit("usage: file_headers_test.py BUILD_DIR POWER POWER_DATABASE TRADE TRADE_DATABASE")
-    BUILD, POWER, POWER_DATABASE, TRADE, TRADE_DATABASE = sys.argv[1:6]
-    unittest.main(argv=sys.argv[:1] + sys.argv[6:])
+    if len(sys.argv) < 2:
+        sys.exit("usage: file_headers_test.py BUILD_DIR NAME=PROGRAM...")
+    BUILD = sys.argv[1]
+    PROGRAMS = dict(a.split("=", 1) for a in sys.argv[2:] if "=" in a)
+    unittest.main(argv=sys.argv[:1] + [a for a in sys.argv[2:] if "=" not in a])
