@@ -44,7 +44,7 @@ equations file = {0}-eq ;
 # The power runs, their Command files and the files of each kind they write: every output of
 # the default road, subtotals and the unextrapolated solutions; the classic road's LU28
 # factors, scaled, and the nonzeros file; the CVL file of a run without simulation; a closure
-# study.
+# study; the files of the "4b" style (debug switch 184).
 RUNS = [
     ("all", SIMULATION + "udc file = yes ;\navc file = yes ;\nsubtotal c_u = the U shock ;\nSSL = all ;\n",
      {"solution": "all.sl4", "slc": "all.slc", "udc": "all.udc", "avc": "all.avc", "equations": "all-eq.eq4",
@@ -54,6 +54,11 @@ RUNS = [
      {"solution": "classic.sl4", "slc": "classic.slc", "equations": "classic-eq.eq4", "lu": "classic-lu.lu4",
       "nonzeros": "classic-nz-CEQNZ.har"}),
     ("values", COMMON + "simulation = no ;\nCVL file = values ;\n", {"cvl": "values.cvl"}),
+    ("all4b", SIMULATION + "subtotal c_u = the U shock ;\nSSL = all ;\ndebug options = 184 ;\n",
+     {"solution-4b": "all4b.sl4", "equations-4b": "all4b-eq.eq4", "environment-4b": "all4b-env.en4",
+      "lu-4b": "all4b-lu.lu4"}),
+    ("classic4b", SIMULATION + "KorvineLU = no ;\nM28 = yes ;\nscale equations = yes ;\ndebug options = 184 ;\n",
+     {"lu-4b": "classic4b-lu.lu4"}),
     ("study", COMMON + "updated file POWDATA = study-upd.har ;\nsolution file = study ;\nmethod = euler ;\n"
      "steps = 1 ;\nshock c_u = 1 ;\nverbal description = A closure study ;\nsimulation = analyse-closure ;\n",
      {"solution": "study.sl4"}),
@@ -182,6 +187,10 @@ class file_headers(unittest.TestCase):
             runs = [(PROGRAMS["power"], name, text.format(name), outputs) for name, text, outputs in RUNS]
             # The trade model's levels results; the complementarity's table on the SLC file.
             runs.append((PROGRAMS["trade"],) + example_run("trade", "gragg", "levels", {"solution": "levels.sl4"}))
+            levels = example_run("trade", "gragg", "levels4b", {"solution-4b": "levels4b.sl4",
+                                                                "equations-4b": "levels4b-eq.eq4"})
+            runs.append((PROGRAMS["trade"], levels[0],
+                         levels[1] + "debug options = 184 ;\nequations file = levels4b-eq ;\n", levels[2]))
             runs.append((PROGRAMS["bound_model"],)
                         + example_run("test_bound", "fall", "bound", {"solution": "bound.sl4", "slc": "bound.slc"}))
             for program, name, text, outputs in runs:
@@ -196,7 +205,9 @@ class file_headers(unittest.TestCase):
             self.assertEqual(sorted(by_kind), sorted(kinds))
             found = []
             for kind, arguments in sorted(by_kind.items()):
-                found += differences(kind, kinds[kind], headers_of(arguments))
+                # A file of the "4b" style: its tag records.
+                tags = ["--tags"] if kind.endswith("-4b") else []
+                found += differences(kind, kinds[kind], headers_of(tags + arguments))
         if found:
             self.fail("\n" + "\n".join(found))
 
