@@ -21,6 +21,8 @@ import pathlib
 import re
 import sys
 
+from file_headers import function_body
+
 ONE_OF = re.compile(r'^bool (datatp\w+)\(std::string_view d\) \{ return one_of\(d, \{([^}]*)\}\); \}$')
 UNION = re.compile(r'^bool (datatp\w+)\(std::string_view d\) \{ return (datatp\w+)\(d\) \|\| (datatp\w+)\(d\); \}$')
 DESCRIBE_TEST = re.compile(r'^\s*(?:\} else )?if \((datatp\w+)\(dtype\)\) \{$')
@@ -28,20 +30,6 @@ DESCRIBE_TEXT = re.compile(r'^\s*text = "([^"]*)";$')
 V1_CODES = re.compile(r'^\s*(?:\} else )?if \((code == "\w\w"(?: \|\| code == "\w\w")*)\) \{$')
 V3_CASE = re.compile(r"^\s*case '(\w)':(?: return;)?$")
 MEMORY = re.compile(r"^\s*if \(mem == '(\w)'\) return ")
-
-
-def lines_of(path, function):
-    """(number, line) of the body of a function defined at the start of a line."""
-    text = path.read_text().splitlines()
-    start = next((i for i, l in enumerate(text) if re.match(r'^\w[\w:<> ]* ' + function + r'\(', l)), None)
-    if start is None:
-        return None
-    body = []
-    for i in range(start + 1, len(text)):
-        if text[i] == "}":
-            break
-        body.append((i + 1, text[i]))
-    return body
 
 
 def tests(path, faults):
@@ -60,7 +48,7 @@ def tests(path, faults):
 
 def descriptions(path, faults):
     rows, test = [], None
-    body = lines_of(path, "descdatatype")
+    body = function_body(path.read_text().splitlines(), "descdatatype")
     if body is None:
         faults.append(f"{path.name}: no descdatatype")
         return rows
@@ -81,7 +69,7 @@ def descriptions(path, faults):
 def reads(path, faults):
     rows = {}
     for function, opener in (("read_data_v1", V1_CODES), ("read_data_v3", V3_CASE)):
-        body = lines_of(path, function)
+        body = function_body(path.read_text().splitlines(), function)
         if body is None:
             faults.append(f"{path.name}: no {function}")
             continue
