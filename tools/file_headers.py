@@ -21,7 +21,8 @@ the type "-".
 
 The third form writes the same lines for the headers the functions of a source file write
 (the file named SOURCE.cpp:FUNCTION): a header is the 4-character text a put routine of the
-header-array layer is called with first, its type the routine's. A put called with another
+header-array layer (or the writer's own tag record) is called with first, its type the
+routine's. A put called with another
 first argument, or a 4-character text of those functions in front of such a call or on a line
 without one, ends the listing with exit status 1 and names the line, so that no header
 escapes a comparison.
@@ -36,14 +37,17 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "har"))
 import har_oracle  # noqa: E402
 
 HEAD = re.compile(r"^header (.*?) layout=\S+ type=(\S)")
-# The put routines and the type of the header each writes; put1 is a writer's own one-integer put.
+# The put routines and the type of the header each writes; put1 is a writer's own one-integer put,
+# tag its own tag record of a sequential file, and a component list (wrptr) has the file's style.
 PUTS = {"putcv": "c", "putiv": "i", "putim": "i", "put1": "i", "putrs": "r", "putrm": "r", "putrv": "r",
-        "putv3dv": "d"}
+        "putv3dv": "d", "wrptr": "-", "tag": "-"}
 PUT = re.compile(r'\b(' + "|".join(PUTS) + r')\((?:unit, )?"([^"]{4})"')
 # The body of a writer's own put (put1) passes its parameter on: no header of its own.
 FORWARD = re.compile(r'^\s*put\w+\(unit, header, ')
 CALL = re.compile(r'\b(?:' + "|".join(PUTS) + r')\(')
-FOUR = re.compile(r'"[^"]{4}"')
+FOUR = re.compile(r'"(?! {4}")[^"]{4}"')
+# Positioning a file that is read names a header of that file.
+POSITION = re.compile(r'\bposfil\(')
 
 
 def headers(path):
@@ -84,7 +88,7 @@ def written_by(source, functions, faults):
             faults.append("%s: no function %s" % (source, function))
             continue
         for number, line in body:
-            if FORWARD.match(line):
+            if FORWARD.match(line) or POSITION.search(line):
                 continue
             puts = list(PUT.finditer(line))
             found += [(m.group(2).rstrip(" "), PUTS[m.group(1)]) for m in puts]
