@@ -8,6 +8,8 @@ Reads header_type_codes.cpp and har_data_read.cpp of the folder and writes
     test FUNCTION CODE...        the codes each test function is true for
     describe FUNCTION LENGTH TEXT  the description of the codes of the first test that holds,
                                  in the order descdatatype tries them
+    letter CODE LETTER           the data type letter of a V1 type code ("*" for every code
+                                 not named before it)
     reads TYPE ARRAY...          the arrays a header of that file type can be read into
                                  (TYPE a V1 code such as 1C, or a data type letter; ARRAY c
                                  characters, s strings, r 4-byte reals, d 8-byte reals,
@@ -29,6 +31,7 @@ DESCRIBE_TEST = re.compile(r'^\s*(?:\} else )?if \((datatp\w+)\(dtype\)\) \{$')
 DESCRIBE_TEXT = re.compile(r'^\s*text = "([^"]*)";$')
 V1_CODES = re.compile(r'^\s*(?:\} else )?if \((code == "\w\w"(?: \|\| code == "\w\w")*)\) \{$')
 V3_CASE = re.compile(r"^\s*case '(\w)':(?: return;)?$")
+V1_LETTER = re.compile(r"""^\s*(?:if \(code == "(\w\w)"\) )?return '(\w)';$""")
 MEMORY = re.compile(r"^\s*if \(mem == '(\w)'\) return ")
 
 
@@ -66,6 +69,20 @@ def descriptions(path, faults):
     return rows
 
 
+def letters(path, faults):
+    rows = []
+    body = function_body(path.read_text().splitlines(), "v1_file_type")
+    if body is None:
+        faults.append(f"{path.name}: no v1_file_type")
+        return rows
+    for number, line in body:
+        if m := V1_LETTER.match(line):
+            rows.append((m.group(1) or "*", m.group(2)))
+        elif line.strip():
+            faults.append(f"{path.name}:{number}: a type letter this listing cannot read")
+    return rows
+
+
 def reads(path, faults):
     rows = {}
     for function, opener in (("read_data_v1", V1_CODES), ("read_data_v3", V3_CASE)):
@@ -97,6 +114,7 @@ def main(argv):
     faults = []
     test_rows = tests(folder / "header_type_codes.cpp", faults)
     describe_rows = descriptions(folder / "header_type_codes.cpp", faults)
+    letter_rows = letters(folder / "har_data_read.cpp", faults)
     read_rows = reads(folder / "har_data_read.cpp", faults)
     for fault in faults:
         print(fault, file=sys.stderr)
@@ -104,6 +122,8 @@ def main(argv):
         print("test", name, *codes)
     for name, length, text in describe_rows:
         print("describe", name, length, text)
+    for code, letter in letter_rows:
+        print("letter", code, letter)
     for file_type, arrays in read_rows.items():
         print("reads", file_type, *arrays)
     return 1 if faults else 0

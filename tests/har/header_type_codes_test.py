@@ -22,7 +22,7 @@ def listing(folder):
 def parse(lines):
     """{"test": {function: set}, "describe": [(function, length, text)], "reads": {type: set},
     "also": {(type, array)}, "letters": set, "v1": set} from table or listing lines."""
-    t = {"test": {}, "describe": [], "reads": {}, "also": set(), "letters": set(), "v1": set()}
+    t = {"test": {}, "describe": [], "reads": {}, "also": set(), "letters": set(), "v1": set(), "letter": {}}
     for line in lines:
         words = line.split()
         if not words or words[0].startswith("#"):
@@ -37,6 +37,8 @@ def parse(lines):
             if len(words) < 4:
                 raise ValueError("a read beyond the table needs its reason: " + line)
             t["also"].add((words[1], words[2]))
+        elif words[0] == "letter":
+            t["letter"][words[1]] = words[2]
         elif words[0] == "letters":
             t["letters"] = set(words[1:])
         elif words[0] == "v1-codes":
@@ -58,6 +60,10 @@ def differences(code, table):
             found.append(f"test {name}: true for {' '.join(sorted(mine))}, the table gives {' '.join(sorted(theirs))}")
     if code["describe"] != table["describe"]:
         found.append(f"descdatatype: the code describes {code['describe']}, the table {table['describe']}")
+    for v1 in sorted(table["v1"]):
+        mine = code["letter"].get(v1, code["letter"].get("*"))
+        if mine != table["letter"].get(v1):
+            found.append(f"letter {v1}: {mine} in the code, the table gives {table['letter'].get(v1)}")
     used = set()
     for file_type in sorted(set(code["reads"]) | set(table["reads"])):
         mine, theirs = code["reads"].get(file_type), table["reads"].get(file_type)
@@ -88,16 +94,18 @@ class header_type_codes(unittest.TestCase):
             self.fail("\n" + "\n".join(found))
 
     def test_the_comparison_names_each_kind_of_difference(self):
-        table = parse(["letters c v", "v1-codes 2I", "test datatpisint 2I il ie", "test datatpis2dim 2I 2R",
-                       "describe datatpisint 7 integer", "reads 2I i", "reads c c s", "reads v",
+        table = parse(["letters c v", "v1-codes 2I 2R", "letter 2I i", "letter 2R r", "test datatpisint 2I il ie",
+                       "test datatpis2dim 2I 2R",
+                       "describe datatpisint 7 integer", "reads 2I i", "reads 2R r", "reads c c s", "reads v",
                        "also-reads c q a reason"])
-        code = parse(["test datatpisint 2I il", "test datatpisv3 rl", "describe datatpisint 7 integers",
-                      "reads 2I i", "reads c c s l", "reads v", "reads q"])
+        code = parse(["letter 2I r", "letter * r", "test datatpisint 2I il", "test datatpisv3 rl", "describe datatpisint 7 integers",
+                      "reads 2I i", "reads 2R r", "reads c c s l", "reads v", "reads q"])
         self.assertEqual(differences(code, table), [
             "test datatpis2dim: in the table, not in the code",
             "test datatpisint: true for 2I il, the table gives 2I ie il",
             "test datatpisv3: in the code, not in the table",
             "descdatatype: the code describes [('datatpisint', 7, 'integers')], the table [('datatpisint', 7, 'integer')]",
+            "letter 2I: r in the code, the table gives i",
             "reads c: into c l s, the table gives c s",
             "reads q: not in the table",
             "also-reads c q: a read beyond the table the code no longer does",
@@ -111,16 +119,19 @@ class header_type_codes(unittest.TestCase):
                         'void descdatatype(std::string_view dtype, std::string& s, int32_t& n) {\n'
                         '    if (datatpischar(dtype)) {\n        text = "string-valued";\n    }\n}\n')
             with open(os.path.join(d, "har_data_read.cpp"), "w") as f:
-                f.write('void read_data_v1(int unitnr) {\n    if (code == "1C") {\n'
+                f.write("char v1_file_type(std::string_view code) {\n    if (code == \"1C\") return 'c';\n"
+                        "    return code == \"2I\" ? 'i' : 'r';\n}\n"
+                        'void read_data_v1(int unitnr) {\n    if (code == "1C") {\n'
                         "        if (mem == 'c') return read_c();\n    }\n}\n"
                         'void read_data_v3(int unitnr) {\n    switch (h.data_type) {\n'
                         "        case 'v': return;\n        case 'c':\n            if (mem == 's' || mem == 'c') return x();\n}\n")
             r = listing(d)
             self.assertEqual(r.returncode, 1)
             self.assertEqual(r.stderr, "header_type_codes.cpp:2: a test function this listing cannot read\n"
-                                       "har_data_read.cpp:10: a read this listing cannot read\n")
+                                       "har_data_read.cpp:3: a type letter this listing cannot read\n"
+                                       "har_data_read.cpp:14: a read this listing cannot read\n")
             self.assertEqual(r.stdout, "test datatpischar 1C cl\ndescribe datatpischar 13 string-valued\n"
-                                       "reads 1C c\nreads v\nreads c\n")
+                                       "letter 1C c\nreads 1C c\nreads v\nreads c\n")
 
 
 if __name__ == "__main__":
