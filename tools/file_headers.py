@@ -4,6 +4,7 @@ writer.
 
     file_headers.py FILE...
     file_headers.py --tags FILE...
+    file_headers.py --sections FILE...
     file_headers.py --code SOURCE.cpp FUNCTION...
 
 The first form writes one line per header of each header-array file, in file order: the
@@ -19,7 +20,10 @@ The second form lists the tag records of sequential files of length-framed recor
 auxiliary statement file): the records of exactly 4 characters that are not all blank, with
 the type "-".
 
-The third form writes the same lines for the headers the functions of a source file write
+The third form lists the sections of text reports (the Closure and Set/Variable Information
+files): the lines that hold only a tag, "#" and capital letters, with the type "-".
+
+The fourth form writes the same lines for the headers the functions of a source file write
 (the file named SOURCE.cpp:FUNCTION): a header is the 4-character text a put routine of the
 header-array layer (or the writer's own tag record) is called with first, its type the
 routine's. A put called with another
@@ -65,6 +69,12 @@ def tags(path):
     return [(b.decode("latin-1"), "-") for b in bodies if len(b) == 4 and b.strip(b" ")]
 
 
+def sections(path):
+    """(tag, "-") of every section line of a text report, in file order."""
+    with open(path, encoding="latin-1") as f:
+        return [(line.rstrip("\n"), "-") for line in f if re.fullmatch(r"#[A-Z]+", line.rstrip("\n"))]
+
+
 def function_body(lines, function):
     """(number, line) of the body of a function defined at the start of a line."""
     start = next((i for i, l in enumerate(lines) if re.match(r"^\w[\w:<>, ]* " + function + r"\(", l)), None)
@@ -100,7 +110,7 @@ def written_by(source, functions, faults):
 
 def main(argv):
     if len(argv) < 2 or (argv[1] == "--code" and len(argv) < 4):
-        print("usage: file_headers.py [--tags] FILE... | --code SOURCE.cpp FUNCTION...", file=sys.stderr)
+        print("usage: file_headers.py [--tags|--sections] FILE... | --code SOURCE.cpp FUNCTION...", file=sys.stderr)
         return 2
     if argv[1] == "--code":
         faults = []
@@ -110,7 +120,8 @@ def main(argv):
         for name, kind in rows:
             print(os.path.basename(argv[2]), name, kind)
         return 1 if faults else 0
-    read, paths = (tags, argv[2:]) if argv[1] == "--tags" else (headers, argv[1:])
+    forms = {"--tags": tags, "--sections": sections}
+    read, paths = (forms[argv[1]], argv[2:]) if argv[1] in forms else (headers, argv[1:])
     for path in paths:
         try:
             rows = read(path)

@@ -46,8 +46,9 @@ equations file = {0}-eq ;
 # factors, scaled, and the nonzeros file; the CVL file of a run without simulation; a closure
 # study; the files of the "4b" style (debug switch 184).
 RUNS = [
-    ("all", SIMULATION + "udc file = yes ;\navc file = yes ;\nsubtotal c_u = the U shock ;\nSSL = all ;\n",
-     {"solution": "all.sl4", "slc": "all.slc", "udc": "all.udc", "avc": "all.avc", "equations": "all-eq.eq4",
+    ("all", SIMULATION + "udc file = yes ;\navc file = yes ;\nsubtotal c_u = the U shock ;\nSSL = all ;\n"
+     "SVI file = all-svi ;\nclosure information file = all-cli ;\n",
+     {"closure-information": "all-cli", "svi": "all-svi", "solution": "all.sl4", "slc": "all.slc", "udc": "all.udc", "avc": "all.avc", "equations": "all-eq.eq4",
       "environment": "all-env.en4", "lu": "all-lu.lu4"}),
     ("classic", SIMULATION + "KorvineLU = no ;\nM28 = yes ;\nscale equations = yes ;\n"
      "submatrix nonzeros information file = classic-nz ;\n",
@@ -74,6 +75,7 @@ def example_run(model, stem, name, outputs):
     return name, text, outputs
 
 
+TEXT_REPORTS = ("closure-information", "svi")
 # The files a master writes for its servants live only while they run: their writers' code.
 SERVANT_FILES = os.path.join(ROOT, "lib", "multistep", "servant_job_files.cpp")
 CODE_KINDS = {"servant-job": ["--code", SERVANT_FILES, "write_job_file"],
@@ -119,7 +121,7 @@ def read_table(path):
             if not m:
                 raise ValueError("line %d: not a header and its type: %s" % (number, text))
             name, kind_of = (m.group(1) or m.group(2)).rstrip(" "), m.group(3)
-            if "#" in name or "<n>" in name:
+            if m.group(2) and ("#" in name or "<n>" in name):
                 regex = re.escape(name).replace("\\#", "#").replace("\\<n\\>", "<n>")
                 regex = "^" + regex.replace("#", "[0-9]").replace("<n>", "[0-9]+") + "$"
                 kind["patterns"].append((re.compile(regex), name, kind_of))
@@ -207,9 +209,9 @@ class file_headers(unittest.TestCase):
             self.assertEqual(sorted(by_kind), sorted(kinds))
             found = []
             for kind, arguments in sorted(by_kind.items()):
-                # A file of the "4b" style: its tag records.
-                tags = ["--tags"] if kind.endswith("-4b") else []
-                found += differences(kind, kinds[kind], headers_of(tags + arguments))
+                # A file of the "4b" style: its tag records; a text report: its sections.
+                form = ["--tags"] if kind.endswith("-4b") else ["--sections"] if kind in TEXT_REPORTS else []
+                found += differences(kind, kinds[kind], headers_of(form + arguments))
         if found:
             self.fail("\n" + "\n".join(found))
 
