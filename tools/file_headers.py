@@ -41,17 +41,18 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "har"))
 import har_oracle  # noqa: E402
 
 HEAD = re.compile(r"^header (.*?) layout=\S+ type=(\S)")
-# The put routines and the type of the header each writes; put1 is a writer's own one-integer put,
-# tag its own tag record of a sequential file, and a component list (wrptr) has the file's style.
+# The put routines and the type of the header each writes; put1 and put are a writer's own puts
+# (one integer, a component list), tag its own tag record of a sequential file, and a component
+# list (wrptr) has the file's style.
 PUTS = {"putcv": "c", "putiv": "i", "putim": "i", "put1": "i", "putrs": "r", "putrm": "r", "putrv": "r",
-        "putv3dv": "d", "wrptr": "-", "tag": "-"}
+        "putv3dv": "d", "wrptr": "-", "put": "-", "tag": "-"}
 PUT = re.compile(r'\b(' + "|".join(PUTS) + r')\((?:unit, )?"([^"]{4})"')
-# The body of a writer's own put (put1) passes its parameter on: no header of its own.
-FORWARD = re.compile(r'^\s*put\w+\(unit, header, ')
+# The body of a writer's own put passes its parameter on: no header of its own.
+FORWARD = re.compile(r'^\s*(?:' + "|".join(PUTS) + r')\(unit, header, ')
 CALL = re.compile(r'\b(?:' + "|".join(PUTS) + r')\(')
 FOUR = re.compile(r'"(?! {4}")[^"]{4}"')
-# Positioning a file that is read names a header of that file.
-POSITION = re.compile(r'\bposfil\(')
+# Calls whose texts are no header written: positioning a file read, opening or closing a file.
+NO_HEADER = re.compile(r'\b(?:posfil|opflpn|opflps|clseq|clnwhf)\(')
 
 
 def headers(path):
@@ -98,7 +99,7 @@ def written_by(source, functions, faults):
             faults.append("%s: no function %s" % (source, function))
             continue
         for number, line in body:
-            if FORWARD.match(line) or POSITION.search(line):
+            if FORWARD.match(line) or NO_HEADER.search(line):
                 continue
             puts = list(PUT.finditer(line))
             found += [(m.group(2).rstrip(" "), PUTS[m.group(1)]) for m in puts]

@@ -76,12 +76,15 @@ def example_run(model, stem, name, outputs):
 
 
 TEXT_REPORTS = ("closure-information", "svi")
-# The files a master writes for its servants live only while they run: their writers' code.
+# The files a master writes for its servants and the CND Work file live only while a run
+# runs: their writers' code.
 SERVANT_FILES = os.path.join(ROOT, "lib", "multistep", "servant_job_files.cpp")
 CODE_KINDS = {"servant-job": ["--code", SERVANT_FILES, "write_job_file"],
               "servant-set": ["--code", SERVANT_FILES, "write_set_file"],
               "servant-swk": ["--code", SERVANT_FILES, "write_servant_work_file"],
-              "servant-output": ["--code", os.path.join(ROOT, "lib", "multistep", "servant_results.cpp"), "mgwslo"]}
+              "servant-output": ["--code", os.path.join(ROOT, "lib", "multistep", "servant_results.cpp"), "mgwslo"],
+              "cnd-work": ["--code", os.path.join(ROOT, "lib", "simfiles", "result_variables.cpp"),
+                           "write_cnd_work_file"]}
 
 
 def trade_run():
@@ -244,7 +247,7 @@ class file_headers(unittest.TestCase):
                 f.write('void write_it(int unit) {\n    putiv(unit, "ELAD", a, n, 1, n, 1, "ELAD", errmes);\n'
                         '    put1("US48", flag(u), "USE48");\n    const char* h = "SSZ ";\n'
                         '    putrs(unit, h, r, 1, 1, "RVAL", errmes);\n    constexpr std::string_view blank = "    ";\n'
-                        '    posfil(swkun, "SHOC", tempch, errmes);\n    tag("UVAL");\n}\n')
+                        '    posfil(swkun, "SHOC", tempch, errmes);\n    tag("UVAL");\n    clseq(unit, "keep", errmes);\n}\n')
             r = listing("--code", source, "write_it")
             self.assertEqual(r.returncode, 1)
             self.assertEqual(r.stderr, "".join("%s:%d: a header this listing cannot read\n" % (source, n) for n in (4, 5)))
