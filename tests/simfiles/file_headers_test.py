@@ -98,7 +98,8 @@ def trade_run():
 
 def read_table(path):
     """{kind: {"listed": {name: type}, "patterns": [(regex, name, type)], "written_as": {name:
-    (written name, reason)}, "unwritten": {name: reason}}} from the table file."""
+    (written name, reason)}, "unwritten": {name: reason}, "order": [name], "ordered": bool}} from
+    the table file."""
     kinds, kind = {}, None
     with open(path) as f:
         for number, line in enumerate(f, 1):
@@ -107,7 +108,11 @@ def read_table(path):
                 continue
             words = text.split()
             if words[0] == "kind":
-                kind = kinds.setdefault(words[1], {"listed": {}, "patterns": [], "written_as": {}, "unwritten": {}})
+                kind = kinds.setdefault(words[1], {"listed": {}, "patterns": [], "written_as": {}, "unwritten": {},
+                                                   "order": [], "ordered": False})
+                continue
+            if words == ["ordered"] and kind is not None:
+                kind["ordered"] = True
                 continue
             if kind is None:
                 raise ValueError("line %d: a header before the first kind" % number)
@@ -130,6 +135,7 @@ def read_table(path):
                 kind["patterns"].append((re.compile(regex), name, kind_of))
             else:
                 kind["listed"][name] = kind_of
+            kind["order"].append(name)
     return kinds
 
 
@@ -138,7 +144,9 @@ def differences(kind_name, kind, files):
     ({file: [(name, type)]}) and the kind's list."""
     found, seen = [], set()
     written_as = {written: listed for listed, (written, _) in kind["written_as"].items()}
+    position = {name: k for k, name in reversed(list(enumerate(kind["order"])))}
     for path, rows in sorted(files.items()):
+        last = None
         for name, kind_of in rows:
             listed = written_as.get(name, name)
             wanted = kind["listed"].get(listed, "-" if name in written_as else None)
@@ -153,6 +161,10 @@ def differences(kind_name, kind, files):
                 found.append("%s: %s is not in the list of the %s file" % (path, name, kind_name))
             elif wanted != "-" and wanted != kind_of:
                 found.append("%s: %s holds type %s, the list gives %s" % (path, name, kind_of, wanted))
+            if kind["ordered"] and listed in position:
+                if last is not None and position[listed] < position[last[1]]:
+                    found.append("%s: %s comes after %s, the list has it before" % (path, name, last[0]))
+                last = (name, listed)
             seen.add(listed)
     names = list(kind["listed"]) + [pattern for _, pattern, _ in kind["patterns"]]
     for name in dict.fromkeys(names + list(kind["written_as"])):
@@ -222,14 +234,15 @@ class file_headers(unittest.TestCase):
         with tempfile.TemporaryDirectory() as d:
             path = os.path.join(d, "t.txt")
             with open(path, "w") as f:
-                f.write('kind k a file\nVRNO i\n"SSZ " i\nCSNM c\n#### -\nEQNM c\n'
+                f.write('kind k a file\nordered\nVRNO i\n"SSZ " i\nCSNM c\n#### -\nEQNM c\n'
                         'written-as SSSM SSMS a reason\nwritten-as SSMX SSMY a reason\nunwritten TREF a reason\n')
             kind = read_table(path)["k"]
-        files = {"a.slc": [("VRNO", "r"), ("SSZ", "i"), ("CSNN", "c"), ("0001", "r"), ("SSMS", "i"), ("TREF", "c"),
-                           ("EQNM", "c")]}
+        files = {"a.slc": [("VRNO", "r"), ("SSZ", "i"), ("CSNN", "c"), ("EQNM", "c"), ("0001", "r"), ("SSMS", "i"),
+                           ("TREF", "c")]}
         self.assertEqual(differences("k", kind, files), [
             "a.slc: VRNO holds type r, the list gives i",
             "a.slc: CSNN is not in the list of the k file",
+            "a.slc: 0001 comes after EQNM, the list has it before",
             "a.slc: TREF is listed as written by no run of ours, and the file holds it",
             "k: CSNM of the list is in no file of its kind",
             "k: SSMX, of the list written as SSMY, is in no file of its kind"])
