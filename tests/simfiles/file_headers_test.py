@@ -42,14 +42,18 @@ save LU file {0}-lu ;
 equations file = {0}-eq ;
 """
 # The power runs, their Command files and the files of each kind they write: every output of
-# the default road, subtotals and the unextrapolated solutions; the classic road's LU28
-# factors, scaled, and the nonzeros file; the CVL file of a run without simulation; a closure
-# study; the files of the "4b" style (debug switch 184).
+# the default road, subtotals and the unextrapolated solutions; the same outputs with every
+# header of the newer layout; the classic road's LU28 factors, scaled, and the nonzeros file;
+# the CVL file of a run without simulation; a closure study; the files of the "4b" style
+# (debug switch 184).
 RUNS = [
     ("all", SIMULATION + "udc file = yes ;\navc file = yes ;\nsubtotal c_u = the U shock ;\nSSL = all ;\n"
      "SVI file = all-svi ;\nclosure information file = all-cli ;\n",
      {"closure-information": "all-cli", "svi": "all-svi", "solution": "all.sl4", "slc": "all.slc", "udc": "all.udc", "avc": "all.avc", "equations": "all-eq.eq4",
       "environment": "all-env.en4", "lu": "all-lu.lu4"}),
+    ("v3", SIMULATION + "udc file = yes ;\navc file = yes ;\nWriteHAV3 = always ;\n",
+     {"solution": "v3.sl4", "slc": "v3.slc", "udc": "v3.udc", "avc": "v3.avc", "equations": "v3-eq.eq4",
+      "environment": "v3-env.en4", "lu": "v3-lu.lu4"}),
     ("classic", SIMULATION + "KorvineLU = no ;\nM28 = yes ;\nscale equations = yes ;\n"
      "submatrix nonzeros information file = classic-nz ;\n",
      {"solution": "classic.sl4", "slc": "classic.slc", "equations": "classic-eq.eq4", "lu": "classic-lu.lu4",
