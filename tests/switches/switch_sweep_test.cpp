@@ -240,6 +240,8 @@ const std::vector<effect> effects = {
     {"98", "ormasim", classic, "[Calling LU48AG with LHSNZ=13011.]"},
     {.number = "109", .program = "ormasim", .statements = small_store,
      .text = "%% Not enough memory has been allocated to carry out", .status = 1},
+    {"107", "trade", "KorvineLU = no ;\nM28 = yes ;\nstart with MMNZ = 300 ;\nstart with MMNZ1 = 300 ;\n",
+     " [MGSIM. About to reallocate MMNZ etc after LU28A.]"},
     {"122", "trade", classic, "[LU50AG. Finding pivot number"},
     {.number = "130", .program = "power", .statements = "method = path ;\n", .text = "(Method is path.)",
      .status = 4,
