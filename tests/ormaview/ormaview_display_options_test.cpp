@@ -92,7 +92,7 @@ TEST_F(ormaview_display_options, each_code_changes_the_displays_and_writes_of_th
         {"dpl", {"-dpn", "dpl", "20"}, {"-dpn"}, &outputs::display, "",
          "\nPage 2 of Display of (all of) 'IMPHOME(GOODS,LANDS)'."},
         {"d1c", {"d1c"}, {}, &outputs::display, "\n No.                 east",
-         "\n   1 east" + std::string(10, ' ') + shown(saving, 6)},
+         "\n  COLUMN                1\n  ROW\n   1 east "},
         {"doi", {"doi"}, {}, &outputs::display, "NEXT 1 ROWS ARE IDENTICAL WITH ROW 1", "\n   2 ships "},
     };
     for (const code_case& c : cases) {

@@ -923,7 +923,7 @@ TEST_F(power_run, displays_and_terminal_writes_at_all_steps_chosen_on_the_displa
     }
     EXPECT_EQ(displays[0], 1u);
     EXPECT_EQ(writes[0], 1u);
-    EXPECT_GE(displays[1], 3u);
+    EXPECT_EQ(displays[1], 3u);  // one for each of the three steps
     EXPECT_GE(writes[1], 3u);
 }
 
