@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "support/child.h"
 #include "support/scratch_dir.h"
-#include "support/text_search.h"
 #include "view_database.h"
 
 namespace {
@@ -95,9 +95,13 @@ TEST_F(ormaview_display_options, each_code_changes_the_displays_and_writes_of_th
          "\n  COLUMN                1\n  ROW\n   1 east "},
         {"doi", {"doi"}, {}, &outputs::display, "NEXT 1 ROWS ARE IDENTICAL WITH ROW 1", "\n   2 ships "},
     };
+    std::map<std::vector<std::string>, outputs> plain_runs;
     for (const code_case& c : cases) {
         SCOPED_TRACE(c.name);
-        const outputs plain = run(d, std::string(c.name) + "-plain", c.plain_codes);
+        if (!plain_runs.contains(c.plain_codes)) {
+            plain_runs.emplace(c.plain_codes, run(d, "plain" + std::to_string(plain_runs.size()), c.plain_codes));
+        }
+        const outputs& plain = plain_runs.at(c.plain_codes);
         const outputs coded = run(d, c.name, c.codes);
         ASSERT_EQ(plain.run.exit_status, 0) << plain.run.out;
         ASSERT_EQ(coded.run.exit_status, 0) << coded.run.out;
