@@ -86,7 +86,8 @@ def compared_codes(root, name, routine):
         matched = CODE.findall(line)
         found += [c for c in matched if c not in found]
         if len(matched) != line.count('code =='):
-            faults.append(f'{name}: {routine.split()[-1]} line {number + 1}: a code comparison this listing cannot read')
+            faults.append(f'{name}: {routine.split()[-1]} line {number + 1}: '
+                          'a code comparison this listing cannot read')
     return found, faults
 
 

@@ -18,7 +18,8 @@ separated by " | ", texts in double quotes with their inner double quotes as \\"
     basic help | BAT | "Run in batch" | 15 | kvd1.5.3 | yes
 
 A confirmation in a form this listing cannot read ends it with exit status 1 and names the
-code, so that no text escapes the comparison.
+code, and a table of another shape ends it with an error, so that no text escapes the
+comparison.
 """
 
 import pathlib
@@ -91,7 +92,7 @@ def after(toks, *words):
 def body(toks, *head):
     """The tokens of the block that follows `head` (a function or a table's name)."""
     start = after(toks, *head)
-    while toks[start] != '{':
+    while not (opens(toks[start]) and toks[start] == '{'):
         start += 1
     return toks[start + 1:closing(toks, start)]
 
@@ -172,8 +173,7 @@ def string_form(expr):
     if len(expr) == 1 and isinstance(expr[0], literal):
         return quoted(expr[0])
     text = ' '.join(str(t) for t in flat(expr))
-    m = re.fullmatch(r'm_str :: str \( (.*) \) \+ m_str :: str_from_int \( .* \)', text)
-    if m and one_literal(expr) is not None:
+    if re.fullmatch(r'm_str :: str \( .* \) \+ m_str :: str_from_int \( .* \)', text) and one_literal(expr) is not None:
         return quoted(one_literal(expr)) + ' + number'
     return None
 
@@ -308,7 +308,7 @@ def split_args(toks, open_at):
 # Basic options.
 
 def basic_rows(toks):
-    codes = [t for t in flat(elements(body(toks, 'codes', '=')))]
+    codes = flat(elements(body(toks, 'codes', '=')))
     rows = [['basic code', str(n), c] for n, c in enumerate(codes, 1)]
     top = body(toks, 'if', '(', 'p', '==', literal('top'), ')')
     for t in top:
