@@ -168,7 +168,7 @@ class listing:
         text = self.files[name]
         if ident in TABLE_PHRASES:
             return [('lit', p) for form, source in TABLE_PHRASES[ident]
-                    for p in re.findall(form, self.files[source], re.M)]
+                    for p in re.findall(form, self.files.get(source, ''), re.M)]
         before = text[body:pos]
         loop = list(re.finditer(r'for\s*\((?:[^:;()]|::)*\b' + re.escape(ident) + r'\s*:\s*(\{[^}]*\}|\w+)\s*\)', before))
         if loop:
@@ -256,7 +256,7 @@ class listing:
 
     def run(self):
         for name, form in WALKS.items():
-            for m in re.finditer(form, self.files[name]):
+            for m in re.finditer(form, self.files.get(name, '')):
                 self.emit({'phrase': m.group(1), 'kind': 'statements'}, self.line(name, m.start()))
         work = [(r, f, list(self.files)) for r, f in READERS.items()]
         done = set()

@@ -8,6 +8,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -79,8 +80,12 @@ def how(kind, letters):
     return f"letters {letters}" if kind == "letters" else kind
 
 
+def listing(root):
+    return subprocess.run([sys.executable, LOOKUPS, root], capture_output=True, text=True)
+
+
 def code_lookups():
-    r = subprocess.run([sys.executable, LOOKUPS, ROOT], capture_output=True, text=True)
+    r = listing(ROOT)
     if r.returncode != 0:
         raise AssertionError(r.stderr)
     rows = []
@@ -197,6 +202,33 @@ class statement_table(unittest.TestCase):
             '"gamma" statements: looked up by the code, in no row': "c.cpp:3"})
         self.assertEqual(unexplained({"x": "", "y": "a.cpp:1"}, {"x", "z"}),
                          ["y  [a.cpp:1]", "allowed, no longer found: z"])
+
+    def test_the_listing_follows_each_form_of_phrase_and_refuses_any_other(self):
+        with tempfile.TemporaryDirectory() as d:
+            os.mkdir(os.path.join(d, "lib"))
+            with open(os.path.join(d, "lib", "a.cpp"), "w") as f:
+                f.write('void cmpyn(std::string_view keywd, bool& log);\n'
+                        'bool text(std::string_view keyword, int32_t wrdno) {\n'
+                        '    cmpsc(keyword, \'c\', wrdno, found, value, i, r, store, errmes);\n'
+                        '}\n'
+                        'void f() {\n'
+                        '    text("alpha =", 4);  // a wrapper\n'
+                        '    for (const std::string_view k : {"beta", "gamma"}) cmgnck(k, n, store, errmes);\n'
+                        '    constexpr std::string_view phrase = "delta =";\n'
+                        '    cmpsoc(phrase, 3, "yn", found, c, store, errmes);\n'
+                        '    const auto first = [&](std::string_view keyword) { cmpyn(keyword, b, "", "", store, errmes); };\n'
+                        '    first("eps");\n'
+                        '}\n')
+            r = listing(d)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertEqual(r.stdout.splitlines(), [
+                "delta =|letters|3|yn|lib/a.cpp:9", "beta|statements|||lib/a.cpp:7",
+                "gamma|statements|||lib/a.cpp:7", "alpha =|text|4||lib/a.cpp:6", "eps|yes/no|||lib/a.cpp:11"])
+            with open(os.path.join(d, "lib", "b.cpp"), "w") as f:
+                f.write('void g() { cmgnck(make_phrase(), n, store, errmes); }\n')
+            r = listing(d)
+            self.assertEqual(r.returncode, 1)
+            self.assertIn("lib/b.cpp:1: a phrase this listing cannot follow", r.stderr)
 
 
 if __name__ == "__main__":
