@@ -27,8 +27,11 @@ LEADING = re.compile(r'(?:(?:std::string|m_str::str|std::string_view)\s*\(\s*)?(
                      re.S)
 
 # Calls that pass a text on unchanged in its words: a trim, a copy, a blank-filled copy.
-PASSED_THROUGH = re.compile(r'(?:fixed::trim|fixed::make|std::string|std::string_view|m_str::str)\((.*?)(?:,\s*\d+)?\)',
+PASSED_THROUGH = re.compile(r'(?:fixed::trim|fixed::make|std::string|std::string_view|m_str::str)\((.*?)(?:,\s*[\w:]+)?\)',
                             re.S)
+
+# A choice between two literals: cond ? "a" : "b".
+CHOICE = re.compile(r'[^?"]*\?\s*("(?:[^"\\]|\\.)*")\s*:\s*("(?:[^"\\]|\\.)*")')
 
 
 def unquote(text):
@@ -148,17 +151,23 @@ class listing:
             arg = m.group(1).strip()
         if m := LEADING.fullmatch(arg):
             return unquote(m.group(1))
+        if m := CHOICE.fullmatch(arg):
+            return [unquote(m.group(1)), unquote(m.group(2))]
         if arg.isdigit():
             return arg
         return ('name', arg)
 
-    def sources(self, name, pos, ident, d):
+    def sources(self, name, pos, ident, d, since=0):
         """What an identifier stands for at a call: literals, or ('arg', i) / ('list', i) of
         the enclosing routine's parameters; None when this listing cannot tell."""
         text = self.files[name]
         if ident in self.tables:
             return [('lit', p) for form, source in self.tables[ident]
                     for p in re.findall(form, self.files.get(source, ''), re.M)]
+        if ident.endswith('.text'):  # the text of a routine's call-trace label
+            label = list(re.finditer(r'routine_name\s+' + re.escape(ident[:-len('.text')]) + r'\s*\{\s*("[^"]*")',
+                                     text[d[2] if d else 0:pos]))
+            return [('lit', unquote(label[-1].group(1)))] if label else None
         params, body = (d[1], d[2]) if d else ([], 0)
         before = text[body:pos]
         loop = list(re.finditer(r'for\s*\((?:[^:;()]|::)*\b' + re.escape(ident) + r'\s*:\s*(\{[^}]*\}|\w+)\s*\)', before))
@@ -168,13 +177,21 @@ class listing:
                 return [('lit', unquote(s)) for s in STRING.findall(source)]
             return [('list', params.index(source))] if source in params else None
         name_ = re.escape(ident)
-        assigned = list(re.finditer(r'(?:\b' + name_ + r'\s*=(?!=)|\bassign\(\s*' + name_ + r'\s*,)\s*([^;]*?)\)?\s*;', before))
+        # The texts assigned since the routine's previous call: each may be the one it stops with.
+        region = text[max(body, since):pos]
+        stops = list(re.finditer(r'\b(?:' + '|'.join(re.escape(r.split('::')[-1]) for r in self.family) + r')\s*\(', region))
+        if stops:  # a text assigned before the family's last call there was taken by that call
+            region = region[stops[-1].end():]
+        assigned = list(re.finditer(r'(?:\b' + name_ + r'\s*=(?!=)|\bassign\(\s*' + name_ + r'\s*,)\s*([^;]*?)\)?\s*;',
+                                    region))
         if assigned:
-            given = assigned[-1].group(1).strip()
-            if m := LEADING.fullmatch(given):
-                return [('lit', unquote(m.group(1)))]
-            if given in params:
-                return [('arg', params.index(given))]
+            given = [a.group(1).strip() for a in assigned]
+            if all(LEADING.fullmatch(g) for g in given):
+                return [('lit', unquote(LEADING.fullmatch(g).group(1))) for g in given]
+            if len(given) == 1 and (m := CHOICE.fullmatch(given[0])):
+                return [('lit', unquote(m.group(1))), ('lit', unquote(m.group(2)))]
+            if given[-1] in params:
+                return [('arg', params.index(given[-1]))]
             return None
         if ident in params:
             return [('arg', params.index(ident))]
@@ -194,6 +211,7 @@ class listing:
             text = self.files[name]
             if not base and name != home and any(d[0] == short for d in self.defs[name]):
                 continue  # the file's own routine of that name
+            since = 0
             for m in call.finditer(text):
                 d = enclosing(self.defs[name], m.start())
                 prefix = re.sub(r'(?:\w+::)+$', '', text[text.rfind('\n', 0, m.start()) + 1:m.start()])
@@ -202,15 +220,16 @@ class listing:
                 if d is not None and (d[0] in self.skip or d[0] == short):
                     continue  # the family's own calls of each other
                 fields = {k: self.value(v, arguments(text, m.end() - 1), defaults) for k, v in form.items()}
-                self.read_call(name, m.start(), d, base, fields, wrappers)
+                self.read_call(name, m.start(), d, base, fields, wrappers, since)
+                since = m.end()
         return wrappers
 
-    def read_call(self, name, pos, d, base, fields, wrappers):
+    def read_call(self, name, pos, d, base, fields, wrappers, since):
         where = self.line(name, pos)
         resolved = {}
         for k, v in fields.items():
             if isinstance(v, tuple):
-                s = self.sources(name, pos, v[1], d)
+                s = self.sources(name, pos, v[1], d, since)
                 if s is None and k == self.follow and not base:
                     return  # another routine of the same name
                 if s is None:
