@@ -12,6 +12,7 @@ a range-for over a list or of a brace list passed on, or a table's field that th
 names; anything else is a fault that names the line.
 """
 
+import functools
 import re
 
 DECLARATION = re.compile(r'\s*(?:[\w:<>,&*\[\]]+\s+)+')
@@ -200,8 +201,9 @@ class listing:
             return [('lit', unquote(constant[-1].group(1)))]
         return None
 
-    def visit(self, routine, form, scope, home=None, defaults=()):
-        """Each call of `routine` in the files of `scope`; the wrappers found are returned."""
+    def visit(self, routine, forms, scope, home=None):
+        """Each call of `routine` in the files of `scope`, read by each of its forms (with the
+        routine's default arguments); the wrappers found are returned."""
         wrappers = []
         base = routine in self.family
         short = routine.split('::')[-1]
@@ -219,8 +221,10 @@ class listing:
                     continue  # a declaration or definition, not a call
                 if d is not None and (d[0] in self.skip or d[0] == short):
                     continue  # the family's own calls of each other
-                fields = {k: self.value(v, arguments(text, m.end() - 1), defaults) for k, v in form.items()}
-                self.read_call(name, m.start(), d, base, fields, wrappers, since)
+                args = arguments(text, m.end() - 1)
+                for form, defaults in forms:
+                    fields = {k: self.value(v, args, defaults) for k, v in form.items()}
+                    self.read_call(name, m.start(), d, base, fields, wrappers, since)
                 since = m.end()
         return wrappers
 
@@ -261,6 +265,7 @@ class listing:
             out = [c | {k: what} for c in out for _, what in s]
         return out
 
+    @functools.cache
     def callers_scope(self, home):
         """The files that may call a routine of `home`: those that include its header, or the
         header of a base class its header derives from (a caller holding the base)."""
@@ -273,13 +278,17 @@ class listing:
 
     def run(self):
         """The calls found, as ({field: value}, file:line), and the faults."""
-        work = [(r, f, list(self.files), None, ()) for r, f in self.family.items()]
+        # The forms of each routine to read, by (routine, file that defines it), a round at a time.
+        work = {(r, None): [(f, ())] for r, f in self.family.items()}
         done = set()
         while work:
-            routine, form, scope, home, defaults = work.pop(0)
-            for wrapper, derived, defined, own_defaults in self.visit(routine, form, scope, home, defaults):
-                key = (wrapper, defined, tuple(sorted(derived.items())))
-                if key not in done:
-                    done.add(key)
-                    work.append((wrapper, derived, self.callers_scope(defined), defined, own_defaults))
+            found = {}
+            for (routine, home), forms in work.items():
+                scope = list(self.files) if home is None else self.callers_scope(home)
+                for wrapper, derived, defined, defaults in self.visit(routine, forms, scope, home):
+                    key = (wrapper, defined, tuple(sorted(derived.items())))
+                    if key not in done:
+                        done.add(key)
+                        found.setdefault((wrapper, defined), []).append((derived, defaults))
+            work = found
         return self
