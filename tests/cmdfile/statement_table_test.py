@@ -160,8 +160,9 @@ def fits(phrase, prototype):
 
 class statement_table(unittest.TestCase):
     def test_the_prototypes_and_their_lookups_are_those_of_the_table(self):
-        entries, switched, lookups, _, allowed = read_statement_table(os.path.join(DATA, "statement_table.txt"))
+        entries, switched, lookups, none, allowed = read_statement_table(os.path.join(DATA, "statement_table.txt"))
         self.assertEqual(sorted(entries), list(range(1, 130)))
+        self.assertEqual(set(entries) - {n for n, _, _ in lookups}, none, "entries without lookups: read by none")
         misfits = [f"entry {n}: {phrase}" for n, phrase, _ in lookups if not fits(phrase, entries[n])]
         self.assertEqual(misfits, [], "lookups whose phrase is not of their entry")
         code, code_switched = accepted_options.prototypes(accepted_options.pathlib.Path(ROOT))
