@@ -7,15 +7,16 @@ value is read and where.
 Reads the calls of the lookup routines of lib/cmdfile (`cmpsc`, `cmpsoc`, `cmpyn`, `cmgnck`,
 `warn_no_effect`) under lib/ and writes one line per phrase looked up,
 
-    method =|letters|3|jemgrpn|lib/runfiles/simulation_settings.cpp:233
-    KorvineLU|yes/no|||lib/startup/program_options_solver.cpp:201
+    method =|letters|3|jemgrpn|||lib/runfiles/simulation_settings.cpp:233
+    NRP|yes/no|||Not reusing pivots|Reusing pivots|lib/startup/program_options_statements.cpp:225
 
-the kinds being text, integer, real (the value word of `cmpsc`), letters (`cmpsoc`, with its
-letters), yes/no, statements (a walk with `cmgnck`, or over the whole store comparing first
-words) and no-effect. A routine that passes its
-own argument on as the phrase (a wrapper such as `statement_reader::yes_no`, a lambda) is
-followed to its callers, as are a phrase taken from a list of literals and a named constant.
-A phrase this listing cannot follow ends it with exit status 1 and names the line, so that
+(phrase, kind, word, letters, the confirmations of yes and of no, where), the kinds being
+text, integer, real (the value word of `cmpsc`), letters (`cmpsoc`, with its letters), yes/no,
+statements (a walk with `cmgnck`, or over the whole store comparing first words) and no-effect.
+A routine that passes its own argument on as the phrase (a wrapper such as
+`statement_reader::yes_no`, a lambda) is followed to its callers (tools/call_sites.py), as are
+a phrase taken from a list of literals and a named constant. A phrase this listing cannot
+follow ends it with exit status 1 and names the line, so that
 no lookup escapes a comparison.
 """
 
@@ -28,7 +29,7 @@ import call_sites
 READERS = {  # the routines of lib/cmdfile that look a phrase up, and what each argument says
     'cmpsc': {'phrase': ('arg', 0), 'kind': ('arg', 1), 'word': ('arg', 2)},
     'cmpsoc': {'phrase': ('arg', 0), 'kind': ('lit', 'letters'), 'word': ('arg', 1), 'letters': ('arg', 2)},
-    'cmpyn': {'phrase': ('arg', 0), 'kind': ('lit', 'yes/no')},
+    'cmpyn': {'phrase': ('arg', 0), 'kind': ('lit', 'yes/no'), 'yes': ('arg', 2), 'no': ('arg', 3)},
     'cmgnck': {'phrase': ('arg', 0), 'kind': ('lit', 'statements')},
     'warn_no_effect': {'phrase': ('arg', 0), 'kind': ('lit', 'no-effect')},
 }
@@ -51,12 +52,13 @@ def lookups(root):
     for name, form in WALKS.items():
         text = found.files.get(name, '')
         for m in re.finditer(form, text):
-            rows.append((m.group(1), 'statements', '', '', found.line(name, m.start())))
+            rows.append((m.group(1), 'statements', '', '', '', '', found.line(name, m.start())))
     for fields, where in found.found:
         if fields.get('kind') not in KINDS:
             faults.append(f'{where}: a value kind this listing cannot read')
             continue
-        row = (fields['phrase'], fields['kind'], fields.get('word') or '', fields.get('letters') or '', where)
+        row = (fields['phrase'], fields['kind'], fields.get('word') or '', fields.get('letters') or '',
+               fields.get('yes', ''), fields.get('no', ''), where)
         if row not in rows:
             rows.append(row)
     return rows, faults

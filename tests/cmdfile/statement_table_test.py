@@ -61,18 +61,20 @@ def read_statement_table(path):
 
 
 def read_rows(path):
-    """(rows [(row, phrase, how, word)], allowed differences) of an option-statement table."""
+    """(rows [(row, phrase, how, word, (yes text, no text) or None)], allowed differences) of an
+    option-statement table."""
     rows, allowed = [], set()
     with open(path) as f:
         for number, line in enumerate(f, 1):
             line = line.rstrip("\n")
             if not line.strip() or line.startswith("#") or read_allowed(line, allowed):
                 continue
-            m = re.fullmatch(r'(\w+(?:-\w+)?) \| "([^"]+)" \| (text|integer|real|letters \w+|yes/no|statements) \|(?: (\d+))?',
-                             line)
+            m = re.fullmatch(r'(\w+(?:-\w+)?) \| "([^"]+)" \| (text|integer|real|letters \w+|yes/no|statements) \|(?: (\d+))?'
+                             r'(?: \| yes "(.*?)" \| no "(.*)")?', line)
             if not m:
                 raise ValueError(f"{path}:{number}: a line this test cannot read: {line}")
-            rows.append((m.group(1), m.group(2), m.group(3), m.group(4) or ""))
+            said = (m.group(5), m.group(6)) if m.group(5) is not None else None
+            rows.append((m.group(1), m.group(2), m.group(3), m.group(4) or "", said))
     return rows, allowed
 
 
@@ -90,8 +92,8 @@ def code_lookups():
         raise AssertionError(r.stderr)
     rows = []
     for line in r.stdout.splitlines():
-        phrase, kind, word, letters, where = line.split("|")
-        rows.append((phrase, how(kind, letters), word, where))
+        phrase, kind, word, letters, yes, no, where = line.split("|")
+        rows.append((phrase, how(kind, letters), word, where, (yes, no)))
     return rows
 
 
@@ -107,7 +109,7 @@ def table_differences(entries, switched, lookups, code, code_switched, found):
     if switched != code_switched:
         out[f'entry 15 with switch 130: the code holds "{code_switched}"'] = ""
     by_phrase = {}
-    for phrase, kind, _, where in found:
+    for phrase, kind, _, where, _ in found:
         by_phrase.setdefault(key(phrase), {}).setdefault(kind, where)
     for n, phrase, kind in lookups:
         kinds = by_phrase.get(key(phrase), {})
@@ -117,7 +119,7 @@ def table_differences(entries, switched, lookups, code, code_switched, found):
             out[f'entry {n} "{phrase}" {kind}: the code reads {" and ".join(sorted(kinds))}'] = \
                 ", ".join(kinds.values())
     table = {(key(phrase), kind) for _, phrase, kind in lookups}
-    for phrase, kind, _, where in found:
+    for phrase, kind, _, where, _ in found:
         if (key(phrase), kind) not in table:
             out.setdefault(f'"{phrase}" {kind}: looked up by the code, in no entry', where)
     return out
@@ -128,19 +130,23 @@ def row_differences(rows, found, files=None):
     `files`, also every lookup of those files the table does not hold."""
     out = {}
     by_phrase = {}
-    for phrase, kind, word, where in found:
-        by_phrase.setdefault(key(phrase), []).append((kind, word, where))
-    for row, phrase, kind, word in rows:
+    for phrase, kind, word, where, said in found:
+        by_phrase.setdefault(key(phrase), []).append((kind, word, where, said))
+    for row, phrase, kind, word, said in rows:
         seen = by_phrase.get(key(phrase), [])
         if not seen:
             out[f'row {row} "{phrase}": looked up by no code'] = ""
-        elif not any(k == kind and (not word or w == word) for k, w, _ in seen):
-            code = " and ".join(sorted({f"{k} word {w}" if w else k for k, w, _ in seen}))
+        elif not any(k == kind and (not word or w == word) for k, w, _, _ in seen):
+            code = " and ".join(sorted({f"{k} word {w}" if w else k for k, w, _, _ in seen}))
             out[f'row {row} "{phrase}" {kind}{" word " + word if word else ""}: the code reads {code}'] = \
-                ", ".join(w for _, _, w in seen)
+                ", ".join(w for _, _, w, _ in seen)
+        elif said and not any(k == kind and s == said for k, _, _, s in seen):
+            code = " or ".join(sorted({f'yes "{s[0]}", no "{s[1]}"' for k, _, _, s in seen if k == kind}))
+            out[f'row {row} "{phrase}" yes "{said[0]}", no "{said[1]}": the code says {code}'] = \
+                ", ".join(w for k, _, w, _ in seen if k == kind)
     if files:
-        table = {(key(phrase), kind) for _, phrase, kind, _ in rows}
-        for phrase, kind, _, where in found:
+        table = {(key(phrase), kind) for _, phrase, kind, _, _ in rows}
+        for phrase, kind, _, where, _ in found:
             if where.rsplit(":", 1)[0] in files and (key(phrase), kind) not in table:
                 out.setdefault(f'"{phrase}" {kind}: looked up by the code, in no row', where)
     return out
@@ -186,8 +192,8 @@ class statement_table(unittest.TestCase):
         entries = {1: "alpha = * ;", 2: "beta yes|NO ;"}
         lookups = [(1, "alpha =", "text"), (2, "beta", "yes/no"), (2, "beta gone", "statements")]
         code = ["alpha = * ;", "beta YES|no ;", "gamma ;"]
-        found = [("Alpha  =", "integer", "3", "a.cpp:1"), ("beta", "yes/no", "", "b.cpp:2"),
-                 ("gamma", "statements", "", "c.cpp:3")]
+        found = [("Alpha  =", "integer", "3", "a.cpp:1", ("", "")), ("beta", "yes/no", "", "b.cpp:2", ("On", "Off")),
+                 ("gamma", "statements", "", "c.cpp:3", ("", ""))]
         self.assertEqual(table_differences(entries, "m path", lookups, code, "m", found), {
             "the code holds 3 prototypes, the table 2": "",
             'entry 2: the code holds "beta YES|no ;"': "",
@@ -196,10 +202,12 @@ class statement_table(unittest.TestCase):
             'entry 2 "beta gone" statements: looked up by no code': "",
             '"Alpha  =" integer: looked up by the code, in no entry': "a.cpp:1",
             '"gamma" statements: looked up by the code, in no entry': "c.cpp:3"})
-        rows = [("1", "alpha =", "integer", "4"), ("2", "delta", "yes/no", "")]
+        rows = [("1", "alpha =", "integer", "4", None), ("2", "delta", "yes/no", "", None),
+                ("3", "beta", "yes/no", "", ("On", "Off")), ("4", "beta", "yes/no", "", ("On", "Not on"))]
         self.assertEqual(row_differences(rows, found, ("c.cpp",)), {
             'row 1 "alpha =" integer word 4: the code reads integer word 3': "a.cpp:1",
             'row 2 "delta": looked up by no code': "",
+            'row 4 "beta" yes "On", no "Not on": the code says yes "On", no "Off"': "b.cpp:2",
             '"gamma" statements: looked up by the code, in no row': "c.cpp:3"})
         self.assertEqual(unexplained({"x": "", "y": "a.cpp:1"}, {"x", "z"}),
                          ["y  [a.cpp:1]", "allowed, no longer found: z"])
@@ -217,14 +225,14 @@ class statement_table(unittest.TestCase):
                         '    for (const std::string_view k : {"beta", "gamma"}) cmgnck(k, n, store, errmes);\n'
                         '    constexpr std::string_view phrase = "delta =";\n'
                         '    cmpsoc(phrase, 3, "yn", found, c, store, errmes);\n'
-                        '    const auto first = [&](std::string_view keyword) { cmpyn(keyword, b, "", "", store, errmes); };\n'
+                        '    const auto first = [&](std::string_view keyword) { cmpyn(keyword, b, "On", "Off", store, errmes); };\n'
                         '    first("eps");\n'
                         '}\n')
             r = listing(d)
             self.assertEqual(r.returncode, 0, r.stderr)
             self.assertEqual(r.stdout.splitlines(), [
-                "delta =|letters|3|yn|lib/a.cpp:9", "beta|statements|||lib/a.cpp:7",
-                "gamma|statements|||lib/a.cpp:7", "alpha =|text|4||lib/a.cpp:6", "eps|yes/no|||lib/a.cpp:11"])
+                "delta =|letters|3|yn|||lib/a.cpp:9", "beta|statements|||||lib/a.cpp:7",
+                "gamma|statements|||||lib/a.cpp:7", "alpha =|text|4||||lib/a.cpp:6", "eps|yes/no|||On|Off|lib/a.cpp:11"])
             with open(os.path.join(d, "lib", "b.cpp"), "w") as f:
                 f.write('void g() { cmgnck(make_phrase(), n, store, errmes); }\n')
             r = listing(d)
