@@ -205,9 +205,16 @@ void solve(run_startup::program_run& r, run_order::state& s) {
     v.action.start();
     if (setup.pgdsim && k.ksinta == 1 && k.kstepa == 1 && k.kmstsl == 1) {
         write_solution_top(setup.dopostsim ? "notstss" : "all", errmes);
-        if (mgpf1::vars().abtsim || fixed::trim(pvinc1::run().method) == "path") {
+        if (mgpf1::vars().abtsim) {
             s.leave_to_end = true;
             return;
+        }
+        // The path method stops here, before any solve: its run would end without results
+        // and report them as complete.
+        if (fixed::trim(pvinc1::run().method) == "path") {
+            kv_output::say(" %% The path method solves nothing in this program.\\\\n"
+                           "  Choose another method in the \"method = ... ;\" statement.");
+            termination::error_stop("MGGSEN1", "E-Path method solves nothing", termination::ordinary_error);
         }
     }
     const bool set_aside = set_coefficients_aside(s, errmes);

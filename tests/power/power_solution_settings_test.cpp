@@ -103,4 +103,16 @@ TEST_F(power_solution_settings, a_value_that_cannot_be_used_ends_the_run_before_
     }
 }
 
+// The path method (offered only with debug switch 130 on from the command line) solves nothing:
+// the run stops as the user's error after the first pass's reads and leaves no results.
+TEST_F(power_solution_settings, the_path_method_ends_without_results) {
+    const auto r = run("path", command_file("path", "path", "2 4 6"), {"-deb=130"});
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "(Method is path.)")) << r.out;
+    EXPECT_TRUE(contains(r.out, " %% The path method solves nothing in this program.\n"
+                                "  Choose another method in the \"method = ... ;\" statement.")) << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Path method solves nothing)")) << r.out;
+    for (const char* file : {"path.sl4", "path-upd.har"}) EXPECT_FALSE(fs::exists(dir.file(file))) << file;
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 // processor-time limit.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -243,16 +244,11 @@ const std::vector<effect> effects = {
     {"107", "trade", "KorvineLU = no ;\nM28 = yes ;\nstart with MMNZ = 300 ;\nstart with MMNZ1 = 300 ;\n",
      " [MGSIM. About to reallocate MMNZ etc after LU28A.]"},
     {"122", "trade", classic, "[LU50AG. Finding pivot number"},
-    {.number = "130", .program = "power", .statements = "method = path ;\n", .text = "(Method is path.)",
-     .status = 4,
-     .open = "the path method goes to the run's end right after the Solution file's top, which ends as an "
-             "internal error (E-SLN should be kept)",
-     .command_line = true, .status_without = 1, .dropped = "method = gragg ;"},
+    {.number = "130", .program = "power", .statements = "method = path ;\n",
+     .text = " %% The path method solves nothing in this program.", .status = 1, .command_line = true,
+     .status_without = 1, .dropped = "method = gragg ;"},
     {"137", "trade", "", "LU48B. Number of nonzeros in LU decomp of block"},
-    {.number = "149", .program = "ormasim", .statements = classic, .text = "[New submatrix is of size 3 by 3.]",
-     .status = 4,
-     .open = "the whole-submatrix addition looks the new entry's variable up in the equations' occurrence "
-             "lists, which no description holds (E-Did not find submatrix)"},
+    {"149", "ormasim", classic, "[New submatrix is of size 3 by 3.]"},
     {"160", "ormasim", classic, "from 13011 to 13013 to assist in reusing pivots."},
     {"176", "power", "", "DOIG values at end of MGRFTD:"},
     {"178", "ormasim", small_store, " There were 1 reallocations of MMNZ etc in LU48BG via routine MGSVRAMNZ."},
@@ -297,6 +293,25 @@ std::string effect_name(const ::testing::TestParamInfo<effect>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seen, debug_switch_effect, ::testing::ValuesIn(effects), effect_name);
+
+// The whole submatrices switch 149 adds are zeros: they widen the analysed structure, so the
+// cumulative results are those of the run without it, but for the rounding of other pivots.
+TEST(debug_switch_149, SolvesAsWithoutIt) {
+    const program_case& pc = program_named("ormasim");
+    test_support::scratch_dir without_dir, with_dir;
+    const auto without = run_example(pc, without_dir, classic);
+    const auto with = run_example(pc, with_dir, std::string(classic) + "debug options = 149 ;\n");
+    ASSERT_EQ(without.exit_status, 0) << without.out << without.err;
+    ASSERT_EQ(with.exit_status, 0) << with.out << with.err;
+    ASSERT_NE(with.out.find(" [Eq: E_ueprivev. Var: ypbv.]"), std::string::npos) << with.out;
+    const std::vector<float> expected = har_test::headers_of(without_dir.str(), "example.sl4").at("CUMS").reals();
+    const std::vector<float> got = har_test::headers_of(with_dir.str(), "example.sl4").at("CUMS").reals();
+    ASSERT_EQ(got.size(), expected.size());
+    ASSERT_FALSE(got.empty());
+    for (std::size_t k = 0; k < got.size(); ++k) {
+        EXPECT_NEAR(got[k], expected[k], 1e-5 * (1.0 + std::abs(expected[k]))) << "result " << k;
+    }
+}
 
 // Every ending names a switch and programs of the sweep.
 TEST(debug_switch_table, EndingsNameSweptSwitchesAndPrograms) {

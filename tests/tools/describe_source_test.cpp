@@ -235,6 +235,13 @@ TEST(describe_source, library_submatrices) {
     ASSERT_EQ(d.submatrix_records.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(d.submatrix_records[i], expected[i]) << "record " << i;
     EXPECT_EQ(header(d, "ENSB").ints, (std::vector<int32_t>{3}));
+    // The occurrence lists: x takes the equation's index (over S), y a fixed element; the
+    // third submatrix names no variable of the source.
+    EXPECT_EQ(header(d, "EOIN").ints, (std::vector<int32_t>{2, 1, 1, 3, 1, 2, 0, 0, 0}));
+    EXPECT_EQ(header(d, "VOIN").ints, (std::vector<int32_t>{1, 0}));
+    EXPECT_EQ(header(d, "VOSI").ints, (std::vector<int32_t>{1, 0}));
+    EXPECT_EQ(d.head.topeqoccinfo, 9);
+    EXPECT_EQ(d.head.topvcoccinfo, 2);
     // The equation's index and the summed one are index names of the model.
     EXPECT_EQ(trimmed(header(d, "INNM")), (std::vector<std::string>{"i", "k"}));
     EXPECT_EQ(d.head.numin, 2);

@@ -69,6 +69,8 @@ private:
     // its first use.
     int32_t use_index(const std::string& where, const std::string& name);
     void add_equation(const source_entry& s, const source_entry& eq);
+    int32_t add_occurrences(const source_entry& eq, const std::vector<std::string>& indices,
+                            const std::vector<int32_t>& row_sets);
     void add_library_submatrix(const source_entry& term, int32_t eqno, const std::vector<std::string>& indices,
                                const std::vector<int32_t>& row_sets);
     void add_update(const source_entry& s);
@@ -118,6 +120,12 @@ private:
     std::vector<statement_marker> markers_;
     std::vector<column> expression_headers_;  // FM<n>, UD<n>, SME<n>V<m>, BSE<n>V<m>: token records
     std::vector<std::string> submatrix_records_;
+    // EOIN, VOIN and VOSI: the source's own lists, else those the equations give.
+    struct occurrence_lists {
+        std::vector<int32_t> equations, variables, variable_sets;
+    };
+    occurrence_lists occurrences_;
+    occurrence_lists written_occurrences() const;
     // The loops open at the current statement, innermost last.
     struct open_loop {
         std::string index;

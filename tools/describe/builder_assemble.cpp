@@ -194,10 +194,10 @@ std::vector<column> builder::table_file_headers(const statement_file_head& head)
     if (pgdoeq && count("NUMEQ") > 0) {
         append(out, equation_rows_);
         out.push_back(int_list("ESTN", "Argument sets of equations", concatenated(equation_args_)));
-        const source_entry occurrences = top_.optional_child("occurrences");
-        out.push_back(int_list("EOIN", "Occurrences of equations", occurrences.integers("equations")));
-        out.push_back(int_list("VOIN", "Occurrences of variables", occurrences.integers("variables")));
-        out.push_back(int_list("VOSI", "Second occurrence list of variables", occurrences.integers("variable_starts")));
+        const occurrence_lists occurrences = written_occurrences();
+        out.push_back(int_list("EOIN", "Occurrences of equations", occurrences.equations));
+        out.push_back(int_list("VOIN", "Occurrences of variables", occurrences.variables));
+        out.push_back(int_list("VOSI", "Second occurrence list of variables", occurrences.variable_sets));
     }
     append(out, complementarity_rows_);
     out.insert(out.end(), expression_headers_.begin(), expression_headers_.end());

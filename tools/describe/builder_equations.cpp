@@ -3,6 +3,7 @@
 // over further indices), which the statement file holds after "BEQS".
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "base/fixed_text.h"
 #include "builder.h"
@@ -53,12 +54,15 @@ void builder::add_equation(const source_entry& s, const source_entry& eq) {
     equation_rows_.set(no, "EQPG", std::string(1, status == 'c' || status == 'b' ? 'y' : 'n'));
     equation_rows_.set(no, "ENIN", static_cast<int32_t>(args.size()));
     const int32_t terms = static_cast<int32_t>(named.list("terms").size());
-    const int32_t submatrices = named.integer("submatrices", terms);
-    if (submatrices < terms) refuse(named.where(), "fewer submatrices than library-written terms");
+    const std::vector<std::string> indices = named.texts("indices");
+    const int32_t occurring = add_occurrences(named, indices, args);
+    const int32_t submatrices = named.integer("submatrices", occurring);
+    if (submatrices < occurring) refuse(named.where(), "fewer submatrices than the variables its terms and expressions name");
+    // The submatrices of variables the source does not name keep empty occurrence records.
+    occurrences_.equations.insert(occurrences_.equations.end(), 3 * static_cast<std::size_t>(submatrices - occurring), 0);
     equation_rows_.set(no, "ENSB", submatrices);
     apply_overrides(named, equation_rows_, no);
     // The equation's indices and those its terms sum over are index names of the model.
-    const std::vector<std::string> indices = named.texts("indices");
     for (const std::string& index : indices) use_index(named.where(), index);
     if (terms > 0) {
         if (indices.size() != args.size()) refuse(named.where(), "'indices' needs one index per argument");
@@ -69,6 +73,58 @@ void builder::add_equation(const source_entry& s, const source_entry& eq) {
     }
     add_equation_expressions(named, no);
     add_statement_row(s, "eq", no, coefficient_numbers(s, "uses"));
+}
+
+// The occurrence lists a model compiler writes for the equation: per variable its terms or
+// submatrix expressions name (ascending), its number, its count of occurrences and where their
+// arguments start in the variables' lists; per argument of each occurrence, the equation index
+// it takes (0 for none) and the set it ranges over (0 when it is fixed at an element or its
+// compiled submatrix does not say). Returns the number of variables named.
+int32_t builder::add_occurrences(const source_entry& eq, const std::vector<std::string>& indices,
+                                 const std::vector<int32_t>& row_sets) {
+    std::map<int32_t, std::vector<const json*>> terms_of;  // per variable, its terms
+    for (const json& term : eq.list("terms")) {
+        const source_entry t(term, eq.where() + ", term");
+        terms_of[variables_.number(t.where(), t.required_text("variable"))].push_back(&term);
+    }
+    for (const json& item : eq.list("expressions")) {
+        const source_entry e(item, eq.where() + ", expressions");
+        if (e.has("submatrix")) terms_of[variables_.number(e.where(), e.required_text("submatrix"))];
+    }
+    for (const auto& [vc, terms] : terms_of) {
+        const std::size_t nargs = variable_args_.at(static_cast<std::size_t>(vc - 1)).size();
+        const int32_t start = static_cast<int32_t>(occurrences_.variables.size()) + 1;
+        occurrences_.equations.insert(occurrences_.equations.end(),
+                                      {vc, std::max<int32_t>(1, static_cast<int32_t>(terms.size())), start});
+        if (terms.empty()) {
+            occurrences_.variables.insert(occurrences_.variables.end(), nargs, 0);
+            occurrences_.variable_sets.insert(occurrences_.variable_sets.end(), nargs, 0);
+        }
+        for (const json* term : terms) {
+            const source_entry t(*term, eq.where() + ", term");
+            std::map<std::string, int32_t> sums;
+            for (const json& item : t.list("sums")) {
+                const source_entry sum(item, t.where() + ", sums");
+                sums[upper(sum.required_text("index"))] = sets_.number(sum.where(), sum.required_text("over"));
+            }
+            for (const json& arg : t.list("args")) {
+                int32_t index = 0, set = 0;
+                if (arg.is_string()) {
+                    const std::string name = upper(arg.get<std::string>());
+                    for (std::size_t k = 0; k < indices.size() && k < row_sets.size(); ++k) {
+                        if (upper(indices[k]) == name) {
+                            index = static_cast<int32_t>(k) + 1;
+                            set = row_sets[k];
+                        }
+                    }
+                    if (index == 0 && sums.count(name) != 0) set = sums[name];
+                }
+                occurrences_.variables.push_back(index);
+                occurrences_.variable_sets.push_back(set);
+            }
+        }
+    }
+    return static_cast<int32_t>(terms_of.size());
 }
 
 // Each expression is that of the submatrix of one variable or of the backsolve of one.

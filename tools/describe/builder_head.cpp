@@ -21,6 +21,17 @@ int32_t sum_where(const column& values, const column& letters_of, const std::str
 
 }  // namespace
 
+builder::occurrence_lists builder::written_occurrences() const {
+    if (!top_.has("occurrences")) return occurrences_;
+    const source_entry occurrences = top_.child("occurrences");
+    occurrences.allow_only({"equations", "variables", "variable_starts"});
+    if (occurrences.integers("variable_starts").size() != occurrences.integers("variables").size()) {
+        refuse(occurrences.where(), "variable_starts needs as many entries as variables");
+    }
+    return {occurrences.integers("equations"), occurrences.integers("variables"),
+            occurrences.integers("variable_starts")};
+}
+
 statement_file_head builder::make_head() const {
     statement_file_head h;
     h.vnofl = top_.integer("version", 62);
@@ -35,13 +46,9 @@ statement_file_head builder::make_head() const {
     h.numin = indices_.size();
     h.numfm = formula_rows_.entries();
 
-    const source_entry occurrences = top_.optional_child("occurrences");
-    occurrences.allow_only({"equations", "variables", "variable_starts"});
-    if (occurrences.integers("variable_starts").size() != occurrences.integers("variables").size()) {
-        refuse(occurrences.where(), "variable_starts needs as many entries as variables");
-    }
-    h.topeqoccinfo = static_cast<int32_t>(occurrences.integers("equations").size());
-    h.topvcoccinfo = static_cast<int32_t>(occurrences.integers("variables").size());
+    const occurrence_lists occurrences = written_occurrences();
+    h.topeqoccinfo = static_cast<int32_t>(occurrences.equations.size());
+    h.topvcoccinfo = static_cast<int32_t>(occurrences.variables.size());
 
     const int32_t numeq = equation_rows_.entries();
     const bool equations = numeq > 0;
