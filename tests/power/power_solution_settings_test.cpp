@@ -109,7 +109,7 @@ TEST_F(power_solution_settings, the_path_method_ends_without_results) {
     const auto r = run("path", command_file("path", "path", "2 4 6"), {"-deb=130"});
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, "(Method is path.)")) << r.out;
-    EXPECT_TRUE(contains(r.out, " %% The path method solves nothing in this program.\n"
+    EXPECT_TRUE(contains(r.out, " %% The path method solves nothing in this program.\n "
                                 "  Choose another method in the \"method = ... ;\" statement.")) << r.out;
     EXPECT_TRUE(contains(r.out, "(E-Path method solves nothing)")) << r.out;
     for (const char* file : {"path.sl4", "path-upd.har"}) EXPECT_FALSE(fs::exists(dir.file(file))) << file;
