@@ -57,9 +57,12 @@ void builder::add_equation(const source_entry& s, const source_entry& eq) {
     const std::vector<std::string> indices = named.texts("indices");
     const int32_t occurring = add_occurrences(named, indices, args);
     const int32_t submatrices = named.integer("submatrices", occurring);
-    if (submatrices < occurring) refuse(named.where(), "fewer submatrices than the variables its terms and expressions name");
+    if (submatrices < occurring) {
+        refuse(named.where(), "fewer submatrices than the variables its terms and expressions name");
+    }
     // The submatrices of variables the source does not name keep empty occurrence records.
-    occurrences_.equations.insert(occurrences_.equations.end(), 3 * static_cast<std::size_t>(submatrices - occurring), 0);
+    occurrences_.equations.insert(occurrences_.equations.end(),
+                                  3 * static_cast<std::size_t>(submatrices - occurring), 0);
     equation_rows_.set(no, "ENSB", submatrices);
     apply_overrides(named, equation_rows_, no);
     // The equation's indices and those its terms sum over are index names of the model.
