@@ -764,6 +764,53 @@ TEST(test_model_actions, options_leave_out_the_displays_or_the_writes) {
     }
 }
 
+// Statements that change what the run shows or writes, each against the run without it: the
+// echo of each formula (on by default in a run that does not simulate), the order of a write
+// to the terminal, the value that the part of a coefficient no statement assigns keeps (SENT
+// is read for the shipped wares only; XSNT writes it whole), and the sparse storage of a
+// header of zeros.
+TEST(test_model_options, statements_change_what_the_run_shows_or_writes) {
+    const std::string writes = "xwrite SENT to file OUTPUT header \"XSNT\" ;\nxwrite PART to terminal ;\n";
+    using seen_of = std::function<std::string(const std::string& out, std::map<std::string, dumped>& h)>;
+    struct row {
+        std::string statement;
+        seen_of seen;
+        std::string without, with;
+    };
+    const seen_of kept_sent = [](const std::string&, std::map<std::string, dumped>& h) {
+        const std::vector<float> v = h["XSNT"].reals();  // songs, the kept ware, is the third of each zone
+        return v.size() == 9 ? std::to_string(v[2]) + " " + std::to_string(v[5]) + " " + std::to_string(v[8]) : "";
+    };
+    const std::vector<row> rows = {
+        {"EAA = no ;\n",
+         [](const std::string& out, auto&) { return contains(out, "Formula for 'ZONEMADE'") ? "echoed" : "quiet"; },
+         "echoed", "quiet"},
+        {"TWC = yes ;\n",
+         [](const std::string& out, auto&) {
+             return contains(out, " real col_order;") ? "columns" : contains(out, " real row_order;") ? "rows" : "";
+         },
+         "rows", "columns"},
+        {"initialise coefficients = 7 ;\n", kept_sent, "0.000000 0.000000 0.000000", "7.000000 7.000000 7.000000"},
+        {"WHS = no ;\n",
+         [](const std::string&, std::map<std::string, dumped>& h) {
+             const std::string& head = h["XSNT"].head;
+             const std::size_t at = head.find("storage=");
+             return at == std::string::npos ? head : head.substr(at, 12);
+         },
+         "storage=SPSE", "storage=FULL"},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.statement);
+        for (const bool given : {false, true}) {
+            test_support::scratch_dir dir;
+            const auto r = run_model(dir, database(), good_cmf + (given ? c.statement : "") + writes);
+            ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+            auto h = har_test::headers_of(dir.str(), "output.har");
+            EXPECT_EQ(c.seen(r.out, h), given ? c.with : c.without) << r.out;
+        }
+    }
+}
+
 TEST(test_model_display, pages_follow_the_display_settings) {
     database d;
     d.zones.clear();

@@ -44,6 +44,26 @@ TEST_F(simulation, every_factorisation_of_a_transposed_run_is_of_the_transposed_
     for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-4f * std::max(1.0f, std::fabs(b[i]))) << i;
 }
 
+// "KVLUSearchDepth = 1 ;": the pivot search looks at one candidate only, and its factors
+// need another store than the default depth's; the results are the same system's.
+TEST_F(simulation, the_search_depth_changes_the_store_the_factors_need) {
+    const std::regex needed(R"(\n  \(Minimum size of MMNZ and MMNZ1 to allow LU decomposition by LU48 is (\d+)\.\)\n)");
+    std::vector<std::string> sizes;
+    for (const std::string depth : {"", "KVLUSearchDepth = 1 ;\n"}) {
+        const std::string name = depth.empty() ? "plain" : "shallow";
+        const auto r = run(name, command_file(name, "euler", "1", shock, depth));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, depth.empty() ? " Search depth for LU is set to 32\n" : " Search depth for LU is set to 1\n"));
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(r.out, m, needed)) << r.out;
+        sizes.push_back(m[1].str());
+    }
+    EXPECT_NE(sizes[0], sizes[1]);
+    const auto a = headers("shallow.sl4").at("CUMS").reals(), b = headers("plain.sl4").at("CUMS").reals();
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-4f * std::max(1.0f, std::fabs(b[i]))) << i;
+}
+
 // "KVLUOptimize = yes ;": the first step's LHS is analysed and factorised with five column
 // filters, then with five search depths, each trial timed and sized; the recommendation names
 // tested values and a store at least as large as the smallest trial needed; no simulation

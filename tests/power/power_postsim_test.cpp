@@ -239,7 +239,8 @@ TEST_F(power_postsim, nps_leaves_the_job_out) {
     EXPECT_LT(position(names, "STNM"), position(names, "CSNM"));  // "all": the sets with the other tables
 }
 
-// POWGAP is a new file without a name in the model: a Command file must name it.
+// POWGAP is a new file without a name in the model: a Command file must name it, and the
+// name it gives is the file the run writes.
 TEST_F(power_postsim, a_command_file_must_name_the_gap_file) {
     std::string cmf = command_file("unnamed", "euler", "1");
     cmf.erase(cmf.find("file POWGAP"), cmf.find('\n', cmf.find("file POWGAP")) - cmf.find("file POWGAP") + 1);
@@ -248,6 +249,10 @@ TEST_F(power_postsim, a_command_file_must_name_the_gap_file) {
     EXPECT_TRUE(contains(r.out, "No name has been given to data file with logical name 'POWGAP'")) << r.out;
     EXPECT_TRUE(contains(r.out, "E-One data file not named")) << r.out;
     EXPECT_FALSE(fs::exists(dir.file("unnamed.sl4")));
+
+    const auto named = run("named", cmf + "file POWGAP = gap-of-unnamed.har ;\n");
+    ASSERT_EQ(named.exit_status, 0) << named.out;
+    EXPECT_TRUE(headers("gap-of-unnamed.har").contains("GAPV"));
 }
 
 }  // namespace

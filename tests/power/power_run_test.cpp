@@ -462,6 +462,22 @@ TEST_F(power_run, an_existing_answers_file_is_left_as_it_was) {
     }
 }
 
+// "NEQ = yes ;" leaves the run its reads and writes: no simulation, so neither the Solution
+// file nor the updated data, and the post-simulation part is left out with a warning.
+TEST_F(power_run, no_equations_leave_the_run_its_reads_and_writes) {
+    for (const bool neq : {false, true}) {
+        const std::string name = neq ? "neq" : "plain";
+        SCOPED_TRACE(name);
+        const auto r = run(name, command_file(name, "johansen", "1", neq ? "NEQ = yes ;\n" : ""));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_EQ(contains(r.out, "\n  (Doing no equations.)\n"), neq) << r.out;
+        EXPECT_EQ(contains(r.out, "      o can carry out multi-step simulations\n"), !neq) << r.out;
+        EXPECT_EQ(contains(r.out, "  %%WARNING. \n     Are not doing a simulation so the postsim\n"), neq) << r.out;
+        EXPECT_EQ(fs::exists(dir.file(name + ".sl4")), !neq);
+        EXPECT_EQ(fs::exists(dir.file(name + "-upd.har")), !neq);
+    }
+}
+
 // A simulation traced with "--trace=1" prints the timing table after the accuracy summary
 // over its subintervals and before the status line, and writes the call graph.
 TEST_F(power_run, a_traced_simulation_ends_with_the_timing_table) {
