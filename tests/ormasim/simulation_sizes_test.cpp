@@ -10,7 +10,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "ormasim/simulation_fixture.h"
 
@@ -117,6 +119,22 @@ TEST(larger_databases, lu28_without_the_copy_grows_the_store_and_redoes_the_step
         100.0);
     EXPECT_TRUE(contains(out, "(Redoing simulation with MMNZ allocation number ")) << out;
     EXPECT_FALSE(contains(out, "E-Must increase MMNZ or MMNZ1")) << out;
+}
+
+// The densest columns of this LHS hold hundreds of entries, enough for the factorisation to
+// set them aside as dense: with "KVLUMaxColDense = 0 ;" it sets none aside, and its factors
+// need another store; the results are those of a real solve all the same.
+TEST(larger_databases, a_dense_column_limit_of_0_changes_the_store_the_factors_need) {
+    const std::regex needed(R"(\n  \(Minimum size of MMNZ and MMNZ1 to allow LU decomposition by LU48 is (\d+)\.\)\n)");
+    std::vector<std::string> sizes;
+    for (const std::string limit : {"", "KVLUMaxColDense = 0 ;\n"}) {
+        SCOPED_TRACE(limit);
+        const std::string out = run_on_larger_database({10, 20, "euler", "1"}, limit);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(out, m, needed)) << out;
+        sizes.push_back(m[1].str());
+    }
+    EXPECT_NE(sizes[0], sizes[1]);
 }
 
 TEST(larger_databases, twenty_lands_and_thirty_goods_run_without_start_statements) {
