@@ -478,6 +478,29 @@ TEST_F(power_run, no_equations_leave_the_run_its_reads_and_writes) {
     }
 }
 
+// A target shock replaces the shock given before it, an additional one adds to it (compounded,
+// p_x being a percentage change): the results are those of the one shock that comes out.
+TEST_F(power_run, target_and_additional_shocks_replace_or_add_to_the_shock_before) {
+    const struct {
+        std::string name, statement, echo, stated;
+    } cases[] = {
+        {"target", "tshock p_x = 50 ;\n",
+         " (Target shock of 50.00000 for component number 1 of\n   variable \"p_x\" overrides other shock to this.)\n", "50"},
+        {"added", "ashock p_x = 50 ;\n", "", "200"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = run(c.name, command_file(c.name, "euler", "2", c.statement));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, c.echo)) << r.out;
+        command_options stated;
+        stated.closure = "exogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 1 ;\nshock p_x = " + c.stated + " ;\n";
+        const auto s = run(c.name + "-stated", command_file(c.name + "-stated", "euler", "2", "", stated));
+        ASSERT_EQ(s.exit_status, 0) << s.out;
+        EXPECT_EQ(headers(c.name + ".sl4").at("CUMS").reals(), headers(c.name + "-stated.sl4").at("CUMS").reals());
+    }
+}
+
 // A simulation traced with "--trace=1" prints the timing table after the accuracy summary
 // over its subintervals and before the status line, and writes the call graph.
 TEST_F(power_run, a_traced_simulation_ends_with_the_timing_table) {
