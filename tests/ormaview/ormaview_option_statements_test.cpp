@@ -208,6 +208,10 @@ TEST_F(ormaview_option_statements, refused_statements_end_the_run_before_the_vie
         {"KorvineLU = no ;\nshare_memory yes ;\nshare_memory no ;\n",
          {" %% Statements \"share_memory yes ;\" and \"share_memory no ;\" not both allowed.",
           "(E-Problem with share_memory statements)"}},
+        // Withdrawn.
+        {"NSE = no ;\n",
+         {"  %% The statements \"NSC = yes|no ;\" and \"NSE = yes|no ;\"\n   are no longer available.\n",
+          "(E-NSC/NSE statements no longer available)"}},
     };
     for (const row& c : rows) {
         SCOPED_TRACE(c.statements);
