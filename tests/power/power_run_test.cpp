@@ -478,6 +478,20 @@ TEST_F(power_run, no_equations_leave_the_run_its_reads_and_writes) {
     }
 }
 
+// The model's name, version and identifier as the Command file gives them are what the
+// Solution file keeps under MODL; without the statements, none and version 1.
+TEST_F(power_run, the_model_version_and_identifier_are_kept_in_the_solution_file) {
+    const auto plain = run("plain", command_file("plain", "euler", "1"));
+    ASSERT_EQ(plain.exit_status, 0) << plain.out;
+    EXPECT_EQ(har_test::quoted_strings(dir.str(), "plain.sl4", "MODL"), (std::vector<std::string>{"", "1", ""}));
+    const auto named = run("named", command_file("named", "euler", "1",
+                                                 "model = gizmo ;\nversion = 7 ;\nidentifier = trial of the week ;\n"));
+    ASSERT_EQ(named.exit_status, 0) << named.out;
+    EXPECT_TRUE(contains(named.out, "  (Model is 'gizmo'.   Version number is 7.)\n")) << named.out;
+    EXPECT_EQ(har_test::quoted_strings(dir.str(), "named.sl4", "MODL"),
+              (std::vector<std::string>{"gizmo", "7", " trial of the week"}));
+}
+
 // A target shock replaces the shock given before it, an additional one adds to it (compounded,
 // p_x being a percentage change): the results are those of the one shock that comes out.
 TEST_F(power_run, target_and_additional_shocks_replace_or_add_to_the_shock_before) {
