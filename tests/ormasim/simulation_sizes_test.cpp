@@ -122,19 +122,25 @@ TEST(larger_databases, lu28_without_the_copy_grows_the_store_and_redoes_the_step
 }
 
 // The densest columns of this LHS hold hundreds of entries, enough for the factorisation to
-// set them aside as dense: with "KVLUMaxColDense = 0 ;" it sets none aside, and its factors
-// need another store; the results are those of a real solve all the same.
-TEST(larger_databases, a_dense_column_limit_of_0_changes_the_store_the_factors_need) {
+// set them aside as dense: with "KVLUMaxColDense = 0 ;" it sets none aside, with a column
+// filter of 0.5 it sets aside another choice of them, and either way its factors need another
+// store than by default; the results are those of a real solve all the same.
+TEST(larger_databases, the_dense_column_settings_change_the_store_the_factors_need) {
     const std::regex needed(R"(\n  \(Minimum size of MMNZ and MMNZ1 to allow LU decomposition by LU48 is (\d+)\.\)\n)");
-    std::vector<std::string> sizes;
-    for (const std::string limit : {"", "KVLUMaxColDense = 0 ;\n"}) {
-        SCOPED_TRACE(limit);
-        const std::string out = run_on_larger_database({10, 20, "euler", "1"}, limit);
+    const auto store_of = [&](const std::string& setting) {
+        const std::string out = run_on_larger_database({10, 20, "euler", "1"}, setting);
         std::smatch m;
-        ASSERT_TRUE(std::regex_search(out, m, needed)) << out;
-        sizes.push_back(m[1].str());
+        EXPECT_TRUE(std::regex_search(out, m, needed)) << out;
+        return m.empty() ? std::string() : m[1].str();
+    };
+    const std::string plain = store_of("");
+    ASSERT_FALSE(plain.empty());
+    for (const std::string setting : {"KVLUMaxColDense = 0 ;\n", "KVLUEpsColFilter = 0.5 ;\n"}) {
+        SCOPED_TRACE(setting);
+        const std::string changed = store_of(setting);
+        EXPECT_FALSE(changed.empty());
+        EXPECT_NE(changed, plain);
     }
-    EXPECT_NE(sizes[0], sizes[1]);
 }
 
 TEST(larger_databases, twenty_lands_and_thirty_goods_run_without_start_statements) {
