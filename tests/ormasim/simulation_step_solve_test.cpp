@@ -44,24 +44,36 @@ TEST_F(simulation, every_factorisation_of_a_transposed_run_is_of_the_transposed_
     for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-4f * std::max(1.0f, std::fabs(b[i]))) << i;
 }
 
-// "KVLUSearchDepth = 1 ;": the pivot search looks at one candidate only, and its factors
-// need another store than the default depth's; the results are the same system's.
-TEST_F(simulation, the_search_depth_changes_the_store_the_factors_need) {
+// Settings of the factorisation, each against the run without it on its road: a pivot search
+// of one candidate ("KVLUSearchDepth = 1 ;") and, on the classic road, a pivot threshold of
+// 0.9 ("Pivot parameter = 0.9 ;", 0.1 by default). Each factorisation needs another store
+// than without the setting; the results are the same system's.
+TEST_F(simulation, the_factorisation_settings_change_the_store_the_factors_need) {
     const std::regex needed(R"(\n  \(Minimum size of MMNZ and MMNZ1 to allow LU decomposition by LU48 is (\d+)\.\)\n)");
-    std::vector<std::string> sizes;
-    for (const std::string depth : {"", "KVLUSearchDepth = 1 ;\n"}) {
-        const std::string name = depth.empty() ? "plain" : "shallow";
-        const auto r = run(name, command_file(name, "euler", "1", shock, depth));
-        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
-        EXPECT_TRUE(contains(r.out, depth.empty() ? " Search depth for LU is set to 32\n" : " Search depth for LU is set to 1\n"));
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(r.out, m, needed)) << r.out;
-        sizes.push_back(m[1].str());
+    const struct {
+        std::string name, road, setting, said;
+    } cases[] = {
+        {"depth", "", "KVLUSearchDepth = 1 ;\n", "\n  Search depth for LU is set to 1\n"},
+        {"threshold", "KorvineLU = no ;\n", "Pivot parameter = 0.9 ;\n",
+         "\n  (Value of Pivot parameter U to be used is  0.9000000.)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> sizes;
+        for (const bool given : {false, true}) {
+            const std::string name = c.name + (given ? "-set" : "-plain");
+            const auto r = run(name, command_file(name, "euler", "1", shock, c.road + (given ? c.setting : "")));
+            ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+            EXPECT_EQ(contains(r.out, c.said), given) << r.out;
+            std::smatch m;
+            ASSERT_TRUE(std::regex_search(r.out, m, needed)) << r.out;
+            sizes.push_back(m[1].str());
+        }
+        EXPECT_NE(sizes[0], sizes[1]);
+        const auto a = headers(c.name + "-set.sl4").at("CUMS").reals(), b = headers(c.name + "-plain.sl4").at("CUMS").reals();
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-4f * std::max(1.0f, std::fabs(b[i]))) << i;
     }
-    EXPECT_NE(sizes[0], sizes[1]);
-    const auto a = headers("shallow.sl4").at("CUMS").reals(), b = headers("plain.sl4").at("CUMS").reals();
-    ASSERT_EQ(a.size(), b.size());
-    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-4f * std::max(1.0f, std::fabs(b[i]))) << i;
 }
 
 // Zero entries of the LHS are left out at every step by default: "IZ1 = no ;" keeps them at
