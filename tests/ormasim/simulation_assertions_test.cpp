@@ -49,6 +49,7 @@ TEST(simulation_assertions, a_data_file_that_breaks_an_assertion) {
          {"(E-Assertion does not hold)"}, true},
         {"not checked", "assertions = no ;\n", 0, {"(Will ignore any assertion failures.)"},
          {"does not hold", counted}, false},
+        {"none done", "NAS = yes ;\n", 0, {"(Doing no assertions.)"}, {"does not hold", counted}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
