@@ -134,8 +134,11 @@ void warn_no_effect(std::string_view keywrd, std::string_view why, statement_sto
     int32_t number = 0;
     bool given = false;
     for (cmgnck(keywrd, number, store, errmes); number != 0; cmgnck(keywrd, number, store, errmes)) given = true;
-    if (!given) return;
-    kv_output::kv_to_out('t', 0, "%%W-\"", keywrd, "\" statements have no effect ", why, ".");
+    if (given) warn_of_no_effect("\"" + std::string(keywrd) + "\" statements have no effect " + std::string(why) + ".");
+}
+
+void warn_of_no_effect(std::string_view text) {
+    kv_output::kv_to_out('t', 0, "%%W-", text);
     termination::kvwrn("in", 1, "input");
 }
 
