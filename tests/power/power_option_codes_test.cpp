@@ -162,4 +162,40 @@ TEST_F(power_option_codes, screen_codes_change_the_run_as_they_say) {
     expect_differs(cases, true);
 }
 
+// The keys on the command line after "-cmf", each against the run of the same Command file
+// without it.
+TEST_F(power_option_codes, command_line_keys_change_the_run_as_they_say) {
+    const std::string automatic = "automatic accuracy = yes ;\n";
+    // Half the figures right are enough: the first attempt of each subinterval passes.
+    const std::string lenient = automatic + "accuracy percent = 50 ;\n";
+    const std::vector<option_case> cases = {
+        {.what = "-si", .typed = {"-si=2"}, .more = {" +++>  Beginning subinterval number 2."}},
+        {.what = "-meth", .typed = {"-meth=midpoint"}, .more = {"(Method is midpt.)"},
+         .fewer = {"(Method is gragg.)"}},
+        {.what = "-nrp", .typed = {"-nrp"}, .fewer = {"ReUse of pivots successful"}},
+        {.what = "-aa", .typed = {"-aa"}, .more = {"(Using default accuracy percent value of 80.00000.)"},
+         .made = {".aal"}},
+        {.what = "-ap", .typed = {"-ap=50"}, .extra = automatic, .more = {"(Accuracy percent set at 50.00000.)"},
+         .fewer = {" Reducing subinterval length from 0.5000000"}},
+        {.what = "-af", .typed = {"-af=5"}, .extra = automatic, .more = {"(Accuracy figures set at 5.)"},
+         .fewer = {"(Using default accuracy figures value of 4.)"}},
+        {.what = "-ac", .typed = {"-ac=solution"}, .extra = automatic,
+         .more = {"(Accuracy criterion is the SOLUTION.)"}, .fewer = {"(Using default accuracy criterion DATA.)"}},
+        {.what = "-ac refused", .typed = {"-ac=neither"}, .extra = automatic, .status = 1,
+         .more = {"(E-Unexpected accuracy criterion)"}, .not_made = {".sl4"}},
+        {.what = "-aaflsia", .typed = {"-aaflsia=2"}, .extra = lenient,
+         .more = {"[This subinterval deemed not sufficiently accurate (command line).]",
+                  " +++>  Redoing subinterval number 2."}},
+        {.what = "-csifludexsi", .typed = {"-csifludexsi=1"}, .extra = lenient,
+         .more = {"[CONTSI,RTSIOK set false after MGUDEX (command line).]", " +++>  Redoing subinterval number 1."}},
+        {.what = "-m28 on the classic road", .typed = {"-m28"}, .extra = classic,
+         .more = {"[CPU time for LU28A is"}, .fewer = {"[Calling LU48AG with LHSNZ="}},
+        {.what = "-udc", .typed = {"-udc"}, .more = {"(Writing post-simulation values of all Coefficients to UDC file.)"},
+         .made = {".udc"}},
+        {.what = "-shm", .typed = {"-shm"},
+         .more = {"%%W-\"-shm\" has no effect: memory is shared only by \"share_memory\" statements."}},
+    };
+    expect_differs(cases, false);
+}
+
 }  // namespace
