@@ -368,6 +368,9 @@ bool select(std::string_view code, option_state& s, std::string& mes, std::strin
     } else if (code == "bpr") {
         s.tbpr = true;
         fixed::assign(mes, "Brief prompts");
+        // Only the closure and description dialogues have a brief form, and a simulation
+        // takes those from its Command file.
+        warn_of_no_effect("Option BPR has no effect: no question these programs ask has a brief form.");
     } else if (code == "sti" || code == "asi") {
         select_stored_input(code == "asi", s, mes, errmes);
     } else if (code == "sif") {

@@ -42,6 +42,7 @@ struct option_case {
     std::string before_name{};          // answered, with the option, to the question "cmf" asks before the name
     std::string method = "gragg", steps = "2 4 6";
     bool logged = true;  // the Command file names the run's log file
+    std::string data = database_json();
 };
 
 const std::vector<std::string> suffixes = {".sl4", "-upd.har", "-gap.har", ".udc", ".aal", ".log", "-dis.dis"};
@@ -50,6 +51,7 @@ class power_option_codes : public power_fixture {
 protected:
     outcome run_case(const option_case& c, const std::string& name, const std::vector<std::string>& typed, bool screen,
                      bool with) {
+        database = c.data;
         command_options o;
         std::string extra = c.extra;
         for (std::size_t at = extra.find("{name}"); at != std::string::npos; at = extra.find("{name}")) {
@@ -117,6 +119,9 @@ protected:
 };
 
 const std::string classic = "KorvineLU = no ;\n";
+// U at 0: its extra write is all zeros, so sparse by default.
+const std::string zero_u = database_json({{"UVAL", 0.0f}, {"VVAL", 0.0f}, {"XVAL", 1.0f}, {"YVAL", 1.0f}});
+const std::string write_u = "xfile (new) XPOW ;\nfile XPOW = {name}-x.har ;\nxwrite U to file XPOW header \"XUU\" ;\n";
 
 TEST_F(power_option_codes, screen_codes_change_the_run_as_they_say) {
     std::vector<option_case> cases = {
@@ -157,7 +162,11 @@ TEST_F(power_option_codes, screen_codes_change_the_run_as_they_say) {
         {.what = "RH2", .typed = {"rh2"}, .more = {"Never writing V2 header arrays"}},
         {.what = "SH3 always", .typed = {"sh3", "a"}, .more = {"layout=V3"}, .fewer = {"layout=1C"}, .where = ".sl4"},
         {.what = "RH3", .typed = {"rh3"}, .more = {"Only writing V3 header arrays if needed"}},
+        {.what = "WHS off", .typed = {"-whs"}, .extra = write_u, .more = {"storage=FULL"}, .fewer = {"storage=SPSE"},
+         .where = "-x.har", .data = zero_u},
         {.what = "ESH", .typed = {"esh"}, .more = {"%%W-Option ESH has no effect in this system."}},
+        {.what = "BPR", .typed = {"bpr"},
+         .more = {"%%W-Option BPR has no effect: no question these programs ask has a brief form."}},
     };
     expect_differs(cases, true);
 }
