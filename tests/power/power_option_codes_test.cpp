@@ -147,6 +147,7 @@ TEST_F(power_option_codes, screen_codes_change_the_run_as_they_say) {
         {.what = "RQF", .typed = {"rqf", "1"}, .more = {"XRA  Three extrapolations equal to required accuracy"},
          .fewer = {"MC?  Monotonic, appears to be converging"}},
         {.what = "SSI", .typed = {"ssi", "3"}, .more = {" +++>  Beginning subinterval number 3."}},
+        {.what = "CR", .typed = {"cr"}, .more = {"There are several options related to how check-on-read"}},
         {.what = "DEB", .typed = {"deb", "1", "95"}, .more = {"at the start.)"}},
         {.what = "SVX", .typed = {"svx"},
          .more = {"%%W-Option SVX has no effect: the Command file chooses the XAC-retained variables."}},
