@@ -182,6 +182,8 @@ TEST_F(power_option_codes, command_line_keys_change_the_run_as_they_say) {
         {.what = "-si", .typed = {"-si=2"}, .more = {" +++>  Beginning subinterval number 2."}},
         {.what = "-meth", .typed = {"-meth=midpoint"}, .more = {"(Method is midpt.)"},
          .fewer = {"(Method is gragg.)"}},
+        {.what = "-steps", .typed = {"-steps=4,6,8"}, .more = {"(Extrapolating from 4, 6 and 8-step solutions.)"},
+         .fewer = {"(Extrapolating from 2, 4 and 6-step solutions.)"}},
         {.what = "-nrp", .typed = {"-nrp"}, .fewer = {"ReUse of pivots successful"}},
         {.what = "-aa", .typed = {"-aa"}, .more = {"(Using default accuracy percent value of 80.00000.)"},
          .made = {".aal"}},
