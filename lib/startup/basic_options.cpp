@@ -248,7 +248,7 @@ void set_header_array_version(char digit, std::string& mes, std::string& errmes)
     std::string& stored = digit == '2' ? vars.writehav2char : vars.writehav3char;
     stored = choice[0] == ' ' ? "y" : choice;
     fixed::assign(mes, "Set WriteHAV" + std::string(1, digit) + "Char=" + stored);
-    // Kept for old Stored-input files: no writer here makes version 2 header arrays.
+    // Kept for compatibility: no writer here makes version 2 header arrays.
     if (digit == '2') warn_of_no_effect("Option SH2 has no effect: this system writes no version 2 header arrays.");
 }
 

@@ -38,7 +38,9 @@ struct code_case {
 
 test_support::child_result run_from_screen(const code_case& c, const std::vector<std::string>& typed) {
     test_support::scratch_dir dir;
-    for (const char* f : {"sets.har", "par.har"}) fs::copy_file(std::string(ORMASIM_EXAMPLE_DIR) + "/" + f, dir.file(f));
+    for (const char* f : {"sets.har", "par.har"}) {
+        fs::copy_file(std::string(ORMASIM_EXAMPLE_DIR) + "/" + f, dir.file(f));
+    }
     std::ofstream(dir.file("data.har"), std::ios::binary) << c.data;
     std::ofstream(dir.file("run.cmf")) << ormasim_run::command_file("run", "euler", c.steps,
                                                                     "shock qe(\"hands\",\"amber\") = 10 ;\n");

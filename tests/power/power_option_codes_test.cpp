@@ -29,17 +29,18 @@ struct outcome {
 // One option against the run without it. `common` is typed (or given) in both runs.
 struct option_case {
     const char* what;
-    std::vector<std::string> typed{};   // the codes, or the command-line keys
-    std::vector<std::string> common{};  // in both runs
-    std::string extra{};                // Command-file statements, "{name}" the run's name
-    int status = 0;                   // of the run with the option
+    std::vector<std::string> typed{};     // the codes, or the command-line keys
+    std::vector<std::string> common{};    // in both runs
+    std::string extra{};                  // Command-file statements, "{name}" the run's name
+    int status = 0;                       // of the run with the option
     int status_without = 0;
-    std::vector<std::string> more{};    // lines more often with the option than without
-    std::vector<std::string> fewer{};   // lines less often with it
-    std::vector<std::string> made{};    // files (suffixes) only with it
+    std::vector<std::string> more{};      // lines more often with the option than without
+    std::vector<std::string> fewer{};     // lines less often with it
+    std::vector<std::string> made{};      // files (suffixes) only with it
     std::vector<std::string> not_made{};  // files only without it
-    std::string where{};                // the file whose dump holds the lines ("-x" or ".x": the run's); empty: the output
-    std::string before_name{};          // answered, with the option, to the question "cmf" asks before the name
+    // The file whose dump holds the lines ("-x" or ".x": the run's own); empty: the output.
+    std::string where{};
+    std::string before_name{};  // answered, with the option, to the question "cmf" asks before the name
     std::string method = "gragg", steps = "2 4 6";
     bool logged = true;  // the Command file names the run's log file
     std::string data = database_json();
@@ -52,12 +53,11 @@ protected:
     outcome run_case(const option_case& c, const std::string& name, const std::vector<std::string>& typed, bool screen,
                      bool with) {
         database = c.data;
-        command_options o;
         std::string extra = c.extra;
         for (std::size_t at = extra.find("{name}"); at != std::string::npos; at = extra.find("{name}")) {
             extra.replace(at, 6, name);
         }
-        std::string cmf = command_file(name, c.method, c.steps, extra, o);
+        std::string cmf = command_file(name, c.method, c.steps, extra);
         if (!c.logged) cmf.erase(cmf.find("log file = "), ("log file = " + name + ".log ;\n").size());
         std::ofstream(dir.file("doomed.txt")) << "a file to delete\n";
         test_support::child_result r;
@@ -119,9 +119,12 @@ protected:
 };
 
 const std::string classic = "KorvineLU = no ;\n";
+const std::string no_lu28 =
+    "%%W-M28 has no effect with \"KorvineLU = yes ;\": the LU28 routines are on the classic road.";
 // U at 0: its extra write is all zeros, so sparse by default.
 const std::string zero_u = database_json({{"UVAL", 0.0f}, {"VVAL", 0.0f}, {"XVAL", 1.0f}, {"YVAL", 1.0f}});
-const std::string write_u = "xfile (new) XPOW ;\nfile XPOW = {name}-x.har ;\nxwrite U to file XPOW header \"XUU\" ;\n";
+const std::string write_u =
+    "xfile (new) XPOW ;\nfile XPOW = {name}-x.har ;\nxwrite U to file XPOW header \"XUU\" ;\n";
 
 TEST_F(power_option_codes, screen_codes_change_the_run_as_they_say) {
     std::vector<option_case> cases = {
@@ -133,17 +136,19 @@ TEST_F(power_option_codes, screen_codes_change_the_run_as_they_say) {
         {.what = "NWE", .typed = {"nwe"}, .fewer = {"[CPU time for solution accuracy check is"}},
         {.what = "M28 on the classic road", .typed = {"m28"}, .extra = classic,
          .more = {"[CPU time for LU28A is"}, .fewer = {"[Calling LU48AG with LHSNZ="}},
-        {.what = "M28 on the default road", .typed = {"m28"}, .more = {"%%W-M28 has no effect with \"KorvineLU = yes ;\": the LU28 routines are on the classic road."}},
+        {.what = "M28 on the default road", .typed = {"m28"}, .more = {no_lu28}},
         {.what = "NEQ", .typed = {"neq"}, .fewer = {"(Method is gragg.)"}, .not_made = {".sl4", "-upd.har"}},
         {.what = "NWR", .typed = {"nwr"}, .fewer = {"Writing GAPV"}, .not_made = {"-gap.har"}},
-        {.what = "NDS", .typed = {"nds"}, .extra = "xdisplay U ;\ndisplay file = {name}-dis.dis ;\n", .not_made = {"-dis.dis"}},
+        {.what = "NDS", .typed = {"nds"}, .extra = "xdisplay U ;\ndisplay file = {name}-dis.dis ;\n",
+         .not_made = {"-dis.dis"}},
         // The gap of the updated data needs the updated data.
         {.what = "NUD", .typed = {"nud"}, .status = 1,
          .more = {"Cannot do postsim statements since you are not writing updated data."}},
         {.what = "NSM", .typed = {"nsm"}, .fewer = {"(Extrapolating from 2, 4 and 6-step solutions.)"},
          .not_made = {".sl4", "-upd.har"}},
         // The power model has no Newton variable.
-        {.what = "NWT", .typed = {"nwt"}, .status = 1, .more = {"The Newton variable \"$del_Newton\" is not in the model."}},
+        {.what = "NWT", .typed = {"nwt"}, .status = 1,
+         .more = {"The Newton variable \"$del_Newton\" is not in the model."}},
         // p_y agrees to one figure: with one required it counts as accurate to that.
         {.what = "RQF", .typed = {"rqf", "1"}, .more = {"XRA  Three extrapolations equal to required accuracy"},
          .fewer = {"MC?  Monotonic, appears to be converging"}},
@@ -152,13 +157,14 @@ TEST_F(power_option_codes, screen_codes_change_the_run_as_they_say) {
         {.what = "DEB", .typed = {"deb", "1", "95"}, .more = {"at the start.)"}},
         {.what = "SVX", .typed = {"svx"},
          .more = {"%%W-Option SVX has no effect: the Command file chooses the XAC-retained variables."}},
-        // Basic options.
-        // A Command file that names a log file too is refused.
-        {.what = "LOG", .typed = {"log", "typed.log"}, .more = {"(Output has also been written to log file 'typed.log'.)"},
+        // Basic options. LOG with a Command file that names a log file too is refused.
+        {.what = "LOG", .typed = {"log", "typed.log"},
+         .more = {"(Output has also been written to log file 'typed.log'.)"},
          .before_name = "b", .logged = false},
         {.what = "RPT", .typed = {"rpt", "report.txt"}, .more = {"[Result]", "Status = ok"}, .where = "report.txt"},
         {.what = "DRO", .typed = {"dro", "doomed.txt"}, .not_made = {"doomed.txt"}},
-        {.what = "DRE", .typed = {"dre", "doomed.txt"}, .common = {"nwt"}, .status = 1, .status_without = 1, .not_made = {"doomed.txt"}},
+        {.what = "DRE", .typed = {"dre", "doomed.txt"}, .common = {"nwt"}, .status = 1, .status_without = 1,
+         .not_made = {"doomed.txt"}},
         {.what = "SH2", .typed = {"sh2", "a"},
          .more = {"%%W-Option SH2 has no effect: this system writes no version 2 header arrays."}},
         {.what = "RH2", .typed = {"rh2"}, .more = {"Never writing V2 header arrays"}},
@@ -190,7 +196,9 @@ TEST_F(power_option_codes, command_line_keys_change_the_run_as_they_say) {
          .made = {".aal"}},
         {.what = "-ap", .typed = {"-ap=50"}, .extra = automatic, .more = {"(Accuracy percent set at 50.00000.)"},
          .fewer = {" Reducing subinterval length from 0.5000000"}},
-        {.what = "-af", .typed = {"-af=5"}, .extra = automatic, .more = {"(Accuracy figures set at 5.)"},
+        // Five figures take shorter subintervals than four.
+        {.what = "-af", .typed = {"-af=5"}, .extra = automatic,
+         .more = {"(Accuracy figures set at 5.)", " Reducing subinterval length from"},
          .fewer = {"(Using default accuracy figures value of 4.)"}},
         {.what = "-ac", .typed = {"-ac=solution"}, .extra = automatic,
          .more = {"(Accuracy criterion is the SOLUTION.)"}, .fewer = {"(Using default accuracy criterion DATA.)"}},
@@ -203,8 +211,9 @@ TEST_F(power_option_codes, command_line_keys_change_the_run_as_they_say) {
          .more = {"[CONTSI,RTSIOK set false after MGUDEX (command line).]", " +++>  Redoing subinterval number 1."}},
         {.what = "-m28 on the classic road", .typed = {"-m28"}, .extra = classic,
          .more = {"[CPU time for LU28A is"}, .fewer = {"[Calling LU48AG with LHSNZ="}},
-        {.what = "-m28 on the default road", .typed = {"-m28"}, .more = {"%%W-M28 has no effect with \"KorvineLU = yes ;\": the LU28 routines are on the classic road."}},
-        {.what = "-udc", .typed = {"-udc"}, .more = {"(Writing post-simulation values of all Coefficients to UDC file.)"},
+        {.what = "-m28 on the default road", .typed = {"-m28"}, .more = {no_lu28}},
+        {.what = "-udc", .typed = {"-udc"},
+         .more = {"(Writing post-simulation values of all Coefficients to UDC file.)"},
          .made = {".udc"}},
         {.what = "-shm", .typed = {"-shm"},
          .more = {"%%W-\"-shm\" has no effect: memory is shared only by \"share_memory\" statements."}},
