@@ -5,13 +5,14 @@
 
 Reads the statement table of lib/cmdfile (the leading words of each prototype, up to its
 "=", "..." or ";"), the keys the command-line readers compare a word with, the codes of the
-basic options menu (its table of codes) and those the program options screen compares a
-selection with, and writes one line each,
+basic options menu (its table of codes) and those the program options screen and the display
+options screen compare a selection with, and writes one line each,
 
     statement|KorvineLU
     key|shm
     basic|bat
     screen|eaa
+    display|dws
 
 A key given by its first letters (the servants' "-servant1=" and the like) is written with
 them alone. A form these patterns cannot read ends the listing with exit status 1 and names
@@ -60,6 +61,7 @@ def keys(root):
 
 BASIC = 'lib/startup/basic_options.cpp'
 SCREEN = 'lib/startup/program_options_screen.cpp'
+DISPLAY = 'lib/startup/program_options_display.cpp'
 CODE = re.compile(r'code == "(\w+) ?"')
 
 
@@ -74,17 +76,18 @@ def basic_codes(root):
     return found, faults
 
 
-def screen_codes(root):
-    """The codes apply_code compares a selection with; a comparison of another form is a fault."""
-    text = (root / SCREEN).read_text()
-    start = text.index('outcome apply_code(')
+def compared_codes(root, name, routine):
+    """The codes `routine` compares a selection with; a comparison of another form is a fault."""
+    text = (root / name).read_text()
+    start = text.index(routine + '(')
     body = text[start:text.index('\n}\n', start)]
     found, faults = [], []
     for number, line in enumerate(body.splitlines()):
         matched = CODE.findall(line)
         found += [c for c in matched if c not in found]
         if len(matched) != line.count('code =='):
-            faults.append(f'{SCREEN}: apply_code line {number + 1}: a code comparison this listing cannot read')
+            faults.append(f'{name}: {routine.split()[-1]} line {number + 1}: '
+                          'a code comparison this listing cannot read')
     return found, faults
 
 
@@ -95,8 +98,9 @@ def main(argv):
     root = pathlib.Path(argv[1]).resolve()
     found, faults = keys(root)
     basic, basic_faults = basic_codes(root)
-    screen, screen_faults = screen_codes(root)
-    faults += basic_faults + screen_faults
+    screen, screen_faults = compared_codes(root, SCREEN, 'outcome apply_code')
+    display, display_faults = compared_codes(root, DISPLAY, 'void mgcxo1')
+    faults += basic_faults + screen_faults + display_faults
     for fault in faults:
         print(fault, file=sys.stderr)
     for s in statements(root):
@@ -107,6 +111,8 @@ def main(argv):
         print(f'basic|{c}')
     for c in screen:
         print(f'screen|{c}')
+    for c in display:
+        print(f'display|{c}')
     return 1 if faults else 0
 
 

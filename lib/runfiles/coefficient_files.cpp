@@ -57,6 +57,7 @@ void stamp_and_style(int32_t unit, std::string_view tmdate, std::string_view lna
 // "CVL file =": the name, "<cmf>" for the value yes; a simulation ignores it.
 void read_cvl_request(run_new_files::settings& s, std::string& errmes) {
     if (!s.iscmdf) return;
+    warn_no_effect("CVL system_coefficients", "in this system", store(), errmes);
     bool found = false;
     int32_t ival = 0;
     float rval = 0.0f;

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The table of every Command-file statement, command-line key and options-screen code
+"""The table of every Command-file statement, command-line key and code of the options screens
 (data/options.txt) against the code: tools/accepted_options.py lists what the programs accept,
 and each entry of the table names the routine that reads it and a program test that gives it."""
 
@@ -49,7 +49,7 @@ def given(kind, word):
     return re.compile(r"(?:\\n|\b)" + re.escape(token(kind, word)), re.I)  # "\n" in a C++ text too
 
 
-CODES = ("basic", "screen")  # the options screens' codes
+CODES = ("basic", "screen", "display")  # the options screens' codes
 SOURCES = {}
 
 
@@ -116,10 +116,11 @@ class options_table(unittest.TestCase):
             ["statement", "", "none", "none:", "none: a reason", "x"],
         ]
         accepted = [("statement", "KorvineLU"), ("statement", "NRP"), ("statement", ""), ("key", "new"),
-                    ("screen", "zzz")]
+                    ("screen", "zzz"), ("display", "zzz")]
         self.assertEqual(
             faults_of(ROOT, rows, accepted),
-            ['key "new": accepted by the code, not in the table',
+            ['display "zzz": accepted by the code, not in the table',
+             'key "new": accepted by the code, not in the table',
              'screen "zzz": accepted by the code, not in the table',
              'key "gone": in the table, accepted by no reader',
              'statement "NRP": no routine no_such_routine in lib/startup/program_options_solver.cpp',

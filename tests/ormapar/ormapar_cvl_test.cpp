@@ -186,6 +186,30 @@ TEST_F(ormapar_cvl, is_named_by_the_statement) {
     }
 }
 
+// "CVL system_coefficients = ... ;" changes nothing (the file holds every coefficient in any
+// case), and the run says so with a counted warning instead of taking it silently.
+TEST_F(ormapar_cvl, system_coefficients_is_taken_with_a_warning) {
+    const std::string warning = "\n %%W-\"CVL system_coefficients\" statements have no effect in this system.\n";
+    const auto plain = run(files + "CVL file = plain ;\n");
+    ASSERT_EQ(plain.exit_status, 0) << plain.out << plain.err;
+    EXPECT_FALSE(contains(plain.out, "system_coefficients")) << plain.out;
+    EXPECT_FALSE(contains(plain.out, "input warning")) << plain.out;
+    for (const char* value : {"yes", "no"}) {
+        SCOPED_TRACE(value);
+        const std::string name = std::string("sys") + value;
+        const auto r = run(files + "CVL file = " + name + " ;\nCVL system_coefficients = " + value + " ;\n");
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, warning)) << r.out;
+        EXPECT_TRUE(contains(r.out, " (There was 1 input warning.)")) << r.out;
+        auto asked = headers_of(dir.str(), name + ".cvl");
+        auto wanted = headers_of(dir.str(), "plain.cvl");
+        EXPECT_EQ(asked["CSNM"].texts(), coefficients);
+        for (std::size_t k = 1; k <= coefficients.size(); ++k) {
+            EXPECT_EQ(asked[four_digits(k)].values, wanted[four_digits(k)].values) << k;
+        }
+    }
+}
+
 // A CVL file that cannot be created ends the run; a run that fails after creating it takes
 // it away, also when some values were already written to it.
 TEST_F(ormapar_cvl, leaves_no_file_when_the_run_fails) {

@@ -901,6 +901,32 @@ TEST_F(power_run, one_factorisation_gives_the_first_steps_of_every_calculation) 
     EXPECT_EQ(count_of(r.out, "[CPU time for LU48C/LU28I is "), 0u) << r.out;
 }
 
+// DWS chosen on the display options screen, before the Command file is chosen on the options
+// screen: the extra DISPLAY and the WRITE to the terminal act at every pass of the simulation,
+// where without it they act at the first pass alone.
+TEST_F(power_run, displays_and_terminal_writes_at_all_steps_chosen_on_the_display_options_screen) {
+    har_test::oracle_write(dir.str(), "power.har", database);
+    fs::create_directories(dir.file("tmp"));
+    std::size_t displays[2] = {}, writes[2] = {};
+    for (const bool all_steps : {false, true}) {
+        const std::string name = all_steps ? "dws" : "plain";
+        std::ofstream(dir.file(name + ".cmf"))
+            << command_file(name, "euler", "3", "xdisplay U ;\nxwrite V to terminal ;\n");
+        std::vector<std::string> answers = {"cmf", name + ".cmf"};
+        if (all_steps) answers.insert(answers.begin(), {"dto", "dws", ""});
+        std::string typed;
+        for (const std::string& a : answers) typed += a + "\n";
+        const auto r = test_support::run_child(POWER_PROGRAM, {}, dir.str(), typed, {"TEMP=" + dir.file("tmp")});
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        displays[all_steps] = count_of(test_support::read_file(dir.file(name + ".dis")), "Display of (all of) 'U'.");
+        writes[all_steps] = count_of(r.out, "! Values of V ");
+    }
+    EXPECT_EQ(displays[0], 1u);
+    EXPECT_EQ(writes[0], 1u);
+    EXPECT_EQ(displays[1], 3u);  // one for each of the three steps
+    EXPECT_GE(writes[1], 3u);
+}
+
 // A run started at the terminal, with a report file chosen among the basic options before
 // the Command file: the report ends with the store sizes the run needed and used, then its
 // status.
