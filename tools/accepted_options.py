@@ -38,12 +38,18 @@ KEY_FILES = {
 NOT_KEYS = re.compile(r'starts_with\("-servant"\)|"p" &&|k\[0\] == \'p\'')
 
 
-def statements(root):
+def prototypes(root):
+    """The prototypes of the statement table in order, and the method prototype's form with path."""
     text = (root / STATEMENTS).read_text()
     start = text.index('table = {')
     body = re.sub(r'//[^\n]*', '', text[start:text.index('};', start)])
     body = re.sub(r'"\s*\n\s*"', '', body)  # a prototype written over two lines
-    return [re.split(r'\s*(?:=|\.\.\.|;)', p, maxsplit=1)[0].strip() for p in re.findall(r'"([^"]*)"', body)]
+    path = re.search(r'method_with_path = "([^"]*)"', text)
+    return re.findall(r'"([^"]*)"', body), path.group(1) if path else None
+
+
+def statements(root):
+    return [re.split(r'\s*(?:=|\.\.\.|;)', p, maxsplit=1)[0].strip() for p in prototypes(root)[0]]
 
 
 def keys(root):

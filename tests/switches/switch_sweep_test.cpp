@@ -11,18 +11,31 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "har/oracle_files.h"
 #include "support/child.h"
 #include "support/scratch_dir.h"
-#include "switches/switch_table.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using switch_sweep::switch_uses;
+
+// The numbers of the table of debug switches (the first field of each line).
+const std::vector<int>& swept_switches() {
+    static const std::vector<int> numbers = [] {
+        std::vector<int> out;
+        std::istringstream lines(test_support::read_file(DEBUG_SWITCH_TABLE));
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line[0] != '#') out.push_back(std::stoi(line));
+        }
+        return out;
+    }();
+    return numbers;
+}
 
 struct program_case {
     const char* name;
@@ -44,6 +57,31 @@ const std::vector<program_case> programs = {
     {"ormaview", ORMAVIEW_PROGRAM, ORMAVIEW_EXAMPLE_DIR, "example.cmf", "", {"view.har"}},
     {"ormapar", ORMAPAR_PROGRAM, ORMAPAR_EXAMPLE_DIR, "example.cmf", "", {"par.har"}},
 };
+
+// A run of the program on a copy of its example (inputs only) in dir, with statements added to
+// its Command file (and the dropped text taken out of it), standard input empty and closed, and
+// its temporary files in dir/tmp.
+test_support::child_result run_example(const program_case& pc, const test_support::scratch_dir& dir,
+                                       const std::string& statements, std::vector<std::string> args = {},
+                                       const std::string& dropped = "") {
+    for (const auto& entry : fs::directory_iterator(pc.example)) {
+        const std::string file = entry.path().filename().string();
+        const bool input = entry.path().extension() == ".har" || entry.path().extension() == ".inc" || file == pc.cmf;
+        bool output = false;
+        for (const char* o : pc.outputs) output = output || file == o;
+        if (entry.is_regular_file() && input && !output) fs::copy_file(entry.path(), dir.path() / file);
+    }
+    fs::create_directories(dir.path() / "tmp");
+    std::string cmf = test_support::read_file(dir.file(pc.cmf));
+    if (const std::size_t at = dropped.empty() ? std::string::npos : cmf.find(dropped); at != std::string::npos) {
+        cmf.erase(at, dropped.size());
+    }
+    std::ofstream(dir.path() / pc.cmf) << cmf << statements;
+    test_support::child_limits limits;
+    limits.cpu_seconds = 120;
+    args.insert(args.end(), {"-cmf", pc.cmf});
+    return test_support::run_child(pc.program, args, dir.str(), "", {"TEMP=" + dir.file("tmp")}, limits);
+}
 
 // An ending other than a complete run: the switch, the programs it holds for (none: all), the
 // status, a text the terminal output holds, and why. A run that ends with status 0 without
@@ -121,7 +159,7 @@ struct sweep_case {
 std::vector<sweep_case> sweep_cases() {
     std::vector<sweep_case> out;
     for (std::size_t p = 0; p < programs.size(); ++p) {
-        for (const auto& use : switch_uses()) out.push_back({p, use.number});
+        for (const int number : swept_switches()) out.push_back({p, number});
     }
     return out;
 }
@@ -137,20 +175,7 @@ TEST_P(debug_switch, EndsAsItsTableSays) {
     // minutes of the suite's time: its sweep runs in the optimised build.
     if (sanitized && std::string(pc.name) == "ormasim") GTEST_SKIP() << "ormasim's sweep runs unsanitized";
     test_support::scratch_dir dir;
-    for (const auto& entry : fs::directory_iterator(pc.example)) {
-        const std::string file = entry.path().filename().string();
-        const bool input = entry.path().extension() == ".har" || entry.path().extension() == ".inc" || file == pc.cmf;
-        bool output = false;
-        for (const char* o : pc.outputs) output = output || file == o;
-        if (entry.is_regular_file() && input && !output) fs::copy_file(entry.path(), dir.path() / file);
-    }
-    fs::create_directories(dir.path() / "tmp");
-    std::ofstream(dir.path() / pc.cmf, std::ios::app)
-        << pc.extra << "debug options = " << number << " ;\n";
-    test_support::child_limits limits;
-    limits.cpu_seconds = 120;
-    const auto r = test_support::run_child(pc.program, {"-cmf", pc.cmf}, dir.str(), "",
-                                           {"TEMP=" + dir.file("tmp")}, limits);
+    const auto r = run_example(pc, dir, pc.extra + ("debug options = " + std::to_string(number) + " ;\n"));
     const ending* e = ending_of(number, pc.name);
     const int status = e != nullptr ? e->status : 0;
     const std::string text = e != nullptr ? e->text : "The program has completed without error.";
@@ -180,11 +205,105 @@ std::string case_name(const ::testing::TestParamInfo<sweep_case>& info) {
 
 INSTANTIATE_TEST_SUITE_P(EveryRead, debug_switch, ::testing::ValuesIn(sweep_cases()), case_name);
 
+// What a switch does that a user sees, on a program's example: a text the terminal output
+// (or a file the run leaves) holds with the switch and not without (or, shown false, without
+// and not with). Both runs add the statements and list the switches of `also`; a switch that
+// acts while the Command file is read is given on the command line. A run that ends otherwise
+// than completely gives its status; an open case is a fault not yet mended, held while the run
+// fails so.
+struct effect {
+    const char* number;  // as the statement lists it
+    const char* program;
+    const char* statements;
+    const char* text;
+    bool shown = true;
+    const char* also = "";
+    int status = 0;
+    const char* open = "";
+    const char* file = "";  // a file the run leaves, instead of a text
+    bool command_line = false;
+    int status_without = 0;
+    const char* dropped = "";  // a statement of the example's Command file the statements replace
+};
+
+const char* const classic = "KorvineLU = no ;\n";
+const char* const small_store = "start with MMNZ = 3000 ;\nstart with MMNZ1 = 3000 ;\nCPU = yes ;\n";
+
+const std::vector<effect> effects = {
+    {.number = "6", .program = "power", .statements = "", .text = "", .file = "gragg-1.uc8"},
+    {"24", "trade", "", "LU48D. X0ImpDRelColNo="},
+    {"29", "ormasim", classic, " ITERATIVE REFINEMENT ACCURACY WARNINGS"},
+    {"31", "power", classic, "debg_loc(31). Pretending LU48BG failed (JOB=2)"},
+    {"33", "ormasim", classic, "debg_loc(33). Pretending LU48BG failed (ReuseJob1)"},
+    {"55", "power", "automatic accuracy = yes ;\n", "Increasing subinterval length from 0.1953125 to 0.2929688."},
+    {"72", "trade", "scale equations = yes ;\n", " RSCAL values:"},
+    {"98", "ormasim", classic, "[Calling LU48AG with LHSNZ=13011.]"},
+    {.number = "109", .program = "ormasim", .statements = small_store,
+     .text = "%% Not enough memory has been allocated to carry out", .status = 1},
+    {"107", "trade", "KorvineLU = no ;\nM28 = yes ;\nstart with MMNZ = 300 ;\nstart with MMNZ1 = 300 ;\n",
+     " [MGSIM. About to reallocate MMNZ etc after LU28A.]"},
+    {"122", "trade", classic, "[LU50AG. Finding pivot number"},
+    {.number = "130", .program = "power", .statements = "method = path ;\n", .text = "(Method is path.)",
+     .status = 4,
+     .open = "the path method goes to the run's end right after the Solution file's top, which ends as an "
+             "internal error (E-SLN should be kept)",
+     .command_line = true, .status_without = 1, .dropped = "method = gragg ;"},
+    {"137", "trade", "", "LU48B. Number of nonzeros in LU decomp of block"},
+    {.number = "149", .program = "ormasim", .statements = classic, .text = "[New submatrix is of size 3 by 3.]",
+     .status = 4,
+     .open = "the whole-submatrix addition looks the new entry's variable up in the equations' occurrence "
+             "lists, which no description holds (E-Did not find submatrix)"},
+    {"160", "ormasim", classic, "from 13011 to 13013 to assist in reusing pivots."},
+    {"176", "power", "", "DOIG values at end of MGRFTD:"},
+    {"178", "ormasim", small_store, " There were 1 reallocations of MMNZ etc in LU48BG via routine MGSVRAMNZ."},
+    {"185", "ormaview", "", " [KVCDA. SKIPS="},
+    {.number = "231", .program = "trade", .statements = "", .text = ". SUMRES=", .also = "10"},
+    {.number = "234", .program = "ormaview", .statements = "",
+     .text = "(Written real array, size 4x5, header \"GEXP\".)", .shown = false},
+};
+
+const program_case& program_named(const std::string& name) {
+    for (const program_case& pc : programs) {
+        if (name == pc.name) return pc;
+    }
+    throw std::invalid_argument(name);
+}
+
+void PrintTo(const effect& e, std::ostream* os) { *os << e.program << " " << e.number; }
+
+class debug_switch_effect : public ::testing::TestWithParam<effect> {};
+
+TEST_P(debug_switch_effect, ShowsWhatItDoes) {
+    const effect& e = GetParam();
+    const program_case& pc = program_named(e.program);
+    const std::string also = *e.also ? "debug options = " + std::string(e.also) + " ;\n" : "";
+    const std::string listed = std::string(e.also) + (*e.also ? " " : "") + e.number;
+    test_support::scratch_dir without_dir, with_dir;
+    const auto without = run_example(pc, without_dir, e.statements + also, {}, e.dropped);
+    const auto with = e.command_line
+                          ? run_example(pc, with_dir, e.statements + also, {"-deb=" + std::string(e.number)}, e.dropped)
+                          : run_example(pc, with_dir, e.statements + ("debug options = " + listed + " ;\n"), {}, e.dropped);
+    ASSERT_EQ(without.exit_status, e.status_without) << without.out << without.err;
+    ASSERT_EQ(with.exit_status, e.status) << (*e.open ? "open fault: " : "") << e.open << "\n" << with.out << with.err;
+    const bool in_with = *e.file ? fs::exists(with_dir.path() / e.file) : with.out.find(e.text) != std::string::npos;
+    const bool in_without =
+        *e.file ? fs::exists(without_dir.path() / e.file) : without.out.find(e.text) != std::string::npos;
+    EXPECT_EQ(in_with, e.shown) << e.text << e.file << "\n" << with.out;
+    EXPECT_EQ(in_without, !e.shown) << e.text << e.file << "\n" << without.out;
+}
+
+std::string effect_name(const ::testing::TestParamInfo<effect>& info) {
+    return std::string(info.param.program) + "_" + info.param.number;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seen, debug_switch_effect, ::testing::ValuesIn(effects), effect_name);
+
 // Every ending names a switch and programs of the sweep.
 TEST(debug_switch_table, EndingsNameSweptSwitchesAndPrograms) {
+    EXPECT_GT(swept_switches().size(), 150u) << DEBUG_SWITCH_TABLE;
     for (const ending& e : endings) {
         bool swept = false;
-        for (const auto& use : switch_uses()) swept = swept || use.number == e.number;
+        for (const int number : swept_switches()) swept = swept || number == e.number;
         EXPECT_TRUE(swept) << e.number;
         for (const std::string& p : e.programs) {
             bool known = false;
