@@ -138,7 +138,11 @@ void warn_no_effect(std::string_view keywrd, std::string_view why, statement_sto
 }
 
 void say_no_effect(std::string_view keywrd, std::string_view why) {
-    kv_output::kv_to_out('t', 0, "%%W-\"", keywrd, "\" statements have no effect ", why, ".");
+    warn_of_no_effect("\"" + std::string(keywrd) + "\" statements have no effect " + std::string(why) + ".");
+}
+
+void warn_of_no_effect(std::string_view text) {
+    kv_output::kv_to_out('t', 0, "%%W-", text);
     termination::kvwrn("in", 1, "input");
 }
 

@@ -21,6 +21,9 @@ void cmgnck(std::string_view keywrd, int32_t& number, kvcm::statement_store& sto
 // beginning with keywrd is given, one warning names it, ending with `why` ("in this system").
 void warn_no_effect(std::string_view keywrd, std::string_view why, kvcm::statement_store& store,
                     std::string& errmes);
+// The one form of every "has no effect" warning, for a statement, a key or an option code:
+// "%%W-" and the text at the terminal, counted as an input warning.
+void warn_of_no_effect(std::string_view text);
 
 // The same warning for a statement its reader has already taken (and confirmed).
 void say_no_effect(std::string_view keywrd, std::string_view why);

@@ -231,8 +231,10 @@ bool lu48_statements(statement_reader& r) {
 }
 
 void own_lu_statements(statement_reader& r) {
-    // Memory is shared only by the LU48 routines.
-    warn_no_effect("share_memory", "with \"KorvineLU = yes ;\"", r.store, r.errmes);
+    // Memory sharing, LU28 and the LU48 settings belong to the classic road alone.
+    for (const char* keywrd : {"share_memory", "M28", "Markowitz pivots in LU48", "lu48"}) {
+        warn_no_effect(keywrd, "with \"KorvineLU = yes ;\"", r.store, r.errmes);
+    }
     auto& lu = m_lu50flo::vars();
     r.integer("KVLUSearchDepth =", 3, lu.lu_max_search);
     r.real("KVLUEpsColFilter =", 3, lu.lu_eps_col);

@@ -17,18 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using ormasim_run::contains;
 
-// The example's data file with the one value of header D244 (1.0) made -1.0.
-std::string negative_carriage_elasticity() {
-    std::string bytes = test_support::read_file(std::string(ORMASIM_EXAMPLE_DIR) + "/data.har");
-    const std::size_t header = bytes.find("D244");
-    const std::string one("\x00\x00\x80\x3f", 4);
-    const std::size_t value = bytes.find(one, header);
-    EXPECT_NE(header, std::string::npos);
-    EXPECT_NE(value, std::string::npos);
-    if (value != std::string::npos) bytes[value + 3] = '\xbf';
-    return bytes;
-}
-
 TEST(simulation_assertions, a_data_file_that_breaks_an_assertion) {
     const std::string report = "%% The assertion at line number 3737 does not hold\n   when quantifier is haulage.";
     const std::string summary = "Assertion at line number 3737 does not hold. MIR file is  \"ormasim.tab\".";
@@ -55,7 +43,7 @@ TEST(simulation_assertions, a_data_file_that_breaks_an_assertion) {
         SCOPED_TRACE(c.what);
         test_support::scratch_dir dir;
         for (const char* f : {"sets.har", "par.har"}) fs::copy_file(std::string(ORMASIM_EXAMPLE_DIR) + "/" + f, dir.file(f));
-        std::ofstream(dir.file("data.har"), std::ios::binary) << negative_carriage_elasticity();
+        std::ofstream(dir.file("data.har"), std::ios::binary) << ormasim_run::negative_carriage_elasticity();
         std::ofstream(dir.file("run.cmf")) << ormasim_run::command_file("run", "euler", "1",
                                                                         "shock qe(\"hands\",\"amber\") = 10 ;\n",
                                                                         c.settings);

@@ -131,6 +131,10 @@ TEST_F(ormaview_option_statements, statements_without_effect_are_taken_with_a_wa
         {"WriteHAV2 = always ;\n", "%%W-\"WriteHAV2\" statements have no effect in this system."},
         // Memory is shared on the LU48 road alone.
         {"share_memory = yes ;\n", "%%W-\"share_memory\" statements have no effect with \"KorvineLU = yes ;\"."},
+        {"M28 = yes ;\n", "%%W-\"M28\" statements have no effect with \"KorvineLU = yes ;\"."},
+        {"Markowitz pivots in LU48 = yes ;\n",
+         "%%W-\"Markowitz pivots in LU48\" statements have no effect with \"KorvineLU = yes ;\"."},
+        {"lu48 compress = yes ;\n", "%%W-\"lu48\" statements have no effect with \"KorvineLU = yes ;\"."},
     };
     const auto plain = run("");
     ASSERT_EQ(plain.exit_status, 0) << plain.out;
