@@ -134,8 +134,15 @@ void warn_no_effect(std::string_view keywrd, std::string_view why, statement_sto
     int32_t number = 0;
     bool given = false;
     for (cmgnck(keywrd, number, store, errmes); number != 0; cmgnck(keywrd, number, store, errmes)) given = true;
-    if (!given) return;
-    kv_output::kv_to_out('t', 0, "%%W-\"", keywrd, "\" statements have no effect ", why, ".");
+    if (given) say_no_effect(keywrd, why);
+}
+
+void say_no_effect(std::string_view keywrd, std::string_view why) {
+    warn_of_no_effect("\"" + std::string(keywrd) + "\" statements have no effect " + std::string(why) + ".");
+}
+
+void warn_of_no_effect(std::string_view text) {
+    kv_output::kv_to_out('t', 0, "%%W-", text);
     termination::kvwrn("in", 1, "input");
 }
 
@@ -336,7 +343,7 @@ void cmpsoc(std::string_view keywd, int32_t wrdno, std::string_view opts, bool& 
                                  termination::ordinary_error, errmes);
 }
 
-void cmpyn(std::string_view keywd, bool& log, std::string_view ymes, std::string_view nmes,
+bool cmpyn(std::string_view keywd, bool& log, std::string_view ymes, std::string_view nmes,
            statement_store& store, std::string& errmes) {
     static const routine_name name{"CMPYN"};
     call_frame frame(name);
@@ -344,7 +351,7 @@ void cmpyn(std::string_view keywd, bool& log, std::string_view ymes, std::string
     bool found = false;
     char value = ' ';
     cmpsoc(keywd, wrdno, "yn", found, value, store, errmes);
-    if (!found) return;
+    if (!found) return false;
     log = value == 'y';
     std::string text(log ? fixed::trim(ymes) : fixed::trim(nmes));
     if (!log && text.empty()) {
@@ -353,4 +360,5 @@ void cmpyn(std::string_view keywd, bool& log, std::string_view ymes, std::string
         text = "Not " + text;
     }
     kv_output::kv_to_out('t', 0, "\\\\n (", text, ".)");
+    return true;
 }

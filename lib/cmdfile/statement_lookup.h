@@ -21,6 +21,12 @@ void cmgnck(std::string_view keywrd, int32_t& number, kvcm::statement_store& sto
 // beginning with keywrd is given, one warning names it, ending with `why` ("in this system").
 void warn_no_effect(std::string_view keywrd, std::string_view why, kvcm::statement_store& store,
                     std::string& errmes);
+// The one form of every "has no effect" warning, for a statement, a key or an option code:
+// "%%W-" and the text at the terminal, counted as an input warning.
+void warn_of_no_effect(std::string_view text);
+
+// The same warning for a statement its reader has already taken (and confirmed).
+void say_no_effect(std::string_view keywrd, std::string_view why);
 
 // The word of statement cmdnum found after passing over `skip` words from position
 // positn (a double-quoted text is one word), cut or blank-filled to word.size(); nextp is
@@ -55,7 +61,8 @@ void cmpsoc(std::string_view keywd, int32_t wrdno, std::string_view opts, bool& 
 
 // A yes/no statement "keywd = yes|no ;": sets or clears `log` and prints ymes or nmes
 // (blank nmes: "Not " and ymes with its first letter's case swapped); absent: nothing.
-void cmpyn(std::string_view keywd, bool& log, std::string_view ymes, std::string_view nmes,
+// True when the statement was given.
+bool cmpyn(std::string_view keywd, bool& log, std::string_view ymes, std::string_view nmes,
            kvcm::statement_store& store, std::string& errmes);
 
 // The word of statement cmdnum after `skip` words from startp must be exword (any case);

@@ -194,6 +194,8 @@ void run_files_of_the_run(run_startup::program_run& r, values& v, std::string& e
     f.udcsetcommandline = r.words.udcsetcommandline;
     f.wrsvi = r.model.options.wrsvi;
     f.nsubto = v.nsubto;
+    // The subintervals chosen on the options screen, unless a statement or the command line says otherwise.
+    f.nsint = r.model.options.nsint;
     // The approximate runs keep each step's subtotals on the Current-step subtotals file.
     f.pgdocp = run_sim_complementarity::approximate_runs_wanted(r.model.options.cpalsc, v.pgdsim);
     f.ndewk = r.model.head.ndewk;

@@ -18,6 +18,7 @@
 #include "cmdfile/cmf_parameters.h"
 #include "cmdfile/debug_options.h"
 #include "cmdfile/kvcm.h"
+#include "cmdfile/statement_lookup.h"
 #include "driver/run_startup_options.h"
 #include "driver/statement_dispatch.h"
 #include "files/sequential_files.h"
@@ -27,6 +28,7 @@
 #include "runfiles/run_files.h"
 #include "sets/set_statement_state.h"
 #include "startup/command_line_log.h"
+#include "stepsolve/mgsim_kv.h"
 #include "tables/formula_seed.h"
 #include "tables/run_options.h"
 
@@ -161,6 +163,10 @@ void read_options(const identity& id, const command_line_settings& words, model_
 
     b.usedoubleu = b.usedoublec;
     command_line_overrides(words, o);
+    // The default road has no LU28 routines, whether the screen or the command line chose them.
+    if (!o.use48 && mgsim_kv::vars().usekvlu) {
+        warn_of_no_effect("M28 has no effect with \"KorvineLU = yes ;\": the LU28 routines are on the classic road.");
+    }
     kvbnf1("machf", m.machf, errmes);
     o.reqf = std::clamp(o.reqf, 0, m.machf);
     const std::string style = mgdebg::is_on(184) ? "4b" : "ha";

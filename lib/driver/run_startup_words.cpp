@@ -16,6 +16,7 @@
 #include "base/termination.h"
 #include "base/termination_types.h"
 #include "cmdfile/cmf_parameters.h"
+#include "cmdfile/statement_lookup.h"
 #include "driver/run_startup.h"
 #include "multistep/mslave.h"
 #include "multistep/servant_directories.h"
@@ -159,8 +160,7 @@ void match(const word& w, command_line_settings& s, std::string& errmes) {
         s.solutionmethodsetcommandline = true;
         fixed::assign(s.solutionmethodcommandline, w.value);
     } else if (k == "shm") {
-        say(" %%W-\"-shm\" has no effect: memory is shared only by \"share_memory\" statements.");
-        termination::kvwrn("in", 1, "input");
+        warn_of_no_effect("\"-shm\" has no effect: memory is shared only by \"share_memory\" statements.");
     } else if (k == "nrp") {
         s.norupiv = true;
     } else if (k == "aa") {

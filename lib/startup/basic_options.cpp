@@ -14,6 +14,7 @@
 #include "base/run_control.h"
 #include "base/run_state.h"
 #include "base/termination.h"
+#include "cmdfile/statement_lookup.h"
 #include "files/open_file.h"
 #include "files/sequential_files.h"
 #include "startup/basic_options_help.h"
@@ -247,6 +248,8 @@ void set_header_array_version(char digit, std::string& mes, std::string& errmes)
     std::string& stored = digit == '2' ? vars.writehav2char : vars.writehav3char;
     stored = choice[0] == ' ' ? "y" : choice;
     fixed::assign(mes, "Set WriteHAV" + std::string(1, digit) + "Char=" + stored);
+    // Kept for compatibility: no writer here makes version 2 header arrays.
+    if (digit == '2') warn_of_no_effect("Option SH2 has no effect: this system writes no version 2 header arrays.");
 }
 
 void report_header_array_version(char digit, std::string& mes) {
@@ -365,6 +368,9 @@ bool select(std::string_view code, option_state& s, std::string& mes, std::strin
     } else if (code == "bpr") {
         s.tbpr = true;
         fixed::assign(mes, "Brief prompts");
+        // Only the closure and description dialogues have a brief form, and a simulation
+        // takes those from its Command file.
+        warn_of_no_effect("Option BPR has no effect: no question these programs ask has a brief form.");
     } else if (code == "sti" || code == "asi") {
         select_stored_input(code == "asi", s, mes, errmes);
     } else if (code == "sif") {
@@ -382,6 +388,7 @@ bool select(std::string_view code, option_state& s, std::string& mes, std::strin
     } else if (code == "esh") {
         v.echosparseheaderreadswrites = true;
         fixed::assign(mes, "Echoing sparse header reads and writes");
+        warn_of_no_effect("Option ESH has no effect in this system.");
     } else if (code == "sh2" || code == "sh3") {
         set_header_array_version(code[2], mes, errmes);
     } else if (code == "rh2" || code == "rh3") {

@@ -10,6 +10,7 @@
 #include "base/m_str.h"
 #include "base/run_control.h"
 #include "base/termination.h"
+#include "cmdfile/statement_lookup.h"
 #include "files/open_file.h"
 #include "files/unit_pool.h"
 #include "startup/debug_selection.h"
@@ -122,6 +123,8 @@ outcome apply_code(screen_state& st, bool select, std::string_view code, std::sp
         set(st, s.rcpu, select, select ? "Reporting CPU times" : "Not reporting CPU times");
     } else if (code == "svx") {
         set(st, s.svslx, select, select ? "Selecting variables on SLX file (later)" : "Not selecting variables on SLX file");
+        // The choice is asked only in a simulation without a Command file, which no program runs.
+        if (select) warn_of_no_effect("Option SVX has no effect: the Command file chooses the XAC-retained variables.");
     } else if (code == "neq") {
         set(st, s.tneq, select, select ? "Not doing equations" : "Doing equations");
     } else if (code == "nds") {

@@ -231,8 +231,10 @@ bool lu48_statements(statement_reader& r) {
 }
 
 void own_lu_statements(statement_reader& r) {
-    // Memory is shared only by the LU48 routines.
-    warn_no_effect("share_memory", "with \"KorvineLU = yes ;\"", r.store, r.errmes);
+    // Memory sharing, LU28 and the LU48 settings belong to the classic road alone.
+    for (const char* keywrd : {"share_memory", "M28", "Markowitz pivots in LU48", "lu48"}) {
+        warn_no_effect(keywrd, "with \"KorvineLU = yes ;\"", r.store, r.errmes);
+    }
     auto& lu = m_lu50flo::vars();
     r.integer("KVLUSearchDepth =", 3, lu.lu_max_search);
     r.real("KVLUEpsColFilter =", 3, lu.lu_eps_col);
@@ -263,8 +265,10 @@ void output_statements(statement_reader& r) {
     }
     r.yes_no_inverse("postsim", r.s.nopostsimprocessing, "Will do postsim processing", "Will NOT do postsim processing");
     r.yes_no("WHS", v.writesparseha, "Writing Header arrays Sparsely", "Not Writing Header arrays Sparsely");
-    r.yes_no("ESH", v.echosparseheaderreadswrites, "Echoing Sparse Header Reads and Writes",
-             "Not Echoing Sparse Header Reads and Writes");
+    // No reader or writer of header arrays echoes its sparse headers.
+    if (r.yes_no("ESH", v.echosparseheaderreadswrites, "Echoing Sparse Header Reads and Writes",
+                 "Not Echoing Sparse Header Reads and Writes"))
+        say_no_effect("ESH", "in this system");
 }
 
 void servant_statements(statement_reader& r) {
@@ -310,14 +314,15 @@ void pivot_statements(statement_reader& r) {
     }
 }
 
-void header_array_version(statement_reader& r, std::string_view keyword, std::string& setting, std::string_view version) {
+bool header_array_version(statement_reader& r, std::string_view keyword, std::string& setting, std::string_view version) {
     char when = ' ';
-    if (!r.letter(keyword, 3, "nai", when)) return;
+    if (!r.letter(keyword, 3, "nai", when)) return false;
     setting = when == 'i' ? "y" : std::string(1, when);
     const std::string v(version);
     r.say(when == 'n'   ? "\\\\n (Will never write version " + v + " header arrays.)"
           : when == 'a' ? "\\\\n (Will always write version " + v + " header arrays.)"
                         : "\\\\n (Will write version " + v + " header arrays only if needed.)");
+    return true;
 }
 
 bool homogeneity_statement(statement_reader& r, std::string_view keyword, std::string& setting,
@@ -355,7 +360,8 @@ bool solver_statements(statement_reader& r) {
     servant_statements(r);
     pivot_statements(r);
     auto& v = kvbas1_variables::vars();
-    header_array_version(r, "writehav2", v.writehav2char, "2");
+    // Header arrays are written in version 1 or 3 only.
+    if (header_array_version(r, "writehav2", v.writehav2char, "2")) say_no_effect("WriteHAV2", "in this system");
     header_array_version(r, "writehav3", v.writehav3char, "3");
     auto& m = mgbas1::vars();
     if (!homogeneity_statement(r, "homogeneity check =", m.homotypetocheck, "E-Expect r or n [1]") ||

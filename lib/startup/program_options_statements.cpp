@@ -46,8 +46,8 @@ std::string lower_trimmed(std::string_view s) {
 
 }  // namespace
 
-void statement_reader::yes_no(std::string_view keyword, bool& value, std::string_view ymes, std::string_view nmes) {
-    cmpyn(keyword, value, ymes, nmes, store, errmes);
+bool statement_reader::yes_no(std::string_view keyword, bool& value, std::string_view ymes, std::string_view nmes) {
+    return cmpyn(keyword, value, ymes, nmes, store, errmes);
 }
 
 void statement_reader::yes_no_inverse(std::string_view keyword, bool& value, std::string_view ymes,

@@ -18,7 +18,7 @@ public:
         : caller(caller), s(s), store(store), errmes(errmes) {}
 
     // "keyword = yes|no ;" into value; the inverse form stores the opposite of the answer.
-    void yes_no(std::string_view keyword, bool& value, std::string_view ymes, std::string_view nmes);
+    bool yes_no(std::string_view keyword, bool& value, std::string_view ymes, std::string_view nmes);  // given
     void yes_no_inverse(std::string_view keyword, bool& value, std::string_view ymes, std::string_view nmes);
     // Word wrdno of the statement: the option letter of opts it begins with, its text,
     // integer or real. False (value unchanged) when the statement is absent.

@@ -50,6 +50,12 @@ def given(kind, word):
 
 
 CODES = ("basic", "screen", "display")  # the options screens' codes
+# Tests that show only that a statement is taken or refused as a statement (its confirmation
+# or the reader's message), never what it changes in a run: no entry may name them as its test.
+ACCEPTANCE_ONLY = (
+    "tests/ormaview/ormaview_option_statements_test.cpp ormaview_option_statements.accepted_statements_are_confirmed_in_the_log",
+    "tests/ormaview/ormaview_option_statements_test.cpp ormaview_option_statements.the_reader_reports_every_statement_it_cannot_take",
+)
 SOURCES = {}
 
 
@@ -85,6 +91,9 @@ def faults_of(root, rows, accepted):
             found.append(f"{name}: {reader} does not name it")
         if test.startswith("none: ") and len(test) > 10:
             continue
+        if test in ACCEPTANCE_ONLY:
+            found.append(f"{name}: {test.partition(' ')[2]} shows only that it is taken, not its effect")
+            continue
         path, _, case = test.partition(" ")
         source = text_of(root, path)
         if source is None:
@@ -114,6 +123,8 @@ class options_table(unittest.TestCase):
             ["statement", "NRP", "lib/startup/program_options_solver.cpp", "no_such_routine", "none: a reason", "x"],
             ["key", "gone", "lib/nowhere.cpp", "match", test + " a.b", ""],
             ["statement", "", "none", "none:", "none: a reason", "x"],
+            ["statement", "KorvineLU", "lib/startup/program_options_solver.cpp", "solver_statements",
+             ACCEPTANCE_ONLY[0], "x"],
         ]
         accepted = [("statement", "KorvineLU"), ("statement", "NRP"), ("statement", ""), ("key", "new"),
                     ("screen", "zzz"), ("display", "zzz")]
@@ -127,7 +138,9 @@ class options_table(unittest.TestCase):
              'key "gone": says not what it does',
              'key "gone": no file lib/nowhere.cpp',
              f'key "gone": no test a.b in {test}',
-             'statement "": read nowhere, and the table gives no reason'])
+             'statement "": read nowhere, and the table gives no reason',
+             'statement "KorvineLU": ormaview_option_statements.accepted_statements_are_confirmed_in_the_log shows '
+             'only that it is taken, not its effect'])
 
 
 if __name__ == "__main__":

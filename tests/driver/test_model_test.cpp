@@ -764,6 +764,76 @@ TEST(test_model_actions, options_leave_out_the_displays_or_the_writes) {
     }
 }
 
+// Statements that change what the run shows or writes, each against the run without it: the
+// echo of each formula (on by default in a run that does not simulate), the processor times of
+// its actions, the order of a write to the terminal, the value that the part of a coefficient
+// no statement assigns keeps (SENT is read for the shipped wares only; XSNT writes it whole),
+// the sparse storage of a header of zeros, a new display page for each coefficient, the width
+// of the display's lines, a one-dimensional display as a row or a column, the note of a
+// display's row identical to the one above it (bread and nails are made alike here) and the
+// element labels of a text file.
+TEST(test_model_options, statements_change_what_the_run_shows_or_writes) {
+    const std::string extras = "xwrite SENT to file OUTPUT header \"XSNT\" ;\nxwrite PART to terminal ;\n"
+                               "xdisplay MADE ;\n";
+    struct shown {
+        std::string out, display, text;
+        std::map<std::string, dumped> headers;
+    };
+    using seen_of = std::function<std::string(shown&)>;
+    struct row {
+        std::string statement;
+        seen_of seen;
+        std::string without, with;
+    };
+    const auto has = [](const std::string& text, const std::string& part, const char* yes, const char* no) {
+        return contains(text, part) ? yes : no;
+    };
+    const std::vector<row> rows = {
+        {"EAA = no ;\n", [&](shown& s) { return has(s.out, "Formula for 'ZONEMADE'", "echoed", "quiet"); }, "echoed",
+         "quiet"},
+        {"CPU = no ;\n", [&](shown& s) { return has(s.out, "[CPU for reads, formulas etc is ", "timed", "untimed"); },
+         "timed", "untimed"},
+        {"TWC = yes ;\n", [&](shown& s) { return has(s.out, " real col_order;", "columns", "rows"); }, "rows", "columns"},
+        {"initialise coefficients = 7 ;\n",
+         [](shown& s) {
+             const std::vector<float> v = s.headers["XSNT"].reals();  // songs, the kept ware, third in each zone
+             return v.size() == 9 ? std::to_string(v[2]) + " " + std::to_string(v[5]) + " " + std::to_string(v[8]) : "";
+         },
+         "0.000000 0.000000 0.000000", "7.000000 7.000000 7.000000"},
+        {"WHS = no ;\n",
+         [](shown& s) {
+             const std::string& head = s.headers["XSNT"].head;
+             const std::size_t at = head.find("storage=");
+             return at == std::string::npos ? head : head.substr(at, 12);
+         },
+         "storage=SPSE", "storage=FULL"},
+        {"D1C = yes ;\n", [&](shown& s) { return has(s.display, "\n No.                 hill         vale         coast\n", "row", "column"); }, "row", "column"},
+        {"DOI = yes ;\n", [&](shown& s) { return has(s.display, "NEXT 1 ROWS ARE IDENTICAL WITH ROW 1.", "noted", "quiet"); }, "noted", "quiet"},
+        {"DPN = no ;\n",  // a form feed before each of the two displays
+         [](shown& s) { return std::to_string(std::count(s.display.begin(), s.display.end(), '\f')); }, "0", "2"},
+        {"display width = 70 ;\n",
+         [&](shown& s) {
+             const std::size_t at = s.display.find("\n+");
+             return at == std::string::npos ? "" : std::to_string(s.display.find('\n', at + 1) - at - 1);
+         },
+         "131", "69"},
+        {"NEL = yes ;\n", [&](shown& s) { return has(s.text, "    ! %1=nails\n", "labelled", "bare"); }, "labelled", "bare"},
+    };
+    database d;
+    d.made = {10, 10, 30, 5, 5, 15, 1, 1, 3};
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.statement);
+        for (const bool given : {false, true}) {
+            test_support::scratch_dir dir;
+            const auto r = run_model(dir, d, good_cmf + (given ? c.statement : "") + extras);
+            ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+            shown s{r.out, test_support::read_file(dir.file("run.dis")), test_support::read_file(dir.file("out.txt")),
+                    har_test::headers_of(dir.str(), "output.har")};
+            EXPECT_EQ(c.seen(s), given ? c.with : c.without) << s.display << s.text;
+        }
+    }
+}
+
 TEST(test_model_display, pages_follow_the_display_settings) {
     database d;
     d.zones.clear();

@@ -17,18 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using ormasim_run::contains;
 
-// The example's data file with the one value of header D244 (1.0) made -1.0.
-std::string negative_carriage_elasticity() {
-    std::string bytes = test_support::read_file(std::string(ORMASIM_EXAMPLE_DIR) + "/data.har");
-    const std::size_t header = bytes.find("D244");
-    const std::string one("\x00\x00\x80\x3f", 4);
-    const std::size_t value = bytes.find(one, header);
-    EXPECT_NE(header, std::string::npos);
-    EXPECT_NE(value, std::string::npos);
-    if (value != std::string::npos) bytes[value + 3] = '\xbf';
-    return bytes;
-}
-
 TEST(simulation_assertions, a_data_file_that_breaks_an_assertion) {
     const std::string report = "%% The assertion at line number 3737 does not hold\n   when quantifier is haulage.";
     const std::string summary = "Assertion at line number 3737 does not hold. MIR file is  \"ormasim.tab\".";
@@ -49,12 +37,13 @@ TEST(simulation_assertions, a_data_file_that_breaks_an_assertion) {
          {"(E-Assertion does not hold)"}, true},
         {"not checked", "assertions = no ;\n", 0, {"(Will ignore any assertion failures.)"},
          {"does not hold", counted}, false},
+        {"none done", "NAS = yes ;\n", 0, {"(Doing no assertions.)"}, {"does not hold", counted}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         test_support::scratch_dir dir;
         for (const char* f : {"sets.har", "par.har"}) fs::copy_file(std::string(ORMASIM_EXAMPLE_DIR) + "/" + f, dir.file(f));
-        std::ofstream(dir.file("data.har"), std::ios::binary) << negative_carriage_elasticity();
+        std::ofstream(dir.file("data.har"), std::ios::binary) << ormasim_run::negative_carriage_elasticity();
         std::ofstream(dir.file("run.cmf")) << ormasim_run::command_file("run", "euler", "1",
                                                                         "shock qe(\"hands\",\"amber\") = 10 ;\n",
                                                                         c.settings);

@@ -15,16 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The example's data file with every `from` in its bytes (labels included) made `to`, of the
-// same length, so that the file stays well formed.
-std::string relabelled_data(const std::string& from, const std::string& to) {
-    std::string bytes = test_support::read_file(std::string(ORMASIM_EXAMPLE_DIR) + "/data.har");
-    for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size())) {
-        bytes.replace(at, from.size(), to);
-    }
-    return bytes;
-}
-
 TEST(simulation_check_on_read, a_mismatch_names_the_data_file) {
     struct mismatch {
         const char* what;
@@ -46,7 +36,7 @@ TEST(simulation_check_on_read, a_mismatch_names_the_data_file) {
         SCOPED_TRACE(c.what);
         test_support::scratch_dir dir;
         for (const char* f : {"sets.har", "par.har"}) fs::copy_file(std::string(ORMASIM_EXAMPLE_DIR) + "/" + f, dir.file(f));
-        std::ofstream(dir.file("data.har"), std::ios::binary) << relabelled_data(c.from, c.to);
+        std::ofstream(dir.file("data.har"), std::ios::binary) << ormasim_run::relabelled_data(c.from, c.to);
         std::string cmf = ormasim_run::command_file("run", "euler", "1", "shock qe(\"hands\",\"amber\") = 10 ;\n", c.extra);
         const std::string log = "log file = run.log ;\n";
         cmf.erase(cmf.find(log), log.size());

@@ -41,6 +41,29 @@ inline std::string command_file(const std::string& name, const std::string& meth
            "verbal description = " + name + " ;\n" + extra;
 }
 
+// The example's data file with every `from` in its bytes (labels included) made `to`, of the
+// same length, so that the file stays well formed.
+inline std::string relabelled_data(const std::string& from, const std::string& to) {
+    std::string bytes = test_support::read_file(std::string(ORMASIM_EXAMPLE_DIR) + "/data.har");
+    for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size())) {
+        bytes.replace(at, from.size(), to);
+    }
+    return bytes;
+}
+
+// The example's data file with the one value of header D244 (1.0) made -1.0: the carrying
+// goods' elasticity negative, against one of the model's assertions.
+inline std::string negative_carriage_elasticity() {
+    std::string bytes = test_support::read_file(std::string(ORMASIM_EXAMPLE_DIR) + "/data.har");
+    const std::size_t header = bytes.find("D244");
+    const std::string one("\x00\x00\x80\x3f", 4);
+    const std::size_t value = bytes.find(one, header);
+    EXPECT_NE(header, std::string::npos);
+    EXPECT_NE(value, std::string::npos);
+    if (value != std::string::npos) bytes[value + 3] = '\xbf';
+    return bytes;
+}
+
 // The example writer's database of `lands` and `goods` in `where`, with ormapar's parameters
 // on its sets.
 inline void write_database(const fs::path& where, int lands, int goods) {

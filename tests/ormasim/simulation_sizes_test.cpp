@@ -10,7 +10,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "ormasim/simulation_fixture.h"
 
@@ -117,6 +119,28 @@ TEST(larger_databases, lu28_without_the_copy_grows_the_store_and_redoes_the_step
         100.0);
     EXPECT_TRUE(contains(out, "(Redoing simulation with MMNZ allocation number ")) << out;
     EXPECT_FALSE(contains(out, "E-Must increase MMNZ or MMNZ1")) << out;
+}
+
+// The densest columns of this LHS hold hundreds of entries, enough for the factorisation to
+// set them aside as dense: with "KVLUMaxColDense = 0 ;" it sets none aside, with a column
+// filter of 0.5 it sets aside another choice of them, and either way its factors need another
+// store than by default; the results are those of a real solve all the same.
+TEST(larger_databases, the_dense_column_settings_change_the_store_the_factors_need) {
+    const std::regex needed(R"(\n  \(Minimum size of MMNZ and MMNZ1 to allow LU decomposition by LU48 is (\d+)\.\)\n)");
+    const auto store_of = [&](const std::string& setting) {
+        const std::string out = run_on_larger_database({10, 20, "euler", "1"}, setting);
+        std::smatch m;
+        EXPECT_TRUE(std::regex_search(out, m, needed)) << out;
+        return m.empty() ? std::string() : m[1].str();
+    };
+    const std::string plain = store_of("");
+    ASSERT_FALSE(plain.empty());
+    for (const std::string setting : {"KVLUMaxColDense = 0 ;\n", "KVLUEpsColFilter = 0.5 ;\n"}) {
+        SCOPED_TRACE(setting);
+        const std::string changed = store_of(setting);
+        EXPECT_FALSE(changed.empty());
+        EXPECT_NE(changed, plain);
+    }
 }
 
 TEST(larger_databases, twenty_lands_and_thirty_goods_run_without_start_statements) {

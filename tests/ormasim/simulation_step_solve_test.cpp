@@ -44,6 +44,78 @@ TEST_F(simulation, every_factorisation_of_a_transposed_run_is_of_the_transposed_
     for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-4f * std::max(1.0f, std::fabs(b[i]))) << i;
 }
 
+// Settings of the factorisation, each against the run without it on its road: a pivot search
+// of one candidate ("KVLUSearchDepth = 1 ;") and, on the classic road, a pivot threshold of
+// 0.9 ("Pivot parameter = 0.9 ;", 0.1 by default). Each factorisation needs another store
+// than without the setting; the results are the same system's.
+TEST_F(simulation, the_factorisation_settings_change_the_store_the_factors_need) {
+    const std::regex needed(R"(\n  \(Minimum size of MMNZ and MMNZ1 to allow LU decomposition by LU48 is (\d+)\.\)\n)");
+    const struct {
+        std::string name, road, setting, said;
+    } cases[] = {
+        {"depth", "", "KVLUSearchDepth = 1 ;\n", "\n  Search depth for LU is set to 1\n"},
+        {"threshold", "KorvineLU = no ;\n", "Pivot parameter = 0.9 ;\n",
+         "\n  (Value of Pivot parameter U to be used is  0.9000000.)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> sizes;
+        for (const bool given : {false, true}) {
+            const std::string name = c.name + (given ? "-set" : "-plain");
+            const auto r = run(name, command_file(name, "euler", "1", shock, c.road + (given ? c.setting : "")));
+            ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+            EXPECT_EQ(contains(r.out, c.said), given) << r.out;
+            std::smatch m;
+            ASSERT_TRUE(std::regex_search(r.out, m, needed)) << r.out;
+            sizes.push_back(m[1].str());
+        }
+        EXPECT_NE(sizes[0], sizes[1]);
+        const auto a = headers(c.name + "-set.sl4").at("CUMS").reals(), b = headers(c.name + "-plain.sl4").at("CUMS").reals();
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-4f * std::max(1.0f, std::fabs(b[i]))) << i;
+    }
+}
+
+// Zero entries of the LHS are left out at every step by default: "IZ1 = no ;" keeps them at
+// the first step, "KZ2 = yes ;" at the second, and the step that keeps them forms more
+// nonzeros (the second step says how many) and needs a larger store for its factors. The
+// results are the same.
+TEST_F(simulation, kept_zero_coefficients_enlarge_the_steps_that_keep_them) {
+    const std::regex needed(R"(\n  \(Minimum size of MMNZ and MMNZ1 to allow LU decomposition by LU48 is (\d+)\.\)\n)");
+    const std::regex formed(R"(\n  \(There are now (\d+) nonzeros in those parts of\n)");
+    struct sizes {
+        std::vector<long> stores, formed;  // by step
+    };
+    const auto sizes_of = [&](const std::string& name, const std::string& statement) {
+        const auto r = run(name, command_file(name, "euler", "2", shock, statement));
+        EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+        sizes s;
+        for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), needed); it != std::sregex_iterator(); ++it)
+            s.stores.push_back(std::stol((*it)[1]));
+        for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), formed); it != std::sregex_iterator(); ++it)
+            s.formed.push_back(std::stol((*it)[1]));
+        EXPECT_EQ(s.stores.size(), 2u) << r.out;
+        EXPECT_EQ(s.formed.size(), 1u) << r.out;
+        return s;
+    };
+    const sizes plain = sizes_of("plain", "");
+    const sizes first = sizes_of("first", "IZ1 = no ;\n");
+    const sizes later = sizes_of("later", "KZ2 = yes ;\n");
+    ASSERT_EQ(plain.stores.size(), 2u);
+    ASSERT_EQ(plain.formed.size(), 1u);
+    EXPECT_GT(first.stores.at(0), plain.stores[0]);
+    EXPECT_EQ(first.formed.at(0), plain.formed[0]);
+    EXPECT_EQ(later.stores.at(0), plain.stores[0]);
+    EXPECT_GT(later.stores.at(1), plain.stores[1]);
+    EXPECT_GT(later.formed.at(0), plain.formed[0]);
+    const auto b = headers("plain.sl4").at("CUMS").reals();
+    for (const char* name : {"first.sl4", "later.sl4"}) {
+        const auto a = headers(name).at("CUMS").reals();
+        ASSERT_EQ(a.size(), b.size()) << name;
+        for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-4f * std::max(1.0f, std::fabs(b[i]))) << name << i;
+    }
+}
+
 // "KVLUOptimize = yes ;": the first step's LHS is analysed and factorised with five column
 // filters, then with five search depths, each trial timed and sized; the recommendation names
 // tested values and a store at least as large as the smallest trial needed; no simulation

@@ -119,6 +119,37 @@ TEST_F(ormaview_option_statements, accepted_statements_are_confirmed_in_the_log)
     }
 }
 
+// Statements that nothing in the run acts on: each is taken with its warning, which the end
+// of the run counts, and the view file holds what it holds without the statement.
+TEST_F(ormaview_option_statements, statements_without_effect_are_taken_with_a_warning) {
+    struct row {
+        std::string statement, warning;
+    };
+    const std::vector<row> rows = {
+        {"ms66-blocks = 7 ;\n", "%%W-\"ms66-blocks\" statements have no effect in this system."},
+        {"ESH = yes ;\n", "%%W-\"ESH\" statements have no effect in this system."},
+        {"WriteHAV2 = always ;\n", "%%W-\"WriteHAV2\" statements have no effect in this system."},
+        // Memory is shared on the LU48 road alone.
+        {"share_memory = yes ;\n", "%%W-\"share_memory\" statements have no effect with \"KorvineLU = yes ;\"."},
+        {"M28 = yes ;\n", "%%W-\"M28\" statements have no effect with \"KorvineLU = yes ;\"."},
+        {"Markowitz pivots in LU48 = yes ;\n",
+         "%%W-\"Markowitz pivots in LU48\" statements have no effect with \"KorvineLU = yes ;\"."},
+        {"lu48 compress = yes ;\n", "%%W-\"lu48\" statements have no effect with \"KorvineLU = yes ;\"."},
+    };
+    const auto plain = run("");
+    ASSERT_EQ(plain.exit_status, 0) << plain.out;
+    EXPECT_FALSE(contains(plain.out, "%%W-")) << plain.out;
+    const std::string view = har_test::dump_without_creation(dir.str(), "view.har");
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.statement);
+        const auto r = run(c.statement);
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "\n " + c.warning + "\n")) << r.out;
+        EXPECT_TRUE(contains(r.out, "  (There was 1 input warning.)\n")) << r.out;
+        EXPECT_EQ(har_test::dump_without_creation(dir.str(), "view.har"), view);
+    }
+}
+
 // "log file = yes ;" names the log after a Command file that ends in ".cmf", and is refused
 // for one that does not.
 TEST_F(ormaview_option_statements, log_file_yes_takes_the_command_file_root) {
@@ -181,6 +212,10 @@ TEST_F(ormaview_option_statements, refused_statements_end_the_run_before_the_vie
         {"KorvineLU = no ;\nshare_memory yes ;\nshare_memory no ;\n",
          {" %% Statements \"share_memory yes ;\" and \"share_memory no ;\" not both allowed.",
           "(E-Problem with share_memory statements)"}},
+        // Withdrawn.
+        {"NSE = no ;\n",
+         {"  %% The statements \"NSC = yes|no ;\" and \"NSE = yes|no ;\"\n   are no longer available.\n",
+          "(E-NSC/NSE statements no longer available)"}},
     };
     for (const row& c : rows) {
         SCOPED_TRACE(c.statements);

@@ -219,27 +219,39 @@ TEST_F(power_postsim, an_extra_write_to_a_new_file_moves_the_closure_after_it) {
     EXPECT_TRUE(headers("extra-gap.har").contains("GAPV"));
 }
 
-// "-nps": no post-simulation job. The run ends after the simulation with its results and
-// updated data; POWGAP is created but GAPV is not written, and the SLC file has only the
-// pre-simulation values.
+// "-nps" or "postsim = no ;": no post-simulation job. The run ends after the simulation with
+// its results and updated data; POWGAP is created but GAPV is not written, and the SLC file
+// has only the pre-simulation values.
 TEST_F(power_postsim, nps_leaves_the_job_out) {
-    const auto r = run("nps", command_file("nps", "euler", "1"), {"-nps"});
-    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
-    EXPECT_TRUE(contains(r.out, "[Postsim processing suppressed (from command line)]")) << r.out;
-    for (const std::string& line : job_lines) EXPECT_FALSE(contains(r.out, line)) << line;
-    EXPECT_FALSE(contains(r.out, "Formula for 'GAPV'"));
-    EXPECT_EQ(headers("nps.sl4").at("CUMS").reals(), (std::vector<float>{3.0f, 300.0f}));
-    EXPECT_EQ(scalar(headers("nps-upd.har"), "VVAL"), 4.0f);
-    ASSERT_TRUE(fs::exists(dir.file("nps-gap.har")));
-    EXPECT_FALSE(headers("nps-gap.har").contains("GAPV"));
-    const std::vector<std::string> names = order("nps.slc");
-    EXPECT_GE(position(names, "0004"), 0);
-    EXPECT_EQ(position(names, "0005"), -1);
-    EXPECT_EQ(position(names, "U001"), -1);
-    EXPECT_LT(position(names, "STNM"), position(names, "CSNM"));  // "all": the sets with the other tables
+    const struct {
+        std::string name, statement;
+        std::vector<std::string> words;
+        std::string said;
+    } cases[] = {
+        {"nps", "", {"-nps"}, "[Postsim processing suppressed (from command line)]"},
+        {"nopostsim", "postsim = no ;\n", {}, "\n  (Will NOT do postsim processing.)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = run(c.name, command_file(c.name, "euler", "1", c.statement), c.words);
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, c.said)) << r.out;
+        for (const std::string& line : job_lines) EXPECT_FALSE(contains(r.out, line)) << line;
+        EXPECT_FALSE(contains(r.out, "Formula for 'GAPV'"));
+        EXPECT_EQ(headers(c.name + ".sl4").at("CUMS").reals(), (std::vector<float>{3.0f, 300.0f}));
+        EXPECT_EQ(scalar(headers(c.name + "-upd.har"), "VVAL"), 4.0f);
+        ASSERT_TRUE(fs::exists(dir.file(c.name + "-gap.har")));
+        EXPECT_FALSE(headers(c.name + "-gap.har").contains("GAPV"));
+        const std::vector<std::string> names = order(c.name + ".slc");
+        EXPECT_GE(position(names, "0004"), 0);
+        EXPECT_EQ(position(names, "0005"), -1);
+        EXPECT_EQ(position(names, "U001"), -1);
+        EXPECT_LT(position(names, "STNM"), position(names, "CSNM"));  // "all": the sets with the other tables
+    }
 }
 
-// POWGAP is a new file without a name in the model: a Command file must name it.
+// POWGAP is a new file without a name in the model: a Command file must name it, and the
+// name it gives is the file the run writes.
 TEST_F(power_postsim, a_command_file_must_name_the_gap_file) {
     std::string cmf = command_file("unnamed", "euler", "1");
     cmf.erase(cmf.find("file POWGAP"), cmf.find('\n', cmf.find("file POWGAP")) - cmf.find("file POWGAP") + 1);
@@ -248,6 +260,10 @@ TEST_F(power_postsim, a_command_file_must_name_the_gap_file) {
     EXPECT_TRUE(contains(r.out, "No name has been given to data file with logical name 'POWGAP'")) << r.out;
     EXPECT_TRUE(contains(r.out, "E-One data file not named")) << r.out;
     EXPECT_FALSE(fs::exists(dir.file("unnamed.sl4")));
+
+    const auto named = run("named", cmf + "file POWGAP = gap-of-unnamed.har ;\n");
+    ASSERT_EQ(named.exit_status, 0) << named.out;
+    EXPECT_TRUE(headers("gap-of-unnamed.har").contains("GAPV"));
 }
 
 }  // namespace

@@ -462,6 +462,59 @@ TEST_F(power_run, an_existing_answers_file_is_left_as_it_was) {
     }
 }
 
+// "NEQ = yes ;" leaves the run its reads and writes: no simulation, so neither the Solution
+// file nor the updated data, and the post-simulation part is left out with a warning.
+TEST_F(power_run, no_equations_leave_the_run_its_reads_and_writes) {
+    for (const bool neq : {false, true}) {
+        const std::string name = neq ? "neq" : "plain";
+        SCOPED_TRACE(name);
+        const auto r = run(name, command_file(name, "johansen", "1", neq ? "NEQ = yes ;\n" : ""));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_EQ(contains(r.out, "\n  (Doing no equations.)\n"), neq) << r.out;
+        EXPECT_EQ(contains(r.out, "      o can carry out multi-step simulations\n"), !neq) << r.out;
+        EXPECT_EQ(contains(r.out, "  %%WARNING. \n     Are not doing a simulation so the postsim\n"), neq) << r.out;
+        EXPECT_EQ(fs::exists(dir.file(name + ".sl4")), !neq);
+        EXPECT_EQ(fs::exists(dir.file(name + "-upd.har")), !neq);
+    }
+}
+
+// The model's name, version and identifier as the Command file gives them are what the
+// Solution file keeps under MODL; without the statements, none and version 1.
+TEST_F(power_run, the_model_version_and_identifier_are_kept_in_the_solution_file) {
+    const auto plain = run("plain", command_file("plain", "euler", "1"));
+    ASSERT_EQ(plain.exit_status, 0) << plain.out;
+    EXPECT_EQ(har_test::quoted_strings(dir.str(), "plain.sl4", "MODL"), (std::vector<std::string>{"", "1", ""}));
+    const auto named = run("named", command_file("named", "euler", "1",
+                                                 "model = gizmo ;\nversion = 7 ;\nidentifier = trial of the week ;\n"));
+    ASSERT_EQ(named.exit_status, 0) << named.out;
+    EXPECT_TRUE(contains(named.out, "  (Model is 'gizmo'.   Version number is 7.)\n")) << named.out;
+    EXPECT_EQ(har_test::quoted_strings(dir.str(), "named.sl4", "MODL"),
+              (std::vector<std::string>{"gizmo", "7", " trial of the week"}));
+}
+
+// A target shock replaces the shock given before it, an additional one adds to it (compounded,
+// p_x being a percentage change): the results are those of the one shock that comes out.
+TEST_F(power_run, target_and_additional_shocks_replace_or_add_to_the_shock_before) {
+    const struct {
+        std::string name, statement, echo, stated;
+    } cases[] = {
+        {"target", "tshock p_x = 50 ;\n",
+         " (Target shock of 50.00000 for component number 1 of\n   variable \"p_x\" overrides other shock to this.)\n", "50"},
+        {"added", "ashock p_x = 50 ;\n", "", "200"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = run(c.name, command_file(c.name, "euler", "2", c.statement));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, c.echo)) << r.out;
+        command_options stated;
+        stated.closure = "exogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 1 ;\nshock p_x = " + c.stated + " ;\n";
+        const auto s = run(c.name + "-stated", command_file(c.name + "-stated", "euler", "2", "", stated));
+        ASSERT_EQ(s.exit_status, 0) << s.out;
+        EXPECT_EQ(headers(c.name + ".sl4").at("CUMS").reals(), headers(c.name + "-stated.sl4").at("CUMS").reals());
+    }
+}
+
 // A simulation traced with "--trace=1" prints the timing table after the accuracy summary
 // over its subintervals and before the status line, and writes the call graph.
 TEST_F(power_run, a_traced_simulation_ends_with_the_timing_table) {

@@ -25,7 +25,7 @@ TEST_F(power_update_overflow, reports_the_update_with_its_expression) {
 
 // With "arithmetic problems = warn ;" the same overflow is a warning: the run goes on to its
 // end, which counts the problem, names the log to search, turns the run's text into a
-// warning and shows it as the last one; the exit status stays 0.
+// warning and shows it as the last one; the exit status stays 0 (1 without the statement).
 TEST_F(power_update_overflow, a_warned_overflow_is_counted_at_the_end_of_the_run) {
     database = database_json({{"UVAL", 1.0f}, {"VVAL", 1.0f}, {"XVAL", 1.0f}, {"YVAL", 3.0e38f}});
     const auto r = run("warned", command_file("warned", "johansen", "1", "arithmetic problems = warn ;\n"));
@@ -42,6 +42,11 @@ TEST_F(power_update_overflow, a_warned_overflow_is_counted_at_the_end_of_the_run
                             "   'Have been arithmetic problems')\n";
     EXPECT_TRUE(contains(r.out, end)) << r.out;
     EXPECT_TRUE(contains(log("warned"), "  (The last was:\n   'Have been arithmetic problems')\n")) << log("warned");
+
+    // Without the statement the same data end the run at the overflow.
+    const auto fatal = run("fatal", command_file("fatal", "johansen", "1"));
+    EXPECT_EQ(fatal.exit_status, 1) << fatal.out;
+    EXPECT_FALSE(contains(fatal.out, "There have been 1 arithmetic problems")) << fatal.out;
 }
 
 // With U at 1e20, 3 U U overflows in the submatrix of E_v at every step, and the solution it

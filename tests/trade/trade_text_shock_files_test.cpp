@@ -111,6 +111,29 @@ TEST_F(trade_run, shocks_from_a_header_array_file_or_a_coefficient_land_on_their
                 "checked merge");
 }
 
+// "select from" a variable none of whose components is exogenous is refused, unless the
+// Command file says such statements are ok: then it chooses no component and the results are
+// those of the other shocks alone.
+TEST_F(trade_run, a_selection_from_a_variable_with_none_exogenous_is_refused_unless_allowed) {
+    const std::string shocks = "shock supf = uniform 1 ;\n";
+    const std::string selected = shocks + "shock xprod = select from 1 2 3 4 5 6 ;\n";
+    const auto refused = run("refused", command_file("refused", "euler", "1", selected));
+    EXPECT_EQ(refused.exit_status, 1) << refused.out;
+    EXPECT_TRUE(contains(refused.out, "\n  No components of 'xprod' are exogenous.\n  Hence none can be chosen to be shocked.\n"))
+        << refused.out;
+    EXPECT_TRUE(contains(refused.out, "(E-Unexpected input in non-recovery mode)")) << refused.out;
+    EXPECT_FALSE(fs::exists(dir.file("refused.sl4")));
+
+    const auto allowed = run("allowed", command_file("allowed", "euler", "1", selected,
+                                                     "statements to shock variable with none exogenous are ok = yes ;\n"));
+    ASSERT_EQ(allowed.exit_status, 0) << allowed.out;
+    EXPECT_TRUE(contains(allowed.out, "  (\"Shock <x> = select from ..\" ok even if <x> has none exogenous.)\n"))
+        << allowed.out;
+    EXPECT_TRUE(contains(allowed.out, "  (Zero components of 'xprod' have been chosen to be shocked.)\n")) << allowed.out;
+    expect_same(results_of(headers("allowed.sl4")), solved("plain", command_file("plain", "euler", "1", shocks)),
+                "allowed");
+}
+
 // A shock file whose sizes line lays out an eighth dimension cannot be read into seven: the
 // run stops where the file is read, saying why.
 TEST_F(trade_run, a_shock_file_of_eight_dimensions_stops_the_run) {
