@@ -18,11 +18,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tools"))
 import debug_switches  # noqa: E402
+from table_checks import gives_a_reason, test_fault, text_of  # noqa: E402
 
 TOOL = os.path.join(ROOT, "tools", "debug_switches.py")
 TABLE = os.path.join(HERE, "data", "debug_switches.txt")
 LISTS = os.path.join(HERE, "data", "debug_switch_lists.txt")
-TEST = re.compile(r"^TEST(?:_F|_P)?\((\w+),\s*(\w+)\)", re.M)
 # A test that builds the statement from a text of numbers ("debug options = " + c.switches).
 COMPOSED = re.compile(r'debug options = " *(?:\+|<<)|"-deb=" *\+')
 # The lines whose texts of numbers are a run's other arguments (its steps, a database's sizes).
@@ -75,17 +75,6 @@ def gives(source, number):
                if re.search(r'"[0-9 ]*' + n + r'[0-9 ]*"', line))
 
 
-SOURCES = {}
-
-
-def text_of(root, name):
-    """The text of a file of the tree, None when there is none."""
-    path = os.path.join(root, name)
-    if path not in SOURCES:
-        SOURCES[path] = pathlib.Path(path).read_text() if os.path.isfile(path) else None
-    return SOURCES[path]
-
-
 def has_routine(root, name, routine):
     source = text_of(root, name)
     spans = debug_switches.routines(debug_switches.blanked(source))
@@ -118,16 +107,10 @@ def faults_of(root, rows, listing):
             found.append(f"{name}: no routine {routine} in {reader}")
         elif (n, reader, routine) not in read:
             found.append(f"{name}: {routine} in {reader} does not read it")
-        if test.startswith("none: ") and len(test) > 10:
+        if gives_a_reason(test):
             continue
-        path, _, case = test.partition(" ")
-        source = text_of(root, path)
-        if source is None:
-            found.append(f"{name}: no test file {path}")
-        elif case not in {f"{m.group(1)}.{m.group(2)}" for m in TEST.finditer(source)}:
-            found.append(f"{name}: no test {case} in {path}")
-        elif not gives(source, n):
-            found.append(f"{name}: {path} does not give it")
+        if fault := test_fault(root, name, test, lambda source: gives(source, n)):
+            found.append(fault)
     return found
 
 

@@ -4,17 +4,17 @@
 and each entry of the table names the routine that reads it and a program test that gives it."""
 
 import os
-import pathlib
 import re
 import subprocess
 import sys
 import unittest
 
+from table_checks import gives_a_reason, test_fault, text_of
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 TOOL = os.path.join(ROOT, "tools", "accepted_options.py")
 TABLE = os.path.join(HERE, "data", "options.txt")
-TEST = re.compile(r"^TEST(?:_F|_P)?\((\w+),\s*(\w+)\)", re.M)
 
 
 def read_table(path):
@@ -56,15 +56,6 @@ ACCEPTANCE_ONLY = (
     "tests/ormaview/ormaview_option_statements_test.cpp ormaview_option_statements.accepted_statements_are_confirmed_in_the_log",
     "tests/ormaview/ormaview_option_statements_test.cpp ormaview_option_statements.the_reader_reports_every_statement_it_cannot_take",
 )
-SOURCES = {}
-
-
-def text_of(root, name):
-    """The text of a file of the tree, None when there is none."""
-    path = os.path.join(root, name)
-    if path not in SOURCES:
-        SOURCES[path] = pathlib.Path(path).read_text() if os.path.isfile(path) else None
-    return SOURCES[path]
 
 
 def faults_of(root, rows, accepted):
@@ -89,19 +80,13 @@ def faults_of(root, rows, accepted):
             found.append(f"{name}: no routine {routine} in {reader}")
         elif not literal.search(source):
             found.append(f"{name}: {reader} does not name it")
-        if test.startswith("none: ") and len(test) > 10:
+        if gives_a_reason(test):
             continue
         if test in ACCEPTANCE_ONLY:
             found.append(f"{name}: {test.partition(' ')[2]} shows only that it is taken, not its effect")
             continue
-        path, _, case = test.partition(" ")
-        source = text_of(root, path)
-        if source is None:
-            found.append(f"{name}: no test file {path}")
-        elif case not in {f"{m.group(1)}.{m.group(2)}" for m in TEST.finditer(source)}:
-            found.append(f"{name}: no test {case} in {path}")
-        elif not given(kind, word).search(source):
-            found.append(f"{name}: {path} does not give it")
+        if fault := test_fault(root, name, test, given(kind, word).search):
+            found.append(fault)
     return found
 
 
