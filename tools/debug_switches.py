@@ -20,6 +20,8 @@ import pathlib
 import re
 import sys
 
+import listing as listing_command
+
 FOLDERS = ('lib', 'models', 'ormasim', 'ormaview', 'ormapar')
 GLOBAL = re.compile(r'mgdebg::(?:debg|is_on)\(\s*([^()]*?)\s*\)(\s*=(?!=))?')
 # The files that take the run's array as an argument, and how each reads an element of it.
@@ -134,17 +136,10 @@ def listing(root):
     return sorted(rows), faults
 
 
-def main(argv):
-    if len(argv) != 2:
-        print('usage: debug_switches.py ROOT', file=sys.stderr)
-        return 2
-    rows, faults = listing(pathlib.Path(argv[1]).resolve())
-    for fault in faults:
-        print(fault, file=sys.stderr)
-    for number, where, routine, setting in rows:
-        print(f'{number}|{where}|{routine}' + ('|set' if setting else ''))
-    return 1 if faults else 0
+def row_line(row):
+    number, where, routine, setting = row
+    return f'{number}|{where}|{routine}' + ('|set' if setting else '')
 
 
 if __name__ == '__main__':
-    sys.exit(main(sys.argv))
+    sys.exit(listing_command.main(sys.argv, listing, row_line))

@@ -26,6 +26,8 @@ import pathlib
 import re
 import sys
 
+import listing as listing_command
+
 SCREEN = 'lib/startup/program_options_screen.cpp'
 DISPLAY = 'lib/startup/program_options_display.cpp'
 HELP = 'lib/startup/program_options_help.cpp'
@@ -355,17 +357,5 @@ def listing(root):
     return rows, screen_faults + display_faults
 
 
-def main(argv):
-    if len(argv) != 2:
-        print('usage: option_texts.py ROOT', file=sys.stderr)
-        return 2
-    rows, faults = listing(pathlib.Path(argv[1]).resolve())
-    for fault in faults:
-        print(fault, file=sys.stderr)
-    for row in rows:
-        print(' | '.join(row))
-    return 1 if faults else 0
-
-
 if __name__ == '__main__':
-    sys.exit(main(sys.argv))
+    sys.exit(listing_command.main(sys.argv, listing, ' | '.join))

@@ -25,6 +25,7 @@ import re
 import sys
 
 import call_sites
+import listing as listing_command
 
 READERS = {  # the routines of lib/cmdfile that look a phrase up, and what each argument says
     'cmpsc': {'phrase': ('arg', 0), 'kind': ('arg', 1), 'word': ('arg', 2)},
@@ -64,17 +65,5 @@ def lookups(root):
     return rows, faults
 
 
-def main(argv):
-    if len(argv) != 2:
-        print('usage: statement_lookups.py ROOT', file=sys.stderr)
-        return 2
-    rows, faults = lookups(pathlib.Path(argv[1]).resolve())
-    for fault in faults:
-        print(fault, file=sys.stderr)
-    for row in rows:
-        print('|'.join(row))
-    return 1 if faults else 0
-
-
 if __name__ == '__main__':
-    sys.exit(main(sys.argv))
+    sys.exit(listing_command.main(sys.argv, lookups))

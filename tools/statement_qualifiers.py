@@ -18,6 +18,7 @@ import re
 import sys
 
 import call_sites
+import listing as listing_command
 
 PARSER = 'lib/extra/rwd_statement_parser.cpp'
 ROUTINES = {'READ': 'read_qualifier', 'WRITE': 'write_qualifier_word', 'DISPLAY': 'display_qualifier'}
@@ -40,17 +41,5 @@ def qualifiers(root):
     return rows, faults
 
 
-def main(argv):
-    if len(argv) != 2:
-        print('usage: statement_qualifiers.py ROOT', file=sys.stderr)
-        return 2
-    rows, faults = qualifiers(pathlib.Path(argv[1]).resolve())
-    for fault in faults:
-        print(fault, file=sys.stderr)
-    for row in rows:
-        print('|'.join(row))
-    return 1 if faults else 0
-
-
 if __name__ == '__main__':
-    sys.exit(main(sys.argv))
+    sys.exit(listing_command.main(sys.argv, qualifiers))

@@ -21,6 +21,7 @@ import re
 import sys
 
 import call_sites
+import listing as listing_command
 
 STOPS = {
     'termination::error_stop': {'text': ('arg', 1), 'routine': ('arg', 0), 'type': ('arg', 2)},
@@ -50,17 +51,5 @@ def stops(root):
     return rows, found.faults
 
 
-def main(argv):
-    if len(argv) != 2:
-        print('usage: stop_messages.py ROOT', file=sys.stderr)
-        return 2
-    rows, faults = stops(pathlib.Path(argv[1]).resolve())
-    for fault in faults:
-        print(fault, file=sys.stderr)
-    for row in rows:
-        print('|'.join(row))
-    return 1 if faults else 0
-
-
 if __name__ == '__main__':
-    sys.exit(main(sys.argv))
+    sys.exit(listing_command.main(sys.argv, stops))
