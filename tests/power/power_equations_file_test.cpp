@@ -519,7 +519,9 @@ TEST_F(power_equations_file, a_run_without_simulation_saves_its_equations_while_
         ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
         EXPECT_TRUE(contains(r.out, "(New Equations file is 'nseq.eq4'.)")) << r.out;
         EXPECT_EQ(contains(r.out, " [Sharing memory"), !c.share.empty()) << r.out;
-        if (!c.share.empty()) EXPECT_TRUE(contains(r.out, c.sharing_line)) << r.out;
+        if (!c.share.empty()) {
+            EXPECT_TRUE(contains(r.out, c.sharing_line)) << r.out;
+        }
         EXPECT_EQ(contains(r.out, ">MGDAAC"), c.frees_coefficients) << r.out;
         EXPECT_FALSE(contains(r.out, "Update Work file")) << r.out;
         EXPECT_FALSE(fs::exists(dir.file("nseq.uwk")));

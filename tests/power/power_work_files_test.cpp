@@ -146,7 +146,7 @@ TEST_F(power_work_files, every_word_of_a_share_memory_statement_counts) {
 // or scratch file behind: the same run of the same folder then completes.
 TEST_F(power_work_files, a_run_ended_by_an_exception_leaves_nothing_behind) {
     const std::string statements = shared + "subintervals = 2 ;\n";
-    for (const std::vector<std::string> road : {std::vector<std::string>{}, {"FAULT_TERMINATE=1"}}) {
+    for (const std::vector<std::string>& road : {std::vector<std::string>{}, {"FAULT_TERMINATE=1"}}) {
         SCOPED_TRACE(road.empty() ? "thrown" : "where no exception may leave");
         for (const auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
         const auto failed = run("run", command_file("run", "gragg", "2 4 6", statements), {},

@@ -32,15 +32,7 @@ public:
                    const std::vector<std::string>& env = {}, bool own_group = false, bool input_open = false,
                    const std::string& output = "background")
         : cwd_(cwd), output_(output) {
-        std::vector<std::string> argv{program};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> words;
-        for (std::string& a : argv) words.push_back(a.data());
-        words.push_back(nullptr);
-        std::vector<std::string> envs = child_environment(program, env);
-        std::vector<char*> envp;
-        for (std::string& e : envs) envp.push_back(e.data());
-        envp.push_back(nullptr);
+        exec_words words(program, args, env);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         const std::string out = (cwd / (output + ".out")).string();
@@ -61,7 +53,7 @@ public:
             posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
             posix_spawnattr_setpgroup(&attributes, 0);
         }
-        if (posix_spawn(&pid_, program.c_str(), &actions, &attributes, words.data(), envp.data()) != 0) pid_ = -1;
+        if (posix_spawn(&pid_, program.c_str(), &actions, &attributes, words.argv(), words.envp()) != 0) pid_ = -1;
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         if (input[0] >= 0) ::close(input[0]);

@@ -152,6 +152,17 @@ std::vector<std::string> child_environment([[maybe_unused]] const std::string& p
     return entries;
 }
 
+exec_words::exec_words(const std::string& program, const std::vector<std::string>& args,
+                       const std::vector<std::string>& env)
+    : env_(child_environment(program, env)) {
+    args_.push_back(program);
+    args_.insert(args_.end(), args.begin(), args.end());
+    for (std::string& a : args_) argv_.push_back(a.data());
+    argv_.push_back(nullptr);
+    for (std::string& e : env_) envp_.push_back(e.data());
+    envp_.push_back(nullptr);
+}
+
 child_result run_child(const std::string& program, const std::vector<std::string>& args,
                        const std::string& cwd, const std::string& stdin_text,
                        const std::vector<std::string>& env, const child_limits& limits) {
@@ -169,16 +180,7 @@ child_result run_child(const std::string& program, const std::vector<std::string
         throw std::runtime_error("cannot write child input");
     ::lseek(in_fd, 0, SEEK_SET);
 
-    std::vector<std::string> argv_s{program};
-    argv_s.insert(argv_s.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argv_s) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    std::vector<std::string> env_s = child_environment(program, env);
-    std::vector<char*> envp;
-    for (auto& e : env_s) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    exec_words words(program, args, env);
 
     // posix_spawn cannot change directory portably before glibc 2.29's addchdir; use fork.
     pid_t pid = ::fork();
@@ -190,8 +192,8 @@ child_result run_child(const std::string& program, const std::vector<std::string
         int folder = -1;
         int disk = -1;
         if (!private_mounts(limits, folder, disk)) ::_exit(limits_refused);
-        if (disk >= 0) run_on_disk_holding_folder(limits, folder, disk, cwd, program, argv.data(), envp.data());
-        exec_program(limits, cwd, program, argv.data(), envp.data());
+        if (disk >= 0) run_on_disk_holding_folder(limits, folder, disk, cwd, program, words.argv(), words.envp());
+        exec_program(limits, cwd, program, words.argv(), words.envp());
     }
     int status = 0;
     ::waitpid(pid, &status, 0);

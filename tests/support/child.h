@@ -41,6 +41,22 @@ constexpr int small_disk_too_small = 124;
 // databases' writers, the tests' own tools) also writes its counts apart from the tests'.
 std::vector<std::string> child_environment(const std::string& program, const std::vector<std::string>& env);
 
+// The argument and environment vectors that exec and posix_spawn take for `program` started
+// with `args` and the environment of child_environment; they point into the object, which
+// therefore stays where it is built.
+class exec_words {
+public:
+    exec_words(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env);
+    exec_words(const exec_words&) = delete;
+    exec_words& operator=(const exec_words&) = delete;
+    char** argv() { return argv_.data(); }
+    char** envp() { return envp_.data(); }
+
+private:
+    std::vector<std::string> args_, env_;
+    std::vector<char*> argv_, envp_;
+};
+
 // Runs `program` with `args` in `cwd`, with `stdin_text` on its standard input, the extra
 // environment entries `env` ("NAME=value") added to the current ones, under `limits`.
 child_result run_child(const std::string& program, const std::vector<std::string>& args,

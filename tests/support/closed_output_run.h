@@ -32,15 +32,7 @@ inline closed_output_result run_with_output_closed(const std::string& program, c
                                                    const std::string& cwd, const std::vector<std::string>& env = {},
                                                    int lines_read = 1) {
     closed_output_result r;
-    std::vector<std::string> argv{program};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> words;
-    for (std::string& a : argv) words.push_back(a.data());
-    words.push_back(nullptr);
-    std::vector<std::string> envs = child_environment(program, env);
-    std::vector<char*> envp;
-    for (std::string& e : envs) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    exec_words words(program, args, env);
     int out[2], err[2];
     if (::pipe2(out, O_CLOEXEC) != 0) return r;
     if (::pipe2(err, O_CLOEXEC) != 0) {
@@ -63,7 +55,7 @@ inline closed_output_result run_with_output_closed(const std::string& program, c
     posix_spawnattr_setsigdefault(&attributes, &pipe_signal);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    const bool started = posix_spawn(&pid, program.c_str(), &actions, &attributes, words.data(), envp.data()) == 0;
+    const bool started = posix_spawn(&pid, program.c_str(), &actions, &attributes, words.argv(), words.envp()) == 0;
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
