@@ -33,6 +33,8 @@ PASSED_THROUGH = re.compile(r'(?:fixed::trim|fixed::make|std::string|std::string
 
 # A choice between two literals: cond ? "a" : "b".
 CHOICE = re.compile(r'[^?"]*\?\s*("(?:[^"\\]|\\.)*")\s*:\s*("(?:[^"\\]|\\.)*")')
+# A choice between two named values: cond ? termination::a : termination::b.
+NAMED_CHOICE = re.compile(r'[^?"]*\?\s*([\w:]+)\s*:\s*([\w:]+)')
 
 
 def unquote(text):
@@ -119,14 +121,15 @@ def enclosing(defs, pos):
 
 
 class listing:
-    def __init__(self, root, family, follow, values=None, tables=None, skip=()):
+    def __init__(self, root, family, follow, values=None, tables=None, skip=(), folders=('lib',), unread=None):
         self.root = root
+        self.unread = unread  # the value of a field no call site gives literally, or None: a fault
         self.family, self.follow = family, follow
         self.values = values or {}  # argument texts with a fixed meaning ('c' -> text, a constant's name)
         self.tables = tables or {}  # argument texts naming a table: [(pattern, file)] of its literals
         self.skip = set(skip)  # the routines whose own calls of the family are not read
         self.files = {p.relative_to(root).as_posix(): without_comments(p.read_text())
-                      for p in sorted((root / 'lib').rglob('*')) if p.suffix in ('.cpp', '.h')}
+                      for folder in folders for p in sorted((root / folder).rglob('*')) if p.suffix in ('.cpp', '.h')}
         self.defs = {name: functions(text) for name, text in self.files.items()}
         self.found, self.faults = [], []
 
@@ -154,6 +157,8 @@ class listing:
             return unquote(m.group(1))
         if m := CHOICE.fullmatch(arg):
             return [unquote(m.group(1)), unquote(m.group(2))]
+        if (m := NAMED_CHOICE.fullmatch(arg)) and m.group(1) in self.values and m.group(2) in self.values:
+            return [self.values[m.group(1)], self.values[m.group(2)]]
         if arg.isdigit():
             return arg
         return ('name', arg)
@@ -236,6 +241,8 @@ class listing:
                 s = self.sources(name, pos, v[1], d, since)
                 if s is None and k == self.follow and not base:
                     return  # another routine of the same name
+                if s is None and self.unread is not None:
+                    s = [('lit', self.unread)]
                 if s is None:
                     self.faults.append(f'{where}: a {k} this listing cannot follow')
                     return
@@ -253,16 +260,18 @@ class listing:
             for combo in self.combinations(resolved):
                 self.found.append((combo, where))
             return
-        if any(len(s) != 1 for s in resolved.values()):
+        if any(len(s) != 1 for s in resolved.values()) and self.unread is None:
             self.faults.append(f'{where}: several values passed on with the {self.follow}')
             return
-        wrappers.append((d[0], {k: s[0] for k, s in resolved.items()}, name, tuple(d[4])))
+        for combo in self.combinations({k: [(how, what) for how, what in s] for k, s in resolved.items()},
+                                       keep_form=True):
+            wrappers.append((d[0], combo, name, tuple(d[4])))
 
     @staticmethod
-    def combinations(resolved):
+    def combinations(resolved, keep_form=False):
         out = [{}]
         for k, s in resolved.items():
-            out = [c | {k: what} for c in out for _, what in s]
+            out = [c | {k: (how, what) if keep_form else what} for c in out for how, what in s]
         return out
 
     @functools.cache

@@ -13,6 +13,10 @@ namespace termination {
 // Error types of error_stop.
 constexpr int32_t internal_error = 15300;        // banner, exit status 4
 constexpr int32_t ordinary_error = 15500;
+// A stop that the design types as internal but that input reaches (a damaged file, a limit, a
+// switch): it ends as the user's error, status 1. tools/internal_stops.py lists such stops
+// beside the internal ones, each with what reaches it.
+constexpr int32_t reached_by_input = ordinary_error;
 constexpr int32_t unexpected_input = 17000;      // returns in recovery mode
 constexpr int32_t internal_write_error = 23200;
 constexpr int32_t end_of_file_error = 23500;

@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Lists every stop that ends a run as an internal error (exit status 4, the banner that asks
+for a report) and every stop that such a design would type so but that input reaches and that
+therefore ends as the user's error (`termination::reached_by_input`, status 1).
+
+    internal_stops.py ROOT
+
+Reads the calls of the fatal-error exit (`termination::error_stop`,
+`termination::error_stop_may_return`, `error_text::stop_with_errmes`,
+`termination::stop_with_text`) under lib/, models/ and the three programs, followed through
+the routines that pass a message of their own on (tools/call_sites.py), and writes one line
+per stop,
+
+    lib/closure/initial_closure.cpp|CLINIT|E-MMCOMP too small|internal
+
+the message being its leading literal, "?" where the call builds it (or its routine) from
+something this listing cannot read. An error type must be written as a name or a choice
+between two names at the call or in the routine that passes it on: one this listing cannot
+read is taken for a routine of another family (a parameter of the same name).
+"""
+
+import re
+import sys
+
+import call_sites
+import listing as listing_command
+
+FOLDERS = ('lib', 'models', 'ormasim', 'ormaview', 'ormapar')
+STOPS = {
+    'termination::error_stop': {'text': ('arg', 1), 'routine': ('arg', 0), 'type': ('arg', 2)},
+    'termination::error_stop_may_return': {'text': ('arg', 1), 'routine': ('arg', 0), 'type': ('arg', 2)},
+    'error_text::stop_with_errmes': {'text': ('arg', 1), 'routine': ('arg', 0), 'type': ('arg', 2)},
+    'termination::stop_with_text': {'text': ('arg', 1), 'routine': ('arg', 0), 'type': ('lit', 'internal')},
+}
+TYPES = 'lib/base/termination.h'
+KINDS = {'internal_error': 'internal', 'reached_by_input': 'input'}
+
+
+def type_names(root):
+    """The error types by the names the code gives them: the two kinds listed here by name,
+    the others by number."""
+    text = (root / TYPES).read_text()
+    names = {}
+    for name, number in re.findall(r'constexpr int32_t (\w+) = (\w+);', text):
+        value = KINDS.get(name, number)
+        names[name] = names[f'termination::{name}'] = value
+    return names
+
+
+def stops(root):
+    found = call_sites.listing(root, STOPS, 'text', type_names(root), folders=FOLDERS, unread='?',
+                               skip=('error_stop', 'error_stop_may_return', 'stop_with_errmes', 'stop_with_text',
+                                     'end_run')).run()
+    rows, faults = [], found.faults
+    for fields, where in found.found:
+        if fields['type'] not in KINDS.values():
+            continue
+        row = (where.split(':')[0], fields['routine'].strip() or '?', fields['text'].strip(), fields['type'])
+        if row not in rows:
+            rows.append(row)
+    return sorted(rows), faults
+
+
+if __name__ == '__main__':
+    sys.exit(listing_command.main(sys.argv, stops))
