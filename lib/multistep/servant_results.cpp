@@ -115,8 +115,6 @@ void mgrslo(int32_t thiskmstsl, int32_t ksint, int32_t /*numcp*/, std::string_vi
 }
 
 void append_step_results(std::string_view accuracyfile, int32_t slxun, std::string& errmes) {
-    static const kv_callinfo::routine_name name{"MGRSLO"};
-    kv_callinfo::call_frame frame(name);
     const std::string file(fixed::trim(accuracyfile));
     std::ifstream in(file);
     if (!in) {
