@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "base/clock.h"
 #include "base/run_control.h"
@@ -93,7 +95,26 @@ void deferred_accuracy_verdict(std::string& errmes) {
     mgface("veryend", 'b', pvinc5::sol().nmstsl, run_setup::vars().files.autacc, k.ksint, k.nsint, 20, {}, {}, errmes);
 }
 
-// A failure of the shock/solution check, reported once the run's files are closed.
+// What makes a failed shock/solution check the user's verdict on the run rather than a fault,
+// or nothing. Debug option 198 tightens the tolerances to about single precision, which
+// accumulated results need not reach. Debug option 43 compounds the shares of percentage-change
+// shocks over all the subintervals, while the checks within the run compare each subinterval
+// with shares of a path linear in the levels.
+std::vector<std::string> option_behind_failure() {
+    if (mgdebg::is_on(198)) {
+        return {" [Debug option 198 tightened this check to about single precision, which these",
+                "  results do not reach. Leave out debug option 198 for the usual check.]"};
+    }
+    if (mgdebg::is_on(43) && mgrun1::counters().nsint > 1 && !run_setup::vars().files.autacc) {
+        return {" [Debug option 43 compounds the shares of percentage-change shocks over the whole",
+                "  run, and the check of each subinterval expects shares linear in the levels.",
+                "  Leave out debug option 43 or the subintervals for a check that holds.]"};
+    }
+    return {};
+}
+
+// A failure of the shock/solution check, reported once the run's files are closed. Unless a
+// debug option the user chose explains it, it points to a fault of the program.
 void shock_check_verdict() {
     const auto& c = shsolcheck1::vars();
     if (!c.shsolcheckfatalerror) return;
@@ -106,12 +127,15 @@ void shock_check_verdict() {
         say(m_str::str("There were a total of ") + m_str::str_from_int(c.numshsolfatalerrors) +
             " such errors during the run.The information above relates to the first of these.");
     }
-    say("Sorry, the above probably indicates a bug in this program.");
+    const std::vector<std::string> asked = option_behind_failure();
+    if (asked.empty()) say("Sorry, the above probably indicates a bug in this program.");
+    for (const std::string& line : asked) say(line);
     if (mgdebg::is_on(30)) {
         say(" [Suppress the associated fatal error.]");
         return;
     }
-    termination::error_stop("REVERI", "E-Shock/Solution check problem", 15300);
+    termination::error_stop("REVERI", "E-Shock/Solution check problem",
+                            asked.empty() ? 15300 : termination::reached_by_input);
 }
 
 // The sizes of the left-hand-side store the run found it needed, the advice when the store

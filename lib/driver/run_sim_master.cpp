@@ -41,6 +41,14 @@ bool is_master() { return mslave::vars().ismaster && !cplog1::vars().cpdoap; }
 
 bool planned(int32_t k) { return mslave_methods::vars().dokmstslbyslave[mslave_methods::slot(k)]; }
 
+// Debug option 1 writes each step's results of the XAC-retained components to the
+// Extrapolation Accuracy file: a servant writes those of its steps to its own, from the list
+// of the master's CND Work file, and the master appends them to its file.
+bool servants_write_step_results() {
+    return mgdebg::is_on(1) && run_files::vars().mglg1.slxop && mgmemwf::vars().iscndwkfil &&
+           vars().top.cnd.slxoncndwk;
+}
+
 // The servant logs join the master's log, when there is one.
 void set_log_unit(std::string& errmes) {
     char state = 'n';
@@ -84,6 +92,10 @@ void read_servant_results(run_startup::program_run& r, std::string& errmes) {
         const std::size_t i = mslave_methods::slot(k);
         servant_results::mgrslo(k, mgrun1::counters().ksint, r.model.head.numcp, m.slaveoutputfile[i],
                                 m.slaveworkdir[i], errmes);
+        if (servants_write_step_results()) {
+            servant_results::append_step_results(std::string(fixed::trim(m.slaveoutputfile[i])) + ".xac",
+                                                 run_files::vars().mgun1.slxun, errmes);
+        }
     }
     pvinc5::mgwdmstsol(pvinc5::sol().tbcol, mgdebg::debg(123), errmes);
 }
@@ -151,6 +163,7 @@ servant_master_files::master_files files_of_the_run() {
     m.totrow = pvinc1::run().totrow;
     m.ulu28 = mgpf1::vars().ulu28;
     m.rupiv = mgpf1::vars().rupiv;
+    if (servants_write_step_results()) m.cndwkfil = fixed::trim(mgmemwf::vars().cndwkfil);
     return m;
 }
 
@@ -171,6 +184,10 @@ servant_job_files::job_values job_of_the_subinterval(const run_startup::program_
     v.cpdoac = cplog1::vars().cpdoac;  // the servants of an accurate run take its shocks
     v.dopostsimpass1 = run_setup::vars().dopostsimpass1;
     v.piv2lh2valid = pivot_work_file::vars().piv2lh2valid;
+    if (servants_write_step_results()) {
+        v.cndwk_copied = true;
+        v.tsxlst = pvinc5::sol().tsxlst;
+    }
     return v;
 }
 

@@ -209,6 +209,13 @@ void first_step_from_master(std::string& errmes) {
     servant_job_files::mgrjsl("rest", job_file(), pvinc1::run().totrow, v.job, errmes);
     run_sim::stop_on_error(errmes);
     pivot_work_file::vars().piv2lh2valid = v.job.piv2lh2valid;
+    // The master copied its CND Work file to this run's name: the XAC-retained list of the
+    // step results (debug option 1), which this run writes without a Solution file's top.
+    if (v.job.cndwk_copied) {
+        mgmemwf::vars().iscndwkfil = true;
+        run_sim::vars().top.cnd.slxoncndwk = true;
+        pvinc5::sol().tsxlst = v.job.tsxlst;
+    }
     classic_road::vars().lhsnz_first = v.job.lhsnz1;
     if (v.job.cpdoac != cplog1::vars().cpdoac) {
         termination::error_stop(caller, "E-Servant and master not both in the accurate complementarity run",

@@ -134,6 +134,8 @@ void write_job_file(std::string_view file, int32_t kmstsl, int32_t totrow, const
         }
     }
     put1("P2L2", flag(v.piv2lh2valid), "PIV2LH2Valid - true if value is 1, false if value is 0");
+    const std::array<int32_t, 2> cndx = {flag(v.cndwk_copied), v.tsxlst};
+    putiv(unit, "CNDX", cndx, 2, 1, 2, 1, "CND Work file copied (1) or not (0), TSXLST", errmes);
     job.publish(errmes);
 }
 
@@ -211,6 +213,14 @@ void mgrjsl(std::string_view action, std::string_view file, int32_t totrow, job_
                        errmes);
             }
             v.piv2lh2valid = read_logical(caller, unit, "P2L2", "E-Unexpected value for PIV2LH2Valid", fname, errmes);
+            std::array<int32_t, 2> cndx{};
+            read_integers(caller, unit, "CNDX", cndx, fname, errmes);
+            if ((cndx[0] != 0 && cndx[0] != 1) || cndx[1] < 0) {
+                termination::error_stop(caller, "E-Unexpected values of CNDX on Slave Job file " + fname,
+                                        termination::ordinary_error);
+            }
+            v.cndwk_copied = cndx[0] == 1;
+            v.tsxlst = cndx[1];
         }
     }
     job.close(errmes);

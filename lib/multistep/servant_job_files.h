@@ -21,6 +21,11 @@ struct job_values {
     bool cpdoac = false;                                 // "CPDA"
     bool dopostsimpass1 = false;                         // "PSP1"
     bool piv2lh2valid = false;                           // "P2L2"
+    // "CNDX": whether the master copied its CND Work file for the servant's step results
+    // (debug option 1), and the length of the XAC-retained list there (0 when every retained
+    // variable is whole)
+    bool cndwk_copied = false;
+    int32_t tsxlst = 0;
 };
 
 // Master side: the job file of servant kmstsl (1 to 3). "LNZ1" is v.lhsnz1 only when both

@@ -53,6 +53,11 @@ void mgwfsl(const servant_master_files::master_files& f, const servant_job_files
         if (f.iwkop) servant_job_files::copy_master_file(f.iwkfil, m.slaveiwkfile[i], errmes);
         if (f.ensop) servant_job_files::copy_master_file(f.ensfil, m.slaveensfile[i], errmes);
         if (f.pnsop) servant_job_files::copy_master_file(f.pnsfil, m.slavepnsfile[i], errmes);
+        // The servant's run names its CND Work file after its output file, as every run does.
+        if (!f.cndwkfil.empty()) {
+            servant_job_files::copy_master_file(f.cndwkfil, std::string(fixed::trim(m.slaveoutputfile[i])) + ".cdk",
+                                                errmes);
+        }
     }
     kvsefo(echo, errmes);
 }

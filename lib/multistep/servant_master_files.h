@@ -27,6 +27,8 @@ struct master_files {
     int32_t totrow = 0;          // rows of the first-step results
     float ulu28 = 0.1f;
     bool rupiv = true;
+    std::string cndwkfil;  // the CND Work file, copied for the servants' step results (debug
+                           // option 1) beside their output file's name; empty: not copied
 };
 
 }  // namespace servant_master_files

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <span>
 #include <system_error>
 
@@ -10,6 +11,7 @@
 #include "base/kv_callinfo.h"
 #include "base/os_services.h"
 #include "base/termination.h"
+#include "base/units.h"
 #include "files/open_file.h"
 #include "files/sequential_files.h"
 #include "files/unit_pool.h"
@@ -110,6 +112,30 @@ void mgrslo(int32_t thiskmstsl, int32_t ksint, int32_t /*numcp*/, std::string_vi
     std::string servants(512, ' ');
     mslave_methods::getservantucxfilename(thiskmstsl, ksint, workdir, servants, errmes);
     kvcpfl(fixed::trim(servants), fixed::trim(own), errmes);  // checked: a failure ends the run
+}
+
+void append_step_results(std::string_view accuracyfile, int32_t slxun, std::string& errmes) {
+    const std::string file(fixed::trim(accuracyfile));
+    std::ifstream in(file);
+    if (!in) {
+        fixed::assign(errmes, "E-Unable to read the servant's Extrapolation Accuracy file " + file);
+        termination::error_stop("MGRSLO", errmes, termination::ordinary_error);
+    }
+    // Each step's results begin with an empty line and the step's heading.
+    const auto put = [&](std::string_view text) {
+        const int32_t ios = units::write_line(slxun, text);
+        if (ios != 0) termination::error_stop("MGRSLO", errmes, termination::write_error, ios, slxun);
+    };
+    std::string previous, line;
+    bool copying = false;
+    while (std::getline(in, line)) {
+        if (!copying && line.rfind("  ------> KSTEP", 0) == 0) {
+            copying = true;
+            put(previous);
+        }
+        if (copying) put(line);
+        previous = line;
+    }
 }
 
 }  // namespace servant_results

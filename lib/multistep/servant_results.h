@@ -23,6 +23,12 @@ void mgwslo(int32_t numcp, std::string& errmes);
 void mgrslo(int32_t thiskmstsl, int32_t ksint, int32_t numcp, std::string_view outputfile, std::string_view workdir,
             std::string& errmes);
 
+// Master side: the step results a servant wrote to its Extrapolation Accuracy file
+// (accuracyfile; debug option 1), from its first step's heading to the end, appended to the
+// master's own on unit slxun, where a run in one process writes them. A file that cannot be
+// read ends the run.
+void append_step_results(std::string_view accuracyfile, int32_t slxun, std::string& errmes);
+
 }  // namespace servant_results
 
 namespace mslave_methods {

@@ -35,6 +35,7 @@
 #include "sparselu/mgmnz.h"
 #include "sparselu/scaling.h"
 #include "stepsolve/classic_road.h"
+#include "stepsolve/classic_structural_singular.h"
 #include "stepsolve/lhs_scaling.h"
 #include "stepsolve/memory_report.h"
 #include "stepsolve/mgpf1.h"
@@ -385,6 +386,9 @@ void enlarge_store(call& c, std::string& errmes) {
         }
         st.eqnz = c.raw_eqnz;
     }
+    // The entries put back are those before a structurally singular LHS was modified: the
+    // restarted step finds it singular again and modifies it as a step with this store would.
+    orsng::vars().orsing = false;
     say("\\\\n (Redoing simulation with MMNZ allocation number ", str_from_int(st.numnwalnz), ".)\\\\n");
     wanted.nwalnz = true;
     vars().restarts += 1;

@@ -75,8 +75,11 @@ void mgsing(int32_t mmnz, std::span<float> eqcoef, std::span<int32_t> eqrow, std
     const kv_callinfo::call_frame frame(name);
     const auto at = [](auto& v, int64_t k) -> auto& { return v[static_cast<std::size_t>(k - 1)]; };
 
-    putcv(slnun, "STSE", stsnge, nprob, 1, nprob, name_length, fixed::make("Altered equations", 70), errmes);
-    putcv(slnun, "STSV", stsngv, nprob, 1, nprob, name_length, fixed::make("Altered variables", 70), errmes);
+    if (!orsng::vars().altered_on_file) {
+        putcv(slnun, "STSE", stsnge, nprob, 1, nprob, name_length, fixed::make("Altered equations", 70), errmes);
+        putcv(slnun, "STSV", stsngv, nprob, 1, nprob, name_length, fixed::make("Altered variables", 70), errmes);
+        orsng::vars().altered_on_file = true;
+    }
 
     for (int32_t j = 1; j <= totrow; ++j) {
         const int32_t last = j == totrow ? lhsnz : at(colptr, j + 1) - 1;

@@ -17,6 +17,8 @@ namespace orsng {
 struct block {
     bool orsing = false;  // this call of the classic road modified a structurally singular LHS
     bool stsgse = false;  // "structurally singular solve modified equations = yes ;"
+    bool altered_on_file = false;  // STSE and STSV written: the modification made again after a
+                                   // restart of the step (a larger store) leaves them
     void reset() { *this = block(); }
 };
 

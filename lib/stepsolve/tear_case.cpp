@@ -4,6 +4,7 @@
 #include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
+#include "base/kv_output.h"
 #include "base/memory_checks.h"
 #include "base/termination.h"
 #include "cmdfile/kvcm.h"
@@ -30,13 +31,20 @@ std::string case_name(std::string& errmes) {
     return value;
 }
 
-int32_t tear_set_number(std::string_view tearsetname, std::string& errmes) {
+// The case the user chose names a set that not every model has: a model without it is the
+// user's error.
+int32_t tear_set_number(std::string_view casename, std::string_view tearsetname, std::string& errmes) {
     const auto& m = mrmgcom1::vars();
     bool found = false;
     int32_t setno = 0;
     gicfd(tearsetname, m.stnam.store(), 1, m.numst, found, setno, errmes);
     if (error_text::is_error(errmes)) termination::error_stop(caller, errmes, termination::ordinary_error);
-    if (!found) error_text::stop_with_errmes(caller, "E-TearSetNo not found", termination::internal_error, errmes);
+    if (!found) {
+        kv_output::kv_to_out('t', 0, " The tear case \"", fixed::trim(casename), "\" needs the set \"",
+                             fixed::trim(tearsetname), "\", which this model does not have.");
+        kv_output::kv_to_out('t', 0, " Name another case in \"tear-case = <TearCase> ;\" or remove debug option 259.");
+        error_text::stop_with_errmes(caller, "E-TearSetNo not found", termination::reached_by_input, errmes);
+    }
     return setno;
 }
 
@@ -55,7 +63,7 @@ void run(std::span<const definition> cases, std::string& errmes) {
         error_text::stop_with_errmes(caller, "E-Unexpected Tear-Case: " + std::string(fixed::trim(casename)),
                                      termination::ordinary_error, errmes);
     }
-    const int32_t tearsetno = tear_set_number(entry->tearsetname, errmes);
+    const int32_t tearsetno = tear_set_number(casename, entry->tearsetname, errmes);
     apply_flag_rules(*entry, tearsetno, flags, errmes);
 
     const layout l = build_layout(tearsetno, flags, errmes);

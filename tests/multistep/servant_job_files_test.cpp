@@ -68,6 +68,8 @@ protected:
         v.cpdoac = true;
         v.dopostsimpass1 = true;
         v.piv2lh2valid = true;
+        v.cndwk_copied = true;
+        v.tsxlst = 17;
         return v;
     }
     run_state::outcome read(const char* action, job_values& v, int32_t totrow = 5) {
@@ -101,6 +103,8 @@ TEST_F(ServantJobFiles, round_trip_of_every_part) {
             EXPECT_TRUE(r.use48 && r.cpdoac && r.dopostsimpass1 && r.piv2lh2valid);
             EXPECT_EQ(r.ksint, 12);
             EXPECT_EQ(r.ksinta, 14);
+            EXPECT_TRUE(r.cndwk_copied);
+            EXPECT_EQ(r.tsxlst, 17);
             EXPECT_EQ(r.sidone, 0.375);
             EXPECT_EQ(r.silen, 0.125);
             EXPECT_EQ(r.sitot, 0.5);
@@ -155,6 +159,8 @@ TEST_F(ServantJobFiles, damaged_job_files_are_refused) {
         {"NZBG", 3, 1, -5, "rest", "E-Negative store size on Slave Job file job.ms0"},
         {"MSTS", 6, 2, 1, "rest", "E-Header MSTS of the wrong size on Slave Job file job.ms0"},
         {"MSTS", 5, 3, 1, "rest", "E-Header MSTS of the wrong size on Slave Job file job.ms0"},
+        {"CNDX", 2, 1, 2, "rest", "E-Unexpected values of CNDX on Slave Job file job.ms0"},
+        {"CNDX", 1, 1, 1, "rest", "E-Header CNDX of the wrong size on Slave Job file job.ms0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.header) + " " + std::to_string(c.value));
@@ -172,7 +178,7 @@ TEST_F(ServantJobFiles, damaged_job_files_are_refused) {
             opflpn(in, "good.ms0", "old", "header", ok, errmes);
             std::filesystem::remove("job.ms0");
             opflpn(out, "job.ms0", "new", "header", ok, errmes);
-            for (const char* h : {"MCMF", "LNZ1", "NZBG", "US48", "KSNT", "SIDN", "CPDA", "PSP1", "MSTS", "P2L2"}) {
+            for (const char* h : {"MCMF", "LNZ1", "NZBG", "US48", "KSNT", "SIDN", "CPDA", "PSP1", "MSTS", "P2L2", "CNDX"}) {
                 if (std::string(h) != c.header) {
                     kvtrhd(h, in, out, errmes);
                 } else if (std::string(h) == "MSTS") {

@@ -2,9 +2,11 @@
 // shared with one or two servant processes give the Solution file and the updated data of the
 // same simulation run in one process, in both Solution-file styles; a servant killed while it
 // computes ends the master with its message and leaves neither a servant nor a Solution file;
-// a Solution-file name with blanks and shell characters is only a name.
+// a Solution-file name with blanks and shell characters is only a name; the step results of
+// the Extrapolation Accuracy file (debug option 1) are those of one process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -122,6 +124,49 @@ TEST_F(power_servants, servants_give_the_one_process_results) {
                   std::set<std::string>{});
         EXPECT_FALSE(har_test::headers_of(in(label + "/master"), "sim-upd.har").empty());
         // The work directories go at the end of the run.
+        EXPECT_EQ(servant_runs::work_directories_left(dir.path() / label / "master", "sim", 3), std::vector<std::string>{});
+    }
+}
+
+// Debug option 1 writes each step's results to the Extrapolation Accuracy file: a servant
+// writes those of its steps from the master's list of components, and the master's file holds
+// them where one process writes them, so the two files differ only in their stamp; the run
+// completes with the one-process results.
+TEST_F(power_servants, servants_give_the_step_results_of_the_accuracy_file) {
+    struct plan {
+        const char* label;
+        const char* statements;
+    };
+    const std::vector<plan> plans = {{"xac-one", "servants = 1 ;\n"},
+                                     {"xac-two", "servants = 2 ;\n"},
+                                     {"xac-subintervals", "servants = 1 ;\nsubintervals = 2 ;\n"}};
+    const std::string extra = "debug options = 1 ;\nextrapolation accuracy file = yes ;\n";
+    // The accuracy file's lines but its stamp.
+    const auto unstamped = [](const std::string& file) {
+        std::vector<std::string> out;
+        for (const std::string& line : test_support::lines_of(test_support::read_file(file))) {
+            if (!contains(line, "This file was created at")) out.push_back(line);
+        }
+        return out;
+    };
+    for (const plan& p : plans) {
+        SCOPED_TRACE(p.label);
+        const std::string label = p.label;
+        const std::string subintervals = contains(p.statements, "subintervals") ? "subintervals = 2 ;\n" : "";
+        const auto one = run_in(label + "/one", "sim", simulation("sim", "gragg", "2 4 6", extra + subintervals));
+        ASSERT_EQ(one.exit_status, 0) << one.out << one.err;
+        const auto master = run_in(label + "/master", "sim", simulation("sim", "gragg", "2 4 6", extra + p.statements));
+        ASSERT_EQ(master.exit_status, 0) << master.out << master.err;
+        EXPECT_TRUE(contains(master.out, "Servant to do multi-step calculation 3 started")) << master.out;
+        EXPECT_FALSE(contains(master.out, "fatal error")) << master.out;
+
+        const std::vector<std::string> want = unstamped(in(label + "/one") + "/sim.xac");
+        EXPECT_EQ(unstamped(in(label + "/master") + "/sim.xac"), want);
+        EXPECT_GT(std::count(want.begin(), want.end(), "  ------> KSTEP =   7 NSTEP =   6 SUBTOTAL =   2"), 0) << p.label;
+        EXPECT_EQ(servant_runs::differing_beyond_identity(in(label + "/one"), in(label + "/master"), "sim.sl4"),
+                  std::set<std::string>{});
+        EXPECT_EQ(servant_runs::differing_beyond_identity(in(label + "/one"), in(label + "/master"), "sim-upd.har"),
+                  std::set<std::string>{});
         EXPECT_EQ(servant_runs::work_directories_left(dir.path() / label / "master", "sim", 3), std::vector<std::string>{});
     }
 }

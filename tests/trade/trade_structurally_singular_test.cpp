@@ -202,6 +202,42 @@ TEST_F(trade_structurally_singular, debug_switch_166_lists_the_lhs_before_and_af
     EXPECT_EQ(headers("listed.sl4").at("STSE").texts(), std::vector<std::string>{c.equation});
 }
 
+// A first store too small for the modified system's factors: the step restarts with a larger
+// one from the entries its equations gave, finds the LHS singular again and modifies it again,
+// as a run that started with that store does. STSE and STSV are on the Solution file once, and
+// the results and the updated data are those of the run with the default store.
+TEST_F(trade_structurally_singular, a_larger_store_restarts_the_modified_step) {
+    const singular_case& c = cases.front();
+    const std::string extra = classic + modify + "lu48 use_original = yes ;\n";
+    const auto r0 = run("roomy", command_file("roomy", "euler", "2 4", shock(c), extra, closure(c)));
+    ASSERT_EQ(r0.exit_status, 1) << r0.out;
+    ASSERT_FALSE(contains(r0.out, "(Redoing simulation")) << r0.out;
+    const std::string small = "start with MMNZ = 340 ;\nstart with MMNZ1 = 340 ;\n";
+    const auto r = run("small", command_file("small", "euler", "2 4", shock(c), extra + small, closure(c)));
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    const std::size_t redo = r.out.find("(Redoing simulation with MMNZ allocation number 2.)");
+    ASSERT_NE(redo, std::string::npos) << r.out;
+    const std::string after = r.out.substr(redo);
+    EXPECT_FALSE(contains(r.out, "Structurally singular again")) << r.out;
+    EXPECT_EQ(count_of(after, "  Have modified the 1 equations above"), 1u) << after;
+    EXPECT_TRUE(contains(after, " (ERROR RETURN FROM ROUTINE:REVERI)\n (E-LHS Structurally Singular)\n")) << after;
+
+    std::vector<std::string> names;
+    for (const std::string& line : har_test::oracle_dump_lines(dir.str(), "small.sl4")) {
+        if (line.rfind("header STS", 0) == 0) names.push_back(line.substr(7, 4));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"STSE", "STSV"}));
+    const auto h = headers("small.sl4");
+    EXPECT_EQ(h.at("STSE").texts(), std::vector<std::string>{c.equation});
+    EXPECT_EQ(h.at("STSV").texts(), std::vector<std::string>{c.variable});
+    EXPECT_EQ(cumulative(h), cumulative(headers("roomy.sl4")));
+    const auto updated = headers("small-upd.har"), want = headers("roomy-upd.har");
+    for (const char* header : {"VFAC", "VFLO", "WLEV", "PLEV", "GAPL"}) {
+        ASSERT_TRUE(updated.contains(header) && want.contains(header)) << header;
+        EXPECT_EQ(updated.at(header).reals(), want.at(header).reals()) << header;
+    }
+}
+
 // The LU28 form of the classic road diagnoses the singular LHS in its own analysis and never
 // modifies it: the statement changes nothing there.
 TEST_F(trade_structurally_singular, the_lu28_form_stops_without_modifying) {
