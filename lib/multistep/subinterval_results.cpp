@@ -117,8 +117,12 @@ void mgrext(int32_t nmstsl, std::span<const int32_t> mstsl, int32_t ksubto, int3
         }
     }
     if (anyfatal) {
+        // The extrapolated values overflow the numbers the results are held in: the shocks
+        // are too large for this simulation.
+        kv_output::kv_to_out_1('t', 0,
+                               R"(\\n %% The extrapolated results are too large to be held: use smaller shocks.)");
         error_text::stop_with_errmes("MGREXT", "E-Arithmetic problem encountered during routine MGREXT",
-                                     termination::internal_error, errmes);
+                                     termination::reached_by_input, errmes);
     }
     kvaprw(padded("while extrapolating in subroutine MGREXT"), " ", errmes);
 }

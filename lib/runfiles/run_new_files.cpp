@@ -204,7 +204,12 @@ void equations_file_and_identity(run_new_files::settings& s, const command_file_
     if (!s.svef) return;
     const std::string& eqsfil = mgbas1::vars().eqsfil;
     s.leqsf = nlfnam(eqsfil, 512, errmes);
-    if (s.leqsf - 4 < 1) stop("E-EWK length error", errmes, termination::internal_error);
+    if (s.leqsf - 4 < 1) {
+        // The Equations work file is named after what comes before the suffix.
+        say(m_str::str("\\\\n %% The Equations file name '") + std::string(fixed::trim(eqsfil)) +
+            "' has nothing before its suffix '.eq4':\\\\n  give a name in the statement \"equations file = ... ;\".");
+        stop("E-EWK length error", errmes, termination::reached_by_input);
+    }
     fixed::assign(mgbas1::vars().ewkfil, eqsfil.substr(0, static_cast<std::size_t>(s.leqsf - 4)) + ".ewk");
     solution_file::write_first_preamble(run_files::vars().mgun1.eqsun, solution_file::preamble_kind::equations,
                                         kvbas1_variables::vars().programeqfilewritetype, s, "", errmes);

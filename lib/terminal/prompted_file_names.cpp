@@ -99,8 +99,11 @@ void build_name(bool knownm, bool appsuf, std::string_view suffix, const std::st
     }
     lusnam = static_cast<int32_t>(std::min(full.size(), room_total));
     fixed::assign(usnam, full);
+    // A blank answer to an empty default, or a name cut just after a blank, names no file.
     if (fixed::trimmed_length(usnam) != static_cast<std::size_t>(lusnam)) {
-        stop("E-Unexpected NLFNAM value", termination::internal_error, errmes);
+        kv_output::kv_to_out('t', 0, R"(\\n %% The file name ')", std::string(fixed::trim(usnam)),
+                             "' is blank or ends in a blank: give the full name of the file.");
+        stop("E-Unexpected NLFNAM value", termination::reached_by_input, errmes);
     }
 }
 

@@ -1,0 +1,53 @@
+// Command files that reach checks of the run's files and statements which no correct run
+// fails: each ends the run as the user's error (exit status 1, never the banner that asks
+// for a report), with the run's message and a line saying what to change, and leaves no
+// Solution file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "power/power_fixture.h"
+
+namespace {
+
+using namespace power_test;
+
+struct input_case {
+    std::string name;     // the run
+    std::string steps;    // Euler's step numbers
+    std::string closure;  // the closure and its shocks
+    std::string extra;    // statements after the usual ones
+    std::string advice;   // the line that says what to change
+    std::string message;  // the stop's message
+};
+
+const std::vector<input_case> cases = {
+    // An Equations file name that is its suffix only leaves nothing to name the work file by.
+    {"bare", "2", usual_closure, "equations file = .eq4 ;\n",
+     "  %% The Equations file name '.eq4' has nothing before its suffix '.eq4':\n"
+     "   give a name in the statement \"equations file = ... ;\".\n",
+     "(E-EWK length error)"},
+    // U driven to 7e12: each step count's V stays finite, its extrapolation does not.
+    {"huge", "2 4 6", "exogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 7e12 ;\nshock p_x = 100 ;\n", "",
+     "  %% The extrapolated results are too large to be held: use smaller shocks.\n",
+     "(E-Arithmetic problem encountered during routine MGREXT)"},
+};
+
+class power_input_stops : public power_fixture {};
+
+TEST_F(power_input_stops, end_as_the_user_s_error_saying_what_to_change) {
+    for (const input_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        command_options o;
+        o.closure = c.closure;
+        const auto r = run(c.name, command_file(c.name, "euler", c.steps, c.extra, o));
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, c.advice)) << r.out;
+        EXPECT_TRUE(contains(r.out, c.message)) << r.out;
+        EXPECT_FALSE(contains(r.out, "send email")) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file(c.name + ".sl4")));
+    }
+}
+
+}  // namespace
