@@ -101,7 +101,8 @@ def parameters(text):
 
 
 def functions(text):
-    """(name, parameter names, body start, body end, defaults) of each function and lambda."""
+    """(name, parameter names, body start, body end, defaults, is a lambda) of each function and
+    lambda."""
     found = []
     for form in (DEFINITION, LAMBDA):
         for m in form.finditer(text):
@@ -109,7 +110,8 @@ def functions(text):
                 continue
             try:
                 names, defaults = parameters(m.group(2))
-                found.append((m.group(1), names, m.end() - 1, closing(text, m.end() - 1, '{', '}'), defaults))
+                found.append((m.group(1), names, m.end() - 1, closing(text, m.end() - 1, '{', '}'), defaults,
+                              form is LAMBDA))
             except ValueError:
                 continue
     return found
@@ -204,6 +206,11 @@ class listing:
         constant = list(re.finditer(r'\b' + name_ + r'\s*=\s*("(?:[^"\\]|\\.)*")\s*;', text[:pos]))
         if constant:
             return [('lit', unquote(constant[-1].group(1)))]
+        for header in re.findall(r'#include "([^"]+)"', text):  # a constant of a header of its own folder
+            if header.split('/')[0] == name.split('/')[-2]:
+                found = re.findall(r'\b' + name_ + r'\s*=\s*("(?:[^"\\]|\\.)*")\s*;', self.files.get('lib/' + header, ''))
+                if found:
+                    return [('lit', unquote(found[-1]))]
         return None
 
     def visit(self, routine, forms, scope, home=None):
@@ -214,12 +221,13 @@ class listing:
         short = routine.split('::')[-1]
         call = re.compile(r'(?<![\w:~])' + re.escape(routine) + r'\s*\(' if base else
                           r'(?:(?<=[.>])|(?<=\w::)|(?<![\w:.>~]))' + short + r'\s*\(')
-        for name in scope:
+        for place in scope:
+            name, (lo, hi) = place if isinstance(place, tuple) else (place, (0, None))
             text = self.files[name]
             if not base and name != home and any(d[0] == short for d in self.defs[name]):
                 continue  # the file's own routine of that name
             since = 0
-            for m in call.finditer(text):
+            for m in call.finditer(text, lo, hi if hi is not None else len(text)):
                 d = enclosing(self.defs[name], m.start())
                 prefix = re.sub(r'(?:\w+::)+$', '', text[text.rfind('\n', 0, m.start()) + 1:m.start()])
                 if DECLARATION.fullmatch(prefix) and prefix.split()[-1] not in NOT_A_TYPE:
@@ -263,9 +271,10 @@ class listing:
         if any(len(s) != 1 for s in resolved.values()) and self.unread is None:
             self.faults.append(f'{where}: several values passed on with the {self.follow}')
             return
+        home = self.home(name, d)
         for combo in self.combinations({k: [(how, what) for how, what in s] for k, s in resolved.items()},
                                        keep_form=True):
-            wrappers.append((d[0], combo, name, tuple(d[4])))
+            wrappers.append((d[0], combo, home, tuple(d[4])))
 
     @staticmethod
     def combinations(resolved, keep_form=False):
@@ -275,15 +284,41 @@ class listing:
         return out
 
     @functools.cache
-    def callers_scope(self, home):
-        """The files that may call a routine of `home`: those that include its header, or the
+    def anonymous_namespaces(self, name):
+        """The (start, end) of each unnamed namespace of a file."""
+        text = self.files[name]
+        return [(m.end() - 1, closing(text, m.end() - 1, '{', '}')) for m in re.finditer(r'\bnamespace\s*\{', text)]
+
+    def home(self, name, d):
+        """Where the calls of the routine `d` of file `name` stand: the file for a routine seen
+        only there (in an unnamed namespace, or static), as (file, (start, end)), the routine
+        around it for a lambda, else the file name (its callers are those of its header)."""
+        text, body = self.files[name], d[2]
+        if d[5]:
+            around = enclosing([e for e in self.defs[name] if e is not d], body)
+            return (name, (around[2], around[3]) if around else (0, len(text)))
+        head = text[text.rfind('\n', 0, text.rfind(')', 0, body)) + 1:body]
+        if any(a < body < b for a, b in self.anonymous_namespaces(name)) or re.match(r'\s*static\b', head):
+            return (name, (0, len(text)))
+        return name
+
+    @functools.cache
+    def callers_scope(self, home, routine=None):
+        """The files that may call `routine` of `home`: those that include its header (the file's
+        own, or the header of its folder that declares the routine when its own does not), or the
         header of a base class its header derives from (a caller holding the base)."""
         headers = [home.rsplit('.', 1)[0] + '.h']
+        declares = re.compile(r'\b' + re.escape(routine or '') + r'\s*\(')
+        if routine and not declares.search(self.files.get(headers[0], '')):
+            folder = home.rsplit('/', 1)[0] + '/'
+            headers += [n for n, t in self.files.items() if n.endswith('.h') and n.startswith(folder)
+                        and '/' not in n[len(folder):] and declares.search(t)]
         for base in re.findall(r'\bclass\s+\w+\s*(?:final\s*)?:\s*public\s+(?:\w+::)*(\w+)', self.files.get(headers[0], '')):
             headers += [n for n, t in self.files.items() if n.endswith('.h') and re.search(r'\bclass\s+' + base + r'\b\s*\{', t)]
         includes = {'"' + h.removeprefix('lib/') + '"' for h in headers}
-        return [n for n, t in self.files.items() if n == home or n.rsplit('.', 1)[0] + '.h' in headers[1:]
-                or any(i in t for i in includes)]
+        def reaches(n, t):  # the file or its own header includes one of them
+            return any(i in t or i in self.files.get(n.rsplit('.', 1)[0] + '.h', '') for i in includes)
+        return [n for n, t in self.files.items() if n == home or reaches(n, t)]
 
     def run(self):
         """The calls found, as ({field: value}, file:line), and the faults."""
@@ -293,8 +328,14 @@ class listing:
         while work:
             found = {}
             for (routine, home), forms in work.items():
-                scope = list(self.files) if home is None else self.callers_scope(home)
-                for wrapper, derived, defined, defaults in self.visit(routine, forms, scope, home):
+                if home is None:
+                    scope = list(self.files)
+                elif isinstance(home, tuple):  # a routine of one file, or of one routine's body
+                    scope = [home]
+                else:
+                    scope = self.callers_scope(home, routine)
+                home_file = home[0] if isinstance(home, tuple) else home
+                for wrapper, derived, defined, defaults in self.visit(routine, forms, scope, home_file):
                     key = (wrapper, defined, tuple(sorted(derived.items())))
                     if key not in done:
                         done.add(key)

@@ -7,7 +7,8 @@ therefore ends as the user's error (`termination::reached_by_input`, status 1).
 
 Reads the calls of the fatal-error exit (`termination::error_stop`,
 `termination::error_stop_may_return`, `error_text::stop_with_errmes`,
-`termination::stop_with_text`) under lib/, models/ and the three programs, followed through
+`termination::stop_with_text`) and of the assertions (`tsteqi`, `tstlei`, `tsteqc`, whose site
+code "E ..." stops) under lib/, models/ and the three programs, followed through
 the routines that pass a message of their own on (tools/call_sites.py), and writes one line
 per stop,
 
@@ -31,7 +32,12 @@ STOPS = {
     'termination::error_stop_may_return': {'text': ('arg', 1), 'routine': ('arg', 0), 'type': ('arg', 2)},
     'error_text::stop_with_errmes': {'text': ('arg', 1), 'routine': ('arg', 0), 'type': ('arg', 2)},
     'termination::stop_with_text': {'text': ('arg', 1), 'routine': ('arg', 0), 'type': ('lit', 'internal')},
+    # The assertions: a site code "E ..." stops as an internal error when they fail ("W ..." warns).
+    'tsteqi': {'text': ('arg', 2), 'routine': ('lit', 'TSTEQI'), 'type': ('lit', 'internal')},
+    'tstlei': {'text': ('arg', 2), 'routine': ('lit', 'TSTLEI'), 'type': ('lit', 'internal')},
+    'tsteqc': {'text': ('arg', 2), 'routine': ('lit', 'TSTEQC'), 'type': ('lit', 'internal')},
 }
+ASSERTIONS = ('TSTEQI', 'TSTLEI', 'TSTEQC')
 TYPES = 'lib/base/termination.h'
 KINDS = {'internal_error': 'internal', 'reached_by_input': 'input'}
 
@@ -50,11 +56,13 @@ def type_names(root):
 def stops(root):
     found = call_sites.listing(root, STOPS, 'text', type_names(root), folders=FOLDERS, unread='?',
                                skip=('error_stop', 'error_stop_may_return', 'stop_with_errmes', 'stop_with_text',
-                                     'end_run')).run()
+                                     'end_run', 'fail_at_site', 'tsteqi', 'tstlei', 'tsteqc')).run()
     rows, faults = [], found.faults
     for fields, where in found.found:
         if fields['type'] not in KINDS.values():
             continue
+        if fields['routine'] in ASSERTIONS and not fields['text'].startswith('E'):
+            continue  # an assertion that warns
         row = (where.split(':')[0], fields['routine'].strip() or '?', fields['text'].strip(), fields['type'])
         if row not in rows:
             rows.append(row)

@@ -32,7 +32,7 @@ def qualifiers(root):
         if not bodies:
             faults.append(f'{PARSER}: no routine {routine}')
             continue
-        _, _, start, end, _ = bodies[0]
+        _, _, start, end, *_ = bodies[0]
         words = [(m.group(1), text.count('\n', 0, m.start()) + 1)
                  for m in re.finditer(r'\bis_word\("([^"]+)"\)', text[:end]) if m.start() > start]
         if not words:
