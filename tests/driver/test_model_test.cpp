@@ -982,6 +982,13 @@ TEST(test_model_text_files, lines_the_read_cannot_take_end_the_run_and_say_why) 
          {"When reading \"amount of data\" information from a text file,\n   encountered unexpected word 'diagonal'."}},
         {"no semicolon", "3 3 real row_order\n" + rest,
          {"found an integer after one of order, type etc was specified.", "Line: 1 2 3"}},
+        // Sizes of one beyond the first two still count: more than ten cannot be read.
+        {"eleven sizes by rows", "3 3 1 1 1 1 1 1 1 1 1 real row_order ;\n" + rest,
+         {"The \"how much data\" line on the text file gives 11 sizes; at most 10 can be read.",
+          "(E-Not implemented for RDDIM>10 [2])"}},
+        {"eleven sizes by columns", "3 3 1 1 1 1 1 1 1 1 1 real col_order ;\n" + rest,
+         {"The \"how much data\" line on the text file gives 11 sizes; at most 10 can be read.",
+          "(E-Not implemented for RDDIM>10 [1])"}},
     };
     for (const text_case& c : cases) {
         SCOPED_TRACE(c.what);
