@@ -124,6 +124,38 @@ void read_reads(int32_t unit) {
     }
 }
 
+namespace {
+
+// A TRANSFER copies headers from an old header-array file to a header-array file or to the
+// updated version of the file it reads, and names a header (or all unread or unwritten ones).
+void refuse_transfers_that_cannot_be_made(int32_t unit, int32_t n) {
+    const auto& v = mrmgcom1::vars();
+    const auto entry = [](int32_t t) { return "entry " + std::to_string(t) + " is "; };
+    for (int32_t t = 1; t <= n; ++t) {
+        const int32_t from = v.trfln1(t);
+        const int32_t to = v.trfln2(t);
+        if (v.flfm(from) != "h" || fixed::trim(v.fltyp(from)) != "old") {
+            axt_read::refuse(caller, unit, "TRF1",
+                             entry(t) + std::to_string(from) + ", a file of type \"" +
+                                 std::string(fixed::trim(v.fltyp(from))) + "\" and form \"" + v.flfm(from) +
+                                 "\", not an old header-array file");
+        }
+        if (to < 0 && to != -from) {
+            axt_read::refuse(caller, unit, "TRF2",
+                             entry(t) + std::to_string(to) + ", the updated version of another file than entry " +
+                                 std::to_string(t) + " of TRF1 (" + std::to_string(from) + ")");
+        }
+        if (to > 0 && v.flfm(to) != "h") {
+            axt_read::refuse(caller, unit, "TRF2",
+                             entry(t) + std::to_string(to) + ", a file of form \"" + v.flfm(to) +
+                                 "\", not a header-array file");
+        }
+        if (fixed::is_blank(v.trhd(t))) axt_read::refuse(caller, unit, "TRHD", entry(t) + "blank");
+    }
+}
+
+}  // namespace
+
 void read_transfers(int32_t unit) {
     auto& v = mrmgcom1::vars();
     const int32_t n = v.numtr;
@@ -136,6 +168,7 @@ void read_transfers(int32_t unit) {
                             {"a file", 1, v.numfl, {}, number_range::stored::either});
     axt_read::texts(caller, unit, "TRHD", v.trhd, n);
     axt_read::texts(caller, unit, "TRIH", v.trifheaderexists, n);
+    refuse_transfers_that_cannot_be_made(unit, n);
 }
 
 void read_writes(int32_t unit) {
