@@ -76,6 +76,19 @@ void check_arguments(int32_t unit, std::string_view args_header, std::string_vie
     }
 }
 
+// A new text file is written in one of the four layouts of the text data files.
+void refuse_new_text_files_without_layout(int32_t unit, int32_t n) {
+    const auto& v = mrmgcom1::vars();
+    for (int32_t i = 1; i <= n; ++i) {
+        if (v.flfm(i) != "t" || fixed::trim(v.fltyp(i)) != "new") continue;
+        const std::string_view layout = fixed::trim(v.fltoo(i));
+        if (layout == "row" || layout == "col" || layout == "sse" || layout == "sso") continue;
+        axt_read::refuse(caller, unit, "FLTO",
+                         "entry " + std::to_string(i) + " is \"" + std::string(layout) +
+                             "\", not a layout of a new text file (\"row\", \"col\", \"sse\" or \"sso\")");
+    }
+}
+
 }  // namespace
 
 void read_files(int32_t unit) {
@@ -93,6 +106,7 @@ void read_files(int32_t unit) {
         axt_read::texts(caller, unit, "FLLN", v.fllnam, n);
         axt_read::texts(caller, unit, "FLAN", v.flanam, n);
         axt_read::texts(caller, unit, "FLTO", v.fltoo, n);
+        refuse_new_text_files_without_layout(unit, n);
         axt_read::texts(caller, unit, "FLSP", v.flspsp, n);
     }
     axt_read::texts(caller, unit, "FLUS", v.fludst, n + 1);
