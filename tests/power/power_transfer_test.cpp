@@ -247,7 +247,13 @@ TEST_F(power_transfer, a_damaged_table_file_s_transfers_are_refused_as_it_is_rea
          "entry 1 is 2, a file of type \"new\" and form \"h\", not an old header-array file"},
         {"to the updated version of another file", word("TRF2", 1, -2), "TRF2",
          "entry 1 is -2, the updated version of another file than entry 1 of TRF1 (1)"},
-        {"to a text file", text("FLFM", 1, "t"), "TRF2", "entry 2 is 2, a file of form \"t\", not a header-array file"},
+        // POWGAP a new text file, with a layout that it can be written in.
+        {"to a text file",
+         [&](std::string& b) {
+             text("FLFM", 1, "t")(b);
+             text("FLTO", 3, "row")(b);
+         },
+         "TRF2", "entry 2 is 2, a file of form \"t\", not a header-array file"},
         {"of a blank header", text("TRHD", 8, "    "), "TRHD", "entry 3 is blank"},
     };
     const fs::path built = fs::path(test_support::test_program("transfer_test_model"));
