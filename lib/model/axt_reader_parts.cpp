@@ -76,6 +76,19 @@ void check_arguments(int32_t unit, std::string_view args_header, std::string_vie
     }
 }
 
+// A new text file is written in one of the four layouts of the text data files.
+void refuse_new_text_files_without_layout(int32_t unit, int32_t n) {
+    const auto& v = mrmgcom1::vars();
+    for (int32_t i = 1; i <= n; ++i) {
+        if (v.flfm(i) != "t" || fixed::trim(v.fltyp(i)) != "new") continue;
+        const std::string_view layout = fixed::trim(v.fltoo(i));
+        if (layout == "row" || layout == "col" || layout == "sse" || layout == "sso") continue;
+        axt_read::refuse(caller, unit, "FLTO",
+                         "entry " + std::to_string(i) + " is \"" + std::string(layout) +
+                             "\", not a layout of a new text file (\"row\", \"col\", \"sse\" or \"sso\")");
+    }
+}
+
 }  // namespace
 
 void read_files(int32_t unit) {
@@ -93,6 +106,7 @@ void read_files(int32_t unit) {
         axt_read::texts(caller, unit, "FLLN", v.fllnam, n);
         axt_read::texts(caller, unit, "FLAN", v.flanam, n);
         axt_read::texts(caller, unit, "FLTO", v.fltoo, n);
+        refuse_new_text_files_without_layout(unit, n);
         axt_read::texts(caller, unit, "FLSP", v.flspsp, n);
     }
     axt_read::texts(caller, unit, "FLUS", v.fludst, n + 1);
@@ -124,6 +138,38 @@ void read_reads(int32_t unit) {
     }
 }
 
+namespace {
+
+// A TRANSFER copies headers from an old header-array file to a header-array file or to the
+// updated version of the file it reads, and names a header (or all unread or unwritten ones).
+void refuse_transfers_that_cannot_be_made(int32_t unit, int32_t n) {
+    const auto& v = mrmgcom1::vars();
+    const auto entry = [](int32_t t) { return "entry " + std::to_string(t) + " is "; };
+    for (int32_t t = 1; t <= n; ++t) {
+        const int32_t from = v.trfln1(t);
+        const int32_t to = v.trfln2(t);
+        if (v.flfm(from) != "h" || fixed::trim(v.fltyp(from)) != "old") {
+            axt_read::refuse(caller, unit, "TRF1",
+                             entry(t) + std::to_string(from) + ", a file of type \"" +
+                                 std::string(fixed::trim(v.fltyp(from))) + "\" and form \"" + v.flfm(from) +
+                                 "\", not an old header-array file");
+        }
+        if (to < 0 && to != -from) {
+            axt_read::refuse(caller, unit, "TRF2",
+                             entry(t) + std::to_string(to) + ", the updated version of another file than entry " +
+                                 std::to_string(t) + " of TRF1 (" + std::to_string(from) + ")");
+        }
+        if (to > 0 && v.flfm(to) != "h") {
+            axt_read::refuse(caller, unit, "TRF2",
+                             entry(t) + std::to_string(to) + ", a file of form \"" + v.flfm(to) +
+                                 "\", not a header-array file");
+        }
+        if (fixed::is_blank(v.trhd(t))) axt_read::refuse(caller, unit, "TRHD", entry(t) + "blank");
+    }
+}
+
+}  // namespace
+
 void read_transfers(int32_t unit) {
     auto& v = mrmgcom1::vars();
     const int32_t n = v.numtr;
@@ -136,6 +182,7 @@ void read_transfers(int32_t unit) {
                             {"a file", 1, v.numfl, {}, number_range::stored::either});
     axt_read::texts(caller, unit, "TRHD", v.trhd, n);
     axt_read::texts(caller, unit, "TRIH", v.trifheaderexists, n);
+    refuse_transfers_that_cannot_be_made(unit, n);
 }
 
 void read_writes(int32_t unit) {

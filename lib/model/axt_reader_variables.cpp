@@ -58,6 +58,7 @@ void read_variables(int32_t unit) {
     const int32_t n = v.numvc;
     axt_read::texts(caller, unit, "VCNM", v.vcnam, n);
     axt_read::texts(caller, unit, "VCST", v.vcstat, n);
+    axt_read::check_letters(caller, unit, "VCST", v.vcstat, n, {"c", "b", "o", "s", "B"});
     refuse_other_counts(unit, n);
     axt_read::ints(caller, unit, "VNIN", v.vcnind, n);
     axt_read::ints(caller, unit, "VSTN", v.vcstn, v.nvcstn);

@@ -164,7 +164,10 @@ void lu_alternatives_set_up(call& c) {
     kvbas1_variables::vars().compresslu48a = "no ";
     mgpf1::vars().rupiv = false;
     if (c.a.ludecomposetranspose) {
-        stop("E-LUDecomposeTranspose must not be true when DEBG(177) is set", termination::internal_error, c.a.errmes);
+        say(" %% Debug option 177 cannot be used with \"LU decompose transpose = yes ;\": remove one of them from the "
+            "Command file.");
+        stop("E-LUDecomposeTranspose must not be true when DEBG(177) is set", termination::reached_by_input,
+             c.a.errmes);
     }
 }
 

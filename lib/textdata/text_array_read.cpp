@@ -143,6 +143,14 @@ struct reader_form {
     error_text::stop_with_errmes(form.caller, text, termination::internal_error, errmes);
 }
 
+// What the "how much data" line of the text file asks for and this reader cannot do: the
+// file must change, and the line says how.
+[[noreturn]] void stop_for_file(const reader_form& form, std::string_view text, const std::string& change,
+                                std::string& errmes) {
+    kv_output::kv_to_out('t', 0, m_str::str(change));
+    error_text::stop_with_errmes(form.caller, text, termination::reached_by_input, errmes);
+}
+
 void read_values(const reader_form& form, int32_t actun, std::string_view dftopt,
                  const std::array<int32_t, 15>& rdsz, int32_t rddim, const text_array_target& target, bool& doneok,
                  std::string& errmes) {
@@ -178,7 +186,10 @@ void read_values(const reader_form& form, int32_t actun, std::string_view dftopt
         stop(form, bad, errmes);
     }
     if (rddim > max_read_dimensions) {
-        stop(form, by_column ? "E-Not implemented for RDDIM>10 [1]" : "E-Not implemented for RDDIM>10 [2]", errmes);
+        stop_for_file(form, by_column ? "E-Not implemented for RDDIM>10 [1]" : "E-Not implemented for RDDIM>10 [2]",
+                      " The \"how much data\" line on the text file gives " + std::to_string(rddim) +
+                          " sizes; at most " + std::to_string(max_read_dimensions) + " can be read.",
+                      errmes);
     }
     doneok = read_matrices(c, rdsz, by_column);
 }

@@ -20,6 +20,7 @@
 #include "har/oracle_files.h"
 #include "support/child.h"
 #include "support/directory_listing.h"
+#include "support/framed_records.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -982,6 +983,13 @@ TEST(test_model_text_files, lines_the_read_cannot_take_end_the_run_and_say_why) 
          {"When reading \"amount of data\" information from a text file,\n   encountered unexpected word 'diagonal'."}},
         {"no semicolon", "3 3 real row_order\n" + rest,
          {"found an integer after one of order, type etc was specified.", "Line: 1 2 3"}},
+        // Sizes of one beyond the first two still count: more than ten cannot be read.
+        {"eleven sizes by rows", "3 3 1 1 1 1 1 1 1 1 1 real row_order ;\n" + rest,
+         {"The \"how much data\" line on the text file gives 11 sizes; at most 10 can be read.",
+          "(E-Not implemented for RDDIM>10 [2])"}},
+        {"eleven sizes by columns", "3 3 1 1 1 1 1 1 1 1 1 real col_order ;\n" + rest,
+         {"The \"how much data\" line on the text file gives 11 sizes; at most 10 can be read.",
+          "(E-Not implemented for RDDIM>10 [1])"}},
     };
     for (const text_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1004,6 +1012,34 @@ TEST(test_model_text_files, lines_the_read_cannot_take_end_the_run_and_say_why) 
                                 "really a text file (or perhaps a binary file)?"))
         << r.out;
     EXPECT_TRUE(contains(r.out, "(There was 1 general warning.)")) << r.out;
+}
+
+// The model's table file damaged in the layout of its new text file TXTOUT (file 4): the run
+// is refused as the file is read, naming the file and the header, before any WRITE to the
+// text file stops on a layout it cannot write.
+TEST(test_model_text_files, a_table_file_without_the_new_text_file_s_layout_is_refused) {
+    test_support::scratch_dir dir;
+    const fs::path built(test_support::test_program("driver_test_model"));
+    for (const std::string suffix : {".axs", ".axt"}) {
+        std::string bytes = test_support::read_file(built.string() + suffix);
+        // Strings follow 16 bytes of a data record; FLTO holds 3 characters a file.
+        if (suffix == ".axt") bytes.replace(test_support::body_after_record(bytes, "FLTO", 2) + 16 + 9, 3, "rwo");
+        std::ofstream(dir.file("driver_test_model" + suffix), std::ios::binary) << bytes;
+    }
+    fs::copy_file(built, dir.file("driver_test_model"));
+    database d;
+    har_test::oracle_write(dir.str(), "input.har", d.json());
+    std::ofstream(dir.file("in.txt")) << d.text_file();
+    std::ofstream(dir.file("run.cmf")) << good_cmf;
+    const auto r = test_support::run_child(dir.file("driver_test_model"), {"-cmf", "run.cmf"}, dir.str());
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " %% Header 'FLTO' of auxiliary table file '" + dir.file("driver_test_model.axt") +
+                                    "': entry 4 is \"rwo\", not a layout of a new text file (\"row\", \"col\", "
+                                    "\"sse\" or \"sso\")."))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Bad auxiliary table file)")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+    EXPECT_FALSE(fs::exists(dir.file("out.txt")));
 }
 
 }  // namespace

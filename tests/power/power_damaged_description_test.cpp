@@ -86,8 +86,9 @@ TEST(power_damaged_description, ends_as_an_ordinary_error_naming_the_file) {
 // Columns of the table file that the updates and the READs rely on, contradicting what uses
 // them: an updated coefficient (CSIU "y") that is of the post-simulation part or not real, the
 // coefficient of an UPDATE not marked updated, a count of updated coefficients beyond the
-// model's, a READ by element names of a coefficient that is no set mapping. Each ended the run
-// as an internal error or passed unnoticed; each is refused as the file is read, naming it.
+// model's, a READ by element names of a coefficient that is no set mapping, a variable status
+// that the Condensation Information file has no text for. Each ended the run as an internal
+// error or passed unnoticed; each is refused as the file is read, naming it.
 TEST(power_damaged_description, columns_that_the_updates_and_reads_rely_on_are_refused) {
     // Coefficients U, V, X, Y (updated, real) and GAPV (post-simulation); UPDATEs of U, V, X, Y.
     const auto letter = [](std::string header, int entry, char c) {
@@ -113,6 +114,8 @@ TEST(power_damaged_description, columns_that_the_updates_and_reads_rely_on_are_r
          "NUCS", "6 coefficients; the model has 5"},
         {"a READ by element names of a real coefficient", letter("RDTP", 1, 'e'), "RDTP",
          "entry 1 is \"e\", a READ by element names of coefficient 1, which is not a set mapping"},
+        {"a variable status of no meaning", letter("VCST", 2, 'x'), "VCST",
+         "entry 2 is \"x\", not \"c\", \"b\", \"o\", \"s\", \"B\""},
     };
     for (const damage& d : cases) {
         SCOPED_TRACE(d.what);

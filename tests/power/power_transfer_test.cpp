@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -18,6 +19,7 @@
 #include "har/oracle_files.h"
 #include "power/power_fixture.h"
 #include "support/child.h"
+#include "support/framed_records.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -217,6 +219,62 @@ TEST_F(power_transfer, a_transfer_that_cannot_be_made_leaves_no_data_file) {
         EXPECT_FALSE(fs::exists(dir.file("run-upd.har")));
         EXPECT_FALSE(fs::exists(dir.file("run-gap.har")));
         EXPECT_FALSE(fs::exists(dir.file("run.sl4")));
+    }
+}
+
+// The model's own TRANSFER statements on a damaged table file: a transfer from a file that is
+// not an old header-array file, to the updated version of another file than it reads, to a
+// file that is not a header-array file, or of a blank header is refused as the file is read,
+// naming the file and the header, before anything is copied.
+TEST_F(power_transfer, a_damaged_table_file_s_transfers_are_refused_as_it_is_read) {
+    // Files 1 POWDATA (old) and 2 POWGAP (new); TRANSFERs from 1 to the updated 1 (" % r"),
+    // to 2 (" % w") and to 2 ("ZNON"). Integers follow 32 bytes of a data record, strings 16.
+    const auto word = [](std::string header, int entry, int32_t value) {
+        return [=](std::string& b) {
+            test_support::set_word(b, test_support::body_after_record(b, header, 2) + 32 + 4 * (entry - 1), value);
+        };
+    };
+    const auto text = [](std::string header, std::size_t at, std::string value) {
+        return [=](std::string& b) { b.replace(test_support::body_after_record(b, header, 2) + 16 + at, value.size(), value); };
+    };
+    struct damage {
+        std::string what;
+        std::function<void(std::string&)> apply;
+        std::string header, complaint;
+    };
+    const std::vector<damage> cases = {
+        {"from the new file", word("TRF1", 1, 2), "TRF1",
+         "entry 1 is 2, a file of type \"new\" and form \"h\", not an old header-array file"},
+        {"to the updated version of another file", word("TRF2", 1, -2), "TRF2",
+         "entry 1 is -2, the updated version of another file than entry 1 of TRF1 (1)"},
+        // POWGAP a new text file, with a layout that it can be written in.
+        {"to a text file",
+         [&](std::string& b) {
+             text("FLFM", 1, "t")(b);
+             text("FLTO", 3, "row")(b);
+         },
+         "TRF2", "entry 2 is 2, a file of form \"t\", not a header-array file"},
+        {"of a blank header", text("TRHD", 8, "    "), "TRHD", "entry 3 is blank"},
+    };
+    const fs::path built = fs::path(test_support::test_program("transfer_test_model"));
+    for (const damage& d : cases) {
+        SCOPED_TRACE(d.what);
+        for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove_all(entry.path());
+        for (const std::string suffix : {".axs", ".axt"}) {
+            std::string bytes = test_support::read_file(built.string() + suffix);
+            if (suffix == ".axt") d.apply(bytes);
+            std::ofstream(dir.file("transfer_test_model" + suffix), std::ios::binary) << bytes;
+        }
+        fs::copy_file(built, dir.file("transfer_test_model"));
+        const auto r = run("1", "", dir.file("transfer_test_model"));
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, " %% Header '" + d.header + "' of auxiliary table file '" +
+                                        dir.file("transfer_test_model.axt") + "': " + d.complaint + "."))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-Bad auxiliary table file)")) << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+        EXPECT_FALSE(fs::exists(dir.file("run-upd.har")));
+        EXPECT_FALSE(fs::exists(dir.file("run-gap.har")));
     }
 }
 

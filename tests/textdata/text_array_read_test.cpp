@@ -250,16 +250,19 @@ struct stop_case {
     bool strings;
     int32_t lenstringstoread;
     std::string message;
+    int32_t status = 4;  // 1: the file's sizes line asks for what cannot be read
 };
 
+// Bad arguments end as internal errors; more sizes on the file's line than the reader takes
+// end as the user's error, saying how many the line gives.
 TEST_F(TextArrayRead, BadArgumentsAreInternalErrors) {
     const std::vector<stop_case> cases{
         {"row", sizes_of({3, 2}), 1, false, 0, "E-Unexpected RDSZ(2..)"},
         {"row", sizes_of({2}), 1, true, 4097, "E-MaxStringLength is too small"},
         {"sso", sizes_of({2}), 1, true, 4, "E-When reading strings, DFTOPT cannot be \"sso\""},
-        {"col", sizes_of({2}), 11, false, 0, "E-Not implemented for RDDIM>10 [1]"},
-        {"row", sizes_of({2}), 11, false, 0, "E-Not implemented for RDDIM>10 [2]"},
-        {"sso", sizes_of({2}), 12, false, 0, "E-Not implemented for RDDIM>10 [2]"},
+        {"col", sizes_of({2}), 11, false, 0, "E-Not implemented for RDDIM>10 [1]", 1},
+        {"row", sizes_of({2}), 11, false, 0, "E-Not implemented for RDDIM>10 [2]", 1},
+        {"sso", sizes_of({2}), 12, false, 0, "E-Not implemented for RDDIM>10 [2]", 1},
         {"spr", sizes_of({2, 2}), 2, false, 0, "E-Bad value of data format option DFTOPT on file: spr"},
     };
     for (const stop_case& c : cases) {
@@ -277,9 +280,14 @@ TEST_F(TextArrayRead, BadArgumentsAreInternalErrors) {
         bool doneok = true;
         const auto r =
             run_state::must_stop([&] { rdricvtx(unit, c.layout, c.sizes, c.rddim, target, doneok, errmes); });
-        EXPECT_EQ(r.status, 4) << c.message;
+        EXPECT_EQ(r.status, c.status) << c.message;
         EXPECT_TRUE(contains(r.out, c.message)) << r.out;
         EXPECT_TRUE(contains(r.out, "RDRICVTX")) << r.out;
+        if (c.status == 1) {
+            EXPECT_TRUE(contains(r.out, "line on the text file gives " + std::to_string(c.rddim) +
+                                            " sizes; at most 10 can be read."))
+                << r.out;
+        }
         if (c.rddim == 1 && !c.strings) {
             EXPECT_TRUE(contains(r.out, "RDSZ(2)=2")) << r.out;
         }
