@@ -256,8 +256,8 @@ shock_value_part read_shock_values(const shock_statement& s, std::span<int32_t> 
     if (c.select) pick_selected(c);
     list_components(c);
 
-    const std::span<float> values = std::span(lists.shock).subspan(static_cast<std::size_t>(c.first() - 1),
-                                                        static_cast<std::size_t>(s.ncsh));
+    const std::span<float> values =
+        std::span(lists.shock).subspan(static_cast<std::size_t>(c.first() - 1), static_cast<std::size_t>(s.ncsh));
     const bool plain = s.keyword == "shock" || s.keyword == "ashock" || s.keyword == "tshock";
     const char type = pvinc1::vars().cvctp(s.vnum).front();
     if (plain && !part.rate) {
