@@ -1,7 +1,8 @@
-// The block-record style of the Solution and Equations files names the element record of each
-// set by its number, E001 to E999: the model's three sets and 996 extra sets fill them and the
-// run completes; one extra set more is the user's error that names the limit and the way out,
-// and leaves no such file.
+// Many extra sets and subsets. The block-record style of the Solution and Equations files names
+// the element record of each set by its number, E001 to E999: the model's three sets and 996
+// extra sets fill them and the run completes; one extra set more is the user's error that names
+// the limit and the way out, and leaves no such file. A chain of subsets implies a subset for
+// every pair of its sets, more than the room set aside at the start: the room grows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,6 +52,27 @@ TEST_F(trade_run, a_block_record_file_holds_the_elements_of_at_most_999_sets) {
         EXPECT_FALSE(contains(r.out, "INTERNAL")) << r.out;
         EXPECT_FALSE(std::filesystem::exists(dir.file(past + c.file)));
     }
+}
+
+// A chain of 100 SUBSET statements from WARE down implies 4950 subsets (each set of the chain
+// in every set above it), past the 3000 and the statements' own that the start sets aside.
+TEST_F(trade_run, a_long_chain_of_subsets_grows_the_room_for_the_subsets_it_implies) {
+    std::string chain = "xset LINK1 (grain, cloth) ;\nxsubset LINK1 is subset of WARE ;\n";
+    for (int k = 2; k <= 100; ++k) {
+        chain += "xset LINK" + std::to_string(k) + " (grain, cloth) ;\nxsubset LINK" + std::to_string(k) +
+                 " is subset of LINK" + std::to_string(k - 1) + " ;\n";
+    }
+    chain += "xfile (new) LINKOUT ;\nfile LINKOUT = links.har ;\n"
+             "xwrite (all,i,LINK100) VOUT(i,\"dale\") to file LINKOUT header \"LVOU\" ;\n";
+    const auto r = run("chain", command_file("chain", "euler", "1", "shock supf(\"toil\",\"dale\") = 20 ;\n", chain));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    std::size_t implied = 0;
+    for (std::size_t at = r.out.find("added by MIRTA.]"); at != std::string::npos; at = r.out.find("added by MIRTA.]", at + 1))
+        ++implied;
+    EXPECT_EQ(implied, 4950u);
+    EXPECT_TRUE(contains(r.out, "[Statement \"LINK100 is subset of WARE ;\" added by MIRTA.]")) << r.out;
+    EXPECT_FALSE(contains(r.out, "MMNSS")) << r.out;
+    EXPECT_EQ(headers("links.har").at("LVOU").reals(), (std::vector<float>{50.0f, 24.0f}));
 }
 
 }  // namespace
