@@ -9,7 +9,6 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
-#include "base/memory_checks.h"
 #include "base/mrunits.h"
 #include "extra/parser_reports.h"
 #include "extra/statement_tokens.h"
@@ -20,11 +19,15 @@
 namespace {
 
 
-// Both tables must hold `extra` more entries; the run stops naming the capacity otherwise.
-void check_room(int32_t extra, std::string& errmes) {
+// Both tables grow to hold `extra` more entries: the subsets a chain of SUBSET statements
+// implies grow with the square of its length, beyond any room set aside at the start. They
+// grow to twice what is needed, so that a long chain grows them a few times only.
+void make_room(int32_t extra, std::string& errmes) {
     const auto& m = mrmgcom1::vars();
-    incpar(int64_t{m.numss} + extra, m.mmnss, "MMNSS", errmes);
-    incpar(int64_t{m.numig} + extra, m.mmnig, "MMNIG", errmes);
+    const int32_t subsets = m.numss + extra;
+    const int32_t statements = m.numig + extra;
+    if (subsets > m.mmnss) mrmgcom1::mralss("d", 2 * subsets, subsets, errmes);
+    if (statements > m.mmnig) mrmgcom1::grow_run_statements(2 * statements, statements, errmes);
 }
 
 bool declared(int32_t small, int32_t big) {
@@ -96,7 +99,7 @@ void mraddss(int32_t thisssno, bool ignorepostsimss, int32_t& numnewss, std::str
     }
     numnewss = static_cast<int32_t>(pairs.size());
     if (numnewss == 0) return;
-    check_room(numnewss, errmes);
+    make_room(numnewss, errmes);
     const int32_t lastig = m.numig;
     for (int32_t i = 1; i <= numnewss; ++i) {
         const auto [small_set, big_set] = pairs[static_cast<std::size_t>(i - 1)];

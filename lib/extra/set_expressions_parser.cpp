@@ -31,13 +31,18 @@ std::string trimmed(std::string_view s) { return std::string(fixed::trim(s)); }
 
 void semantic(set_parse& p, const std::string& message) { set_statement_parser::semantic_report(p, message); }
 
-// The stop of a full expression, after the line of the count: "NTermsExpression=501,
-// MaxTermsExpression=500"; false (the parse ends) should the stop return.
-bool too_many(std::string_view what, int32_t count, int32_t most, std::string_view stop_text) {
+// The stop of a full expression, the user's error: the line of the count ("NTermsExpression=501,
+// MaxTermsExpression=500") and the statement with the limit; false (the parse ends) should the
+// stop return.
+bool too_many(const set_parse& p, std::string_view what, int32_t count, int32_t most, std::string_view stop_text) {
     kv_output::kv_to_out_1('t', 0,
                            m_str::str("N" + std::string(what) + "Expression=" + std::to_string(count) + ", Max" +
                                       std::string(what) + "Expression=" + std::to_string(most)));
-    termination::error_stop("MRSST", std::string(stop_text), termination::internal_error);
+    const std::string items = what == "Terms" ? " terms (sets, elements, operators and brackets)" : " elements";
+    kv_output::kv_to_out_1('t', 0,
+                           m_str::str(" %% Command file statement number " + std::to_string(p.stmt.cmdnum) +
+                                      ": a set expression may have at most " + std::to_string(most) + items + "."));
+    termination::error_stop("MRSST", std::string(stop_text), termination::reached_by_input);
 }
 
 // Each place that appends a term or a quoted element has its own stop text.
@@ -55,7 +60,7 @@ constexpr std::string_view operation_limit = "E-MaxTermsExpression is too small 
 
 bool append_term(set_parse& p, int32_t term, std::string_view stop_text) {
     constexpr int32_t most = set_statement_parser::maxtermsexpression;
-    if (p.ntermsexpression >= most) return too_many("Terms", p.ntermsexpression + 1, most, stop_text);
+    if (p.ntermsexpression >= most) return too_many(p, "Terms", p.ntermsexpression + 1, most, stop_text);
     p.termsexpression.at(static_cast<std::size_t>(p.ntermsexpression++)) = term;
     return true;
 }
@@ -64,7 +69,7 @@ bool append_term(set_parse& p, int32_t term, std::string_view stop_text) {
 bool append_singleton(set_parse& p, const limit_texts& stop_texts) {
     constexpr int32_t most = set_statement_parser::maxsingletonexpression;
     if (p.nsingletonexpression >= most) {
-        return too_many("Singleton", p.nsingletonexpression + 1, most, stop_texts.singletons);
+        return too_many(p, "Singleton", p.nsingletonexpression + 1, most, stop_texts.singletons);
     }
     p.singletonexpression.resize(static_cast<std::size_t>(p.nsingletonexpression));
     p.singletonexpression.push_back(fixed::make(p.text(), singleton_length));
@@ -135,7 +140,7 @@ step operand(set_parse& p) {
 step operation(set_parse& p) {
     constexpr int32_t most = set_statement_parser::maxtermsexpression;
     if (p.ntermsexpression >= most) {
-        too_many("Terms", p.ntermsexpression + 1, most, operation_limit);
+        too_many(p, "Terms", p.ntermsexpression + 1, most, operation_limit);
         return step::end;
     }
     if (p.is_operator(")")) {

@@ -9,7 +9,6 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/m_str.h"
-#include "base/memory_checks.h"
 #include "base/mgdebg.h"
 #include "base/numbers_text.h"
 #include "base/termination.h"
@@ -240,11 +239,9 @@ shock_value_part read_shock_values(const shock_statement& s, std::span<int32_t> 
     }
     check_exogenous(c);
     c.nextra = c.select ? pvinc1::vars().cvcncp(s.vnum) : s.ncsh;
-    const int64_t room = int64_t{s.ncsh} + lists.tshock + c.nextra;
-    if (static_cast<int64_t>(lists.shock.size()) < room) {
-        say("\\\\n (Need room in SHOCK array for at least " + std::to_string(room) + " numbers.)");
-        incpar(room, static_cast<int64_t>(lists.shock.size()), "MMSHK", errmes);
-    }
+    // The shocks so far, this statement's values and as many places again for reading them.
+    const auto room = static_cast<std::size_t>(int64_t{s.ncsh} + lists.tshock + c.nextra);
+    if (lists.shock.size() < room) lists.shock.resize(room, 0.0f);
     check_keyword(c, word);
     shock_value_part part;
     part.select = c.select;
@@ -259,8 +256,8 @@ shock_value_part read_shock_values(const shock_statement& s, std::span<int32_t> 
     if (c.select) pick_selected(c);
     list_components(c);
 
-    const std::span<float> values = lists.shock.subspan(static_cast<std::size_t>(c.first() - 1),
-                                                        static_cast<std::size_t>(s.ncsh));
+    const std::span<float> values =
+        std::span(lists.shock).subspan(static_cast<std::size_t>(c.first() - 1), static_cast<std::size_t>(s.ncsh));
     const bool plain = s.keyword == "shock" || s.keyword == "ashock" || s.keyword == "tshock";
     const char type = pvinc1::vars().cvctp(s.vnum).front();
     if (plain && !part.rate) {

@@ -55,7 +55,7 @@ struct shock_lists {
     std::span<const int32_t> exolis;  // component numbers of the partly exogenous variables
     int32_t texlis = 0;
     std::span<const int32_t> shkcmp;  // shocked components per condensed variable
-    std::span<float> shock;           // capacity mmshk
+    std::vector<float>& shock;        // grows to what each statement needs
     int32_t tshock = 0;
 };
 

@@ -45,6 +45,16 @@ std::size_t at(int64_t k) { return static_cast<std::size_t>(k); }
     error_text::stop_with_errmes(caller, text, termination::internal_error, errmes);
 }
 
+// The block-record style names a set's element record by its number, which the model's sets
+// and the Command file's extra sets can take past the last name: the user's error.
+[[noreturn]] void too_many_sets(std::string_view caller, int32_t numst, std::string& errmes) {
+    kv_output::kv_to_out('t', 0, " %% The block-record file style (debug option 184) holds the elements of at most ",
+                         m_str::str_from_int(most_element_records), " sets (records E001 to E",
+                         m_str::str_from_int(most_element_records), "), but this run has ", m_str::str_from_int(numst),
+                         " sets.\\\\n   Leave out debug option 184, or some of the Command file's xset statements.");
+    error_text::stop_with_errmes(caller, "E - too many sets", termination::reached_by_input, errmes);
+}
+
 // At least one entry, so that an empty list still has a first position.
 template <class T>
 std::vector<T>& at_least_one(std::vector<T>& v, const T& fill) {
@@ -226,7 +236,7 @@ void wrstel(int32_t lunit, std::string_view writetype, int32_t mmnst, int32_t nu
         const int32_t set = k + 1;
         if (set > most_element_records) {
             kv_output::kv_to_out('t', 0, "Unable to write header Eddd for set ", m_str::str_from_int(set));
-            internal(caller, "E - too many sets", errmes);
+            too_many_sets(caller, numst, errmes);
         }
         w.tag(element_record_name(set));
         w.text_block(store, name_length, next, size);

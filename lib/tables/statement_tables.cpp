@@ -15,6 +15,14 @@ void allig(int32_t n1, std::string& errmes) {
     storage::plain(static_cast<statement_columns&>(m), "ALLIG ", n1, m.mmnig, errmes);
 }
 
+void grow_run_statements(int32_t desval, int32_t minval, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"GROWIG"};
+    kv_callinfo::call_frame frame(name);
+    auto& m = vars();
+    storage::keeping(static_cast<statement_columns&>(m), "GROWIG", "d", desval, minval, m.mmnig,
+                     {.early_return = true, .minval_fallback = true}, errmes);
+}
+
 void allrig(int32_t n1, std::string& errmes) {
     static const kv_callinfo::routine_name name{"ALLRIG"};
     kv_callinfo::call_frame frame(name);

@@ -154,6 +154,9 @@ struct update_quantities {
 
 // The driver's allocators, once each: every entry of igdone is false.
 void allig(int32_t n1, std::string& errmes);
+// The driver's statement columns grown keeping their entries (DESVAL, else MINVAL, entries),
+// for the statements the extra statements add; no more than mmnig changes nothing.
+void grow_run_statements(int32_t desval, int32_t minval, std::string& errmes);
 void allrig(int32_t n1, std::string& errmes);
 void allfm(int32_t n1, std::string& errmes);
 void allud(int32_t n1, std::string& errmes);

@@ -93,6 +93,18 @@ TEST_F(ClosureTestModel, LevelsShocksOfAVariableWithAConstantLevel) {
     EXPECT_EQ(test_support::read_file(dir.file("sim.shk")), "exogenous 2 3 2 1\nshocked 0 0 2 0\n10 5\n11 4\n");
 }
 
+// Statements that shock nearly every column and then add to the same columns need more room
+// than the model has columns; the room grows and every shock is listed.
+TEST_F(ClosureTestModel, AddedShocksOnMostColumnsAreAllListed) {
+    const auto result = run("exogenous qout 1-5 pgood ;\nrest endogenous ;\n"
+                            "shock qout 1-5 = uniform 1 ;\nashock qout 1-5 = uniform 1 ;\n");
+    ASSERT_EQ(result.exit_status, 0) << result.out;
+    EXPECT_FALSE(contains(result.out, "Need room in SHOCK array")) << result.out;
+    // qout is a percentage change: 1 % and 1 % more, 1.01 x 1.01 = 2.01 %.
+    EXPECT_EQ(test_support::read_file(dir.file("sim.shk")),
+              "exogenous 5 3 0 0\nshocked 5 0 0 0\n1 2.01\n2 2.01\n3 2.01\n4 2.01\n5 2.01\n");
+}
+
 TEST_F(ClosureTestModel, ASavedClosureIsTakenBackInBothFileStyles) {
     for (const char* debug : {"", "debug options = 184 ;\n"}) {
         SCOPED_TRACE(debug);

@@ -192,15 +192,26 @@ TEST_F(postsim_test, SubsetsOfThePostSimPartAreMarked) {
     }
 }
 
-TEST_F(postsim_test, NoRoomForImpliedSubsetsStopsTheRun) {
+// Tables full to their room grow for the implied subsets and keep what they held.
+TEST_F(postsim_test, FullTablesGrowForImpliedSubsets) {
     make_sets({{"A"}, {"B"}, {"C"}}, 2);
     declare_subset(2, 3);
     declare_subset(1, 2);
     int32_t added = 0;
     const auto o = run_state::run([&] { mraddss(2, true, added, errmes); });
-    EXPECT_NE(o.status, -1);
-    EXPECT_NE(o.status, 0);
-    EXPECT_EQ(mrmgcom1::vars().numss, 2);
+    EXPECT_EQ(o.status, -1) << o.out;
+    const auto& m = mrmgcom1::vars();
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(m.numss, 3);
+    EXPECT_EQ(m.numig, 3);
+    EXPECT_GE(m.mmnss, 3);
+    EXPECT_GE(m.mmnig, 3);
+    EXPECT_EQ(declared_pairs(), (std::set<std::pair<int32_t, int32_t>>{{2, 3}, {1, 2}, {1, 3}}));
+    for (int32_t ig = 1; ig <= 3; ++ig) {
+        EXPECT_EQ(m.igtp(ig), "ss");
+        EXPECT_EQ(m.igtbn(ig), ig);
+    }
+    EXPECT_EQ(m.iglno(3), 7) << "the implied statement stands where the last one does";
 }
 
 }  // namespace

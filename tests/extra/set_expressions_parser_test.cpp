@@ -243,11 +243,12 @@ TEST_F(set_expressions, counting_mode_counts_the_sets_of_an_expression) {
     EXPECT_EQ(m.numss, 2);
 }
 
-TEST_F(set_expressions, the_501st_term_stops_the_run) {
+TEST_F(set_expressions, the_501st_term_is_the_users_error) {
     std::string body = "n = A";
     for (int k = 0; k < 250; ++k) body += " UNION A";
     const auto o = run_state::must_stop([&] { parse(body + " ;"); });
-    EXPECT_EQ(o.status, 4);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.out.find("a set expression may have at most 500 terms"), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("NTermsExpression=501, MaxTermsExpression=500"), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("E-MaxTermsExpression is too small [4]"), std::string::npos) << o.out;
 }

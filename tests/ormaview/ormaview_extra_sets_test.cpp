@@ -180,11 +180,18 @@ TEST_F(ormaview_extra_sets, refused_statements_over_earlier_sets_are_reported_at
     }
 }
 
-// An expression of more than 500 terms stops the run at the place of its 501st term, after
-// the line of the count, and leaves the directory as it was.
-TEST_F(ormaview_extra_sets, the_501st_term_of_an_expression_stops_the_run_at_its_place) {
+// An expression may have 500 terms. Operands and operators alternate and brackets come in
+// pairs, so the longest one has 499 and forms its set; one of 501 is the user's error at the
+// place of its 501st term, after the line of the count and the line naming the statement and
+// the limit, and leaves the directory as it was.
+TEST_F(ormaview_extra_sets, the_501st_term_of_an_expression_is_the_users_error_at_its_place) {
     std::string unions;  // 249 more operands, ten to a line: 499 terms
     for (int k = 1; k <= 249; ++k) unions += (k % 10 == 0 ? "\n UNION SALEUSES" : " UNION SALEUSES");
+    const auto at_limit = run(inputs + "xset MANYUSES = SALEUSES" + unions + " ;\n");
+    EXPECT_EQ(at_limit.exit_status, 0) << at_limit.out << at_limit.err;
+    EXPECT_TRUE(contains(at_limit.out, "Set 'MANYUSES'")) << at_limit.out;
+    EXPECT_FALSE(contains(at_limit.out, "MaxTermsExpression")) << at_limit.out;
+    fs::remove(dir.file("view.har"));
     const struct {
         std::string expression;
         const char* stop;
@@ -192,16 +199,20 @@ TEST_F(ormaview_extra_sets, the_501st_term_of_an_expression_stops_the_run_at_its
         {"SALEUSES" + unions + " UNION SALEUSES", "E-MaxTermsExpression is too small [4]"},
         {"SALEUSES" + unions + " UNION \"state\"", "E-MaxTermsExpression is too small [3]"},
         {"SALEUSES" + unions + " UNION (SALEUSES)", "E-MaxTermsExpression is too small [2]"},
-        {"(SALEUSES" + unions + ")", "E-MaxTermsExpression is too small [5]"},
+        {"(SALEUSES" + unions + " UNION SALEUSES)", "E-MaxTermsExpression is too small [5]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stop);
         std::ofstream(dir.file("run.cmf")) << inputs + "xset MANYUSES = " + c.expression + " ;\n";
         const auto before = test_support::listing(dir.path());
         const auto r = test_support::run_child(ORMAVIEW_PROGRAM, {"-cmf", "run.cmf"}, dir.str());
-        EXPECT_EQ(r.exit_status, 4) << r.out << r.err;
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
         EXPECT_TRUE(contains(r.out, "NTermsExpression=501, MaxTermsExpression=500")) << r.out;
+        EXPECT_TRUE(contains(r.out, "%% Command file statement number 4: a set expression may have at most 500 "
+                                    "terms (sets, elements, operators and brackets)."))
+            << r.out;
         EXPECT_TRUE(contains(r.out, c.stop)) << r.out;
+        EXPECT_FALSE(contains(r.out, "INTERNAL")) << r.out;
         EXPECT_EQ(test_support::listing(dir.path()), before);
     }
 }

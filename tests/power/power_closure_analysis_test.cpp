@@ -122,6 +122,34 @@ TEST_F(power_closure_analysis, an_invalid_closure_is_written_for_analysis) {
     EXPECT_FALSE(fs::exists(dir.file("plain.slc")));
 }
 
+// Every column exogenous and shocked, one statement each, then added shocks and targets on
+// the same columns: the room for the shocks grows to what the statements need, and the
+// Solution file holds them all.
+TEST_F(power_closure_analysis, shocks_on_every_column_are_all_written) {
+    struct every_case {
+        const char* name;
+        const char* extra;  // after a shock on each column
+        std::vector<float> shoc;
+    };
+    const std::string all = "exogenous c_u c_v p_x p_y ;\nshock c_u = 1 ;\nshock c_v = 2 ;\nshock p_x = 3 ;\nshock p_y = 4 ;\n";
+    for (const every_case& c : {
+             every_case{"each", "", {1.0f, 2.0f, 3.0f, 4.0f}},
+             every_case{"added", "ashock c_u = 10 ;\nashock c_v = 10 ;\nashock p_x = 10 ;\nashock p_y = 10 ;\n",
+                        {11.0f, 12.0f, 13.3f, 14.4f}},  // c_u, c_v add; p_x, p_y compound
+             every_case{"target", "tshock c_u = 7 ;\ntshock p_y = 8 ;\n", {7.0f, 2.0f, 3.0f, 8.0f}},
+         }) {
+        SCOPED_TRACE(c.name);
+        const auto r = run(c.name, command_file(c.name, all + c.extra, "simulation = analyse-closure ;\n"));
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_FALSE(contains(r.out, "Need room in SHOCK array")) << r.out;
+        EXPECT_TRUE(contains(r.out, "E-Solution contains closure and zero endogenous values")) << r.out;
+        ASSERT_TRUE(fs::exists(dir.file(std::string(c.name) + ".sl4")));
+        const auto h = headers(std::string(c.name) + ".sl4");
+        EXPECT_EQ(integers(h.at("SHCK")), (std::vector<int32_t>{1, 1, 1, 1}));
+        EXPECT_EQ(h.at("SHOC").reals(), c.shoc);
+    }
+}
+
 // In the block-record style (debug option 184) the file ends with the ANCL record too.
 TEST_F(power_closure_analysis, a_block_record_solution_file_ends_with_ancl) {
     const auto r = run("blocks", command_file("blocks", usual_closure, "simulation = analyse-closure ;\n"), {"-deb=184"});

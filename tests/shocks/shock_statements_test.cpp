@@ -196,15 +196,17 @@ TEST_F(ShockStatements, TargetOnlyOnShockedColumnsAddsNothingAndEchoesAtMostTen)
     const auto twelve = [] { add_variable("big", 12, "p"); };
     fresh();
     const std::string statements = "shock big = uniform 1 ;\ntshock big = uniform 2 ;\n";
-    // The target statement needs room for the list, its free places and its values: 36.
+    // The target statement needs room for the list, its free places and its values: 36. Room
+    // for 30 grows to that; room for 36 is enough as it is. The shocks are the same.
     const result short_of_room = run(statements, ' ', false, twelve);
-    EXPECT_EQ(short_of_room.o.status, 4) << short_of_room.o.out;
-    EXPECT_TRUE(contains(short_of_room.o.out, "(Current value is 30 but should be at least 36.)")) << short_of_room.o.out;
+    ASSERT_EQ(short_of_room.o.status, -1) << short_of_room.o.out;
+    EXPECT_EQ(short_of_room.shock, std::vector<float>(12, 2.0f));
     fresh();
     mmshk = 36;
     const result big = run(statements, ' ', false, twelve);
     ASSERT_EQ(big.o.status, -1) << big.o.out;
     EXPECT_EQ(big.shock, std::vector<float>(12, 2.0f));
+    EXPECT_EQ(big.o.out, short_of_room.o.out);
     std::size_t echoed = 0;
     for (std::size_t at = big.o.out.find("(Target shock of"); at != std::string::npos;
          at = big.o.out.find("(Target shock of", at + 1))

@@ -523,8 +523,9 @@ TEST_F(SetHeaders, ThousandthSetOfKnownElements) {
     const auto o = run_state::fresh_run(
         [&] { wrstel(unit, "4b", 1000, 1000, sizes, status, 0, {}, false, false, 0, {}, false, elad, errmes); });
     har_test::close_har(unit);
-    EXPECT_EQ(o.status, 4);
+    EXPECT_EQ(o.status, 1) << "the user's error: the sets come from the model and the Command file";
     EXPECT_TRUE(contains(o.out, "Unable to write header Eddd for set 1000")) << o.out;
+    EXPECT_TRUE(contains(o.out, "holds the elements of at most 999 sets")) << o.out;
     EXPECT_TRUE(contains(o.out, "E - too many sets")) << o.out;
     const auto r = test_support::framed_records("many.eq4");
     EXPECT_EQ(r[r.size() - 2], "E999") << "sets up to 999 were written";
