@@ -323,7 +323,9 @@ class listing:
     def run(self):
         """The calls found, as ({field: value}, file:line), and the faults."""
         # The forms of each routine to read, by (routine, file that defines it), a round at a time.
-        work = {(r, None): [(f, ())] for r, f in self.family.items()}
+        # A family routine's form may give its default arguments ('defaults': texts by position).
+        work = {(r, None): [({k: v for k, v in f.items() if k != 'defaults'}, tuple(f.get('defaults', ())))]
+                for r, f in self.family.items()}
         done = set()
         while work:
             found = {}

@@ -8,7 +8,7 @@ therefore ends as the user's error (`termination::reached_by_input`, status 1).
 Reads the calls of the fatal-error exit (`termination::error_stop`,
 `termination::error_stop_may_return`, `error_text::stop_with_errmes`,
 `termination::stop_with_text`) and of the assertions (`tsteqi`, `tstlei`, `tsteqc`, whose site
-code "E ..." stops) under lib/, models/ and the three programs, followed through
+code "E ..." stops) and of the capacity check `incpar` (listed by the capacity's name) under lib/, models/ and the three programs, followed through
 the routines that pass a message of their own on (tools/call_sites.py), and writes one line
 per stop,
 
@@ -36,6 +36,9 @@ STOPS = {
     'tsteqi': {'text': ('arg', 2), 'routine': ('lit', 'TSTEQI'), 'type': ('lit', 'internal')},
     'tstlei': {'text': ('arg', 2), 'routine': ('lit', 'TSTLEI'), 'type': ('lit', 'internal')},
     'tsteqc': {'text': ('arg', 2), 'routine': ('lit', 'TSTEQC'), 'type': ('lit', 'internal')},
+    # A capacity too small: "E-Parameter value problem", listed by the capacity's name.
+    'incpar': {'text': ('arg', 2), 'routine': ('lit', 'INCPAR'), 'type': ('arg', 4),
+               'defaults': (None, None, None, None, 'termination::internal_error')},
 }
 ASSERTIONS = ('TSTEQI', 'TSTLEI', 'TSTEQC')
 TYPES = 'lib/base/termination.h'
@@ -56,7 +59,7 @@ def type_names(root):
 def stops(root):
     found = call_sites.listing(root, STOPS, 'text', type_names(root), folders=FOLDERS, unread='?',
                                skip=('error_stop', 'error_stop_may_return', 'stop_with_errmes', 'stop_with_text',
-                                     'end_run', 'fail_at_site', 'tsteqi', 'tstlei', 'tsteqc')).run()
+                                     'end_run', 'fail_at_site', 'tsteqi', 'tstlei', 'tsteqc', 'incpar')).run()
     rows, faults = [], found.faults
     for fields, where in found.found:
         if fields['type'] not in KINDS.values():
