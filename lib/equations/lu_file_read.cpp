@@ -41,8 +41,12 @@ public:
     [[noreturn]] void internal_stop(std::string_view text) {
         error_text::stop_with_errmes(caller_, text, termination::internal_error, errmes_);
     }
+    // Counts of the file that must agree: another count is the user's damaged file.
     void expect(bool ok, std::string_view text) {
-        if (!ok) internal_stop(text);
+        if (ok) return;
+        kv_output::kv_to_out_1('t', 0, " ");
+        kviefn(0, unit_, "%% The counts on the LU file do not agree", errmes_);
+        error_text::stop_with_errmes(caller_, text, termination::reached_by_input, errmes_);
     }
 
     // Whether the file holds a header ("ha") or a tag record ("4b", left just behind it).
@@ -75,7 +79,7 @@ public:
     // The first `capacity` elements of the caller's array, which must hold them.
     template <typename T>
     std::span<T> within(std::span<T> v, int32_t capacity) {
-        expect(capacity >= 0 && static_cast<std::size_t>(capacity) <= v.size(), "E-Capacity beyond the array");
+        if (capacity < 0 || static_cast<std::size_t>(capacity) > v.size()) internal_stop("E-Capacity beyond the array");
         return v.first(static_cast<std::size_t>(capacity));
     }
 

@@ -171,7 +171,11 @@ void read_unformatted_texts(int32_t inun, std::string_view ftype, creation_texts
         texts = 2;
     }
     const char* p = reinterpret_cast<const char*>(record.data());
-    tsteqc(std::string_view(p, 4), "    ", "E 3 210", errmes);
+    if (std::string_view(p, 4) != "    ") {
+        kv_output::kv_to_out('t', 0, " %% The creation record of file '", units::file_name(inun),
+                             "' does not start with four blanks: the file is damaged.");
+        return stop("RCREPW", "E--TYPE: 3  POSITION: 210", termination::reached_by_input, errmes);
+    }
     t.program.assign(p + 4, text_length);
     t.release.assign(p + 4 + text_length, text_length);
     if (texts == 3) t.date.assign(p + 4 + 2 * text_length, text_length);
