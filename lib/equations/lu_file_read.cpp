@@ -45,7 +45,7 @@ public:
     void expect(bool ok, std::string_view text) {
         if (ok) return;
         kv_output::kv_to_out_1('t', 0, " ");
-        kviefn(0, unit_, "%% The counts on the LU file do not agree", errmes_);
+        kviefn(0, unit_, "%% The counts do not agree on the LU file", errmes_);
         error_text::stop_with_errmes(caller_, text, termination::reached_by_input, errmes_);
     }
 
