@@ -260,6 +260,139 @@ TEST_F(trade_damaged_saved_files, every_damaged_file_ends_the_run_as_the_users_e
     }
 }
 
+// Each refusal says what the file does not hold, naming the file (and the header): the
+// damages that ended as internal errors, one by one.
+TEST_F(trade_damaged_saved_files, each_refusal_names_the_file_and_what_it_does_not_hold) {
+    first_runs();
+    const auto header_line = [](const std::string& file, const std::string& header) {
+        return "%%Error-Encountered error while reading file \"" + file + "\" at header \"" + header + "\"";
+    };
+    const auto records_line = [](const std::string& file) {
+        return "  %% The records of file '" + file + "' do not hold what they say: the file is damaged.";
+    };
+    // A change of the file's records, as a change of its bytes.
+    using change = std::function<void(std::string&)>;
+    const auto on_records = [](std::function<void(record_list&)> edit) -> change {
+        return [edit](std::string& b) { edit_records(b, edit); };
+    };
+    const auto in_type = [&](const std::string& header, std::size_t at, int32_t by) {
+        return on_records([=](record_list& r) {
+            std::string& t = r[tag_at(r, header) + 1];
+            set_int(t, at, int_in(t, at) + by);
+        });
+    };
+    // The first value of an integer header (its data record's values start 32 bytes in).
+    const auto first_value = [&](const std::string& header, int32_t by) {
+        return on_records([=](record_list& r) {
+            std::string& d = r[tag_at(r, header) + 2];
+            set_int(d, 32, int_in(d, 32) + by);
+        });
+    };
+    const auto spoil_fill = [&](const std::string& tag) {
+        return on_records([=](record_list& r) { r[tag_at(r, tag) + 1][0] = 'x'; });
+    };
+    const std::string closure_sl4 = "take closure from solution file bad ;\n" + shock;
+    const std::string closure_en4 = "take closure from environment file bad ;\n" + shock;
+    const std::string eq4 = "use equations file bad ;\nuse slc file first ;\n" + usual + shock;
+    const std::string eq4b = "use equations file bad ;\nuse slc file first4b ;\n" + usual + shock;
+    const std::string lu4 = "use equations file first ;\nuse slc file first ;\nuse lu file bad ;\n" + shock;
+    struct refusal {
+        const char* what;
+        std::string sound, damaged, closure;
+        bool blocks;  // the second run writes block records
+        change edit;
+        std::vector<std::string> messages;
+    };
+    const std::vector<refusal> cases = {
+        {"the first record's trailing length word 5", "first.sl4", "bad.sl4", closure_sl4, false,
+         [](std::string& b) { set_int(b, 4 + static_cast<std::size_t>(int_in(b, 0)), 5); },
+         {records_line("bad.sl4"), "(E-Mismatch in records length)"}},
+        {"the style cut to one character", "first.sl4", "bad.sl4", closure_sl4, false,
+         on_records([](record_list& r) { cut_strings(r, "XXWT"); }),
+         {" %% Header 'XXWT' of file 'bad.sl4' says neither 'ha' nor '4b'.", "(E-Unexpected WriteType:h)"}},
+        {"the style's run of two strings", "first.sl4", "bad.sl4", closure_sl4, false,
+         on_records([](record_list& r) {
+             std::string& d = r[tag_at(r, "XXWT") + 2];
+             set_int(d, block_total, int_in(d, block_total) + 1);
+         }),
+         {records_line("bad.sl4"), "(Parameter problem with 'XXWT'.)", "(E-Parameter value problem)"}},
+        {"the variables' names cut", "first.sl4", "bad.sl4", closure_sl4, false,
+         on_records([](record_list& r) { cut_strings(r, "VARS"); }),
+         {header_line("bad.sl4", "VARS"), "(E-NCRead/LLVC problem)"}},
+        {"a variable's size missing", "first.sl4", "bad.sl4", closure_sl4, false, in_type("VNCP", first_dimension, -1),
+         {header_line("bad.sl4", "VNCP"), "(E--TYPE: 2  POSITION: 110)"}},
+        {"the variables' sizes without their column", "first.sl4", "bad.sl4", closure_sl4, false,
+         in_type("VNCP", second_dimension, -1), {header_line("bad.sl4", "VNCP"), "(E--TYPE: 2  POSITION: 120)"}},
+        {"the set names cut to 11 characters", "first.eq4", "bad.eq4", eq4, false,
+         on_records([](record_list& r) { cut_strings(r, "STNM"); }),
+         {header_line("bad.eq4", "STNM"), "(E-NCRead/LLST problem)"}},
+        {"the set labels cut", "first.eq4", "bad.eq4", eq4, false,
+         on_records([](record_list& r) { cut_strings(r, "STLB"); }),
+         {header_line("bad.eq4", "STLB"), "(E-NCRead/LLABEL problem)"}},
+        {"a set's size missing", "first.eq4", "bad.eq4", eq4, false, in_type("SSZ ", first_dimension, -1),
+         {header_line("bad.eq4", "SSZ"), "(E-N1 /= NUMST)"}},
+        {"the creation record of an Environment file without its blanks", "first4b.en4", "bad.en4", closure_en4, true,
+         spoil_fill("CREI"),
+         {"%% The creation record of file 'bad.en4' does not start with four blanks: the file is damaged.",
+          "(E--TYPE: 3  POSITION: 210)"}},
+        {"the creation record of an Equations file without its blanks", "first4b.eq4", "bad.eq4", eq4b, true,
+         spoil_fill("CREI"),
+         {"%% The creation record of file 'bad.eq4' does not start with four blanks: the file is damaged.",
+          "(E--TYPE: 3  POSITION: 210)"}},
+        {"a row number fewer than the values", "first.eq4", "bad.eq4", eq4, false, in_type("RPOS", first_dimension, -1),
+         {"(It holds 192 where 193 are needed.)", header_line("bad.eq4", "RPOS"), "(E--TYPE: 3  POSITION: 130)"}},
+        {"a variable's component count raised", "first.eq4", "bad.eq4", eq4, false, first_value("VNCP", 1),
+         {"(Parameter problem with 'MMNCOL'.)", "(E-MMTCOL too small)"}},
+        {"a variable's component count lowered", "first.eq4", "bad.eq4", eq4, false, first_value("VNCP", -1),
+         {"(It holds 52 where 51 are needed.)", header_line("bad.eq4", "CPTR"), "(E--TYPE: 3  POSITION: 140)"}},
+        {"the row numbers without their column", "first.eq4", "bad.eq4", eq4, false,
+         in_type("RPOS", second_dimension, -1), {header_line("bad.eq4", "RPOS"), "(E-Expect one column in RPOS)"}},
+        {"the values without their column", "first.eq4", "bad.eq4", eq4, false, in_type("NONZ", second_dimension, -1),
+         {header_line("bad.eq4", "NONZ"), "(E-Expect one column in NONZ)"}},
+        {"two numbers of rows", "first.eq4", "bad.eq4", eq4, false, in_type("NROW", first_dimension, 1),
+         {"Header 'NROW' does not fit the array.", "(The header is on file 'bad.eq4'.)"}},
+        {"the number of rows without its blank fill", "first4b.eq4", "bad.eq4", eq4b, true, spoil_fill("NROW"),
+         {header_line("bad.eq4", "NROW"), "(E--TYPE: 3  POSITION: 110)"}},
+        {"a run whose count is above its total", "first4b.eq4", "bad.eq4", eq4b, true,
+         on_records([](record_list& r) {
+             std::string& d = r[tag_at(r, "VARS") + 1];
+             set_int(d, block_total, int_in(d, block_total) - 1);
+         }),
+         {records_line("bad.eq4"), "(E--TYPE: 1  POSITION: 220)"}},
+        {"a run whose second record has another total", "first4b.en4", "bad.en4", closure_en4, true,
+         on_records([](record_list& r) {
+             std::string& d = r[tag_at(r, "ORND") + 1];
+             set_int(d, 4, int_in(d, 4) + 1);  // one record more to come
+         }),
+         {records_line("bad.en4"), "(E--TYPE: 4  POSITION: 250)"}},
+        {"the header-array records of a file whose style is missing", "first.eq4", "bad.eq4", eq4, false,
+         on_records([](record_list& r) {
+             const std::size_t k = tag_at(r, "XXWT");
+             r.erase(r.begin() + static_cast<std::ptrdiff_t>(k), r.begin() + static_cast<std::ptrdiff_t>(k + 3));
+         }),
+         {"%% File 'bad.eq4' holds header-array records, but no header XXWT says it is written so.",
+          "(E-Damaged file: header XXWT missing)"}},
+        {"a keep array one short", "first.lu4", "bad.lu4", lu4, false, in_type("IK48", first_dimension, -1),
+         {"(%% The counts do not agree on the LU file 'bad.lu4'.)", "(E-NIKeep1Read /=  6*NENDOG+2+3*nblock)"}},
+        {"a factor's row numbers one short", "first.lu4", "bad.lu4", lu4, false, in_type("IR48", first_dimension, -1),
+         {"(%% The counts do not agree on the LU file 'bad.lu4'.)", "(E-N2 /= lunz)"}},
+        {"a factor's row numbers without their column", "first.lu4", "bad.lu4", lu4, false,
+         in_type("IR48", second_dimension, -1), {header_line("bad.lu4", "IR48"), "(E-Expect one column in IR48)"}},
+    };
+    for (const refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = first_files.at(c.sound);
+        c.edit(bytes);
+        std::ofstream(dir.file(c.damaged), std::ios::binary | std::ios::trunc) << bytes;
+        fs::remove(dir.file("second.sl4"));
+        const auto r = run("second", command_file("second", "johansen", "1", "", "", c.closure),
+                           c.blocks ? std::vector<std::string>{"-deb=184"} : std::vector<std::string>{});
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        for (const std::string& m : c.messages) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("second.sl4")));
+    }
+}
+
 // Text files of closure values and of shocks (supf over INPUT by AREA), damaged: cut short,
 // more values announced than given, the sizes line's type or layout words changed, a value
 // that is no number, values without their sizes line.
