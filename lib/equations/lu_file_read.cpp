@@ -225,7 +225,7 @@ void nvrlu(int32_t oldnvu, std::string_view action, int32_t nendog, lu_idisp& id
     lu_reader r(oldnvu, "NVRLU", errmes);
     use48 = r.has("LU48");
     if (use48) {
-        r.expect(all, "E-cannot read pivots from LU48 LU file");
+        if (!all) r.internal_stop("E-cannot read pivots from LU48 LU file");
         read_lu48(r, nendog, idisp, to, lhsnz, errmes);
     } else {
         read_lu28(r, all, nendog, idisp, to, lhscst, errmes);

@@ -184,5 +184,6 @@ void kvflwt(std::string_view action, int32_t thisunit, std::string& thisfilewrit
     } else {
         return internal_stop("E-Unexpected ACTION:" + std::string(action), errmes);
     }
-    if (!valid(thisfilewritetype)) internal_stop("E-Unexpected WriteType:" + thisfilewritetype, errmes);
+    // The style to write comes from the program, not from a file.
+    if (!valid(thisfilewritetype)) internal_stop("E-Unexpected WriteType to write:" + thisfilewritetype, errmes);
 }

@@ -349,6 +349,8 @@ TEST_F(trade_damaged_saved_files, each_refusal_names_the_file_and_what_it_does_n
          in_type("RPOS", second_dimension, -1), {header_line("bad.eq4", "RPOS"), "(E-Expect one column in RPOS)"}},
         {"the values without their column", "first.eq4", "bad.eq4", eq4, false, in_type("NONZ", second_dimension, -1),
          {header_line("bad.eq4", "NONZ"), "(E-Expect one column in NONZ)"}},
+        {"the number of rows without its column", "first.eq4", "bad.eq4", eq4, false,
+         in_type("NROW", second_dimension, -1), {header_line("bad.eq4", "NROW"), "(E--TYPE: 3  POSITION: 120)"}},
         {"two numbers of rows", "first.eq4", "bad.eq4", eq4, false, in_type("NROW", first_dimension, 1),
          {"Header 'NROW' does not fit the array.", "(The header is on file 'bad.eq4'.)"}},
         {"the number of rows without its blank fill", "first4b.eq4", "bad.eq4", eq4b, true, spoil_fill("NROW"),
