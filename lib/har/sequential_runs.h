@@ -40,6 +40,10 @@ void read_run(std::string_view caller, capacity_check check, std::string_view di
     int64_t next = arrst;
     int32_t previous = 0;
     counters c;
+    // Counters or a fill the records do not bear out come from a damaged file.
+    const auto expect = [&](bool holds, std::string_view text) {
+        if (!holds) refuse_run(caller, unit, text, errmes);
+    };
     do {
         int32_t ios = read_next_record(unit, record);
         // A record shorter than its leading fields, or than the values to be stored, is a
@@ -61,10 +65,6 @@ void read_run(std::string_view caller, capacity_check check, std::string_view di
         c = load_counters(record.data() + filpb.size());
         store(next - 1, record.data() + head, n_store);
 
-        // Counters or a fill the records do not bear out come from a damaged file.
-        const auto expect = [&](bool holds, std::string_view text) {
-            if (!holds) refuse_run(caller, unit, text, errmes);
-        };
         expect(c.count >= 0, "E--TYPE: 1  POSITION: 210");
         expect(c.count <= c.total, "E--TYPE: 1  POSITION: 220");
         expect(tfilpb == filpb, "E--TYPE: 2  POSITION: 225");
@@ -87,7 +87,7 @@ void read_run(std::string_view caller, capacity_check check, std::string_view di
         next += c.count;
         previous = c.records_to_come;
     } while (c.records_to_come > 1);
-    if (read_so_far != total) refuse_run(caller, unit, "E--TYPE: 4  POSITION: 260", errmes);
+    expect(read_so_far == total, "E--TYPE: 4  POSITION: 260");
     stop_on_error_text(caller, errmes);
 }
 
