@@ -95,7 +95,9 @@ private:
         if (ios != 0) read_failure(ios, unit_, errmes_);
         ios = units::read_stream(unit_, pos_ + 4 + length, w, got);
         if (ios != 0) read_failure(ios, unit_, errmes_);
-        if (word_at(w, 0) != length) sequential_blocks::refuse_run(caller, unit_, "Mismatch in records length", errmes_);
+        if (word_at(w, 0) != length) {
+            sequential_blocks::refuse_run(caller, unit_, "Mismatch in records length", errmes_);
+        }
         pos_ += static_cast<int64_t>(length) + 8;
         // The block readers go on from the next record.
         ios = units::read_stream(unit_, pos_, {}, got);

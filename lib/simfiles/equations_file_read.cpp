@@ -100,7 +100,9 @@ int32_t rows_4b(const eq4_file& f, std::string_view who = caller) {
                              f.unit, f.errmes);
     }
     const std::string head(reinterpret_cast<const char*>(record.data()), fill.size());
-    if (head != fill) read_write_error_handler::refuse_file_header(who, f.unit, "NROW", "E--TYPE: 3  POSITION: 110", f.errmes);
+    if (head != fill) {
+        read_write_error_handler::refuse_file_header(who, f.unit, "NROW", "E--TYPE: 3  POSITION: 110", f.errmes);
+    }
     int32_t r = 0;
     std::memcpy(&r, record.data() + fill.size(), sizeof r);
     return r;

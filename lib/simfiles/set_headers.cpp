@@ -444,13 +444,17 @@ void rdsts(int32_t lunit, bool knowreadtype, std::string_view readtype, int32_t 
         std::string lname(70, ' ');
         int32_t length = 0;
         getcvn(lunit, "STNM", names, mmnst, 1, numst, length, lname, errmes);
-        if (numst > 0 && length != name_length) refuse_file_header(caller, lunit, "STNM", "E-NCRead/LLST problem", errmes);
+        if (numst > 0 && length != name_length) {
+            refuse_file_header(caller, lunit, "STNM", "E-NCRead/LLST problem", errmes);
+        }
         int32_t rows = 0, columns = 0;
         getivn(lunit, "SSZ ", sizes, mmnst, 1, rows, columns, lname, errmes);
         if (rows != numst) refuse_file_header(caller, lunit, "SSZ ", "N1 /= NUMST", errmes);
         int32_t n1 = 0;
         getcvn(lunit, "STLB", labels, mmnst, 1, n1, length, lname, errmes);
-        if (n1 > 0 && length != label_length) refuse_file_header(caller, lunit, "STLB", "E-NCRead/LLABEL problem", errmes);
+        if (n1 > 0 && length != label_length) {
+            refuse_file_header(caller, lunit, "STLB", "E-NCRead/LLABEL problem", errmes);
+        }
         if (n1 != numst) refuse_file_header(caller, lunit, "STLB", "N1 /= NUMST", errmes);
     } else {
         internal(caller, "E-Unexpected ReadType:" + style, errmes);

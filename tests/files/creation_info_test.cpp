@@ -203,7 +203,8 @@ TEST_F(CreationInfo, WrongWordsAndUnreadableInformationEndTheRun) {
     o = run([&] { rcrepw(in, "unformatted", false, 0, errmes); });
     // The four bytes before the program text must be blank: the damaged file is named.
     EXPECT_EQ(o.status, 1);
-    EXPECT_TRUE(contains(o.out, "%% The creation record of file 'blanks.bin' does not start with four blanks")) << o.out;
+    EXPECT_TRUE(contains(o.out, "%% The creation record of file 'blanks.bin' does not start with four blanks"))
+        << o.out;
     EXPECT_EQ(fixed::trim(errmes), "E--TYPE: 3  POSITION: 210");
 }
 

@@ -40,7 +40,10 @@ std::string word(int32_t n) { return std::string(reinterpret_cast<const char*>(&
 
 std::string framed(const record_list& records) {
     std::string out;
-    for (const std::string& r : records) out += word(static_cast<int32_t>(r.size())) + r + word(static_cast<int32_t>(r.size()));
+    for (const std::string& r : records) {
+        const std::string length = word(static_cast<int32_t>(r.size()));
+        out += length + r + length;
+    }
     return out;
 }
 
@@ -87,9 +90,8 @@ void cut_strings(record_list& r, const std::string& header, int32_t by = 1) {
     set_int(r[k + 1], second_dimension, length - by);
     const std::string& data = r[k + 2];
     std::string cut = data.substr(0, 16);
-    for (std::size_t at = 16; at + static_cast<std::size_t>(length) <= data.size(); at += static_cast<std::size_t>(length)) {
-        cut += data.substr(at, static_cast<std::size_t>(length - by));
-    }
+    const auto width = static_cast<std::size_t>(length);
+    for (std::size_t at = 16; at + width <= data.size(); at += width) cut += data.substr(at, width - static_cast<std::size_t>(by));
     r[k + 2] = cut;
 }
 
@@ -197,7 +199,8 @@ protected:
 
     // The second run from a damaged copy: status 0 or 1, the copy named when refused, no
     // Solution file when refused, the first runs' files untouched.
-    void expect_sound_end(const std::string& closure, const std::string& damaged, const std::vector<std::string>& words) {
+    void expect_sound_end(const std::string& closure, const std::string& damaged,
+                          const std::vector<std::string>& words) {
         fs::remove(dir.file("second.sl4"));
         const auto r = run("second", command_file("second", "johansen", "1", "", "", closure), words);
         EXPECT_TRUE(r.exit_status == 0 || r.exit_status == 1) << r.exit_status << "\n" << r.out << r.err;
