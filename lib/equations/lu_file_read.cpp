@@ -41,8 +41,12 @@ public:
     [[noreturn]] void internal_stop(std::string_view text) {
         error_text::stop_with_errmes(caller_, text, termination::internal_error, errmes_);
     }
+    // Counts of the file that must agree: another count is the user's damaged file.
     void expect(bool ok, std::string_view text) {
-        if (!ok) internal_stop(text);
+        if (ok) return;
+        kv_output::kv_to_out_1('t', 0, " ");
+        kviefn(0, unit_, "%% The counts do not agree on the LU file", errmes_);
+        error_text::stop_with_errmes(caller_, text, termination::reached_by_input, errmes_);
     }
 
     // Whether the file holds a header ("ha") or a tag record ("4b", left just behind it).
@@ -75,7 +79,7 @@ public:
     // The first `capacity` elements of the caller's array, which must hold them.
     template <typename T>
     std::span<T> within(std::span<T> v, int32_t capacity) {
-        expect(capacity >= 0 && static_cast<std::size_t>(capacity) <= v.size(), "E-Capacity beyond the array");
+        if (capacity < 0 || static_cast<std::size_t>(capacity) > v.size()) internal_stop("E-Capacity beyond the array");
         return v.first(static_cast<std::size_t>(capacity));
     }
 
@@ -221,7 +225,7 @@ void nvrlu(int32_t oldnvu, std::string_view action, int32_t nendog, lu_idisp& id
     lu_reader r(oldnvu, "NVRLU", errmes);
     use48 = r.has("LU48");
     if (use48) {
-        r.expect(all, "E-cannot read pivots from LU48 LU file");
+        if (!all) r.internal_stop("E-cannot read pivots from LU48 LU file");
         read_lu48(r, nendog, idisp, to, lhsnz, errmes);
     } else {
         read_lu28(r, all, nendog, idisp, to, lhscst, errmes);

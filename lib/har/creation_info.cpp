@@ -171,7 +171,11 @@ void read_unformatted_texts(int32_t inun, std::string_view ftype, creation_texts
         texts = 2;
     }
     const char* p = reinterpret_cast<const char*>(record.data());
-    tsteqc(std::string_view(p, 4), "    ", "E 3 210", errmes);
+    if (std::string_view(p, 4) != "    ") {
+        kv_output::kv_to_out('t', 0, " %% The creation record of file '", units::file_name(inun),
+                             "' does not start with four blanks: the file is damaged.");
+        return stop("RCREPW", "E--TYPE: 3  POSITION: 210", termination::reached_by_input, errmes);
+    }
     t.program.assign(p + 4, text_length);
     t.release.assign(p + 4 + text_length, text_length);
     if (texts == 3) t.date.assign(p + 4 + 2 * text_length, text_length);
@@ -237,6 +241,12 @@ void rcrepw(int32_t inun, std::string_view ftype, bool write, int32_t outun, std
         if (read_first_record(inun, first) != 0) return no_creation_info(inun, write, outun, errmes);
         const std::string_view word(first.data(), first.size());
         if (word == "XXCR") {
+            // Header-array records on a file whose header XXWT did not say it is one.
+            if (!har_files::is_indexed(inun)) {
+                kv_output::kv_to_out('t', 0, " %% File '", units::file_name(inun),
+                                     "' holds header-array records, but no header XXWT says it is written so.");
+                return stop("RCREPW", "E-Damaged file: header XXWT missing", termination::ordinary_error, errmes);
+            }
             kvrew(inun, errmes);
             return read_header_form(inun, write, outun, errmes);
         }

@@ -10,6 +10,7 @@
 #include "base/kv_output.h"
 #include "base/run_control.h"
 #include "base/termination.h"
+#include "base/units.h"
 #include "har/block_walk.h"
 #include "har/create_header_methods.h"
 #include "har/data_container_types.h"
@@ -121,7 +122,7 @@ struct placement {
 // Declared sizes beyond the array, or a start before its first element, are a fault of the
 // caller; a header too large for the room from the start is a fault of the data. Either
 // ends the run before anything is written.
-bool fits(std::string_view caller, std::string_view header, const placement& p, int64_t size,
+bool fits(std::string_view caller, int32_t unit, std::string_view header, const placement& p, int64_t size,
           const header_facts& f) {
     const bool vector_form = p.vector_form;
     const int64_t declared = vector_form ? p.rows : p.rows * p.columns;
@@ -139,6 +140,7 @@ bool fits(std::string_view caller, std::string_view header, const placement& p, 
     kv_output::kv_to_out('t', 0, "    Its ", text(f.d1), " x ", text(f.d2), " values from row ", text(p.row),
                          ", column ", text(p.column), " need ", text(last_row), " x ", text(last_column),
                          " but the array is ", text(p.rows), " x ", text(columns));
+    kv_output::kv_to_out('t', 0, "    (The header is on file '", units::file_name(unit), "'.)");
     stop(caller, "E-Header does not fit array", termination::ordinary_error);
 }
 
@@ -147,13 +149,16 @@ void read_matrix(std::string_view caller, std::string_view kind, int32_t unit, s
                  std::span<T> array, const placement& p, std::string& lname, int32_t& nrread, int32_t& ncread) {
     if (!has_header(caller, unit, header)) return;
     const header_facts f = facts_of(unit, header, lname);
-    if (!fits_int4(caller, header, f.values) || !fits(caller, header, p, std::ssize(array), f)) return;
+    if (!fits_int4(caller, header, f.values) || !fits(caller, unit, header, p, std::ssize(array), f)) return;
     const int64_t columns = p.vector_form ? p.column + f.d2 - 1 : p.columns;
     const int64_t used = p.vector_form ? std::ssize(array) : p.rows * p.columns;
-    read_through_view(unit, header, array.first(static_cast<std::size_t>(used)),
-                      {static_cast<int32_t>(p.rows), static_cast<int32_t>(columns)},
-                      {static_cast<int32_t>(p.row), static_cast<int32_t>(p.column)},
-                      {static_cast<int32_t>(f.d1), static_cast<int32_t>(f.d2)});
+    // A header of no values (a dimension 0) leaves the array as it is.
+    if (f.d1 * f.d2 > 0) {
+        read_through_view(unit, header, array.first(static_cast<std::size_t>(used)),
+                          {static_cast<int32_t>(p.rows), static_cast<int32_t>(columns)},
+                          {static_cast<int32_t>(p.row), static_cast<int32_t>(p.column)},
+                          {static_cast<int32_t>(f.d1), static_cast<int32_t>(f.d2)});
+    }
     nrread = static_cast<int32_t>(f.d1);
     ncread = static_cast<int32_t>(f.d2);
     if (echo_wanted(header)) {

@@ -18,10 +18,13 @@
 #include "files/io_failures.h"
 #include "har/get_routines.h"
 #include "har/put_routines.h"
+#include "har/read_write_error_handler.h"
 #include "har/sequential_blocks.h"
 #include "har/sequential_blocks_common.h"
 #include "har/sequential_search.h"
 #include "har/write_style.h"
+
+using read_write_error_handler::refuse_file_header;
 
 namespace {
 
@@ -171,15 +174,15 @@ void rdvars(int32_t unit, bool knowreadtype, std::string_view readtype, std::str
         std::string lname(long_name_length, ' ');
         int32_t chl = 0;
         getcvn(unit, "VARS", var, static_cast<int32_t>(var.size()), 1, nvar, chl, lname, errmes);
-        if (chl != name_length) internal_stop("RDVARS", "E-NCRead/LLVC problem", errmes);
+        if (chl != name_length) refuse_file_header("RDVARS", unit, "VARS", "E-NCRead/LLVC problem", errmes);
         int32_t ncread = 0;
         getivn(unit, "VNCP", vectle, static_cast<int32_t>(vectle.size()), 1, ncounts, ncread, lname, errmes);
-        tsteqi(ncread, 1, "E 2 120", errmes);
+        if (ncread != 1) refuse_file_header("RDVARS", unit, "VNCP", "E--TYPE: 2  POSITION: 120", errmes);
     } else {
         internal_stop("RDVARS", "E-Unexpected ReadType:" + style, errmes);
     }
     // Every name needs its count: a file with fewer would leave counts unset.
-    tsteqi(ncounts, nvar, "E 2 110", errmes);
+    if (ncounts != nvar) refuse_file_header("RDVARS", unit, "VNCP", "E--TYPE: 2  POSITION: 110", errmes);
     const auto counts = vectle.first(static_cast<std::size_t>(std::max(nvar, 0)));
     mmaxle = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
 #include "base/run_state.h"
@@ -85,6 +86,15 @@ void check_write(std::string_view caller, int32_t line, int32_t ios) {
 
 [[noreturn]] void refuse_header(std::string_view caller, int32_t line, std::string_view text) {
     stop(caller, line, true, text, termination::ordinary_error);
+}
+
+void refuse_file_header(std::string_view caller, int32_t unit, std::string_view header, std::string_view text,
+                        std::string& errmes) {
+    set_error_info(unit, header);
+    const module& m = vars();
+    kv_output::kv_to_out('t', 0, " %%Error-Encountered error while reading file \\\\b", m.filename,
+                         "\\\\b at header ", m.headname);
+    error_text::stop_with_errmes(caller, text, termination::reached_by_input, errmes);
 }
 
 }  // namespace read_write_error_handler

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "base/m_str.h"
@@ -40,5 +41,12 @@ void check_write(std::string_view caller, int32_t line, int32_t ios);
 // A header that no reader of the format can take (its type, storage or dimensions): the same
 // report, then an ordinary error with `text` as it stands.
 [[noreturn]] void refuse_header(std::string_view caller, int32_t line, std::string_view text);
+
+// A header of a file a run reads back (an Equations, Environment, LU or Solution file) whose
+// form or counts do not fit the reader (strings of another length, counts that disagree): the
+// line naming the file and the header, then the run ends as the user's error (a damaged file)
+// with `text` as it stands.
+[[noreturn]] void refuse_file_header(std::string_view caller, int32_t unit, std::string_view header,
+                                     std::string_view text, std::string& errmes);
 
 }  // namespace read_write_error_handler

@@ -11,6 +11,7 @@
 #include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
+#include "base/kv_output.h"
 #include "base/termination.h"
 #include "base/units.h"
 #include "files/io_failures.h"
@@ -54,6 +55,16 @@ int32_t write_next_record(int32_t unit, std::initializer_list<std::span<const st
 
 void stop_on_error_text(std::string_view caller, std::string& errmes) {
     if (fixed::begins_with(errmes, 'E')) termination::error_stop(caller, errmes, termination::ordinary_error);
+}
+
+void name_file(int32_t unit) {
+    kv_output::kv_to_out('t', 0, "\\\\n %% The records of file '", units::file_name(unit),
+                         "' do not hold what they say: the file is damaged.");
+}
+
+void refuse_run(std::string_view caller, int32_t unit, std::string_view text, std::string& errmes) {
+    name_file(unit);
+    error_text::stop_with_errmes(caller, text, termination::reached_by_input, errmes);
 }
 
 }  // namespace sequential_blocks

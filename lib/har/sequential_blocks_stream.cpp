@@ -101,7 +101,9 @@ void xmrcbd(int32_t unit, std::string_view dimnam, std::span<std::string> arr, i
         if (tfilpb != filpb) return corrupted("Header Corrupted: Non blanks at start", errmes);
         if (first) {
             total = c.total;
-            incpar(int64_t{arrst} + total - 1, dim, dimnam, errmes);
+            // More than the caller's array holds: the file does not hold what it says.
+            if (int64_t{arrst} + total - 1 > dim) sequential_blocks::name_file(unit);
+            incpar(int64_t{arrst} + total - 1, dim, dimnam, errmes, termination::reached_by_input);
             sequential_blocks::stop_on_error_text(caller, errmes);
         } else if (c.records_to_come != previous - 1) {
             return corrupted("Header Corrupted: Records missing", errmes);

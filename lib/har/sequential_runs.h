@@ -11,6 +11,7 @@
 
 #include "base/error_text.h"
 #include "base/memory_checks.h"
+#include "base/termination.h"
 #include "base/units.h"
 #include "files/io_failures.h"
 #include "har/sequential_blocks_common.h"
@@ -39,6 +40,10 @@ void read_run(std::string_view caller, capacity_check check, std::string_view di
     int64_t next = arrst;
     int32_t previous = 0;
     counters c;
+    // Counters or a fill the records do not bear out come from a damaged file.
+    const auto expect = [&](bool holds, std::string_view text) {
+        if (!holds) refuse_run(caller, unit, text, errmes);
+    };
     do {
         int32_t ios = read_next_record(unit, record);
         // A record shorter than its leading fields, or than the values to be stored, is a
@@ -60,28 +65,29 @@ void read_run(std::string_view caller, capacity_check check, std::string_view di
         c = load_counters(record.data() + filpb.size());
         store(next - 1, record.data() + head, n_store);
 
-        tstlei(0, c.count, "E 1 210", errmes);
-        tstlei(c.count, c.total, "E 1 220", errmes);
-        tsteqc(tfilpb, filpb, "E 2 225", errmes);
+        expect(c.count >= 0, "E--TYPE: 1  POSITION: 210");
+        expect(c.count <= c.total, "E--TYPE: 1  POSITION: 220");
+        expect(tfilpb == filpb, "E--TYPE: 2  POSITION: 225");
         if (first) {
             total = c.total;
             const int64_t needed = int64_t{arrst} + total - 1;
             if (check == capacity_check::parameter) {
-                incpar(needed, dim, dimnam, errmes);
+                if (needed > dim) name_file(unit);
+                incpar(needed, dim, dimnam, errmes, termination::reached_by_input);
             } else {
-                tstlei(clamp4(needed), clamp4(dim), "E 3 240", errmes);
+                expect(needed <= dim, "E--TYPE: 3  POSITION: 240");
             }
         } else {
-            tsteqi(c.records_to_come, previous - 1, "E 2 230", errmes);
+            expect(c.records_to_come == previous - 1, "E--TYPE: 2  POSITION: 230");
         }
-        tsteqi(c.total, total, "E 4 250", errmes);
+        expect(c.total == total, "E--TYPE: 4  POSITION: 250");
         stop_on_error_text(caller, errmes);
         first = false;
         read_so_far += c.count;
         next += c.count;
         previous = c.records_to_come;
     } while (c.records_to_come > 1);
-    tsteqi(clamp4(read_so_far), total, "E 4 260", errmes);
+    expect(read_so_far == total, "E--TYPE: 4  POSITION: 260");
     stop_on_error_text(caller, errmes);
 }
 

@@ -4,10 +4,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "base/error_text.h"
 #include "base/fixed_text.h"
-#include "base/termination.h"
 #include "har/get_routines.h"
+#include "har/read_write_error_handler.h"
 #include "har/sequential_blocks.h"
 
 namespace style_columns {
@@ -16,10 +15,12 @@ namespace {
 
 constexpr std::string_view fill = "    ";
 
-void expect_one_column(int32_t ncol, std::string_view header, std::string_view caller, std::string& errmes) {
+// The columns come from the file: another number is a damaged file.
+void expect_one_column(int32_t unit, int32_t ncol, std::string_view header, std::string_view caller,
+                       std::string& errmes) {
     if (ncol == 1) return;
-    error_text::stop_with_errmes(caller, "E-Expect one column in " + std::string(header), termination::internal_error,
-                                 errmes);
+    read_write_error_handler::refuse_file_header(caller, unit, header, "E-Expect one column in " + std::string(header),
+                                                 errmes);
 }
 
 int32_t dimension(auto arr) { return static_cast<int32_t>(std::min<std::size_t>(arr.size(), INT32_MAX)); }
@@ -33,7 +34,7 @@ int32_t read_column(int32_t unit, bool ha, std::string_view header, std::span<T>
         int32_t ncol = 0;
         std::string lname = fixed::blanks(70);
         get(unit, header, arr, dimension(arr), arrst, n, ncol, lname, errmes);
-        expect_one_column(ncol, header, caller, errmes);
+        expect_one_column(unit, ncol, header, caller, errmes);
     } else {
         std::string tfilpb = fixed::blanks(fill.size());
         run(unit, dimnam, arr, arrst, n, fill, tfilpb, errmes);

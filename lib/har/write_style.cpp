@@ -8,6 +8,7 @@
 #include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
+#include "base/kv_output.h"
 #include "base/kvbas1_variables.h"
 #include "base/termination.h"
 #include "base/units.h"
@@ -17,6 +18,7 @@
 #include "har/put_routines.h"
 #include "har/read_header_methods.h"
 #include "har/sequential_blocks.h"
+#include "har/sequential_blocks_common.h"
 
 namespace {
 
@@ -93,7 +95,9 @@ private:
         if (ios != 0) read_failure(ios, unit_, errmes_);
         ios = units::read_stream(unit_, pos_ + 4 + length, w, got);
         if (ios != 0) read_failure(ios, unit_, errmes_);
-        if (word_at(w, 0) != length) internal_stop("Mismatch in records length", errmes_);
+        if (word_at(w, 0) != length) {
+            sequential_blocks::refuse_run(caller, unit_, "Mismatch in records length", errmes_);
+        }
         pos_ += static_cast<int64_t>(length) + 8;
         // The block readers go on from the next record.
         ios = units::read_stream(unit_, pos_, {}, got);
@@ -169,12 +173,19 @@ void kvflwt(std::string_view action, int32_t thisunit, std::string& thisfilewrit
         }
     } else if (action == "rd") {
         const std::string style = read_style(thisunit, errmes);
-        if (!valid(style)) return internal_stop("E-Unexpected WriteType:" + style, errmes);
+        if (!valid(style)) {
+            // The file says so in its header XXWT: a damaged file.
+            kv_output::kv_to_out('t', 0, " %% Header 'XXWT' of file '", units::file_name(thisunit),
+                                 "' says neither 'ha' nor '4b'.");
+            error_text::stop_with_errmes(caller, "E-Unexpected WriteType:" + style, termination::reached_by_input,
+                                         errmes);
+        }
         fixed::assign(thisfilewritetype, style);
         kvrew(thisunit, errmes);
         return;
     } else {
         return internal_stop("E-Unexpected ACTION:" + std::string(action), errmes);
     }
-    if (!valid(thisfilewritetype)) internal_stop("E-Unexpected WriteType:" + thisfilewritetype, errmes);
+    // The style to write comes from the program, not from a file.
+    if (!valid(thisfilewritetype)) internal_stop("E-Unexpected WriteType to write:" + thisfilewritetype, errmes);
 }

@@ -22,6 +22,7 @@
 #include "har/get_routines.h"
 #include "har/har_files.h"
 #include "har/model_headers.h"
+#include "har/read_write_error_handler.h"
 #include "har/sequential_blocks_common.h"
 #include "har/sequential_search.h"
 #include "har/style_columns.h"
@@ -58,7 +59,7 @@ struct eq4_file {
     }
 
     // A count on the file beyond the caller's array: the parameter report naming the
-    // capacity, ending with `stop_text` (internal error) or, when it is empty, as the block
+    // capacity, ending with `stop_text` (the user's error) or, when it is empty, as the block
     // readers end it.
     void check_capacity(int64_t need, int64_t have, std::string_view name, std::string_view stop_text) const {
         if (need <= have) return;
@@ -67,14 +68,16 @@ struct eq4_file {
         kv_output::kv_to_out('t', 0, "\\\\n (Parameter problem with '", fixed::trim(name),
                              "'.)\\\\n (Current value is ", text(have), " but should be at least ", text(need),
                              ".)\\\\n");
-        error_text::stop_with_errmes(caller, stop_text, termination::internal_error, errmes);
+        // The caller's arrays are as long as the file's own counts say: the file is damaged.
+        error_text::stop_with_errmes(caller, stop_text, termination::reached_by_input, errmes);
     }
 
     // Counts of the file that must agree.
-    void expect_count(int64_t n, int64_t want, std::string_view site) const {
+    void expect_count(int64_t n, int64_t want, std::string_view header, std::string_view stop_text) const {
         if (n == want) return;
         name_it();
-        tsteqi(clamp4(n), clamp4(want), site, errmes);
+        kv_output::kv_to_out('t', 0, " (It holds ", text(n), " where ", text(want), " are needed.)");
+        read_write_error_handler::refuse_file_header(caller, unit, header, stop_text, errmes);
     }
 
     // The matrix does not describe itself: reported, then the plain error.
@@ -97,7 +100,9 @@ int32_t rows_4b(const eq4_file& f, std::string_view who = caller) {
                              f.unit, f.errmes);
     }
     const std::string head(reinterpret_cast<const char*>(record.data()), fill.size());
-    tsteqc(head, fill, "E 3 110", f.errmes);
+    if (head != fill) {
+        read_write_error_handler::refuse_file_header(who, f.unit, "NROW", "E--TYPE: 3  POSITION: 110", f.errmes);
+    }
     int32_t r = 0;
     std::memcpy(&r, record.data() + fill.size(), sizeof r);
     return r;
@@ -109,7 +114,7 @@ int32_t rows_ha(const eq4_file& f) {
     int32_t ncread = 0;
     std::string lname = fixed::blanks(70);
     getivn(f.unit, "NROW", std::span(&r, 1), 1, 1, nrread, ncread, lname, f.errmes);
-    f.expect_count(int64_t{nrread} * ncread, 1, "E 3 120");
+    f.expect_count(int64_t{nrread} * ncread, 1, "NROW", "E--TYPE: 3  POSITION: 120");
     return r;
 }
 
@@ -163,10 +168,10 @@ void rdeq4(int32_t eqsuni, const eq4_matrix_arrays& to, int32_t entst, int32_t p
     totnz = style_columns::read_reals(eqsuni, f.ha, "NONZ", to.a, entst, to.llicn_name, caller, errmes);
     f.check_capacity(int64_t{entst} + f.values_of("RPOS") - 1, capacity_of(to.irn), to.llirn_name, "");
     f.expect_count(style_columns::read_ints(eqsuni, f.ha, "RPOS", to.irn, entst, to.llirn_name, caller, errmes),
-                   totnz, "E 3 130");
+                   totnz, "RPOS", "E--TYPE: 3  POSITION: 130");
     f.check_capacity(int64_t{ptrst} + f.values_of("CPTR") - 1, capacity_of(to.colptr), to.mmtcol_name, "");
     f.expect_count(style_columns::read_ints(eqsuni, f.ha, "CPTR", to.colptr, ptrst, to.mmtcol_name, caller, errmes),
-                   columns, "E 3 140");
+                   columns, "CPTR", "E--TYPE: 3  POSITION: 140");
 
     // From here every position lies inside the arrays: the capacities were checked.
     const auto at = [](std::span<int32_t> v, int64_t k) -> int32_t& { return v[static_cast<std::size_t>(k - 1)]; };

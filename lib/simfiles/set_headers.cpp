@@ -18,6 +18,7 @@
 #include "har/har_files.h"
 #include "har/model_headers.h"
 #include "har/put_routines.h"
+#include "har/read_write_error_handler.h"
 #include "har/sequential_blocks.h"
 #include "har/sequential_blocks_common.h"
 #include "har/sequential_search.h"
@@ -26,6 +27,8 @@
 #include "tables/condensation_tables.h"
 #include "tables/element_store.h"
 #include "tables/mrmgcom1.h"
+
+using read_write_error_handler::refuse_file_header;
 
 namespace {
 
@@ -443,22 +446,26 @@ void rdsts(int32_t lunit, bool knowreadtype, std::string_view readtype, int32_t 
         int32_t n1 = 0;
         if (!find_tag(lunit, "STSZ", errmes)) return;
         r1i1bd(lunit, dname, sizes, 1, n1, block_id, tfilpb, errmes);
-        if (n1 != numst) internal(caller, "N1 /= NUMST", errmes);
+        if (n1 != numst) refuse_file_header(caller, lunit, "STSZ", "N1 /= NUMST", errmes);
         if (!find_tag(lunit, "STLB", errmes)) return;
         r1c1bd(lunit, dname, labels, label_length, 1, n1, block_id, tfilpb, errmes);
-        if (n1 != numst) internal(caller, "N1 /= NUMST", errmes);
+        if (n1 != numst) refuse_file_header(caller, lunit, "STLB", "N1 /= NUMST", errmes);
     } else if (style == "ha") {
         std::string lname(70, ' ');
         int32_t length = 0;
         getcvn(lunit, "STNM", names, mmnst, 1, numst, length, lname, errmes);
-        if (numst > 0 && length != name_length) internal(caller, "E-NCRead/LLST problem", errmes);
+        if (numst > 0 && length != name_length) {
+            refuse_file_header(caller, lunit, "STNM", "E-NCRead/LLST problem", errmes);
+        }
         int32_t rows = 0, columns = 0;
         getivn(lunit, "SSZ ", sizes, mmnst, 1, rows, columns, lname, errmes);
-        if (rows != numst) internal(caller, "N1 /= NUMST", errmes);
+        if (rows != numst) refuse_file_header(caller, lunit, "SSZ ", "N1 /= NUMST", errmes);
         int32_t n1 = 0;
         getcvn(lunit, "STLB", labels, mmnst, 1, n1, length, lname, errmes);
-        if (n1 > 0 && length != label_length) internal(caller, "E-NCRead/LLABEL problem", errmes);
-        if (n1 != numst) internal(caller, "N1 /= NUMST", errmes);
+        if (n1 > 0 && length != label_length) {
+            refuse_file_header(caller, lunit, "STLB", "E-NCRead/LLABEL problem", errmes);
+        }
+        if (n1 != numst) refuse_file_header(caller, lunit, "STLB", "N1 /= NUMST", errmes);
     } else {
         internal(caller, "E-Unexpected ReadType:" + style, errmes);
     }

@@ -206,7 +206,8 @@ TEST_F(DamagedEnvironmentFile, IsRefusedBeforeItsClosureIsUsed) {
          "The count 4 of header 'OREX' of variable number 2 is more than its"},
         {"a version that is no number", c.excmp, c.exlst, c.endcmp, c.endlst, "seven", 15, 4,
          "E-Problem getting model version number", ""},
-        {"names not of 15 characters", c.excmp, c.exlst, c.endcmp, c.endlst, "7", 12, 4, "E-NCRead/LLVC problem", ""},
+        {"names not of 15 characters", c.excmp, c.exlst, c.endcmp, c.endlst, "7", 12, 1, "E-NCRead/LLVC problem",
+         "at header \"VARS\""},
     };
     for (const bad& b : cases) {
         SCOPED_TRACE(b.what);

@@ -201,7 +201,11 @@ TEST_F(CreationInfo, WrongWordsAndUnreadableInformationEndTheRun) {
     write_file("blanks.bin", four_byte_framed("CREI") + four_byte_framed("xxxx" + std::string(210, ' ')));
     in = old_file("blanks.bin", units::file_form::unformatted);
     o = run([&] { rcrepw(in, "unformatted", false, 0, errmes); });
-    EXPECT_EQ(o.status, 4) << "the four bytes before the program text must be blank";
+    // The four bytes before the program text must be blank: the damaged file is named.
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(contains(o.out, "%% The creation record of file 'blanks.bin' does not start with four blanks"))
+        << o.out;
+    EXPECT_EQ(fixed::trim(errmes), "E--TYPE: 3  POSITION: 210");
 }
 
 TEST_F(CreationInfo, StampsInTextFiles) {

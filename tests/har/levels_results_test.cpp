@@ -250,7 +250,7 @@ TEST_F(FourBStyle, CndWorkFileThatDoesNotServeStops) {
     };
     for (const bad& b : {bad{"no file", false, {2}, 1, "E-Unable to open CND Work file"},
                          bad{"list shorter than expected", true, {}, 4, "TCNLST problem"},
-                         bad{"list longer than expected", true, {1, 2}, 4, "E-Parameter value problem"}}) {
+                         bad{"list longer than expected", true, {1, 2}, 1, "E-Parameter value problem"}}) {
         SCOPED_TRACE(b.what);
         cnd_work_file({b.list.empty() ? 0 : 2, 0, 0}, b.list);
         if (!b.file) std::filesystem::remove("cnd.wk");

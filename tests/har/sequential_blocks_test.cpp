@@ -174,15 +174,15 @@ struct damaged_case {
 TEST_F(BlockRuns, DamagedRunsStopTheReaders) {
     const std::string three = int4(1) + int4(2) + int4(3);
     const std::vector<damaged_case> cases{
-        {"wrong fill", {block(1, 3, 3, three, "XX  ")}, "POSITION: 225", 4},
-        {"counter jumps", {block(3, 6, 3, three), block(1, 6, 3, three)}, "POSITION: 230", 4},
-        {"totals disagree", {block(2, 6, 3, three), block(1, 7, 3, three)}, "POSITION: 250", 4},
-        {"counts fall short", {block(2, 6, 3, three), block(1, 6, 2, three.substr(0, 8))}, "POSITION: 260", 4},
-        {"count above total", {block(1, 2, 3, three)}, "POSITION: 220", 4},
+        {"wrong fill", {block(1, 3, 3, three, "XX  ")}, "POSITION: 225", 1},
+        {"counter jumps", {block(3, 6, 3, three), block(1, 6, 3, three)}, "POSITION: 230", 1},
+        {"totals disagree", {block(2, 6, 3, three), block(1, 7, 3, three)}, "POSITION: 250", 1},
+        {"counts fall short", {block(2, 6, 3, three), block(1, 6, 2, three.substr(0, 8))}, "POSITION: 260", 1},
+        {"count above total", {block(1, 2, 3, three)}, "POSITION: 220", 1},
         {"ends before the last record", {block(2, 6, 3, three)}, "END OF FILE", 1},
         {"record shorter than its count", {block(1, 3, 3, three.substr(0, 8))}, "error during read from unit number 60",
          1},
-        {"too large for the array", {block(1, 9, 3, three)}, "Parameter problem with 'MMTEST'", 4},
+        {"too large for the array", {block(1, 9, 3, three)}, "Parameter problem with 'MMTEST'", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -203,7 +203,8 @@ TEST_F(BlockRuns, ReaderStoresNothingPastTheArray) {
     std::vector<int32_t> arr{0, 0, -1};
     int32_t total = 0;
     const auto o = run_state::fresh_run([&] { rd1i1b(unit, std::span(arr).first(2), 1, total, blanks4, tfilpb, errmes); });
-    EXPECT_EQ(o.status, 4);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(contains(o.out, "do not hold what they say: the file is damaged.")) << o.out;
     EXPECT_TRUE(contains(errmes, "POSITION: 240")) << errmes;
     EXPECT_EQ(arr, (std::vector<int32_t>{7, 8, -1}));
 }
@@ -243,7 +244,7 @@ TEST_F(StreamCharacterRuns, DamagedRunsAreReportedAsCorrupted) {
          "Header Corrupted: Not enough data in Header", 1},
         {"strings beyond the record", {block(1, 2, 2, "abc")}, "Header Corrupted: record length do not match [1]", 1},
         {"end of file", {block(2, 2, 1, "abc")}, "E--END OF FILE DURING READ", 1},
-        {"too large for the array", {block(1, 5, 1, "abc")}, "Parameter problem with 'MMNAMES'", 4},
+        {"too large for the array", {block(1, 5, 1, "abc")}, "Parameter problem with 'MMNAMES'", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

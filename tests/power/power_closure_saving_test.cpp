@@ -1,9 +1,13 @@
 // Saving the settled closure as a user asks for it: an Environment file written, announced
 // and closed; an LU file refused where the factorisation is of the transposed matrix, before
-// any file of it is made; neither saved by a run without a simulation.
+// any file of it is made; neither saved by a run without a simulation. A damaged Solution file
+// is refused as the closure of a later run.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "har/oracle_files.h"
@@ -63,3 +67,27 @@ TEST_F(power_closure_saving, saving_a_closure_without_a_simulation_is_refused) {
 }
 
 }  // namespace
+
+// A Solution file whose first record's trailing length word is damaged is refused when a
+// later run takes its closure from it: the user's error naming the file, not an internal
+// error, and the earlier run's files as they were.
+TEST_F(power_closure_saving, a_closure_from_a_damaged_solution_file_is_refused_naming_it) {
+    auto r = run("johansen", command_file("johansen", "johansen", "1"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    std::string bytes = test_support::read_file(dir.file("johansen.sl4"));
+    int32_t first = 0;
+    std::memcpy(&first, bytes.data(), 4);
+    const int32_t five = 5;
+    std::memcpy(bytes.data() + 4 + first, &five, 4);
+    std::ofstream(dir.file("bad.sl4"), std::ios::binary) << bytes;
+    const std::string kept = test_support::read_file(dir.file("johansen.sl4"));
+    r = run("again", command_file("again", "johansen", "1", "", {.closure = "take closure from solution file bad ;\n"
+                                                                             "shock c_u = 1 ;\nshock p_x = 100 ;\n"}));
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "%% The records of file 'bad.sl4' do not hold what they say: the file is damaged."))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Mismatch in records length)")) << r.out;
+    EXPECT_FALSE(contains(r.out, "internal program error")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("again.sl4")));
+    EXPECT_EQ(test_support::read_file(dir.file("johansen.sl4")), kept);
+}

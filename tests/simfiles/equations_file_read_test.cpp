@@ -235,9 +235,9 @@ TEST_F(EquationsFileRead, ACapacityOneShortStopsNamingIt) {
          "(Current value is 2 but should be at least 3.)"},
         {"NUMCVC", [](read_arrays& r) { r.ncomp.pop_back(); }, 4, "E-Parameter value problem",
          "(Current value is 2 but should be at least 3.)"},
-        {"MMNCOL", [](read_arrays& r) { r.colptr.pop_back(); }, 4, "E-MMTCOL too small",
+        {"MMNCOL", [](read_arrays& r) { r.colptr.pop_back(); }, 1, "E-MMTCOL too small",
          "(Current value is 5 but should be at least 6.)"},
-        {"MMNROW", [](read_arrays& r) { --r.mmtote; }, 4, "E-MMTOTE too small",
+        {"MMNROW", [](read_arrays& r) { --r.mmtote; }, 1, "E-MMTOTE too small",
          "(Current value is 2 but should be at least 3.)"},
         {"MMNZ1", [](read_arrays& r) { r.a.pop_back(); }, 4, "E-Parameter value problem",
          "(Current value is 5 but should be at least 6.)"},
@@ -308,7 +308,7 @@ TEST_F(EquationsFileRead, DamagedMatricesAreRefusedBeforeUse) {
     }
 }
 
-// Counts of the file that disagree stop the run as the count checks do.
+// Counts of the file that disagree end the run as the user's error, naming the file and header.
 TEST_F(EquationsFileRead, CountsThatDisagreeStopTheRun) {
     const matrix m = five_columns();
     for (const style_case& s : styles) {
@@ -317,9 +317,9 @@ TEST_F(EquationsFileRead, CountsThatDisagreeStopTheRun) {
         open_for_reading(s);
         read_arrays to(m, 2);
         const auto o = read(to);
-        EXPECT_EQ(o.status, 4) << o.out;
+        EXPECT_EQ(o.status, 1) << o.out;
         EXPECT_TRUE(contains(o.out, file_line)) << o.out;
-        EXPECT_TRUE(contains(o.out, "Their values are 4 and 5.")) << o.out;
+        EXPECT_TRUE(contains(o.out, "(It holds 4 where 5 are needed.)")) << o.out;
         EXPECT_EQ(fixed::trim(errmes), "E--TYPE: 3  POSITION: 140");
         har_test::close_har(unit);
     }
@@ -336,12 +336,13 @@ TEST_F(EquationsFileRead, CountsThatDisagreeStopTheRun) {
     file_of(records("    " + int4(3), first(m.irn, 5)));
     read_arrays to(m);
     auto o = read(to);
-    EXPECT_EQ(o.status, 4) << o.out;
-    EXPECT_TRUE(contains(o.out, "Their values are 5 and 6.")) << o.out;
+    EXPECT_EQ(o.status, 1) << o.out;
+    EXPECT_TRUE(contains(o.out, "(It holds 5 where 6 are needed.)")) << o.out;
     EXPECT_EQ(fixed::trim(errmes), "E--TYPE: 3  POSITION: 130");
     file_of(records("0000" + int4(3), m.irn));
     o = read(to);
-    EXPECT_EQ(o.status, 4) << o.out;
+    EXPECT_EQ(o.status, 1) << o.out;
+    EXPECT_TRUE(contains(o.out, "at header \"NROW\"")) << o.out;
     EXPECT_EQ(fixed::trim(errmes), "E--TYPE: 3  POSITION: 110");
 }
 

@@ -75,9 +75,12 @@ TEST_F(WriteStyle, BadStylesActionsAndRecordsEndTheRun) {
     auto o = run([&] { kvflwt("wr", unit, style, errmes); });
     EXPECT_EQ(o.status, 4);
     EXPECT_TRUE(har_files::file_has_header(unit, "XXWT")) << "the style is checked after the write";
-    EXPECT_EQ(fixed::trim(errmes), "E-Unexpected WriteType:zz");
-    o = run([&] { kvflwt("rd", unit, style, errmes); });
-    EXPECT_EQ(o.status, 4) << "read back, the value is refused too";
+    EXPECT_EQ(fixed::trim(errmes), "E-Unexpected WriteType to write:zz");
+    // Read back, the value is refused too, as the damaged file it is.
+    errmes = fixed::blanks(errmes.size());
+    o = run_state::fresh_run([&] { kvflwt("rd", unit, style, errmes); });
+    EXPECT_EQ(o.status, 1) << o.out;
+    EXPECT_TRUE(contains(o.out, "%% Header 'XXWT' of file 'bad.har' says neither 'ha' nor '4b'.")) << o.out;
     EXPECT_EQ(fixed::trim(errmes), "E-Unexpected WriteType:zz");
     o = run([&] { kvflwt("xx", unit, style, errmes); });
     EXPECT_EQ(fixed::trim(errmes), "E-Unexpected ACTION:xx");
@@ -88,8 +91,10 @@ TEST_F(WriteStyle, BadStylesActionsAndRecordsEndTheRun) {
     damaged[damaged.size() - 4] = 9;  // trailing word of a blank-headed record
     write_file("mismatch.bin", damaged);
     const int32_t in = open_file("mismatch.bin", units::file_access::stream, units::file_status::old_file);
-    o = run([&] { kvflwt("rd", in, style, errmes); });
-    EXPECT_EQ(o.status, 4);
+    errmes = fixed::blanks(errmes.size());
+    o = run_state::fresh_run([&] { kvflwt("rd", in, style, errmes); });
+    EXPECT_EQ(o.status, 1) << o.out;
+    EXPECT_TRUE(contains(o.out, "%% The records of file 'mismatch.bin' do not hold what they say")) << o.out;
     EXPECT_EQ(fixed::trim(errmes), "Mismatch in records length");
 }
 
