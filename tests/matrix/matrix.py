@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The run matrix: the programs run on their examples with the options a user gives them,
-every pair of values of any two options in at least one case.
+every triple of values of three of the options where faults have met, and every pair of values
+of any two options, in at least one case.
 
   matrix.py table                  prints the table of cases (cases.txt is this, committed)
   matrix.py check-table            fails when the table made again differs from cases.txt
@@ -10,11 +11,12 @@ every pair of values of any two options in at least one case.
 A case is a model, a Command file made from its example by adding option statements, and
 these invariants: the run ends with status 0 or 1 (never 4, never a signal) within the time
 bound; a completed run's outputs all exist and the independent header-array reader reads
-them; a failed run leaves no part of a new output and every earlier file as it was; where an
-option promises the same results the Solution file's variables equal those of the run
-without the option (bit for bit where the top README says so); a file a run saves is read by
-a second run, which gives the results of the first. open.txt names the cases that fail for a
-known fault, with the failure expected: such a case must fail exactly so.
+them; no run leaves a file it made for itself; a failed run leaves no part of a new output and
+every earlier file as it was; where an option promises the same results the Solution file's
+variables equal those of the run without the option (bit for bit where the top README says
+so); a file a run saves is read by a second run, which gives the results of the first.
+open.txt names the cases that fail for a known fault, with the failure expected: such a case
+must fail exactly so (a varying one may also hold).
 """
 import hashlib
 import itertools
