@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The run matrix: the programs run on their examples with the options a user gives them,
-every pair of values of any two options in at least one case.
+every triple of values of three of the options where faults have met, and every pair of values
+of any two options, in at least one case.
 
   matrix.py table                  prints the table of cases (cases.txt is this, committed)
   matrix.py check-table            fails when the table made again differs from cases.txt
@@ -10,13 +11,15 @@ every pair of values of any two options in at least one case.
 A case is a model, a Command file made from its example by adding option statements, and
 these invariants: the run ends with status 0 or 1 (never 4, never a signal) within the time
 bound; a completed run's outputs all exist and the independent header-array reader reads
-them; a failed run leaves no part of a new output and every earlier file as it was; where an
-option promises the same results the Solution file's variables equal those of the run
-without the option (bit for bit where the top README says so); a file a run saves is read by
-a second run, which gives the results of the first. open.txt names the cases that fail for a
-known fault, with the failure expected: such a case must fail exactly so.
+them; no run leaves a file it made for itself; a failed run leaves no part of a new output and
+every earlier file as it was; where an option promises the same results the Solution file's
+variables equal those of the run without the option (bit for bit where the top README says
+so); a file a run saves is read by a second run, which gives the results of the first.
+open.txt names the cases that fail for a known fault, with the failure expected: such a case
+must fail exactly so (a varying one may also hold).
 """
 import hashlib
+import itertools
 import os
 import random
 import re
@@ -53,11 +56,15 @@ FACTORS = {
     "nosim": ["no", "yes"],
     "compl": ["approx", "exact"],
     "files": ["none", "environment", "equations", "lu", "closure"],
+    "store": ["ample", "small"],
+    "transpose": ["no", "yes"],
+    "nud": ["no", "yes"],
+    "singular": ["no", "modified"],
 }
 
 STATEMENTS = {
     ("lu", "korvine_no"): "KorvineLU = no ;\n",
-    ("lu", "m28"): "M28 = yes ;\n",
+    ("lu", "m28"): "KorvineLU = no ;\nM28 = yes ;\n",
     ("auto", "yes"): "automatic accuracy = yes ;\n",
     ("share", "yes"): "share_memory yes ;\n",
     ("share", "yes_no_coeff"): "share_memory yes no_coeff ;\n",
@@ -68,6 +75,10 @@ STATEMENTS = {
     ("scale", "yes"): "scale equations = yes ;\n",
     ("threads", "2"): "threads = 2 ;\n",
     ("compl", "exact"): "complementarity do_approx_run = no ;\n",
+    ("store", "small"): "start with MMNZ = 60 ;\nstart with MMNZ1 = 60 ;\n",
+    ("transpose", "yes"): "LU decompose transpose = yes ;\n",
+    ("nud", "yes"): "NUD = yes ;\n",
+    ("singular", "modified"): "structurally singular solve modified equations = yes ;\n",
 }
 
 METHODS = {
@@ -82,8 +93,12 @@ RK_FLAVORS = {"rk4": "RK4", "rk2": "RK2", "rk6": "RK6", "bosha32": "BoSha32", "t
               "dopri54": "DoPri54", "tsipa87": "TsiPa87", "gragg246rk": "Gragg246"}
 
 SIMULATION_FACTORS = ["lu", "method", "subintervals", "auto", "share", "servants", "nrp", "hav3", "subtotals",
-                      "ssl", "scale", "threads", "extra", "nosim", "files"]
+                      "ssl", "scale", "threads", "extra", "nosim", "files", "store", "transpose"]
 RK_METHODS = list(RK_FLAVORS)
+
+# The factors where faults have met: every triple of their values is in a case (of the
+# model's triple factors); any two values of any two factors are.
+TRIPLE_FACTORS = ("lu", "method", "subintervals", "auto", "share", "servants", "nrp", "scale", "subtotals", "files")
 
 # Per model: the factors that apply, the values of the method factor, the example Command
 # file, the data it starts from, its shocked variable for a subtotal and a coefficient for
@@ -92,20 +107,21 @@ MODELS = {
     "power": dict(factors=SIMULATION_FACTORS, methods=["gragg246", "johansen", "euler123", "midpoint", "rk4"],
                   program="power", cmf="models/power/gragg.cmf", subtotal="c_u", coefficient="V",
                   bit_for_bit_sharing=True),
-    "trade": dict(factors=SIMULATION_FACTORS, methods=["gragg246", "johansen", "euler123", "midpoint", "rk4"],
+    "trade": dict(factors=SIMULATION_FACTORS + ["nud", "singular"], triples=TRIPLE_FACTORS + ("singular",),
+                  methods=["gragg246", "johansen", "euler123", "midpoint", "rk4"],
                   program="trade", cmf="models/trade/gragg.cmf", subtotal='supf("toil","dale")',
                   coefficient="SIGW", bit_for_bit_sharing=True),
     "bound": dict(factors=SIMULATION_FACTORS + ["compl"],
                   methods=["euler48", "johansen", "euler123", "midpoint", "gragg246", "rk4"],
                   program="bound_model", cmf="models/test_bound/fall.cmf", subtotal="p_mrk", coefficient="PMRK"),
-    "newton": dict(factors=SIMULATION_FACTORS, methods=["gragg246", "newton", "euler123"],
+    "newton": dict(factors=SIMULATION_FACTORS + ["nud"], methods=["gragg246", "newton", "euler123"],
                    program="newton_test_model", cmf="models/power/gragg.cmf", subtotal="c_u", coefficient="V"),
     "rungekutta": dict(factors=["lu", "method", "share", "servants", "nrp", "hav3", "subtotals",
-                                "threads", "files"],
+                                "threads", "files", "store", "transpose"],
+                       triples=[f for f in TRIPLE_FACTORS if f != "files"],
                        methods=RK_METHODS, program="rk_abort_test_model", cmf="models/power/gragg.cmf",
                        subtotal="c_u", coefficient="V"),
-    "ormasim": dict(factors=["lu", "method", "share", "nrp", "hav3", "subtotals", "threads", "extra", "files"],
-                    methods=["gragg246", "johansen", "euler123"], program="ormasim",
+    "ormasim": dict(factors=SIMULATION_FACTORS, triples=(), methods=["gragg246", "johansen", "euler123"], program="ormasim",
                     cmf="models/ormasim/example.cmf", subtotal='qe("hands","amber")', coefficient="ENDOWFLAG"),
     "ormaview": dict(factors=["hav3"], methods=[], program="ormaview", cmf="models/ormaview/example.cmf"),
     "ormapar": dict(factors=["hav3"], methods=[], program="ormapar", cmf="models/ormapar/example.cmf"),
@@ -121,19 +137,31 @@ def values_of(model, factor):
 # ---------------------------------------------------------------------------------------
 # The covering array
 
-def pairs_of(model):
+
+def strength_sets(model):
+    """The sets of factors whose every combination of values a case must hold: each pair of
+    the model's factors, and each triple of its triple factors."""
     fs = MODELS[model]["factors"]
+    ts = [f for f in fs if f in MODELS[model].get("triples", TRIPLE_FACTORS)]
+    out = list(itertools.combinations(fs, 2))
+    return out + list(itertools.combinations(ts, 3))
+
+
+def interactions_of(model):
     out = set()
-    for i, a in enumerate(fs):
-        for b in fs[i + 1:]:
-            for va in values_of(model, a):
-                for vb in values_of(model, b):
-                    out.add(((a, va), (b, vb)))
+    for group in strength_sets(model):
+        for values in itertools.product(*(values_of(model, f) for f in group)):
+            out.add(tuple(zip(group, values)))
     return out
 
 
-# The option pairs the program refuses at set-up (with the message of each), left out of the
-# pairs; each value still has its run alone against the plain run.
+def covered(case, groups):
+    return {tuple((f, case[f]) for f in g) for g in groups}
+
+
+# The option values the program refuses together at set-up (with the message of each), or that
+# end the run for a reason of the model, left out of the combinations; each value still has its
+# run alone against the plain run.
 SINGLE_CALCULATION = {"johansen", "newton", "euler48"} | set(RK_FLAVORS)  # fewer than three step counts
 
 
@@ -146,47 +174,53 @@ def refused(case):
         g("ssl") == "all" and (g("auto") == "yes" or g("subintervals") == "3"),  # E-Aut acc and SUP,SSL ...
         g("share", "no") != "no" and (g("nosim") == "yes" or g("files") in ("equations", "lu")),  # Do sim or save Eq
         g("compl") == "exact",  # E-Need to do approx and accurate runs: the bound is crossed
+        g("transpose") == "yes" and g("files") == "lu",  # E-Cannot save LU file when LU decompose transpose
+        g("transpose") == "yes" and g("lu") == "m28",  # E-Cannot LU decomp tranpose if using LU28
+        g("nud") == "yes" and g("auto") == "yes",  # E-Aut acc and NUD incompatible
+        g("singular") == "modified" and g("lu", "korvine_no") != "korvine_no",  # E-LHS structurally singular
     ))
 
 
-def covered(case, fs):
-    return {((a, case[a]), (b, case[b])) for i, a in enumerate(fs) for b in fs[i + 1:]}
-
-
 def covering_array(model, rng):
-    """Cases that hold every pair of values of two factors: greedily, each new case the best
-    of a few random candidates, each built around a pair not yet covered."""
+    """Cases that hold every combination of interactions_of(model): greedily, each new case the
+    best of a few random candidates, each built around a combination not yet covered, its
+    other factors given in random order the value that completes the most combinations left."""
     fs = MODELS[model]["factors"]
-    left = {p for p in pairs_of(model) if not refused(dict(p))}
+    groups = strength_sets(model)
+    groups_with = {f: [g for g in groups if f in g] for f in fs}
+    left = {t for t in interactions_of(model) if not refused(dict(t))}
     cases = []
     while left:
         best, best_gain, dead = None, -1, set()
-        for _ in range(20):
-            seed = rng.choice(sorted(left))
-            (a, va), (b, vb) = seed
-            case = {a: va, b: vb}
+        seeds = sorted(left)
+        for _ in range(12):
+            seed = rng.choice(seeds)
+            case = dict(seed)
             for f in rng.sample(fs, len(fs)):
-                if case is None or f in case:
+                if f in case:
                     continue
                 gains = []
                 for v in values_of(model, f):
-                    if refused(dict(case, **{f: v})):
+                    trial = dict(case, **{f: v})
+                    if refused(trial):
                         continue
-                    gain = sum(1 for g, gv in case.items() if (((g, gv), (f, v)) in left or ((f, v), (g, gv)) in left))
+                    gain = sum(1 for g in groups_with[f] if all(h in trial for h in g)
+                               and tuple((h, trial[h]) for h in g) in left)
                     gains.append((gain, rng.random(), v))
-                case[f] = max(gains)[2] if gains else None
                 if not gains:
                     case = None
-            if case is None:  # no case holds this pair without a refusal
+                    break
+                case[f] = max(gains)[2]
+            if case is None:  # no case holds this combination without a refusal
                 dead.add(seed)
                 continue
-            gain = len(covered(case, fs) & left)
+            gain = len(covered(case, groups) & left)
             if gain > best_gain:
                 best, best_gain = case, gain
         if best is None:
             left -= dead
             continue
-        left -= covered(best, fs)
+        left -= covered(best, groups)
         cases.append(best)
     return cases
 
@@ -208,7 +242,7 @@ def table():
                 rows.append(("alone", model, dict(base, **{f: v})))
         if len(fs) > 1:
             for case in covering_array(model, rng):
-                rows.append(("pairs", model, {f: case[f] for f in fs}))
+                rows.append(("cover", model, {f: case[f] for f in fs}))
     lines = []
     for n, (kind, model, case) in enumerate(rows, 1):
         words = " ".join("%s=%s" % (f, case[f]) for f in MODELS[model]["factors"])
@@ -233,6 +267,13 @@ def rename(text, old, new):
     return re.sub(r"\b%s\b" % re.escape(old), new, text)
 
 
+# On trade: a closure that leaves one equation unusable (the maker of grain in fen has its input
+# prices, its output price and its output exogenous), solved with the modified equations for one
+# step; the run keeps its results and ends with the error that says so.
+SINGULAR_CLOSURE = ('exogenous wfac("toil","fen") wfac("plant","fen") pprod("grain","fen") xprod("grain","fen")'
+                    ' supf("toil","dale") ;\nrest endogenous ;\n')
+
+
 def command_file(model, options, name, files_role=None):
     m = MODELS[model]
     text = open(os.path.join(ROOT, m["cmf"])).read()
@@ -245,6 +286,9 @@ def command_file(model, options, name, files_role=None):
     if model == "newton":
         text = text.replace("exogenous c_u p_x ;", "exogenous c_u p_x $del_Newton ;")
         text = re.sub(r"^file POWGAP.*\n", "", text, flags=re.M)
+    if options.get("singular") == "modified":
+        text = re.sub(r"^(exogenous|rest|endogenous)\b[^;]*;\n", "", text, flags=re.M | re.S)
+        text += SINGULAR_CLOSURE
     extra = ""
     method = options.get("method")
     if method:
@@ -330,11 +374,13 @@ def listing(d):
 
 
 def first_error(text):
-    """The message a run stopped with: its first error line, else its first stop line that is
+    """The message a run stopped with: its last error line, else its first stop line that is
     not an information or a warning (with the line that follows, which often ends it)."""
     lines = [l.strip() for l in text.splitlines()]
-    for pick in (lambda l: "(E-" in l,
-                 lambda l: l.startswith("%%") and "INFORMATION" not in l and "WARNING" not in l,
+    errors = [l for l in lines if "(E-" in l]
+    if errors:
+        return errors[-1]
+    for pick in (lambda l: l.startswith("%%") and "INFORMATION" not in l and "WARNING" not in l,
                  lambda l: l.startswith("%%")):
         for k, line in enumerate(lines):
             if pick(line):
@@ -346,13 +392,34 @@ def first_error(text):
 HAR_ENDINGS = (".har", ".sl4", ".slc")
 
 
+def outputs_of(cmf):
+    """The outputs the Command file names (each name stands for its files of any ending), and
+    those a completed run writes: a run without simulation writes no results, one without the
+    final updates no updated files."""
+    always = ["".join(o) for o in re.findall(r"^(?:log file|equations file) = (\S+) ;|"
+                                             r"^save (?:environment|LU) file (\S+) ;", cmf, re.M)]
+    results = re.findall(r"^solution file = (\S+) ;", cmf, re.M) + re.findall(r"^file \w+ = (\S+) ;", cmf, re.M)
+    updated = re.findall(r"^updated file \w+ = (\S+) ;", cmf, re.M)
+    simulates = not re.search(r"^simulation = no ;", cmf, re.M)
+    updates = simulates and not re.search(r"^NUD = yes ;", cmf, re.M)
+    return always + results + updated, always + (results if simulates else []) + (updated if updates else [])
+
+
+def leftovers(d, entries_before, named):
+    """What a run made for itself and left behind: the new files and folders of its folder that
+    are none of its outputs, and whatever it left in its temporary folder."""
+    new = set(os.listdir(d)) - entries_before
+    own = [n for n in sorted(new) if not any(n == o or n.startswith(o + ".") for o in named)]
+    return own + ["tmp/" + n for n in sorted(os.listdir(os.path.join(d, "tmp")))]
+
+
 def run_once(build, model, d, name, cmf):
     """Runs the program; '' when the run holds its invariants, else the failure."""
     with open(os.path.join(d, name + ".cmf"), "w") as f:
         f.write(cmf)
-    before = listing(d)
     env = dict(os.environ, TEMP=os.path.join(d, "tmp"))
     os.makedirs(env["TEMP"], exist_ok=True)
+    before, entries_before = listing(d), set(os.listdir(d))
     try:
         r = subprocess.run([build.program(MODELS[model]["program"]), "-cmf", name + ".cmf"], cwd=d, env=env,
                            stdin=subprocess.DEVNULL, capture_output=True, text=True, errors="replace",
@@ -366,22 +433,22 @@ def run_once(build, model, d, name, cmf):
         return None, "signal %d: %s" % (-r.returncode, first_error(out))
     if r.returncode not in (0, 1):
         return None, "status %d: %s" % (r.returncode, first_error(out))
+    named, required = outputs_of(cmf)
+    own = leftovers(d, entries_before, named + [name + ".cmf"])
+    if own:
+        return None, "status %d left its own files %s%s" % (r.returncode, " ".join(own),
+                                                            ": " + first_error(out) if r.returncode else "")
     changed = sorted(n for n in before if n != name + ".cmf" and after.get(n) != before[n])
     # A verdict of the whole run (too low an accuracy at the end, among others) comes once the
     # results are complete, and keeps them (the top README's file contract).
     if r.returncode == 1 and "(The results of this run were complete before the error and are kept.)" not in out:
-        kept = [n for n in new if not (n.endswith(".log") or n == "tmp")]
+        kept = [n for n in new if not n.endswith(".log")]
         if changed:
             return None, "status 1 changed earlier files %s: %s" % (" ".join(changed), first_error(out))
         if kept:
             return None, "status 1 left new files %s: %s" % (" ".join(kept), first_error(out))
         return 1, "status 1: " + first_error(out)
-    # Every output the Command file names; a run without simulation writes no results.
-    outputs = re.findall(r"^(?:log file|equations file) = (\S+) ;|^save (?:environment|LU) file (\S+) ;", cmf, re.M)
-    if not re.search(r"^simulation = no ;", cmf, re.M):
-        outputs += re.findall(r"^()solution file = (\S+) ;", cmf, re.M)
-        outputs += [("", n) for n in re.findall(r"^(?:updated )?file \w+ = (\S+) ;", cmf, re.M)]
-    for n in ("".join(o) for o in outputs):
+    for n in required:
         if not any(x == n or x.startswith(n + ".") for x in after):
             return None, "status 0 without its output %s" % n
     for n in new:
@@ -430,11 +497,17 @@ def compare(mine, theirs, bit_for_bit):
 
 # The factors whose values may change the results; the others promise the results of the run
 # without them.
-RESULT_FACTORS = ("lu", "method", "subintervals", "auto", "compl", "nosim")
+RESULT_FACTORS = ("lu", "method", "subintervals", "auto", "compl", "nosim", "singular")
+
+
+def result_factors(opts):
+    """The factors whose values may change the results; with the modified equations the
+    transposed decomposition also chooses which equations it modifies."""
+    return RESULT_FACTORS + (("transpose",) if opts.get("singular") == "modified" else ())
 
 
 def reference_key(case):
-    return tuple((f, case["options"].get(f)) for f in RESULT_FACTORS)
+    return tuple((f, case["options"].get(f)) for f in result_factors(case["options"]))
 
 
 def run_case(build, case, references, keep):
@@ -452,7 +525,7 @@ def run_case(build, case, references, keep):
         mine = variables(d, name)
         ref = references.get(reference_key(case))
         if ref is not None:
-            differing = {f for f in opts if f not in RESULT_FACTORS and opts[f] != plain(model)[f]}
+            differing = {f for f in opts if f not in result_factors(opts) and opts[f] != plain(model)[f]}
             bit = differing == {"share"} and MODELS[model].get("bit_for_bit_sharing", False)
             why = compare(mine, ref, bit)
             if why:
@@ -473,7 +546,7 @@ def run_case(build, case, references, keep):
 
 def run_reference(build, model, opts):
     """The results of the run with the options that change results and none of the others."""
-    o = dict(plain(model), **{f: opts[f] for f in RESULT_FACTORS if f in opts})
+    o = dict(plain(model), **{f: opts[f] for f in result_factors(opts) if f in opts})
     d = tempfile.mkdtemp(prefix="matrix-ref-")
     try:
         prepare(build, model, d)
@@ -484,13 +557,14 @@ def run_reference(build, model, opts):
 
 
 def read_open():
-    """open.txt: per case that does not complete, `<case> open|refused|stops <the failure>`."""
+    """open.txt: per case that does not complete, `<case> open|varies|refused|stops <the failure>`
+    (varies: an open fault whose run may also hold, as the timing of its processes falls)."""
     out = {}
     for line in open(os.path.join(HERE, "open.txt")):
         if line.strip() and not line.startswith("#"):
             cid, kind, failure = line.rstrip("\n").split(" ", 2)
-            assert kind in ("open", "refused", "stops"), line
-            out[cid] = failure
+            assert kind in ("open", "varies", "refused", "stops"), line
+            out[cid] = (kind, failure)
     return out
 
 
@@ -527,8 +601,8 @@ def main():
         bad = 0
         for c, f in futures:
             got = f.result()
-            want = expected.get(c["id"], "")
-            if got != want:
+            kind, want = expected.get(c["id"], ("", ""))
+            if got != want and not (kind == "varies" and got == ""):
                 bad += 1
                 print("%s %s %s: %s (expected: %s)" % (c["id"], c["model"],
                       " ".join("%s=%s" % kv for kv in c["options"].items()), got or "holds", want or "holds"))

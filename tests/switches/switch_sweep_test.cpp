@@ -52,7 +52,14 @@ const std::vector<program_case> programs = {
      {"gragg.sl4", "gragg.slc", "gragg-upd.har", "gragg-gap.har"}},
     {"power_classic", POWER_PROGRAM, POWER_EXAMPLE_DIR, "gragg.cmf", "KorvineLU = no ;\n",
      {"gragg.sl4", "gragg.slc", "gragg-upd.har", "gragg-gap.har"}},
+    {"power_automatic", POWER_PROGRAM, POWER_EXAMPLE_DIR, "gragg.cmf", "automatic accuracy = yes ;\n",
+     {"gragg.sl4", "gragg.slc", "gragg-upd.har", "gragg-gap.har"}},
+    {"power_servants", POWER_PROGRAM, POWER_EXAMPLE_DIR, "gragg.cmf", "servants = 2 ;\n",
+     {"gragg.sl4", "gragg.slc", "gragg-upd.har", "gragg-gap.har"}},
     {"trade", TRADE_PROGRAM, TRADE_EXAMPLE_DIR, "gragg.cmf", "", {"gragg.sl4", "gragg.slc", "gragg-upd.har"}},
+    {"trade_subtotals", TRADE_PROGRAM, TRADE_EXAMPLE_DIR, "gragg.cmf", "subtotal supf(\"toil\",\"dale\") = the shock ;\n",
+     {"gragg.sl4", "gragg.slc", "gragg-upd.har"}},
+    {"bound", BOUND_PROGRAM, BOUND_EXAMPLE_DIR, "fall.cmf", "", {"fall.sl4", "fall.slc", "fall-upd.har"}},
     {"ormasim", ORMASIM_PROGRAM, ORMASIM_EXAMPLE_DIR, "example.cmf", "",
      {"example.sl4", "example.slc", "example-out.har", "example-upd.har"}},
     {"ormaview", ORMAVIEW_PROGRAM, ORMAVIEW_EXAMPLE_DIR, "example.cmf", "", {"view.har"}},
@@ -99,17 +106,25 @@ struct ending {
 };
 
 const std::vector<ending> endings = {
-    {43, {"power", "power_classic", "trade", "ormasim"}, 1, "(E-Compounded shares need Euler's method)",
+    {43, {"power", "power_classic", "power_servants", "trade", "trade_subtotals", "ormasim"}, 1, "(E-Compounded shares need Euler's method)",
      "compounded shares would leave Gragg's results short of the shocks, so the first pass refuses them"},
+    {53, {"power_automatic"}, 1, "(E-Header \"PIV1\" not found)",
+     "analysing anew instead of reusing pivots, the pass after the first subinterval looks for the pivots "
+     "on the work file, which has none",
+     true},
     {101, {"power_classic"}, 1, "(E-Need to fix up DEBG option 101 - open transparent)",
      "the switch stops the run with its own message: its file of the left-hand side is left unbuilt"},
     {177, {"power_classic"}, 0, "CPU for LU decomp of transpose via LU48 and Markowitz was",
      "the LU alternatives test factorises the first step six ways and ends the run without results "
      "(lib/stepsolve/README.md)",
      false, true},
-    {224, {"power", "power_classic", "trade", "ormasim"}, 1, "(E-OrigFileName does not end with OrigFileSuffix)",
+    {198, {"power_automatic"}, 1, "(E-Shock/Solution check problem)",
+     "the shock check tightened to about single precision: the shocks accumulated over the subintervals "
+     "automatic accuracy chooses miss it by a ratio of 1.8e-7, as the run says; its results are kept"},
+    {224, {"power", "power_classic", "power_automatic", "power_servants", "trade", "trade_subtotals", "ormasim", "bound"},
+     1, "(E-OrigFileName does not end with OrigFileSuffix)",
      "the second copy of the updated data is named by changing the suffix .upd, which these names lack"},
-    {259, {"power", "power_classic", "trade", "ormasim"}, 1, "(E-Expect \"tear-case = <TearCase> ;\" in Command file)",
+    {259, {"power", "power_classic", "power_automatic", "power_servants", "trade", "trade_subtotals", "ormasim", "bound"}, 1, "(E-Expect \"tear-case = <TearCase> ;\" in Command file)",
      "the tear case needs its statement, which the examples do not have"},
     {260, {}, 1, "(E-Error because DEBG(260) is set)", "simulates an error at the start of the tables"},
 };
