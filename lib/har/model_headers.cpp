@@ -34,6 +34,15 @@ constexpr int32_t name_length = 15;
     error_text::stop_with_errmes(caller, text, termination::internal_error, errmes);
 }
 
+// A header of the file on `unit` that these reads cannot take ends the run as the user's
+// error, after a line naming the header and the file and saying what is wrong with it.
+[[noreturn]] void refuse_header(std::string_view caller, int32_t unit, std::string_view header,
+                                const std::string& fault, std::string_view text, std::string& errmes) {
+    kv_output::kv_to_out('t', 0, "\\\\n Header '", std::string(header), "' of file '",
+                         std::string(fixed::trim(units::file_name(unit))), "' ", fault, ".");
+    error_text::stop_with_errmes(caller, text, termination::reached_by_input, errmes);
+}
+
 int32_t installation_constant(std::string_view caller, std::string_view key, std::string& errmes) {
     int32_t value = 0;
     kvbnf1(key, value, errmes);
@@ -83,7 +92,11 @@ void read_modl_ha(int32_t unit, std::string& model, int32_t& versio, std::string
     bool isint = false;
     kvctai(fixed::trim(texts[1]), isint, versio, errmes);
     if (error_text::is_error(errmes)) termination::error_stop("RMODEL", errmes, termination::ordinary_error);
-    if (!isint) internal_stop("RMODEL", "E-Problem getting model version number", errmes);
+    if (!isint) {
+        refuse_header("RMODEL", unit, "MODL",
+                      "gives the model version \"" + std::string(fixed::trim(texts[1])) + "\", not a whole number",
+                      "E-Problem getting model version number", errmes);
+    }
 }
 
 std::string_view description(char whichvar, std::string& errmes) {
@@ -171,7 +184,12 @@ void rdvars(int32_t unit, bool knowreadtype, std::string_view readtype, std::str
         std::string lname(long_name_length, ' ');
         int32_t chl = 0;
         getcvn(unit, "VARS", var, static_cast<int32_t>(var.size()), 1, nvar, chl, lname, errmes);
-        if (chl != name_length) internal_stop("RDVARS", "E-NCRead/LLVC problem", errmes);
+        if (chl != name_length) {
+            refuse_header("RDVARS", unit, "VARS",
+                          "holds names of " + std::to_string(chl) + " characters where " +
+                              std::to_string(name_length) + " are expected",
+                          "E-NCRead/LLVC problem", errmes);
+        }
         int32_t ncread = 0;
         getivn(unit, "VNCP", vectle, static_cast<int32_t>(vectle.size()), 1, ncounts, ncread, lname, errmes);
         tsteqi(ncread, 1, "E 2 120", errmes);
