@@ -8,6 +8,7 @@
 #include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
+#include "base/kv_output.h"
 #include "base/kvbas1_variables.h"
 #include "base/termination.h"
 #include "base/units.h"
@@ -169,7 +170,14 @@ void kvflwt(std::string_view action, int32_t thisunit, std::string& thisfilewrit
         }
     } else if (action == "rd") {
         const std::string style = read_style(thisunit, errmes);
-        if (!valid(style)) return internal_stop("E-Unexpected WriteType:" + style, errmes);
+        if (!valid(style)) {
+            // The style is the file's own header: a file that gives another is the user's.
+            const std::string file(fixed::trim(units::file_name(thisunit)));
+            kv_output::kv_to_out('t', 0, "\\\\n Header 'XXWT' of file '", file, "' gives the write style \"",
+                                 std::string(fixed::trim(style)), "\", where \"ha\" or \"4b\" is expected.");
+            const std::string text = "E-Unexpected WriteType:" + style;
+            return error_text::stop_with_errmes(caller, text, termination::reached_by_input, errmes);
+        }
         fixed::assign(thisfilewritetype, style);
         kvrew(thisunit, errmes);
         return;

@@ -76,9 +76,12 @@ TEST_F(WriteStyle, BadStylesActionsAndRecordsEndTheRun) {
     EXPECT_EQ(o.status, 4);
     EXPECT_TRUE(har_files::file_has_header(unit, "XXWT")) << "the style is checked after the write";
     EXPECT_EQ(fixed::trim(errmes), "E-Unexpected WriteType:zz");
-    o = run([&] { kvflwt("rd", unit, style, errmes); });
-    EXPECT_EQ(o.status, 4) << "read back, the value is refused too";
+    // Read back (a fresh run, its message clear), the value is the file's: the user's error.
+    errmes = fixed::blanks(errmes.size());
+    o = run_state::fresh_run([&] { kvflwt("rd", unit, style, errmes); });
+    EXPECT_EQ(o.status, 1) << o.out;
     EXPECT_EQ(fixed::trim(errmes), "E-Unexpected WriteType:zz");
+    EXPECT_NE(o.out.find("Header 'XXWT' of file '"), std::string::npos) << o.out;
     o = run([&] { kvflwt("xx", unit, style, errmes); });
     EXPECT_EQ(fixed::trim(errmes), "E-Unexpected ACTION:xx");
     har_files::remove_har_file_index(unit);
