@@ -197,7 +197,12 @@ void rdvars(int32_t unit, bool knowreadtype, std::string_view readtype, std::str
         internal_stop("RDVARS", "E-Unexpected ReadType:" + style, errmes);
     }
     // Every name needs its count: a file with fewer would leave counts unset.
-    tsteqi(ncounts, nvar, "E 2 110", errmes);
+    if (ncounts != nvar) {
+        refuse_header("RDVARS", unit, "VNCP",
+                      "holds " + std::to_string(ncounts) + " counts for the " + std::to_string(nvar) +
+                          " names of header VARS",
+                      "E 2 110", errmes);
+    }
     const auto counts = vectle.first(static_cast<std::size_t>(std::max(nvar, 0)));
     mmaxle = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
 }

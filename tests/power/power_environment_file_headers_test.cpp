@@ -1,7 +1,7 @@
 // An Environment file whose write style, model identification or variables the run cannot take
 // (a style other than "ha" or "4b", a version that is not a whole number, names of another
-// length, no variables at all) ends the run as the user's error, naming the header and the
-// file, instead of the internal-error banner.
+// length, counts that do not match the names, no variables at all) ends the run as the user's
+// error, naming the header and the file, instead of the internal-error banner.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +18,7 @@ struct environment {
     std::string style = "ha";  // header XXWT
     std::string version = "1";  // the second text of header MODL
     int names_length = 15;      // the string length of header VARS
+    int counts = 4;             // the counts of header VNCP, one per variable
     bool empty = false;         // no variables at all
 };
 
@@ -29,6 +30,8 @@ protected:
             return R"({"name":")" + name + R"(","layout":"2I","type":"i","dims":[)" + std::to_string(rows) +
                    R"(,1],"values":[)" + values + "]}";
         };
+        std::string counts;
+        for (int k = 0; k < e.counts; ++k) counts += std::string(k ? "," : "") + R"("1")";
         const int n = e.empty ? 0 : 4;  // the variables c_u, c_v, p_x, p_y
         const auto each = [&](const std::string& values) { return e.empty ? std::string() : values; };
         har_test::oracle_write(
@@ -39,7 +42,7 @@ protected:
                 R"({"name":"MODL","layout":"1C","dims":[3],"strlen":60,"values":["",")" + e.version + R"(",""]})",
                 R"({"name":"VARS","layout":"1C","dims":[)" + std::to_string(n) + R"(],"strlen":)" +
                     std::to_string(e.names_length) + R"(,"values":[)" + each(R"("c_u","c_v","p_x","p_y")") + "]}",
-                ints("VNCP", n, each(R"("1","1","1","1")")),
+                ints("VNCP", e.empty ? 0 : e.counts, each(counts)),
                 ints("OREX", n, each(R"("1","0","1","0")")),
                 ints("OREL", 0, ""),
                 ints("ORND", n, each(R"("0","1","0","1")")),
@@ -66,6 +69,8 @@ TEST_F(power_environment_file_headers, headers_the_run_cannot_take_are_the_users
         {"names.en4", {.names_length = 12}, 1,
          "Header 'VARS' of file 'names.en4' holds names of 12 characters where 15 are expected.",
          "(E-NCRead/LLVC problem)"},
+        {"counts.en4", {.counts = 3}, 1,
+         "Header 'VNCP' of file 'counts.en4' holds 3 counts for the 4 names of header VARS.", "(E 2 110)"},
         {"empty.en4", {.empty = true}, 1, "%% The list of header 'OREX' is for no variables.",
          "(E-NVAR is less than 1)"},
     };
