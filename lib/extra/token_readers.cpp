@@ -135,7 +135,7 @@ void mrnxpt2(int32_t unit, int32_t dim, const token_records::records& array, int
             }
         }
     } else {
-        stop("MRNXPT2", "E-Unexpected next token: \"" + record + "\"", errmes);
+        token_reading::refuse_record("MRNXPT2", "E-Unexpected next token: \"" + record + "\"", errmes);
     }
     nxtpos = stpos + nread;
 }

@@ -116,7 +116,7 @@ bool is_reduction(std::string_view op) {
 
 // Number of arguments of coefficient or variable n; a number the tables do not hold ends the run.
 int32_t arguments_of(const mrmgcom1::column<int32_t>& counts, int32_t n, std::string& errmes) {
-    if (n < 1 || n > counts.size()) stop(caller_name, "E-TKINT out of range", errmes);
+    if (n < 1 || n > counts.size()) token_reading::refuse_record(caller_name, "E-TKINT out of range", errmes);
     return counts(n);
 }
 
